@@ -1,0 +1,36 @@
+# make run   - install what is missing, build, start the suite (ROLE=calculator or ROLE=switcher for the others)
+# make test  - install what is missing, build, run every test
+SHELL := /bin/bash
+ROLE ?= suite
+BUILD := build
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_DIR ?= $(HOME)/.cache/ccache
+export CCACHE_MAXSIZE ?= 5G
+JOBS ?= $(shell nproc)
+
+.PHONY: setup configure build test run bench fuzz clean
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	@if [ ! -f $(BUILD)/build.ninja ]; then cmake --preset default >/dev/null; fi
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@bash scripts/run-tests.sh $(BUILD)
+
+run: build
+	@bash scripts/run-app.sh $(BUILD) $(ROLE)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+fuzz: setup
+	@cmake --preset fuzz >/dev/null && cmake --build build-fuzz -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-fuzz

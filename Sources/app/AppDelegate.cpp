@@ -1,0 +1,17 @@
+#include "app/AppDelegate.h"
+#include "platform/Log.h"
+#include "platform/Permissions.h"
+#include "platform/Processes.h"
+#include "platform/Services.h"
+
+namespace tovrika {
+
+void AppDelegate::applicationDidFinishLaunching() {
+    using namespace platform;
+    const bool trusted = service<Permissions>().isAccessibilityTrusted(false);
+    log(QString("Tovrika: launched, pid=%1, accessibility=%2")
+            .arg(service<Processes>().currentPid())
+            .arg(trusted ? "true" : "false"));
+}
+
+} // namespace tovrika

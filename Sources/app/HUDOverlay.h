@@ -1,0 +1,27 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace tovrika {
+
+// A transient message centred on the main screen; it fades in and out by itself and never takes
+// focus or clicks.
+class HUDOverlay {
+public:
+    static HUDOverlay& shared();
+    // Any thread; the window work always runs on the main queue, even from the main thread.
+    void show(const QString& message);
+    // The message window now on screen, or null.
+    QWidget* window() const { return window_; }
+
+    static constexpr int width = 320;
+    static constexpr int height = 80;
+    static constexpr int margin = 16;
+
+private:
+    void present(const QString& message);
+    QPointer<QWidget> window_;
+};
+
+} // namespace tovrika

@@ -1,0 +1,268 @@
+#include "app/Settings.h"
+#include "app/AppMode.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Services.h"
+
+#include <mutex>
+
+namespace tovrika {
+namespace {
+
+struct KeyInfo {
+    const char* name;
+    int flagDefault; // -1 not a Boolean flag, 0 false, 1 true
+};
+
+constexpr std::array<KeyInfo, Settings::keyCount> kKeys{{
+    {"languageSwitchEnabled", 1},
+    {"copyKeysEnabled", 1},
+    {"autoEnableOnLaunch", 1},
+    {"autoSwitchLayoutEnabled", 1},
+    {"sleepBlockerEnabled", 0},
+    {"sleepBlockerRiskAccepted", 0},
+    {"punctuationRemapsEnabled", 1},
+    {"invertMouseWheelEnabled", 0},
+    {"invertTrackpadScrollEnabled", 0},
+    {"folderPeekEnabled", 1},
+    {"desktopFolderIconsEnabled", 1},
+    {"autoSnapMouseDragEnabled", 1},
+    {"restoreWindowPositionsEnabled", 0},
+    {"oneCDoubleClickToF2Enabled", 0},
+    {"closeButtonQuitsAppEnabled", 0},
+    {"fnNavigationRemapsEnabled", 1},
+    {"showDesktopHotkeyEnabled", 1},
+    {"pasteToFileEnabled", 1},
+    {"dictationEnabled", 1},
+    {"taskbarEnabled", 0},
+    {"dockHiddenLockedEnabled", 0},
+    {"stageStripOnRightEnabled", 0},
+    {"taskbarAutoHideEnabled", 0},
+    {"startAppleLogoEnabled", 1},
+    {"taskbarThumbnailsEnabled", 1},
+    {"taskbarMinimizeHidesEnabled", 1},
+    {"dirazireZadidurTrayEnabled", 1},
+    {"isolatedAppsModeEnabled", 0},
+    {"composerPanelEnabled", 1},
+    {"dictationModel", -1},
+    {"forcedRussianWords", -1},
+    {"forcedEnglishWords", -1},
+    {"neverSwitchWords", -1},
+    {"startIconStyle", -1},
+    {"startCustomIconPath", -1},
+    {"dockTileSize", -1},
+    {"dockMagnification", 0},
+    {"taskbarHeight", -1},
+    {"appLanguage", -1},
+    {"autoUpdateEnabled", 1},
+    {"skippedUpdateVersion", -1},
+    {"showLayoutFlagEnabled", 1},
+}};
+
+// Precomputed raw names so a flag read builds no string.
+const std::array<QString, Settings::keyCount>& rawNames() {
+    static const std::array<QString, Settings::keyCount> names = [] {
+        std::array<QString, Settings::keyCount> n;
+        for (int i = 0; i < Settings::keyCount; ++i) n[i] = QString::fromLatin1(kKeys[i].name);
+        return n;
+    }();
+    return names;
+}
+
+std::unique_ptr<Settings>& sharedSlot() {
+    static std::unique_ptr<Settings> slot;
+    return slot;
+}
+
+Settings::Groups dedupeKeepFirst(const Settings::Groups& groups) {
+    Settings::Groups out;
+    for (const QStringList& g : groups) {
+        QStringList unique;
+        for (const QString& id : g)
+            if (!unique.contains(id)) unique.append(id);
+        if (unique.size() >= 2) out.append(unique);
+    }
+    return out;
+}
+
+} // namespace
+
+QString Settings::rawName(Key key) { return rawNames()[std::size_t(key)]; }
+
+std::optional<Settings::Key> Settings::keyFromRaw(const QString& raw) {
+    for (int i = 0; i < keyCount; ++i)
+        if (rawNames()[i] == raw) return Key(i);
+    return std::nullopt;
+}
+
+std::array<Settings::Key, Settings::keyCount> Settings::allKeys() {
+    std::array<Key, keyCount> out{};
+    for (int i = 0; i < keyCount; ++i) out[i] = Key(i);
+    return out;
+}
+
+std::optional<bool> Settings::tableDefault(Key key) {
+    int d = kKeys[std::size_t(key)].flagDefault;
+    if (d < 0) return std::nullopt;
+    return d == 1;
+}
+
+const std::set<Settings::Key>& Settings::switcherFlags() {
+    static const std::set<Key> flags{Key::languageSwitchEnabled, Key::autoSwitchLayoutEnabled,
+                                     Key::autoEnableOnLaunch, Key::autoUpdateEnabled,
+                                     Key::showLayoutFlagEnabled};
+    return flags;
+}
+
+Settings& Settings::shared() {
+    static std::once_flag hookOnce;
+    std::call_once(hookOnce, [] { platform::services().addResetHook([] { sharedSlot().reset(); }); });
+    auto& slot = sharedSlot();
+    if (!slot) slot.reset(new Settings(platform::service<platform::Defaults>()));
+    return *slot;
+}
+
+QVariant Settings::read(const QString& key) const { return defaults_->object(key); }
+
+void Settings::write(const QString& key, const QVariant& value, bool postAfter) {
+    defaults_->set(key, value);
+    if (postAfter) post();
+}
+
+void Settings::post() const { platform::NotificationCenter::defaultCenter().post(changedNotification); }
+
+bool Settings::flag(Key key, bool defaultValue) const {
+    if (AppMode::isSwitcher() && !switcherFlags().count(key)) return false;
+    QVariant v = read(rawNames()[std::size_t(key)]);
+    return v.typeId() == QMetaType::Bool ? v.toBool() : defaultValue;
+}
+
+void Settings::set(bool value, Key key) { write(rawName(key), value); }
+
+QString Settings::stringValue(Key key, const QString& fallback) const {
+    QVariant v = read(rawName(key));
+    return v.typeId() == QMetaType::QString ? v.toString() : fallback;
+}
+
+QStringList Settings::stringList(Key key) const {
+    QVariant v = read(rawName(key));
+    if (v.typeId() != QMetaType::QVariantList) return {};
+    QStringList out;
+    for (const QVariant& item : v.toList()) {
+        if (item.typeId() != QMetaType::QString) return {};
+        out.append(item.toString());
+    }
+    return out;
+}
+
+QString Settings::dictationModel() const { return stringValue(Key::dictationModel, "small"); }
+void Settings::setDictationModel(const QString& v) { write(rawName(Key::dictationModel), v); }
+QStringList Settings::forcedRussianWords() const { return stringList(Key::forcedRussianWords); }
+void Settings::setForcedRussianWords(const QStringList& v) { write(rawName(Key::forcedRussianWords), v); }
+QStringList Settings::forcedEnglishWords() const { return stringList(Key::forcedEnglishWords); }
+void Settings::setForcedEnglishWords(const QStringList& v) { write(rawName(Key::forcedEnglishWords), v); }
+QStringList Settings::neverSwitchWords() const { return stringList(Key::neverSwitchWords); }
+void Settings::setNeverSwitchWords(const QStringList& v) { write(rawName(Key::neverSwitchWords), v); }
+QString Settings::startIconStyle() const { return stringValue(Key::startIconStyle, "apple"); }
+void Settings::setStartIconStyle(const QString& v) { write(rawName(Key::startIconStyle), v); }
+QString Settings::startCustomIconPath() const { return stringValue(Key::startCustomIconPath, QString()); }
+void Settings::setStartCustomIconPath(const QString& v) { write(rawName(Key::startCustomIconPath), v); }
+
+qint64 Settings::dockTileSize() const {
+    QVariant v = read(rawName(Key::dockTileSize));
+    return v.typeId() == QMetaType::LongLong ? v.toLongLong() : 0;
+}
+void Settings::setDockTileSize(qint64 v) { write(rawName(Key::dockTileSize), qlonglong(v)); }
+
+bool Settings::dockMagnification() const {
+    QVariant v = read(rawName(Key::dockMagnification));
+    return v.typeId() == QMetaType::Bool ? v.toBool() : false;
+}
+void Settings::setDockMagnification(bool v) { write(rawName(Key::dockMagnification), v); }
+
+qint64 Settings::taskbarHeight() const {
+    QVariant v = read(rawName(Key::taskbarHeight));
+    return v.typeId() == QMetaType::LongLong ? v.toLongLong() : 40;
+}
+void Settings::setTaskbarHeight(qint64 v) { write(rawName(Key::taskbarHeight), qlonglong(v)); }
+
+QString Settings::appLanguage() const { return stringValue(Key::appLanguage, "system"); }
+
+void Settings::applyAppLanguage(const QString& code) {
+    defaults_->set(rawName(Key::appLanguage), code);
+    if (code == QLatin1String("system"))
+        defaults_->remove(QStringLiteral("AppleLanguages"));
+    else
+        defaults_->set(QStringLiteral("AppleLanguages"), QVariantList{code});
+}
+
+QString Settings::skippedUpdateVersion() const { return stringValue(Key::skippedUpdateVersion, QString()); }
+void Settings::setSkippedUpdateVersion(const QString& v) { write(rawName(Key::skippedUpdateVersion), v, false); }
+
+CalcTheme Settings::calculatorTheme() const {
+    QVariant v = read(QStringLiteral("calculatorTheme"));
+    if (v.typeId() == QMetaType::QString)
+        if (auto t = calcThemeFromRaw(v.toString())) return *t;
+    QVariant legacy = read(QStringLiteral("calculatorLightSkin"));
+    if (legacy.typeId() == QMetaType::Bool) return legacy.toBool() ? CalcTheme::light : CalcTheme::dark;
+    return CalcTheme::system;
+}
+
+void Settings::setCalculatorTheme(CalcTheme theme) {
+    write(QStringLiteral("calculatorTheme"), calcThemeRawValue(theme));
+}
+
+Settings::Groups Settings::composerGroups() const {
+    QVariant v = read(QStringLiteral("composerGroups"));
+    if (v.typeId() != QMetaType::QVariantList) return {};
+    Groups out;
+    for (const QVariant& g : v.toList()) {
+        if (g.typeId() != QMetaType::QVariantList) return {};
+        QStringList ids;
+        for (const QVariant& id : g.toList()) {
+            if (id.typeId() != QMetaType::QString) return {};
+            ids.append(id.toString());
+        }
+        out.append(ids);
+    }
+    return out;
+}
+
+void Settings::setComposerGroups(const Groups& groups) {
+    QVariantList stored;
+    for (const QStringList& g : dedupeKeepFirst(groups)) stored.append(QVariant(g));
+    write(QStringLiteral("composerGroups"), stored);
+}
+
+void Settings::composerGroupRemove(const QString& bundleID) {
+    Groups groups = composerGroups();
+    for (QStringList& g : groups) g.removeAll(bundleID);
+    setComposerGroups(groups);
+}
+
+void Settings::composerGroupDissolve(const QString& bundleID) {
+    Groups groups = composerGroups();
+    groups.removeIf([&](const QStringList& g) { return g.contains(bundleID); });
+    setComposerGroups(groups);
+}
+
+void Settings::composerGroupMerge(const QString& dropped, const QString& target) {
+    if (dropped == target) return;
+    Groups groups = composerGroups();
+    qsizetype d = -1, t = -1;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (d < 0 && groups[i].contains(dropped)) d = i;
+        if (t < 0 && groups[i].contains(target)) t = i;
+    }
+    QStringList merged = t >= 0 ? groups[t] : QStringList{target};
+    merged += d >= 0 ? groups[d] : QStringList{dropped};
+    merged.removeDuplicates();
+    QList<qsizetype> remove;
+    if (d >= 0) remove.append(d);
+    if (t >= 0 && t != d) remove.append(t);
+    std::sort(remove.begin(), remove.end(), std::greater<>());
+    for (qsizetype i : remove) groups.removeAt(i);
+    groups.append(merged);
+    setComposerGroups(groups);
+}
+
+} // namespace tovrika

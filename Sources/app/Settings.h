@@ -1,0 +1,123 @@
+#pragma once
+// The one settings store of every role, on the user's standard defaults. Nothing is registered as
+// a default: each reader passes its own, and every write posts tovrikaSettingsChanged.
+#include "calculator/window/CalcTheme.h"
+#include "platform/Defaults.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <set>
+
+namespace tovrika {
+
+class Settings {
+public:
+    enum class Key : quint8 {
+        languageSwitchEnabled,
+        copyKeysEnabled,
+        autoEnableOnLaunch,
+        autoSwitchLayoutEnabled,
+        sleepBlockerEnabled,
+        sleepBlockerRiskAccepted,
+        punctuationRemapsEnabled,
+        invertMouseWheelEnabled,
+        invertTrackpadScrollEnabled,
+        folderPeekEnabled,
+        desktopFolderIconsEnabled,
+        autoSnapMouseDragEnabled,
+        restoreWindowPositionsEnabled,
+        oneCDoubleClickToF2Enabled,
+        closeButtonQuitsAppEnabled,
+        fnNavigationRemapsEnabled,
+        showDesktopHotkeyEnabled,
+        pasteToFileEnabled,
+        dictationEnabled,
+        taskbarEnabled,
+        dockHiddenLockedEnabled,
+        stageStripOnRightEnabled,
+        taskbarAutoHideEnabled,
+        startAppleLogoEnabled,
+        taskbarThumbnailsEnabled,
+        taskbarMinimizeHidesEnabled,
+        dirazireZadidurTrayEnabled,
+        isolatedAppsModeEnabled,
+        composerPanelEnabled,
+        dictationModel,
+        forcedRussianWords,
+        forcedEnglishWords,
+        neverSwitchWords,
+        startIconStyle,
+        startCustomIconPath,
+        dockTileSize,
+        dockMagnification,
+        taskbarHeight,
+        appLanguage,
+        autoUpdateEnabled,
+        skippedUpdateVersion,
+        showLayoutFlagEnabled,
+    };
+    static constexpr int keyCount = 42;
+    static constexpr const char* changedNotification = "tovrikaSettingsChanged";
+
+    static QString rawName(Key key);
+    static std::optional<Key> keyFromRaw(const QString& raw);
+    static std::array<Key, keyCount> allKeys();
+    // The default every reader of a Boolean key passes (nullopt for keys that are not Boolean flags).
+    static std::optional<bool> tableDefault(Key key);
+    // The five flags that keep working in the switcher-only edition.
+    static const std::set<Key>& switcherFlags();
+
+    static Settings& shared();
+
+    platform::Defaults& defaults() const { return *defaults_; }
+
+    bool flag(Key key, bool defaultValue) const;
+    void set(bool value, Key key);
+
+    QString dictationModel() const;
+    void setDictationModel(const QString& v);
+    QStringList forcedRussianWords() const;
+    void setForcedRussianWords(const QStringList& v);
+    QStringList forcedEnglishWords() const;
+    void setForcedEnglishWords(const QStringList& v);
+    QStringList neverSwitchWords() const;
+    void setNeverSwitchWords(const QStringList& v);
+    QString startIconStyle() const;
+    void setStartIconStyle(const QString& v);
+    QString startCustomIconPath() const;
+    void setStartCustomIconPath(const QString& v);
+    qint64 dockTileSize() const;
+    void setDockTileSize(qint64 v);
+    bool dockMagnification() const;
+    void setDockMagnification(bool v);
+    qint64 taskbarHeight() const;
+    void setTaskbarHeight(qint64 v);
+    QString appLanguage() const;
+    void applyAppLanguage(const QString& code);
+    QString skippedUpdateVersion() const;
+    void setSkippedUpdateVersion(const QString& v); // does not post
+
+    CalcTheme calculatorTheme() const;
+    void setCalculatorTheme(CalcTheme theme);
+
+    using Groups = QList<QStringList>;
+    Groups composerGroups() const;
+    void setComposerGroups(const Groups& groups);
+    void composerGroupRemove(const QString& bundleID);
+    void composerGroupDissolve(const QString& bundleID);
+    void composerGroupMerge(const QString& dropped, const QString& target);
+
+private:
+    explicit Settings(platform::Defaults& defaults) : defaults_(&defaults) {}
+    QVariant read(const QString& key) const;
+    void write(const QString& key, const QVariant& value, bool post = true);
+    QString stringValue(Key key, const QString& fallback) const;
+    QStringList stringList(Key key) const;
+    void post() const;
+
+    platform::Defaults* defaults_;
+};
+
+} // namespace tovrika

@@ -1,0 +1,87 @@
+// The program's entry point: answers the screen-capture probe, picks the role from the bundle's
+// information dictionary, installs that role's delegate and runs the application loop.
+#include "app/AppDelegate.h"
+#include "app/AppMode.h"
+#include "app/AppRole.h"
+#include "app/Application.h"
+#include "calculator/window/CalculatorAppDelegate.h"
+#include "keyboard/SwitcherAppDelegate.h"
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Services.h"
+#include "platform/linux/LinuxServices.h"
+#include "webapp/WebAppDelegate.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+using namespace tovrika;
+
+namespace {
+
+QString ownExecutablePath(const char* argv0) {
+    QFileInfo self("/proc/self/exe");
+    if (self.exists()) return self.canonicalFilePath();
+    return QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath();
+}
+
+std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role) {
+    switch (role) {
+    case AppRole::webApp: return std::make_unique<WebAppDelegate>();
+    case AppRole::calculator: return std::make_unique<CalculatorAppDelegate>();
+    case AppRole::switcher: return std::make_unique<SwitcherAppDelegate>();
+    case AppRole::suite: return std::make_unique<AppDelegate>();
+    }
+    return std::make_unique<AppDelegate>();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // 1. The screen-capture probe: exact, case-sensitive, at any position; no application at all.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tcc-check-screen") == 0) {
+            platform::linux_backend::LinuxPermissions permissions;
+            std::printf("%s\n", permissions.screenCapturePreflight() ? "YES" : "NO");
+            std::fflush(stdout);
+            std::exit(0);
+        }
+    }
+
+    // Without a display the suite still runs, on Qt's offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // 2. The shared application object.
+    QApplication qtApp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
+
+    // 3-5. The role, first match wins.
+    const auto info = platform::service<platform::Bundle>().infoDictionary();
+    const AppRole role = chooseRole(info, AppMode::isSwitcher());
+    const auto policy = activationPolicyFor(role);
+
+    // 6. Delegate first, policy second, then the loop. The entry point owns the delegate.
+    std::unique_ptr<ApplicationDelegate> delegate = makeDelegate(role);
+    Application::shared().setDelegate(delegate.get());
+    platform::service<platform::ApplicationHost>().setActivationPolicy(policy);
+
+    if (qEnvironmentVariable("TOVRIKA_PROBE_ROLE") == "1") {
+        // Lets tests see the decision without running the role.
+        std::printf("role=%s policy=%s switcher=%s\n", qPrintable(appRoleName(role)),
+                    platform::activationPolicyName(policy), AppMode::isSwitcher() ? "true" : "false");
+        return 0;
+    }
+
+    int status = Application::shared().run();
+    // 7. The loop returned: release the delegate.
+    Application::shared().setDelegate(nullptr);
+    delegate.reset();
+    return status == 0 ? 0 : status;
+}

@@ -1,0 +1,10 @@
+#include "platform/Services.h"
+
+namespace tovrika::platform {
+
+Registry& services() {
+    static Registry registry;
+    return registry;
+}
+
+} // namespace tovrika::platform

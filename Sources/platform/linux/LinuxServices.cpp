@@ -1,0 +1,186 @@
+#include "platform/linux/LinuxServices.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "platform/Services.h"
+#include "platform/linux/FileDefaults.h"
+#include "platform/linux/QtScheduler.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+namespace tovrika::platform::linux_backend {
+
+SystemLog::SystemLog(const char* ident) { openlog(ident, LOG_PID, LOG_USER); }
+SystemLog::~SystemLog() { closelog(); }
+
+void SystemLog::write(const QString& line) {
+    QByteArray utf8 = line.toUtf8();
+    syslog(LOG_NOTICE, "%s", utf8.constData());
+    std::fprintf(stderr, "%s\n", utf8.constData());
+    std::fflush(stderr);
+}
+
+ExecutableBundle::ExecutableBundle(const QString& executablePath)
+    : path_(bundlePathForExecutable(executablePath)) {
+    if (path_.isEmpty()) return;
+    auto parsed = PropertyList::readFile(path_ + "/Contents/Info.plist");
+    if (parsed && parsed->typeId() == QMetaType::QVariantMap) info_ = parsed->toMap();
+}
+
+ProcessResult QtProcesses::run(const QString& program, const QStringList& arguments,
+                               const QByteArray& standardInput, double timeoutSeconds) {
+    ProcessResult r;
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000)) return r;
+    r.started = true;
+    if (!standardInput.isEmpty()) p.write(standardInput);
+    p.closeWriteChannel();
+    // QProcess drains both pipes into its buffers while it waits, so large output cannot block the child.
+    int ms = timeoutSeconds > 0 ? int(timeoutSeconds * 1000) : -1;
+    if (!p.waitForFinished(ms)) {
+        r.timedOut = true;
+        p.kill();
+        p.waitForFinished(2000);
+    }
+    r.standardOutput = p.readAllStandardOutput();
+    r.standardError = p.readAllStandardError();
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+std::optional<qint64> QtProcesses::startDetached(const QString& program, const QStringList& arguments) {
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, arguments, QString(), &pid)) return std::nullopt;
+    return pid;
+}
+
+QList<ProcessInfo> QtProcesses::list() const {
+    QList<ProcessInfo> out;
+    const uint me = currentUid();
+    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& e : entries) {
+        bool ok = false;
+        qint64 pid = e.toLongLong(&ok);
+        if (!ok) continue;
+        struct stat st {};
+        if (::stat(QString("/proc/%1").arg(pid).toLocal8Bit().constData(), &st) != 0 || st.st_uid != me) continue;
+        ProcessInfo info;
+        info.pid = pid;
+        info.uid = st.st_uid;
+        info.executablePath = QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget();
+        QFile cmd(QString("/proc/%1/cmdline").arg(pid));
+        if (cmd.open(QIODevice::ReadOnly)) {
+            QByteArray raw = cmd.readAll();
+            raw.replace('\0', ' ');
+            info.command = QString::fromLocal8Bit(raw).trimmed();
+        }
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            QByteArray s = stat.readAll();
+            int close = s.lastIndexOf(')');
+            QList<QByteArray> fields = s.mid(close + 2).split(' ');
+            if (fields.size() > 1) info.parentPid = fields[1].toLongLong();
+        }
+        out.append(info);
+    }
+    return out;
+}
+
+bool QtProcesses::terminate(qint64 pid, bool force) {
+    struct stat st {};
+    if (pid <= 1 || ::stat(QString("/proc/%1").arg(pid).toLocal8Bit().constData(), &st) != 0) return false;
+    if (st.st_uid != currentUid()) return false;
+    return ::kill(pid_t(pid), force ? SIGKILL : SIGTERM) == 0;
+}
+
+qint64 QtProcesses::currentPid() const { return ::getpid(); }
+uint QtProcesses::currentUid() const { return ::getuid(); }
+
+bool LinuxPermissions::isAccessibilityTrusted(bool) { return true; }
+
+bool LinuxPermissions::screenCapturePreflight() {
+    const QByteArray forced = qgetenv("TOVRIKA_SCREEN_CAPTURE");
+    if (forced == "1") return true;
+    if (forced == "0") return false;
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
+namespace {
+const char* kPath = "/com/kolbar/tovrika/Distributed";
+const char* kInterface = "com.kolbar.tovrika.Distributed";
+const char* kMember = "notification";
+} // namespace
+
+DBusDistributedNotifications::DBusDistributedNotifications() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        connected_ = bus.connect(QString(), kPath, kInterface, kMember, this,
+                                 SLOT(onSignal(QString, QString, QVariantMap)));
+}
+
+ObserverToken DBusDistributedNotifications::addObserver(const QString& name, Handler handler) {
+    ObserverToken t = next_++;
+    observers_.emplace(t, std::make_pair(name, std::move(handler)));
+    return t;
+}
+
+void DBusDistributedNotifications::removeObserver(ObserverToken token) { observers_.erase(token); }
+
+void DBusDistributedNotifications::post(const QString& name, const QString& object, const QVariantMap& userInfo) {
+    if (!connected_) {
+        deliver(name, object, userInfo);
+        return;
+    }
+    QDBusMessage msg = QDBusMessage::createSignal(kPath, kInterface, kMember);
+    msg << name << object << QVariant::fromValue(userInfo);
+    QDBusConnection::sessionBus().send(msg); // our own connection receives it too
+}
+
+void DBusDistributedNotifications::onSignal(const QString& name, const QString& object,
+                                            const QVariantMap& userInfo) {
+    deliver(name, object, userInfo);
+}
+
+void DBusDistributedNotifications::deliver(const QString& name, const QString& object,
+                                           const QVariantMap& userInfo) {
+    auto copy = observers_;
+    for (auto& [token, entry] : copy)
+        if ((entry.first.isEmpty() || entry.first == name) && observers_.count(token))
+            entry.second(name, object, userInfo);
+}
+
+void QtApplicationHost::activate() {}
+
+void QtApplicationHost::terminate() {
+    if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void installLinuxServices(const QString& executablePath) {
+    Registry& r = services();
+    auto bundle = std::make_shared<ExecutableBundle>(executablePath);
+    QString domain = bundle->identifier();
+    if (domain.isEmpty()) domain = "com.kolbar.tovrika";
+    r.install<Bundle>(bundle);
+    r.install<Log>(std::make_shared<SystemLog>());
+    r.install<Defaults>(std::make_shared<FileDefaults>(Paths::preferences(), domain));
+    r.install<Scheduler>(std::make_shared<QtScheduler>());
+    r.install<Processes>(std::make_shared<QtProcesses>());
+    r.install<Permissions>(std::make_shared<LinuxPermissions>());
+    r.install<DistributedNotifications>(std::make_shared<DBusDistributedNotifications>());
+    r.install<ApplicationHost>(std::make_shared<QtApplicationHost>());
+    r.install<NotificationCenter>(std::make_shared<NotificationCenter>());
+}
+
+} // namespace tovrika::platform::linux_backend

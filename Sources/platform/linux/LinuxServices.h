@@ -1,0 +1,89 @@
+#pragma once
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Permissions.h"
+#include "platform/Processes.h"
+
+#include <QObject>
+#include <map>
+
+namespace tovrika::platform::linux_backend {
+
+// syslog plus standard error.
+class SystemLog : public Log {
+public:
+    explicit SystemLog(const char* ident = "tovrika");
+    ~SystemLog() override;
+    void write(const QString& line) override;
+};
+
+// The bundle that holds the running executable.
+class ExecutableBundle : public Bundle {
+public:
+    explicit ExecutableBundle(const QString& executablePath);
+    QString bundlePath() const override { return path_; }
+    std::optional<QVariantMap> infoDictionary() const override { return info_; }
+
+private:
+    QString path_;
+    std::optional<QVariantMap> info_;
+};
+
+class QtProcesses : public Processes {
+public:
+    ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& standardInput,
+                      double timeoutSeconds) override;
+    std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override;
+    QList<ProcessInfo> list() const override;
+    bool terminate(qint64 pid, bool force) override;
+    qint64 currentPid() const override;
+    uint currentUid() const override;
+};
+
+// Linux has no per-application permission prompts for these: accessibility is granted, screen
+// capture is possible when a display is reachable. TOVRIKA_SCREEN_CAPTURE=0/1 overrides the latter.
+class LinuxPermissions : public Permissions {
+public:
+    bool isAccessibilityTrusted(bool prompt) override;
+    bool screenCapturePreflight() override;
+    void requestScreenCapture() override {}
+    bool microphoneAuthorized() override { return true; }
+};
+
+// Signals on the D-Bus session bus; in-process only when no session bus is reachable.
+class DBusDistributedNotifications : public QObject, public DistributedNotifications {
+    Q_OBJECT
+public:
+    DBusDistributedNotifications();
+    ObserverToken addObserver(const QString& name, Handler handler) override;
+    void removeObserver(ObserverToken token) override;
+    void post(const QString& name, const QString& object, const QVariantMap& userInfo) override;
+    bool connected() const { return connected_; }
+
+private Q_SLOTS:
+    void onSignal(const QString& name, const QString& object, const QVariantMap& userInfo);
+
+private:
+    void deliver(const QString& name, const QString& object, const QVariantMap& userInfo);
+    bool connected_ = false;
+    std::map<ObserverToken, std::pair<QString, Handler>> observers_;
+    ObserverToken next_ = 1;
+};
+
+class QtApplicationHost : public ApplicationHost {
+public:
+    void setActivationPolicy(ActivationPolicy p) override { policy_ = p; }
+    ActivationPolicy activationPolicy() const override { return policy_; }
+    void activate() override;
+    void terminate() override;
+
+private:
+    ActivationPolicy policy_ = ActivationPolicy::Regular;
+};
+
+// Installs the real Linux services, and simulated ones where Linux has no counterpart.
+void installLinuxServices(const QString& executablePath);
+
+} // namespace tovrika::platform::linux_backend

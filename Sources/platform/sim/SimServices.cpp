@@ -1,0 +1,111 @@
+#include "platform/sim/SimServices.h"
+
+#include <QFileInfo>
+
+namespace tovrika::platform::sim {
+
+void SimLog::write(const QString& line) {
+    std::lock_guard lock(mutex_);
+    lines_.append(line);
+}
+
+QStringList SimLog::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+bool SimLog::contains(const QString& fragment) const {
+    std::lock_guard lock(mutex_);
+    for (const QString& l : lines_)
+        if (l.contains(fragment)) return true;
+    return false;
+}
+
+void SimLog::clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+ProcessResult SimProcesses::run(const QString& program, const QStringList& arguments,
+                                const QByteArray& standardInput, double) {
+    Responder responder;
+    {
+        std::lock_guard lock(mutex_);
+        commands_.append({program, arguments, standardInput, false});
+        responder = responders_.value(program);
+        if (!responder) responder = responders_.value(QFileInfo(program).fileName());
+    }
+    if (responder) return responder(arguments, standardInput);
+    ProcessResult r;
+    r.started = true;
+    r.exitCode = 0;
+    return r;
+}
+
+std::optional<qint64> SimProcesses::startDetached(const QString& program, const QStringList& arguments) {
+    std::lock_guard lock(mutex_);
+    commands_.append({program, arguments, {}, true});
+    return nextPid_++;
+}
+
+QList<ProcessInfo> SimProcesses::list() const {
+    std::lock_guard lock(mutex_);
+    return table_;
+}
+
+bool SimProcesses::terminate(qint64 target, bool) {
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < table_.size(); ++i) {
+        if (table_[i].pid != target) continue;
+        if (table_[i].uid != uid) return false; // only the current user's processes
+        terminated_.append(target);
+        table_.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
+void SimProcesses::respond(const QString& program, Responder responder) {
+    std::lock_guard lock(mutex_);
+    responders_.insert(program, std::move(responder));
+}
+
+QList<SimProcesses::Command> SimProcesses::commands() const {
+    std::lock_guard lock(mutex_);
+    return commands_;
+}
+
+QStringList SimProcesses::commandLines() const {
+    std::lock_guard lock(mutex_);
+    QStringList out;
+    for (const Command& c : commands_) out.append((QStringList{c.program} + c.arguments).join(' '));
+    return out;
+}
+
+void SimProcesses::addProcess(ProcessInfo info) {
+    std::lock_guard lock(mutex_);
+    table_.append(std::move(info));
+}
+
+QList<qint64> SimProcesses::terminated() const {
+    std::lock_guard lock(mutex_);
+    return terminated_;
+}
+
+ObserverToken SimDistributedNotifications::addObserver(const QString& name, Handler handler) {
+    ObserverToken t = next_++;
+    observers_.emplace(t, std::make_pair(name, std::move(handler)));
+    return t;
+}
+
+void SimDistributedNotifications::removeObserver(ObserverToken token) { observers_.erase(token); }
+
+void SimDistributedNotifications::post(const QString& name, const QString& object, const QVariantMap& userInfo) {
+    posted.append({name, object, userInfo});
+    auto copy = observers_;
+    for (auto& [token, entry] : copy)
+        if ((entry.first.isEmpty() || entry.first == name) && observers_.count(token))
+            entry.second(name, object, userInfo);
+}
+
+} // namespace tovrika::platform::sim

@@ -1,0 +1,128 @@
+#pragma once
+// The simulated backend's small services and the function that installs a fresh world.
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Permissions.h"
+#include "platform/Processes.h"
+
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <mutex>
+
+namespace tovrika::platform::sim {
+
+class SimLog : public Log {
+public:
+    void write(const QString& line) override;
+    QStringList lines() const;
+    bool contains(const QString& fragment) const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    QStringList lines_;
+};
+
+class SimBundle : public Bundle {
+public:
+    QString bundlePath() const override { return path_; }
+    std::optional<QVariantMap> infoDictionary() const override { return info_; }
+    void set(QString path, std::optional<QVariantMap> info) {
+        path_ = std::move(path);
+        info_ = std::move(info);
+    }
+
+private:
+    QString path_;
+    std::optional<QVariantMap> info_;
+};
+
+class SimPermissions : public Permissions {
+public:
+    bool isAccessibilityTrusted(bool prompt) override {
+        if (prompt && !accessibility) ++accessibilityPrompts;
+        return accessibility;
+    }
+    bool screenCapturePreflight() override { return screenCapture; }
+    void requestScreenCapture() override { ++screenCaptureRequests; }
+    bool microphoneAuthorized() override { return microphone; }
+
+    bool accessibility = true;
+    bool screenCapture = true;
+    bool microphone = true;
+    int accessibilityPrompts = 0;
+    int screenCaptureRequests = 0;
+};
+
+// Records every command and answers by executable path; never runs anything.
+class SimProcesses : public Processes {
+public:
+    using Responder = std::function<ProcessResult(const QStringList& arguments, const QByteArray& input)>;
+    struct Command {
+        QString program;
+        QStringList arguments;
+        QByteArray standardInput;
+        bool detached = false;
+    };
+
+    ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& standardInput,
+                      double timeoutSeconds) override;
+    std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override;
+    QList<ProcessInfo> list() const override;
+    bool terminate(qint64 pid, bool force) override;
+    qint64 currentPid() const override { return pid; }
+    uint currentUid() const override { return uid; }
+
+    // Answers for a program path (or its file name); unanswered programs exit 0 with no output.
+    void respond(const QString& program, Responder responder);
+    QList<Command> commands() const;
+    // Command lines joined with blanks, for easy assertions.
+    QStringList commandLines() const;
+    void addProcess(ProcessInfo info);
+    QList<qint64> terminated() const;
+
+    qint64 pid = 4242;
+    uint uid = 501;
+
+private:
+    mutable std::mutex mutex_;
+    QHash<QString, Responder> responders_;
+    QList<Command> commands_;
+    QList<ProcessInfo> table_;
+    QList<qint64> terminated_;
+    qint64 nextPid_ = 10000;
+};
+
+class SimDistributedNotifications : public DistributedNotifications {
+public:
+    ObserverToken addObserver(const QString& name, Handler handler) override;
+    void removeObserver(ObserverToken token) override;
+    void post(const QString& name, const QString& object, const QVariantMap& userInfo) override;
+    struct Posted {
+        QString name, object;
+        QVariantMap userInfo;
+    };
+    QList<Posted> posted;
+
+private:
+    std::map<ObserverToken, std::pair<QString, Handler>> observers_;
+    ObserverToken next_ = 1;
+};
+
+class SimApplicationHost : public ApplicationHost {
+public:
+    void setActivationPolicy(ActivationPolicy p) override { policy = p; policyChanges.append(p); }
+    ActivationPolicy activationPolicy() const override { return policy; }
+    void activate() override { ++activations; }
+    void terminate() override { terminated = true; }
+
+    ActivationPolicy policy = ActivationPolicy::Regular;
+    QList<ActivationPolicy> policyChanges;
+    int activations = 0;
+    bool terminated = false;
+};
+
+} // namespace tovrika::platform::sim

@@ -1,0 +1,20 @@
+#include "platform/sim/SimWorld.h"
+#include "platform/Services.h"
+
+namespace tovrika::platform::sim {
+
+void SimWorld::install() {
+    Registry& r = services();
+    r.clear();
+    r.install<Defaults>(defaults);
+    r.install<Scheduler>(scheduler);
+    r.install<Log>(log);
+    r.install<Bundle>(bundle);
+    r.install<Permissions>(permissions);
+    r.install<Processes>(processes);
+    r.install<DistributedNotifications>(distributed);
+    r.install<ApplicationHost>(application);
+    r.install<NotificationCenter>(notifications);
+}
+
+} // namespace tovrika::platform::sim

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on Debian 12. Installs nothing when all is present.
+set -euo pipefail
+PKGS=(
+  build-essential cmake ninja-build ccache pkg-config clang-14 libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6svg6-dev
+  libgl-dev libvulkan-dev
+  libplist-dev libxkbcommon-dev xkb-data
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libmuparser-dev libeigen3-dev
+  xvfb xauth fonts-noto-color-emoji fonts-dejavu-core dbus dbus-x11
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "setup: installing ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,129 @@
+#include "app/AppMode.h"
+#include "app/Emblem.h"
+#include "app/HUDOverlay.h"
+#include "app/ScaledHostView.h"
+#include "support/SimFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace tovrika;
+
+namespace {
+// Bounding box of the white (text) pixels, in image pixels.
+QRect whiteBox(const QImage& img) {
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            QColor c = img.pixelColor(x, y);
+            if (c.alpha() > 250 && c.red() > 240 && c.green() > 240 && c.blue() > 240) box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+bool near(QColor a, QColor b, int tol = 3) {
+    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+           std::abs(a.blue() - b.blue()) <= tol;
+}
+} // namespace
+
+class EmblemTest : public test::SimFixture {
+protected:
+    void TearDown() override {
+        AppMode::overrideForTesting(std::nullopt);
+        SimFixture::TearDown();
+    }
+};
+
+TEST_F(EmblemTest, AccentSquareWithCentredWhiteLetters) {
+    AppMode::overrideForTesting(false);
+    const double scale = 4;
+    QImage img = Emblem::image(18, 0.28, 0.5, 0, std::nullopt, scale).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(img.width(), 72);
+    EXPECT_EQ(img.pixelColor(0, 0).alpha(), 0); // rounded corner
+    EXPECT_TRUE(near(img.pixelColor(4, 36), Emblem::accentColor()));
+    EXPECT_EQ(img.pixelColor(4, 36).alpha(), 255);
+    QRect text = whiteBox(img);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_NEAR(text.center().x(), 36, 3);
+    EXPECT_NEAR(text.center().y(), 36, 4);
+    // Letters stay well inside the badge.
+    EXPECT_GT(text.left(), 4);
+    EXPECT_LT(text.right(), 68);
+}
+
+TEST_F(EmblemTest, EditionLettersAndInset) {
+    AppMode::overrideForTesting(true);
+    EXPECT_EQ(Emblem::editionLetters(), "QN");
+    QImage qn = Emblem::image(18, 0.28, 0.5, 0, std::nullopt, 4);
+    AppMode::overrideForTesting(false);
+    EXPECT_EQ(Emblem::editionLetters(), "TK");
+    QImage tk = Emblem::image(18, 0.28, 0.5, 0, std::nullopt, 4);
+    EXPECT_NE(qn, tk);
+    EXPECT_EQ(Emblem::image(18, 0.28, 0.5, 0, QString("TK"), 4), tk);
+
+    // Side 22, inset 0.13: 2.86 points of transparent margin on every edge.
+    QImage inset = Emblem::image(22, 0.28, 0.5, 0.13, std::nullopt, 10).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(inset.pixelColor(27, 110).alpha(), 0);   // 2.7 pt from the left edge
+    EXPECT_EQ(inset.pixelColor(110, 27).alpha(), 0);   // 2.7 pt from the top
+    EXPECT_EQ(inset.pixelColor(31, 110).alpha(), 255); // 3.1 pt
+    EXPECT_EQ(inset.pixelColor(192, 110).alpha(), 0);  // 19.2 pt: beyond 22 - 2.86
+}
+
+class HUDOverlayTest : public test::SimFixture {};
+
+TEST_F(HUDOverlayTest, NewerMessageReplacesAndOutlivesTheOlder) {
+    auto& hud = HUDOverlay::shared();
+    hud.show("first");
+    EXPECT_EQ(hud.window(), nullptr); // always queued, even on the main thread
+    scheduler().runPending();
+    QPointer<QWidget> first = hud.window();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->size(), QSize(320, 80));
+    EXPECT_TRUE(first->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(first->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    auto* label = first->findChild<QLabel*>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "first");
+
+    scheduler().advance(0.5);
+    hud.show("a message far too long to fit on the panel's single line, which never grows at all");
+    scheduler().runPending();
+    QPointer<QWidget> second = hud.window();
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(first && first->isVisible());
+    EXPECT_EQ(second->size(), QSize(320, 80));
+    EXPECT_LE(second->findChild<QLabel*>()->width(), 288);
+
+    scheduler().advance(0.9); // the first window's fade-out has run
+    EXPECT_EQ(hud.window(), second);
+    scheduler().advance(1.0); // and the second's
+    EXPECT_EQ(hud.window(), nullptr);
+    QApplication::processEvents();
+}
+
+TEST(ScaledHostViewTest, ScalesToFillBetweenOneAndThree) {
+    auto* child = new QPushButton("Pick a date");
+    child->setFixedSize(100, 40);
+    ScaledHostView host(child);
+    EXPECT_EQ(host.sizeHint(), QSize(100, 40));
+
+    host.applySize(QSize(330, 120)); // three times or more
+    EXPECT_DOUBLE_EQ(host.scale(), 3.0);
+    EXPECT_EQ(host.childFrame(), QRectF(5, 0, 100, 40));
+
+    host.applySize(QSize(60, 30)); // smaller than fitting: scale 1, centred, overhanging
+    EXPECT_DOUBLE_EQ(host.scale(), 1.0);
+    EXPECT_EQ(host.childFrame(), QRectF(-20, -5, 100, 40));
+
+    host.applySize(QSize(150, 100));
+    EXPECT_DOUBLE_EQ(host.scale(), 1.5);
+
+    ScaledHostView fixed(new QLabel("x"), 2.0);
+    QSize fit = fixed.child()->sizeHint();
+    EXPECT_EQ(fixed.sizeHint(), QSize(fit.width() * 2, fit.height() * 2));
+    fixed.applySize(QSize(1000, 1000));
+    EXPECT_DOUBLE_EQ(fixed.scale(), 2.0);
+}

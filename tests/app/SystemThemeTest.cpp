@@ -1,0 +1,37 @@
+#include "app/SystemTheme.h"
+#include "support/SimFixture.h"
+
+using namespace tovrika;
+
+class SystemThemeTest : public test::SimFixture {};
+
+TEST_F(SystemThemeTest, DarkWhenTheGlobalStyleContainsDark) {
+    struct Case {
+        QVariant style;
+        bool dark;
+    } cases[] = {{QVariant(), false}, {QString("Dark"), true}, {QString("Light"), false},
+                 {QString("SuperDARKness"), true}, {qlonglong(1), false}};
+    for (const auto& c : cases) {
+        if (c.style.isValid())
+            world.defaults->setValue(platform::Defaults::globalDomain, "AppleInterfaceStyle", c.style);
+        else
+            world.defaults->remove(platform::Defaults::globalDomain, "AppleInterfaceStyle");
+        EXPECT_EQ(SystemTheme::isDark(), c.dark) << c.style.toString().toStdString();
+    }
+}
+
+TEST_F(SystemThemeTest, HandlerRunsOneMainTurnAfterTheNotificationUntilRemoved) {
+    int calls = 0;
+    auto token = SystemTheme::observe([&] { ++calls; });
+    world.distributed->post(SystemTheme::themeChanged, {}, {});
+    EXPECT_EQ(calls, 0);
+    scheduler().runPending();
+    EXPECT_EQ(calls, 1);
+    world.distributed->post("somethingElse", {}, {});
+    scheduler().runPending();
+    EXPECT_EQ(calls, 1);
+    SystemTheme::removeObserver(token);
+    world.distributed->post(SystemTheme::themeChanged, {}, {});
+    scheduler().runPending();
+    EXPECT_EQ(calls, 1);
+}

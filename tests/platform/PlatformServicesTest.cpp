@@ -1,0 +1,86 @@
+#include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
+#include "platform/linux/LinuxServices.h"
+#include "support/SimFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace tovrika::platform;
+
+TEST(BundlePath, FoundOnlyForContentsMacOSOfAnApp) {
+    EXPECT_EQ(bundlePathForExecutable("/x/Tovrika.app/Contents/MacOS/Tovrika"), "/x/Tovrika.app");
+    EXPECT_EQ(bundlePathForExecutable("/x/Ostrevan Calculator.app/Contents/MacOS/Ostrevan Calculator"),
+              "/x/Ostrevan Calculator.app");
+    EXPECT_EQ(bundlePathForExecutable("/usr/bin/tovrika"), "");
+    EXPECT_EQ(bundlePathForExecutable("/x/Tovrika/Contents/MacOS/Tovrika"), "");
+}
+
+TEST(NotificationCenterTest, PostsSynchronouslyAndObserversCanRemoveThemselves) {
+    NotificationCenter c;
+    int a = 0, b = 0, all = 0;
+    ObserverToken ta = 0;
+    ta = c.addObserver("n", [&](const QVariantMap&) {
+        ++a;
+        c.removeObserver(ta);
+    });
+    c.addObserver("n", [&](const QVariantMap& info) { b += info.value("step", 1).toInt(); });
+    c.addObserver("", [&](const QVariantMap&) { ++all; });
+    c.post("n");
+    c.post("n", {{"step", 5}});
+    c.post("other");
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 6);
+    EXPECT_EQ(all, 3);
+}
+
+TEST(QtProcessesTest, RunsWithArgumentsAndReadsLargeOutputWithoutDeadlock) {
+    linux_backend::QtProcesses impl;
+    Processes& p = impl;
+    // More than a pipe buffer on both streams.
+    auto r = p.run("/bin/sh", {"-c", "head -c 300000 /dev/zero | tr '\\0' a; head -c 200000 /dev/zero >&2; exit 3"});
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.standardOutput.size(), 300000);
+    EXPECT_EQ(r.standardError.size(), 200000);
+    // Arguments are passed as they are, never through a shell.
+    auto echo = p.run("/bin/echo", {"a b; rm -rf /", "$HOME"});
+    EXPECT_EQ(echo.standardOutput, "a b; rm -rf / $HOME\n");
+    EXPECT_FALSE(p.run("/nonexistent/program", {}).started);
+    auto slow = p.run("/bin/sleep", {"5"}, {}, 0.2);
+    EXPECT_TRUE(slow.timedOut);
+}
+
+TEST(QtProcessesTest, ListsOnlyTheCurrentUsersProcessesIncludingItself) {
+    linux_backend::QtProcesses impl;
+    Processes& p = impl;
+    auto list = p.list();
+    bool found = false;
+    for (const auto& info : list) {
+        EXPECT_EQ(info.uid, p.currentUid());
+        if (info.pid == p.currentPid()) found = true;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(p.terminate(1));
+}
+
+class SimProcessesTest : public tovrika::test::SimFixture {};
+
+TEST_F(SimProcessesTest, RecordsCommandsAndAnswersByProgram) {
+    auto& p = *world.processes;
+    p.respond("pmset", [](const QStringList& args, const QByteArray&) {
+        ProcessResult r;
+        r.started = true;
+        r.exitCode = 0;
+        r.standardOutput = "answered " + args.join(',').toUtf8();
+        return r;
+    });
+    EXPECT_EQ(service<Processes>().run("/usr/bin/pmset", {"-g"}).standardOutput, "answered -g");
+    EXPECT_TRUE(service<Processes>().run("/usr/bin/killall", {"Dock"}).ok());
+    EXPECT_EQ(p.commandLines(), (QStringList{"/usr/bin/pmset -g", "/usr/bin/killall Dock"}));
+    p.addProcess({.pid = 7, .parentPid = 1, .uid = p.uid, .executablePath = "/a", .command = "a"});
+    p.addProcess({.pid = 8, .parentPid = 1, .uid = 0, .executablePath = "/b", .command = "b"});
+    EXPECT_TRUE(service<Processes>().terminate(7));
+    EXPECT_FALSE(service<Processes>().terminate(8)); // another user's
+    EXPECT_EQ(p.terminated(), QList<qint64>{7});
+}
