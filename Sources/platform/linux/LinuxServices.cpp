@@ -3,6 +3,7 @@
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
 #include "platform/linux/FileDefaults.h"
+#include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/QtScheduler.h"
 
 #include <QCoreApplication>
@@ -181,6 +182,7 @@ void installLinuxServices(const QString& executablePath) {
     r.install<DistributedNotifications>(std::make_shared<DBusDistributedNotifications>());
     r.install<ApplicationHost>(std::make_shared<QtApplicationHost>());
     r.install<NotificationCenter>(std::make_shared<NotificationCenter>());
+    r.install<Workspace>(std::make_shared<LinuxWorkspace>());
 }
 
 } // namespace tovrika::platform::linux_backend

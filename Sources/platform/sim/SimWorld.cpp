@@ -15,6 +15,7 @@ void SimWorld::install() {
     r.install<DistributedNotifications>(distributed);
     r.install<ApplicationHost>(application);
     r.install<NotificationCenter>(notifications);
+    r.install<Workspace>(workspace);
 }
 
 } // namespace tovrika::platform::sim

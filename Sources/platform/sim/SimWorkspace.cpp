@@ -1,0 +1,111 @@
+#include "platform/sim/SimWorkspace.h"
+
+#include <QFileInfo>
+
+namespace tovrika::platform::sim {
+
+std::optional<RunningApplication> SimWorkspace::frontmostApplication() const {
+    for (const auto& a : apps_)
+        if (a.active) return a;
+    return std::nullopt;
+}
+
+RunningApplication* SimWorkspace::find(qint64 pid) {
+    for (auto& a : apps_)
+        if (a.pid == pid) return &a;
+    return nullptr;
+}
+
+bool SimWorkspace::activate(qint64 pid) {
+    RunningApplication* target = find(pid);
+    if (!target) return false;
+    for (auto& a : apps_)
+        if (a.active && a.pid != pid) {
+            a.active = false;
+            post(Event::deactivated, a);
+        }
+    target->active = true;
+    target->hidden = false;
+    post(Event::activated, *target);
+    return true;
+}
+
+bool SimWorkspace::hide(qint64 pid) {
+    RunningApplication* a = find(pid);
+    if (!a) return false;
+    a->hidden = true;
+    a->active = false;
+    post(Event::hidden, *a);
+    return true;
+}
+
+bool SimWorkspace::unhide(qint64 pid) {
+    RunningApplication* a = find(pid);
+    if (!a) return false;
+    a->hidden = false;
+    post(Event::unhidden, *a);
+    return true;
+}
+
+bool SimWorkspace::terminate(qint64 pid) {
+    for (int i = 0; i < apps_.size(); ++i)
+        if (apps_[i].pid == pid) {
+            RunningApplication gone = apps_.takeAt(i);
+            post(Event::terminated, gone);
+            return true;
+        }
+    return false;
+}
+
+bool SimWorkspace::openUrl(const QUrl& url) {
+    openedUrls.append(url);
+    return true;
+}
+
+bool SimWorkspace::openFile(const QString& path) {
+    openedFiles.append(path);
+    return true;
+}
+
+std::optional<qint64> SimWorkspace::openApplication(const QString& bundlePath, const QStringList& arguments) {
+    openedApplications.append({bundlePath, arguments});
+    if (!launchSucceeds) return std::nullopt;
+    for (auto& a : apps_)
+        if (a.bundlePath == bundlePath) {
+            activate(a.pid);
+            return a.pid;
+        }
+    RunningApplication app;
+    app.pid = nextPid_++;
+    app.bundlePath = bundlePath;
+    app.name = QFileInfo(bundlePath).completeBaseName();
+    launch(app);
+    activate(app.pid);
+    return app.pid;
+}
+
+bool SimWorkspace::reveal(const QString& path) {
+    revealed.append(path);
+    return true;
+}
+
+ObserverToken SimWorkspace::addObserver(Handler handler) {
+    ObserverToken t = next_++;
+    observers_.emplace(t, std::move(handler));
+    return t;
+}
+
+void SimWorkspace::removeObserver(ObserverToken token) { observers_.erase(token); }
+
+void SimWorkspace::launch(RunningApplication app) {
+    apps_.append(app);
+    post(Event::launched, app);
+}
+
+void SimWorkspace::post(Event event, const RunningApplication& app) {
+    auto copy = observers_;
+    for (auto& [token, handler] : copy)
+        if (observers_.count(token)) handler(event, app);
+}
+
+} // namespace tovrika::platform::sim
