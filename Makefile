@@ -9,7 +9,7 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_MAXSIZE ?= 5G
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build test run bench fuzz clean
+.PHONY: setup configure build test run bench fuzz translations clean
 
 setup:
 	@bash scripts/setup.sh
@@ -31,6 +31,11 @@ bench: build
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null && cmake --build build-fuzz -j $(JOBS)
+
+# Refreshes the Russian table from the tr() strings in the sources; translate the new entries by hand.
+translations: setup
+	@lupdate=$$(ls /usr/lib/qt6/bin/lupdate 2>/dev/null || command -v lupdate); \
+	  $$lupdate -locations none Sources -ts Resources/translations/tovrika_ru.ts
 
 clean:
 	rm -rf $(BUILD) build-fuzz

@@ -29,6 +29,10 @@ endfunction()
 # Lays out the bundles the executable runs in: <Name>.app/Contents/{Info.plist,MacOS/<Name>,Resources}.
 set(TOVRIKA_BUNDLES_DIR ${CMAKE_BINARY_DIR}/bundles)
 function(tovrika_bundles target)
+  find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
+  set(ts_files ${PROJECT_SOURCE_DIR}/Resources/translations/tovrika_ru.ts)
+  set_source_files_properties(${ts_files} PROPERTIES OUTPUT_LOCATION ${CMAKE_BINARY_DIR}/translations)
+  qt_add_lrelease(${target} TS_FILES ${ts_files} QM_FILES_OUTPUT_VARIABLE qm_files)
   set(bundles "Tovrika|Tovrika|com.kolbar.tovrika|suite"
               "Quorrin|Quorrin|com.kolbar.quorrin|switcher"
               "Ostrevan Calculator|Ostrevan Calculator|com.kolbar.ostrevan-calculator|calculator")
@@ -45,6 +49,7 @@ function(tovrika_bundles target)
     file(MAKE_DIRECTORY "${contents}/MacOS" "${contents}/Resources")
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> "${contents}/MacOS/${BUNDLE_EXECUTABLE}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qm_files} "${contents}/Resources/"
       VERBATIM)
   endforeach()
 endfunction()

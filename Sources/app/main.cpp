@@ -4,6 +4,7 @@
 #include "app/AppMode.h"
 #include "app/AppRole.h"
 #include "app/Application.h"
+#include "app/Localization.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "keyboard/SwitcherAppDelegate.h"
 #include "platform/ApplicationHost.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
+
+    Localization::install(platform::service<platform::Bundle>().resourcesPath());
 
     // 3-5. The role, first match wins.
     const auto info = platform::service<platform::Bundle>().infoDictionary();

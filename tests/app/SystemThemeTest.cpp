@@ -1,5 +1,6 @@
 #include "app/SystemTheme.h"
 #include "support/SimFixture.h"
+#include "support/TestPaths.h"
 
 using namespace tovrika;
 
@@ -34,4 +35,30 @@ TEST_F(SystemThemeTest, HandlerRunsOneMainTurnAfterTheNotificationUntilRemoved) 
     world.distributed->post(SystemTheme::themeChanged, {}, {});
     scheduler().runPending();
     EXPECT_EQ(calls, 1);
+}
+
+#include "app/Localization.h"
+
+class LocalizationTest : public test::SimFixture {};
+
+TEST_F(LocalizationTest, TheApplicationOverrideChoosesTheLanguage) {
+    struct Case {
+        QVariant override;
+        QString expected;
+    } cases[] = {{QVariantList{QString("ru")}, "ru"},
+                 {QVariantList{QString("ru-RU"), QString("en")}, "ru"},
+                 {QVariantList{QString("en"), QString("ru")}, "en"},
+                 {QVariantList{QString("de")}, "en"}};
+    for (const auto& c : cases) {
+        world.defaults->set("AppleLanguages", c.override);
+        EXPECT_EQ(Localization::interfaceLanguage(), c.expected);
+    }
+}
+
+TEST_F(LocalizationTest, BundleCarriesTheRussianTable) {
+    world.defaults->set("AppleLanguages", QVariantList{QString("ru")});
+    ASSERT_TRUE(Localization::install(test::bundlesDir() + "/Tovrika.app/Contents/Resources"));
+    EXPECT_EQ(Localization::languageName("ru"), QString::fromUtf8("Русский"));
+    world.defaults->set("AppleLanguages", QVariantList{QString("en")});
+    EXPECT_FALSE(Localization::install(test::bundlesDir() + "/Tovrika.app/Contents/Resources"));
 }
