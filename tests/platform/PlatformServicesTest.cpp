@@ -84,3 +84,42 @@ TEST_F(SimProcessesTest, RecordsCommandsAndAnswersByProgram) {
     EXPECT_FALSE(service<Processes>().terminate(8)); // another user's
     EXPECT_EQ(p.terminated(), QList<qint64>{7});
 }
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+// A private session bus: the notification goes out as a signal and comes back through the bus.
+TEST(DBusDistributedNotificationsTest, RoundTripsThroughAPrivateSessionBus) {
+    QProcess daemon;
+    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(daemon.waitForStarted(5000));
+    ASSERT_TRUE(daemon.waitForReadyRead(5000));
+    const QByteArray address = daemon.readLine().trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+    linux_backend::DBusDistributedNotifications center;
+    ASSERT_TRUE(center.connected());
+    QString gotName, gotObject;
+    QVariantMap gotInfo;
+    int calls = 0;
+    center.addObserver("dirazireZadidurTrayChanged", [&](const QString& n, const QString& o, const QVariantMap& i) {
+        ++calls;
+        gotName = n;
+        gotObject = o;
+        gotInfo = i;
+    });
+    center.post("somethingElse", {}, {});
+    center.post("dirazireZadidurTrayChanged", "sender", {{"state", QString("connected")}, {"count", 3}});
+    QElapsedTimer t;
+    t.start();
+    while (calls == 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(gotName, "dirazireZadidurTrayChanged");
+    EXPECT_EQ(gotObject, "sender");
+    EXPECT_EQ(gotInfo.value("state").toString(), "connected");
+    EXPECT_EQ(gotInfo.value("count").toInt(), 3);
+    daemon.kill();
+    daemon.waitForFinished(2000);
+}
