@@ -5,6 +5,11 @@
 #include "platform/linux/FileDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/QtScheduler.h"
+#include "platform/linux/QtPasteboard.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimInputSources.h"
+#include "platform/sim/SimPasteboard.h"
+#include <QGuiApplication>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -183,6 +188,12 @@ void installLinuxServices(const QString& executablePath) {
     r.install<ApplicationHost>(std::make_shared<QtApplicationHost>());
     r.install<NotificationCenter>(std::make_shared<NotificationCenter>());
     r.install<Workspace>(std::make_shared<LinuxWorkspace>());
+    // No system-wide key interception or layout service here: simulated taps and sources, the real clipboard.
+    r.install<EventTaps>(std::make_shared<sim::SimEventTaps>());
+    r.install<InputSources>(std::make_shared<sim::SimInputSources>());
+    r.install<Sounds>(std::make_shared<sim::SimSounds>());
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) r.install<Pasteboard>(std::make_shared<QtPasteboard>());
+    else r.install<Pasteboard>(std::make_shared<sim::SimPasteboard>());
 }
 
 } // namespace tovrika::platform::linux_backend

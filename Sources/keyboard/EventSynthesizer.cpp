@@ -1,0 +1,148 @@
+#include "keyboard/EventSynthesizer.h"
+#include "platform/EventTaps.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+
+#include <QCoreApplication>
+#include <QTextBoundaryFinder>
+#include <QThread>
+#include <deque>
+#include <mutex>
+#include <variant>
+
+namespace tovrika {
+
+namespace {
+
+struct Pause {
+    double seconds;
+};
+using Step = std::variant<platform::Event, Pause, std::function<void()>>;
+
+struct State {
+    std::shared_ptr<platform::EventSource> source;
+    bool sourceTried = false;
+    std::deque<Step> queue;
+    bool running = false;
+    quint64 generation = 0; // a new world drops the old queue and its pending pause
+};
+
+std::mutex sourceMutex;
+
+State& state() {
+    static State* s = [] {
+        auto* st = new State;
+        platform::services().addResetHook([st] {
+            std::lock_guard lock(sourceMutex);
+            st->source.reset();
+            st->sourceTried = false;
+            st->queue.clear();
+            st->running = false;
+            ++st->generation;
+        });
+        return st;
+    }();
+    return *s;
+}
+
+bool onMainThread() {
+    auto* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void drain() {
+    State& st = state();
+    while (!st.queue.empty()) {
+        Step step = std::move(st.queue.front());
+        st.queue.pop_front();
+        if (auto* e = std::get_if<platform::Event>(&step)) {
+            if (auto* taps = platform::services().find<platform::EventTaps>()) taps->post(*e);
+        } else if (auto* p = std::get_if<Pause>(&step)) {
+            const quint64 generation = st.generation;
+            platform::service<platform::Scheduler>().after(p->seconds, [generation] {
+                if (state().generation == generation) drain();
+            });
+            return;
+        } else {
+            std::get<std::function<void()>>(step)();
+        }
+    }
+    st.running = false;
+}
+
+void enqueue(std::vector<Step> steps) {
+    if (!onMainThread()) {
+        // Callers on other threads (dictation) hop to the main queue; the order among them holds.
+        platform::service<platform::Scheduler>().async([steps = std::move(steps)]() mutable { enqueue(std::move(steps)); });
+        return;
+    }
+    State& st = state();
+    for (Step& s : steps) st.queue.push_back(std::move(s));
+    if (st.running) return;
+    st.running = true;
+    drain();
+}
+
+platform::Event keyEvent(quint16 keyCode, bool down, quint64 flags) {
+    platform::Event e = platform::Event::keyboard(EventSynthesizer::source(), keyCode, down);
+    e.setFlags(flags);
+    return e;
+}
+
+} // namespace
+
+const platform::EventSource* EventSynthesizer::source() {
+    State& st = state();
+    std::lock_guard lock(sourceMutex);
+    if (!st.sourceTried) {
+        st.sourceTried = true;
+        if (auto* taps = platform::services().find<platform::EventTaps>()) {
+            st.source = taps->createSource();
+            if (st.source) st.source->userData = tag;
+        }
+    }
+    return st.source.get();
+}
+
+void EventSynthesizer::sendUnicodeString(const QString& text) {
+    if (text.isEmpty()) return;
+    std::vector<Step> steps;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = f.toNextBoundary();
+        if (end <= start) end = text.size();
+        const QString character = text.mid(start, end - start);
+        for (bool down : {true, false}) {
+            platform::Event e = keyEvent(0, down, 0);
+            e.setUnicodeString(character);
+            steps.emplace_back(std::move(e));
+        }
+        steps.emplace_back(Pause{characterPause});
+        start = end;
+    }
+    enqueue(std::move(steps));
+}
+
+void EventSynthesizer::pressKey(quint16 keyCode, quint64 flags) {
+    std::vector<Step> steps;
+    steps.emplace_back(keyEvent(keyCode, true, flags));
+    steps.emplace_back(keyEvent(keyCode, false, flags));
+    enqueue(std::move(steps));
+}
+
+void EventSynthesizer::pause(double seconds) {
+    std::vector<Step> steps;
+    steps.emplace_back(Pause{seconds});
+    enqueue(std::move(steps));
+}
+
+void EventSynthesizer::perform(std::function<void()> step) {
+    std::vector<Step> steps;
+    steps.emplace_back(std::move(step));
+    enqueue(std::move(steps));
+}
+
+bool EventSynthesizer::isBusy() { return state().running; }
+
+} // namespace tovrika

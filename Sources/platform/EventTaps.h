@@ -1,0 +1,37 @@
+#pragma once
+// Session event taps, event sources and posting at the HID level.
+//
+// An event, real or posted, passes through every enabled tap whose mask names its type, in the order
+// the taps were created, and then reaches the focused element. A tap's callback may change the
+// event in place (or assign another one) and returns false to swallow it. Callbacks run on the main
+// thread; an event posted from inside a callback is delivered after the current one.
+#include "platform/Event.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tovrika::platform {
+
+using TapId = quint64;
+
+class EventTaps {
+public:
+    // Returns false to swallow the event; TapDisabledBy... events ignore the result.
+    using Callback = std::function<bool(Event& event)>;
+    virtual ~EventTaps() = default;
+
+    // Fails (nullopt) without Accessibility trust (platform::Permissions). A listen-only tap sees
+    // events but cannot swallow or change them. A new tap is enabled.
+    virtual std::optional<TapId> createTap(EventMask mask, Callback callback, bool listenOnly = false) = 0;
+    virtual void removeTap(TapId tap) = 0;
+    virtual void setTapEnabled(TapId tap, bool enabled) = 0;
+    virtual bool isTapEnabled(TapId tap) const = 0;
+
+    // A source for posted events; null when none can be created.
+    virtual std::shared_ptr<EventSource> createSource() = 0;
+    // Posts at the HID level: through the taps, then to the focused element.
+    virtual void post(const Event& event) = 0;
+};
+
+} // namespace tovrika::platform

@@ -1,0 +1,34 @@
+#pragma once
+// The general pasteboard: items, each holding data under one or more types (MIME types).
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace tovrika::platform {
+
+class Pasteboard {
+public:
+    using Item = QMap<QString, QByteArray>; // type -> data
+    static constexpr const char* plainText = "text/plain";
+
+    virtual ~Pasteboard() = default;
+    // Grows with every change of the contents, by this process or another.
+    virtual qint64 changeCount() const = 0;
+    virtual QList<Item> items() const = 0;
+    // Empties the pasteboard (counts as a change).
+    virtual void clearContents() = 0;
+    // Replaces the contents with these items.
+    virtual void writeItems(const QList<Item>& items) = 0;
+
+    // Plain text of the first item that has some.
+    std::optional<QString> string() const {
+        for (const Item& item : items())
+            if (item.contains(plainText)) return QString::fromUtf8(item.value(plainText));
+        return std::nullopt;
+    }
+    void setString(const QString& text) { writeItems({Item{{plainText, text.toUtf8()}}}); }
+};
+
+} // namespace tovrika::platform

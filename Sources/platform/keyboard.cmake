@@ -1,0 +1,14 @@
+# Keyboard events, input sources, pasteboard and sounds, with their simulated and Linux backends.
+list(APPEND PLATFORM_KEYBOARD_SOURCES
+  Event.h Event.cpp
+  EventTaps.h
+  InputSources.h
+  Pasteboard.h
+  Sounds.h
+  sim/SimEventTaps.h sim/SimEventTaps.cpp
+  sim/SimTextField.h sim/SimTextField.cpp
+  sim/SimInputSources.h sim/SimInputSources.cpp
+  sim/SimPasteboard.h
+  linux/XkbKeyLayout.h linux/XkbKeyLayout.cpp
+  linux/QtPasteboard.h linux/QtPasteboard.cpp
+)

@@ -1,0 +1,61 @@
+#include "platform/sim/SimInputSources.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/linux/XkbKeyLayout.h"
+
+namespace tovrika::platform::sim {
+
+SimInputSources::SimInputSources() : sources_{english(), russian()}, current_(sources_.first()) {}
+
+InputSourceRef SimInputSources::layoutSource(const QString& identifier, const QString& name,
+                                             const QString& xkbLayout, const QString& xkbVariant,
+                                             const QStringList& languages) {
+    auto s = std::make_shared<InputSource>();
+    s->identifier = identifier;
+    s->localizedName = name;
+    s->languages = languages;
+    s->layout = linux_backend::XkbKeyLayout::load(xkbLayout, xkbVariant);
+    return s;
+}
+
+InputSourceRef SimInputSources::english() {
+    static const InputSourceRef s = layoutSource("xkb:us", "U.S.", "us", {}, {"en"});
+    return s;
+}
+
+InputSourceRef SimInputSources::russian() {
+    static const InputSourceRef s = layoutSource("xkb:ru", "Russian - PC", "ru", {}, {"ru"});
+    return s;
+}
+
+InputSourceRef SimInputSources::find(const QString& identifier) const {
+    for (const InputSourceRef& s : sources_)
+        if (s->identifier == identifier) return s;
+    return nullptr;
+}
+
+bool SimInputSources::select(const InputSourceRef& source) {
+    if (!source || !source->selectCapable) return false;
+    const bool changed = !current_ || current_->identifier != source->identifier;
+    current_ = source;
+    selections.append(source->identifier);
+    if (!changed) return true;
+    auto notify = [this] {
+        auto copy = observers_;
+        for (auto& [token, handler] : copy)
+            if (observers_.count(token)) handler();
+    };
+    if (auto* scheduler = services().find<Scheduler>()) scheduler->async(notify);
+    else notify();
+    return true;
+}
+
+ObserverToken SimInputSources::addSelectionObserver(std::function<void()> handler) {
+    ObserverToken t = next_++;
+    observers_.emplace(t, std::move(handler));
+    return t;
+}
+
+void SimInputSources::removeSelectionObserver(ObserverToken token) { observers_.erase(token); }
+
+} // namespace tovrika::platform::sim

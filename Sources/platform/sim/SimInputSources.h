@@ -1,0 +1,42 @@
+#pragma once
+// Simulated keyboard input sources with real layout data (XKB): by default U.S. English and
+// Russian ЙЦУКЕН (PC), English selected.
+#include "platform/InputSources.h"
+
+#include <QList>
+#include <map>
+
+namespace tovrika::platform::sim {
+
+class SimInputSources : public InputSources {
+public:
+    SimInputSources();
+
+    QList<InputSourceRef> keyboardSources() const override { return sources_; }
+    InputSourceRef currentKeyboardSource() const override { return current_; }
+    bool select(const InputSourceRef& source) override;
+    ObserverToken addSelectionObserver(std::function<void()> handler) override;
+    void removeSelectionObserver(ObserverToken token) override;
+
+    // A keyboard layout source from XKB data ("us", "ru", "us" + "intl", ...).
+    static InputSourceRef layoutSource(const QString& identifier, const QString& name, const QString& xkbLayout,
+                                       const QString& xkbVariant, const QStringList& languages);
+    static InputSourceRef english(); // "xkb:us", U.S.
+    static InputSourceRef russian(); // "xkb:ru", Russian - PC
+
+    // Replaces the enabled list; the current source stays as it is (it may be outside the list).
+    void setSources(QList<InputSourceRef> sources) { sources_ = std::move(sources); }
+    // Sets the current source without notifying, as if it had been selected before.
+    void setCurrent(InputSourceRef source) { current_ = std::move(source); }
+    InputSourceRef find(const QString& identifier) const;
+    // Identifiers of every selection, in order.
+    QStringList selections;
+
+private:
+    QList<InputSourceRef> sources_;
+    InputSourceRef current_;
+    std::map<ObserverToken, std::function<void()>> observers_;
+    ObserverToken next_ = 1;
+};
+
+} // namespace tovrika::platform::sim

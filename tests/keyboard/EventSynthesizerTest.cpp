@@ -1,0 +1,86 @@
+#include "KeyboardFixture.h"
+
+using namespace tovrika;
+using namespace tovrika::platform;
+
+namespace {
+
+class EventSynthesizerTest : public test::KeyboardFixture {
+protected:
+    QList<Event> postedKeyDowns() const {
+        QList<Event> out;
+        for (const Event& e : taps->posted)
+            if (e.isKeyDown()) out.append(e);
+        return out;
+    }
+};
+
+TEST_F(EventSynthesizerTest, TypesEachCharacterAsOneTaggedPairWithPauses) {
+    const double start = scheduler().now();
+    EventSynthesizer::sendUnicodeString(QString::fromUtf8("a👍🏽\n"));
+    // The first pair goes out at once; the rest wait for their pauses.
+    EXPECT_EQ(taps->posted.size(), 2);
+    settle();
+    ASSERT_EQ(taps->posted.size(), 6);
+    const QStringList expected{"a", QString::fromUtf8("👍🏽"), "\n"};
+    for (int i = 0; i < 6; ++i) {
+        const Event& e = taps->posted[i];
+        EXPECT_EQ(e.type(), i % 2 ? EventType::KeyUp : EventType::KeyDown);
+        EXPECT_EQ(e.keyCode(), 0);
+        EXPECT_EQ(e.flags(), 0u);
+        EXPECT_EQ(e.unicodeString(), expected[i / 2]);
+        EXPECT_EQ(e.sourceUserData(), EventSynthesizer::tag);
+    }
+    EXPECT_EQ(text(), QString::fromUtf8("a👍🏽\n"));
+    EXPECT_NEAR(scheduler().now() - start, 3 * EventSynthesizer::characterPause, 0.0015);
+}
+
+TEST_F(EventSynthesizerTest, EmptyTextPostsNothing) {
+    EventSynthesizer::sendUnicodeString("");
+    EXPECT_TRUE(taps->posted.isEmpty());
+    EXPECT_FALSE(EventSynthesizer::isBusy());
+}
+
+TEST_F(EventSynthesizerTest, PressKeyPostsDownAndUpWithTheGivenFlags) {
+    EventSynthesizer::pressKey(KeyCode::Backspace);
+    EventSynthesizer::pressKey(KeyCode::Return, EventFlags::Shift);
+    ASSERT_EQ(taps->posted.size(), 4);
+    EXPECT_EQ(taps->posted[0].keyCode(), KeyCode::Backspace);
+    EXPECT_EQ(taps->posted[1].type(), EventType::KeyUp);
+    EXPECT_EQ(taps->posted[0].flags(), 0u);
+    EXPECT_EQ(taps->posted[2].flags(), EventFlags::Shift);
+    EXPECT_EQ(taps->posted[3].sourceUserData(), EventSynthesizer::tag);
+}
+
+TEST_F(EventSynthesizerTest, QueuedStepsKeepTheirOrderAcrossPauses) {
+    QStringList order;
+    EventSynthesizer::sendUnicodeString("ab");
+    EventSynthesizer::perform([&] { order << "step:" + text(); });
+    EventSynthesizer::pause(0.015);
+    EventSynthesizer::sendUnicodeString("c");
+    EventSynthesizer::perform([&] { order << "end:" + text(); });
+    EXPECT_TRUE(EventSynthesizer::isBusy());
+    EXPECT_TRUE(order.isEmpty());
+    settle();
+    EXPECT_EQ(order, (QStringList{"step:ab", "end:abc"}));
+    EXPECT_FALSE(EventSynthesizer::isBusy());
+}
+
+TEST_F(EventSynthesizerTest, WithoutASourceEventsGoOutUntagged) {
+    taps->failSourceCreation = true;
+    EXPECT_EQ(EventSynthesizer::source(), nullptr);
+    EventSynthesizer::sendUnicodeString("x");
+    settle();
+    ASSERT_FALSE(postedKeyDowns().isEmpty());
+    EXPECT_EQ(postedKeyDowns().first().sourceUserData(), 0);
+    EXPECT_EQ(text(), "x");
+}
+
+TEST_F(EventSynthesizerTest, ANewWorldDropsTheQueue) {
+    EventSynthesizer::sendUnicodeString("abc");
+    EXPECT_TRUE(EventSynthesizer::isBusy());
+    world.install(); // what the next test does
+    EXPECT_FALSE(EventSynthesizer::isBusy());
+}
+
+} // namespace

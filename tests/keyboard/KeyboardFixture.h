@@ -1,0 +1,76 @@
+#pragma once
+// A simulated world with the keyboard services: event taps with a focused text field, U.S. and
+// Russian input sources (English selected), the pasteboard and system sounds.
+#include "keyboard/EventSynthesizer.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimInputSources.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimTextField.h"
+#include "support/SimFixture.h"
+
+namespace tovrika::test {
+
+class KeyboardFixture : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        platform::install<platform::EventTaps>(taps);
+        platform::install<platform::InputSources>(inputSources);
+        platform::install<platform::Pasteboard>(pasteboard);
+        platform::install<platform::Sounds>(sounds);
+        taps->focusedField = field;
+    }
+
+    // A real key press (down and up) with these modifier flags.
+    void press(quint16 keyCode, quint64 flags = 0) {
+        auto down = platform::Event::keyboard(nullptr, keyCode, true);
+        down.setFlags(flags);
+        taps->inject(down);
+        auto up = platform::Event::keyboard(nullptr, keyCode, false);
+        up.setFlags(flags);
+        taps->inject(up);
+    }
+
+    // The key (and Shift) that types `c`, looked up in the current layout first, then in the others.
+    std::pair<quint16, bool> keyFor(QChar c) const {
+        QList<platform::InputSourceRef> order{inputSources->currentKeyboardSource()};
+        order += inputSources->keyboardSources();
+        for (const auto& source : order) {
+            if (!source || !source->layout) continue;
+            for (bool shift : {false, true})
+                for (quint16 k = 0; k < 128; ++k)
+                    if (source->layout->character(k, shift) == char32_t(c.unicode())) return {k, shift};
+        }
+        ADD_FAILURE() << "no key types " << QString(c).toStdString();
+        return {0xFFFF, false};
+    }
+
+    // Presses the keys that type `text` (letters of either layout, digits, punctuation, space),
+    // letting queued posting finish before each key, as the blocked main thread would.
+    void typeKeys(const QString& text, quint64 extraFlags = 0) {
+        for (QChar c : text) {
+            settle();
+            auto [key, shift] = keyFor(c);
+            press(key, extraFlags | (shift ? platform::EventFlags::Shift : 0));
+        }
+    }
+
+    // Runs the queued posting (and its pauses) to its end.
+    void settle() {
+        scheduler().runPending();
+        for (int i = 0; i < 10000 && EventSynthesizer::isBusy(); ++i) scheduler().advance(0.001);
+        scheduler().runPending();
+    }
+
+    void selectSource(const platform::InputSourceRef& s) { inputSources->setCurrent(s); }
+    QString currentSourceID() const { return inputSources->currentKeyboardSource()->identifier; }
+    QString text() const { return field->text(); }
+
+    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
+    std::shared_ptr<platform::sim::SimInputSources> inputSources = std::make_shared<platform::sim::SimInputSources>();
+    std::shared_ptr<platform::sim::SimPasteboard> pasteboard = std::make_shared<platform::sim::SimPasteboard>();
+    std::shared_ptr<platform::sim::SimSounds> sounds = std::make_shared<platform::sim::SimSounds>();
+    std::shared_ptr<platform::sim::SimTextField> field = std::make_shared<platform::sim::SimTextField>();
+};
+
+} // namespace tovrika::test

@@ -1,0 +1,5 @@
+list(APPEND KEYBOARD_SWITCHING_TESTS
+  ${CMAKE_CURRENT_SOURCE_DIR}/KeyboardFixture.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/KeyboardPlatformTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/EventSynthesizerTest.cpp
+)
