@@ -1,0 +1,14 @@
+# The numeric side of the engine: matrix operations and solvers, programmer expressions,
+# distributions, and the built-in families.
+list(APPEND ENGINE_NUMERIC_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/MatrixMath.h
+  ${CMAKE_CURRENT_LIST_DIR}/MatrixMath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EigenSolver.h
+  ${CMAKE_CURRENT_LIST_DIR}/EigenSolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewtonSolver.h
+  ${CMAKE_CURRENT_LIST_DIR}/NewtonSolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgExpression.h
+  ${CMAKE_CURRENT_LIST_DIR}/ProgExpression.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Distributions.h
+  ${CMAKE_CURRENT_LIST_DIR}/Distributions.cpp
+)

@@ -1,0 +1,184 @@
+#include "calculator/engine/MatrixMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using tovrika::Matrix;
+using tovrika::MatrixError;
+using tovrika::MatrixMath;
+
+namespace {
+
+QString failure(const tovrika::MatrixResult<Matrix>& r) { return r ? QStringLiteral("ok") : r.error().message(); }
+
+} // namespace
+
+TEST(MatrixMathParse, SeparatorsAndLineBreaksReadAlike) {
+    const Matrix expected{{1, 2}, {3, 4}};
+    for (const char* text : {"1 2; 3 4", "1,2;3,4", "1\t2\n\n3 ,,4", "1 2\r\n3 4", "1 2\u20283 4", "  1  2 ;; 3 4 ;",
+                             "1 2\x0b" "3 4"}) {
+        const auto m = MatrixMath::parse(QString::fromUtf8(text));
+        ASSERT_TRUE(m) << text;
+        EXPECT_EQ(*m, expected) << text;
+    }
+}
+
+TEST(MatrixMathParse, NumberForms) {
+    const auto m = MatrixMath::parse(QStringLiteral("+1.5 -2e3 0x10 inf"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ((*m)[0][0], 1.5);
+    EXPECT_EQ((*m)[0][1], -2000);
+    EXPECT_EQ((*m)[0][2], 16);
+    EXPECT_TRUE(std::isinf((*m)[0][3]));
+}
+
+TEST(MatrixMathParse, Failures) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"1 2; 3", "Sizes do not match: rows have different lengths"},
+        {"1 x", "Could not read the matrix: x"},
+        {"[1 2]", "Could not read the matrix: [1"},
+        {"", "Could not read the matrix: —"},
+        {"  , ,, ", "Could not read the matrix: —"},
+        {";;", "Could not read the matrix: —"},
+        {"1 x; 2 3 4", "Could not read the matrix: x"},
+        {"1,5.5.5", "Could not read the matrix: 5.5.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failure(MatrixMath::parse(QString::fromUtf8(c.text))), QString::fromUtf8(c.message)) << c.text;
+}
+
+TEST(MatrixMathText, Trim) {
+    struct Case {
+        double x;
+        const char* text;
+    } cases[] = {
+        {2.0, "2"},
+        {-0.0, "0"},
+        {1.0 / 3, "0.333333"},
+        {0.30000000000000004, "0.3"},
+        {1e15, "1000000000000000"},
+        {2.5, "2.5"},
+        {-1234.5, "-1234.5"},
+        // Tiny values keep their digits rather than showing as 0 or -0.
+        {1e-7, "1e-07"},
+        {-1e-7, "-1e-07"},
+        {1.234567e-9, "1.23457e-09"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MatrixMath::trim(c.x), QString::fromUtf8(c.text)) << c.x;
+}
+
+TEST(MatrixMathText, FormatAlignsColumns) {
+    EXPECT_EQ(MatrixMath::format({{1, 2.5}, {10, -3}}), QStringLiteral(" 1  2.5\n10   -3"));
+    EXPECT_EQ(MatrixMath::format({}), QString());
+    EXPECT_EQ(MatrixMath::size({{1, 2, 3}, {4, 5, 6}}), QStringLiteral("2×3"));
+    // A formatted matrix with tiny entries reads back to the same values.
+    const Matrix tiny{{1e-9, -2e-8}, {3, 4}};
+    const auto back = MatrixMath::parse(MatrixMath::format(tiny));
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ((*back)[0][0], 1e-9);
+    EXPECT_DOUBLE_EQ((*back)[0][1], -2e-8);
+}
+
+TEST(MatrixMathVector, Views) {
+    EXPECT_EQ(MatrixMath::vector({{5}}), std::vector<double>{5});
+    EXPECT_EQ(MatrixMath::vector({{1}, {2}, {3}}), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(MatrixMath::vector({{1, 2, 3}}), (std::vector<double>{1, 2, 3}));
+    EXPECT_FALSE(MatrixMath::vector({{1, 2}, {3, 4}}));
+}
+
+TEST(MatrixMathArithmetic, SumsProductsAndSizes) {
+    EXPECT_EQ(*MatrixMath::add({{1, 2}}, {{3, 4}}, -1), (Matrix{{-2, -2}}));
+    EXPECT_EQ(failure(MatrixMath::add({{1, 2}, {3, 4}}, {{1, 2, 3}, {4, 5, 6}}, 1)),
+              QStringLiteral("Sizes do not match: 2×2 / 2×3"));
+    EXPECT_EQ(*MatrixMath::multiply({{1, 2}, {3, 4}}, {{5}, {6}}), (Matrix{{17}, {39}}));
+    EXPECT_EQ(failure(MatrixMath::multiply({{1, 2, 3}, {4, 5, 6}}, {{1, 2, 3}, {4, 5, 6}})),
+              QStringLiteral("Sizes do not match: 2×3 × 2×3"));
+    EXPECT_EQ(MatrixMath::scale({{1, -2}}, 3), (Matrix{{3, -6}}));
+    EXPECT_TRUE(MatrixMath::scale({}, 3).empty());
+    EXPECT_EQ(MatrixMath::transpose({{1, 2, 3}, {4, 5, 6}}), (Matrix{{1, 4}, {2, 5}, {3, 6}}));
+    EXPECT_TRUE(MatrixMath::transpose({{}}).empty());
+}
+
+TEST(MatrixMathElimination, DeterminantInverseRank) {
+    EXPECT_EQ(*MatrixMath::determinant({{1, 2}, {2, 4}}), 0);
+    EXPECT_EQ(*MatrixMath::determinant({{0, 1}, {1, 0}}), -1);
+    EXPECT_DOUBLE_EQ(*MatrixMath::determinant({{1, 2}, {3, 4}}), -2);
+    EXPECT_EQ(MatrixMath::determinant({{1, 2, 3}}).error().message(), QStringLiteral("The matrix must be square"));
+    EXPECT_EQ(failure(MatrixMath::inverse({{1, 2}, {2, 4}})),
+              QStringLiteral("The matrix is singular — no inverse exists"));
+    const auto inv = MatrixMath::inverse({{1, 2}, {3, 4}});
+    ASSERT_TRUE(inv);
+    EXPECT_NEAR((*inv)[0][0], -2, 1e-12);
+    EXPECT_NEAR((*inv)[0][1], 1, 1e-12);
+    EXPECT_NEAR((*inv)[1][0], 1.5, 1e-12);
+    EXPECT_NEAR((*inv)[1][1], -0.5, 1e-12);
+    EXPECT_EQ(MatrixMath::rank({{1, 2}, {2, 4}}), 1);
+    EXPECT_EQ(MatrixMath::rank({{0, 0}, {0, 0}}), 0);
+    EXPECT_EQ(MatrixMath::rank({{1, 2, 3}, {4, 5, 6}}), 2);
+    EXPECT_EQ(*MatrixMath::trace({{1, 2}, {3, 4}}), 5);
+    EXPECT_FALSE(MatrixMath::trace({{1, 2}}));
+}
+
+// The singular tests follow the matrix's scale: a uniformly tiny matrix is regular, and a large
+// matrix that is singular up to rounding is singular.
+TEST(MatrixMathElimination, ThresholdsFollowScale) {
+    const Matrix tiny{{1e-13, 0}, {0, 2e-13}};
+    EXPECT_DOUBLE_EQ(*MatrixMath::determinant(tiny), 2e-26);
+    const auto inv = MatrixMath::inverse(tiny);
+    ASSERT_TRUE(inv);
+    EXPECT_DOUBLE_EQ((*inv)[1][1], 5e12);
+    EXPECT_EQ(MatrixMath::rank(tiny), 2);
+    const auto x = MatrixMath::solve(tiny, {{1e-13}, {4e-13}});
+    ASSERT_TRUE(x);
+    EXPECT_DOUBLE_EQ((*x)[1][0], 2);
+
+    const Matrix big{{1e20, 2e20}, {1e20, 2e20 + 65536}};
+    EXPECT_FALSE(MatrixMath::inverse(big));
+    EXPECT_EQ(MatrixMath::rank(big), 1);
+    EXPECT_EQ(*MatrixMath::determinant(big), 0);
+}
+
+TEST(MatrixMathElimination, Solve) {
+    const auto x = MatrixMath::solve({{2, 0}, {0, 4}}, {{2}, {8}});
+    ASSERT_TRUE(x);
+    EXPECT_EQ(*x, (Matrix{{1}, {2}}));
+    EXPECT_EQ(failure(MatrixMath::solve({{1, 2}}, {{1}})), QStringLiteral("The matrix must be square"));
+    EXPECT_EQ(failure(MatrixMath::solve({{1, 0}, {0, 1}}, {{1}})), QStringLiteral("Sizes do not match: 2×2 / 1×1"));
+    EXPECT_EQ(failure(MatrixMath::solve({{1, 1}, {1, 1}}, {{1}, {2}})),
+              QStringLiteral("The matrix is singular — no inverse exists"));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(MatrixMath::inverse({{nan, 0}, {0, 1}}));
+}
+
+TEST(MatrixMathVectors, DotCrossNormAngle) {
+    EXPECT_EQ(*MatrixMath::dot({{1, 2, 3}}, {{4}, {5}, {6}}), 32);
+    EXPECT_EQ(MatrixMath::dot({{1, 2}, {3, 4}}, {{1, 2}, {3, 4}}).error().message(),
+              QStringLiteral("Sizes do not match: both operands must be vectors"));
+    EXPECT_EQ(MatrixMath::dot({{1, 2, 3}}, {{1, 2}}).error().message(), QStringLiteral("Sizes do not match: 3 / 2"));
+    EXPECT_EQ(*MatrixMath::cross({{1, 0, 0}}, {{0, 1, 0}}), (Matrix{{0, 0, 1}}));
+    EXPECT_EQ(failure(MatrixMath::cross({{1, 0}}, {{0, 1}})),
+              QStringLiteral("The cross product needs two 3-component vectors"));
+    EXPECT_EQ(*MatrixMath::norm({{3}, {4}}), 5);
+    EXPECT_EQ(MatrixMath::norm({{1, 2}, {3, 4}}).error().message(),
+              QStringLiteral("Sizes do not match: the operand must be a vector"));
+    EXPECT_DOUBLE_EQ(*MatrixMath::angle({{1, 0}}, {{0, 1}}), 90);
+    EXPECT_NEAR(*MatrixMath::angle({{1, 1}}, {{2, 2}}), 0, 1e-5);
+    EXPECT_EQ(MatrixMath::angle({{0, 0}}, {{0, 1}}).error().message(),
+              QStringLiteral("Sizes do not match: zero vector"));
+}
+
+TEST(MatrixMathCompanion, Forms) {
+    EXPECT_EQ(*MatrixMath::companionMatrix({3, 2}), (Matrix{{-1.5}}));
+    EXPECT_EQ(*MatrixMath::companionMatrix({2, -3, 1}), (Matrix{{0, -2}, {1, 3}}));
+    EXPECT_EQ(failure(MatrixMath::companionMatrix({1, 0})), QStringLiteral("Could not read the matrix: —"));
+    EXPECT_FALSE(MatrixMath::companionMatrix({5}));
+    EXPECT_EQ(MatrixMath::companionMatrix({1, 2}).ok(), true);
+}
