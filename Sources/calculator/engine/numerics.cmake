@@ -11,4 +11,8 @@ list(APPEND ENGINE_NUMERIC_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ProgExpression.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Distributions.h
   ${CMAKE_CURRENT_LIST_DIR}/Distributions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NumericMethodsBuiltins.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatisticsBuiltins.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VectorMatrixBuiltins.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ElementaryBuiltins.cpp
 )

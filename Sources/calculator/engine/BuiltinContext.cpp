@@ -1,0 +1,194 @@
+#include "calculator/engine/BuiltinContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovrika {
+
+std::optional<CompiledFunction> BuiltinContext::compileArg(const QString& text) const {
+    return FunctionCompiler::compileText(m_ev.expandForPlot(text, 0));
+}
+
+std::optional<double> BuiltinContext::scalar(const QString& text) const {
+    const auto f = compileArg(text);
+    if (!f)
+        return std::nullopt;
+    // The compiled text keeps x as a variable; read it at the user's x when there is one.
+    const auto x = m_ev.vars.constFind(QStringLiteral("x"));
+    const double v = (*f)(x != m_ev.vars.constEnd() ? x.value() : 0.0);
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<QList<double>> BuiltinContext::numbers(const QStringList& args) const {
+    QList<double> out;
+    out.reserve(args.size());
+    for (const QString& a : args) {
+        const auto v = scalar(a);
+        if (!v)
+            return std::nullopt;
+        out << *v;
+    }
+    return out;
+}
+
+std::optional<Matrix> BuiltinContext::parseMatrixLiteral(const QString& text) {
+    const QString t = ScriptEvaluator::trimHorizontal(text);
+    if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']'))
+        return std::nullopt;
+    Matrix rows;
+    std::vector<double> row;
+    QString cell;
+    bool failed = false;
+    const auto flushCell = [&] {
+        const QString c = ScriptEvaluator::trimHorizontal(cell);
+        cell.clear();
+        if (c.isEmpty()) {
+            failed = true;
+            return;
+        }
+        const auto v = m_ev.evaluate(c);
+        if (!v.ok()) {
+            failed = true;
+            return;
+        }
+        row.push_back(v.value);
+    };
+    int depth = 0;
+    for (qsizetype k = 1; k + 1 < t.size() && !failed; ++k) {
+        const QChar c = t[k];
+        if (c == u'(' || c == u'[')
+            ++depth;
+        else if (c == u')' || c == u']')
+            --depth;
+        if (depth == 0 && c == u',') {
+            flushCell();
+        } else if (depth == 0 && c == u';') {
+            flushCell();
+            rows.push_back(std::move(row));
+            row.clear();
+        } else {
+            cell += c;
+        }
+    }
+    if (!failed)
+        flushCell();
+    if (failed)
+        return std::nullopt;
+    rows.push_back(std::move(row));
+    for (const auto& r : rows) {
+        if (r.size() != rows.front().size())
+            return std::nullopt;
+    }
+    return rows;
+}
+
+QString BuiltinContext::matrixLiteralText(const Matrix& m) {
+    QStringList rows;
+    for (const auto& row : m) {
+        QStringList cells;
+        for (double v : row)
+            cells << ScriptEvaluator::fmt(v);
+        rows << cells.join(QStringLiteral(", "));
+    }
+    return u'[' + rows.join(QStringLiteral("; ")) + u']';
+}
+
+QString BuiltinContext::answer(const QString& text, double value) {
+    m_ev.vars.insert(QStringLiteral("ans"), value);
+    m_ev.lastValue = value;
+    return text;
+}
+
+std::optional<double> BuiltinContext::evaluate(const QString& text) {
+    const auto r = m_ev.evaluate(text);
+    if (!r.ok())
+        return std::nullopt;
+    return r.value;
+}
+
+BuiltinContext::ScopedVariables::~ScopedVariables() {
+    for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
+        if (it->second)
+            m_vars.insert(it->first, *it->second);
+        else
+            m_vars.remove(it->first);
+    }
+}
+
+void BuiltinContext::ScopedVariables::set(const QString& name, double value) {
+    const bool saved = std::any_of(m_saved.cbegin(), m_saved.cend(), [&](const auto& p) { return p.first == name; });
+    if (!saved) {
+        const auto it = m_vars.constFind(name);
+        m_saved.append({name, it != m_vars.constEnd() ? std::optional<double>(it.value()) : std::nullopt});
+    }
+    m_vars.insert(name, value);
+}
+
+double BuiltinContext::simpson(const RealFunction& f, double a, double b, int n) {
+    if (a == b)
+        return 0;
+    if (n % 2 != 0)
+        ++n;
+    const double h = (b - a) / n;
+    double sum = f(a);
+    sum += f(b);
+    for (int i = 1; i < n; ++i)
+        sum += f(a + i * h) * (i % 2 != 0 ? 4 : 2);
+    return h * sum / 3;
+}
+
+double BuiltinContext::derivative(const RealFunction& f, double x) {
+    const double h = std::max(std::fabs(x) * 1e-5, 1e-5);
+    const double fp = f(x + h);
+    const double d1 = (fp - f(x - h)) / (2 * h);
+    const double fp2 = f(x + h / 2);
+    const double d2 = (fp2 - f(x - h / 2)) / h;
+    return (4 * d2 - d1) / 3;
+}
+
+std::optional<double> BuiltinContext::bisect(const RealFunction& f, double a, double b) {
+    const double lo = std::min(a, b);
+    const double hi = std::max(a, b);
+    const double flo = f(lo);
+    const double fhi = f(hi);
+    if (flo == 0)
+        return lo;
+    if (fhi == 0)
+        return hi;
+    const auto halve = [&f](double left, double right, double fleft) {
+        for (int k = 0; k < 200; ++k) {
+            const double mid = (left + right) / 2;
+            const double fm = f(mid);
+            if (fm == 0 || right - left < 1e-14)
+                return mid;
+            if (fleft * fm < 0) {
+                right = mid;
+            } else {
+                left = mid;
+                fleft = fm;
+            }
+        }
+        return (left + right) / 2;
+    };
+    if (flo * fhi > 0) {
+        const double step = (hi - lo) / 100;
+        double prevX = lo;
+        double prevF = flo;
+        for (int k = 1; k <= 100; ++k) {
+            const double xk = lo + k * step;
+            const double fk = f(xk);
+            if (fk == 0)
+                return xk;
+            if (prevF * fk < 0)
+                return halve(prevX, xk, prevF);
+            prevX = xk;
+            prevF = fk;
+        }
+        return std::nullopt;
+    }
+    return halve(lo, hi, flo);
+}
+
+}  // namespace tovrika

@@ -1,0 +1,98 @@
+#pragma once
+// What a family of numeric built-ins needs from the interpreter that dispatches to it.
+//
+// Contract between the dispatch (ScriptEvaluator::numericCall) and the four family files
+// NumericMethodsBuiltins.cpp, StatisticsBuiltins.cpp, VectorMatrixBuiltins.cpp and
+// ElementaryBuiltins.cpp (listed in numerics.cmake):
+//  - numericCall() hands a call only when its lower-cased name is one of the 90 names of
+//    ScriptEvaluator::numericNameList(); it asks the families in the order declared at the end of
+//    this header and shows the first answer. A family answers std::nullopt for names it does not
+//    own and a text (result or "⚠ " usage text) for names it owns; synonyms arrive under the name
+//    the user typed.
+//  - args are the argument texts split at top-level commas and trimmed; never empty ("f()" gives
+//    one empty argument).
+//  - A family records a result only through answer() (or lastValue()/vars() with the same effect)
+//    and leaves every interpreter variable as it found it apart from "ans": temporary variables
+//    go through ScopedVariables, which puts them back on every way out.
+//  - Nothing throws out of a family. Work is bounded: a family caps loops and allocations whose
+//    size the user sets (counts of terms, steps, matrix cells) and answers its usage text beyond
+//    the cap, so every line ends quickly.
+//  - simpson(), derivative() and bisect() are implemented here with the interpreter; the family
+//    files own everything else of their computations.
+#include "calculator/engine/FunctionCompiler.h"
+#include "calculator/engine/MatrixMath.h"
+#include "calculator/engine/ScriptEvaluator.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace tovrika {
+
+using RealFunction = std::function<double(double)>;
+
+class BuiltinContext {
+public:
+    explicit BuiltinContext(ScriptEvaluator& evaluator) : m_ev(evaluator) {}
+
+    // A scalar argument: user functions and variables inlined, compiled as an expression in x and
+    // read at the user's x (0 when there is none). Nothing unless the value is finite.
+    std::optional<double> scalar(const QString& text) const;
+    // An expression-in-x argument, compiled once; nothing when it does not compile.
+    std::optional<CompiledFunction> compileArg(const QString& text) const;
+    // Every argument as a scalar; nothing as soon as one fails (an empty argument fails).
+    std::optional<QList<double>> numbers(const QStringList& args) const;
+
+    // "[a, b; c, d]": cells are console expressions; nothing for "[]", empty cells, ragged rows
+    // or text without the brackets.
+    std::optional<Matrix> parseMatrixLiteral(const QString& text);
+    // "[1, 2; 3, 4]"; "[]" for a matrix with one empty row.
+    static QString matrixLiteralText(const Matrix& m);
+
+    // Records value as "ans" and lastValue, and gives text back unchanged.
+    QString answer(const QString& text, double value);
+    static QString fmt(double v) { return ScriptEvaluator::fmt(v); }
+
+    // A console expression with the current variables; nothing when it fails to evaluate.
+    std::optional<double> evaluate(const QString& text);
+    QString expandForPlot(const QString& text) const { return m_ev.expandForPlot(text, 0); }
+
+    ScriptVars& vars() { return m_ev.vars; }
+    const ScriptFunctions& functions() const { return m_ev.functions; }
+    std::optional<double>& lastValue() { return m_ev.lastValue; }
+
+    // Sets interpreter variables for the length of a computation and puts back what they were
+    // (or removes them) when it goes out of scope.
+    class ScopedVariables {
+    public:
+        explicit ScopedVariables(BuiltinContext& ctx) : m_vars(ctx.vars()) {}
+        ~ScopedVariables();
+        void set(const QString& name, double value);
+        ScopedVariables(const ScopedVariables&) = delete;
+        ScopedVariables& operator=(const ScopedVariables&) = delete;
+
+    private:
+        ScriptVars& m_vars;
+        QList<QPair<QString, std::optional<double>>> m_saved;
+    };
+
+    // Simpson's rule with n intervals (n + 1 when n is odd); 0 when a == b; oriented when b < a.
+    static double simpson(const RealFunction& f, double a, double b, int n);
+    // Central difference improved by one Richardson step.
+    static double derivative(const RealFunction& f, double x);
+    // A root between a and b: bisection on a sign change, else a 100-step scan for one.
+    static std::optional<double> bisect(const RealFunction& f, double a, double b);
+
+private:
+    ScriptEvaluator& m_ev;
+};
+
+// The four families. Each answers nothing for a name that is not its own.
+std::optional<QString> callNumericMethods(const QString& name, const QStringList& args, BuiltinContext& ctx);
+std::optional<QString> callStatistics(const QString& name, const QStringList& args, BuiltinContext& ctx);
+std::optional<QString> callVectorsMatrices(const QString& name, const QStringList& args, BuiltinContext& ctx);
+std::optional<QString> callElementary(const QString& name, const QStringList& args, BuiltinContext& ctx);
+
+}  // namespace tovrika

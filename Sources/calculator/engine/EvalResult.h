@@ -1,0 +1,28 @@
+#pragma once
+// What an expression evaluator answers: a value, or the reason it could not give one. The
+// interpreter turns the reason into its warning text; nothing is thrown.
+#include <QString>
+#include <optional>
+
+namespace tovrika {
+
+struct EvalFailure {
+    enum class Kind { Undefined, Parse };
+    Kind kind = Kind::Parse;
+    QString name;  // the unknown name as written, for Undefined
+
+    static EvalFailure undefined(const QString& n) { return {Kind::Undefined, n}; }
+    static EvalFailure parse() { return {Kind::Parse, {}}; }
+};
+
+template <class T>
+struct EvalResult {
+    T value{};
+    std::optional<EvalFailure> failure;
+
+    bool ok() const { return !failure; }
+    static EvalResult success(T v) { return {v, std::nullopt}; }
+    static EvalResult failed(EvalFailure f) { return {T{}, std::move(f)}; }
+};
+
+}  // namespace tovrika

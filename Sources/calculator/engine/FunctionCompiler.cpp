@@ -1,0 +1,332 @@
+#include "calculator/engine/FunctionCompiler.h"
+
+#include <array>
+#include <cmath>
+
+namespace tovrika {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kE = 2.718281828459045;
+
+constexpr std::array<const char16_t*, 31> kNames = {
+    u"sin",  u"cos",   u"tan",   u"asin", u"acos",  u"atan", u"sinh",  u"cosh",
+    u"tanh", u"sqrt",  u"abs",   u"exp",  u"ln",    u"log",  u"floor", u"ceil",
+    u"round", u"asinh", u"acosh", u"atanh", u"log2", u"cbrt", u"sign",  u"trunc",
+    u"fact", u"gamma", u"deg",   u"rad",  u"sec",   u"csc",  u"cot",
+};
+
+}  // namespace
+
+int FunctionCompiler::namedIndex(QStringView name) {
+    for (size_t k = 0; k < kNames.size(); ++k) {
+        if (name == QStringView(kNames[k]))
+            return int(k);
+    }
+    return kUnknownFunction;
+}
+
+double FunctionCompiler::applyIndex(int index, double x) {
+    switch (index) {
+    case 0: return std::sin(x);
+    case 1: return std::cos(x);
+    case 2: return std::tan(x);
+    case 3: return std::asin(x);
+    case 4: return std::acos(x);
+    case 5: return std::atan(x);
+    case 6: return std::sinh(x);
+    case 7: return std::cosh(x);
+    case 8: return std::tanh(x);
+    case 9: return std::sqrt(x);
+    case 10: return std::fabs(x);
+    case 11: return std::exp(x);
+    case 12: return std::log(x);
+    case 13: return std::log10(x);
+    case 14: return std::floor(x);
+    case 15: return std::ceil(x);
+    case 16: return std::round(x);
+    case 17: return std::asinh(x);
+    case 18: return std::acosh(x);
+    case 19: return std::atanh(x);
+    case 20: return std::log2(x);
+    case 21: return std::cbrt(x);
+    case 22: return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
+    case 23: return std::trunc(x);
+    case 24: return std::tgamma(x + 1);
+    case 25: return std::tgamma(x);
+    case 26: return x * 180 / kPi;
+    case 27: return x * kPi / 180;
+    case 28: return 1 / std::cos(x);
+    case 29: return 1 / std::sin(x);
+    case 30: return 1 / std::tan(x);
+    default: return std::nan("");
+    }
+}
+
+double FunctionCompiler::applyNamed(QStringView name, double x) {
+    return applyIndex(namedIndex(name), x);
+}
+
+double CompiledFunction::operator()(double x) const {
+    double st[kMaxStack];
+    int sp = 0;
+    for (const Instr& in : m_code) {
+        switch (in.op) {
+        case Op::Const: st[sp++] = in.value; break;
+        case Op::X: st[sp++] = x; break;
+        case Op::Add: --sp; st[sp - 1] += st[sp]; break;
+        case Op::Sub: --sp; st[sp - 1] -= st[sp]; break;
+        case Op::Mul: --sp; st[sp - 1] *= st[sp]; break;
+        case Op::Div: --sp; st[sp - 1] /= st[sp]; break;
+        case Op::Pow: --sp; st[sp - 1] = std::pow(st[sp - 1], st[sp]); break;
+        case Op::Neg: st[sp - 1] = -st[sp - 1]; break;
+        case Op::Square: st[sp - 1] *= st[sp - 1]; break;
+        case Op::Named: st[sp - 1] = FunctionCompiler::applyIndex(in.fn, st[sp - 1]); break;
+        case Op::AddC: st[sp - 1] += in.value; break;
+        case Op::SubC: st[sp - 1] -= in.value; break;
+        case Op::MulC: st[sp - 1] *= in.value; break;
+        case Op::DivC: st[sp - 1] /= in.value; break;
+        case Op::PowC: st[sp - 1] = std::pow(st[sp - 1], in.value); break;
+        case Op::AddX: st[sp - 1] += x; break;
+        case Op::SubX: st[sp - 1] -= x; break;
+        case Op::MulX: st[sp - 1] *= x; break;
+        case Op::DivX: st[sp - 1] /= x; break;
+        }
+    }
+    return sp > 0 ? st[0] : std::nan("");
+}
+
+FunctionCompiler::FunctionCompiler(const QString& preparedText) : s(preparedText) {}
+
+QString FunctionCompiler::preprocess(const QString& text) {
+    const ExpressionCharacters chars(text);
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    for (qsizetype k = 0; k < chars.size(); ++k) {
+        out += chars.mid(k, k + 1);
+        if (k + 1 >= chars.size())
+            break;
+        const bool closes = chars.is(k, ')');
+        const bool left = chars.isNumeric(k) || chars.is(k, '.') || closes;
+        const bool right = chars.isLetter(k + 1) || chars.is(k + 1, '(') || chars.is(k + 1, '_');
+        if (left && right)
+            out += u'*';
+        else if (closes && chars.isNumeric(k + 1))
+            out += u'*';
+    }
+    return out;
+}
+
+QString FunctionCompiler::prepare(const QString& text) {
+    QString t = text.toLower();
+    t.remove(u' ');
+    return preprocess(t);
+}
+
+std::optional<CompiledFunction> FunctionCompiler::compileText(const QString& text) {
+    FunctionCompiler compiler(prepare(text));
+    return compiler.compile();
+}
+
+std::optional<CompiledFunction> FunctionCompiler::compile() {
+    i = 0;
+    m_nesting = 0;
+    m_stack = 0;
+    m_overflow = false;
+    m_fn = CompiledFunction();
+    if (s.isEmpty())
+        return std::nullopt;
+    if (!parseExpression() || i != s.size() || m_overflow)
+        return std::nullopt;
+    return std::move(m_fn);
+}
+
+bool FunctionCompiler::eat(char c) {
+    if (s.is(i, c)) {
+        ++i;
+        return true;
+    }
+    return false;
+}
+
+void FunctionCompiler::emit(CompiledFunction::Op op, double value, unsigned char fn) {
+    using Op = CompiledFunction::Op;
+    auto& code = m_fn.m_code;
+    if (op == Op::Const || op == Op::X) {
+        if (++m_stack > CompiledFunction::kMaxStack)
+            m_overflow = true;
+    }
+    if ((op == Op::Neg || op == Op::Named) && !code.empty() && code.back().op == Op::Const) {
+        double& v = code.back().value;
+        v = op == Op::Neg ? -v : applyIndex(fn, v);
+        return;
+    }
+    code.push_back({op, fn, value});
+}
+
+void FunctionCompiler::emitBinary(CompiledFunction::Op op) {
+    using Op = CompiledFunction::Op;
+    auto& code = m_fn.m_code;
+    --m_stack;
+    const size_t n = code.size();
+    if (n >= 2 && code[n - 1].op == Op::Const && code[n - 2].op == Op::Const) {
+        const double a = code[n - 2].value;
+        const double b = code[n - 1].value;
+        double r = 0;
+        switch (op) {
+        case Op::Add: r = a + b; break;
+        case Op::Sub: r = a - b; break;
+        case Op::Mul: r = a * b; break;
+        case Op::Div: r = a / b; break;
+        default: r = std::pow(a, b); break;
+        }
+        code.pop_back();
+        code.back().value = r;
+        return;
+    }
+    if (n >= 2 && code[n - 1].op == Op::Const) {
+        const double b = code[n - 1].value;
+        code.pop_back();
+        switch (op) {
+        case Op::Add: code.push_back({Op::AddC, 0, b}); break;
+        case Op::Sub: code.push_back({Op::SubC, 0, b}); break;
+        case Op::Mul: code.push_back({Op::MulC, 0, b}); break;
+        case Op::Div: code.push_back({Op::DivC, 0, b}); break;
+        default: code.push_back(b == 2 ? CompiledFunction::Instr{Op::Square, 0, 0} : CompiledFunction::Instr{Op::PowC, 0, b}); break;
+        }
+        return;
+    }
+    if (n >= 2 && code[n - 1].op == Op::X && op != Op::Pow) {
+        code.pop_back();
+        switch (op) {
+        case Op::Add: code.push_back({Op::AddX, 0, 0}); break;
+        case Op::Sub: code.push_back({Op::SubX, 0, 0}); break;
+        case Op::Mul: code.push_back({Op::MulX, 0, 0}); break;
+        default: code.push_back({Op::DivX, 0, 0}); break;
+        }
+        return;
+    }
+    code.push_back({op, 0, 0});
+}
+
+bool FunctionCompiler::parseExpression() {
+    if (!parseTerm())
+        return false;
+    for (;;) {
+        if (eat('+')) {
+            if (!parseTerm())
+                return false;
+            emitBinary(CompiledFunction::Op::Add);
+        } else if (eat('-')) {
+            if (!parseTerm())
+                return false;
+            emitBinary(CompiledFunction::Op::Sub);
+        } else {
+            return true;
+        }
+    }
+}
+
+bool FunctionCompiler::parseTerm() {
+    if (!parsePower())
+        return false;
+    for (;;) {
+        if (eat('*')) {
+            if (!parsePower())
+                return false;
+            emitBinary(CompiledFunction::Op::Mul);
+        } else if (eat('/')) {
+            if (!parsePower())
+                return false;
+            emitBinary(CompiledFunction::Op::Div);
+        } else {
+            return true;
+        }
+    }
+}
+
+bool FunctionCompiler::parsePower() {
+    if (++m_nesting > kMaxNesting) {
+        --m_nesting;
+        return false;
+    }
+    bool ok = parseUnary();
+    if (ok && eat('^')) {
+        ok = parsePower();
+        if (ok)
+            emitBinary(CompiledFunction::Op::Pow);
+    }
+    --m_nesting;
+    return ok;
+}
+
+bool FunctionCompiler::parseUnary() {
+    if (++m_nesting > kMaxNesting) {
+        --m_nesting;
+        return false;
+    }
+    bool ok;
+    if (eat('-')) {
+        ok = parseUnary();
+        if (ok)
+            emit(CompiledFunction::Op::Neg);
+    } else if (eat('+')) {
+        ok = parseUnary();
+    } else {
+        ok = parsePrimary();
+    }
+    --m_nesting;
+    return ok;
+}
+
+bool FunctionCompiler::parsePrimary() {
+    if (eat('(')) {
+        if (++m_nesting > kMaxNesting) {
+            --m_nesting;
+            return false;
+        }
+        const bool ok = parseExpression() && eat(')');
+        --m_nesting;
+        return ok;
+    }
+    if (s.isLetter(i)) {
+        const qsizetype start = i;
+        while (s.isLetter(i) || s.isNumeric(i))
+            ++i;
+        const QString name = s.mid(start, i);
+        if (name == u"x") {
+            emit(CompiledFunction::Op::X);
+            return true;
+        }
+        if (name == u"pi") {
+            emit(CompiledFunction::Op::Const, kPi);
+            return true;
+        }
+        if (name == u"e" && !s.is(i, '(')) {
+            emit(CompiledFunction::Op::Const, kE);
+            return true;
+        }
+        if (!eat('('))
+            return false;
+        if (++m_nesting > kMaxNesting) {
+            --m_nesting;
+            return false;
+        }
+        const bool ok = parseExpression() && eat(')');
+        --m_nesting;
+        if (ok)
+            emit(CompiledFunction::Op::Named, 0, (unsigned char)(namedIndex(name)));
+        return ok;
+    }
+    const qsizetype start = i;
+    while (s.isNumeric(i) || s.is(i, '.'))
+        ++i;
+    const auto value = ExpressionCharacters::readDecimal(s.mid(start, i));
+    if (!value)
+        return false;
+    emit(CompiledFunction::Op::Const, *value);
+    return true;
+}
+
+}  // namespace tovrika

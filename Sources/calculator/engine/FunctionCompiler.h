@@ -1,0 +1,87 @@
+#pragma once
+// Compiles an expression in x once into a function that plots, integrals and root searches call
+// thousands of times. The compiled form is a flat postfix program: calling it walks the program
+// over a fixed-size stack, without parsing and without allocating.
+#include "calculator/typeset/ExpressionCharacters.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tovrika {
+
+class CompiledFunction {
+public:
+    static constexpr int kMaxStack = 256;
+
+    double operator()(double x) const;
+
+    // Number of postfix instructions (constants folded); a measure of the program's size.
+    int length() const { return int(m_code.size()); }
+
+private:
+    friend class FunctionCompiler;
+    enum class Op : unsigned char {
+        Const, X, Add, Sub, Mul, Div, Pow, Neg, Square, Named,
+        AddC, SubC, MulC, DivC, PowC,  // top of stack op constant
+        AddX, SubX, MulX, DivX,        // top of stack op x
+    };
+    struct Instr {
+        Op op;
+        unsigned char fn;
+        double value;
+    };
+    std::vector<Instr> m_code;
+};
+
+class FunctionCompiler {
+public:
+    // The deepest nesting of parentheses, signs and powers a text may have; deeper text does not
+    // compile (the stack the program runs on has a fixed size).
+    static constexpr int kMaxNesting = 600;
+
+    // Loads prepared text (lower case, no spaces, implicit "*" inserted; see prepare()).
+    explicit FunctionCompiler(const QString& preparedText);
+
+    // The compiled function, or nothing when the text is empty, malformed or not read to its end.
+    std::optional<CompiledFunction> compile();
+
+    // One power level at the current position: a unary, then optionally "^" and a power. False
+    // when the text cannot be read there; the position is then where reading stopped.
+    bool parsePower();
+    qsizetype position() const { return i; }
+    void setPosition(qsizetype p) { i = p; }
+    qsizetype length() const { return s.size(); }
+
+    // Inserts "*" after a digit, "." or ")" before a letter, "(" or "_", and after ")" before a digit.
+    static QString preprocess(const QString& text);
+    // Lower case, every blank removed, then preprocess: how every caller prepares text for compile().
+    static QString prepare(const QString& text);
+    // prepare() and compile() in one step.
+    static std::optional<CompiledFunction> compileText(const QString& text);
+
+    // The 31 named one-argument functions; NaN for any other name.
+    static double applyNamed(QStringView name, double x);
+    // The same table by index: namedIndex() gives kUnknownFunction for a name outside it.
+    static constexpr int kUnknownFunction = 31;
+    static int namedIndex(QStringView name);
+    static double applyIndex(int index, double x);
+
+private:
+    bool eat(char c);
+    bool parseExpression();
+    bool parseTerm();
+    bool parseUnary();
+    bool parsePrimary();
+    void emit(CompiledFunction::Op op, double value = 0, unsigned char fn = 0);
+    void emitBinary(CompiledFunction::Op op);
+
+    ExpressionCharacters s;
+    qsizetype i = 0;
+    int m_nesting = 0;
+    int m_stack = 0;
+    bool m_overflow = false;
+    CompiledFunction m_fn;
+};
+
+}  // namespace tovrika

@@ -1,0 +1,593 @@
+#include "calculator/engine/ScriptEvaluator.h"
+
+#include "calculator/engine/BuiltinContext.h"
+#include "calculator/engine/Complex.h"
+#include "calculator/engine/ComplexEvaluator.h"
+#include "calculator/engine/FunctionCompiler.h"
+#include "calculator/typeset/LatexWriter.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace tovrika {
+
+namespace {
+
+const QString kWarn = QStringLiteral("\u26A0\uFE0E ");
+
+struct NestingGuard {
+    int& depth;
+    explicit NestingGuard(int& d) : depth(++d) {}
+    ~NestingGuard() { --depth; }
+};
+
+bool isHorizontalSpace(QChar c) {
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+// A number the function compiler reads back exactly: shortest round-trip digits, never exponent
+// notation; words it has no name for become arithmetic that gives the same value.
+QString plotNumberText(double v) {
+    if (std::isnan(v))
+        return QStringLiteral("(0/0)");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("(1/0)") : QStringLiteral("(-1/0)");
+    char buf[512];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (ec != std::errc())
+        return ScriptEvaluator::fmt(v);
+    QString text = QString::fromLatin1(buf, end - buf);
+    if (text == u"-0")
+        text = QStringLiteral("0");
+    return text;
+}
+
+}  // namespace
+
+const ScriptVars& consoleEvaluatorBaseVars() {
+    static const ScriptVars base = {
+        {QStringLiteral("pi"), 3.141592653589793},
+        {QStringLiteral("e"), 2.718281828459045},
+        {QStringLiteral("ans"), 0},
+        {QStringLiteral("tau"), 6.283185307179586},
+        {QStringLiteral("phi"), 1.618033988749895},
+        {QStringLiteral("c"), 299792458},
+        {QStringLiteral("g"), 9.80665},
+        {QStringLiteral("hP"), 6.62607015e-34},
+        {QStringLiteral("hbar"), 1.054571817e-34},
+        {QStringLiteral("NA"), 6.02214076e23},
+        {QStringLiteral("kB"), 1.380649e-23},
+        {QStringLiteral("Rgas"), 8.31446261815324},
+        {QStringLiteral("eV"), 1.602176634e-19},
+        {QStringLiteral("me"), 9.1093837015e-31},
+        {QStringLiteral("mp"), 1.67262192369e-27},
+        {QStringLiteral("G"), 6.6743e-11},
+    };
+    return base;
+}
+
+const QStringList& ScriptEvaluator::numericNameList() {
+    static const QStringList names = QStringLiteral(
+        "integrate int area diff solve root fsolve sum prod limit pow logb nroot atan2 hypot mod gcd lcm "
+        "comb perm npv mean avg median std variance min max range dot cross norm vangle det inv linsolve "
+        "rank trace transpose matmul mtimes zeros ones eye linspace eigsym eigsymvec eig eigvec csolve "
+        "csqrt cexp clog csin ccos cpow nlsolve taylor zscore uniformpdf uniformcdf chi2pdf chi2cdf tpdf "
+        "tcdf norminv expect pseriestest ratiotest polyval roots polyfit ode arclen seriessum partial fib "
+        "harmonic geomsum arithsum binom binomcdf poisson poissoncdf normpdf normcdf expon bayes covar corr")
+                                         .split(u' ');
+    return names;
+}
+
+const QSet<QString>& ScriptEvaluator::numericNames() {
+    static const QSet<QString> set(numericNameList().cbegin(), numericNameList().cend());
+    return set;
+}
+
+ScriptEvaluator::ScriptEvaluator() : vars(consoleEvaluatorBaseVars()) {}
+
+QString ScriptEvaluator::trimHorizontal(const QString& text) {
+    qsizetype a = 0;
+    qsizetype b = text.size();
+    while (a < b && isHorizontalSpace(text[a]))
+        ++a;
+    while (b > a && isHorizontalSpace(text[b - 1]))
+        --b;
+    return text.mid(a, b - a);
+}
+
+bool ScriptEvaluator::isName(const QString& text, bool underscore) {
+    const ExpressionCharacters chars(text);
+    if (chars.isEmpty() || !chars.isLetter(0))
+        return false;
+    for (qsizetype k = 1; k < chars.size(); ++k) {
+        if (!chars.isLetter(k) && !chars.isNumeric(k) && !(underscore && chars.is(k, '_')))
+            return false;
+    }
+    return true;
+}
+
+QString ScriptEvaluator::fmt(double v) {
+    if (std::isnan(v))
+        return QStringLiteral("NaN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
+    if (v == std::round(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+    return QString::fromLatin1(buf, ec == std::errc() ? end - buf : 0);
+}
+
+void ScriptEvaluator::restoreVars(const ScriptVars& values) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        vars.insert(it.key(), it.value());
+}
+
+void ScriptEvaluator::restoreFuncs(const ScriptFunctions& bodies) {
+    for (auto it = bodies.cbegin(); it != bodies.cend(); ++it)
+        functions.insert(it.key(), it.value());
+}
+
+QString ScriptEvaluator::errText(const EvalFailure& failure) {
+    if (failure.kind == EvalFailure::Kind::Undefined)
+        return kWarn + QStringLiteral("неизвестная переменная: ") + failure.name;
+    return kWarn + QStringLiteral("ошибка в выражении");
+}
+
+// ---- run -------------------------------------------------------------------------------------
+
+namespace {
+
+struct Definition {
+    QString name;
+    QString body;
+};
+
+std::optional<Definition> functionDefinition(const QString& t) {
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq < 0 || eq == t.size() - 1 || t[eq + 1] == u'=')
+        return std::nullopt;
+    const QString right = ScriptEvaluator::trimHorizontal(t.mid(eq + 1));
+    const QString left = ScriptEvaluator::trimHorizontal(t.left(eq));
+    if (right.isEmpty() || !left.endsWith(u')'))
+        return std::nullopt;
+    const qsizetype open = left.indexOf(u'(');
+    if (open < 0)
+        return std::nullopt;
+    const QString param = ScriptEvaluator::trimHorizontal(left.mid(open + 1, left.size() - 1 - open - 1));
+    if (param.toLower() != u"x")
+        return std::nullopt;
+    const QString name = ScriptEvaluator::trimHorizontal(left.left(open));
+    if (!ScriptEvaluator::isName(name))
+        return std::nullopt;
+    return Definition{name, right};
+}
+
+std::optional<Definition> assignment(const QString& t) {
+    for (qsizetype k = 0; k < t.size(); ++k) {
+        if (t[k] != u'=')
+            continue;
+        const QChar before = k > 0 ? t[k - 1] : QChar(u' ');
+        const QChar after = k + 1 < t.size() ? t[k + 1] : QChar(u' ');
+        if (before == u'<' || before == u'>' || before == u'!' || before == u'=' || after == u'=')
+            continue;
+        const QString name = ScriptEvaluator::trimHorizontal(t.left(k));
+        const QString expression = ScriptEvaluator::trimHorizontal(t.mid(k + 1));
+        if (name.isEmpty() || expression.isEmpty() || !ScriptEvaluator::isName(name))
+            return std::nullopt;
+        return Definition{name, expression};
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> plotArgument(const QString& t) {
+    if (!t.toLower().startsWith(u"plot(") || !t.endsWith(u')'))
+        return std::nullopt;
+    const QString arg = ScriptEvaluator::trimHorizontal(t.mid(5, t.size() - 6));
+    if (arg.isEmpty())
+        return std::nullopt;
+    return arg;
+}
+
+}  // namespace
+
+bool ScriptEvaluator::looksComplex(const QString& text) const {
+    const ExpressionCharacters chars(text);
+    qsizetype k = 0;
+    while (k < chars.size()) {
+        if (!chars.isLetter(k)) {
+            ++k;
+            continue;
+        }
+        const qsizetype start = k;
+        while (chars.isLetter(k) || chars.isNumeric(k))
+            ++k;
+        const QString word = chars.mid(start, k);
+        if ((word == u"i" || word == u"j") && !vars.contains(word))
+            return true;
+    }
+    return false;
+}
+
+void ScriptEvaluator::storeFunction(const QString& name, const QString& body) {
+    QString stored = body.toLower();
+    stored.remove(u' ');
+    functions.insert(name, FunctionCompiler::preprocess(stored));
+    vars.remove(name);
+    lastDefinedFunc = name;
+}
+
+QString ScriptEvaluator::listing() const {
+    QStringList lines;
+    QStringList names = vars.keys();
+    const auto byScalars = [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); };
+    std::sort(names.begin(), names.end(), byScalars);
+    for (const QString& name : names) {
+        if (name == u"pi" || name == u"e")
+            continue;
+        lines << name + QStringLiteral(" = ") + fmt(vars.value(name));
+    }
+    QStringList funcs = functions.keys();
+    std::sort(funcs.begin(), funcs.end(), byScalars);
+    for (const QString& name : funcs)
+        lines << name + QStringLiteral("(x) = ") + functions.value(name);
+    if (lines.isEmpty())
+        return QStringLiteral("— нет переменных —");
+    return lines.join(u'\n');
+}
+
+QString ScriptEvaluator::run(const QString& line) {
+    lastValue.reset();
+    lastDefinedFunc.reset();
+    lastPlotExpr.reset();
+    lastLatexExpr.reset();
+
+    const QString t = trimHorizontal(line);
+    if (t.isEmpty())
+        return {};
+    if (t == u"clear") {
+        vars = consoleEvaluatorBaseVars();
+        functions.clear();
+        return QStringLiteral("— переменные очищены —");
+    }
+    if (t == u"vars" || t == u"who")
+        return listing();
+    if (const auto arg = latexArg(t)) {
+        if (const auto tree = LatexWriter::parse(*arg)) {
+            lastLatexExpr = *arg;
+            return LatexWriter::tex(*tree).s;
+        }
+        return kWarn + QCoreApplication::translate("ScriptEvaluator", "cannot be converted to LaTeX");
+    }
+    if (const auto call = callArgs(t); call && numericNames().contains(call->name))
+        return numericCall(call->name, call->args);
+    if (const auto arg = plotArgument(t)) {
+        lastPlotExpr = expandForPlot(*arg, 0);
+        return {};
+    }
+    if (const auto def = functionDefinition(t)) {
+        storeFunction(def->name, def->body);
+        return def->name + QStringLiteral("(x) = ") + def->body;
+    }
+    if (const auto as = assignment(t)) {
+        const auto result = evaluate(as->body);
+        if (result.ok()) {
+            vars.insert(as->name, result.value);
+            vars.insert(QStringLiteral("ans"), result.value);
+            lastValue = result.value;
+            functions.remove(as->name);
+            return as->name + QStringLiteral(" = ") + fmt(result.value);
+        }
+        const EvalFailure& failure = *result.failure;
+        if (failure.kind == EvalFailure::Kind::Undefined && failure.name == u"x") {
+            storeFunction(as->name, as->body);
+            return as->name + QStringLiteral("(x) = ") + as->body;
+        }
+        if (failure.kind == EvalFailure::Kind::Undefined && (failure.name == u"i" || failure.name == u"j")
+            && looksComplex(as->body)) {
+            const auto z = ComplexEvaluator(vars).evaluate(as->body);
+            if (!z.ok())
+                return errText(failure);
+            if (z.value.im == 0) {
+                vars.insert(as->name, z.value.re);
+                vars.insert(QStringLiteral("ans"), z.value.re);
+                lastValue = z.value.re;
+            }
+            return as->name + QStringLiteral(" = ") + z.value.fmt();
+        }
+        return errText(failure);
+    }
+    if (looksComplex(t)) {
+        const auto z = ComplexEvaluator(vars).evaluate(t);
+        if (z.ok()) {
+            if (z.value.im == 0) {
+                vars.insert(QStringLiteral("ans"), z.value.re);
+                lastValue = z.value.re;
+            }
+            return z.value.fmt();
+        }
+    }
+    const auto result = evaluate(t);
+    if (!result.ok())
+        return errText(*result.failure);
+    vars.insert(QStringLiteral("ans"), result.value);
+    lastValue = result.value;
+    return fmt(result.value);
+}
+
+std::optional<QString> ScriptEvaluator::latexArg(const QString& line) {
+    const QString l = line.toLower();
+    for (const QString& p : {QStringLiteral("latex"), QStringLiteral("tex")}) {
+        QString arg;
+        if (l.startsWith(p + u'(') && line.endsWith(u')'))
+            arg = line.mid(p.size() + 1, line.size() - p.size() - 2);
+        else if (l.startsWith(p + u' '))
+            arg = line.mid(p.size() + 1);
+        else
+            continue;
+        arg = trimHorizontal(arg);
+        if (arg.isEmpty())
+            return std::nullopt;
+        return arg;
+    }
+    return std::nullopt;
+}
+
+std::optional<ScriptEvaluator::Call> ScriptEvaluator::callArgs(const QString& line) {
+    const qsizetype open = line.indexOf(u'(');
+    if (open < 0 || !line.endsWith(u')') || open == line.size() - 1)
+        return std::nullopt;
+    const QString name = trimHorizontal(line.left(open)).toLower();
+    if (!isName(name, false))
+        return std::nullopt;
+    const QString inner = line.mid(open + 1, line.size() - open - 2);
+    QStringList args;
+    QString current;
+    int depth = 0;
+    for (QChar c : inner) {
+        if (c == u'(' || c == u'[')
+            ++depth;
+        else if (c == u')' || c == u']')
+            --depth;
+        if (c == u',' && depth == 0) {
+            args << trimHorizontal(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    args << trimHorizontal(current);
+    return Call{name, args};
+}
+
+// ---- plot expansion --------------------------------------------------------------------------
+
+QString ScriptEvaluator::expandForPlot(const QString& text, int depth) const {
+    qsizetype budget = kMaxExpansion;
+    return expand(text, depth, budget);
+}
+
+QString ScriptEvaluator::expand(const QString& text, int depth, qsizetype& budget) const {
+    if (depth >= 13)
+        return text;
+    const ExpressionCharacters chars(text);
+    QString out;
+    out.reserve(text.size());
+    qsizetype k = 0;
+    while (k < chars.size()) {
+        if (!chars.isLetter(k) && !chars.is(k, '_')) {
+            out += chars.mid(k, k + 1);
+            ++k;
+            continue;
+        }
+        const qsizetype start = k;
+        while (chars.isLetter(k) || chars.isNumeric(k) || chars.is(k, '_'))
+            ++k;
+        const QString word = chars.mid(start, k);
+        const QString lower = word.toLower();
+        if (lower == u"x" || lower == u"pi" || lower == u"e" || chars.is(k, '(')) {
+            out += word;
+            continue;
+        }
+        const auto fn = functions.constFind(word);
+        if (fn != functions.constEnd() && budget >= fn.value().size()) {
+            budget -= fn.value().size();
+            out += u'(' + expand(fn.value(), depth + 1, budget) + u')';
+            continue;
+        }
+        const auto var = vars.constFind(word);
+        if (fn == functions.constEnd() && var != vars.constEnd()) {
+            QString number = plotNumberText(var.value());
+            // Keep the number apart from digits around it and its sign from the operator before it.
+            const bool digitBefore = !out.isEmpty() && (out.back().isDigit() || out.back() == u'.');
+            const bool digitAfter = chars.isNumeric(k) || chars.is(k, '.');
+            if (number.startsWith(u'-') || digitBefore || digitAfter)
+                number = u'(' + number + u')';
+            budget -= number.size();
+            out += number;
+            continue;
+        }
+        out += word;
+    }
+    return out;
+}
+
+// ---- expressions -----------------------------------------------------------------------------
+
+EvalResult<double> ScriptEvaluator::evaluate(const QString& text) {
+    QString t = text;
+    t.remove(u' ');
+    s = ExpressionCharacters(FunctionCompiler::preprocess(t));
+    i = 0;
+    m_nesting = 0;
+    m_failure.reset();
+    double value = 0;
+    if (!expr(value))
+        return EvalResult<double>::failed(m_failure.value_or(EvalFailure::parse()));
+    if (i != s.size())
+        return EvalResult<double>::failed(EvalFailure::parse());
+    return EvalResult<double>::success(value);
+}
+
+std::optional<double> ScriptEvaluator::value(const QString& expression, double x, double y) {
+    const auto oldX = vars.constFind(QStringLiteral("x")) != vars.constEnd()
+        ? std::optional<double>(vars.value(QStringLiteral("x"))) : std::nullopt;
+    const auto oldY = vars.constFind(QStringLiteral("y")) != vars.constEnd()
+        ? std::optional<double>(vars.value(QStringLiteral("y"))) : std::nullopt;
+    vars.insert(QStringLiteral("x"), x);
+    vars.insert(QStringLiteral("y"), y);
+    const auto result = evaluate(expression);
+    const auto restore = [this](const QString& name, std::optional<double> old) {
+        if (old)
+            vars.insert(name, *old);
+        else
+            vars.remove(name);
+    };
+    restore(QStringLiteral("x"), oldX);
+    restore(QStringLiteral("y"), oldY);
+    if (!result.ok() || !std::isfinite(result.value))
+        return std::nullopt;
+    return result.value;
+}
+
+bool ScriptEvaluator::fail(EvalFailure f) {
+    if (!m_failure)
+        m_failure = std::move(f);
+    return false;
+}
+
+bool ScriptEvaluator::eat(char c) {
+    if (s.is(i, c)) {
+        ++i;
+        return true;
+    }
+    return false;
+}
+
+bool ScriptEvaluator::expr(double& out) {
+    // term: power, then any number of "*" or "/" power
+    const auto term = [this](double& v) {
+        if (!power(v))
+            return false;
+        for (;;) {
+            const bool times = eat('*');
+            if (!times && !eat('/'))
+                return true;
+            double rhs = 0;
+            if (!power(rhs))
+                return false;
+            v = times ? v * rhs : v / rhs;
+        }
+    };
+    if (!term(out))
+        return false;
+    for (;;) {
+        const bool plus = eat('+');
+        if (!plus && !eat('-'))
+            return true;
+        double rhs = 0;
+        if (!term(rhs))
+            return false;
+        out = plus ? out + rhs : out - rhs;
+    }
+}
+
+bool ScriptEvaluator::power(double& out) {
+    NestingGuard guard(m_nesting);
+    if (m_nesting > kMaxNesting)
+        return fail(EvalFailure::parse());
+    if (!unary(out))
+        return false;
+    if (eat('^')) {
+        double exponent = 0;
+        if (!power(exponent))
+            return false;
+        out = std::pow(out, exponent);
+    }
+    return true;
+}
+
+bool ScriptEvaluator::unary(double& out) {
+    NestingGuard guard(m_nesting);
+    if (m_nesting > kMaxNesting)
+        return fail(EvalFailure::parse());
+    if (eat('-')) {
+        if (!unary(out))
+            return false;
+        out = -out;
+        return true;
+    }
+    if (eat('+'))
+        return unary(out);
+    return primary(out);
+}
+
+bool ScriptEvaluator::primary(double& out) {
+    if (eat('(')) {
+        NestingGuard guard(m_nesting);
+        if (m_nesting > kMaxNesting)
+            return fail(EvalFailure::parse());
+        if (!expr(out))
+            return false;
+        return eat(')') || fail(EvalFailure::parse());
+    }
+    if (s.isLetter(i)) {
+        const qsizetype start = i;
+        while (s.isLetter(i) || s.isNumeric(i) || s.is(i, '_'))
+            ++i;
+        const QString name = s.mid(start, i);
+        if (eat('(')) {
+            NestingGuard guard(m_nesting);
+            if (m_nesting > kMaxNesting)
+                return fail(EvalFailure::parse());
+            double arg = 0;
+            if (!expr(arg))
+                return false;
+            if (!eat(')'))
+                return fail(EvalFailure::parse());
+            out = FunctionCompiler::applyNamed(name.toLower(), arg);
+            return true;
+        }
+        const auto it = vars.constFind(name);
+        if (it != vars.constEnd()) {
+            out = it.value();
+            return true;
+        }
+        for (auto v = vars.cbegin(); v != vars.cend(); ++v) {
+            if (v.key().compare(name, Qt::CaseInsensitive) == 0) {
+                out = v.value();
+                return true;
+            }
+        }
+        return fail(EvalFailure::undefined(name));
+    }
+    const qsizetype start = i;
+    while (s.isNumeric(i) || s.is(i, '.'))
+        ++i;
+    const auto value = ExpressionCharacters::readDecimal(s.mid(start, i));
+    if (!value)
+        return fail(EvalFailure::parse());
+    out = *value;
+    return true;
+}
+
+// ---- numeric built-ins -----------------------------------------------------------------------
+
+QString ScriptEvaluator::numericCall(const QString& name, const QStringList& args) {
+    if (!numericNames().contains(name))
+        return {};
+    BuiltinContext ctx(*this);
+    if (auto r = callNumericMethods(name, args, ctx))
+        return *r;
+    if (auto r = callStatistics(name, args, ctx))
+        return *r;
+    if (auto r = callVectorsMatrices(name, args, ctx))
+        return *r;
+    if (auto r = callElementary(name, args, ctx))
+        return *r;
+    return {};
+}
+
+}  // namespace tovrika

@@ -1,0 +1,96 @@
+#pragma once
+// The calculator's script interpreter: one line at a time in, the text to show out. It keeps the
+// user's variables (starting from the named constants) and functions of x between lines, and
+// records what the last line produced for its callers. One instance per calculator window; it
+// keeps no state outside itself.
+#include "calculator/engine/EvalResult.h"
+#include "calculator/typeset/ExpressionCharacters.h"
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tovrika {
+
+using ScriptVars = QMap<QString, double>;
+using ScriptFunctions = QMap<QString, QString>;
+
+// The 16 named constants a new interpreter and "clear" start from.
+const ScriptVars& consoleEvaluatorBaseVars();
+
+class ScriptEvaluator {
+public:
+    // Recursion steps (about three per level of parentheses) before an expression is a parse error.
+    static constexpr int kMaxNesting = 600;
+    // How many characters inlining user functions for a plot may add before it stops inlining.
+    static constexpr qsizetype kMaxExpansion = 100000;
+
+    ScriptEvaluator();
+
+    // Interprets one line; the empty text means nothing to show. Never throws.
+    QString run(const QString& line);
+
+    void restoreVars(const ScriptVars& values);
+    void restoreFuncs(const ScriptFunctions& bodies);
+
+    // The text with user functions and variables inlined, for the function compiler.
+    QString expandForPlot(const QString& text, int depth = 0) const;
+
+    // One expression with the current variables.
+    EvalResult<double> evaluate(const QString& text);
+    // The expression with "x" and "y" bound to the numbers; nothing on failure or a value that
+    // is not finite. "x" and "y" are put back as they were.
+    std::optional<double> value(const QString& expression, double x, double y);
+
+    static QString fmt(double v);
+    static std::optional<QString> latexArg(const QString& line);
+    struct Call {
+        QString name;
+        QStringList args;
+    };
+    static std::optional<Call> callArgs(const QString& line);
+
+    static const ScriptVars& baseVars() { return consoleEvaluatorBaseVars(); }
+    // The 90 names of the numeric built-ins, in their stored order, and as a set.
+    static const QStringList& numericNameList();
+    static const QSet<QString>& numericNames();
+
+    // Trims spaces, tabs and other horizontal white space (not line breaks) from both ends.
+    static QString trimHorizontal(const QString& text);
+    // Begins with a letter and holds only letters, digits and, when allowed, "_".
+    static bool isName(const QString& text, bool underscore = true);
+
+    ScriptVars vars;
+    ScriptFunctions functions;
+    std::optional<double> lastValue;
+    std::optional<QString> lastDefinedFunc;
+    std::optional<QString> lastPlotExpr;
+    std::optional<QString> lastLatexExpr;
+
+private:
+    friend class BuiltinContext;
+
+    QString numericCall(const QString& name, const QStringList& args);
+    QString listing() const;
+    void storeFunction(const QString& name, const QString& body);
+    bool looksComplex(const QString& text) const;
+    static QString errText(const EvalFailure& failure);
+    QString expand(const QString& text, int depth, qsizetype& budget) const;
+
+    // The recursive-descent levels over s from i; false with m_failure set when reading fails.
+    bool expr(double& out);
+    bool power(double& out);
+    bool unary(double& out);
+    bool primary(double& out);
+    bool eat(char c);
+    bool fail(EvalFailure f);
+
+    ExpressionCharacters s;
+    qsizetype i = 0;
+    int m_nesting = 0;
+    std::optional<EvalFailure> m_failure;
+};
+
+}  // namespace tovrika

@@ -1,0 +1,11 @@
+# The interpreter, its expressions, the function compiler, the complex evaluator and the dispatch
+# of the numeric built-ins.
+list(APPEND ENGINE_CORE_SOURCES
+  BuiltinContext.cpp BuiltinContext.h
+  Complex.cpp Complex.h
+  ComplexEvaluator.cpp ComplexEvaluator.h
+  EvalResult.h
+  FunctionCompiler.cpp FunctionCompiler.h
+  ScriptEvaluator.cpp ScriptEvaluator.h
+)
+list(APPEND ENGINE_LIBS tovrika_calc_typeset_core)

@@ -1,0 +1,111 @@
+#include "calculator/typeset/ExpressionCharacters.h"
+
+#include <QTextBoundaryFinder>
+
+#include <charconv>
+#include <cmath>
+
+namespace tovrika {
+
+ExpressionCharacters::ExpressionCharacters(const QString& text) : m_text(text) {
+    const qsizetype n = text.size();
+    m_chars.reserve(size_t(n));
+    bool plain = true;
+    for (QChar ch : text) {
+        if (ch.unicode() >= 0x80 || ch == u'\r') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        // ASCII without CR LF: every code unit is a character of its own.
+        for (qsizetype i = 0; i < n; ++i)
+            m_chars.push_back({char32_t(text[i].unicode()), int(i), 1});
+        return;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (start < n) {
+        finder.setPosition(start);
+        qsizetype end = finder.toNextBoundary();
+        if (end <= start || end > n)
+            end = start + 1;
+        char32_t cp = text[start].unicode();
+        if (QChar::isHighSurrogate(cp) && start + 1 < n && text[start + 1].isLowSurrogate())
+            cp = QChar::surrogateToUcs4(text[start], text[start + 1]);
+        m_chars.push_back({cp, int(start), int(end - start)});
+        start = end;
+    }
+}
+
+bool ExpressionCharacters::isLetterCodePoint(char32_t c) {
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return QChar::isLetter(c) || QChar::category(c) == QChar::Number_Letter;
+}
+
+bool ExpressionCharacters::isNumericCodePoint(char32_t c) {
+    if (c < 0x80)
+        return c >= '0' && c <= '9';
+    return QChar::isNumber(c);
+}
+
+bool ExpressionCharacters::isLetter(qsizetype i) const {
+    return i >= 0 && i < size() && isLetterCodePoint(m_chars[size_t(i)].first);
+}
+
+bool ExpressionCharacters::isNumeric(qsizetype i) const {
+    return i >= 0 && i < size() && isNumericCodePoint(m_chars[size_t(i)].first);
+}
+
+QString ExpressionCharacters::mid(qsizetype from, qsizetype to) const {
+    if (from >= to || from >= size())
+        return {};
+    const int a = m_chars[size_t(from)].start;
+    const Char& last = m_chars[size_t(to - 1)];
+    return m_text.mid(a, last.start + last.units - a);
+}
+
+std::optional<double> ExpressionCharacters::readDecimal(QStringView run) {
+    if (run.isEmpty())
+        return std::nullopt;
+    std::string ascii;
+    ascii.reserve(size_t(run.size()));
+    int points = 0;
+    int digits = 0;
+    qsizetype pointAt = -1;
+    for (qsizetype k = 0; k < run.size(); ++k) {
+        const char16_t u = run[k].unicode();
+        if (u == u'.') {
+            if (++points > 1)
+                return std::nullopt;
+            pointAt = k;
+        } else if (u >= u'0' && u <= u'9') {
+            ++digits;
+        } else {
+            return std::nullopt;
+        }
+        ascii.push_back(char(u));
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (ascii.back() == '.')
+        ascii.pop_back();  // "5." is 5
+    double value = 0;
+    const char* begin = ascii.data();
+    const char* end = begin + ascii.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (ec == std::errc::result_out_of_range) {
+        // Too many digits before the point overflow; a long run of zeros after it underflows.
+        const qsizetype whole = pointAt < 0 ? run.size() : pointAt;
+        bool nonZeroWhole = false;
+        for (qsizetype k = 0; k < whole; ++k)
+            nonZeroWhole = nonZeroWhole || run[k] != u'0';
+        return nonZeroWhole ? HUGE_VAL : 0.0;
+    }
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace tovrika

@@ -1,0 +1,53 @@
+#pragma once
+// The characters of an expression as a person sees them (grapheme clusters), so a letter with a
+// combining accent reads as one letter. Every hand-written expression parser of the calculator
+// walks one of these with an index.
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tovrika {
+
+class ExpressionCharacters {
+public:
+    ExpressionCharacters() = default;
+    explicit ExpressionCharacters(const QString& text);
+
+    qsizetype size() const { return qsizetype(m_chars.size()); }
+    bool isEmpty() const { return m_chars.empty(); }
+
+    // True when the character at i is exactly the one ASCII character c.
+    bool is(qsizetype i, char c) const {
+        return i >= 0 && i < size() && m_chars[size_t(i)].units == 1 && m_chars[size_t(i)].first == char32_t(c);
+    }
+    // Classification by the first code point of the character.
+    bool isLetter(qsizetype i) const;
+    bool isNumeric(qsizetype i) const;
+    bool isAsciiDigit(qsizetype i) const {
+        return i >= 0 && i < size() && m_chars[size_t(i)].units == 1 && m_chars[size_t(i)].first >= U'0'
+            && m_chars[size_t(i)].first <= U'9';
+    }
+    char32_t first(qsizetype i) const { return m_chars[size_t(i)].first; }
+
+    // The source text of characters [from, to).
+    QString mid(qsizetype from, qsizetype to) const;
+    const QString& text() const { return m_text; }
+
+    // Reads a run of numeric characters and "." as a decimal number: ASCII digits with at most one
+    // point and at least one digit ("12", "1.5", ".5", "5."); anything else gives nothing.
+    static std::optional<double> readDecimal(QStringView run);
+
+    static bool isLetterCodePoint(char32_t c);
+    static bool isNumericCodePoint(char32_t c);
+
+private:
+    struct Char {
+        char32_t first;
+        int start;
+        int units;
+    };
+    QString m_text;
+    std::vector<Char> m_chars;
+};
+
+}  // namespace tovrika

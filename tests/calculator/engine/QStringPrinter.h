@@ -1,0 +1,8 @@
+#pragma once
+// Shows QString values as text in assertion messages.
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

@@ -1,0 +1,230 @@
+#include "calculator/engine/ScriptEvaluator.h"
+
+#include "calculator/engine/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace tovrika;
+
+namespace {
+const QString kUnknown = QStringLiteral("⚠︎ неизвестная переменная: ");
+const QString kBad = QStringLiteral("⚠︎ ошибка в выражении");
+
+QString run(ScriptEvaluator& ev, const char* line) {
+    return ev.run(QString::fromUtf8(line));
+}
+}  // namespace
+
+TEST(ScriptNumberText, Fmt) {
+    const std::pair<double, const char*> cases[] = {
+        {2.5, "2.5"},          {1.0 / 3, "0.3333333333"}, {1e15, "1e+15"},      {6.6743e-11, "6.6743e-11"},
+        {123456.789, "123456.789"}, {-0.0, "0"},           {1e14, "100000000000000"}, {NAN, "NaN"},
+        {INFINITY, "∞"},       {-INFINITY, "-∞"},         {-999999999999999.0, "-999999999999999"},
+        {1.5e-5, "1.5e-05"},   {12345678901.5, "1.23456789e+10"}, {0.1, "0.1"},  {-2.5, "-2.5"},
+    };
+    for (const auto& [v, expected] : cases)
+        EXPECT_EQ(ScriptEvaluator::fmt(v), QString::fromUtf8(expected)) << v;
+}
+
+TEST(ScriptEvaluator, ListingOfTheConstants) {
+    ScriptEvaluator ev;
+    const QString expected = QStringLiteral(
+        "G = 6.6743e-11\nNA = 6.02214076e+23\nRgas = 8.314462618\nans = 0\nc = 299792458\neV = 1.602176634e-19\n"
+        "g = 9.80665\nhP = 6.62607015e-34\nhbar = 1.054571817e-34\nkB = 1.380649e-23\nme = 9.109383702e-31\n"
+        "mp = 1.672621924e-27\nphi = 1.618033989\ntau = 6.283185307");
+    EXPECT_EQ(run(ev, "vars"), expected);
+    EXPECT_EQ(run(ev, "who"), expected);
+    run(ev, "a = 5");
+    run(ev, "f(x) = 2x + 1");
+    EXPECT_EQ(run(ev, "clear"), QStringLiteral("— переменные очищены —"));
+    EXPECT_EQ(run(ev, "vars"), expected);
+    EXPECT_TRUE(ev.functions.isEmpty());
+    ev.vars.clear();
+    EXPECT_EQ(run(ev, "vars"), QStringLiteral("— нет переменных —"));
+}
+
+TEST(ScriptEvaluator, ResultFieldsDescribeOnlyTheLastLine) {
+    ScriptEvaluator ev;
+    run(ev, "plot(sin(x))");
+    EXPECT_EQ(ev.lastPlotExpr, QStringLiteral("sin(x)"));
+    EXPECT_EQ(run(ev, "   \t "), QString());
+    EXPECT_FALSE(ev.lastPlotExpr || ev.lastValue || ev.lastDefinedFunc || ev.lastLatexExpr);
+}
+
+TEST(ScriptEvaluator, Lines) {
+    struct Case {
+        const char* line;
+        const char* result;
+    };
+    // One fresh interpreter per line.
+    const Case cases[] = {
+        {"Clear", "⚠︎ неизвестная переменная: Clear"},
+        {"1/0", "∞"},
+        {"0/0", "NaN"},
+        {"2+3i", "2 + 3i"},
+        {"3+4i", "3 + 4i"},
+        {"i^2", "-1"},
+        // Comparisons are no assignments: they are read as expressions (which know no comparison).
+        {"a == 3", "⚠︎ неизвестная переменная: a"},
+        {"a <= 3", "⚠︎ неизвестная переменная: a"},
+        {"a != 3", "⚠︎ неизвестная переменная: a"},
+        {"2 == 3", "⚠︎ ошибка в выражении"},
+        {"plot( )", "⚠︎ ошибка в выражении"},
+        {"latex()", "⚠︎ ошибка в выражении"},
+        {"LaTeX(x^2)", "x^{2}"},
+        {"tex x^2", "x^{2}"},
+        {"latex(1+)", "⚠︎ cannot be converted to LaTeX"},
+        {"  2 + 2  ", "4"},
+        {"sin(pi)", "1.224646799e-16"},
+        {"x = 2 3", "x = 23"},
+        {"1e5", "⚠︎ неизвестная переменная: e5"},
+        {"f(x) = 2x + 1", "f(x) = 2x + 1"},
+        {"F(X) = x", "F(x) = x"},
+        {"y = x^2", "y(x) = x^2"},
+        {"f = x + y", "f(x) = x + y"},
+        {"f = y + x", "⚠︎ неизвестная переменная: y"},
+        {"z = 3+4i", "z = 3 + 4i"},
+        {"z = i*i", "z = -1"},
+        {"z = q + i", "⚠︎ неизвестная переменная: q"},
+        {"z = i + q", "⚠︎ неизвестная переменная: i"},
+        {"=5", "⚠︎ ошибка в выражении"},
+        {"1a = 5", "⚠︎ неизвестная переменная: a"},
+        {"2i+", "⚠︎ неизвестная переменная: i"},
+    };
+    for (const Case& c : cases) {
+        ScriptEvaluator ev;
+        EXPECT_EQ(run(ev, c.line), QString::fromUtf8(c.result)) << c.line;
+    }
+}
+
+TEST(ScriptEvaluator, RealResultsRecordAnsAndLastValue) {
+    ScriptEvaluator ev;
+    EXPECT_EQ(run(ev, "1/0"), QStringLiteral("∞"));
+    EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), INFINITY);
+    EXPECT_EQ(ev.lastValue, INFINITY);
+    EXPECT_EQ(run(ev, "a = 2"), QStringLiteral("a = 2"));
+    EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 2);
+    EXPECT_EQ(run(ev, "ans * 3"), QStringLiteral("6"));
+    EXPECT_EQ(ev.lastValue, 6);
+    // A warning leaves everything as it was and clears lastValue.
+    EXPECT_EQ(run(ev, "q"), kUnknown + u'q');
+    EXPECT_FALSE(ev.lastValue.has_value());
+    EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 6);
+}
+
+TEST(ScriptEvaluator, DefinitionsAndAssignmentsReplaceEachOther) {
+    ScriptEvaluator ev;
+    EXPECT_EQ(run(ev, "f(x) = 2x + 1"), QStringLiteral("f(x) = 2x + 1"));
+    EXPECT_EQ(ev.functions.value(QStringLiteral("f")), QStringLiteral("2*x+1"));
+    EXPECT_EQ(ev.lastDefinedFunc, QStringLiteral("f"));
+    EXPECT_TRUE(run(ev, "vars").endsWith(QStringLiteral("\nf(x) = 2*x+1")));
+
+    EXPECT_EQ(run(ev, "y = x^2"), QStringLiteral("y(x) = x^2"));
+    EXPECT_TRUE(ev.functions.contains(QStringLiteral("y")));
+    run(ev, "x = 3");
+    EXPECT_EQ(run(ev, "y = x^2"), QStringLiteral("y = 9"));
+    EXPECT_FALSE(ev.functions.contains(QStringLiteral("y")));
+    EXPECT_EQ(ev.lastValue, 9);
+
+    run(ev, "a(x) = x");
+    run(ev, "a = 5");
+    EXPECT_FALSE(ev.functions.contains(QStringLiteral("a")));
+    EXPECT_EQ(ev.vars.value(QStringLiteral("a")), 5);
+    run(ev, "a(x) = x");
+    EXPECT_FALSE(ev.vars.contains(QStringLiteral("a")));
+    EXPECT_TRUE(ev.functions.contains(QStringLiteral("a")));
+}
+
+TEST(ScriptEvaluator, ComplexPaths) {
+    ScriptEvaluator ev;
+    EXPECT_EQ(run(ev, "z = 3+4i"), QStringLiteral("z = 3 + 4i"));
+    EXPECT_FALSE(ev.vars.contains(QStringLiteral("z")));
+    EXPECT_FALSE(ev.lastValue.has_value());
+    EXPECT_EQ(run(ev, "w = i*i + 1"), QStringLiteral("w = 0"));
+    EXPECT_EQ(ev.vars.value(QStringLiteral("w")), 0);
+    EXPECT_EQ(ev.lastValue, 0);
+    EXPECT_EQ(run(ev, "(2+i)*(2-i)"), QStringLiteral("5"));
+    EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 5);
+    // Only an exactly real result is recorded; "i^2" shows -1 with a rest below the display's ε.
+    EXPECT_EQ(run(ev, "i^2"), QStringLiteral("-1"));
+    EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 5);
+    run(ev, "i = 2");
+    EXPECT_EQ(run(ev, "3+4i"), QStringLiteral("11"));
+    // A complex reading that fails falls back to the real one and its message.
+    ScriptEvaluator fresh;
+    EXPECT_EQ(run(fresh, "tan(i)"), kUnknown + u'i');
+}
+
+TEST(ScriptEvaluator, PlotAndLatexCommands) {
+    ScriptEvaluator ev;
+    EXPECT_EQ(run(ev, "plot(sin(x))"), QString());
+    EXPECT_EQ(ev.lastPlotExpr, QStringLiteral("sin(x)"));
+    EXPECT_EQ(run(ev, "LaTeX(x^2)"), QStringLiteral("x^{2}"));
+    EXPECT_EQ(ev.lastLatexExpr, QStringLiteral("x^2"));
+    EXPECT_EQ(run(ev, "latex(1+)"), QStringLiteral("⚠︎ cannot be converted to LaTeX"));
+    EXPECT_FALSE(ev.lastLatexExpr.has_value());
+}
+
+TEST(ScriptEvaluator, LatexArg) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"LaTeX(x^2)", QStringLiteral("x^2")}, {"tex x^2", QStringLiteral("x^2")}, {"latex()", std::nullopt},
+        {"latex   ", std::nullopt},           {"tex( A+B )", QStringLiteral("A+B")}, {"latexx", std::nullopt},
+        {"texture(1)", std::nullopt},         {"latex a=b", QStringLiteral("a=b")},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(ScriptEvaluator::latexArg(QString::fromUtf8(line)), expected) << line;
+}
+
+TEST(ScriptEvaluator, CallArgs) {
+    const auto c = ScriptEvaluator::callArgs(QStringLiteral(" INTEGRATE (x^2, max(1,2) , [1,2;3,4])"));
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->name, QStringLiteral("integrate"));
+    EXPECT_EQ(c->args, (QStringList{QStringLiteral("x^2"), QStringLiteral("max(1,2)"), QStringLiteral("[1,2;3,4]")}));
+    EXPECT_EQ(ScriptEvaluator::callArgs(QStringLiteral("mean()"))->args, QStringList{QString()});
+    for (const char* line : {"mean", "mean(1", "a_b(1)", "(1)", "1a(2)", "x = f(1)"})
+        EXPECT_FALSE(ScriptEvaluator::callArgs(QString::fromUtf8(line)).has_value()) << line;
+}
+
+TEST(ScriptEvaluator, RestoreMerges) {
+    ScriptEvaluator ev;
+    ev.restoreVars({{QStringLiteral("a"), 1}, {QStringLiteral("pi"), 3}});
+    ev.restoreFuncs({{QStringLiteral("f"), QStringLiteral("x*x")}});
+    EXPECT_EQ(ev.vars.value(QStringLiteral("a")), 1);
+    EXPECT_EQ(ev.vars.value(QStringLiteral("pi")), 3);
+    EXPECT_EQ(ev.vars.value(QStringLiteral("tau")), 6.283185307179586);
+    EXPECT_EQ(run(ev, "plot(f)"), QString());
+    EXPECT_EQ(ev.lastPlotExpr, QStringLiteral("(x*x)"));
+}
+
+TEST(PlotExpansion, InlinesFunctionsAndVariables) {
+    ScriptEvaluator ev;
+    run(ev, "f(x) = x^2");
+    run(ev, "a = 2");
+    run(ev, "b = -1.5");
+    const std::pair<const char*, const char*> cases[] = {
+        {"2f", "2(x^2)"},          {"f(x)", "f(x)"},        {"a*x", "2*x"},         {"X+PI+E", "X+PI+E"},
+        {"2a", "2(2)"},            {"a2", "a2"},            {"x^b", "x^(-1.5)"},    {"q+1", "q+1"},
+        {"hP*x", "0.000000000000000000000000000000000662607015*x"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ev.expandForPlot(QString::fromUtf8(text), 0), QString::fromUtf8(expected)) << text;
+}
+
+TEST(PlotExpansion, SelfReferenceNestsThirteenCopies) {
+    ScriptEvaluator ev;
+    run(ev, "f(x) = f + 1");
+    QString expected = QStringLiteral("f");
+    for (int k = 0; k < 13; ++k)
+        expected = u'(' + expected + QStringLiteral("+1)");
+    EXPECT_EQ(ev.expandForPlot(QStringLiteral("f"), 0), expected);
+}
+
+TEST(PlotExpansion, BranchingSelfReferenceStaysBounded) {
+    ScriptEvaluator ev;
+    run(ev, "f(x) = f + f + f + f + f + f");
+    const QString out = ev.expandForPlot(QStringLiteral("f"), 0);
+    EXPECT_LT(out.size(), 2 * ScriptEvaluator::kMaxExpansion);
+    EXPECT_EQ(run(ev, "plot(f)"), QString());
+    EXPECT_TRUE(ev.lastPlotExpr.has_value());
+}

@@ -1,0 +1,85 @@
+#include "calculator/engine/ScriptEvaluator.h"
+
+#include "calculator/engine/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace tovrika;
+
+namespace {
+QString failureText(const EvalResult<double>& r) {
+    if (r.ok())
+        return QStringLiteral("ok");
+    return r.failure->kind == EvalFailure::Kind::Undefined ? QStringLiteral("undefined:") + r.failure->name
+                                                           : QStringLiteral("parse");
+}
+}  // namespace
+
+TEST(ScriptExpression, GrammarValues) {
+    ScriptEvaluator ev;
+    ev.vars.insert(QStringLiteral("x"), 3);
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"-2^2", 4},       {"-x^2", 9},     {"2^-2", 0.25},   {"2^3^2", 512},   {"8-3-2", 3},
+        {"8/4/2", 1},      {"2*-3", -6},    {"--2", 2},       {"+-+2", -2},     {"2x", 6},
+        {"3(4+5)", 27},    {"(2)(3)", 6},   {"(2)3", 6},      {"2pi", 2 * M_PI}, {"2 3", 23},
+        {"SIN(0)", 0},     {"Pi*2", 2 * M_PI}, {"E", M_E},    {"1/0", INFINITY}, {"-1/0", -INFINITY},
+        {".5+5.", 5.5},    {"sin(pi)", 1.2246467991473532e-16},
+    };
+    for (const Case& c : cases) {
+        const auto r = ev.evaluate(QString::fromUtf8(c.text));
+        ASSERT_TRUE(r.ok()) << c.text;
+        EXPECT_DOUBLE_EQ(r.value, c.expected) << c.text;
+    }
+}
+
+TEST(ScriptExpression, NotANumberIsNoFailure) {
+    ScriptEvaluator ev;
+    for (const char* text : {"0/0", "(-8)^(1/3)", "foo(2)", "sqrt(-1)"}) {
+        const auto r = ev.evaluate(QString::fromUtf8(text));
+        ASSERT_TRUE(r.ok()) << text;
+        EXPECT_TRUE(std::isnan(r.value)) << text;
+    }
+    ev.run(QStringLiteral("f(x) = x"));
+    EXPECT_TRUE(std::isnan(ev.evaluate(QStringLiteral("f(2)")).value));
+}
+
+TEST(ScriptExpression, Failures) {
+    ScriptEvaluator ev;
+    ev.vars.insert(QStringLiteral("x2"), 5);
+    const std::pair<const char*, const char*> cases[] = {
+        {"sin x", "undefined:sinx"}, {"sin(1,2)", "parse"}, {"(1+2", "parse"}, {"1+", "parse"},
+        {"1+2)", "parse"},           {"Q", "undefined:Q"},  {"1e5", "undefined:e5"}, {"1.2.3", "parse"},
+        {"½", "parse"},              {"_a", "parse"},       {"1\t+2", "parse"}, {"", "parse"},
+        {"x2", "ok"},                {"٣", "parse"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(failureText(ev.evaluate(QString::fromUtf8(text))), QString::fromUtf8(expected)) << text;
+}
+
+TEST(ScriptExpression, DeepNestingIsAParseFailure) {
+    ScriptEvaluator ev;
+    EXPECT_EQ(failureText(ev.evaluate(QString(100000, u'(') + u'1' + QString(100000, u')'))), QStringLiteral("parse"));
+    EXPECT_EQ(failureText(ev.evaluate(QString(100000, u'-') + u'1')), QStringLiteral("parse"));
+    EXPECT_EQ(failureText(ev.evaluate(QStringLiteral("2") + QStringLiteral("^2").repeated(50000))), QStringLiteral("parse"));
+    EXPECT_EQ(ev.evaluate(QString(60, u'(') + u'1' + QString(60, u')')).value, 1);
+}
+
+TEST(ScriptExpression, ValueAtAPointRestoresXAndY) {
+    ScriptEvaluator ev;
+    EXPECT_EQ(ev.value(QStringLiteral("x*y"), 2, 3), 6);
+    EXPECT_FALSE(ev.vars.contains(QStringLiteral("x")));
+    EXPECT_FALSE(ev.vars.contains(QStringLiteral("y")));
+    EXPECT_FALSE(ev.value(QStringLiteral("1/x"), 0, 0).has_value());
+    EXPECT_FALSE(ev.value(QStringLiteral("z"), 0, 0).has_value());
+    ev.run(QStringLiteral("x = 7"));
+    ev.run(QStringLiteral("1"));
+    EXPECT_EQ(ev.value(QStringLiteral("x+y"), 1, 1), 2);
+    EXPECT_EQ(ev.vars.value(QStringLiteral("x")), 7);
+    EXPECT_FALSE(ev.vars.contains(QStringLiteral("y")));
+    EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 1);
+}

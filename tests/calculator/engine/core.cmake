@@ -1,0 +1,8 @@
+list(APPEND ENGINE_CORE_TESTS
+  QStringPrinter.h
+  BuiltinDispatchTest.cpp
+  ComplexEvaluatorTest.cpp
+  FunctionCompilerTest.cpp
+  ScriptEvaluatorTest.cpp
+  ScriptExpressionTest.cpp
+)
