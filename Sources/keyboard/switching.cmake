@@ -2,4 +2,8 @@
 # selection conversion and the layout flag.
 list(APPEND KEYBOARD_SWITCHING_SOURCES
   EventSynthesizer.h EventSynthesizer.cpp
+  LayoutTranslator.h LayoutTranslator.cpp
+  LanguageSwitcher.h LanguageSwitcher.cpp
+  Bigrams.h Bigrams.cpp
+  AutoSwitcher.h AutoSwitcher.cpp
 )

@@ -8,6 +8,11 @@
 #include "platform/sim/SimTextField.h"
 #include "support/SimFixture.h"
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace tovrika::test {
 
 class KeyboardFixture : public SimFixture {

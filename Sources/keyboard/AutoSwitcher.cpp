@@ -1,0 +1,679 @@
+#include "keyboard/AutoSwitcher.h"
+#include "app/Settings.h"
+#include "keyboard/EventSynthesizer.h"
+#include "keyboard/LayoutTranslator.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/Sounds.h"
+
+#include <QTextBoundaryFinder>
+#include <limits>
+
+namespace tovrika {
+
+namespace EventFlags = platform::EventFlags;
+namespace KeyCode = platform::KeyCode;
+
+namespace {
+
+const char* kEnglishKnownWords =
+    "a, i, an, as, at, be, by, do, go, he, hi, if, in, is, it, me, my, no, of, oh, on, or, ok, so, to, "
+    "up, us, we, ya, id, im, ad, am, bi, the, and, you, for, are, but, not, all, any, can, had, has, her, "
+    "him, his, how, its, may, new, now, old, one, our, out, see, she, two, who, why, yes, yet, way, use, "
+    "was, got, did, let, ago, off, via, yep, hey, hmm, huh, lol";
+
+const char* kEnglishTechWords =
+    "http, https, ftp, ssh, scp, git, svn, npm, pip, www, com, org, net, io, ru, edu, gov, html, css, js, "
+    "ts, jsx, tsx, json, yaml, xml, url, uri, api, sdk, ide, cli, gui, ui, ux, sql, tcp, udp, ip, dns, "
+    "ssl, tls, vpn, vps, wpa, wep, psk, nat, lan, wan, sip, smtp, imap, pop3, cpu, gpu, ram, ssd, hdd, "
+    "os, mac, ios, aws, gcp, k8s, ci, cd, qa, pr, rfc, uuid, mc, mk, jpg, jpeg, png, gif, svg, webp, "
+    "heic, heif, bmp, ico, tif, tiff, raw, mp3, mp4, wav, flac, ogg, aac, opus, mkv, mov, avi, webm, wmv, "
+    "flv, pdf, txt, rtf, doc, docx, xls, xlsx, ppt, pptx, csv, tsv, log, epub, mobi, djvu, pkg, dmg, app, "
+    "exe, zip, tar, iso, deb, rpm, tgz, gz, xz, rar, bin, src, lib, bak, tmp, cfg, ini, yml, toml, env, "
+    "md, sh, py, go, rs, c, h, cpp, swift, vue, scss, sass, wasm, lock, woff, ttf, otf, f1, f2, f3, f4, "
+    "f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, "
+    "enter, return, space, tab, shift, ctrl, control, alt, option, cmd, command, win, fn, esc, escape, "
+    "delete, del, backspace, capslock, insert, ins, home, pgup, pgdn, pageup, pagedown, click, tap, "
+    "select, open, close, save, edit, view, share, send, sent, receive, reply, forward, copy, paste, cut, "
+    "undo, redo, exit, search, find, filter, sort, refresh, reload, retry, skip, next, prev, previous, "
+    "back, start, stop, pause, resume, play, finish, complete, submit, confirm, deny, agree, accept, "
+    "decline, create, add, remove, update, login, logout, signup, signin, signout, register, password, "
+    "passcode, pin, user, users, username, email, mail, inbox, outbox, spam, trash, draft, drafts, "
+    "profile, account, name, phone, address, settings, preferences, security, privacy, screen, screens, "
+    "screenshot, screenshots, video, videos, audio, music, song, songs, playlist, image, images, photo, "
+    "photos, picture, pictures, voice, call, calls, record, recording, recordings, docs, document, "
+    "documents, page, pages, link, links, file, files, folder, folders, window, windows, menu, menus, "
+    "icon, icons, button, buttons, tabs, list, item, items, header, footer, sidebar, panel, dialog, "
+    "popup, modal, toast, notification, notifications, alert, alerts, chat, chats, message, messages, "
+    "msg, msgs, group, groups, channel, channels, post, posts, like, likes, comment, comments, story, "
+    "stories, feed, follow, follower, followers, online, offline, busy, away, available, active, "
+    "inactive, status, mute, unmute, on, off, loading, error, warning, success, info, ok, cancel, yes, "
+    "no, done, system, browser, device, devices, ubuntu, debian, fedora, centos, arch, kali, manjaro, "
+    "mint, suse, redhat, rhel, alpine, gentoo, rocky, linux, unix, bsd, freebsd, openbsd, android, macos, "
+    "osx, docker, kubernetes, helm, nginx, apache, redis, mongo, mongodb, postgres, postgresql, mysql, "
+    "sqlite, memcached, grafana, kibana, elastic, kafka, rabbit, vault, consul, terraform, ansible, "
+    "puppet, chef, jenkins, gitlab, github, bitbucket, vscode, xcode, vim, emacs, nano, tmux, zsh, bash, "
+    "fish, curl, wget, rsync, homebrew, brew, macports, ai, ml, dl, llm, gpt, nlp, ocr, tts, asr, stt, "
+    "cnn, rnn, gan, agi, seo, sem, crm, erp, cms, saas, paas, iaas, kpi, roi, ppc, cpc, cpm, vip, ceo, "
+    "cfo, coo, hr, dhcp, ldap, smb, nfs, rdp, vnc, mqtt, grpc, rest, soap, rpc, cdn, vlan, gsm, gps, "
+    "gprs, lte, umts, cdma, nfc, rfid, cors, xss, sso, oauth, usb, hdmi, vga, sata, nvme, pcie, soc, tpu, "
+    "npu, dpi, ppi, crud, orm, mvc, mvp, dao, ddl, dml, php, graphql, gql, proto, kotlin, scala, dart, "
+    "golang, perl, lua, gdpr, dmca, llc, inc, aka, asap, fyi, imo, imho, idk, omg, diy, fbs, fbo, fwb, "
+    "chrome, safari, firefox, figma, slack, notion, jira, trello, discord, telegram, zoom, azure, nvidia, "
+    "intel, mda, mdz, mht, mhtml";
+
+const char* kRussianKnownWords =
+    "я, в, к, с, у, о, и, а, б, ж, да, не, но, на, по, во, до, за, об, от, из, со, ко, то, ты, мы, вы, "
+    "он, ли, уж, же, ну, ах, эх, ой, ох, ух, ка, бы, ее, ей, им, их, ия, ея, ыл, аж, эй, хм, ха, фу, ба, "
+    "ню, юг, юр, что, как, это, тот, его, ему, она, они, оно, еще, ещё, вот, там, так, уже, был, век, "
+    "год, вид, вес, лет, мой, наш, ваш, при, под, над, без, для, три, две, сам, сей, тут, тех, тем, два, "
+    "двух, двум, двумя, двое, двоих, двоим, трёх, трем, трём, тремя, троих, троим, троими, оба, обе, "
+    "обоих, обеих, обоим, обеим, обоими, обеими, четырёх, четырем, четырём, четырьмя, пяти, пятью, шести, "
+    "шестью, семи, семью, восьми, восемью, девяти, девятью, десяти, десятью, нет, пол, сих, ним, них, "
+    "час, бог, дом, мир, имя, лес, сын, сон, сад, дня, дни, тоже, если, когда, потом, очень, тогда, "
+    "чтобы, более, шифт, клуб, дуб, зуб, гриб, хлеб, боб, лоб, столб, клубы, дубы, зубы, грибы, лбы, "
+    "столбы, пою, мою, рою, крою, стою, сею, лью, пью, бью, даю, знаю, делаю, думаю, читаю, понимаю, кг, "
+    "мин, минут, минута, минуту, минуты, минуте, минутой, сек, секунд, секунда, секунду, секунды, "
+    "секунде, часа, часов, часу, часам, часами, файл, файла, файлу, файлом, файле, файлы, файлов, файлам, "
+    "файлами, файлах, шаг, шага, шагу, шагом, шаге, шаги, шагов, шагам, шагами, шагах, штука, штуку, "
+    "штуки, штук, штуке, штукой, штукою, штуками, штуках, штучка, штучки, штучку, штучек, баг, бага, "
+    "багу, багом, баге, баги, багов, багам, багами, багах, флаг, флага, флагу, флагом, флаге, флаги, "
+    "флагов, флагам, флагами, флагах, флажок, флажка, флажки, флажков, дзен, дзена, дзену, дзеном, дзене, "
+    "яндекс, яндекса, яндексу, яндексом, яндексе, яндексы, интересный, интересного, интересному, "
+    "интересным, интересном, интересная, интересной, интересную, интересною, интересное, интересные, "
+    "интересных, интересными, интересен, интересна, интересно, интересны";
+
+const char* kRussianCommonWords =
+    "я, и, в, к, с, у, о, а, на, от, не, по, во, до, за, из, со, ко, то, ты, вы, он, да, но, ну, ли, наш, "
+    "ваш, под, над, для, при, что, как, его, ему, она, они, оно, вот, там, так, тут, через";
+
+const char* kFileExtensions =
+    "jpg, jpeg, png, gif, svg, webp, heic, heif, bmp, ico, tif, tiff, raw, psd, ai, eps, mp3, mp4, wav, "
+    "flac, ogg, aac, opus, m4a, m4v, mkv, mov, avi, webm, wmv, flv, mpg, mpeg, wma, aiff, pdf, txt, rtf, "
+    "doc, docx, xls, xlsx, ppt, pptx, csv, tsv, log, epub, mobi, djvu, pages, numbers, odt, ods, odp, "
+    "mht, mhtml, mda, mdz, zip, tar, iso, deb, rpm, tgz, gz, xz, rar, bz2, dmg, pkg, apk, ipa, msi, jar, "
+    "html, htm, css, js, ts, jsx, tsx, json, yaml, yml, xml, toml, ini, cfg, env, md, sh, py, go, rs, "
+    "cpp, swift, vue, scss, sass, wasm, lock, java, kt, rb, php, sql, sqlite, conf, plist, bat, ps1, exe, "
+    "app, bin, dll, so, woff, woff2, ttf, otf, bak, tmp, dat";
+
+QSet<QString> wordsFrom(const char* list) {
+    QSet<QString> out;
+    for (const QString& w : QString::fromUtf8(list).split(',', Qt::SkipEmptyParts)) out.insert(w.trimmed());
+    return out;
+}
+
+QSet<QString> lowerSet(const QStringList& words) {
+    QSet<QString> out;
+    for (const QString& w : words) out.insert(w.toLower());
+    return out;
+}
+
+constexpr quint64 kChordMask = EventFlags::Control | EventFlags::Option | EventFlags::Command;
+constexpr double kIdleTimeout = 3.0;
+constexpr double kLayoutSettlePause = 0.015;
+constexpr quint16 kDotKey = 47;
+const QString kPrefix = QStringLiteral("Tovrika autoswitch: ");
+const QChar dq = u'"';
+
+bool isLetter(char32_t c) { return c && QChar::isLetter(c); }
+
+QString fromChars(const std::vector<char32_t>& chars) {
+    return QString::fromUcs4(chars.data(), qsizetype(chars.size()));
+}
+
+QString charString(char32_t c) { return QString::fromUcs4(&c, 1); }
+
+// Characters as the user sees them (grapheme clusters).
+int characterCount(const QString& text) {
+    int n = 0;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
+    while (f.toNextBoundary() > 0) ++n;
+    return n;
+}
+
+void playPop() {
+    if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play("Pop");
+}
+
+void selectSource(const platform::InputSourceRef& source) {
+    if (auto* sources = platform::services().find<platform::InputSources>()) sources->select(source);
+}
+
+// Backspaces, the layout, its settling pause and the text, in the synthesizer's order.
+void queueDeleteSelectType(int deleteCount, const platform::InputSourceRef& source, const QString& text) {
+    for (int i = 0; i < deleteCount; ++i) {
+        EventSynthesizer::pressKey(KeyCode::Backspace);
+        EventSynthesizer::pause(EventSynthesizer::characterPause);
+    }
+    if (source) EventSynthesizer::perform([source] { selectSource(source); });
+    EventSynthesizer::pause(kLayoutSettlePause);
+    EventSynthesizer::sendUnicodeString(text);
+}
+
+void mainQueue(std::function<void()> work) { platform::service<platform::Scheduler>().async(std::move(work)); }
+
+} // namespace
+
+const QSet<QString>& AutoSwitcher::englishKnownWords() {
+    static const QSet<QString> s = wordsFrom(kEnglishKnownWords);
+    return s;
+}
+const QSet<QString>& AutoSwitcher::englishTechWords() {
+    static const QSet<QString> s = wordsFrom(kEnglishTechWords);
+    return s;
+}
+const QSet<QString>& AutoSwitcher::fileExtensions() {
+    static const QSet<QString> s = wordsFrom(kFileExtensions);
+    return s;
+}
+const QSet<QString>& AutoSwitcher::russianKnownWords() {
+    static const QSet<QString> s = wordsFrom(kRussianKnownWords);
+    return s;
+}
+const QSet<QString>& AutoSwitcher::russianCommonWords() {
+    static const QSet<QString> s = wordsFrom(kRussianCommonWords);
+    return s;
+}
+
+QSet<QString> AutoSwitcher::forcedRussianSet() { return lowerSet(Settings::shared().forcedRussianWords()); }
+QSet<QString> AutoSwitcher::forcedEnglishSet() { return lowerSet(Settings::shared().forcedEnglishWords()); }
+QSet<QString> AutoSwitcher::neverSwitchSet() { return lowerSet(Settings::shared().neverSwitchWords()); }
+
+AutoSwitcher::AutoSwitcher() : lastInputTime_(-std::numeric_limits<double>::infinity()) {}
+AutoSwitcher::~AutoSwitcher() = default;
+
+QString AutoSwitcher::logged(const QString& word) {
+    return qEnvironmentVariableIntValue(verboseLogVariable) == 1 ? word : QStringLiteral("***");
+}
+
+void AutoSwitcher::resetWord() {
+    buffer_.clear();
+    shiftedLetterCount_ = 0;
+}
+
+void AutoSwitcher::clearModes() { inSlashCommand_ = inFlagToken_ = inEmail_ = false; }
+
+QString AutoSwitcher::applyCase(const std::vector<char32_t>& chars) const {
+    QString out;
+    out.reserve(qsizetype(chars.size()));
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const QString c = charString(chars[i]);
+        out += (i < buffer_.size() && buffer_[i].shifted) ? c.toUpper() : c;
+    }
+    return out;
+}
+
+bool AutoSwitcher::looksLikeAcronym() const {
+    if (shiftedLetterCount_ < 2) return false;
+    int letters = 0;
+    for (const BufferEntry& e : buffer_) letters += isLetter(e.character) ? 1 : 0;
+    if (letters == 0) return false;
+    if (letters < 5) return true;
+    if (2 * shiftedLetterCount_ >= letters) return true;
+    bool previousShifted = false;
+    for (const BufferEntry& e : buffer_) {
+        if (!isLetter(e.character)) continue;
+        if (e.shifted && previousShifted) return true;
+        previousShifted = e.shifted;
+    }
+    return false;
+}
+
+AutoSwitcher::Chars AutoSwitcher::typedForm(std::size_t from, std::size_t to) const {
+    Chars out;
+    out.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i) out.push_back(buffer_[i].character);
+    return out;
+}
+
+std::optional<AutoSwitcher::Chars> AutoSwitcher::otherForm(std::size_t from, std::size_t to,
+                                                           const Source& source) const {
+    Chars out;
+    out.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i) {
+        auto c = LayoutTranslator::character(buffer_[i].keyCode, source, false);
+        if (!c) return std::nullopt;
+        out.push_back(*c);
+    }
+    return out;
+}
+
+void AutoSwitcher::handleMouseDown() {
+    resetWord();
+    clearModes();
+    pendingUndo_.reset();
+    lastCommittedWord_.reset();
+}
+
+bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, quint64 flags) {
+    // 1. Our own events.
+    if (event.sourceUserData() == EventSynthesizer::tag) return false;
+
+    // 2. Escape and movement keys.
+    switch (keyCode) {
+    case KeyCode::Escape: case KeyCode::Home: case KeyCode::PageUp: case KeyCode::End: case KeyCode::PageDown:
+    case KeyCode::LeftArrow: case KeyCode::RightArrow: case KeyCode::DownArrow: case KeyCode::UpArrow:
+        resetWord();
+        pendingUndo_.reset();
+        lastCommittedWord_.reset();
+        clearModes();
+        return false;
+    default: break;
+    }
+
+    // 3. Undo and conversion after the fact last only until the next key.
+    pendingUndo_.reset();
+    lastCommittedWord_.reset();
+
+    // 4. Shortcut chords.
+    if (flags & kChordMask) {
+        resetWord();
+        clearModes();
+        return false;
+    }
+
+    // 5. The layout pair.
+    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
+    if (!pair) {
+        platform::log(kPrefix + "EN+RU pair not found — buffer cleared");
+        resetWord();
+        return false;
+    }
+
+    // 6. The current layout.
+    auto* sources = platform::services().find<platform::InputSources>();
+    const Source current = sources ? sources->currentKeyboardSource() : nullptr;
+    Source currentSource, altSource;
+    Language currentLang, altLang;
+    if (LayoutTranslator::sameSource(current, pair->en)) {
+        currentSource = pair->en, altSource = pair->ru;
+        currentLang = Language::english, altLang = Language::russian;
+    } else if (LayoutTranslator::sameSource(current, pair->ru)) {
+        currentSource = pair->ru, altSource = pair->en;
+        currentLang = Language::russian, altLang = Language::english;
+    } else {
+        platform::log(kPrefix + "current source " + (current ? current->identifier : QStringLiteral("nil")) +
+                      " matches neither EN (" + pair->en->identifier + ") nor RU (" + pair->ru->identifier + ")");
+        resetWord();
+        return false;
+    }
+
+    // 7. Idle time-out.
+    const double now = platform::service<platform::Scheduler>().now();
+    if (now - lastInputTime_ > kIdleTimeout) {
+        resetWord();
+        clearModes();
+    }
+    lastInputTime_ = now;
+
+    const bool shift = flags & EventFlags::Shift;
+
+    // 8. Return, Tab and the keypad's Enter end the word without a character; when the word is
+    // retyped the key is posted again after it, with its Shift (Shift+Return is a new line in chats).
+    if (keyCode == KeyCode::Return || keyCode == KeyCode::Tab || keyCode == KeyCode::KeypadEnter) {
+        bool result;
+        if ((inSlashCommand_ || inFlagToken_) && !buffer_.empty())
+            result = forceFlipSlashCommand(std::nullopt, currentSource, altSource, currentLang);
+        else
+            result = decideAndSwitch(std::nullopt, currentSource, altSource, currentLang, altLang, 1.0) ||
+                     tryConvertFileExtension(std::nullopt, currentSource, altSource, currentLang);
+        clearModes();
+        resetWord();
+        if (!result) return false;
+        const quint64 kept = flags & (EventFlags::Shift | EventFlags::NumericPad);
+        mainQueue([keyCode, kept] { EventSynthesizer::pressKey(keyCode, kept); });
+        return true;
+    }
+
+    // 9. Backspace.
+    if (keyCode == KeyCode::Backspace) {
+        if (!buffer_.empty()) {
+            if (buffer_.back().shifted) shiftedLetterCount_ = std::max(0, shiftedLetterCount_ - 1);
+            buffer_.pop_back();
+        }
+        if (buffer_.empty()) inSlashCommand_ = inFlagToken_ = false;
+        return false;
+    }
+
+    // 10. The key's character in the current layout.
+    const auto typedChar = LayoutTranslator::character(keyCode, currentSource, false);
+    if (!typedChar) {
+        resetWord();
+        clearModes();
+        return false;
+    }
+    const char32_t c = *typedChar;
+
+    // 11. Token starters while Russian is current.
+    if (currentLang == Language::russian && buffer_.empty()) {
+        if (c == U'/') return inSlashCommand_ = true, false;
+        if (c == U'-') return inFlagToken_ = true, false;
+    }
+
+    // 12. The other layout's character.
+    const auto altChar = LayoutTranslator::character(keyCode, altSource, false);
+
+    // 13. The e-mail sign.
+    if (shift && !isLetter(c) && LayoutTranslator::character(keyCode, currentSource, true) == U'@')
+        return handleEmailAtSign(pair->en, currentLang);
+
+    // 14. E-mail mode.
+    if (inEmail_) {
+        if (keyCode == KeyCode::Space) {
+            inEmail_ = false;
+            resetWord();
+        }
+        return false;
+    }
+
+    // 15. Keys that extend the word. With Shift, a digit or hyphen key types "!" or "_" and ends
+    // the word instead of joining it as the unshifted character.
+    const bool isDigit = c >= U'0' && c <= U'9';
+    if (isLetter(c) || (!shift && c == U'-') || (!shift && altChar && isLetter(*altChar)) ||
+        (!shift && isDigit && !buffer_.empty())) {
+        const bool shifted = shift && isLetter(c);
+        buffer_.push_back({keyCode, c, shifted});
+        if (shifted) ++shiftedLetterCount_;
+        return false;
+    }
+
+    // 16. Any other key ends the word; it is retyped after the word as it was typed (with Shift).
+    char32_t terminatorChar = c;
+    if (shift)
+        if (auto shifted = LayoutTranslator::character(keyCode, currentSource, true)) terminatorChar = *shifted;
+    const QString terminator = charString(terminatorChar);
+    bool result;
+    if ((inSlashCommand_ || inFlagToken_) && !buffer_.empty())
+        result = forceFlipSlashCommand(terminator, currentSource, altSource, currentLang);
+    else
+        result = decideAndSwitch(terminator, currentSource, altSource, currentLang, altLang, 1.0) ||
+                 tryConvertFileExtension(terminator, currentSource, altSource, currentLang);
+    inSlashCommand_ = inFlagToken_ = false;
+    resetWord();
+    return result;
+}
+
+bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, const Source& currentSource,
+                                   const Source& altSource, Language currentLang, Language altLang,
+                                   double strictGap) {
+    // 1.
+    if (buffer_.empty()) return false;
+    const auto& knownIn = [](Language l) -> const QSet<QString>& {
+        return l == Language::english ? englishKnownWords() : russianKnownWords();
+    };
+    const bool acronym = looksLikeAcronym();
+
+    // 2. A Russian word whose last letter arrived as "," or ".".
+    const char32_t last = buffer_.back().character;
+    if (!acronym && (last == U',' || last == U'.')) {
+        if (auto whole = otherForm(0, buffer_.size(), altSource)) {
+            const QString word = fromChars(*whole).toLower();
+            if (knownIn(altLang).contains(word) ||
+                (altLang == Language::english && englishTechWords().contains(word))) {
+                platform::log(kPrefix + "dictionary match alt=" + dq + logged(word) + dq +
+                              " (trailing punct as letter) — switching");
+                return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
+                                     currentSource, altSource);
+            }
+        }
+    }
+
+    // 3. Trailing punctuation stays as typed.
+    std::size_t coreEnd = buffer_.size();
+    while (coreEnd > 0 && (buffer_[coreEnd - 1].character == U',' || buffer_[coreEnd - 1].character == U'.'))
+        --coreEnd;
+    if (coreEnd == 0) return false;
+    const QString trailing = fromChars(typedForm(coreEnd, buffer_.size()));
+
+    // 4.
+    const Chars typedChars = typedForm(0, coreEnd);
+    const auto altChars = otherForm(0, coreEnd, altSource);
+    if (!altChars) return false;
+    const QString typed = fromChars(typedChars);
+    const QString alt = fromChars(*altChars);
+    const QString typedWord = applyCase(typedChars) + trailing;
+    const QString altWord = applyCase(*altChars) + trailing;
+
+    // 5. Kept so that the convert hotkey can still convert a word that stays.
+    if (terminator)
+        lastCommittedWord_ = CommittedWord{typedWord, currentSource, altWord, altSource, *terminator};
+    else
+        lastCommittedWord_.reset();
+
+    auto doSwitch = [&] { return performSwitch(typedWord, altWord, terminator, currentSource, altSource); };
+
+    // 6. Never list.
+    const QSet<QString> never = neverSwitchSet();
+    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return false;
+
+    // 7. The typed word is fine.
+    if (knownIn(currentLang).contains(typed)) return false;
+    const QSet<QString> forcedRussian = forcedRussianSet();
+    const QSet<QString> forcedEnglish = forcedEnglishSet();
+    if (currentLang == Language::english) {
+        if (englishTechWords().contains(typed) || forcedEnglish.contains(typed)) return false;
+    } else if (forcedRussian.contains(typed)) {
+        return false;
+    }
+
+    // 8. User lists and short words of the other layout.
+    if (altLang == Language::russian) {
+        if (forcedRussian.contains(alt)) {
+            platform::log(kPrefix + "user forced-RU word alt=" + dq + logged(alt) + dq + " — switching");
+            return doSwitch();
+        }
+        if (russianCommonWords().contains(alt)) {
+            platform::log(kPrefix + "common-word match alt=" + dq + logged(alt) + dq + " — switching EN→RU");
+            return doSwitch();
+        }
+    } else {
+        if (forcedEnglish.contains(alt)) {
+            platform::log(kPrefix + "user forced-EN word alt=" + dq + logged(alt) + dq + " — switching");
+            return doSwitch();
+        }
+        if (englishTechWords().contains(alt)) {
+            platform::log(kPrefix + "tech word match alt=" + dq + logged(alt) + dq + " — switching");
+            return doSwitch();
+        }
+    }
+
+    // 9.
+    if (acronym) return false;
+
+    // 10. Dictionary.
+    if (altChars->size() >= 3 && knownIn(altLang).contains(alt)) {
+        platform::log(kPrefix + "dictionary match alt=" + dq + logged(alt) + dq + " — switching");
+        return doSwitch();
+    }
+
+    // 11.
+    if (buffer_.size() < 3) return false;
+
+    // 12. Letter-pair scores.
+    const double typedScore = Bigrams::score(typed, currentLang);
+    const double altScore = Bigrams::score(alt, altLang);
+    const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
+    platform::log(kPrefix + "word=" + dq + logged(typed) + dq + " score=" + QString::asprintf("%.2f", typedScore) +
+                  " vs alt=" + dq + logged(alt) + dq + " score=" + QString::asprintf("%.2f", altScore) +
+                  " (need gap≥" + QString::asprintf("%.1f", gap) + ")");
+    if (altScore - typedScore >= gap) return doSwitch();
+    return false;
+}
+
+bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& altWord,
+                                 const std::optional<QString>& terminator, const Source& currentSource,
+                                 const Source& altSource) {
+    if (terminator)
+        lastCommittedWord_ = CommittedWord{altWord, altSource, originalWord, currentSource, *terminator};
+    else
+        lastCommittedWord_.reset();
+    const QString end = terminator.value_or(QString());
+    // A word ended by Return or Tab leaves no undo: the key that follows it may have sent the text
+    // or moved the focus, so deleting back from the caret would hit other text.
+    queueRetype(int(buffer_.size()), altSource, altWord + end, originalWord + end, currentSource,
+                terminator.has_value());
+    return true;
+}
+
+void AutoSwitcher::queueRetype(int deleteCount, const Source& source, const QString& text, const QString& undoText,
+                               const Source& undoSource, bool recordUndo) {
+    std::weak_ptr<int> alive = alive_;
+    mainQueue([this, alive, deleteCount, source, text, undoText, undoSource, recordUndo] {
+        if (alive.expired()) return;
+        queueDeleteSelectType(deleteCount, source, text);
+        EventSynthesizer::perform([this, alive, text, undoText, undoSource, recordUndo] {
+            if (alive.expired()) return;
+            if (recordUndo) pendingUndo_ = PendingUndo{undoText, characterCount(text), undoSource};
+            playPop();
+        });
+    });
+}
+
+bool AutoSwitcher::forceConvertBuffer() {
+    if (buffer_.empty()) {
+        platform::log(kPrefix + "forceConvert — buffer is empty, nothing to convert");
+        return false;
+    }
+    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
+    if (!pair) {
+        platform::log(kPrefix + "forceConvert — EN+RU pair not found");
+        return false;
+    }
+    auto* sources = platform::services().find<platform::InputSources>();
+    const Source current = sources ? sources->currentKeyboardSource() : nullptr;
+    Source currentSource, target;
+    if (LayoutTranslator::sameSource(current, pair->en)) currentSource = pair->en, target = pair->ru;
+    else if (LayoutTranslator::sameSource(current, pair->ru)) currentSource = pair->ru, target = pair->en;
+    else return false;
+    const auto converted = otherForm(0, buffer_.size(), target);
+    if (!converted) return false;
+    const QString typedCased = applyCase(typedForm(0, buffer_.size()));
+    const QString convertedCased = applyCase(*converted);
+    platform::log(kPrefix + "FORCE convert " + dq + logged(typedCased) + dq + "→" + dq + logged(convertedCased) + dq);
+    queueRetype(int(buffer_.size()), target, convertedCased, typedCased, currentSource, true);
+    resetWord();
+    return true;
+}
+
+bool AutoSwitcher::convertLastCommittedWord() {
+    if (!lastCommittedWord_) return false;
+    const CommittedWord w = *lastCommittedWord_;
+    const int deleteCount = characterCount(w.visibleChars) + characterCount(w.terminator);
+    platform::log(kPrefix + "convert committed word " + dq + logged(w.visibleChars) + dq + "→" + dq +
+                  logged(w.altChars) + dq);
+    mainQueue([deleteCount, source = w.altSource, text = w.altChars + w.terminator] {
+        queueDeleteSelectType(deleteCount, source, text);
+        EventSynthesizer::perform(playPop);
+    });
+    lastCommittedWord_ = CommittedWord{w.altChars, w.altSource, w.visibleChars, w.visibleSource, w.terminator};
+    pendingUndo_.reset();
+    return true;
+}
+
+bool AutoSwitcher::consumePendingUndoIfAny() {
+    if (!pendingUndo_) return false;
+    const PendingUndo undo = *pendingUndo_;
+    platform::log(kPrefix + "undo via Cmd+\\ — restoring " + dq + logged(undo.originalChars) + dq);
+    pendingUndo_.reset();
+    resetWord();
+    performUndo(undo);
+    return true;
+}
+
+void AutoSwitcher::performUndo(const PendingUndo& undo) {
+    mainQueue([undo] { queueDeleteSelectType(undo.replacementLength, undo.originalSource, undo.originalChars); });
+}
+
+bool AutoSwitcher::runConvertChain() {
+    return forceConvertBuffer() || convertLastCommittedWord() || consumePendingUndoIfAny();
+}
+
+bool AutoSwitcher::forceFlipSlashCommand(const std::optional<QString>& terminator, const Source& currentSource,
+                                         const Source& altSource, Language currentLang) {
+    if (buffer_.empty() || currentLang != Language::russian) return false;
+    const auto latin = otherForm(0, buffer_.size(), altSource);
+    if (!latin) return false;
+    for (char32_t c : *latin)
+        if (!(c < 128 && QChar::isLetterOrNumber(c))) return false;
+    // A capitalised Russian word after "/" or "-" is ordinary text.
+    int letters = 0;
+    const BufferEntry* firstLetter = nullptr;
+    for (const BufferEntry& e : buffer_) {
+        if (!isLetter(e.character)) continue;
+        ++letters;
+        if (!firstLetter) firstLetter = &e;
+    }
+    if (letters > 2 && shiftedLetterCount_ == 1 && firstLetter && firstLetter->shifted) return false;
+    const QString typedCased = applyCase(typedForm(0, buffer_.size()));
+    const QString latinCased = applyCase(*latin);
+    platform::log(kPrefix + "force-flip latin token " + dq + logged(typedCased) + dq + "→" + dq + logged(latinCased) + dq);
+    const QString end = terminator.value_or(QString());
+    queueRetype(int(buffer_.size()), altSource, latinCased + end, typedCased + end, currentSource,
+                terminator.has_value());
+    return true;
+}
+
+bool AutoSwitcher::handleEmailAtSign(const Source& englishSource, Language currentLang) {
+    const auto latin = otherForm(0, buffer_.size(), englishSource);
+    const Chars typed = typedForm(0, buffer_.size());
+    int deleteCount = 0;
+    QString text;
+    const bool russian = currentLang == Language::russian;
+    bool selectEnglish = russian, sound = russian;
+    if (latin && *latin != typed) {
+        deleteCount = int(buffer_.size());
+        text = applyCase(*latin);
+        selectEnglish = sound = true;
+        platform::log(kPrefix + "email — local part " + dq + logged(applyCase(typed)) + dq + "→" + dq + logged(text) + dq);
+    }
+    mainQueue([deleteCount, englishSource, selectEnglish, sound, text] {
+        for (int i = 0; i < deleteCount; ++i) {
+            EventSynthesizer::pressKey(KeyCode::Backspace);
+            EventSynthesizer::pause(EventSynthesizer::characterPause);
+        }
+        if (selectEnglish) {
+            EventSynthesizer::perform([englishSource] { selectSource(englishSource); });
+            EventSynthesizer::pause(kLayoutSettlePause);
+        }
+        EventSynthesizer::sendUnicodeString(text + "@");
+        if (sound) EventSynthesizer::perform(playPop);
+    });
+    inEmail_ = true;
+    pendingUndo_.reset();
+    lastCommittedWord_.reset();
+    resetWord();
+    return true;
+}
+
+bool AutoSwitcher::tryConvertFileExtension(const std::optional<QString>& terminator, const Source& currentSource,
+                                           const Source& altSource, Language currentLang) {
+    std::size_t dot = buffer_.size();
+    for (std::size_t i = buffer_.size(); i-- > 0;)
+        if (buffer_[i].keyCode == kDotKey) {
+            dot = i;
+            break;
+        }
+    if (dot == buffer_.size() || dot + 1 == buffer_.size()) return false;
+    const Source english = currentLang == Language::english ? currentSource : altSource;
+    const auto latin = otherForm(dot + 1, buffer_.size(), english);
+    if (!latin) return false;
+    const QString latinText = fromChars(*latin);
+    if (!fileExtensions().contains(latinText.toLower())) return false;
+    const QString dotChar = charString(buffer_[dot].character);
+    const QString typedTail = fromChars(typedForm(dot + 1, buffer_.size()));
+    if (dotChar == "." && typedTail == latinText) return false;
+    QString newTail;
+    for (std::size_t i = 0; i < latin->size(); ++i) {
+        const QString c = charString((*latin)[i]);
+        newTail += buffer_[dot + 1 + i].shifted ? c.toUpper() : c;
+    }
+    const QString end = terminator.value_or(QString());
+    platform::log(kPrefix + "file extension " + dq + logged(dotChar + typedTail) + dq + "→" + dq + "." + logged(newTail) + dq);
+    queueRetype(int(buffer_.size() - dot), english, "." + newTail + end, dotChar + typedTail + end, currentSource,
+                terminator.has_value());
+    lastCommittedWord_.reset();
+    return true;
+}
+
+} // namespace tovrika

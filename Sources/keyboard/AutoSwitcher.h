@@ -1,0 +1,118 @@
+#pragma once
+// Rebuilds the word being typed from its keys and, when the word ends, retypes it in the other of
+// the enabled English and Russian layouts if it was typed in the wrong one. Also converts on
+// demand and undoes its last retype. Runs on the main thread, inside the event tap's callback.
+#include "keyboard/Bigrams.h"
+#include "platform/Event.h"
+#include "platform/InputSources.h"
+
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tovrika {
+
+class AutoSwitcher {
+public:
+    struct BufferEntry {
+        quint16 keyCode = 0;
+        char32_t character = 0; // what the key typed in the layout current then, without Shift
+        bool shifted = false;   // Shift held and `character` is a letter
+    };
+    struct PendingUndo {
+        QString originalChars;
+        int replacementLength = 0;
+        platform::InputSourceRef originalSource;
+    };
+    struct CommittedWord {
+        QString visibleChars;
+        platform::InputSourceRef visibleSource;
+        QString altChars;
+        platform::InputSourceRef altSource;
+        QString terminator;
+    };
+    using Language = Bigrams::Language;
+
+    AutoSwitcher();
+    ~AutoSwitcher();
+    AutoSwitcher(const AutoSwitcher&) = delete;
+    AutoSwitcher& operator=(const AutoSwitcher&) = delete;
+
+    // Every real key-down the tap did not consume; true: swallow the key.
+    bool handleKeyDown(const platform::Event& event, quint16 keyCode, quint64 flags);
+    // A click moves the caret: the word being typed and what could be converted or undone are gone.
+    void handleMouseDown();
+
+    // The convert hotkey with nothing selected: the word being typed, else the word just ended,
+    // else undo of the last retype. Each returns true when it queued its work.
+    bool forceConvertBuffer();
+    bool convertLastCommittedWord();
+    bool consumePendingUndoIfAny();
+    // The three in that order; the first that acts ends the chain.
+    bool runConvertChain();
+
+    // Characters at the index of a shifted buffer entry are upper-cased.
+    QString applyCase(const std::vector<char32_t>& chars) const;
+    bool looksLikeAcronym() const;
+
+    static const QSet<QString>& englishKnownWords();
+    static const QSet<QString>& englishTechWords();
+    static const QSet<QString>& fileExtensions();
+    static const QSet<QString>& russianKnownWords();
+    static const QSet<QString>& russianCommonWords();
+    // The user's lists from the settings, lower-cased, read afresh at each call.
+    static QSet<QString> forcedRussianSet();
+    static QSet<QString> forcedEnglishSet();
+    static QSet<QString> neverSwitchSet();
+
+    // Words in log lines are masked unless this environment variable is 1 (debugging only).
+    static constexpr const char* verboseLogVariable = "TOVRIKA_VERBOSE_LOG";
+
+    const std::vector<BufferEntry>& buffer() const { return buffer_; }
+    int shiftedLetterCount() const { return shiftedLetterCount_; }
+    const std::optional<PendingUndo>& pendingUndo() const { return pendingUndo_; }
+    const std::optional<CommittedWord>& lastCommittedWord() const { return lastCommittedWord_; }
+    bool inSlashCommand() const { return inSlashCommand_; }
+    bool inFlagToken() const { return inFlagToken_; }
+    bool inEmail() const { return inEmail_; }
+
+private:
+    using Source = platform::InputSourceRef;
+    using Chars = std::vector<char32_t>;
+
+    bool decideAndSwitch(const std::optional<QString>& terminator, const Source& currentSource,
+                         const Source& altSource, Language currentLang, Language altLang, double strictGap);
+    bool performSwitch(const QString& originalWord, const QString& altWord, const std::optional<QString>& terminator,
+                       const Source& currentSource, const Source& altSource);
+    bool forceFlipSlashCommand(const std::optional<QString>& terminator, const Source& currentSource,
+                               const Source& altSource, Language currentLang);
+    bool handleEmailAtSign(const Source& englishSource, Language currentLang);
+    bool tryConvertFileExtension(const std::optional<QString>& terminator, const Source& currentSource,
+                                 const Source& altSource, Language currentLang);
+    // Deletes, selects, types and (with recordUndo) leaves a pending undo; queued on the main queue.
+    void queueRetype(int deleteCount, const Source& source, const QString& text, const QString& undoText,
+                     const Source& undoSource, bool recordUndo);
+    static void performUndo(const PendingUndo& undo);
+
+    void resetWord();
+    void clearModes();
+    Chars typedForm(std::size_t from, std::size_t to) const;
+    // Empty optional when a key types no single character in `source`.
+    std::optional<Chars> otherForm(std::size_t from, std::size_t to, const Source& source) const;
+    static QString logged(const QString& word);
+
+    std::vector<BufferEntry> buffer_;
+    std::optional<PendingUndo> pendingUndo_;
+    std::optional<CommittedWord> lastCommittedWord_;
+    double lastInputTime_;
+    int shiftedLetterCount_ = 0;
+    bool inSlashCommand_ = false;
+    bool inFlagToken_ = false;
+    bool inEmail_ = false;
+    // Queued retypes hold this weakly and do nothing once the switcher is gone.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace tovrika

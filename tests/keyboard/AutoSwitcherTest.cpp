@@ -1,0 +1,268 @@
+// The auto-switcher end to end: real keys through the tap into the simulated text field.
+#include "SwitcherFixture.h"
+
+#include <cstdlib>
+
+using namespace tovrika;
+using namespace tovrika::platform;
+using sim::SimInputSources;
+
+namespace {
+
+class AutoSwitcherTest : public test::SwitcherFixture {};
+
+TEST_F(AutoSwitcherTest, WordSetsHaveTheirSizesAndLowerCaseEntries) {
+    struct Case {
+        const char* name;
+        const QSet<QString>& set;
+        int size;
+        int entryLength; // 0: any
+    };
+    const Case cases[] = {
+        {"englishKnownWords", AutoSwitcher::englishKnownWords(), 79, 0},
+        {"englishTechWords", AutoSwitcher::englishTechWords(), 571, 0},
+        {"russianKnownWords", AutoSwitcher::russianKnownWords(), 287, 0},
+        {"russianCommonWords", AutoSwitcher::russianCommonWords(), 44, 0},
+        {"fileExtensions", AutoSwitcher::fileExtensions(), 124, 0},
+        {"Bigrams::english", Bigrams::english(), 225, 2},
+        {"Bigrams::russian", Bigrams::russian(), 362, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.set.size(), c.size) << c.name;
+        for (const QString& w : c.set) {
+            EXPECT_EQ(w, w.toLower()) << c.name;
+            EXPECT_FALSE(w.isEmpty() || w.contains(' ') || w.contains(',')) << c.name << " '" << w.toStdString() << "'";
+            if (c.entryLength) { EXPECT_EQ(w.size(), c.entryLength) << c.name << " " << w.toStdString(); }
+        }
+    }
+    EXPECT_EQ(Bigrams::englishVowels().size(), 6);
+    EXPECT_EQ(Bigrams::russianVowels().size(), 10);
+    EXPECT_TRUE(AutoSwitcher::englishTechWords().contains("mhtml"));
+    EXPECT_TRUE(AutoSwitcher::russianKnownWords().contains("интересны"));
+    EXPECT_TRUE(Bigrams::russian().contains("бё"));
+}
+
+TEST_F(AutoSwitcherTest, ScoresComeOutAsGivenToTwoDecimals) {
+    struct Case {
+        QString word;
+        Bigrams::Language lang;
+        const char* score;
+    };
+    const Case cases[] = {
+        {"ghbdtn", Bigrams::Language::english, "0.06"},    {"привет", Bigrams::Language::russian, "3.33"},
+        {"руддщ", Bigrams::Language::russian, "1.70"},     {"hello", Bigrams::Language::english, "3.40"},
+        {"отчетюзва", Bigrams::Language::russian, "2.32"}, {"jnxtn.pdf", Bigrams::Language::english, "0.00"},
+        {"report.pdf", Bigrams::Language::english, "1.53"}, {"кузщкеюзва", Bigrams::Language::russian, "2.07"},
+        {"HELLO", Bigrams::Language::english, "3.40"},     {"a", Bigrams::Language::english, "0.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QString::asprintf("%.2f", Bigrams::score(c.word, c.lang)), c.score) << c.word.toStdString();
+}
+
+// What the user types, with which layout current, what the field ends with and which layout is
+// selected afterwards.
+struct Scenario {
+    const char* name;
+    bool russianFirst;
+    QString keys;
+    QString text;
+    const char* source;
+};
+
+TEST_F(AutoSwitcherTest, WordsEndToEnd) {
+    const Scenario scenarios[] = {
+        {"wrong layout, English current", false, "ghbdtn ", "привет ", "xkb:ru"},
+        {"wrong layout, Russian current", true, "руддщ ", "hello ", "xkb:us"},
+        {"known English word stays", false, "the ", "the ", "xkb:us"},
+        {"trailing comma read as б", false, "kj, ", "лоб ", "xkb:ru"},
+        {"known word with trailing comma stays", false, "ok, ", "ok, ", "xkb:us"},
+        {"acronym with Shift stays", false, "NASA ", "NASA ", "xkb:us"},
+        {"capital carried over", false, "Ghbdtn ", "Привет ", "xkb:ru"},
+        {"common Russian word of one letter", false, "d ", "в ", "xkb:ru"},
+        {"technical word from Russian", true, "пше ", "git ", "xkb:us"},
+        {"half the gap with a hyphen", false, "ult-nj ", "где-то ", "xkb:ru"},
+        {"digit keeps the word", false, "ghbdtn2 ", "привет2 ", "xkb:ru"},
+        {"digit alone starts no word", false, "2 ", "2 ", "xkb:us"},
+        {"Shift terminator on a digit key", false, "ghbdtn!", "привет!", "xkb:ru"},
+        {"Shift terminator on the comma key", false, "ghbdtn<", "привет<", "xkb:ru"},
+        {"Shift terminator on the slash key", false, "ghbdtn?", "привет?", "xkb:ru"},
+        {"underscore ends the word", false, "ghbdtn_", "привет_", "xkb:ru"},
+        {"only commas and periods stay", false, ",. ", ",. ", "xkb:us"},
+        {"two short keys are not scored", false, "ku ", "ku ", "xkb:us"},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        field->setText({});
+        selectSource(s.russianFirst ? SimInputSources::russian() : SimInputSources::english());
+        scheduler().advance(5); // a fresh word
+        type(s.keys);
+        EXPECT_EQ(text(), s.text);
+        EXPECT_EQ(current(), s.source);
+    }
+}
+
+TEST_F(AutoSwitcherTest, SwitchPlaysPopAndRecordsBothWords) {
+    type("ghbdtn ");
+    EXPECT_EQ(pops(), 1);
+    ASSERT_TRUE(switcher->pendingUndo());
+    EXPECT_EQ(switcher->pendingUndo()->originalChars, "ghbdtn ");
+    EXPECT_EQ(switcher->pendingUndo()->replacementLength, 7);
+    ASSERT_TRUE(switcher->lastCommittedWord());
+    EXPECT_EQ(switcher->lastCommittedWord()->visibleChars, "привет");
+    EXPECT_EQ(switcher->lastCommittedWord()->altChars, "ghbdtn");
+    EXPECT_EQ(switcher->lastCommittedWord()->terminator, " ");
+    EXPECT_TRUE(switcher->buffer().empty());
+}
+
+TEST_F(AutoSwitcherTest, ScoreLineIsMaskedUnlessVerbose) {
+    unsetenv(AutoSwitcher::verboseLogVariable);
+    type("ghbdtn ");
+    EXPECT_TRUE(log().contains("Tovrika autoswitch: word=\"***\" score=0.06 vs alt=\"***\" score=3.33 (need gap≥1.0)"));
+    EXPECT_FALSE(log().contains("ghbdtn"));
+    EXPECT_FALSE(log().contains("привет"));
+
+    setenv(AutoSwitcher::verboseLogVariable, "1", 1);
+    selectSource(SimInputSources::english());
+    type("ult-nj ");
+    unsetenv(AutoSwitcher::verboseLogVariable);
+    EXPECT_TRUE(log().contains("Tovrika autoswitch: word=\"ult-nj\" score=1.37 vs alt=\"где-то\" score=2.13 (need gap≥0.5)"));
+}
+
+TEST_F(AutoSwitcherTest, UserListsDecideBeforeScores) {
+    Settings::shared().setNeverSwitchWords({"Привет"});
+    Settings::shared().setForcedRussianWords({"КУ"});
+    type("ghbdtn ");
+    EXPECT_EQ(text(), "ghbdtn ");
+    // The committed word is kept, so the hotkey still converts it.
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(text(), "привет ");
+
+    field->setText({});
+    type("re ");
+    EXPECT_EQ(text(), "ку ");
+
+    Settings::shared().setForcedEnglishWords({"zx"});
+    field->setText({});
+    scheduler().advance(5);
+    type("яч ");
+    EXPECT_EQ(text(), "zx ");
+    EXPECT_EQ(current(), "xkb:us");
+}
+
+TEST_F(AutoSwitcherTest, AcronymStillFollowsTheForcedList) {
+    Settings::shared().setForcedRussianWords({"ку"});
+    typeKeys("RE");
+    type(" ");
+    EXPECT_EQ(text(), "КУ ");
+}
+
+TEST_F(AutoSwitcherTest, ReturnAndTabAreRepostedAfterTheRetype) {
+    type("ghbdtn");
+    tap(KeyCode::Return);
+    EXPECT_EQ(text(), "привет\n");
+    EXPECT_FALSE(switcher->lastCommittedWord());
+    useRussian();
+    type("руддщ");
+    tap(KeyCode::Tab);
+    EXPECT_EQ(text(), "привет\nhello\t");
+    // The Return of an unswitched word simply passes.
+    type("the");
+    tap(KeyCode::Return);
+    EXPECT_EQ(text(), "привет\nhello\tthe\n");
+    EXPECT_EQ(pops(), 2);
+}
+
+TEST_F(AutoSwitcherTest, ShiftReturnStaysANewLineInAChat) {
+    field->returnSends = true;
+    type("ghbdtn");
+    tap(KeyCode::Return, EventFlags::Shift);
+    EXPECT_TRUE(field->sent.isEmpty());
+    EXPECT_EQ(text(), "привет\n");
+    type("rfr ltkf");
+    tap(KeyCode::Return);
+    EXPECT_EQ(field->sent, QStringList{"привет\nкак дела"});
+}
+
+TEST_F(AutoSwitcherTest, KeypadEnterEndsTheWordLikeReturn) {
+    type("ghbdtn");
+    tap(KeyCode::KeypadEnter, EventFlags::NumericPad);
+    EXPECT_EQ(text(), "привет\n");
+    const QList<Event> posted = taps->posted;
+    ASSERT_FALSE(posted.isEmpty());
+    EXPECT_EQ(posted.last().keyCode(), KeyCode::KeypadEnter);
+    EXPECT_EQ(posted.last().flags(), EventFlags::NumericPad);
+}
+
+TEST_F(AutoSwitcherTest, WordEndedByReturnLeavesNoUndo) {
+    type("ghbdtn");
+    tap(KeyCode::Return);
+    EXPECT_FALSE(switcher->pendingUndo());
+    EXPECT_FALSE(convert());
+    EXPECT_EQ(text(), "привет\n");
+}
+
+TEST_F(AutoSwitcherTest, ClickInsideAWordStartsAFreshWord) {
+    type("ghb");
+    field->setCursor(0);
+    click();
+    type("ntcn ");
+    EXPECT_EQ(text(), "тест ghb");
+}
+
+TEST_F(AutoSwitcherTest, IdleTimeOutIsStrictlyMoreThanThreeSeconds) {
+    typeKeys("ghb");
+    scheduler().advance(3.0);
+    typeKeys("dtn");
+    EXPECT_EQ(switcher->buffer().size(), 6u);
+    scheduler().advance(3.1);
+    type(" ");
+    EXPECT_EQ(text(), "ghbdtn ");
+    EXPECT_TRUE(switcher->buffer().empty());
+}
+
+TEST_F(AutoSwitcherTest, KeysThatDiscardOrKeepTheWord) {
+    typeKeys("ghb");
+    tap(KeyCode::Backspace);
+    EXPECT_EQ(switcher->buffer().size(), 2u);
+    tap(KeyCode::C, EventFlags::Command);
+    EXPECT_TRUE(switcher->buffer().empty());
+    tap(KeyCode::Backspace); // empty buffer: passes, changes nothing
+    EXPECT_TRUE(switcher->buffer().empty());
+    typeKeys("ab");
+    tap(122); // F1 types nothing: the word is gone
+    EXPECT_TRUE(switcher->buffer().empty());
+    typeKeys("ab");
+    tap(KeyCode::LeftArrow);
+    EXPECT_TRUE(switcher->buffer().empty());
+}
+
+TEST_F(AutoSwitcherTest, OwnTaggedEventsChangeNothing) {
+    typeKeys("ghb");
+    Event esc = Event::keyboard(EventSynthesizer::source(), KeyCode::Escape, true);
+    EXPECT_FALSE(switcher->handleKeyDown(esc, KeyCode::Escape, 0));
+    EXPECT_EQ(switcher->buffer().size(), 3u);
+}
+
+TEST_F(AutoSwitcherTest, ShiftedCommaEndsTheWordAndPlainCommaStaysInIt) {
+    typeKeys("ab,");
+    EXPECT_EQ(switcher->buffer().size(), 3u);
+    press(43, EventFlags::Shift);
+    EXPECT_TRUE(switcher->buffer().empty());
+}
+
+TEST_F(AutoSwitcherTest, MissingPairOrForeignLayoutSwitchesNothing) {
+    inputSources->setSources({SimInputSources::english()});
+    type("ghbdtn ");
+    EXPECT_EQ(text(), "ghbdtn ");
+    EXPECT_TRUE(log().contains("Tovrika autoswitch: EN+RU pair not found — buffer cleared"));
+
+    auto german = SimInputSources::layoutSource("xkb:de", "German", "de", {}, {"de"});
+    inputSources->setSources({SimInputSources::english(), german, SimInputSources::russian()});
+    selectSource(german);
+    field->setText({});
+    type("ghbdtn ");
+    EXPECT_EQ(text(), "ghbdtn ");
+    EXPECT_TRUE(log().contains("Tovrika autoswitch: current source xkb:de matches neither EN (xkb:us) nor RU (xkb:ru)"));
+}
+
+} // namespace
