@@ -69,32 +69,34 @@ double FunctionCompiler::applyNamed(QStringView name, double x) {
 }
 
 double CompiledFunction::operator()(double x) const {
+    // The top of the stack lives in acc; st holds the entries below it.
     double st[kMaxStack];
     int sp = 0;
+    double acc = std::nan("");
     for (const Instr& in : m_code) {
         switch (in.op) {
-        case Op::Const: st[sp++] = in.value; break;
-        case Op::X: st[sp++] = x; break;
-        case Op::Add: --sp; st[sp - 1] += st[sp]; break;
-        case Op::Sub: --sp; st[sp - 1] -= st[sp]; break;
-        case Op::Mul: --sp; st[sp - 1] *= st[sp]; break;
-        case Op::Div: --sp; st[sp - 1] /= st[sp]; break;
-        case Op::Pow: --sp; st[sp - 1] = std::pow(st[sp - 1], st[sp]); break;
-        case Op::Neg: st[sp - 1] = -st[sp - 1]; break;
-        case Op::Square: st[sp - 1] *= st[sp - 1]; break;
-        case Op::Named: st[sp - 1] = FunctionCompiler::applyIndex(in.fn, st[sp - 1]); break;
-        case Op::AddC: st[sp - 1] += in.value; break;
-        case Op::SubC: st[sp - 1] -= in.value; break;
-        case Op::MulC: st[sp - 1] *= in.value; break;
-        case Op::DivC: st[sp - 1] /= in.value; break;
-        case Op::PowC: st[sp - 1] = std::pow(st[sp - 1], in.value); break;
-        case Op::AddX: st[sp - 1] += x; break;
-        case Op::SubX: st[sp - 1] -= x; break;
-        case Op::MulX: st[sp - 1] *= x; break;
-        case Op::DivX: st[sp - 1] /= x; break;
+        case Op::Const: st[sp++] = acc; acc = in.value; break;
+        case Op::X: st[sp++] = acc; acc = x; break;
+        case Op::Add: acc = st[--sp] + acc; break;
+        case Op::Sub: acc = st[--sp] - acc; break;
+        case Op::Mul: acc = st[--sp] * acc; break;
+        case Op::Div: acc = st[--sp] / acc; break;
+        case Op::Pow: acc = std::pow(st[--sp], acc); break;
+        case Op::Neg: acc = -acc; break;
+        case Op::Square: acc *= acc; break;
+        case Op::Named: acc = FunctionCompiler::applyIndex(in.fn, acc); break;
+        case Op::AddC: acc += in.value; break;
+        case Op::SubC: acc -= in.value; break;
+        case Op::MulC: acc *= in.value; break;
+        case Op::DivC: acc /= in.value; break;
+        case Op::PowC: acc = std::pow(acc, in.value); break;
+        case Op::AddX: acc += x; break;
+        case Op::SubX: acc -= x; break;
+        case Op::MulX: acc *= x; break;
+        case Op::DivX: acc /= x; break;
         }
     }
-    return sp > 0 ? st[0] : std::nan("");
+    return acc;
 }
 
 FunctionCompiler::FunctionCompiler(const QString& preparedText) : s(preparedText) {}

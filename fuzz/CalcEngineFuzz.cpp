@@ -1,0 +1,48 @@
+// Feeds random text to the calculator engine: every line goes through one interpreter (so lines
+// build on each other's variables and functions), the LaTeX writer, the function compiler and the
+// complex evaluator. Any crash, sanitizer report, hang or runaway allocation is a finding.
+#include "calculator/engine/ComplexEvaluator.h"
+#include "calculator/engine/FunctionCompiler.h"
+#include "calculator/engine/ScriptEvaluator.h"
+#include "calculator/typeset/LatexWriter.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+
+using namespace tovrika;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096)
+        return 0;
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    ScriptEvaluator ev;
+    const QStringList lines = text.split(u'\n');
+    for (const QString& line : lines) {
+        const QString result = ev.run(line);
+        (void)result;
+        if (ev.lastPlotExpr) {
+            if (const auto f = FunctionCompiler::compileText(*ev.lastPlotExpr)) {
+                volatile double sink = (*f)(0.5) + (*f)(-2);
+                (void)sink;
+            }
+        }
+        if (const auto tree = LatexWriter::parse(line)) {
+            const auto tex = LatexWriter::tex(*tree);
+            (void)tex;
+        }
+        if (const auto f = FunctionCompiler::compileText(line)) {
+            volatile double sink = (*f)(1.25);
+            (void)sink;
+        }
+        const auto z = ComplexEvaluator(ev.vars).evaluate(line);
+        if (z.ok()) {
+            const QString zt = z.value.fmt();
+            (void)zt;
+        }
+        (void)ev.value(line, 1.5, -2);
+        (void)ev.expandForPlot(line, 0);
+    }
+    return 0;
+}
