@@ -23,10 +23,6 @@ struct NestingGuard {
     ~NestingGuard() { --depth; }
 };
 
-bool isHorizontalSpace(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
 // A number the function compiler reads back exactly: shortest round-trip digits, never exponent
 // notation; words it has no name for become arithmetic that gives the same value.
 QString plotNumberText(double v) {
@@ -88,13 +84,7 @@ const QSet<QString>& ScriptEvaluator::numericNames() {
 ScriptEvaluator::ScriptEvaluator() : vars(consoleEvaluatorBaseVars()) {}
 
 QString ScriptEvaluator::trimHorizontal(const QString& text) {
-    qsizetype a = 0;
-    qsizetype b = text.size();
-    while (a < b && isHorizontalSpace(text[a]))
-        ++a;
-    while (b > a && isHorizontalSpace(text[b - 1]))
-        --b;
-    return text.mid(a, b - a);
+    return ExpressionCharacters::trimHorizontal(text);
 }
 
 bool ScriptEvaluator::isName(const QString& text, bool underscore) {

@@ -38,6 +38,17 @@ ExpressionCharacters::ExpressionCharacters(const QString& text) : m_text(text) {
     }
 }
 
+QString ExpressionCharacters::trimHorizontal(const QString& text) {
+    const auto horizontal = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype a = 0;
+    qsizetype b = text.size();
+    while (a < b && horizontal(text[a]))
+        ++a;
+    while (b > a && horizontal(text[b - 1]))
+        --b;
+    return text.mid(a, b - a);
+}
+
 bool ExpressionCharacters::isLetterCodePoint(char32_t c) {
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -37,6 +37,9 @@ public:
     // point and at least one digit ("12", "1.5", ".5", "5."); anything else gives nothing.
     static std::optional<double> readDecimal(QStringView run);
 
+    // Trims spaces, tabs and other horizontal white space (not line breaks) from both ends.
+    static QString trimHorizontal(const QString& text);
+
     static bool isLetterCodePoint(char32_t c);
     static bool isNumericCodePoint(char32_t c);
 

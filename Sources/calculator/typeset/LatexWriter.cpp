@@ -253,20 +253,6 @@ private:
     int m_nesting = 0;
 };
 
-bool isTrimSpace(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmed(const QString& text) {
-    qsizetype a = 0;
-    qsizetype b = text.size();
-    while (a < b && isTrimSpace(text[a]))
-        ++a;
-    while (b > a && isTrimSpace(text[b - 1]))
-        --b;
-    return text.mid(a, b - a);
-}
-
 }  // namespace
 
 NodePtr LatexWriter::parseExpression(const QString& text) {
@@ -276,14 +262,14 @@ NodePtr LatexWriter::parseExpression(const QString& text) {
 }
 
 NodePtr LatexWriter::parse(const QString& text) {
-    const QString t = trimmed(text);
+    const QString t = ExpressionCharacters::trimHorizontal(text);
     if (t.isEmpty())
         return nullptr;
     const QStringList pieces = t.split(u'=');
     if (pieces.size() == 1)
         return parseExpression(t);
     for (const QString& p : pieces) {
-        if (trimmed(p).isEmpty())
+        if (ExpressionCharacters::trimHorizontal(p).isEmpty())
             return nullptr;
     }
     NodePtr result;
