@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Writes tests/calculator/engine/NumericsReference.inc: console lines of the calculator's numeric
+built-ins with reference values computed by SciPy/NumPy (Debian: python3-scipy, python3-numpy).
+
+Run once from the repository root when the table should change; the tests read the committed table
+and need neither tool:   /usr/bin/python3 tools/make_reference.py
+"""
+import math
+import warnings
+import numpy as np
+from scipy import integrate, optimize, stats
+
+warnings.simplefilter("ignore")
+rng = np.random.default_rng(20261214)
+rows = []
+
+
+def add(line, values, tol, sort=False):
+    values = [float(v) for v in np.atleast_1d(values)]
+    if sort:
+        values = sorted(values)
+    rows.append((line, values, tol, sort))
+
+
+def num(x):
+    # Console expressions have no exponent notation: fixed decimals only.
+    text = f"{x:.12f}".rstrip("0").rstrip(".")
+    return text if text not in ("-0", "") else "0"
+
+
+def literal(m):
+    m = np.atleast_2d(m)
+    return "[" + "; ".join(", ".join(num(x) for x in row) for row in m) + "]"
+
+
+# Distributions and special functions.
+for x, mu, s in [(1.3, 0.2, 2), (-2.5, 0, 1), (4, 1, 0.5), (0.1, 0.1, 3), (-6, 0, 1)]:
+    add(f"normcdf({x}, {mu}, {s})", stats.norm.cdf(x, mu, s), 1e-9)
+    add(f"normpdf({x}, {mu}, {s})", stats.norm.pdf(x, mu, s), 1e-9)
+for p, mu, s in [(0.975, 0, 1), (0.01, 5, 2), (0.5, -1, 3), (0.999, 0, 0.1)]:
+    add(f"norminv({p}, {mu}, {s})", stats.norm.ppf(p, mu, s), 1e-9)
+for n, k, p in [(10, 3, 0.5), (20, 7, 0.3), (500, 260, 0.5), (1000, 120, 0.1), (171, 80, 0.45)]:
+    add(f"binom({n}, {k}, {p})", stats.binom.pmf(k, n, p), 1e-9)
+    add(f"binomcdf({n}, {k}, {p})", stats.binom.cdf(k, n, p), 1e-9)
+for k, lam in [(0, 2.5), (3, 2.5), (12, 7.2), (150, 140)]:
+    add(f"poisson({k}, {lam})", stats.poisson.pmf(k, lam), 1e-9)
+    add(f"poissoncdf({k}, {lam})", stats.poisson.cdf(k, lam), 1e-9)
+for x, k in [(1, 1), (0.2, 1), (3, 0.5), (2.5, 3), (12, 10), (60, 50), (0.01, 2)]:
+    add(f"chi2pdf({x}, {k})", stats.chi2.pdf(x, k), 1e-9)
+    add(f"chi2cdf({x}, {k})", stats.chi2.cdf(x, k), 1e-9)
+for x, nu in [(0.5, 1), (-2, 3), (2.1, 10), (40, 2), (-300, 1), (1.7, 150)]:
+    add(f"tpdf({x}, {nu})", stats.t.pdf(x, nu), 1e-9)
+    add(f"tcdf({x}, {nu})", stats.t.cdf(x, nu), 1e-9)
+for x, lam in [(1, 0.5), (3.2, 2)]:
+    add(f"expon({x}, {lam})", stats.expon.cdf(x, scale=1 / lam), 1e-9)
+for n, k in [(10, 4), (30, 15), (52, 5)]:
+    add(f"comb({n}, {k})", math.comb(n, k), 1e-9)
+    add(f"perm({n}, {k})", math.perm(n, k), 1e-9)
+
+# Integrals, derivatives and roots of functions of x.
+functions = [
+    ("sin(x)*exp(0-x)", lambda x: math.sin(x) * math.exp(-x)),
+    ("1/(1+x^2)", lambda x: 1 / (1 + x * x)),
+    ("sqrt(x)*ln(x+1)", lambda x: math.sqrt(x) * math.log(x + 1)),
+    ("cos(x)^2-x/3", lambda x: math.cos(x) ** 2 - x / 3),
+    ("x^3-2*x-5", lambda x: x ** 3 - 2 * x - 5),
+    ("exp(0-x^2)", lambda x: math.exp(-x * x)),
+    ("atan(x)-0.5", lambda x: math.atan(x) - 0.5),
+]
+for text, f in functions:
+    for a, b in [(0, 1), (0.5, 3)]:
+        add(f"integrate({text}, {a}, {b})", integrate.quad(f, a, b, epsabs=1e-14, epsrel=1e-13)[0], 1e-9)
+    h = 1e-3   # five-point stencil: truncation error of order h^4
+    x0 = 0.7
+    add(f"diff({text}, {x0})", (f(x0 - 2 * h) - 8 * f(x0 - h) + 8 * f(x0 + h) - f(x0 + 2 * h)) / (12 * h), 1e-8)
+for text, f, a, b in [("x^3-2*x-5", lambda x: x ** 3 - 2 * x - 5, 2, 3),
+                      ("cos(x)-x", lambda x: math.cos(x) - x, 0, 1),
+                      ("exp(x)-3", lambda x: math.exp(x) - 3, 0, 2),
+                      ("atan(x)-0.5", lambda x: math.atan(x) - 0.5, -1, 4)]:
+    add(f"solve({text}, {a}, {b})", optimize.brentq(f, a, b, xtol=1e-15), 1e-9)
+
+# Linear algebra on random well-conditioned matrices.
+for n in (3, 4, 5, 6, 8):
+    a = np.round(rng.uniform(-1, 1, (n, n)), 3) + np.eye(n) * n
+    b = np.round(rng.uniform(-5, 5, n), 3)
+    add(f"linsolve({literal(a)}, {literal(b)})", np.linalg.solve(a, b), 1e-8)
+    add(f"det({literal(a)})", np.linalg.det(a), 1e-8)
+for n in (2, 3, 4, 5, 7, 10):
+    m = np.round(rng.uniform(-2, 2, (n, n)), 2)
+    s = np.round((m + m.T) / 2, 3)
+    add(f"eigsym({literal(s)})", np.linalg.eigvalsh(s), 1e-8, sort=True)
+for n in (2, 3, 4, 6):
+    # A real spectrum with well separated values, behind a random similarity.
+    values = rng.permutation(np.arange(1, n + 1) * 1.5 - 4.25)
+    q = np.round(rng.uniform(-1, 1, (n, n)), 2) + np.eye(n) * 2
+    a = q @ np.diag(values) @ np.linalg.inv(q)
+    a = np.round(a, 12)
+    add(f"eig({literal(a)})", np.sort(np.linalg.eigvals(a).real), 1e-7, sort=True)
+for roots in ([1.5, -2.25], [0.5, 2, -3], [-1, 1, 2.5, 4], [-3, -1.5, 0.25, 1, 2]):
+    coefficients = np.poly(roots)[::-1]   # lowest power first
+    add(f"roots({literal(coefficients)})", roots, 1e-7, sort=True)
+
+with open("tests/calculator/engine/NumericsReference.inc", "w", encoding="utf-8") as out:
+    out.write("// Generated by tools/make_reference.py from SciPy/NumPy; do not edit by hand.\n")
+    for line, values, tol, sort in rows:
+        vals = ", ".join(repr(v) for v in values)
+        out.write(f'{{"{line}", {{{vals}}}, {tol!r}, {"true" if sort else "false"}}},\n')
+print(f"{len(rows)} reference lines")
