@@ -6,4 +6,6 @@ list(APPEND KEYBOARD_SWITCHING_SOURCES
   LanguageSwitcher.h LanguageSwitcher.cpp
   Bigrams.h Bigrams.cpp
   AutoSwitcher.h AutoSwitcher.cpp
+  SelectionConverter.h SelectionConverter.cpp
+  LayoutFlag.h LayoutFlag.cpp
 )

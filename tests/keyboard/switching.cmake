@@ -7,4 +7,6 @@ list(APPEND KEYBOARD_SWITCHING_TESTS
   ${CMAKE_CURRENT_SOURCE_DIR}/TokenRulesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ConvertHotkeyTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/LayoutTranslatorTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/SelectionConverterTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LayoutFlagTest.cpp
 )

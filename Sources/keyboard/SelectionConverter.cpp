@@ -1,0 +1,111 @@
+#include "keyboard/SelectionConverter.h"
+#include "keyboard/EventSynthesizer.h"
+#include "keyboard/LayoutTranslator.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+
+namespace tovrika {
+
+namespace {
+
+void pressWithCommand(quint16 keyCode) { EventSynthesizer::pressKey(keyCode, platform::EventFlags::Command); }
+
+bool isLatin(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+bool isCyrillic(char32_t c) { return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451; }
+
+} // namespace
+
+SelectionConverter::CharMaps SelectionConverter::buildCharMaps(const platform::InputSourceRef& en,
+                                                               const platform::InputSourceRef& ru) {
+    CharMaps maps;
+    for (quint16 key = 0; key < 128; ++key) {
+        const auto e = LayoutTranslator::character(key, en, false);
+        if (!e) continue;
+        const auto r = LayoutTranslator::character(key, ru, false);
+        if (!r) continue;
+        const char32_t el = QChar::toLower(*e), rl = QChar::toLower(*r);
+        if (!maps.enToRu.contains(el)) maps.enToRu.insert(el, rl);
+        if (!maps.ruToEn.contains(rl)) maps.ruToEn.insert(rl, el);
+    }
+    return maps;
+}
+
+SelectionConverter::Direction SelectionConverter::detectDirection(const QString& text) {
+    int latin = 0, cyrillic = 0;
+    for (char32_t c : text.toUcs4()) {
+        if (isLatin(c)) ++latin;
+        else if (isCyrillic(c)) ++cyrillic;
+    }
+    if (latin > 0 && cyrillic == 0) return Direction::englishToRussian;
+    if (cyrillic > 0 && latin == 0) return Direction::russianToEnglish;
+    if (3 * cyrillic < latin) return Direction::englishToRussian;
+    if (3 * latin < cyrillic) return Direction::russianToEnglish;
+    return Direction::undecided;
+}
+
+QString SelectionConverter::transliterate(const QString& text, const CharMap& map) {
+    QList<uint> out;
+    for (char32_t c : text.toUcs4()) {
+        auto it = map.constFind(c);
+        if (it != map.constEnd()) {
+            out.append(*it);
+            continue;
+        }
+        it = map.constFind(QChar::toLower(c));
+        if (it != map.constEnd()) out.append(QChar::isUpper(c) ? QChar::toUpper(*it) : *it);
+        else out.append(c);
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(out.constData()), out.size());
+}
+
+void SelectionConverter::restore(platform::Pasteboard& pasteboard, const QList<platform::Pasteboard::Item>& items) {
+    pasteboard.clearContents();
+    if (!items.isEmpty()) pasteboard.writeItems(items);
+}
+
+void SelectionConverter::convertSelectionOrFallback(std::function<void()> noSelection) {
+    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
+    auto* pasteboard = platform::services().find<platform::Pasteboard>();
+    if (!pair || !pasteboard) {
+        if (noSelection) noSelection();
+        return;
+    }
+    QList<platform::Pasteboard::Item> snapshot;
+    for (const platform::Pasteboard::Item& item : pasteboard->items()) {
+        platform::Pasteboard::Item kept;
+        for (auto it = item.cbegin(); it != item.cend(); ++it)
+            if (!it.value().isNull()) kept.insert(it.key(), it.value());
+        snapshot.append(kept);
+    }
+    // An empty string first, so that a copy that copies nothing leaves the pasteboard empty.
+    pasteboard->clearContents();
+    pasteboard->setString(QString());
+    pressWithCommand(platform::KeyCode::C);
+
+    auto& scheduler = platform::service<platform::Scheduler>();
+    scheduler.after(copyWait, [pair = *pair, snapshot, noSelection = std::move(noSelection)] {
+        auto* pb = platform::services().find<platform::Pasteboard>();
+        if (!pb) return;
+        const QString copied = pb->string().value_or(QString());
+        if (copied.isEmpty()) {
+            restore(*pb, snapshot);
+            if (noSelection) noSelection();
+            return;
+        }
+        const CharMaps maps = buildCharMaps(pair.en, pair.ru);
+        const Direction direction = detectDirection(copied);
+        if (direction == Direction::undecided) return restore(*pb, snapshot);
+        const bool toRussian = direction == Direction::englishToRussian;
+        const QString converted = transliterate(copied, toRussian ? maps.enToRu : maps.ruToEn);
+        pb->clearContents();
+        pb->setString(converted);
+        if (auto* sources = platform::services().find<platform::InputSources>())
+            sources->select(toRussian ? pair.ru : pair.en);
+        pressWithCommand(platform::KeyCode::V);
+        platform::service<platform::Scheduler>().after(restoreWait, [snapshot] {
+            if (auto* p = platform::services().find<platform::Pasteboard>()) restore(*p, snapshot);
+        });
+    });
+}
+
+} // namespace tovrika

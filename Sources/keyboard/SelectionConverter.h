@@ -1,0 +1,36 @@
+#pragma once
+// Retypes the selected text of the frontmost application in the other layout, through the general
+// pasteboard: copy, convert key by key, paste, select the layout of the result, and put the user's
+// pasteboard back. With nothing selected it runs the caller's action instead.
+#include "platform/InputSources.h"
+#include "platform/Pasteboard.h"
+
+#include <QHash>
+#include <functional>
+
+namespace tovrika {
+
+struct SelectionConverter {
+    SelectionConverter() = delete;
+
+    enum class Direction { englishToRussian, russianToEnglish, undecided };
+    using CharMap = QHash<char32_t, char32_t>;
+    struct CharMaps {
+        CharMap enToRu;
+        CharMap ruToEn;
+    };
+
+    static constexpr double copyWait = 0.12;
+    static constexpr double restoreWait = 0.15;
+
+    // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s) later.
+    static void convertSelectionOrFallback(std::function<void()> noSelection);
+
+    // Unshifted characters of keys 0...127, lower-cased; the lowest key code wins.
+    static CharMaps buildCharMaps(const platform::InputSourceRef& en, const platform::InputSourceRef& ru);
+    static Direction detectDirection(const QString& text);
+    static QString transliterate(const QString& text, const CharMap& map);
+    static void restore(platform::Pasteboard& pasteboard, const QList<platform::Pasteboard::Item>& items);
+};
+
+} // namespace tovrika

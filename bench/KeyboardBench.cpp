@@ -1,0 +1,107 @@
+// The key-down handler runs inside the event tap's callback: a letter key must cost well under
+// 2 µs and a word end with its whole decision under 20 µs.
+#include "app/AppMode.h"
+#include "app/Settings.h"
+#include "keyboard/AutoSwitcher.h"
+#include "platform/Services.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimInputSources.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimWorld.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+using namespace tovrika;
+using namespace tovrika::platform;
+
+namespace {
+
+class NullLog : public Log {
+public:
+    void write(const QString&) override {}
+};
+
+struct World {
+    sim::SimWorld sim;
+    std::shared_ptr<sim::SimEventTaps> taps = std::make_shared<sim::SimEventTaps>();
+    std::shared_ptr<sim::SimInputSources> sources = std::make_shared<sim::SimInputSources>();
+
+    explicit World(bool userLists = false) {
+        sim.install();
+        install<Log>(std::make_shared<NullLog>());
+        install<EventTaps>(taps);
+        install<InputSources>(sources);
+        install<Sounds>(std::make_shared<sim::SimSounds>());
+        AppMode::overrideForTesting(false);
+        if (userLists) {
+            QStringList words;
+            for (int i = 0; i < 20; ++i) words << QString("слово%1").arg(i);
+            Settings::shared().setForcedRussianWords(words);
+            Settings::shared().setForcedEnglishWords(words);
+            Settings::shared().setNeverSwitchWords(words);
+        }
+    }
+    ~World() { services().clear(); }
+    // Drops the queued retypes and what they posted, outside the timed part.
+    void drain() {
+        sim.scheduler->advance(1.0);
+        taps->posted.clear();
+        taps->delivered.clear();
+        sources->setCurrent(sim::SimInputSources::english());
+        sources->selections.clear();
+    }
+};
+
+Event keyDown(quint16 key) { return Event::keyboard(nullptr, key, true); }
+
+// Keys of a word (U.S. positions).
+const quint16 kGhbdtn[] = {5, 4, 11, 2, 17, 45};  // ghbdtn -> привет, switched
+const quint16 kHello[] = {4, 14, 37, 37, 31};      // hello, scored and kept
+
+void BM_LetterKey(benchmark::State& state) {
+    World world;
+    AutoSwitcher switcher;
+    const Event g = keyDown(5), esc = keyDown(KeyCode::Escape);
+    int n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(switcher.handleKeyDown(g, 5, 0));
+        if (++n == 20) { // keep the word a realistic length
+            n = 0;
+            switcher.handleKeyDown(esc, KeyCode::Escape, 0);
+        }
+    }
+    state.SetLabel("ns per key (one Escape every 20 keys)");
+}
+BENCHMARK(BM_LetterKey);
+
+template <std::size_t N>
+void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists) {
+    World world(userLists);
+    AutoSwitcher switcher;
+    const Event space = keyDown(KeyCode::Space);
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.drain();
+        for (quint16 k : keys) switcher.handleKeyDown(keyDown(k), k, 0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(switcher.handleKeyDown(space, KeyCode::Space, 0));
+    }
+}
+
+void BM_WordEndSwitched(benchmark::State& state) { wordEnd(state, kGhbdtn, false); }
+void BM_WordEndKept(benchmark::State& state) { wordEnd(state, kHello, false); }
+void BM_WordEndSwitchedWithUserLists(benchmark::State& state) { wordEnd(state, kGhbdtn, true); }
+BENCHMARK(BM_WordEndSwitched);
+BENCHMARK(BM_WordEndKept);
+BENCHMARK(BM_WordEndSwitchedWithUserLists);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,128 @@
+#include "KeyboardFixture.h"
+#include "keyboard/SelectionConverter.h"
+
+using namespace tovrika;
+using namespace tovrika::platform;
+using sim::SimInputSources;
+using Direction = SelectionConverter::Direction;
+
+namespace {
+
+class SelectionConverterTest : public test::KeyboardFixture {
+protected:
+    void SetUp() override {
+        KeyboardFixture::SetUp();
+        pasteboard->writeItems({Pasteboard::Item{{"text/plain", "keep me"}, {"text/html", "<b>keep me</b>"}},
+                                Pasteboard::Item{{"image/png", "PNG"}}});
+        userItems = pasteboard->items();
+    }
+    // Selects all of `text` and converts it.
+    void convertSelected(const QString& text) {
+        field->setText(text);
+        field->select(0, int(text.size()));
+        SelectionConverter::convertSelectionOrFallback([this] { ++fallbacks; });
+    }
+    QList<Pasteboard::Item> userItems;
+    int fallbacks = 0;
+};
+
+TEST_F(SelectionConverterTest, ConvertsTheSelectionAndRestoresThePasteboard) {
+    struct Case {
+        QString selected, pasted;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"ghbdtn", "привет", "xkb:ru"},
+        {"руддщ", "hello", "xkb:us"},
+        {"Ghbdtn, vbh 2", "Приветб мир 2", "xkb:ru"},
+        {"Hello World", "Руддщ Цщкдв", "xkb:ru"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected.toStdString());
+        selectSource(c.source == QString("xkb:ru") ? SimInputSources::english() : SimInputSources::russian());
+        convertSelected(c.selected);
+        scheduler().advance(SelectionConverter::copyWait);
+        settle();
+        EXPECT_EQ(text(), c.pasted);
+        EXPECT_EQ(currentSourceID(), c.source);
+        EXPECT_EQ(pasteboard->string(), c.pasted); // until the restore
+        scheduler().advance(SelectionConverter::restoreWait);
+        EXPECT_EQ(pasteboard->items(), userItems);
+    }
+    EXPECT_EQ(fallbacks, 0);
+}
+
+TEST_F(SelectionConverterTest, CopyAndPasteAreTaggedCommandPresses) {
+    convertSelected("ghbdtn");
+    scheduler().advance(SelectionConverter::copyWait);
+    QList<quint16> keys;
+    for (const Event& e : taps->posted) {
+        EXPECT_EQ(e.flags(), EventFlags::Command);
+        EXPECT_EQ(e.sourceUserData(), EventSynthesizer::tag);
+        if (e.isKeyDown()) keys << e.keyCode();
+    }
+    EXPECT_EQ(keys, (QList<quint16>{KeyCode::C, KeyCode::V}));
+}
+
+TEST_F(SelectionConverterTest, NothingSelectedRunsTheFallbackWithThePasteboardBack) {
+    field->setText("ghbdtn");
+    SelectionConverter::convertSelectionOrFallback([this] {
+        ++fallbacks;
+        EXPECT_EQ(pasteboard->items(), userItems);
+    });
+    EXPECT_EQ(fallbacks, 0);
+    scheduler().advance(SelectionConverter::copyWait);
+    EXPECT_EQ(fallbacks, 1);
+    EXPECT_EQ(text(), "ghbdtn");
+}
+
+TEST_F(SelectionConverterTest, EmptyPasteboardStaysEmpty) {
+    pasteboard->clearContents();
+    convertSelected("ghbdtn");
+    scheduler().advance(SelectionConverter::copyWait + SelectionConverter::restoreWait);
+    EXPECT_TRUE(pasteboard->items().isEmpty());
+}
+
+TEST_F(SelectionConverterTest, MixedTextIsLeftAlone) {
+    convertSelected("abcdef фыв");
+    scheduler().advance(SelectionConverter::copyWait);
+    EXPECT_EQ(text(), "abcdef фыв");
+    EXPECT_EQ(pasteboard->items(), userItems);
+    EXPECT_EQ(fallbacks, 0);
+}
+
+TEST_F(SelectionConverterTest, WithoutBothLayoutsTheFallbackRunsAtOnce) {
+    inputSources->setSources({SimInputSources::english()});
+    const qint64 before = pasteboard->changeCount();
+    convertSelected("ghbdtn");
+    EXPECT_EQ(fallbacks, 1);
+    EXPECT_EQ(pasteboard->changeCount(), before);
+    EXPECT_TRUE(taps->posted.isEmpty());
+}
+
+TEST_F(SelectionConverterTest, DirectionByLetterCounts) {
+    struct Case {
+        QString text;
+        Direction direction;
+    };
+    const Case cases[] = {
+        {"abc", Direction::englishToRussian},   {"абв", Direction::russianToEnglish},
+        {"abcdef фыв", Direction::undecided},   {"abcdefghij фыв", Direction::englishToRussian},
+        {"a фывапролд", Direction::russianToEnglish}, {"123 !?", Direction::undecided},
+        {"Ёё", Direction::russianToEnglish},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SelectionConverter::detectDirection(c.text), c.direction) << c.text.toStdString();
+}
+
+TEST_F(SelectionConverterTest, MapsComeFromTheUnshiftedLayer) {
+    const auto maps = SelectionConverter::buildCharMaps(SimInputSources::english(), SimInputSources::russian());
+    EXPECT_EQ(maps.enToRu.value(U','), U'б');
+    EXPECT_EQ(maps.enToRu.value(U'`'), U'ё');
+    EXPECT_EQ(maps.ruToEn.value(U'ю'), U'.');
+    EXPECT_EQ(maps.enToRu.value(U'1'), U'1');
+    EXPECT_FALSE(maps.enToRu.contains(U'A'));
+    EXPECT_EQ(SelectionConverter::transliterate("Q1 ?", maps.enToRu), "Й1 ?");
+}
+
+} // namespace
