@@ -140,14 +140,23 @@ void selectSource(const platform::InputSourceRef& source) {
     if (auto* sources = platform::services().find<platform::InputSources>()) sources->select(source);
 }
 
-// Backspaces, the layout, its settling pause and the text, in the synthesizer's order.
-void queueDeleteSelectType(int deleteCount, const platform::InputSourceRef& source, const QString& text) {
-    for (int i = 0; i < deleteCount; ++i) {
+void queueBackspaces(int count) {
+    for (int i = 0; i < count; ++i) {
         EventSynthesizer::pressKey(KeyCode::Backspace);
         EventSynthesizer::pause(EventSynthesizer::characterPause);
     }
-    if (source) EventSynthesizer::perform([source] { selectSource(source); });
+}
+
+// The layout, then a pause so that it is active before anything is typed.
+void queueSelect(const platform::InputSourceRef& source) {
+    EventSynthesizer::perform([source] { selectSource(source); });
     EventSynthesizer::pause(kLayoutSettlePause);
+}
+
+// Backspaces, the layout and the text, in the synthesizer's order.
+void queueDeleteSelectType(int deleteCount, const platform::InputSourceRef& source, const QString& text) {
+    queueBackspaces(deleteCount);
+    queueSelect(source);
     EventSynthesizer::sendUnicodeString(text);
 }
 
@@ -311,13 +320,16 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
 
     // 8. Return, Tab and the keypad's Enter end the word without a character; when the word is
     // retyped the key is posted again after it, with its Shift (Shift+Return is a new line in chats).
-    if (keyCode == KeyCode::Return || keyCode == KeyCode::Tab || keyCode == KeyCode::KeypadEnter) {
-        bool result;
+    // A word end: a token's flip, else the decision, else the file extension.
+    auto endWord = [&](const std::optional<QString>& terminator) {
         if ((inSlashCommand_ || inFlagToken_) && !buffer_.empty())
-            result = forceFlipSlashCommand(std::nullopt, currentSource, altSource, currentLang);
-        else
-            result = decideAndSwitch(std::nullopt, currentSource, altSource, currentLang, altLang, 1.0) ||
-                     tryConvertFileExtension(std::nullopt, currentSource, altSource, currentLang);
+            return forceFlipSlashCommand(terminator, currentSource, altSource, currentLang);
+        return decideAndSwitch(terminator, currentSource, altSource, currentLang, altLang, 1.0) ||
+               tryConvertFileExtension(terminator, currentSource, altSource, currentLang);
+    };
+
+    if (keyCode == KeyCode::Return || keyCode == KeyCode::Tab || keyCode == KeyCode::KeypadEnter) {
+        const bool result = endWord(std::nullopt);
         clearModes();
         resetWord();
         if (!result) return false;
@@ -382,13 +394,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     char32_t terminatorChar = c;
     if (shift)
         if (auto shifted = LayoutTranslator::character(keyCode, currentSource, true)) terminatorChar = *shifted;
-    const QString terminator = charString(terminatorChar);
-    bool result;
-    if ((inSlashCommand_ || inFlagToken_) && !buffer_.empty())
-        result = forceFlipSlashCommand(terminator, currentSource, altSource, currentLang);
-    else
-        result = decideAndSwitch(terminator, currentSource, altSource, currentLang, altLang, 1.0) ||
-                 tryConvertFileExtension(terminator, currentSource, altSource, currentLang);
+    const bool result = endWord(charString(terminatorChar));
     inSlashCommand_ = inFlagToken_ = false;
     resetWord();
     return result;
@@ -628,14 +634,8 @@ bool AutoSwitcher::handleEmailAtSign(const Source& englishSource, Language curre
         platform::log(kPrefix + "email — local part " + dq + logged(applyCase(typed)) + dq + "→" + dq + logged(text) + dq);
     }
     mainQueue([deleteCount, englishSource, selectEnglish, sound, text] {
-        for (int i = 0; i < deleteCount; ++i) {
-            EventSynthesizer::pressKey(KeyCode::Backspace);
-            EventSynthesizer::pause(EventSynthesizer::characterPause);
-        }
-        if (selectEnglish) {
-            EventSynthesizer::perform([englishSource] { selectSource(englishSource); });
-            EventSynthesizer::pause(kLayoutSettlePause);
-        }
+        queueBackspaces(deleteCount);
+        if (selectEnglish) queueSelect(englishSource);
         EventSynthesizer::sendUnicodeString(text + "@");
         if (sound) EventSynthesizer::perform(playPop);
     });
