@@ -1,6 +1,10 @@
 // The keyboard side of the platform layer: layouts from XKB data, taps, posting, the text field.
 #include "KeyboardFixture.h"
+#include "platform/linux/QtPasteboard.h"
 #include "platform/linux/XkbKeyLayout.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 using namespace tovrika;
 using namespace tovrika::platform;
@@ -192,6 +196,23 @@ TEST_F(KeyboardPlatformTest, EventFieldsReadBackAndScrollDeltas) {
     EXPECT_DOUBLE_EQ(s.doubleValue(EventField::ScrollDeltaAxis1), 3.0);
     EXPECT_EQ(s.integerValue(EventField::SourceUserData), 0);
     EXPECT_EQ(eventMaskBit(EventType::TapDisabledByTimeout), 0u);
+}
+
+TEST_F(KeyboardPlatformTest, ClipboardPasteboardKeepsTypedDataAndCountsChanges) {
+    linux_backend::QtPasteboard board;
+    const qint64 start = board.changeCount();
+    board.writeItems({Pasteboard::Item{{"text/plain", "привет"}, {"application/x-tovrika", "\x01\x02"}}});
+    EXPECT_GT(board.changeCount(), start);
+    EXPECT_EQ(board.string(), "привет");
+    ASSERT_EQ(board.items().size(), 1);
+    EXPECT_EQ(board.items().first().value("application/x-tovrika"), QByteArray("\x01\x02"));
+    // A change by another program counts too.
+    const qint64 before = board.changeCount();
+    QGuiApplication::clipboard()->setText("other");
+    EXPECT_GT(board.changeCount(), before);
+    EXPECT_EQ(board.string(), "other");
+    board.clearContents();
+    EXPECT_FALSE(board.string().has_value() && !board.string()->isEmpty());
 }
 
 } // namespace
