@@ -1,17 +1,609 @@
 #include "app/AppDelegate.h"
+#include "app/Emblem.h"
+#include "app/Settings.h"
+#include "app/StartupCleanup.h"
+#include "app/SuiteServices.h"
+#include "capture/AudioRecorder.h"
+#include "capture/ScreenVideoCapture.h"
+#include "keyboard/EventSynthesizer.h"
+#include "keyboard/EventTap.h"
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
 #include "platform/Services.h"
+#include "platform/UrlEvents.h"
+#include "platform/Workspace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QWidget>
 
 namespace tovrika {
 
+using K = Settings::Key;
+using namespace platform;
+
+namespace {
+
+bool flag(K key, bool defaultValue) { return Settings::shared().flag(key, defaultValue); }
+SuiteServices& features() { return SuiteServices::shared(); }
+Scheduler& scheduler() { return service<Scheduler>(); }
+QString localized(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
+
+// Menu commands without a target go to the focused widget, as to a first responder.
+void sendToFocus(const char* slot) {
+    if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    if (permissionTimer_)
+        if (auto* s = services().find<Scheduler>()) s->cancel(*permissionTimer_);
+    if (pendingMenuShow_)
+        if (auto* s = services().find<Scheduler>()) s->cancel(*pendingMenuShow_);
+}
+
 void AppDelegate::applicationDidFinishLaunching() {
-    using namespace platform;
+    SuiteServices& f = features();
+    // 1. The launch line.
     const bool trusted = service<Permissions>().isAccessibilityTrusted(false);
     log(QString("Tovrika: launched, pid=%1, accessibility=%2")
             .arg(service<Processes>().currentPid())
             .arg(trusted ? "true" : "false"));
+    // 2. Clean-up after earlier runs.
+    StartupCleanup::killOrphanedHelpers();
+    StartupCleanup::terminateOtherInstances();
+    StartupCleanup::removeStaleTempFiles();
+    // 3-4.
+    buildMainMenu();
+    f.startUpdateManager();
+    // 5.
+    if (flag(K::autoEnableOnLaunch, true))
+        for (K key : {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoSwitchLayoutEnabled, K::folderPeekEnabled,
+                      K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled})
+            Settings::shared().set(true, key);
+    // 6. Keep-awake follows what the system has.
+    const bool sleepDisabled = f.sleepDisabledOnBattery();
+    if (sleepDisabled != flag(K::sleepBlockerEnabled, false)) Settings::shared().set(sleepDisabled, K::sleepBlockerEnabled);
+    f.setSleepAssertion(sleepDisabled);
+    // 7-13.
+    QPointer<AppDelegate> self(this);
+    f.startLidMonitor([self] {
+        if (self) self->onLidClose();
+    });
+    f.startFinderWatcher([self](const QString& folder) {
+        if (self) self->onFolderOpened(folder);
+    });
+    f.startClipboardHistory();
+    f.startScreenRecordingMonitor();
+    f.ensureDictationShortcut();
+    f.ensureScreenshotLocation();
+    f.setTrackpadScrollInverted(false);
+    // 14-15.
+    setupStatusItem();
+    bootstrapEventTap();
+    // 16-18.
+    if (flag(K::folderPeekEnabled, true)) f.startFolderPeek();
+    else f.stopFolderPeek();
+    if (flag(K::desktopFolderIconsEnabled, true)) f.startDesktopFolderIcons();
+    else f.stopDesktopFolderIcons();
+    applyWindowPositionRule();
+    // 19. With the taskbar off, give back only what the suite itself changed: a user who never had
+    // the taskbar keeps their own Dock and menu-bar clock.
+    if (flag(K::taskbarEnabled, false)) {
+        f.startTaskbar();
+    } else {
+        if (f.menuBarClockHidden()) f.setSystemMenuBarClockHidden(false);
+        f.teardownTaskbar(f.taskbarDockAdjusted());
+    }
+    // 20-22.
+    f.setIsolatedAppsMode(flag(K::isolatedAppsModeEnabled, false));
+    if (flag(K::composerPanelEnabled, true)) f.startComposerPanel();
+    else f.stopComposerPanel();
+    if (flag(K::dictationEnabled, true)) f.scheduleSpeechIdleShutdown();
+    // 23. Observers for the life of the process.
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(Settings::changedNotification, [self](const QVariantMap&) {
+        if (self) self->refreshMenuState();
+    });
+    for (const char* name : {AudioRecorder::stateChangedNotification, ScreenVideoCapture::stateChangedNotification})
+        center.addObserver(name, [self](const QVariantMap&) {
+            if (self) self->recordingStateChanged();
+        });
+    service<Workspace>().addObserver([self](Workspace::Event event, const RunningApplication&) {
+        if (event == Workspace::Event::didWake && self) self->handleWakeFromSleep();
+    });
+    // Settings addresses opened from outside reach the running suite here.
+    if (auto* urls = services().find<UrlEvents>())
+        urls->setHandler([self](const QStringList& list) {
+            if (self) self->openUrls(list);
+        });
+    if (!launchUrls_.isEmpty()) openUrls(std::exchange(launchUrls_, {}));
 }
+
+void AppDelegate::onLidClose() {
+    if (!flag(K::sleepBlockerEnabled, false)) return;
+    if (features().currentPowerSource() == QStringLiteral("Battery Power"))
+        log("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake");
+    else
+        log("Tovrika: lid closed + sleep blocker on → sleeping display");
+    features().sleepDisplayNow();
+}
+
+void AppDelegate::onFolderOpened(const QString& folder) {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty()) return;
+    const QString desktopResolved = QFileInfo(desktop).canonicalFilePath();
+    const QString parentResolved = QFileInfo(QFileInfo(folder).absolutePath()).canonicalFilePath();
+    if (desktopResolved.isEmpty() || parentResolved != desktopResolved) return;
+    features().refreshDesktopFolder(folder);
+}
+
+void AppDelegate::applyWindowPositionRule() {
+    SuiteServices& f = features();
+    if (flag(K::autoSnapMouseDragEnabled, true) || flag(K::restoreWindowPositionsEnabled, false))
+        f.startWindowPositions();
+    else
+        f.stopWindowPositions();
+    f.applyTileMarginPreference(flag(K::autoSnapMouseDragEnabled, true));
+}
+
+void AppDelegate::bootstrapEventTap() {
+    auto tap = std::make_unique<EventTap>();
+    if (tap->createTap()) {
+        tap->registerWakeObserver();
+        log("Tovrika: event tap started");
+        eventTap_ = std::move(tap);
+        return;
+    }
+    log("Tovrika: event tap FAILED to start (likely no accessibility)");
+    tap.reset();
+    service<Permissions>().isAccessibilityTrusted(true);
+    QPointer<AppDelegate> self(this);
+    permissionTimer_ = scheduler().repeating(permissionRetryInterval, [self] {
+        if (self) self->permissionTick();
+    });
+}
+
+void AppDelegate::permissionTick() {
+    if (!service<Permissions>().isAccessibilityTrusted(false)) return;
+    auto tap = std::make_unique<EventTap>();
+    if (!tap->createTap()) return;
+    tap->registerWakeObserver();
+    eventTap_ = std::move(tap);
+    if (permissionTimer_) scheduler().cancel(*permissionTimer_);
+    permissionTimer_.reset();
+}
+
+void AppDelegate::handleWakeFromSleep() {
+    QPointer<AppDelegate> self(this);
+    scheduler().after(wakeDelay, [self] {
+        if (!self) return;
+        features().setTrackpadScrollInverted(false);
+        self->postMenuRefresh();
+    });
+}
+
+void AppDelegate::recordingStateChanged() {
+    QPointer<AppDelegate> self(this);
+    scheduler().async([self] {
+        if (self) self->applyStatusItemAppearance();
+    });
+}
+
+void AppDelegate::refreshMenuState() { postMenuRefresh(); }
+
+void AppDelegate::postMenuRefresh() {
+    QPointer<AppDelegate> self(this);
+    scheduler().async([self] {
+        if (self && self->autoSwitchItem_) self->autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
+    });
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (!flag(K::taskbarEnabled, false)) return;
+    features().restoreDock();
+    features().restoreMenuBarClock();
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool) {
+    features().openSettingsWindow();
+    return true;
+}
+
+// Status item and menu.
+
+bool AppDelegate::isRecording() { return features().isAudioRecording() || features().isScreenVideoRecording(); }
+
+void AppDelegate::setupStatusItem() {
+    auto item = service<StatusBar>().addItem();
+    QPointer<AppDelegate> self(this);
+    if (item->hasButton()) {
+        StatusItemLook look;
+        look.title = "TK";
+        look.titleMonospaced = true;
+        look.titleBold = true;
+        look.titleFontSize = 12;
+        item->setLook(look);
+        item->setClickHandler([self](MouseButton button, int clickCount) {
+            if (self) self->handleStatusClick(button, clickCount);
+        });
+    }
+
+    auto menu = std::make_unique<QMenu>();
+    auto add = [&](const QString& title, void (AppDelegate::*action)(), const char* name,
+                   QKeySequence key = {}) -> QAction* {
+        QAction* a = menu->addAction(title);
+        a->setObjectName(name);
+        if (!key.isEmpty()) a->setShortcut(key);
+        if (action) QObject::connect(a, &QAction::triggered, this, [this, action] { (this->*action)(); });
+        else a->setEnabled(false);
+        return a;
+    };
+    menu->addSeparator();
+    add(localized("Tovrika"), nullptr, "heading");
+    menu->addSeparator();
+    add(localized("Settings…"), &AppDelegate::openSettingsWindow, "openSettingsWindow", QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    menu->addSeparator();
+    add(localized("Capture screen area to clipboard (⌥⇧S)"), &AppDelegate::captureScreenshot, "captureScreenshot");
+    add(localized("Record full-screen video"), &AppDelegate::recordFullScreenVideo, "recordFullScreenVideo");
+    add(localized("Built-in screen / window / area recording (⌃⌘V)"), &AppDelegate::recordRegionVideo, "recordRegionVideo");
+    audioRecordItem_ = add(localized("Record audio (⌃⌘R)"), &AppDelegate::toggleAudioRecording, "toggleAudioRecording");
+    menu->addSeparator();
+    add(localized("Create web app from URL (Safari)…"), &AppDelegate::createWebApp, "createWebApp");
+    menu->addSeparator();
+    autoSwitchItem_ = add(localized("Keyboard auto-switch"), &AppDelegate::toggleAutoSwitch, "toggleAutoSwitch");
+    autoSwitchItem_->setCheckable(true);
+    autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
+    menu->addSeparator();
+
+    QMenu* snap = menu->addMenu(localized("Snap window"));
+    snap->menuAction()->setObjectName("snapWindow");
+    struct SnapItem {
+        const char* title;
+        Qt::Key key;
+        int position;
+        const char* name;
+    };
+    const SnapItem snaps[] = {
+        {"Left half", Qt::Key_Left, 0, "menuSnapLeft"},       {"Right half", Qt::Key_Right, 1, "menuSnapRight"},
+        {"Maximize", Qt::Key_Up, 8, "menuSnapMaximize"},      {"Centre", Qt::Key_Down, 9, "menuSnapCenter"},
+        {nullptr, Qt::Key_unknown, 0, nullptr},
+        {"Top-left quarter", Qt::Key_1, 4, "menuSnapTopLeft"}, {"Top-right quarter", Qt::Key_2, 5, "menuSnapTopRight"},
+        {"Bottom-left quarter", Qt::Key_3, 6, "menuSnapBottomLeft"},
+        {"Bottom-right quarter", Qt::Key_4, 7, "menuSnapBottomRight"},
+    };
+    for (const SnapItem& s : snaps) {
+        if (!s.title) {
+            snap->addSeparator();
+            continue;
+        }
+        QAction* a = snap->addAction(localized(s.title));
+        a->setObjectName(s.name);
+        a->setShortcut(QKeySequence(Qt::CTRL | Qt::META | s.key));
+        const int position = s.position;
+        QObject::connect(a, &QAction::triggered, this, [this, position] { menuSnap(position); });
+    }
+    add(localized("Clipboard history…"), &AppDelegate::menuShowClipboardHistory, "menuShowClipboardHistory",
+        QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V));
+    menu->addSeparator();
+
+    QMenu* hotkeys = menu->addMenu(localized("Hotkeys"));
+    hotkeys->menuAction()->setObjectName("hotkeys");
+    for (const char* line : {
+             "⌘\\ or ⌘ё — convert selection / word (even after space) / undo",
+             "/команда — auto-translate slash command to English",
+             "⌃⌘H — start system dictation",
+             "Fn + Control — start system dictation",
+             "⌥⇧H — start system dictation (alt)",
+             "⌥⇧S — area screenshot to clipboard",
+             "⌃⌘V — record screen region video",
+             "⌃⌘R — toggle audio recording",
+             "Double-tap Shift — toggle auto-switch",
+             "⌃⌘S — toggle keep-awake",
+             "⌃⌘← / → / ↑ / ↓ — snap window: left / right / max / centre",
+             "⌃⌘1 / 2 / 3 / 4 — snap window: TL / TR / BL / BR quarter",
+             "⌘V / ⌥⌘V — paste clipboard as file in file manager",
+         })
+        hotkeys->addAction(localized(line))->setEnabled(false);
+    menu->addSeparator();
+    add(localized("Open Accessibility Settings…"), &AppDelegate::openAccessibility, "openAccessibility");
+    menu->addSeparator();
+    add(localized("Help & About…"), &AppDelegate::showHelpWindow, "showHelpWindow");
+    menu->addSeparator();
+    QAction* check = menu->addAction(localized("Check for updates…"));
+    check->setObjectName("checkNow");
+    QObject::connect(check, &QAction::triggered, this, [] { features().checkForUpdates(); });
+    add(localized("Restart Tovrika"), &AppDelegate::restartApp, "restartApp", QKeySequence(Qt::CTRL | Qt::Key_R));
+    add(localized("Quit Tovrika"), &AppDelegate::quit, "quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    statusMenu_ = std::move(menu);
+    statusItem_ = item;
+    applyStatusItemAppearance();
+}
+
+void AppDelegate::applyStatusItemAppearance() {
+    if (!statusItem_ || !statusItem_->hasButton()) return;
+    StatusItemLook look;
+    if (isRecording()) {
+        look.title = QStringLiteral("●");
+        look.titleColor = QColor(Qt::red);
+        look.titleBold = true;
+        look.titleFontSize = 14;
+        look.toolTip = localized("Recording — click to stop");
+    } else {
+        look.image = Emblem::image(18, 0.28, 0.5, 0, QStringLiteral("TK"));
+        look.imageIsTemplate = false;
+        look.imageOnly = true;
+    }
+    statusItem_->setLook(look);
+    if (audioRecordItem_)
+        audioRecordItem_->setText(features().isAudioRecording() ? localized("Stop audio recording") : localized("Record audio (⌃⌘R)"));
+}
+
+void AppDelegate::cancelPendingMenuShow() {
+    if (pendingMenuShow_) scheduler().cancel(*pendingMenuShow_);
+    pendingMenuShow_.reset();
+}
+
+void AppDelegate::handleStatusClick(MouseButton button, int clickCount) {
+    if (button == MouseButton::right) {
+        cancelPendingMenuShow();
+        showStatusMenu();
+        return;
+    }
+    if (isRecording()) {
+        cancelPendingMenuShow();
+        features().stopAudioRecording();
+        if (features().isScreenVideoRecording()) features().interruptScreenVideo();
+        return;
+    }
+    if (clickCount >= 2) {
+        cancelPendingMenuShow();
+        features().openSettingsWindow();
+        return;
+    }
+    cancelPendingMenuShow();
+    QPointer<AppDelegate> self(this);
+    pendingMenuShow_ = scheduler().after(service<StatusBar>().doubleClickInterval(), [self] {
+        if (!self) return;
+        self->pendingMenuShow_.reset();
+        self->showStatusMenu();
+    });
+}
+
+void AppDelegate::showStatusMenu() {
+    if (!statusItem_ || !statusItem_->hasButton() || !statusMenu_) return;
+    menuWillOpen();
+    statusItem_->popUpMenu(statusMenu_.get());
+}
+
+void AppDelegate::menuWillOpen() {
+    auto front = service<Workspace>().frontmostApplication();
+    if (front && front->bundleIdentifier != service<Bundle>().identifier()) prevFrontmostPid_ = front->pid;
+    postMenuRefresh();
+}
+
+std::optional<qint64> AppDelegate::prevFrontmostApp() const {
+    if (!prevFrontmostPid_) return std::nullopt;
+    // A weak reference: an application that has quit since is gone.
+    for (const auto& app : service<Workspace>().runningApplications())
+        if (app.pid == *prevFrontmostPid_) return app.pid;
+    return std::nullopt;
+}
+
+// The switchboard.
+
+void AppDelegate::applySetting(const QString& key, bool value) {
+    const auto parsed = Settings::keyFromRaw(key);
+    if (!parsed) return;
+    SuiteServices& f = features();
+    Settings& s = Settings::shared();
+    const K k = *parsed;
+    switch (k) {
+    case K::languageSwitchEnabled:
+    case K::copyKeysEnabled:
+    case K::autoSwitchLayoutEnabled:
+    case K::punctuationRemapsEnabled:
+    case K::fnNavigationRemapsEnabled:
+    case K::showDesktopHotkeyEnabled:
+    case K::invertMouseWheelEnabled:
+    case K::invertTrackpadScrollEnabled:
+    case K::pasteToFileEnabled:
+    case K::dictationEnabled:
+    case K::closeButtonQuitsAppEnabled:
+    case K::oneCDoubleClickToF2Enabled:
+    case K::autoEnableOnLaunch:
+    case K::autoUpdateEnabled:
+    case K::taskbarAutoHideEnabled:
+    case K::taskbarThumbnailsEnabled:
+    case K::taskbarMinimizeHidesEnabled:
+        s.set(value, k);
+        break;
+    case K::sleepBlockerEnabled:
+        f.requestSleepBlockerToggle(value);
+        break;
+    case K::folderPeekEnabled:
+        s.set(value, k);
+        if (flag(k, true)) f.startFolderPeek();
+        else f.stopFolderPeek();
+        break;
+    case K::desktopFolderIconsEnabled:
+        s.set(value, k);
+        if (flag(k, true)) f.startDesktopFolderIcons();
+        else f.stopDesktopFolderIcons();
+        break;
+    case K::autoSnapMouseDragEnabled:
+    case K::restoreWindowPositionsEnabled:
+        s.set(value, k);
+        applyWindowPositionRule();
+        break;
+    case K::taskbarEnabled:
+        s.set(value, k);
+        if (flag(k, false)) {
+            f.startTaskbar();
+        } else {
+            f.setSystemMenuBarClockHidden(false);
+            f.teardownTaskbar(true);
+        }
+        break;
+    case K::dockHiddenLockedEnabled:
+        s.set(value, k);
+        if (flag(k, false)) f.lockDock();
+        else f.unlockDock();
+        break;
+    case K::dirazireZadidurTrayEnabled:
+        s.set(value, k);
+        if (value) f.postVpnTrayQuery();
+        break;
+    case K::startAppleLogoEnabled:
+        s.set(value, k);
+        f.refreshStartButtonIcon();
+        break;
+    case K::stageStripOnRightEnabled:
+        s.set(value, k);
+        if (flag(K::taskbarEnabled, false)) f.ensureDockOutOfTheWay();
+        break;
+    case K::isolatedAppsModeEnabled:
+        s.set(value, k);
+        f.setIsolatedAppsMode(value);
+        break;
+    case K::composerPanelEnabled:
+        s.set(value, k);
+        if (value) f.startComposerPanel();
+        else f.stopComposerPanel();
+        break;
+    default:
+        return; // not a switchboard key: no write, no refresh
+    }
+    postMenuRefresh();
+}
+
+void AppDelegate::openUrls(const QStringList& urls) {
+    for (const QString& text : urls) {
+        // The scheme as written: a scheme in capitals is not ours.
+        const QString scheme = text.section(':', 0, 0);
+        if (!text.contains(':') || (scheme != "tovrika" && scheme != "brasmel")) continue;
+        const QUrl url(text);
+        if (!url.isValid() || !url.hasQuery()) continue;
+        const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+        std::optional<QString> key, valueText;
+        for (const auto& [name, value] : items) {
+            if (name == "key" && !key) key = value;
+            if (name == "value" && !valueText) valueText = value;
+        }
+        if (!key || key->isEmpty()) continue;
+        const QString v = valueText.value_or(QString());
+        applySetting(*key, v == "1" || v.toLower() == "true");
+    }
+}
+
+void AppDelegate::toggleAutoSwitch() {
+    const bool on = !flag(K::autoSwitchLayoutEnabled, true);
+    Settings::shared().set(on, K::autoSwitchLayoutEnabled);
+    features().showMessage(on ? localized("Auto-switch ON") : localized("Auto-switch OFF"));
+}
+
+// Main menu, restart and menu actions.
+
+void AppDelegate::buildMainMenu() {
+    auto bar = std::make_unique<QMenuBar>();
+    const QString process = QCoreApplication::applicationName();
+    QMenu* app = bar->addMenu(QString());
+    app->menuAction()->setObjectName("applicationMenu");
+    QObject::connect(app->addAction(localized("Hide") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_H)), &QAction::triggered,
+                     [] {
+                         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+                     });
+    app->addSeparator();
+    QObject::connect(app->addAction(localized("Quit") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered,
+                     [] { service<ApplicationHost>().terminate(); });
+    QMenu* edit = bar->addMenu(localized("Edit"));
+    auto editItem = [&](const char* title, QKeySequence key, const char* slot) {
+        QObject::connect(edit->addAction(localized(title), key), &QAction::triggered, [slot] { sendToFocus(slot); });
+    };
+    editItem("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo");
+    editItem("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo");
+    edit->addSeparator();
+    editItem("Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut");
+    editItem("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy");
+    editItem("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste");
+    editItem("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll");
+    QMenu* window = bar->addMenu(localized("Window"));
+    QObject::connect(window->addAction(localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W)), &QAction::triggered, [] {
+        if (QWidget* w = QApplication::activeWindow()) w->close();
+    });
+    QObject::connect(window->addAction(localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M)), &QAction::triggered, [] {
+        if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
+    });
+    mainMenu_ = std::move(bar);
+}
+
+// Relaunch through a short-lived shell that outlives the suite. The program path travels as the
+// shell's positional argument, never inside its script, so no path can change what the shell runs.
+void AppDelegate::restartApp() {
+    const Bundle& bundle = service<Bundle>();
+    QString program = QCoreApplication::applicationFilePath();
+    const QString executable = bundle.infoString("CFBundleExecutable");
+    if (!bundle.bundlePath().isEmpty() && !executable.isEmpty() && !executable.contains('/'))
+        program = bundle.bundlePath() + "/Contents/MacOS/" + executable;
+    if (!service<Processes>().startDetached("/bin/sh", {"-c", "sleep 1; exec \"$0\"", program}))
+        log("Tovrika: restart failed to spawn relaunch: cannot start /bin/sh");
+    service<ApplicationHost>().terminate();
+}
+
+void AppDelegate::runAfterRefocus(std::function<void()> action) {
+    const std::optional<qint64> previous = prevFrontmostApp();
+    scheduler().after(0.05, [previous, action = std::move(action)]() mutable {
+        if (previous) service<Workspace>().activate(*previous);
+        scheduler().after(0.08, std::move(action));
+    });
+}
+
+void AppDelegate::menuSnap(int position) {
+    runAfterRefocus([position] { features().snapFocusedWindow(position); });
+}
+
+void AppDelegate::menuShowClipboardHistory() {
+    const std::optional<qint64> previous = prevFrontmostApp();
+    scheduler().after(0.05, [previous] {
+        if (previous) service<Workspace>().activate(*previous);
+        scheduler().after(0.07, [previous] { features().showClipboardPopup(previous); });
+    });
+}
+
+void AppDelegate::openSettingsWindow() { features().openSettingsWindow(); }
+void AppDelegate::captureScreenshot() { features().captureScreenshot(); }
+void AppDelegate::recordFullScreenVideo() { features().startScreenVideo(); }
+
+void AppDelegate::recordRegionVideo() {
+    log("Tovrika video: opening macOS overlay (Shift+Cmd+5)");
+    EventSynthesizer::pressKey(23, EventFlags::Shift | EventFlags::Command);
+}
+
+void AppDelegate::toggleAudioRecording() { features().toggleAudioRecording(); }
+void AppDelegate::createWebApp() { features().createWebApp(); }
+
+void AppDelegate::openAccessibility() {
+    service<Workspace>().openUrl(QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+}
+
+void AppDelegate::showHelpWindow() {
+    service<ApplicationHost>().activate();
+    features().showHelpWindow();
+}
+
+void AppDelegate::quit() { service<ApplicationHost>().terminate(); }
 
 } // namespace tovrika

@@ -5,12 +5,15 @@
 #include "app/AppRole.h"
 #include "app/Application.h"
 #include "app/Localization.h"
+#include "app/SuiteServiceBinding.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "keyboard/SwitcherAppDelegate.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Services.h"
+#include "platform/UrlEvents.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/TrayStatusBar.h"
 #include "webapp/WebAppDelegate.h"
 
 #include <QApplication>
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
+    platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
+    platform::install<SuiteServices>(std::make_shared<SuiteServiceBinding>());
 
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 
@@ -70,8 +75,19 @@ int main(int argc, char** argv) {
     const AppRole role = chooseRole(info, AppMode::isSwitcher());
     const auto policy = activationPolicyFor(role);
 
+    // Settings addresses the suite was opened with go to the running suite when there is one.
+    QStringList urls;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith('-') && arg.contains(':')) urls << arg;
+    }
+    if (role == AppRole::suite && !urls.isEmpty() && qEnvironmentVariable("TOVRIKA_PROBE_ROLE") != "1" &&
+        platform::service<platform::UrlEvents>().sendToRunningInstance(urls))
+        return 0;
+
     // 6. Delegate first, policy second, then the loop. The entry point owns the delegate.
     std::unique_ptr<ApplicationDelegate> delegate = makeDelegate(role);
+    if (auto* suite = dynamic_cast<AppDelegate*>(delegate.get())) suite->setLaunchUrls(urls);
     Application::shared().setDelegate(delegate.get());
     platform::service<platform::ApplicationHost>().setActivationPolicy(policy);
 

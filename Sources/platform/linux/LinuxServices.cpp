@@ -4,6 +4,8 @@
 #include "platform/Services.h"
 #include "platform/linux/FileDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/DBusUrlEvents.h"
+#include "platform/linux/XdgLoginItems.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/sim/SimEventTaps.h"
@@ -194,6 +196,9 @@ void installLinuxServices(const QString& executablePath) {
     r.install<Sounds>(std::make_shared<sim::SimSounds>());
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) r.install<Pasteboard>(std::make_shared<QtPasteboard>());
     else r.install<Pasteboard>(std::make_shared<sim::SimPasteboard>());
+    const QString name = bundle->infoString("CFBundleName").isEmpty() ? QString("Tovrika") : bundle->infoString("CFBundleName");
+    r.install<LoginItems>(std::make_shared<XdgLoginItems>(domain, name, executablePath));
+    r.install<UrlEvents>(std::make_shared<DBusUrlEvents>(domain));
 }
 
 } // namespace tovrika::platform::linux_backend

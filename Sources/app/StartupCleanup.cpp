@@ -1,0 +1,95 @@
+#include "app/StartupCleanup.h"
+#include "platform/Bundle.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Processes.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace tovrika {
+namespace {
+
+// Bytes a file or folder takes, counting a folder's contents.
+qint64 sizeOf(const QFileInfo& info) {
+    if (!info.isDir() || info.isSymLink()) return info.size();
+    qint64 total = 0;
+    QDirIterator it(info.absoluteFilePath(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) total += it.nextFileInfo().size();
+    return total;
+}
+
+void checkItem(const QString& path, const QDateTime& cutoff, qint64& total) {
+    QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return;
+    const QDateTime modified = info.lastModified();
+    if (!modified.isValid() || modified >= cutoff) return;
+    total += sizeOf(info);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+} // namespace
+
+// The process list comes from the platform, which lists only the current user's processes, and
+// the kill goes through it too, so nothing of another user is ever signalled.
+void StartupCleanup::killOrphanedHelpers() {
+    auto& processes = platform::service<platform::Processes>();
+    int killed = 0;
+    for (const platform::ProcessInfo& p : processes.list()) {
+        if (p.parentPid != 1) continue;
+        if (!p.command.contains("Tovrika.app") || !p.command.contains("/whisper/")) continue;
+        processes.terminate(p.pid, true);
+        ++killed;
+    }
+    if (killed > 0)
+        platform::log(QString("Tovrika cleanup: снято %1 осиротевших процессов распознавания").arg(killed));
+}
+
+void StartupCleanup::terminateOtherInstances() {
+    using namespace platform;
+    const qint64 own = service<Processes>().currentPid();
+    const QString identifier = service<Bundle>().identifier();
+    if (identifier.isEmpty()) return;
+    auto& workspace = service<Workspace>();
+    QList<qint64> others;
+    for (const RunningApplication& app : workspace.runningApplications())
+        if (!app.bundleIdentifier.isEmpty() && app.bundleIdentifier == identifier && app.pid != own)
+            others.append(app.pid);
+    if (others.isEmpty()) return;
+    for (qint64 pid : others) workspace.terminate(pid);
+    log(QString("Tovrika cleanup: завершено %1 прежних копий приложения").arg(others.size()));
+    service<Scheduler>().after(terminationGrace, [others] {
+        auto& ws = service<Workspace>();
+        const auto running = ws.runningApplications();
+        for (qint64 pid : others) {
+            bool stillRunning = false;
+            for (const auto& app : running)
+                if (app.pid == pid) stillRunning = true;
+            if (stillRunning) service<Processes>().terminate(pid, true);
+        }
+    });
+}
+
+void StartupCleanup::removeStaleTempFiles() {
+    const QString tmp = platform::Paths::temporary();
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-qint64(staleAge));
+    qint64 total = 0;
+    checkItem(tmp + "/OstrevanTovrika-update.pkg", cutoff, total);
+    checkItem(tmp + "/Tovrika-paste", cutoff, total);
+    const QFileInfoList entries =
+        QDir(tmp).entryInfoList({"tovrika-dict-*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) checkItem(e.absoluteFilePath(), cutoff, total);
+    if (total > 0)
+        platform::log(QString("Tovrika cleanup: освобождено %1 МБ во временном каталоге").arg(total / 1048576));
+}
+
+} // namespace tovrika

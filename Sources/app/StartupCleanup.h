@@ -1,0 +1,20 @@
+#pragma once
+
+namespace tovrika {
+
+// Tidies up after earlier runs before a menu-bar edition starts its features. Each step reports
+// only through the log and never fails the start.
+struct StartupCleanup {
+    StartupCleanup() = delete;
+    // Kills speech-helper processes of this suite that lost their parent.
+    static void killOrphanedHelpers();
+    // Asks other running copies of this edition to quit, and forces them 1.5 s later.
+    static void terminateOtherInstances();
+    // Deletes the update package, the paste staging folder and dictation recordings older than an hour.
+    static void removeStaleTempFiles();
+
+    static constexpr double terminationGrace = 1.5;
+    static constexpr double staleAge = 3600;
+};
+
+} // namespace tovrika

@@ -1,0 +1,27 @@
+#include "capture/ScreenVideoCapture.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+
+namespace tovrika {
+
+ScreenVideoCapture& ScreenVideoCapture::shared() {
+    static ScreenVideoCapture capture;
+    return capture;
+}
+
+void ScreenVideoCapture::start() {
+    if (running_) {
+        platform::log("Tovrika video: already recording");
+        return;
+    }
+    running_ = true;
+    platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
+}
+
+void ScreenVideoCapture::interrupt() {
+    if (!running_) return;
+    running_ = false;
+    platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
+}
+
+} // namespace tovrika

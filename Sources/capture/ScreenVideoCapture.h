@@ -1,0 +1,20 @@
+#pragma once
+
+namespace tovrika {
+
+// Full-screen video through the system's capture tool. Posts stateChangedNotification when the
+// recording starts and when the tool ends.
+class ScreenVideoCapture {
+public:
+    static constexpr const char* stateChangedNotification = "TovrikaScreenVideoState";
+    static ScreenVideoCapture& shared();
+    bool isRunning() const { return running_; }
+    void start();
+    // Interrupts the tool, which ends and saves the video.
+    void interrupt();
+
+private:
+    bool running_ = false;
+};
+
+} // namespace tovrika

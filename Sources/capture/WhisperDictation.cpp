@@ -1,0 +1,10 @@
+#include "capture/WhisperDictation.h"
+
+namespace tovrika {
+
+WhisperDictation& WhisperDictation::shared() {
+    static WhisperDictation dictation;
+    return dictation;
+}
+
+} // namespace tovrika

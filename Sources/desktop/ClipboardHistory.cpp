@@ -1,0 +1,10 @@
+#include "desktop/ClipboardHistory.h"
+
+namespace tovrika {
+
+ClipboardHistory& ClipboardHistory::shared() {
+    static ClipboardHistory history;
+    return history;
+}
+
+} // namespace tovrika

@@ -1,0 +1,10 @@
+#include "desktop/FolderPeek.h"
+
+namespace tovrika {
+
+FolderPeek& FolderPeek::shared() {
+    static FolderPeek instance;
+    return instance;
+}
+
+} // namespace tovrika

@@ -1,0 +1,10 @@
+#include "desktop/LidStateMonitor.h"
+
+namespace tovrika {
+
+LidStateMonitor& LidStateMonitor::shared() {
+    static LidStateMonitor monitor;
+    return monitor;
+}
+
+} // namespace tovrika

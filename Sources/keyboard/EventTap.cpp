@@ -1,0 +1,498 @@
+#include "keyboard/EventTap.h"
+#include "app/AppMode.h"
+#include "app/Settings.h"
+#include "app/SuiteServices.h"
+#include "keyboard/EventSynthesizer.h"
+#include "keyboard/TovrikaPresence.h"
+#include "platform/InputSources.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/Sounds.h"
+#include "platform/StatusBar.h"
+#include "platform/Workspace.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cmath>
+
+namespace tovrika {
+
+using platform::Event;
+using platform::EventType;
+using namespace platform::EventFlags;
+using K = Settings::Key;
+
+namespace {
+
+constexpr quint64 mainModifiers = Shift | Control | Option | Command;
+
+bool flag(K key, bool defaultValue) { return Settings::shared().flag(key, defaultValue); }
+void queue(std::function<void()> task) { platform::service<platform::Scheduler>().async(std::move(task)); }
+void playSound(const QString& name) {
+    if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play(name);
+}
+SuiteServices& features() { return SuiteServices::shared(); }
+
+// Key codes of the dispatcher's tables.
+enum : quint16 {
+    kS = 1, kD = 2, kH = 4, kV = 9, kR = 15, k1 = 18, k2 = 19, k3 = 20, k4 = 21, k5 = 23,
+    kReturn = 36, kBackslash = 42, kGrave = 50, kBackspace = 51, kEscape = 53, kFn = 63,
+    kHome = 115, kPageUp = 116, kForwardDelete = 117, kEnd = 119, kPageDown = 121,
+    kLeft = 123, kRight = 124, kDown = 125, kUp = 126,
+};
+
+// The punctuation double press: what the second shifted press of the key types instead.
+QString punctuationFor(quint16 keyCode) {
+    switch (keyCode) {
+    case 44: return ",";
+    case 43: return ",";
+    case 47: return ".";
+    default: return {};
+    }
+}
+
+bool isCopyKey(quint16 keyCode) {
+    switch (keyCode) {
+    case 6: case 7: case 8: case 9: case 11: case 12: case 32: case 34: case 45: return true;
+    default: return false;
+    }
+}
+
+std::optional<quint16> fnRemap(quint16 keyCode) {
+    switch (keyCode) {
+    case kBackspace: return kForwardDelete;
+    case kUp: return kHome;
+    case kDown: return kEnd;
+    case kLeft: return kPageUp;
+    case kRight: return kPageDown;
+    case kHome: return kPageUp;
+    case kEnd: return kPageDown;
+    case kPageUp: return kHome;
+    case kPageDown: return kEnd;
+    default: return std::nullopt;
+    }
+}
+
+// Snap positions by their ordinal: 0 left half, 1 right half, 4-7 quarters, 8 maximize, 9 centre.
+std::optional<int> snapPosition(quint16 keyCode) {
+    switch (keyCode) {
+    case k1: return 4;
+    case k2: return 5;
+    case k3: return 6;
+    case k4: return 7;
+    case kLeft: return 0;
+    case kRight: return 1;
+    case kUp: return 8;
+    case kDown: return 9;
+    default: return std::nullopt;
+    }
+}
+
+QString tr(const char* text) { return QCoreApplication::translate("EventTap", text); }
+
+double doubleClickInterval() {
+    if (auto* bar = platform::services().find<platform::StatusBar>()) return bar->doubleClickInterval();
+    return 0.5;
+}
+
+} // namespace
+
+const QSet<QString> EventTap::oneCBundleIDs = {"com.1c.v8.apps.1cv8", "com.1c.v8.apps.1cv8c"};
+
+EventTap::EventTap() : self_(std::make_shared<EventTap*>(this)) {
+    layout.switchToNextInputSource = [] {
+        auto& sources = platform::service<platform::InputSources>();
+        const auto list = sources.keyboardSources();
+        if (list.isEmpty()) return;
+        const auto current = sources.currentKeyboardSource();
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (current && list[i]->identifier == current->identifier) at = i;
+        sources.select(list[(at + 1) % list.size()]);
+    };
+    layout.convertSelectionOrFallback = [](std::function<void()> noSelection) { noSelection(); };
+}
+
+EventTap::~EventTap() {
+    teardownTap();
+    if (wakeObserver_)
+        if (auto* ws = platform::services().find<platform::Workspace>()) ws->removeObserver(*wakeObserver_);
+}
+
+bool EventTap::createTap() {
+    auto* taps = platform::services().find<platform::EventTaps>();
+    if (!taps) return false;
+    const platform::EventMask mask = AppMode::isSwitcher() ? switcherMask : suiteMask;
+    std::weak_ptr<EventTap*> weak = self_;
+    auto tap = taps->createTap(mask, [weak](Event& event) {
+        auto self = weak.lock();
+        return self ? (*self)->handle(event) : true;
+    });
+    if (!tap) return false;
+    if (tap_) taps->removeTap(*tap_);
+    tap_ = tap;
+    return true;
+}
+
+void EventTap::registerWakeObserver() {
+    if (wakeObserver_) return;
+    std::weak_ptr<EventTap*> weak = self_;
+    wakeObserver_ = platform::service<platform::Workspace>().addObserver(
+        [weak](platform::Workspace::Event event, const platform::RunningApplication&) {
+            if (event != platform::Workspace::Event::didWake) return;
+            queue([weak] {
+                if (auto self = weak.lock()) (*self)->reEnableAfterWake();
+            });
+        });
+}
+
+void EventTap::reEnableAfterWake() {
+    auto* taps = platform::services().find<platform::EventTaps>();
+    if (taps && tap_) {
+        taps->setTapEnabled(*tap_, true);
+        if (taps->isTapEnabled(*tap_)) {
+            platform::log("Tovrika: event tap re-enabled after wake");
+            return;
+        }
+    }
+    platform::log("Tovrika: event tap dead after wake → rebuilding");
+    teardownTap();
+    if (!createTap()) platform::log("Tovrika: event tap rebuild FAILED after wake");
+}
+
+void EventTap::teardownTap() {
+    if (!tap_) return;
+    if (auto* taps = platform::services().find<platform::EventTaps>()) {
+        taps->setTapEnabled(*tap_, false);
+        taps->removeTap(*tap_);
+    }
+    tap_.reset();
+}
+
+bool EventTap::handle(Event& event) {
+    const EventType type = event.type();
+    if (type == EventType::TapDisabledByTimeout || type == EventType::TapDisabledByUserInput) {
+        if (tap_)
+            if (auto* taps = platform::services().find<platform::EventTaps>()) taps->setTapEnabled(*tap_, true);
+        return true;
+    }
+    if (event.sourceUserData() == EventSynthesizer::tag) return true;
+    if (AppMode::isSwitcher()) {
+        if (type == EventType::KeyDown) return keyDownSwitcher(event);
+        if (type == EventType::FlagsChanged) return flagsChanged(event);
+        return true;
+    }
+    switch (type) {
+    case EventType::KeyDown: return keyDownSuite(event);
+    case EventType::FlagsChanged: return flagsChanged(event);
+    case EventType::LeftMouseDown: return leftMouseDown(event);
+    case EventType::LeftMouseUp: return leftMouseUp(event);
+    case EventType::ScrollWheel: return scrollWheel(event);
+    default: return true;
+    }
+}
+
+bool EventTap::isConvertLayoutHotkey(quint16 keyCode) const {
+    if (keyCode == kBackslash) return true;
+    if (keyCode != kGrave) return false;
+    auto* sources = platform::services().find<platform::InputSources>();
+    if (!sources) return false;
+    const auto current = sources->currentKeyboardSource();
+    if (!current || !current->layout) return false;
+    const char32_t c = current->layout->character(kGrave, false);
+    return c == U'ё' || c == U'Ё';
+}
+
+void EventTap::queueConvert() {
+    std::weak_ptr<EventTap*> weak = self_;
+    queue([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        EventTap* tap = *self;
+        tap->layout.convertSelectionOrFallback([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            const LayoutSwitching& l = (*self)->layout;
+            for (const auto* step : {&l.forceConvertBuffer, &l.convertLastCommittedWord, &l.consumePendingUndoIfAny})
+                if (*step && (*step)()) return;
+        });
+    });
+}
+
+bool EventTap::keyDownSuite(Event& event) {
+    const quint16 keyCode = event.keyCode();
+    const quint64 flags = event.flags();
+    modifierDetector.contaminated = true;
+    if (shiftDetector.shiftWasDown) shiftDetector.contaminated = true;
+
+    if ((flags & Command) && !(flags & (Control | Option)) && isConvertLayoutHotkey(keyCode)) {
+        queueConvert();
+        return false;
+    }
+    if (hotkeyTable(keyCode, flags)) return false;
+
+    const QString punctuation = punctuationFor(keyCode);
+    if (!punctuation.isEmpty() && !(flags & (Control | Option | Command)) &&
+        flag(K::punctuationRemapsEnabled, true)) {
+        if (flags & (Shift | Fn)) {
+            const double now = platform::service<platform::Scheduler>().now();
+            auto it = lastShiftedKeyAt_.find(keyCode);
+            if (it != lastShiftedKeyAt_.end() && now - it.value() < punctuationDoubleTapWindow) {
+                lastShiftedKeyAt_.erase(it);
+                queue([punctuation] {
+                    EventSynthesizer::pressKey(kBackspace, 0);
+                    EventSynthesizer::pause(0.002);
+                    EventSynthesizer::sendUnicodeString(punctuation);
+                });
+                return false;
+            }
+            lastShiftedKeyAt_[keyCode] = now;
+        } else {
+            lastShiftedKeyAt_.remove(keyCode);
+        }
+    }
+
+    if (isCopyKey(keyCode) && flag(K::copyKeysEnabled, true)) {
+        if ((flags & Control) && !(flags & Command)) {
+            event.setFlags((flags & ~Control) | Command);
+            return true;
+        }
+        if ((flags & Fn) && !(flags & (Command | Control))) {
+            event.setFlags((flags & ~Fn) | Command);
+            return true;
+        }
+    }
+
+    if (!(flags & (Control | Option | Command)) && isFnKeyHeld_ && flag(K::fnNavigationRemapsEnabled, true)) {
+        const auto remapped = fnRemap(keyCode);
+        if (remapped || keyCode == kForwardDelete) {
+            if (remapped) event.setIntegerValue(platform::EventField::KeyboardKeycode, *remapped);
+            if (flags & Fn) event.setFlags(flags & ~(Fn | Command | Option | Control));
+            return true;
+        }
+    }
+
+    if (!flag(K::autoSwitchLayoutEnabled, true) || !layout.handleKeyDown) return true;
+    return !layout.handleKeyDown(event, keyCode, flags);
+}
+
+bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
+    const quint64 m = flags & mainModifiers;
+    const bool cmdCtrlShiftEither = (m & Command) && (m & Control) && !(m & Option);
+    auto run = [](std::function<void()> action) {
+        queue(std::move(action));
+        return true;
+    };
+    switch (keyCode) {
+    case kH:
+        if (m == (Command | Control) || m == (Shift | Option)) return run([] { features().triggerSystemDictation(); });
+        break;
+    case kGrave:
+        if (m == (Shift | Control) && flag(K::dictationEnabled, true))
+            return run([] { features().toggleLocalDictation(); });
+        break;
+    case kD:
+        if (m == Option && flag(K::showDesktopHotkeyEnabled, true)) return run([] { features().toggleShowDesktop(); });
+        break;
+    case kS:
+        if (m == (Shift | Option)) return run([] { features().captureScreenshot(); });
+        if (cmdCtrlShiftEither)
+            return run([] { features().requestSleepBlockerToggle(!flag(K::sleepBlockerEnabled, false)); });
+        break;
+    case kEscape:
+        if (m == Command) return run([] { features().showAllApps(); });
+        break;
+    case kR:
+        if (cmdCtrlShiftEither) return run([] { features().toggleAudioRecording(); });
+        break;
+    case kV: {
+        if (cmdCtrlShiftEither)
+            return run([] {
+                platform::log("Tovrika video: opening macOS overlay (Shift+Cmd+5)");
+                EventSynthesizer::pressKey(k5, Shift | Command);
+            });
+        if (m == (Shift | Option)) return run([] { features().showClipboardPopup(std::nullopt); });
+        // Paste-to-file only where a file manager is in front and the clipboard holds something
+        // to make a file of; anywhere else the keys belong to the application.
+        const bool fileManagerPaste = [&] {
+            if (!flag(K::pasteToFileEnabled, true)) return false;
+            const bool cmdOption = m == (Command | Option);
+            const bool pasteChord =
+                !(m & (Shift | Option)) &&
+                (((m & Command) && !(m & Control)) ||
+                 ((m & Control) && !(m & Command) && flag(K::copyKeysEnabled, true)) ||
+                 ((flags & Fn) && !(m & Command) && flag(K::copyKeysEnabled, true)));
+            if (!cmdOption && !pasteChord) return false;
+            return features().isFrontmostFileManager() && features().clipboardHasFileableContent();
+        }();
+        if (fileManagerPaste) return run([] { features().pasteToFile(); });
+        break;
+    }
+    default:
+        if (m == (Command | Control))
+            if (auto position = snapPosition(keyCode))
+                return run([p = *position] { features().snapFocusedWindow(p); });
+        break;
+    }
+    return false;
+}
+
+bool EventTap::keyDownSwitcher(Event& event) {
+    const quint16 keyCode = event.keyCode();
+    const quint64 flags = event.flags();
+    modifierDetector.contaminated = true;
+    if (shiftDetector.shiftWasDown) shiftDetector.contaminated = true;
+
+    if ((flags & Command) && !(flags & (Control | Option)) && isConvertLayoutHotkey(keyCode)) {
+        TovrikaPresence::refreshIfNeeded();
+        if (!TovrikaPresence::running()) {
+            queueConvert();
+            return false;
+        }
+    }
+    if (!flag(K::autoSwitchLayoutEnabled, true)) return true;
+    TovrikaPresence::refreshIfNeeded();
+    if (TovrikaPresence::running() && TovrikaPresence::foreignAutoSwitch()) return true;
+    if (!layout.handleKeyDown) return true;
+    return !layout.handleKeyDown(event, keyCode, flags);
+}
+
+bool EventTap::flagsChanged(Event& event) {
+    const quint64 flags = event.flags();
+    if (event.keyCode() == kFn) isFnKeyHeld_ = flags & Fn;
+    modifierDetector.flagsChanged(flags, [this] { languageSwitchAction(); }, [] {});
+    if (!AppMode::isSwitcher()) fnDetector.flagsChanged(flags, [this] { fnControlAction(); });
+    shiftDetector.flagsChanged(flags, [this] { shiftDoubleTapAction(); });
+    return true;
+}
+
+void EventTap::languageSwitchAction() {
+    const bool enabled = flag(K::languageSwitchEnabled, true);
+    platform::log(QString("Tovrika: Cmd+Shift tap detected, languageSwitchEnabled=%1").arg(enabled ? "true" : "false"));
+    if (!enabled) return;
+    if (AppMode::isSwitcher()) {
+        TovrikaPresence::refreshIfNeeded();
+        if (TovrikaPresence::running() && TovrikaPresence::foreignLanguageSwitch()) return;
+    }
+    if (layout.switchToNextInputSource) layout.switchToNextInputSource();
+}
+
+void EventTap::fnControlAction() {
+    platform::log("Tovrika: Fn+Ctrl → dictation");
+    playSound("Glass");
+    queue([] { features().triggerSystemDictation(); });
+}
+
+void EventTap::shiftDoubleTapAction() {
+    platform::log("Tovrika: Shift double-tap → toggle auto-switch");
+    if (AppMode::isSwitcher()) {
+        TovrikaPresence::refreshIfNeeded();
+        if (TovrikaPresence::running()) return;
+    }
+    queue([] {
+        const bool on = !flag(K::autoSwitchLayoutEnabled, true);
+        Settings::shared().set(on, K::autoSwitchLayoutEnabled);
+        playSound(on ? "Tink" : "Bottle");
+        features().showMessage(on ? tr("Auto-switch ON") : tr("Auto-switch OFF"));
+    });
+}
+
+bool EventTap::leftMouseDown(Event& event) {
+    using platform::EventField::MouseClickState;
+    // A click moves the caret, so the word being typed ends here.
+    if (layout.resetWord) layout.resetWord();
+    const QPointF at = event.location();
+    const double now = platform::service<platform::Scheduler>().now();
+    const QPointF d = at - lastTitleClickPos_;
+    if (event.integerValue(MouseClickState) >= 2 && std::hypot(d.x(), d.y()) > 16 && features().isTitleBarArea(at)) {
+        event.setIntegerValue(MouseClickState, 1);
+        demoteTitleClickUp_ = true;
+    } else {
+        demoteTitleClickUp_ = false;
+    }
+    lastTitleClickPos_ = at;
+    if (event.integerValue(MouseClickState) == 2 && features().handleTitleBarDoubleClick(at)) {
+        swallowNextLeftMouseUp_ = true;
+        return false;
+    }
+    if (features().minimizeHandleMouseDown(at)) {
+        swallowNextLeftMouseUp_ = true;
+        return false;
+    }
+    if (flag(K::closeButtonQuitsAppEnabled, false)) features().closeButtonHandleMouseDown(at);
+    if (flag(K::oneCDoubleClickToF2Enabled, false) && isFrontmostOneC()) {
+        const QPointF moved = at - lastLeftMouseDownPos_;
+        if (now - lastLeftMouseDownAt_ <= doubleClickInterval() &&
+            std::hypot(moved.x(), moved.y()) <= oneCDoubleClickDriftPx) {
+            platform::log("Tovrika: 1С double-click detected → sending Ctrl+Enter");
+            playSound("Pop");
+            std::weak_ptr<EventTap*> weak = self_;
+            platform::service<platform::Scheduler>().after(0.2, [weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                (*self)->sendOneCDoubleClickKey();
+                platform::service<platform::Scheduler>().after(0.05, [weak] {
+                    if (auto again = weak.lock()) (*again)->sendOneCDoubleClickKey();
+                });
+            });
+            lastLeftMouseDownAt_ = -1e300;
+        } else {
+            lastLeftMouseDownAt_ = now;
+            lastLeftMouseDownPos_ = at;
+        }
+    }
+    return true;
+}
+
+bool EventTap::leftMouseUp(Event& event) {
+    if (demoteTitleClickUp_) {
+        event.setIntegerValue(platform::EventField::MouseClickState, 1);
+        demoteTitleClickUp_ = false;
+    }
+    if (swallowNextLeftMouseUp_) {
+        swallowNextLeftMouseUp_ = false;
+        return false;
+    }
+    return true;
+}
+
+bool EventTap::scrollWheel(Event& event) {
+    using namespace platform::EventField;
+    const bool continuous = event.integerValue(ScrollIsContinuous) != 0;
+    if (!flag(continuous ? K::invertTrackpadScrollEnabled : K::invertMouseWheelEnabled, false)) return true;
+    for (int field : {ScrollDeltaAxis1, ScrollDeltaAxis2, ScrollFixedDeltaAxis1, ScrollFixedDeltaAxis2,
+                      ScrollPointDeltaAxis1, ScrollPointDeltaAxis2})
+        event.setDoubleValue(field, -event.doubleValue(field));
+    return true;
+}
+
+bool EventTap::isFrontmostOneC() {
+    auto front = platform::service<platform::Workspace>().frontmostApplication();
+    if (!front) return false;
+    if (oneCBundleIDs.contains(front->bundleIdentifier)) return true;
+    const QString bundleName = QFileInfo(front->bundlePath).fileName().toLower();
+    for (const char* prefix : {"1cv8.", "1cv8-", "1cv8c.", "1cv8c-"})
+        if (!front->bundlePath.isEmpty() && bundleName.startsWith(prefix)) return true;
+    if (front->executablePath.isEmpty()) return false;
+    const QString exe = QFileInfo(front->executablePath).fileName().toLower();
+    return exe == "1cv8" || exe == "1cv8c";
+}
+
+void EventTap::sendOneCDoubleClickKey() {
+    auto* taps = platform::services().find<platform::EventTaps>();
+    if (!taps) return;
+    if (!oneCSourceTried_) {
+        oneCSourceTried_ = true;
+        oneCEventSource_ = taps->createSource();
+        if (oneCEventSource_) oneCEventSource_->userData = EventSynthesizer::tag;
+    }
+    if (!oneCEventSource_) return;
+    for (bool down : {true, false}) {
+        Event key = Event::keyboard(oneCEventSource_.get(), kReturn, down);
+        key.setFlags(Control);
+        taps->post(key);
+    }
+}
+
+} // namespace tovrika

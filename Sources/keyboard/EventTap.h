@@ -1,0 +1,97 @@
+#pragma once
+// The one global event hook of both menu-bar editions: every key press, modifier change, left
+// click and scroll of all applications passes through handle(), which lets it pass, changes it in
+// place, or swallows it. Hotkey actions are queued on the main queue, never run in the callback.
+#include "keyboard/FnTapDetector.h"
+#include "keyboard/ModifierTapDetector.h"
+#include "keyboard/ShiftTapDetector.h"
+#include "platform/EventTaps.h"
+#include "platform/NotificationCenter.h"
+
+#include <QHash>
+#include <QPointF>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tovrika {
+
+// What the dispatcher hands to the layout switcher (owned here) and to the selection converter.
+struct LayoutSwitching {
+    // Every real key-down that reaches the last step; true swallows the key.
+    std::function<bool(platform::Event& event, quint16 keyCode, quint64 flags)> handleKeyDown;
+    // The convert hotkey's no-selection chain, tried in this order until one returns true.
+    std::function<bool()> forceConvertBuffer;
+    std::function<bool()> convertLastCommittedWord;
+    std::function<bool()> consumePendingUndoIfAny;
+    // Forgets the word being typed (the caret moved).
+    std::function<void()> resetWord;
+    // Converts the selected text, or runs `noSelection` when nothing is selected.
+    std::function<void(std::function<void()> noSelection)> convertSelectionOrFallback;
+    std::function<void()> switchToNextInputSource;
+};
+
+class EventTap {
+public:
+    EventTap();
+    ~EventTap();
+    EventTap(const EventTap&) = delete;
+    EventTap& operator=(const EventTap&) = delete;
+
+    // Installs the tap; false (and nothing changed) when the platform refuses, e.g. without
+    // Accessibility.
+    bool createTap();
+    // Once: re-enables or rebuilds the tap after each wake.
+    void registerWakeObserver();
+    // The callback's body: true lets the (possibly modified) event pass, false swallows it.
+    bool handle(platform::Event& event);
+    void reEnableAfterWake();
+    void teardownTap();
+    bool isConvertLayoutHotkey(quint16 keyCode) const;
+    bool hasTap() const { return tap_.has_value(); }
+    std::optional<platform::TapId> tapId() const { return tap_; }
+
+    static bool isFrontmostOneC();
+    void sendOneCDoubleClickKey();
+
+    static constexpr platform::EventMask suiteMask = 0x401406;
+    static constexpr platform::EventMask switcherMask = 0x1400;
+    static const QSet<QString> oneCBundleIDs;
+
+    LayoutSwitching layout;
+    ModifierTapDetector modifierDetector;
+    FnTapDetector fnDetector;
+    ShiftTapDetector shiftDetector;
+    double punctuationDoubleTapWindow = 0.5;
+    double oneCDoubleClickDriftPx = 16;
+
+private:
+    bool keyDownSuite(platform::Event& event);
+    bool keyDownSwitcher(platform::Event& event);
+    bool hotkeyTable(quint16 keyCode, quint64 flags);
+    bool flagsChanged(platform::Event& event);
+    bool leftMouseDown(platform::Event& event);
+    bool leftMouseUp(platform::Event& event);
+    bool scrollWheel(platform::Event& event);
+    void queueConvert();
+    void languageSwitchAction();
+    void fnControlAction();
+    void shiftDoubleTapAction();
+
+    std::optional<platform::TapId> tap_;
+    std::optional<platform::ObserverToken> wakeObserver_;
+    std::shared_ptr<EventTap*> self_;
+
+    bool swallowNextLeftMouseUp_ = false;
+    QPointF lastTitleClickPos_;
+    bool demoteTitleClickUp_ = false;
+    QHash<int, double> lastShiftedKeyAt_;
+    bool isFnKeyHeld_ = false;
+    double lastLeftMouseDownAt_ = -1e300;
+    QPointF lastLeftMouseDownPos_;
+    std::shared_ptr<platform::EventSource> oneCEventSource_;
+    bool oneCSourceTried_ = false;
+};
+
+} // namespace tovrika

@@ -1,0 +1,21 @@
+#pragma once
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+namespace tovrika {
+
+// Two clean taps of Shift within the window run the double-tap action. A spoiled press (another
+// modifier or a key typed) neither counts nor clears the first tap.
+class ShiftTapDetector {
+public:
+    using Action = std::function<void()>;
+    void flagsChanged(quint64 flags, const Action& onDoubleTap);
+
+    double doubleTapWindow = 0.45;
+    bool shiftWasDown = false;
+    bool contaminated = false;
+    std::optional<double> lastTapAt;
+};
+
+} // namespace tovrika

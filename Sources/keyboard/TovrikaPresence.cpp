@@ -1,0 +1,72 @@
+#include "keyboard/TovrikaPresence.h"
+#include "platform/Defaults.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+
+#include <QCoreApplication>
+
+namespace tovrika {
+namespace {
+
+struct State {
+    std::optional<double> lastRefresh;
+    bool running = false;
+    bool foreignLanguageSwitch = false;
+    bool foreignAutoSwitch = false;
+};
+
+State& state() {
+    static State s;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        platform::services().addResetHook([] { s = State(); });
+    }
+    return s;
+}
+
+// A missing or non-Boolean value counts as on, as the suite's own default for these keys.
+bool suiteFlag(const platform::Defaults& d, const char* key) {
+    const QVariant v = d.value(TovrikaPresence::suiteIdentifier, key);
+    return v.typeId() == QMetaType::Bool ? v.toBool() : true;
+}
+
+} // namespace
+
+void TovrikaPresence::refreshIfNeeded() {
+    State& s = state();
+    const double now = platform::service<platform::Scheduler>().now();
+    if (s.lastRefresh && now - *s.lastRefresh < refreshInterval) return;
+    s.lastRefresh = now;
+    s.running = false;
+    s.foreignLanguageSwitch = false;
+    s.foreignAutoSwitch = false;
+    for (const auto& app : platform::service<platform::Workspace>().runningApplications()) {
+        if (app.bundleIdentifier != suiteIdentifier) continue;
+        s.running = true;
+        auto& d = platform::service<platform::Defaults>();
+        d.reload(suiteIdentifier);
+        s.foreignLanguageSwitch = suiteFlag(d, "languageSwitchEnabled");
+        s.foreignAutoSwitch = suiteFlag(d, "autoSwitchLayoutEnabled");
+        break;
+    }
+}
+
+std::optional<QString> TovrikaPresence::statusLine() {
+    refreshIfNeeded();
+    const State& s = state();
+    if (!s.running) return std::nullopt;
+    auto tr = [](const char* text) { return QCoreApplication::translate("TovrikaPresence", text); };
+    if (s.foreignLanguageSwitch && s.foreignAutoSwitch) return tr("Paused: Ostrevan Tovrika is handling the layout");
+    if (s.foreignLanguageSwitch) return tr("Cmd+Shift is handled by Ostrevan Tovrika");
+    if (s.foreignAutoSwitch) return tr("Auto-switch is handled by Ostrevan Tovrika");
+    return std::nullopt;
+}
+
+bool TovrikaPresence::running() { return state().running; }
+bool TovrikaPresence::foreignLanguageSwitch() { return state().foreignLanguageSwitch; }
+bool TovrikaPresence::foreignAutoSwitch() { return state().foreignAutoSwitch; }
+void TovrikaPresence::reset() { state() = State(); }
+
+} // namespace tovrika

@@ -1,0 +1,10 @@
+# The event tap, its dispatcher, the modifier-tap detectors, the mouse hooks and the presence probe.
+list(APPEND KEYBOARD_EVENTTAP_SOURCES
+  ModifierTapDetector.h ModifierTapDetector.cpp
+  ShiftTapDetector.h ShiftTapDetector.cpp
+  FnTapDetector.h FnTapDetector.cpp
+  TovrikaPresence.h TovrikaPresence.cpp
+)
+list(APPEND KEYBOARD_EVENTTAP_SOURCES
+  EventTap.h EventTap.cpp
+)

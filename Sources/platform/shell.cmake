@@ -1,0 +1,14 @@
+# Services of the shell: status bar, login items, opened addresses.
+list(APPEND PLATFORM_SHELL_SOURCES
+  StatusBar.h LoginItems.h UrlEvents.h
+  sim/SimStatusBar.h sim/SimStatusBar.cpp
+  sim/SimLoginItems.h sim/SimUrlEvents.h
+  linux/XdgLoginItems.h linux/XdgLoginItems.cpp
+  linux/DBusUrlEvents.h linux/DBusUrlEvents.cpp
+)
+
+# The tray needs Qt Widgets, which the platform library itself does not link.
+tovrika_library(tovrika_platform_gui
+  SOURCES linux/TrayStatusBar.h linux/TrayStatusBar.cpp
+  LIBS tovrika_platform Qt6::Widgets
+)

@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+
+namespace tovrika {
+
+// Moves the focused window of the frontmost application to a snap position.
+struct WindowSnapper {
+    WindowSnapper() = delete;
+    enum class Position { leftHalf, rightHalf, topHalf, bottomHalf, topLeft, topRight, bottomLeft, bottomRight,
+                          maximize, center };
+    static void snapFocusedWindow(Position position);
+    // The last position asked for (the window work arrives with the window-management issue).
+    static std::optional<Position> lastRequested();
+};
+
+} // namespace tovrika

@@ -1,0 +1,429 @@
+#include "app/AppDelegate.h"
+#include "app/LoginItemManager.h"
+#include "app/ShellFixture.h"
+#include "keyboard/EventTap.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+
+namespace tovrika::test {
+namespace {
+
+using K = Settings::Key;
+
+class AppDelegateTest : public ShellFixture {
+protected:
+    void launch() {
+        delegate.applicationDidFinishLaunching();
+        scheduler().runPending();
+    }
+    QAction* item(const char* name) const { return delegate.statusMenu()->findChild<QAction*>(name); }
+    AppDelegate delegate;
+};
+
+TEST_F(AppDelegateTest, StartsEveryFeatureInOrderWithItsLogLines) {
+    world.permissions->accessibility = true;
+    launch();
+    const QStringList expected = {
+        "startUpdateManager", "setSleepAssertion(false)", "startLidMonitor", "startFinderWatcher",
+        "startClipboardHistory", "startScreenRecordingMonitor", "ensureDictationShortcut", "ensureScreenshotLocation",
+        "setTrackpadScrollInverted(false)", "startFolderPeek", "startDesktopFolderIcons", "startWindowPositions",
+        "applyTileMarginPreference(true)", "teardownTaskbar(false)", "setIsolatedAppsMode(false)",
+        "startComposerPanel", "scheduleSpeechIdleShutdown",
+    };
+    EXPECT_EQ(features->calls, expected);
+    const QStringList lines = log().lines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Tovrika: launched, pid=4242, accessibility=true");
+    EXPECT_TRUE(lines.contains("Tovrika: event tap started"));
+    ASSERT_NE(delegate.eventTap(), nullptr);
+    EXPECT_TRUE(delegate.eventTap()->hasTap());
+    EXPECT_NE(delegate.statusItem(), nullptr);
+    EXPECT_NE(delegate.mainMenu(), nullptr);
+}
+
+TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
+    const K six[] = {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoSwitchLayoutEnabled, K::folderPeekEnabled,
+                     K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled};
+    for (bool autoEnable : {true, false}) {
+        SCOPED_TRACE(autoEnable);
+        world = platform::sim::SimWorld();
+        SetUp();
+        if (!autoEnable) setFlag(K::autoEnableOnLaunch, false);
+        for (K k : six) setFlag(k, false);
+        AppDelegate d;
+        d.applicationDidFinishLaunching();
+        for (K k : six) EXPECT_EQ(flag(k, false), autoEnable) << Settings::rawName(k).toStdString();
+    }
+}
+
+TEST_F(AppDelegateTest, KeepAwakeFollowsTheSystemAtLaunch) {
+    features->sleepDisabled = true;
+    setFlag(K::sleepBlockerEnabled, false);
+    launch();
+    EXPECT_TRUE(flag(K::sleepBlockerEnabled, false));
+    EXPECT_TRUE(features->contains("setSleepAssertion(true)"));
+}
+
+TEST_F(AppDelegateTest, WithoutAccessibilityPromptsOnceAndStartsTheTapWithinARetryOfTheGrant) {
+    world.permissions->accessibility = false;
+    launch();
+    EXPECT_EQ(world.permissions->accessibilityPrompts, 1);
+    EXPECT_EQ(delegate.eventTap(), nullptr);
+    EXPECT_TRUE(delegate.permissionTimer().has_value());
+    EXPECT_EQ(log().lines().count("Tovrika: event tap FAILED to start (likely no accessibility)"), 1);
+    EXPECT_FALSE(log().contains("event tap started"));
+    scheduler().advance(1.5 * 4);
+    EXPECT_EQ(delegate.eventTap(), nullptr);
+    const int linesBefore = int(log().lines().size());
+    world.permissions->accessibility = true;
+    scheduler().advance(1.5);
+    ASSERT_NE(delegate.eventTap(), nullptr);
+    EXPECT_TRUE(delegate.eventTap()->hasTap());
+    EXPECT_FALSE(delegate.permissionTimer().has_value());
+    EXPECT_EQ(log().lines().size(), linesBefore);
+    EXPECT_EQ(world.permissions->accessibilityPrompts, 1);
+    EXPECT_EQ(taps->tapCount(), 1u);
+}
+
+TEST_F(AppDelegateTest, TaskbarOffLaunchLeavesAUsersOwnDockAndClockAlone) {
+    launch();
+    EXPECT_FALSE(features->contains("setSystemMenuBarClockHidden(false)"));
+    EXPECT_TRUE(features->contains("teardownTaskbar(false)"));
+    EXPECT_FALSE(features->contains("teardownTaskbar(true)"));
+}
+
+TEST_F(AppDelegateTest, TaskbarOffLaunchGivesBackWhatTheTaskbarChanged) {
+    features->dockAdjusted = true;
+    features->clockHidden = true;
+    launch();
+    const qsizetype clock = features->calls.indexOf("setSystemMenuBarClockHidden(false)");
+    const qsizetype teardown = features->calls.indexOf("teardownTaskbar(true)");
+    ASSERT_GE(clock, 0);
+    EXPECT_GT(teardown, clock);
+}
+
+TEST_F(AppDelegateTest, TaskbarOnLaunchStartsItAndQuitRestoresDockThenClock) {
+    setFlag(K::taskbarEnabled, true);
+    launch();
+    EXPECT_TRUE(features->contains("startTaskbar"));
+    features->calls.clear();
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(features->calls, QStringList({"restoreDock", "restoreMenuBarClock"}));
+}
+
+TEST_F(AppDelegateTest, QuitWithTheTaskbarOffTouchesNothing) {
+    launch();
+    features->calls.clear();
+    delegate.applicationWillTerminate();
+    EXPECT_TRUE(features->calls.isEmpty());
+}
+
+TEST_F(AppDelegateTest, LidCloseSleepsTheDisplayOnlyWithKeepAwakeOn) {
+    launch();
+    features->calls.clear();
+    features->lidHandler();
+    EXPECT_TRUE(features->calls.isEmpty());
+    EXPECT_FALSE(log().contains("lid closed"));
+
+    setFlag(K::sleepBlockerEnabled, true);
+    features->powerSource = "Battery Power";
+    features->lidHandler();
+    EXPECT_TRUE(log().contains("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake"));
+    features->powerSource.reset();
+    features->lidHandler();
+    EXPECT_TRUE(log().contains("Tovrika: lid closed + sleep blocker on → sleeping display"));
+    EXPECT_EQ(features->count("sleepDisplayNow"), 2);
+}
+
+TEST_F(AppDelegateTest, FinderFolderDirectlyOnTheDesktopIsRefreshed) {
+    launch();
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    ASSERT_TRUE(QDir().mkpath(desktop + "/Photos/Trip"));
+    features->calls.clear();
+    features->finderHandler(desktop);
+    features->finderHandler(desktop + "/Photos/Trip");
+    EXPECT_TRUE(features->calls.isEmpty());
+    features->finderHandler(desktop + "/Photos");
+    EXPECT_EQ(features->calls, QStringList({"refreshDesktopFolder(" + desktop + "/Photos)"}));
+}
+
+TEST_F(AppDelegateTest, WakeResetsScrollingAfterTheDelayAndReEnablesTheTap) {
+    launch();
+    features->calls.clear();
+    const auto tap = *delegate.eventTap()->tapId();
+    taps->setTapEnabled(tap, false);
+    world.workspace->post(platform::Workspace::Event::didWake, {});
+    scheduler().advance(1.1);
+    EXPECT_FALSE(features->contains("setTrackpadScrollInverted(false)"));
+    EXPECT_TRUE(taps->isTapEnabled(tap));
+    EXPECT_TRUE(log().contains("Tovrika: event tap re-enabled after wake"));
+    scheduler().advance(0.2);
+    EXPECT_TRUE(features->contains("setTrackpadScrollInverted(false)"));
+}
+
+TEST_F(AppDelegateTest, ADeadTapIsRebuiltAfterWake) {
+    launch();
+    const auto tap = *delegate.eventTap()->tapId();
+    taps->removeTap(tap);
+    world.workspace->post(platform::Workspace::Event::didWake, {});
+    scheduler().runPending();
+    EXPECT_TRUE(log().contains("Tovrika: event tap dead after wake → rebuilding"));
+    EXPECT_TRUE(delegate.eventTap()->hasTap());
+    EXPECT_NE(*delegate.eventTap()->tapId(), tap);
+}
+
+TEST_F(AppDelegateTest, ReopenOpensTheSettingsWindow) {
+    EXPECT_TRUE(delegate.applicationShouldHandleReopen(false));
+    EXPECT_TRUE(features->contains("openSettingsWindow"));
+}
+
+// Status item and menu.
+
+TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
+    launch();
+    QMenu* menu = delegate.statusMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (QAction* a : menu->actions()) titles << (a->isSeparator() ? QString("-") : a->text());
+    const QStringList expected = {
+        "-", "Tovrika", "-", "Settings…", "-", "Capture screen area to clipboard (⌥⇧S)", "Record full-screen video",
+        "Built-in screen / window / area recording (⌃⌘V)", "Record audio (⌃⌘R)", "-",
+        "Create web app from URL (Safari)…", "-", "Keyboard auto-switch", "-", "Snap window", "Clipboard history…",
+        "-", "Hotkeys", "-", "Open Accessibility Settings…", "-", "Help & About…", "-", "Check for updates…",
+        "Restart Tovrika", "Quit Tovrika"};
+    EXPECT_EQ(titles, expected);
+    EXPECT_FALSE(menu->actions()[1]->isEnabled());
+    EXPECT_EQ(item("openSettingsWindow")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(item("restartApp")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(item("menuShowClipboardHistory")->shortcut(), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V));
+    EXPECT_EQ(item("menuSnapLeft")->shortcut(), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_Left));
+    EXPECT_EQ(item("menuSnapBottomRight")->shortcut(), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_4));
+    QMenu* hotkeys = menu->findChild<QAction*>("hotkeys")->menu();
+    ASSERT_EQ(hotkeys->actions().size(), 13);
+    EXPECT_EQ(hotkeys->actions()[0]->text(), "⌘\\ or ⌘ё — convert selection / word (even after space) / undo");
+    for (QAction* a : hotkeys->actions()) EXPECT_FALSE(a->isEnabled());
+    QMenu* snap = menu->findChild<QAction*>("snapWindow")->menu();
+    EXPECT_EQ(snap->actions().size(), 9);
+    EXPECT_TRUE(delegate.autoSwitchItem()->isChecked());
+}
+
+TEST_F(AppDelegateTest, StatusItemShowsTheEmblemAndTurnsRedWhileRecording) {
+    launch();
+    auto look = delegate.statusItem()->look();
+    EXPECT_FALSE(look.image.isNull());
+    EXPECT_TRUE(look.imageOnly);
+    EXPECT_TRUE(look.toolTip.isEmpty());
+
+    features->videoRecording = true;
+    delegate.recordingStateChanged();
+    scheduler().runPending();
+    look = delegate.statusItem()->look();
+    EXPECT_EQ(look.title, "●");
+    EXPECT_EQ(look.titleColor, QColor(Qt::red));
+    EXPECT_EQ(look.toolTip, "Recording — click to stop");
+    // Only the microphone retitles the audio item.
+    EXPECT_EQ(delegate.audioRecordItem()->text(), "Record audio (⌃⌘R)");
+    features->audioRecording = true;
+    delegate.applyStatusItemAppearance();
+    EXPECT_EQ(delegate.audioRecordItem()->text(), "Stop audio recording");
+}
+
+TEST_F(AppDelegateTest, ClicksOnTheStatusItem) {
+    launch();
+    auto item = statusBar->items.first();
+    statusBar->interval = 0.4;
+    // Right click: the menu at once.
+    item->click(platform::MouseButton::right, 1);
+    EXPECT_EQ(item->menusShown.size(), 1);
+    // Single left click: after the double-click interval.
+    item->click(platform::MouseButton::left, 1);
+    scheduler().advance(0.39);
+    EXPECT_EQ(item->menusShown.size(), 1);
+    scheduler().advance(0.02);
+    EXPECT_EQ(item->menusShown.size(), 2);
+    // Double click: settings, never the menu.
+    item->click(platform::MouseButton::left, 1);
+    item->click(platform::MouseButton::left, 2);
+    scheduler().advance(1);
+    EXPECT_EQ(item->menusShown.size(), 2);
+    EXPECT_TRUE(features->contains("openSettingsWindow"));
+    // While a screen video records: the click stops it and the menu stays closed.
+    features->videoRecording = true;
+    item->click(platform::MouseButton::left, 1);
+    scheduler().advance(1);
+    EXPECT_EQ(item->menusShown.size(), 2);
+    EXPECT_TRUE(features->contains("stopAudioRecording"));
+    EXPECT_TRUE(features->contains("interruptScreenVideo"));
+}
+
+TEST_F(AppDelegateTest, MenuRemembersTheLastOtherFrontmostApplication) {
+    launch();
+    world.workspace->launch(runningApp(700, "org.editor", true));
+    delegate.showStatusMenu();
+    EXPECT_EQ(delegate.prevFrontmostApp(), 700);
+    world.workspace->find(700)->active = false;
+    world.workspace->launch(runningApp(4242, "com.kolbar.tovrika", true));
+    delegate.showStatusMenu();
+    EXPECT_EQ(delegate.prevFrontmostApp(), 700);
+
+    // Snapping from the menu goes back to the editor first.
+    item("menuSnapLeft")->trigger();
+    scheduler().advance(0.2);
+    EXPECT_TRUE(features->contains("snapFocusedWindow(0)"));
+    item("menuShowClipboardHistory")->trigger();
+    scheduler().advance(0.2);
+    EXPECT_TRUE(features->contains("showClipboardPopup(700)"));
+}
+
+TEST_F(AppDelegateTest, AutoSwitchItemTogglesAndItsCheckFollowsTheSetting) {
+    launch();
+    item("toggleAutoSwitch")->trigger();
+    EXPECT_FALSE(flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_TRUE(features->contains("showMessage(Auto-switch OFF)"));
+    scheduler().runPending();
+    EXPECT_FALSE(delegate.autoSwitchItem()->isChecked());
+}
+
+// The switchboard.
+
+TEST_F(AppDelegateTest, SwitchboardWritesTheFlagAndStartsOrStopsTheFeature) {
+    launch();
+    struct Case {
+        const char* key;
+        bool value;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"copyKeysEnabled", false, {}},
+        {"folderPeekEnabled", false, {"stopFolderPeek"}},
+        {"folderPeekEnabled", true, {"startFolderPeek"}},
+        {"desktopFolderIconsEnabled", false, {"stopDesktopFolderIcons"}},
+        {"autoSnapMouseDragEnabled", false, {"stopWindowPositions", "applyTileMarginPreference(false)"}},
+        {"restoreWindowPositionsEnabled", true, {"startWindowPositions", "applyTileMarginPreference(false)"}},
+        {"taskbarEnabled", true, {"startTaskbar"}},
+        {"taskbarEnabled", false, {"setSystemMenuBarClockHidden(false)", "teardownTaskbar(true)"}},
+        {"dockHiddenLockedEnabled", true, {"lockDock"}},
+        {"dockHiddenLockedEnabled", false, {"unlockDock"}},
+        {"dirazireZadidurTrayEnabled", false, {}},
+        {"dirazireZadidurTrayEnabled", true, {"postVpnTrayQuery"}},
+        {"startAppleLogoEnabled", true, {"refreshStartButtonIcon"}},
+        {"stageStripOnRightEnabled", true, {}},
+        {"isolatedAppsModeEnabled", true, {"setIsolatedAppsMode(true)"}},
+        {"composerPanelEnabled", false, {"stopComposerPanel"}},
+        {"sleepBlockerEnabled", true, {"requestSleepBlockerToggle(true)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.value ? " on" : " off"));
+        features->calls.clear();
+        delegate.applySetting(c.key, c.value);
+        EXPECT_EQ(features->calls, c.calls);
+        if (QString(c.key) != "sleepBlockerEnabled") {
+            EXPECT_EQ(flag(*Settings::keyFromRaw(c.key), !c.value), c.value);
+        }
+    }
+    // The keep-awake flag is left to its own service.
+    EXPECT_FALSE(flag(K::sleepBlockerEnabled, false));
+    setFlag(K::taskbarEnabled, true);
+    features->calls.clear();
+    delegate.applySetting("stageStripOnRightEnabled", false);
+    EXPECT_EQ(features->calls, QStringList({"ensureDockOutOfTheWay"}));
+}
+
+TEST_F(AppDelegateTest, UnknownKeysChangeNothingAndDoNotRefreshTheMenu) {
+    launch();
+    delegate.autoSwitchItem()->setChecked(false);
+    delegate.applySetting("showLayoutFlagEnabled", true);
+    delegate.applySetting("nonsense", true);
+    scheduler().runPending();
+    EXPECT_FALSE(world.defaults->value("com.kolbar.tovrika", "showLayoutFlagEnabled").isValid());
+    EXPECT_FALSE(delegate.autoSwitchItem()->isChecked());
+    delegate.applySetting("copyKeysEnabled", true);
+    scheduler().runPending();
+    EXPECT_TRUE(delegate.autoSwitchItem()->isChecked());
+}
+
+TEST_F(AppDelegateTest, SettingsAddresses) {
+    launch();
+    struct Case {
+        const char* url;
+        std::optional<bool> taskbar; // nullopt: ignored
+    };
+    const Case cases[] = {
+        {"tovrika://any/where?key=taskbarEnabled&value=1", true},
+        {"brasmel:?key=taskbarEnabled&value=TRUE", true},
+        {"tovrika://x?key=taskbarEnabled&value=yes", false},
+        {"tovrika://x?key=taskbarEnabled", false},
+        {"TOVRIKA://x?key=taskbarEnabled&value=1", std::nullopt},
+        {"http://x?key=taskbarEnabled&value=1", std::nullopt},
+        {"tovrika://x?value=1", std::nullopt},
+        {"tovrika://x?key&value=1", std::nullopt},
+        {"tovrika://x?key=taskbar%45nabled&value=%31", true},
+        {"tovrika://x?key=taskbarEnabled&key=composerPanelEnabled&value=1&value=0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        world.defaults->remove("com.kolbar.tovrika", "taskbarEnabled");
+        features->calls.clear();
+        urlEvents->deliver({c.url});
+        const QVariant stored = world.defaults->value("com.kolbar.tovrika", "taskbarEnabled");
+        if (!c.taskbar) {
+            EXPECT_FALSE(stored.isValid());
+            EXPECT_TRUE(features->calls.isEmpty());
+        } else {
+            EXPECT_EQ(stored, QVariant(*c.taskbar));
+            EXPECT_TRUE(features->contains(*c.taskbar ? "startTaskbar" : "teardownTaskbar(true)"));
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, AddressesTheSuiteWasStartedWithAreAppliedAfterLaunch) {
+    delegate.setLaunchUrls({"tovrika://?key=composerPanelEnabled&value=0"});
+    launch();
+    EXPECT_FALSE(flag(K::composerPanelEnabled, true));
+    EXPECT_EQ(features->calls.last(), "stopComposerPanel");
+}
+
+// Main menu, restart and login item.
+
+TEST_F(AppDelegateTest, MainMenuHasTheApplicationEditAndWindowMenus) {
+    delegate.buildMainMenu();
+    QStringList titles;
+    for (QAction* a : delegate.mainMenu()->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList({"", "Edit", "Window"}));
+    QStringList edit;
+    for (QAction* a : delegate.mainMenu()->actions()[1]->menu()->actions())
+        if (!a->isSeparator()) edit << a->text() + " " + a->shortcut().toString();
+    EXPECT_EQ(edit, QStringList({"Undo Ctrl+Z", "Redo Ctrl+Shift+Z", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V",
+                                 "Select All Ctrl+A"}));
+}
+
+TEST_F(AppDelegateTest, RestartPassesThePathAsAnArgumentNotAsShellText) {
+    world.bundle->set("/home/o'brien/$(rm -rf ~)/Tovrika.app",
+                      QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
+    delegate.restartApp();
+    const auto commands = world.processes->commands();
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].program, "/bin/sh");
+    EXPECT_TRUE(commands[0].detached);
+    EXPECT_EQ(commands[0].arguments,
+              QStringList({"-c", "sleep 1; exec \"$0\"", "/home/o'brien/$(rm -rf ~)/Tovrika.app/Contents/MacOS/Tovrika"}));
+    EXPECT_TRUE(world.application->terminated);
+}
+
+TEST_F(AppDelegateTest, LoginItemReportsTheRealState) {
+    EXPECT_TRUE(LoginItemManager::setEnabled(true));
+    EXPECT_TRUE(LoginItemManager::setEnabled(true));
+    EXPECT_EQ(loginItems->registrations, 1);
+    loginItems->failWith = "denied";
+    EXPECT_TRUE(LoginItemManager::setEnabled(false));
+    EXPECT_TRUE(log().contains("Tovrika: failed to update login item: denied"));
+    loginItems->failWith.clear();
+    EXPECT_FALSE(LoginItemManager::setEnabled(false));
+}
+
+} // namespace
+} // namespace tovrika::test

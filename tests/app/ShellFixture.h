@@ -1,0 +1,40 @@
+#pragma once
+// The simulated world of the shell: the keyboard services, the status bar, login items, opened
+// addresses and a recording double of every feature entry point.
+#include "app/AppMode.h"
+#include "app/RecordingSuiteServices.h"
+#include "app/Settings.h"
+#include "keyboard/KeyboardFixture.h"
+#include "platform/sim/SimLoginItems.h"
+#include "platform/sim/SimStatusBar.h"
+#include "platform/sim/SimUrlEvents.h"
+
+namespace tovrika::test {
+
+class ShellFixture : public KeyboardFixture {
+protected:
+    void SetUp() override {
+        KeyboardFixture::SetUp();
+        AppMode::overrideForTesting(false);
+        platform::install<platform::StatusBar>(statusBar);
+        platform::install<platform::LoginItems>(loginItems);
+        platform::install<platform::UrlEvents>(urlEvents);
+        platform::install<SuiteServices>(features);
+        world.bundle->set("/Applications/Tovrika.app",
+                          QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
+    }
+    void TearDown() override {
+        AppMode::overrideForTesting(std::nullopt);
+        KeyboardFixture::TearDown();
+    }
+
+    bool flag(Settings::Key key, bool d) const { return Settings::shared().flag(key, d); }
+    void setFlag(Settings::Key key, bool v) { Settings::shared().set(v, key); }
+
+    std::shared_ptr<platform::sim::SimStatusBar> statusBar = std::make_shared<platform::sim::SimStatusBar>();
+    std::shared_ptr<platform::sim::SimLoginItems> loginItems = std::make_shared<platform::sim::SimLoginItems>();
+    std::shared_ptr<platform::sim::SimUrlEvents> urlEvents = std::make_shared<platform::sim::SimUrlEvents>();
+    std::shared_ptr<RecordingSuiteServices> features = std::make_shared<RecordingSuiteServices>();
+};
+
+} // namespace tovrika::test
