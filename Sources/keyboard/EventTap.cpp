@@ -3,6 +3,8 @@
 #include "app/Settings.h"
 #include "app/SuiteServices.h"
 #include "keyboard/EventSynthesizer.h"
+#include "keyboard/LanguageSwitcher.h"
+#include "keyboard/LayoutTranslator.h"
 #include "keyboard/TovrikaPresence.h"
 #include "platform/InputSources.h"
 #include "platform/Log.h"
@@ -100,19 +102,7 @@ double doubleClickInterval() {
 
 const QSet<QString> EventTap::oneCBundleIDs = {"com.1c.v8.apps.1cv8", "com.1c.v8.apps.1cv8c"};
 
-EventTap::EventTap() : self_(std::make_shared<EventTap*>(this)) {
-    layout.switchToNextInputSource = [] {
-        auto& sources = platform::service<platform::InputSources>();
-        const auto list = sources.keyboardSources();
-        if (list.isEmpty()) return;
-        const auto current = sources.currentKeyboardSource();
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < list.size(); ++i)
-            if (current && list[i]->identifier == current->identifier) at = i;
-        sources.select(list[(at + 1) % list.size()]);
-    };
-    layout.convertSelectionOrFallback = [](std::function<void()> noSelection) { noSelection(); };
-}
+EventTap::EventTap() : self_(std::make_shared<EventTap*>(this)) {}
 
 EventTap::~EventTap() {
     teardownTap();
@@ -199,24 +189,16 @@ bool EventTap::isConvertLayoutHotkey(quint16 keyCode) const {
     auto* sources = platform::services().find<platform::InputSources>();
     if (!sources) return false;
     const auto current = sources->currentKeyboardSource();
-    if (!current || !current->layout) return false;
-    const char32_t c = current->layout->character(kGrave, false);
-    return c == U'ё' || c == U'Ё';
+    if (!current) return false;
+    const auto c = LayoutTranslator::character(kGrave, current, false);
+    return c && (*c == U'ё' || *c == U'Ё');
 }
 
+// Converts the word being typed, else the word just ended, else undoes the last retype.
 void EventTap::queueConvert() {
     std::weak_ptr<EventTap*> weak = self_;
     queue([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        EventTap* tap = *self;
-        tap->layout.convertSelectionOrFallback([weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            const LayoutSwitching& l = (*self)->layout;
-            for (const auto* step : {&l.forceConvertBuffer, &l.convertLastCommittedWord, &l.consumePendingUndoIfAny})
-                if (*step && (*step)()) return;
-        });
+        if (auto self = weak.lock()) (*self)->autoSwitcher.runConvertChain();
     });
 }
 
@@ -273,8 +255,8 @@ bool EventTap::keyDownSuite(Event& event) {
         }
     }
 
-    if (!flag(K::autoSwitchLayoutEnabled, true) || !layout.handleKeyDown) return true;
-    return !layout.handleKeyDown(event, keyCode, flags);
+    if (!flag(K::autoSwitchLayoutEnabled, true)) return true;
+    return !autoSwitcher.handleKeyDown(event, keyCode, flags);
 }
 
 bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
@@ -354,8 +336,7 @@ bool EventTap::keyDownSwitcher(Event& event) {
     if (!flag(K::autoSwitchLayoutEnabled, true)) return true;
     TovrikaPresence::refreshIfNeeded();
     if (TovrikaPresence::running() && TovrikaPresence::foreignAutoSwitch()) return true;
-    if (!layout.handleKeyDown) return true;
-    return !layout.handleKeyDown(event, keyCode, flags);
+    return !autoSwitcher.handleKeyDown(event, keyCode, flags);
 }
 
 bool EventTap::flagsChanged(Event& event) {
@@ -375,7 +356,7 @@ void EventTap::languageSwitchAction() {
         TovrikaPresence::refreshIfNeeded();
         if (TovrikaPresence::running() && TovrikaPresence::foreignLanguageSwitch()) return;
     }
-    if (layout.switchToNextInputSource) layout.switchToNextInputSource();
+    LanguageSwitcher::switchToNextInputSource();
 }
 
 void EventTap::fnControlAction() {
@@ -401,7 +382,7 @@ void EventTap::shiftDoubleTapAction() {
 bool EventTap::leftMouseDown(Event& event) {
     using platform::EventField::MouseClickState;
     // A click moves the caret, so the word being typed ends here.
-    if (layout.resetWord) layout.resetWord();
+    autoSwitcher.handleMouseDown();
     const QPointF at = event.location();
     const double now = platform::service<platform::Scheduler>().now();
     const QPointF d = at - lastTitleClickPos_;

@@ -2,6 +2,7 @@
 // The one global event hook of both menu-bar editions: every key press, modifier change, left
 // click and scroll of all applications passes through handle(), which lets it pass, changes it in
 // place, or swallows it. Hotkey actions are queued on the main queue, never run in the callback.
+#include "keyboard/AutoSwitcher.h"
 #include "keyboard/FnTapDetector.h"
 #include "keyboard/ModifierTapDetector.h"
 #include "keyboard/ShiftTapDetector.h"
@@ -16,21 +17,6 @@
 #include <optional>
 
 namespace tovrika {
-
-// What the dispatcher hands to the layout switcher (owned here) and to the selection converter.
-struct LayoutSwitching {
-    // Every real key-down that reaches the last step; true swallows the key.
-    std::function<bool(platform::Event& event, quint16 keyCode, quint64 flags)> handleKeyDown;
-    // The convert hotkey's no-selection chain, tried in this order until one returns true.
-    std::function<bool()> forceConvertBuffer;
-    std::function<bool()> convertLastCommittedWord;
-    std::function<bool()> consumePendingUndoIfAny;
-    // Forgets the word being typed (the caret moved).
-    std::function<void()> resetWord;
-    // Converts the selected text, or runs `noSelection` when nothing is selected.
-    std::function<void(std::function<void()> noSelection)> convertSelectionOrFallback;
-    std::function<void()> switchToNextInputSource;
-};
 
 class EventTap {
 public:
@@ -59,7 +45,7 @@ public:
     static constexpr platform::EventMask switcherMask = 0x1400;
     static const QSet<QString> oneCBundleIDs;
 
-    LayoutSwitching layout;
+    AutoSwitcher autoSwitcher;
     ModifierTapDetector modifierDetector;
     FnTapDetector fnDetector;
     ShiftTapDetector shiftDetector;

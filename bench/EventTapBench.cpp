@@ -1,0 +1,44 @@
+// The tap callback for an ordinary letter key: every hotkey, remap and the auto-switcher's
+// bookkeeping run for it, inside the system's time limit for a tap.
+#include "app/AppMode.h"
+#include "app/SuiteServices.h"
+#include "keyboard/EventTap.h"
+#include "platform/Services.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimInputSources.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimWorld.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+using namespace tovrika;
+
+static void BM_TapCallbackLetterKey(benchmark::State& state) {
+    platform::sim::SimWorld world;
+    world.install();
+    platform::install<platform::EventTaps>(std::make_shared<platform::sim::SimEventTaps>());
+    platform::install<platform::InputSources>(std::make_shared<platform::sim::SimInputSources>());
+    platform::install<platform::Pasteboard>(std::make_shared<platform::sim::SimPasteboard>());
+    platform::install<platform::Sounds>(std::make_shared<platform::sim::SimSounds>());
+    AppMode::overrideForTesting(false);
+    EventTap tap;
+    tap.createTap();
+    const quint16 letters[] = {0, 11, 8, 2, 14, 3, 5, 4}; // a b c d e f g h: a word that keeps growing
+    std::size_t i = 0;
+    for (auto _ : state) {
+        platform::Event e = platform::Event::keyboard(nullptr, letters[i++ % 8], true);
+        benchmark::DoNotOptimize(tap.handle(e));
+        // A new word every 16 keys keeps the buffer at a typical length.
+        if (i % 16 == 0) tap.autoSwitcher.handleMouseDown();
+    }
+    platform::services().clear();
+}
+BENCHMARK(BM_TapCallbackLetterKey);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

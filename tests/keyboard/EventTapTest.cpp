@@ -1,0 +1,570 @@
+#include "KeyboardFixture.h"
+#include "app/AppMode.h"
+#include "app/RecordingSuiteServices.h"
+#include "app/Settings.h"
+#include "keyboard/EventTap.h"
+#include "keyboard/TovrikaPresence.h"
+#include "platform/sim/SimStatusBar.h"
+
+namespace tovrika::test {
+namespace {
+
+using platform::Event;
+using platform::EventType;
+using namespace platform::EventFlags;
+using K = Settings::Key;
+using platform::sim::SimInputSources;
+
+class EventTapTest : public KeyboardFixture {
+public:
+    void SetUp() override {
+        KeyboardFixture::SetUp();
+        AppMode::overrideForTesting(false);
+        platform::install<SuiteServices>(features);
+        platform::install<platform::StatusBar>(statusBar);
+    }
+    void TearDown() override {
+        tap.reset();
+        AppMode::overrideForTesting(std::nullopt);
+        KeyboardFixture::TearDown();
+    }
+    void makeTap() {
+        tap = std::make_unique<EventTap>();
+        ASSERT_TRUE(tap->createTap());
+    }
+    // Runs one key-down through the dispatcher; the event as it would pass, or nullopt if swallowed.
+    std::optional<Event> keyDown(quint16 key, quint64 flags, qint64 userData = 0) {
+        Event e = Event::keyboard(nullptr, key, true);
+        e.setFlags(flags);
+        if (userData) e.setIntegerValue(platform::EventField::SourceUserData, userData);
+        if (!tap->handle(e)) return std::nullopt;
+        return e;
+    }
+    void flagsChanged(quint64 flags, quint16 key = 56) {
+        Event e(EventType::FlagsChanged);
+        e.setIntegerValue(platform::EventField::KeyboardKeycode, key);
+        e.setFlags(flags);
+        tap->handle(e);
+    }
+    std::optional<Event> mouse(EventType type, QPointF at, int clicks) {
+        Event e = Event::mouse(nullptr, type, at);
+        e.setIntegerValue(platform::EventField::MouseClickState, clicks);
+        if (!tap->handle(e)) return std::nullopt;
+        return e;
+    }
+    void set(K key, bool v) { Settings::shared().set(v, key); }
+
+    std::shared_ptr<RecordingSuiteServices> features = std::make_shared<RecordingSuiteServices>();
+    std::shared_ptr<platform::sim::SimStatusBar> statusBar = std::make_shared<platform::sim::SimStatusBar>();
+    std::unique_ptr<EventTap> tap;
+};
+
+// Every hotkey and remap of the full suite: what the key does, whether it passes, what it becomes.
+TEST_F(EventTapTest, FullSuiteKeyTable) {
+    struct Case {
+        const char* name;
+        quint16 key;
+        quint64 flags;
+        bool passes;
+        QString call;               // queued action, empty for none
+        quint64 flagsAfter = 0;     // when it passes: the flags it carries (0: unchanged)
+        int keyAfter = -1;          // when it passes: its key code (-1: unchanged)
+        std::function<void(EventTapTest&)> setup = nullptr;
+    };
+    const Case cases[] = {
+        {"Cmd+Ctrl+H system dictation", 4, Command | Control, false, "triggerSystemDictation"},
+        {"Shift+Opt+H system dictation", 4, Shift | Option, false, "triggerSystemDictation"},
+        {"Cmd+Ctrl+Opt+H nothing special", 4, Command | Control | Option, true, ""},
+        {"Ctrl+Shift+grave local dictation", 50, Shift | Control, false, "toggleLocalDictation"},
+        {"Ctrl+Shift+grave with dictation off", 50, Shift | Control, true, "", 0, -1,
+         [](EventTapTest& t) { t.set(K::dictationEnabled, false); }},
+        {"Opt+D show desktop", 2, Option, false, "toggleShowDesktop"},
+        {"Opt+D with the setting off", 2, Option, true, "", 0, -1,
+         [](EventTapTest& t) { t.set(K::showDesktopHotkeyEnabled, false); }},
+        {"Shift+Opt+S screenshot", 1, Shift | Option, false, "captureScreenshot"},
+        {"Cmd+Escape start menu", 53, Command, false, "showAllApps"},
+        {"Cmd+Ctrl+S keep-awake on", 1, Command | Control, false, "requestSleepBlockerToggle(true)"},
+        {"Cmd+Ctrl+Shift+S keep-awake too", 1, Command | Control | Shift, false, "requestSleepBlockerToggle(true)"},
+        {"Cmd+Ctrl+S keep-awake off", 1, Command | Control, false, "requestSleepBlockerToggle(false)", 0, -1,
+         [](EventTapTest& t) { t.set(K::sleepBlockerEnabled, true); }},
+        {"Cmd+Ctrl+R audio", 15, Command | Control, false, "toggleAudioRecording"},
+        {"Cmd+Ctrl+1 top-left", 18, Command | Control, false, "snapFocusedWindow(4)"},
+        {"Cmd+Ctrl+4 bottom-right", 21, Command | Control, false, "snapFocusedWindow(7)"},
+        {"Cmd+Ctrl+left", 123, Command | Control, false, "snapFocusedWindow(0)"},
+        {"Cmd+Ctrl+right", 124, Command | Control, false, "snapFocusedWindow(1)"},
+        {"Cmd+Ctrl+up maximize", 126, Command | Control, false, "snapFocusedWindow(8)"},
+        {"Cmd+Ctrl+down centre", 125, Command | Control, false, "snapFocusedWindow(9)"},
+        {"Cmd+Ctrl+Shift+left snaps nothing", 123, Command | Control | Shift, true, ""},
+        {"Cmd+Ctrl+Shift+2 snaps nothing", 19, Command | Control | Shift, true, ""},
+        {"Shift+Opt+V clipboard popup", 9, Shift | Option, false, "showClipboardPopup(none)"},
+        {"Cmd+Opt+V outside a file manager passes", 9, Command | Option, true, ""},
+        {"Cmd+Opt+V in a file manager with an image", 9, Command | Option, false, "pasteToFile", 0, -1,
+         [](EventTapTest& t) { t.features->fileManager = t.features->fileable = true; }},
+        {"Ctrl+V in a file manager with an image", 9, Control, false, "pasteToFile", 0, -1,
+         [](EventTapTest& t) { t.features->fileManager = t.features->fileable = true; }},
+        {"Ctrl+V elsewhere becomes Cmd+V", 9, Control, true, "", Command},
+        {"Ctrl+V with copy keys off passes unchanged", 9, Control, true, "", 0, -1,
+         [](EventTapTest& t) { t.set(K::copyKeysEnabled, false); }},
+        {"Cmd+V with paste-to-file off passes", 9, Command, true, "", 0, -1,
+         [](EventTapTest& t) {
+             t.features->fileManager = t.features->fileable = true;
+             t.set(K::pasteToFileEnabled, false);
+         }},
+        {"Ctrl+Shift+C becomes Cmd+Shift+C", 8, Control | Shift, true, "", Command | Shift},
+        {"Ctrl+Cmd+C is not a copy key", 8, Control | Command, true, ""},
+        {"Fn+X becomes Cmd+X", 7, Fn, true, "", Command},
+        {"Ctrl+A is not a copy key", 0, Control, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world = platform::sim::SimWorld();
+        features = std::make_shared<RecordingSuiteServices>();
+        SetUp();
+        if (c.setup) c.setup(*this);
+        makeTap();
+        auto out = keyDown(c.key, c.flags);
+        EXPECT_EQ(out.has_value(), c.passes);
+        EXPECT_TRUE(features->calls.isEmpty()); // actions are queued, never run in the callback
+        scheduler().runPending();
+        EXPECT_EQ(features->calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
+        if (out) {
+            EXPECT_EQ(out->flags(), c.flagsAfter ? c.flagsAfter : c.flags);
+            EXPECT_EQ(out->keyCode(), c.keyAfter >= 0 ? c.keyAfter : c.key);
+        }
+    }
+}
+
+TEST_F(EventTapTest, TheProgramsOwnEventsPassUntouched) {
+    makeTap();
+    for (auto [key, flags] : {std::pair<quint16, quint64>{4, Command | Control}, {9, Control}, {44, Shift}, {42, Command}}) {
+        auto out = keyDown(key, flags, EventSynthesizer::tag);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->flags(), flags);
+    }
+    Event scroll = Event::scrollWheel(nullptr, 3);
+    scroll.setIntegerValue(platform::EventField::SourceUserData, EventSynthesizer::tag);
+    set(K::invertMouseWheelEnabled, true);
+    EXPECT_TRUE(tap->handle(scroll));
+    EXPECT_EQ(scroll.integerValue(platform::EventField::ScrollDeltaAxis1), 3);
+    scheduler().runPending();
+    EXPECT_TRUE(features->calls.isEmpty());
+}
+
+TEST_F(EventTapTest, ScreenVideoHotkeyPostsShiftCommandFive) {
+    makeTap();
+    EXPECT_FALSE(keyDown(9, Command | Control));
+    scheduler().runPending();
+    EXPECT_TRUE(log().contains("Tovrika video: opening macOS overlay (Shift+Cmd+5)"));
+    ASSERT_EQ(taps->posted.size(), 2);
+    for (const Event& e : taps->posted) {
+        EXPECT_EQ(e.keyCode(), 23);
+        EXPECT_EQ(e.flags() & (Shift | Control | Option | Command), Shift | Command);
+        EXPECT_EQ(e.sourceUserData(), EventSynthesizer::tag);
+    }
+}
+
+TEST_F(EventTapTest, ConvertHotkey) {
+    makeTap();
+    EXPECT_FALSE(keyDown(42, Command));
+    EXPECT_FALSE(keyDown(42, Command | Shift));
+    EXPECT_TRUE(keyDown(42, Command | Control));
+    // Grave converts only while the layout types "ё" there.
+    EXPECT_TRUE(keyDown(50, Command));
+    selectSource(SimInputSources::russian());
+    EXPECT_FALSE(keyDown(50, Command));
+}
+
+TEST_F(EventTapTest, FnNavigationRemaps) {
+    makeTap();
+    flagsChanged(Fn, 63);
+    struct Case {
+        quint16 key;
+        quint64 flags;
+        quint16 becomes;
+        quint64 flagsAfter;
+    };
+    const Case cases[] = {
+        {51, Fn, 117, 0}, {123, Fn, 116, 0}, {124, Fn, 121, 0}, {126, Fn | Shift, 115, Shift},
+        {125, Fn, 119, 0}, {115, Fn, 116, 0}, {119, Fn, 121, 0}, {116, Fn, 115, 0}, {121, Fn, 119, 0},
+        {117, Fn, 117, 0}, {126, Fn | Control, 126, Fn | Control},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto out = keyDown(c.key, c.flags);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->keyCode(), c.becomes);
+        EXPECT_EQ(out->flags(), c.flagsAfter);
+    }
+    flagsChanged(0, 63);
+    auto out = keyDown(51, 0);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->keyCode(), 51);
+}
+
+TEST_F(EventTapTest, PunctuationDoublePressTypesOneCharacter) {
+    set(K::autoSwitchLayoutEnabled, false);
+    makeTap();
+    field->setText("a");
+    // Through the tap: a shifted press, a second within 0.5 s.
+    press(44, Shift);
+    settle();
+    EXPECT_EQ(text(), "a?");
+    scheduler().advance(0.3);
+    press(44, Shift);
+    settle();
+    EXPECT_EQ(text(), "a,");
+    // At 0.5 s apart both presses reach the application.
+    field->setText("");
+    press(47, Shift);
+    scheduler().advance(0.5);
+    press(47, Shift);
+    settle();
+    EXPECT_EQ(text(), ">>");
+    // An unshifted press in between resets the pair.
+    field->setText("");
+    scheduler().advance(1);
+    press(43, Shift);
+    press(43, 0);
+    press(43, Shift);
+    settle();
+    EXPECT_EQ(text(), "<,<");
+}
+
+TEST_F(EventTapTest, TypingThroughTheTapReachesTheAutoSwitcherAndTheField) {
+    makeTap();
+    typeKeys("ghbdtn ");
+    settle();
+    EXPECT_EQ(text(), "привет ");
+    EXPECT_EQ(currentSourceID(), "xkb:ru");
+    field->setText({});
+    scheduler().advance(5);
+    typeKeys("ult-nj ");
+    settle();
+    EXPECT_EQ(text(), "где-то ");
+    // With the setting off the keys pass as typed.
+    set(K::autoSwitchLayoutEnabled, false);
+    field->setText({});
+    selectSource(SimInputSources::english());
+    typeKeys("ghbdtn ");
+    settle();
+    EXPECT_EQ(text(), "ghbdtn ");
+}
+
+TEST_F(EventTapTest, AClickInsideAWordStartsANewWord) {
+    makeTap();
+    field->setText("hello world");
+    field->setCursor(2);
+    typeKeys("ghb");
+    settle();
+    // The caret moves elsewhere; the keys typed after the click are a word of their own, so its
+    // retype erases only them, not the letters typed before the click.
+    taps->inject(Event::mouse(nullptr, EventType::LeftMouseDown, {5, 5}));
+    taps->inject(Event::mouse(nullptr, EventType::LeftMouseUp, {5, 5}));
+    field->setCursor(int(field->text().size()));
+    typeKeys("dtn ");
+    settle();
+    EXPECT_EQ(text(), "heghbllo worldвет ");
+}
+
+// Detector timings on the virtual clock, through the tap's flags-changed handling.
+TEST_F(EventTapTest, CommandShiftTapSwitchesTheInputSource) {
+    makeTap();
+    flagsChanged(Command);
+    flagsChanged(Command | Shift);
+    flagsChanged(Shift);
+    flagsChanged(0);
+    EXPECT_EQ(currentSourceID(), "xkb:ru");
+    EXPECT_TRUE(log().contains("Tovrika: Cmd+Shift tap detected, languageSwitchEnabled=true"));
+    // Held for seconds still counts; other order too.
+    scheduler().advance(1);
+    flagsChanged(Shift);
+    flagsChanged(Command | Shift);
+    scheduler().advance(3);
+    flagsChanged(Shift);
+    flagsChanged(0);
+    EXPECT_EQ(currentSourceID(), "xkb:us");
+    // A key typed during the chord spoils it.
+    scheduler().advance(1);
+    flagsChanged(Command | Shift);
+    keyDown(0, Command | Shift);
+    flagsChanged(0);
+    EXPECT_EQ(currentSourceID(), "xkb:us");
+    // Off: logged, nothing switched.
+    set(K::languageSwitchEnabled, false);
+    flagsChanged(Command | Shift);
+    flagsChanged(0);
+    EXPECT_EQ(currentSourceID(), "xkb:us");
+    EXPECT_TRUE(log().contains("Tovrika: Cmd+Shift tap detected, languageSwitchEnabled=false"));
+}
+
+TEST_F(EventTapTest, ModifierTapDetectorCountsDoubleTapsInsideTheWindow) {
+    struct Case {
+        double gap;
+        int taps;
+        int doubles;
+    };
+    for (const Case& c : {Case{0.3, 2, 1}, Case{0.5, 2, 0}}) {
+        ModifierTapDetector d;
+        int taps = 0, doubles = 0;
+        auto tapAction = [&] { ++taps; };
+        auto doubleAction = [&] { ++doubles; };
+        d.flagsChanged(Command | Shift, tapAction, doubleAction);
+        d.flagsChanged(0, tapAction, doubleAction);
+        scheduler().advance(c.gap);
+        d.flagsChanged(Command | Shift, tapAction, doubleAction);
+        d.flagsChanged(0, tapAction, doubleAction);
+        EXPECT_EQ(taps, c.taps);
+        EXPECT_EQ(doubles, c.doubles);
+    }
+    ModifierTapDetector d;
+    int taps = 0;
+    for (quint64 chord : {Command, Shift, Command | Shift | Option}) {
+        d.flagsChanged(chord, [&] { ++taps; }, nullptr);
+        d.flagsChanged(0, [&] { ++taps; }, nullptr);
+    }
+    EXPECT_EQ(taps, 0);
+}
+
+TEST_F(EventTapTest, ShiftDoubleTapTogglesAutoSwitch) {
+    makeTap();
+    auto shiftTap = [&] {
+        flagsChanged(Shift);
+        flagsChanged(0);
+    };
+    shiftTap();
+    scheduler().advance(0.4);
+    shiftTap();
+    scheduler().runPending();
+    EXPECT_FALSE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_TRUE(features->contains("showMessage(Auto-switch OFF)"));
+    EXPECT_EQ(sounds->played.last(), "Bottle");
+    // A third tap right after only starts a new pair.
+    scheduler().advance(0.2);
+    shiftTap();
+    scheduler().runPending();
+    EXPECT_FALSE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+    // 0.5 s apart: no toggle.
+    scheduler().advance(0.5);
+    shiftTap();
+    scheduler().runPending();
+    EXPECT_FALSE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+    // A spoiled press between two clean ones does not clear the first.
+    scheduler().advance(1);
+    shiftTap();
+    flagsChanged(Shift);
+    keyDown(0, Shift);
+    flagsChanged(0);
+    shiftTap();
+    scheduler().runPending();
+    EXPECT_TRUE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_EQ(sounds->played.last(), "Tink");
+    // Shift pressed while Control is held does not count.
+    ShiftTapDetector d;
+    int doubles = 0;
+    for (int i = 0; i < 2; ++i) {
+        d.flagsChanged(Control, [&] { ++doubles; });
+        d.flagsChanged(Control | Shift, [&] { ++doubles; });
+        d.flagsChanged(0, [&] { ++doubles; });
+    }
+    EXPECT_EQ(doubles, 0);
+}
+
+TEST_F(EventTapTest, FnControlStartsSystemDictationOncePerEntry) {
+    makeTap();
+    flagsChanged(Fn, 63);
+    flagsChanged(Fn | Control);
+    flagsChanged(Fn | Control);
+    scheduler().runPending();
+    EXPECT_EQ(features->count("triggerSystemDictation"), 1);
+    EXPECT_TRUE(log().contains("Tovrika fnDetector: Fn+Control combo → dictation"));
+    EXPECT_TRUE(log().contains("Tovrika: Fn+Ctrl → dictation"));
+    EXPECT_EQ(sounds->played.last(), "Glass");
+    flagsChanged(Fn);
+    flagsChanged(Fn | Control);
+    scheduler().runPending();
+    EXPECT_EQ(features->count("triggerSystemDictation"), 2);
+    // Fn, Shift, Control: only once Shift is released.
+    flagsChanged(0);
+    flagsChanged(Fn | Shift);
+    flagsChanged(Fn | Shift | Control);
+    scheduler().runPending();
+    EXPECT_EQ(features->count("triggerSystemDictation"), 2);
+    flagsChanged(Fn | Control);
+    scheduler().runPending();
+    EXPECT_EQ(features->count("triggerSystemDictation"), 3);
+}
+
+// Mouse and scroll hooks.
+TEST_F(EventTapTest, TitleBarClicksFarApartAreDemotedToSingleClicks) {
+    makeTap();
+    features->titleBar = true;
+    ASSERT_TRUE(mouse(EventType::LeftMouseDown, {100, 100}, 1));
+    auto down = mouse(EventType::LeftMouseDown, {300, 100}, 2);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->integerValue(platform::EventField::MouseClickState), 1);
+    auto up = mouse(EventType::LeftMouseUp, {300, 100}, 2);
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->integerValue(platform::EventField::MouseClickState), 1);
+    // Close together it stays a double click, handed to the taskbar, which takes it with its mouse-up.
+    features->titleBarDoubleClick = true;
+    EXPECT_FALSE(mouse(EventType::LeftMouseDown, {305, 100}, 2));
+    EXPECT_FALSE(mouse(EventType::LeftMouseUp, {305, 100}, 2));
+    EXPECT_TRUE(mouse(EventType::LeftMouseUp, {305, 100}, 1));
+}
+
+TEST_F(EventTapTest, MinimizeAndCloseHooks) {
+    makeTap();
+    features->minimizeTakes = true;
+    EXPECT_FALSE(mouse(EventType::LeftMouseDown, {10, 10}, 1));
+    EXPECT_FALSE(mouse(EventType::LeftMouseUp, {10, 10}, 1));
+    features->minimizeTakes = false;
+    EXPECT_TRUE(mouse(EventType::LeftMouseDown, {10, 10}, 1));
+    EXPECT_FALSE(features->contains("closeButtonHandleMouseDown"));
+    set(K::closeButtonQuitsAppEnabled, true);
+    EXPECT_TRUE(mouse(EventType::LeftMouseDown, {10, 10}, 1));
+    EXPECT_TRUE(features->contains("closeButtonHandleMouseDown"));
+}
+
+TEST_F(EventTapTest, OneCDoubleClickPostsControlReturnTwice) {
+    makeTap();
+    set(K::oneCDoubleClickToF2Enabled, true);
+    statusBar->interval = 0.5;
+    platform::RunningApplication oneC = runningApp(900, "com.1c.v8.apps.1cv8", true);
+    world.workspace->launch(oneC);
+    mouse(EventType::LeftMouseDown, {50, 50}, 1);
+    scheduler().advance(0.2);
+    mouse(EventType::LeftMouseDown, {55, 50}, 2);
+    EXPECT_TRUE(log().contains("Tovrika: 1С double-click detected → sending Ctrl+Enter"));
+    scheduler().advance(0.1);
+    mouse(EventType::LeftMouseDown, {55, 50}, 3); // a third click does not fire again
+    scheduler().advance(1);
+    QList<Event> returns;
+    for (const Event& e : taps->posted)
+        if (e.keyCode() == 36) returns << e;
+    ASSERT_EQ(returns.size(), 4); // down and up, twice
+    for (const Event& e : returns) {
+        EXPECT_EQ(e.flags(), Control);
+        EXPECT_EQ(e.sourceUserData(), EventSynthesizer::tag);
+    }
+    // By bundle or executable name too.
+    world.workspace->find(900)->bundleIdentifier = "x";
+    world.workspace->find(900)->bundlePath = "/Applications/1cv8c-8.3.app";
+    EXPECT_TRUE(EventTap::isFrontmostOneC());
+    world.workspace->find(900)->bundlePath.clear();
+    world.workspace->find(900)->executablePath = "/opt/1C/1CV8";
+    EXPECT_TRUE(EventTap::isFrontmostOneC());
+    world.workspace->find(900)->executablePath = "/opt/1C/1cv8x";
+    EXPECT_FALSE(EventTap::isFrontmostOneC());
+}
+
+TEST_F(EventTapTest, ScrollInversionByItsOwnSettingPerDevice) {
+    makeTap();
+    using namespace platform::EventField;
+    set(K::invertMouseWheelEnabled, true);
+    Event wheel = Event::scrollWheel(nullptr, 3, 1, false);
+    Event pad = Event::scrollWheel(nullptr, 3, 1, true);
+    EXPECT_TRUE(tap->handle(wheel));
+    EXPECT_TRUE(tap->handle(pad));
+    EXPECT_EQ(wheel.integerValue(ScrollDeltaAxis1), -3);
+    EXPECT_EQ(wheel.integerValue(ScrollDeltaAxis2), -1);
+    EXPECT_EQ(wheel.doubleValue(ScrollFixedDeltaAxis1), -3.0);
+    EXPECT_EQ(wheel.doubleValue(ScrollPointDeltaAxis2), -10.0);
+    EXPECT_EQ(pad.integerValue(ScrollDeltaAxis1), 3);
+    set(K::invertTrackpadScrollEnabled, true);
+    EXPECT_TRUE(tap->handle(pad));
+    EXPECT_EQ(pad.integerValue(ScrollDeltaAxis1), -3);
+}
+
+TEST_F(EventTapTest, TheSystemDisablingTheTapReEnablesIt) {
+    makeTap();
+    taps->disableByTimeout(*tap->tapId());
+    EXPECT_TRUE(taps->isTapEnabled(*tap->tapId()));
+    taps->disableByUserInput(*tap->tapId());
+    EXPECT_TRUE(taps->isTapEnabled(*tap->tapId()));
+}
+
+TEST_F(EventTapTest, WithoutAccessibilityNoTapIsCreated) {
+    world.permissions->accessibility = false;
+    EventTap t;
+    EXPECT_FALSE(t.createTap());
+    EXPECT_FALSE(t.hasTap());
+    EXPECT_EQ(taps->tapCount(), 0u);
+}
+
+// The switcher-only edition.
+class SwitcherEditionTest : public EventTapTest {
+protected:
+    void SetUp() override {
+        EventTapTest::SetUp();
+        AppMode::overrideForTesting(true);
+        world.defaults->setApplicationDomain("com.kolbar.quorrin");
+    }
+    void suiteRuns(std::optional<bool> languageSwitch, std::optional<bool> autoSwitch) {
+        world.workspace->launch(runningApp(100, TovrikaPresence::suiteIdentifier));
+        if (languageSwitch) world.defaults->setValue(TovrikaPresence::suiteIdentifier, "languageSwitchEnabled", *languageSwitch);
+        if (autoSwitch) world.defaults->setValue(TovrikaPresence::suiteIdentifier, "autoSwitchLayoutEnabled", *autoSwitch);
+    }
+};
+
+TEST_F(SwitcherEditionTest, HasNoHotkeysRemapsOrMouseHooks) {
+    makeTap();
+    EXPECT_TRUE(keyDown(4, Command | Control));
+    auto out = keyDown(9, Control);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->flags(), Control);
+    set(K::invertMouseWheelEnabled, true);
+    Event wheel = Event::scrollWheel(nullptr, 3);
+    EXPECT_TRUE(tap->handle(wheel));
+    EXPECT_EQ(wheel.integerValue(platform::EventField::ScrollDeltaAxis1), 3);
+    scheduler().runPending();
+    EXPECT_TRUE(features->calls.isEmpty());
+    EXPECT_FALSE(keyDown(42, Command)); // the convert hotkey is its own while no suite runs
+}
+
+TEST_F(SwitcherEditionTest, StandsBackWhileTheSuiteHandlesTheLayout) {
+    suiteRuns(std::nullopt, std::nullopt); // missing values count as on
+    makeTap();
+    EXPECT_EQ(TovrikaPresence::statusLine(), "Paused: Ostrevan Tovrika is handling the layout");
+    EXPECT_TRUE(keyDown(42, Command)); // convert hotkey left to the suite
+    typeKeys("ghbdtn ");
+    settle();
+    EXPECT_EQ(text(), "ghbdtn "); // no auto-switching here
+    flagsChanged(Command | Shift);
+    flagsChanged(0);
+    EXPECT_EQ(currentSourceID(), "xkb:us");
+    flagsChanged(Shift);
+    flagsChanged(0);
+    flagsChanged(Shift);
+    flagsChanged(0);
+    scheduler().runPending();
+    EXPECT_TRUE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+}
+
+TEST_F(SwitcherEditionTest, SuiteWithBothSwitchesOffLeavesLayoutWorkHere) {
+    suiteRuns(false, false);
+    makeTap();
+    EXPECT_EQ(TovrikaPresence::statusLine(), std::nullopt);
+    flagsChanged(Command | Shift);
+    flagsChanged(0);
+    EXPECT_EQ(currentSourceID(), "xkb:ru");
+    EXPECT_TRUE(keyDown(42, Command)); // still the suite's
+}
+
+TEST_F(SwitcherEditionTest, PresenceIsReadAtMostEveryTwoSeconds) {
+    EXPECT_EQ(TovrikaPresence::statusLine(), std::nullopt);
+    suiteRuns(true, false);
+    EXPECT_EQ(TovrikaPresence::statusLine(), std::nullopt); // within 2 s: the first answer
+    scheduler().advance(2);
+    EXPECT_EQ(TovrikaPresence::statusLine(), "Cmd+Shift is handled by Ostrevan Tovrika");
+    world.defaults->setValue(TovrikaPresence::suiteIdentifier, "languageSwitchEnabled", false);
+    world.defaults->setValue(TovrikaPresence::suiteIdentifier, "autoSwitchLayoutEnabled", true);
+    scheduler().advance(2);
+    EXPECT_EQ(TovrikaPresence::statusLine(), "Auto-switch is handled by Ostrevan Tovrika");
+    world.workspace->terminate(100);
+    scheduler().advance(2);
+    TovrikaPresence::refreshIfNeeded();
+    EXPECT_FALSE(TovrikaPresence::running());
+}
+
+} // namespace
+} // namespace tovrika::test
