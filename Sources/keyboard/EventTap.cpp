@@ -5,6 +5,7 @@
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/LanguageSwitcher.h"
 #include "keyboard/LayoutTranslator.h"
+#include "keyboard/SelectionConverter.h"
 #include "keyboard/TovrikaPresence.h"
 #include "platform/InputSources.h"
 #include "platform/Log.h"
@@ -194,11 +195,14 @@ bool EventTap::isConvertLayoutHotkey(quint16 keyCode) const {
     return c && (*c == U'ё' || *c == U'Ё');
 }
 
-// Converts the word being typed, else the word just ended, else undoes the last retype.
+// Converts the selected text; with nothing selected, the word being typed, else the word just
+// ended, else undoes the last retype.
 void EventTap::queueConvert() {
     std::weak_ptr<EventTap*> weak = self_;
     queue([weak] {
-        if (auto self = weak.lock()) (*self)->autoSwitcher.runConvertChain();
+        SelectionConverter::convertSelectionOrFallback([weak] {
+            if (auto self = weak.lock()) (*self)->autoSwitcher.runConvertChain();
+        });
     });
 }
 
