@@ -1,14 +1,26 @@
 #pragma once
 #include "app/ApplicationDelegate.h"
 
+class QMainWindow;
+
 namespace tovrika {
 
-// The stand-alone calculator's application delegate.
+// The stand-alone calculator's application delegate: its menus, a window at launch, a window
+// again when activated without one, and quitting after the last window closes.
 class CalculatorAppDelegate : public ApplicationDelegate {
 public:
     CalculatorAppDelegate() = default;
     void applicationDidFinishLaunching() override;
     bool applicationShouldTerminateAfterLastWindowClosed() override { return true; }
+    bool applicationShouldHandleReopen(bool hasVisibleWindows) override;
+    void newCalculatorWindow();
+
+    // The main menu (application, File, Edit) in a window's menu bar.
+    static void buildMenu(QMainWindow* window);
+    static bool hasVisibleWindows();
+
+private:
+    void watchApplication();
 };
 
 } // namespace tovrika

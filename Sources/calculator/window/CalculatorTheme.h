@@ -1,0 +1,94 @@
+#pragma once
+// The calculator's own look: window appearance per theme, the calculator colours that resolve
+// for light or dark, and the views that re-apply them when their appearance changes.
+#include "calculator/window/CalcTheme.h"
+
+#include <QColor>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace tovrika {
+
+QString calcThemeTooltip(CalcTheme theme);
+CalcTheme nextCalcTheme(CalcTheme theme);
+
+// An appearance a window can carry: its own light or dark one, or none (it follows the system).
+enum class CalcAppearance { aqua, darkAqua };
+
+// A colour with a light and a dark value.
+struct CalcDynamicColor {
+    QColor light;
+    QColor dark;
+    QColor resolved(bool isLight) const { return isLight ? light : dark; }
+    // Under the appearance that refreshSkin() makes current.
+    QColor current() const;
+};
+
+struct CalcSkin {
+    CalcSkin() = delete;
+    static const CalcDynamicColor& zoneBackground();
+    static const CalcDynamicColor& zoneBorder();
+    static const CalcDynamicColor& keyBackground();
+    static const CalcDynamicColor& keyBorder();
+    static const CalcDynamicColor& editorBackground();
+    static const CalcDynamicColor& swatchBorder();
+    static const CalcDynamicColor& chartBackground();
+    static const CalcDynamicColor& chartGrid();
+    static const CalcDynamicColor& chartAxis();
+    static const CalcDynamicColor& chartLabel();
+    static const CalcDynamicColor& chartPlaceholder();
+    static const CalcDynamicColor& chartTooltipBackground();
+    static QColor chartTooltipText();
+    // False only for the dark appearance; no appearance at all counts as light.
+    static bool isLight(std::optional<CalcAppearance> appearance);
+    // The appearance a window has for a theme (none for the system theme).
+    static std::optional<CalcAppearance> appearanceFor(CalcTheme theme);
+    // What a widget is drawn under: its window's own appearance, else the system's.
+    static CalcAppearance effectiveAppearance(const QWidget* widget);
+    // Gives a window the appearance of a theme (palette and all its children re-skin).
+    static void applyTheme(QWidget* window, CalcTheme theme);
+    static QPalette palette(bool light);
+    static QColor accent(bool light);
+    static bool currentLight; // the drawing appearance during a skin callback
+};
+
+// What a skinned view paints behind its content.
+struct CalcLayer {
+    QColor background = Qt::transparent;
+    QColor border = Qt::transparent;
+    double cornerRadius = 0;
+    double borderWidth = 0;
+};
+
+class CalcSkinnedView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CalcSkinnedView(QWidget* parent = nullptr) : QWidget(parent) {}
+    std::function<void(CalcLayer&)> applySkin;
+    CalcLayer layer;
+    void refreshSkin();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CalcSkinnedButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit CalcSkinnedButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+    std::function<void(CalcLayer&)> applySkin;
+    CalcLayer layer;
+    void refreshSkin();
+    // Title colour: the accent colour or the label colour; font size in points.
+    bool accentTitle = false;
+    double titlePointSize = 17;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace tovrika

@@ -1,0 +1,146 @@
+#pragma once
+// One calculator window: the mode zone with its two rows, the body of the current mode, the
+// keypad state, the history and the theme button. Open windows live in openControllers().
+#include "calculator/window/CalcTheme.h"
+#include "calculator/window/CalculatorTheme.h"
+#include "calculator/window/CalculationHistory.h"
+#include "calculator/window/FormulaEvaluator.h"
+#include "calculator/window/KeypadCalculator.h"
+#include "calculator/window/ModeRows.h"
+#include "platform/NotificationCenter.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QVBoxLayout>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QKeyEvent;
+class QLabel;
+class QToolButton;
+
+namespace tovrika {
+
+class DraggableSegmentedControl;
+
+class CalculatorWindowController : public QObject {
+    Q_OBJECT
+public:
+    using Mode = CalcMode;
+
+    // --- process-wide ---
+    static std::vector<CalculatorWindowController*>& openControllers();
+    static bool standalone;
+    // The taskbar's tray button rectangle by tray key, in platform coordinates (unset: no taskbar).
+    static std::function<std::optional<QRectF>(const QString& trayKey)> trayButtonScreenRect;
+    // Builds the stand-alone role's menu into each new window.
+    static std::function<void(QMainWindow*)> menuInstaller;
+    // Opens a function-graph window on an expression (unset until graphs exist).
+    static std::function<void(const QString& expression)> openGraphWindow;
+    // The modal panels, replaceable so tests answer them.
+    struct Dialogs {
+        std::function<QString(QWidget* parent, const QString& proposedName, const QString& message)> saveFile;
+        std::function<QString(QWidget* parent)> openFile;
+        // 0 replace, 1 add, anything else cancel.
+        std::function<int(QWidget* parent)> replaceOrAdd;
+        std::function<void(QWidget* parent, const QString& message)> warn;
+        std::function<void()> beep;
+    };
+    static Dialogs& dialogs();
+
+    static void openOrFocus();
+    static CalculatorWindowController* openNew();
+    static std::optional<QString> calculatorAppURL();
+
+    CalculatorWindowController();
+    ~CalculatorWindowController() override;
+
+    QMainWindow* window() const { return window_; }
+    Mode mode = Mode::simple;
+
+    // --- mode rows ---
+    void rebuildBody();
+    void selectMode(DraggableSegmentedControl* sender); // the rows' action
+    void syncModeSegments();
+    std::optional<ModeSlot> modeSlot(const QPointF& windowPoint) const;
+    // A drag ended on another slot: swap, save, relabel, re-mark.
+    void dropModeSlot(ModeSlot from, ModeSlot to);
+    const ModeRows& modeRows() const { return rows_; }
+    DraggableSegmentedControl* segTop() const { return segTop_; }
+    DraggableSegmentedControl* segBottom() const { return segBottom_; }
+    QWidget* body() const { return body_; }
+
+    // --- keypad ---
+    KeypadCalculator keypad;
+    void input(const QString& key);
+    void press(QAbstractButton* sender);
+    void refreshDisplay();
+    void mirrorToFormulaField();
+    void formulaEntered();
+    bool handleKey(QKeyEvent* event);
+    void vatRateChanged();
+    double vatRate() const;
+    QLabel* displayField() const { return displayField_; }
+    QLabel* memoryLabel() const { return memoryLabel_; }
+    QLineEdit* formulaField() const { return formulaField_; }
+    QLineEdit* vatField() const { return vatField_; }
+    CalcSkinnedButton* degButton() const { return degButton_; }
+    QWidget* keyGrid() const { return keyGrid_; }
+    // The window's script interpreter, shared by the formula field and the console.
+    FormulaEvaluator* consoleEvaluator() const { return consoleEvaluator_.get(); }
+
+    // --- history ---
+    QList<HistoryEntry> history;
+    void refreshHistoryPanel();
+    void recallHistory(int index);
+    void recallExpression(int index);
+    void clearHistory();
+    void exportHistory();
+    void importHistory();
+    QVBoxLayout* historyPanelStack() const { return historyPanelStack_; }
+
+    // --- theme ---
+    void toggleCalculatorSkin();
+    void refreshSkinToggleIcon();
+    void applyCalculatorSkin(bool replayLog);
+    void systemAppearanceChanged();
+    QToolButton* skinToggleButton() const { return skinToggleButton_; }
+
+    // --- life ---
+    void newWindowForTab();
+    void windowWillClose();
+
+private:
+    void buildChrome();
+    void installSkinToggle();
+    void installKeyMonitor();
+    void buildCalcBody();
+    void addHistoryEntry(const HistoryEntry& entry);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QPointer<QMainWindow> window_;
+    ModeRows rows_;
+    DraggableSegmentedControl* segTop_ = nullptr;
+    DraggableSegmentedControl* segBottom_ = nullptr;
+    QWidget* body_ = nullptr;
+    QLabel* displayField_ = nullptr;
+    QLabel* memoryLabel_ = nullptr;
+    QPointer<QLineEdit> formulaField_;
+    QPointer<QLineEdit> vatField_;
+    QPointer<CalcSkinnedButton> degButton_;
+    QPointer<QWidget> keyGrid_;
+    QPointer<QVBoxLayout> historyPanelStack_;
+    QToolButton* skinToggleButton_ = nullptr;
+    QWidget* titleAccessory_ = nullptr;
+    QString lastMirroredFormula;
+    std::unique_ptr<FormulaEvaluator> consoleEvaluator_;
+    bool keyMonitorInstalled_ = false;
+    platform::ObserverToken themeObserver_ = 0;
+};
+
+} // namespace tovrika

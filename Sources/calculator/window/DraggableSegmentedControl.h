@@ -1,0 +1,52 @@
+#pragma once
+// A row of equally wide segments (one selected or none). A click selects a segment and sends the
+// action; dragging a segment onto another segment of either row swaps the two modes.
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace tovrika {
+
+class CalculatorWindowController;
+
+class DraggableSegmentedControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit DraggableSegmentedControl(QWidget* parent = nullptr);
+
+    QPointer<CalculatorWindowController> owner;
+    int row = 0;
+    double dragThreshold = 6;
+    std::function<void(DraggableSegmentedControl*)> action;
+
+    void setLabels(const QStringList& labels);
+    const QStringList& labels() const { return labels_; }
+    int segmentCount() const { return int(labels_.size()); }
+    void setLabel(int index, const QString& label);
+    int selectedSegment() const { return selected_; } // -1 when none
+    void setSelectedSegment(int index);
+
+    std::optional<int> segmentIndex(const QPointF& localPoint) const;
+    QRect segmentRect(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QStringList labels_;
+    int selected_ = -1;
+    std::optional<int> pressed_;
+    QPointF pressWindowPos_;
+    bool dragging_ = false;
+    bool tracking_ = false;
+};
+
+} // namespace tovrika

@@ -1,0 +1,39 @@
+#include "calculator/window/WindowPlacement.h"
+
+#include <algorithm>
+
+namespace tovrika {
+
+QRectF WindowPlacement::newWindowFrame(const QRectF& v, const QSizeF& size, int openCount, bool standalone,
+                                       const std::optional<QRectF>& tray) {
+    const double offset = 24.0 * ((std::max(openCount, 1) - 1) % 6);
+    const double w = size.width();
+    const double h = std::min(size.height(), v.height() - 16);
+    const double midX = v.x() + v.width() / 2, midY = v.y() + v.height() / 2;
+    double x, y;
+    if (standalone) {
+        x = midX - w / 2 + offset;
+        y = midY - h / 2 - offset;
+    } else if (tray) {
+        x = tray->x() + tray->width() / 2 - w / 2 + offset;
+        y = tray->y() + tray->height() + 8 + offset;
+    } else {
+        x = midX - w / 2 + offset;
+        y = v.y() + 8 + offset;
+    }
+    x = std::max(x, v.x() + 8);
+    x = std::min(x, v.x() + v.width() - w - 8);
+    y = std::max(y, v.y() + 8);
+    y = std::min(y, v.y() + v.height() - h - 8);
+    return QRectF(x, y, w, h);
+}
+
+QRectF WindowPlacement::toQt(const QRectF& r, double primaryHeight) {
+    return QRectF(r.x(), primaryHeight - (r.y() + r.height()), r.width(), r.height());
+}
+
+QRectF WindowPlacement::fromQt(const QRectF& r, double primaryHeight) {
+    return QRectF(r.x(), primaryHeight - (r.y() + r.height()), r.width(), r.height());
+}
+
+} // namespace tovrika

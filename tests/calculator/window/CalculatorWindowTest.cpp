@@ -1,0 +1,560 @@
+// Offscreen widget tests of the calculator window: keypads by click and by key, formula field,
+// history panel and files, mode rows, theme cycle and the stand-alone delegate.
+#include "app/Settings.h"
+#include "calculator/window/CalculatorAppDelegate.h"
+#include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/DraggableSegmentedControl.h"
+#include "support/SimFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <map>
+
+using namespace tovrika;
+using Controller = CalculatorWindowController;
+
+namespace {
+
+// Answers fixed lines the way the interpreter does.
+class ScriptedEvaluator : public FormulaEvaluator {
+public:
+    QString run(const QString& line) override {
+        lines.append(line);
+        last_.reset();
+        if (line == "2+3*4") return last_ = 14, "14";
+        if (line == "2*3") return last_ = 6, "6";
+        if (line == "max(1,2)") return last_ = 2, "2";
+        if (line == "f(x)=x^2") return "f(x) = x^2";
+        return QStringLiteral("⚠︎ ошибка в выражении");
+    }
+    std::optional<double> lastValue() const override { return last_; }
+    static inline QStringList lines;
+
+private:
+    std::optional<double> last_;
+};
+
+class CalculatorWindowTest : public test::SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        Controller::standalone = false;
+        Controller::menuInstaller = nullptr;
+        Controller::trayButtonScreenRect = nullptr;
+        savedDialogs = Controller::dialogs();
+        Controller::dialogs().beep = [this] { ++beeps; };
+        Controller::dialogs().warn = [this](QWidget*, const QString& m) { warnings << m; };
+        FormulaEvaluator::factory() = [] { return std::make_unique<ScriptedEvaluator>(); };
+        ScriptedEvaluator::lines.clear();
+    }
+    void TearDown() override {
+        closeAll();
+        Controller::dialogs() = savedDialogs;
+        Controller::standalone = false;
+        Controller::menuInstaller = nullptr;
+        FormulaEvaluator::factory() = nullptr;
+        SimFixture::TearDown();
+    }
+    static void closeAll() {
+        const auto list = Controller::openControllers();
+        for (Controller* c : list) c->window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Controller* open(std::optional<CalcMode> mode = std::nullopt) {
+        Controller* c = Controller::openNew();
+        if (mode) switchTo(c, *mode);
+        return c;
+    }
+    static void switchTo(Controller* c, CalcMode mode) {
+        const auto slot = c->modeRows().slotOf(mode);
+        DraggableSegmentedControl* seg = slot->row == 0 ? c->segTop() : c->segBottom();
+        QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(slot->index).center());
+    }
+    static QAbstractButton* key(Controller* c, const QString& id) {
+        return c->keyGrid()->findChild<QAbstractButton*>(id, Qt::FindChildrenRecursively);
+    }
+    static void click(Controller* c, const QString& ids) {
+        for (const QString& id : ids.split(' ', Qt::SkipEmptyParts)) {
+            QAbstractButton* b = key(c, id);
+            ASSERT_NE(b, nullptr) << id.toStdString();
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+    }
+    struct KeySpec {
+        int key;
+        QString text;
+        quint32 scan = 0;
+        Qt::KeyboardModifiers modifiers = {};
+    };
+    static void type(Controller* c, const QList<KeySpec>& keys) {
+        for (const KeySpec& k : keys) {
+            QKeyEvent e(QEvent::KeyPress, k.key, k.modifiers, k.scan, 0, 0, k.text);
+            QApplication::sendEvent(c->window(), &e);
+        }
+    }
+    static KeySpec press(int k, const QString& text, quint32 scan = 0, Qt::KeyboardModifiers m = {}) {
+        return {k, text, scan, m};
+    }
+    static QString shown(Controller* c) { return c->displayField()->text(); }
+    static QStringList panelTexts(Controller* c, const char* name) {
+        QStringList out;
+        for (auto* b : c->body()->findChildren<QAbstractButton*>(name)) out << b->text();
+        return out;
+    }
+
+    Controller::Dialogs savedDialogs;
+    int beeps = 0;
+    QStringList warnings;
+};
+
+} // namespace
+
+TEST_F(CalculatorWindowTest, SimpleKeypadByClick) {
+    Controller* c = open();
+    EXPECT_EQ(c->mode, CalcMode::simple);
+    EXPECT_EQ(c->keyGrid()->findChildren<QAbstractButton*>().size(), 25);
+    click(c, "1 2 3 4 5 6 7");
+    EXPECT_EQ(shown(c), "1 234 567");
+    EXPECT_EQ(c->keypad.display(), "1234567");
+    click(c, "C 1 2 × 5 =");
+    EXPECT_EQ(shown(c), "60");
+    EXPECT_EQ(panelTexts(c, "historyExpression"), QStringList{"12 × 5 ="});
+    EXPECT_EQ(panelTexts(c, "historyResult"), QStringList{"60"});
+    click(c, "3 M+");
+    EXPECT_EQ(c->memoryLabel()->text(), "M");
+    click(c, "C");
+    EXPECT_EQ(c->memoryLabel()->text(), "M");
+    EXPECT_EQ(shown(c), "0");
+}
+
+TEST_F(CalculatorWindowTest, EngineeringKeypadByClickAndKey) {
+    Controller* c = open(CalcMode::engineering);
+    const auto rows = c->keyGrid()->layout()->count();
+    EXPECT_EQ(rows, 8);
+    QAbstractButton* graph = key(c, "ƒ(x)↗");
+    QAbstractButton* zero = key(c, "0");
+    ASSERT_TRUE(graph && zero);
+    EXPECT_EQ(c->memoryLabel()->text(), "DEG");
+    click(c, "π × 2 =");
+    EXPECT_EQ(shown(c), "6.283185307");
+    EXPECT_EQ(panelTexts(c, "historyExpression").value(0), "3.141592654 × 2 =");
+    // Deg retitles the key at once; the indicator follows at the next refresh.
+    click(c, "Deg");
+    EXPECT_EQ(c->degButton()->text(), "Rad");
+    EXPECT_EQ(c->memoryLabel()->text(), "DEG");
+    type(c, {press(Qt::Key_9, "9"), press(Qt::Key_0, "0")});
+    EXPECT_EQ(c->memoryLabel()->text(), "RAD");
+    type(c, {press(Qt::Key_Backspace, "\b")});
+    EXPECT_EQ(shown(c), "9");
+    // Leaving and coming back rebuilds the key as "Deg" while radians stay on.
+    switchTo(c, CalcMode::simple);
+    switchTo(c, CalcMode::engineering);
+    EXPECT_EQ(c->degButton()->text(), "Deg");
+    EXPECT_EQ(c->memoryLabel()->text(), "RAD");
+    EXPECT_EQ(shown(c), "9") << "the display survives mode switches";
+}
+
+TEST_F(CalculatorWindowTest, AccountingKeypadByClick) {
+    Controller* c = open(CalcMode::accounting);
+    ASSERT_NE(c->vatField(), nullptr);
+    EXPECT_EQ(c->vatField()->text(), "20");
+    EXPECT_EQ(key(c, "TK")->text(), "Markup");
+    EXPECT_EQ(key(c, "TK")->toolTip(), "Markup: amount, key, percent, =");
+    click(c, "1 0 0 TK 2 0 =");
+    EXPECT_EQ(shown(c), "120.00");
+    EXPECT_EQ(panelTexts(c, "historyExpression").value(0), "100 Markup 20 =");
+    EXPECT_EQ(c->memoryLabel()->text(), "¤");
+    click(c, "GT+ 3 0 GT+ GT");
+    EXPECT_EQ(shown(c), "150.00");
+    EXPECT_EQ(c->memoryLabel()->text(), "¤  GT");
+    click(c, "C");
+    EXPECT_EQ(c->memoryLabel()->text(), "¤  GT");
+    click(c, "GTC 1 . 0 0 5 ROUND");
+    EXPECT_EQ(c->memoryLabel()->text(), "¤");
+    EXPECT_EQ(shown(c), "1.01");
+    click(c, "2 ÷ 3 =");
+    EXPECT_EQ(shown(c), "0.67");
+
+    // The tax rate field stores readable, in-range rates only.
+    c->vatField()->setText("7,5");
+    c->vatRateChanged();
+    EXPECT_EQ(c->vatField()->text(), "7.5");
+    click(c, "2 0 0 VAT+");
+    EXPECT_EQ(shown(c), "215.00");
+    c->vatField()->setText("1000");
+    c->vatRateChanged();
+    EXPECT_EQ(c->vatField()->text(), "7.5");
+}
+
+TEST_F(CalculatorWindowTest, KeyboardDrivesEveryKeypadButNotATextField) {
+    for (CalcMode mode : {CalcMode::simple, CalcMode::engineering, CalcMode::accounting}) {
+        Controller* c = open(mode);
+        type(c, {press(Qt::Key_1, "1"), press(Qt::Key_2, "2"), press(Qt::Key_Plus, "+"), press(Qt::Key_3, "3"),
+                 press(Qt::Key_Asterisk, "*"), press(Qt::Key_2, "2"), press(Qt::Key_Return, "\r")});
+        EXPECT_EQ(c->keypad.display(), mode == CalcMode::accounting ? "30.00" : "30") << int(mode);
+        EXPECT_EQ(c->history.value(0).expr, "15 × 2");
+        // The keys at the period and comma positions give "." under any layout.
+        type(c, {press(Qt::Key_Escape, "\x1b"), press(Qt::Key_1, "1"), press(0x044E, "ю", 60),
+                 press(Qt::Key_5, "5"), press(0x0431, "б", 59), press(Qt::Key_Backspace, "\b")});
+        EXPECT_EQ(c->keypad.display(), "1.") << "Delete erases in every keypad";
+        type(c, {press(Qt::Key_1, "1", 10, Qt::ControlModifier)});
+        EXPECT_EQ(c->keypad.display(), "1.1") << "Command with a digit still enters it";
+        // While the formula field has focus, keys go into the field.
+        c->window()->activateWindow();
+        c->formulaField()->setFocus();
+        QTest::keyClicks(c->formulaField(), "7");
+        EXPECT_EQ(c->formulaField()->text(), "1.17");
+        EXPECT_EQ(c->keypad.display(), "1.1");
+        c->formulaField()->clearFocus();
+        c->window()->close();
+    }
+}
+
+TEST_F(CalculatorWindowTest, FormulaFieldEvaluatesMirrorsAndWarns) {
+    Controller* c = open();
+    click(c, "1 2 +");
+    EXPECT_EQ(c->formulaField()->text(), "12 +");
+    click(c, "3");
+    EXPECT_EQ(c->formulaField()->text(), "12 + 3");
+    click(c, "C");
+    EXPECT_EQ(c->formulaField()->text(), "");
+
+    c->formulaField()->setText("2 + 3 × 4");
+    c->formulaEntered();
+    EXPECT_EQ(ScriptedEvaluator::lines.value(0), "2+3*4");
+    EXPECT_EQ(shown(c), "14");
+    EXPECT_EQ(c->history.value(0), (HistoryEntry{"2+3*4", "14"}));
+    EXPECT_EQ(c->formulaField()->text(), "");
+
+    // A list keeps its commas.
+    c->formulaField()->setText("max(1,2)");
+    c->formulaEntered();
+    EXPECT_EQ(shown(c), "2");
+
+    // A pending operation survives a formula: 5 + (2*3) = 11.
+    click(c, "5 +");
+    c->formulaField()->setText("2*3");
+    c->formulaEntered();
+    click(c, "=");
+    EXPECT_EQ(shown(c), "11");
+
+    c->formulaField()->setText("oops(");
+    c->formulaEntered();
+    EXPECT_EQ(c->memoryLabel()->text(), "⚠︎ ошибка в выражении");
+    EXPECT_EQ(shown(c), "11");
+    c->formulaField()->setText("f(x)=x^2");
+    c->formulaEntered();
+    EXPECT_EQ(c->formulaField()->text(), "");
+
+    c->formulaField()->setText("   ");
+    c->formulaEntered();
+    EXPECT_EQ(c->formulaField()->text(), "   ") << "nothing to evaluate keeps the text";
+
+    // The user's own text is not overwritten by the mirror.
+    c->formulaField()->setText("sqrt(2)");
+    click(c, "4 +");
+    EXPECT_EQ(c->formulaField()->text(), "sqrt(2)");
+}
+
+TEST_F(CalculatorWindowTest, HistoryPanelRecallsStepsAndResults) {
+    Controller* c = open();
+    click(c, "1 2 × 5 = 7 + 1 =");
+    EXPECT_EQ(panelTexts(c, "historyExpression"), QStringList({"7 + 1 =", "12 × 5 ="}));
+    auto exprs = c->body()->findChildren<QAbstractButton*>("historyExpression");
+    QTest::mouseClick(exprs[1], Qt::LeftButton);
+    EXPECT_EQ(c->keypad.accumulator(), 12);
+    EXPECT_EQ(c->keypad.pendingOp(), QString("×"));
+    EXPECT_EQ(shown(c), "5");
+    click(c, "=");
+    EXPECT_EQ(shown(c), "60");
+    auto results = c->body()->findChildren<QAbstractButton*>("historyResult");
+    QTest::mouseClick(results.last(), Qt::LeftButton);
+    EXPECT_EQ(shown(c), "60");
+    EXPECT_FALSE(c->keypad.pendingOp().has_value());
+    c->recallHistory(99); // outside the list: nothing
+    EXPECT_EQ(shown(c), "60");
+
+    // Many entries: the panel lists 30, the store 100, the window keeps all.
+    for (int i = 0; i < 101; ++i) click(c, "1 + 1 =");
+    EXPECT_EQ(panelTexts(c, "historyResult").size(), 30);
+    EXPECT_EQ(c->history.size(), 104);
+    EXPECT_EQ(CalculationHistory::load(*world.defaults).size(), 100);
+
+    c->clearHistory();
+    EXPECT_TRUE(c->history.isEmpty());
+    EXPECT_NE(c->body()->findChild<QLabel*>("historyEmpty"), nullptr);
+    EXPECT_TRUE(CalculationHistory::load(*world.defaults).isEmpty());
+}
+
+TEST_F(CalculatorWindowTest, AccountingStepRecalledFromHistoryComputesAgain) {
+    Controller* c = open(CalcMode::accounting);
+    click(c, "1 0 0 TK 2 0 = C");
+    QTest::mouseClick(c->body()->findChild<QAbstractButton*>("historyExpression"), Qt::LeftButton);
+    click(c, "=");
+    EXPECT_EQ(shown(c), "120.00");
+}
+
+TEST_F(CalculatorWindowTest, TwoWindowsKeepEachOthersHistory) {
+    Controller* a = open();
+    Controller* b = open();
+    click(a, "1 + 1 =");
+    click(b, "2 + 2 =");
+    click(a, "3 + 3 =");
+    Controller* c = open();
+    EXPECT_EQ(c->history.size(), 3);
+    EXPECT_EQ(b->history.size(), 1) << "open windows keep their own lists";
+}
+
+TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
+    QTemporaryDir dir;
+    Controller* c = open();
+    c->exportHistory();
+    EXPECT_EQ(beeps, 1) << "nothing to export";
+    click(c, "1 2 × 5 = 1 ÷ 3 =");
+    const QList<HistoryEntry> made = c->history;
+    for (const QString& name : {QString("h.json"), QString("h.MD"), QString("h")}) {
+        const QString path = dir.filePath(name);
+        Controller::dialogs().saveFile = [path](QWidget*, const QString& proposed, const QString&) {
+            EXPECT_TRUE(proposed.startsWith("calc-history-") && proposed.endsWith(".json"));
+            return path;
+        };
+        c->exportHistory();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray text = f.readAll();
+        EXPECT_EQ(text.startsWith("# "), name == "h.MD") << name.toStdString();
+
+        c->clearHistory();
+        Controller::dialogs().openFile = [path](QWidget*) { return path; };
+        c->importHistory();
+        EXPECT_EQ(c->history, made) << name.toStdString();
+        EXPECT_EQ(CalculationHistory::load(*world.defaults), made);
+    }
+    // Into a non-empty history: add puts the loaded entries on top; cancel changes nothing.
+    Controller::dialogs().replaceOrAdd = [](QWidget*) { return 1; };
+    c->importHistory();
+    EXPECT_EQ(c->history, made + made);
+    Controller::dialogs().replaceOrAdd = [](QWidget*) { return 2; };
+    c->importHistory();
+    EXPECT_EQ(c->history.size(), 4);
+    Controller::dialogs().replaceOrAdd = [](QWidget*) { return 0; };
+    c->importHistory();
+    EXPECT_EQ(c->history, made);
+
+    const QString bad = dir.filePath("bad.json");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[]");
+    f.close();
+    Controller::dialogs().openFile = [bad](QWidget*) { return bad; };
+    c->importHistory();
+    EXPECT_EQ(warnings, QStringList{"Could not read the history file"});
+    EXPECT_EQ(c->history, made);
+}
+
+TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
+    world.defaults->set(ModeRows::lastModeKey, qlonglong(13));
+    Controller* c = open();
+    EXPECT_EQ(c->mode, CalcMode::matrix);
+    EXPECT_EQ(c->segBottom()->selectedSegment(), 6);
+    EXPECT_EQ(c->segTop()->selectedSegment(), -1);
+    closeAll();
+
+    world.defaults->set(ModeRows::topKey, QVariantList{qlonglong(0), qlonglong(0), qlonglong(5), qlonglong(99)});
+    world.defaults->remove(ModeRows::bottomKey);
+    world.defaults->set(ModeRows::lastModeKey, qlonglong(0));
+    c = open();
+    EXPECT_EQ(c->segTop()->labels().mid(0, 3), QStringList({"Simple", "Graph", "MAT LAB"}));
+    EXPECT_EQ(c->segTop()->segmentCount() + c->segBottom()->segmentCount(), 14);
+
+    // A click selects the mode, stores it and rebuilds the body.
+    DraggableSegmentedControl* top = c->segTop();
+    DraggableSegmentedControl* bottom = c->segBottom();
+    const int acc = int(c->modeRows().bottom().indexOf(CalcMode::accounting));
+    QTest::mouseClick(bottom, Qt::LeftButton, {}, bottom->segmentRect(acc).center());
+    EXPECT_EQ(c->mode, CalcMode::accounting);
+    EXPECT_EQ(world.defaults->object(ModeRows::lastModeKey), qlonglong(9));
+    EXPECT_NE(c->vatField(), nullptr);
+
+    // Drag the current mode onto the top row's first segment: the modes swap, the mode stays.
+    auto mouse = [](QWidget* w, QEvent::Type t, QPointF p) {
+        QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    const QPointF from = bottom->segmentRect(acc).center();
+    const QPointF to = bottom->mapFrom(c->window(), top->mapTo(c->window(), QPointF(top->segmentRect(0).center())));
+    mouse(bottom, QEvent::MouseButtonPress, from);
+    mouse(bottom, QEvent::MouseMove, to);
+    mouse(bottom, QEvent::MouseButtonRelease, to);
+    EXPECT_EQ(c->modeRows().top()[0], CalcMode::accounting);
+    EXPECT_EQ(c->modeRows().bottom()[acc], CalcMode::simple);
+    EXPECT_EQ(top->labels()[0], "Accounting");
+    EXPECT_EQ(top->selectedSegment(), 0);
+    EXPECT_EQ(bottom->selectedSegment(), -1);
+    EXPECT_EQ(c->mode, CalcMode::accounting);
+    EXPECT_EQ(world.defaults->object(ModeRows::topKey).toList().value(0), qlonglong(9));
+
+    // A press moved by exactly the threshold is a click; beyond it, a drop on itself does nothing.
+    const QPointF s = top->segmentRect(1).center();
+    mouse(top, QEvent::MouseButtonPress, s);
+    mouse(top, QEvent::MouseMove, s + QPointF(6, 0));
+    mouse(top, QEvent::MouseButtonRelease, s + QPointF(6, 0));
+    EXPECT_EQ(c->mode, c->modeRows().top()[1]);
+    const auto before = c->modeRows().top();
+    mouse(top, QEvent::MouseButtonPress, s);
+    mouse(top, QEvent::MouseMove, s + QPointF(7, 0));
+    mouse(top, QEvent::MouseButtonRelease, s + QPointF(7, 0));
+    EXPECT_EQ(c->modeRows().top(), before);
+    // A drop outside both rows changes nothing.
+    mouse(top, QEvent::MouseButtonPress, s);
+    mouse(top, QEvent::MouseMove, s + QPointF(0, 300));
+    mouse(top, QEvent::MouseButtonRelease, s + QPointF(0, 300));
+    EXPECT_EQ(c->modeRows().top(), before);
+
+    // A new window reads the swapped rows.
+    Controller* d = open();
+    EXPECT_EQ(d->segTop()->labels()[0], "Accounting");
+}
+
+TEST_F(CalculatorWindowTest, ModesOfLaterIssuesShowAnEmptyBody) {
+    Controller* c = open(CalcMode::units);
+    EXPECT_EQ(c->keyGrid(), nullptr);
+    EXPECT_TRUE(c->body()->findChildren<QAbstractButton*>().isEmpty());
+    type(c, {press(Qt::Key_5, "5")});
+    EXPECT_EQ(c->keypad.display(), "0") << "the key monitor passes keys in other modes";
+}
+
+TEST_F(CalculatorWindowTest, ThemeCycleReskinsEveryWindow) {
+    Controller* a = open();
+    Controller* b = open();
+    auto zoneColor = [](Controller* c) {
+        return c->window()->findChild<CalcSkinnedView*>("modeZone")->layer.background;
+    };
+    auto keyColor = [](Controller* c) { return static_cast<CalcSkinnedButton*>(key(c, "7"))->layer.background; };
+    EXPECT_EQ(a->skinToggleButton()->property("symbolName"), "circle.lefthalf.filled");
+    EXPECT_EQ(a->skinToggleButton()->toolTip(), "Theme: as in system");
+
+    QTest::mouseClick(a->skinToggleButton(), Qt::LeftButton);
+    EXPECT_EQ(Settings::shared().calculatorTheme(), CalcTheme::light);
+    EXPECT_EQ(world.defaults->object("calculatorTheme"), "light");
+    for (Controller* c : {a, b}) {
+        EXPECT_EQ(c->skinToggleButton()->property("symbolName"), "sun.max.fill");
+        EXPECT_EQ(c->skinToggleButton()->toolTip(), "Theme: light");
+        EXPECT_EQ(zoneColor(c), QColor::fromRgbF(0.89, 0.89, 0.89, 1));
+        EXPECT_EQ(keyColor(c), QColor::fromRgbF(1, 1, 1, 1));
+    }
+    QTest::mouseClick(b->skinToggleButton(), Qt::LeftButton);
+    for (Controller* c : {a, b}) {
+        EXPECT_EQ(c->skinToggleButton()->property("symbolName"), "moon.fill");
+        EXPECT_EQ(c->skinToggleButton()->toolTip(), "Theme: dark");
+        EXPECT_EQ(zoneColor(c), QColor::fromRgbF(0.10, 0.10, 0.10, 1));
+        EXPECT_EQ(keyColor(c), QColor::fromRgbF(0.20, 0.20, 0.20, 1));
+    }
+    // Under the system theme a switch of the system's appearance re-skins 0.2 s after it arrives.
+    QTest::mouseClick(a->skinToggleButton(), Qt::LeftButton);
+    EXPECT_EQ(a->skinToggleButton()->property("symbolName"), "circle.lefthalf.filled");
+    EXPECT_EQ(zoneColor(a), QColor::fromRgbF(0.89, 0.89, 0.89, 1));
+    world.defaults->setValue(platform::Defaults::globalDomain, "AppleInterfaceStyle", QString("Dark"));
+    world.distributed->post("AppleInterfaceThemeChangedNotification", {}, {});
+    scheduler().advance(0.19);
+    EXPECT_EQ(zoneColor(a), QColor::fromRgbF(0.89, 0.89, 0.89, 1));
+    scheduler().advance(0.02);
+    EXPECT_EQ(zoneColor(a), QColor::fromRgbF(0.10, 0.10, 0.10, 1));
+    EXPECT_EQ(zoneColor(b), QColor::fromRgbF(0.10, 0.10, 0.10, 1));
+    // A new window takes the stored theme.
+    Settings::shared().setCalculatorTheme(CalcTheme::light);
+    Controller* c = open();
+    EXPECT_EQ(zoneColor(c), QColor::fromRgbF(0.89, 0.89, 0.89, 1));
+}
+
+TEST_F(CalculatorWindowTest, SuiteLaunchesTheStandaloneCalculatorOrOpensOneItself) {
+    QTemporaryDir dir;
+    world.bundle->set(dir.filePath("Tovrika.app"), QVariantMap{});
+    QDir().mkpath(dir.filePath("Ostrevan Calculator.app"));
+    Controller::openOrFocus();
+    ASSERT_EQ(world.workspace->openedApplications.size(), 1);
+    EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, dir.filePath("Ostrevan Calculator.app"));
+    EXPECT_TRUE(Controller::openControllers().empty());
+
+    // A launch that fails is logged and answered with a window of our own.
+    world.workspace->launchSucceeds = false;
+    Controller::openOrFocus();
+    EXPECT_EQ(Controller::openControllers().size(), 1u);
+    EXPECT_TRUE(log().contains("could not launch"));
+}
+
+TEST_F(CalculatorWindowTest, OpenOrFocusFrontsTheNewestWindowAndClosingLeavesTheList) {
+    Controller* a = open();
+    Controller* b = open();
+    Controller::openOrFocus();
+    EXPECT_EQ(Controller::openControllers().size(), 2u);
+    EXPECT_EQ(Controller::openControllers().back(), b);
+    a->window()->close();
+    EXPECT_EQ(Controller::openControllers(), std::vector<Controller*>{b});
+    b->newWindowForTab();
+    EXPECT_EQ(Controller::openControllers().size(), 2u);
+}
+
+TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
+    CalculatorAppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(Controller::standalone);
+    ASSERT_EQ(Controller::openControllers().size(), 1u);
+    Controller* first = Controller::openControllers().front();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(first->window()->geometry().center(), screen.center());
+
+    QStringList menus;
+    QAction* newWindow = nullptr;
+    for (QAction* m : first->window()->menuBar()->actions()) {
+        menus << m->text();
+        if (m->menu())
+            for (QAction* item : m->menu()->actions())
+                if (item->text() == "New Window") newWindow = item;
+    }
+    EXPECT_EQ(menus, QStringList({"Ostrevan Calculator", "File", "Edit"}));
+    ASSERT_NE(newWindow, nullptr);
+    EXPECT_EQ(newWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    newWindow->trigger();
+    ASSERT_EQ(Controller::openControllers().size(), 2u);
+    EXPECT_EQ(Controller::openControllers()[1]->window()->pos(), first->window()->pos() + QPoint(24, 24));
+
+    EXPECT_TRUE(delegate.applicationShouldTerminateAfterLastWindowClosed());
+    closeAll();
+    EXPECT_TRUE(delegate.applicationShouldHandleReopen(false));
+    EXPECT_EQ(Controller::openControllers().size(), 1u) << "reopening without a window opens one";
+}
+
+// Renders each keypad in both themes; the keys carry the theme's key colour. With
+// TOVRIKA_SCREENSHOT_DIR set the images are kept there.
+TEST_F(CalculatorWindowTest, KeypadsRenderInLightAndDarkThemes) {
+    const QString dir = qEnvironmentVariable("TOVRIKA_SCREENSHOT_DIR");
+    for (CalcTheme theme : {CalcTheme::light, CalcTheme::dark}) {
+        Settings::shared().setCalculatorTheme(theme);
+        for (CalcMode mode : {CalcMode::simple, CalcMode::engineering, CalcMode::accounting}) {
+            Controller* c = open(mode);
+            click(c, "1 2 × 5 = M+ 1 2 3 4 5 6 7 . 8 9");
+            QApplication::processEvents();
+            const QImage image = c->window()->grab().toImage();
+            QAbstractButton* seven = key(c, "7");
+            const QPoint probe = seven->mapTo(c->window(), QPoint(5, seven->height() / 2));
+            const QColor pixel = image.pixelColor(probe * image.devicePixelRatio());
+            EXPECT_EQ(pixel.red(), theme == CalcTheme::light ? 255 : 51) << int(mode);
+            if (!dir.isEmpty())
+                image.save(QString("%1/%2-%3.png").arg(dir, calcModeTitle(mode), calcThemeRawValue(theme)));
+            c->window()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}

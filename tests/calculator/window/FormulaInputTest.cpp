@@ -1,0 +1,59 @@
+#include "calculator/window/FormulaInput.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovrika;
+
+TEST(FormulaInput, NormalizesOperatorsSpacesAndDecimalCommas) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2 + 3 × 4", "2+3*4"},
+        {"1,5 × 2", "1.5*2"},
+        {"8 ÷ 2 − 1 – 1 — 1", "8/2-1-1-1"},
+        {"max(1,2)", "max(1,2)"},
+        {"max(1,5; 2)", "max(1,5;2)"},
+        {"1,5 + max(1, 2)", "1.5+max(1,2)"},
+        {"integrate(x^2, 0, 1)", "integrate(x^2,0,1)"},
+        {"[1,2;3,4]", "[1,2;3,4]"},
+        {" \t2\n", "2"},
+        {"   ", ""},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(FormulaInput::normalizedExpression(QString::fromUtf8(in)), out) << in;
+}
+
+TEST(FormulaInput, MirrorLeavesTheUsersOwnText) {
+    EXPECT_TRUE(FormulaInput::mayMirrorOver("", "12 +"));
+    EXPECT_TRUE(FormulaInput::mayMirrorOver("12 +", "12 +"));
+    EXPECT_FALSE(FormulaInput::mayMirrorOver("sqrt(2)", "12 +"));
+}
+
+TEST(FormulaInput, KeysMapToKeypadKeysByPositionWhateverTheLayout) {
+    struct Case {
+        std::optional<int> code;
+        bool shift;
+        const char* chars;
+        std::optional<QString> key;
+    };
+    const Case cases[] = {
+        {36, false, "\r", "="},      {76, false, "\x03", "="},  {51, false, "\x7f", "⌫"}, {53, false, "\x1b", "C"},
+        {18, false, "!", "1"},       {29, false, "", "0"},      {47, false, "ю", "."},    {43, false, "б", "."},
+        {24, true, "", "+"},         {24, false, "", "="},      {27, false, "", "−"},     {28, true, "", "×"},
+        {44, false, ".", "÷"},       {23, true, "", "%"},       {18, true, "", std::nullopt},
+        {83, false, "", "1"},        {92, true, "", "9"},       {67, false, "", "×"},     {69, false, "", "+"},
+        {78, false, "", "−"},        {75, false, "", "÷"},      {65, false, "", "."},     {81, false, "", "="},
+        {std::nullopt, false, "7", "7"}, {std::nullopt, false, ",", "."}, {std::nullopt, false, "n", std::nullopt},
+        {std::nullopt, false, "", std::nullopt}, {0, false, "a", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormulaInput::keypadKey(c.code, c.shift, QString::fromUtf8(c.chars)), c.key)
+            << (c.code ? *c.code : -1) << " " << c.chars;
+}
+
+TEST(FormulaInput, X11KeyCodesGiveVirtualKeyCodes) {
+    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(10), 18); // 1
+    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(60), 47); // period position
+    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(59), 43); // comma position
+    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(36), 36); // Return
+    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(104), 76); // keypad Enter
+    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(87), 83); // keypad 1
+    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(38), std::nullopt); // a letter
+}
