@@ -41,10 +41,11 @@ void CalculatorAppDelegate::watchApplication() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return;
     // The platform asks these questions of a delegate; Qt only reports the events.
-    QObject::connect(app, &QGuiApplication::lastWindowClosed, app, [this] {
+    watcher_ = std::make_unique<QObject>();
+    QObject::connect(app, &QGuiApplication::lastWindowClosed, watcher_.get(), [this] {
         if (applicationShouldTerminateAfterLastWindowClosed()) platform::service<platform::ApplicationHost>().terminate();
     });
-    QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [this](Qt::ApplicationState state) {
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, watcher_.get(), [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) return;
         applicationDidBecomeActive();
         if (!hasVisibleWindows()) applicationShouldHandleReopen(false);

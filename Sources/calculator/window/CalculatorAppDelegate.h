@@ -1,6 +1,9 @@
 #pragma once
 #include "app/ApplicationDelegate.h"
 
+#include <QObject>
+#include <memory>
+
 class QMainWindow;
 
 namespace tovrika {
@@ -21,6 +24,7 @@ public:
 
 private:
     void watchApplication();
+    std::unique_ptr<QObject> watcher_; // the application's signals reach this delegate while it lives
 };
 
 } // namespace tovrika

@@ -307,7 +307,6 @@ CalculatorWindowController::CalculatorWindowController() {
     w->setMinimumSize(200, 280);
     CalcSkin::applyTheme(w, Settings::shared().calculatorTheme());
 
-    consoleEvaluator_ = FormulaEvaluator::make();
     keypad.onHistoryEntry = [this](const HistoryEntry& e) { addHistoryEntry(e); };
     keypad.onRefresh = [this] { refreshDisplay(); };
     keypad.onMirror = [this] { mirrorToFormulaField(); };
@@ -672,13 +671,8 @@ void CalculatorWindowController::formulaEntered() {
     if (!formulaField_) return;
     const QString normalized = FormulaInput::normalizedExpression(formulaField_->text());
     if (normalized.isEmpty()) return;
-    if (!consoleEvaluator_) {
-        memoryLabel_->setText(QStringLiteral("⚠ ") + tr("formulas are not available"));
-        formulaField_->clear();
-        return;
-    }
-    const QString result = consoleEvaluator_->run(normalized);
-    if (auto x = consoleEvaluator_->lastValue()) {
+    const QString result = consoleEvaluator.run(normalized);
+    if (auto x = consoleEvaluator.lastValue) {
         keypad.setValue(*x);
         addHistoryEntry({normalized, keypad.display()});
         memoryLabel_->setText(QString());

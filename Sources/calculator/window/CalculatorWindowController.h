@@ -1,10 +1,10 @@
 #pragma once
 // One calculator window: the mode zone with its two rows, the body of the current mode, the
 // keypad state, the history and the theme button. Open windows live in openControllers().
+#include "calculator/engine/ScriptEvaluator.h"
 #include "calculator/window/CalcTheme.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculationHistory.h"
-#include "calculator/window/FormulaEvaluator.h"
 #include "calculator/window/KeypadCalculator.h"
 #include "calculator/window/ModeRows.h"
 #include "platform/NotificationCenter.h"
@@ -92,7 +92,7 @@ public:
     CalcSkinnedButton* degButton() const { return degButton_; }
     QWidget* keyGrid() const { return keyGrid_; }
     // The window's script interpreter, shared by the formula field and the console.
-    FormulaEvaluator* consoleEvaluator() const { return consoleEvaluator_.get(); }
+    ScriptEvaluator consoleEvaluator;
 
     // --- history ---
     QList<HistoryEntry> history;
@@ -138,7 +138,6 @@ private:
     QToolButton* skinToggleButton_ = nullptr;
     QWidget* titleAccessory_ = nullptr;
     QString lastMirroredFormula;
-    std::unique_ptr<FormulaEvaluator> consoleEvaluator_;
     bool keyMonitorInstalled_ = false;
     platform::ObserverToken themeObserver_ = 0;
 };

@@ -24,25 +24,6 @@ using Controller = CalculatorWindowController;
 
 namespace {
 
-// Answers fixed lines the way the interpreter does.
-class ScriptedEvaluator : public FormulaEvaluator {
-public:
-    QString run(const QString& line) override {
-        lines.append(line);
-        last_.reset();
-        if (line == "2+3*4") return last_ = 14, "14";
-        if (line == "2*3") return last_ = 6, "6";
-        if (line == "max(1,2)") return last_ = 2, "2";
-        if (line == "f(x)=x^2") return "f(x) = x^2";
-        return QStringLiteral("⚠︎ ошибка в выражении");
-    }
-    std::optional<double> lastValue() const override { return last_; }
-    static inline QStringList lines;
-
-private:
-    std::optional<double> last_;
-};
-
 class CalculatorWindowTest : public test::SimFixture {
 protected:
     void SetUp() override {
@@ -53,15 +34,12 @@ protected:
         savedDialogs = Controller::dialogs();
         Controller::dialogs().beep = [this] { ++beeps; };
         Controller::dialogs().warn = [this](QWidget*, const QString& m) { warnings << m; };
-        FormulaEvaluator::factory() = [] { return std::make_unique<ScriptedEvaluator>(); };
-        ScriptedEvaluator::lines.clear();
     }
     void TearDown() override {
         closeAll();
         Controller::dialogs() = savedDialogs;
         Controller::standalone = false;
         Controller::menuInstaller = nullptr;
-        FormulaEvaluator::factory() = nullptr;
         SimFixture::TearDown();
     }
     static void closeAll() {
@@ -231,15 +209,22 @@ TEST_F(CalculatorWindowTest, FormulaFieldEvaluatesMirrorsAndWarns) {
 
     c->formulaField()->setText("2 + 3 × 4");
     c->formulaEntered();
-    EXPECT_EQ(ScriptedEvaluator::lines.value(0), "2+3*4");
     EXPECT_EQ(shown(c), "14");
     EXPECT_EQ(c->history.value(0), (HistoryEntry{"2+3*4", "14"}));
     EXPECT_EQ(c->formulaField()->text(), "");
 
-    // A list keeps its commas.
-    c->formulaField()->setText("max(1,2)");
+    // A comma outside parentheses is a decimal point (lists keep theirs, see FormulaInputTest).
+    c->formulaField()->setText("1,5 × 2");
     c->formulaEntered();
-    EXPECT_EQ(shown(c), "2");
+    EXPECT_EQ(shown(c), "3");
+
+    // The window's interpreter keeps its variables between formulas.
+    c->formulaField()->setText("a = 5");
+    c->formulaEntered();
+    c->formulaField()->setText("a*2");
+    c->formulaEntered();
+    EXPECT_EQ(shown(c), "10");
+    EXPECT_EQ(c->consoleEvaluator.vars.value("a"), 5);
 
     // A pending operation survives a formula: 5 + (2*3) = 11.
     click(c, "5 +");
