@@ -7,6 +7,7 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimInputSources.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSounds.h"
 #include "platform/sim/SimWorld.h"
 
 #include <QCoreApplication>

@@ -9,6 +9,7 @@ list(APPEND PLATFORM_KEYBOARD_SOURCES
   sim/SimTextField.h sim/SimTextField.cpp
   sim/SimInputSources.h sim/SimInputSources.cpp
   sim/SimPasteboard.h
+  sim/SimSounds.h
   linux/XkbKeyLayout.h linux/XkbKeyLayout.cpp
   linux/QtPasteboard.h linux/QtPasteboard.cpp
 )

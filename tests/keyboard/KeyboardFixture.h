@@ -5,6 +5,7 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimInputSources.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSounds.h"
 #include "platform/sim/SimTextField.h"
 #include "support/SimFixture.h"
 

@@ -11,6 +11,7 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimInputSources.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSounds.h"
 #include <QGuiApplication>
 
 #include <QCoreApplication>

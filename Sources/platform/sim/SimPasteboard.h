@@ -1,8 +1,6 @@
 #pragma once
 #include "platform/Pasteboard.h"
-#include "platform/Sounds.h"
-
-#include <QStringList>
+#include "platform/sim/SimSounds.h" // older includers find the sounds here
 
 namespace tovrika::platform::sim {
 
@@ -23,13 +21,6 @@ public:
 private:
     QList<Item> items_;
     qint64 changeCount_ = 0;
-};
-
-// Records the sounds played.
-class SimSounds : public Sounds {
-public:
-    void play(const QString& name) override { played.append(name); }
-    QStringList played;
 };
 
 } // namespace tovrika::platform::sim
