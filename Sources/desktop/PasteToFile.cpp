@@ -1,4 +1,5 @@
 #include "desktop/PasteToFile.h"
+#include "platform/Pasteboard.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -19,9 +20,18 @@ bool PasteToFile::isFrontmostFileManager() {
     return false;
 }
 
-// Reading the clipboard's types arrives with the clipboard work; until then nothing counts as
-// fileable, so the paste keys reach the application.
-bool PasteToFile::clipboardHasFileableContent() { return false; }
+bool PasteToFile::clipboardHasFileableContent() {
+    auto* pasteboard = platform::services().find<platform::Pasteboard>();
+    if (!pasteboard) return false;
+    const auto items = pasteboard->items();
+    // Files already on the clipboard paste as themselves.
+    for (const auto& item : items)
+        if (item.contains("text/uri-list") && item.value("text/uri-list").trimmed().startsWith("file:")) return false;
+    for (const auto& item : items)
+        if (item.contains("image/png") || item.contains("image/tiff")) return true;
+    const auto text = pasteboard->string();
+    return text && !text->isEmpty();
+}
 
 void PasteToFile::run() { ++runCount; }
 int PasteToFile::runs() { return runCount; }

@@ -5,6 +5,7 @@ list(APPEND PLATFORM_SHELL_SOURCES
   sim/SimLoginItems.h sim/SimUrlEvents.h
   linux/XdgLoginItems.h linux/XdgLoginItems.cpp
   linux/DBusUrlEvents.h linux/DBusUrlEvents.cpp
+  linux/XdgUrlSchemes.h linux/XdgUrlSchemes.cpp
 )
 
 # The tray needs Qt Widgets, which the platform library itself does not link.

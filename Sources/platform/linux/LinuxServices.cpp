@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/DBusUrlEvents.h"
 #include "platform/linux/XdgLoginItems.h"
+#include "platform/linux/XdgUrlSchemes.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/sim/SimEventTaps.h"
@@ -200,6 +201,7 @@ void installLinuxServices(const QString& executablePath) {
     const QString name = bundle->infoString("CFBundleName").isEmpty() ? QString("Tovrika") : bundle->infoString("CFBundleName");
     r.install<LoginItems>(std::make_shared<XdgLoginItems>(domain, name, executablePath));
     r.install<UrlEvents>(std::make_shared<DBusUrlEvents>(domain));
+    registerUrlSchemes(*bundle, executablePath, r.get<Processes>());
 }
 
 } // namespace tovrika::platform::linux_backend

@@ -1,0 +1,85 @@
+#include "app/Settings.h"
+#include "desktop/PasteToFile.h"
+#include "desktop/SleepBlocker.h"
+#include "desktop/TrackpadScrollDirection.h"
+#include "platform/sim/SimPasteboard.h"
+#include "support/SimFixture.h"
+
+namespace tovrika::test {
+namespace {
+
+class DesktopServicesTest : public SimFixture {
+protected:
+    void pmsetAnswers(const QByteArray& settings, const QByteArray& sources) {
+        world.processes->respond("/usr/bin/pmset", [=](const QStringList& args, const QByteArray&) {
+            platform::ProcessResult r;
+            r.started = true;
+            r.exitCode = 0;
+            r.standardOutput = args == QStringList{"-g"} ? settings : args == QStringList{"-g", "ps"} ? sources : "";
+            return r;
+        });
+    }
+    void front(const QString& name, const QString& bundlePath = {}) {
+        platform::RunningApplication app;
+        app.pid = 77;
+        app.name = name;
+        app.bundlePath = bundlePath;
+        app.active = true;
+        world.workspace->launch(app);
+    }
+};
+
+TEST_F(DesktopServicesTest, PowerSettingsAreReadFromTheTool) {
+    pmsetAnswers("System-wide power settings:\n SleepDisabled\t\t1\n", "Now drawing from 'Battery Power'\n -InternalBattery-0");
+    EXPECT_TRUE(SleepBlocker::isDisableSleepOnBatteryActive());
+    EXPECT_EQ(SleepBlocker::currentPowerSource(), "Battery Power");
+    pmsetAnswers("Currently in use:\n standby 1\n", "nothing useful");
+    EXPECT_FALSE(SleepBlocker::isDisableSleepOnBatteryActive());
+    EXPECT_EQ(SleepBlocker::currentPowerSource(), std::nullopt);
+}
+
+TEST_F(DesktopServicesTest, KeepAwakeToggleStoresTheFlagAndTheAssertion) {
+    bool done = false;
+    SleepBlocker::requestToggle(true, [&](bool ok) { done = ok; });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(SleepBlocker::assertionHeld());
+    EXPECT_TRUE(Settings::shared().flag(Settings::Key::sleepBlockerEnabled, false));
+    SleepBlocker::requestToggle(false, nullptr);
+    EXPECT_FALSE(SleepBlocker::assertionHeld());
+}
+
+TEST_F(DesktopServicesTest, NaturalScrollingWritesTrueForNotInverted) {
+    EXPECT_TRUE(TrackpadScrollDirection::setInverted(false));
+    EXPECT_EQ(world.defaults->value("NSGlobalDomain", "com.apple.swipescrolldirection"), QVariant(true));
+    ASSERT_EQ(world.distributed->posted.size(), 1);
+    EXPECT_EQ(world.distributed->posted[0].name, "SwipeScrollDirectionDidChangeNotification");
+}
+
+TEST_F(DesktopServicesTest, FileManagerInFront) {
+    EXPECT_FALSE(PasteToFile::isFrontmostFileManager());
+    front("Finder");
+    EXPECT_TRUE(PasteToFile::isFrontmostFileManager());
+    world.workspace->terminate(77);
+    front("Text Editor", "/Applications/Text Editor.app");
+    EXPECT_FALSE(PasteToFile::isFrontmostFileManager());
+    world.workspace->terminate(77);
+    front("Dateien", "/usr/share/Nautilus.app");
+    EXPECT_TRUE(PasteToFile::isFrontmostFileManager());
+}
+
+TEST_F(DesktopServicesTest, FileableClipboardContent) {
+    auto pasteboard = std::make_shared<platform::sim::SimPasteboard>();
+    platform::install<platform::Pasteboard>(pasteboard);
+    EXPECT_FALSE(PasteToFile::clipboardHasFileableContent());
+    pasteboard->setString("");
+    EXPECT_FALSE(PasteToFile::clipboardHasFileableContent());
+    pasteboard->setString("notes");
+    EXPECT_TRUE(PasteToFile::clipboardHasFileableContent());
+    pasteboard->writeItems({{{"image/png", QByteArray("\x89PNG")}}});
+    EXPECT_TRUE(PasteToFile::clipboardHasFileableContent());
+    pasteboard->writeItems({{{"text/uri-list", QByteArray("file:///home/u/a.png\r\n")}, {"image/png", QByteArray("x")}}});
+    EXPECT_FALSE(PasteToFile::clipboardHasFileableContent());
+}
+
+} // namespace
+} // namespace tovrika::test

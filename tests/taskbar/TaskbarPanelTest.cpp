@@ -1,0 +1,62 @@
+#include "app/Settings.h"
+#include "support/SimFixture.h"
+#include "taskbar/DirazireZadidurTray.h"
+#include "taskbar/TaskbarPanel.h"
+
+namespace tovrika::test {
+namespace {
+
+class TaskbarPanelTest : public SimFixture {
+protected:
+    QVariant clock(const char* key) const { return world.defaults->value("com.apple.menuextra.clock", key); }
+    QVariant own(const char* key) const { return world.defaults->value("com.kolbar.tovrika", key); }
+};
+
+TEST_F(TaskbarPanelTest, HidingTheClockRemembersItsStyleOnceAndShowingGivesItBack) {
+    world.defaults->setValue("com.apple.menuextra.clock", "IsAnalog", true);
+    TaskbarPanel::setSystemMenuBarClockHidden(true);
+    EXPECT_EQ(own(TaskbarPanel::clockWasAnalogKey), QVariant(true));
+    EXPECT_TRUE(TaskbarPanel::menuBarClockHidden());
+    // A second hide keeps the first remembered style.
+    world.defaults->setValue("com.apple.menuextra.clock", "IsAnalog", true);
+    TaskbarPanel::setSystemMenuBarClockHidden(true);
+    TaskbarPanel::setSystemMenuBarClockHidden(false);
+    EXPECT_EQ(clock("IsAnalog"), QVariant(true));
+    EXPECT_FALSE(own(TaskbarPanel::clockWasAnalogKey).isValid());
+    EXPECT_FALSE(TaskbarPanel::menuBarClockHidden());
+    EXPECT_TRUE(world.processes->commandLines().contains("/usr/bin/killall ControlCenter"));
+}
+
+TEST_F(TaskbarPanelTest, StartMovesTheDockAsideAndTeardownGivesItBack) {
+    TaskbarPanel& bar = TaskbarPanel::shared();
+    EXPECT_FALSE(TaskbarPanel::dockAdjusted());
+    bar.start();
+    EXPECT_TRUE(bar.isRunning());
+    EXPECT_TRUE(TaskbarPanel::dockAdjusted());
+    EXPECT_TRUE(world.processes->commandLines().contains("/usr/bin/defaults write com.apple.dock orientation -string right"));
+    bar.teardown(true);
+    EXPECT_FALSE(bar.isRunning());
+    EXPECT_FALSE(TaskbarPanel::dockAdjusted());
+    const QStringList lines = world.processes->commandLines();
+    const qsizetype dock = lines.indexOf("/usr/bin/defaults write com.apple.dock orientation -string bottom");
+    const qsizetype showDate = lines.indexOf("/usr/bin/defaults write com.apple.menuextra.clock ShowDate -int 1");
+    ASSERT_GE(dock, 0);
+    EXPECT_GT(showDate, dock);
+}
+
+TEST_F(TaskbarPanelTest, StageStripOnTheRightPutsTheDockLeft) {
+    Settings::shared().set(true, Settings::Key::stageStripOnRightEnabled);
+    TaskbarPanel::ensureDockOutOfTheWay();
+    EXPECT_TRUE(world.processes->commandLines().contains("/usr/bin/defaults write com.apple.dock orientation -string left"));
+}
+
+TEST_F(TaskbarPanelTest, VpnQueryIsOneDistributedNotificationWithoutObject) {
+    DirazireZadidurTray::shared().postQuery();
+    ASSERT_EQ(world.distributed->posted.size(), 1);
+    EXPECT_EQ(world.distributed->posted[0].name, "zar.izividoredazazi.tray.query");
+    EXPECT_TRUE(world.distributed->posted[0].object.isEmpty());
+    EXPECT_TRUE(world.distributed->posted[0].userInfo.isEmpty());
+}
+
+} // namespace
+} // namespace tovrika::test
