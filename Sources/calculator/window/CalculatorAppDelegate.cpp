@@ -2,6 +2,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Services.h"
+#include "platform/Workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +82,16 @@ void CalculatorAppDelegate::buildMenu(QMainWindow* window) {
         for (auto* c : CalculatorWindowController::openControllers())
             if (c->window()) c->window()->showMinimized();
     });
+    addItem(app, tr("Hide Others"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H), [] {
+        auto& workspace = platform::service<platform::Workspace>();
+        const qint64 self = QCoreApplication::applicationPid();
+        for (const auto& other : workspace.runningApplications())
+            if (other.pid != self) workspace.hide(other.pid);
+    });
     addItem(app, tr("Show All"), {}, [] {
+        auto& workspace = platform::service<platform::Workspace>();
+        for (const auto& other : workspace.runningApplications())
+            if (other.hidden) workspace.unhide(other.pid);
         for (auto* c : CalculatorWindowController::openControllers())
             if (c->window() && c->window()->isMinimized()) c->window()->showNormal();
     });

@@ -500,15 +500,28 @@ TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(first->window()->geometry().center(), screen.center());
 
-    QStringList menus;
+    QStringList menus, items;
     QAction* newWindow = nullptr;
+    QAction* hideOthers = nullptr;
     for (QAction* m : first->window()->menuBar()->actions()) {
         menus << m->text();
         if (m->menu())
-            for (QAction* item : m->menu()->actions())
+            for (QAction* item : m->menu()->actions()) {
+                if (!item->isSeparator()) items << item->text();
                 if (item->text() == "New Window") newWindow = item;
+                if (item->text() == "Hide Others") hideOthers = item;
+            }
     }
     EXPECT_EQ(menus, QStringList({"Ostrevan Calculator", "File", "Edit"}));
+    EXPECT_EQ(items, QStringList({"About Ostrevan Calculator", "Hide", "Hide Others", "Show All", "Quit Ostrevan Calculator",
+                                  "New Window", "Close", "Undo", "Redo", "Cut", "Copy", "Paste", "Select All"}));
+    platform::RunningApplication other;
+    other.pid = 777;
+    other.name = "Other";
+    world.workspace->launch(other);
+    ASSERT_NE(hideOthers, nullptr);
+    hideOthers->trigger();
+    EXPECT_TRUE(world.workspace->find(777)->hidden);
     ASSERT_NE(newWindow, nullptr);
     EXPECT_EQ(newWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     newWindow->trigger();

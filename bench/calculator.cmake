@@ -1,0 +1,2 @@
+add_executable(bench_calculator CalculatorBench.cpp)
+target_link_libraries(bench_calculator PRIVATE tovrika_calc_window_core benchmark::benchmark)
