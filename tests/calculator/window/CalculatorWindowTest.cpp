@@ -198,6 +198,27 @@ TEST_F(CalculatorWindowTest, KeyboardDrivesEveryKeypadButNotATextField) {
     }
 }
 
+TEST_F(CalculatorWindowTest, KeypadSeesKeysBeforeMenuShortcuts) {
+    Controller* c = open();
+    int fired = 0;
+    auto* digit = new QAction(c->window());
+    digit->setShortcut(QKeySequence(Qt::Key_5));
+    auto* letter = new QAction(c->window());
+    letter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QObject::connect(digit, &QAction::triggered, [&] { ++fired; });
+    QObject::connect(letter, &QAction::triggered, [&] { fired += 10; });
+    c->window()->addAction(digit);
+    c->window()->addAction(letter);
+    c->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
+    QTest::keyClick(c->window(), Qt::Key_5);
+    EXPECT_EQ(c->keypad.display(), "5");
+    EXPECT_EQ(fired, 0);
+    QTest::keyClick(c->window(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(fired, 10) << "a letter with Control goes on to the menus";
+    EXPECT_EQ(c->keypad.display(), "5");
+}
+
 TEST_F(CalculatorWindowTest, FormulaFieldEvaluatesMirrorsAndWarns) {
     Controller* c = open();
     click(c, "1 2 +");
