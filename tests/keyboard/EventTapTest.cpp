@@ -230,17 +230,43 @@ TEST_F(EventTapTest, PunctuationDoublePressTypesOneCharacter) {
     EXPECT_EQ(text(), "<,<");
 }
 
+// The layout-switching examples again, typed through the real dispatcher.
 TEST_F(EventTapTest, TypingThroughTheTapReachesTheAutoSwitcherAndTheField) {
     makeTap();
-    typeKeys("ghbdtn ");
-    settle();
-    EXPECT_EQ(text(), "привет ");
-    EXPECT_EQ(currentSourceID(), "xkb:ru");
-    field->setText({});
-    scheduler().advance(5);
-    typeKeys("ult-nj ");
-    settle();
-    EXPECT_EQ(text(), "где-то ");
+    struct Scenario {
+        const char* name;
+        bool russianFirst;
+        QString keys;
+        QString text;
+        const char* source;
+    };
+    const Scenario scenarios[] = {
+        {"wrong layout, English current", false, "ghbdtn ", "привет ", "xkb:ru"},
+        {"wrong layout, Russian current", true, "руддщ ", "hello ", "xkb:us"},
+        {"known English word stays", false, "the ", "the ", "xkb:us"},
+        {"trailing comma read as б", false, "kj, ", "лоб ", "xkb:ru"},
+        {"known word with trailing comma stays", false, "ok, ", "ok, ", "xkb:us"},
+        {"acronym with Shift stays", false, "NASA ", "NASA ", "xkb:us"},
+        {"half the gap with a hyphen", false, "ult-nj ", "где-то ", "xkb:ru"},
+        {"Return after a switched word", false, "ghbdtn\r", "привет\n", "xkb:ru"},
+    };
+    for (const Scenario& sc : scenarios) {
+        SCOPED_TRACE(sc.name);
+        field->setText({});
+        selectSource(sc.russianFirst ? SimInputSources::russian() : SimInputSources::english());
+        scheduler().advance(5);
+        QString keys = sc.keys;
+        const bool returnAtEnd = keys.endsWith('\r');
+        if (returnAtEnd) keys.chop(1);
+        typeKeys(keys);
+        if (returnAtEnd) {
+            settle();
+            press(36);
+        }
+        settle();
+        EXPECT_EQ(text(), sc.text);
+        EXPECT_EQ(currentSourceID(), sc.source);
+    }
     // With the setting off the keys pass as typed.
     set(K::autoSwitchLayoutEnabled, false);
     field->setText({});
@@ -248,6 +274,25 @@ TEST_F(EventTapTest, TypingThroughTheTapReachesTheAutoSwitcherAndTheField) {
     typeKeys("ghbdtn ");
     settle();
     EXPECT_EQ(text(), "ghbdtn ");
+}
+
+TEST_F(EventTapTest, ConvertHotkeyThroughTheTap) {
+    makeTap();
+    // Nothing selected: the word being typed converts, a second press undoes.
+    typeKeys("ghbdtn");
+    settle();
+    press(42, Command);
+    for (int i = 0; i < 100; ++i) settle(), scheduler().advance(0.01);
+    EXPECT_EQ(text(), "привет");
+    // A selection converts through the clipboard, which is given back afterwards.
+    pasteboard->setString("keep me");
+    field->setText("ytn");
+    field->select(0, 3);
+    selectSource(SimInputSources::english());
+    press(42, Command);
+    for (int i = 0; i < 100; ++i) settle(), scheduler().advance(0.01);
+    EXPECT_EQ(text(), "нет");
+    EXPECT_EQ(pasteboard->string(), "keep me");
 }
 
 TEST_F(EventTapTest, AClickInsideAWordStartsANewWord) {
