@@ -357,6 +357,23 @@ TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
     c->importHistory();
     EXPECT_EQ(c->history, made);
 
+    // A file that is not UTF-8 text is ignored without a word; a failed write is reported.
+    const QString binary = dir.filePath("binary.json");
+    QFile b(binary);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("[{\"expr\":\"\xff\xfe\",\"result\":\"1\"}]");
+    b.close();
+    Controller::dialogs().openFile = [binary](QWidget*) { return binary; };
+    c->importHistory();
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_EQ(c->history, made);
+    Controller::dialogs().saveFile = [&dir](QWidget*, const QString&, const QString&) {
+        return dir.filePath("missing/folder/h.json");
+    };
+    c->exportHistory();
+    EXPECT_EQ(warnings.size(), 1);
+    warnings.clear();
+
     const QString bad = dir.filePath("bad.json");
     QFile f(bad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -431,6 +448,19 @@ TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
     // A new window reads the swapped rows.
     Controller* d = open();
     EXPECT_EQ(d->segTop()->labels()[0], "Accounting");
+}
+
+TEST_F(CalculatorWindowTest, AnEmptyRowIgnoresClicks) {
+    QVariantList all;
+    for (int i = 0; i < 14; ++i) all.append(qlonglong(i));
+    world.defaults->set(ModeRows::topKey, all);
+    world.defaults->set(ModeRows::bottomKey, QVariantList{});
+    Controller* c = open();
+    EXPECT_EQ(c->segTop()->segmentCount(), 14);
+    EXPECT_EQ(c->segBottom()->segmentCount(), 0);
+    QTest::mouseClick(c->segBottom(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(c->mode, CalcMode::simple);
+    EXPECT_EQ(c->segTop()->selectedSegment(), 0);
 }
 
 TEST_F(CalculatorWindowTest, ModesOfLaterIssuesShowAnEmptyBody) {
