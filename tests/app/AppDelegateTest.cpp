@@ -279,6 +279,48 @@ TEST_F(AppDelegateTest, MenuRemembersTheLastOtherFrontmostApplication) {
     EXPECT_TRUE(features->contains("showClipboardPopup(700)"));
 }
 
+TEST_F(AppDelegateTest, SnapFromTheMenuActivatesThePreviousApplicationFirst) {
+    launch();
+    world.workspace->launch(runningApp(700, "org.editor", true));
+    delegate.showStatusMenu();
+    world.workspace->launch(runningApp(4242, "com.kolbar.tovrika"));
+    world.workspace->activate(4242);
+    item("menuSnapRight")->trigger();
+    scheduler().advance(0.05);
+    EXPECT_TRUE(world.workspace->find(700)->active);
+    EXPECT_FALSE(features->contains("snapFocusedWindow(1)"));
+    scheduler().advance(0.08);
+    EXPECT_TRUE(features->contains("snapFocusedWindow(1)"));
+    // An application that quit since is skipped; the action still runs, with no paste target.
+    world.workspace->terminate(700);
+    item("menuShowClipboardHistory")->trigger();
+    scheduler().advance(0.2);
+    EXPECT_TRUE(features->contains("showClipboardPopup(none)"));
+}
+
+TEST_F(AppDelegateTest, ABarThatRefusesTheItemStillGetsTheMenuBuilt) {
+    statusBar->itemsHaveButtons = false;
+    launch();
+    ASSERT_NE(delegate.statusMenu(), nullptr);
+    statusBar->items.first()->click(platform::MouseButton::right, 1);
+    delegate.showStatusMenu();
+    EXPECT_TRUE(statusBar->items.first()->menusShown.isEmpty());
+}
+
+TEST_F(AppDelegateTest, RecordingNotificationsRedrawTheItem) {
+    launch();
+    features->audioRecording = true;
+    platform::NotificationCenter::defaultCenter().post("TovrikaAudioRecorderState");
+    EXPECT_NE(delegate.statusItem()->look().title, "●"); // redrawn on the main queue
+    scheduler().runPending();
+    EXPECT_EQ(delegate.statusItem()->look().title, "●");
+    EXPECT_EQ(delegate.audioRecordItem()->text(), "Stop audio recording");
+    features->audioRecording = false;
+    platform::NotificationCenter::defaultCenter().post("TovrikaScreenVideoState");
+    scheduler().runPending();
+    EXPECT_TRUE(delegate.statusItem()->look().title.isEmpty());
+}
+
 TEST_F(AppDelegateTest, AutoSwitchItemTogglesAndItsCheckFollowsTheSetting) {
     launch();
     item("toggleAutoSwitch")->trigger();
