@@ -2,7 +2,10 @@
 // build on each other's variables and functions), the LaTeX writer, the function compiler and the
 // complex evaluator. Any crash, sanitizer report, hang or runaway allocation is a finding.
 #include "calculator/engine/ComplexEvaluator.h"
+#include "calculator/engine/EigenSolver.h"
 #include "calculator/engine/FunctionCompiler.h"
+#include "calculator/engine/MatrixMath.h"
+#include "calculator/engine/ProgExpression.h"
 #include "calculator/engine/ScriptEvaluator.h"
 #include "calculator/typeset/LatexWriter.h"
 
@@ -43,6 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         (void)ev.value(line, 1.5, -2);
         (void)ev.expandForPlot(line, 0);
+        // The programmer keypad's expressions and the matrix mode's operations read typed text too.
+        (void)ProgExpression::eval(line, 16);
+        if (const auto m = MatrixMath::parse(line); m.ok() && m->size() <= 12 && m->front().size() <= 12) {
+            (void)MatrixMath::format(*m);
+            (void)MatrixMath::determinant(*m);
+            (void)MatrixMath::rank(*m);
+            (void)EigenSolver::qrEigenvalues(*m, 100, 1e-9);
+        }
     }
     return 0;
 }

@@ -21,7 +21,9 @@ double snapped(double x) {
     return std::fabs(x - r) < 1e-6 * std::max(1.0, std::fabs(r)) ? r : x;
 }
 
-double withSign(double magnitude, double sign) { return sign >= 0 ? std::fabs(magnitude) : -std::fabs(magnitude); }
+double withSign(double magnitude, double sign) {
+    return sign >= 0 ? std::fabs(magnitude) : -std::fabs(magnitude);
+}
 
 // Reduces a to upper Hessenberg form by stabilized elementary similarity transforms.
 void reduceToHessenberg(Matrix& a) {
@@ -35,8 +37,10 @@ void reduceToHessenberg(Matrix& a) {
                 pivot = j;
             }
         if (pivot != m) {
-            for (int j = m - 1; j < n; ++j) std::swap(a[pivot][j], a[m][j]);
-            for (int j = 0; j < n; ++j) std::swap(a[j][pivot], a[j][m]);
+            for (int j = m - 1; j < n; ++j)
+                std::swap(a[pivot][j], a[m][j]);
+            for (int j = 0; j < n; ++j)
+                std::swap(a[j][pivot], a[j][m]);
         }
         if (x == 0) continue;
         for (int i = m + 1; i < n; ++i) {
@@ -44,17 +48,21 @@ void reduceToHessenberg(Matrix& a) {
             if (y == 0) continue;
             y /= x;
             a[i][m - 1] = y;
-            for (int j = m; j < n; ++j) a[i][j] -= y * a[m][j];
-            for (int j = 0; j < n; ++j) a[j][m] += y * a[j][i];
+            for (int j = m; j < n; ++j)
+                a[i][j] -= y * a[m][j];
+            for (int j = 0; j < n; ++j)
+                a[j][m] += y * a[j][i];
         }
     }
     for (int i = 2; i < n; ++i)
-        for (int j = 0; j < i - 1; ++j) a[i][j] = 0;
+        for (int j = 0; j < i - 1; ++j)
+            a[i][j] = 0;
 }
 
 } // namespace
 
-MatrixResult<EigenSolver::SymResult> EigenSolver::jacobiEigen(const Matrix& a, int maxIterations, double tol) {
+MatrixResult<EigenSolver::SymResult> EigenSolver::jacobiEigen(const Matrix& a, int maxIterations,
+                                                              double tol) {
     if (!MatrixMath::isSquare(a)) return MatrixError(MatrixError::Kind::NotSquare);
     const std::size_t n = a.size();
     if (n == 1) return SymResult{{a[0][0]}, {{1.0}}};
@@ -62,19 +70,40 @@ MatrixResult<EigenSolver::SymResult> EigenSolver::jacobiEigen(const Matrix& a, i
     Matrix v(n, std::vector<double>(n, 0.0));
     for (std::size_t i = 0; i < n; ++i) {
         v[i][i] = 1;
-        for (std::size_t j = 0; j < n; ++j) s[i][j] = (a[i][j] + a[j][i]) * 0.5;
+        for (std::size_t j = 0; j < n; ++j)
+            s[i][j] = (a[i][j] + a[j][i]) * 0.5;
     }
     const double threshold = tol * largestMagnitude(s);
+    // Column of the first largest |S[p][q]| right of the diagonal in each row, kept up to date so
+    // that the search over the triangle costs one pass over the rows.
+    std::vector<std::size_t> rowMax(n, 0);
+    const auto rescan = [&](std::size_t r) {
+        std::size_t best = r + 1;
+        for (std::size_t c = r + 2; c < n; ++c)
+            if (std::fabs(s[r][c]) > std::fabs(s[r][best])) best = c;
+        rowMax[r] = best;
+    };
+    // A changed cell (r, c) with c > r: the first maximum of row r may move to it or away from it.
+    const auto touched = [&](std::size_t r, std::size_t c) {
+        const std::size_t best = rowMax[r];
+        if (c == best) {
+            rescan(r);
+            return;
+        }
+        const double v = std::fabs(s[r][c]), current = std::fabs(s[r][best]);
+        if (v > current || (v == current && c < best)) rowMax[r] = c;
+    };
+    for (std::size_t r = 0; r + 1 < n; ++r)
+        rescan(r);
     for (int iteration = 0; iteration < maxIterations; ++iteration) {
         std::size_t p = 0, q = 1;
         double largest = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = i + 1; j < n; ++j)
-                if (std::fabs(s[i][j]) > largest) {
-                    largest = std::fabs(s[i][j]);
-                    p = i;
-                    q = j;
-                }
+        for (std::size_t r = 0; r + 1 < n; ++r)
+            if (std::fabs(s[r][rowMax[r]]) > largest) {
+                largest = std::fabs(s[r][rowMax[r]]);
+                p = r;
+                q = rowMax[r];
+            }
         if (largest < threshold || largest == 0) break;
         const double app = s[p][p], aqq = s[q][q], apq = s[p][q];
         const double theta = (aqq - app) / (2 * apq);
@@ -95,10 +124,19 @@ MatrixResult<EigenSolver::SymResult> EigenSolver::jacobiEigen(const Matrix& a, i
             v[i][p] = c * vip - sn * viq;
             v[i][q] = c * viq + sn * vip;
         }
+        // Rows p and q changed throughout; every row above q changed in columns p and q.
+        if (p + 1 < n) rescan(p);
+        if (q + 1 < n) rescan(q);
+        for (std::size_t m = 0; m < q; ++m) {
+            if (m == p) continue;
+            if (m < p) touched(m, p);
+            touched(m, q);
+        }
     }
     SymResult result;
     result.values.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) result.values.push_back(s[i][i]);
+    for (std::size_t i = 0; i < n; ++i)
+        result.values.push_back(s[i][i]);
     result.vectors = std::move(v);
     return result;
 }
@@ -111,20 +149,25 @@ std::pair<Matrix, Matrix> EigenSolver::grahmSchmidtQR(const Matrix& a) {
     columns.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<double> v(n);
-        for (std::size_t l = 0; l < n; ++l) v[l] = a[l][i];
+        for (std::size_t l = 0; l < n; ++l)
+            v[l] = a[l][i];
         for (std::size_t k = 0; k < columns.size(); ++k) {
             const auto& qk = columns[k];
             double d = 0;
-            for (std::size_t l = 0; l < n; ++l) d += qk[l] * v[l];
+            for (std::size_t l = 0; l < n; ++l)
+                d += qk[l] * v[l];
             r[k][i] = d;
-            for (std::size_t l = 0; l < n; ++l) v[l] -= d * qk[l];
+            for (std::size_t l = 0; l < n; ++l)
+                v[l] -= d * qk[l];
         }
         double norm = 0;
-        for (double x : v) norm += x * x;
+        for (double x : v)
+            norm += x * x;
         norm = std::sqrt(norm);
         r[i][i] = norm;
         if (norm > 1e-14) {
-            for (double& x : v) x /= norm;
+            for (double& x : v)
+                x /= norm;
         } else {
             std::fill(v.begin(), v.end(), 0.0);
         }
@@ -132,7 +175,8 @@ std::pair<Matrix, Matrix> EigenSolver::grahmSchmidtQR(const Matrix& a) {
     }
     Matrix q(n, std::vector<double>(n));
     for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t l = 0; l < n; ++l) q[l][k] = columns[k][l];
+        for (std::size_t l = 0; l < n; ++l)
+            q[l][k] = columns[k][l];
     return {std::move(q), std::move(r)};
 }
 
@@ -143,7 +187,8 @@ bool EigenSolver::hessenbergEigenvalues(Matrix a, std::vector<ComplexValue>& out
     const double eps = std::numeric_limits<double>::epsilon();
     double anorm = 0;
     for (int i = 0; i < n; ++i)
-        for (int j = std::max(i - 1, 0); j < n; ++j) anorm += std::fabs(a[i][j]);
+        for (int j = std::max(i - 1, 0); j < n; ++j)
+            anorm += std::fabs(a[i][j]);
     if (!std::isfinite(anorm)) return false;
     int nn = n - 1;
     double t = 0;
@@ -174,7 +219,8 @@ bool EigenSolver::hessenbergEigenvalues(Matrix a, std::vector<ComplexValue>& out
                     x += t;
                     if (q >= 0) {
                         z = p + withSign(z, p);
-                        out[static_cast<std::size_t>(nn - 1)] = out[static_cast<std::size_t>(nn)] = {x + z, 0};
+                        out[static_cast<std::size_t>(nn - 1)] =
+                            out[static_cast<std::size_t>(nn)] = {x + z, 0};
                         if (z != 0) out[static_cast<std::size_t>(nn)] = {x - w / z, 0};
                     } else {
                         out[static_cast<std::size_t>(nn - 1)] = {x + p, z};
@@ -186,7 +232,8 @@ bool EigenSolver::hessenbergEigenvalues(Matrix a, std::vector<ComplexValue>& out
                     if (its == 10 || its == 20 || its == 40) {
                         // Exceptional shift to break a cycle.
                         t += x;
-                        for (int i = 0; i <= nn; ++i) a[i][i] -= x;
+                        for (int i = 0; i <= nn; ++i)
+                            a[i][i] -= x;
                         s = std::fabs(a[nn][nn - 1]) + std::fabs(a[nn - 1][nn - 2]);
                         y = x = 0.75 * s;
                         w = -0.4375 * s * s;
@@ -269,7 +316,7 @@ bool EigenSolver::hessenbergEigenvalues(Matrix a, std::vector<ComplexValue>& out
 }
 
 MatrixResult<EigenSolver::GeneralResult> EigenSolver::qrEigenvalues(const Matrix& a, int maxIterations,
-                                                                     double tol) {
+                                                                    double tol) {
     if (!MatrixMath::isSquare(a)) return MatrixError(MatrixError::Kind::NotSquare);
     const std::size_t n = a.size();
     if (n == 1) return GeneralResult{{a[0][0]}, 0};
@@ -280,8 +327,11 @@ MatrixResult<EigenSolver::GeneralResult> EigenSolver::qrEigenvalues(const Matrix
     for (int iteration = 0; iteration < maxIterations; ++iteration) {
         auto [q, r] = grahmSchmidtQR(current);
         current = *MatrixMath::multiply(r, q);
+        // The whole strict lower triangle, not only the subdiagonal: a matrix that is not in
+        // Hessenberg form can have a zero subdiagonal without being triangular.
         double sub = 0;
-        for (std::size_t k = 0; k + 1 < n; ++k) sub += std::fabs(current[k + 1][k]);
+        for (std::size_t r = 1; r < n; ++r)
+            for (std::size_t c = 0; c < r; ++c) sub += std::fabs(current[r][c]);
         if (sub <= tol * scale) {
             settled = true;
             break;
@@ -324,18 +374,22 @@ std::vector<double> EigenSolver::inverseIteration(const Matrix& a, double eigenv
     // matrix is nearly but not exactly singular.
     const double shift = eigenvalue - 1e-8 * std::max(1.0, largestMagnitude(a));
     Matrix b = a;
-    for (std::size_t i = 0; i < n && i < b[i].size(); ++i) b[i][i] -= shift;
+    for (std::size_t i = 0; i < n && i < b[i].size(); ++i)
+        b[i][i] -= shift;
     std::vector<double> v(n, 1 / std::sqrt(static_cast<double>(n)));
     for (int it = 0; it < iterations; ++it) {
         Matrix column(n);
-        for (std::size_t i = 0; i < n; ++i) column[i] = {v[i]};
+        for (std::size_t i = 0; i < n; ++i)
+            column[i] = {v[i]};
         const auto solved = MatrixMath::solve(b, column);
         if (!solved) break;
         double length = 0;
-        for (const auto& row : *solved) length += row[0] * row[0];
+        for (const auto& row : *solved)
+            length += row[0] * row[0];
         length = std::sqrt(length);
         if (!(length > 1e-14)) break;
-        for (std::size_t i = 0; i < n; ++i) v[i] = (*solved)[i][0] / length;
+        for (std::size_t i = 0; i < n; ++i)
+            v[i] = (*solved)[i][0] / length;
     }
     return v;
 }

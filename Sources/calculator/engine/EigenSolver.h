@@ -11,12 +11,12 @@ namespace tovrika {
 class EigenSolver {
 public:
     struct SymResult {
-        std::vector<double> values;   // in diagonal order, not sorted
-        Matrix vectors;               // column k is the unit eigenvector of values[k]
+        std::vector<double> values; // in diagonal order, not sorted
+        Matrix vectors;             // column k is the unit eigenvector of values[k]
     };
     struct GeneralResult {
-        std::vector<double> values;   // the real eigenvalues
-        int complexPairs = 0;         // complex-conjugate pairs, not listed in values
+        std::vector<double> values; // the real eigenvalues
+        int complexPairs = 0;       // complex-conjugate pairs, not listed in values
     };
 
     // Classical Jacobi rotations (largest off-diagonal element first) on the symmetric part of a.

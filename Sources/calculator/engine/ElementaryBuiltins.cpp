@@ -19,7 +19,7 @@ constexpr double maxHarmonicTerms = 1000000;
 // The largest polynomial degree whose roots are searched (the companion matrix's order).
 constexpr std::size_t maxRootsDegree = 50;
 // Whole numbers of gcd and lcm are exact below this.
-constexpr double maxExactInteger = 9007199254740992.0;   // 2^53
+constexpr double maxExactInteger = 9007199254740992.0; // 2^53
 
 std::uint64_t euclid(std::uint64_t u, std::uint64_t v) {
     while (v != 0) {
@@ -74,21 +74,24 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
         const auto x = c ? ctx.scalar(args[1]) : std::nullopt;
         if (!c || c->size() != 1 || !x) return usage;
         double p = 0;
-        for (auto j = c->front().rbegin(); j != c->front().rend(); ++j) p = p * *x + *j;
+        for (auto j = c->front().rbegin(); j != c->front().rend(); ++j)
+            p = p * *x + *j;
         return ctx.answer(QStringLiteral("p(%1) = %2").arg(fmt(*x), fmt(p)), p);
     }
 
     if (is("roots")) {
         if (args.size() != 1) return usage;
         const auto c = ctx.parseMatrixLiteral(args[0]);
-        if (!c || c->size() != 1 || c->front().size() < 2 || c->front().size() > maxRootsDegree + 1) return usage;
+        if (!c || c->size() != 1 || c->front().size() < 2 || c->front().size() > maxRootsDegree + 1)
+            return usage;
         const auto companion = MatrixMath::companionMatrix(c->front());
         const auto result = companion ? EigenSolver::qrEigenvalues(*companion, 1000, 1e-9)
                                       : MatrixResult<EigenSolver::GeneralResult>(companion.error());
         if (!result) return QStringLiteral("⚠ не удалось найти корни");
         QString shown = QStringLiteral("roots = ") + text({result->values});
         if (result->complexPairs >= 1)
-            shown += QStringLiteral(" (%1 комплексно-сопряжённых пар не разрешено)").arg(result->complexPairs);
+            shown +=
+                QStringLiteral(" (%1 комплексно-сопряжённых пар не разрешено)").arg(result->complexPairs);
         if (result->values.empty()) return shown;
         return ctx.answer(shown, result->values.front());
     }
@@ -101,12 +104,14 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
             return QStringLiteral("⚠ polyfit — чётное число x,y плюс степень последним аргументом");
         const qsizetype points = (xs->size() - 1) / 2;
         const double degree = std::trunc(xs->back());
-        if (!(degree >= 0 && degree < points)) return QStringLiteral("⚠ polyfit — степень должна быть меньше числа точек");
+        if (!(degree >= 0 && degree < points))
+            return QStringLiteral("⚠ polyfit — степень должна быть меньше числа точек");
         const int m = static_cast<int>(degree);
         Matrix a, y;
         for (qsizetype i = 0; i < points; ++i) {
             std::vector<double> row;
-            for (int j = 0; j <= m; ++j) row.push_back(std::pow((*xs)[2 * i], j));
+            for (int j = 0; j <= m; ++j)
+                row.push_back(std::pow((*xs)[2 * i], j));
             a.push_back(std::move(row));
             y.push_back({(*xs)[2 * i + 1]});
         }
@@ -117,7 +122,8 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
                                        : MatrixResult<Matrix>(MatrixError::Kind::Singular);
         if (!c) return QStringLiteral("⚠ не удалось найти коэффициенты (точки коллинеарны?)");
         std::vector<double> row;
-        for (const auto& r : *c) row.push_back(r.front());
+        for (const auto& r : *c)
+            row.push_back(r.front());
         return ctx.answer(QStringLiteral("p = ") + text({row}), row.front());
     }
 
@@ -125,7 +131,8 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
         if (!xs || xs->size() < 2) return usage;
         const double rate = xs->front();
         double value = 0;
-        for (qsizetype i = 1; i < xs->size(); ++i) value += (*xs)[i] / std::pow(1 + rate, static_cast<double>(i));
+        for (qsizetype i = 1; i < xs->size(); ++i)
+            value += (*xs)[i] / std::pow(1 + rate, static_cast<double>(i));
         return ctx.answer(QStringLiteral("NPV = ") + fmt(value), value);
     }
 
@@ -214,7 +221,8 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
         if (a > maxExactInteger || b > maxExactInteger) return usage;
         const auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
         const std::uint64_t g = euclid(ua, ub);
-        if (is("gcd")) return ctx.answer(QStringLiteral("НОД = ") + fmt(static_cast<double>(g)), static_cast<double>(g));
+        if (is("gcd"))
+            return ctx.answer(QStringLiteral("НОД = ") + fmt(static_cast<double>(g)), static_cast<double>(g));
         const double l = g == 0 ? 0.0 : static_cast<double>(ub) * static_cast<double>(ua / g);
         return ctx.answer(QStringLiteral("НОК = ") + fmt(l), l);
     }
@@ -223,8 +231,8 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
         double logValue = Distributions::logGamma(n + 1) - Distributions::logGamma(n - k + 1);
         if (is("comb")) logValue -= Distributions::logGamma(k + 1);
         const double value = std::round(std::exp(logValue));
-        return ctx.answer((is("comb") ? QStringLiteral("C(n,k) = ") : QStringLiteral("A(n,k) = ")) + fmt(value),
-                          value);
+        return ctx.answer(
+            (is("comb") ? QStringLiteral("C(n,k) = ") : QStringLiteral("A(n,k) = ")) + fmt(value), value);
     }
     if (is("fib")) {
         if (!(v[0] >= 0 && v[0] <= 90)) return usage;
@@ -241,7 +249,8 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
         if (!(v[0] >= 1) || std::trunc(v[0]) > maxHarmonicTerms) return usage;
         const int m = static_cast<int>(std::trunc(v[0]));
         double h = 0;
-        for (int j = 1; j < m; ++j) h += 1.0 / j;
+        for (int j = 1; j < m; ++j)
+            h += 1.0 / j;
         h += 1.0 / m;
         return ctx.answer(QStringLiteral("H(%1) = %2").arg(m).arg(fmt(h)), h);
     }

@@ -11,8 +11,6 @@ namespace tovrika {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("MatrixMath", text); }
-
 // Text to number in the C locale whatever the process locale is; the whole text must be consumed.
 std::optional<double> readCell(const QString& cell) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
@@ -24,7 +22,9 @@ std::optional<double> readCell(const QString& cell) {
     return value;
 }
 
-std::size_t columns(const Matrix& m) { return m.empty() ? 0 : m.front().size(); }
+std::size_t columns(const Matrix& m) {
+    return m.empty() ? 0 : m.front().size();
+}
 
 // Gauss-Jordan elimination of the first n columns of `rows` (n = row count), carried over the
 // full width; false when a pivot is not greater than the threshold (also when it is not a number).
@@ -37,12 +37,19 @@ bool eliminate(Matrix& rows, double threshold) {
         const double p = rows[pivot][i];
         if (!(std::fabs(p) > threshold)) return false;
         if (pivot != i) std::swap(rows[pivot], rows[i]);
-        for (double& cell : rows[i]) cell /= p;
+        // Columns left of i are already zero in row i (earlier pivots cleared them exactly), so
+        // the row operations start at column i.
+        double* const top = rows[i].data();
+        const std::size_t width = rows[i].size();
+        for (std::size_t c = i; c < width; ++c)
+            top[c] /= p;
         for (std::size_t k = 0; k < n; ++k) {
             if (k == i) continue;
-            const double f = rows[k][i];
+            double* const row = rows[k].data();
+            const double f = row[i];
             if (f == 0) continue;
-            for (std::size_t c = 0; c < rows[k].size(); ++c) rows[k][c] -= f * rows[i][c];
+            for (std::size_t c = i; c < width; ++c)
+                row[c] -= f * top[c];
         }
     }
     return true;
@@ -53,15 +60,15 @@ bool eliminate(Matrix& rows, double threshold) {
 QString MatrixError::message() const {
     switch (m_kind) {
     case Kind::Parse:
-        return tr("Could not read the matrix: %1").arg(m_text);
+        return QCoreApplication::translate("MatrixMath", "Could not read the matrix: %1").arg(m_text);
     case Kind::SizeMismatch:
-        return tr("Sizes do not match: %1").arg(m_text);
+        return QCoreApplication::translate("MatrixMath", "Sizes do not match: %1").arg(m_text);
     case Kind::NotSquare:
-        return tr("The matrix must be square");
+        return QCoreApplication::translate("MatrixMath", "The matrix must be square");
     case Kind::Singular:
-        return tr("The matrix is singular — no inverse exists");
+        return QCoreApplication::translate("MatrixMath", "The matrix is singular — no inverse exists");
     case Kind::NotVector3:
-        return tr("The cross product needs two 3-component vectors");
+        return QCoreApplication::translate("MatrixMath", "The cross product needs two 3-component vectors");
     }
     return {};
 }
@@ -87,7 +94,9 @@ MatrixResult<Matrix> MatrixMath::parse(const QString& text) {
     }
     if (rows.empty()) return MatrixError::parse(QStringLiteral("—"));
     for (const auto& row : rows)
-        if (row.size() != rows.front().size()) return MatrixError::sizeMismatch(tr("rows have different lengths"));
+        if (row.size() != rows.front().size())
+            return MatrixError::sizeMismatch(
+                QCoreApplication::translate("MatrixMath", "rows have different lengths"));
     return rows;
 }
 
@@ -98,7 +107,8 @@ QString MatrixMath::trim(double x) {
     if (std::isfinite(x) && x != 0 && std::fabs(x) < 5e-7) return QString::asprintf("%.6g", x);
     QString text = QString::asprintf("%.6f", x);
     if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
         if (text.endsWith(QLatin1Char('.'))) text.chop(1);
     }
     return text;
@@ -151,7 +161,8 @@ MatrixResult<Matrix> MatrixMath::add(const Matrix& a, const Matrix& b, double si
         return MatrixError::sizeMismatch(size(a) + QStringLiteral(" / ") + size(b));
     Matrix out = a;
     for (std::size_t i = 0; i < out.size(); ++i)
-        for (std::size_t j = 0; j < out[i].size() && j < b[i].size(); ++j) out[i][j] += b[i][j] * sign;
+        for (std::size_t j = 0; j < out[i].size() && j < b[i].size(); ++j)
+            out[i][j] += b[i][j] * sign;
     return out;
 }
 
@@ -166,7 +177,8 @@ MatrixResult<Matrix> MatrixMath::multiply(const Matrix& a, const Matrix& b) {
             const double aik = a[i][k];
             const auto& bk = b[k];
             auto& oi = out[i];
-            for (std::size_t j = 0; j < n && j < bk.size(); ++j) oi[j] += aik * bk[j];
+            for (std::size_t j = 0; j < n && j < bk.size(); ++j)
+                oi[j] += aik * bk[j];
         }
     }
     return out;
@@ -175,7 +187,8 @@ MatrixResult<Matrix> MatrixMath::multiply(const Matrix& a, const Matrix& b) {
 Matrix MatrixMath::scale(const Matrix& m, double x) {
     Matrix out = m;
     for (auto& row : out)
-        for (double& cell : row) cell *= x;
+        for (double& cell : row)
+            cell *= x;
     return out;
 }
 
@@ -184,7 +197,8 @@ Matrix MatrixMath::transpose(const Matrix& m) {
     if (width == 0) return {};
     Matrix t(width, std::vector<double>(m.size(), 0.0));
     for (std::size_t i = 0; i < width; ++i)
-        for (std::size_t j = 0; j < m.size(); ++j) t[i][j] = i < m[j].size() ? m[j][i] : 0.0;
+        for (std::size_t j = 0; j < m.size(); ++j)
+            t[i][j] = i < m[j].size() ? m[j][i] : 0.0;
     return t;
 }
 
@@ -223,7 +237,8 @@ MatrixResult<double> MatrixMath::determinant(const Matrix& m) {
         for (std::size_t r = i + 1; r < n; ++r) {
             const double f = a[r][i] / a[i][i];
             if (f == 0) continue;
-            for (std::size_t c = i; c < n; ++c) a[r][c] -= f * a[i][c];
+            for (std::size_t c = i; c < n; ++c)
+                a[r][c] -= f * a[i][c];
         }
     }
     return det;
@@ -238,7 +253,8 @@ MatrixResult<Matrix> MatrixMath::inverse(const Matrix& m) {
         rows[i][n + i] = 1.0;
     }
     if (!eliminate(rows, pivotThreshold(m))) return MatrixError(MatrixError::Kind::Singular);
-    for (auto& row : rows) row.erase(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n));
+    for (auto& row : rows)
+        row.erase(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n));
     return rows;
 }
 
@@ -254,7 +270,8 @@ MatrixResult<Matrix> MatrixMath::solve(const Matrix& a, const Matrix& b) {
         rows[i].resize(width, 0.0);
     }
     if (!eliminate(rows, pivotThreshold(a))) return MatrixError(MatrixError::Kind::Singular);
-    for (auto& row : rows) row.erase(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n));
+    for (auto& row : rows)
+        row.erase(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n));
     return rows;
 }
 
@@ -275,7 +292,8 @@ int MatrixMath::rank(const Matrix& m) {
             if (k == r) continue;
             const double f = a[k][j] / a[r][j];
             if (f == 0) continue;
-            for (std::size_t c = j; c < width; ++c) a[k][c] -= f * a[r][c];
+            for (std::size_t c = j; c < width; ++c)
+                a[k][c] -= f * a[r][c];
         }
         ++r;
     }
@@ -285,19 +303,25 @@ int MatrixMath::rank(const Matrix& m) {
 MatrixResult<double> MatrixMath::trace(const Matrix& m) {
     if (!isSquare(m)) return MatrixError(MatrixError::Kind::NotSquare);
     double sum = 0;
-    for (std::size_t i = 0; i < m.size(); ++i) sum += m[i][i];
+    for (std::size_t i = 0; i < m.size(); ++i)
+        sum += m[i][i];
     return sum;
 }
 
 MatrixResult<double> MatrixMath::dot(const Matrix& a, const Matrix& b) {
     const auto u = vector(a);
-    if (!u) return MatrixError::sizeMismatch(tr("both operands must be vectors"));
+    if (!u)
+        return MatrixError::sizeMismatch(
+            QCoreApplication::translate("MatrixMath", "both operands must be vectors"));
     const auto v = vector(b);
-    if (!v) return MatrixError::sizeMismatch(tr("both operands must be vectors"));
+    if (!v)
+        return MatrixError::sizeMismatch(
+            QCoreApplication::translate("MatrixMath", "both operands must be vectors"));
     if (u->size() != v->size())
         return MatrixError::sizeMismatch(QStringLiteral("%1 / %2").arg(u->size()).arg(v->size()));
     double sum = 0;
-    for (std::size_t i = 0; i < u->size(); ++i) sum += (*u)[i] * (*v)[i];
+    for (std::size_t i = 0; i < u->size(); ++i)
+        sum += (*u)[i] * (*v)[i];
     return sum;
 }
 
@@ -312,9 +336,12 @@ MatrixResult<Matrix> MatrixMath::cross(const Matrix& a, const Matrix& b) {
 
 MatrixResult<double> MatrixMath::norm(const Matrix& m) {
     const auto v = vector(m);
-    if (!v) return MatrixError::sizeMismatch(tr("the operand must be a vector"));
+    if (!v)
+        return MatrixError::sizeMismatch(
+            QCoreApplication::translate("MatrixMath", "the operand must be a vector"));
     double sum = 0;
-    for (double x : *v) sum += x * x;
+    for (double x : *v)
+        sum += x * x;
     return std::sqrt(sum);
 }
 
@@ -323,7 +350,8 @@ MatrixResult<double> MatrixMath::angle(const Matrix& a, const Matrix& b) {
     if (!d) return d.error();
     const double la = *norm(a);
     const double lb = *norm(b);
-    if (!(la > 0 && lb > 0)) return MatrixError::sizeMismatch(tr("zero vector"));
+    if (!(la > 0 && lb > 0))
+        return MatrixError::sizeMismatch(QCoreApplication::translate("MatrixMath", "zero vector"));
     const double c = std::min(1.0, std::max(-1.0, *d / (la * lb)));
     return std::acos(c) * 180 / 3.141592653589793;
 }
@@ -332,8 +360,10 @@ MatrixResult<Matrix> MatrixMath::companionMatrix(const std::vector<double>& coef
     if (coefficients.size() < 2 || coefficients.back() == 0) return MatrixError::parse(QStringLiteral("—"));
     const std::size_t k = coefficients.size() - 1;
     Matrix c(k, std::vector<double>(k, 0.0));
-    for (std::size_t i = 0; i + 1 < k; ++i) c[i + 1][i] = 1.0;
-    for (std::size_t i = 0; i < k; ++i) c[i][k - 1] = -coefficients[i] / coefficients[k];
+    for (std::size_t i = 0; i + 1 < k; ++i)
+        c[i + 1][i] = 1.0;
+    for (std::size_t i = 0; i < k; ++i)
+        c[i][k - 1] = -coefficients[i] / coefficients[k];
     return c;
 }
 

@@ -31,8 +31,7 @@ private:
 };
 
 // The value of a matrix operation or its failure.
-template <typename T>
-class MatrixResult {
+template <typename T> class MatrixResult {
 public:
     MatrixResult(T value) : m_state(std::move(value)) {}
     MatrixResult(MatrixError error) : m_state(std::move(error)) {}

@@ -36,10 +36,12 @@ NewtonSolver::Result NewtonSolver::solve(const std::vector<Equation>& equations,
             }
         }
         Matrix right(n);
-        for (std::size_t k = 0; k < n; ++k) right[k] = {-residuals[k]};
+        for (std::size_t k = 0; k < n; ++k)
+            right[k] = {-residuals[k]};
         const auto step = MatrixMath::solve(jacobian, right);
         if (!step) return SolveError::SingularJacobian;
-        for (std::size_t k = 0; k < n; ++k) x[k] += (*step)[k][0];
+        for (std::size_t k = 0; k < n; ++k)
+            x[k] += (*step)[k][0];
     }
     return SolveError::NotConverged;
 }

@@ -18,9 +18,13 @@ constexpr int maxEquations = 20;
 // Integers beyond this are no longer consecutive doubles, so a range of them cannot be walked.
 constexpr double maxWholeBound = 1e15;
 
-QString integerText(double x) { return QString::number(static_cast<qint64>(x)); }
+QString integerText(double x) {
+    return QString::number(static_cast<qint64>(x));
+}
 
-QString rangeMessage() { return QStringLiteral("⚠ слишком большой диапазон"); }
+QString rangeMessage() {
+    return QStringLiteral("⚠ слишком большой диапазон");
+}
 
 // A range of whole numbers from rounded bounds; nothing when it is empty or too long.
 struct WholeRange {
@@ -84,8 +88,7 @@ std::optional<QString> callNumericMethods(const QString& name, const QStringList
     if (name == QLatin1String("pseriestest")) {
         const auto p = ctx.scalar(arg(0));
         if (!p) return usage;
-        if (*p > 1)
-            return QStringLiteral("Σ1/n^%1 сходится (p = %1 > 1)").arg(fmt(*p));
+        if (*p > 1) return QStringLiteral("Σ1/n^%1 сходится (p = %1 > 1)").arg(fmt(*p));
         return QStringLiteral("Σ1/n^%1 расходится (p = %1 ≤ 1)").arg(fmt(*p));
     }
 
@@ -142,7 +145,8 @@ std::optional<QString> callNumericMethods(const QString& name, const QStringList
             std::vector<NewtonSolver::Equation> equations;
             for (int i = 0; i < n; ++i) {
                 equations.push_back([&, text = args[i]](const std::vector<double>& v) {
-                    for (int k = 0; k < n; ++k) scope.set(QStringLiteral("x%1").arg(k + 1), v[k]);
+                    for (int k = 0; k < n; ++k)
+                        scope.set(QStringLiteral("x%1").arg(k + 1), v[k]);
                     return ctx.evaluate(text).value_or(std::nan(""));
                 });
             }
@@ -165,7 +169,8 @@ std::optional<QString> callNumericMethods(const QString& name, const QStringList
         if (!x0) return usage;
         if (name == QLatin1String("diff")) {
             const double value = BuiltinContext::derivative(f, *x0);
-            return ctx.answer(QStringLiteral("d/dx %1  при x = %2 = %3").arg(typed, fmt(*x0), fmt(value)), value);
+            return ctx.answer(QStringLiteral("d/dx %1  при x = %2 = %3").arg(typed, fmt(*x0), fmt(value)),
+                              value);
         }
         const double h = std::max(1e-7, std::fabs(*x0) * 1e-7);
         const double left = f(*x0 - h), right = f(*x0 + h);
@@ -190,7 +195,7 @@ std::optional<QString> callNumericMethods(const QString& name, const QStringList
         // A ratio that tends to 1 decides nothing (1/n and 1/n² both give it).
         const QString verdict = std::fabs(r - 1) < 1e-4 || std::isnan(r) ? QStringLiteral("неопределённо")
                                 : r < 1                                  ? QStringLiteral("сходится")
-                                                                         : QStringLiteral("расходится");
+                                        : QStringLiteral("расходится");
         return ctx.answer(QStringLiteral("|a(n+1)/a(n)| ≈ %1 — %2").arg(fmt(r), verdict), r);
     }
 
@@ -222,11 +227,13 @@ std::optional<QString> callNumericMethods(const QString& name, const QStringList
 
     if (name == QLatin1String("integrate") || name == QLatin1String("int") || name == QLatin1String("area")) {
         const double value = BuiltinContext::simpson(f, *a, *b, 2000);
-        return ctx.answer(QStringLiteral("∫ %1 dx  [%2; %3] = %4").arg(typed, fmt(*a), fmt(*b), fmt(value)), value);
+        return ctx.answer(QStringLiteral("∫ %1 dx  [%2; %3] = %4").arg(typed, fmt(*a), fmt(*b), fmt(value)),
+                          value);
     }
     if (name == QLatin1String("solve") || name == QLatin1String("root") || name == QLatin1String("fsolve")) {
         const auto root = BuiltinContext::bisect(f, *a, *b);
-        if (!root) return QStringLiteral("⚠ на [%1; %2] корень не найден (нет смены знака)").arg(fmt(*a), fmt(*b));
+        if (!root)
+            return QStringLiteral("⚠ на [%1; %2] корень не найден (нет смены знака)").arg(fmt(*a), fmt(*b));
         return ctx.answer(QStringLiteral("%1 = 0  при x = %2").arg(typed, fmt(*root)), *root);
     }
     if (name == QLatin1String("arclen")) {

@@ -39,7 +39,8 @@ std::optional<std::int64_t> ProgExpression::eval(const QString& text, int defaul
 }
 
 void ProgExpression::Parser::skipSpaces() {
-    while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t'))) ++i;
+    while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
+        ++i;
 }
 
 Value ProgExpression::Parser::parseOr() {
@@ -94,7 +95,7 @@ Value ProgExpression::Parser::parseShift() {
         if (shiftLeft)
             left = static_cast<std::int64_t>(static_cast<std::uint64_t>(*left) << *right);
         else
-            left = *left >> *right;   // arithmetic on every supported compiler (C++20 guarantees it)
+            left = *left >> *right; // arithmetic on every supported compiler (C++20 guarantees it)
     }
     return left;
 }
@@ -153,7 +154,8 @@ Value ProgExpression::Parser::parseUnary() {
         const Value operand = parseUnary();
         if (!operand) return std::nullopt;
         if (op == QLatin1Char('~')) return ~*operand;
-        if (op == QLatin1Char('-')) return static_cast<std::int64_t>(0ULL - static_cast<std::uint64_t>(*operand));
+        if (op == QLatin1Char('-'))
+            return static_cast<std::int64_t>(0ULL - static_cast<std::uint64_t>(*operand));
         return operand;
     }
     return parsePrimary();
@@ -182,7 +184,7 @@ Value ProgExpression::Parser::parseNumber() {
     int numberBase = base;
     if (peek() == QLatin1Char('0') && i + 1 < s.size()) {
         const QChar prefix = peek(1);
-        const int prefixed = prefix == QLatin1Char('X') ? 16
+        const int prefixed = prefix == QLatin1Char('X')   ? 16
                              : prefix == QLatin1Char('B') ? 2
                              : prefix == QLatin1Char('O') ? 8
                                                           : 0;

@@ -33,7 +33,7 @@ public:
         QString s;
         int base;
         qsizetype i = 0;
-        int depth = 0;   // nesting of parentheses and unary operators, bounded against stack exhaustion
+        int depth = 0; // nesting of parentheses and unary operators, bounded against stack exhaustion
     };
 };
 

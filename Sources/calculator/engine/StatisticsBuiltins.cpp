@@ -13,7 +13,8 @@ namespace {
 
 double sumOf(const QList<double>& xs) {
     double s = 0;
-    for (double x : xs) s += x;
+    for (double x : xs)
+        s += x;
     return s;
 }
 
@@ -21,7 +22,8 @@ double sampleVariance(const QList<double>& xs) {
     if (xs.size() < 2) return 0;
     const double mean = sumOf(xs) / xs.size();
     double s = 0;
-    for (double x : xs) s += (x - mean) * (x - mean);
+    for (double x : xs)
+        s += (x - mean) * (x - mean);
     return s / (xs.size() - 1);
 }
 
@@ -101,11 +103,14 @@ std::optional<QString> callStatistics(const QString& name, const QStringList& ar
         const QList<double> x = xs->mid(0, n), y = xs->mid(n);
         const double mx = sumOf(x) / n, my = sumOf(y) / n;
         double cov = 0, vx = 0, vy = 0;
-        for (qsizetype i = 0; i < n; ++i) cov += (y[i] - my) * (x[i] - mx);
+        for (qsizetype i = 0; i < n; ++i)
+            cov += (y[i] - my) * (x[i] - mx);
         cov /= n;
         if (is("covar")) return ctx.answer(QStringLiteral("cov = ") + fmt(cov), cov);
-        for (qsizetype i = 0; i < n; ++i) vx += (x[i] - mx) * (x[i] - mx);
-        for (qsizetype i = 0; i < n; ++i) vy += (y[i] - my) * (y[i] - my);
+        for (qsizetype i = 0; i < n; ++i)
+            vx += (x[i] - mx) * (x[i] - mx);
+        for (qsizetype i = 0; i < n; ++i)
+            vy += (y[i] - my) * (y[i] - my);
         vx /= n;
         vy /= n;
         if (!(vx > 0 && vy > 0)) return QStringLiteral("⚠ ряд без разброса");
@@ -124,7 +129,8 @@ std::optional<QString> callStatistics(const QString& name, const QStringList& ar
         if (!(std::fabs(s - 1) < 1e-6))
             return QStringLiteral("⚠ вероятности должны суммироваться в 1 (сейчас %1)").arg(fmt(s));
         double d = 0;
-        for (qsizetype i = 0; i + 1 < xs->size(); i += 2) d += (*xs)[i + 1] * ((*xs)[i] - e) * ((*xs)[i] - e);
+        for (qsizetype i = 0; i + 1 < xs->size(); i += 2)
+            d += (*xs)[i + 1] * ((*xs)[i] - e) * ((*xs)[i] - e);
         return ctx.answer(QStringLiteral("[E, D] = ") + BuiltinContext::matrixLiteralText({{e, d}}), e);
     }
 
@@ -179,8 +185,9 @@ std::optional<QString> callStatistics(const QString& name, const QStringList& ar
     if (is("norminv")) {
         const double p = v[0], mu = v[1], sigma = v[2];
         if (!(p > 0 && p < 1 && sigma > 0)) return usage;
-        const auto x = BuiltinContext::bisect(
-            [&](double t) { return Distributions::normalCdf(t, mu, sigma) - p; }, mu - 10 * sigma, mu + 10 * sigma);
+        const auto x =
+            BuiltinContext::bisect([&](double t) { return Distributions::normalCdf(t, mu, sigma) - p; },
+                                   mu - 10 * sigma, mu + 10 * sigma);
         if (!x) return QStringLiteral("⚠ не удалось найти квантиль");
         return ctx.answer(QStringLiteral("x = ") + fmt(*x), *x);
     }

@@ -16,7 +16,9 @@ namespace {
 constexpr double maxCells = 10000;
 constexpr std::size_t maxEigenOrder = 50;
 
-bool startsLiteral(const QString& text) { return text.trimmed().startsWith(QLatin1Char('[')); }
+bool startsLiteral(const QString& text) {
+    return text.trimmed().startsWith(QLatin1Char('['));
+}
 
 double det3(const std::vector<double>& m) {
     return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
@@ -25,12 +27,14 @@ double det3(const std::vector<double>& m) {
 
 // The complex-pair note of eig and roots.
 QString pairNote(int pairs) {
-    return pairs >= 1 ? QStringLiteral(" (%1 комплексно-сопряжённых пар не разрешено)").arg(pairs) : QString();
+    return pairs >= 1 ? QStringLiteral(" (%1 комплексно-сопряжённых пар не разрешено)").arg(pairs)
+                      : QString();
 }
 
 } // namespace
 
-std::optional<QString> callVectorsMatrices(const QString& name, const QStringList& args, BuiltinContext& ctx) {
+std::optional<QString> callVectorsMatrices(const QString& name, const QStringList& args,
+                                           BuiltinContext& ctx) {
     // Usage texts; "%1" stands for the name as typed.
     static const QHash<QString, QString> usageTexts = {
         {QStringLiteral("dot"), QStringLiteral("⚠ %1(a1,…,an, b1,…,bn) —два вектора одинаковой длины")},
@@ -49,7 +53,8 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
         {QStringLiteral("ones"), QStringLiteral("⚠ %1(n) или %1(m,n)")},
         {QStringLiteral("eye"), QStringLiteral("⚠ eye(n)")},
         {QStringLiteral("linspace"), QStringLiteral("⚠ linspace(от, до, число_точек ≥ 2)")},
-        {QStringLiteral("linsolve"), QStringLiteral("⚠ linsolve(a11,a12,b1, a21,a22,b2) или linsolve([A], [b])")},
+        {QStringLiteral("linsolve"),
+         QStringLiteral("⚠ linsolve(a11,a12,b1, a21,a22,b2) или linsolve([A], [b])")},
         {QStringLiteral("eigsym"), QStringLiteral("⚠ eigsym([...]) — симметричная квадратная матрица")},
         {QStringLiteral("eigsymvec"), QStringLiteral("⚠ eigsymvec([...]) — симметричная квадратная матрица")},
         {QStringLiteral("eig"), QStringLiteral("⚠ eig([...]) — квадратная матрица")},
@@ -78,21 +83,26 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
                               std::sqrt(c0 * c0 + c1 * c1 + c2 * c2));
         }
         double dot = 0, aa = 0, bb = 0;
-        for (qsizetype i = 0; i < n; ++i) dot += a[i] * b[i];
+        for (qsizetype i = 0; i < n; ++i)
+            dot += a[i] * b[i];
         if (is("dot")) return ctx.answer(QStringLiteral("a*b = ") + fmt(dot), dot);
-        for (double x : a) aa += x * x;
-        for (double x : b) bb += x * x;
+        for (double x : a)
+            aa += x * x;
+        for (double x : b)
+            bb += x * x;
         if (!(aa > 0 && bb > 0)) return QStringLiteral("⚠ нулевой вектор");
         const double theta = std::acos(std::max(-1.0, std::min(1.0, dot / (std::sqrt(bb) * std::sqrt(aa)))));
         return ctx.answer(
-            QStringLiteral("угол = %1 рад = %2°").arg(fmt(theta), fmt(180 * theta / 3.141592653589793)), theta);
+            QStringLiteral("угол = %1 рад = %2°").arg(fmt(theta), fmt(180 * theta / 3.141592653589793)),
+            theta);
     }
 
     if (is("norm")) {
         const auto xs = ctx.numbers(args);
         if (!xs) return usage;
         double s = 0;
-        for (double x : *xs) s += x * x;
+        for (double x : *xs)
+            s += x * x;
         const double length = std::sqrt(s);
         return ctx.answer(QStringLiteral("|v| = ") + fmt(length), length);
     }
@@ -100,7 +110,8 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
     if (is("det")) {
         if (args.size() == 1 && startsLiteral(args[0])) {
             const auto m = ctx.parseMatrixLiteral(args[0]);
-            const auto det = m ? MatrixMath::determinant(*m) : MatrixResult<double>(MatrixError::Kind::NotSquare);
+            const auto det =
+                m ? MatrixMath::determinant(*m) : MatrixResult<double>(MatrixError::Kind::NotSquare);
             if (!det) return QStringLiteral("⚠ det([...]) — квадратная матрица");
             return ctx.answer(QStringLiteral("det = ") + fmt(*det), *det);
         }
@@ -162,16 +173,19 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
         const auto result = EigenSolver::qrEigenvalues(*m, 1000, 1e-9);
         if (!result) return usage;
         if (is("eig")) {
-            const QString shown = QStringLiteral("λ = ") + text({result->values}) + pairNote(result->complexPairs);
+            const QString shown =
+                QStringLiteral("λ = ") + text({result->values}) + pairNote(result->complexPairs);
             if (result->values.empty()) return shown;
             return ctx.answer(shown, result->values.front());
         }
         std::vector<std::vector<double>> vectors;
-        for (double lambda : result->values) vectors.push_back(EigenSolver::inverseIteration(*m, lambda, 50));
+        for (double lambda : result->values)
+            vectors.push_back(EigenSolver::inverseIteration(*m, lambda, 50));
         if (vectors.empty()) return QStringLiteral("V = ") + text({{}});
         Matrix v(vectors.front().size(), std::vector<double>(vectors.size()));
         for (std::size_t j = 0; j < vectors.size(); ++j)
-            for (std::size_t r = 0; r < v.size() && r < vectors[j].size(); ++r) v[r][j] = vectors[j][r];
+            for (std::size_t r = 0; r < v.size() && r < vectors[j].size(); ++r)
+                v[r][j] = vectors[j][r];
         return QStringLiteral("V = ") + text(v);
     }
 
@@ -196,7 +210,8 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
         Matrix m(static_cast<std::size_t>(rows),
                  std::vector<double>(static_cast<std::size_t>(columns), is("ones") ? 1.0 : 0.0));
         if (is("eye"))
-            for (std::size_t i = 0; i < m.size(); ++i) m[i][i] = 1;
+            for (std::size_t i = 0; i < m.size(); ++i)
+                m[i][i] = 1;
         return text(m);
     }
 
@@ -211,7 +226,8 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
         const int count = static_cast<int>(std::trunc(v[2]));
         const double step = (v[1] - v[0]) / (count - 1);
         std::vector<double> row;
-        for (int i = 0; i < count; ++i) row.push_back(v[0] + i * step);
+        for (int i = 0; i < count; ++i)
+            row.push_back(v[0] + i * step);
         return text({row});
     }
 
@@ -223,26 +239,31 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
         const auto values = MatrixMath::vector(*b);
         if (!values) return QStringLiteral("⚠ linsolve — b должен быть вектором");
         Matrix column;
-        for (double x : *values) column.push_back({x});
+        for (double x : *values)
+            column.push_back({x});
         const auto x = MatrixMath::solve(*a, column);
         if (!x) return QStringLiteral("⚠ система вырождена, или размеры A и b не согласованы");
         std::vector<double> row;
-        for (const auto& r : *x) row.push_back(r.front());
+        for (const auto& r : *x)
+            row.push_back(r.front());
         return ctx.answer(QStringLiteral("x = ") + text({row}), row.front());
     }
     const auto xs = ctx.numbers(args);
     if (!xs) return usage;
     if (xs->size() == 6) {
-        const double a11 = (*xs)[0], a12 = (*xs)[1], b1 = (*xs)[2], a21 = (*xs)[3], a22 = (*xs)[4], b2 = (*xs)[5];
+        const double a11 = (*xs)[0], a12 = (*xs)[1], b1 = (*xs)[2], a21 = (*xs)[3], a22 = (*xs)[4],
+                     b2 = (*xs)[5];
         const double d = a11 * a22 - a12 * a21;
-        if (std::fabs(d) <= 1e-12) return QStringLiteral("⚠ система вырождена: решения нет или их бесконечно много");
+        if (std::fabs(d) <= 1e-12)
+            return QStringLiteral("⚠ система вырождена: решения нет или их бесконечно много");
         const double x = (b1 * a22 - a12 * b2) / d, y = (a11 * b2 - b1 * a21) / d;
         return ctx.answer(QStringLiteral("[x; y] = [%1; %2]").arg(fmt(x), fmt(y)), x);
     }
     if (xs->size() == 12) {
         std::vector<double> a, b;
         for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) a.push_back((*xs)[r * 4 + c]);
+            for (int c = 0; c < 3; ++c)
+                a.push_back((*xs)[r * 4 + c]);
             b.push_back((*xs)[r * 4 + 3]);
         }
         const double d = det3(a);
@@ -250,15 +271,16 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
         double solution[3];
         for (int i = 0; i < 3; ++i) {
             auto replaced = a;
-            for (int r = 0; r < 3; ++r) replaced[r * 3 + i] = b[r];
+            for (int r = 0; r < 3; ++r)
+                replaced[r * 3 + i] = b[r];
             solution[i] = det3(replaced) / d;
         }
-        return ctx.answer(
-            QStringLiteral("[x; y; z] = [%1; %2; %3]").arg(fmt(solution[0]), fmt(solution[1]), fmt(solution[2])),
-            solution[0]);
+        return ctx.answer(QStringLiteral("[x; y; z] = [%1; %2; %3]")
+                              .arg(fmt(solution[0]), fmt(solution[1]), fmt(solution[2])),
+                          solution[0]);
     }
-    return QStringLiteral(
-        "⚠ linsolve — 6 чисел (2 уравнения), 12 (3 уравнения), по строкам, или linsolve([A],[b]) любого размера");
+    return QStringLiteral("⚠ linsolve — 6 чисел (2 уравнения), 12 (3 уравнения), по строкам, или "
+                          "linsolve([A],[b]) любого размера");
 }
 
 } // namespace tovrika

@@ -31,7 +31,12 @@ TEST(Distributions, CumulativeBinomial) {
     EXPECT_EQ(*Distributions::binomialCdf(10, 10, 0.5), 1);
     EXPECT_EQ(*Distributions::binomialCdf(10, 25, 0.5), 1);
     EXPECT_NEAR(*Distributions::binomialCdf(10, 3, 0.5), 176.0 / 1024, 1e-15);
-    EXPECT_NEAR(*Distributions::binomialCdf(1e5, 5e4, 0.5), 0.501261563107098, 1e-9);
+    EXPECT_NEAR(*Distributions::binomialCdf(1e5, 5e4, 0.5), 0.501261563107098, 1e-12);
+    // At n = 10^12 the central term is √(2/(πn))·(1 − 1/(4n)), and by symmetry
+    // P(X ≤ n/2) = (1 + P(X = n/2)) / 2.
+    const double central = std::sqrt(2 / (3.141592653589793 * 1e12)) * (1 - 1 / 4e12);
+    EXPECT_NEAR(Distributions::binomialPmf(1e12, 5e11, 0.5), central, 2e-20);
+    EXPECT_NEAR(*Distributions::binomialCdf(1e12, 5e11, 0.5), 0.5 + central / 2, 1e-9);
     EXPECT_EQ(*Distributions::binomialCdf(10, 3, 0), 1);
     EXPECT_EQ(*Distributions::binomialCdf(10, 3, 1), 0);
     // A real n sums the terms, within a bound.
@@ -47,7 +52,9 @@ TEST(Distributions, Poisson) {
     EXPECT_EQ(Distributions::poissonCdf(-2, 3), 0);
     EXPECT_EQ(Distributions::poissonCdf(0, 0), 1);
     EXPECT_NEAR(Distributions::poissonCdf(2, 3), 8.5 * std::exp(-3.0), 1e-15);
-    EXPECT_NEAR(Distributions::poissonCdf(1e8, 1e8), 0.5000265961519927, 1e-6);   // no loop over 1e8 terms
+    EXPECT_NEAR(Distributions::poissonCdf(1e8, 1e8), 0.5000265961519927, 1e-12);   // no loop over 1e8 terms
+    EXPECT_NEAR(Distributions::poissonCdf(1e11, 1e11), 0.500000841044174, 1e-10);
+    EXPECT_NEAR(Distributions::chiSquaredCdf(1e12, 1e12), 0.5000001880631945, 1e-10);
 }
 
 TEST(Distributions, NormalAndStudent) {

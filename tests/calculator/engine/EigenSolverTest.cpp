@@ -67,6 +67,8 @@ TEST(EigenSolverQR, Examples) {
         {{{0, 1}, {1, 0}}, {1, -1}, 0},
         // x³ − 1: one real root and one complex pair, all of modulus 1.
         {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {1}, 1},
+        // A cyclic shift has a zero subdiagonal but is far from triangular: 1 and a complex pair.
+        {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {1}, 1},
         // x⁴ − 1: ±1 and ±i.
         {{{0, 0, 0, 1}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, {1, -1}, 1},
     };
@@ -128,4 +130,30 @@ TEST(EigenSolverQR, GramSchmidt) {
     EXPECT_EQ(r, (Matrix{{1, 1}, {0, 1}}));
     const auto [q0, r0] = EigenSolver::grahmSchmidtQR({});
     EXPECT_TRUE(q0.empty());
+}
+
+// Each column of the Jacobi vectors belongs to the value at the same index, and the columns are
+// orthonormal, for random symmetric matrices up to the built-in's largest order.
+TEST(EigenSolverJacobi, RandomSymmetricPairsAreConsistent) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> cell(-3, 3);
+    for (const std::size_t n : {3u, 8u, 20u, 50u}) {
+        Matrix a(n, std::vector<double>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j <= i; ++j) a[i][j] = a[j][i] = cell(rng);
+        const auto r = EigenSolver::jacobiEigen(a, static_cast<int>(20 * n * n), 1e-10);
+        ASSERT_TRUE(r);
+        for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t i = 0; i < n; ++i) {
+                double av = 0;
+                for (std::size_t j = 0; j < n; ++j) av += a[i][j] * r->vectors[j][k];
+                EXPECT_NEAR(av, r->values[k] * r->vectors[i][k], 1e-8) << "n " << n << " column " << k;
+            }
+            for (std::size_t l = 0; l < n; ++l) {
+                double d = 0;
+                for (std::size_t i = 0; i < n; ++i) d += r->vectors[i][k] * r->vectors[i][l];
+                EXPECT_NEAR(d, k == l ? 1 : 0, 1e-10);
+            }
+        }
+    }
 }
