@@ -106,7 +106,7 @@ QString FunctionCompiler::preprocess(const QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 4);
     for (qsizetype k = 0; k < chars.size(); ++k) {
-        out += chars.mid(k, k + 1);
+        out += chars.view(k, k + 1);
         if (k + 1 >= chars.size())
             break;
         const bool closes = chars.is(k, ')');
@@ -152,7 +152,7 @@ bool FunctionCompiler::eat(char c) {
     return false;
 }
 
-void FunctionCompiler::emit(CompiledFunction::Op op, double value, unsigned char fn) {
+void FunctionCompiler::push(CompiledFunction::Op op, double value, unsigned char fn) {
     using Op = CompiledFunction::Op;
     auto& code = m_fn.m_code;
     if (op == Op::Const || op == Op::X) {
@@ -272,7 +272,7 @@ bool FunctionCompiler::parseUnary() {
     if (eat('-')) {
         ok = parseUnary();
         if (ok)
-            emit(CompiledFunction::Op::Neg);
+            push(CompiledFunction::Op::Neg);
     } else if (eat('+')) {
         ok = parseUnary();
     } else {
@@ -298,15 +298,15 @@ bool FunctionCompiler::parsePrimary() {
             ++i;
         const QString name = s.mid(start, i);
         if (name == u"x") {
-            emit(CompiledFunction::Op::X);
+            push(CompiledFunction::Op::X);
             return true;
         }
         if (name == u"pi") {
-            emit(CompiledFunction::Op::Const, kPi);
+            push(CompiledFunction::Op::Const, kPi);
             return true;
         }
         if (name == u"e" && !s.is(i, '(')) {
-            emit(CompiledFunction::Op::Const, kE);
+            push(CompiledFunction::Op::Const, kE);
             return true;
         }
         if (!eat('('))
@@ -318,7 +318,7 @@ bool FunctionCompiler::parsePrimary() {
         const bool ok = parseExpression() && eat(')');
         --m_nesting;
         if (ok)
-            emit(CompiledFunction::Op::Named, 0, (unsigned char)(namedIndex(name)));
+            push(CompiledFunction::Op::Named, 0, (unsigned char)(namedIndex(name)));
         return ok;
     }
     const qsizetype start = i;
@@ -327,7 +327,7 @@ bool FunctionCompiler::parsePrimary() {
     const auto value = ExpressionCharacters::readDecimal(s.mid(start, i));
     if (!value)
         return false;
-    emit(CompiledFunction::Op::Const, *value);
+    push(CompiledFunction::Op::Const, *value);
     return true;
 }
 

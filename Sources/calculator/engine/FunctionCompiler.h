@@ -73,7 +73,7 @@ private:
     bool parseTerm();
     bool parseUnary();
     bool parsePrimary();
-    void emit(CompiledFunction::Op op, double value = 0, unsigned char fn = 0);
+    void push(CompiledFunction::Op op, double value = 0, unsigned char fn = 0);
     void emitBinary(CompiledFunction::Op op);
 
     ExpressionCharacters s;

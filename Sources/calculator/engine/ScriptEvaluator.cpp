@@ -368,7 +368,7 @@ QString ScriptEvaluator::expand(const QString& text, int depth, qsizetype& budge
     qsizetype k = 0;
     while (k < chars.size()) {
         if (!chars.isLetter(k) && !chars.is(k, '_')) {
-            out += chars.mid(k, k + 1);
+            out += chars.view(k, k + 1);
             ++k;
             continue;
         }

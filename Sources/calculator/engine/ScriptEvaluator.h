@@ -25,7 +25,7 @@ public:
     // Recursion steps (about three per level of parentheses) before an expression is a parse error.
     static constexpr int kMaxNesting = 600;
     // How many characters inlining user functions for a plot may add before it stops inlining.
-    static constexpr qsizetype kMaxExpansion = 100000;
+    static constexpr qsizetype kMaxExpansion = 20000;
 
     ScriptEvaluator();
 

@@ -69,12 +69,12 @@ bool ExpressionCharacters::isNumeric(qsizetype i) const {
     return i >= 0 && i < size() && isNumericCodePoint(m_chars[size_t(i)].first);
 }
 
-QString ExpressionCharacters::mid(qsizetype from, qsizetype to) const {
+QStringView ExpressionCharacters::view(qsizetype from, qsizetype to) const {
     if (from >= to || from >= size())
         return {};
     const int a = m_chars[size_t(from)].start;
     const Char& last = m_chars[size_t(to - 1)];
-    return m_text.mid(a, last.start + last.units - a);
+    return QStringView(m_text).mid(a, last.start + last.units - a);
 }
 
 std::optional<double> ExpressionCharacters::readDecimal(QStringView run) {

@@ -30,7 +30,8 @@ public:
     char32_t first(qsizetype i) const { return m_chars[size_t(i)].first; }
 
     // The source text of characters [from, to).
-    QString mid(qsizetype from, qsizetype to) const;
+    QString mid(qsizetype from, qsizetype to) const { return view(from, to).toString(); }
+    QStringView view(qsizetype from, qsizetype to) const;
     const QString& text() const { return m_text; }
 
     // Reads a run of numeric characters and "." as a decimal number: ASCII digits with at most one

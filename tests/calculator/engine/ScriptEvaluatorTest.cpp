@@ -166,6 +166,25 @@ TEST(ScriptEvaluator, PlotAndLatexCommands) {
     EXPECT_FALSE(ev.lastLatexExpr.has_value());
 }
 
+// Whatever the line, the interpreter answers with a text at once.
+TEST(ScriptEvaluator, PathologicalLinesEndWithAnAnswer) {
+    const std::pair<QString, QString> cases[] = {
+        {QString(20000, u'(') + u'1' + QString(20000, u')'), kBad},
+        {QString(20000, u'-') + u'1', kBad},
+        {QStringLiteral("2^").repeated(20000) + u'2', kBad},
+        {QString(400, u'9'), QStringLiteral("∞")},
+        {QStringLiteral("0.") + QString(400, u'0') + u'1', QStringLiteral("0")},
+        {QStringLiteral("latex ") + QString(20000, u'['), QStringLiteral("⚠︎ cannot be converted to LaTeX")},
+        {QStringLiteral("tex ") + QStringLiteral("x+").repeated(20000) + u'x', QStringLiteral("⚠︎ cannot be converted to LaTeX")},
+        {QStringLiteral("1+").repeated(20000) + u'1', QStringLiteral("20001")},
+        {QStringLiteral("z = ") + QString(20000, u'(') + u'i', kBad},
+    };
+    for (const auto& [line, expected] : cases) {
+        ScriptEvaluator ev;
+        EXPECT_EQ(ev.run(line), expected) << line.left(40).toStdString();
+    }
+}
+
 TEST(ScriptEvaluator, LatexArg) {
     const std::pair<const char*, std::optional<QString>> cases[] = {
         {"LaTeX(x^2)", QStringLiteral("x^2")}, {"tex x^2", QStringLiteral("x^2")}, {"latex()", std::nullopt},
@@ -218,6 +237,23 @@ TEST(PlotExpansion, SelfReferenceNestsThirteenCopies) {
     for (int k = 0; k < 13; ++k)
         expected = u'(' + expected + QStringLiteral("+1)");
     EXPECT_EQ(ev.expandForPlot(QStringLiteral("f"), 0), expected);
+}
+
+TEST(PlotExpansion, PlotLinesExpandBeforeCompiling) {
+    ScriptEvaluator ev;
+    run(ev, "f(x) = x^2");
+    EXPECT_EQ(run(ev, "plot(2f)"), QString());
+    EXPECT_EQ(ev.lastPlotExpr, QStringLiteral("2(x^2)"));
+    EXPECT_EQ(run(ev, "PLOT( f(x) )"), QString());
+    EXPECT_EQ(ev.lastPlotExpr, QStringLiteral("f(x)"));
+}
+
+TEST(PlotExpansion, MutualReferenceStaysBounded) {
+    ScriptEvaluator ev;
+    run(ev, "f(x) = g + g + g");
+    run(ev, "g(x) = f * f * f");
+    const QString out = ev.expandForPlot(QStringLiteral("f + g"), 0);
+    EXPECT_LT(out.size(), 2 * ScriptEvaluator::kMaxExpansion);
 }
 
 TEST(PlotExpansion, BranchingSelfReferenceStaysBounded) {
