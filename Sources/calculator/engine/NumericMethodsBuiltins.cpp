@@ -4,6 +4,7 @@
 #include "calculator/engine/NewtonSolver.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace tovrika {
@@ -234,6 +235,11 @@ std::optional<QString> callNumericMethods(const QString& name, const QStringList
         const auto root = BuiltinContext::bisect(f, *a, *b);
         if (!root)
             return QStringLiteral("⚠ на [%1; %2] корень не найден (нет смены знака)").arg(fmt(*a), fmt(*b));
+        // A sign change across a pole (tan at π/2, 1/x at 0) halves down to the pole, where the
+        // function is enormous rather than zero: that is no root.
+        const double scale = std::max({1.0, std::fabs(f(*a)), std::fabs(f(*b))});
+        if (!(std::fabs(f(*root)) <= 1e6 * scale))
+            return QStringLiteral("⚠ на [%1; %2] корень не найден (знак меняется на разрыве)").arg(fmt(*a), fmt(*b));
         return ctx.answer(QStringLiteral("%1 = 0  при x = %2").arg(typed, fmt(*root)), *root);
     }
     if (name == QLatin1String("arclen")) {

@@ -147,6 +147,17 @@ TEST(NumericMethods, LimitOfDivergentSidesIsNoNumber) {
     });
 }
 
+// Bisection follows any sign change; across a pole it ends at the pole, which is no root.
+TEST(NumericMethods, SignChangeAtAPoleIsNoRoot) {
+    expectLines({
+        {"solve(tan(x), 1, 2)", "⚠ на [1; 2] корень не найден (знак меняется на разрыве)"},
+        {"solve(1/(x-1.3), 0, 2)", "⚠ на [0; 2] корень не найден (знак меняется на разрыве)"},
+        {"solve(tan(x), 3, 3.5)", "tan(x) = 0  при x = 3.141592654"},
+        {"solve(cbrt(x-1.3), 0, 2)", "cbrt(x-1.3) = 0  при x = 1.3"},
+        {"solve(10000000000*(x-1.3), 0, 2)", "10000000000*(x-1.3) = 0  при x = 1.3"},
+    });
+}
+
 // The ratio test is about where the ratio tends: the harmonic series' ratio is 1/2 at n = 1 but
 // tends to 1, which decides nothing.
 TEST(NumericMethods, RatioTestLooksAtTheLimit) {
