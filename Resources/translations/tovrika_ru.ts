@@ -51,4 +51,306 @@
         <translation>нулевой вектор</translation>
     </message>
 </context>
+<context>
+    <name>CalcMode</name>
+    <message>
+        <source>Simple</source>
+        <translation>Простой</translation>
+    </message>
+    <message>
+        <source>Engineering</source>
+        <translation>Инженерный</translation>
+    </message>
+    <message>
+        <source>Programmer</source>
+        <translation>Программист</translation>
+    </message>
+    <message>
+        <source>MAT LAB</source>
+        <comment>имя режима, не переводится</comment>
+        <translation>MAT LAB</translation>
+    </message>
+    <message>
+        <source>Shell</source>
+        <comment>обычная системная консоль</comment>
+        <translation>Терминал</translation>
+    </message>
+    <message>
+        <source>Graph</source>
+        <translation>График</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>Даты</translation>
+    </message>
+    <message>
+        <source>Units</source>
+        <translation>Единицы</translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation>Валюты</translation>
+    </message>
+    <message>
+        <source>Accounting</source>
+        <translation>Бухгалтерия</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Цвет</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>Таблица</translation>
+    </message>
+    <message>
+        <source>XML/JSON</source>
+        <translation>XML/JSON</translation>
+    </message>
+    <message>
+        <source>Matrices</source>
+        <translation>Матрицы</translation>
+    </message>
+</context>
+<context>
+    <name>KeypadKeys</name>
+    <message>
+        <source>+VAT</source>
+        <comment>начислить НДС</comment>
+        <translation>+НДС</translation>
+    </message>
+    <message>
+        <source>−VAT</source>
+        <comment>убрать НДС</comment>
+        <translation>−НДС</translation>
+    </message>
+    <message>
+        <source>Σ VAT</source>
+        <comment>сумма НДС</comment>
+        <translation>Σ НДС</translation>
+    </message>
+    <message>
+        <source>Markup</source>
+        <comment>наценка, клавиша</comment>
+        <translation>Наценка</translation>
+    </message>
+    <message>
+        <source>Disc.</source>
+        <comment>скидка, клавиша</comment>
+        <translation>Скидка</translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <comment>округление, клавиша</comment>
+        <translation>Округл.</translation>
+    </message>
+    <message>
+        <source>Add VAT to the amount</source>
+        <translation>Начислить НДС на сумму</translation>
+    </message>
+    <message>
+        <source>Amount without VAT</source>
+        <translation>Сумма без НДС</translation>
+    </message>
+    <message>
+        <source>VAT included in the amount</source>
+        <translation>НДС в составе суммы</translation>
+    </message>
+    <message>
+        <source>Markup: amount, key, percent, =</source>
+        <translation>Наценка: сумма, клавиша, процент, =</translation>
+    </message>
+    <message>
+        <source>Discount: amount, key, percent, =</source>
+        <translation>Скидка: сумма, клавиша, процент, =</translation>
+    </message>
+    <message>
+        <source>Add to the grand total</source>
+        <translation>Добавить к общему итогу</translation>
+    </message>
+    <message>
+        <source>Show the grand total</source>
+        <translation>Показать общий итог</translation>
+    </message>
+    <message>
+        <source>Reset the grand total</source>
+        <translation>Сбросить общий итог</translation>
+    </message>
+    <message>
+        <source>Round to 2 decimals</source>
+        <translation>Округлить до 2 знаков</translation>
+    </message>
+    <message>
+        <source>Change in percent: from, key, to, =</source>
+        <translation>Изменение в процентах: от, клавиша, до, =</translation>
+    </message>
+</context>
+<context>
+    <name>CalculationHistory</name>
+    <message>
+        <source>Calculator history</source>
+        <translation>История вычислений</translation>
+    </message>
+    <message>
+        <source>Expression</source>
+        <translation>Выражение</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::CalculatorWindowController</name>
+    <message>
+        <source>Load history…</source>
+        <translation>Загрузить историю…</translation>
+    </message>
+    <message>
+        <source>Save history…</source>
+        <translation>Сохранить историю…</translation>
+    </message>
+    <message>
+        <source>Clear history</source>
+        <translation>Очистить историю</translation>
+    </message>
+    <message>
+        <source>Load history</source>
+        <translation>Загрузка истории</translation>
+    </message>
+    <message>
+        <source>The current history is not empty. Replace it or add the loaded entries?</source>
+        <translation>Текущая история не пуста. Заменить её или добавить загруженные записи?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>VAT rate, %</source>
+        <translation>Ставка НДС, %</translation>
+    </message>
+    <message>
+        <source>e.g. 1000*1.2 + 15.50</source>
+        <translation>напр. 1000*1.2 + 15.50</translation>
+    </message>
+    <message>
+        <source>e.g. 2+3*sin(pi/4)</source>
+        <translation>напр. 2+3*sin(pi/4)</translation>
+    </message>
+    <message>
+        <source>e.g. 2+3*4</source>
+        <translation>напр. 2+3*4</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>История</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>пусто</translation>
+    </message>
+    <message>
+        <source>Return to this step</source>
+        <translation>Вернуться к этому шагу</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>Вызвать</translation>
+    </message>
+    <message>
+        <source>Extension .md saves a readable table, any other saves JSON</source>
+        <translation>Расширение .md сохраняет читаемую таблицу, любое другое — JSON</translation>
+    </message>
+    <message>
+        <source>Could not read the history file</source>
+        <translation>Не удалось прочитать файл истории</translation>
+    </message>
+</context>
+<context>
+    <name>CalcTheme</name>
+    <message>
+        <source>Theme: as in system</source>
+        <translation>Тема: как в системе</translation>
+    </message>
+    <message>
+        <source>Theme: light</source>
+        <translation>Тема: светлая</translation>
+    </message>
+    <message>
+        <source>Theme: dark</source>
+        <translation>Тема: тёмная</translation>
+    </message>
+</context>
+<context>
+    <name>CalculatorAppDelegate</name>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Hide Others</source>
+        <translation>Скрыть остальные</translation>
+    </message>
+    <message>
+        <source>Show All</source>
+        <translation>Показать все</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Завершить</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>New Window</source>
+        <translation>Новое окно</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Вырезать</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выбрать все</translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "support/SimFixture.h"
+#include "support/TestPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <map>
 
 using namespace tovrika;
@@ -300,6 +302,25 @@ TEST_F(CalculatorWindowTest, HistoryPanelRecallsStepsAndResults) {
     EXPECT_TRUE(c->history.isEmpty());
     EXPECT_NE(c->body()->findChild<QLabel*>("historyEmpty"), nullptr);
     EXPECT_TRUE(CalculationHistory::load(*world.defaults).isEmpty());
+}
+
+// Under the Russian table the labels change; the keys still send their identifiers, and a step
+// written with a translated label comes back.
+TEST_F(CalculatorWindowTest, TranslatedLabelsKeepTheirKeys) {
+    QTranslator russian;
+    // The table as the build compiles it (the bundles copy it when the executable relinks).
+    ASSERT_TRUE(russian.load("tovrika_ru", test::bundlesDir() + "/../translations"));
+    QCoreApplication::installTranslator(&russian);
+    Controller* c = open(CalcMode::accounting);
+    EXPECT_EQ(key(c, "TK")->text(), "Наценка");
+    EXPECT_EQ(key(c, "VAT-")->text(), "−НДС");
+    EXPECT_EQ(c->segBottom()->labels().value(2), "Бухгалтерия");
+    click(c, "1 0 0 TK 2 0 = C");
+    EXPECT_EQ(c->history.value(0).expr, "100 Наценка 20");
+    QTest::mouseClick(c->body()->findChild<QAbstractButton*>("historyExpression"), Qt::LeftButton);
+    click(c, "=");
+    EXPECT_EQ(shown(c), "120.00");
+    QCoreApplication::removeTranslator(&russian);
 }
 
 TEST_F(CalculatorWindowTest, AccountingStepRecalledFromHistoryComputesAgain) {
