@@ -7,6 +7,7 @@
 #include "calculator/typeset/LatexWriter.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -354,12 +355,19 @@ std::optional<ScriptEvaluator::Call> ScriptEvaluator::callArgs(const QString& li
 
 // ---- plot expansion --------------------------------------------------------------------------
 
-QString ScriptEvaluator::expandForPlot(const QString& text, int depth) const {
+// Characters that inlining may still add, and the bodies already expanded at each depth (a body
+// named many times is expanded once).
+struct ScriptEvaluator::Expansion {
     qsizetype budget = kMaxExpansion;
-    return expand(text, depth, budget);
+    QHash<QPair<QString, int>, QString> done;
+};
+
+QString ScriptEvaluator::expandForPlot(const QString& text, int depth) const {
+    Expansion state;
+    return expand(text, depth, state);
 }
 
-QString ScriptEvaluator::expand(const QString& text, int depth, qsizetype& budget) const {
+QString ScriptEvaluator::expand(const QString& text, int depth, Expansion& state) const {
     if (depth >= 13)
         return text;
     const ExpressionCharacters chars(text);
@@ -382,10 +390,21 @@ QString ScriptEvaluator::expand(const QString& text, int depth, qsizetype& budge
             continue;
         }
         const auto fn = functions.constFind(word);
-        if (fn != functions.constEnd() && budget >= fn.value().size()) {
-            budget -= fn.value().size();
-            out += u'(' + expand(fn.value(), depth + 1, budget) + u')';
-            continue;
+        if (fn != functions.constEnd()) {
+            const auto key = qMakePair(word, depth + 1);
+            const auto cached = state.done.constFind(key);
+            if (cached != state.done.constEnd() && state.budget >= cached.value().size()) {
+                state.budget -= cached.value().size();
+                out += u'(' + cached.value() + u')';
+                continue;
+            }
+            if (state.budget >= fn.value().size()) {
+                state.budget -= fn.value().size();
+                const QString inner = expand(fn.value(), depth + 1, state);
+                state.done.insert(key, inner);
+                out += u'(' + inner + u')';
+                continue;
+            }
         }
         const auto var = vars.constFind(word);
         if (fn == functions.constEnd() && var != vars.constEnd()) {
@@ -395,7 +414,7 @@ QString ScriptEvaluator::expand(const QString& text, int depth, qsizetype& budge
             const bool digitAfter = chars.isNumeric(k) || chars.is(k, '.');
             if (number.startsWith(u'-') || digitBefore || digitAfter)
                 number = u'(' + number + u')';
-            budget -= number.size();
+            state.budget -= number.size();
             out += number;
             continue;
         }

@@ -77,7 +77,8 @@ private:
     void storeFunction(const QString& name, const QString& body);
     bool looksComplex(const QString& text) const;
     static QString errText(const EvalFailure& failure);
-    QString expand(const QString& text, int depth, qsizetype& budget) const;
+    struct Expansion;
+    QString expand(const QString& text, int depth, Expansion& state) const;
 
     // The recursive-descent levels over s from i; false with m_failure set when reading fails.
     bool expr(double& out);
