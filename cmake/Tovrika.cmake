@@ -36,6 +36,7 @@ function(tovrika_bundles target)
   set(bundles "Tovrika|Tovrika|com.kolbar.tovrika|suite"
               "Quorrin|Quorrin|com.kolbar.quorrin|switcher"
               "Ostrevan Calculator|Ostrevan Calculator|com.kolbar.ostrevan-calculator|calculator")
+  set(resource_copies)
   foreach(entry IN LISTS bundles)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 BUNDLE_NAME)
@@ -49,7 +50,14 @@ function(tovrika_bundles target)
     file(MAKE_DIRECTORY "${contents}/MacOS" "${contents}/Resources")
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> "${contents}/MacOS/${BUNDLE_EXECUTABLE}"
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qm_files} "${contents}/Resources/"
       VERBATIM)
+    list(APPEND resource_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qm_files} "${contents}/Resources/")
   endforeach()
+  # Resources follow their own sources, not the executable's relinking.
+  set(stamp ${CMAKE_BINARY_DIR}/translations/bundle-resources.stamp)
+  add_custom_command(OUTPUT ${stamp} ${resource_copies}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${qm_files} VERBATIM)
+  add_custom_target(${target}_bundle_resources ALL DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_bundle_resources)
 endfunction()

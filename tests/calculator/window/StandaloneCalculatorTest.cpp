@@ -96,7 +96,9 @@ TEST(StandaloneCalculator, StartsCentredOpensANewWindowAndQuitsAfterTheLast) {
         xdotool({"key", "--clearmodifiers", "ctrl+w"});
         const int left = int(both.size()) - int(&w - &both[0]) - 1;
         waitFor([&] { return visibleWindows(pid).size() == qsizetype(left) || app.state() == QProcess::NotRunning; });
-        if (left > 0) EXPECT_EQ(app.state(), QProcess::Running) << "quit with a window still open";
+        if (left > 0) {
+            EXPECT_EQ(app.state(), QProcess::Running) << "quit with a window still open";
+        }
     }
     ASSERT_TRUE(app.waitForFinished(8000)) << "still running after its last window closed";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
