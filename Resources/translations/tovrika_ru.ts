@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>ScriptEvaluator</name>
+    <message>
+        <source>cannot be converted to LaTeX</source>
+        <translation>не удаётся преобразовать в LaTeX</translation>
+    </message>
+</context>
+<context>
     <name>MatrixMath</name>
     <message>
         <source>Could not read the matrix: %1</source>
