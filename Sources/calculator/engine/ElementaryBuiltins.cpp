@@ -16,8 +16,8 @@ namespace {
 
 // Harmonic numbers are summed term by term; past this many terms the usage text answers.
 constexpr double maxHarmonicTerms = 1000000;
-// The largest polynomial degree whose roots are searched (the companion matrix's order).
-constexpr std::size_t maxRootsDegree = 50;
+// The largest polynomial degree whose roots are searched (the companion matrix's order), as for eig.
+constexpr std::size_t maxRootsDegree = 30;
 // Whole numbers of gcd and lcm are exact below this.
 constexpr double maxExactInteger = 9007199254740992.0; // 2^53
 

@@ -13,9 +13,9 @@ namespace {
 
 // The most terms of a sum, product or partial sum, and the most steps of an ODE integration.
 constexpr double maxRange = 1000000;
-constexpr int maxOdeSteps = 100000;
+constexpr int maxOdeSteps = 10000;
 // Equations of nlsolve: each Newton iteration evaluates N·(2N + 1) console expressions.
-constexpr int maxEquations = 20;
+constexpr int maxEquations = 10;
 // Integers beyond this are no longer consecutive doubles, so a range of them cannot be walked.
 constexpr double maxWholeBound = 1e15;
 

@@ -11,10 +11,12 @@ namespace tovrika {
 
 namespace {
 
-// The most cells zeros, ones, eye and linspace build, and the largest order the iterative
-// eigenvalue solvers take (their work grows with the cube of it, per iteration).
+// The most cells zeros, ones, eye and linspace build, and the largest orders the iterative
+// eigenvalue solvers take: a Jacobi rotation costs O(n), an unshifted QR step O(n³), and the QR
+// iteration may run all its 1000 steps before it hands over to the shifted one.
 constexpr double maxCells = 10000;
-constexpr std::size_t maxEigenOrder = 50;
+constexpr std::size_t maxJacobiOrder = 50;
+constexpr std::size_t maxQrOrder = 30;
 
 bool startsLiteral(const QString& text) {
     return text.trimmed().startsWith(QLatin1Char('['));
@@ -161,7 +163,7 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
             return ctx.answer(QStringLiteral("tr = ") + fmt(*tr), *tr);
         }
         if (is("transpose")) return QStringLiteral("A^T = ") + text(MatrixMath::transpose(*m));
-        if (m->size() > maxEigenOrder) return usage;
+        if (m->size() > (is("eigsym") || is("eigsymvec") ? maxJacobiOrder : maxQrOrder)) return usage;
         if (is("eigsym") || is("eigsymvec")) {
             // 200 rotations settle only small matrices; larger ones need on the order of n² of them.
             const int n = static_cast<int>(m->size());

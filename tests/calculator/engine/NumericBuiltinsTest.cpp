@@ -103,6 +103,9 @@ TEST(NumericMethods, Examples) {
         {"ode(x+y, 0, 1)", "⚠ ode(выражение от x и y, x0, y0, x1)"},
         {"ode(x+q, 0, 1, 1)", "⚠ не удалось вычислить правую часть"},
         {"ode(x+y, 0, 1, 1, 1000000)", "⚠ ode(выражение от x и y, x0, y0, x1)"},
+        {"ode(x+y, 0, 1, 1, 10001)", "⚠ ode(выражение от x и y, x0, y0, x1)"},
+        {"nlsolve(x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+         "⚠ nlsolve(выр1,…,вырN, x1_0,…,xN_0) — N уравнений и N начальных приближений"},
         {"nlsolve(x1^2+1, 0)", "⚠ метод Ньютона не сошёлся — попробуйте другое начальное приближение"},
         {"nlsolve(x1-1)", "⚠ nlsolve(выр1,…,вырN, x1_0,…,xN_0) — N уравнений и N начальных приближений"},
         {"nlsolve(x1-1, q)", "⚠ nlsolve — начальные приближения должны быть числами"},
@@ -345,6 +348,20 @@ TEST(VectorsMatrices, SizesAreBounded) {
         {"linspace(0, 1, 1000000000)", "⚠ linspace(от, до, число_точек ≥ 2)"},
     });
     EXPECT_EQ(ScriptEvaluator().run(QStringLiteral("eye(100)")).count(QLatin1Char(',')), 100 * 100 - 100);
+    // Orders past the iterative solvers' bounds answer with the usage text.
+    const auto literal = [](int n) {
+        QStringList rows;
+        for (int i = 0; i < n; ++i) rows << QStringList(n, QStringLiteral("1")).join(QStringLiteral(", "));
+        return QStringLiteral("[") + rows.join(QStringLiteral("; ")) + QStringLiteral("]");
+    };
+    EXPECT_EQ(ScriptEvaluator().run(QStringLiteral("eig(%1)").arg(literal(31))),
+              QStringLiteral("⚠ eig([...]) — квадратная матрица"));
+    EXPECT_EQ(ScriptEvaluator().run(QStringLiteral("eigsym(%1)").arg(literal(51))),
+              QStringLiteral("⚠ eigsym([...]) — симметричная квадратная матрица"));
+    EXPECT_TRUE(ScriptEvaluator().run(QStringLiteral("eig(%1)").arg(literal(30))).startsWith(QStringLiteral("λ = [30")));
+    QStringList coefficients(32, QStringLiteral("1"));
+    EXPECT_EQ(ScriptEvaluator().run(QStringLiteral("roots([%1])").arg(coefficients.join(QStringLiteral(", ")))),
+              QStringLiteral("⚠ roots([c0,…,cn]) — старший коэффициент ≠ 0"));
 }
 
 TEST(VectorsMatrices, AnswerRecording) {
@@ -460,7 +477,8 @@ TEST(NumericBuiltins, HeavyArgumentsStayBounded) {
         "harmonic(1000000)",
         "binomcdf(1000000000, 500000000, 0.5)",
         "poissoncdf(1000000000, 1000000000)",
-        "ode(y, 0, 1, 1, 100000)",
+        "ode(y, 0, 1, 1, 10000)",
+        "nlsolve(x1-1, x2-1, x3-1, x4-1, x5-1, x6-1, x7-1, x8-1, x9-1, x10^2+1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)",
         "gcd(123456789012345678901234567890, 3)",
         "comb(100000000000000000000, 3)",
     };
