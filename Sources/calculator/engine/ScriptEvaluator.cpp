@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 
 namespace tovrika {
 
@@ -588,14 +589,19 @@ QString ScriptEvaluator::numericCall(const QString& name, const QStringList& arg
     if (!numericNames().contains(name))
         return {};
     BuiltinContext ctx(*this);
-    if (auto r = callNumericMethods(name, args, ctx))
-        return *r;
-    if (auto r = callStatistics(name, args, ctx))
-        return *r;
-    if (auto r = callVectorsMatrices(name, args, ctx))
-        return *r;
-    if (auto r = callElementary(name, args, ctx))
-        return *r;
+    // run() never throws: a family that runs out of memory answers like a malformed line.
+    try {
+        if (auto r = callNumericMethods(name, args, ctx))
+            return *r;
+        if (auto r = callStatistics(name, args, ctx))
+            return *r;
+        if (auto r = callVectorsMatrices(name, args, ctx))
+            return *r;
+        if (auto r = callElementary(name, args, ctx))
+            return *r;
+    } catch (const std::exception&) {
+        return kWarn + QStringLiteral("ошибка в выражении");
+    }
     return {};
 }
 
