@@ -24,6 +24,7 @@
 #include "calculator/engine/ScriptEvaluator.h"
 
 #include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,6 +50,13 @@ public:
     // or text without the brackets.
     std::optional<Matrix> parseMatrixLiteral(const QString& text);
     // "[1, 2; 3, 4]"; "[]" for a matrix with one empty row.
+    // A family's usage text for `name` from its table, "%1" standing for the name as passed;
+    // nothing when the name is not the family's.
+    static std::optional<QString> usageText(const QHash<QString, QString>& table, const QString& name) {
+        const auto it = table.constFind(name);
+        if (it == table.constEnd()) return std::nullopt;
+        return QString(it.value()).replace(QStringLiteral("%1"), name);
+    }
     static QString matrixLiteralText(const Matrix& m);
 
     // Records value as "ans" and lastValue, and gives text back unchanged.

@@ -30,20 +30,6 @@ EvalResult<Complex> ComplexEvaluator::evaluate(const QString& text) {
     return EvalResult<Complex>::success(value);
 }
 
-bool ComplexEvaluator::fail(EvalFailure f) {
-    if (!m_failure)
-        m_failure = std::move(f);
-    return false;
-}
-
-bool ComplexEvaluator::eat(char c) {
-    if (s.is(i, c)) {
-        ++i;
-        return true;
-    }
-    return false;
-}
-
 bool ComplexEvaluator::expr(Complex& out) {
     if (!term(out))
         return false;

@@ -3,13 +3,13 @@
 // interpreter's real variables, which it only reads.
 #include "calculator/engine/Complex.h"
 #include "calculator/engine/EvalResult.h"
-#include "calculator/typeset/ExpressionCharacters.h"
+#include "calculator/engine/ParseCursor.h"
 
 #include <QMap>
 
 namespace tovrika {
 
-class ComplexEvaluator {
+class ComplexEvaluator : private ParseCursor {
 public:
     static constexpr int kMaxNesting = 600;
 
@@ -25,14 +25,8 @@ private:
     bool term(Complex& out);
     bool unary(Complex& out);
     bool primary(Complex& out);
-    bool eat(char c);
-    bool fail(EvalFailure f);
 
     QMap<QString, double> vars;
-    ExpressionCharacters s;
-    qsizetype i = 0;
-    int m_nesting = 0;
-    std::optional<EvalFailure> m_failure;
 };
 
 }  // namespace tovrika

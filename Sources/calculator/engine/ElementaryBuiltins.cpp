@@ -61,9 +61,9 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
         {QStringLiteral("roots"), QStringLiteral("⚠ roots([c0,…,cn]) — старший коэффициент ≠ 0")},
         {QStringLiteral("polyfit"), QStringLiteral("⚠ polyfit(x1,y1,…,xn,yn, степень)")},
     };
-    const auto it = usageTexts.constFind(name);
-    if (it == usageTexts.constEnd()) return std::nullopt;
-    const QString usage = QString(it.value()).replace(QStringLiteral("%1"), name);
+    const auto found = BuiltinContext::usageText(usageTexts, name);
+    if (!found) return std::nullopt;
+    const QString& usage = *found;
     const auto fmt = [](double v) { return BuiltinContext::fmt(v); };
     const auto is = [&](const char* n) { return name == QLatin1String(n); };
     const auto text = [](const Matrix& m) { return BuiltinContext::matrixLiteralText(m); };

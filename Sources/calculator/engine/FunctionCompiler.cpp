@@ -99,7 +99,7 @@ double CompiledFunction::operator()(double x) const {
     return acc;
 }
 
-FunctionCompiler::FunctionCompiler(const QString& preparedText) : s(preparedText) {}
+FunctionCompiler::FunctionCompiler(const QString& preparedText) { s = ExpressionCharacters(preparedText); }
 
 QString FunctionCompiler::preprocess(const QString& text) {
     const ExpressionCharacters chars(text);
@@ -142,14 +142,6 @@ std::optional<CompiledFunction> FunctionCompiler::compile() {
     if (!parseExpression() || i != s.size() || m_overflow)
         return std::nullopt;
     return std::move(m_fn);
-}
-
-bool FunctionCompiler::eat(char c) {
-    if (s.is(i, c)) {
-        ++i;
-        return true;
-    }
-    return false;
 }
 
 void FunctionCompiler::push(CompiledFunction::Op op, double value, unsigned char fn) {

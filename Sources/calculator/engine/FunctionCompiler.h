@@ -2,7 +2,7 @@
 // Compiles an expression in x once into a function that plots, integrals and root searches call
 // thousands of times. The compiled form is a flat postfix program: calling it walks the program
 // over a fixed-size stack, without parsing and without allocating.
-#include "calculator/typeset/ExpressionCharacters.h"
+#include "calculator/engine/ParseCursor.h"
 
 #include <QString>
 #include <optional>
@@ -34,7 +34,7 @@ private:
     std::vector<Instr> m_code;
 };
 
-class FunctionCompiler {
+class FunctionCompiler : private ParseCursor {
 public:
     // The deepest nesting of parentheses, signs and powers a text may have; deeper text does not
     // compile (the stack the program runs on has a fixed size).
@@ -68,7 +68,6 @@ public:
     static double applyIndex(int index, double x);
 
 private:
-    bool eat(char c);
     bool parseExpression();
     bool parseTerm();
     bool parseUnary();
@@ -76,9 +75,6 @@ private:
     void push(CompiledFunction::Op op, double value = 0, unsigned char fn = 0);
     void emitBinary(CompiledFunction::Op op);
 
-    ExpressionCharacters s;
-    qsizetype i = 0;
-    int m_nesting = 0;
     int m_stack = 0;
     bool m_overflow = false;
     CompiledFunction m_fn;

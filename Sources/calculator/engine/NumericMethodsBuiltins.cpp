@@ -78,9 +78,9 @@ std::optional<QString> callNumericMethods(const QString& name, const QStringList
         {QStringLiteral("nlsolve"),
          QStringLiteral("⚠ nlsolve(выр1,…,вырN, x1_0,…,xN_0) — N уравнений и N начальных приближений")},
     };
-    const auto it = usageTexts.constFind(name);
-    if (it == usageTexts.constEnd()) return std::nullopt;
-    const QString usage = QString(it.value()).replace(QStringLiteral("%1"), name);
+    const auto found = BuiltinContext::usageText(usageTexts, name);
+    if (!found) return std::nullopt;
+    const QString& usage = *found;
     const auto arg = [&](int i) { return i < args.size() ? args[i] : QString(); };
     const auto fmt = [](double v) { return BuiltinContext::fmt(v); };
 

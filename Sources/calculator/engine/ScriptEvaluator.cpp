@@ -462,20 +462,6 @@ std::optional<double> ScriptEvaluator::value(const QString& expression, double x
     return result.value;
 }
 
-bool ScriptEvaluator::fail(EvalFailure f) {
-    if (!m_failure)
-        m_failure = std::move(f);
-    return false;
-}
-
-bool ScriptEvaluator::eat(char c) {
-    if (s.is(i, c)) {
-        ++i;
-        return true;
-    }
-    return false;
-}
-
 bool ScriptEvaluator::expr(double& out) {
     // term: power, then any number of "*" or "/" power
     const auto term = [this](double& v) {

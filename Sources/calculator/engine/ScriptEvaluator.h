@@ -4,7 +4,7 @@
 // records what the last line produced for its callers. One instance per calculator window; it
 // keeps no state outside itself.
 #include "calculator/engine/EvalResult.h"
-#include "calculator/typeset/ExpressionCharacters.h"
+#include "calculator/engine/ParseCursor.h"
 
 #include <QMap>
 #include <QSet>
@@ -20,7 +20,7 @@ using ScriptFunctions = QMap<QString, QString>;
 // The 16 named constants a new interpreter and "clear" start from.
 const ScriptVars& consoleEvaluatorBaseVars();
 
-class ScriptEvaluator {
+class ScriptEvaluator : private ParseCursor {
 public:
     // Recursion steps (about three per level of parentheses) before an expression is a parse error.
     static constexpr int kMaxNesting = 600;
@@ -85,13 +85,7 @@ private:
     bool power(double& out);
     bool unary(double& out);
     bool primary(double& out);
-    bool eat(char c);
-    bool fail(EvalFailure f);
 
-    ExpressionCharacters s;
-    qsizetype i = 0;
-    int m_nesting = 0;
-    std::optional<EvalFailure> m_failure;
 };
 
 }  // namespace tovrika

@@ -60,9 +60,9 @@ std::optional<QString> callStatistics(const QString& name, const QStringList& ar
         {QStringLiteral("bayes"), QStringLiteral("⚠ bayes(P(A), P(B|A), P(B|¬A))")},
         {QStringLiteral("expect"), QStringLiteral("⚠ expect(x1,p1,x2,p2,…) — пары «значение, вероятность»")},
     };
-    const auto it = usageTexts.constFind(name);
-    if (it == usageTexts.constEnd()) return std::nullopt;
-    const QString usage = QString(it.value()).replace(QStringLiteral("%1"), name);
+    const auto found = BuiltinContext::usageText(usageTexts, name);
+    if (!found) return std::nullopt;
+    const QString& usage = *found;
     const auto fmt = [](double v) { return BuiltinContext::fmt(v); };
     const auto is = [&](const char* n) { return name == QLatin1String(n); };
 

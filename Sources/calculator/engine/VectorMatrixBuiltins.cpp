@@ -62,9 +62,9 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
         {QStringLiteral("eig"), QStringLiteral("⚠ eig([...]) — квадратная матрица")},
         {QStringLiteral("eigvec"), QStringLiteral("⚠ eigvec([...]) — квадратная матрица")},
     };
-    const auto it = usageTexts.constFind(name);
-    if (it == usageTexts.constEnd()) return std::nullopt;
-    const QString usage = QString(it.value()).replace(QStringLiteral("%1"), name);
+    const auto found = BuiltinContext::usageText(usageTexts, name);
+    if (!found) return std::nullopt;
+    const QString& usage = *found;
     const auto fmt = [](double v) { return BuiltinContext::fmt(v); };
     const auto text = [](const Matrix& m) { return BuiltinContext::matrixLiteralText(m); };
     const auto is = [&](const char* n) { return name == QLatin1String(n); };
