@@ -132,6 +132,27 @@ int characterCount(const QString& text) {
     return n;
 }
 
+// With the English layout current, "," and "." sit on the keys of б and ю, so a Russian word ending in
+// one of them arrives as its first letters plus a mark. Once those letters go to Russian, the mark is
+// read as the letter when the result is a word of the Russian sets, scores no worse by letter pairs,
+// or ends the usual way (a vowel, ь, л or р before ю; a vowel before б), unless the letters before it
+// are a word of one or two letters ("да,", "то,"), which real punctuation follows far more often.
+// A mark that would make an unlikely ending ("привет,") stays punctuation.
+bool markReadsAsLetter(const QString& core, const QString& full, const QSet<QString>& forcedRussian) {
+    const auto inSets = [&](const QString& w) {
+        return AutoSwitcher::russianKnownWords().contains(w) || AutoSwitcher::russianCommonWords().contains(w) ||
+               forcedRussian.contains(w);
+    };
+    if (inSets(full)) return true;
+    if (core.size() <= 2 && inSets(core)) return false;
+    if (Bigrams::score(full, Bigrams::Language::russian) >= Bigrams::score(core, Bigrams::Language::russian))
+        return true;
+    const QChar before = core.back();
+    const bool vowel = Bigrams::russianVowels().contains(before);
+    if (full.back() == u'ю') return vowel || before == u'ь' || before == u'л' || before == u'р';
+    return full.back() == u'б' && vowel;
+}
+
 void playPop() {
     if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play("Pop");
 }
@@ -447,7 +468,6 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     else
         lastCommittedWord_.reset();
 
-    auto doSwitch = [&] { return performSwitch(typedWord, altWord, terminator, currentSource, altSource); };
 
     // 6. Never list.
     const QSet<QString> never = neverSwitchSet();
@@ -462,6 +482,15 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     } else if (forcedRussian.contains(typed)) {
         return false;
     }
+
+    // One trailing mark may be the last letter of a Russian word (see markReadsAsLetter).
+    auto doSwitch = [&] {
+        if (altLang == Language::russian && coreEnd + 1 == buffer_.size())
+            if (const auto whole = otherForm(0, buffer_.size(), altSource))
+                if (markReadsAsLetter(alt, fromChars(*whole), forcedRussian))
+                    return performSwitch(typedWord, applyCase(*whole), terminator, currentSource, altSource);
+        return performSwitch(typedWord, altWord, terminator, currentSource, altSource);
+    };
 
     // 8. User lists and short words of the other layout.
     if (altLang == Language::russian) {

@@ -101,6 +101,51 @@ TEST_F(AutoSwitcherTest, WordsEndToEnd) {
     }
 }
 
+// With the English layout current, "," and "." are the keys of б and ю: a Russian word ending in
+// one of them comes back whole, while a mark that reads as punctuation stays.
+TEST_F(AutoSwitcherTest, LastLetterOnTheCommaOrPeriodKey) {
+    const Scenario scenarios[] = {
+        {"свою", false, "cdj. ", "свою ", "xkb:ru"},
+        {"которую", false, "rjnjhe. ", "которую ", "xkb:ru"},
+        {"раб", false, "hf, ", "раб ", "xkb:ru"},
+        {"чтоб", false, "xnj, ", "чтоб ", "xkb:ru"},
+        {"люблю", false, "k.,k. ", "люблю ", "xkb:ru"},
+        {"клуб", false, "rke, ", "клуб ", "xkb:ru"},
+        {"говорю", false, "ujdjh. ", "говорю ", "xkb:ru"},
+        {"capital kept", false, "Cdj. ", "Свою ", "xkb:ru"},
+        {"ended by Return", false, "cdj.\n", "свою\n", "xkb:ru"},
+        {"English word, comma", false, "hello, ", "hello, ", "xkb:us"},
+        {"English word, period", false, "world. ", "world. ", "xkb:us"},
+        {"known English word, period", false, "ok. ", "ok. ", "xkb:us"},
+        {"Russian word, comma where б reads badly", false, "ghbdtn, ", "привет, ", "xkb:ru"},
+        {"two-letter word keeps its comma", false, "lf, ", "да, ", "xkb:ru"},
+        {"two marks stay marks", false, "ghbdtn.. ", "привет.. ", "xkb:ru"},
+        {"comma key of the Russian layout", true, "привет, ", "привет, ", "xkb:ru"},
+        {"period key of the Russian layout", true, "свою. ", "свою. ", "xkb:ru"},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        field->setText({});
+        selectSource(s.russianFirst ? SimInputSources::russian() : SimInputSources::english());
+        scheduler().advance(5);
+        for (QChar c : s.keys) {
+            if (c == u'\n') tap(KeyCode::Return);
+            else type(QString(c));
+        }
+        settle();
+        EXPECT_EQ(text(), s.text);
+        EXPECT_EQ(current(), s.source);
+    }
+    // The hotkey still gives back exactly what was typed.
+    field->setText({});
+    selectSource(SimInputSources::english());
+    scheduler().advance(5);
+    type("cdj. ");
+    ASSERT_EQ(text(), "свою ");
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(text(), "cdj. ");
+}
+
 TEST_F(AutoSwitcherTest, SwitchPlaysPopAndRecordsBothWords) {
     type("ghbdtn ");
     EXPECT_EQ(pops(), 1);
