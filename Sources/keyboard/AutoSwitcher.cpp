@@ -140,8 +140,8 @@ int characterCount(const QString& text) {
 // A mark that would make an unlikely ending ("привет,") stays punctuation.
 bool markReadsAsLetter(const QString& core, const QString& full, const QSet<QString>& forcedRussian) {
     const auto inSets = [&](const QString& w) {
-        return AutoSwitcher::russianKnownWords().contains(w) || AutoSwitcher::russianCommonWords().contains(w) ||
-               forcedRussian.contains(w);
+        return AutoSwitcher::russianKnownWords().contains(w) ||
+               AutoSwitcher::russianCommonWords().contains(w) || forcedRussian.contains(w);
     };
     if (inSets(full)) return true;
     if (core.size() <= 2 && inSets(core)) return false;
@@ -277,10 +277,10 @@ void AutoSwitcher::handleMouseDown() {
 }
 
 bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, quint64 flags) {
-    // 1. Our own events.
+    // Retyped words and re-posted keys come back through the tap; they are ours, not the user's.
     if (event.sourceUserData() == EventSynthesizer::tag) return false;
 
-    // 2. Escape and movement keys.
+    // Escape and movement keys leave the word: nothing of it can be converted or undone any more.
     switch (keyCode) {
     case KeyCode::Escape: case KeyCode::Home: case KeyCode::PageUp: case KeyCode::End: case KeyCode::PageDown:
     case KeyCode::LeftArrow: case KeyCode::RightArrow: case KeyCode::DownArrow: case KeyCode::UpArrow:
@@ -292,18 +292,18 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     default: break;
     }
 
-    // 3. Undo and conversion after the fact last only until the next key.
+    // Undo and conversion after the fact last only until the next key.
     pendingUndo_.reset();
     lastCommittedWord_.reset();
 
-    // 4. Shortcut chords.
+    // A shortcut chord is no typing.
     if (flags & kChordMask) {
         resetWord();
         clearModes();
         return false;
     }
 
-    // 5. The layout pair.
+    // Without both an English and a Russian layout there is nothing to switch between.
     const auto pair = LayoutTranslator::enabledEnglishAndRussian();
     if (!pair) {
         platform::log(kPrefix + "EN+RU pair not found — buffer cleared");
@@ -311,7 +311,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         return false;
     }
 
-    // 6. The current layout.
+    // Which of the two is current; a third layout switches nothing.
     auto* sources = platform::services().find<platform::InputSources>();
     const Source current = sources ? sources->currentKeyboardSource() : nullptr;
     Source currentSource, altSource;
@@ -329,7 +329,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         return false;
     }
 
-    // 7. Idle time-out.
+    // A pause of more than three seconds starts a fresh word.
     const double now = platform::service<platform::Scheduler>().now();
     if (now - lastInputTime_ > kIdleTimeout) {
         resetWord();
@@ -339,7 +339,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
 
     const bool shift = flags & EventFlags::Shift;
 
-    // 8. Return, Tab and the keypad's Enter end the word without a character; when the word is
+    // Return, Tab and the keypad's Enter end the word without a character; when the word is
     // retyped the key is posted again after it, with its Shift (Shift+Return is a new line in chats).
     // A word end: a token's flip, else the decision, else the file extension.
     auto endWord = [&](const std::optional<QString>& terminator) {
@@ -359,7 +359,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         return true;
     }
 
-    // 9. Backspace.
+    // Backspace takes the last key back out of the word and passes.
     if (keyCode == KeyCode::Backspace) {
         if (!buffer_.empty()) {
             if (buffer_.back().shifted) shiftedLetterCount_ = std::max(0, shiftedLetterCount_ - 1);
@@ -369,7 +369,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         return false;
     }
 
-    // 10. The key's character in the current layout.
+    // A key that types nothing (function keys) discards the word.
     const auto typedChar = LayoutTranslator::character(keyCode, currentSource, false);
     if (!typedChar) {
         resetWord();
@@ -378,20 +378,19 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     }
     const char32_t c = *typedChar;
 
-    // 11. Token starters while Russian is current.
+    // "/" or "-" first with Russian current starts a command or flag token (see forceFlipSlashCommand).
     if (currentLang == Language::russian && buffer_.empty()) {
         if (c == U'/') return inSlashCommand_ = true, false;
         if (c == U'-') return inFlagToken_ = true, false;
     }
 
-    // 12. The other layout's character.
     const auto altChar = LayoutTranslator::character(keyCode, altSource, false);
 
-    // 13. The e-mail sign.
+    // "@" makes the word an address's local part, which must be Latin.
     if (shift && !isLetter(c) && LayoutTranslator::character(keyCode, currentSource, true) == U'@')
         return handleEmailAtSign(pair->en, currentLang);
 
-    // 14. E-mail mode.
+    // Inside an address every key passes until Space.
     if (inEmail_) {
         if (keyCode == KeyCode::Space) {
             inEmail_ = false;
@@ -400,8 +399,9 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         return false;
     }
 
-    // 15. Keys that extend the word. With Shift, a digit or hyphen key types "!" or "_" and ends
-    // the word instead of joining it as the unshifted character.
+    // Letters, "-", keys that are letters in the other layout (the English "," "." ";" "'" "[" "]" are
+    // Russian letters) and digits after letters extend the word. With Shift, a digit or hyphen key
+    // types "!" or "_" and ends the word instead of joining it as the unshifted character.
     const bool isDigit = c >= U'0' && c <= U'9';
     if (isLetter(c) || (!shift && c == U'-') || (!shift && altChar && isLetter(*altChar)) ||
         (!shift && isDigit && !buffer_.empty())) {
@@ -411,7 +411,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         return false;
     }
 
-    // 16. Any other key ends the word; it is retyped after the word as it was typed (with Shift).
+    // Any other key ends the word; it is retyped after the word as it was typed (with Shift).
     char32_t terminatorChar = c;
     if (shift)
         if (auto shifted = LayoutTranslator::character(keyCode, currentSource, true)) terminatorChar = *shifted;
@@ -424,14 +424,13 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
 bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, const Source& currentSource,
                                    const Source& altSource, Language currentLang, Language altLang,
                                    double strictGap) {
-    // 1.
     if (buffer_.empty()) return false;
     const auto& knownIn = [](Language l) -> const QSet<QString>& {
         return l == Language::english ? englishKnownWords() : russianKnownWords();
     };
     const bool acronym = looksLikeAcronym();
 
-    // 2. A Russian word whose last letter arrived as "," or ".".
+    // A known Russian word whose last letter arrived as "," or "." (the keys of б and ю).
     const char32_t last = buffer_.back().character;
     if (!acronym && (last == U',' || last == U'.')) {
         if (auto whole = otherForm(0, buffer_.size(), altSource)) {
@@ -446,14 +445,14 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         }
     }
 
-    // 3. Trailing punctuation stays as typed.
+    // Trailing "," and "." are split off and decided apart from the letters before them.
     std::size_t coreEnd = buffer_.size();
     while (coreEnd > 0 && (buffer_[coreEnd - 1].character == U',' || buffer_[coreEnd - 1].character == U'.'))
         --coreEnd;
     if (coreEnd == 0) return false;
     const QString trailing = fromChars(typedForm(coreEnd, buffer_.size()));
 
-    // 4.
+    // A key with no character in the other layout leaves the word as typed.
     const Chars typedChars = typedForm(0, coreEnd);
     const auto altChars = otherForm(0, coreEnd, altSource);
     if (!altChars) return false;
@@ -462,18 +461,18 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     const QString typedWord = applyCase(typedChars) + trailing;
     const QString altWord = applyCase(*altChars) + trailing;
 
-    // 5. Kept so that the convert hotkey can still convert a word that stays.
+    // Kept so that the convert hotkey can still convert a word that stays.
     if (terminator)
         lastCommittedWord_ = CommittedWord{typedWord, currentSource, altWord, altSource, *terminator};
     else
         lastCommittedWord_.reset();
 
 
-    // 6. Never list.
+    // The user's never list wins over everything.
     const QSet<QString> never = neverSwitchSet();
     if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return false;
 
-    // 7. The typed word is fine.
+    // A word that is fine as typed stays.
     if (knownIn(currentLang).contains(typed)) return false;
     const QSet<QString> forcedRussian = forcedRussianSet();
     const QSet<QString> forcedEnglish = forcedEnglishSet();
@@ -492,7 +491,7 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         return performSwitch(typedWord, altWord, terminator, currentSource, altSource);
     };
 
-    // 8. User lists and short words of the other layout.
+    // The user's forced lists and the short common words of the other layout switch at any length.
     if (altLang == Language::russian) {
         if (forcedRussian.contains(alt)) {
             platform::log(kPrefix + "user forced-RU word alt=" + dq + logged(alt) + dq + " — switching");
@@ -513,19 +512,20 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         }
     }
 
-    // 9.
+    // Shifted acronyms (NASA) are left alone unless a list above named them.
     if (acronym) return false;
 
-    // 10. Dictionary.
+    // A known word of three or more letters in the other layout.
     if (altChars->size() >= 3 && knownIn(altLang).contains(alt)) {
         platform::log(kPrefix + "dictionary match alt=" + dq + logged(alt) + dq + " — switching");
         return doSwitch();
     }
 
-    // 11.
+    // Fewer than three keys are too few to score.
     if (buffer_.size() < 3) return false;
 
-    // 12. Letter-pair scores.
+    // Otherwise the other layout's word must score clearly better by letter pairs (by half the gap
+    // when the word has a hyphen).
     const double typedScore = Bigrams::score(typed, currentLang);
     const double altScore = Bigrams::score(alt, altLang);
     const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
