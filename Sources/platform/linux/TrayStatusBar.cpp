@@ -1,4 +1,5 @@
 #include "platform/linux/TrayStatusBar.h"
+#include "platform/Log.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,8 +30,8 @@ QIcon iconFor(const StatusItemLook& look) {
 
 } // namespace
 
-TrayStatusItem::TrayStatusItem() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+TrayStatusItem::TrayStatusItem(bool trayAvailable) {
+    if (!trayAvailable) return;
     icon_ = new QSystemTrayIcon(this);
     QObject::connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (!handler_) return;
@@ -58,7 +59,21 @@ void TrayStatusItem::popUpMenu(QObject* menu) {
     m->exec(at.isValid() ? at.bottomLeft() : QCursor::pos());
 }
 
-std::shared_ptr<StatusItem> TrayStatusBar::addItem() { return std::make_shared<TrayStatusItem>(); }
+TrayStatusBar::TrayStatusBar(std::function<bool()> trayAvailable)
+    : trayAvailable_(std::move(trayAvailable)) {}
+
+std::shared_ptr<StatusItem> TrayStatusBar::addItem() {
+    const bool available = trayAvailable_();
+    if (!available && !reportedMissingTray_) {
+        reportedMissingTray_ = true;
+        const QString where = qEnvironmentVariableIsEmpty("DISPLAY")
+                                  ? "the " + QGuiApplication::platformName() + " platform"
+                                  : "display " + qEnvironmentVariable("DISPLAY");
+        log("Tovrika: no system tray host on " + where +
+            " — the status item is not shown; start a tray host and restart Tovrika");
+    }
+    return std::make_shared<TrayStatusItem>(available);
+}
 
 double TrayStatusBar::doubleClickInterval() const {
     return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
