@@ -1,21 +1,85 @@
 #!/usr/bin/env bash
-# Starts one bundle of the suite. Without a display it runs under Xvfb (or Qt's offscreen platform).
+# Starts one bundle of the suite. Without a display it starts a virtual one (Xvfb) with a window
+# manager and a tray host, so the suite's windows and status item can be seen in a screenshot, and
+# ends them when the suite ends; without Xvfb it falls back to Qt's offscreen platform.
 set -euo pipefail
 build=${1:-build}
 role=${2:-suite}
 case "$role" in
-  suite) exe="$build/bundles/Tovrika.app/Contents/MacOS/Tovrika" ;;
-  switcher) exe="$build/bundles/Quorrin.app/Contents/MacOS/Quorrin" ;;
-  calculator) exe="$build/bundles/Ostrevan Calculator.app/Contents/MacOS/Ostrevan Calculator" ;;
+  suite) name="Tovrika" ;;
+  switcher) name="Quorrin" ;;
+  calculator) name="Ostrevan Calculator" ;;
   *) echo "unknown ROLE '$role' (suite, switcher or calculator)" >&2; exit 2 ;;
 esac
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  if command -v xvfb-run >/dev/null; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$exe"
+exe="$build/bundles/$name.app/Contents/MacOS/$name"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || ! command -v Xvfb >/dev/null; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display and no Xvfb: the suite runs on Qt's offscreen platform, where nothing can be seen."
+    export QT_QPA_PLATFORM=offscreen
   fi
-  export QT_QPA_PLATFORM=offscreen
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- "$exe"
+  fi
+  exec "$exe"
 fi
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-  exec dbus-run-session -- "$exe"
+
+# The first display number that no X server holds.
+n=99
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+export DISPLAY=":$n"
+
+# Everything started here is ended by id when the suite ends or the script is interrupted: the suite
+# first, then the helpers in reverse order.
+helpers=()
+app=""
+cleanup() {
+  set +e
+  trap - EXIT INT TERM
+  if [ -n "$app" ]; then
+    kill "$app" 2>/dev/null
+    wait "$app" 2>/dev/null
+  fi
+  for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do kill "${helpers[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+helpers+=($!)
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+[ -e "/tmp/.X11-unix/X$n" ] || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
+
+# The window manager, then the tray host; the suite looks for a tray once, at its start.
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  helpers+=($!)
 fi
-exec "$exe"
+if command -v trayer >/dev/null; then
+  trayer --edge top --align right --widthtype request --height 28 --SetDockType true \
+    --SetPartialStrut true --transparent true --alpha 0 --tint 0x303030 >/dev/null 2>&1 &
+  helpers+=($!)
+  if command -v xdotool >/dev/null; then
+    for _ in $(seq 50); do xdotool search --classname trayer >/dev/null 2>&1 && break; sleep 0.1; done
+  fi
+fi
+
+# A session bus of its own, so that the suite's bus name and settings addresses work.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon >/dev/null; then
+  { read -r address; read -r bus; } < <(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS=$address
+  helpers+=("$bus")
+fi
+
+shot="take a screenshot with: DISPLAY=$DISPLAY scrot shot.png"
+command -v scrot >/dev/null || shot="no screenshot tool (scrot) is installed"
+echo "$name runs on virtual display $DISPLAY; $shot"
+
+"$exe" &
+app=$!
+status=0
+wait "$app" || status=$?
+app=""
+exit "$status"
