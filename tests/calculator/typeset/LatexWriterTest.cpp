@@ -136,6 +136,10 @@ TEST(LatexWriter, Precedence) {
     const std::pair<const char*, int> cases[] = {
         {"1", 10}, {"x", 10}, {"f(x)", 10}, {"[1]", 10}, {"a/b", 5}, {"a^b", 5},
         {"a*b", 2}, {"a+b", 1}, {"a-b", 1}, {"-a", 1}, {"a=b", 1},
+        // Forms bind like what they write: a power, a factorial, a product, a "mod", an equation.
+        {"pow(x, 2)", 5}, {"exp(x)", 5}, {"inv(A)", 5}, {"fact(n)", 5}, {"poisson(k, l)", 5},
+        {"binom(n, k, p)", 2}, {"dot(a, b)", 2}, {"cross(a, b)", 2}, {"mod(a, b)", 1}, {"ode(x)", 0},
+        {"sum(k)", 10}, {"sqrt(x)", 10}, {"pow(x)", 10},
     };
     for (const auto& [text, prec] : cases)
         EXPECT_EQ(LatexWriter::tex(*LatexWriter::parse(QString::fromUtf8(text))).prec, prec) << text;
