@@ -10,6 +10,7 @@ PKGS=(
   libmuparser-dev libeigen3-dev
   xvfb xauth fonts-noto-color-emoji fonts-dejavu-core dbus dbus-x11
   xdotool openbox trayer scrot
+  nodejs katex
 )
 missing=()
 for p in "${PKGS[@]}"; do

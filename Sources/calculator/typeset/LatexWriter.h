@@ -38,6 +38,12 @@ public:
     struct Tex {
         QString s;
         int prec = 10;
+        // What would join the text's last operand if more text followed it: nothing; a script, "!"
+        // or a factor (an integral's "dx", a derivative's argument); or a "+" or "-" term as well (a
+        // sum, product or limit). A left operand or a base that would take in its neighbour gets
+        // parentheses.
+        enum class Tail { Closed, Factors, Terms };
+        Tail tail = Tail::Closed;
     };
 
     // Trees deeper than this, and texts nested deeper, do not parse: every walk over a tree
@@ -52,6 +58,8 @@ public:
     static Tex tex(const Node& node);
     static QString symbol(const QString& name);
     static QString call(const QString& name, const std::vector<NodePtr>& args);
+    // The call with the precedence of its form: a power, a fraction, a product or a bare operand.
+    static Tex callTex(const QString& name, const std::vector<NodePtr>& args);
     static const QSet<QString>& greek();
 };
 

@@ -39,7 +39,8 @@ TEST(LatexWriter, Parentheses) {
         {"2^x", "2^{x}"},
         {"f(x)^2", "f\\left(x\\right)^{2}"},
         {"(x^2)^3", "\\left(x^{2}\\right)^{3}"},
-        {"-x^2", "-x^{2}"},
+        {"-x^2", "\\left(-x\\right)^{2}"},
+        {"-(x^2)", "-x^{2}"},
         {"-(a+b)", "-\\left(a + b\\right)"},
         {"(a+b)/(c-d)", "\\frac{a + b}{c - d}"},
         {"a=b+1", "a = b + 1"},
@@ -52,6 +53,9 @@ TEST(LatexWriter, Symbols) {
         {"infinity", "\\infty"},       {"X", "X"},            {"x1", "x_{1}"},      {"theta0", "\\theta_{0}"},
         {"pi2", "\\pi_{2}"},           {"PI", "\\pi"},        {"mu", "\\mu"},       {"omicron", "\\mathrm{omicron}"},
         {"ab_c", "\\mathrm{ab\\_c}"},  {"é", "é"},
+        {"_", "\\_"},                 {"_1", "\\__{1}"},      {"__1", "\\mathrm{\\_\\_}_{1}"},
+        {"x²", "\\text{x²}"},         {"x²1", "\\text{x²}_{1}"}, {"xᵃ", "\\text{xᵃ}"},
+        {"x₂", "\\text{x₂}"},         {"x_²", "\\text{x\\_²}"},  {"x½", "\\mathrm{x½}"},  {"ж1", "ж_{1}"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(LatexWriter::symbol(QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;
@@ -132,7 +136,75 @@ TEST(LatexWriter, Precedence) {
     const std::pair<const char*, int> cases[] = {
         {"1", 10}, {"x", 10}, {"f(x)", 10}, {"[1]", 10}, {"a/b", 5}, {"a^b", 5},
         {"a*b", 2}, {"a+b", 1}, {"a-b", 1}, {"-a", 1}, {"a=b", 1},
+        // Forms bind like what they write: a power, a factorial, a product, a "mod", an equation.
+        {"pow(x, 2)", 5}, {"exp(x)", 5}, {"inv(A)", 5}, {"fact(n)", 5}, {"poisson(k, l)", 5},
+        {"binom(n, k, p)", 2}, {"dot(a, b)", 2}, {"cross(a, b)", 2}, {"mod(a, b)", 1}, {"ode(x)", 0},
+        {"sum(k)", 10}, {"sqrt(x)", 10}, {"pow(x)", 10},
     };
     for (const auto& [text, prec] : cases)
         EXPECT_EQ(LatexWriter::tex(*LatexWriter::parse(QString::fromUtf8(text))).prec, prec) << text;
+}
+
+// Forms that once read as another formula, or did not parse at all: each keeps its grouping as
+// an operand, a base or an argument.
+TEST(LatexWriter, GroupedForms) {
+    expectAll({
+        // A form that ends in a superscript, raised to a power.
+        {"pow(x, 2)^3", "\\left(x^{2}\\right)^{3}"},
+        {"exp(x)^2", "\\left(e^{x}\\right)^{2}"},
+        {"inv(A)^2", "\\left(\\left(A\\right)^{-1}\\right)^{2}"},
+        {"binom(n, k, p)^2", "\\left(\\binom{n}{k} p^{k} (1 - p)^{n - k}\\right)^{2}"},
+        {"pow(pow(x, 2), 3)", "\\left(x^{2}\\right)^{3}"},
+        // Compound arguments.
+        {"poisson(k, a+b)", "\\frac{\\left(a + b\\right)^{k} e^{-\\left(a + b\\right)}}{k!}"},
+        {"poisson(k+1, l)", "\\frac{l^{k + 1} e^{-l}}{\\left(k + 1\\right)!}"},
+        {"binom(n, k-1, a+b)",
+         "\\binom{n}{k - 1} \\left(a + b\\right)^{k - 1} "
+         "(1 - \\left(a + b\\right))^{n - \\left(k - 1\\right)}"},
+        {"hypot(a+b, c)", "\\sqrt{\\left(a + b\\right)^{2} + c^{2}}"},
+        {"hypot(x^2, -y)", "\\sqrt{\\left(x^{2}\\right)^{2} + \\left(-y\\right)^{2}}"},
+        {"mod(a+b, c)", "\\left(a + b\\right) \\bmod c"},
+        {"mod(mod(a, b), c)", "\\left(a \\bmod b\\right) \\bmod c"},
+        {"mod(a, mod(b, c))", "a \\bmod \\left(b \\bmod c\\right)"},
+        {"2*mod(a, b)", "2 \\left(a \\bmod b\\right)"},
+        {"mod(a, b)^2", "\\left(a \\bmod b\\right)^{2}"},
+        {"linsolve(a+b, 1, 3, 1, -1, 1)",
+         "\\begin{cases}\\left(a + b\\right) x + 1 y = 3 \\\\ 1 x + -1 y = 1\\end{cases}"},
+        {"nroot(x, nroot(y, 3))", "\\sqrt[{\\sqrt[3]{y}}]{x}"},
+        // Big operators: the operand stays inside, and nothing after the form joins it.
+        {"integrate(x, 0, 1)^2", "\\left(\\int_{0}^{1} x \\, dx\\right)^{2}"},
+        {"integrate(x)*y", "\\left(\\int x \\, dx\\right) y"},
+        {"integrate(x)+1", "\\int x \\, dx + 1"},
+        {"sum(k, 1, n)^2", "\\left(\\sum_{x = 1}^{n} k\\right)^{2}"},
+        {"sum(a+b, 1, n)", "\\sum_{x = 1}^{n} \\left(a + b\\right)"},
+        {"sum(k, 1, n)+1", "\\left(\\sum_{x = 1}^{n} k\\right) + 1"},
+        {"1+sum(k, 1, n)", "1 + \\sum_{x = 1}^{n} k"},
+        {"(a+sum(k))-b", "\\left(a + \\sum k\\right) - b"},
+        {"2*sum(k)*y", "\\left(2 \\sum k\\right) y"},
+        {"limit(x+1, 2)", "\\lim_{x \\to 2} \\left(x + 1\\right)"},
+        {"diff(x^3)^2", "\\left(\\frac{d}{dx}\\left(x^{3}\\right)\\right)^{2}"},
+        {"fact(diff(x, 2))", "\\left(\\left.\\frac{d}{dx}\\left(x\\right)\\right|_{x = 2}\\right)!"},
+        {"ode(x)^2", "\\left(y' = x\\right)^{2}"},
+        {"ode(x)+1", "\\left(y' = x\\right) + 1"},
+        // Factorials.
+        {"fact(fact(3))", "\\left(3!\\right)!"},
+        {"fact(n)^2", "\\left(n!\\right)^{2}"},
+        {"-fact(n)", "-n!"},
+        // Signs: the interpreter takes -2^2 as (-2)^2.
+        {"-2^2", "\\left(-2\\right)^{2}"},
+        {"2^-2^2", "2^{\\left(-2\\right)^{2}}"},
+        {"a*-b^2", "a \\left(-b\\right)^{2}"},
+        // Digits that would run together, a number before a fraction.
+        {"2*3^2", "2 \\cdot 3^{2}"},
+        {"2*fact(3)", "2 \\cdot 3!"},
+        {"2*(3/4)", "2 \\cdot \\frac{3}{4}"},
+        {"x*(3/4)", "x \\frac{3}{4}"},
+        // Names and numbers with raised characters or underscores.
+        {"x²", "\\text{x²}"},
+        {"x²+1", "\\text{x²} + 1"},
+        {"2²", "\\text{2²}"},
+        {"f²(x)", "\\text{f²}\\left(x\\right)"},
+        {"_(x)", "\\_\\left(x\\right)"},
+        {"_1^2", "\\__{1}^{2}"},
+    });
 }
