@@ -5,7 +5,7 @@
 #include "capture/ScreenVideoCapture.h"
 #include "capture/WhisperDictation.h"
 #include "capture/WhisperServer.h"
-#include "desktop/ClipboardHistory.h"
+#include "clipboard/ClipboardHistory.h"
 #include "desktop/DesktopFolderIcons.h"
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
