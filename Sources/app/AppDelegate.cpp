@@ -2,9 +2,10 @@
 #include "app/Emblem.h"
 #include "app/Settings.h"
 #include "app/StartupCleanup.h"
-#include "app/SuiteServices.h"
-#include "capture/AudioRecorder.h"
-#include "capture/ScreenVideoCapture.h"
+#include "app/ShellActions.h"
+#include "capture/CaptureActions.h"
+#include "clipboard/ClipboardActions.h"
+#include "desktop/DesktopActions.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
 #include "platform/ApplicationHost.h"
@@ -13,9 +14,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
+#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
 #include "platform/Workspace.h"
+#include "taskbar/TaskbarControl.h"
+#include "windows/WindowActions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +39,6 @@ using namespace platform;
 namespace {
 
 bool flag(K key, bool defaultValue) { return Settings::shared().flag(key, defaultValue); }
-SuiteServices& features() { return SuiteServices::shared(); }
 Scheduler& scheduler() { return service<Scheduler>(); }
 QString localized(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
 
@@ -55,69 +58,64 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    SuiteServices& f = features();
-    // 1. The launch line.
     const bool trusted = service<Permissions>().isAccessibilityTrusted(false);
     log(QString("Tovrika: launched, pid=%1, accessibility=%2")
             .arg(service<Processes>().currentPid())
             .arg(trusted ? "true" : "false"));
-    // 2. Clean-up after earlier runs.
+    // Leftovers of earlier runs go before anything new starts.
     StartupCleanup::killOrphanedHelpers();
     StartupCleanup::terminateOtherInstances();
     StartupCleanup::removeStaleTempFiles();
-    // 3-4.
     buildMainMenu();
-    f.startUpdateManager();
-    // 5.
+    callProvider(&ShellActions::startUpdateManager);
     if (flag(K::autoEnableOnLaunch, true))
         for (K key : {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoSwitchLayoutEnabled, K::folderPeekEnabled,
                       K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled})
             Settings::shared().set(true, key);
-    // 6. Keep-awake follows what the system has.
-    const bool sleepDisabled = f.sleepDisabledOnBattery();
+    // Keep-awake follows what the system has.
+    const bool sleepDisabled = askProvider(&DesktopActions::sleepDisabledOnBattery, false);
     if (sleepDisabled != flag(K::sleepBlockerEnabled, false)) Settings::shared().set(sleepDisabled, K::sleepBlockerEnabled);
-    f.setSleepAssertion(sleepDisabled);
-    // 7-13.
+    callProvider(&DesktopActions::setSleepAssertion, sleepDisabled);
+    // The monitors and one-time system settings that run whatever the flags say.
     QPointer<AppDelegate> self(this);
-    f.startLidMonitor([self] {
+    callProvider(&DesktopActions::startLidMonitor, [self] {
         if (self) self->onLidClose();
     });
-    f.startFinderWatcher([self](const QString& folder) {
+    callProvider(&DesktopActions::startFinderWatcher, [self](const QString& folder) {
         if (self) self->onFolderOpened(folder);
     });
-    f.startClipboardHistory();
-    f.startScreenRecordingMonitor();
-    f.ensureDictationShortcut();
-    f.ensureScreenshotLocation();
-    f.setTrackpadScrollInverted(false);
-    // 14-15.
+    callProvider(&ClipboardActions::startClipboardHistory);
+    callProvider(&CaptureActions::startScreenRecordingMonitor);
+    callProvider(&CaptureActions::ensureDictationShortcut);
+    callProvider(&CaptureActions::ensureScreenshotLocation);
+    callProvider(&DesktopActions::setTrackpadScrollInverted, false);
     setupStatusItem();
     bootstrapEventTap();
-    // 16-18.
-    if (flag(K::folderPeekEnabled, true)) f.startFolderPeek();
-    else f.stopFolderPeek();
-    if (flag(K::desktopFolderIconsEnabled, true)) f.startDesktopFolderIcons();
-    else f.stopDesktopFolderIcons();
+    // The features behind a flag, each started or stopped by it.
+    if (flag(K::folderPeekEnabled, true)) callProvider(&DesktopActions::startFolderPeek);
+    else callProvider(&DesktopActions::stopFolderPeek);
+    if (flag(K::desktopFolderIconsEnabled, true)) callProvider(&DesktopActions::startDesktopFolderIcons);
+    else callProvider(&DesktopActions::stopDesktopFolderIcons);
     applyWindowPositionRule();
-    // 19. With the taskbar off, give back only what the suite itself changed: a user who never had
+    // With the taskbar off, give back only what the suite itself changed: a user who never had
     // the taskbar keeps their own Dock and menu-bar clock.
     if (flag(K::taskbarEnabled, false)) {
-        f.startTaskbar();
+        callProvider(&TaskbarControl::startTaskbar);
     } else {
-        if (f.menuBarClockHidden()) f.setSystemMenuBarClockHidden(false);
-        f.teardownTaskbar(f.taskbarDockAdjusted());
+        if (askProvider(&TaskbarControl::menuBarClockHidden, false))
+            callProvider(&TaskbarControl::setSystemMenuBarClockHidden, false);
+        callProvider(&TaskbarControl::teardownTaskbar, askProvider(&TaskbarControl::dockAdjusted, false));
     }
-    // 20-22.
-    f.setIsolatedAppsMode(flag(K::isolatedAppsModeEnabled, false));
-    if (flag(K::composerPanelEnabled, true)) f.startComposerPanel();
-    else f.stopComposerPanel();
-    if (flag(K::dictationEnabled, true)) f.scheduleSpeechIdleShutdown();
-    // 23. Observers for the life of the process.
+    callProvider(&WindowActions::setIsolatedAppsMode, flag(K::isolatedAppsModeEnabled, false));
+    if (flag(K::composerPanelEnabled, true)) callProvider(&WindowActions::startComposerPanel);
+    else callProvider(&WindowActions::stopComposerPanel);
+    if (flag(K::dictationEnabled, true)) callProvider(&CaptureActions::scheduleSpeechIdleShutdown);
+    // Observers for the life of the process.
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(Settings::changedNotification, [self](const QVariantMap&) {
         if (self) self->refreshMenuState();
     });
-    for (const char* name : {AudioRecorder::stateChangedNotification, ScreenVideoCapture::stateChangedNotification})
+    for (const char* name : {CaptureActions::audioRecorderStateNotification, CaptureActions::screenVideoStateNotification})
         center.addObserver(name, [self](const QVariantMap&) {
             if (self) self->recordingStateChanged();
         });
@@ -134,11 +132,11 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::onLidClose() {
     if (!flag(K::sleepBlockerEnabled, false)) return;
-    if (features().currentPowerSource() == QStringLiteral("Battery Power"))
+    if (askProvider(&DesktopActions::currentPowerSource, std::nullopt) == QStringLiteral("Battery Power"))
         log("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake");
     else
         log("Tovrika: lid closed + sleep blocker on → sleeping display");
-    features().sleepDisplayNow();
+    callProvider(&DesktopActions::sleepDisplayNow);
 }
 
 void AppDelegate::onFolderOpened(const QString& folder) {
@@ -147,16 +145,15 @@ void AppDelegate::onFolderOpened(const QString& folder) {
     const QString desktopResolved = QFileInfo(desktop).canonicalFilePath();
     const QString parentResolved = QFileInfo(QFileInfo(folder).absolutePath()).canonicalFilePath();
     if (desktopResolved.isEmpty() || parentResolved != desktopResolved) return;
-    features().refreshDesktopFolder(folder);
+    callProvider(&DesktopActions::refreshDesktopFolder, folder);
 }
 
 void AppDelegate::applyWindowPositionRule() {
-    SuiteServices& f = features();
     if (flag(K::autoSnapMouseDragEnabled, true) || flag(K::restoreWindowPositionsEnabled, false))
-        f.startWindowPositions();
+        callProvider(&WindowActions::startWindowPositions);
     else
-        f.stopWindowPositions();
-    f.applyTileMarginPreference(flag(K::autoSnapMouseDragEnabled, true));
+        callProvider(&WindowActions::stopWindowPositions);
+    callProvider(&WindowActions::applyTileMarginPreference, flag(K::autoSnapMouseDragEnabled, true));
 }
 
 void AppDelegate::bootstrapEventTap() {
@@ -190,7 +187,7 @@ void AppDelegate::handleWakeFromSleep() {
     QPointer<AppDelegate> self(this);
     scheduler().after(wakeDelay, [self] {
         if (!self) return;
-        features().setTrackpadScrollInverted(false);
+        callProvider(&DesktopActions::setTrackpadScrollInverted, false);
         self->postMenuRefresh();
     });
 }
@@ -213,18 +210,21 @@ void AppDelegate::postMenuRefresh() {
 
 void AppDelegate::applicationWillTerminate() {
     if (!flag(K::taskbarEnabled, false)) return;
-    features().restoreDock();
-    features().restoreMenuBarClock();
+    callProvider(&TaskbarControl::restoreDock);
+    callProvider(&TaskbarControl::restoreMenuBarClock);
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool) {
-    features().openSettingsWindow();
+    callProvider(&ShellActions::openSettingsWindow);
     return true;
 }
 
 // Status item and menu.
 
-bool AppDelegate::isRecording() { return features().isAudioRecording() || features().isScreenVideoRecording(); }
+bool AppDelegate::isRecording() {
+    return askProvider(&CaptureActions::isAudioRecording, false) ||
+           askProvider(&CaptureActions::isScreenVideoRecording, false);
+}
 
 void AppDelegate::setupStatusItem() {
     auto item = service<StatusBar>().addItem();
@@ -324,7 +324,7 @@ void AppDelegate::setupStatusItem() {
     menu->addSeparator();
     QAction* check = menu->addAction(localized("Check for updates…"));
     check->setObjectName("checkNow");
-    QObject::connect(check, &QAction::triggered, this, [] { features().checkForUpdates(); });
+    QObject::connect(check, &QAction::triggered, this, [] { callProvider(&ShellActions::checkForUpdates); });
     add(localized("Restart Tovrika"), &AppDelegate::restartApp, "restartApp", QKeySequence(Qt::CTRL | Qt::Key_R));
     add(localized("Quit Tovrika"), &AppDelegate::quit, "quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -349,7 +349,7 @@ void AppDelegate::applyStatusItemAppearance() {
     }
     statusItem_->setLook(look);
     if (audioRecordItem_)
-        audioRecordItem_->setText(features().isAudioRecording() ? localized("Stop audio recording") : localized("Record audio (⌃⌘R)"));
+        audioRecordItem_->setText(askProvider(&CaptureActions::isAudioRecording, false) ? localized("Stop audio recording") : localized("Record audio (⌃⌘R)"));
 }
 
 void AppDelegate::cancelPendingMenuShow() {
@@ -365,13 +365,13 @@ void AppDelegate::handleStatusClick(MouseButton button, int clickCount) {
     }
     if (isRecording()) {
         cancelPendingMenuShow();
-        features().stopAudioRecording();
-        if (features().isScreenVideoRecording()) features().interruptScreenVideo();
+        callProvider(&CaptureActions::stopAudioRecording);
+        if (askProvider(&CaptureActions::isScreenVideoRecording, false)) callProvider(&CaptureActions::interruptScreenVideo);
         return;
     }
     if (clickCount >= 2) {
         cancelPendingMenuShow();
-        features().openSettingsWindow();
+        callProvider(&ShellActions::openSettingsWindow);
         return;
     }
     cancelPendingMenuShow();
@@ -408,7 +408,6 @@ std::optional<qint64> AppDelegate::prevFrontmostApp() const {
 void AppDelegate::applySetting(const QString& key, bool value) {
     const auto parsed = Settings::keyFromRaw(key);
     if (!parsed) return;
-    SuiteServices& f = features();
     Settings& s = Settings::shared();
     const K k = *parsed;
     switch (k) {
@@ -432,17 +431,17 @@ void AppDelegate::applySetting(const QString& key, bool value) {
         s.set(value, k);
         break;
     case K::sleepBlockerEnabled:
-        f.requestSleepBlockerToggle(value);
+        callProvider(&DesktopActions::requestSleepBlockerToggle, value);
         break;
     case K::folderPeekEnabled:
         s.set(value, k);
-        if (flag(k, true)) f.startFolderPeek();
-        else f.stopFolderPeek();
+        if (flag(k, true)) callProvider(&DesktopActions::startFolderPeek);
+        else callProvider(&DesktopActions::stopFolderPeek);
         break;
     case K::desktopFolderIconsEnabled:
         s.set(value, k);
-        if (flag(k, true)) f.startDesktopFolderIcons();
-        else f.stopDesktopFolderIcons();
+        if (flag(k, true)) callProvider(&DesktopActions::startDesktopFolderIcons);
+        else callProvider(&DesktopActions::stopDesktopFolderIcons);
         break;
     case K::autoSnapMouseDragEnabled:
     case K::restoreWindowPositionsEnabled:
@@ -452,37 +451,37 @@ void AppDelegate::applySetting(const QString& key, bool value) {
     case K::taskbarEnabled:
         s.set(value, k);
         if (flag(k, false)) {
-            f.startTaskbar();
+            callProvider(&TaskbarControl::startTaskbar);
         } else {
-            f.setSystemMenuBarClockHidden(false);
-            f.teardownTaskbar(true);
+            callProvider(&TaskbarControl::setSystemMenuBarClockHidden, false);
+            callProvider(&TaskbarControl::teardownTaskbar, true);
         }
         break;
     case K::dockHiddenLockedEnabled:
         s.set(value, k);
-        if (flag(k, false)) f.lockDock();
-        else f.unlockDock();
+        if (flag(k, false)) callProvider(&TaskbarControl::lockDock);
+        else callProvider(&TaskbarControl::unlockDock);
         break;
     case K::dirazireZadidurTrayEnabled:
         s.set(value, k);
-        if (value) f.postVpnTrayQuery();
+        if (value) callProvider(&TaskbarControl::postVpnTrayQuery);
         break;
     case K::startAppleLogoEnabled:
         s.set(value, k);
-        f.refreshStartButtonIcon();
+        callProvider(&TaskbarControl::refreshStartButtonIcon);
         break;
     case K::stageStripOnRightEnabled:
         s.set(value, k);
-        if (flag(K::taskbarEnabled, false)) f.ensureDockOutOfTheWay();
+        if (flag(K::taskbarEnabled, false)) callProvider(&TaskbarControl::ensureDockOutOfTheWay);
         break;
     case K::isolatedAppsModeEnabled:
         s.set(value, k);
-        f.setIsolatedAppsMode(value);
+        callProvider(&WindowActions::setIsolatedAppsMode, value);
         break;
     case K::composerPanelEnabled:
         s.set(value, k);
-        if (value) f.startComposerPanel();
-        else f.stopComposerPanel();
+        if (value) callProvider(&WindowActions::startComposerPanel);
+        else callProvider(&WindowActions::stopComposerPanel);
         break;
     default:
         return; // not a switchboard key: no write, no refresh
@@ -512,7 +511,7 @@ void AppDelegate::openUrls(const QStringList& urls) {
 void AppDelegate::toggleAutoSwitch() {
     const bool on = !flag(K::autoSwitchLayoutEnabled, true);
     Settings::shared().set(on, K::autoSwitchLayoutEnabled);
-    features().showMessage(on ? localized("Auto-switch ON") : localized("Auto-switch OFF"));
+    callProvider(&ShellActions::showMessage, on ? localized("Auto-switch ON") : localized("Auto-switch OFF"));
 }
 
 // Main menu, restart and menu actions.
@@ -572,28 +571,28 @@ void AppDelegate::runAfterRefocus(std::function<void()> action) {
 }
 
 void AppDelegate::menuSnap(int position) {
-    runAfterRefocus([position] { features().snapFocusedWindow(position); });
+    runAfterRefocus([position] { callProvider(&WindowActions::snapFocusedWindow, SnapPosition(position)); });
 }
 
 void AppDelegate::menuShowClipboardHistory() {
     const std::optional<qint64> previous = prevFrontmostApp();
     scheduler().after(0.05, [previous] {
         if (previous) service<Workspace>().activate(*previous);
-        scheduler().after(0.07, [previous] { features().showClipboardPopup(previous); });
+        scheduler().after(0.07, [previous] { callProvider(&ClipboardActions::showClipboardPopup, previous); });
     });
 }
 
-void AppDelegate::openSettingsWindow() { features().openSettingsWindow(); }
-void AppDelegate::captureScreenshot() { features().captureScreenshot(); }
-void AppDelegate::recordFullScreenVideo() { features().startScreenVideo(); }
+void AppDelegate::openSettingsWindow() { callProvider(&ShellActions::openSettingsWindow); }
+void AppDelegate::captureScreenshot() { callProvider(&CaptureActions::captureScreenshot); }
+void AppDelegate::recordFullScreenVideo() { callProvider(&CaptureActions::startScreenVideo); }
 
 void AppDelegate::recordRegionVideo() {
     log("Tovrika video: opening macOS overlay (Shift+Cmd+5)");
     EventSynthesizer::pressKey(23, EventFlags::Shift | EventFlags::Command);
 }
 
-void AppDelegate::toggleAudioRecording() { features().toggleAudioRecording(); }
-void AppDelegate::createWebApp() { features().createWebApp(); }
+void AppDelegate::toggleAudioRecording() { callProvider(&CaptureActions::toggleAudioRecording); }
+void AppDelegate::createWebApp() { callProvider(&ShellActions::createWebApp); }
 
 void AppDelegate::openAccessibility() {
     service<Workspace>().openUrl(QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
@@ -601,7 +600,7 @@ void AppDelegate::openAccessibility() {
 
 void AppDelegate::showHelpWindow() {
     service<ApplicationHost>().activate();
-    features().showHelpWindow();
+    callProvider(&ShellActions::showHelpWindow);
 }
 
 void AppDelegate::quit() { service<ApplicationHost>().terminate(); }
