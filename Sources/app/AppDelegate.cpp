@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/Emblem.h"
+#include "app/MenuText.h"
 #include "app/Settings.h"
 #include "app/StartupCleanup.h"
 #include "app/ShellActions.h"
@@ -244,7 +245,7 @@ void AppDelegate::setupStatusItem() {
     auto menu = std::make_unique<QMenu>();
     auto add = [&](const QString& title, void (AppDelegate::*action)(), const char* name,
                    QKeySequence key = {}) -> QAction* {
-        QAction* a = menu->addAction(title);
+        QAction* a = menu->addAction(menuTitle(title));
         a->setObjectName(name);
         if (!key.isEmpty()) a->setShortcut(key);
         if (action) QObject::connect(a, &QAction::triggered, this, [this, action] { (this->*action)(); });
@@ -268,7 +269,7 @@ void AppDelegate::setupStatusItem() {
     autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
     menu->addSeparator();
 
-    QMenu* snap = menu->addMenu(localized("Snap window"));
+    QMenu* snap = menu->addMenu(menuTitle(localized("Snap window")));
     snap->menuAction()->setObjectName("snapWindow");
     struct SnapItem {
         const char* title;
@@ -289,7 +290,7 @@ void AppDelegate::setupStatusItem() {
             snap->addSeparator();
             continue;
         }
-        QAction* a = snap->addAction(localized(s.title));
+        QAction* a = snap->addAction(menuTitle(localized(s.title)));
         a->setObjectName(s.name);
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::META | s.key));
         const int position = s.position;
@@ -299,7 +300,7 @@ void AppDelegate::setupStatusItem() {
         QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V));
     menu->addSeparator();
 
-    QMenu* hotkeys = menu->addMenu(localized("Hotkeys"));
+    QMenu* hotkeys = menu->addMenu(menuTitle(localized("Hotkeys")));
     hotkeys->menuAction()->setObjectName("hotkeys");
     for (const char* line : {
              "⌘\\ or ⌘ё — convert selection / word (even after space) / undo",
@@ -316,13 +317,13 @@ void AppDelegate::setupStatusItem() {
              "⌃⌘1 / 2 / 3 / 4 — snap window: TL / TR / BL / BR quarter",
              "⌘V / ⌥⌘V — paste clipboard as file in file manager",
          })
-        hotkeys->addAction(localized(line))->setEnabled(false);
+        hotkeys->addAction(menuTitle(localized(line)))->setEnabled(false);
     menu->addSeparator();
     add(localized("Open Accessibility Settings…"), &AppDelegate::openAccessibility, "openAccessibility");
     menu->addSeparator();
     add(localized("Help & About…"), &AppDelegate::showHelpWindow, "showHelpWindow");
     menu->addSeparator();
-    QAction* check = menu->addAction(localized("Check for updates…"));
+    QAction* check = menu->addAction(menuTitle(localized("Check for updates…")));
     check->setObjectName("checkNow");
     QObject::connect(check, &QAction::triggered, this, [] { callProvider(&ShellActions::checkForUpdates); });
     add(localized("Restart Tovrika"), &AppDelegate::restartApp, "restartApp", QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -349,7 +350,9 @@ void AppDelegate::applyStatusItemAppearance() {
     }
     statusItem_->setLook(look);
     if (audioRecordItem_)
-        audioRecordItem_->setText(askProvider(&CaptureActions::isAudioRecording, false) ? localized("Stop audio recording") : localized("Record audio (⌃⌘R)"));
+        audioRecordItem_->setText(menuTitle(askProvider(&CaptureActions::isAudioRecording, false)
+                                                ? localized("Stop audio recording")
+                                                : localized("Record audio (⌃⌘R)")));
 }
 
 void AppDelegate::cancelPendingMenuShow() {
@@ -521,16 +524,18 @@ void AppDelegate::buildMainMenu() {
     const QString process = QCoreApplication::applicationName();
     QMenu* app = bar->addMenu(QString());
     app->menuAction()->setObjectName("applicationMenu");
-    QObject::connect(app->addAction(localized("Hide") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_H)), &QAction::triggered,
-                     [] {
-                         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-                     });
+    auto item = [](QMenu* menu, const QString& title, QKeySequence key, std::function<void()> action) {
+        QObject::connect(menu->addAction(menuTitle(title), key), &QAction::triggered, std::move(action));
+    };
+    item(app, localized("Hide") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_H), [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    });
     app->addSeparator();
-    QObject::connect(app->addAction(localized("Quit") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered,
-                     [] { service<ApplicationHost>().terminate(); });
-    QMenu* edit = bar->addMenu(localized("Edit"));
+    item(app, localized("Quit") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_Q),
+         [] { service<ApplicationHost>().terminate(); });
+    QMenu* edit = bar->addMenu(menuTitle(localized("Edit")));
     auto editItem = [&](const char* title, QKeySequence key, const char* slot) {
-        QObject::connect(edit->addAction(localized(title), key), &QAction::triggered, [slot] { sendToFocus(slot); });
+        item(edit, localized(title), key, [slot] { sendToFocus(slot); });
     };
     editItem("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo");
     editItem("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo");
@@ -539,11 +544,11 @@ void AppDelegate::buildMainMenu() {
     editItem("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy");
     editItem("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste");
     editItem("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll");
-    QMenu* window = bar->addMenu(localized("Window"));
-    QObject::connect(window->addAction(localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W)), &QAction::triggered, [] {
+    QMenu* window = bar->addMenu(menuTitle(localized("Window")));
+    item(window, localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), [] {
         if (QWidget* w = QApplication::activeWindow()) w->close();
     });
-    QObject::connect(window->addAction(localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M)), &QAction::triggered, [] {
+    item(window, localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), [] {
         if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
     });
     mainMenu_ = std::move(bar);

@@ -2,8 +2,10 @@
 #include "app/LoginItemManager.h"
 #include "app/ShellFixture.h"
 #include "keyboard/EventTap.h"
+#include "support/MenuTitles.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -188,7 +190,7 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     QMenu* menu = delegate.statusMenu();
     ASSERT_NE(menu, nullptr);
     QStringList titles;
-    for (QAction* a : menu->actions()) titles << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction* a : menu->actions()) titles << (a->isSeparator() ? QString("-") : shownTitle(a->text()));
     const QStringList expected = {
         "-", "Tovrika", "-", "Settings…", "-", "Capture screen area to clipboard (⌥⇧S)", "Record full-screen video",
         "Built-in screen / window / area recording (⌃⌘V)", "Record audio (⌃⌘R)", "-",
@@ -328,6 +330,25 @@ TEST_F(AppDelegateTest, AutoSwitchItemTogglesAndItsCheckFollowsTheSetting) {
     EXPECT_TRUE(features->contains("showMessage(Auto-switch OFF)"));
     scheduler().runPending();
     EXPECT_FALSE(delegate.autoSwitchItem()->isChecked());
+}
+
+TEST_F(AppDelegateTest, EveryMenuShowsItsTitlesAsWritten) {
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("R&D Tools");
+    launch();
+    QCoreApplication::setApplicationName(name);
+    QList<QAction*> all = delegate.statusMenu()->actions();
+    all << delegate.mainMenu()->actions();
+    EXPECT_EQ(titlesWithMnemonics(all), QStringList());
+    EXPECT_EQ(shownTitle(item("showHelpWindow")->text()), QString("Help & About…"));
+    QStringList application;
+    for (QAction* a : delegate.mainMenu()->actions()[0]->menu()->actions())
+        if (!a->isSeparator()) application << shownTitle(a->text());
+    EXPECT_EQ(application, QStringList({"Hide R&D Tools", "Quit R&D Tools"}));
+    // The audio item keeps its title escaped when it is retitled.
+    features->capture->audioRecording = true;
+    delegate.applyStatusItemAppearance();
+    EXPECT_EQ(titlesWithMnemonics(delegate.statusMenu()->actions()), QStringList());
 }
 
 // The switchboard.
