@@ -332,6 +332,13 @@ TEST_F(AppDelegateTest, AutoSwitchItemTogglesAndItsCheckFollowsTheSetting) {
     EXPECT_FALSE(delegate.autoSwitchItem()->isChecked());
 }
 
+TEST_F(AppDelegateTest, AccessibilityItemAsksTheWorkspaceForTheAccessibilityPane) {
+    launch();
+    item("openAccessibility")->trigger();
+    EXPECT_EQ(world.workspace->openedUrls,
+              QList<QUrl>({QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")}));
+}
+
 TEST_F(AppDelegateTest, EveryMenuShowsItsTitlesAsWritten) {
     const QString name = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName("R&D Tools");
