@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/LoginItemManager.h"
+#include "app/SuiteShell.h"
 #include "app/ShellFixture.h"
 #include "keyboard/EventTap.h"
 #include "support/MenuTitles.h"
@@ -60,6 +61,46 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
         d.applicationDidFinishLaunching();
         for (K k : six) EXPECT_EQ(flag(k, false), autoEnable) << Settings::rawName(k).toStdString();
     }
+}
+
+// A role or test without a subsystem's provider still starts; each missing provider is named once.
+TEST_F(AppDelegateTest, WithoutProvidersTheSuiteStartsAndNamesEachMissingOnce) {
+    platform::install<ShellActions>(nullptr);
+    platform::install<TaskbarControl>(nullptr);
+    platform::install<StartMenuControl>(nullptr);
+    platform::install<WindowActions>(nullptr);
+    platform::install<DesktopActions>(nullptr);
+    platform::install<ClipboardActions>(nullptr);
+    platform::install<CaptureActions>(nullptr);
+    launch();
+    delegate.applySetting("taskbarEnabled", true);
+    delegate.applySetting("composerPanelEnabled", false);
+    for (const char* name : {"shell", "taskbar", "window management", "desktop", "clipboard", "capture"})
+        EXPECT_EQ(log().lines().count(QString("Tovrika: no %1 provider installed; its requests are dropped").arg(name)), 1)
+            << name;
+    EXPECT_TRUE(log().contains("Tovrika: event tap started"));
+    EXPECT_TRUE(delegate.statusItem()->look().imageOnly); // not recording: the emblem
+    EXPECT_TRUE(features->calls().isEmpty());
+    // A new world reports again.
+    world = platform::sim::SimWorld();
+    SetUp();
+    platform::install<ShellActions>(nullptr);
+    delegate.toggleAutoSwitch();
+    EXPECT_EQ(log().lines(), QStringList({"Tovrika: no shell provider installed; its requests are dropped"}));
+}
+
+TEST_F(AppDelegateTest, ShellWindowsNotBuiltYetSaySoOnce) {
+    SuiteShell shell;
+    shell.openSettingsWindow();
+    shell.openSettingsWindow();
+    shell.startUpdateManager();
+    shell.checkForUpdates();
+    shell.createWebApp();
+    shell.showHelpWindow();
+    EXPECT_EQ(log().lines(), QStringList({"Tovrika: the settings window is not part of this build yet",
+                                          "Tovrika: the update manager is not part of this build yet",
+                                          "Tovrika: the web-app creator is not part of this build yet",
+                                          "Tovrika: the help window is not part of this build yet"}));
 }
 
 TEST_F(AppDelegateTest, KeepAwakeFollowsTheSystemAtLaunch) {
