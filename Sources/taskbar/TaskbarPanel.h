@@ -36,9 +36,9 @@ public:
 
     // The bar's window is not built yet, so it is shown on no screen: every screen keeps its whole
     // visible frame, and there is no top edge and no tray item to find.
-    QRectF usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const { return visibleFrame; }
-    std::optional<double> barTopEdge(const QRectF& screenFrame) const { return std::nullopt; }
-    std::optional<QRectF> trayButtonScreenRect(const QString& trayKey) const { return std::nullopt; }
+    QRectF usableFrame(const QRectF&, const QRectF& visibleFrame) const { return visibleFrame; }
+    std::optional<double> barTopEdge(const QRectF&) const { return std::nullopt; }
+    std::optional<QRectF> trayButtonScreenRect(const QString&) const { return std::nullopt; }
 
     static constexpr const char* clockWasAnalogKey = "TovrikaMenuBarClockWasAnalog";
     static constexpr const char* dockAdjustedKey = "TovrikaDockAdjusted";
