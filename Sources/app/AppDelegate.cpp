@@ -2,8 +2,8 @@
 #include "app/Emblem.h"
 #include "app/MenuText.h"
 #include "app/Settings.h"
-#include "app/StartupCleanup.h"
 #include "app/ShellActions.h"
+#include "app/StartupCleanup.h"
 #include "capture/CaptureActions.h"
 #include "clipboard/ClipboardActions.h"
 #include "desktop/DesktopActions.h"
@@ -93,10 +93,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupStatusItem();
     bootstrapEventTap();
     // The features behind a flag, each started or stopped by it.
-    if (flag(K::folderPeekEnabled, true)) callProvider(&DesktopActions::startFolderPeek);
-    else callProvider(&DesktopActions::stopFolderPeek);
-    if (flag(K::desktopFolderIconsEnabled, true)) callProvider(&DesktopActions::startDesktopFolderIcons);
-    else callProvider(&DesktopActions::stopDesktopFolderIcons);
+    if (flag(K::folderPeekEnabled, true))
+        callProvider(&DesktopActions::startFolderPeek);
+    else
+        callProvider(&DesktopActions::stopFolderPeek);
+    if (flag(K::desktopFolderIconsEnabled, true))
+        callProvider(&DesktopActions::startDesktopFolderIcons);
+    else
+        callProvider(&DesktopActions::stopDesktopFolderIcons);
     applyWindowPositionRule();
     // With the taskbar off, give back only what the suite itself changed: a user who never had
     // the taskbar keeps their own Dock and menu-bar clock.
@@ -108,15 +112,18 @@ void AppDelegate::applicationDidFinishLaunching() {
         callProvider(&TaskbarControl::teardownTaskbar, askProvider(&TaskbarControl::dockAdjusted, false));
     }
     callProvider(&WindowActions::setIsolatedAppsMode, flag(K::isolatedAppsModeEnabled, false));
-    if (flag(K::composerPanelEnabled, true)) callProvider(&WindowActions::startComposerPanel);
-    else callProvider(&WindowActions::stopComposerPanel);
+    if (flag(K::composerPanelEnabled, true))
+        callProvider(&WindowActions::startComposerPanel);
+    else
+        callProvider(&WindowActions::stopComposerPanel);
     if (flag(K::dictationEnabled, true)) callProvider(&CaptureActions::scheduleSpeechIdleShutdown);
     // Observers for the life of the process.
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(Settings::changedNotification, [self](const QVariantMap&) {
         if (self) self->refreshMenuState();
     });
-    for (const char* name : {CaptureActions::audioRecorderStateNotification, CaptureActions::screenVideoStateNotification})
+    for (const char* name :
+         {CaptureActions::audioRecorderStateNotification, CaptureActions::screenVideoStateNotification})
         center.addObserver(name, [self](const QVariantMap&) {
             if (self) self->recordingStateChanged();
         });
@@ -248,8 +255,10 @@ void AppDelegate::setupStatusItem() {
         QAction* a = menu->addAction(menuTitle(title));
         a->setObjectName(name);
         if (!key.isEmpty()) a->setShortcut(key);
-        if (action) QObject::connect(a, &QAction::triggered, this, [this, action] { (this->*action)(); });
-        else a->setEnabled(false);
+        if (action)
+            QObject::connect(a, &QAction::triggered, this, [this, action] { (this->*action)(); });
+        else
+            a->setEnabled(false);
         return a;
     };
     menu->addSeparator();
@@ -369,7 +378,8 @@ void AppDelegate::handleStatusClick(MouseButton button, int clickCount) {
     if (isRecording()) {
         cancelPendingMenuShow();
         callProvider(&CaptureActions::stopAudioRecording);
-        if (askProvider(&CaptureActions::isScreenVideoRecording, false)) callProvider(&CaptureActions::interruptScreenVideo);
+        if (askProvider(&CaptureActions::isScreenVideoRecording, false))
+            callProvider(&CaptureActions::interruptScreenVideo);
         return;
     }
     if (clickCount >= 2) {
@@ -438,13 +448,17 @@ void AppDelegate::applySetting(const QString& key, bool value) {
         break;
     case K::folderPeekEnabled:
         s.set(value, k);
-        if (flag(k, true)) callProvider(&DesktopActions::startFolderPeek);
-        else callProvider(&DesktopActions::stopFolderPeek);
+        if (flag(k, true))
+            callProvider(&DesktopActions::startFolderPeek);
+        else
+            callProvider(&DesktopActions::stopFolderPeek);
         break;
     case K::desktopFolderIconsEnabled:
         s.set(value, k);
-        if (flag(k, true)) callProvider(&DesktopActions::startDesktopFolderIcons);
-        else callProvider(&DesktopActions::stopDesktopFolderIcons);
+        if (flag(k, true))
+            callProvider(&DesktopActions::startDesktopFolderIcons);
+        else
+            callProvider(&DesktopActions::stopDesktopFolderIcons);
         break;
     case K::autoSnapMouseDragEnabled:
     case K::restoreWindowPositionsEnabled:
@@ -462,8 +476,10 @@ void AppDelegate::applySetting(const QString& key, bool value) {
         break;
     case K::dockHiddenLockedEnabled:
         s.set(value, k);
-        if (flag(k, false)) callProvider(&TaskbarControl::lockDock);
-        else callProvider(&TaskbarControl::unlockDock);
+        if (flag(k, false))
+            callProvider(&TaskbarControl::lockDock);
+        else
+            callProvider(&TaskbarControl::unlockDock);
         break;
     case K::dirazireZadidurTrayEnabled:
         s.set(value, k);
@@ -483,8 +499,10 @@ void AppDelegate::applySetting(const QString& key, bool value) {
         break;
     case K::composerPanelEnabled:
         s.set(value, k);
-        if (value) callProvider(&WindowActions::startComposerPanel);
-        else callProvider(&WindowActions::stopComposerPanel);
+        if (value)
+            callProvider(&WindowActions::startComposerPanel);
+        else
+            callProvider(&WindowActions::stopComposerPanel);
         break;
     default:
         return; // not a switchboard key: no write, no refresh
@@ -528,7 +546,8 @@ void AppDelegate::buildMainMenu() {
         QObject::connect(menu->addAction(menuTitle(title), key), &QAction::triggered, std::move(action));
     };
     item(app, localized("Hide") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_H), [] {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->hide();
     });
     app->addSeparator();
     item(app, localized("Quit") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_Q),
@@ -583,21 +602,32 @@ void AppDelegate::menuShowClipboardHistory() {
     const std::optional<qint64> previous = prevFrontmostApp();
     scheduler().after(0.05, [previous] {
         if (previous) service<Workspace>().activate(*previous);
-        scheduler().after(0.07, [previous] { callProvider(&ClipboardActions::showClipboardPopup, previous); });
+        scheduler().after(0.07,
+                          [previous] { callProvider(&ClipboardActions::showClipboardPopup, previous); });
     });
 }
 
-void AppDelegate::openSettingsWindow() { callProvider(&ShellActions::openSettingsWindow); }
-void AppDelegate::captureScreenshot() { callProvider(&CaptureActions::captureScreenshot); }
-void AppDelegate::recordFullScreenVideo() { callProvider(&CaptureActions::startScreenVideo); }
+void AppDelegate::openSettingsWindow() {
+    callProvider(&ShellActions::openSettingsWindow);
+}
+void AppDelegate::captureScreenshot() {
+    callProvider(&CaptureActions::captureScreenshot);
+}
+void AppDelegate::recordFullScreenVideo() {
+    callProvider(&CaptureActions::startScreenVideo);
+}
 
 void AppDelegate::recordRegionVideo() {
     log("Tovrika video: opening macOS overlay (Shift+Cmd+5)");
     EventSynthesizer::pressKey(23, EventFlags::Shift | EventFlags::Command);
 }
 
-void AppDelegate::toggleAudioRecording() { callProvider(&CaptureActions::toggleAudioRecording); }
-void AppDelegate::createWebApp() { callProvider(&ShellActions::createWebApp); }
+void AppDelegate::toggleAudioRecording() {
+    callProvider(&CaptureActions::toggleAudioRecording);
+}
+void AppDelegate::createWebApp() {
+    callProvider(&ShellActions::createWebApp);
+}
 
 void AppDelegate::openAccessibility() {
     service<Workspace>().openUrl(QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));

@@ -4,12 +4,24 @@
 
 namespace tovrika {
 
-void SuiteShell::showMessage(const QString& text) { HUDOverlay::shared().show(text); }
-void SuiteShell::openSettingsWindow() { notBuiltYet("settings window"); }
-void SuiteShell::showHelpWindow() { notBuiltYet("help window"); }
-void SuiteShell::startUpdateManager() { notBuiltYet("update manager"); }
-void SuiteShell::checkForUpdates() { notBuiltYet("update manager"); }
-void SuiteShell::createWebApp() { notBuiltYet("web-app creator"); }
+void SuiteShell::showMessage(const QString& text) {
+    HUDOverlay::shared().show(text);
+}
+void SuiteShell::openSettingsWindow() {
+    notBuiltYet("settings window");
+}
+void SuiteShell::showHelpWindow() {
+    notBuiltYet("help window");
+}
+void SuiteShell::startUpdateManager() {
+    notBuiltYet("update manager");
+}
+void SuiteShell::checkForUpdates() {
+    notBuiltYet("update manager");
+}
+void SuiteShell::createWebApp() {
+    notBuiltYet("web-app creator");
+}
 
 void SuiteShell::notBuiltYet(const QString& what) {
     if (reported_.contains(what)) return;

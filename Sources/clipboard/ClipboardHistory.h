@@ -1,6 +1,6 @@
 #pragma once
-#include <optional>
 #include <QtGlobal>
+#include <optional>
 
 namespace tovrika {
 

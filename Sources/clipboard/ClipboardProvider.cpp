@@ -3,7 +3,9 @@
 
 namespace tovrika {
 
-void ClipboardProvider::startClipboardHistory() { ClipboardHistory::shared().start(); }
+void ClipboardProvider::startClipboardHistory() {
+    ClipboardHistory::shared().start();
+}
 void ClipboardProvider::showClipboardPopup(std::optional<qint64> targetPid) {
     ClipboardHistory::shared().showPopupAtCursor(targetPid);
 }

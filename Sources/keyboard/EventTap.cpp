@@ -279,20 +279,23 @@ bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
     };
     switch (keyCode) {
     case kH:
-        if (m == (Command | Control) || m == (Shift | Option)) return run([] { callProvider(&CaptureActions::triggerSystemDictation); });
+        if (m == (Command | Control) || m == (Shift | Option))
+            return run([] { callProvider(&CaptureActions::triggerSystemDictation); });
         break;
     case kGrave:
         if (m == (Shift | Control) && flag(K::dictationEnabled, true))
             return run([] { callProvider(&CaptureActions::toggleLocalDictation); });
         break;
     case kD:
-        if (m == Option && flag(K::showDesktopHotkeyEnabled, true)) return run([] { callProvider(&TaskbarControl::toggleShowDesktop); });
+        if (m == Option && flag(K::showDesktopHotkeyEnabled, true))
+            return run([] { callProvider(&TaskbarControl::toggleShowDesktop); });
         break;
     case kS:
         if (m == (Shift | Option)) return run([] { callProvider(&CaptureActions::captureScreenshot); });
         if (cmdCtrlShiftEither)
             return run([] {
-                callProvider(&DesktopActions::requestSleepBlockerToggle, !flag(K::sleepBlockerEnabled, false));
+                callProvider(&DesktopActions::requestSleepBlockerToggle,
+                             !flag(K::sleepBlockerEnabled, false));
             });
         break;
     case kEscape:
@@ -307,7 +310,8 @@ bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
                 platform::log("Tovrika video: opening macOS overlay (Shift+Cmd+5)");
                 EventSynthesizer::pressKey(k5, Shift | Command);
             });
-        if (m == (Shift | Option)) return run([] { callProvider(&ClipboardActions::showClipboardPopup, std::nullopt); });
+        if (m == (Shift | Option))
+            return run([] { callProvider(&ClipboardActions::showClipboardPopup, std::nullopt); });
         // Paste-to-file only where a file manager is in front and the clipboard holds something
         // to make a file of; anywhere else the keys belong to the application.
         const bool fileManagerPaste = [&] {
@@ -408,7 +412,8 @@ bool EventTap::leftMouseDown(Event& event) {
         demoteTitleClickUp_ = false;
     }
     lastTitleClickPos_ = at;
-    if (event.integerValue(MouseClickState) == 2 && askProvider(&TaskbarControl::handleTitleBarDoubleClick, false, at)) {
+    if (event.integerValue(MouseClickState) == 2 &&
+        askProvider(&TaskbarControl::handleTitleBarDoubleClick, false, at)) {
         swallowNextLeftMouseUp_ = true;
         return false;
     }
@@ -416,7 +421,8 @@ bool EventTap::leftMouseDown(Event& event) {
         swallowNextLeftMouseUp_ = true;
         return false;
     }
-    if (flag(K::closeButtonQuitsAppEnabled, false)) callProvider(&WindowActions::closeButtonHandleMouseDown, at);
+    if (flag(K::closeButtonQuitsAppEnabled, false))
+        callProvider(&WindowActions::closeButtonHandleMouseDown, at);
     if (flag(K::oneCDoubleClickToF2Enabled, false) && isFrontmostOneC()) {
         const QPointF moved = at - lastLeftMouseDownPos_;
         if (now - lastLeftMouseDownAt_ <= doubleClickInterval() &&

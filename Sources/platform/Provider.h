@@ -30,7 +30,8 @@ template <class T, class R, class... P, class... A> void callProvider(R (T::*met
         return;
     }
     if (std::exchange(detail::missingReported<T>(), true)) return;
-    log(QStringLiteral("Tovrika: no %1 provider installed; its requests are dropped").arg(QLatin1String(T::providerName)));
+    log(QStringLiteral("Tovrika: no %1 provider installed; its requests are dropped")
+            .arg(QLatin1String(T::providerName)));
 }
 
 // The answer of `method` on the installed provider T, or `fallback` without one.

@@ -6,7 +6,16 @@ namespace tovrika {
 
 // The snap positions, by the ordinal the menus and hotkeys use.
 enum class SnapPosition {
-    leftHalf, rightHalf, topHalf, bottomHalf, topLeft, topRight, bottomLeft, bottomRight, maximize, center
+    leftHalf,
+    rightHalf,
+    topHalf,
+    bottomHalf,
+    topLeft,
+    topRight,
+    bottomLeft,
+    bottomRight,
+    maximize,
+    center
 };
 
 class WindowActions {

@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/LoginItemManager.h"
-#include "app/SuiteShell.h"
 #include "app/ShellFixture.h"
+#include "app/SuiteShell.h"
 #include "keyboard/EventTap.h"
 #include "support/MenuTitles.h"
 
@@ -76,7 +76,9 @@ TEST_F(AppDelegateTest, WithoutProvidersTheSuiteStartsAndNamesEachMissingOnce) {
     delegate.applySetting("taskbarEnabled", true);
     delegate.applySetting("composerPanelEnabled", false);
     for (const char* name : {"shell", "taskbar", "window management", "desktop", "clipboard", "capture"})
-        EXPECT_EQ(log().lines().count(QString("Tovrika: no %1 provider installed; its requests are dropped").arg(name)), 1)
+        EXPECT_EQ(log().lines().count(
+                      QString("Tovrika: no %1 provider installed; its requests are dropped").arg(name)),
+                  1)
             << name;
     EXPECT_TRUE(log().contains("Tovrika: event tap started"));
     EXPECT_TRUE(delegate.statusItem()->look().imageOnly); // not recording: the emblem
@@ -231,7 +233,8 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     QMenu* menu = delegate.statusMenu();
     ASSERT_NE(menu, nullptr);
     QStringList titles;
-    for (QAction* a : menu->actions()) titles << (a->isSeparator() ? QString("-") : shownTitle(a->text()));
+    for (QAction* a : menu->actions())
+        titles << (a->isSeparator() ? QString("-") : shownTitle(a->text()));
     const QStringList expected = {
         "-", "Tovrika", "-", "Settings…", "-", "Capture screen area to clipboard (⌥⇧S)", "Record full-screen video",
         "Built-in screen / window / area recording (⌃⌘V)", "Record audio (⌃⌘R)", "-",
@@ -376,8 +379,9 @@ TEST_F(AppDelegateTest, AutoSwitchItemTogglesAndItsCheckFollowsTheSetting) {
 TEST_F(AppDelegateTest, AccessibilityItemAsksTheWorkspaceForTheAccessibilityPane) {
     launch();
     item("openAccessibility")->trigger();
-    EXPECT_EQ(world.workspace->openedUrls,
-              QList<QUrl>({QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")}));
+    EXPECT_EQ(
+        world.workspace->openedUrls,
+        QList<QUrl>({QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")}));
 }
 
 TEST_F(AppDelegateTest, EveryMenuShowsItsTitlesAsWritten) {

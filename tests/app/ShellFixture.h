@@ -2,12 +2,12 @@
 // The simulated world of the shell: the keyboard services, the status bar, login items, opened
 // addresses and a recording double of every subsystem's provider.
 #include "app/AppMode.h"
-#include "support/RunningApp.h"
 #include "app/Settings.h"
 #include "keyboard/KeyboardFixture.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimStatusBar.h"
 #include "platform/sim/SimUrlEvents.h"
+#include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
 
 namespace tovrika::test {

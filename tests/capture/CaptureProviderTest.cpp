@@ -1,7 +1,7 @@
 // The capture provider reaches the recorders, and their state changes are posted under the names
 // the shell observes.
-#include "capture/AudioRecorder.h"
 #include "capture/CaptureProvider.h"
+#include "capture/AudioRecorder.h"
 #include "capture/CaptureSetup.h"
 #include "capture/ScreenVideoCapture.h"
 #include "capture/WhisperDictation.h"
@@ -20,7 +20,8 @@ protected:
 TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
     QStringList posted;
     auto& center = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {CaptureActions::audioRecorderStateNotification, CaptureActions::screenVideoStateNotification})
+    for (const char* name :
+         {CaptureActions::audioRecorderStateNotification, CaptureActions::screenVideoStateNotification})
         center.addObserver(name, [&posted, name](const QVariantMap&) { posted << name; });
 
     provider.stopAudioRecording(); // nothing running: nothing posted
@@ -32,8 +33,8 @@ TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
     EXPECT_TRUE(provider.isScreenVideoRecording());
     provider.interruptScreenVideo();
     EXPECT_FALSE(provider.isScreenVideoRecording());
-    EXPECT_EQ(posted, QStringList({"TovrikaAudioRecorderState", "TovrikaAudioRecorderState", "TovrikaScreenVideoState",
-                                   "TovrikaScreenVideoState"}));
+    EXPECT_EQ(posted, QStringList({"TovrikaAudioRecorderState", "TovrikaAudioRecorderState",
+                                   "TovrikaScreenVideoState", "TovrikaScreenVideoState"}));
 }
 
 TEST_F(CaptureProviderTest, TriggersReachTheirTools) {

@@ -1,6 +1,6 @@
 // The clipboard provider reaches the history.
-#include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardProvider.h"
+#include "clipboard/ClipboardHistory.h"
 #include <gtest/gtest.h>
 
 namespace tovrika::test {

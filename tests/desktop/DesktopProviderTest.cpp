@@ -1,6 +1,6 @@
 // The desktop provider reaches its features and hands the shell's callbacks to the monitors.
-#include "desktop/DesktopFolderIcons.h"
 #include "desktop/DesktopProvider.h"
+#include "desktop/DesktopFolderIcons.h"
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
 #include "desktop/LidStateMonitor.h"

@@ -1,7 +1,7 @@
+#include "keyboard/EventTap.h"
 #include "KeyboardFixture.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
-#include "keyboard/EventTap.h"
 #include "keyboard/TovrikaPresence.h"
 #include "platform/sim/SimStatusBar.h"
 #include "support/RunningApp.h"
@@ -85,7 +85,8 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
         {"Shift+Opt+S screenshot", 1, Shift | Option, false, "captureScreenshot"},
         {"Cmd+Escape start menu", 53, Command, false, "showAllApps"},
         {"Cmd+Ctrl+S keep-awake on", 1, Command | Control, false, "requestSleepBlockerToggle(true)"},
-        {"Cmd+Ctrl+Shift+S keep-awake too", 1, Command | Control | Shift, false, "requestSleepBlockerToggle(true)"},
+        {"Cmd+Ctrl+Shift+S keep-awake too", 1, Command | Control | Shift, false,
+         "requestSleepBlockerToggle(true)"},
         {"Cmd+Ctrl+S keep-awake off", 1, Command | Control, false, "requestSleepBlockerToggle(false)", 0, -1,
          [](EventTapTest& t) { t.set(K::sleepBlockerEnabled, true); }},
         {"Cmd+Ctrl+R audio", 15, Command | Control, false, "toggleAudioRecording"},

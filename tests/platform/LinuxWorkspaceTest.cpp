@@ -24,8 +24,10 @@ protected:
     }
     void TearDown() override {
         qputenv("PATH", savedPath);
-        if (savedDesktop.isNull()) qunsetenv("XDG_CURRENT_DESKTOP");
-        else qputenv("XDG_CURRENT_DESKTOP", savedDesktop);
+        if (savedDesktop.isNull())
+            qunsetenv("XDG_CURRENT_DESKTOP");
+        else
+            qputenv("XDG_CURRENT_DESKTOP", savedDesktop);
         SimFixture::TearDown();
     }
     void install(const QString& program) {
@@ -37,7 +39,8 @@ protected:
     }
     QStringList started() const {
         QStringList out;
-        for (const auto& c : world.processes->commands()) out << (c.program + " " + c.arguments.join(' ')).trimmed();
+        for (const auto& c : world.processes->commands())
+            out << (c.program + " " + c.arguments.join(' ')).trimmed();
         return out;
     }
 
@@ -55,14 +58,28 @@ TEST_F(LinuxWorkspaceTest, AccessibilityPaneOpensThisDesktopsAccessibilitySettin
     };
     const Case cases[] = {
         {"GNOME", {"gnome-control-center"}, "GNOME", "gnome-control-center universal-access"},
-        {"GNOME in a desktop list", {"systemsettings", "gnome-control-center"}, "ubuntu:GNOME",
+        {"GNOME in a desktop list",
+         {"systemsettings", "gnome-control-center"},
+         "ubuntu:GNOME",
          "gnome-control-center universal-access"},
-        {"KDE with both installed", {"gnome-control-center", "systemsettings"}, "KDE", "systemsettings kcm_access"},
+        {"KDE with both installed",
+         {"gnome-control-center", "systemsettings"},
+         "KDE",
+         "systemsettings kcm_access"},
         {"KDE's older name", {"systemsettings5"}, "KDE", "systemsettings5 kcm_access"},
-        {"XFCE", {"gnome-control-center", "xfce4-accessibility-settings"}, "XFCE", "xfce4-accessibility-settings"},
+        {"XFCE",
+         {"gnome-control-center", "xfce4-accessibility-settings"},
+         "XFCE",
+         "xfce4-accessibility-settings"},
         {"unknown desktop, one installed", {"systemsettings"}, "Openbox", "systemsettings kcm_access"},
-        {"no desktop named, one installed", {"gnome-control-center"}, nullptr, "gnome-control-center universal-access"},
-        {"running desktop's own not installed", {"gnome-control-center"}, "KDE", "gnome-control-center universal-access"},
+        {"no desktop named, one installed",
+         {"gnome-control-center"},
+         nullptr,
+         "gnome-control-center universal-access"},
+        {"running desktop's own not installed",
+         {"gnome-control-center"},
+         "KDE",
+         "gnome-control-center universal-access"},
         {"none installed", {}, "GNOME", ""},
     };
     for (const Case& c : cases) {
@@ -71,14 +88,18 @@ TEST_F(LinuxWorkspaceTest, AccessibilityPaneOpensThisDesktopsAccessibilitySettin
         world.install();
         for (const QString& f : QDir(bin.path()).entryList(QDir::Files))
             QFile::remove(bin.filePath(f));
-        for (const QString& program : c.installed) install(program);
-        if (c.desktop) qputenv("XDG_CURRENT_DESKTOP", c.desktop);
-        else qunsetenv("XDG_CURRENT_DESKTOP");
+        for (const QString& program : c.installed)
+            install(program);
+        if (c.desktop)
+            qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        else
+            qunsetenv("XDG_CURRENT_DESKTOP");
 
         EXPECT_EQ(workspace.openUrl(accessibilityPane), !c.expected.isEmpty());
         if (c.expected.isEmpty()) {
             EXPECT_EQ(started(), QStringList());
-            EXPECT_EQ(log().lines(), QStringList({"Tovrika: no accessibility settings known on this desktop"}));
+            EXPECT_EQ(log().lines(),
+                      QStringList({"Tovrika: no accessibility settings known on this desktop"}));
         } else {
             ASSERT_EQ(world.processes->commands().size(), 1);
             EXPECT_TRUE(world.processes->commands()[0].detached);
@@ -90,10 +111,12 @@ TEST_F(LinuxWorkspaceTest, AccessibilityPaneOpensThisDesktopsAccessibilitySettin
 
 TEST_F(LinuxWorkspaceTest, OtherSettingsPanesNeverReachTheDesktopOpener) {
     install("gnome-control-center");
-    EXPECT_FALSE(workspace.openUrl(QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture")));
+    EXPECT_FALSE(workspace.openUrl(
+        QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture")));
     EXPECT_EQ(started(), QStringList());
-    EXPECT_TRUE(log().contains("Tovrika: no settings pane on this desktop for "
-                               "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
+    EXPECT_TRUE(
+        log().contains("Tovrika: no settings pane on this desktop for "
+                       "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
     // Ordinary addresses still go to the desktop's opener.
     EXPECT_TRUE(workspace.openUrl(QUrl("https://example.org/")));
     EXPECT_EQ(started(), QStringList({"xdg-open https://example.org/"}));

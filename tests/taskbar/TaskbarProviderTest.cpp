@@ -1,8 +1,8 @@
 // The taskbar's provider reaches the bar and answers for the start menu and the geometry.
+#include "taskbar/TaskbarProvider.h"
 #include "support/SimFixture.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
-#include "taskbar/TaskbarProvider.h"
 
 namespace tovrika::test {
 namespace {

@@ -1,10 +1,10 @@
 // Window management's provider reaches its features.
+#include "windows/WindowsProvider.h"
 #include "support/SimFixture.h"
 #include "windows/ComposerPanel.h"
 #include "windows/IsolatedAppsMode.h"
 #include "windows/WindowPositionManager.h"
 #include "windows/WindowSnapper.h"
-#include "windows/WindowsProvider.h"
 
 namespace tovrika::test {
 namespace {

@@ -88,7 +88,8 @@ bool LinuxWorkspace::openSettingsPane(const QUrl& url) {
 
 bool LinuxWorkspace::openUrl(const QUrl& url) {
     if (!url.isValid()) return false;
-    if (url.scheme().startsWith("x-apple.systempreferences", Qt::CaseInsensitive)) return openSettingsPane(url);
+    if (url.scheme().startsWith("x-apple.systempreferences", Qt::CaseInsensitive))
+        return openSettingsPane(url);
     return service<Processes>().startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)}).has_value();
 }
 

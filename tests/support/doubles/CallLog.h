@@ -15,7 +15,8 @@ struct CallLog {
 // The base of every recording double: appends to its log, its own unless one is shared.
 class Recorder {
 public:
-    explicit Recorder(std::shared_ptr<CallLog> log) : log(log ? std::move(log) : std::make_shared<CallLog>()) {}
+    explicit Recorder(std::shared_ptr<CallLog> log)
+        : log(log ? std::move(log) : std::make_shared<CallLog>()) {}
     std::shared_ptr<CallLog> log;
 
 protected:
@@ -27,6 +28,10 @@ protected:
 
 // Helpers for the doubles' one-line overrides.
 #define TOVRIKA_RECORD(name)                                                                                 \
-    void name() override { record(QStringLiteral(#name)); }
+    void name() override {                                                                                   \
+        record(QStringLiteral(#name));                                                                       \
+    }
 #define TOVRIKA_RECORD_BOOL(name)                                                                            \
-    void name(bool v) override { record(QStringLiteral(#name "(%1)").arg(boolean(v))); }
+    void name(bool v) override {                                                                             \
+        record(QStringLiteral(#name "(%1)").arg(boolean(v)));                                                \
+    }

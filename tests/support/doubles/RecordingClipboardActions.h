@@ -9,7 +9,8 @@ public:
     explicit RecordingClipboardActions(std::shared_ptr<CallLog> log = nullptr) : Recorder(std::move(log)) {}
     TOVRIKA_RECORD(startClipboardHistory)
     void showClipboardPopup(std::optional<qint64> pid) override {
-        record(pid ? QStringLiteral("showClipboardPopup(%1)").arg(*pid) : QStringLiteral("showClipboardPopup(none)"));
+        record(pid ? QStringLiteral("showClipboardPopup(%1)").arg(*pid)
+                   : QStringLiteral("showClipboardPopup(none)"));
     }
 };
 

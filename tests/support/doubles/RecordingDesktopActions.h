@@ -17,7 +17,9 @@ public:
     TOVRIKA_RECORD(stopFolderPeek)
     TOVRIKA_RECORD(startDesktopFolderIcons)
     TOVRIKA_RECORD(stopDesktopFolderIcons)
-    void refreshDesktopFolder(const QString& folder) override { record("refreshDesktopFolder(" + folder + ")"); }
+    void refreshDesktopFolder(const QString& folder) override {
+        record("refreshDesktopFolder(" + folder + ")");
+    }
     void startFinderWatcher(std::function<void(const QString&)> handler) override {
         record("startFinderWatcher");
         finderHandler = std::move(handler);

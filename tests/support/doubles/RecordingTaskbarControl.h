@@ -35,7 +35,9 @@ public:
         record("handleTitleBarDoubleClick");
         return titleBarDoubleClick;
     }
-    QRectF usableFrame(const QRectF&, const QRectF& visibleFrame) override { return usable.value_or(visibleFrame); }
+    QRectF usableFrame(const QRectF&, const QRectF& visibleFrame) override {
+        return usable.value_or(visibleFrame);
+    }
     std::optional<double> barTopEdge(const QRectF&) override { return topEdge; }
     std::optional<QRectF> trayButtonScreenRect(const QString& trayKey) override {
         record("trayButtonScreenRect(" + trayKey + ")");
