@@ -1,7 +1,6 @@
 // The tap callback for an ordinary letter key: every hotkey, remap and the auto-switcher's
 // bookkeeping run for it, inside the system's time limit for a tap.
 #include "app/AppMode.h"
-#include "app/SuiteServices.h"
 #include "keyboard/EventTap.h"
 #include "platform/Services.h"
 #include "platform/sim/SimEventTaps.h"

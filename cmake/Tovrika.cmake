@@ -61,3 +61,12 @@ function(tovrika_bundles target)
   add_custom_target(${target}_bundle_resources ALL DEPENDS ${stamp})
   add_dependencies(${target} ${target}_bundle_resources)
 endfunction()
+
+# tovrika_api(name HEADERS ... [LIBS ...]): the header-only provider interfaces a subsystem offers
+# the others. It links nothing above the platform, so any library may link any of them.
+function(tovrika_api name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+  add_library(${name} INTERFACE ${ARG_HEADERS})
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/Sources)
+  target_link_libraries(${name} INTERFACE Qt6::Core ${ARG_LIBS})
+endfunction()

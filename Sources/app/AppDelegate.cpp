@@ -1,10 +1,12 @@
 #include "app/AppDelegate.h"
 #include "app/Emblem.h"
+#include "app/MenuText.h"
 #include "app/Settings.h"
+#include "app/ShellActions.h"
 #include "app/StartupCleanup.h"
-#include "app/SuiteServices.h"
-#include "capture/AudioRecorder.h"
-#include "capture/ScreenVideoCapture.h"
+#include "capture/CaptureActions.h"
+#include "clipboard/ClipboardActions.h"
+#include "desktop/DesktopActions.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
 #include "platform/ApplicationHost.h"
@@ -13,9 +15,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
+#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
 #include "platform/Workspace.h"
+#include "taskbar/TaskbarControl.h"
+#include "windows/WindowActions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +40,6 @@ using namespace platform;
 namespace {
 
 bool flag(K key, bool defaultValue) { return Settings::shared().flag(key, defaultValue); }
-SuiteServices& features() { return SuiteServices::shared(); }
 Scheduler& scheduler() { return service<Scheduler>(); }
 QString localized(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
 
@@ -55,69 +59,71 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    SuiteServices& f = features();
-    // 1. The launch line.
     const bool trusted = service<Permissions>().isAccessibilityTrusted(false);
     log(QString("Tovrika: launched, pid=%1, accessibility=%2")
             .arg(service<Processes>().currentPid())
             .arg(trusted ? "true" : "false"));
-    // 2. Clean-up after earlier runs.
+    // Leftovers of earlier runs go before anything new starts.
     StartupCleanup::killOrphanedHelpers();
     StartupCleanup::terminateOtherInstances();
     StartupCleanup::removeStaleTempFiles();
-    // 3-4.
     buildMainMenu();
-    f.startUpdateManager();
-    // 5.
+    callProvider(&ShellActions::startUpdateManager);
     if (flag(K::autoEnableOnLaunch, true))
         for (K key : {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoSwitchLayoutEnabled, K::folderPeekEnabled,
                       K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled})
             Settings::shared().set(true, key);
-    // 6. Keep-awake follows what the system has.
-    const bool sleepDisabled = f.sleepDisabledOnBattery();
+    // Keep-awake follows what the system has.
+    const bool sleepDisabled = askProvider(&DesktopActions::sleepDisabledOnBattery, false);
     if (sleepDisabled != flag(K::sleepBlockerEnabled, false)) Settings::shared().set(sleepDisabled, K::sleepBlockerEnabled);
-    f.setSleepAssertion(sleepDisabled);
-    // 7-13.
+    callProvider(&DesktopActions::setSleepAssertion, sleepDisabled);
+    // The monitors and one-time system settings that run whatever the flags say.
     QPointer<AppDelegate> self(this);
-    f.startLidMonitor([self] {
+    callProvider(&DesktopActions::startLidMonitor, [self] {
         if (self) self->onLidClose();
     });
-    f.startFinderWatcher([self](const QString& folder) {
+    callProvider(&DesktopActions::startFinderWatcher, [self](const QString& folder) {
         if (self) self->onFolderOpened(folder);
     });
-    f.startClipboardHistory();
-    f.startScreenRecordingMonitor();
-    f.ensureDictationShortcut();
-    f.ensureScreenshotLocation();
-    f.setTrackpadScrollInverted(false);
-    // 14-15.
+    callProvider(&ClipboardActions::startClipboardHistory);
+    callProvider(&CaptureActions::startScreenRecordingMonitor);
+    callProvider(&CaptureActions::ensureDictationShortcut);
+    callProvider(&CaptureActions::ensureScreenshotLocation);
+    callProvider(&DesktopActions::setTrackpadScrollInverted, false);
     setupStatusItem();
     bootstrapEventTap();
-    // 16-18.
-    if (flag(K::folderPeekEnabled, true)) f.startFolderPeek();
-    else f.stopFolderPeek();
-    if (flag(K::desktopFolderIconsEnabled, true)) f.startDesktopFolderIcons();
-    else f.stopDesktopFolderIcons();
+    // The features behind a flag, each started or stopped by it.
+    if (flag(K::folderPeekEnabled, true))
+        callProvider(&DesktopActions::startFolderPeek);
+    else
+        callProvider(&DesktopActions::stopFolderPeek);
+    if (flag(K::desktopFolderIconsEnabled, true))
+        callProvider(&DesktopActions::startDesktopFolderIcons);
+    else
+        callProvider(&DesktopActions::stopDesktopFolderIcons);
     applyWindowPositionRule();
-    // 19. With the taskbar off, give back only what the suite itself changed: a user who never had
+    // With the taskbar off, give back only what the suite itself changed: a user who never had
     // the taskbar keeps their own Dock and menu-bar clock.
     if (flag(K::taskbarEnabled, false)) {
-        f.startTaskbar();
+        callProvider(&TaskbarControl::startTaskbar);
     } else {
-        if (f.menuBarClockHidden()) f.setSystemMenuBarClockHidden(false);
-        f.teardownTaskbar(f.taskbarDockAdjusted());
+        if (askProvider(&TaskbarControl::menuBarClockHidden, false))
+            callProvider(&TaskbarControl::setSystemMenuBarClockHidden, false);
+        callProvider(&TaskbarControl::teardownTaskbar, askProvider(&TaskbarControl::dockAdjusted, false));
     }
-    // 20-22.
-    f.setIsolatedAppsMode(flag(K::isolatedAppsModeEnabled, false));
-    if (flag(K::composerPanelEnabled, true)) f.startComposerPanel();
-    else f.stopComposerPanel();
-    if (flag(K::dictationEnabled, true)) f.scheduleSpeechIdleShutdown();
-    // 23. Observers for the life of the process.
+    callProvider(&WindowActions::setIsolatedAppsMode, flag(K::isolatedAppsModeEnabled, false));
+    if (flag(K::composerPanelEnabled, true))
+        callProvider(&WindowActions::startComposerPanel);
+    else
+        callProvider(&WindowActions::stopComposerPanel);
+    if (flag(K::dictationEnabled, true)) callProvider(&CaptureActions::scheduleSpeechIdleShutdown);
+    // Observers for the life of the process.
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(Settings::changedNotification, [self](const QVariantMap&) {
         if (self) self->refreshMenuState();
     });
-    for (const char* name : {AudioRecorder::stateChangedNotification, ScreenVideoCapture::stateChangedNotification})
+    for (const char* name :
+         {CaptureActions::audioRecorderStateNotification, CaptureActions::screenVideoStateNotification})
         center.addObserver(name, [self](const QVariantMap&) {
             if (self) self->recordingStateChanged();
         });
@@ -134,11 +140,11 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::onLidClose() {
     if (!flag(K::sleepBlockerEnabled, false)) return;
-    if (features().currentPowerSource() == QStringLiteral("Battery Power"))
+    if (askProvider(&DesktopActions::currentPowerSource, std::nullopt) == QStringLiteral("Battery Power"))
         log("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake");
     else
         log("Tovrika: lid closed + sleep blocker on → sleeping display");
-    features().sleepDisplayNow();
+    callProvider(&DesktopActions::sleepDisplayNow);
 }
 
 void AppDelegate::onFolderOpened(const QString& folder) {
@@ -147,16 +153,15 @@ void AppDelegate::onFolderOpened(const QString& folder) {
     const QString desktopResolved = QFileInfo(desktop).canonicalFilePath();
     const QString parentResolved = QFileInfo(QFileInfo(folder).absolutePath()).canonicalFilePath();
     if (desktopResolved.isEmpty() || parentResolved != desktopResolved) return;
-    features().refreshDesktopFolder(folder);
+    callProvider(&DesktopActions::refreshDesktopFolder, folder);
 }
 
 void AppDelegate::applyWindowPositionRule() {
-    SuiteServices& f = features();
     if (flag(K::autoSnapMouseDragEnabled, true) || flag(K::restoreWindowPositionsEnabled, false))
-        f.startWindowPositions();
+        callProvider(&WindowActions::startWindowPositions);
     else
-        f.stopWindowPositions();
-    f.applyTileMarginPreference(flag(K::autoSnapMouseDragEnabled, true));
+        callProvider(&WindowActions::stopWindowPositions);
+    callProvider(&WindowActions::applyTileMarginPreference, flag(K::autoSnapMouseDragEnabled, true));
 }
 
 void AppDelegate::bootstrapEventTap() {
@@ -190,7 +195,7 @@ void AppDelegate::handleWakeFromSleep() {
     QPointer<AppDelegate> self(this);
     scheduler().after(wakeDelay, [self] {
         if (!self) return;
-        features().setTrackpadScrollInverted(false);
+        callProvider(&DesktopActions::setTrackpadScrollInverted, false);
         self->postMenuRefresh();
     });
 }
@@ -213,18 +218,21 @@ void AppDelegate::postMenuRefresh() {
 
 void AppDelegate::applicationWillTerminate() {
     if (!flag(K::taskbarEnabled, false)) return;
-    features().restoreDock();
-    features().restoreMenuBarClock();
+    callProvider(&TaskbarControl::restoreDock);
+    callProvider(&TaskbarControl::restoreMenuBarClock);
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool) {
-    features().openSettingsWindow();
+    callProvider(&ShellActions::openSettingsWindow);
     return true;
 }
 
 // Status item and menu.
 
-bool AppDelegate::isRecording() { return features().isAudioRecording() || features().isScreenVideoRecording(); }
+bool AppDelegate::isRecording() {
+    return askProvider(&CaptureActions::isAudioRecording, false) ||
+           askProvider(&CaptureActions::isScreenVideoRecording, false);
+}
 
 void AppDelegate::setupStatusItem() {
     auto item = service<StatusBar>().addItem();
@@ -244,11 +252,13 @@ void AppDelegate::setupStatusItem() {
     auto menu = std::make_unique<QMenu>();
     auto add = [&](const QString& title, void (AppDelegate::*action)(), const char* name,
                    QKeySequence key = {}) -> QAction* {
-        QAction* a = menu->addAction(title);
+        QAction* a = menu->addAction(menuTitle(title));
         a->setObjectName(name);
         if (!key.isEmpty()) a->setShortcut(key);
-        if (action) QObject::connect(a, &QAction::triggered, this, [this, action] { (this->*action)(); });
-        else a->setEnabled(false);
+        if (action)
+            QObject::connect(a, &QAction::triggered, this, [this, action] { (this->*action)(); });
+        else
+            a->setEnabled(false);
         return a;
     };
     menu->addSeparator();
@@ -268,7 +278,7 @@ void AppDelegate::setupStatusItem() {
     autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
     menu->addSeparator();
 
-    QMenu* snap = menu->addMenu(localized("Snap window"));
+    QMenu* snap = menu->addMenu(menuTitle(localized("Snap window")));
     snap->menuAction()->setObjectName("snapWindow");
     struct SnapItem {
         const char* title;
@@ -289,7 +299,7 @@ void AppDelegate::setupStatusItem() {
             snap->addSeparator();
             continue;
         }
-        QAction* a = snap->addAction(localized(s.title));
+        QAction* a = snap->addAction(menuTitle(localized(s.title)));
         a->setObjectName(s.name);
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::META | s.key));
         const int position = s.position;
@@ -299,7 +309,7 @@ void AppDelegate::setupStatusItem() {
         QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V));
     menu->addSeparator();
 
-    QMenu* hotkeys = menu->addMenu(localized("Hotkeys"));
+    QMenu* hotkeys = menu->addMenu(menuTitle(localized("Hotkeys")));
     hotkeys->menuAction()->setObjectName("hotkeys");
     for (const char* line : {
              "⌘\\ or ⌘ё — convert selection / word (even after space) / undo",
@@ -316,15 +326,15 @@ void AppDelegate::setupStatusItem() {
              "⌃⌘1 / 2 / 3 / 4 — snap window: TL / TR / BL / BR quarter",
              "⌘V / ⌥⌘V — paste clipboard as file in file manager",
          })
-        hotkeys->addAction(localized(line))->setEnabled(false);
+        hotkeys->addAction(menuTitle(localized(line)))->setEnabled(false);
     menu->addSeparator();
     add(localized("Open Accessibility Settings…"), &AppDelegate::openAccessibility, "openAccessibility");
     menu->addSeparator();
     add(localized("Help & About…"), &AppDelegate::showHelpWindow, "showHelpWindow");
     menu->addSeparator();
-    QAction* check = menu->addAction(localized("Check for updates…"));
+    QAction* check = menu->addAction(menuTitle(localized("Check for updates…")));
     check->setObjectName("checkNow");
-    QObject::connect(check, &QAction::triggered, this, [] { features().checkForUpdates(); });
+    QObject::connect(check, &QAction::triggered, this, [] { callProvider(&ShellActions::checkForUpdates); });
     add(localized("Restart Tovrika"), &AppDelegate::restartApp, "restartApp", QKeySequence(Qt::CTRL | Qt::Key_R));
     add(localized("Quit Tovrika"), &AppDelegate::quit, "quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -349,7 +359,9 @@ void AppDelegate::applyStatusItemAppearance() {
     }
     statusItem_->setLook(look);
     if (audioRecordItem_)
-        audioRecordItem_->setText(features().isAudioRecording() ? localized("Stop audio recording") : localized("Record audio (⌃⌘R)"));
+        audioRecordItem_->setText(menuTitle(askProvider(&CaptureActions::isAudioRecording, false)
+                                                ? localized("Stop audio recording")
+                                                : localized("Record audio (⌃⌘R)")));
 }
 
 void AppDelegate::cancelPendingMenuShow() {
@@ -365,13 +377,14 @@ void AppDelegate::handleStatusClick(MouseButton button, int clickCount) {
     }
     if (isRecording()) {
         cancelPendingMenuShow();
-        features().stopAudioRecording();
-        if (features().isScreenVideoRecording()) features().interruptScreenVideo();
+        callProvider(&CaptureActions::stopAudioRecording);
+        if (askProvider(&CaptureActions::isScreenVideoRecording, false))
+            callProvider(&CaptureActions::interruptScreenVideo);
         return;
     }
     if (clickCount >= 2) {
         cancelPendingMenuShow();
-        features().openSettingsWindow();
+        callProvider(&ShellActions::openSettingsWindow);
         return;
     }
     cancelPendingMenuShow();
@@ -408,7 +421,6 @@ std::optional<qint64> AppDelegate::prevFrontmostApp() const {
 void AppDelegate::applySetting(const QString& key, bool value) {
     const auto parsed = Settings::keyFromRaw(key);
     if (!parsed) return;
-    SuiteServices& f = features();
     Settings& s = Settings::shared();
     const K k = *parsed;
     switch (k) {
@@ -432,17 +444,21 @@ void AppDelegate::applySetting(const QString& key, bool value) {
         s.set(value, k);
         break;
     case K::sleepBlockerEnabled:
-        f.requestSleepBlockerToggle(value);
+        callProvider(&DesktopActions::requestSleepBlockerToggle, value);
         break;
     case K::folderPeekEnabled:
         s.set(value, k);
-        if (flag(k, true)) f.startFolderPeek();
-        else f.stopFolderPeek();
+        if (flag(k, true))
+            callProvider(&DesktopActions::startFolderPeek);
+        else
+            callProvider(&DesktopActions::stopFolderPeek);
         break;
     case K::desktopFolderIconsEnabled:
         s.set(value, k);
-        if (flag(k, true)) f.startDesktopFolderIcons();
-        else f.stopDesktopFolderIcons();
+        if (flag(k, true))
+            callProvider(&DesktopActions::startDesktopFolderIcons);
+        else
+            callProvider(&DesktopActions::stopDesktopFolderIcons);
         break;
     case K::autoSnapMouseDragEnabled:
     case K::restoreWindowPositionsEnabled:
@@ -452,37 +468,41 @@ void AppDelegate::applySetting(const QString& key, bool value) {
     case K::taskbarEnabled:
         s.set(value, k);
         if (flag(k, false)) {
-            f.startTaskbar();
+            callProvider(&TaskbarControl::startTaskbar);
         } else {
-            f.setSystemMenuBarClockHidden(false);
-            f.teardownTaskbar(true);
+            callProvider(&TaskbarControl::setSystemMenuBarClockHidden, false);
+            callProvider(&TaskbarControl::teardownTaskbar, true);
         }
         break;
     case K::dockHiddenLockedEnabled:
         s.set(value, k);
-        if (flag(k, false)) f.lockDock();
-        else f.unlockDock();
+        if (flag(k, false))
+            callProvider(&TaskbarControl::lockDock);
+        else
+            callProvider(&TaskbarControl::unlockDock);
         break;
     case K::dirazireZadidurTrayEnabled:
         s.set(value, k);
-        if (value) f.postVpnTrayQuery();
+        if (value) callProvider(&TaskbarControl::postVpnTrayQuery);
         break;
     case K::startAppleLogoEnabled:
         s.set(value, k);
-        f.refreshStartButtonIcon();
+        callProvider(&TaskbarControl::refreshStartButtonIcon);
         break;
     case K::stageStripOnRightEnabled:
         s.set(value, k);
-        if (flag(K::taskbarEnabled, false)) f.ensureDockOutOfTheWay();
+        if (flag(K::taskbarEnabled, false)) callProvider(&TaskbarControl::ensureDockOutOfTheWay);
         break;
     case K::isolatedAppsModeEnabled:
         s.set(value, k);
-        f.setIsolatedAppsMode(value);
+        callProvider(&WindowActions::setIsolatedAppsMode, value);
         break;
     case K::composerPanelEnabled:
         s.set(value, k);
-        if (value) f.startComposerPanel();
-        else f.stopComposerPanel();
+        if (value)
+            callProvider(&WindowActions::startComposerPanel);
+        else
+            callProvider(&WindowActions::stopComposerPanel);
         break;
     default:
         return; // not a switchboard key: no write, no refresh
@@ -512,7 +532,7 @@ void AppDelegate::openUrls(const QStringList& urls) {
 void AppDelegate::toggleAutoSwitch() {
     const bool on = !flag(K::autoSwitchLayoutEnabled, true);
     Settings::shared().set(on, K::autoSwitchLayoutEnabled);
-    features().showMessage(on ? localized("Auto-switch ON") : localized("Auto-switch OFF"));
+    callProvider(&ShellActions::showMessage, on ? localized("Auto-switch ON") : localized("Auto-switch OFF"));
 }
 
 // Main menu, restart and menu actions.
@@ -522,16 +542,19 @@ void AppDelegate::buildMainMenu() {
     const QString process = QCoreApplication::applicationName();
     QMenu* app = bar->addMenu(QString());
     app->menuAction()->setObjectName("applicationMenu");
-    QObject::connect(app->addAction(localized("Hide") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_H)), &QAction::triggered,
-                     [] {
-                         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-                     });
+    auto item = [](QMenu* menu, const QString& title, QKeySequence key, std::function<void()> action) {
+        QObject::connect(menu->addAction(menuTitle(title), key), &QAction::triggered, std::move(action));
+    };
+    item(app, localized("Hide") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_H), [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->hide();
+    });
     app->addSeparator();
-    QObject::connect(app->addAction(localized("Quit") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered,
-                     [] { service<ApplicationHost>().terminate(); });
-    QMenu* edit = bar->addMenu(localized("Edit"));
+    item(app, localized("Quit") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_Q),
+         [] { service<ApplicationHost>().terminate(); });
+    QMenu* edit = bar->addMenu(menuTitle(localized("Edit")));
     auto editItem = [&](const char* title, QKeySequence key, const char* slot) {
-        QObject::connect(edit->addAction(localized(title), key), &QAction::triggered, [slot] { sendToFocus(slot); });
+        item(edit, localized(title), key, [slot] { sendToFocus(slot); });
     };
     editItem("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo");
     editItem("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo");
@@ -540,11 +563,11 @@ void AppDelegate::buildMainMenu() {
     editItem("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy");
     editItem("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste");
     editItem("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll");
-    QMenu* window = bar->addMenu(localized("Window"));
-    QObject::connect(window->addAction(localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W)), &QAction::triggered, [] {
+    QMenu* window = bar->addMenu(menuTitle(localized("Window")));
+    item(window, localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), [] {
         if (QWidget* w = QApplication::activeWindow()) w->close();
     });
-    QObject::connect(window->addAction(localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M)), &QAction::triggered, [] {
+    item(window, localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), [] {
         if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
     });
     mainMenu_ = std::move(bar);
@@ -572,28 +595,39 @@ void AppDelegate::runAfterRefocus(std::function<void()> action) {
 }
 
 void AppDelegate::menuSnap(int position) {
-    runAfterRefocus([position] { features().snapFocusedWindow(position); });
+    runAfterRefocus([position] { callProvider(&WindowActions::snapFocusedWindow, SnapPosition(position)); });
 }
 
 void AppDelegate::menuShowClipboardHistory() {
     const std::optional<qint64> previous = prevFrontmostApp();
     scheduler().after(0.05, [previous] {
         if (previous) service<Workspace>().activate(*previous);
-        scheduler().after(0.07, [previous] { features().showClipboardPopup(previous); });
+        scheduler().after(0.07,
+                          [previous] { callProvider(&ClipboardActions::showClipboardPopup, previous); });
     });
 }
 
-void AppDelegate::openSettingsWindow() { features().openSettingsWindow(); }
-void AppDelegate::captureScreenshot() { features().captureScreenshot(); }
-void AppDelegate::recordFullScreenVideo() { features().startScreenVideo(); }
+void AppDelegate::openSettingsWindow() {
+    callProvider(&ShellActions::openSettingsWindow);
+}
+void AppDelegate::captureScreenshot() {
+    callProvider(&CaptureActions::captureScreenshot);
+}
+void AppDelegate::recordFullScreenVideo() {
+    callProvider(&CaptureActions::startScreenVideo);
+}
 
 void AppDelegate::recordRegionVideo() {
     log("Tovrika video: opening macOS overlay (Shift+Cmd+5)");
     EventSynthesizer::pressKey(23, EventFlags::Shift | EventFlags::Command);
 }
 
-void AppDelegate::toggleAudioRecording() { features().toggleAudioRecording(); }
-void AppDelegate::createWebApp() { features().createWebApp(); }
+void AppDelegate::toggleAudioRecording() {
+    callProvider(&CaptureActions::toggleAudioRecording);
+}
+void AppDelegate::createWebApp() {
+    callProvider(&ShellActions::createWebApp);
+}
 
 void AppDelegate::openAccessibility() {
     service<Workspace>().openUrl(QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
@@ -601,7 +635,7 @@ void AppDelegate::openAccessibility() {
 
 void AppDelegate::showHelpWindow() {
     service<ApplicationHost>().activate();
-    features().showHelpWindow();
+    callProvider(&ShellActions::showHelpWindow);
 }
 
 void AppDelegate::quit() { service<ApplicationHost>().terminate(); }

@@ -5,8 +5,11 @@
 #include "app/AppRole.h"
 #include "app/Application.h"
 #include "app/Localization.h"
-#include "app/SuiteServiceBinding.h"
+#include "app/SuiteShell.h"
 #include "calculator/window/CalculatorAppDelegate.h"
+#include "capture/CaptureProvider.h"
+#include "clipboard/ClipboardProvider.h"
+#include "desktop/DesktopProvider.h"
 #include "keyboard/SwitcherAppDelegate.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
@@ -14,7 +17,9 @@
 #include "platform/UrlEvents.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/TrayStatusBar.h"
+#include "taskbar/TaskbarProvider.h"
 #include "webapp/WebAppDelegate.h"
+#include "windows/WindowsProvider.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,10 +48,22 @@ std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role) {
     return std::make_unique<AppDelegate>();
 }
 
+// Each subsystem's provider, so the shell and the event tap reach the real features.
+void installProviders() {
+    platform::install<ShellActions>(std::make_shared<SuiteShell>());
+    auto taskbar = std::make_shared<TaskbarProvider>();
+    platform::install<TaskbarControl>(taskbar);
+    platform::install<StartMenuControl>(taskbar);
+    platform::install<WindowActions>(std::make_shared<WindowsProvider>());
+    platform::install<DesktopActions>(std::make_shared<DesktopProvider>());
+    platform::install<ClipboardActions>(std::make_shared<ClipboardProvider>());
+    platform::install<CaptureActions>(std::make_shared<CaptureProvider>());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    // 1. The screen-capture probe: exact, case-sensitive, at any position; no application at all.
+    // The screen-capture probe: exact, case-sensitive, at any position; no application at all.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tcc-check-screen") == 0) {
             platform::linux_backend::LinuxPermissions permissions;
@@ -61,16 +78,15 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // 2. The shared application object.
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
     platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
-    platform::install<SuiteServices>(std::make_shared<SuiteServiceBinding>());
+    installProviders();
 
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 
-    // 3-5. The role, first match wins.
+    // The role from the information dictionary, first match wins.
     const auto info = platform::service<platform::Bundle>().infoDictionary();
     const AppRole role = chooseRole(info, AppMode::isSwitcher());
     const auto policy = activationPolicyFor(role);
@@ -85,7 +101,7 @@ int main(int argc, char** argv) {
         platform::service<platform::UrlEvents>().sendToRunningInstance(urls))
         return 0;
 
-    // 6. Delegate first, policy second, then the loop. The entry point owns the delegate.
+    // Delegate first, policy second, then the loop. The entry point owns the delegate.
     std::unique_ptr<ApplicationDelegate> delegate = makeDelegate(role);
     if (auto* suite = dynamic_cast<AppDelegate*>(delegate.get())) suite->setLaunchUrls(urls);
     Application::shared().setDelegate(delegate.get());
@@ -99,7 +115,7 @@ int main(int argc, char** argv) {
     }
 
     int status = Application::shared().run();
-    // 7. The loop returned: release the delegate.
+    // The loop returned: release the delegate before the application object goes.
     Application::shared().setDelegate(nullptr);
     delegate.reset();
     return status == 0 ? 0 : status;

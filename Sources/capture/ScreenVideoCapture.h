@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/CaptureActions.h"
 
 namespace tovrika {
 
@@ -6,7 +7,7 @@ namespace tovrika {
 // recording starts and when the tool ends.
 class ScreenVideoCapture {
 public:
-    static constexpr const char* stateChangedNotification = "TovrikaScreenVideoState";
+    static constexpr const char* stateChangedNotification = CaptureActions::screenVideoStateNotification;
     static ScreenVideoCapture& shared();
     bool isRunning() const { return running_; }
     void start();

@@ -1,7 +1,10 @@
 #include "keyboard/EventTap.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
-#include "app/SuiteServices.h"
+#include "app/ShellActions.h"
+#include "capture/CaptureActions.h"
+#include "clipboard/ClipboardActions.h"
+#include "desktop/DesktopActions.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/LanguageSwitcher.h"
 #include "keyboard/LayoutTranslator.h"
@@ -9,11 +12,15 @@
 #include "keyboard/TovrikaPresence.h"
 #include "platform/InputSources.h"
 #include "platform/Log.h"
+#include "platform/Provider.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Sounds.h"
 #include "platform/StatusBar.h"
 #include "platform/Workspace.h"
+#include "startmenu/StartMenuControl.h"
+#include "taskbar/TaskbarControl.h"
+#include "windows/WindowActions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -35,7 +42,8 @@ void queue(std::function<void()> task) { platform::service<platform::Scheduler>(
 void playSound(const QString& name) {
     if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play(name);
 }
-SuiteServices& features() { return SuiteServices::shared(); }
+using platform::askProvider;
+using platform::callProvider;
 
 // Key codes of the dispatcher's tables.
 enum : quint16 {
@@ -77,17 +85,16 @@ std::optional<quint16> fnRemap(quint16 keyCode) {
     }
 }
 
-// Snap positions by their ordinal: 0 left half, 1 right half, 4-7 quarters, 8 maximize, 9 centre.
-std::optional<int> snapPosition(quint16 keyCode) {
+std::optional<SnapPosition> snapPosition(quint16 keyCode) {
     switch (keyCode) {
-    case k1: return 4;
-    case k2: return 5;
-    case k3: return 6;
-    case k4: return 7;
-    case kLeft: return 0;
-    case kRight: return 1;
-    case kUp: return 8;
-    case kDown: return 9;
+    case k1: return SnapPosition::topLeft;
+    case k2: return SnapPosition::topRight;
+    case k3: return SnapPosition::bottomLeft;
+    case k4: return SnapPosition::bottomRight;
+    case kLeft: return SnapPosition::leftHalf;
+    case kRight: return SnapPosition::rightHalf;
+    case kUp: return SnapPosition::maximize;
+    case kDown: return SnapPosition::center;
     default: return std::nullopt;
     }
 }
@@ -272,25 +279,30 @@ bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
     };
     switch (keyCode) {
     case kH:
-        if (m == (Command | Control) || m == (Shift | Option)) return run([] { features().triggerSystemDictation(); });
+        if (m == (Command | Control) || m == (Shift | Option))
+            return run([] { callProvider(&CaptureActions::triggerSystemDictation); });
         break;
     case kGrave:
         if (m == (Shift | Control) && flag(K::dictationEnabled, true))
-            return run([] { features().toggleLocalDictation(); });
+            return run([] { callProvider(&CaptureActions::toggleLocalDictation); });
         break;
     case kD:
-        if (m == Option && flag(K::showDesktopHotkeyEnabled, true)) return run([] { features().toggleShowDesktop(); });
+        if (m == Option && flag(K::showDesktopHotkeyEnabled, true))
+            return run([] { callProvider(&TaskbarControl::toggleShowDesktop); });
         break;
     case kS:
-        if (m == (Shift | Option)) return run([] { features().captureScreenshot(); });
+        if (m == (Shift | Option)) return run([] { callProvider(&CaptureActions::captureScreenshot); });
         if (cmdCtrlShiftEither)
-            return run([] { features().requestSleepBlockerToggle(!flag(K::sleepBlockerEnabled, false)); });
+            return run([] {
+                callProvider(&DesktopActions::requestSleepBlockerToggle,
+                             !flag(K::sleepBlockerEnabled, false));
+            });
         break;
     case kEscape:
-        if (m == Command) return run([] { features().showAllApps(); });
+        if (m == Command) return run([] { callProvider(&StartMenuControl::showAllApps); });
         break;
     case kR:
-        if (cmdCtrlShiftEither) return run([] { features().toggleAudioRecording(); });
+        if (cmdCtrlShiftEither) return run([] { callProvider(&CaptureActions::toggleAudioRecording); });
         break;
     case kV: {
         if (cmdCtrlShiftEither)
@@ -298,7 +310,8 @@ bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
                 platform::log("Tovrika video: opening macOS overlay (Shift+Cmd+5)");
                 EventSynthesizer::pressKey(k5, Shift | Command);
             });
-        if (m == (Shift | Option)) return run([] { features().showClipboardPopup(std::nullopt); });
+        if (m == (Shift | Option))
+            return run([] { callProvider(&ClipboardActions::showClipboardPopup, std::nullopt); });
         // Paste-to-file only where a file manager is in front and the clipboard holds something
         // to make a file of; anywhere else the keys belong to the application.
         const bool fileManagerPaste = [&] {
@@ -310,15 +323,16 @@ bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
                  ((m & Control) && !(m & Command) && flag(K::copyKeysEnabled, true)) ||
                  ((flags & Fn) && !(m & Command) && flag(K::copyKeysEnabled, true)));
             if (!cmdOption && !pasteChord) return false;
-            return features().isFrontmostFileManager() && features().clipboardHasFileableContent();
+            return askProvider(&DesktopActions::isFrontmostFileManager, false) &&
+                   askProvider(&DesktopActions::clipboardHasFileableContent, false);
         }();
-        if (fileManagerPaste) return run([] { features().pasteToFile(); });
+        if (fileManagerPaste) return run([] { callProvider(&DesktopActions::pasteToFile); });
         break;
     }
     default:
         if (m == (Command | Control))
             if (auto position = snapPosition(keyCode))
-                return run([p = *position] { features().snapFocusedWindow(p); });
+                return run([p = *position] { callProvider(&WindowActions::snapFocusedWindow, p); });
         break;
     }
     return false;
@@ -366,7 +380,7 @@ void EventTap::languageSwitchAction() {
 void EventTap::fnControlAction() {
     platform::log("Tovrika: Fn+Ctrl → dictation");
     playSound("Glass");
-    queue([] { features().triggerSystemDictation(); });
+    queue([] { callProvider(&CaptureActions::triggerSystemDictation); });
 }
 
 void EventTap::shiftDoubleTapAction() {
@@ -379,7 +393,7 @@ void EventTap::shiftDoubleTapAction() {
         const bool on = !flag(K::autoSwitchLayoutEnabled, true);
         Settings::shared().set(on, K::autoSwitchLayoutEnabled);
         playSound(on ? "Tink" : "Bottle");
-        features().showMessage(on ? tr("Auto-switch ON") : tr("Auto-switch OFF"));
+        callProvider(&ShellActions::showMessage, on ? tr("Auto-switch ON") : tr("Auto-switch OFF"));
     });
 }
 
@@ -390,22 +404,25 @@ bool EventTap::leftMouseDown(Event& event) {
     const QPointF at = event.location();
     const double now = platform::service<platform::Scheduler>().now();
     const QPointF d = at - lastTitleClickPos_;
-    if (event.integerValue(MouseClickState) >= 2 && std::hypot(d.x(), d.y()) > 16 && features().isTitleBarArea(at)) {
+    if (event.integerValue(MouseClickState) >= 2 && std::hypot(d.x(), d.y()) > 16 &&
+        askProvider(&TaskbarControl::isTitleBarArea, false, at)) {
         event.setIntegerValue(MouseClickState, 1);
         demoteTitleClickUp_ = true;
     } else {
         demoteTitleClickUp_ = false;
     }
     lastTitleClickPos_ = at;
-    if (event.integerValue(MouseClickState) == 2 && features().handleTitleBarDoubleClick(at)) {
+    if (event.integerValue(MouseClickState) == 2 &&
+        askProvider(&TaskbarControl::handleTitleBarDoubleClick, false, at)) {
         swallowNextLeftMouseUp_ = true;
         return false;
     }
-    if (features().minimizeHandleMouseDown(at)) {
+    if (askProvider(&WindowActions::minimizeHandleMouseDown, false, at)) {
         swallowNextLeftMouseUp_ = true;
         return false;
     }
-    if (flag(K::closeButtonQuitsAppEnabled, false)) features().closeButtonHandleMouseDown(at);
+    if (flag(K::closeButtonQuitsAppEnabled, false))
+        callProvider(&WindowActions::closeButtonHandleMouseDown, at);
     if (flag(K::oneCDoubleClickToF2Enabled, false) && isFrontmostOneC()) {
         const QPointF moved = at - lastLeftMouseDownPos_;
         if (now - lastLeftMouseDownAt_ <= doubleClickInterval() &&

@@ -2,7 +2,9 @@
 // The taskbar's entry points that the shell, the switchboard and the event tap use. The bar itself
 // is built by the taskbar's own work; until then start() only records that the bar runs.
 #include <QPointF>
+#include <QRectF>
 #include <QString>
+#include <optional>
 
 namespace tovrika {
 
@@ -31,6 +33,12 @@ public:
     static bool dockAdjusted();
     static bool isTitleBarArea(QPointF at);
     static bool handleTitleBarDoubleClick(QPointF at);
+
+    // The bar's window is not built yet, so it is shown on no screen: every screen keeps its whole
+    // visible frame, and there is no top edge and no tray item to find.
+    QRectF usableFrame(const QRectF&, const QRectF& visibleFrame) const { return visibleFrame; }
+    std::optional<double> barTopEdge(const QRectF&) const { return std::nullopt; }
+    std::optional<QRectF> trayButtonScreenRect(const QString&) const { return std::nullopt; }
 
     static constexpr const char* clockWasAnalogKey = "TovrikaMenuBarClockWasAnalog";
     static constexpr const char* dockAdjustedKey = "TovrikaDockAdjusted";

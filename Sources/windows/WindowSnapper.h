@@ -1,4 +1,6 @@
 #pragma once
+#include "windows/WindowActions.h"
+
 #include <optional>
 
 namespace tovrika {
@@ -6,8 +8,7 @@ namespace tovrika {
 // Moves the focused window of the frontmost application to a snap position.
 struct WindowSnapper {
     WindowSnapper() = delete;
-    enum class Position { leftHalf, rightHalf, topHalf, bottomHalf, topLeft, topRight, bottomLeft, bottomRight,
-                          maximize, center };
+    using Position = SnapPosition;
     static void snapFocusedWindow(Position position);
     // The last position asked for (the window work arrives with the window-management issue).
     static std::optional<Position> lastRequested();

@@ -1,9 +1,12 @@
 #include "app/AppDelegate.h"
 #include "app/LoginItemManager.h"
 #include "app/ShellFixture.h"
+#include "app/SuiteShell.h"
 #include "keyboard/EventTap.h"
+#include "support/MenuTitles.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,7 +37,7 @@ TEST_F(AppDelegateTest, StartsEveryFeatureInOrderWithItsLogLines) {
         "applyTileMarginPreference(true)", "teardownTaskbar(false)", "setIsolatedAppsMode(false)",
         "startComposerPanel", "scheduleSpeechIdleShutdown",
     };
-    EXPECT_EQ(features->calls, expected);
+    EXPECT_EQ(features->calls(), expected);
     const QStringList lines = log().lines();
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], "Tovrika: launched, pid=4242, accessibility=true");
@@ -60,8 +63,50 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
     }
 }
 
+// A role or test without a subsystem's provider still starts; each missing provider is named once.
+TEST_F(AppDelegateTest, WithoutProvidersTheSuiteStartsAndNamesEachMissingOnce) {
+    platform::install<ShellActions>(nullptr);
+    platform::install<TaskbarControl>(nullptr);
+    platform::install<StartMenuControl>(nullptr);
+    platform::install<WindowActions>(nullptr);
+    platform::install<DesktopActions>(nullptr);
+    platform::install<ClipboardActions>(nullptr);
+    platform::install<CaptureActions>(nullptr);
+    launch();
+    delegate.applySetting("taskbarEnabled", true);
+    delegate.applySetting("composerPanelEnabled", false);
+    for (const char* name : {"shell", "taskbar", "window management", "desktop", "clipboard", "capture"})
+        EXPECT_EQ(log().lines().count(
+                      QString("Tovrika: no %1 provider installed; its requests are dropped").arg(name)),
+                  1)
+            << name;
+    EXPECT_TRUE(log().contains("Tovrika: event tap started"));
+    EXPECT_TRUE(delegate.statusItem()->look().imageOnly); // not recording: the emblem
+    EXPECT_TRUE(features->calls().isEmpty());
+    // A new world reports again.
+    world = platform::sim::SimWorld();
+    SetUp();
+    platform::install<ShellActions>(nullptr);
+    delegate.toggleAutoSwitch();
+    EXPECT_EQ(log().lines(), QStringList({"Tovrika: no shell provider installed; its requests are dropped"}));
+}
+
+TEST_F(AppDelegateTest, ShellWindowsNotBuiltYetSaySoOnce) {
+    SuiteShell shell;
+    shell.openSettingsWindow();
+    shell.openSettingsWindow();
+    shell.startUpdateManager();
+    shell.checkForUpdates();
+    shell.createWebApp();
+    shell.showHelpWindow();
+    EXPECT_EQ(log().lines(), QStringList({"Tovrika: the settings window is not part of this build yet",
+                                          "Tovrika: the update manager is not part of this build yet",
+                                          "Tovrika: the web-app creator is not part of this build yet",
+                                          "Tovrika: the help window is not part of this build yet"}));
+}
+
 TEST_F(AppDelegateTest, KeepAwakeFollowsTheSystemAtLaunch) {
-    features->sleepDisabled = true;
+    features->desktop->sleepDisabled = true;
     setFlag(K::sleepBlockerEnabled, false);
     launch();
     EXPECT_TRUE(flag(K::sleepBlockerEnabled, false));
@@ -97,11 +142,11 @@ TEST_F(AppDelegateTest, TaskbarOffLaunchLeavesAUsersOwnDockAndClockAlone) {
 }
 
 TEST_F(AppDelegateTest, TaskbarOffLaunchGivesBackWhatTheTaskbarChanged) {
-    features->dockAdjusted = true;
-    features->clockHidden = true;
+    features->taskbar->adjustedDock = true;
+    features->taskbar->hiddenClock = true;
     launch();
-    const qsizetype clock = features->calls.indexOf("setSystemMenuBarClockHidden(false)");
-    const qsizetype teardown = features->calls.indexOf("teardownTaskbar(true)");
+    const qsizetype clock = features->calls().indexOf("setSystemMenuBarClockHidden(false)");
+    const qsizetype teardown = features->calls().indexOf("teardownTaskbar(true)");
     ASSERT_GE(clock, 0);
     EXPECT_GT(teardown, clock);
 }
@@ -110,31 +155,31 @@ TEST_F(AppDelegateTest, TaskbarOnLaunchStartsItAndQuitRestoresDockThenClock) {
     setFlag(K::taskbarEnabled, true);
     launch();
     EXPECT_TRUE(features->contains("startTaskbar"));
-    features->calls.clear();
+    features->calls().clear();
     delegate.applicationWillTerminate();
-    EXPECT_EQ(features->calls, QStringList({"restoreDock", "restoreMenuBarClock"}));
+    EXPECT_EQ(features->calls(), QStringList({"restoreDock", "restoreMenuBarClock"}));
 }
 
 TEST_F(AppDelegateTest, QuitWithTheTaskbarOffTouchesNothing) {
     launch();
-    features->calls.clear();
+    features->calls().clear();
     delegate.applicationWillTerminate();
-    EXPECT_TRUE(features->calls.isEmpty());
+    EXPECT_TRUE(features->calls().isEmpty());
 }
 
 TEST_F(AppDelegateTest, LidCloseSleepsTheDisplayOnlyWithKeepAwakeOn) {
     launch();
-    features->calls.clear();
-    features->lidHandler();
-    EXPECT_TRUE(features->calls.isEmpty());
+    features->calls().clear();
+    features->desktop->lidHandler();
+    EXPECT_TRUE(features->calls().isEmpty());
     EXPECT_FALSE(log().contains("lid closed"));
 
     setFlag(K::sleepBlockerEnabled, true);
-    features->powerSource = "Battery Power";
-    features->lidHandler();
+    features->desktop->powerSource = "Battery Power";
+    features->desktop->lidHandler();
     EXPECT_TRUE(log().contains("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake"));
-    features->powerSource.reset();
-    features->lidHandler();
+    features->desktop->powerSource.reset();
+    features->desktop->lidHandler();
     EXPECT_TRUE(log().contains("Tovrika: lid closed + sleep blocker on → sleeping display"));
     EXPECT_EQ(features->count("sleepDisplayNow"), 2);
 }
@@ -143,17 +188,17 @@ TEST_F(AppDelegateTest, FinderFolderDirectlyOnTheDesktopIsRefreshed) {
     launch();
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     ASSERT_TRUE(QDir().mkpath(desktop + "/Photos/Trip"));
-    features->calls.clear();
-    features->finderHandler(desktop);
-    features->finderHandler(desktop + "/Photos/Trip");
-    EXPECT_TRUE(features->calls.isEmpty());
-    features->finderHandler(desktop + "/Photos");
-    EXPECT_EQ(features->calls, QStringList({"refreshDesktopFolder(" + desktop + "/Photos)"}));
+    features->calls().clear();
+    features->desktop->finderHandler(desktop);
+    features->desktop->finderHandler(desktop + "/Photos/Trip");
+    EXPECT_TRUE(features->calls().isEmpty());
+    features->desktop->finderHandler(desktop + "/Photos");
+    EXPECT_EQ(features->calls(), QStringList({"refreshDesktopFolder(" + desktop + "/Photos)"}));
 }
 
 TEST_F(AppDelegateTest, WakeResetsScrollingAfterTheDelayAndReEnablesTheTap) {
     launch();
-    features->calls.clear();
+    features->calls().clear();
     const auto tap = *delegate.eventTap()->tapId();
     taps->setTapEnabled(tap, false);
     world.workspace->post(platform::Workspace::Event::didWake, {});
@@ -188,7 +233,8 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     QMenu* menu = delegate.statusMenu();
     ASSERT_NE(menu, nullptr);
     QStringList titles;
-    for (QAction* a : menu->actions()) titles << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction* a : menu->actions())
+        titles << (a->isSeparator() ? QString("-") : shownTitle(a->text()));
     const QStringList expected = {
         "-", "Tovrika", "-", "Settings…", "-", "Capture screen area to clipboard (⌥⇧S)", "Record full-screen video",
         "Built-in screen / window / area recording (⌃⌘V)", "Record audio (⌃⌘R)", "-",
@@ -218,7 +264,7 @@ TEST_F(AppDelegateTest, StatusItemShowsTheEmblemAndTurnsRedWhileRecording) {
     EXPECT_TRUE(look.imageOnly);
     EXPECT_TRUE(look.toolTip.isEmpty());
 
-    features->videoRecording = true;
+    features->capture->videoRecording = true;
     delegate.recordingStateChanged();
     scheduler().runPending();
     look = delegate.statusItem()->look();
@@ -227,7 +273,7 @@ TEST_F(AppDelegateTest, StatusItemShowsTheEmblemAndTurnsRedWhileRecording) {
     EXPECT_EQ(look.toolTip, "Recording — click to stop");
     // Only the microphone retitles the audio item.
     EXPECT_EQ(delegate.audioRecordItem()->text(), "Record audio (⌃⌘R)");
-    features->audioRecording = true;
+    features->capture->audioRecording = true;
     delegate.applyStatusItemAppearance();
     EXPECT_EQ(delegate.audioRecordItem()->text(), "Stop audio recording");
 }
@@ -252,7 +298,7 @@ TEST_F(AppDelegateTest, ClicksOnTheStatusItem) {
     EXPECT_EQ(item->menusShown.size(), 2);
     EXPECT_TRUE(features->contains("openSettingsWindow"));
     // While a screen video records: the click stops it and the menu stays closed.
-    features->videoRecording = true;
+    features->capture->videoRecording = true;
     item->click(platform::MouseButton::left, 1);
     scheduler().advance(1);
     EXPECT_EQ(item->menusShown.size(), 2);
@@ -309,13 +355,13 @@ TEST_F(AppDelegateTest, ABarThatRefusesTheItemStillGetsTheMenuBuilt) {
 
 TEST_F(AppDelegateTest, RecordingNotificationsRedrawTheItem) {
     launch();
-    features->audioRecording = true;
+    features->capture->audioRecording = true;
     platform::NotificationCenter::defaultCenter().post("TovrikaAudioRecorderState");
     EXPECT_NE(delegate.statusItem()->look().title, "●"); // redrawn on the main queue
     scheduler().runPending();
     EXPECT_EQ(delegate.statusItem()->look().title, "●");
     EXPECT_EQ(delegate.audioRecordItem()->text(), "Stop audio recording");
-    features->audioRecording = false;
+    features->capture->audioRecording = false;
     platform::NotificationCenter::defaultCenter().post("TovrikaScreenVideoState");
     scheduler().runPending();
     EXPECT_TRUE(delegate.statusItem()->look().title.isEmpty());
@@ -328,6 +374,33 @@ TEST_F(AppDelegateTest, AutoSwitchItemTogglesAndItsCheckFollowsTheSetting) {
     EXPECT_TRUE(features->contains("showMessage(Auto-switch OFF)"));
     scheduler().runPending();
     EXPECT_FALSE(delegate.autoSwitchItem()->isChecked());
+}
+
+TEST_F(AppDelegateTest, AccessibilityItemAsksTheWorkspaceForTheAccessibilityPane) {
+    launch();
+    item("openAccessibility")->trigger();
+    EXPECT_EQ(
+        world.workspace->openedUrls,
+        QList<QUrl>({QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")}));
+}
+
+TEST_F(AppDelegateTest, EveryMenuShowsItsTitlesAsWritten) {
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("R&D Tools");
+    launch();
+    QCoreApplication::setApplicationName(name);
+    QList<QAction*> all = delegate.statusMenu()->actions();
+    all << delegate.mainMenu()->actions();
+    EXPECT_EQ(titlesWithMnemonics(all), QStringList());
+    EXPECT_EQ(shownTitle(item("showHelpWindow")->text()), QString("Help & About…"));
+    QStringList application;
+    for (QAction* a : delegate.mainMenu()->actions()[0]->menu()->actions())
+        if (!a->isSeparator()) application << shownTitle(a->text());
+    EXPECT_EQ(application, QStringList({"Hide R&D Tools", "Quit R&D Tools"}));
+    // The audio item keeps its title escaped when it is retitled.
+    features->capture->audioRecording = true;
+    delegate.applyStatusItemAppearance();
+    EXPECT_EQ(titlesWithMnemonics(delegate.statusMenu()->actions()), QStringList());
 }
 
 // The switchboard.
@@ -360,9 +433,9 @@ TEST_F(AppDelegateTest, SwitchboardWritesTheFlagAndStartsOrStopsTheFeature) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.value ? " on" : " off"));
-        features->calls.clear();
+        features->calls().clear();
         delegate.applySetting(c.key, c.value);
-        EXPECT_EQ(features->calls, c.calls);
+        EXPECT_EQ(features->calls(), c.calls);
         if (QString(c.key) != "sleepBlockerEnabled") {
             EXPECT_EQ(flag(*Settings::keyFromRaw(c.key), !c.value), c.value);
         }
@@ -370,9 +443,9 @@ TEST_F(AppDelegateTest, SwitchboardWritesTheFlagAndStartsOrStopsTheFeature) {
     // The keep-awake flag is left to its own service.
     EXPECT_FALSE(flag(K::sleepBlockerEnabled, false));
     setFlag(K::taskbarEnabled, true);
-    features->calls.clear();
+    features->calls().clear();
     delegate.applySetting("stageStripOnRightEnabled", false);
-    EXPECT_EQ(features->calls, QStringList({"ensureDockOutOfTheWay"}));
+    EXPECT_EQ(features->calls(), QStringList({"ensureDockOutOfTheWay"}));
 }
 
 TEST_F(AppDelegateTest, UnknownKeysChangeNothingAndDoNotRefreshTheMenu) {
@@ -409,12 +482,12 @@ TEST_F(AppDelegateTest, SettingsAddresses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         world.defaults->remove("com.kolbar.tovrika", "taskbarEnabled");
-        features->calls.clear();
+        features->calls().clear();
         urlEvents->deliver({c.url});
         const QVariant stored = world.defaults->value("com.kolbar.tovrika", "taskbarEnabled");
         if (!c.taskbar) {
             EXPECT_FALSE(stored.isValid());
-            EXPECT_TRUE(features->calls.isEmpty());
+            EXPECT_TRUE(features->calls().isEmpty());
         } else {
             EXPECT_EQ(stored, QVariant(*c.taskbar));
             EXPECT_TRUE(features->contains(*c.taskbar ? "startTaskbar" : "teardownTaskbar(true)"));
@@ -426,7 +499,7 @@ TEST_F(AppDelegateTest, AddressesTheSuiteWasStartedWithAreAppliedAfterLaunch) {
     delegate.setLaunchUrls({"tovrika://?key=composerPanelEnabled&value=0"});
     launch();
     EXPECT_FALSE(flag(K::composerPanelEnabled, true));
-    EXPECT_EQ(features->calls.last(), "stopComposerPanel");
+    EXPECT_EQ(features->calls().last(), "stopComposerPanel");
 }
 
 // Main menu, restart and login item.

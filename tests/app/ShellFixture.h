@@ -1,13 +1,14 @@
 #pragma once
 // The simulated world of the shell: the keyboard services, the status bar, login items, opened
-// addresses and a recording double of every feature entry point.
+// addresses and a recording double of every subsystem's provider.
 #include "app/AppMode.h"
-#include "app/RecordingSuiteServices.h"
 #include "app/Settings.h"
 #include "keyboard/KeyboardFixture.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimStatusBar.h"
 #include "platform/sim/SimUrlEvents.h"
+#include "support/RunningApp.h"
+#include "support/doubles/RecordingFeatures.h"
 
 namespace tovrika::test {
 
@@ -19,7 +20,7 @@ protected:
         platform::install<platform::StatusBar>(statusBar);
         platform::install<platform::LoginItems>(loginItems);
         platform::install<platform::UrlEvents>(urlEvents);
-        platform::install<SuiteServices>(features);
+        features->install();
         world.bundle->set("/Applications/Tovrika.app",
                           QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
     }
@@ -34,7 +35,7 @@ protected:
     std::shared_ptr<platform::sim::SimStatusBar> statusBar = std::make_shared<platform::sim::SimStatusBar>();
     std::shared_ptr<platform::sim::SimLoginItems> loginItems = std::make_shared<platform::sim::SimLoginItems>();
     std::shared_ptr<platform::sim::SimUrlEvents> urlEvents = std::make_shared<platform::sim::SimUrlEvents>();
-    std::shared_ptr<RecordingSuiteServices> features = std::make_shared<RecordingSuiteServices>();
+    std::shared_ptr<RecordingFeatures> features = std::make_shared<RecordingFeatures>();
 };
 
 } // namespace tovrika::test

@@ -1,6 +1,6 @@
 #include "app/StartupCleanup.h"
 #include "platform/Paths.h"
-#include "app/RecordingSuiteServices.h"
+#include "support/RunningApp.h"
 #include "support/SimFixture.h"
 
 #include <QDir>

@@ -1,10 +1,11 @@
+#include "keyboard/EventTap.h"
 #include "KeyboardFixture.h"
 #include "app/AppMode.h"
-#include "app/RecordingSuiteServices.h"
 #include "app/Settings.h"
-#include "keyboard/EventTap.h"
 #include "keyboard/TovrikaPresence.h"
 #include "platform/sim/SimStatusBar.h"
+#include "support/RunningApp.h"
+#include "support/doubles/RecordingFeatures.h"
 
 namespace tovrika::test {
 namespace {
@@ -20,7 +21,7 @@ public:
     void SetUp() override {
         KeyboardFixture::SetUp();
         AppMode::overrideForTesting(false);
-        platform::install<SuiteServices>(features);
+        features->install();
         platform::install<platform::StatusBar>(statusBar);
     }
     void TearDown() override {
@@ -54,7 +55,7 @@ public:
     }
     void set(K key, bool v) { Settings::shared().set(v, key); }
 
-    std::shared_ptr<RecordingSuiteServices> features = std::make_shared<RecordingSuiteServices>();
+    std::shared_ptr<RecordingFeatures> features = std::make_shared<RecordingFeatures>();
     std::shared_ptr<platform::sim::SimStatusBar> statusBar = std::make_shared<platform::sim::SimStatusBar>();
     std::unique_ptr<EventTap> tap;
 };
@@ -84,7 +85,8 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
         {"Shift+Opt+S screenshot", 1, Shift | Option, false, "captureScreenshot"},
         {"Cmd+Escape start menu", 53, Command, false, "showAllApps"},
         {"Cmd+Ctrl+S keep-awake on", 1, Command | Control, false, "requestSleepBlockerToggle(true)"},
-        {"Cmd+Ctrl+Shift+S keep-awake too", 1, Command | Control | Shift, false, "requestSleepBlockerToggle(true)"},
+        {"Cmd+Ctrl+Shift+S keep-awake too", 1, Command | Control | Shift, false,
+         "requestSleepBlockerToggle(true)"},
         {"Cmd+Ctrl+S keep-awake off", 1, Command | Control, false, "requestSleepBlockerToggle(false)", 0, -1,
          [](EventTapTest& t) { t.set(K::sleepBlockerEnabled, true); }},
         {"Cmd+Ctrl+R audio", 15, Command | Control, false, "toggleAudioRecording"},
@@ -99,15 +101,15 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
         {"Shift+Opt+V clipboard popup", 9, Shift | Option, false, "showClipboardPopup(none)"},
         {"Cmd+Opt+V outside a file manager passes", 9, Command | Option, true, ""},
         {"Cmd+Opt+V in a file manager with an image", 9, Command | Option, false, "pasteToFile", 0, -1,
-         [](EventTapTest& t) { t.features->fileManager = t.features->fileable = true; }},
+         [](EventTapTest& t) { t.features->desktop->fileManager = t.features->desktop->fileable = true; }},
         {"Ctrl+V in a file manager with an image", 9, Control, false, "pasteToFile", 0, -1,
-         [](EventTapTest& t) { t.features->fileManager = t.features->fileable = true; }},
+         [](EventTapTest& t) { t.features->desktop->fileManager = t.features->desktop->fileable = true; }},
         {"Ctrl+V elsewhere becomes Cmd+V", 9, Control, true, "", Command},
         {"Ctrl+V with copy keys off passes unchanged", 9, Control, true, "", 0, -1,
          [](EventTapTest& t) { t.set(K::copyKeysEnabled, false); }},
         {"Cmd+V with paste-to-file off passes", 9, Command, true, "", 0, -1,
          [](EventTapTest& t) {
-             t.features->fileManager = t.features->fileable = true;
+             t.features->desktop->fileManager = t.features->desktop->fileable = true;
              t.set(K::pasteToFileEnabled, false);
          }},
         {"Ctrl+Shift+C becomes Cmd+Shift+C", 8, Control | Shift, true, "", Command | Shift},
@@ -118,15 +120,15 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world = platform::sim::SimWorld();
-        features = std::make_shared<RecordingSuiteServices>();
+        features = std::make_shared<RecordingFeatures>();
         SetUp();
         if (c.setup) c.setup(*this);
         makeTap();
         auto out = keyDown(c.key, c.flags);
         EXPECT_EQ(out.has_value(), c.passes);
-        EXPECT_TRUE(features->calls.isEmpty()); // actions are queued, never run in the callback
+        EXPECT_TRUE(features->calls().isEmpty()); // actions are queued, never run in the callback
         scheduler().runPending();
-        EXPECT_EQ(features->calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
+        EXPECT_EQ(features->calls(), c.call.isEmpty() ? QStringList() : QStringList{c.call});
         if (out) {
             EXPECT_EQ(out->flags(), c.flagsAfter ? c.flagsAfter : c.flags);
             EXPECT_EQ(out->keyCode(), c.keyAfter >= 0 ? c.keyAfter : c.key);
@@ -147,7 +149,7 @@ TEST_F(EventTapTest, TheProgramsOwnEventsPassUntouched) {
     EXPECT_TRUE(tap->handle(scroll));
     EXPECT_EQ(scroll.integerValue(platform::EventField::ScrollDeltaAxis1), 3);
     scheduler().runPending();
-    EXPECT_TRUE(features->calls.isEmpty());
+    EXPECT_TRUE(features->calls().isEmpty());
 }
 
 TEST_F(EventTapTest, ScreenVideoHotkeyPostsShiftCommandFive) {
@@ -442,7 +444,7 @@ TEST_F(EventTapTest, FnControlStartsSystemDictationOncePerEntry) {
 // Mouse and scroll hooks.
 TEST_F(EventTapTest, TitleBarClicksFarApartAreDemotedToSingleClicks) {
     makeTap();
-    features->titleBar = true;
+    features->taskbar->titleBar = true;
     ASSERT_TRUE(mouse(EventType::LeftMouseDown, {100, 100}, 1));
     auto down = mouse(EventType::LeftMouseDown, {300, 100}, 2);
     ASSERT_TRUE(down);
@@ -451,7 +453,7 @@ TEST_F(EventTapTest, TitleBarClicksFarApartAreDemotedToSingleClicks) {
     ASSERT_TRUE(up);
     EXPECT_EQ(up->integerValue(platform::EventField::MouseClickState), 1);
     // Close together it stays a double click, handed to the taskbar, which takes it with its mouse-up.
-    features->titleBarDoubleClick = true;
+    features->taskbar->titleBarDoubleClick = true;
     EXPECT_FALSE(mouse(EventType::LeftMouseDown, {305, 100}, 2));
     EXPECT_FALSE(mouse(EventType::LeftMouseUp, {305, 100}, 2));
     EXPECT_TRUE(mouse(EventType::LeftMouseUp, {305, 100}, 1));
@@ -459,10 +461,10 @@ TEST_F(EventTapTest, TitleBarClicksFarApartAreDemotedToSingleClicks) {
 
 TEST_F(EventTapTest, MinimizeAndCloseHooks) {
     makeTap();
-    features->minimizeTakes = true;
+    features->windows->minimizeTakes = true;
     EXPECT_FALSE(mouse(EventType::LeftMouseDown, {10, 10}, 1));
     EXPECT_FALSE(mouse(EventType::LeftMouseUp, {10, 10}, 1));
-    features->minimizeTakes = false;
+    features->windows->minimizeTakes = false;
     EXPECT_TRUE(mouse(EventType::LeftMouseDown, {10, 10}, 1));
     EXPECT_FALSE(features->contains("closeButtonHandleMouseDown"));
     set(K::closeButtonQuitsAppEnabled, true);
@@ -562,7 +564,7 @@ TEST_F(SwitcherEditionTest, HasNoHotkeysRemapsOrMouseHooks) {
     EXPECT_TRUE(tap->handle(wheel));
     EXPECT_EQ(wheel.integerValue(platform::EventField::ScrollDeltaAxis1), 3);
     scheduler().runPending();
-    EXPECT_TRUE(features->calls.isEmpty());
+    EXPECT_TRUE(features->calls().isEmpty());
     EXPECT_FALSE(keyDown(42, Command)); // the convert hotkey is its own while no suite runs
 }
 

@@ -1,10 +1,12 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/Bundle.h"
+#include "platform/Log.h"
 #include "platform/Processes.h"
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace tovrika::platform::linux_backend {
 
@@ -36,8 +38,58 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const {
     return out;
 }
 
+namespace {
+
+// Desktop accessibility settings: the desktop names it answers to in XDG_CURRENT_DESKTOP, the
+// program and its arguments.
+struct SettingsProgram {
+    QStringList desktops;
+    QString program;
+    QStringList arguments;
+};
+
+const SettingsProgram accessibilitySettings[] = {
+    {{"GNOME", "Unity", "Budgie"}, "gnome-control-center", {"universal-access"}},
+    {{"KDE"}, "systemsettings", {"kcm_access"}},
+    {{"KDE"}, "systemsettings5", {"kcm_access"}},
+    {{"XFCE"}, "xfce4-accessibility-settings", {}},
+};
+
+// The settings program of the running desktop when it is installed, else the first installed one.
+std::optional<std::pair<QString, QStringList>> findAccessibilitySettings() {
+    const QStringList current = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':', Qt::SkipEmptyParts);
+    std::optional<std::pair<QString, QStringList>> anyInstalled;
+    for (const SettingsProgram& s : accessibilitySettings) {
+        const QString path = QStandardPaths::findExecutable(s.program);
+        if (path.isEmpty()) continue;
+        for (const QString& desktop : current)
+            if (s.desktops.contains(desktop, Qt::CaseInsensitive)) return std::make_pair(path, s.arguments);
+        if (!anyInstalled) anyInstalled = std::make_pair(path, s.arguments);
+    }
+    return anyInstalled;
+}
+
+} // namespace
+
+bool LinuxWorkspace::openSettingsPane(const QUrl& url) {
+    const QString text = url.toString();
+    const bool accessibility = text.contains("Privacy_Accessibility") || text.contains("universalaccess");
+    if (!accessibility) {
+        log("Tovrika: no settings pane on this desktop for " + text);
+        return false;
+    }
+    const auto settings = findAccessibilitySettings();
+    if (!settings) {
+        log("Tovrika: no accessibility settings known on this desktop");
+        return false;
+    }
+    return service<Processes>().startDetached(settings->first, settings->second).has_value();
+}
+
 bool LinuxWorkspace::openUrl(const QUrl& url) {
     if (!url.isValid()) return false;
+    if (url.scheme().startsWith("x-apple.systempreferences", Qt::CaseInsensitive))
+        return openSettingsPane(url);
     return service<Processes>().startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)}).has_value();
 }
 

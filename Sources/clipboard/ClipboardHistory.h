@@ -1,6 +1,6 @@
 #pragma once
-#include <optional>
 #include <QtGlobal>
+#include <optional>
 
 namespace tovrika {
 
@@ -11,7 +11,7 @@ public:
     void start() { running_ = true; }
     bool isRunning() const { return running_; }
     // Picking an entry pastes it into the target application (pid), or the frontmost one.
-    void showPopupAtCursor(std::optional<qint64> targetApp) { ++popups_; }
+    void showPopupAtCursor(std::optional<qint64>) { ++popups_; }
     int popupsShown() const { return popups_; }
 
 private:

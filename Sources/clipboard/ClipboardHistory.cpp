@@ -1,4 +1,4 @@
-#include "desktop/ClipboardHistory.h"
+#include "clipboard/ClipboardHistory.h"
 
 namespace tovrika {
 

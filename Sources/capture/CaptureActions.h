@@ -1,0 +1,31 @@
+#pragma once
+// What dictation and capture offer the shell, the event tap and the tray, and the notifications
+// the recorders post when they start or stop.
+namespace tovrika {
+
+class CaptureActions {
+public:
+    static constexpr const char* audioRecorderStateNotification = "TovrikaAudioRecorderState";
+    static constexpr const char* screenVideoStateNotification = "TovrikaScreenVideoState";
+
+    static constexpr const char* providerName = "capture";
+    virtual ~CaptureActions() = default;
+    virtual bool isAudioRecording() = 0;
+    virtual void toggleAudioRecording() = 0;
+    // Stops and saves a running recording; does nothing without one.
+    virtual void stopAudioRecording() = 0;
+    virtual bool isScreenVideoRecording() = 0;
+    virtual void startScreenVideo() = 0;
+    // Interrupts the capture tool, which ends and saves the video.
+    virtual void interruptScreenVideo() = 0;
+    virtual void captureScreenshot() = 0;
+    virtual void startScreenRecordingMonitor() = 0;
+    virtual void ensureDictationShortcut() = 0;
+    virtual void ensureScreenshotLocation() = 0;
+    // Re-arms the idle timer that quits the speech helper.
+    virtual void scheduleSpeechIdleShutdown() = 0;
+    virtual void triggerSystemDictation() = 0;
+    virtual void toggleLocalDictation() = 0;
+};
+
+} // namespace tovrika

@@ -1,0 +1,33 @@
+#pragma once
+// The taskbar's side of its seams: the running program installs one of these as the
+// TaskbarControl and, while the start button lives on the bar, as the StartMenuControl.
+#include "startmenu/StartMenuControl.h"
+#include "taskbar/TaskbarControl.h"
+
+namespace tovrika {
+
+class TaskbarProvider : public TaskbarControl, public StartMenuControl {
+public:
+    void startTaskbar() override;
+    void teardownTaskbar(bool restoreDockAfter) override;
+    void refreshStartButtonIcon() override;
+    bool dockAdjusted() override;
+    bool menuBarClockHidden() override;
+    void setSystemMenuBarClockHidden(bool hidden) override;
+    void restoreDock() override;
+    void restoreMenuBarClock() override;
+    void lockDock() override;
+    void unlockDock() override;
+    void ensureDockOutOfTheWay() override;
+    void toggleShowDesktop() override;
+    void postVpnTrayQuery() override;
+    bool isTitleBarArea(QPointF at) override;
+    bool handleTitleBarDoubleClick(QPointF at) override;
+    QRectF usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) override;
+    std::optional<double> barTopEdge(const QRectF& screenFrame) override;
+    std::optional<QRectF> trayButtonScreenRect(const QString& trayKey) override;
+
+    bool showAllApps() override;
+};
+
+} // namespace tovrika

@@ -1,0 +1,58 @@
+// The capture provider reaches the recorders, and their state changes are posted under the names
+// the shell observes.
+#include "capture/CaptureProvider.h"
+#include "capture/AudioRecorder.h"
+#include "capture/CaptureSetup.h"
+#include "capture/ScreenVideoCapture.h"
+#include "capture/WhisperDictation.h"
+#include "capture/WhisperServer.h"
+#include "platform/NotificationCenter.h"
+#include "support/SimFixture.h"
+
+namespace tovrika::test {
+namespace {
+
+class CaptureProviderTest : public SimFixture {
+protected:
+    CaptureProvider provider;
+};
+
+TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
+    QStringList posted;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const char* name :
+         {CaptureActions::audioRecorderStateNotification, CaptureActions::screenVideoStateNotification})
+        center.addObserver(name, [&posted, name](const QVariantMap&) { posted << name; });
+
+    provider.stopAudioRecording(); // nothing running: nothing posted
+    provider.toggleAudioRecording();
+    EXPECT_TRUE(provider.isAudioRecording());
+    provider.stopAudioRecording();
+    EXPECT_FALSE(provider.isAudioRecording());
+    provider.startScreenVideo();
+    EXPECT_TRUE(provider.isScreenVideoRecording());
+    provider.interruptScreenVideo();
+    EXPECT_FALSE(provider.isScreenVideoRecording());
+    EXPECT_EQ(posted, QStringList({"TovrikaAudioRecorderState", "TovrikaAudioRecorderState",
+                                   "TovrikaScreenVideoState", "TovrikaScreenVideoState"}));
+}
+
+TEST_F(CaptureProviderTest, TriggersReachTheirTools) {
+    const int captures = ScreenshotCapture::captures(), dictations = DictationLauncher::triggers();
+    const int shutdowns = WhisperServer::shared().idleShutdownsScheduled();
+    const bool dictating = WhisperDictation::shared().isRecording();
+    provider.captureScreenshot();
+    provider.triggerSystemDictation();
+    provider.scheduleSpeechIdleShutdown();
+    provider.toggleLocalDictation();
+    provider.startScreenRecordingMonitor();
+    EXPECT_EQ(ScreenshotCapture::captures(), captures + 1);
+    EXPECT_EQ(DictationLauncher::triggers(), dictations + 1);
+    EXPECT_EQ(WhisperServer::shared().idleShutdownsScheduled(), shutdowns + 1);
+    EXPECT_NE(WhisperDictation::shared().isRecording(), dictating);
+    EXPECT_TRUE(ScreenRecordingMonitor::started());
+    provider.toggleLocalDictation();
+}
+
+} // namespace
+} // namespace tovrika::test

@@ -1,0 +1,45 @@
+// The desktop provider reaches its features and hands the shell's callbacks to the monitors.
+#include "desktop/DesktopProvider.h"
+#include "desktop/DesktopFolderIcons.h"
+#include "desktop/FinderWindowWatcher.h"
+#include "desktop/FolderPeek.h"
+#include "desktop/LidStateMonitor.h"
+#include "support/SimFixture.h"
+
+namespace tovrika::test {
+namespace {
+
+class DesktopProviderTest : public SimFixture {
+protected:
+    DesktopProvider provider;
+};
+
+TEST_F(DesktopProviderTest, EntriesReachTheirFeatures) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        on ? provider.startFolderPeek() : provider.stopFolderPeek();
+        EXPECT_EQ(FolderPeek::shared().isRunning(), on);
+        on ? provider.startDesktopFolderIcons() : provider.stopDesktopFolderIcons();
+        EXPECT_EQ(DesktopFolderIcons::shared().isRunning(), on);
+    }
+    provider.refreshDesktopFolder("/home/u/Desktop/Photos");
+    EXPECT_EQ(DesktopFolderIcons::shared().lastRefreshed(), "/home/u/Desktop/Photos");
+}
+
+TEST_F(DesktopProviderTest, MonitorsCallTheCallbacksTheyWereStartedWith) {
+    QStringList folders;
+    int lidCloses = 0;
+    provider.startFinderWatcher([&](const QString& folder) { folders << folder; });
+    provider.startLidMonitor([&] { ++lidCloses; });
+    EXPECT_TRUE(FinderWindowWatcher::shared().isRunning());
+    EXPECT_TRUE(LidStateMonitor::shared().isRunning());
+    FinderWindowWatcher::shared().onFolderOpened("/home/u/Desktop/A");
+    LidStateMonitor::shared().onLidClose();
+    EXPECT_EQ(folders, QStringList({"/home/u/Desktop/A"}));
+    EXPECT_EQ(lidCloses, 1);
+    FinderWindowWatcher::shared().onFolderOpened = nullptr;
+    LidStateMonitor::shared().onLidClose = nullptr;
+}
+
+} // namespace
+} // namespace tovrika::test

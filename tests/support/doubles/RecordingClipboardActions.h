@@ -1,0 +1,17 @@
+#pragma once
+#include "clipboard/ClipboardActions.h"
+#include "support/doubles/CallLog.h"
+
+namespace tovrika::test {
+
+class RecordingClipboardActions : public ClipboardActions, public Recorder {
+public:
+    explicit RecordingClipboardActions(std::shared_ptr<CallLog> log = nullptr) : Recorder(std::move(log)) {}
+    TOVRIKA_RECORD(startClipboardHistory)
+    void showClipboardPopup(std::optional<qint64> pid) override {
+        record(pid ? QStringLiteral("showClipboardPopup(%1)").arg(*pid)
+                   : QStringLiteral("showClipboardPopup(none)"));
+    }
+};
+
+} // namespace tovrika::test
