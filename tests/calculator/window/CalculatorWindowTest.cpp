@@ -718,6 +718,16 @@ TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
     EXPECT_EQ(centred->window()->geometry().center().x(), screen.center().x());
 }
 
+TEST_F(CalculatorWindowTest, EachNewWindowGetsTheRolesMenus) {
+    Controller* bare = open();
+    EXPECT_TRUE(bare->window()->menuBar()->actions().isEmpty()) << "the suite gives windows no menus";
+    auto menus = std::make_shared<test::RecordingWindowMenus>();
+    platform::install<CalculatorWindowMenus>(menus);
+    Controller* a = open();
+    Controller* b = open();
+    EXPECT_EQ(menus->windows, (QList<QMainWindow*>{a->window(), b->window()}));
+}
+
 TEST_F(CalculatorWindowTest, GraphKeyOpensAGraphWindowWhenThereAreAny) {
     Controller* c = open(CalcMode::engineering);
     click(c, "ƒ(x)↗"); // no graph windows in this program: nothing happens
