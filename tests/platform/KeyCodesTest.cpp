@@ -23,7 +23,8 @@ TEST(KeyCodes, X11KeyCodesGiveVirtualKeyCodes) {
         {7, std::nullopt},   // below the evdev offset
         {255, std::nullopt}, // no key
     };
-    for (const Case& c : cases) EXPECT_EQ(virtualKeyCodeForX11(c.x11), c.virtualKey) << c.x11;
+    for (const Case& c : cases)
+        EXPECT_EQ(virtualKeyCodeForX11(c.x11), c.virtualKey) << c.x11;
 }
 
 // One table serves both directions: every key translates there and back, and no two keys share

@@ -12,7 +12,8 @@ namespace tovrika {
 
 std::optional<QString> CalculatorWindowLauncher::calculatorAppURL() {
     QStringList candidates;
-    if (auto* bundle = platform::services().find<platform::Bundle>(); bundle && !bundle->bundlePath().isEmpty())
+    if (auto* bundle = platform::services().find<platform::Bundle>();
+        bundle && !bundle->bundlePath().isEmpty())
         candidates << QFileInfo(bundle->bundlePath()).absolutePath() + "/Ostrevan Calculator.app";
     candidates << QStringLiteral("/Applications/Ostrevan Calculator.app");
     for (const QString& c : candidates)
@@ -25,7 +26,8 @@ void CalculatorWindowLauncher::openOrFocus() {
         if (auto app = calculatorAppURL()) {
             if (platform::service<platform::Workspace>().openApplication(*app)) return;
             // Opening nothing at all would leave the click unanswered: say so and open one here.
-            platform::log("Tovrika calculator: could not launch " + *app + ", opening the calculator in-process");
+            platform::log("Tovrika calculator: could not launch " + *app +
+                          ", opening the calculator in-process");
         }
     }
     CalculatorWindowController::openOrFocus();

@@ -1,6 +1,6 @@
 // The calculation history of a window: the panel's rows, recall, clear, export and import.
-#include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/HistoryPanel.h"
+#include "calculator/window/CalculatorWindowController.h"
 #include "platform/Defaults.h"
 #include "platform/Services.h"
 

@@ -10,7 +10,9 @@ ModeBuilderTable::ModeBuilderTable() {
     empty_.build = [](CalculatorWindowController&, QWidget* body) { body->layout()->addWidget(new QWidget); };
 }
 
-void ModeBuilderTable::add(CalcMode mode, ModeBuilder builder) { builders_[mode] = std::move(builder); }
+void ModeBuilderTable::add(CalcMode mode, ModeBuilder builder) {
+    builders_[mode] = std::move(builder);
+}
 
 const ModeBuilder& ModeBuilderTable::builder(CalcMode mode) const {
     auto it = builders_.find(mode);
