@@ -210,6 +210,14 @@
 <context>
     <name>tovrika::CalculatorWindowController</name>
     <message>
+        <source>The history file is larger than %1 MB and was not loaded.</source>
+        <translation>Файл истории больше %1 МБ и не был загружен.</translation>
+    </message>
+    <message>
+        <source>Entries longer than %1 characters were left out: %2.</source>
+        <translation>Пропущено записей длиннее %1 символов: %2.</translation>
+    </message>
+    <message>
         <source>Load history…</source>
         <translation>Загрузить историю…</translation>
     </message>

@@ -6,7 +6,11 @@
 #include "app/Application.h"
 #include "app/Localization.h"
 #include "app/SuiteShell.h"
+#include "calculator/color/ColorModes.h"
+#include "calculator/console/ConsoleModes.h"
 #include "calculator/window/CalculatorAppDelegate.h"
+#include "calculator/window/CalculatorWindowLauncher.h"
+#include "calculator/window/ModeBuilderTable.h"
 #include "capture/CaptureProvider.h"
 #include "clipboard/ClipboardProvider.h"
 #include "desktop/DesktopProvider.h"
@@ -83,6 +87,9 @@ int main(int argc, char** argv) {
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
     platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
     installProviders();
+    platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
+    registerConsoleModes(ModeBuilderTable::shared());
+    registerColorModes(ModeBuilderTable::shared());
 
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 namespace tovrika::platform {
 
@@ -24,6 +25,11 @@ public:
     virtual QVariantMap dictionary(const QString& domain) const = 0;
     // Drops what this process cached of a domain so the next read sees other processes' writes.
     virtual void reload(const QString& domain) = 0;
+    // Read-modify-write of one key with no other writer of the domain in between, in this process
+    // or another: `change` gets the key's current stored value (invalid when absent) and returns
+    // the new one (invalid removes the key). It runs under the lock and must not use the store.
+    using Change = std::function<QVariant(const QVariant& stored)>;
+    virtual void update(const QString& domain, const QString& key, const Change& change) = 0;
 
     // The standard search list: the application's domain, then the global domain.
     QVariant object(const QString& key) const {

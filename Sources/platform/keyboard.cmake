@@ -1,6 +1,7 @@
 # Keyboard events, input sources, pasteboard and sounds, with their simulated and Linux backends.
 list(APPEND PLATFORM_KEYBOARD_SOURCES
   Event.h Event.cpp
+  KeyCodes.h KeyCodes.cpp
   EventTaps.h
   InputSources.h
   Pasteboard.h

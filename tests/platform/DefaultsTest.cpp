@@ -1,6 +1,7 @@
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
 #include "platform/linux/FileDefaults.h"
+#include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimServices.h"
 
 #include <QDateTime>
@@ -87,6 +88,46 @@ TEST_F(FileDefaultsTest, ReadsComeFromMemoryUntilReload) {
     EXPECT_FALSE(b.object("k").isValid());
     b.reload("d");
     EXPECT_EQ(b.object("k").toString(), "v");
+}
+
+// update() starts from what is stored now, not from what this instance cached.
+TEST_F(FileDefaultsTest, UpdateReadsTheStoredValueAndWritesTheResult) {
+    FileDefaults a(dir.path(), "d");
+    FileDefaults b(dir.path(), "d");
+    EXPECT_FALSE(b.object("list").isValid()); // b caches the domain before a writes
+    a.set("list", QVariantList{QString("a")});
+    EXPECT_FALSE(b.object("list").isValid());
+    auto append = [](const QString& item) {
+        return [item](const QVariant& stored) { return QVariant(stored.toList() << item); };
+    };
+    b.update("d", "list", append("b"));
+    a.update("d", "list", append("c"));
+    EXPECT_EQ(a.object("list"), QVariant(QVariantList{"a", "b", "c"}));
+    FileDefaults fresh(dir.path(), "d");
+    EXPECT_EQ(fresh.object("list"), QVariant(QVariantList{"a", "b", "c"}));
+
+    // An absent key reads as invalid; an invalid result removes the key; other keys stay.
+    a.set("other", 1);
+    QVariant seen = QString("not called");
+    a.update("d", "missing", [&](const QVariant& stored) {
+        seen = stored;
+        return QVariant(5); // int: stored as a property-list integer
+    });
+    EXPECT_FALSE(seen.isValid());
+    EXPECT_EQ(FileDefaults(dir.path(), "d").object("missing").typeId(), QMetaType::LongLong);
+    a.update("d", "list", [](const QVariant&) { return QVariant(); });
+    FileDefaults after(dir.path(), "d");
+    EXPECT_FALSE(after.object("list").isValid());
+    EXPECT_EQ(after.object("other").toLongLong(), 1);
+}
+
+TEST(SimDefaultsUpdate, ReadsTheValueAndWritesTheResult) {
+    sim::SimDefaults d("app");
+    d.update("app", "n", [](const QVariant& v) { return QVariant(v.toLongLong() + 1); });
+    d.update("app", "n", [](const QVariant& v) { return QVariant(v.toLongLong() + 1); });
+    EXPECT_EQ(d.object("n"), QVariant(qlonglong(2)));
+    d.update("app", "n", [](const QVariant&) { return QVariant(); });
+    EXPECT_FALSE(d.object("n").isValid());
 }
 
 TEST_F(FileDefaultsTest, DamagedFileReadsEmptyIsLoggedAndKeptAsideOnNextWrite) {

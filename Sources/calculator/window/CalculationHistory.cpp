@@ -13,9 +13,7 @@ namespace tovrika {
 
 namespace {
 
-QList<HistoryEntry> readStored(platform::Defaults& defaults) {
-    defaults.reload(defaults.applicationDomain()); // other processes may have written since
-    const QVariant v = defaults.object(CalculationHistory::key);
+QList<HistoryEntry> entriesOf(const QVariant& v) {
     if (v.typeId() != QMetaType::QVariantList) return {};
     const QVariantList outer = v.toList();
     for (const QVariant& inner : outer) {
@@ -31,11 +29,11 @@ QList<HistoryEntry> readStored(platform::Defaults& defaults) {
     return out;
 }
 
-void writeStored(platform::Defaults& defaults, const QList<HistoryEntry>& entries) {
+QVariantList storedForm(const QList<HistoryEntry>& entries) {
     QVariantList out;
     for (qsizetype i = 0; i < entries.size() && i < CalculationHistory::storedLimit; ++i)
         out.append(QVariant(QVariantList{entries[i].expr, entries[i].result}));
-    defaults.set(CalculationHistory::key, out);
+    return out;
 }
 
 QString tr(const char* text) { return QCoreApplication::translate("CalculationHistory", text); }
@@ -49,13 +47,20 @@ QString jsonString(const QString& s) {
 
 } // namespace
 
-QList<HistoryEntry> CalculationHistory::load(platform::Defaults& defaults) { return readStored(defaults); }
+QList<HistoryEntry> CalculationHistory::load(platform::Defaults& defaults) {
+    defaults.reload(defaults.applicationDomain()); // other processes may have written since
+    return entriesOf(defaults.object(key));
+}
 
 void CalculationHistory::store(platform::Defaults& defaults, const QList<HistoryEntry>& before,
                                const QList<HistoryEntry>& after) {
-    QList<HistoryEntry> others = readStored(defaults);
-    for (const HistoryEntry& e : before) others.removeOne(e);
-    writeStored(defaults, after + others);
+    // Read, merge and write under the domain's lock, or a window of another process that stores
+    // at the same moment loses its entries.
+    defaults.update(defaults.applicationDomain(), key, [&](const QVariant& stored) {
+        QList<HistoryEntry> others = entriesOf(stored);
+        for (const HistoryEntry& e : before) others.removeOne(e);
+        return QVariant(storedForm(after + others));
+    });
 }
 
 QList<HistoryEntry> CalculationHistory::merged(const QList<HistoryEntry>& loaded, const QList<HistoryEntry>& current,
@@ -90,6 +95,12 @@ std::optional<QList<HistoryEntry>> CalculationHistory::parse(const QString& text
     }
     if (!out.isEmpty()) return out;
     return std::nullopt;
+}
+
+qsizetype CalculationHistory::dropOversized(QList<HistoryEntry>& entries) {
+    return entries.removeIf([](const HistoryEntry& e) {
+        return e.expr.size() > entryTextLimit || e.result.size() > entryTextLimit;
+    });
 }
 
 QString CalculationHistory::jsonText(const QList<HistoryEntry>& entries) {

@@ -19,6 +19,10 @@ struct CalculationHistory {
     static constexpr const char* key = "calcHistory";
     static constexpr int storedLimit = 100;
     static constexpr int panelLimit = 30;
+    // Bounds of an import, so that a file cannot swell the preferences that every setting's write
+    // rewrites: a larger file is refused, longer entries are left out.
+    static constexpr qint64 importFileLimit = 1024 * 1024;
+    static constexpr int entryTextLimit = 1000;
 
     static QList<HistoryEntry> load(platform::Defaults& defaults);
 
@@ -33,6 +37,9 @@ struct CalculationHistory {
                                       bool replace);
 
     static std::optional<QList<HistoryEntry>> parse(const QString& text);
+    // Removes the entries whose expression or result is longer than entryTextLimit; answers how
+    // many went.
+    static qsizetype dropOversized(QList<HistoryEntry>& entries);
     static QString jsonText(const QList<HistoryEntry>& entries);
     static QString markdownText(const QList<HistoryEntry>& entries, const QDateTime& now);
     static bool isMarkdownPath(const QString& path);

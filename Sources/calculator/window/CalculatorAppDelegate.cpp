@@ -1,5 +1,6 @@
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindowServices.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -30,6 +31,12 @@ QAction* addItem(QMenu* menu, const QString& title, const QKeySequence& keys, st
     return a;
 }
 
+// Each window carries the role's menu bar.
+class StandaloneMenus : public CalculatorWindowMenus {
+public:
+    void installMenus(QMainWindow* window) override { CalculatorAppDelegate::buildMenu(window); }
+};
+
 } // namespace
 
 bool CalculatorAppDelegate::hasVisibleWindows() {
@@ -56,7 +63,7 @@ void CalculatorAppDelegate::watchApplication() {
 void CalculatorAppDelegate::applicationDidFinishLaunching() {
     watchApplication();
     CalculatorWindowController::standalone = true;
-    CalculatorWindowController::menuInstaller = &CalculatorAppDelegate::buildMenu;
+    platform::install<CalculatorWindowMenus>(std::make_shared<StandaloneMenus>());
     CalculatorWindowController::openOrFocus();
     platform::service<platform::ApplicationHost>().activate();
 }

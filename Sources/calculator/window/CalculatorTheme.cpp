@@ -1,14 +1,23 @@
 #include "calculator/window/CalculatorTheme.h"
 #include "app/SystemTheme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tovrika {
 
 bool CalcSkin::currentLight = true;
+
+QFont calcFont(double points, QFont::Weight weight, bool fixed) {
+    QFont f = fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
+    f.setPointSizeF(points);
+    f.setWeight(weight);
+    return f;
+}
 
 QString calcThemeTooltip(CalcTheme theme) {
     switch (theme) {

@@ -4,6 +4,7 @@
 #include "calculator/window/CalcTheme.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -12,6 +13,8 @@
 namespace tovrika {
 
 QString calcThemeTooltip(CalcTheme theme);
+// The system font (or the fixed-pitch one) at a size in points.
+QFont calcFont(double points, QFont::Weight weight = QFont::Normal, bool fixed = false);
 CalcTheme nextCalcTheme(CalcTheme theme);
 
 // An appearance a window can carry: its own light or dark one, or none (it follows the system).

@@ -1,6 +1,8 @@
 #pragma once
 // One calculator window: the mode zone with its two rows, the body of the current mode, the
 // keypad state, the history and the theme button. Open windows live in openControllers().
+// Each mode's body comes from its builder in ModeBuilderTable; the keypad modes' builder and the
+// history panel are in KeypadBody.cpp and HistoryPanel.cpp.
 #include "calculator/engine/ScriptEvaluator.h"
 #include "calculator/window/CalcTheme.h"
 #include "calculator/window/CalculatorTheme.h"
@@ -36,12 +38,6 @@ public:
     // --- process-wide ---
     static std::vector<CalculatorWindowController*>& openControllers();
     static bool standalone;
-    // The taskbar's tray button rectangle by tray key, in platform coordinates (unset: no taskbar).
-    static std::function<std::optional<QRectF>(const QString& trayKey)> trayButtonScreenRect;
-    // Builds the stand-alone role's menu into each new window.
-    static std::function<void(QMainWindow*)> menuInstaller;
-    // Opens a function-graph window on an expression (unset until graphs exist).
-    static std::function<void(const QString& expression)> openGraphWindow;
     // The modal panels, replaceable so tests answer them.
     struct Dialogs {
         std::function<QString(QWidget* parent, const QString& proposedName, const QString& message)> saveFile;
@@ -53,9 +49,10 @@ public:
     };
     static Dialogs& dialogs();
 
+    // Fronts the newest window of this process or opens one (launching the stand-alone
+    // application instead is CalculatorLauncher's part).
     static void openOrFocus();
     static CalculatorWindowController* openNew();
-    static std::optional<QString> calculatorAppURL();
 
     CalculatorWindowController();
     ~CalculatorWindowController() override;
@@ -75,8 +72,12 @@ public:
     DraggableSegmentedControl* segBottom() const { return segBottom_; }
     QWidget* body() const { return body_; }
 
-    // --- keypad ---
+    // --- keypad (KeypadBody.cpp) ---
     KeypadCalculator keypad;
+    // The keypad modes' body: display, formula field, key grid and the history column.
+    void buildCalcBody();
+    // Takes the display and the indicator line (window fields) out of the body before it goes.
+    void detachKeypadViews();
     void input(const QString& key);
     void press(QAbstractButton* sender);
     void refreshDisplay();
@@ -94,7 +95,7 @@ public:
     // The window's script interpreter, shared by the formula field and the console.
     ScriptEvaluator consoleEvaluator;
 
-    // --- history ---
+    // --- history (HistoryPanel.cpp) ---
     QList<HistoryEntry> history;
     void refreshHistoryPanel();
     void recallHistory(int index);
@@ -119,7 +120,6 @@ private:
     void buildChrome();
     void installSkinToggle();
     void installKeyMonitor();
-    void buildCalcBody();
     void addHistoryEntry(const HistoryEntry& entry);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -128,6 +128,7 @@ private:
     DraggableSegmentedControl* segTop_ = nullptr;
     DraggableSegmentedControl* segBottom_ = nullptr;
     QWidget* body_ = nullptr;
+    std::optional<CalcMode> shownMode_; // whose builder filled the body
     QLabel* displayField_ = nullptr;
     QLabel* memoryLabel_ = nullptr;
     QPointer<QLineEdit> formulaField_;

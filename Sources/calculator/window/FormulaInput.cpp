@@ -61,15 +61,4 @@ std::optional<QString> FormulaInput::keypadKey(std::optional<int> code, bool shi
     return std::nullopt;
 }
 
-std::optional<int> FormulaInput::virtualKeyCodeForX11(quint32 x) {
-    static const std::map<quint32, int> table = {
-        {10, 18}, {11, 19}, {12, 20}, {13, 21}, {14, 23}, {15, 22}, {16, 26}, {17, 28}, {18, 25}, {19, 29},
-        {20, 27}, {21, 24}, {60, 47}, {59, 43}, {61, 44}, {51, 42},
-        {36, 36}, {104, 76}, {22, 51}, {9, 53},
-        {90, 82}, {87, 83}, {88, 84}, {89, 85}, {83, 86}, {84, 87}, {85, 88}, {79, 89}, {80, 91}, {81, 92},
-        {91, 65}, {63, 67}, {86, 69}, {106, 75}, {82, 78}, {125, 81}};
-    if (auto it = table.find(x); it != table.end()) return it->second;
-    return std::nullopt;
-}
-
 } // namespace tovrika

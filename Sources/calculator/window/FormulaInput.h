@@ -25,9 +25,6 @@ struct FormulaInput {
     // digits and operators by character. nullopt when the key means nothing to the keypad.
     static std::optional<QString> keypadKey(std::optional<int> virtualKeyCode, bool shift,
                                             const QString& charactersIgnoringModifiers);
-
-    // Virtual key code of an X11 key code (evdev + 8), for the keys the keypad reads.
-    static std::optional<int> virtualKeyCodeForX11(quint32 x11KeyCode);
 };
 
 } // namespace tovrika

@@ -72,7 +72,11 @@ void FileDefaults::setValue(const QString& domain, const QString& key, const QVa
 
 void FileDefaults::remove(const QString& domain, const QString& key) { change(domain, key, QVariant()); }
 
-void FileDefaults::change(const QString& domain, const QString& key, const QVariant& v) {
+void FileDefaults::update(const QString& domain, const QString& key, const Change& fn) {
+    change(domain, key, QVariant(), &fn);
+}
+
+void FileDefaults::change(const QString& domain, const QString& key, QVariant v, const Change* update) {
     std::lock_guard lock(mutex_);
     QDir().mkpath(folder_);
     const QString path = fileFor(domain);
@@ -91,6 +95,7 @@ void FileDefaults::change(const QString& domain, const QString& key, const QVari
         // What this process still holds in memory is the best copy there is.
         onDisk = loaded(domain).values;
     }
+    if (update) v = toPropertyListValue((*update)(onDisk.value(key)));
     if (v.isValid())
         onDisk.insert(key, v);
     else

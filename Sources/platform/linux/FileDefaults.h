@@ -19,6 +19,7 @@ public:
     void remove(const QString& domain, const QString& key) override;
     QVariantMap dictionary(const QString& domain) const override;
     void reload(const QString& domain) override;
+    void update(const QString& domain, const QString& key, const Change& change) override;
 
     QString fileFor(const QString& domain) const;
 
@@ -30,7 +31,8 @@ private:
     Domain& loaded(const QString& domain) const; // mutex held
     // Reads the file; sets `damaged` when it exists but is not a dictionary property list.
     QVariantMap readDisk(const QString& domain, bool& damaged) const;
-    void change(const QString& domain, const QString& key, const QVariant& value);
+    // Writes `value`, or what `update` makes of the value on disk, under the domain's lock.
+    void change(const QString& domain, const QString& key, QVariant value, const Change* update = nullptr);
 
     mutable std::recursive_mutex mutex_;
     QString folder_;

@@ -18,6 +18,17 @@ void SimDefaults::setValue(const QString& domain, const QString& key, const QVar
         domains_[domain].insert(key, v);
 }
 
+void SimDefaults::update(const QString& domain, const QString& key, const Change& change) {
+    std::lock_guard lock(mutex_);
+    ++writes_;
+    QVariantMap& values = domains_[domain];
+    const QVariant v = toPropertyListValue(change(values.value(key)));
+    if (v.isValid())
+        values.insert(key, v);
+    else
+        values.remove(key);
+}
+
 void SimDefaults::remove(const QString& domain, const QString& key) {
     std::lock_guard lock(mutex_);
     ++writes_;

@@ -17,6 +17,7 @@ public:
     void remove(const QString& domain, const QString& key) override;
     QVariantMap dictionary(const QString& domain) const override;
     void reload(const QString&) override {}
+    void update(const QString& domain, const QString& key, const Change& change) override;
     int writeCount() const { return writes_; }
 
 private:

@@ -1,7 +1,12 @@
 #include "calculator/window/CalculationHistory.h"
+#include "platform/linux/FileDefaults.h"
 #include "support/SimFixture.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QVariantList>
+#include <memory>
+#include <vector>
 
 using namespace tovrika;
 
@@ -92,6 +97,43 @@ TEST_F(CalculationHistoryTest, MergeReplacesOrAddsOnTopWithinTheLimit) {
     EXPECT_EQ(added[3].expr, "c0");
     EXPECT_EQ(CalculationHistory::merged(numbered(120, "l"), current, false), numbered(100, "l"));
     EXPECT_EQ(CalculationHistory::merged(loaded, loaded, false).size(), 6) << "duplicates are kept";
+}
+
+// Calculator processes storing at the same moment: each store reads, merges and writes under the
+// preferences file's lock, so no process's entries are lost.
+TEST_F(CalculationHistoryTest, ProcessesStoringAtOnceKeepEveryEntry) {
+    QTemporaryDir folder;
+    const int processes = 3, perProcess = 30; // 90 fit under the stored limit
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int p = 0; p < processes; ++p) {
+        auto writer = std::make_unique<QProcess>();
+        writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer->start(TOVRIKA_HISTORY_WRITER,
+                      {folder.path(), QString("p%1-").arg(p), QString::number(perProcess)});
+        writers.push_back(std::move(writer));
+    }
+    for (auto& writer : writers) {
+        ASSERT_TRUE(writer->waitForFinished(60000));
+        ASSERT_EQ(writer->exitCode(), 0);
+    }
+    platform::linux_backend::FileDefaults stored(folder.path(), "com.kolbar.ostrevan-calculator");
+    // Every entry once. (Their order depends on timing: a window that starts after another
+    // stored begins with those entries in its own list.)
+    QStringList inStore, expected;
+    for (const HistoryEntry& e : CalculationHistory::load(stored)) inStore << e.expr;
+    for (int p = 0; p < processes; ++p)
+        for (int i = 0; i < perProcess; ++i) expected << QString("p%1-%2").arg(p).arg(i);
+    inStore.sort();
+    expected.sort();
+    EXPECT_EQ(inStore.join(" ").toStdString(), expected.join(" ").toStdString());
+}
+
+TEST(CalculationHistoryImport, EntriesLongerThanTheLimitAreDropped) {
+    const QString atLimit(CalculationHistory::entryTextLimit, '1');
+    const QString over = atLimit + '1';
+    QList<HistoryEntry> entries{{"1 + 1", "2"}, {over, "1"}, {atLimit, atLimit}, {"2 + 2", over}, {"3", "3"}};
+    EXPECT_EQ(CalculationHistory::dropOversized(entries), 2);
+    EXPECT_EQ(entries, (QList<HistoryEntry>{{"1 + 1", "2"}, {atLimit, atLimit}, {"3", "3"}}));
 }
 
 TEST(CalculationHistoryFiles, JsonTextIsPrettySortedAndEscaped) {

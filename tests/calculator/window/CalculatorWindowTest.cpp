@@ -3,9 +3,15 @@
 #include "app/Settings.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/DraggableSegmentedControl.h"
+#include "calculator/window/HistoryPanel.h"
+#include "calculator/window/ModeBuilderTable.h"
+#include "calculator/window/RecordingCalculatorServices.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
+#include "support/doubles/RecordingTaskbarControl.h"
+#include "taskbar/TaskbarControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,8 +37,6 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         Controller::standalone = false;
-        Controller::menuInstaller = nullptr;
-        Controller::trayButtonScreenRect = nullptr;
         savedDialogs = Controller::dialogs();
         Controller::dialogs().beep = [this] { ++beeps; };
         Controller::dialogs().warn = [this](QWidget*, const QString& m) { warnings << m; };
@@ -41,7 +45,6 @@ protected:
         closeAll();
         Controller::dialogs() = savedDialogs;
         Controller::standalone = false;
-        Controller::menuInstaller = nullptr;
         SimFixture::TearDown();
     }
     static void closeAll() {
@@ -304,6 +307,81 @@ TEST_F(CalculatorWindowTest, HistoryPanelRecallsStepsAndResults) {
     EXPECT_TRUE(CalculationHistory::load(*world.defaults).isEmpty());
 }
 
+// A result too long for the panel keeps its leading digits: the text shrinks, then loses its end.
+TEST_F(CalculatorWindowTest, HistoryPanelShowsTheLeadingDigitsOfLongResults) {
+    Controller* c = open();
+    c->history = {{"1023 + 0.011968", "1023.011968"},
+                  {"√2", "1.414213562"},
+                  {"9 × 9", "81"},
+                  {"x", "123456789012345678901234567890123"}};
+    c->refreshHistoryPanel();
+    QApplication::processEvents();
+    const auto results = c->body()->findChildren<HistoryButton*>("historyResult");
+    ASSERT_EQ(results.size(), 4);
+    const QStringList leading{"1 023.0", "1.41", "81", "123 456"};
+    for (int i = 0; i < results.size(); ++i) {
+        const HistoryButton* b = results[i];
+        const QString shown = b->shownText();
+        EXPECT_TRUE(shown.startsWith(leading[i])) << shown.toStdString();
+        EXPECT_LE(QFontMetrics(b->shownFont()).horizontalAdvance(shown), b->width()) << shown.toStdString();
+        EXPECT_GE(b->shownFont().pointSizeF(), HistoryButton::minimumPointSize);
+    }
+    EXPECT_EQ(results[2]->shownFont().pointSizeF(), 14) << "a short result keeps its size";
+    EXPECT_EQ(results[0]->shownText(), "1 023.011968") << "shrunk to fit whole";
+    EXPECT_TRUE(results[3]->shownText().endsWith(QChar(0x2026)));
+    // The expression rows keep their start too.
+    const auto exprs = c->body()->findChildren<HistoryButton*>("historyExpression");
+    ASSERT_EQ(exprs.size(), 4);
+    EXPECT_TRUE(exprs[0]->shownText().startsWith("1023")) << exprs[0]->shownText().toStdString();
+}
+
+// An import cannot swell the stored preferences: a file over the bound is refused, entries over
+// the bound are left out, each with a word to the user.
+TEST_F(CalculatorWindowTest, HistoryImportIsBoundedInFileAndEntrySize) {
+    QTemporaryDir dir;
+    Controller* c = open();
+    click(c, "1 + 1 =");
+    const QList<HistoryEntry> made = c->history;
+    Controller::dialogs().replaceOrAdd = [](QWidget*) { return 1; };
+    auto importText = [&](const QByteArray& text) {
+        const QString path = dir.filePath(QString("h%1.json").arg(text.size()));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        Controller::dialogs().openFile = [path](QWidget*) { return path; };
+        warnings.clear();
+        c->importHistory();
+    };
+    const QByteArray entry = R"([{"expr":"2 + 2","result":"4"}])";
+    const qint64 limit = CalculationHistory::importFileLimit;
+
+    importText(entry + QByteArray(limit - entry.size() + 1, ' '));
+    EXPECT_EQ(warnings, QStringList{"The history file is larger than 1 MB and was not loaded."});
+    EXPECT_EQ(c->history, made);
+    EXPECT_EQ(CalculationHistory::load(*world.defaults), made);
+
+    importText(entry + QByteArray(limit - entry.size(), ' ')); // exactly at the bound
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_EQ(c->history.value(0), (HistoryEntry{"2 + 2", "4"}));
+    EXPECT_EQ(c->history.size(), 2);
+
+    const QByteArray atLimit(CalculationHistory::entryTextLimit, '7');
+    importText("[{\"expr\":\"" + atLimit + "7\",\"result\":\"1\"},"
+               "{\"expr\":\"3 + 3\",\"result\":\"6\"},"
+               "{\"expr\":\"x\",\"result\":\"" + atLimit + "\"},"
+               "{\"expr\":\"y\",\"result\":\"" + atLimit + "7\"}]");
+    EXPECT_EQ(warnings, QStringList{"Entries longer than 1000 characters were left out: 2."});
+    EXPECT_EQ(c->history.mid(0, 2), (QList<HistoryEntry>{{"3 + 3", "6"}, {"x", QString(atLimit)}}));
+    EXPECT_EQ(c->history.size(), 4);
+
+    const QList<HistoryEntry> before = c->history;
+    importText("[{\"expr\":\"" + atLimit + "7\",\"result\":\"1\"}]");
+    EXPECT_EQ(warnings, QStringList{"Entries longer than 1000 characters were left out: 1."});
+    EXPECT_EQ(c->history, before);
+    EXPECT_EQ(CalculationHistory::load(*world.defaults), before);
+}
+
 // Under the Russian table the labels change; the keys still send their identifiers, and a step
 // written with a translated label comes back.
 TEST_F(CalculatorWindowTest, TranslatedLabelsKeepTheirKeys) {
@@ -320,6 +398,10 @@ TEST_F(CalculatorWindowTest, TranslatedLabelsKeepTheirKeys) {
     QTest::mouseClick(c->body()->findChild<QAbstractButton*>("historyExpression"), Qt::LeftButton);
     click(c, "=");
     EXPECT_EQ(shown(c), "120.00");
+    // The import's bounds speak Russian too.
+    for (const char* source : {"The history file is larger than %1 MB and was not loaded.",
+                               "Entries longer than %1 characters were left out: %2."})
+        EXPECT_NE(Controller::tr(source), QString(source)) << source;
     QCoreApplication::removeTranslator(&russian);
 }
 
@@ -484,6 +566,45 @@ TEST_F(CalculatorWindowTest, AnEmptyRowIgnoresClicks) {
     EXPECT_EQ(c->segTop()->selectedSegment(), 0);
 }
 
+// A mode's body, its keys and its leaving come from the builder registered for it.
+TEST_F(CalculatorWindowTest, ModeBodiesComeFromTheBuilderTable) {
+    int left = 0;
+    QStringList keys;
+    ModeBuilder colour;
+    colour.build = [](Controller&, QWidget* body) {
+        auto* label = new QLabel("colour");
+        label->setObjectName("colourBody");
+        body->layout()->addWidget(label);
+    };
+    colour.leave = [&](Controller&) { ++left; };
+    colour.handleKey = [&](Controller&, QKeyEvent* e) {
+        keys << e->text();
+        return true;
+    };
+    colour.claimsKey = [](const QKeyEvent*) { return true; };
+    ModeBuilderTable::shared().add(CalcMode::color, colour);
+
+    Controller* c = open(CalcMode::color);
+    EXPECT_NE(c->body()->findChild<QLabel*>("colourBody"), nullptr);
+    EXPECT_EQ(c->keyGrid(), nullptr);
+    type(c, {press(Qt::Key_5, "5")});
+    EXPECT_EQ(keys, QStringList{"5"});
+    EXPECT_EQ(c->keypad.display(), "0");
+    EXPECT_EQ(left, 0);
+
+    switchTo(c, CalcMode::simple);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(c->body()->findChild<QLabel*>("colourBody"), nullptr);
+    type(c, {press(Qt::Key_5, "5")});
+    EXPECT_EQ(c->keypad.display(), "5");
+    EXPECT_EQ(keys.size(), 1);
+
+    // A new world starts the table afresh with the window's own modes.
+    world.install();
+    EXPECT_FALSE(ModeBuilderTable::shared().contains(CalcMode::color));
+    EXPECT_TRUE(ModeBuilderTable::shared().contains(CalcMode::accounting));
+}
+
 TEST_F(CalculatorWindowTest, ModesOfLaterIssuesShowAnEmptyBody) {
     Controller* c = open(CalcMode::units);
     EXPECT_EQ(c->keyGrid(), nullptr);
@@ -536,19 +657,73 @@ TEST_F(CalculatorWindowTest, ThemeCycleReskinsEveryWindow) {
 }
 
 TEST_F(CalculatorWindowTest, SuiteLaunchesTheStandaloneCalculatorOrOpensOneItself) {
+    platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
+    CalculatorLauncher& launcher = platform::service<CalculatorLauncher>();
     QTemporaryDir dir;
     world.bundle->set(dir.filePath("Tovrika.app"), QVariantMap{});
     QDir().mkpath(dir.filePath("Ostrevan Calculator.app"));
-    Controller::openOrFocus();
+    launcher.openOrFocus();
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, dir.filePath("Ostrevan Calculator.app"));
     EXPECT_TRUE(Controller::openControllers().empty());
 
     // A launch that fails is logged and answered with a window of our own.
     world.workspace->launchSucceeds = false;
-    Controller::openOrFocus();
+    launcher.openOrFocus();
     EXPECT_EQ(Controller::openControllers().size(), 1u);
     EXPECT_TRUE(log().contains("could not launch"));
+
+    // The stand-alone calculator never launches itself.
+    Controller::standalone = true;
+    world.workspace->launchSucceeds = true;
+    const auto launches = world.workspace->openedApplications.size();
+    launcher.openOrFocus();
+    EXPECT_EQ(world.workspace->openedApplications.size(), launches);
+    EXPECT_EQ(Controller::openControllers().size(), 1u) << "the open window is fronted";
+}
+
+// The taskbar of the running suite, answering one tray button's rectangle.
+TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    Controller* plain = open();
+    const int width = plain->window()->width();
+    EXPECT_EQ(plain->window()->geometry().center().x(), screen.center().x()) << "no taskbar: centred";
+    closeAll();
+
+    // A button right of the centre: the window is centred on it (it still fits on the screen).
+    const double buttonMid = screen.center().x() + 40;
+    auto taskbar = std::make_shared<test::RecordingTaskbarControl>();
+    taskbar->trayButtons.insert("shortcut:calculator", QRectF(buttonMid - 20, 0, 40, 30));
+    platform::install<TaskbarControl>(taskbar);
+    Controller* anchored = open();
+    EXPECT_EQ(taskbar->log->calls, QStringList{"trayButtonScreenRect(shortcut:calculator)"});
+    EXPECT_EQ(anchored->window()->geometry().x(), int(buttonMid - width / 2.0));
+    closeAll();
+
+    // The stand-alone calculator does not ask the taskbar.
+    Controller::standalone = true;
+    Controller* centred = open();
+    EXPECT_EQ(taskbar->log->calls.size(), 1);
+    EXPECT_EQ(centred->window()->geometry().center().x(), screen.center().x());
+}
+
+TEST_F(CalculatorWindowTest, EachNewWindowGetsTheRolesMenus) {
+    Controller* bare = open();
+    EXPECT_TRUE(bare->window()->menuBar()->actions().isEmpty()) << "the suite gives windows no menus";
+    auto menus = std::make_shared<test::RecordingWindowMenus>();
+    platform::install<CalculatorWindowMenus>(menus);
+    Controller* a = open();
+    Controller* b = open();
+    EXPECT_EQ(menus->windows, (QList<QMainWindow*>{a->window(), b->window()}));
+}
+
+TEST_F(CalculatorWindowTest, GraphKeyOpensAGraphWindowWhenThereAreAny) {
+    Controller* c = open(CalcMode::engineering);
+    click(c, "ƒ(x)↗"); // no graph windows in this program: nothing happens
+    auto graphs = std::make_shared<test::RecordingGraphWindowOpener>();
+    platform::install<GraphWindowOpener>(graphs);
+    click(c, "ƒ(x)↗");
+    EXPECT_EQ(graphs->expressions, QStringList{"sin(x)"});
 }
 
 TEST_F(CalculatorWindowTest, OpenOrFocusFrontsTheNewestWindowAndClosingLeavesTheList) {

@@ -47,13 +47,3 @@ TEST(FormulaInput, KeysMapToKeypadKeysByPositionWhateverTheLayout) {
         EXPECT_EQ(FormulaInput::keypadKey(c.code, c.shift, QString::fromUtf8(c.chars)), c.key)
             << (c.code ? *c.code : -1) << " " << c.chars;
 }
-
-TEST(FormulaInput, X11KeyCodesGiveVirtualKeyCodes) {
-    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(10), 18); // 1
-    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(60), 47); // period position
-    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(59), 43); // comma position
-    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(36), 36); // Return
-    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(104), 76); // keypad Enter
-    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(87), 83); // keypad 1
-    EXPECT_EQ(FormulaInput::virtualKeyCodeForX11(38), std::nullopt); // a letter
-}

@@ -1,0 +1,49 @@
+#pragma once
+// Which code builds each mode's body in a calculator window. The window empties its body and
+// calls the builder of the chosen mode; a mode is added by registering its builder here, from the
+// subsystem that owns the mode (keypads: KeypadBody.cpp; console and colour modes: their folders).
+#include "calculator/window/ModeRows.h"
+
+#include <functional>
+#include <map>
+
+class QKeyEvent;
+class QWidget;
+
+namespace tovrika {
+
+class CalculatorWindowController;
+
+struct ModeBuilder {
+    // Builds the mode's controls into the empty body (which has a vertical box layout).
+    std::function<void(CalculatorWindowController& window, QWidget* body)> build;
+    // Runs before the body is emptied for another mode: takes back views that outlive the body.
+    std::function<void(CalculatorWindowController& window)> leave;
+    // Key-downs while the mode is shown and no text field has the focus; true consumes the key.
+    std::function<bool(CalculatorWindowController& window, QKeyEvent* event)> handleKey;
+    // Whether handleKey would consume the key, asked before menu shortcuts see it.
+    std::function<bool(const QKeyEvent* event)> claimsKey;
+};
+
+class ModeBuilderTable {
+public:
+    ModeBuilderTable();
+
+    void add(CalcMode mode, ModeBuilder builder);
+    bool contains(CalcMode mode) const { return builders_.count(mode) != 0; }
+    // The mode's builder; a mode nobody registered gets an empty body that takes no keys.
+    const ModeBuilder& builder(CalcMode mode) const;
+
+    // The table every calculator window uses. It starts with the calculator window's own modes;
+    // the program adds the other subsystems' modes at start. A new simulated world starts it afresh.
+    static ModeBuilderTable& shared();
+
+private:
+    std::map<CalcMode, ModeBuilder> builders_;
+    ModeBuilder empty_;
+};
+
+// The calculator window's own modes.
+void registerKeypadModes(ModeBuilderTable& table);
+
+} // namespace tovrika

@@ -1,0 +1,30 @@
+#pragma once
+// Recording doubles of the calculator's provider interface and of what a calculator window asks
+// of the program around it.
+#include "calculator/window/CalculatorLauncher.h"
+#include "calculator/window/CalculatorWindowServices.h"
+
+#include <QStringList>
+
+namespace tovrika::test {
+
+// For the tests of subsystems that open the calculator.
+class RecordingCalculatorLauncher : public CalculatorLauncher {
+public:
+    void openOrFocus() override { ++opened; }
+    int opened = 0;
+};
+
+class RecordingWindowMenus : public CalculatorWindowMenus {
+public:
+    void installMenus(QMainWindow* window) override { windows << window; }
+    QList<QMainWindow*> windows;
+};
+
+class RecordingGraphWindowOpener : public GraphWindowOpener {
+public:
+    void openGraphWindow(const QString& expression) override { expressions << expression; }
+    QStringList expressions;
+};
+
+} // namespace tovrika::test
