@@ -7,7 +7,7 @@
 #include "calculator/engine/MatrixMath.h"
 #include "calculator/engine/ProgExpression.h"
 #include "calculator/engine/ScriptEvaluator.h"
-#include "calculator/typeset/LatexWriter.h"
+#include "calculator/expression/LatexWriter.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "calculator/engine/Complex.h"
 #include "calculator/engine/ComplexEvaluator.h"
 #include "calculator/engine/FunctionCompiler.h"
-#include "calculator/typeset/LatexWriter.h"
+#include "calculator/expression/LatexWriter.h"
 
 #include <QCoreApplication>
 #include <QHash>
