@@ -15,8 +15,8 @@
 //    and leaves every interpreter variable as it found it apart from "ans": temporary variables
 //    go through ScopedVariables, which puts them back on every way out.
 //  - Nothing throws out of a family. Work is bounded: a family caps loops and allocations whose
-//    size the user sets (counts of terms, steps, matrix cells) and answers its usage text beyond
-//    the cap, so every line ends quickly.
+//    size the user sets (counts of terms, steps, matrix cells) and answers capText() beyond the
+//    cap, naming the limit, so every line ends quickly.
 //  - simpson(), derivative() and bisect() are implemented here with the interpreter; the family
 //    files own everything else of their computations.
 #include "calculator/engine/FunctionCompiler.h"
@@ -58,6 +58,10 @@ public:
         return QString(it.value()).replace(QStringLiteral("%1"), name);
     }
     static QString matrixLiteralText(const Matrix& m);
+    // The answer past a size cap: "⚠ name: " and the limit, e.g. "⚠ eig: матрица не больше 30 × 30".
+    static QString capText(const QString& name, const QString& limit) {
+        return QStringLiteral("⚠ ") + name + QStringLiteral(": ") + limit;
+    }
 
     // Records value as "ans" and lastValue, and gives text back unchanged.
     QString answer(const QString& text, double value);

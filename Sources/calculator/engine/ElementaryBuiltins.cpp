@@ -82,8 +82,9 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
     if (is("roots")) {
         if (args.size() != 1) return usage;
         const auto c = ctx.parseMatrixLiteral(args[0]);
-        if (!c || c->size() != 1 || c->front().size() < 2 || c->front().size() > maxRootsDegree + 1)
-            return usage;
+        if (!c || c->size() != 1 || c->front().size() < 2) return usage;
+        if (c->front().size() > maxRootsDegree + 1)
+            return BuiltinContext::capText(name, QStringLiteral("степень не больше %1").arg(maxRootsDegree));
         const auto companion = MatrixMath::companionMatrix(c->front());
         const auto result = companion ? EigenSolver::qrEigenvalues(*companion, 1000, 1e-9)
                                       : MatrixResult<EigenSolver::GeneralResult>(companion.error());
@@ -218,7 +219,8 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
     if (is("gcd") || is("lcm")) {
         const double a = std::fabs(std::round(v[0])), b = std::fabs(std::round(v[1]));
         // Beyond 2^53 the arguments are no longer exact integers; such a result would be wrong.
-        if (a > maxExactInteger || b > maxExactInteger) return usage;
+        if (a > maxExactInteger || b > maxExactInteger)
+            return BuiltinContext::capText(name, QStringLiteral("|a| и |b| не больше 2^53"));
         const auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
         const std::uint64_t g = euclid(ua, ub);
         if (is("gcd"))
@@ -246,7 +248,10 @@ std::optional<QString> callElementary(const QString& name, const QStringList& ar
         return ctx.answer(QStringLiteral("F(%1) = %2").arg(m).arg(fmt(current)), current);
     }
     if (is("harmonic")) {
-        if (!(v[0] >= 1) || std::trunc(v[0]) > maxHarmonicTerms) return usage;
+        if (!(v[0] >= 1)) return usage;
+        if (std::trunc(v[0]) > maxHarmonicTerms)
+            return BuiltinContext::capText(name,
+                                           QStringLiteral("n не больше %1").arg(qint64(maxHarmonicTerms)));
         const int m = static_cast<int>(std::trunc(v[0]));
         double h = 0;
         for (int j = 1; j < m; ++j)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 namespace tovrika {
 
@@ -27,16 +28,21 @@ QString rangeMessage() {
     return QStringLiteral("⚠ слишком большой диапазон");
 }
 
-// A range of whole numbers from rounded bounds; nothing when it is empty or too long.
+// A range of whole numbers from rounded bounds, or the text that refuses it: an empty range, or
+// one past the caps.
 struct WholeRange {
     double from = 0;
     double to = 0;
 };
 
-std::optional<WholeRange> wholeRange(double a, double b) {
+std::variant<WholeRange, QString> wholeRange(const QString& name, double a, double b) {
     const double from = std::round(a), to = std::round(b);
-    if (to < from || to - from > maxRange || std::fabs(from) > maxWholeBound || std::fabs(to) > maxWholeBound)
-        return std::nullopt;
+    if (std::fabs(from) > maxWholeBound || std::fabs(to) > maxWholeBound)
+        return BuiltinContext::capText(name, QStringLiteral("границы по модулю не больше 10^15"));
+    if (to < from) return rangeMessage();
+    if (to - from > maxRange)
+        return BuiltinContext::capText(name,
+                                       QStringLiteral("число членов не больше %1").arg(qint64(maxRange) + 1));
     return WholeRange{from, to};
 }
 
@@ -100,7 +106,9 @@ std::optional<QString> callNumericMethods(const QString& name, const QStringList
         int steps = 200;
         if (args.size() >= 5) {
             if (const auto given = ctx.scalar(args[4])) {
-                if (*given > maxOdeSteps) return usage;
+                if (*given > maxOdeSteps)
+                    return BuiltinContext::capText(
+                        name, QStringLiteral("число шагов не больше %1").arg(maxOdeSteps));
                 steps = std::max(1, static_cast<int>(std::trunc(*given)));
             }
         }
@@ -132,7 +140,10 @@ std::optional<QString> callNumericMethods(const QString& name, const QStringList
     }
 
     if (name == QLatin1String("nlsolve")) {
-        if (args.size() < 2 || args.size() % 2 != 0 || args.size() / 2 > maxEquations) return usage;
+        if (args.size() < 2 || args.size() % 2 != 0) return usage;
+        if (args.size() / 2 > maxEquations)
+            return BuiltinContext::capText(name,
+                                           QStringLiteral("число уравнений не больше %1").arg(maxEquations));
         const int n = static_cast<int>(args.size() / 2);
         std::vector<double> initial;
         for (int i = 0; i < n; ++i) {
@@ -255,8 +266,9 @@ std::optional<QString> callNumericMethods(const QString& name, const QStringList
     }
 
     // sum, prod, seriessum, partial: whole-number ranges.
-    const auto range = wholeRange(*a, *b);
-    if (!range) return rangeMessage();
+    const auto checked = wholeRange(name, *a, *b);
+    if (const auto* refused = std::get_if<QString>(&checked)) return *refused;
+    const auto* range = std::get_if<WholeRange>(&checked);
     const bool product = name == QLatin1String("prod");
     double value = product ? 1 : 0;
     const double count = range->to - range->from;

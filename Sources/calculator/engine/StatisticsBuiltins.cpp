@@ -165,7 +165,10 @@ std::optional<QString> callStatistics(const QString& name, const QStringList& ar
             return ctx.answer(QStringLiteral("P(X = %1) = %2").arg(fmt(k), fmt(value)), value);
         }
         const auto value = Distributions::binomialCdf(n, k, p);
-        if (!value) return usage;
+        if (!value)
+            return BuiltinContext::capText(
+                name,
+                QStringLiteral("k не больше %1 при нецелом n").arg(qint64(Distributions::maxTerms) - 1));
         return probabilityAt(fmt(k), *value);
     }
     if (is("poisson") || is("poissoncdf")) {

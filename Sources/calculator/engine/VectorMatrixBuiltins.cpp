@@ -163,7 +163,9 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
             return ctx.answer(QStringLiteral("tr = ") + fmt(*tr), *tr);
         }
         if (is("transpose")) return QStringLiteral("A^T = ") + text(MatrixMath::transpose(*m));
-        if (m->size() > (is("eigsym") || is("eigsymvec") ? maxJacobiOrder : maxQrOrder)) return usage;
+        const std::size_t maxOrder = is("eigsym") || is("eigsymvec") ? maxJacobiOrder : maxQrOrder;
+        if (m->size() > maxOrder)
+            return BuiltinContext::capText(name, QStringLiteral("матрица не больше %1 × %1").arg(maxOrder));
         if (is("eigsym") || is("eigsymvec")) {
             // 200 rotations settle only small matrices; larger ones need on the order of n² of them.
             const int n = static_cast<int>(m->size());
@@ -208,7 +210,13 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
             if (!(x >= 1)) return usage;
         const double rows = std::trunc(xs->front());
         const double columns = xs->size() == 2 ? std::trunc((*xs)[1]) : rows;
-        if (rows * columns > maxCells) return usage;
+        if (rows * columns > maxCells) {
+            if (is("eye"))
+                return BuiltinContext::capText(
+                    name, QStringLiteral("n не больше %1").arg(qint64(std::sqrt(maxCells))));
+            return BuiltinContext::capText(name,
+                                           QStringLiteral("число ячеек не больше %1").arg(qint64(maxCells)));
+        }
         Matrix m(static_cast<std::size_t>(rows),
                  std::vector<double>(static_cast<std::size_t>(columns), is("ones") ? 1.0 : 0.0));
         if (is("eye"))
@@ -224,7 +232,10 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
             if (!value) return usage;
             v.push_back(*value);
         }
-        if (!(v[2] >= 2) || std::trunc(v[2]) > maxCells) return usage;
+        if (!(v[2] >= 2)) return usage;
+        if (std::trunc(v[2]) > maxCells)
+            return BuiltinContext::capText(name,
+                                           QStringLiteral("число точек не больше %1").arg(qint64(maxCells)));
         const int count = static_cast<int>(std::trunc(v[2]));
         const double step = (v[1] - v[0]) / (count - 1);
         std::vector<double> row;
