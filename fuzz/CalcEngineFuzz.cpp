@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const auto z = ComplexEvaluator(ev.vars).evaluate(line);
         if (z.ok()) {
-            const QString zt = z.value.fmt();
+            const QString zt = z.value().fmt();
             (void)zt;
         }
         (void)ev.value(line, 1.5, -2);

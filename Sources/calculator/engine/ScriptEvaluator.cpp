@@ -266,13 +266,13 @@ QString ScriptEvaluator::run(const QString& line) {
     if (const auto as = assignment(t)) {
         const auto result = evaluate(as->body);
         if (result.ok()) {
-            vars.insert(as->name, result.value);
-            vars.insert(QStringLiteral("ans"), result.value);
-            lastValue = result.value;
+            vars.insert(as->name, result.value());
+            vars.insert(QStringLiteral("ans"), result.value());
+            lastValue = result.value();
             functions.remove(as->name);
-            return as->name + QStringLiteral(" = ") + fmt(result.value);
+            return as->name + QStringLiteral(" = ") + fmt(result.value());
         }
-        const EvalFailure& failure = *result.failure;
+        const EvalFailure& failure = result.error();
         if (failure.kind == EvalFailure::Kind::Undefined && failure.name == u"x") {
             storeFunction(as->name, as->body);
             return as->name + QStringLiteral("(x) = ") + as->body;
@@ -282,31 +282,30 @@ QString ScriptEvaluator::run(const QString& line) {
             const auto z = ComplexEvaluator(vars).evaluate(as->body);
             if (!z.ok())
                 return errText(failure);
-            if (z.value.im == 0) {
-                vars.insert(as->name, z.value.re);
-                vars.insert(QStringLiteral("ans"), z.value.re);
-                lastValue = z.value.re;
+            if (z.value().im == 0) {
+                vars.insert(as->name, z.value().re);
+                vars.insert(QStringLiteral("ans"), z.value().re);
+                lastValue = z.value().re;
             }
-            return as->name + QStringLiteral(" = ") + z.value.fmt();
+            return as->name + QStringLiteral(" = ") + z.value().fmt();
         }
         return errText(failure);
     }
     if (looksComplex(t)) {
         const auto z = ComplexEvaluator(vars).evaluate(t);
         if (z.ok()) {
-            if (z.value.im == 0) {
-                vars.insert(QStringLiteral("ans"), z.value.re);
-                lastValue = z.value.re;
+            if (z.value().im == 0) {
+                vars.insert(QStringLiteral("ans"), z.value().re);
+                lastValue = z.value().re;
             }
-            return z.value.fmt();
+            return z.value().fmt();
         }
     }
     const auto result = evaluate(t);
-    if (!result.ok())
-        return errText(*result.failure);
-    vars.insert(QStringLiteral("ans"), result.value);
-    lastValue = result.value;
-    return fmt(result.value);
+    if (!result.ok()) return errText(result.error());
+    vars.insert(QStringLiteral("ans"), result.value());
+    lastValue = result.value();
+    return fmt(result.value());
 }
 
 std::optional<QString> ScriptEvaluator::latexArg(const QString& line) {
@@ -434,11 +433,9 @@ EvalResult<double> ScriptEvaluator::evaluate(const QString& text) {
     m_nesting = 0;
     m_failure.reset();
     double value = 0;
-    if (!expr(value))
-        return EvalResult<double>::failed(m_failure.value_or(EvalFailure::parse()));
-    if (i != s.size())
-        return EvalResult<double>::failed(EvalFailure::parse());
-    return EvalResult<double>::success(value);
+    if (!expr(value)) return m_failure.value_or(EvalFailure::parse());
+    if (i != s.size()) return EvalFailure::parse();
+    return value;
 }
 
 std::optional<double> ScriptEvaluator::value(const QString& expression, double x, double y) {
@@ -457,9 +454,8 @@ std::optional<double> ScriptEvaluator::value(const QString& expression, double x
     };
     restore(QStringLiteral("x"), oldX);
     restore(QStringLiteral("y"), oldY);
-    if (!result.ok() || !std::isfinite(result.value))
-        return std::nullopt;
-    return result.value;
+    if (!result.ok() || !std::isfinite(result.value())) return std::nullopt;
+    return result.value();
 }
 
 bool ScriptEvaluator::expr(double& out) {
