@@ -1,6 +1,6 @@
 #include "calculator/engine/ScriptEvaluator.h"
 
-#include "calculator/engine/BuiltinContext.h"
+#include "calculator/engine/BuiltinTable.h"
 #include "calculator/engine/Complex.h"
 #include "calculator/engine/ComplexEvaluator.h"
 #include "calculator/engine/FunctionCompiler.h"
@@ -570,21 +570,16 @@ bool ScriptEvaluator::primary(double& out) {
 QString ScriptEvaluator::numericCall(const QString& name, const QStringList& args) {
     if (!numericNames().contains(name))
         return {};
+    const Builtin* builtin = findBuiltin(name);
+    if (!builtin) return {};
     BuiltinContext ctx(*this);
-    // run() never throws: a family that runs out of memory answers like a malformed line.
+    const QString usage = builtin->usageText();
+    // run() never throws: a handler that runs out of memory answers like a malformed line.
     try {
-        if (auto r = callNumericMethods(name, args, ctx))
-            return *r;
-        if (auto r = callStatistics(name, args, ctx))
-            return *r;
-        if (auto r = callVectorsMatrices(name, args, ctx))
-            return *r;
-        if (auto r = callElementary(name, args, ctx))
-            return *r;
+        return builtin->handler(BuiltinCall{name, args, ctx, usage});
     } catch (const std::exception&) {
         return kWarn + QStringLiteral("ошибка в выражении");
     }
-    return {};
 }
 
 }  // namespace tovrika

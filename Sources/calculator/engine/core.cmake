@@ -2,6 +2,7 @@
 # of the numeric built-ins.
 list(APPEND ENGINE_CORE_SOURCES
   BuiltinContext.cpp BuiltinContext.h
+  BuiltinTable.cpp BuiltinTable.h
   Complex.cpp Complex.h
   ComplexEvaluator.cpp ComplexEvaluator.h
   EvalResult.h
