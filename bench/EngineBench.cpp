@@ -3,7 +3,7 @@
 // writer runs for every formula block. Each is measured next to muParser doing the same job.
 #include "calculator/engine/FunctionCompiler.h"
 #include "calculator/engine/ScriptEvaluator.h"
-#include "calculator/typeset/LatexWriter.h"
+#include "calculator/expression/LatexWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>

@@ -3,6 +3,6 @@
 pkg_check_modules(MUPARSER IMPORTED_TARGET muparser)
 if(MUPARSER_FOUND)
   add_executable(bench_engine EngineBench.cpp)
-  target_link_libraries(bench_engine PRIVATE tovrika_calc_engine tovrika_calc_typeset_core
+  target_link_libraries(bench_engine PRIVATE tovrika_calc_engine tovrika_calc_expression
                         benchmark::benchmark PkgConfig::MUPARSER)
 endif()

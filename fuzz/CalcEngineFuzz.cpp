@@ -7,7 +7,7 @@
 #include "calculator/engine/MatrixMath.h"
 #include "calculator/engine/ProgExpression.h"
 #include "calculator/engine/ScriptEvaluator.h"
-#include "calculator/typeset/LatexWriter.h"
+#include "calculator/expression/LatexWriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const auto z = ComplexEvaluator(ev.vars).evaluate(line);
         if (z.ok()) {
-            const QString zt = z.value.fmt();
+            const QString zt = z.value().fmt();
             (void)zt;
         }
         (void)ev.value(line, 1.5, -2);

@@ -53,7 +53,7 @@ std::optional<Matrix> BuiltinContext::parseMatrixLiteral(const QString& text) {
             failed = true;
             return;
         }
-        row.push_back(v.value);
+        row.push_back(v.value());
     };
     int depth = 0;
     for (qsizetype k = 1; k + 1 < t.size() && !failed; ++k) {
@@ -105,7 +105,7 @@ std::optional<double> BuiltinContext::evaluate(const QString& text) {
     const auto r = m_ev.evaluate(text);
     if (!r.ok())
         return std::nullopt;
-    return r.value;
+    return r.value();
 }
 
 BuiltinContext::ScopedVariables::~ScopedVariables() {

@@ -1,22 +1,21 @@
 #pragma once
-// What a family of numeric built-ins needs from the interpreter that dispatches to it.
+// What a numeric built-in needs from the interpreter that dispatches to it.
 //
 // Contract between the dispatch (ScriptEvaluator::numericCall) and the four family files
 // NumericMethodsBuiltins.cpp, StatisticsBuiltins.cpp, VectorMatrixBuiltins.cpp and
-// ElementaryBuiltins.cpp (listed in numerics.cmake):
+// ElementaryBuiltins.cpp (listed in numerics.cmake), each a table of BuiltinTable.h:
 //  - numericCall() hands a call only when its lower-cased name is one of the 90 names of
-//    ScriptEvaluator::numericNameList(); it asks the families in the order declared at the end of
-//    this header and shows the first answer. A family answers std::nullopt for names it does not
-//    own and a text (result or "⚠ " usage text) for names it owns; synonyms arrive under the name
-//    the user typed.
+//    ScriptEvaluator::numericNameList(); every name has one table entry, whose handler answers
+//    a text (result or "⚠ " usage text). Synonyms have entries of their own and arrive under the
+//    name the user typed.
 //  - args are the argument texts split at top-level commas and trimmed; never empty ("f()" gives
 //    one empty argument).
-//  - A family records a result only through answer() (or lastValue()/vars() with the same effect)
+//  - A handler records a result only through answer() (or lastValue()/vars() with the same effect)
 //    and leaves every interpreter variable as it found it apart from "ans": temporary variables
 //    go through ScopedVariables, which puts them back on every way out.
-//  - Nothing throws out of a family. Work is bounded: a family caps loops and allocations whose
-//    size the user sets (counts of terms, steps, matrix cells) and answers its usage text beyond
-//    the cap, so every line ends quickly.
+//  - Nothing throws out of a handler. Work is bounded: a handler caps loops and allocations whose
+//    size the user sets (counts of terms, steps, matrix cells) and answers capText() beyond the
+//    cap, naming the limit, so every line ends quickly.
 //  - simpson(), derivative() and bisect() are implemented here with the interpreter; the family
 //    files own everything else of their computations.
 #include "calculator/engine/FunctionCompiler.h"
@@ -24,7 +23,6 @@
 #include "calculator/engine/ScriptEvaluator.h"
 
 #include <QList>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -50,14 +48,11 @@ public:
     // or text without the brackets.
     std::optional<Matrix> parseMatrixLiteral(const QString& text);
     // "[1, 2; 3, 4]"; "[]" for a matrix with one empty row.
-    // A family's usage text for `name` from its table, "%1" standing for the name as passed;
-    // nothing when the name is not the family's.
-    static std::optional<QString> usageText(const QHash<QString, QString>& table, const QString& name) {
-        const auto it = table.constFind(name);
-        if (it == table.constEnd()) return std::nullopt;
-        return QString(it.value()).replace(QStringLiteral("%1"), name);
-    }
     static QString matrixLiteralText(const Matrix& m);
+    // The answer past a size cap: "⚠ name: " and the limit, e.g. "⚠ eig: матрица не больше 30 × 30".
+    static QString capText(const QString& name, const QString& limit) {
+        return QStringLiteral("⚠ ") + name + QStringLiteral(": ") + limit;
+    }
 
     // Records value as "ans" and lastValue, and gives text back unchanged.
     QString answer(const QString& text, double value);
@@ -96,11 +91,5 @@ public:
 private:
     ScriptEvaluator& m_ev;
 };
-
-// The four families. Each answers nothing for a name that is not its own.
-std::optional<QString> callNumericMethods(const QString& name, const QStringList& args, BuiltinContext& ctx);
-std::optional<QString> callStatistics(const QString& name, const QStringList& args, BuiltinContext& ctx);
-std::optional<QString> callVectorsMatrices(const QString& name, const QStringList& args, BuiltinContext& ctx);
-std::optional<QString> callElementary(const QString& name, const QStringList& args, BuiltinContext& ctx);
 
 }  // namespace tovrika

@@ -23,11 +23,9 @@ EvalResult<Complex> ComplexEvaluator::evaluate(const QString& text) {
     m_nesting = 0;
     m_failure.reset();
     Complex value;
-    if (!expr(value))
-        return EvalResult<Complex>::failed(m_failure.value_or(EvalFailure::parse()));
-    if (i != s.size())
-        return EvalResult<Complex>::failed(EvalFailure::parse());
-    return EvalResult<Complex>::success(value);
+    if (!expr(value)) return m_failure.value_or(EvalFailure::parse());
+    if (i != s.size()) return EvalFailure::parse();
+    return value;
 }
 
 bool ComplexEvaluator::expr(Complex& out) {

@@ -1,8 +1,9 @@
 #pragma once
 // What an expression evaluator answers: a value, or the reason it could not give one. The
 // interpreter turns the reason into its warning text; nothing is thrown.
+#include "platform/Result.h"
+
 #include <QString>
-#include <optional>
 
 namespace tovrika {
 
@@ -15,14 +16,6 @@ struct EvalFailure {
     static EvalFailure parse() { return {Kind::Parse, {}}; }
 };
 
-template <class T>
-struct EvalResult {
-    T value{};
-    std::optional<EvalFailure> failure;
-
-    bool ok() const { return !failure; }
-    static EvalResult success(T v) { return {v, std::nullopt}; }
-    static EvalResult failed(EvalFailure f) { return {T{}, std::move(f)}; }
-};
+template <class T> using EvalResult = Result<T, EvalFailure>;
 
 }  // namespace tovrika

@@ -26,31 +26,78 @@ std::size_t columns(const Matrix& m) {
     return m.empty() ? 0 : m.front().size();
 }
 
+// Rows of equal width in one row-major block, so the row operations of the elimination walk
+// memory in order and vectorise.
+struct DenseRows {
+    std::size_t count = 0;
+    std::size_t width = 0;
+    std::vector<double> cells;
+
+    DenseRows(std::size_t count, std::size_t width) : count(count), width(width), cells(count * width, 0.0) {}
+    double* row(std::size_t i) { return cells.data() + i * width; }
+
+    // Columns [from, width) of every row, as a matrix.
+    Matrix columnsFrom(std::size_t from) const {
+        Matrix out(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double* r = cells.data() + i * width;
+            out[i].assign(r + from, r + width);
+        }
+        return out;
+    }
+};
+
+// row[c] -= f · top[c] and row[c] /= p: the rows are distinct rows of one block, never overlapping.
+void subtractScaled(double* __restrict row, const double* __restrict top, double f, std::size_t n) {
+    for (std::size_t c = 0; c < n; ++c)
+        row[c] -= f * top[c];
+}
+
+// The same for two rows at once, reading top once for both.
+void subtractScaled2(double* __restrict row1, double* __restrict row2, const double* __restrict top, double f1,
+                     double f2, std::size_t n) {
+    for (std::size_t c = 0; c < n; ++c) {
+        const double t = top[c];
+        row1[c] -= f1 * t;
+        row2[c] -= f2 * t;
+    }
+}
+
+void divide(double* __restrict row, double p, std::size_t n) {
+    for (std::size_t c = 0; c < n; ++c)
+        row[c] /= p;
+}
+
 // Gauss-Jordan elimination of the first n columns of `rows` (n = row count), carried over the
 // full width; false when a pivot is not greater than the threshold (also when it is not a number).
-bool eliminate(Matrix& rows, double threshold) {
-    const std::size_t n = rows.size();
+bool eliminate(DenseRows& rows, double threshold) {
+    const std::size_t n = rows.count;
+    const std::size_t width = rows.width;
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t pivot = i;
         for (std::size_t r = i + 1; r < n; ++r)
-            if (std::fabs(rows[r][i]) > std::fabs(rows[pivot][i])) pivot = r;
-        const double p = rows[pivot][i];
+            if (std::fabs(rows.row(r)[i]) > std::fabs(rows.row(pivot)[i])) pivot = r;
+        const double p = rows.row(pivot)[i];
         if (!(std::fabs(p) > threshold)) return false;
-        if (pivot != i) std::swap(rows[pivot], rows[i]);
+        if (pivot != i) std::swap_ranges(rows.row(pivot), rows.row(pivot) + width, rows.row(i));
         // Columns left of i are already zero in row i (earlier pivots cleared them exactly), so
         // the row operations start at column i.
-        double* const top = rows[i].data();
-        const std::size_t width = rows[i].size();
-        for (std::size_t c = i; c < width; ++c)
-            top[c] /= p;
+        double* const top = rows.row(i);
+        divide(top + i, p, width - i);
+        // Rows with a nonzero factor go in pairs; each cell still takes the one operation above.
+        double* pending = nullptr;
         for (std::size_t k = 0; k < n; ++k) {
             if (k == i) continue;
-            double* const row = rows[k].data();
-            const double f = row[i];
-            if (f == 0) continue;
-            for (std::size_t c = i; c < width; ++c)
-                row[c] -= f * top[c];
+            double* const row = rows.row(k);
+            if (row[i] == 0) continue;
+            if (!pending) {
+                pending = row;
+                continue;
+            }
+            subtractScaled2(pending + i, row + i, top + i, pending[i], row[i], width - i);
+            pending = nullptr;
         }
+        if (pending) subtractScaled(pending + i, top + i, pending[i], width - i);
     }
     return true;
 }
@@ -247,15 +294,13 @@ MatrixResult<double> MatrixMath::determinant(const Matrix& m) {
 MatrixResult<Matrix> MatrixMath::inverse(const Matrix& m) {
     if (!isSquare(m)) return MatrixError(MatrixError::Kind::NotSquare);
     const std::size_t n = m.size();
-    Matrix rows = m;
+    DenseRows rows(n, 2 * n);
     for (std::size_t i = 0; i < n; ++i) {
-        rows[i].resize(2 * n, 0.0);
-        rows[i][n + i] = 1.0;
+        std::copy(m[i].begin(), m[i].end(), rows.row(i));
+        rows.row(i)[n + i] = 1.0;
     }
     if (!eliminate(rows, pivotThreshold(m))) return MatrixError(MatrixError::Kind::Singular);
-    for (auto& row : rows)
-        row.erase(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n));
-    return rows;
+    return rows.columnsFrom(n);
 }
 
 MatrixResult<Matrix> MatrixMath::solve(const Matrix& a, const Matrix& b) {
@@ -263,16 +308,14 @@ MatrixResult<Matrix> MatrixMath::solve(const Matrix& a, const Matrix& b) {
     if (a.size() != b.size()) return MatrixError::sizeMismatch(size(a) + QStringLiteral(" / ") + size(b));
     const std::size_t n = a.size();
     const std::size_t width = n + columns(b);
-    Matrix rows(n);
+    DenseRows rows(n, width);
     for (std::size_t i = 0; i < n; ++i) {
-        rows[i] = a[i];
-        rows[i].insert(rows[i].end(), b[i].begin(), b[i].end());
-        rows[i].resize(width, 0.0);
+        std::copy(a[i].begin(), a[i].end(), rows.row(i));
+        // A ragged b row is padded with zeros, a long one cut to the first row's width.
+        std::copy_n(b[i].begin(), std::min(b[i].size(), width - n), rows.row(i) + n);
     }
     if (!eliminate(rows, pivotThreshold(a))) return MatrixError(MatrixError::Kind::Singular);
-    for (auto& row : rows)
-        row.erase(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n));
-    return rows;
+    return rows.columnsFrom(n);
 }
 
 int MatrixMath::rank(const Matrix& m) {

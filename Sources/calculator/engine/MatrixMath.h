@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QString>
 #include <optional>
 #include <utility>
@@ -31,22 +33,7 @@ private:
 };
 
 // The value of a matrix operation or its failure.
-template <typename T> class MatrixResult {
-public:
-    MatrixResult(T value) : m_state(std::move(value)) {}
-    MatrixResult(MatrixError error) : m_state(std::move(error)) {}
-
-    bool ok() const { return m_state.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    const T& value() const { return std::get<0>(m_state); }
-    T& value() { return std::get<0>(m_state); }
-    const T& operator*() const { return value(); }
-    const T* operator->() const { return &value(); }
-    const MatrixError& error() const { return std::get<1>(m_state); }
-
-private:
-    std::variant<T, MatrixError> m_state;
-};
+template <typename T> using MatrixResult = Result<T, MatrixError>;
 
 // Stateless dense matrix operations on numbers read from text.
 //

@@ -1,11 +1,11 @@
 // Numerical methods on functions of x: integrals, derivatives, limits, roots, sums,
 // series tests, Taylor coefficients, ordinary differential equations and nonlinear systems.
-#include "calculator/engine/BuiltinContext.h"
+#include "calculator/engine/BuiltinTable.h"
 #include "calculator/engine/NewtonSolver.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 namespace tovrika {
 
@@ -27,16 +27,21 @@ QString rangeMessage() {
     return QStringLiteral("⚠ слишком большой диапазон");
 }
 
-// A range of whole numbers from rounded bounds; nothing when it is empty or too long.
+// A range of whole numbers from rounded bounds, or the text that refuses it: an empty range, or
+// one past the caps.
 struct WholeRange {
     double from = 0;
     double to = 0;
 };
 
-std::optional<WholeRange> wholeRange(double a, double b) {
+std::variant<WholeRange, QString> wholeRange(const QString& name, double a, double b) {
     const double from = std::round(a), to = std::round(b);
-    if (to < from || to - from > maxRange || std::fabs(from) > maxWholeBound || std::fabs(to) > maxWholeBound)
-        return std::nullopt;
+    if (std::fabs(from) > maxWholeBound || std::fabs(to) > maxWholeBound)
+        return BuiltinContext::capText(name, QStringLiteral("границы по модулю не больше 10^15"));
+    if (to < from) return rangeMessage();
+    if (to - from > maxRange)
+        return BuiltinContext::capText(name,
+                                       QStringLiteral("число членов не больше %1").arg(qint64(maxRange) + 1));
     return WholeRange{from, to};
 }
 
@@ -53,224 +58,270 @@ double limitingRatio(const RealFunction& f, double n0) {
     return r;
 }
 
-} // namespace
+QString fmt(double v) {
+    return BuiltinContext::fmt(v);
+}
 
-std::optional<QString> callNumericMethods(const QString& name, const QStringList& args, BuiltinContext& ctx) {
-    // Usage texts; "%1" stands for the name as typed.
-    static const QHash<QString, QString> usageTexts = {
-        {QStringLiteral("integrate"), QStringLiteral("⚠ integrate(выражение, от, до)")},
-        {QStringLiteral("int"), QStringLiteral("⚠ integrate(выражение, от, до)")},
-        {QStringLiteral("area"), QStringLiteral("⚠ integrate(выражение, от, до)")},
-        {QStringLiteral("diff"), QStringLiteral("⚠ diff(выражение, точка)")},
-        {QStringLiteral("limit"), QStringLiteral("⚠ limit(выражение, точка)")},
-        {QStringLiteral("solve"), QStringLiteral("⚠ solve(выражение, от, до)")},
-        {QStringLiteral("root"), QStringLiteral("⚠ solve(выражение, от, до)")},
-        {QStringLiteral("fsolve"), QStringLiteral("⚠ solve(выражение, от, до)")},
-        {QStringLiteral("sum"), QStringLiteral("⚠ sum(выражение, от, до)")},
-        {QStringLiteral("prod"), QStringLiteral("⚠ prod(выражение, от, до)")},
-        {QStringLiteral("arclen"), QStringLiteral("⚠ arclen(выражение, от, до)")},
-        {QStringLiteral("seriessum"), QStringLiteral("⚠ %1(выражение от n, от, до)")},
-        {QStringLiteral("partial"), QStringLiteral("⚠ %1(выражение от n, от, до)")},
-        {QStringLiteral("ratiotest"), QStringLiteral("⚠ ratiotest(выражение от x, n0)")},
-        {QStringLiteral("pseriestest"), QStringLiteral("⚠ pseriestest(p) — ряд Σ1/n^p")},
-        {QStringLiteral("taylor"), QStringLiteral("⚠ taylor(выражение, x0, n)")},
-        {QStringLiteral("ode"), QStringLiteral("⚠ ode(выражение от x и y, x0, y0, x1)")},
-        {QStringLiteral("nlsolve"),
-         QStringLiteral("⚠ nlsolve(выр1,…,вырN, x1_0,…,xN_0) — N уравнений и N начальных приближений")},
-    };
-    const auto found = BuiltinContext::usageText(usageTexts, name);
-    if (!found) return std::nullopt;
-    const QString& usage = *found;
-    const auto arg = [&](int i) { return i < args.size() ? args[i] : QString(); };
-    const auto fmt = [](double v) { return BuiltinContext::fmt(v); };
+// The expression in x of the first argument, compiled.
+std::optional<RealFunction> functionArg(const BuiltinCall& c) {
+    const auto compiled = c.ctx.compileArg(c.arg(0));
+    if (!compiled) return std::nullopt;
+    return RealFunction(*compiled);
+}
 
-    // Pseries test reads one scalar; ode and nlsolve read script expressions; the rest start with a
-    // function of x followed by scalars.
-    if (name == QLatin1String("pseriestest")) {
-        const auto p = ctx.scalar(arg(0));
-        if (!p) return usage;
-        if (*p > 1) return QStringLiteral("Σ1/n^%1 сходится (p = %1 > 1)").arg(fmt(*p));
-        return QStringLiteral("Σ1/n^%1 расходится (p = %1 ≤ 1)").arg(fmt(*p));
-    }
+// A function of x followed by two scalar bounds.
+struct FunctionOnRange {
+    RealFunction f;
+    double a = 0;
+    double b = 0;
+};
 
-    if (name == QLatin1String("ode")) {
-        if (args.size() < 4) return usage;
-        const auto x0 = ctx.scalar(args[1]), y0 = ctx.scalar(args[2]), x1 = ctx.scalar(args[3]);
-        if (!x0 || !y0 || !x1) return usage;
-        int steps = 200;
-        if (args.size() >= 5) {
-            if (const auto given = ctx.scalar(args[4])) {
-                if (*given > maxOdeSteps) return usage;
-                steps = std::max(1, static_cast<int>(std::trunc(*given)));
-            }
+std::optional<FunctionOnRange> functionOnRange(const BuiltinCall& c) {
+    const auto f = functionArg(c);
+    if (!f) return std::nullopt;
+    const auto a = c.ctx.scalar(c.arg(1));
+    const auto b = c.ctx.scalar(c.arg(2));
+    if (!a || !b) return std::nullopt;
+    return FunctionOnRange{*f, *a, *b};
+}
+
+QString pseriesTest(const BuiltinCall& c) {
+    const auto p = c.ctx.scalar(c.arg(0));
+    if (!p) return c.usage;
+    if (*p > 1) return QStringLiteral("Σ1/n^%1 сходится (p = %1 > 1)").arg(fmt(*p));
+    return QStringLiteral("Σ1/n^%1 расходится (p = %1 ≤ 1)").arg(fmt(*p));
+}
+
+QString ode(const BuiltinCall& c) {
+    const QStringList& args = c.args;
+    BuiltinContext& ctx = c.ctx;
+    if (args.size() < 4) return c.usage;
+    const auto x0 = ctx.scalar(args[1]), y0 = ctx.scalar(args[2]), x1 = ctx.scalar(args[3]);
+    if (!x0 || !y0 || !x1) return c.usage;
+    int steps = 200;
+    if (args.size() >= 5) {
+        if (const auto given = ctx.scalar(args[4])) {
+            if (*given > maxOdeSteps)
+                return BuiltinContext::capText(c.name,
+                                               QStringLiteral("число шагов не больше %1").arg(maxOdeSteps));
+            steps = std::max(1, static_cast<int>(std::trunc(*given)));
         }
-        const QString expression = args[0];
-        double x = *x0, y = *y0;
-        bool failed = false;
-        {
-            BuiltinContext::ScopedVariables scope(ctx);
-            const auto rhs = [&](double xv, double yv) {
-                if (failed) return 0.0;
-                scope.set(QStringLiteral("x"), xv);
-                scope.set(QStringLiteral("y"), yv);
-                const auto value = ctx.evaluate(expression);
-                failed = !value;
-                return value.value_or(0.0);
-            };
-            const double h = (*x1 - *x0) / steps;
-            for (int i = 0; i < steps && !failed; ++i) {
-                const double k1 = rhs(x, y);
-                const double k2 = rhs(x + h / 2, y + h * k1 / 2);
-                const double k3 = rhs(x + h / 2, y + h * k2 / 2);
-                const double k4 = rhs(x + h, y + h * k3);
-                y += (k1 + 2 * k2 + 2 * k3 + k4) * h / 6;
-                x += h;
-            }
-        }
-        if (failed) return QStringLiteral("⚠ не удалось вычислить правую часть");
-        return ctx.answer(QStringLiteral("y(%1) = %2").arg(fmt(*x1), fmt(y)), y);
     }
+    const QString expression = args[0];
+    double x = *x0, y = *y0;
+    bool failed = false;
+    {
+        BuiltinContext::ScopedVariables scope(ctx);
+        const auto rhs = [&](double xv, double yv) {
+            if (failed) return 0.0;
+            scope.set(QStringLiteral("x"), xv);
+            scope.set(QStringLiteral("y"), yv);
+            const auto value = ctx.evaluate(expression);
+            failed = !value;
+            return value.value_or(0.0);
+        };
+        const double h = (*x1 - *x0) / steps;
+        for (int i = 0; i < steps && !failed; ++i) {
+            const double k1 = rhs(x, y);
+            const double k2 = rhs(x + h / 2, y + h * k1 / 2);
+            const double k3 = rhs(x + h / 2, y + h * k2 / 2);
+            const double k4 = rhs(x + h, y + h * k3);
+            y += (k1 + 2 * k2 + 2 * k3 + k4) * h / 6;
+            x += h;
+        }
+    }
+    if (failed) return QStringLiteral("⚠ не удалось вычислить правую часть");
+    return ctx.answer(QStringLiteral("y(%1) = %2").arg(fmt(*x1), fmt(y)), y);
+}
 
-    if (name == QLatin1String("nlsolve")) {
-        if (args.size() < 2 || args.size() % 2 != 0 || args.size() / 2 > maxEquations) return usage;
-        const int n = static_cast<int>(args.size() / 2);
-        std::vector<double> initial;
+QString nlsolve(const BuiltinCall& c) {
+    const QStringList& args = c.args;
+    BuiltinContext& ctx = c.ctx;
+    if (args.size() < 2 || args.size() % 2 != 0) return c.usage;
+    if (args.size() / 2 > maxEquations)
+        return BuiltinContext::capText(c.name,
+                                       QStringLiteral("число уравнений не больше %1").arg(maxEquations));
+    const int n = static_cast<int>(args.size() / 2);
+    std::vector<double> initial;
+    for (int i = 0; i < n; ++i) {
+        const auto v = ctx.scalar(args[n + i]);
+        if (!v) return QStringLiteral("⚠ nlsolve — начальные приближения должны быть числами");
+        initial.push_back(*v);
+    }
+    NewtonSolver::Result solved;
+    {
+        BuiltinContext::ScopedVariables scope(ctx);
+        std::vector<NewtonSolver::Equation> equations;
         for (int i = 0; i < n; ++i) {
-            const auto v = ctx.scalar(args[n + i]);
-            if (!v) return QStringLiteral("⚠ nlsolve — начальные приближения должны быть числами");
-            initial.push_back(*v);
+            equations.push_back([&, text = args[i]](const std::vector<double>& v) {
+                for (int k = 0; k < n; ++k)
+                    scope.set(QStringLiteral("x%1").arg(k + 1), v[k]);
+                return ctx.evaluate(text).value_or(std::nan(""));
+            });
         }
-        NewtonSolver::Result solved;
-        {
-            BuiltinContext::ScopedVariables scope(ctx);
-            std::vector<NewtonSolver::Equation> equations;
-            for (int i = 0; i < n; ++i) {
-                equations.push_back([&, text = args[i]](const std::vector<double>& v) {
-                    for (int k = 0; k < n; ++k)
-                        scope.set(QStringLiteral("x%1").arg(k + 1), v[k]);
-                    return ctx.evaluate(text).value_or(std::nan(""));
-                });
-            }
-            solved = NewtonSolver::solve(equations, initial, 100, 1e-10);
-        }
-        const auto* solution = std::get_if<std::vector<double>>(&solved);
-        if (!solution)
-            return QStringLiteral("⚠ метод Ньютона не сошёлся — попробуйте другое начальное приближение");
-        return ctx.answer(QStringLiteral("x = ") + BuiltinContext::matrixLiteralText({*solution}),
-                          solution->front());
+        solved = NewtonSolver::solve(equations, initial, 100, 1e-10);
     }
+    const auto* solution = std::get_if<std::vector<double>>(&solved);
+    if (!solution)
+        return QStringLiteral("⚠ метод Ньютона не сошёлся — попробуйте другое начальное приближение");
+    return ctx.answer(QStringLiteral("x = ") + BuiltinContext::matrixLiteralText({*solution}),
+                      solution->front());
+}
 
-    const auto compiled = ctx.compileArg(arg(0));
-    if (!compiled) return usage;
-    const RealFunction f = *compiled;
-    const QString& typed = args[0];
+QString diff(const BuiltinCall& c) {
+    const auto f = functionArg(c);
+    const auto x0 = f ? c.ctx.scalar(c.arg(1)) : std::nullopt;
+    if (!x0) return c.usage;
+    const double value = BuiltinContext::derivative(*f, *x0);
+    return c.ctx.answer(QStringLiteral("d/dx %1  при x = %2 = %3").arg(c.args[0], fmt(*x0), fmt(value)),
+                        value);
+}
 
-    if (name == QLatin1String("diff") || name == QLatin1String("limit")) {
-        const auto x0 = ctx.scalar(arg(1));
-        if (!x0) return usage;
-        if (name == QLatin1String("diff")) {
-            const double value = BuiltinContext::derivative(f, *x0);
-            return ctx.answer(QStringLiteral("d/dx %1  при x = %2 = %3").arg(typed, fmt(*x0), fmt(value)),
-                              value);
-        }
-        const double h = std::max(1e-7, std::fabs(*x0) * 1e-7);
-        const double left = f(*x0 - h), right = f(*x0 + h);
-        // Near a jump or a pole the one-sided values stay apart (or drift further apart) as the
-        // step shrinks; near a continuous point their gap shrinks with the step.
-        const double gap = std::fabs(right - left);
-        if (gap > 1e-9 * (1 + std::fabs(left) + std::fabs(right))) {
-            const double wideGap = std::fabs(f(*x0 + 10 * h) - f(*x0 - 10 * h));
-            if (!(gap <= 0.5 * wideGap))
-                return QStringLiteral("⚠ пределы слева и справа различаются — предела нет");
-        }
-        const double value = (left + right) / 2;
-        return ctx.answer(QStringLiteral("lim = ") + fmt(value), value);
+QString limit(const BuiltinCall& c) {
+    const auto f = functionArg(c);
+    const auto x0 = f ? c.ctx.scalar(c.arg(1)) : std::nullopt;
+    if (!x0) return c.usage;
+    const double h = std::max(1e-7, std::fabs(*x0) * 1e-7);
+    const double left = (*f)(*x0 - h), right = (*f)(*x0 + h);
+    // Near a jump or a pole the one-sided values stay apart (or drift further apart) as the
+    // step shrinks; near a continuous point their gap shrinks with the step.
+    const double gap = std::fabs(right - left);
+    if (gap > 1e-9 * (1 + std::fabs(left) + std::fabs(right))) {
+        const double wideGap = std::fabs((*f)(*x0 + 10 * h) - (*f)(*x0 - 10 * h));
+        if (!(gap <= 0.5 * wideGap))
+            return QStringLiteral("⚠ пределы слева и справа различаются — предела нет");
     }
+    const double value = (left + right) / 2;
+    return c.ctx.answer(QStringLiteral("lim = ") + fmt(value), value);
+}
 
-    if (name == QLatin1String("ratiotest")) {
-        const auto n0 = ctx.scalar(arg(1));
-        if (!n0 || *n0 < 1) return usage;
-        const double a = f(*n0);
-        if (a == 0) return QStringLiteral("⚠ a(n0) = 0");
-        const double r = limitingRatio(f, *n0);
-        // A ratio that tends to 1 decides nothing (1/n and 1/n² both give it).
-        const QString verdict = std::fabs(r - 1) < 1e-4 || std::isnan(r) ? QStringLiteral("неопределённо")
-                                : r < 1                                  ? QStringLiteral("сходится")
-                                        : QStringLiteral("расходится");
-        return ctx.answer(QStringLiteral("|a(n+1)/a(n)| ≈ %1 — %2").arg(fmt(r), verdict), r);
-    }
+QString ratioTest(const BuiltinCall& c) {
+    const auto f = functionArg(c);
+    const auto n0 = f ? c.ctx.scalar(c.arg(1)) : std::nullopt;
+    if (!n0 || *n0 < 1) return c.usage;
+    const double a = (*f)(*n0);
+    if (a == 0) return QStringLiteral("⚠ a(n0) = 0");
+    const double r = limitingRatio(*f, *n0);
+    // A ratio that tends to 1 decides nothing (1/n and 1/n² both give it).
+    const QString verdict = std::fabs(r - 1) < 1e-4 || std::isnan(r) ? QStringLiteral("неопределённо")
+                            : r < 1                                  ? QStringLiteral("сходится")
+                                                                     : QStringLiteral("расходится");
+    return c.ctx.answer(QStringLiteral("|a(n+1)/a(n)| ≈ %1 — %2").arg(fmt(r), verdict), r);
+}
 
-    if (name == QLatin1String("taylor")) {
-        const auto x0 = ctx.scalar(arg(1));
-        const auto order = ctx.scalar(arg(2));
-        if (!x0 || !order) return usage;
-        const double n = std::trunc(*order);
-        if (n < 0 || n > 6)
-            return QStringLiteral(
-                "⚠ taylor — n от 0 до 6 (численное дифференцирование теряет точность на большем порядке)");
-        std::vector<RealFunction> d{f};
-        for (int k = 1; k <= n; ++k)
-            d.push_back([previous = d.back()](double x) { return BuiltinContext::derivative(previous, x); });
-        std::vector<double> coefficients;
-        double factorial = 1;
-        for (int k = 0; k <= n; ++k) {
-            if (k > 0) factorial *= k;
-            coefficients.push_back(d[static_cast<std::size_t>(k)](*x0) / factorial);
-        }
-        return ctx.answer(QStringLiteral("T = ") + BuiltinContext::matrixLiteralText({coefficients}),
-                          coefficients.front());
+QString taylor(const BuiltinCall& c) {
+    const auto f = functionArg(c);
+    if (!f) return c.usage;
+    const auto x0 = c.ctx.scalar(c.arg(1));
+    const auto order = c.ctx.scalar(c.arg(2));
+    if (!x0 || !order) return c.usage;
+    const double n = std::trunc(*order);
+    if (n < 0 || n > 6)
+        return QStringLiteral(
+            "⚠ taylor — n от 0 до 6 (численное дифференцирование теряет точность на большем порядке)");
+    std::vector<RealFunction> d{*f};
+    for (int k = 1; k <= n; ++k)
+        d.push_back([previous = d.back()](double x) { return BuiltinContext::derivative(previous, x); });
+    std::vector<double> coefficients;
+    double factorial = 1;
+    for (int k = 0; k <= n; ++k) {
+        if (k > 0) factorial *= k;
+        coefficients.push_back(d[static_cast<std::size_t>(k)](*x0) / factorial);
     }
+    return c.ctx.answer(QStringLiteral("T = ") + BuiltinContext::matrixLiteralText({coefficients}),
+                        coefficients.front());
+}
 
-    // The rest take a function and two bounds.
-    const auto a = ctx.scalar(arg(1));
-    const auto b = ctx.scalar(arg(2));
-    if (!a || !b) return usage;
+QString integrate(const BuiltinCall& c) {
+    const auto on = functionOnRange(c);
+    if (!on) return c.usage;
+    const double value = BuiltinContext::simpson(on->f, on->a, on->b, 2000);
+    return c.ctx.answer(
+        QStringLiteral("∫ %1 dx  [%2; %3] = %4").arg(c.args[0], fmt(on->a), fmt(on->b), fmt(value)), value);
+}
 
-    if (name == QLatin1String("integrate") || name == QLatin1String("int") || name == QLatin1String("area")) {
-        const double value = BuiltinContext::simpson(f, *a, *b, 2000);
-        return ctx.answer(QStringLiteral("∫ %1 dx  [%2; %3] = %4").arg(typed, fmt(*a), fmt(*b), fmt(value)),
-                          value);
-    }
-    if (name == QLatin1String("solve") || name == QLatin1String("root") || name == QLatin1String("fsolve")) {
-        const auto root = BuiltinContext::bisect(f, *a, *b);
-        if (!root)
-            return QStringLiteral("⚠ на [%1; %2] корень не найден (нет смены знака)").arg(fmt(*a), fmt(*b));
-        // A sign change across a pole (tan at π/2, 1/x at 0) halves down to the pole, where the
-        // function is enormous rather than zero: that is no root.
-        const double scale = std::max({1.0, std::fabs(f(*a)), std::fabs(f(*b))});
-        if (!(std::fabs(f(*root)) <= 1e6 * scale))
-            return QStringLiteral("⚠ на [%1; %2] корень не найден (знак меняется на разрыве)").arg(fmt(*a), fmt(*b));
-        return ctx.answer(QStringLiteral("%1 = 0  при x = %2").arg(typed, fmt(*root)), *root);
-    }
-    if (name == QLatin1String("arclen")) {
-        const double h = (*b - *a) / 2000;
-        double length = 0;
-        for (int i = 0; i < 2000; ++i) {
-            const double x = *a + i * h;
-            const double next = f(x + h);
-            const double slope = (next - f(x)) / h;
-            length += std::sqrt(slope * slope + 1) * h;
-        }
-        return ctx.answer(QStringLiteral("длина дуги = ") + fmt(length), length);
-    }
+QString solve(const BuiltinCall& c) {
+    const auto on = functionOnRange(c);
+    if (!on) return c.usage;
+    const RealFunction& f = on->f;
+    const auto root = BuiltinContext::bisect(f, on->a, on->b);
+    if (!root)
+        return QStringLiteral("⚠ на [%1; %2] корень не найден (нет смены знака)").arg(fmt(on->a), fmt(on->b));
+    // A sign change across a pole (tan at π/2, 1/x at 0) halves down to the pole, where the
+    // function is enormous rather than zero: that is no root.
+    const double scale = std::max({1.0, std::fabs(f(on->a)), std::fabs(f(on->b))});
+    if (!(std::fabs(f(*root)) <= 1e6 * scale))
+        return QStringLiteral("⚠ на [%1; %2] корень не найден (знак меняется на разрыве)")
+            .arg(fmt(on->a), fmt(on->b));
+    return c.ctx.answer(QStringLiteral("%1 = 0  при x = %2").arg(c.args[0], fmt(*root)), *root);
+}
 
-    // sum, prod, seriessum, partial: whole-number ranges.
-    const auto range = wholeRange(*a, *b);
-    if (!range) return rangeMessage();
-    const bool product = name == QLatin1String("prod");
+QString arcLength(const BuiltinCall& c) {
+    const auto on = functionOnRange(c);
+    if (!on) return c.usage;
+    const double h = (on->b - on->a) / 2000;
+    double length = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double x = on->a + i * h;
+        const double next = on->f(x + h);
+        const double slope = (next - on->f(x)) / h;
+        length += std::sqrt(slope * slope + 1) * h;
+    }
+    return c.ctx.answer(QStringLiteral("длина дуги = ") + fmt(length), length);
+}
+
+// sum, prod, seriessum, partial: the terms at the whole numbers of a range.
+QString wholeRangeTerms(const BuiltinCall& c) {
+    const auto on = functionOnRange(c);
+    if (!on) return c.usage;
+    const auto checked = wholeRange(c.name, on->a, on->b);
+    if (const auto* refused = std::get_if<QString>(&checked)) return *refused;
+    const auto* range = std::get_if<WholeRange>(&checked);
+    const bool product = c.name == QLatin1String("prod");
     double value = product ? 1 : 0;
     const double count = range->to - range->from;
     for (double i = 0; i <= count; ++i) {
-        const double term = f(range->from + i);
+        const double term = on->f(range->from + i);
         value = product ? value * term : value + term;
     }
+    const QString& typed = c.args[0];
     const QString bounds = integerText(range->from) + QStringLiteral("…") + integerText(range->to);
-    if (name == QLatin1String("sum"))
-        return ctx.answer(QStringLiteral("Σ %1  k = %2 = %3").arg(typed, bounds, fmt(value)), value);
-    if (product) return ctx.answer(QStringLiteral("Π %1  k = %2 = %3").arg(typed, bounds, fmt(value)), value);
+    if (c.name == QLatin1String("sum"))
+        return c.ctx.answer(QStringLiteral("Σ %1  k = %2 = %3").arg(typed, bounds, fmt(value)), value);
+    if (product)
+        return c.ctx.answer(QStringLiteral("Π %1  k = %2 = %3").arg(typed, bounds, fmt(value)), value);
     QString text = QStringLiteral("Σ %1  n = %2 = %3").arg(typed, bounds, fmt(value));
-    if (std::fabs(f(range->to)) < 1e-9) text += QStringLiteral("  (члены убывают — ряд похож на сходящийся)");
-    return ctx.answer(text, value);
+    if (std::fabs(on->f(range->to)) < 1e-9)
+        text += QStringLiteral("  (члены убывают — ряд похож на сходящийся)");
+    return c.ctx.answer(text, value);
+}
+
+} // namespace
+
+const BuiltinTable& numericMethodsBuiltins() {
+    static const BuiltinTable table = {
+        {QStringLiteral("integrate"), QStringLiteral("⚠ integrate(выражение, от, до)"), &integrate},
+        {QStringLiteral("int"), QStringLiteral("⚠ integrate(выражение, от, до)"), &integrate},
+        {QStringLiteral("area"), QStringLiteral("⚠ integrate(выражение, от, до)"), &integrate},
+        {QStringLiteral("diff"), QStringLiteral("⚠ diff(выражение, точка)"), &diff},
+        {QStringLiteral("limit"), QStringLiteral("⚠ limit(выражение, точка)"), &limit},
+        {QStringLiteral("solve"), QStringLiteral("⚠ solve(выражение, от, до)"), &solve},
+        {QStringLiteral("root"), QStringLiteral("⚠ solve(выражение, от, до)"), &solve},
+        {QStringLiteral("fsolve"), QStringLiteral("⚠ solve(выражение, от, до)"), &solve},
+        {QStringLiteral("sum"), QStringLiteral("⚠ sum(выражение, от, до)"), &wholeRangeTerms},
+        {QStringLiteral("prod"), QStringLiteral("⚠ prod(выражение, от, до)"), &wholeRangeTerms},
+        {QStringLiteral("arclen"), QStringLiteral("⚠ arclen(выражение, от, до)"), &arcLength},
+        {QStringLiteral("seriessum"), QStringLiteral("⚠ %1(выражение от n, от, до)"), &wholeRangeTerms},
+        {QStringLiteral("partial"), QStringLiteral("⚠ %1(выражение от n, от, до)"), &wholeRangeTerms},
+        {QStringLiteral("ratiotest"), QStringLiteral("⚠ ratiotest(выражение от x, n0)"), &ratioTest},
+        {QStringLiteral("pseriestest"), QStringLiteral("⚠ pseriestest(p) — ряд Σ1/n^p"), &pseriesTest},
+        {QStringLiteral("taylor"), QStringLiteral("⚠ taylor(выражение, x0, n)"), &taylor},
+        {QStringLiteral("ode"), QStringLiteral("⚠ ode(выражение от x и y, x0, y0, x1)"), &ode},
+        {QStringLiteral("nlsolve"),
+         QStringLiteral("⚠ nlsolve(выр1,…,вырN, x1_0,…,xN_0) — N уравнений и N начальных приближений"),
+         &nlsolve},
+    };
+    return table;
 }
 
 } // namespace tovrika

@@ -2,7 +2,7 @@
 // The read state shared by the engine's recursive-descent parsers: the characters, the position,
 // the nesting guard and the first failure met.
 #include "calculator/engine/EvalResult.h"
-#include "calculator/typeset/ExpressionCharacters.h"
+#include "calculator/expression/ExpressionCharacters.h"
 
 #include <optional>
 

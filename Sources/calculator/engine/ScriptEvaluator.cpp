@@ -1,10 +1,10 @@
 #include "calculator/engine/ScriptEvaluator.h"
 
-#include "calculator/engine/BuiltinContext.h"
+#include "calculator/engine/BuiltinTable.h"
 #include "calculator/engine/Complex.h"
 #include "calculator/engine/ComplexEvaluator.h"
 #include "calculator/engine/FunctionCompiler.h"
-#include "calculator/typeset/LatexWriter.h"
+#include "calculator/expression/LatexWriter.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -266,13 +266,13 @@ QString ScriptEvaluator::run(const QString& line) {
     if (const auto as = assignment(t)) {
         const auto result = evaluate(as->body);
         if (result.ok()) {
-            vars.insert(as->name, result.value);
-            vars.insert(QStringLiteral("ans"), result.value);
-            lastValue = result.value;
+            vars.insert(as->name, result.value());
+            vars.insert(QStringLiteral("ans"), result.value());
+            lastValue = result.value();
             functions.remove(as->name);
-            return as->name + QStringLiteral(" = ") + fmt(result.value);
+            return as->name + QStringLiteral(" = ") + fmt(result.value());
         }
-        const EvalFailure& failure = *result.failure;
+        const EvalFailure& failure = result.error();
         if (failure.kind == EvalFailure::Kind::Undefined && failure.name == u"x") {
             storeFunction(as->name, as->body);
             return as->name + QStringLiteral("(x) = ") + as->body;
@@ -282,31 +282,30 @@ QString ScriptEvaluator::run(const QString& line) {
             const auto z = ComplexEvaluator(vars).evaluate(as->body);
             if (!z.ok())
                 return errText(failure);
-            if (z.value.im == 0) {
-                vars.insert(as->name, z.value.re);
-                vars.insert(QStringLiteral("ans"), z.value.re);
-                lastValue = z.value.re;
+            if (z.value().im == 0) {
+                vars.insert(as->name, z.value().re);
+                vars.insert(QStringLiteral("ans"), z.value().re);
+                lastValue = z.value().re;
             }
-            return as->name + QStringLiteral(" = ") + z.value.fmt();
+            return as->name + QStringLiteral(" = ") + z.value().fmt();
         }
         return errText(failure);
     }
     if (looksComplex(t)) {
         const auto z = ComplexEvaluator(vars).evaluate(t);
         if (z.ok()) {
-            if (z.value.im == 0) {
-                vars.insert(QStringLiteral("ans"), z.value.re);
-                lastValue = z.value.re;
+            if (z.value().im == 0) {
+                vars.insert(QStringLiteral("ans"), z.value().re);
+                lastValue = z.value().re;
             }
-            return z.value.fmt();
+            return z.value().fmt();
         }
     }
     const auto result = evaluate(t);
-    if (!result.ok())
-        return errText(*result.failure);
-    vars.insert(QStringLiteral("ans"), result.value);
-    lastValue = result.value;
-    return fmt(result.value);
+    if (!result.ok()) return errText(result.error());
+    vars.insert(QStringLiteral("ans"), result.value());
+    lastValue = result.value();
+    return fmt(result.value());
 }
 
 std::optional<QString> ScriptEvaluator::latexArg(const QString& line) {
@@ -434,11 +433,9 @@ EvalResult<double> ScriptEvaluator::evaluate(const QString& text) {
     m_nesting = 0;
     m_failure.reset();
     double value = 0;
-    if (!expr(value))
-        return EvalResult<double>::failed(m_failure.value_or(EvalFailure::parse()));
-    if (i != s.size())
-        return EvalResult<double>::failed(EvalFailure::parse());
-    return EvalResult<double>::success(value);
+    if (!expr(value)) return m_failure.value_or(EvalFailure::parse());
+    if (i != s.size()) return EvalFailure::parse();
+    return value;
 }
 
 std::optional<double> ScriptEvaluator::value(const QString& expression, double x, double y) {
@@ -457,9 +454,8 @@ std::optional<double> ScriptEvaluator::value(const QString& expression, double x
     };
     restore(QStringLiteral("x"), oldX);
     restore(QStringLiteral("y"), oldY);
-    if (!result.ok() || !std::isfinite(result.value))
-        return std::nullopt;
-    return result.value;
+    if (!result.ok() || !std::isfinite(result.value())) return std::nullopt;
+    return result.value();
 }
 
 bool ScriptEvaluator::expr(double& out) {
@@ -574,21 +570,16 @@ bool ScriptEvaluator::primary(double& out) {
 QString ScriptEvaluator::numericCall(const QString& name, const QStringList& args) {
     if (!numericNames().contains(name))
         return {};
+    const Builtin* builtin = findBuiltin(name);
+    if (!builtin) return {};
     BuiltinContext ctx(*this);
-    // run() never throws: a family that runs out of memory answers like a malformed line.
+    const QString usage = builtin->usageText();
+    // run() never throws: a handler that runs out of memory answers like a malformed line.
     try {
-        if (auto r = callNumericMethods(name, args, ctx))
-            return *r;
-        if (auto r = callStatistics(name, args, ctx))
-            return *r;
-        if (auto r = callVectorsMatrices(name, args, ctx))
-            return *r;
-        if (auto r = callElementary(name, args, ctx))
-            return *r;
+        return builtin->handler(BuiltinCall{name, args, ctx, usage});
     } catch (const std::exception&) {
         return kWarn + QStringLiteral("ошибка в выражении");
     }
-    return {};
 }
 
 }  // namespace tovrika

@@ -1,10 +1,9 @@
 // Vectors and matrices: products, angles and lengths, determinants, inverses, ranks, traces,
 // transposes, constant matrices, linear systems and eigenvalues.
-#include "calculator/engine/BuiltinContext.h"
+#include "calculator/engine/BuiltinTable.h"
 #include "calculator/engine/EigenSolver.h"
 #include "calculator/engine/MatrixMath.h"
 
-#include <QHash>
 #include <cmath>
 
 namespace tovrika {
@@ -33,210 +32,213 @@ QString pairNote(int pairs) {
                       : QString();
 }
 
-} // namespace
+QString fmt(double v) {
+    return BuiltinContext::fmt(v);
+}
 
-std::optional<QString> callVectorsMatrices(const QString& name, const QStringList& args,
-                                           BuiltinContext& ctx) {
-    // Usage texts; "%1" stands for the name as typed.
-    static const QHash<QString, QString> usageTexts = {
-        {QStringLiteral("dot"), QStringLiteral("⚠ %1(a1,…,an, b1,…,bn) —два вектора одинаковой длины")},
-        {QStringLiteral("cross"), QStringLiteral("⚠ %1(a1,…,an, b1,…,bn) —два вектора одинаковой длины")},
-        {QStringLiteral("vangle"), QStringLiteral("⚠ %1(a1,…,an, b1,…,bn) —два вектора одинаковой длины")},
-        {QStringLiteral("norm"), QStringLiteral("⚠ norm(x1,…,xn)")},
-        {QStringLiteral("det"), QStringLiteral("⚠ det(a,b,c,d), det(9 чисел) или det([1,2;3,4])")},
-        {QStringLiteral("inv"),
-         QStringLiteral("⚠ inv(a,b,c,d) — матрица 2×2 по строкам, или inv([...]) любого размера")},
-        {QStringLiteral("rank"), QStringLiteral("⚠ rank([...])")},
-        {QStringLiteral("trace"), QStringLiteral("⚠ trace([...]) — квадратная матрица")},
-        {QStringLiteral("transpose"), QStringLiteral("⚠ transpose([...])")},
-        {QStringLiteral("matmul"), QStringLiteral("⚠ matmul([...], [...]) — согласованные размеры")},
-        {QStringLiteral("mtimes"), QStringLiteral("⚠ matmul([...], [...]) — согласованные размеры")},
-        {QStringLiteral("zeros"), QStringLiteral("⚠ %1(n) или %1(m,n)")},
-        {QStringLiteral("ones"), QStringLiteral("⚠ %1(n) или %1(m,n)")},
-        {QStringLiteral("eye"), QStringLiteral("⚠ eye(n)")},
-        {QStringLiteral("linspace"), QStringLiteral("⚠ linspace(от, до, число_точек ≥ 2)")},
-        {QStringLiteral("linsolve"),
-         QStringLiteral("⚠ linsolve(a11,a12,b1, a21,a22,b2) или linsolve([A], [b])")},
-        {QStringLiteral("eigsym"), QStringLiteral("⚠ eigsym([...]) — симметричная квадратная матрица")},
-        {QStringLiteral("eigsymvec"), QStringLiteral("⚠ eigsymvec([...]) — симметричная квадратная матрица")},
-        {QStringLiteral("eig"), QStringLiteral("⚠ eig([...]) — квадратная матрица")},
-        {QStringLiteral("eigvec"), QStringLiteral("⚠ eigvec([...]) — квадратная матрица")},
-    };
-    const auto found = BuiltinContext::usageText(usageTexts, name);
-    if (!found) return std::nullopt;
-    const QString& usage = *found;
-    const auto fmt = [](double v) { return BuiltinContext::fmt(v); };
-    const auto text = [](const Matrix& m) { return BuiltinContext::matrixLiteralText(m); };
-    const auto is = [&](const char* n) { return name == QLatin1String(n); };
-    const auto toVector = [](const QList<double>& xs, qsizetype from, qsizetype count) {
-        return std::vector<double>(xs.cbegin() + from, xs.cbegin() + from + count);
-    };
+QString text(const Matrix& m) {
+    return BuiltinContext::matrixLiteralText(m);
+}
 
-    if (is("dot") || is("cross") || is("vangle")) {
-        const auto xs = ctx.numbers(args);
-        if (!xs || xs->size() < 2 || xs->size() % 2 != 0) return usage;
-        const qsizetype n = xs->size() / 2;
-        const auto a = toVector(*xs, 0, n), b = toVector(*xs, n, n);
-        if (is("cross")) {
-            if (n != 3) return QStringLiteral("⚠ cross — только для трёхмерных векторов");
-            const double c0 = a[1] * b[2] - a[2] * b[1], c1 = a[2] * b[0] - a[0] * b[2],
-                         c2 = a[0] * b[1] - a[1] * b[0];
-            return ctx.answer(QStringLiteral("cross = [%1; %2; %3]").arg(fmt(c0), fmt(c1), fmt(c2)),
-                              std::sqrt(c0 * c0 + c1 * c1 + c2 * c2));
-        }
-        double dot = 0, aa = 0, bb = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            dot += a[i] * b[i];
-        if (is("dot")) return ctx.answer(QStringLiteral("a*b = ") + fmt(dot), dot);
-        for (double x : a)
-            aa += x * x;
-        for (double x : b)
-            bb += x * x;
-        if (!(aa > 0 && bb > 0)) return QStringLiteral("⚠ нулевой вектор");
-        const double theta = std::acos(std::max(-1.0, std::min(1.0, dot / (std::sqrt(bb) * std::sqrt(aa)))));
-        return ctx.answer(
-            QStringLiteral("угол = %1 рад = %2°").arg(fmt(theta), fmt(180 * theta / 3.141592653589793)),
-            theta);
+std::vector<double> toVector(const QList<double>& xs, qsizetype from, qsizetype count) {
+    return std::vector<double>(xs.cbegin() + from, xs.cbegin() + from + count);
+}
+
+// dot, cross and vangle of two vectors given as one number list.
+QString vectorPair(const BuiltinCall& c) {
+    const auto xs = c.ctx.numbers(c.args);
+    if (!xs || xs->size() < 2 || xs->size() % 2 != 0) return c.usage;
+    const qsizetype n = xs->size() / 2;
+    const auto a = toVector(*xs, 0, n), b = toVector(*xs, n, n);
+    if (c.name == QLatin1String("cross")) {
+        if (n != 3) return QStringLiteral("⚠ cross — только для трёхмерных векторов");
+        const double c0 = a[1] * b[2] - a[2] * b[1], c1 = a[2] * b[0] - a[0] * b[2],
+                     c2 = a[0] * b[1] - a[1] * b[0];
+        return c.ctx.answer(QStringLiteral("cross = [%1; %2; %3]").arg(fmt(c0), fmt(c1), fmt(c2)),
+                            std::sqrt(c0 * c0 + c1 * c1 + c2 * c2));
     }
+    double dot = 0, aa = 0, bb = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        dot += a[i] * b[i];
+    if (c.name == QLatin1String("dot")) return c.ctx.answer(QStringLiteral("a*b = ") + fmt(dot), dot);
+    for (double x : a)
+        aa += x * x;
+    for (double x : b)
+        bb += x * x;
+    if (!(aa > 0 && bb > 0)) return QStringLiteral("⚠ нулевой вектор");
+    const double theta = std::acos(std::max(-1.0, std::min(1.0, dot / (std::sqrt(bb) * std::sqrt(aa)))));
+    return c.ctx.answer(
+        QStringLiteral("угол = %1 рад = %2°").arg(fmt(theta), fmt(180 * theta / 3.141592653589793)), theta);
+}
 
-    if (is("norm")) {
-        const auto xs = ctx.numbers(args);
-        if (!xs) return usage;
-        double s = 0;
-        for (double x : *xs)
-            s += x * x;
-        const double length = std::sqrt(s);
-        return ctx.answer(QStringLiteral("|v| = ") + fmt(length), length);
+QString vectorNorm(const BuiltinCall& c) {
+    const auto xs = c.ctx.numbers(c.args);
+    if (!xs) return c.usage;
+    double s = 0;
+    for (double x : *xs)
+        s += x * x;
+    const double length = std::sqrt(s);
+    return c.ctx.answer(QStringLiteral("|v| = ") + fmt(length), length);
+}
+
+QString determinant(const BuiltinCall& c) {
+    if (c.args.size() == 1 && startsLiteral(c.args[0])) {
+        const auto m = c.ctx.parseMatrixLiteral(c.args[0]);
+        const auto det = m ? MatrixMath::determinant(*m) : MatrixResult<double>(MatrixError::Kind::NotSquare);
+        if (!det) return QStringLiteral("⚠ det([...]) — квадратная матрица");
+        return c.ctx.answer(QStringLiteral("det = ") + fmt(*det), *det);
     }
+    const auto xs = c.ctx.numbers(c.args);
+    if (!xs) return c.usage;
+    double det = 0;
+    if (xs->size() == 4)
+        det = (*xs)[0] * (*xs)[3] - (*xs)[1] * (*xs)[2];
+    else if (xs->size() == 9)
+        det = det3(toVector(*xs, 0, 9));
+    else
+        return QStringLiteral("⚠ det — 4 числа (2×2), 9 (3×3) по строкам, или [1,2;3,4] любого размера");
+    return c.ctx.answer(QStringLiteral("det = ") + fmt(det), det);
+}
 
-    if (is("det")) {
-        if (args.size() == 1 && startsLiteral(args[0])) {
-            const auto m = ctx.parseMatrixLiteral(args[0]);
-            const auto det =
-                m ? MatrixMath::determinant(*m) : MatrixResult<double>(MatrixError::Kind::NotSquare);
-            if (!det) return QStringLiteral("⚠ det([...]) — квадратная матрица");
-            return ctx.answer(QStringLiteral("det = ") + fmt(*det), *det);
-        }
-        const auto xs = ctx.numbers(args);
-        if (!xs) return usage;
-        double det = 0;
-        if (xs->size() == 4)
-            det = (*xs)[0] * (*xs)[3] - (*xs)[1] * (*xs)[2];
-        else if (xs->size() == 9)
-            det = det3(toVector(*xs, 0, 9));
-        else
-            return QStringLiteral("⚠ det — 4 числа (2×2), 9 (3×3) по строкам, или [1,2;3,4] любого размера");
-        return ctx.answer(QStringLiteral("det = ") + fmt(det), det);
+QString inverse(const BuiltinCall& c) {
+    const QString noInverse = QStringLiteral("⚠ определитель равен нулю — обратной матрицы нет");
+    if (c.args.size() == 1 && startsLiteral(c.args[0])) {
+        const auto m = c.ctx.parseMatrixLiteral(c.args[0]);
+        if (!m) return QStringLiteral("⚠ inv([...]) — квадратная матрица");
+        const auto inverse = MatrixMath::inverse(*m);
+        if (!inverse) return noInverse;
+        return QStringLiteral("A^(-1) = ") + text(*inverse);
     }
+    const auto xs = c.ctx.numbers(c.args);
+    if (!xs || xs->size() != 4) return c.usage;
+    const double a = (*xs)[0], b = (*xs)[1], cc = (*xs)[2], d = (*xs)[3];
+    const double det = a * d - b * cc;
+    if (std::fabs(det) <= 1e-12) return noInverse;
+    return c.ctx.answer(QStringLiteral("A^(-1) = [%1, %2; %3, %4]")
+                            .arg(fmt(d / det), fmt((-b) / det), fmt((-cc) / det), fmt(a / det)),
+                        det);
+}
 
-    if (is("inv")) {
-        const QString noInverse = QStringLiteral("⚠ определитель равен нулю — обратной матрицы нет");
-        if (args.size() == 1 && startsLiteral(args[0])) {
-            const auto m = ctx.parseMatrixLiteral(args[0]);
-            if (!m) return QStringLiteral("⚠ inv([...]) — квадратная матрица");
-            const auto inverse = MatrixMath::inverse(*m);
-            if (!inverse) return noInverse;
-            return QStringLiteral("A^(-1) = ") + text(*inverse);
-        }
-        const auto xs = ctx.numbers(args);
-        if (!xs || xs->size() != 4) return usage;
-        const double a = (*xs)[0], b = (*xs)[1], c = (*xs)[2], d = (*xs)[3];
-        const double det = a * d - b * c;
-        if (std::fabs(det) <= 1e-12) return noInverse;
-        return ctx.answer(QStringLiteral("A^(-1) = [%1, %2; %3, %4]")
-                              .arg(fmt(d / det), fmt((-b) / det), fmt((-c) / det), fmt(a / det)),
-                          det);
+// The one matrix literal argument of rank, trace, transpose and the eigen built-ins.
+std::optional<Matrix> singleMatrix(const BuiltinCall& c) {
+    if (c.args.size() != 1) return std::nullopt;
+    return c.ctx.parseMatrixLiteral(c.args[0]);
+}
+
+QString rank(const BuiltinCall& c) {
+    const auto m = singleMatrix(c);
+    if (!m) return c.usage;
+    const int r = MatrixMath::rank(*m);
+    return c.ctx.answer(QStringLiteral("rank = ") + fmt(r), r);
+}
+
+QString trace(const BuiltinCall& c) {
+    const auto m = singleMatrix(c);
+    const auto tr = m ? MatrixMath::trace(*m) : MatrixResult<double>(MatrixError::Kind::NotSquare);
+    if (!tr) return c.usage;
+    return c.ctx.answer(QStringLiteral("tr = ") + fmt(*tr), *tr);
+}
+
+QString transpose(const BuiltinCall& c) {
+    const auto m = singleMatrix(c);
+    if (!m) return c.usage;
+    return QStringLiteral("A^T = ") + text(MatrixMath::transpose(*m));
+}
+
+// eigsym and eigsymvec: the Jacobi solver of symmetric matrices.
+QString symmetricEigen(const BuiltinCall& c) {
+    const auto m = singleMatrix(c);
+    if (!m) return c.usage;
+    if (m->size() > maxJacobiOrder)
+        return BuiltinContext::capText(c.name,
+                                       QStringLiteral("матрица не больше %1 × %1").arg(maxJacobiOrder));
+    // 200 rotations settle only small matrices; larger ones need on the order of n² of them.
+    const int n = static_cast<int>(m->size());
+    const auto result = EigenSolver::jacobiEigen(*m, std::max(200, 20 * n * n), 1e-10);
+    if (!result) return c.usage;
+    if (c.name == QLatin1String("eigsymvec")) return QStringLiteral("V = ") + text(result->vectors);
+    return c.ctx.answer(QStringLiteral("λ = ") + text({result->values}), result->values.front());
+}
+
+// eig and eigvec: the QR iteration, then inverse iteration for the vectors.
+QString generalEigen(const BuiltinCall& c) {
+    const auto m = singleMatrix(c);
+    if (!m) return c.usage;
+    if (m->size() > maxQrOrder)
+        return BuiltinContext::capText(c.name, QStringLiteral("матрица не больше %1 × %1").arg(maxQrOrder));
+    const auto result = EigenSolver::qrEigenvalues(*m, 1000, 1e-9);
+    if (!result) return c.usage;
+    if (c.name == QLatin1String("eig")) {
+        const QString shown =
+            QStringLiteral("λ = ") + text({result->values}) + pairNote(result->complexPairs);
+        if (result->values.empty()) return shown;
+        return c.ctx.answer(shown, result->values.front());
     }
+    std::vector<std::vector<double>> vectors;
+    for (double lambda : result->values)
+        vectors.push_back(EigenSolver::inverseIteration(*m, lambda, 50));
+    if (vectors.empty()) return QStringLiteral("V = ") + text({{}});
+    Matrix v(vectors.front().size(), std::vector<double>(vectors.size()));
+    for (std::size_t j = 0; j < vectors.size(); ++j)
+        for (std::size_t r = 0; r < v.size() && r < vectors[j].size(); ++r)
+            v[r][j] = vectors[j][r];
+    return QStringLiteral("V = ") + text(v);
+}
 
-    if (is("rank") || is("trace") || is("transpose") || is("eigsym") || is("eigsymvec") || is("eig") ||
-        is("eigvec")) {
-        if (args.size() != 1) return usage;
-        const auto m = ctx.parseMatrixLiteral(args[0]);
-        if (!m) return usage;
-        if (is("rank")) {
-            const int r = MatrixMath::rank(*m);
-            return ctx.answer(QStringLiteral("rank = ") + fmt(r), r);
-        }
-        if (is("trace")) {
-            const auto tr = MatrixMath::trace(*m);
-            if (!tr) return usage;
-            return ctx.answer(QStringLiteral("tr = ") + fmt(*tr), *tr);
-        }
-        if (is("transpose")) return QStringLiteral("A^T = ") + text(MatrixMath::transpose(*m));
-        if (m->size() > (is("eigsym") || is("eigsymvec") ? maxJacobiOrder : maxQrOrder)) return usage;
-        if (is("eigsym") || is("eigsymvec")) {
-            // 200 rotations settle only small matrices; larger ones need on the order of n² of them.
-            const int n = static_cast<int>(m->size());
-            const auto result = EigenSolver::jacobiEigen(*m, std::max(200, 20 * n * n), 1e-10);
-            if (!result) return usage;
-            if (is("eigsymvec")) return QStringLiteral("V = ") + text(result->vectors);
-            return ctx.answer(QStringLiteral("λ = ") + text({result->values}), result->values.front());
-        }
-        const auto result = EigenSolver::qrEigenvalues(*m, 1000, 1e-9);
-        if (!result) return usage;
-        if (is("eig")) {
-            const QString shown =
-                QStringLiteral("λ = ") + text({result->values}) + pairNote(result->complexPairs);
-            if (result->values.empty()) return shown;
-            return ctx.answer(shown, result->values.front());
-        }
-        std::vector<std::vector<double>> vectors;
-        for (double lambda : result->values)
-            vectors.push_back(EigenSolver::inverseIteration(*m, lambda, 50));
-        if (vectors.empty()) return QStringLiteral("V = ") + text({{}});
-        Matrix v(vectors.front().size(), std::vector<double>(vectors.size()));
-        for (std::size_t j = 0; j < vectors.size(); ++j)
-            for (std::size_t r = 0; r < v.size() && r < vectors[j].size(); ++r)
-                v[r][j] = vectors[j][r];
-        return QStringLiteral("V = ") + text(v);
+QString matmul(const BuiltinCall& c) {
+    if (c.args.size() != 2) return c.usage;
+    const auto a = c.ctx.parseMatrixLiteral(c.args[0]);
+    const auto b = a ? c.ctx.parseMatrixLiteral(c.args[1]) : std::nullopt;
+    if (!a || !b) return c.usage;
+    const auto product = MatrixMath::multiply(*a, *b);
+    if (!product) return c.usage;
+    return QStringLiteral("A*B = ") + text(*product);
+}
+
+// zeros, ones and eye.
+QString constantMatrix(const BuiltinCall& c) {
+    const bool eye = c.name == QLatin1String("eye");
+    const auto xs = c.ctx.numbers(c.args);
+    if (!xs || xs->isEmpty() || xs->size() > (eye ? 1 : 2)) return c.usage;
+    for (double x : *xs)
+        if (!(x >= 1)) return c.usage;
+    const double rows = std::trunc(xs->front());
+    const double columns = xs->size() == 2 ? std::trunc((*xs)[1]) : rows;
+    if (rows * columns > maxCells) {
+        if (eye)
+            return BuiltinContext::capText(c.name,
+                                           QStringLiteral("n не больше %1").arg(qint64(std::sqrt(maxCells))));
+        return BuiltinContext::capText(c.name,
+                                       QStringLiteral("число ячеек не больше %1").arg(qint64(maxCells)));
     }
+    Matrix m(
+        static_cast<std::size_t>(rows),
+        std::vector<double>(static_cast<std::size_t>(columns), c.name == QLatin1String("ones") ? 1.0 : 0.0));
+    if (eye)
+        for (std::size_t i = 0; i < m.size(); ++i)
+            m[i][i] = 1;
+    return text(m);
+}
 
-    if (is("matmul") || is("mtimes")) {
-        if (args.size() != 2) return usage;
-        const auto a = ctx.parseMatrixLiteral(args[0]);
-        const auto b = a ? ctx.parseMatrixLiteral(args[1]) : std::nullopt;
-        if (!a || !b) return usage;
-        const auto product = MatrixMath::multiply(*a, *b);
-        if (!product) return usage;
-        return QStringLiteral("A*B = ") + text(*product);
-    }
+QString linspace(const BuiltinCall& c) {
+    const auto v = c.scalars(3);
+    if (!v || !((*v)[2] >= 2)) return c.usage;
+    if (std::trunc((*v)[2]) > maxCells)
+        return BuiltinContext::capText(c.name,
+                                       QStringLiteral("число точек не больше %1").arg(qint64(maxCells)));
+    const int count = static_cast<int>(std::trunc((*v)[2]));
+    const double step = ((*v)[1] - (*v)[0]) / (count - 1);
+    std::vector<double> row;
+    for (int i = 0; i < count; ++i)
+        row.push_back((*v)[0] + i * step);
+    return text({row});
+}
 
-    if (is("zeros") || is("ones") || is("eye")) {
-        const auto xs = ctx.numbers(args);
-        if (!xs || xs->isEmpty() || xs->size() > (is("eye") ? 1 : 2)) return usage;
-        for (double x : *xs)
-            if (!(x >= 1)) return usage;
-        const double rows = std::trunc(xs->front());
-        const double columns = xs->size() == 2 ? std::trunc((*xs)[1]) : rows;
-        if (rows * columns > maxCells) return usage;
-        Matrix m(static_cast<std::size_t>(rows),
-                 std::vector<double>(static_cast<std::size_t>(columns), is("ones") ? 1.0 : 0.0));
-        if (is("eye"))
-            for (std::size_t i = 0; i < m.size(); ++i)
-                m[i][i] = 1;
-        return text(m);
-    }
-
-    if (is("linspace")) {
-        std::vector<double> v;
-        for (int i = 0; i < 3; ++i) {
-            const auto value = i < args.size() ? ctx.scalar(args[i]) : std::nullopt;
-            if (!value) return usage;
-            v.push_back(*value);
-        }
-        if (!(v[2] >= 2) || std::trunc(v[2]) > maxCells) return usage;
-        const int count = static_cast<int>(std::trunc(v[2]));
-        const double step = (v[1] - v[0]) / (count - 1);
-        std::vector<double> row;
-        for (int i = 0; i < count; ++i)
-            row.push_back(v[0] + i * step);
-        return text({row});
-    }
-
-    // linsolve
+QString linsolve(const BuiltinCall& c) {
+    const QStringList& args = c.args;
     if (args.size() == 2 && startsLiteral(args[0]) && startsLiteral(args[1])) {
-        const auto a = ctx.parseMatrixLiteral(args[0]);
-        const auto b = a ? ctx.parseMatrixLiteral(args[1]) : std::nullopt;
+        const auto a = c.ctx.parseMatrixLiteral(args[0]);
+        const auto b = a ? c.ctx.parseMatrixLiteral(args[1]) : std::nullopt;
         if (!a || !b) return QStringLiteral("⚠ linsolve([...], [...])");
         const auto values = MatrixMath::vector(*b);
         if (!values) return QStringLiteral("⚠ linsolve — b должен быть вектором");
@@ -248,10 +250,10 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
         std::vector<double> row;
         for (const auto& r : *x)
             row.push_back(r.front());
-        return ctx.answer(QStringLiteral("x = ") + text({row}), row.front());
+        return c.ctx.answer(QStringLiteral("x = ") + text({row}), row.front());
     }
-    const auto xs = ctx.numbers(args);
-    if (!xs) return usage;
+    const auto xs = c.ctx.numbers(args);
+    if (!xs) return c.usage;
     if (xs->size() == 6) {
         const double a11 = (*xs)[0], a12 = (*xs)[1], b1 = (*xs)[2], a21 = (*xs)[3], a22 = (*xs)[4],
                      b2 = (*xs)[5];
@@ -259,13 +261,13 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
         if (std::fabs(d) <= 1e-12)
             return QStringLiteral("⚠ система вырождена: решения нет или их бесконечно много");
         const double x = (b1 * a22 - a12 * b2) / d, y = (a11 * b2 - b1 * a21) / d;
-        return ctx.answer(QStringLiteral("[x; y] = [%1; %2]").arg(fmt(x), fmt(y)), x);
+        return c.ctx.answer(QStringLiteral("[x; y] = [%1; %2]").arg(fmt(x), fmt(y)), x);
     }
     if (xs->size() == 12) {
         std::vector<double> a, b;
         for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c)
-                a.push_back((*xs)[r * 4 + c]);
+            for (int col = 0; col < 3; ++col)
+                a.push_back((*xs)[r * 4 + col]);
             b.push_back((*xs)[r * 4 + 3]);
         }
         const double d = det3(a);
@@ -277,12 +279,47 @@ std::optional<QString> callVectorsMatrices(const QString& name, const QStringLis
                 replaced[r * 3 + i] = b[r];
             solution[i] = det3(replaced) / d;
         }
-        return ctx.answer(QStringLiteral("[x; y; z] = [%1; %2; %3]")
-                              .arg(fmt(solution[0]), fmt(solution[1]), fmt(solution[2])),
-                          solution[0]);
+        return c.ctx.answer(QStringLiteral("[x; y; z] = [%1; %2; %3]")
+                                .arg(fmt(solution[0]), fmt(solution[1]), fmt(solution[2])),
+                            solution[0]);
     }
     return QStringLiteral("⚠ linsolve — 6 чисел (2 уравнения), 12 (3 уравнения), по строкам, или "
                           "linsolve([A],[b]) любого размера");
+}
+
+} // namespace
+
+const BuiltinTable& vectorMatrixBuiltins() {
+    const QString vectors = QStringLiteral("⚠ %1(a1,…,an, b1,…,bn) —два вектора одинаковой длины");
+    const QString sizes = QStringLiteral("⚠ %1(n) или %1(m,n)");
+    static const BuiltinTable table = {
+        {QStringLiteral("dot"), vectors, &vectorPair},
+        {QStringLiteral("cross"), vectors, &vectorPair},
+        {QStringLiteral("vangle"), vectors, &vectorPair},
+        {QStringLiteral("norm"), QStringLiteral("⚠ norm(x1,…,xn)"), &vectorNorm},
+        {QStringLiteral("det"), QStringLiteral("⚠ det(a,b,c,d), det(9 чисел) или det([1,2;3,4])"),
+         &determinant},
+        {QStringLiteral("inv"),
+         QStringLiteral("⚠ inv(a,b,c,d) — матрица 2×2 по строкам, или inv([...]) любого размера"), &inverse},
+        {QStringLiteral("rank"), QStringLiteral("⚠ rank([...])"), &rank},
+        {QStringLiteral("trace"), QStringLiteral("⚠ trace([...]) — квадратная матрица"), &trace},
+        {QStringLiteral("transpose"), QStringLiteral("⚠ transpose([...])"), &transpose},
+        {QStringLiteral("matmul"), QStringLiteral("⚠ matmul([...], [...]) — согласованные размеры"), &matmul},
+        {QStringLiteral("mtimes"), QStringLiteral("⚠ matmul([...], [...]) — согласованные размеры"), &matmul},
+        {QStringLiteral("zeros"), sizes, &constantMatrix},
+        {QStringLiteral("ones"), sizes, &constantMatrix},
+        {QStringLiteral("eye"), QStringLiteral("⚠ eye(n)"), &constantMatrix},
+        {QStringLiteral("linspace"), QStringLiteral("⚠ linspace(от, до, число_точек ≥ 2)"), &linspace},
+        {QStringLiteral("linsolve"),
+         QStringLiteral("⚠ linsolve(a11,a12,b1, a21,a22,b2) или linsolve([A], [b])"), &linsolve},
+        {QStringLiteral("eigsym"), QStringLiteral("⚠ eigsym([...]) — симметричная квадратная матрица"),
+         &symmetricEigen},
+        {QStringLiteral("eigsymvec"), QStringLiteral("⚠ eigsymvec([...]) — симметричная квадратная матрица"),
+         &symmetricEigen},
+        {QStringLiteral("eig"), QStringLiteral("⚠ eig([...]) — квадратная матрица"), &generalEigen},
+        {QStringLiteral("eigvec"), QStringLiteral("⚠ eigvec([...]) — квадратная матрица"), &generalEigen},
+    };
+    return table;
 }
 
 } // namespace tovrika

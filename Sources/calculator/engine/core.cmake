@@ -2,6 +2,7 @@
 # of the numeric built-ins.
 list(APPEND ENGINE_CORE_SOURCES
   BuiltinContext.cpp BuiltinContext.h
+  BuiltinTable.cpp BuiltinTable.h
   Complex.cpp Complex.h
   ComplexEvaluator.cpp ComplexEvaluator.h
   EvalResult.h
@@ -9,4 +10,4 @@ list(APPEND ENGINE_CORE_SOURCES
   FunctionCompiler.cpp FunctionCompiler.h
   ScriptEvaluator.cpp ScriptEvaluator.h
 )
-list(APPEND ENGINE_LIBS tovrika_calc_typeset_core)
+list(APPEND ENGINE_LIBS tovrika_calc_expression)

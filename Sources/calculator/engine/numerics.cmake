@@ -16,3 +16,7 @@ list(APPEND ENGINE_NUMERIC_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/VectorMatrixBuiltins.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ElementaryBuiltins.cpp
 )
+# GCC's -O2 cost model leaves loops of unknown length scalar; the elimination's row operations
+# are worth vectorising.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/MatrixMath.cpp PROPERTIES
+  COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=cheap>)

@@ -1,4 +1,5 @@
 #include "calculator/engine/BuiltinContext.h"
+#include "calculator/engine/BuiltinTable.h"
 #include "calculator/engine/ScriptEvaluator.h"
 
 #include "calculator/engine/QStringPrinter.h"
@@ -11,6 +12,26 @@ using namespace tovrika;
 TEST(BuiltinDispatch, NinetyDistinctNames) {
     EXPECT_EQ(ScriptEvaluator::numericNameList().size(), 90);
     EXPECT_EQ(ScriptEvaluator::numericNames().size(), 90);
+}
+
+// The four tables hold each of the 90 names once, and every entry has a handler and a usage text.
+TEST(BuiltinDispatch, TablesHoldEachNameOnce) {
+    QStringList tableNames;
+    for (const Builtin* builtin : allBuiltins()) {
+        tableNames << builtin->name;
+        SCOPED_TRACE(builtin->name.toStdString());
+        EXPECT_NE(builtin->handler, nullptr);
+        EXPECT_TRUE(builtin->usageText().startsWith(QStringLiteral("⚠ ")));
+        EXPECT_EQ(findBuiltin(builtin->name), builtin);
+    }
+    EXPECT_EQ(tableNames.size(), 90);
+    EXPECT_EQ(QSet<QString>(tableNames.cbegin(), tableNames.cend()), ScriptEvaluator::numericNames());
+    EXPECT_EQ(findBuiltin(QStringLiteral("sin")), nullptr);
+    EXPECT_EQ(findBuiltin(QStringLiteral("MEAN")), nullptr);
+    // The texts a palette or completion would show: the name filled in, synonyms keeping theirs.
+    EXPECT_EQ(findBuiltin(QStringLiteral("avg"))->usageText(), QStringLiteral("⚠ avg(число, число, …)"));
+    EXPECT_EQ(findBuiltin(QStringLiteral("fsolve"))->usageText(),
+              QStringLiteral("⚠ solve(выражение, от, до)"));
 }
 
 // Every name reaches a family and answers: with no usable arguments, its usage text.

@@ -12,9 +12,9 @@ namespace {
 QString eval(const char* text, ScriptVars vars = {}) {
     const auto r = ComplexEvaluator(std::move(vars)).evaluate(QString::fromUtf8(text));
     if (!r.ok())
-        return r.failure->kind == EvalFailure::Kind::Undefined ? QStringLiteral("undefined:") + r.failure->name
-                                                               : QStringLiteral("parse");
-    return r.value.fmt();
+        return r.error().kind == EvalFailure::Kind::Undefined ? QStringLiteral("undefined:") + r.error().name
+                                                              : QStringLiteral("parse");
+    return r.value().fmt();
 }
 }  // namespace
 

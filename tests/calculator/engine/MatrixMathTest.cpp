@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
+#include <random>
 
 using tovrika::Matrix;
 using tovrika::MatrixError;
@@ -13,7 +16,54 @@ namespace {
 
 QString failure(const tovrika::MatrixResult<Matrix>& r) { return r ? QStringLiteral("ok") : r.error().message(); }
 
+// Heap allocations while counting is on (this binary replaces the global operator new).
+bool countingAllocations = false;
+long allocations = 0;
+
+// Gauss-Jordan over separate row vectors, step by step as the engine does it: the reference its
+// solve must match bit for bit.
+Matrix referenceSolve(Matrix rows, double threshold) {
+    const std::size_t n = rows.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t pivot = i;
+        for (std::size_t r = i + 1; r < n; ++r)
+            if (std::fabs(rows[r][i]) > std::fabs(rows[pivot][i])) pivot = r;
+        const double p = rows[pivot][i];
+        if (!(std::fabs(p) > threshold)) return {};
+        std::swap(rows[pivot], rows[i]);
+        for (std::size_t c = i; c < rows[i].size(); ++c)
+            rows[i][c] /= p;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double f = rows[k][i];
+            if (k == i || f == 0) continue;
+            for (std::size_t c = i; c < rows[k].size(); ++c)
+                rows[k][c] -= f * rows[i][c];
+        }
+    }
+    for (auto& row : rows)
+        row.erase(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n));
+    return rows;
+}
+
+Matrix randomMatrix(std::size_t rows, std::size_t columns, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> cell(-10, 10);
+    Matrix m(rows, std::vector<double>(columns));
+    for (auto& row : m)
+        for (double& x : row)
+            x = cell(rng);
+    return m;
+}
+
 } // namespace
+
+void* operator new(std::size_t size) {
+    if (countingAllocations) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(MatrixMathParse, SeparatorsAndLineBreaksReadAlike) {
     const Matrix expected{{1, 2}, {3, 4}};
@@ -181,4 +231,44 @@ TEST(MatrixMathCompanion, Forms) {
     EXPECT_EQ(failure(MatrixMath::companionMatrix({1, 0})), QStringLiteral("Could not read the matrix: —"));
     EXPECT_FALSE(MatrixMath::companionMatrix({5}));
     EXPECT_EQ(MatrixMath::companionMatrix({1, 2}).ok(), true);
+}
+
+// The elimination works in one block: solving allocates the block and the result's rows, nothing
+// per step or per row of the work.
+TEST(MatrixMathElimination, SolveAllocatesNoWorkRows) {
+    const std::size_t n = 100;
+    const Matrix a = randomMatrix(n, n, 1);
+    const Matrix b(n, std::vector<double>{1.0});
+    allocations = 0;
+    countingAllocations = true;
+    const auto x = MatrixMath::solve(a, b);
+    countingAllocations = false;
+    ASSERT_TRUE(x);
+    EXPECT_LE(allocations, long(n) + 2);
+}
+
+// Same steps, same pivots, same roundings as the plain elimination over row vectors, for solve
+// and inverse, across sizes and right-hand sides.
+TEST(MatrixMathElimination, SolveAndInverseMatchThePlainEliminationBitForBit) {
+    for (std::size_t n : {1, 2, 3, 7, 16, 33, 100}) {
+        for (std::size_t columns : {1, 3}) {
+            const Matrix a = randomMatrix(n, n, unsigned(n * 10 + columns));
+            const Matrix b = randomMatrix(n, columns, unsigned(n * 10 + columns + 1));
+            Matrix augmented = a;
+            for (std::size_t i = 0; i < n; ++i)
+                augmented[i].insert(augmented[i].end(), b[i].begin(), b[i].end());
+            const auto x = MatrixMath::solve(a, b);
+            ASSERT_TRUE(x) << n;
+            EXPECT_EQ(*x, referenceSolve(augmented, MatrixMath::pivotThreshold(a))) << n << "×" << columns;
+        }
+        const Matrix a = randomMatrix(n, n, unsigned(n));
+        Matrix augmented = a;
+        for (std::size_t i = 0; i < n; ++i) {
+            augmented[i].resize(2 * n, 0.0);
+            augmented[i][n + i] = 1;
+        }
+        const auto inverse = MatrixMath::inverse(a);
+        ASSERT_TRUE(inverse) << n;
+        EXPECT_EQ(*inverse, referenceSolve(augmented, MatrixMath::pivotThreshold(a))) << n;
+    }
 }

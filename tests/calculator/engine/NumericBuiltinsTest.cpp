@@ -62,6 +62,24 @@ void expectApprox(std::initializer_list<Approx> cases) {
     }
 }
 
+// "[1, …, 1; …]": an n × n matrix of ones (symmetric, so every eigen built-in takes it).
+QString onesLiteral(int n) {
+    QStringList rows;
+    for (int i = 0; i < n; ++i)
+        rows << QStringList(n, QStringLiteral("1")).join(QStringLiteral(", "));
+    return QStringLiteral("[") + rows.join(QStringLiteral("; ")) + QStringLiteral("]");
+}
+
+// "name(e1, …, en, 1, …, 1)" for nlsolve with the equations xk - 1.
+QString nlsolveLine(int n) {
+    QStringList args;
+    for (int k = 1; k <= n; ++k)
+        args << QStringLiteral("x%1-1").arg(k);
+    for (int k = 1; k <= n; ++k)
+        args << QStringLiteral("0");
+    return QStringLiteral("nlsolve(") + args.join(QStringLiteral(", ")) + u')';
+}
+
 } // namespace
 
 TEST(NumericMethods, Examples) {
@@ -81,8 +99,8 @@ TEST(NumericMethods, Examples) {
         {"sum(x, 1, 100)", "Σ x  k = 1…100 = 5050"},
         {"sum(x, 1.5, 3)", "Σ x  k = 2…3 = 5"},
         {"sum(x, 5, 1)", "⚠ слишком большой диапазон"},
-        {"sum(x, 0, 2000000)", "⚠ слишком большой диапазон"},
-        {"sum(x, 1e20, 1e20)", "⚠ sum(выражение, от, до)"},   // no exponent notation in scalars
+        {"sum(x, 0, 2000000)", "⚠ sum: число членов не больше 1000001"},
+        {"sum(x, 1e20, 1e20)", "⚠ sum(выражение, от, до)"}, // no exponent notation in scalars
         {"prod(x, 1, 5)", "Π x  k = 1…5 = 120"},
         {"prod(x, -2.5, -1)", "Π x  k = -3…-1 = -6"},
         {"seriessum(1/n^2, 1, 10)", "⚠ seriessum(выражение от n, от, до)"},
@@ -102,10 +120,7 @@ TEST(NumericMethods, Examples) {
         {"taylor(sin(x), 0, 0)", "T = [0]"},
         {"ode(x+y, 0, 1)", "⚠ ode(выражение от x и y, x0, y0, x1)"},
         {"ode(x+q, 0, 1, 1)", "⚠ не удалось вычислить правую часть"},
-        {"ode(x+y, 0, 1, 1, 1000000)", "⚠ ode(выражение от x и y, x0, y0, x1)"},
-        {"ode(x+y, 0, 1, 1, 10001)", "⚠ ode(выражение от x и y, x0, y0, x1)"},
-        {"nlsolve(x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
-         "⚠ nlsolve(выр1,…,вырN, x1_0,…,xN_0) — N уравнений и N начальных приближений"},
+        {"ode(x+y, 0, 1, 1, 1000000)", "⚠ ode: число шагов не больше 10000"},
         {"nlsolve(x1^2+1, 0)", "⚠ метод Ньютона не сошёлся — попробуйте другое начальное приближение"},
         {"nlsolve(x1-1)", "⚠ nlsolve(выр1,…,вырN, x1_0,…,xN_0) — N уравнений и N начальных приближений"},
         {"nlsolve(x1-1, q)", "⚠ nlsolve — начальные приближения должны быть числами"},
@@ -261,7 +276,7 @@ TEST(Statistics, DistributionFaults) {
         {"binom(171, 171, 1)", "P(X = 171) = 1"},
         {"binomcdf(2000, 1000, 0.5)", "P(X ≤ 1000) = 0.5089195056"},
         // Bounded work: a real n sums its terms, at most a million of them.
-        {"binomcdf(2.5, 2000000, 0.5)", "⚠ binomcdf(n, k, p) — испытаний, успехов, вероятность"},
+        {"binomcdf(2.5, 2000000, 0.5)", "⚠ binomcdf: k не больше 999999 при нецелом n"},
         {"tcdf(1000, 1)", "P(X ≤ 1000) = 0.9996816902"},
     });
 }
@@ -341,27 +356,10 @@ TEST(VectorsMatrices, Examples) {
 }
 
 TEST(VectorsMatrices, SizesAreBounded) {
-    expectLines({
-        {"zeros(101, 100)", "⚠ zeros(n) или zeros(m,n)"},
-        {"ones(1000000000)", "⚠ ones(n) или ones(m,n)"},
-        {"eye(101)", "⚠ eye(n)"},
-        {"linspace(0, 1, 1000000000)", "⚠ linspace(от, до, число_точек ≥ 2)"},
-    });
     EXPECT_EQ(ScriptEvaluator().run(QStringLiteral("eye(100)")).count(QLatin1Char(',')), 100 * 100 - 100);
-    // Orders past the iterative solvers' bounds answer with the usage text.
-    const auto literal = [](int n) {
-        QStringList rows;
-        for (int i = 0; i < n; ++i) rows << QStringList(n, QStringLiteral("1")).join(QStringLiteral(", "));
-        return QStringLiteral("[") + rows.join(QStringLiteral("; ")) + QStringLiteral("]");
-    };
-    EXPECT_EQ(ScriptEvaluator().run(QStringLiteral("eig(%1)").arg(literal(31))),
-              QStringLiteral("⚠ eig([...]) — квадратная матрица"));
-    EXPECT_EQ(ScriptEvaluator().run(QStringLiteral("eigsym(%1)").arg(literal(51))),
-              QStringLiteral("⚠ eigsym([...]) — симметричная квадратная матрица"));
-    EXPECT_TRUE(ScriptEvaluator().run(QStringLiteral("eig(%1)").arg(literal(30))).startsWith(QStringLiteral("λ = [30")));
-    QStringList coefficients(32, QStringLiteral("1"));
-    EXPECT_EQ(ScriptEvaluator().run(QStringLiteral("roots([%1])").arg(coefficients.join(QStringLiteral(", ")))),
-              QStringLiteral("⚠ roots([c0,…,cn]) — старший коэффициент ≠ 0"));
+    EXPECT_TRUE(ScriptEvaluator()
+                    .run(QStringLiteral("eig(%1)").arg(onesLiteral(30)))
+                    .startsWith(QStringLiteral("λ = [30")));
 }
 
 TEST(VectorsMatrices, AnswerRecording) {
@@ -417,7 +415,7 @@ TEST(Elementary, Examples) {
         {"harmonic(1)", "H(1) = 1"},
         {"harmonic(4)", "H(4) = 2.083333333"},
         {"harmonic(0.5)", "⚠ harmonic(n)"},
-        {"harmonic(100000000)", "⚠ harmonic(n)"},
+        {"harmonic(100000000)", "⚠ harmonic: n не больше 1000000"},
         {"geomsum(1, 2, 10)", "S(10) = 1023"},
         {"geomsum(3, 1, 4)", "S(4) = 12"},
         {"geomsum(1, 2, 2.5)", "S(2) = 4.656854249"},
@@ -488,5 +486,58 @@ TEST(NumericBuiltins, HeavyArgumentsStayBounded) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 2.0) << line << " gave " << out.toStdString();
         EXPECT_FALSE(out.isEmpty()) << line;
+    }
+}
+
+// Past a size cap a built-in says it is a cap and names the limit (never a usage text the call
+// already satisfies); at the limit itself it computes.
+TEST(NumericBuiltins, CapsNameTheirLimits) {
+    struct Cap {
+        QString past;
+        const char* expected;
+        QString atLimit;
+    };
+    const auto s = [](const char* text) { return QString::fromUtf8(text); };
+    const QString ones31 = QStringList(32, QStringLiteral("1")).join(QStringLiteral(", "));
+    const QString ones30 = QStringList(31, QStringLiteral("1")).join(QStringLiteral(", "));
+    const Cap caps[] = {
+        {s("sum(x, 0, 1000001)"), "⚠ sum: число членов не больше 1000001", s("sum(x, 0, 1000000)")},
+        {s("prod(1, 1, 1000002)"), "⚠ prod: число членов не больше 1000001", s("prod(1, 1, 1000001)")},
+        {s("seriessum(1/x^2, 1, 1000002)"), "⚠ seriessum: число членов не больше 1000001",
+         s("seriessum(1/x^2, 1, 1000001)")},
+        {s("partial(1/x^2, 1, 1000002)"), "⚠ partial: число членов не больше 1000001",
+         s("partial(1/x^2, 1, 1000001)")},
+        {s("sum(x, 1000000000000001, 1000000000000001)"), "⚠ sum: границы по модулю не больше 10^15",
+         s("sum(x, 1000000000000000, 1000000000000000)")},
+        {s("harmonic(1000001)"), "⚠ harmonic: n не больше 1000000", s("harmonic(1000000)")},
+        {s("binomcdf(2.5, 1000000, 0.5)"), "⚠ binomcdf: k не больше 999999 при нецелом n",
+         s("binomcdf(2.5, 999999, 0.5)")},
+        {s("zeros(101, 100)"), "⚠ zeros: число ячеек не больше 10000", s("zeros(100, 100)")},
+        {s("ones(1000000000)"), "⚠ ones: число ячеек не больше 10000", s("ones(100)")},
+        {s("eye(101)"), "⚠ eye: n не больше 100", s("eye(100)")},
+        {s("linspace(0, 1, 10001)"), "⚠ linspace: число точек не больше 10000", s("linspace(0, 1, 10000)")},
+        {s("ode(x+y, 0, 1, 1, 10001)"), "⚠ ode: число шагов не больше 10000", s("ode(x+y, 0, 1, 1, 10000)")},
+        {nlsolveLine(11), "⚠ nlsolve: число уравнений не больше 10", nlsolveLine(10)},
+        {QStringLiteral("eigsym(%1)").arg(onesLiteral(51)), "⚠ eigsym: матрица не больше 50 × 50",
+         QStringLiteral("eigsym(%1)").arg(onesLiteral(50))},
+        {QStringLiteral("eigsymvec(%1)").arg(onesLiteral(51)), "⚠ eigsymvec: матрица не больше 50 × 50",
+         QStringLiteral("eigsymvec(%1)").arg(onesLiteral(50))},
+        {QStringLiteral("eig(%1)").arg(onesLiteral(31)), "⚠ eig: матрица не больше 30 × 30",
+         QStringLiteral("eig(%1)").arg(onesLiteral(30))},
+        {QStringLiteral("eigvec(%1)").arg(onesLiteral(31)), "⚠ eigvec: матрица не больше 30 × 30",
+         QStringLiteral("eigvec(%1)").arg(onesLiteral(30))},
+        {QStringLiteral("roots([%1])").arg(ones31), "⚠ roots: степень не больше 30",
+         QStringLiteral("roots([%1])").arg(ones30)},
+        {s("gcd(9007199254740994, 3)"), "⚠ gcd: |a| и |b| не больше 2^53", s("gcd(9007199254740992, 3)")},
+        {s("lcm(3, 9007199254740994)"), "⚠ lcm: |a| и |b| не больше 2^53", s("lcm(3, 9007199254740992)")},
+    };
+    for (const Cap& cap : caps) {
+        ScriptEvaluator ev;
+        ev.vars.insert(QStringLiteral("ans"), 7);
+        EXPECT_EQ(ev.run(cap.past), QString::fromUtf8(cap.expected)) << cap.past.left(60).toStdString();
+        EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 7) << cap.past.left(60).toStdString();
+        const QString computed = ScriptEvaluator().run(cap.atLimit);
+        EXPECT_FALSE(computed.startsWith(QStringLiteral("⚠")))
+            << cap.atLimit.left(60).toStdString() << " gave " << computed.left(80).toStdString();
     }
 }

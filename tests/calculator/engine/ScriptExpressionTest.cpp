@@ -11,8 +11,8 @@ namespace {
 QString failureText(const EvalResult<double>& r) {
     if (r.ok())
         return QStringLiteral("ok");
-    return r.failure->kind == EvalFailure::Kind::Undefined ? QStringLiteral("undefined:") + r.failure->name
-                                                           : QStringLiteral("parse");
+    return r.error().kind == EvalFailure::Kind::Undefined ? QStringLiteral("undefined:") + r.error().name
+                                                          : QStringLiteral("parse");
 }
 }  // namespace
 
@@ -33,7 +33,7 @@ TEST(ScriptExpression, GrammarValues) {
     for (const Case& c : cases) {
         const auto r = ev.evaluate(QString::fromUtf8(c.text));
         ASSERT_TRUE(r.ok()) << c.text;
-        EXPECT_DOUBLE_EQ(r.value, c.expected) << c.text;
+        EXPECT_DOUBLE_EQ(r.value(), c.expected) << c.text;
     }
 }
 
@@ -42,10 +42,10 @@ TEST(ScriptExpression, NotANumberIsNoFailure) {
     for (const char* text : {"0/0", "(-8)^(1/3)", "foo(2)", "sqrt(-1)"}) {
         const auto r = ev.evaluate(QString::fromUtf8(text));
         ASSERT_TRUE(r.ok()) << text;
-        EXPECT_TRUE(std::isnan(r.value)) << text;
+        EXPECT_TRUE(std::isnan(r.value())) << text;
     }
     ev.run(QStringLiteral("f(x) = x"));
-    EXPECT_TRUE(std::isnan(ev.evaluate(QStringLiteral("f(2)")).value));
+    EXPECT_TRUE(std::isnan(ev.evaluate(QStringLiteral("f(2)")).value()));
 }
 
 TEST(ScriptExpression, Failures) {
@@ -66,7 +66,7 @@ TEST(ScriptExpression, DeepNestingIsAParseFailure) {
     EXPECT_EQ(failureText(ev.evaluate(QString(100000, u'(') + u'1' + QString(100000, u')'))), QStringLiteral("parse"));
     EXPECT_EQ(failureText(ev.evaluate(QString(100000, u'-') + u'1')), QStringLiteral("parse"));
     EXPECT_EQ(failureText(ev.evaluate(QStringLiteral("2") + QStringLiteral("^2").repeated(50000))), QStringLiteral("parse"));
-    EXPECT_EQ(ev.evaluate(QString(60, u'(') + u'1' + QString(60, u')')).value, 1);
+    EXPECT_EQ(ev.evaluate(QString(60, u'(') + u'1' + QString(60, u')')).value(), 1);
 }
 
 TEST(ScriptExpression, ValueAtAPointRestoresXAndY) {

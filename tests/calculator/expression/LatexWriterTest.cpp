@@ -1,5 +1,5 @@
 #include "calculator/engine/QStringPrinter.h"
-#include "calculator/typeset/LatexWriter.h"
+#include "calculator/expression/LatexWriter.h"
 
 #include <gtest/gtest.h>
 

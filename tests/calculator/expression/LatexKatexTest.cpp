@@ -1,6 +1,6 @@
 // The writer's LaTeX checked by a real LaTeX parser: KaTeX, through Node.js and katex_check.js.
 #include "calculator/engine/QStringPrinter.h"
-#include "calculator/typeset/LatexWriter.h"
+#include "calculator/expression/LatexWriter.h"
 
 #include <QFile>
 #include <QProcess>

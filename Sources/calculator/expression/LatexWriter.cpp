@@ -1,6 +1,6 @@
-#include "calculator/typeset/LatexWriter.h"
+#include "calculator/expression/LatexWriter.h"
 
-#include "calculator/typeset/ExpressionCharacters.h"
+#include "calculator/expression/ExpressionCharacters.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "calculator/typeset/ExpressionCharacters.h"
+#include "calculator/expression/ExpressionCharacters.h"
 
 #include <QTextBoundaryFinder>
 
