@@ -8,3 +8,8 @@ tovrika_test(tovrika_updates_core_tests
           ${CMAKE_CURRENT_LIST_DIR}/UpdateManagerTest.cpp ${TOVRIKA_UPDATES_TEST_SUPPORT}
   LIBS tovrika_updates_core Qt6::Network
 )
+
+tovrika_test(tovrika_updates_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/UpdateWindowsTest.cpp ${TOVRIKA_UPDATES_TEST_SUPPORT}
+  LIBS tovrika_updates Qt6::Network
+)
