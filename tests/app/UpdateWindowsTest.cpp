@@ -1,3 +1,4 @@
+#include "app/FeedbackClient.h"
 #include "app/FeedbackWindow.h"
 #include "app/HelpWindow.h"
 #include "app/UpdateDialogs.h"
@@ -16,6 +17,9 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTranslator>
+
+#include "support/TestPaths.h"
 
 using namespace tovrika;
 
@@ -263,4 +267,19 @@ TEST_F(FeedbackPageTest, APageClosedDuringTheRequestIsLeftAlone) {
     page.reset();
     settle(300);
     EXPECT_EQ(server->requestsFor("/api/feedback"), 1);
+}
+
+// Under the Russian table the update texts are Russian; the product name and version stay as they are.
+TEST_F(UpdateWindowTest, RussianTableCoversTheUpdateTexts) {
+    QTranslator russian;
+    ASSERT_TRUE(russian.load("tovrika_ru", test::bundlesDir() + "/../translations"));
+    QCoreApplication::installTranslator(&russian);
+    UpdateProgressWindow w("2.0", [] {});
+    EXPECT_EQ(w.windowTitle(), "Обновление программы");
+    EXPECT_EQ(w.label()->text(), "Загрузка Ostrevan Tovrika 2.0…");
+    EXPECT_EQ(FeedbackClient::Failure{QString("bad_email")}.message(), "Проверьте адрес электронной почты.");
+    EXPECT_EQ(UpdateManager::tr("%1 %2 is available").arg("Quorrin", "2.1"), "Доступна версия Quorrin 2.1");
+    FeedbackPage page;
+    EXPECT_EQ(page.sendButton()->text(), "Отправить");
+    QCoreApplication::removeTranslator(&russian);
 }

@@ -13,3 +13,4 @@ tovrika_test(tovrika_updates_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/UpdateWindowsTest.cpp ${TOVRIKA_UPDATES_TEST_SUPPORT}
   LIBS tovrika_updates Qt6::Network
 )
+add_dependencies(tovrika_updates_tests tovrika) # the Russian table laid out in the bundles
