@@ -283,6 +283,7 @@ void HelpWindowController::addTab(const QString& title, const QList<HelpSection>
     view->setLineWrapMode(QTextEdit::WidgetWidth);
     view->viewport()->setAutoFillBackground(false);
     compose(sections, view->document());
+    view->moveCursor(QTextCursor::Start); // open at the top, not where composing ended
     tabs_->addTab(view, title);
 }
 

@@ -1,6 +1,7 @@
 #include "app/UpdateProgressWindow.h"
 #include "app/UpdateFeed.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +57,10 @@ void UpdateProgressWindow::setInstalling() {
     label_->setText(tr("Opening the installer…"));
     bar_->setRange(0, 0);
     cancelButton_->setEnabled(false);
+}
+
+void UpdateProgressWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
 }
 
 void UpdateProgressWindow::cancelClicked() {

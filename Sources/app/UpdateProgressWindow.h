@@ -21,6 +21,10 @@ public:
     QProgressBar* bar() const { return bar_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
+protected:
+    // The window has no close button of its own; Cancel is the way out.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void cancelClicked();
 

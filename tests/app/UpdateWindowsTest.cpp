@@ -164,6 +164,8 @@ TEST_F(HelpWindowTest, ResizingRewrapsTheText) {
     w.tabs()->setCurrentIndex(1);
     auto* view = qobject_cast<QTextBrowser*>(w.tabs()->widget(1));
     QApplication::processEvents();
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0) << "the text opens at its top";
     const double wideHeight = view->document()->size().height();
     w.resize(360, 580);
     QApplication::processEvents();
@@ -189,6 +191,10 @@ TEST_F(UpdateWindowTest, DownloadWindowTextsBarAndCancel) {
     EXPECT_EQ(w.bar()->value(), w.bar()->maximum() / 2);
     w.setFraction(7);
     EXPECT_EQ(w.bar()->value(), w.bar()->maximum());
+    w.show();
+    EXPECT_FALSE(w.close()) << "a window manager's close button does not lose the download";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(cancels, 0);
     w.cancelButton()->click();
     EXPECT_EQ(cancels, 1);
     w.setInstalling();
