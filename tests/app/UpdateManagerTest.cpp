@@ -356,12 +356,16 @@ TEST_F(UpdateManagerTest, DownloadFailuresAreShownToTheUser) {
     };
     for (const Case& c : cases) {
         prompts->alerts.clear();
+        server->requests.clear();
+        const qsizetype windows = prompts->progressVersions.size();
         serveFeed(feed("2.0", pkg));
         server->route("/pkg", c.response);
         prompts->downloadAnswers = {Choice::accept};
         manager().checkNow();
-        ASSERT_TRUE(pumpUntil([&] { return server->requestsFor("/pkg") > 0; })) << c.name;
-        server->requests.clear();
+        // The download of this case has started and reached the server.
+        ASSERT_TRUE(pumpUntil([&] {
+            return prompts->progressVersions.size() > windows && server->requestsFor("/pkg") > 0;
+        })) << c.name;
         settle(100);
         if (c.advance > 0) {
             EXPECT_TRUE(prompts->alerts.isEmpty()) << c.name;
