@@ -530,3 +530,30 @@ TEST_F(UpdateManagerTest, SwitcherEditionUsesItsOwnFeedAndPackageName) {
     EXPECT_TRUE(UpdateManager::packagePath().endsWith("/Quorrin-update.pkg"));
     EXPECT_EQ(readAll(UpdateManager::packagePath()), pkg);
 }
+
+// Where no installer exists (as on Linux), the checked package stays and the app keeps running.
+TEST_F(UpdateManagerTest, WithoutAnInstallerTheAppStaysAndSaysWhereThePackageIs) {
+    struct NoInstaller : platform::sim::SimProcesses {
+        std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override {
+            SimProcesses::startDetached(program, arguments);
+            return std::nullopt;
+        }
+    };
+    auto processes = std::make_shared<NoInstaller>();
+    platform::install<platform::Processes>(processes);
+    const QByteArray pkg = package();
+    serveFeed(feed("2.0", pkg));
+    servePackage(pkg);
+    prompts->downloadAnswers = {Choice::accept};
+    manager().checkNow();
+    ASSERT_TRUE(pumpUntil([&] { return !prompts->alerts.isEmpty(); }));
+    EXPECT_EQ(processes->commands().size(), 1);
+    EXPECT_EQ(prompts->alerts[0].title, "Update failed");
+    EXPECT_EQ(prompts->alerts[0].text,
+              "Could not open the installer. The update is saved in " + UpdateManager::packagePath() + ".");
+    EXPECT_EQ(readAll(UpdateManager::packagePath()), pkg);
+    EXPECT_EQ(prompts->open, nullptr);
+    scheduler().advance(5);
+    EXPECT_FALSE(world.application->terminated);
+    EXPECT_FALSE(manager().isBusy());
+}
