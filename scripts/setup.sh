@@ -9,7 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libmuparser-dev libeigen3-dev
   xvfb xauth fonts-noto-color-emoji fonts-dejavu-core dbus dbus-x11
-  xdotool openbox trayer scrot
+  xdotool openbox trayer scrot openssl
   nodejs katex
 )
 missing=()

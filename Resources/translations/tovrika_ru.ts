@@ -368,4 +368,156 @@
         <translation>Выбрать все</translation>
     </message>
 </context>
+<context>
+    <name>tovrika::UpdateManager</name>
+    <message>
+        <source>Update check failed</source>
+        <translation>Не удалось проверить обновления</translation>
+    </message>
+    <message>
+        <source>Could not reach the update server. Please try again later.</source>
+        <translation>Сервер обновлений недоступен. Попробуйте позже.</translation>
+    </message>
+    <message>
+        <source>You’re up to date</source>
+        <translation>Установлена последняя версия</translation>
+    </message>
+    <message>
+        <source>%1 %2 is the latest version.</source>
+        <translation>%1 %2 — последняя версия.</translation>
+    </message>
+    <message>
+        <source>%1 %2 is available</source>
+        <translation>Доступна версия %1 %2</translation>
+    </message>
+    <message>
+        <source>You have version %1. Download and install the update?</source>
+        <translation>У вас версия %1. Загрузить и установить обновление?</translation>
+    </message>
+    <message>
+        <source>Download size: %1 MB</source>
+        <translation>Размер загрузки: %1 МБ</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Позже</translation>
+    </message>
+    <message>
+        <source>Skip this version</source>
+        <translation>Пропустить эту версию</translation>
+    </message>
+    <message>
+        <source>Install now</source>
+        <translation>Установить сейчас</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>Обновление не удалось</translation>
+    </message>
+    <message>
+        <source>Download failed. Check your internet connection and try again.</source>
+        <translation>Загрузка не удалась. Проверьте подключение к интернету и попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>Could not save the downloaded file.</source>
+        <translation>Не удалось сохранить загруженный файл.</translation>
+    </message>
+    <message>
+        <source>The downloaded file is damaged or incomplete. Please try again.</source>
+        <translation>Загруженный файл повреждён или неполон. Попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>The update cannot be checked, so it was not downloaded. Please try again later.</source>
+        <translation>Обновление нельзя проверить, поэтому оно не загружено. Попробуйте позже.</translation>
+    </message>
+    <message>
+        <source>The update is not offered over a secure connection, so it was not downloaded.</source>
+        <translation>Обновление предлагается не по защищённому соединению, поэтому оно не загружено.</translation>
+    </message>
+    <message>
+        <source>%1 %2 is downloaded</source>
+        <translation>%1 %2 загружена</translation>
+    </message>
+    <message>
+        <source>The update is ready to install. The app will close and the installer will open.</source>
+        <translation>Обновление готово к установке. Программа закроется, и откроется установщик.</translation>
+    </message>
+    <message>
+        <source>Could not open the installer. The update is saved in %1.</source>
+        <translation>Не удалось открыть установщик. Обновление сохранено в %1.</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::UpdateProgressWindow</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Обновление программы</translation>
+    </message>
+    <message>
+        <source>Downloading %1 %2…</source>
+        <translation>Загрузка %1 %2…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Opening the installer…</source>
+        <translation>Открывается установщик…</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::FeedbackClient</name>
+    <message>
+        <source>Cannot reach the server. Check your internet connection and try again.</source>
+        <translation>Сервер недоступен. Проверьте подключение к интернету и попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>Check the e-mail address.</source>
+        <translation>Проверьте адрес электронной почты.</translation>
+    </message>
+    <message>
+        <source>The server did not accept the message. Please try again later.</source>
+        <translation>Сервер не принял сообщение. Попробуйте позже.</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::FeedbackPage</name>
+    <message>
+        <source>Feedback</source>
+        <translation>Обратная связь</translation>
+    </message>
+    <message>
+        <source>Tell us what is broken or what you miss. If you leave an e-mail, we will reply.</source>
+        <translation>Расскажите, что сломалось или чего не хватает. Если оставите адрес почты, мы ответим.</translation>
+    </message>
+    <message>
+        <source>Your e-mail (optional)</source>
+        <translation>Ваша почта (необязательно)</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Отправить</translation>
+    </message>
+    <message>
+        <source>Write a message first.</source>
+        <translation>Сначала напишите сообщение.</translation>
+    </message>
+    <message>
+        <source>Sending…</source>
+        <translation>Отправка…</translation>
+    </message>
+    <message>
+        <source>Thank you! The message has been sent.</source>
+        <translation>Спасибо! Сообщение отправлено.</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,8 @@
 #include "app/SuiteShell.h"
 #include "app/HUDOverlay.h"
+#include "app/HelpWindow.h"
+#include "app/UpdateDialogs.h"
+#include "app/UpdateManager.h"
 #include "platform/Log.h"
 
 namespace tovrika {
@@ -11,13 +14,15 @@ void SuiteShell::openSettingsWindow() {
     notBuiltYet("settings window");
 }
 void SuiteShell::showHelpWindow() {
-    notBuiltYet("help window");
+    HelpWindowController::showShared();
 }
 void SuiteShell::startUpdateManager() {
-    notBuiltYet("update manager");
+    // Offers and alerts need the dialogs before the first check can answer.
+    UpdateDialogs::install();
+    UpdateManager::shared().start();
 }
 void SuiteShell::checkForUpdates() {
-    notBuiltYet("update manager");
+    UpdateManager::shared().checkNow();
 }
 void SuiteShell::createWebApp() {
     notBuiltYet("web-app creator");

@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 #include "app/LoginItemManager.h"
 #include "app/ShellFixture.h"
+#include "app/HelpWindow.h"
 #include "app/SuiteShell.h"
+#include "app/UpdateManager.h"
 #include "keyboard/EventTap.h"
 #include "support/MenuTitles.h"
 
@@ -95,14 +97,20 @@ TEST_F(AppDelegateTest, ShellWindowsNotBuiltYetSaySoOnce) {
     SuiteShell shell;
     shell.openSettingsWindow();
     shell.openSettingsWindow();
-    shell.startUpdateManager();
-    shell.checkForUpdates();
     shell.createWebApp();
-    shell.showHelpWindow();
     EXPECT_EQ(log().lines(), QStringList({"Tovrika: the settings window is not part of this build yet",
-                                          "Tovrika: the update manager is not part of this build yet",
-                                          "Tovrika: the web-app creator is not part of this build yet",
-                                          "Tovrika: the help window is not part of this build yet"}));
+                                          "Tovrika: the web-app creator is not part of this build yet"}));
+}
+
+TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
+    SuiteShell shell;
+    shell.startUpdateManager();
+    EXPECT_TRUE(UpdateManager::shared().isStarted());
+    shell.showHelpWindow();
+    ASSERT_NE(HelpWindowController::sharedController(), nullptr);
+    EXPECT_TRUE(HelpWindowController::sharedController()->isVisible());
+    HelpWindowController::sharedController()->close();
+    EXPECT_FALSE(log().lines().join('\n').contains("not part of this build"));
 }
 
 TEST_F(AppDelegateTest, KeepAwakeFollowsTheSystemAtLaunch) {

@@ -1,0 +1,44 @@
+#pragma once
+// The update server's addresses, the version feed and version comparison. Window-free.
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+namespace tovrika {
+
+// One feed entry.
+struct UpdateInfo {
+    QString versionName;
+    QString url;
+    qint64 size = 0;
+    std::optional<QString> sha256;
+    std::optional<QString> notes;
+};
+
+// True when `candidate` is a newer version than `current`: numeric pieces split at ".", "-" and "+",
+// missing or unreadable pieces count as 0; an empty side is never newer.
+bool isNewerVersion(const QString& candidate, const QString& current);
+
+struct UpdateFeed {
+    UpdateFeed() = delete;
+    // Setting that overrides the server's base address (a string in the application's defaults).
+    static constexpr const char* serverAddressKey = "updateServerAddress";
+    static constexpr const char* defaultServerAddress = "https://updates.kolbar.example";
+
+    // The base address from the setting, else the default, without trailing slashes.
+    static QString serverAddress();
+    // The base address followed by `path`; an invalid URL when the result is not a usable address.
+    static QUrl address(const QString& path);
+    // The running edition's feed address.
+    static QUrl feedAddress();
+    // "Ostrevan Tovrika" or "Quorrin", inserted into texts unlocalized.
+    static QString productName();
+    // The running bundle's short version string, or "" when missing.
+    static QString currentVersion();
+
+    // A feed reply: status exactly 200, a JSON object with non-empty "versionName" and "url".
+    static std::optional<UpdateInfo> parse(int httpStatus, const QByteArray& body);
+};
+
+} // namespace tovrika

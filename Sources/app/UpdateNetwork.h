@@ -1,0 +1,31 @@
+#pragma once
+// The one network access manager of the update manager and the feedback form, with time-outs on the
+// scheduler's clock and results handed to the main queue.
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <functional>
+
+class QNetworkAccessManager;
+
+namespace tovrika {
+
+struct UpdateNetwork {
+    UpdateNetwork() = delete;
+    enum class Method { get, post };
+    struct Reply {
+        int httpStatus = 0; // 0 when no HTTP answer arrived (transport error, time-out)
+        QByteArray body;    // empty unless the answer arrived complete
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        bool timedOut = false;
+    };
+
+    // Created on first use on the main thread; replaced when the platform world is reset.
+    static QNetworkAccessManager& manager();
+    // Sends one request; `done` runs once, on the main queue, after the answer, a failure or
+    // `timeoutSeconds` on the scheduler's clock.
+    static void send(QNetworkRequest request, Method method, const QByteArray& body, double timeoutSeconds,
+                     std::function<void(const Reply&)> done);
+};
+
+} // namespace tovrika
