@@ -1,14 +1,12 @@
 #include "app/Application.h"
+#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 namespace tovrika {
 
-Application& Application::shared() {
-    static Application app;
-    return app;
-}
+Application& Application::shared() { return platform::processWide<Application>(); }
 
 int Application::run() {
     auto* qt = QCoreApplication::instance();

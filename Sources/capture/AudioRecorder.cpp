@@ -1,12 +1,10 @@
 #include "capture/AudioRecorder.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-AudioRecorder& AudioRecorder::shared() {
-    static AudioRecorder recorder;
-    return recorder;
-}
+AudioRecorder& AudioRecorder::shared() { return platform::processWide<AudioRecorder>(); }
 
 void AudioRecorder::toggle() {
     recording_ = !recording_;

@@ -1,13 +1,11 @@
 #include "capture/ScreenVideoCapture.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-ScreenVideoCapture& ScreenVideoCapture::shared() {
-    static ScreenVideoCapture capture;
-    return capture;
-}
+ScreenVideoCapture& ScreenVideoCapture::shared() { return platform::processWide<ScreenVideoCapture>(); }
 
 void ScreenVideoCapture::start() {
     if (running_) {

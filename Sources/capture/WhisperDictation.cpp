@@ -1,10 +1,8 @@
 #include "capture/WhisperDictation.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-WhisperDictation& WhisperDictation::shared() {
-    static WhisperDictation dictation;
-    return dictation;
-}
+WhisperDictation& WhisperDictation::shared() { return platform::processWide<WhisperDictation>(); }
 
 } // namespace tovrika

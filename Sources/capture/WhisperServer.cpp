@@ -1,10 +1,8 @@
 #include "capture/WhisperServer.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-WhisperServer& WhisperServer::shared() {
-    static WhisperServer server;
-    return server;
-}
+WhisperServer& WhisperServer::shared() { return platform::processWide<WhisperServer>(); }
 
 } // namespace tovrika

@@ -1,10 +1,8 @@
 #include "desktop/ClipboardHistory.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-ClipboardHistory& ClipboardHistory::shared() {
-    static ClipboardHistory history;
-    return history;
-}
+ClipboardHistory& ClipboardHistory::shared() { return platform::processWide<ClipboardHistory>(); }
 
 } // namespace tovrika

@@ -1,10 +1,8 @@
 #include "desktop/DesktopFolderIcons.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-DesktopFolderIcons& DesktopFolderIcons::shared() {
-    static DesktopFolderIcons instance;
-    return instance;
-}
+DesktopFolderIcons& DesktopFolderIcons::shared() { return platform::processWide<DesktopFolderIcons>(); }
 
 } // namespace tovrika

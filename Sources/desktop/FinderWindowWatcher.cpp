@@ -1,10 +1,8 @@
 #include "desktop/FinderWindowWatcher.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-FinderWindowWatcher& FinderWindowWatcher::shared() {
-    static FinderWindowWatcher watcher;
-    return watcher;
-}
+FinderWindowWatcher& FinderWindowWatcher::shared() { return platform::processWide<FinderWindowWatcher>(); }
 
 } // namespace tovrika

@@ -1,10 +1,8 @@
 #include "desktop/FolderPeek.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-FolderPeek& FolderPeek::shared() {
-    static FolderPeek instance;
-    return instance;
-}
+FolderPeek& FolderPeek::shared() { return platform::processWide<FolderPeek>(); }
 
 } // namespace tovrika

@@ -1,10 +1,8 @@
 #include "desktop/LidStateMonitor.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-LidStateMonitor& LidStateMonitor::shared() {
-    static LidStateMonitor monitor;
-    return monitor;
-}
+LidStateMonitor& LidStateMonitor::shared() { return platform::processWide<LidStateMonitor>(); }
 
 } // namespace tovrika

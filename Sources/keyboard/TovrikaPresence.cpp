@@ -16,15 +16,7 @@ struct State {
     bool foreignAutoSwitch = false;
 };
 
-State& state() {
-    static State s;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        platform::services().addResetHook([] { s = State(); });
-    }
-    return s;
-}
+State& state() { return platform::processWide<State>(); }
 
 // A missing or non-Boolean value counts as on, as the suite's own default for these keys.
 bool suiteFlag(const platform::Defaults& d, const char* key) {

@@ -42,8 +42,7 @@ std::size_t NotificationCenter::observerCount(const QString& name) const {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     if (auto* installed = services().find<NotificationCenter>()) return *installed;
-    static NotificationCenter fallback;
-    return fallback;
+    return processWide<NotificationCenter>();
 }
 
 } // namespace tovrika::platform

@@ -4,10 +4,7 @@
 
 namespace tovrika {
 
-DirazireZadidurTray& DirazireZadidurTray::shared() {
-    static DirazireZadidurTray tray;
-    return tray;
-}
+DirazireZadidurTray& DirazireZadidurTray::shared() { return platform::processWide<DirazireZadidurTray>(); }
 
 void DirazireZadidurTray::postQuery() { platform::service<platform::DistributedNotifications>().post(queryName); }
 

@@ -1,10 +1,8 @@
 #include "windows/ComposerPanel.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-ComposerPanel& ComposerPanel::shared() {
-    static ComposerPanel panel;
-    return panel;
-}
+ComposerPanel& ComposerPanel::shared() { return platform::processWide<ComposerPanel>(); }
 
 } // namespace tovrika

@@ -1,10 +1,8 @@
 #include "windows/IsolatedAppsMode.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
-IsolatedAppsMode& IsolatedAppsMode::shared() {
-    static IsolatedAppsMode mode;
-    return mode;
-}
+IsolatedAppsMode& IsolatedAppsMode::shared() { return platform::processWide<IsolatedAppsMode>(); }
 
 } // namespace tovrika

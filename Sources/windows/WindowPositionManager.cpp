@@ -5,10 +5,7 @@
 
 namespace tovrika {
 
-WindowPositionManager& WindowPositionManager::shared() {
-    static WindowPositionManager manager;
-    return manager;
-}
+WindowPositionManager& WindowPositionManager::shared() { return platform::processWide<WindowPositionManager>(); }
 
 void WindowPositionManager::applyTileMarginPreference(bool disabled) {
     auto& d = platform::service<platform::Defaults>();

@@ -787,7 +787,7 @@ void CalculatorWindowController::exportHistory() {
         dialogs().beep();
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
     const QString path = dialogs().saveFile(window_, CalculationHistory::proposedFileName(now),
                                             tr("Extension .md saves a readable table, any other saves JSON"));
     if (path.isEmpty()) return;

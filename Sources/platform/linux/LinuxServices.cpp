@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -48,8 +49,21 @@ ExecutableBundle::ExecutableBundle(const QString& executablePath)
     if (parsed && parsed->typeId() == QMetaType::QVariantMap) info_ = parsed->toMap();
 }
 
+QtProcesses::QtProcesses() : foreign_(std::make_shared<sim::SimProcesses>()) {
+    foreign_->pid = currentPid();
+    foreign_->uid = currentUid();
+}
+
+bool QtProcesses::isForeignProgram(const QString& program) {
+    static const QSet<QString> names = {"killall",  "defaults", "pmset", "osascript", "screencapture",
+                                        "iconutil", "codesign", "xattr", "open"};
+    if (program.startsWith("/System/") || program.startsWith("/Library/Apple/")) return true;
+    return names.contains(QFileInfo(program).fileName());
+}
+
 ProcessResult QtProcesses::run(const QString& program, const QStringList& arguments,
                                const QByteArray& standardInput, double timeoutSeconds) {
+    if (isForeignProgram(program)) return foreign_->run(program, arguments, standardInput, timeoutSeconds);
     ProcessResult r;
     QProcess p;
     p.start(program, arguments);
@@ -71,6 +85,7 @@ ProcessResult QtProcesses::run(const QString& program, const QStringList& argume
 }
 
 std::optional<qint64> QtProcesses::startDetached(const QString& program, const QStringList& arguments) {
+    if (isForeignProgram(program)) return foreign_->startDetached(program, arguments);
     qint64 pid = 0;
     if (!QProcess::startDetached(program, arguments, QString(), &pid)) return std::nullopt;
     return pid;
@@ -184,7 +199,13 @@ void installLinuxServices(const QString& executablePath) {
     if (domain.isEmpty()) domain = "com.kolbar.tovrika";
     r.install<Bundle>(bundle);
     r.install<Log>(std::make_shared<SystemLog>());
-    r.install<Defaults>(std::make_shared<FileDefaults>(Paths::preferences(), domain));
+    // Changes are written together once a burst of them is over; the rest goes out when the loop ends.
+    auto defaults = std::make_shared<FileDefaults>(Paths::preferences(), domain, FileDefaults::Writes::coalesced);
+    if (auto* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr<FileDefaults>(defaults)] {
+            if (auto d = weak.lock()) d->flush();
+        });
+    r.install<Defaults>(defaults);
     r.install<Scheduler>(std::make_shared<QtScheduler>());
     r.install<Processes>(std::make_shared<QtProcesses>());
     r.install<Permissions>(std::make_shared<LinuxPermissions>());
