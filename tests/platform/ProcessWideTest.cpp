@@ -1,8 +1,14 @@
 #include "platform/NotificationCenter.h"
+#include "platform/ObserverList.h"
 #include "platform/Services.h"
 #include "platform/sim/SimWorld.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace tovrika::platform;
 
@@ -76,4 +82,41 @@ TEST(ProcessWide, AServiceDestructorFindsTheRegistryEmpty) {
     ASSERT_FALSE(sawEmpty);
     services().clear();
     EXPECT_TRUE(sawEmpty);
+}
+
+// The observer list behind every observer registry of the platform.
+TEST(ObserverListTest, RemovalAndAdditionDuringANotification) {
+    ObserverList<std::function<void()>> list;
+    std::vector<std::string> calls;
+    ObserverToken self = 0, later = 0;
+    self = list.add([&] {
+        calls.push_back("self");
+        list.remove(self); // removes itself while running
+    });
+    list.add([&] {
+        calls.push_back("remover");
+        list.remove(later);                                  // a later one, not yet called
+        list.add([&] { calls.push_back("added"); });         // waits for the next round
+    });
+    later = list.add([&] { calls.push_back("later"); });
+    list.forEach([](const std::function<void()>& f) { f(); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "remover"}));
+    calls.clear();
+    list.forEach([](const std::function<void()>& f) { f(); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"remover", "added"}));
+    EXPECT_FALSE(list.remove(self));
+    EXPECT_EQ(list.size(), 3u);
+}
+
+TEST(ObserverListTest, ObserversAddedAndRemovedFromOtherThreadsWhileNotifying) {
+    ObserverList<std::function<void()>> list;
+    std::atomic<int> calls{0};
+    list.add([&] { ++calls; });
+    std::thread churn([&] {
+        for (int i = 0; i < 2000; ++i) list.remove(list.add([&] { ++calls; }));
+    });
+    for (int i = 0; i < 2000; ++i) list.forEach([](const std::function<void()>& f) { f(); });
+    churn.join();
+    EXPECT_GE(calls.load(), 2000);
+    EXPECT_EQ(list.size(), 1u);
 }

@@ -156,12 +156,10 @@ DBusDistributedNotifications::DBusDistributedNotifications() {
 }
 
 ObserverToken DBusDistributedNotifications::addObserver(const QString& name, Handler handler) {
-    ObserverToken t = next_++;
-    observers_.emplace(t, std::make_pair(name, std::move(handler)));
-    return t;
+    return observers_.add({name, std::move(handler)});
 }
 
-void DBusDistributedNotifications::removeObserver(ObserverToken token) { observers_.erase(token); }
+void DBusDistributedNotifications::removeObserver(ObserverToken token) { observers_.remove(token); }
 
 void DBusDistributedNotifications::post(const QString& name, const QString& object, const QVariantMap& userInfo) {
     if (!connected_) {
@@ -180,10 +178,9 @@ void DBusDistributedNotifications::onSignal(const QString& name, const QString& 
 
 void DBusDistributedNotifications::deliver(const QString& name, const QString& object,
                                            const QVariantMap& userInfo) {
-    auto copy = observers_;
-    for (auto& [token, entry] : copy)
-        if ((entry.first.isEmpty() || entry.first == name) && observers_.count(token))
-            entry.second(name, object, userInfo);
+    observers_.forEach([&](const NamedObserver<Handler>& o) {
+        if (o.observes(name)) o.handler(name, object, userInfo);
+    });
 }
 
 void QtApplicationHost::activate() {}

@@ -83,8 +83,7 @@ private Q_SLOTS:
 private:
     void deliver(const QString& name, const QString& object, const QVariantMap& userInfo);
     bool connected_ = false;
-    std::map<ObserverToken, std::pair<QString, Handler>> observers_;
-    ObserverToken next_ = 1;
+    ObserverList<NamedObserver<Handler>> observers_;
 };
 
 class QtApplicationHost : public ApplicationHost {
