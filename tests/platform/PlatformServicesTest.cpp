@@ -1,5 +1,6 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
 #include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
 
@@ -156,9 +157,9 @@ TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {
         EXPECT_TRUE(p.run(tool, {"Dock"}).ok()) << name.toStdString();
         EXPECT_TRUE(p.startDetached(tool, {"ControlCenter"}).has_value()) << name.toStdString();
     }
-    for (const QString& path : {"/usr/bin/killall", "killall", "/usr/sbin/screencapture",
+    for (const char* path : {"/usr/bin/killall", "killall", "/usr/sbin/screencapture",
                                 "/System/Library/PrivateFrameworks/Dock.framework/Dock"})
-        EXPECT_TRUE(linux_backend::QtProcesses::isForeignProgram(path)) << path.toStdString();
+        EXPECT_TRUE(linux_backend::QtProcesses::isForeignProgram(path)) << path;
     EXPECT_EQ(p.run("/usr/bin/pmset", {"-g"}).standardOutput, " SleepDisabled\t\t1\n");
     // Recorded in the order asked, none started.
     EXPECT_EQ(impl.foreignPrograms().commands().size(), foreign.size() * 2 + 1);
@@ -171,4 +172,29 @@ TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {
     QFile ran(marker);
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed(), ordinary.toUtf8());
+}
+
+// Every folder the suite uses lies in the tests' temporary home, so no test touches the real one.
+TEST(PathsTest, EveryFolderFollowsTheTemporaryHome) {
+    const QString home = QDir::homePath();
+    const std::pair<const char*, QString> folders[] = {
+        {"applicationSupport", Paths::applicationSupport()},
+        {"documents", Paths::documents()},
+        {"desktop", Paths::desktop()},
+        {"downloads", Paths::downloads()},
+        {"pictures", Paths::pictures()},
+        {"movies", Paths::movies()},
+        {"preferences", Paths::preferences()},
+        {"caches", Paths::caches()},
+        {"runtime", Paths::runtime()},
+        {"userApplications", Paths::userApplications()},
+        {"autostart", Paths::autostart()},
+        {"temporary", Paths::temporary()},
+    };
+    for (const auto& [name, path] : folders) {
+        EXPECT_TRUE(path.startsWith(home + "/")) << name << ": " << path.toStdString();
+        EXPECT_FALSE(path.contains("//")) << name << ": " << path.toStdString();
+    }
+    EXPECT_EQ(Paths::desktop(), home + "/Desktop");
+    EXPECT_TRUE(Paths::runtime().endsWith("/Tovrika"));
 }

@@ -11,6 +11,7 @@
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -223,7 +224,7 @@ CalculatorWindowController::Dialogs& CalculatorWindowController::dialogs() {
         [](QWidget* parent, const QString& proposed, const QString& message) {
             QFileDialog dialog(parent, message);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.selectFile(QDir(QDir::homePath()).filePath(proposed));
+            dialog.selectFile(QDir(platform::Paths::home()).filePath(proposed));
             return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                        ? dialog.selectedFiles().first()
                        : QString();
