@@ -161,6 +161,29 @@ TEST_F(SuiteLaunch, ASecondStartNeverEndsTheRunningSuite) {
     EXPECT_EQ(suite.state(), QProcess::Running);
 }
 
+// Switching the taskbar by address restarts the other system's Dock and clock with killall there;
+// here those commands are answered by the simulation and never reach the machine's killall.
+TEST_F(SuiteLaunch, TheTaskbarSwitchNeverRunsTheMachinesKillall) {
+    startBus();
+    QString err = startSuite();
+    ASSERT_EQ(suite.state(), QProcess::Running);
+    QString output;
+    for (const char* value : {"1", "0"})
+        ASSERT_EQ(secondStart({QString("tovrika:?key=taskbarEnabled&value=%1").arg(value)}, output), 0)
+            << output.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains("killall ControlCenter") && clock.elapsed() < 5000) {
+        suite.waitForReadyRead(100);
+        err += QString::fromUtf8(suite.readAllStandardError());
+    }
+    EXPECT_TRUE(err.contains("Tovrika: not run on Linux (a tool of the other desktop system): /usr/bin/killall Dock"))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("not run on Linux (a tool of the other desktop system): /usr/bin/killall ControlCenter"))
+        << err.toStdString();
+    EXPECT_EQ(suite.state(), QProcess::Running);
+}
+
 // A burst of addresses is applied without rewriting the settings file for each one, so the suite
 // stays free to take a later start's hand-over.
 TEST_F(SuiteLaunch, ABurstOfAddressesDoesNotRewriteTheFileForEachOne) {

@@ -54,6 +54,11 @@ QtProcesses::QtProcesses() : foreign_(std::make_shared<sim::SimProcesses>()) {
     foreign_->uid = currentUid();
 }
 
+void QtProcesses::logNotRun(const QString& program, const QStringList& arguments) {
+    log(QString("Tovrika: not run on Linux (a tool of the other desktop system): %1")
+            .arg((QStringList{program} + arguments).join(' ')));
+}
+
 bool QtProcesses::isForeignProgram(const QString& program) {
     static const QSet<QString> names = {"killall",  "defaults", "pmset", "osascript", "screencapture",
                                         "iconutil", "codesign", "xattr", "open"};
@@ -63,7 +68,10 @@ bool QtProcesses::isForeignProgram(const QString& program) {
 
 ProcessResult QtProcesses::run(const QString& program, const QStringList& arguments,
                                const QByteArray& standardInput, double timeoutSeconds) {
-    if (isForeignProgram(program)) return foreign_->run(program, arguments, standardInput, timeoutSeconds);
+    if (isForeignProgram(program)) {
+        logNotRun(program, arguments);
+        return foreign_->run(program, arguments, standardInput, timeoutSeconds);
+    }
     ProcessResult r;
     QProcess p;
     p.start(program, arguments);
@@ -85,7 +93,10 @@ ProcessResult QtProcesses::run(const QString& program, const QStringList& argume
 }
 
 std::optional<qint64> QtProcesses::startDetached(const QString& program, const QStringList& arguments) {
-    if (isForeignProgram(program)) return foreign_->startDetached(program, arguments);
+    if (isForeignProgram(program)) {
+        logNotRun(program, arguments);
+        return foreign_->startDetached(program, arguments);
+    }
     qint64 pid = 0;
     if (!QProcess::startDetached(program, arguments, QString(), &pid)) return std::nullopt;
     return pid;

@@ -54,6 +54,7 @@ public:
     sim::SimProcesses& foreignPrograms() { return *foreign_; }
 
 private:
+    static void logNotRun(const QString& program, const QStringList& arguments);
     std::shared_ptr<sim::SimProcesses> foreign_;
 };
 
