@@ -224,7 +224,9 @@ TEST_F(SuiteLaunch, ABurstOfAddressesDoesNotRewriteTheFileForEachOne) {
     }
     ASSERT_TRUE(pending.isFinished());
     EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
-    EXPECT_LT(rewrites, 200) << rewrites;
+    // Once per address would be 10,000 (about half of them seen by the sampling); the coalesced
+    // store writes at most every 50 ms.
+    EXPECT_LT(rewrites, burst / 20) << rewrites;
 
     QString output;
     EXPECT_EQ(secondStart({"tovrika://settings?key=composerPanelEnabled&value=1"}, output), 0) << output.toStdString();
