@@ -6,7 +6,9 @@
 
 namespace tovrika {
 
-Application& Application::shared() { return platform::processWide<Application>(); }
+Application& Application::shared() {
+    return platform::processWide<Application>();
+}
 
 int Application::run() {
     auto* qt = QCoreApplication::instance();

@@ -38,7 +38,9 @@ protected:
 
 } // namespace
 
-HUDOverlay& HUDOverlay::shared() { return platform::processWide<HUDOverlay>(); }
+HUDOverlay& HUDOverlay::shared() {
+    return platform::processWide<HUDOverlay>();
+}
 
 // Queued work reaches the overlay through shared(), never a stored `this`: the world, and with
 // it this instance, may be replaced before it runs.

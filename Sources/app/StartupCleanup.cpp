@@ -88,7 +88,8 @@ void StartupCleanup::terminateOtherInstances() {
 
 void StartupCleanup::removeStaleTempFiles() {
     const QString tmp = platform::Paths::temporary();
-    const QDateTime cutoff = platform::service<platform::Scheduler>().currentDateTime().addSecs(-qint64(staleAge));
+    const QDateTime cutoff =
+        platform::service<platform::Scheduler>().currentDateTime().addSecs(-qint64(staleAge));
     qint64 total = 0;
     checkItem(tmp + "/OstrevanTovrika-update.pkg", cutoff, total);
     checkItem(tmp + "/Tovrika-paste", cutoff, total);

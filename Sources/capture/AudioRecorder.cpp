@@ -4,7 +4,9 @@
 
 namespace tovrika {
 
-AudioRecorder& AudioRecorder::shared() { return platform::processWide<AudioRecorder>(); }
+AudioRecorder& AudioRecorder::shared() {
+    return platform::processWide<AudioRecorder>();
+}
 
 void AudioRecorder::toggle() {
     recording_ = !recording_;

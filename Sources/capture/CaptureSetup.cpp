@@ -8,19 +8,33 @@ struct State {
     bool monitorStarted = false;
     int dictationTriggers = 0;
 };
-State& state() { return platform::processWide<State>(); }
+State& state() {
+    return platform::processWide<State>();
+}
 } // namespace
 
-void ScreenshotCapture::captureSelectionToClipboard() { ++state().screenshotCount; }
-int ScreenshotCapture::captures() { return state().screenshotCount; }
+void ScreenshotCapture::captureSelectionToClipboard() {
+    ++state().screenshotCount;
+}
+int ScreenshotCapture::captures() {
+    return state().screenshotCount;
+}
 
-void ScreenRecordingMonitor::start() { state().monitorStarted = true; }
-bool ScreenRecordingMonitor::started() { return state().monitorStarted; }
+void ScreenRecordingMonitor::start() {
+    state().monitorStarted = true;
+}
+bool ScreenRecordingMonitor::started() {
+    return state().monitorStarted;
+}
 
 void DictationSetup::ensureShortcut() {}
 void ScreenCaptureLocationSetup::ensureLocation() {}
 
-void DictationLauncher::trigger() { ++state().dictationTriggers; }
-int DictationLauncher::triggers() { return state().dictationTriggers; }
+void DictationLauncher::trigger() {
+    ++state().dictationTriggers;
+}
+int DictationLauncher::triggers() {
+    return state().dictationTriggers;
+}
 
 } // namespace tovrika

@@ -5,7 +5,9 @@
 
 namespace tovrika {
 
-ScreenVideoCapture& ScreenVideoCapture::shared() { return platform::processWide<ScreenVideoCapture>(); }
+ScreenVideoCapture& ScreenVideoCapture::shared() {
+    return platform::processWide<ScreenVideoCapture>();
+}
 
 void ScreenVideoCapture::start() {
     if (running_) {

@@ -3,6 +3,8 @@
 
 namespace tovrika {
 
-WhisperDictation& WhisperDictation::shared() { return platform::processWide<WhisperDictation>(); }
+WhisperDictation& WhisperDictation::shared() {
+    return platform::processWide<WhisperDictation>();
+}
 
 } // namespace tovrika

@@ -3,6 +3,8 @@
 
 namespace tovrika {
 
-WhisperServer& WhisperServer::shared() { return platform::processWide<WhisperServer>(); }
+WhisperServer& WhisperServer::shared() {
+    return platform::processWide<WhisperServer>();
+}
 
 } // namespace tovrika

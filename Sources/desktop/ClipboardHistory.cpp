@@ -3,6 +3,8 @@
 
 namespace tovrika {
 
-ClipboardHistory& ClipboardHistory::shared() { return platform::processWide<ClipboardHistory>(); }
+ClipboardHistory& ClipboardHistory::shared() {
+    return platform::processWide<ClipboardHistory>();
+}
 
 } // namespace tovrika

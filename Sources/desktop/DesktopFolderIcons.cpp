@@ -3,6 +3,8 @@
 
 namespace tovrika {
 
-DesktopFolderIcons& DesktopFolderIcons::shared() { return platform::processWide<DesktopFolderIcons>(); }
+DesktopFolderIcons& DesktopFolderIcons::shared() {
+    return platform::processWide<DesktopFolderIcons>();
+}
 
 } // namespace tovrika

@@ -3,6 +3,8 @@
 
 namespace tovrika {
 
-FinderWindowWatcher& FinderWindowWatcher::shared() { return platform::processWide<FinderWindowWatcher>(); }
+FinderWindowWatcher& FinderWindowWatcher::shared() {
+    return platform::processWide<FinderWindowWatcher>();
+}
 
 } // namespace tovrika

@@ -3,6 +3,8 @@
 
 namespace tovrika {
 
-FolderPeek& FolderPeek::shared() { return platform::processWide<FolderPeek>(); }
+FolderPeek& FolderPeek::shared() {
+    return platform::processWide<FolderPeek>();
+}
 
 } // namespace tovrika

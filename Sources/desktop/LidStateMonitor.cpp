@@ -3,6 +3,8 @@
 
 namespace tovrika {
 
-LidStateMonitor& LidStateMonitor::shared() { return platform::processWide<LidStateMonitor>(); }
+LidStateMonitor& LidStateMonitor::shared() {
+    return platform::processWide<LidStateMonitor>();
+}
 
 } // namespace tovrika

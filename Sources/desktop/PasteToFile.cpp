@@ -9,7 +9,9 @@ namespace {
 struct State {
     int runCount = 0;
 };
-State& state() { return platform::processWide<State>(); }
+State& state() {
+    return platform::processWide<State>();
+}
 } // namespace
 
 bool PasteToFile::isFrontmostFileManager() {
@@ -36,8 +38,12 @@ bool PasteToFile::clipboardHasFileableContent() {
     return text && !text->isEmpty();
 }
 
-void PasteToFile::run() { ++state().runCount; }
-int PasteToFile::runs() { return state().runCount; }
+void PasteToFile::run() {
+    ++state().runCount;
+}
+int PasteToFile::runs() {
+    return state().runCount;
+}
 
 QString PasteToFile::stagingDir() { return platform::Paths::temporary() + "/Tovrika-paste"; }
 

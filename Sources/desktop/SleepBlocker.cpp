@@ -11,7 +11,9 @@ constexpr const char* kPmset = "/usr/bin/pmset";
 struct State {
     bool assertion = false;
 };
-State& state() { return platform::processWide<State>(); }
+State& state() {
+    return platform::processWide<State>();
+}
 } // namespace
 
 bool SleepBlocker::isDisableSleepOnBatteryActive() {
@@ -25,8 +27,12 @@ bool SleepBlocker::isDisableSleepOnBatteryActive() {
     return false;
 }
 
-void SleepBlocker::setAssertion(bool on) { state().assertion = on; }
-bool SleepBlocker::assertionHeld() { return state().assertion; }
+void SleepBlocker::setAssertion(bool on) {
+    state().assertion = on;
+}
+bool SleepBlocker::assertionHeld() {
+    return state().assertion;
+}
 
 std::optional<QString> SleepBlocker::currentPowerSource() {
     auto r = platform::service<platform::Processes>().run(kPmset, {"-g", "ps"});

@@ -33,7 +33,9 @@ struct State {
     quint64 generation = nextGeneration++;
 };
 
-State& state() { return platform::processWide<State>(); }
+State& state() {
+    return platform::processWide<State>();
+}
 
 bool onMainThread() {
     auto* app = QCoreApplication::instance();

@@ -16,7 +16,9 @@ struct State {
     bool foreignAutoSwitch = false;
 };
 
-State& state() { return platform::processWide<State>(); }
+State& state() {
+    return platform::processWide<State>();
+}
 
 // A missing or non-Boolean value counts as on, as the suite's own default for these keys.
 bool suiteFlag(const platform::Defaults& d, const char* key) {

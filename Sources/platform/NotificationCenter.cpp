@@ -7,7 +7,9 @@ ObserverToken NotificationCenter::addObserver(const QString& name, Handler handl
     return observers_.add({name, std::move(handler)});
 }
 
-void NotificationCenter::removeObserver(ObserverToken token) { observers_.remove(token); }
+void NotificationCenter::removeObserver(ObserverToken token) {
+    observers_.remove(token);
+}
 
 void NotificationCenter::post(const QString& name, const QVariantMap& userInfo) {
     observers_.forEach([&](const NamedObserver<Handler>& o) {

@@ -13,13 +13,21 @@ QString Paths::documents() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QString Paths::desktop() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+QString Paths::desktop() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
 
-QString Paths::downloads() { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); }
+QString Paths::downloads() {
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
 
-QString Paths::pictures() { return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); }
+QString Paths::pictures() {
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
 
-QString Paths::movies() { return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation); }
+QString Paths::movies() {
+    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+}
 
 QString Paths::caches() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Tovrika";

@@ -2,14 +2,14 @@
 #include "platform/Defaults.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QDir>
-#include <plist/plist.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <plist/plist.h>
 #include <vector>
 
 namespace tovrika::platform {
@@ -54,9 +54,12 @@ bool xmlWithinBounds(const QByteArray& data, QString* why) {
             // A doctype, possibly with an internal subset in brackets.
             int brackets = 0;
             for (i += 2; i < n; ++i) {
-                if (p[i] == '[') ++brackets;
-                else if (p[i] == ']') --brackets;
-                else if (p[i] == '>' && brackets <= 0) break;
+                if (p[i] == '[')
+                    ++brackets;
+                else if (p[i] == ']')
+                    --brackets;
+                else if (p[i] == '>' && brackets <= 0)
+                    break;
             }
             ++i;
             continue;
@@ -99,7 +102,8 @@ bool binaryWithinBounds(const QByteArray& data, QString* why) {
     auto readUInt = [&](quint64 at, unsigned width, quint64& out) {
         if (width == 0 || width > 8 || at > size || size - at < width) return false;
         out = 0;
-        for (unsigned k = 0; k < width; ++k) out = (out << 8) | b[at + k];
+        for (unsigned k = 0; k < width; ++k)
+            out = (out << 8) | b[at + k];
         return true;
     };
     const quint64 trailer = size - 32;

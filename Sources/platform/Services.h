@@ -5,12 +5,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
-#include <stdexcept>
-#include <type_traits>
-#include <string>
+#include <vector>
 
 namespace tovrika::platform {
 
@@ -34,7 +34,8 @@ public:
         slots_.clear();
         old.clear();
         // A hook may register another (a singleton made while an old one is dropped).
-        for (std::size_t i = 0; i < resetHooks_.size(); ++i) resetHooks_[i]();
+        for (std::size_t i = 0; i < resetHooks_.size(); ++i)
+            resetHooks_[i]();
     }
     void addResetHook(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
     ~Registry() {

@@ -4,7 +4,9 @@
 
 namespace tovrika {
 
-DirazireZadidurTray& DirazireZadidurTray::shared() { return platform::processWide<DirazireZadidurTray>(); }
+DirazireZadidurTray& DirazireZadidurTray::shared() {
+    return platform::processWide<DirazireZadidurTray>();
+}
 
 void DirazireZadidurTray::postQuery() { platform::service<platform::DistributedNotifications>().post(queryName); }
 

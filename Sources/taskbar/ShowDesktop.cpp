@@ -6,10 +6,16 @@ namespace {
 struct State {
     bool showing = false;
 };
-State& state() { return platform::processWide<State>(); }
+State& state() {
+    return platform::processWide<State>();
+}
 } // namespace
 
-void ShowDesktop::toggle() { state().showing = !state().showing; }
-bool ShowDesktop::isShowing() { return state().showing; }
+void ShowDesktop::toggle() {
+    state().showing = !state().showing;
+}
+bool ShowDesktop::isShowing() {
+    return state().showing;
+}
 
 } // namespace tovrika

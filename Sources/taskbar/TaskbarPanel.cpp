@@ -19,7 +19,9 @@ platform::Defaults& defaults() { return platform::service<platform::Defaults>();
 
 } // namespace
 
-TaskbarPanel& TaskbarPanel::shared() { return platform::processWide<TaskbarPanel>(); }
+TaskbarPanel& TaskbarPanel::shared() {
+    return platform::processWide<TaskbarPanel>();
+}
 
 void TaskbarPanel::start() {
     running_ = true;

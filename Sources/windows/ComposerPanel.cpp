@@ -3,6 +3,8 @@
 
 namespace tovrika {
 
-ComposerPanel& ComposerPanel::shared() { return platform::processWide<ComposerPanel>(); }
+ComposerPanel& ComposerPanel::shared() {
+    return platform::processWide<ComposerPanel>();
+}
 
 } // namespace tovrika

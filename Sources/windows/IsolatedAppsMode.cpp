@@ -3,6 +3,8 @@
 
 namespace tovrika {
 
-IsolatedAppsMode& IsolatedAppsMode::shared() { return platform::processWide<IsolatedAppsMode>(); }
+IsolatedAppsMode& IsolatedAppsMode::shared() {
+    return platform::processWide<IsolatedAppsMode>();
+}
 
 } // namespace tovrika

@@ -5,7 +5,9 @@
 
 namespace tovrika {
 
-WindowPositionManager& WindowPositionManager::shared() { return platform::processWide<WindowPositionManager>(); }
+WindowPositionManager& WindowPositionManager::shared() {
+    return platform::processWide<WindowPositionManager>();
+}
 
 void WindowPositionManager::applyTileMarginPreference(bool disabled) {
     auto& d = platform::service<platform::Defaults>();

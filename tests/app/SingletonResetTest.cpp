@@ -2,6 +2,7 @@
 // test sees another's state.
 #include "app/Application.h"
 #include "app/HUDOverlay.h"
+#include "app/RecordingSuiteServices.h"
 #include "app/Settings.h"
 #include "capture/AudioRecorder.h"
 #include "capture/CaptureSetup.h"
@@ -16,9 +17,8 @@
 #include "desktop/PasteToFile.h"
 #include "desktop/SleepBlocker.h"
 #include "keyboard/EventSynthesizer.h"
-#include "keyboard/TovrikaPresence.h"
 #include "keyboard/KeyboardFixture.h"
-#include "app/RecordingSuiteServices.h"
+#include "keyboard/TovrikaPresence.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
 #include "windows/ComposerPanel.h"
@@ -52,9 +52,11 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
              scheduler().runPending();
          },
          [] { return HUDOverlay::shared().window() == nullptr; }},
-        {"TaskbarPanel", [] { TaskbarPanel::shared().start(); }, [] { return !TaskbarPanel::shared().isRunning(); }},
+        {"TaskbarPanel", [] { TaskbarPanel::shared().start(); },
+         [] { return !TaskbarPanel::shared().isRunning(); }},
         {"ShowDesktop", [] { ShowDesktop::toggle(); }, [] { return !ShowDesktop::isShowing(); }},
-        {"ComposerPanel", [] { ComposerPanel::shared().start(); }, [] { return !ComposerPanel::shared().isRunning(); }},
+        {"ComposerPanel", [] { ComposerPanel::shared().start(); },
+         [] { return !ComposerPanel::shared().isRunning(); }},
         {"IsolatedAppsMode", [] { IsolatedAppsMode::shared().setEnabled(true); },
          [] { return !IsolatedAppsMode::shared().isEnabled(); }},
         {"WindowPositionManager", [] { WindowPositionManager::shared().start(); },
@@ -67,12 +69,15 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return DesktopFolderIcons::shared().lastRefreshed().isEmpty(); }},
         {"FinderWindowWatcher", [] { FinderWindowWatcher::shared().start(); },
          [] { return !FinderWindowWatcher::shared().isRunning(); }},
-        {"FolderPeek", [] { FolderPeek::shared().start(); }, [] { return !FolderPeek::shared().isRunning(); }},
+        {"FolderPeek", [] { FolderPeek::shared().start(); },
+         [] { return !FolderPeek::shared().isRunning(); }},
         {"LidStateMonitor", [] { LidStateMonitor::shared().onLidClose = [] {}; },
          [] { return !LidStateMonitor::shared().onLidClose; }},
-        {"SleepBlocker", [] { SleepBlocker::setAssertion(true); }, [] { return !SleepBlocker::assertionHeld(); }},
+        {"SleepBlocker", [] { SleepBlocker::setAssertion(true); },
+         [] { return !SleepBlocker::assertionHeld(); }},
         {"PasteToFile", [] { PasteToFile::run(); }, [] { return PasteToFile::runs() == 0; }},
-        {"AudioRecorder", [] { AudioRecorder::shared().toggle(); }, [] { return !AudioRecorder::shared().isRecording(); }},
+        {"AudioRecorder", [] { AudioRecorder::shared().toggle(); },
+         [] { return !AudioRecorder::shared().isRecording(); }},
         {"ScreenVideoCapture", [] { ScreenVideoCapture::shared().start(); },
          [] { return !ScreenVideoCapture::shared().isRunning(); }},
         {"WhisperDictation", [] { WhisperDictation::shared().toggle(); },
@@ -83,7 +88,8 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return ScreenshotCapture::captures() == 0; }},
         {"ScreenRecordingMonitor", [] { ScreenRecordingMonitor::start(); },
          [] { return !ScreenRecordingMonitor::started(); }},
-        {"DictationLauncher", [] { DictationLauncher::trigger(); }, [] { return DictationLauncher::triggers() == 0; }},
+        {"DictationLauncher", [] { DictationLauncher::trigger(); },
+         [] { return DictationLauncher::triggers() == 0; }},
         // A pause that has not run keeps the queue busy; a new world drops the queue.
         {"EventSynthesizer", [] { EventSynthesizer::pause(5); }, [] { return !EventSynthesizer::isBusy(); }},
         {"TovrikaPresence",
@@ -100,7 +106,8 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
     }
     platform::sim::SimWorld next;
     next.install();
-    for (const Singleton& s : all) EXPECT_TRUE(s.isFresh()) << s.name << " kept its state into the new world";
+    for (const Singleton& s : all)
+        EXPECT_TRUE(s.isFresh()) << s.name << " kept its state into the new world";
     Application::shared().setDelegate(nullptr);
 }
 

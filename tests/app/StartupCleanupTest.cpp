@@ -1,6 +1,6 @@
 #include "app/StartupCleanup.h"
-#include "platform/Paths.h"
 #include "app/RecordingSuiteServices.h"
+#include "platform/Paths.h"
 #include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
 
@@ -37,7 +37,8 @@ protected:
 };
 
 TEST_F(StartupCleanupTest, KillsOnlyOrphanedSpeechHelpersOfTheSuite) {
-    const QString helper = "/Applications/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
+    const QString helper =
+        "/Applications/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
     struct Case {
         qint64 pid, parent;
         uint uid;
@@ -53,12 +54,15 @@ TEST_F(StartupCleanupTest, KillsOnlyOrphanedSpeechHelpersOfTheSuite) {
         // Its parent still runs.
         {20, 4242, 501, helper, helper, false},
         {21, 1, 501, "/opt/other/whisper/run", "/opt/other/whisper/run", false},
-        {22, 1, 501, "/Applications/Tovrika.app/Contents/MacOS/Tovrika", "/Applications/Tovrika.app/Contents/MacOS/Tovrika", false},
+        {22, 1, 501, "/Applications/Tovrika.app/Contents/MacOS/Tovrika",
+         "/Applications/Tovrika.app/Contents/MacOS/Tovrika", false},
         // Only words in the arguments: an unrelated shell or editor.
-        {23, 1, 501, "/usr/bin/bash", "bash -c cd /Applications/Tovrika.app/Contents/Resources/whisper/ && ls", false},
+        {23, 1, 501, "/usr/bin/bash",
+         "bash -c cd /Applications/Tovrika.app/Contents/Resources/whisper/ && ls", false},
         {24, 1, 501, "/usr/bin/vim", "vim " + helper, false},
         // A helper under another name or in another bundle.
-        {25, 1, 501, "/Applications/Other.app/Contents/Resources/whisper/frozen/transcribe/transcribe", "x", false},
+        {25, 1, 501, "/Applications/Other.app/Contents/Resources/whisper/frozen/transcribe/transcribe", "x",
+         false},
     };
     for (const Case& c : cases) {
         platform::ProcessInfo info;
@@ -74,7 +78,8 @@ TEST_F(StartupCleanupTest, KillsOnlyOrphanedSpeechHelpersOfTheSuite) {
     for (const Case& c : cases)
         if (c.killed) expected.append(c.pid);
     EXPECT_EQ(world.processes->terminated(), expected);
-    EXPECT_TRUE(log().contains("Tovrika cleanup: снято 3 осиротевших процессов распознавания")) << log().lines().join('\n').toStdString();
+    EXPECT_TRUE(log().contains("Tovrika cleanup: снято 3 осиротевших процессов распознавания"))
+        << log().lines().join('\n').toStdString();
 }
 
 TEST_F(StartupCleanupTest, AKillThatFailsIsNotCounted) {
@@ -120,7 +125,8 @@ private:
 TEST_F(StartupCleanupTest, RealProcessesOnlyTheHelperExecutableIsKilled) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString helper = dir.path() + "/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
+    const QString helper =
+        dir.path() + "/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
     ASSERT_TRUE(QDir().mkpath(QFileInfo(helper).absolutePath()));
     ASSERT_TRUE(QFile::copy("/bin/sleep", helper));
 

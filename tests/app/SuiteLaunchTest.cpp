@@ -13,8 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace tovrika::test {
@@ -177,9 +177,11 @@ TEST_F(SuiteLaunch, TheTaskbarSwitchNeverRunsTheMachinesKillall) {
         suite.waitForReadyRead(100);
         err += QString::fromUtf8(suite.readAllStandardError());
     }
-    EXPECT_TRUE(err.contains("Tovrika: not run on Linux (a tool of the other desktop system): /usr/bin/killall Dock"))
+    EXPECT_TRUE(
+        err.contains("Tovrika: not run on Linux (a tool of the other desktop system): /usr/bin/killall Dock"))
         << err.toStdString();
-    EXPECT_TRUE(err.contains("not run on Linux (a tool of the other desktop system): /usr/bin/killall ControlCenter"))
+    EXPECT_TRUE(
+        err.contains("not run on Linux (a tool of the other desktop system): /usr/bin/killall ControlCenter"))
         << err.toStdString();
     EXPECT_EQ(suite.state(), QProcess::Running);
 }
@@ -195,14 +197,14 @@ TEST_F(SuiteLaunch, ABurstOfAddressesDoesNotRewriteTheFileForEachOne) {
     ASSERT_TRUE(client.isConnected());
     constexpr int burst = 10000;
     for (int i = 0; i < burst; ++i) {
-        QDBusMessage call = QDBusMessage::createMethodCall(identifier, "/UrlEvents", "com.kolbar.tovrika.UrlEvents",
-                                                           "openUrls");
+        QDBusMessage call = QDBusMessage::createMethodCall(identifier, "/UrlEvents",
+                                                           "com.kolbar.tovrika.UrlEvents", "openUrls");
         call << QStringList{QString("tovrika://settings?key=composerPanelEnabled&value=%1").arg(i % 2)};
         ASSERT_TRUE(client.send(call));
     }
     // Calls of one connection arrive in order: when this one is answered, the burst is applied.
-    QDBusMessage last = QDBusMessage::createMethodCall(identifier, "/UrlEvents", "com.kolbar.tovrika.UrlEvents",
-                                                       "openUrls");
+    QDBusMessage last =
+        QDBusMessage::createMethodCall(identifier, "/UrlEvents", "com.kolbar.tovrika.UrlEvents", "openUrls");
     last << QStringList{"tovrika://settings?key=composerPanelEnabled&value=0"};
     QDBusPendingCall pending = client.asyncCall(last, 120000);
 
@@ -229,11 +231,13 @@ TEST_F(SuiteLaunch, ABurstOfAddressesDoesNotRewriteTheFileForEachOne) {
     EXPECT_LT(rewrites, burst / 20) << rewrites;
 
     QString output;
-    EXPECT_EQ(secondStart({"tovrika://settings?key=composerPanelEnabled&value=1"}, output), 0) << output.toStdString();
+    EXPECT_EQ(secondStart({"tovrika://settings?key=composerPanelEnabled&value=1"}, output), 0)
+        << output.toStdString();
     QVariant stored;
     clock.restart();
     while (clock.elapsed() < 5000) {
-        if (auto dict = platform::PropertyList::readFile(prefsFile())) stored = dict->toMap().value("composerPanelEnabled");
+        if (auto dict = platform::PropertyList::readFile(prefsFile()))
+            stored = dict->toMap().value("composerPanelEnabled");
         if (stored == QVariant(true)) break;
         suite.waitForReadyRead(50);
     }

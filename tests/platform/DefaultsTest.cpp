@@ -131,8 +131,10 @@ TEST_F(FileDefaultsTest, ForeignDomainsAreSeparateFiles) {
 QByteArray deepXml(int depth) {
     QByteArray data = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
     data.reserve(depth * 15 + 100);
-    for (int i = 0; i < depth; ++i) data += "<array>";
-    for (int i = 0; i < depth; ++i) data += "</array>";
+    for (int i = 0; i < depth; ++i)
+        data += "<array>";
+    for (int i = 0; i < depth; ++i)
+        data += "</array>";
     return data + "</plist>\n";
 }
 
@@ -141,7 +143,8 @@ QByteArray deepBinary(quint32 depth) {
     QByteArray data = "bplist00";
     std::vector<quint32> offsets;
     auto be = [&](quint64 v, int width) {
-        for (int k = width - 1; k >= 0; --k) data += char((v >> (8 * k)) & 0xff);
+        for (int k = width - 1; k >= 0; --k)
+            data += char((v >> (8 * k)) & 0xff);
     };
     for (quint32 i = 0; i < depth; ++i) {
         offsets.push_back(quint32(data.size()));
@@ -153,7 +156,8 @@ QByteArray deepBinary(quint32 depth) {
         }
     }
     const quint64 table = quint64(data.size());
-    for (quint32 o : offsets) be(o, 4);
+    for (quint32 o : offsets)
+        be(o, 4);
     data += QByteArray(6, '\0');
     data += char(4); // offset size
     data += char(4); // reference size
@@ -199,12 +203,14 @@ TEST(PropertyList, RefusesSharedContainersThatExpandBeyondTheNodeBound) {
         }
     }
     const quint64 table = quint64(data.size());
-    for (quint32 o : offsets) data += char(o);
+    for (quint32 o : offsets)
+        data += char(o);
     data += QByteArray(6, '\0');
     data += char(1);
     data += char(1);
     for (quint64 v : {quint64(n), quint64(0), table})
-        for (int k = 7; k >= 0; --k) data += char((v >> (8 * k)) & 0xff);
+        for (int k = 7; k >= 0; --k)
+            data += char((v >> (8 * k)) & 0xff);
     QString why;
     EXPECT_FALSE(PropertyList::parse(data, &why).has_value());
     EXPECT_TRUE(why.contains("values")) << why.toStdString();
@@ -212,10 +218,12 @@ TEST(PropertyList, RefusesSharedContainersThatExpandBeyondTheNodeBound) {
 
 TEST(PropertyList, XmlDepthIgnoresMarkupInCommentsCdataAndAttributes) {
     QByteArray opens;
-    for (int i = 0; i < 400; ++i) opens += "<array>";
+    for (int i = 0; i < 400; ++i)
+        opens += "<array>";
     const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY x \"<array>\">]>\n"
-                           "<plist version=\"1.0\" note=\"a > b\"><dict><!-- " + opens +
-                           " --><key>k</key><string><![CDATA[" + opens + "]]></string><key>e</key><array/></dict></plist>";
+                           "<plist version=\"1.0\" note=\"a > b\"><dict><!-- " +
+                           opens + " --><key>k</key><string><![CDATA[" + opens +
+                           "]]></string><key>e</key><array/></dict></plist>";
     auto parsed = PropertyList::parse(xml);
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed->toMap().value("k").toString(), QString::fromLatin1(opens));
@@ -259,7 +267,8 @@ TEST(FileDefaultsProcesses, ParallelWritersOfOneDomainLoseNothing) {
     std::vector<std::unique_ptr<QProcess>> procs;
     for (int w = 0; w < writers; ++w) {
         auto p = std::make_unique<QProcess>();
-        p->start(TOVRIKA_DEFAULTS_WRITER, {dir.path(), "shared.domain", QString("w%1-").arg(w), QString::number(keys)});
+        p->start(TOVRIKA_DEFAULTS_WRITER,
+                 {dir.path(), "shared.domain", QString("w%1-").arg(w), QString::number(keys)});
         procs.push_back(std::move(p));
     }
     for (auto& p : procs) {
@@ -310,7 +319,8 @@ TEST_F(FileDefaultsTest, CoalescedChangesAreWrittenOnceAfterTheBurst) {
     services().install<Scheduler>(scheduler);
     FileDefaults a(dir.path(), "d", FileDefaults::Writes::coalesced);
     const QString path = a.fileFor("d");
-    for (int i = 0; i < 10000; ++i) a.set("composerPanelEnabled", i % 2 == 0);
+    for (int i = 0; i < 10000; ++i)
+        a.set("composerPanelEnabled", i % 2 == 0);
     a.remove("d", "composerPanelEnabled");
     a.set("taskbarEnabled", true);
     scheduler->runPending();

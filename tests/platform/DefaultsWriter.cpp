@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     const QString prefix = QString::fromLocal8Bit(argv[3]);
     const int count = QString::fromLocal8Bit(argv[4]).toInt();
     tovrika::platform::linux_backend::FileDefaults defaults(folder, domain);
-    for (int i = 0; i < count; ++i) defaults.setValue(domain, prefix + QString::number(i), i);
+    for (int i = 0; i < count; ++i)
+        defaults.setValue(domain, prefix + QString::number(i), i);
     // Nothing may be left unwritten.
     return defaults.hasPendingChanges() ? 1 : 0;
 }

@@ -150,7 +150,7 @@ TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {
         r.standardOutput = " SleepDisabled\t\t1\n";
         return r;
     });
-    const QStringList foreign = {"killall", "defaults", "pmset", "osascript", "screencapture",
+    const QStringList foreign = {"killall",  "defaults", "pmset", "osascript", "screencapture",
                                  "iconutil", "codesign", "xattr", "open"};
     for (const QString& name : foreign) {
         const QString tool = makeTool(name);
@@ -158,7 +158,7 @@ TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {
         EXPECT_TRUE(p.startDetached(tool, {"ControlCenter"}).has_value()) << name.toStdString();
     }
     for (const char* path : {"/usr/bin/killall", "killall", "/usr/sbin/screencapture",
-                                "/System/Library/PrivateFrameworks/Dock.framework/Dock"})
+                             "/System/Library/PrivateFrameworks/Dock.framework/Dock"})
         EXPECT_TRUE(linux_backend::QtProcesses::isForeignProgram(path)) << path;
     EXPECT_EQ(p.run("/usr/bin/pmset", {"-g"}).standardOutput, " SleepDisabled\t\t1\n");
     // Recorded in the order asked, none started.

@@ -3,9 +3,9 @@
 #include "platform/Services.h"
 #include "platform/sim/SimWorld.h"
 
-#include <gtest/gtest.h>
 #include <atomic>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,8 +95,8 @@ TEST(ObserverListTest, RemovalAndAdditionDuringANotification) {
     });
     list.add([&] {
         calls.push_back("remover");
-        list.remove(later);                                  // a later one, not yet called
-        list.add([&] { calls.push_back("added"); });         // waits for the next round
+        list.remove(later);                          // a later one, not yet called
+        list.add([&] { calls.push_back("added"); }); // waits for the next round
     });
     later = list.add([&] { calls.push_back("later"); });
     list.forEach([](const std::function<void()>& f) { f(); });
@@ -113,9 +113,11 @@ TEST(ObserverListTest, ObserversAddedAndRemovedFromOtherThreadsWhileNotifying) {
     std::atomic<int> calls{0};
     list.add([&] { ++calls; });
     std::thread churn([&] {
-        for (int i = 0; i < 2000; ++i) list.remove(list.add([&] { ++calls; }));
+        for (int i = 0; i < 2000; ++i)
+            list.remove(list.add([&] { ++calls; }));
     });
-    for (int i = 0; i < 2000; ++i) list.forEach([](const std::function<void()>& f) { f(); });
+    for (int i = 0; i < 2000; ++i)
+        list.forEach([](const std::function<void()>& f) { f(); });
     churn.join();
     EXPECT_GE(calls.load(), 2000);
     EXPECT_EQ(list.size(), 1u);

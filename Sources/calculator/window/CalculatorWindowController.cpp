@@ -236,7 +236,7 @@ CalculatorWindowController::Dialogs& CalculatorWindowController::dialogs() {
                 QMessageBox box(parent);
                 box.setText(tr("Load history"));
                 box.setInformativeText(
-                tr("The current history is not empty. Replace it or add the loaded entries?"));
+                    tr("The current history is not empty. Replace it or add the loaded entries?"));
                 auto* replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
                 auto* add = box.addButton(tr("Add"), QMessageBox::ActionRole);
                 box.addButton(tr("Cancel"), QMessageBox::RejectRole);

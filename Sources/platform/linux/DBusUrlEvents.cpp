@@ -15,8 +15,8 @@ DBusUrlEvents::DBusUrlEvents(QString busName) : busName_(std::move(busName)) {}
 
 bool DBusUrlEvents::registerObject() {
     if (!objectRegistered_)
-        objectRegistered_ = QDBusConnection::sessionBus().registerObject(kObjectPath, this,
-                                                                         QDBusConnection::ExportScriptableSlots);
+        objectRegistered_ = QDBusConnection::sessionBus().registerObject(
+            kObjectPath, this, QDBusConnection::ExportScriptableSlots);
     return objectRegistered_;
 }
 

@@ -178,7 +178,8 @@ bool FileDefaults::hasPendingChanges() const {
 bool FileDefaults::flush() {
     std::lock_guard lock(mutex_);
     bool ok = true;
-    for (auto it = cache_.begin(); it != cache_.end(); ++it) ok = flushDomain(it.key(), it.value()) && ok;
+    for (auto it = cache_.begin(); it != cache_.end(); ++it)
+        ok = flushDomain(it.key(), it.value()) && ok;
     return ok;
 }
 

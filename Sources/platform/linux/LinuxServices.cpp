@@ -170,7 +170,9 @@ ObserverToken DBusDistributedNotifications::addObserver(const QString& name, Han
     return observers_.add({name, std::move(handler)});
 }
 
-void DBusDistributedNotifications::removeObserver(ObserverToken token) { observers_.remove(token); }
+void DBusDistributedNotifications::removeObserver(ObserverToken token) {
+    observers_.remove(token);
+}
 
 void DBusDistributedNotifications::post(const QString& name, const QString& object, const QVariantMap& userInfo) {
     if (!connected_) {
@@ -208,7 +210,8 @@ void installLinuxServices(const QString& executablePath) {
     r.install<Bundle>(bundle);
     r.install<Log>(std::make_shared<SystemLog>());
     // Changes are written together once a burst of them is over; the rest goes out when the loop ends.
-    auto defaults = std::make_shared<FileDefaults>(Paths::preferences(), domain, FileDefaults::Writes::coalesced);
+    auto defaults =
+        std::make_shared<FileDefaults>(Paths::preferences(), domain, FileDefaults::Writes::coalesced);
     if (auto* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr<FileDefaults>(defaults)] {
             if (auto d = weak.lock()) d->flush();

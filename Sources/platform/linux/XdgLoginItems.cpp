@@ -27,8 +27,7 @@ XdgLoginItems::XdgLoginItems(QString identifier, QString name, QString executabl
     : identifier_(std::move(identifier)), name_(std::move(name)), executable_(std::move(executablePath)) {}
 
 QString XdgLoginItems::entryPath() const {
-    return Paths::autostart() + "/" + identifier_ +
-           ".desktop";
+    return Paths::autostart() + "/" + identifier_ + ".desktop";
 }
 
 LoginItems::Status XdgLoginItems::status() const {

@@ -1,6 +1,6 @@
 #include "platform/linux/XdgUrlSchemes.h"
-#include "platform/linux/XdgLoginItems.h"
 #include "platform/Paths.h"
+#include "platform/linux/XdgLoginItems.h"
 
 #include <QDir>
 #include <QFile>

@@ -50,6 +50,8 @@ ObserverToken SimInputSources::addSelectionObserver(std::function<void()> handle
     return observers_.add(std::move(handler));
 }
 
-void SimInputSources::removeSelectionObserver(ObserverToken token) { observers_.remove(token); }
+void SimInputSources::removeSelectionObserver(ObserverToken token) {
+    observers_.remove(token);
+}
 
 } // namespace tovrika::platform::sim

@@ -96,7 +96,9 @@ ObserverToken SimDistributedNotifications::addObserver(const QString& name, Hand
     return observers_.add({name, std::move(handler)});
 }
 
-void SimDistributedNotifications::removeObserver(ObserverToken token) { observers_.remove(token); }
+void SimDistributedNotifications::removeObserver(ObserverToken token) {
+    observers_.remove(token);
+}
 
 void SimDistributedNotifications::post(const QString& name, const QString& object, const QVariantMap& userInfo) {
     posted.append({name, object, userInfo});

@@ -89,9 +89,13 @@ bool SimWorkspace::reveal(const QString& path) {
     return true;
 }
 
-ObserverToken SimWorkspace::addObserver(Handler handler) { return observers_.add(std::move(handler)); }
+ObserverToken SimWorkspace::addObserver(Handler handler) {
+    return observers_.add(std::move(handler));
+}
 
-void SimWorkspace::removeObserver(ObserverToken token) { observers_.remove(token); }
+void SimWorkspace::removeObserver(ObserverToken token) {
+    observers_.remove(token);
+}
 
 void SimWorkspace::launch(RunningApplication app) {
     apps_.append(app);
