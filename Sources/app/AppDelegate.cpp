@@ -13,6 +13,7 @@
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
 #include "platform/Provider.h"
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWidget>
@@ -148,7 +148,7 @@ void AppDelegate::onLidClose() {
 }
 
 void AppDelegate::onFolderOpened(const QString& folder) {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString desktop = Paths::desktop();
     if (desktop.isEmpty()) return;
     const QString desktopResolved = QFileInfo(desktop).canonicalFilePath();
     const QString parentResolved = QFileInfo(QFileInfo(folder).absolutePath()).canonicalFilePath();

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -6,8 +7,7 @@
 namespace tovrika {
 
 Application& Application::shared() {
-    static Application app;
-    return app;
+    return platform::processWide<Application>();
 }
 
 int Application::run() {

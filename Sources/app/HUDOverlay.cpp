@@ -39,12 +39,13 @@ protected:
 } // namespace
 
 HUDOverlay& HUDOverlay::shared() {
-    static HUDOverlay hud;
-    return hud;
+    return platform::processWide<HUDOverlay>();
 }
 
+// Queued work reaches the overlay through shared(), never a stored `this`: the world, and with
+// it this instance, may be replaced before it runs.
 void HUDOverlay::show(const QString& message) {
-    platform::service<platform::Scheduler>().async([this, message] { present(message); });
+    platform::service<platform::Scheduler>().async([message] { shared().present(message); });
 }
 
 void HUDOverlay::present(const QString& message) {
@@ -79,16 +80,17 @@ void HUDOverlay::present(const QString& message) {
 
     QPointer<QWidget> self = panel;
     auto& scheduler = platform::service<platform::Scheduler>();
-    scheduler.after(1.0, [this, self, &scheduler] {
+    scheduler.after(1.0, [self, &scheduler] {
         if (!self) return;
         auto* fadeOut = new QPropertyAnimation(self, "windowOpacity", self);
         fadeOut->setDuration(350);
         fadeOut->setEndValue(0.0);
         fadeOut->start(QAbstractAnimation::DeleteWhenStopped);
-        scheduler.after(0.35, [this, self] {
+        scheduler.after(0.35, [self] {
             if (!self) return;
             self->hide();
-            if (window_ == self) window_ = nullptr; // a newer message's window stays
+            HUDOverlay& hud = shared();
+            if (hud.window_ == self) hud.window_ = nullptr; // a newer message's window stays
             self->close();
         });
     });

@@ -68,11 +68,6 @@ const std::array<QString, Settings::keyCount>& rawNames() {
     return names;
 }
 
-std::unique_ptr<Settings>& sharedSlot() {
-    static std::unique_ptr<Settings> slot;
-    return slot;
-}
-
 Settings::Groups dedupeKeepFirst(const Settings::Groups& groups) {
     Settings::Groups out;
     for (const QStringList& g : groups) {
@@ -114,11 +109,8 @@ const std::set<Settings::Key>& Settings::switcherFlags() {
 }
 
 Settings& Settings::shared() {
-    static std::once_flag hookOnce;
-    std::call_once(hookOnce, [] { platform::services().addResetHook([] { sharedSlot().reset(); }); });
-    auto& slot = sharedSlot();
-    if (!slot) slot.reset(new Settings(platform::service<platform::Defaults>()));
-    return *slot;
+    return platform::processWide<Settings>(
+        [] { return std::unique_ptr<Settings>(new Settings(platform::service<platform::Defaults>())); });
 }
 
 QVariant Settings::read(const QString& key) const { return defaults_->object(key); }

@@ -39,16 +39,23 @@ void checkItem(const QString& path, const QDateTime& cutoff, qint64& total) {
 
 } // namespace
 
+bool StartupCleanup::isSpeechHelper(const platform::ProcessInfo& process) {
+    // The executable itself, not words anywhere in the arguments: an unrelated program may carry
+    // those in its command line. A helper whose file was replaced by an update reads "(deleted)".
+    QString exe = process.executablePath;
+    if (exe.isEmpty()) exe = process.command.section(' ', 0, 0);
+    if (exe.endsWith(" (deleted)")) exe.chop(int(sizeof(" (deleted)") - 1));
+    return exe.endsWith(QStringLiteral("/Tovrika.app/") + speechHelperPath);
+}
+
 // The process list comes from the platform, which lists only the current user's processes, and
 // the kill goes through it too, so nothing of another user is ever signalled.
 void StartupCleanup::killOrphanedHelpers() {
     auto& processes = platform::service<platform::Processes>();
     int killed = 0;
     for (const platform::ProcessInfo& p : processes.list()) {
-        if (p.parentPid != 1) continue;
-        if (!p.command.contains("Tovrika.app") || !p.command.contains("/whisper/")) continue;
-        processes.terminate(p.pid, true);
-        ++killed;
+        if (p.parentPid != 1 || !isSpeechHelper(p)) continue;
+        if (processes.terminate(p.pid, true)) ++killed;
     }
     if (killed > 0)
         platform::log(QString("Tovrika cleanup: снято %1 осиротевших процессов распознавания").arg(killed));
@@ -81,7 +88,8 @@ void StartupCleanup::terminateOtherInstances() {
 
 void StartupCleanup::removeStaleTempFiles() {
     const QString tmp = platform::Paths::temporary();
-    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-qint64(staleAge));
+    const QDateTime cutoff =
+        platform::service<platform::Scheduler>().currentDateTime().addSecs(-qint64(staleAge));
     qint64 total = 0;
     checkItem(tmp + "/OstrevanTovrika-update.pkg", cutoff, total);
     checkItem(tmp + "/Tovrika-paste", cutoff, total);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Processes.h"
 
 namespace tovrika {
 
@@ -6,8 +7,11 @@ namespace tovrika {
 // only through the log and never fails the start.
 struct StartupCleanup {
     StartupCleanup() = delete;
-    // Kills speech-helper processes of this suite that lost their parent.
+    // Kills speech-helper processes of this suite that lost their parent; counts the kills that
+    // succeeded.
     static void killOrphanedHelpers();
+    // Whether the process runs the speech helper's executable of a suite bundle.
+    static bool isSpeechHelper(const platform::ProcessInfo& process);
     // Asks other running copies of this edition to quit, and forces them 1.5 s later.
     static void terminateOtherInstances();
     // Deletes the update package, the paste staging folder and dictation recordings older than an hour.
@@ -15,6 +19,8 @@ struct StartupCleanup {
 
     static constexpr double terminationGrace = 1.5;
     static constexpr double staleAge = 3600;
+    // The speech helper's executable inside the suite's bundle.
+    static constexpr const char* speechHelperPath = "Contents/Resources/whisper/frozen/transcribe/transcribe";
 };
 
 } // namespace tovrika

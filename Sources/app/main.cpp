@@ -104,9 +104,21 @@ int main(int argc, char** argv) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (!arg.startsWith('-') && arg.contains(':')) urls << arg;
     }
-    if (role == AppRole::suite && !urls.isEmpty() && qEnvironmentVariable("TOVRIKA_PROBE_ROLE") != "1" &&
-        platform::service<platform::UrlEvents>().sendToRunningInstance(urls))
-        return 0;
+    // The suite runs once per session. A start that finds it running hands over its addresses
+    // and ends; it never goes on into a start of its own, whose clean-up would end the running one.
+    if (role == AppRole::suite && qEnvironmentVariable("TOVRIKA_PROBE_ROLE") != "1") {
+        auto& urlEvents = platform::service<platform::UrlEvents>();
+        if (urlEvents.claimInstance() == platform::UrlEvents::Claim::heldByOther) {
+            if (urls.isEmpty()) {
+                std::fprintf(stderr, "Tovrika is already running; this start ends.\n");
+                return 0;
+            }
+            if (urlEvents.sendToRunningInstance(urls)) return 0;
+            std::fprintf(stderr, "Tovrika is already running but did not take the addresses in time; "
+                                 "this start ends without applying them.\n");
+            return 1;
+        }
+    }
 
     // Delegate first, policy second, then the loop. The entry point owns the delegate.
     std::unique_ptr<ApplicationDelegate> delegate = makeDelegate(role);

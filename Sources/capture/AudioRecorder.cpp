@@ -1,11 +1,11 @@
 #include "capture/AudioRecorder.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 AudioRecorder& AudioRecorder::shared() {
-    static AudioRecorder recorder;
-    return recorder;
+    return platform::processWide<AudioRecorder>();
 }
 
 void AudioRecorder::toggle() {

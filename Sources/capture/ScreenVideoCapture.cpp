@@ -1,12 +1,12 @@
 #include "capture/ScreenVideoCapture.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 ScreenVideoCapture& ScreenVideoCapture::shared() {
-    static ScreenVideoCapture capture;
-    return capture;
+    return platform::processWide<ScreenVideoCapture>();
 }
 
 void ScreenVideoCapture::start() {

@@ -1,10 +1,10 @@
 #include "capture/WhisperDictation.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 WhisperDictation& WhisperDictation::shared() {
-    static WhisperDictation dictation;
-    return dictation;
+    return platform::processWide<WhisperDictation>();
 }
 
 } // namespace tovrika

@@ -1,10 +1,10 @@
 #include "capture/WhisperServer.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 WhisperServer& WhisperServer::shared() {
-    static WhisperServer server;
-    return server;
+    return platform::processWide<WhisperServer>();
 }
 
 } // namespace tovrika

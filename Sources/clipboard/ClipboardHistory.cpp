@@ -1,10 +1,10 @@
 #include "clipboard/ClipboardHistory.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 ClipboardHistory& ClipboardHistory::shared() {
-    static ClipboardHistory history;
-    return history;
+    return platform::processWide<ClipboardHistory>();
 }
 
 } // namespace tovrika

@@ -1,10 +1,10 @@
 #include "desktop/DesktopFolderIcons.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 DesktopFolderIcons& DesktopFolderIcons::shared() {
-    static DesktopFolderIcons instance;
-    return instance;
+    return platform::processWide<DesktopFolderIcons>();
 }
 
 } // namespace tovrika

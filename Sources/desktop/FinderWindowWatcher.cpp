@@ -1,10 +1,10 @@
 #include "desktop/FinderWindowWatcher.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 FinderWindowWatcher& FinderWindowWatcher::shared() {
-    static FinderWindowWatcher watcher;
-    return watcher;
+    return platform::processWide<FinderWindowWatcher>();
 }
 
 } // namespace tovrika

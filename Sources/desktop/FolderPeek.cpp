@@ -1,10 +1,10 @@
 #include "desktop/FolderPeek.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 FolderPeek& FolderPeek::shared() {
-    static FolderPeek instance;
-    return instance;
+    return platform::processWide<FolderPeek>();
 }
 
 } // namespace tovrika

@@ -1,10 +1,10 @@
 #include "desktop/LidStateMonitor.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 LidStateMonitor& LidStateMonitor::shared() {
-    static LidStateMonitor monitor;
-    return monitor;
+    return platform::processWide<LidStateMonitor>();
 }
 
 } // namespace tovrika

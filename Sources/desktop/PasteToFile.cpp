@@ -6,8 +6,13 @@
 
 namespace tovrika {
 namespace {
-int runCount = 0;
+struct State {
+    int runCount = 0;
+};
+State& state() {
+    return platform::processWide<State>();
 }
+} // namespace
 
 bool PasteToFile::isFrontmostFileManager() {
     auto front = platform::service<platform::Workspace>().frontmostApplication();
@@ -33,8 +38,12 @@ bool PasteToFile::clipboardHasFileableContent() {
     return text && !text->isEmpty();
 }
 
-void PasteToFile::run() { ++runCount; }
-int PasteToFile::runs() { return runCount; }
+void PasteToFile::run() {
+    ++state().runCount;
+}
+int PasteToFile::runs() {
+    return state().runCount;
+}
 
 QString PasteToFile::stagingDir() { return platform::Paths::temporary() + "/Tovrika-paste"; }
 

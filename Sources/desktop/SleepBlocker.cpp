@@ -8,7 +8,12 @@
 namespace tovrika {
 namespace {
 constexpr const char* kPmset = "/usr/bin/pmset";
-bool assertion = false;
+struct State {
+    bool assertion = false;
+};
+State& state() {
+    return platform::processWide<State>();
+}
 } // namespace
 
 bool SleepBlocker::isDisableSleepOnBatteryActive() {
@@ -22,8 +27,12 @@ bool SleepBlocker::isDisableSleepOnBatteryActive() {
     return false;
 }
 
-void SleepBlocker::setAssertion(bool on) { assertion = on; }
-bool SleepBlocker::assertionHeld() { return assertion; }
+void SleepBlocker::setAssertion(bool on) {
+    state().assertion = on;
+}
+bool SleepBlocker::assertionHeld() {
+    return state().assertion;
+}
 
 std::optional<QString> SleepBlocker::currentPowerSource() {
     auto r = platform::service<platform::Processes>().run(kPmset, {"-g", "ps"});

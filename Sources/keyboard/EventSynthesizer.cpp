@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
 #include <QThread>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <variant>
@@ -19,30 +20,21 @@ struct Pause {
 };
 using Step = std::variant<platform::Event, Pause, std::function<void()>>;
 
+// Each world's state gets a generation of its own, so a pause scheduled in an earlier world
+// never drains a later world's queue.
+std::atomic<quint64> nextGeneration{1};
+
 struct State {
+    std::mutex sourceMutex;
     std::shared_ptr<platform::EventSource> source;
     bool sourceTried = false;
     std::deque<Step> queue;
     bool running = false;
-    quint64 generation = 0; // a new world drops the old queue and its pending pause
+    quint64 generation = nextGeneration++;
 };
 
-std::mutex sourceMutex;
-
 State& state() {
-    static State* s = [] {
-        auto* st = new State;
-        platform::services().addResetHook([st] {
-            std::lock_guard lock(sourceMutex);
-            st->source.reset();
-            st->sourceTried = false;
-            st->queue.clear();
-            st->running = false;
-            ++st->generation;
-        });
-        return st;
-    }();
-    return *s;
+    return platform::processWide<State>();
 }
 
 bool onMainThread() {
@@ -93,7 +85,7 @@ platform::Event keyEvent(quint16 keyCode, bool down, quint64 flags) {
 
 const platform::EventSource* EventSynthesizer::source() {
     State& st = state();
-    std::lock_guard lock(sourceMutex);
+    std::lock_guard lock(st.sourceMutex);
     if (!st.sourceTried) {
         st.sourceTried = true;
         if (auto* taps = platform::services().find<platform::EventTaps>()) {

@@ -17,13 +17,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        platform::services().addResetHook([] { s = State(); });
-    }
-    return s;
+    return platform::processWide<State>();
 }
 
 // A missing or non-Boolean value counts as on, as the suite's own default for these keys.

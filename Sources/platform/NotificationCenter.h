@@ -1,15 +1,11 @@
 #pragma once
 // In-process named notifications, posted synchronously on the posting thread.
+#include "platform/ObserverList.h"
 #include <QString>
 #include <QVariantMap>
 #include <functional>
-#include <map>
-#include <mutex>
-#include <vector>
 
 namespace tovrika::platform {
-
-using ObserverToken = quint64;
 
 class NotificationCenter {
 public:
@@ -24,13 +20,7 @@ public:
     static NotificationCenter& defaultCenter();
 
 private:
-    struct Entry {
-        QString name;
-        Handler handler;
-    };
-    mutable std::recursive_mutex mutex_;
-    std::map<ObserverToken, Entry> observers_;
-    ObserverToken next_ = 1;
+    ObserverList<NamedObserver<Handler>> observers_;
 };
 
 // Notifications between processes (the D-Bus session bus on Linux).

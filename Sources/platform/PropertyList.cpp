@@ -2,12 +2,15 @@
 #include "platform/Defaults.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QDir>
-#include <plist/plist.h>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <plist/plist.h>
+#include <vector>
 
 namespace tovrika::platform {
 namespace {
@@ -15,8 +18,147 @@ namespace {
 // Property-list dates count from 2001-01-01 UTC.
 constexpr qint64 kReferenceEpoch = 978307200;
 
+// libplist parses and frees recursively; anything past these bounds never reaches it.
+constexpr int kMaxDepth = PropertyList::maxDepth;
+constexpr qint64 kMaxNodes = 1 << 20;
+
+// Nesting of XML elements. Comments, CDATA, processing instructions and the doctype are skipped;
+// quoted attribute values may hold '>'.
+bool xmlWithinBounds(const QByteArray& data, QString* why) {
+    const char* p = data.constData();
+    const qsizetype n = data.size();
+    auto skipTo = [&](qsizetype from, const char* end) {
+        qsizetype at = data.indexOf(end, from);
+        return at < 0 ? n : at + qsizetype(std::strlen(end));
+    };
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        if (p[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (n - i >= 4 && std::strncmp(p + i, "<!--", 4) == 0) {
+            i = skipTo(i + 4, "-->");
+            continue;
+        }
+        if (n - i >= 9 && std::strncmp(p + i, "<![CDATA[", 9) == 0) {
+            i = skipTo(i + 9, "]]>");
+            continue;
+        }
+        if (n - i >= 2 && p[i + 1] == '?') {
+            i = skipTo(i + 2, "?>");
+            continue;
+        }
+        if (n - i >= 2 && p[i + 1] == '!') {
+            // A doctype, possibly with an internal subset in brackets.
+            int brackets = 0;
+            for (i += 2; i < n; ++i) {
+                if (p[i] == '[')
+                    ++brackets;
+                else if (p[i] == ']')
+                    --brackets;
+                else if (p[i] == '>' && brackets <= 0)
+                    break;
+            }
+            ++i;
+            continue;
+        }
+        const bool closing = n - i >= 2 && p[i + 1] == '/';
+        char quote = 0;
+        qsizetype j = i + 1;
+        for (; j < n; ++j) {
+            if (quote) {
+                if (p[j] == quote) quote = 0;
+            } else if (p[j] == '"' || p[j] == '\'') {
+                quote = p[j];
+            } else if (p[j] == '>') {
+                break;
+            }
+        }
+        if (j >= n) break; // unterminated: the parser rejects it
+        if (closing)
+            --depth;
+        else if (p[j - 1] != '/' && ++depth > kMaxDepth) {
+            if (why) *why = QString("nested deeper than %1 levels").arg(kMaxDepth);
+            return false;
+        }
+        i = j + 1;
+    }
+    return true;
+}
+
+// The object graph of a binary property list, walked without recursion from its top object:
+// depth and the number of nodes as the parser would build them (shared references count each
+// time, so a cycle or a fan-out of shared containers is caught too).
+bool binaryWithinBounds(const QByteArray& data, QString* why) {
+    const auto* b = reinterpret_cast<const unsigned char*>(data.constData());
+    const quint64 size = quint64(data.size());
+    auto fail = [&](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (size < 8 + 32) return fail("truncated binary property list");
+    auto readUInt = [&](quint64 at, unsigned width, quint64& out) {
+        if (width == 0 || width > 8 || at > size || size - at < width) return false;
+        out = 0;
+        for (unsigned k = 0; k < width; ++k)
+            out = (out << 8) | b[at + k];
+        return true;
+    };
+    const quint64 trailer = size - 32;
+    const unsigned offsetSize = b[trailer + 6];
+    const unsigned refSize = b[trailer + 7];
+    quint64 objects = 0, top = 0, table = 0;
+    readUInt(trailer + 8, 8, objects);
+    readUInt(trailer + 16, 8, top);
+    readUInt(trailer + 24, 8, table);
+    if (offsetSize == 0 || offsetSize > 8 || refSize == 0 || refSize > 8 || objects == 0 || top >= objects ||
+        table >= trailer || (trailer - table) / offsetSize < objects)
+        return fail("damaged binary property list trailer");
+
+    auto objectAt = [&](quint64 index, quint64& offset) {
+        return index < objects && readUInt(table + index * offsetSize, offsetSize, offset) && offset < table;
+    };
+    struct Pending {
+        quint64 index;
+        int depth;
+    };
+    std::vector<Pending> stack{{top, 1}};
+    qint64 nodes = 0;
+    while (!stack.empty()) {
+        const Pending at = stack.back();
+        stack.pop_back();
+        if (++nodes > kMaxNodes) return fail(QString("more than %1 values").arg(kMaxNodes));
+        if (at.depth > kMaxDepth) return fail(QString("nested deeper than %1 levels").arg(kMaxDepth));
+        quint64 offset = 0;
+        if (!objectAt(at.index, offset)) return fail("damaged binary property list offset");
+        const unsigned marker = b[offset];
+        const unsigned kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD) continue; // not a container
+        quint64 count = marker & 0x0F;
+        quint64 refs = offset + 1;
+        if (count == 0x0F) {
+            if (refs >= table || (b[refs] >> 4) != 0x1) return fail("damaged binary property list length");
+            const unsigned width = 1u << (b[refs] & 0x0F);
+            if (!readUInt(refs + 1, width, count)) return fail("damaged binary property list length");
+            refs += 1 + width;
+        }
+        const quint64 entries = kind == 0xD ? count * 2 : count;
+        if (count > size || refs > table || (table - refs) / refSize < entries)
+            return fail("damaged binary property list container");
+        for (quint64 k = 0; k < entries; ++k) {
+            quint64 child = 0;
+            readUInt(refs + k * refSize, refSize, child);
+            stack.push_back({child, at.depth + 1});
+            if (qint64(stack.size()) > kMaxNodes) return fail(QString("more than %1 values").arg(kMaxNodes));
+        }
+    }
+    return true;
+}
+
 QVariant fromNode(plist_t node, int depth) {
-    if (!node || depth > 256) return {};
+    if (!node || depth > kMaxDepth) return {};
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         uint8_t b = 0;
@@ -161,13 +303,20 @@ QVariant toPropertyListValue(const QVariant& v) {
     }
 }
 
-std::optional<QVariant> PropertyList::parse(const QByteArray& data) {
+std::optional<QVariant> PropertyList::parse(const QByteArray& data, QString* why) {
     if (data.isEmpty()) return std::nullopt;
+    if (data.size() > maxBytes) {
+        if (why) *why = QString("larger than %1 bytes").arg(maxBytes);
+        return std::nullopt;
+    }
     plist_t root = nullptr;
-    if (plist_is_binary(data.constData(), uint32_t(data.size())))
+    if (plist_is_binary(data.constData(), uint32_t(data.size()))) {
+        if (!binaryWithinBounds(data, why)) return std::nullopt;
         plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-    else
+    } else {
+        if (!xmlWithinBounds(data, why)) return std::nullopt;
         plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+    }
     if (!root) return std::nullopt;
     QVariant v = fromNode(root, 0);
     plist_free(root);
@@ -175,10 +324,14 @@ std::optional<QVariant> PropertyList::parse(const QByteArray& data) {
     return v;
 }
 
-std::optional<QVariant> PropertyList::readFile(const QString& path) {
+std::optional<QVariant> PropertyList::readFile(const QString& path, QString* why) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return parse(f.readAll());
+    if (f.size() > maxBytes) {
+        if (why) *why = QString("larger than %1 bytes").arg(maxBytes);
+        return std::nullopt;
+    }
+    return parse(f.readAll(), why);
 }
 
 QByteArray PropertyList::toXml(const QVariant& root) {

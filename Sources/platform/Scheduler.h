@@ -1,6 +1,7 @@
 #pragma once
 // Main-queue work and timers. Feature code never sleeps or makes its own timers, so tests run every
 // delay instantly on the virtual scheduler.
+#include <QDateTime>
 #include <QtGlobal>
 #include <functional>
 
@@ -22,6 +23,9 @@ public:
     virtual void cancel(TimerId id) = 0;
     // Seconds since an arbitrary fixed point (monotonic).
     virtual double now() const = 0;
+    // The wall clock, in local time. Feature code asks here rather than QDateTime, so tests see a
+    // virtual date that moves with the virtual clock.
+    virtual QDateTime currentDateTime() const = 0;
 };
 
 } // namespace tovrika::platform

@@ -5,8 +5,7 @@
 namespace tovrika {
 
 DirazireZadidurTray& DirazireZadidurTray::shared() {
-    static DirazireZadidurTray tray;
-    return tray;
+    return platform::processWide<DirazireZadidurTray>();
 }
 
 void DirazireZadidurTray::postQuery() { platform::service<platform::DistributedNotifications>().post(queryName); }

@@ -1,11 +1,21 @@
 #include "taskbar/ShowDesktop.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 namespace {
-bool showing = false;
+struct State {
+    bool showing = false;
+};
+State& state() {
+    return platform::processWide<State>();
 }
+} // namespace
 
-void ShowDesktop::toggle() { showing = !showing; }
-bool ShowDesktop::isShowing() { return showing; }
+void ShowDesktop::toggle() {
+    state().showing = !state().showing;
+}
+bool ShowDesktop::isShowing() {
+    return state().showing;
+}
 
 } // namespace tovrika

@@ -20,13 +20,7 @@ platform::Defaults& defaults() { return platform::service<platform::Defaults>();
 } // namespace
 
 TaskbarPanel& TaskbarPanel::shared() {
-    static TaskbarPanel panel;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        platform::services().addResetHook([] { panel = TaskbarPanel(); });
-    }
-    return panel;
+    return platform::processWide<TaskbarPanel>();
 }
 
 void TaskbarPanel::start() {

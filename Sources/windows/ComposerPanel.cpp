@@ -1,10 +1,10 @@
 #include "windows/ComposerPanel.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 ComposerPanel& ComposerPanel::shared() {
-    static ComposerPanel panel;
-    return panel;
+    return platform::processWide<ComposerPanel>();
 }
 
 } // namespace tovrika

@@ -1,10 +1,10 @@
 #include "windows/IsolatedAppsMode.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
 IsolatedAppsMode& IsolatedAppsMode::shared() {
-    static IsolatedAppsMode mode;
-    return mode;
+    return platform::processWide<IsolatedAppsMode>();
 }
 
 } // namespace tovrika

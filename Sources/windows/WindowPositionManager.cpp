@@ -6,8 +6,7 @@
 namespace tovrika {
 
 WindowPositionManager& WindowPositionManager::shared() {
-    static WindowPositionManager manager;
-    return manager;
+    return platform::processWide<WindowPositionManager>();
 }
 
 void WindowPositionManager::applyTileMarginPreference(bool disabled) {

@@ -1,10 +1,13 @@
 #include "app/StartupCleanup.h"
 #include "platform/Paths.h"
+#include "platform/linux/LinuxServices.h"
 #include "support/RunningApp.h"
 #include "support/SimFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <ctime>
 #include <utime.h>
 
@@ -27,28 +30,127 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(bytes, 'x'));
         f.flush();
-        f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+        f.setFileTime(scheduler().currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
     }
     bool exists(const QString& name) const { return QFileInfo::exists(tmp + "/" + name); }
     QString tmp;
 };
 
 TEST_F(StartupCleanupTest, KillsOnlyOrphanedSpeechHelpersOfTheSuite) {
-    auto add = [&](qint64 pid, qint64 parent, const char* command) {
-        platform::ProcessInfo info;
-        info.pid = pid;
-        info.parentPid = parent;
-        info.uid = 501;
-        info.command = command;
-        world.processes->addProcess(info);
+    const QString helper =
+        "/Applications/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
+    struct Case {
+        qint64 pid, parent;
+        uint uid;
+        QString exe, command;
+        bool killed;
     };
-    add(10, 1, "/Applications/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe --model x");
-    add(11, 4242, "/Applications/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe");
-    add(12, 1, "/opt/other/whisper/run");
-    add(13, 1, "/Applications/Tovrika.app/Contents/MacOS/Tovrika");
+    const Case cases[] = {
+        {10, 1, 501, helper, helper + " --model x", true},
+        // A helper whose file an update replaced.
+        {11, 1, 501, helper + " (deleted)", helper, true},
+        // Without a readable executable the command's first word stands for it.
+        {12, 1, 501, "", helper + " --model y", true},
+        // Its parent still runs.
+        {20, 4242, 501, helper, helper, false},
+        {21, 1, 501, "/opt/other/whisper/run", "/opt/other/whisper/run", false},
+        {22, 1, 501, "/Applications/Tovrika.app/Contents/MacOS/Tovrika",
+         "/Applications/Tovrika.app/Contents/MacOS/Tovrika", false},
+        // Only words in the arguments: an unrelated shell or editor.
+        {23, 1, 501, "/usr/bin/bash",
+         "bash -c cd /Applications/Tovrika.app/Contents/Resources/whisper/ && ls", false},
+        {24, 1, 501, "/usr/bin/vim", "vim " + helper, false},
+        // A helper under another name or in another bundle.
+        {25, 1, 501, "/Applications/Other.app/Contents/Resources/whisper/frozen/transcribe/transcribe", "x",
+         false},
+    };
+    for (const Case& c : cases) {
+        platform::ProcessInfo info;
+        info.pid = c.pid;
+        info.parentPid = c.parent;
+        info.uid = c.uid;
+        info.executablePath = c.exe;
+        info.command = c.command;
+        world.processes->addProcess(info);
+    }
     StartupCleanup::killOrphanedHelpers();
-    EXPECT_EQ(world.processes->terminated(), QList<qint64>({10}));
-    EXPECT_TRUE(log().contains("Tovrika cleanup: снято 1 осиротевших процессов распознавания"));
+    QList<qint64> expected;
+    for (const Case& c : cases)
+        if (c.killed) expected.append(c.pid);
+    EXPECT_EQ(world.processes->terminated(), expected);
+    EXPECT_TRUE(log().contains("Tovrika cleanup: снято 3 осиротевших процессов распознавания"))
+        << log().lines().join('\n').toStdString();
+}
+
+TEST_F(StartupCleanupTest, AKillThatFailsIsNotCounted) {
+    platform::ProcessInfo info;
+    info.pid = 30;
+    info.parentPid = 1;
+    info.uid = 777; // not ours: the platform refuses to signal it
+    info.executablePath = "/Applications/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
+    info.command = info.executablePath;
+    world.processes->addProcess(info);
+    StartupCleanup::killOrphanedHelpers();
+    EXPECT_TRUE(world.processes->terminated().isEmpty());
+    EXPECT_FALSE(log().contains("Tovrika cleanup: снято")) << log().lines().join('\n').toStdString();
+}
+
+// The real process table and real signals. Processes started here have this test as their parent,
+// so the view reports them as orphans, which is what the clean-up looks for.
+class OrphanView : public platform::Processes {
+public:
+    explicit OrphanView(QList<qint64> orphans) : orphans_(std::move(orphans)) {}
+    platform::ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& input,
+                                double timeout) override {
+        return real_.run(program, arguments, input, timeout);
+    }
+    std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override {
+        return real_.startDetached(program, arguments);
+    }
+    QList<platform::ProcessInfo> list() const override {
+        QList<platform::ProcessInfo> out = real_.list();
+        for (auto& p : out)
+            if (orphans_.contains(p.pid)) p.parentPid = 1;
+        return out;
+    }
+    bool terminate(qint64 pid, bool force) override { return real_.terminate(pid, force); }
+    qint64 currentPid() const override { return real_.currentPid(); }
+    uint currentUid() const override { return real_.currentUid(); }
+
+private:
+    platform::linux_backend::QtProcesses real_;
+    QList<qint64> orphans_;
+};
+
+TEST_F(StartupCleanupTest, RealProcessesOnlyTheHelperExecutableIsKilled) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString helper =
+        dir.path() + "/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(helper).absolutePath()));
+    ASSERT_TRUE(QFile::copy("/bin/sleep", helper));
+
+    QProcess bystander; // a shell whose arguments carry the helper's words and path
+    bystander.start("/bin/sh", {"-c", "sleep 30; :", helper, "Tovrika.app", "/whisper/"});
+    QProcess speech;
+    speech.start(helper, {"30"});
+    ASSERT_TRUE(bystander.waitForStarted(5000));
+    ASSERT_TRUE(speech.waitForStarted(5000));
+
+    platform::install<platform::Processes>(
+        std::make_shared<OrphanView>(QList<qint64>{bystander.processId(), speech.processId()}));
+    StartupCleanup::killOrphanedHelpers();
+
+    EXPECT_TRUE(speech.waitForFinished(5000));
+    EXPECT_EQ(speech.exitStatus(), QProcess::CrashExit); // ended by the signal
+    EXPECT_FALSE(bystander.waitForFinished(300));
+    EXPECT_EQ(bystander.state(), QProcess::Running);
+    EXPECT_TRUE(log().contains("Tovrika cleanup: снято 1 осиротевших процессов распознавания"))
+        << log().lines().join('\n').toStdString();
+    bystander.kill();
+    bystander.waitForFinished(2000);
+    speech.kill();
+    speech.waitForFinished(2000);
 }
 
 TEST_F(StartupCleanupTest, NothingToDoLogsNothing) {
@@ -87,7 +189,7 @@ TEST_F(StartupCleanupTest, RemovesOnlyStaleTopLevelItems) {
     makeFile("tovrika-dict-2.m4a", 500, 60);
     makeFile("sub/tovrika-dict-3.m4a", 500, 7200);
     makeFile("other.txt", 500, 7200);
-    const time_t old = time(nullptr) - 7200;
+    const time_t old = time_t(scheduler().currentDateTime().toSecsSinceEpoch() - 7200);
     struct utimbuf times {old, old};
     ASSERT_EQ(utime(QFile::encodeName(tmp + "/Tovrika-paste").constData(), &times), 0);
     StartupCleanup::removeStaleTempFiles();

@@ -4,12 +4,18 @@
 #include "support/TestPaths.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tovrika::test {
 namespace {
@@ -43,6 +49,31 @@ protected:
             p->waitForFinished(2000);
         }
     }
+    // A private session bus for the suite and everything started after it.
+    void startBus() {
+        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        ASSERT_TRUE(bus.waitForStarted(5000));
+        ASSERT_TRUE(bus.waitForReadyRead(5000));
+        busAddress = QString::fromUtf8(bus.readLine().trimmed());
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+    }
+    // Starts a second copy with these arguments and waits for it to end; returns its exit code
+    // and fills `output` with what it printed.
+    int secondStart(const QStringList& arguments, QString& output) {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(exe, arguments);
+        if (!second.waitForFinished(15000)) {
+            second.kill();
+            second.waitForFinished(2000);
+            output = QString::fromUtf8(second.readAllStandardError());
+            ADD_FAILURE() << "the second start kept running: " << output.toStdString();
+            return -1;
+        }
+        output = QString::fromUtf8(second.readAllStandardError());
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+    QString prefsFile() const { return tmp.path() + "/.config/Tovrika/Preferences/" + identifier + ".plist"; }
     // Starts the suite and waits for its tap line; returns what it logged.
     QString startSuite() {
         suite.setProcessEnvironment(env);
@@ -59,7 +90,7 @@ protected:
         return err;
     }
     QTemporaryDir tmp;
-    QString exe, identifier;
+    QString exe, identifier, busAddress;
     QProcessEnvironment env;
     QProcess suite, bus;
 };
@@ -77,10 +108,7 @@ TEST_F(SuiteLaunch, LogsItsLaunchLineAndKeepsRunning) {
 // A second start with a settings address hands it to the running suite over the session bus and
 // ends; the running suite applies it.
 TEST_F(SuiteLaunch, AnOpenedAddressReachesTheRunningSuite) {
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus.waitForStarted(5000));
-    ASSERT_TRUE(bus.waitForReadyRead(5000));
-    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.readLine().trimmed()));
+    startBus();
     startSuite();
     ASSERT_EQ(suite.state(), QProcess::Running);
 
@@ -95,7 +123,7 @@ TEST_F(SuiteLaunch, AnOpenedAddressReachesTheRunningSuite) {
     EXPECT_EQ(opener.exitCode(), 0);
     EXPECT_FALSE(QString::fromUtf8(opener.readAllStandardError()).contains("Tovrika: launched"));
 
-    const QString prefs = tmp.path() + "/.config/Tovrika/Preferences/" + identifier + ".plist";
+    const QString prefs = prefsFile();
     QVariant stored;
     QElapsedTimer clock;
     clock.start();
@@ -106,6 +134,116 @@ TEST_F(SuiteLaunch, AnOpenedAddressReachesTheRunningSuite) {
     }
     EXPECT_EQ(stored, QVariant(false));
     EXPECT_EQ(suite.state(), QProcess::Running);
+}
+
+// A second start that finds the suite running never starts a suite of its own, whose clean-up would
+// end the running one: not when it has nothing to hand over, and not when the running suite does
+// not answer in time (here it is stopped outright).
+TEST_F(SuiteLaunch, ASecondStartNeverEndsTheRunningSuite) {
+    startBus();
+    startSuite();
+    ASSERT_EQ(suite.state(), QProcess::Running);
+
+    QString output;
+    EXPECT_EQ(secondStart({}, output), 0);
+    EXPECT_TRUE(output.contains("Tovrika is already running")) << output.toStdString();
+    EXPECT_FALSE(output.contains("Tovrika: launched")) << output.toStdString();
+
+    const pid_t pid = pid_t(suite.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const int code = secondStart({"tovrika://settings?key=composerPanelEnabled&value=0"}, output);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(output.contains("did not take the addresses in time")) << output.toStdString();
+    EXPECT_FALSE(output.contains("Tovrika: launched")) << output.toStdString();
+    // Past the clean-up's grace for other copies, the suite still runs.
+    EXPECT_FALSE(suite.waitForFinished(2500));
+    EXPECT_EQ(suite.state(), QProcess::Running);
+}
+
+// Switching the taskbar by address restarts the other system's Dock and clock with killall there;
+// here those commands are answered by the simulation and never reach the machine's killall.
+TEST_F(SuiteLaunch, TheTaskbarSwitchNeverRunsTheMachinesKillall) {
+    startBus();
+    QString err = startSuite();
+    ASSERT_EQ(suite.state(), QProcess::Running);
+    QString output;
+    for (const char* value : {"1", "0"})
+        ASSERT_EQ(secondStart({QString("tovrika:?key=taskbarEnabled&value=%1").arg(value)}, output), 0)
+            << output.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains("killall ControlCenter") && clock.elapsed() < 5000) {
+        suite.waitForReadyRead(100);
+        err += QString::fromUtf8(suite.readAllStandardError());
+    }
+    EXPECT_TRUE(
+        err.contains("Tovrika: not run on Linux (a tool of the other desktop system): /usr/bin/killall Dock"))
+        << err.toStdString();
+    EXPECT_TRUE(
+        err.contains("not run on Linux (a tool of the other desktop system): /usr/bin/killall ControlCenter"))
+        << err.toStdString();
+    EXPECT_EQ(suite.state(), QProcess::Running);
+}
+
+// A burst of addresses is applied without rewriting the settings file for each one, so the suite
+// stays free to take a later start's hand-over.
+TEST_F(SuiteLaunch, ABurstOfAddressesDoesNotRewriteTheFileForEachOne) {
+    startBus();
+    startSuite();
+    ASSERT_EQ(suite.state(), QProcess::Running);
+
+    QDBusConnection client = QDBusConnection::connectToBus(busAddress, "suite-launch-burst");
+    ASSERT_TRUE(client.isConnected());
+    constexpr int burst = 10000;
+    for (int i = 0; i < burst; ++i) {
+        QDBusMessage call = QDBusMessage::createMethodCall(identifier, "/UrlEvents",
+                                                           "com.kolbar.tovrika.UrlEvents", "openUrls");
+        call << QStringList{QString("tovrika://settings?key=composerPanelEnabled&value=%1").arg(i % 2)};
+        ASSERT_TRUE(client.send(call));
+    }
+    // Calls of one connection arrive in order: when this one is answered, the burst is applied.
+    QDBusMessage last =
+        QDBusMessage::createMethodCall(identifier, "/UrlEvents", "com.kolbar.tovrika.UrlEvents", "openUrls");
+    last << QStringList{"tovrika://settings?key=composerPanelEnabled&value=0"};
+    QDBusPendingCall pending = client.asyncCall(last, 120000);
+
+    // Count the times the file was replaced, as far as sampling every millisecond sees them.
+    int rewrites = 0;
+    struct stat previous {};
+    QElapsedTimer clock;
+    clock.start();
+    while (!pending.isFinished() && clock.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        struct stat now {};
+        if (::stat(QFile::encodeName(prefsFile()).constData(), &now) == 0 &&
+            (now.st_ino != previous.st_ino || now.st_ctim.tv_sec != previous.st_ctim.tv_sec ||
+             now.st_ctim.tv_nsec != previous.st_ctim.tv_nsec)) {
+            ++rewrites;
+            previous = now;
+        }
+        QThread::usleep(500);
+    }
+    ASSERT_TRUE(pending.isFinished());
+    EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
+    // Once per address would be 10,000 (about half of them seen by the sampling); the coalesced
+    // store writes at most every 50 ms.
+    EXPECT_LT(rewrites, burst / 20) << rewrites;
+
+    QString output;
+    EXPECT_EQ(secondStart({"tovrika://settings?key=composerPanelEnabled&value=1"}, output), 0)
+        << output.toStdString();
+    QVariant stored;
+    clock.restart();
+    while (clock.elapsed() < 5000) {
+        if (auto dict = platform::PropertyList::readFile(prefsFile()))
+            stored = dict->toMap().value("composerPanelEnabled");
+        if (stored == QVariant(true)) break;
+        suite.waitForReadyRead(50);
+    }
+    EXPECT_EQ(stored, QVariant(true));
+    EXPECT_EQ(suite.state(), QProcess::Running);
+    QDBusConnection::disconnectFromBus("suite-launch-burst");
 }
 
 } // namespace

@@ -3,12 +3,17 @@
 #include "platform/linux/FileDefaults.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimServices.h"
+#include "platform/sim/VirtualScheduler.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace tovrika::platform;
 using tovrika::platform::linux_backend::FileDefaults;
@@ -160,4 +165,227 @@ TEST_F(FileDefaultsTest, ForeignDomainsAreSeparateFiles) {
     a.remove("com.apple.dock", "autohide");
     FileDefaults b(dir.path(), "x");
     EXPECT_FALSE(b.value("com.apple.dock", "autohide").isValid());
+}
+
+// A file nested far deeper than any real one: libplist reads and frees recursively, so such a
+// file must never reach it. Both forms, at the depth that used to overflow the stack.
+QByteArray deepXml(int depth) {
+    QByteArray data = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    data.reserve(depth * 15 + 100);
+    for (int i = 0; i < depth; ++i)
+        data += "<array>";
+    for (int i = 0; i < depth; ++i)
+        data += "</array>";
+    return data + "</plist>\n";
+}
+
+// Object i is a one-element array holding object i + 1; the last is an empty array.
+QByteArray deepBinary(quint32 depth) {
+    QByteArray data = "bplist00";
+    std::vector<quint32> offsets;
+    auto be = [&](quint64 v, int width) {
+        for (int k = width - 1; k >= 0; --k)
+            data += char((v >> (8 * k)) & 0xff);
+    };
+    for (quint32 i = 0; i < depth; ++i) {
+        offsets.push_back(quint32(data.size()));
+        if (i + 1 < depth) {
+            data += char(0xA1);
+            be(i + 1, 4);
+        } else {
+            data += char(0xA0);
+        }
+    }
+    const quint64 table = quint64(data.size());
+    for (quint32 o : offsets)
+        be(o, 4);
+    data += QByteArray(6, '\0');
+    data += char(4); // offset size
+    data += char(4); // reference size
+    be(depth, 8);
+    be(0, 8);
+    be(table, 8);
+    return data;
+}
+
+TEST(PropertyList, RefusesDeepNestingBeforeTheLibrarySeesIt) {
+    for (bool binary : {false, true}) {
+        const QByteArray deep = binary ? deepBinary(1000000) : deepXml(1000000);
+        QString why;
+        EXPECT_FALSE(PropertyList::parse(deep, &why).has_value()) << binary;
+        EXPECT_TRUE(why.contains("nested deeper")) << why.toStdString();
+        // Nesting within the bound still reads, to its innermost level.
+        const QByteArray fine = binary ? deepBinary(200) : deepXml(200);
+        auto parsed = PropertyList::parse(fine);
+        ASSERT_TRUE(parsed.has_value()) << binary;
+        QVariant v = *parsed;
+        int levels = 1;
+        while (!v.toList().isEmpty()) {
+            v = v.toList().first();
+            ++levels;
+        }
+        EXPECT_EQ(levels, 200) << binary;
+    }
+}
+
+TEST(PropertyList, RefusesSharedContainersThatExpandBeyondTheNodeBound) {
+    // 40 arrays, each holding the next one twice: 2^40 values once expanded, a few hundred bytes on disk.
+    QByteArray data = "bplist00";
+    std::vector<quint32> offsets;
+    const quint32 n = 40;
+    for (quint32 i = 0; i < n; ++i) {
+        offsets.push_back(quint32(data.size()));
+        if (i + 1 < n) {
+            data += char(0xA2);
+            data += char(i + 1);
+            data += char(i + 1);
+        } else {
+            data += char(0x09); // true
+        }
+    }
+    const quint64 table = quint64(data.size());
+    for (quint32 o : offsets)
+        data += char(o);
+    data += QByteArray(6, '\0');
+    data += char(1);
+    data += char(1);
+    for (quint64 v : {quint64(n), quint64(0), table})
+        for (int k = 7; k >= 0; --k)
+            data += char((v >> (8 * k)) & 0xff);
+    QString why;
+    EXPECT_FALSE(PropertyList::parse(data, &why).has_value());
+    EXPECT_TRUE(why.contains("values")) << why.toStdString();
+}
+
+TEST(PropertyList, XmlDepthIgnoresMarkupInCommentsCdataAndAttributes) {
+    QByteArray opens;
+    for (int i = 0; i < 400; ++i)
+        opens += "<array>";
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY x \"<array>\">]>\n"
+                           "<plist version=\"1.0\" note=\"a > b\"><dict><!-- " +
+                           opens + " --><key>k</key><string><![CDATA[" + opens +
+                           "]]></string><key>e</key><array/></dict></plist>";
+    auto parsed = PropertyList::parse(xml);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->toMap().value("k").toString(), QString::fromLatin1(opens));
+}
+
+TEST_F(FileDefaultsTest, DeepPreferencesFilesReadAsDamagedAndAreMovedAside) {
+    for (bool binary : {false, true}) {
+        const QString domain = binary ? "deep-binary" : "deep-xml";
+        QFile f(dir.path() + "/" + domain + ".plist");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(binary ? deepBinary(1000000) : deepXml(1000000));
+        f.close();
+
+        FileDefaults a(dir.path(), domain);
+        EXPECT_TRUE(a.dictionary(domain).isEmpty());
+        EXPECT_TRUE(log->contains("damaged preferences file " + f.fileName() + " (nested deeper"))
+            << log->lines().join('\n').toStdString();
+        a.set("fresh", true);
+        EXPECT_EQ(QDir(dir.path()).entryList({domain + ".plist.damaged-*"}, QDir::Files).size(), 1);
+        FileDefaults b(dir.path(), domain);
+        EXPECT_EQ(b.dictionary(domain), (QVariantMap{{"fresh", true}}));
+    }
+}
+
+TEST_F(FileDefaultsTest, AnOversizedFileReadsAsDamaged) {
+    QFile f(dir.path() + "/big.plist");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(PropertyList::maxBytes + 1));
+    f.close();
+    FileDefaults a(dir.path(), "big");
+    EXPECT_TRUE(a.dictionary("big").isEmpty());
+    EXPECT_TRUE(log->contains("(larger than")) << log->lines().join('\n').toStdString();
+}
+
+// Eight processes, 200 keys each, all at once into one domain: every key must arrive, and no
+// writer may give up on the lock and write over the others.
+TEST(FileDefaultsProcesses, ParallelWritersOfOneDomainLoseNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int writers = 8, keys = 200;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int w = 0; w < writers; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->start(TOVRIKA_DEFAULTS_WRITER,
+                 {dir.path(), "shared.domain", QString("w%1-").arg(w), QString::number(keys)});
+        procs.push_back(std::move(p));
+    }
+    for (auto& p : procs) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        EXPECT_EQ(p->exitCode(), 0) << err.toStdString();
+        EXPECT_FALSE(err.contains("could not lock")) << err.toStdString();
+    }
+    auto stored = PropertyList::readFile(dir.path() + "/shared.domain.plist");
+    ASSERT_TRUE(stored.has_value());
+    const QVariantMap map = stored->toMap();
+    EXPECT_EQ(map.size(), writers * keys);
+    for (int w = 0; w < writers; ++w)
+        for (int i = 0; i < keys; ++i)
+            ASSERT_EQ(map.value(QString("w%1-%2").arg(w).arg(i)), QVariant(qlonglong(i))) << w << " " << i;
+}
+
+// A holder that stays alive keeps the lock: the write waits, never writes without it, and its
+// change goes out with the next write once the lock is free.
+TEST_F(FileDefaultsTest, AWriteNeverGoesOutWithoutTheLock) {
+    FileDefaults a(dir.path(), "d");
+    a.set("before", 1);
+    QProcess holder;
+    // -o: the lock stays with flock itself, so ending it ends the hold; the shell ends with its input.
+    holder.start("flock", {"-o", dir.path() + "/d.plist.lock", "-c", "echo held; read line"});
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    QElapsedTimer clock;
+    clock.start();
+    a.set("during", 2);
+    EXPECT_GE(clock.elapsed(), FileDefaults::lockTimeoutMs - 100);
+    EXPECT_TRUE(log->contains("could not lock"));
+    EXPECT_TRUE(a.hasPendingChanges());
+    EXPECT_EQ(a.object("during"), QVariant(qlonglong(2))); // this process sees its own change
+    FileDefaults onDisk(dir.path(), "d");
+    EXPECT_FALSE(onDisk.object("during").isValid());
+    holder.kill(); // a dead holder's lock goes with it
+    holder.waitForFinished(5000);
+    a.set("after", 3);
+    EXPECT_FALSE(a.hasPendingChanges());
+    FileDefaults later(dir.path(), "d");
+    EXPECT_EQ(later.dictionary("d"),
+              (QVariantMap{{"before", qlonglong(1)}, {"during", qlonglong(2)}, {"after", qlonglong(3)}}));
+}
+
+// A burst of changes is one write of the file, once the burst is over.
+TEST_F(FileDefaultsTest, CoalescedChangesAreWrittenOnceAfterTheBurst) {
+    auto scheduler = std::make_shared<sim::VirtualScheduler>();
+    services().install<Scheduler>(scheduler);
+    FileDefaults a(dir.path(), "d", FileDefaults::Writes::coalesced);
+    const QString path = a.fileFor("d");
+    for (int i = 0; i < 10000; ++i)
+        a.set("composerPanelEnabled", i % 2 == 0);
+    a.remove("d", "composerPanelEnabled");
+    a.set("taskbarEnabled", true);
+    scheduler->runPending();
+    EXPECT_FALSE(QFile::exists(path)); // nothing written during the burst
+    EXPECT_EQ(a.object("taskbarEnabled"), QVariant(true));
+    scheduler->advance(FileDefaults::coalesceDelay);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(a.hasPendingChanges());
+    EXPECT_EQ(PropertyList::readFile(path)->toMap(), (QVariantMap{{"taskbarEnabled", true}}));
+
+    // Another process's key written meanwhile survives the next coalesced write.
+    FileDefaults other(dir.path(), "d");
+    other.set("fromOther", 7);
+    a.set("later", 1);
+    scheduler->advance(1);
+    FileDefaults c(dir.path(), "d");
+    EXPECT_EQ(c.object("fromOther").toLongLong(), 7);
+    EXPECT_EQ(c.object("later").toLongLong(), 1);
+
+    // What is still pending goes out when the store goes away.
+    {
+        FileDefaults b(dir.path(), "e", FileDefaults::Writes::coalesced);
+        b.set("k", QString("v"));
+    }
+    FileDefaults d(dir.path(), "e");
+    EXPECT_EQ(d.object("k").toString(), "v");
 }

@@ -1,9 +1,11 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
 #include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace tovrika::platform;
@@ -122,4 +124,77 @@ TEST(DBusDistributedNotificationsTest, RoundTripsThroughAPrivateSessionBus) {
     EXPECT_EQ(gotInfo.value("count").toInt(), 3);
     daemon.kill();
     daemon.waitForFinished(2000);
+}
+
+// The other system's tools are answered by the simulation and never started, whatever folder
+// they are named in; a program of any other name runs for real.
+TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = dir.path() + "/ran";
+    auto makeTool = [&](const QString& name) {
+        const QString path = dir.path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"$0\" >> '" + marker.toUtf8() + "'\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    };
+    linux_backend::QtProcesses impl;
+    Processes& p = impl;
+    impl.foreignPrograms().respond("pmset", [](const QStringList&, const QByteArray&) {
+        ProcessResult r;
+        r.started = true;
+        r.exitCode = 0;
+        r.standardOutput = " SleepDisabled\t\t1\n";
+        return r;
+    });
+    const QStringList foreign = {"killall",  "defaults", "pmset", "osascript", "screencapture",
+                                 "iconutil", "codesign", "xattr", "open"};
+    for (const QString& name : foreign) {
+        const QString tool = makeTool(name);
+        EXPECT_TRUE(p.run(tool, {"Dock"}).ok()) << name.toStdString();
+        EXPECT_TRUE(p.startDetached(tool, {"ControlCenter"}).has_value()) << name.toStdString();
+    }
+    for (const char* path : {"/usr/bin/killall", "killall", "/usr/sbin/screencapture",
+                             "/System/Library/PrivateFrameworks/Dock.framework/Dock"})
+        EXPECT_TRUE(linux_backend::QtProcesses::isForeignProgram(path)) << path;
+    EXPECT_EQ(p.run("/usr/bin/pmset", {"-g"}).standardOutput, " SleepDisabled\t\t1\n");
+    // Recorded in the order asked, none started.
+    EXPECT_EQ(impl.foreignPrograms().commands().size(), foreign.size() * 2 + 1);
+    EXPECT_EQ(impl.foreignPrograms().commandLines().first(), dir.path() + "/killall Dock");
+    EXPECT_FALSE(QFile::exists(marker));
+
+    // The same script under an ordinary name does run, so the check above can see a start.
+    const QString ordinary = makeTool("notkillall");
+    EXPECT_TRUE(p.run(ordinary, {}).ok());
+    QFile ran(marker);
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ran.readAll().trimmed(), ordinary.toUtf8());
+}
+
+// Every folder the suite uses lies in the tests' temporary home, so no test touches the real one.
+TEST(PathsTest, EveryFolderFollowsTheTemporaryHome) {
+    const QString home = QDir::homePath();
+    const std::pair<const char*, QString> folders[] = {
+        {"applicationSupport", Paths::applicationSupport()},
+        {"documents", Paths::documents()},
+        {"desktop", Paths::desktop()},
+        {"downloads", Paths::downloads()},
+        {"pictures", Paths::pictures()},
+        {"movies", Paths::movies()},
+        {"preferences", Paths::preferences()},
+        {"caches", Paths::caches()},
+        {"runtime", Paths::runtime()},
+        {"userApplications", Paths::userApplications()},
+        {"autostart", Paths::autostart()},
+        {"temporary", Paths::temporary()},
+    };
+    for (const auto& [name, path] : folders) {
+        EXPECT_TRUE(path.startsWith(home + "/")) << name << ": " << path.toStdString();
+        EXPECT_FALSE(path.contains("//")) << name << ": " << path.toStdString();
+    }
+    EXPECT_EQ(Paths::desktop(), home + "/Desktop");
+    EXPECT_TRUE(Paths::runtime().endsWith("/Tovrika"));
 }

@@ -1,3 +1,4 @@
+#include "platform/linux/QtScheduler.h"
 #include "platform/sim/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +51,27 @@ TEST(VirtualScheduler, TasksScheduledByTasksRunWhenTheyFallDue) {
     EXPECT_DOUBLE_EQ(at[0], 1.0);
     EXPECT_EQ(at[1], -1);
     EXPECT_DOUBLE_EQ(at[2], 2.0);
+}
+
+TEST(VirtualScheduler, TheWallClockMovesOnlyWithTheVirtualClock) {
+    VirtualScheduler s;
+    const QDateTime start = s.currentDateTime();
+    EXPECT_EQ(start.toUTC(), QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC));
+    EXPECT_EQ(s.currentDateTime(), start); // no real time passes in a test
+    QDateTime seenByTimer;
+    s.after(90.5, [&] { seenByTimer = s.currentDateTime(); });
+    s.advance(3600);
+    EXPECT_EQ(seenByTimer, start.addMSecs(90500));
+    EXPECT_EQ(s.currentDateTime(), start.addSecs(3600));
+    s.setCurrentDateTime(QDateTime(QDate(2027, 2, 28), QTime(23, 59, 59), Qt::UTC));
+    s.advance(1);
+    EXPECT_EQ(s.currentDateTime().toUTC(), QDateTime(QDate(2027, 3, 1), QTime(0, 0), Qt::UTC));
+}
+
+TEST(QtScheduler, TheWallClockIsTheRealOne) {
+    tovrika::platform::linux_backend::QtScheduler s;
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime now = s.currentDateTime();
+    EXPECT_LE(before.msecsTo(now), 1000);
+    EXPECT_GE(before.msecsTo(now), 0);
 }

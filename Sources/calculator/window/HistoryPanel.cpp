@@ -2,6 +2,8 @@
 #include "calculator/window/HistoryPanel.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "platform/Defaults.h"
+#include "platform/Paths.h"
+#include "platform/Scheduler.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -62,30 +64,33 @@ void HistoryButton::paintEvent(QPaintEvent*) {
 }
 
 CalculatorWindowController::Dialogs& CalculatorWindowController::dialogs() {
-    static Dialogs d{
-        [](QWidget* parent, const QString& proposed, const QString& message) {
-            QFileDialog dialog(parent, message);
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.selectFile(QDir(QDir::homePath()).filePath(proposed));
-            return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                       ? dialog.selectedFiles().first()
-                       : QString();
-        },
-        [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, tr("Load history…")); },
-        [](QWidget* parent) {
-            QMessageBox box(parent);
-            box.setText(tr("Load history"));
-            box.setInformativeText(tr("The current history is not empty. Replace it or add the loaded entries?"));
-            auto* replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
-            auto* add = box.addButton(tr("Add"), QMessageBox::ActionRole);
-            box.addButton(tr("Cancel"), QMessageBox::RejectRole);
-            box.exec();
-            return box.clickedButton() == replace ? 0 : box.clickedButton() == add ? 1 : 2;
-        },
-        [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QString(), message); },
-        [] { QApplication::beep(); },
-    };
-    return d;
+    // The real dialogs; tests replace entries, and a new world brings the real ones back.
+    return platform::processWide<Dialogs>([] {
+        return std::make_unique<Dialogs>(Dialogs{
+            [](QWidget* parent, const QString& proposed, const QString& message) {
+                QFileDialog dialog(parent, message);
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+                dialog.selectFile(QDir(platform::Paths::home()).filePath(proposed));
+                return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                           ? dialog.selectedFiles().first()
+                           : QString();
+            },
+            [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, tr("Load history…")); },
+            [](QWidget* parent) {
+                QMessageBox box(parent);
+                box.setText(tr("Load history"));
+                box.setInformativeText(
+                    tr("The current history is not empty. Replace it or add the loaded entries?"));
+                auto* replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
+                auto* add = box.addButton(tr("Add"), QMessageBox::ActionRole);
+                box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+                box.exec();
+                return box.clickedButton() == replace ? 0 : box.clickedButton() == add ? 1 : 2;
+            },
+            [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QString(), message); },
+            [] { QApplication::beep(); },
+        });
+    });
 }
 
 void CalculatorWindowController::addHistoryEntry(const HistoryEntry& entry) {
@@ -157,7 +162,7 @@ void CalculatorWindowController::exportHistory() {
         dialogs().beep();
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
     const QString path = dialogs().saveFile(window_, CalculationHistory::proposedFileName(now),
                                             tr("Extension .md saves a readable table, any other saves JSON"));
     if (path.isEmpty()) return;

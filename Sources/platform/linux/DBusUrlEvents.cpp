@@ -1,7 +1,9 @@
 #include "platform/linux/DBusUrlEvents.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 
 namespace tovrika::platform::linux_backend {
 namespace {
@@ -11,13 +13,31 @@ const char* kInterface = "com.kolbar.tovrika.UrlEvents";
 
 DBusUrlEvents::DBusUrlEvents(QString busName) : busName_(std::move(busName)) {}
 
+bool DBusUrlEvents::registerObject() {
+    if (!objectRegistered_)
+        objectRegistered_ = QDBusConnection::sessionBus().registerObject(
+            kObjectPath, this, QDBusConnection::ExportScriptableSlots);
+    return objectRegistered_;
+}
+
+UrlEvents::Claim DBusUrlEvents::claimInstance() {
+    if (claimed_) return Claim::claimed;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) return Claim::unavailable;
+    // The object is there before the name, so a call that finds the name finds the object.
+    registerObject();
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        busName_, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) return Claim::unavailable;
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) return Claim::heldByOther;
+    claimed_ = true;
+    return Claim::claimed;
+}
+
 void DBusUrlEvents::setHandler(Handler handler) {
     handler_ = std::move(handler);
-    if (registered_) return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
-    registered_ = bus.registerObject(kObjectPath, this, QDBusConnection::ExportScriptableSlots) &&
-                  bus.registerService(busName_);
+    if (!claimed_ && claimInstance() != Claim::claimed) return;
+    if (handler_ && !early_.isEmpty()) handler_(std::exchange(early_, {}));
 }
 
 bool DBusUrlEvents::sendToRunningInstance(const QStringList& urls) {
@@ -30,7 +50,10 @@ bool DBusUrlEvents::sendToRunningInstance(const QStringList& urls) {
 }
 
 void DBusUrlEvents::openUrls(const QStringList& urls) {
-    if (handler_) handler_(urls);
+    if (handler_)
+        handler_(urls);
+    else
+        early_ += urls;
 }
 
 } // namespace tovrika::platform::linux_backend

@@ -5,12 +5,14 @@
 namespace tovrika::platform::linux_backend {
 
 // Opened addresses reach the running instance over the session bus: it owns the bus name of its
-// bundle identifier and takes openUrls calls; a later start hands its addresses over and ends.
+// bundle identifier (claimed without queueing, so exactly one process holds it) and takes openUrls
+// calls; a later start finds the name taken, hands its addresses over and ends.
 class DBusUrlEvents : public QObject, public UrlEvents {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.kolbar.tovrika.UrlEvents")
 public:
     explicit DBusUrlEvents(QString busName);
+    Claim claimInstance() override;
     void setHandler(Handler handler) override;
     bool sendToRunningInstance(const QStringList& urls) override;
 
@@ -19,8 +21,11 @@ public Q_SLOTS:
 
 private:
     QString busName_;
+    bool registerObject();
     Handler handler_;
-    bool registered_ = false;
+    QStringList early_; // arrived after the claim, before the handler
+    bool objectRegistered_ = false;
+    bool claimed_ = false;
 };
 
 } // namespace tovrika::platform::linux_backend

@@ -1,17 +1,26 @@
 #pragma once
 #include "platform/Defaults.h"
 #include <QHash>
+#include <memory>
 #include <mutex>
 
 namespace tovrika::platform::linux_backend {
 
-// Defaults persisted as one property-list file per domain in a folder. Reads are served from memory;
-// a write re-reads the file under a lock, changes only its own key and replaces the file atomically,
-// so two processes writing one domain keep each other's keys. An unreadable file reads as an empty
-// domain and is moved aside, not overwritten, by the next write.
+// Defaults persisted as one property-list file per domain in a folder. Reads are served from memory.
+// A write takes the domain's lock (an flock on "<file>.lock", released by the kernel when its holder
+// dies), re-reads the file, applies only this process's changed keys and replaces the file
+// atomically, so processes writing one domain keep each other's keys. Nothing is written without
+// the lock: a change that could not be written stays pending and goes with the next write.
+// An unreadable file reads as an empty domain and is moved aside, not overwritten, by the next write.
 class FileDefaults : public Defaults {
 public:
-    FileDefaults(QString folder, QString appDomain);
+    enum class Writes {
+        immediate, // each change is written before setValue returns
+        coalesced, // changes are written together shortly after, on the scheduler
+    };
+    FileDefaults(QString folder, QString appDomain, Writes writes = Writes::immediate);
+    ~FileDefaults() override;
+
     QString applicationDomain() const override { return appDomain_; }
     using Defaults::remove;
     QVariant value(const QString& domain, const QString& key) const override;
@@ -21,23 +30,45 @@ public:
     void reload(const QString& domain) override;
     void update(const QString& domain, const QString& key, const Change& change) override;
 
+    // Writes every pending change now. False when some domain could not be written; its changes
+    // stay pending.
+    bool flush();
+    bool hasPendingChanges() const;
+
     QString fileFor(const QString& domain) const;
+
+    // How long a write waits for another process's lock before keeping its change for later.
+    static constexpr int lockTimeoutMs = 10000;
+    // How long coalesced changes gather before they are written.
+    static constexpr double coalesceDelay = 0.05;
+    // When a write failed, how long until it is tried again.
+    static constexpr double retryDelay = 1.0;
 
 private:
     struct Domain {
         QVariantMap values;
+        // Changes not yet on disk; an invalid value is a removal.
+        QVariantMap pending;
         bool damaged = false;
     };
     Domain& loaded(const QString& domain) const; // mutex held
     // Reads the file; sets `damaged` when it exists but is not a dictionary property list.
     QVariantMap readDisk(const QString& domain, bool& damaged) const;
-    // Writes `value`, or what `update` makes of the value on disk, under the domain's lock.
-    void change(const QString& domain, const QString& key, QVariant value, const Change* update = nullptr);
+    void change(const QString& domain, const QString& key, const QVariant& value);
+    // Writes the pending changes under the domain's lock; with `update`, also what it makes of
+    // `updateKey`'s value as read from disk under that same lock.
+    bool flushDomain(const QString& domain, Domain& d, const QString& updateKey = {},
+                     const Change* update = nullptr); // mutex held
+    void scheduleFlush(double delay);                 // mutex held
 
     mutable std::recursive_mutex mutex_;
     QString folder_;
     QString appDomain_;
+    Writes writes_;
     mutable QHash<QString, Domain> cache_;
+    bool flushScheduled_ = false;
+    // Scheduled flushes hold a weak reference, so they do nothing once this object is gone.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace tovrika::platform::linux_backend

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -48,8 +49,29 @@ ExecutableBundle::ExecutableBundle(const QString& executablePath)
     if (parsed && parsed->typeId() == QMetaType::QVariantMap) info_ = parsed->toMap();
 }
 
+QtProcesses::QtProcesses() : foreign_(std::make_shared<sim::SimProcesses>()) {
+    foreign_->pid = currentPid();
+    foreign_->uid = currentUid();
+}
+
+void QtProcesses::logNotRun(const QString& program, const QStringList& arguments) {
+    log(QString("Tovrika: not run on Linux (a tool of the other desktop system): %1")
+            .arg((QStringList{program} + arguments).join(' ')));
+}
+
+bool QtProcesses::isForeignProgram(const QString& program) {
+    static const QSet<QString> names = {"killall",  "defaults", "pmset", "osascript", "screencapture",
+                                        "iconutil", "codesign", "xattr", "open"};
+    if (program.startsWith("/System/") || program.startsWith("/Library/Apple/")) return true;
+    return names.contains(QFileInfo(program).fileName());
+}
+
 ProcessResult QtProcesses::run(const QString& program, const QStringList& arguments,
                                const QByteArray& standardInput, double timeoutSeconds) {
+    if (isForeignProgram(program)) {
+        logNotRun(program, arguments);
+        return foreign_->run(program, arguments, standardInput, timeoutSeconds);
+    }
     ProcessResult r;
     QProcess p;
     p.start(program, arguments);
@@ -71,6 +93,10 @@ ProcessResult QtProcesses::run(const QString& program, const QStringList& argume
 }
 
 std::optional<qint64> QtProcesses::startDetached(const QString& program, const QStringList& arguments) {
+    if (isForeignProgram(program)) {
+        logNotRun(program, arguments);
+        return foreign_->startDetached(program, arguments);
+    }
     qint64 pid = 0;
     if (!QProcess::startDetached(program, arguments, QString(), &pid)) return std::nullopt;
     return pid;
@@ -141,12 +167,12 @@ DBusDistributedNotifications::DBusDistributedNotifications() {
 }
 
 ObserverToken DBusDistributedNotifications::addObserver(const QString& name, Handler handler) {
-    ObserverToken t = next_++;
-    observers_.emplace(t, std::make_pair(name, std::move(handler)));
-    return t;
+    return observers_.add({name, std::move(handler)});
 }
 
-void DBusDistributedNotifications::removeObserver(ObserverToken token) { observers_.erase(token); }
+void DBusDistributedNotifications::removeObserver(ObserverToken token) {
+    observers_.remove(token);
+}
 
 void DBusDistributedNotifications::post(const QString& name, const QString& object, const QVariantMap& userInfo) {
     if (!connected_) {
@@ -165,10 +191,9 @@ void DBusDistributedNotifications::onSignal(const QString& name, const QString& 
 
 void DBusDistributedNotifications::deliver(const QString& name, const QString& object,
                                            const QVariantMap& userInfo) {
-    auto copy = observers_;
-    for (auto& [token, entry] : copy)
-        if ((entry.first.isEmpty() || entry.first == name) && observers_.count(token))
-            entry.second(name, object, userInfo);
+    observers_.forEach([&](const NamedObserver<Handler>& o) {
+        if (o.observes(name)) o.handler(name, object, userInfo);
+    });
 }
 
 void QtApplicationHost::activate() {}
@@ -184,7 +209,14 @@ void installLinuxServices(const QString& executablePath) {
     if (domain.isEmpty()) domain = "com.kolbar.tovrika";
     r.install<Bundle>(bundle);
     r.install<Log>(std::make_shared<SystemLog>());
-    r.install<Defaults>(std::make_shared<FileDefaults>(Paths::preferences(), domain));
+    // Changes are written together once a burst of them is over; the rest goes out when the loop ends.
+    auto defaults =
+        std::make_shared<FileDefaults>(Paths::preferences(), domain, FileDefaults::Writes::coalesced);
+    if (auto* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr<FileDefaults>(defaults)] {
+            if (auto d = weak.lock()) d->flush();
+        });
+    r.install<Defaults>(defaults);
     r.install<Scheduler>(std::make_shared<QtScheduler>());
     r.install<Processes>(std::make_shared<QtProcesses>());
     r.install<Permissions>(std::make_shared<LinuxPermissions>());

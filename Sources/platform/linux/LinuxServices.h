@@ -5,9 +5,11 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
+#include "platform/sim/SimServices.h"
 
 #include <QObject>
 #include <map>
+#include <memory>
 
 namespace tovrika::platform::linux_backend {
 
@@ -31,8 +33,13 @@ private:
     std::optional<QVariantMap> info_;
 };
 
+// Real processes, except the programs that exist only on the other desktop system: on Linux a file
+// of that name is missing or something else entirely (psmisc's killall ends every process of a
+// name, of every user when run as root; "open" is openvt), so those go to a simulated answerer
+// and are never started.
 class QtProcesses : public Processes {
 public:
+    QtProcesses();
     ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& standardInput,
                       double timeoutSeconds) override;
     std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override;
@@ -40,6 +47,15 @@ public:
     bool terminate(qint64 pid, bool force) override;
     qint64 currentPid() const override;
     uint currentUid() const override;
+
+    // True for a program path (or bare name) of the other system's command-line tools.
+    static bool isForeignProgram(const QString& program);
+    // What answers those programs; tests and the running program may teach it answers.
+    sim::SimProcesses& foreignPrograms() { return *foreign_; }
+
+private:
+    static void logNotRun(const QString& program, const QStringList& arguments);
+    std::shared_ptr<sim::SimProcesses> foreign_;
 };
 
 // Linux has no per-application permission prompts for these: accessibility is granted, screen
@@ -68,8 +84,7 @@ private Q_SLOTS:
 private:
     void deliver(const QString& name, const QString& object, const QVariantMap& userInfo);
     bool connected_ = false;
-    std::map<ObserverToken, std::pair<QString, Handler>> observers_;
-    ObserverToken next_ = 1;
+    ObserverList<NamedObserver<Handler>> observers_;
 };
 
 class QtApplicationHost : public ApplicationHost {

@@ -17,6 +17,7 @@ public:
     TimerId repeating(double seconds, Task task) override;
     void cancel(TimerId id) override;
     double now() const override;
+    QDateTime currentDateTime() const override { return QDateTime::currentDateTime(); }
 
 private:
     TimerId start(double seconds, bool repeat, Task task);

@@ -1,4 +1,5 @@
 #include "platform/linux/XdgLoginItems.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +27,7 @@ XdgLoginItems::XdgLoginItems(QString identifier, QString name, QString executabl
     : identifier_(std::move(identifier)), name_(std::move(name)), executable_(std::move(executablePath)) {}
 
 QString XdgLoginItems::entryPath() const {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/" + identifier_ +
-           ".desktop";
+    return Paths::autostart() + "/" + identifier_ + ".desktop";
 }
 
 LoginItems::Status XdgLoginItems::status() const {

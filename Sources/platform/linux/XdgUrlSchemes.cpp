@@ -1,4 +1,5 @@
 #include "platform/linux/XdgUrlSchemes.h"
+#include "platform/Paths.h"
 #include "platform/linux/XdgLoginItems.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ QString registerUrlSchemes(const Bundle& bundle, const QString& executablePath, 
                             "\nExec=" + desktopEntryExecArgument(executablePath).toUtf8() + " %u\nMimeType=" +
                             mimeTypes.join(';').toUtf8() + ";\nNoDisplay=true\n";
 
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications";
+    const QString folder = Paths::userApplications();
     const QString path = folder + "/" + identifier + ".desktop";
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text) return path;

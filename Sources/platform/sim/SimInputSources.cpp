@@ -40,22 +40,18 @@ bool SimInputSources::select(const InputSourceRef& source) {
     current_ = source;
     selections.append(source->identifier);
     if (!changed) return true;
-    auto notify = [this] {
-        auto copy = observers_;
-        for (auto& [token, handler] : copy)
-            if (observers_.count(token)) handler();
-    };
+    auto notify = [this] { observers_.forEach([](const std::function<void()>& handler) { handler(); }); };
     if (auto* scheduler = services().find<Scheduler>()) scheduler->async(notify);
     else notify();
     return true;
 }
 
 ObserverToken SimInputSources::addSelectionObserver(std::function<void()> handler) {
-    ObserverToken t = next_++;
-    observers_.emplace(t, std::move(handler));
-    return t;
+    return observers_.add(std::move(handler));
 }
 
-void SimInputSources::removeSelectionObserver(ObserverToken token) { observers_.erase(token); }
+void SimInputSources::removeSelectionObserver(ObserverToken token) {
+    observers_.remove(token);
+}
 
 } // namespace tovrika::platform::sim

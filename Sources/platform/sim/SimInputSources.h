@@ -35,8 +35,7 @@ public:
 private:
     QList<InputSourceRef> sources_;
     InputSourceRef current_;
-    std::map<ObserverToken, std::function<void()>> observers_;
-    ObserverToken next_ = 1;
+    ObserverList<std::function<void()>> observers_;
 };
 
 } // namespace tovrika::platform::sim

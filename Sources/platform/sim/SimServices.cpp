@@ -93,19 +93,18 @@ QList<qint64> SimProcesses::terminated() const {
 }
 
 ObserverToken SimDistributedNotifications::addObserver(const QString& name, Handler handler) {
-    ObserverToken t = next_++;
-    observers_.emplace(t, std::make_pair(name, std::move(handler)));
-    return t;
+    return observers_.add({name, std::move(handler)});
 }
 
-void SimDistributedNotifications::removeObserver(ObserverToken token) { observers_.erase(token); }
+void SimDistributedNotifications::removeObserver(ObserverToken token) {
+    observers_.remove(token);
+}
 
 void SimDistributedNotifications::post(const QString& name, const QString& object, const QVariantMap& userInfo) {
     posted.append({name, object, userInfo});
-    auto copy = observers_;
-    for (auto& [token, entry] : copy)
-        if ((entry.first.isEmpty() || entry.first == name) && observers_.count(token))
-            entry.second(name, object, userInfo);
+    observers_.forEach([&](const NamedObserver<Handler>& o) {
+        if (o.observes(name)) o.handler(name, object, userInfo);
+    });
 }
 
 } // namespace tovrika::platform::sim

@@ -108,8 +108,7 @@ public:
     QList<Posted> posted;
 
 private:
-    std::map<ObserverToken, std::pair<QString, Handler>> observers_;
-    ObserverToken next_ = 1;
+    ObserverList<NamedObserver<Handler>> observers_;
 };
 
 class SimApplicationHost : public ApplicationHost {

@@ -6,6 +6,11 @@ namespace tovrika::platform::sim {
 // Tests open addresses with deliver(); a second instance's hand-over is recorded.
 class SimUrlEvents : public UrlEvents {
 public:
+    Claim claimInstance() override {
+        if (instanceRunning) return Claim::heldByOther;
+        instanceRunning = true;
+        return Claim::claimed;
+    }
     void setHandler(Handler handler) override { handler_ = std::move(handler); }
     bool sendToRunningInstance(const QStringList& urls) override {
         if (!instanceRunning) return false;

@@ -90,12 +90,12 @@ bool SimWorkspace::reveal(const QString& path) {
 }
 
 ObserverToken SimWorkspace::addObserver(Handler handler) {
-    ObserverToken t = next_++;
-    observers_.emplace(t, std::move(handler));
-    return t;
+    return observers_.add(std::move(handler));
 }
 
-void SimWorkspace::removeObserver(ObserverToken token) { observers_.erase(token); }
+void SimWorkspace::removeObserver(ObserverToken token) {
+    observers_.remove(token);
+}
 
 void SimWorkspace::launch(RunningApplication app) {
     apps_.append(app);
@@ -103,9 +103,7 @@ void SimWorkspace::launch(RunningApplication app) {
 }
 
 void SimWorkspace::post(Event event, const RunningApplication& app) {
-    auto copy = observers_;
-    for (auto& [token, handler] : copy)
-        if (observers_.count(token)) handler(event, app);
+    observers_.forEach([&](const Handler& handler) { handler(event, app); });
 }
 
 } // namespace tovrika::platform::sim

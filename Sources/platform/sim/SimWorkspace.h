@@ -38,8 +38,7 @@ public:
 
 private:
     QList<RunningApplication> apps_;
-    std::map<ObserverToken, Handler> observers_;
-    ObserverToken next_ = 1;
+    ObserverList<Handler> observers_;
     qint64 nextPid_ = 20000;
 };
 

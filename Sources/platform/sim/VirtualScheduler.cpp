@@ -1,5 +1,6 @@
 #include "platform/sim/VirtualScheduler.h"
 
+#include <cmath>
 #include <limits>
 
 namespace tovrika::platform::sim {
@@ -69,6 +70,17 @@ void VirtualScheduler::advance(double seconds) {
         runPending();
     }
     now_ = target;
+}
+
+QDateTime VirtualScheduler::currentDateTime() const {
+    std::lock_guard lock(mutex_);
+    return QDateTime::fromMSecsSinceEpoch(wallBaseMs_ + qint64(std::llround((now_ - wallBaseNow_) * 1000.0)));
+}
+
+void VirtualScheduler::setCurrentDateTime(const QDateTime& dateTime) {
+    std::lock_guard lock(mutex_);
+    wallBaseMs_ = dateTime.toMSecsSinceEpoch();
+    wallBaseNow_ = now_;
 }
 
 std::size_t VirtualScheduler::pendingTimers() const {

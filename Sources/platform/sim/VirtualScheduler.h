@@ -14,6 +14,9 @@ public:
     TimerId repeating(double seconds, Task task) override;
     void cancel(TimerId id) override;
     double now() const override { return now_; }
+    // Starts at 2026-01-05 09:00:00 UTC and moves with advance().
+    QDateTime currentDateTime() const override;
+    void setCurrentDateTime(const QDateTime& dateTime);
 
     // Runs queued async tasks (and those they queue) until none is left.
     void runPending();
@@ -33,6 +36,9 @@ private:
     std::map<TimerId, Timer> timers_;
     TimerId next_ = 1;
     double now_ = 1000.0;
+    // The wall clock read wallBaseMs_ (ms since the epoch) when the virtual clock read wallBaseNow_.
+    qint64 wallBaseMs_ = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    double wallBaseNow_ = 1000.0;
 };
 
 } // namespace tovrika::platform::sim

@@ -1,0 +1,115 @@
+// Every process-wide instance of the suite starts afresh when a test installs a new world, so no
+// test sees another's state.
+#include "app/Application.h"
+#include "app/HUDOverlay.h"
+#include "app/Settings.h"
+#include "capture/AudioRecorder.h"
+#include "capture/CaptureSetup.h"
+#include "capture/ScreenVideoCapture.h"
+#include "capture/WhisperDictation.h"
+#include "capture/WhisperServer.h"
+#include "clipboard/ClipboardHistory.h"
+#include "desktop/DesktopFolderIcons.h"
+#include "desktop/FinderWindowWatcher.h"
+#include "desktop/FolderPeek.h"
+#include "desktop/LidStateMonitor.h"
+#include "desktop/PasteToFile.h"
+#include "desktop/SleepBlocker.h"
+#include "keyboard/EventSynthesizer.h"
+#include "keyboard/KeyboardFixture.h"
+#include "keyboard/TovrikaPresence.h"
+#include "support/RunningApp.h"
+#include "taskbar/ShowDesktop.h"
+#include "taskbar/TaskbarPanel.h"
+#include "windows/ComposerPanel.h"
+#include "windows/IsolatedAppsMode.h"
+#include "windows/WindowPositionManager.h"
+#include "windows/WindowSnapper.h"
+
+#include <functional>
+
+namespace tovrika::test {
+namespace {
+
+struct Singleton {
+    const char* name;
+    std::function<void()> use;     // leaves state behind
+    std::function<bool()> isFresh; // true for a new instance
+};
+
+class SingletonResetTest : public KeyboardFixture {};
+
+TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
+    ApplicationDelegate* someDelegate = reinterpret_cast<ApplicationDelegate*>(0x1000);
+    const Singleton all[] = {
+        {"Settings", [] { Settings::shared().set(true, Settings::Key::taskbarEnabled); },
+         [] { return !Settings::shared().flag(Settings::Key::taskbarEnabled, false); }},
+        {"Application", [&] { Application::shared().setDelegate(someDelegate); },
+         [] { return Application::shared().delegate() == nullptr; }},
+        {"HUDOverlay",
+         [this] {
+             HUDOverlay::shared().show("x");
+             scheduler().runPending();
+         },
+         [] { return HUDOverlay::shared().window() == nullptr; }},
+        {"TaskbarPanel", [] { TaskbarPanel::shared().start(); },
+         [] { return !TaskbarPanel::shared().isRunning(); }},
+        {"ShowDesktop", [] { ShowDesktop::toggle(); }, [] { return !ShowDesktop::isShowing(); }},
+        {"ComposerPanel", [] { ComposerPanel::shared().start(); },
+         [] { return !ComposerPanel::shared().isRunning(); }},
+        {"IsolatedAppsMode", [] { IsolatedAppsMode::shared().setEnabled(true); },
+         [] { return !IsolatedAppsMode::shared().isEnabled(); }},
+        {"WindowPositionManager", [] { WindowPositionManager::shared().start(); },
+         [] { return !WindowPositionManager::shared().isRunning(); }},
+        {"WindowSnapper", [] { WindowSnapper::snapFocusedWindow(WindowSnapper::Position::center); },
+         [] { return !WindowSnapper::lastRequested().has_value(); }},
+        {"ClipboardHistory", [] { ClipboardHistory::shared().start(); },
+         [] { return !ClipboardHistory::shared().isRunning(); }},
+        {"DesktopFolderIcons", [] { DesktopFolderIcons::shared().forceRefresh("/x"); },
+         [] { return DesktopFolderIcons::shared().lastRefreshed().isEmpty(); }},
+        {"FinderWindowWatcher", [] { FinderWindowWatcher::shared().start(); },
+         [] { return !FinderWindowWatcher::shared().isRunning(); }},
+        {"FolderPeek", [] { FolderPeek::shared().start(); },
+         [] { return !FolderPeek::shared().isRunning(); }},
+        {"LidStateMonitor", [] { LidStateMonitor::shared().onLidClose = [] {}; },
+         [] { return !LidStateMonitor::shared().onLidClose; }},
+        {"SleepBlocker", [] { SleepBlocker::setAssertion(true); },
+         [] { return !SleepBlocker::assertionHeld(); }},
+        {"PasteToFile", [] { PasteToFile::run(); }, [] { return PasteToFile::runs() == 0; }},
+        {"AudioRecorder", [] { AudioRecorder::shared().toggle(); },
+         [] { return !AudioRecorder::shared().isRecording(); }},
+        {"ScreenVideoCapture", [] { ScreenVideoCapture::shared().start(); },
+         [] { return !ScreenVideoCapture::shared().isRunning(); }},
+        {"WhisperDictation", [] { WhisperDictation::shared().toggle(); },
+         [] { return !WhisperDictation::shared().isRecording(); }},
+        {"WhisperServer", [] { WhisperServer::shared().scheduleIdleShutdown(); },
+         [] { return WhisperServer::shared().idleShutdownsScheduled() == 0; }},
+        {"ScreenshotCapture", [] { ScreenshotCapture::captureSelectionToClipboard(); },
+         [] { return ScreenshotCapture::captures() == 0; }},
+        {"ScreenRecordingMonitor", [] { ScreenRecordingMonitor::start(); },
+         [] { return !ScreenRecordingMonitor::started(); }},
+        {"DictationLauncher", [] { DictationLauncher::trigger(); },
+         [] { return DictationLauncher::triggers() == 0; }},
+        // A pause that has not run keeps the queue busy; a new world drops the queue.
+        {"EventSynthesizer", [] { EventSynthesizer::pause(5); }, [] { return !EventSynthesizer::isBusy(); }},
+        {"TovrikaPresence",
+         [this] {
+             world.workspace->launch(runningApp(700, TovrikaPresence::suiteIdentifier));
+             TovrikaPresence::refreshIfNeeded();
+         },
+         [] { return !TovrikaPresence::running(); }},
+    };
+    for (const Singleton& s : all) {
+        ASSERT_TRUE(s.isFresh()) << s.name << " was not fresh to begin with";
+        s.use();
+        EXPECT_FALSE(s.isFresh()) << s.name << ": the check cannot see its state";
+    }
+    platform::sim::SimWorld next;
+    next.install();
+    for (const Singleton& s : all)
+        EXPECT_TRUE(s.isFresh()) << s.name << " kept its state into the new world";
+    Application::shared().setDelegate(nullptr);
+}
+
+} // namespace
+} // namespace tovrika::test
