@@ -9,7 +9,8 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libmuparser-dev libeigen3-dev
   xvfb xauth fonts-noto-color-emoji fonts-dejavu-core dbus dbus-x11
-  xdotool
+  xdotool openbox wmctrl x11-utils
+  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

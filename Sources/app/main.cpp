@@ -14,6 +14,7 @@
 #include "platform/UrlEvents.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/TrayStatusBar.h"
+#include "platform/x11/WindowSystemServices.h"
 #include "webapp/WebAppDelegate.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
+    platform::x11::installWindowSystemServices();
     platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
     platform::install<SuiteServices>(std::make_shared<SuiteServiceBinding>());
 

@@ -11,6 +11,7 @@
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
+#include "platform/Screens.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -280,14 +281,13 @@ CalculatorWindowController* CalculatorWindowController::openNew() {
     auto* c = new CalculatorWindowController();
     openControllers().push_back(c);
     QMainWindow* w = c->window();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const double height = screen->geometry().height();
-        const QRectF visible = WindowPlacement::fromQt(QRectF(screen->availableGeometry()), height);
+    const auto& screens = platform::service<platform::Screens>();
+    if (const auto primary = screens.primary()) {
         std::optional<QRectF> tray;
         if (!standalone && trayButtonScreenRect) tray = trayButtonScreenRect(QStringLiteral("shortcut:calculator"));
-        const QRectF frame = WindowPlacement::newWindowFrame(visible, QSizeF(w->size()), int(openControllers().size()),
-                                                             standalone, tray);
-        w->setGeometry(WindowPlacement::toQt(frame, height).toRect());
+        const QRectF frame = WindowPlacement::newWindowFrame(primary->visibleFrame, QSizeF(w->size()),
+                                                             int(openControllers().size()), standalone, tray);
+        w->setGeometry(screens.coordinateSpace().globalToQt(frame).toRect());
     }
     platform::service<platform::ApplicationHost>().activate();
     w->show();
