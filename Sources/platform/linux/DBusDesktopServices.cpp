@@ -72,21 +72,22 @@ QColor portalAccentColor(const QVariant& value) {
 
 PortalAppearance::PortalAppearance(QDBusConnection bus) : bus_(bus) {
     if (bus_.isConnected()) {
-        if (auto v = read("color-scheme")) colorScheme_ = portalColorScheme(*v);
-        if (auto v = read("accent-color")) accent_ = portalAccentColor(*v);
         bus_.connect(kPortalService, kPortalPath, kPortalSettings, "SettingChanged", this,
                      SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+        // Asked without waiting: the values count, and are announced, once the portal answers.
+        for (const QString& key : {QStringLiteral("color-scheme"), QStringLiteral("accent-color")}) {
+            QDBusMessage msg = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, "Read");
+            msg << QString(kAppearance) << key;
+            auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(msg), this);
+            connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key](QDBusPendingCallWatcher* w) {
+                const QDBusMessage reply = w->reply();
+                w->deleteLater();
+                if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+                onSettingChanged(kAppearance, key, QDBusVariant(reply.arguments().first()));
+            });
+        }
     }
     if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
-}
-
-std::optional<QVariant> PortalAppearance::read(const QString& key) const {
-    QDBusMessage msg = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, "Read");
-    msg << QString(kAppearance) << key;
-    // The portal answers at once or not at all; a short wait keeps start-up quick without one.
-    const QDBusMessage reply = bus_.call(msg, QDBus::Block, 1000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    return reply.arguments().first();
 }
 
 bool PortalAppearance::isDark() const {

@@ -13,7 +13,8 @@
 
 namespace tovrika::platform::linux_backend {
 
-// The portal's org.freedesktop.appearance settings where a portal answers, else the palette.
+// The portal's org.freedesktop.appearance settings where a portal answers, else the palette. The
+// portal's first answers arrive after construction, with a change notice.
 class PortalAppearance : public QObject, public Appearance {
     Q_OBJECT
 public:
@@ -31,7 +32,6 @@ private Q_SLOTS:
     void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
 
 private:
-    std::optional<QVariant> read(const QString& key) const;
     void notify();
     QDBusConnection bus_;
     std::optional<uint> colorScheme_; // 0 no preference, 1 dark, 2 light
