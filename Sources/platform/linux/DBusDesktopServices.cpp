@@ -72,6 +72,8 @@ QColor portalAccentColor(const QVariant& value) {
 
 PortalAppearance::PortalAppearance(QDBusConnection bus) : bus_(bus) {
     if (bus_.isConnected()) {
+        // The slot's argument types must be known before the connection, or it fails quietly.
+        qRegisterMetaType<QDBusVariant>();
         bus_.connect(kPortalService, kPortalPath, kPortalSettings, "SettingChanged", this,
                      SLOT(onSettingChanged(QString, QString, QDBusVariant)));
         // Asked without waiting: the values count, and are announced, once the portal answers.

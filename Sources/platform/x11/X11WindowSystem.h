@@ -5,6 +5,7 @@
 #include "platform/GlobalPointer.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "platform/linux/DesktopEntry.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/x11/X11Connection.h"
 
@@ -143,6 +144,7 @@ public:
 private:
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11Windows> windows_;
+    QList<linux_backend::DesktopEntry> entries_; // read once: installing an application needs a restart to show
     int handler_ = 0;
     QList<RunningApplication> last_;
 };

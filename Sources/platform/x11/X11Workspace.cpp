@@ -29,7 +29,7 @@ const linux_backend::DesktopEntry* matchEntry(const QList<linux_backend::Desktop
 } // namespace
 
 X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11Windows> windows)
-    : x_(std::move(x)), windows_(std::move(windows)) {
+    : x_(std::move(x)), windows_(std::move(windows)), entries_(linux_backend::installedDesktopEntries()) {
     xcb_ewmh_connection_t* e = x_->ewmh();
     const xcb_atom_t clients = e->_NET_CLIENT_LIST, active = e->_NET_ACTIVE_WINDOW;
     handler_ = x_->addEventHandler([this, clients, active](const xcb_generic_event_t* ev) {
@@ -43,7 +43,6 @@ X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
 X11Workspace::~X11Workspace() { x_->removeEventHandler(handler_); }
 
 QList<RunningApplication> X11Workspace::runningApplications() const {
-    static const QList<linux_backend::DesktopEntry> entries = linux_backend::installedDesktopEntries();
     QList<RunningApplication> apps = LinuxWorkspace::runningApplications();
     const std::vector<ClientWindow> clients = windows_->snapshot();
     const xcb_window_t activeWindow = windows_->activeWindow();
@@ -67,7 +66,7 @@ QList<RunningApplication> X11Workspace::runningApplications() const {
         app.pid = w.pid;
         app.executablePath = QFileInfo(QString("/proc/%1/exe").arg(w.pid)).symLinkTarget();
         app.name = w.wmClass.isEmpty() ? QFileInfo(app.executablePath).fileName() : w.wmClass;
-        if (const auto* e = matchEntry(entries, w.wmClass, w.wmInstance, app.executablePath)) {
+        if (const auto* e = matchEntry(entries_, w.wmClass, w.wmInstance, app.executablePath)) {
             app.bundleIdentifier = e->id;
             app.desktopEntryPath = e->path;
             app.iconName = e->icon;
