@@ -1,6 +1,6 @@
 // A tiny X11 client for the window-system tests: one top-level window with a title, a pid, a class
 // and a solid colour; it exits when the window manager asks it to close.
-// Usage: tovrika_x11_test_client TITLE WIDTH HEIGHT RGB
+// Usage: tovrika_x11_test_client TITLE WIDTH HEIGHT RGB [dialog]
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, intern(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
     const xcb_atom_t protocols = intern(c, "WM_PROTOCOLS"), del = intern(c, "WM_DELETE_WINDOW");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &del);
+    if (argc > 5 && strcmp(argv[5], "dialog") == 0) {
+        const xcb_atom_t dialog = intern(c, "_NET_WM_WINDOW_TYPE_DIALOG");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, intern(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dialog);
+    }
     xcb_map_window(c, w);
     xcb_flush(c);
     std::printf("0x%x\n", w);

@@ -143,10 +143,12 @@ QString X11Session::run(const QString& program, const QStringList& arguments) co
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-QProcess* X11Session::startClient(const QString& title, int width, int height, const QString& rgb) {
+QProcess* X11Session::startClient(const QString& title, int width, int height, const QString& rgb, bool dialog) {
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(environment());
-    p->start(TOVRIKA_X11_TEST_CLIENT, {title, QString::number(width), QString::number(height), rgb});
+    QStringList args{title, QString::number(width), QString::number(height), rgb};
+    if (dialog) args << "dialog";
+    p->start(TOVRIKA_X11_TEST_CLIENT, args);
     if (!p->waitForStarted(5000) || !p->waitForReadyRead(5000)) return nullptr;
     clients_.push_back(std::move(p));
     return clients_.back().get();

@@ -23,7 +23,8 @@ public:
     // Runs a tool (wmctrl, xprop, xdotool) against this display and answers its standard output.
     QString run(const QString& program, const QStringList& arguments) const;
     // Starts a test client window; answers its process, or null.
-    QProcess* startClient(const QString& title, int width, int height, const QString& rgb = "3366cc");
+    QProcess* startClient(const QString& title, int width, int height, const QString& rgb = "3366cc",
+                          bool dialog = false);
 
     // Waits (turning the Qt event loop) until the condition holds or the seconds pass.
     static bool waitFor(const std::function<bool()>& condition, double seconds = 5.0);

@@ -2,6 +2,7 @@
 #include "X11Session.h"
 #include "platform/Log.h"
 #include "platform/linux/DesktopEntry.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/SimFixture.h"
@@ -86,8 +87,9 @@ protected:
     }
 
     // Starts a client and waits until the window manager lists it.
-    std::pair<QProcess*, quint32> client(const QString& title, int w, int h, const QString& rgb = "3366cc") {
-        QProcess* p = session->startClient(title, w, h, rgb);
+    std::pair<QProcess*, quint32> client(const QString& title, int w, int h, const QString& rgb = "3366cc",
+                                         bool dialog = false) {
+        QProcess* p = session->startClient(title, w, h, rgb, dialog);
         if (!p) return {nullptr, 0};
         const quint32 id = QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
         X11Session::waitFor([&] { return windows->window(id).has_value() && wmctrlWindow(*session, id).has_value(); });
@@ -139,6 +141,12 @@ TEST_F(X11Backend, ListsClientWindowsWithOwnersTitlesAndFrames) {
     EXPECT_EQ(windows->windows(pa->processId()).size(), 1);
     EXPECT_EQ(windows->windows(pa->processId()).first().title, "First window");
     EXPECT_TRUE(windows->windows(pa->processId()).first().standard);
+
+    auto [pd, d] = client("A dialog", 200, 100, "cccccc", true);
+    ASSERT_TRUE(pd);
+    EXPECT_TRUE(xprop(*session, d, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DIALOG"));
+    ASSERT_TRUE(windows->window(d));
+    EXPECT_FALSE(windows->window(d)->standard);
 }
 
 TEST_F(X11Backend, MovesAndResizesFrames) {
@@ -331,6 +339,13 @@ TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
         return events.contains({Workspace::Event::terminated, pb->processId()});
     }));
     EXPECT_FALSE(app(pb->processId()));
+
+    // Terminating signals our own processes only, for real.
+    services().install<Processes>(std::make_shared<linux_backend::QtProcesses>());
+    EXPECT_FALSE(workspace.terminate(1));
+    ASSERT_TRUE(workspace.terminate(pa->processId()));
+    ASSERT_TRUE(pa->waitForFinished(5000));
+    EXPECT_EQ(pa->exitStatus(), QProcess::CrashExit) << "ended by the signal";
 }
 
 } // namespace
