@@ -24,18 +24,21 @@ int main(int argc, char** argv) {
     std::shared_ptr<X11Connection> x = X11Connection::open(session.display());
     auto screens = std::make_shared<X11Screens>(x);
     auto windows = std::make_shared<X11Windows>(x, screens);
-    if (!tovrika::test::X11Session::waitFor([&] { return windows->windowList(true).size() >= kWindows; }, 20)) {
+    if (!tovrika::test::X11Session::waitFor([&] { return windows->windowList(true).size() >= kWindows; },
+                                            20)) {
         std::fprintf(stderr, "the window manager did not list %d windows\n", kWindows);
         return 1;
     }
     benchmark::RegisterBenchmark("WindowList/40 windows", [&](benchmark::State& state) {
-        for (auto _ : state) benchmark::DoNotOptimize(windows->windowList(true));
-        state.counters["per window"] =
-            benchmark::Counter(double(state.iterations()) * kWindows, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(windows->windowList(true));
+        state.counters["per window"] = benchmark::Counter(
+            double(state.iterations()) * kWindows, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WindowElements/one application", [&](benchmark::State& state) {
         const qint64 pid = windows->windowList(true).first().ownerPid;
-        for (auto _ : state) benchmark::DoNotOptimize(windows->windows(pid));
+        for (auto _ : state)
+            benchmark::DoNotOptimize(windows->windows(pid));
     })->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

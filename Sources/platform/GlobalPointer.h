@@ -10,11 +10,11 @@ namespace tovrika::platform {
 struct PointerEvent {
     enum class Type { moved, down, up };
     Type type = Type::moved;
-    int button = 0;          // 0 left, 1 right, 2 middle, higher for extra buttons
-    QPointF location;        // global coordinates
+    int button = 0;            // 0 left, 1 right, 2 middle, higher for extra buttons
+    QPointF location;          // global coordinates
     quint64 modifierFlags = 0; // the Event.h flag bits
-    int clickCount = 0;      // for down and up: 1, 2 for a double click, ...
-    double timestamp = 0;    // seconds, on the scheduler's clock
+    int clickCount = 0;        // for down and up: 1, 2 for a double click, ...
+    double timestamp = 0;      // seconds, on the scheduler's clock
 };
 
 class GlobalPointer {

@@ -27,7 +27,9 @@ public:
     QRectF globalToTopLeft(const QRectF& r) const {
         return {r.x(), primary_.height() - (r.y() + r.height()), r.width(), r.height()};
     }
-    QRectF topLeftToGlobal(const QRectF& r) const { return globalToTopLeft(r); } // the flip is its own inverse
+    QRectF topLeftToGlobal(const QRectF& r) const {
+        return globalToTopLeft(r);
+    } // the flip is its own inverse
 
     QPointF qtToTopLeft(const QPointF& p) const { return p - primary_.topLeft(); }
     QPointF topLeftToQt(const QPointF& p) const { return p + primary_.topLeft(); }

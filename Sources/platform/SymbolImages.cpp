@@ -18,7 +18,8 @@ QString SymbolImages::path(const QString& name) {
 
 QStringList SymbolImages::names() {
     QStringList out;
-    for (const QString& file : QDir(kFolder).entryList({"*.svg"}, QDir::Files, QDir::Name)) out << file.chopped(4);
+    for (const QString& file : QDir(kFolder).entryList({"*.svg"}, QDir::Files, QDir::Name))
+        out << file.chopped(4);
     return out;
 }
 

@@ -14,7 +14,7 @@ struct WindowInfo {
     WindowNumber number = 0;
     qint64 ownerPid = 0;
     QString ownerName;
-    QString name; // the title
+    QString name;  // the title
     int layer = 0; // 0 for normal windows; docks, panels and windows kept above are higher
     QRectF bounds; // top-left coordinates, the frame including decorations
     bool onScreen = true;

@@ -34,7 +34,9 @@ public:
 public Q_SLOTS:
     void ShowItems(const QStringList& uris, const QString&) { calls << "ShowItems " + uris.join(' '); }
     void ShowFolders(const QStringList& uris, const QString&) { calls << "ShowFolders " + uris.join(' '); }
-    void ShowItemProperties(const QStringList& uris, const QString&) { calls << "ShowItemProperties " + uris.join(' '); }
+    void ShowItemProperties(const QStringList& uris, const QString&) {
+        calls << "ShowItemProperties " + uris.join(' ');
+    }
 };
 
 class FakeLogindManager : public QObject {
@@ -75,8 +77,8 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address",
-                                     "--address=unix:dir=" + dir.path()});
+        daemon.start("dbus-daemon",
+                     {"--session", "--nofork", "--print-address", "--address=unix:dir=" + dir.path()});
         if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000)) GTEST_SKIP() << "no dbus-daemon";
         address = QString::fromLatin1(daemon.readLine()).trimmed();
         client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "client"));
@@ -103,15 +105,16 @@ protected:
 TEST_F(PrivateBus, FileManagerGetsFileAddresses) {
     FakeFileManager fm;
     ASSERT_TRUE(server->registerService("org.freedesktop.FileManager1"));
-    ASSERT_TRUE(server->registerObject("/org/freedesktop/FileManager1", &fm, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        server->registerObject("/org/freedesktop/FileManager1", &fm, QDBusConnection::ExportAllSlots));
     linux_backend::DBusFileManager manager(*client);
     EXPECT_TRUE(manager.reveal({"/tmp/a b.txt", "/tmp/c"}));
     EXPECT_TRUE(manager.showFolder("/home"));
     EXPECT_TRUE(manager.showItemProperties({"/etc/hosts"}));
     EXPECT_FALSE(manager.reveal({})) << "nothing to show";
     ASSERT_TRUE(waitFor([&] { return fm.calls.size() == 3; }));
-    EXPECT_EQ(fm.calls, (QStringList{"ShowItems file:///tmp/a%20b.txt file:///tmp/c", "ShowFolders file:///home",
-                                     "ShowItemProperties file:///etc/hosts"}));
+    EXPECT_EQ(fm.calls, (QStringList{"ShowItems file:///tmp/a%20b.txt file:///tmp/c",
+                                     "ShowFolders file:///home", "ShowItemProperties file:///etc/hosts"}));
 }
 
 TEST_F(PrivateBus, SessionPowerAsksLogind) {
@@ -121,7 +124,8 @@ TEST_F(PrivateBus, SessionPowerAsksLogind) {
     manager.calls = session.calls = &calls;
     ASSERT_TRUE(server->registerService("org.freedesktop.login1"));
     ASSERT_TRUE(server->registerObject("/org/freedesktop/login1", &manager, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(server->registerObject("/org/freedesktop/login1/session/auto", &session, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(server->registerObject("/org/freedesktop/login1/session/auto", &session,
+                                       QDBusConnection::ExportAllSlots));
     linux_backend::LogindSessionPower power(*client);
     EXPECT_TRUE(power.lockScreen());
     EXPECT_TRUE(power.logOut());
@@ -135,14 +139,16 @@ TEST_F(PrivateBus, RefusedRequestsAreLogged) {
     linux_backend::LogindSessionPower power(*client); // nobody owns the name on this bus
     EXPECT_TRUE(power.lockScreen()) << "sent; the answer comes later";
     ASSERT_TRUE(waitFor([&] { return !log().lines().isEmpty(); }));
-    EXPECT_TRUE(log().lines().last().startsWith("Tovrika platform: Lock failed: ")) << log().lines().last().toStdString();
+    EXPECT_TRUE(log().lines().last().startsWith("Tovrika platform: Lock failed: "))
+        << log().lines().last().toStdString();
 }
 
 TEST_F(PrivateBus, AppearanceFollowsThePortal) {
     FakePortal portal;
     portal.values["org.freedesktop.appearance/color-scheme"] = uint(1);
     ASSERT_TRUE(server->registerService("org.freedesktop.portal.Desktop"));
-    ASSERT_TRUE(server->registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        server->registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots));
     linux_backend::PortalAppearance appearance(*client);
     int notices = 0;
     appearance.addObserver([&] { ++notices; });

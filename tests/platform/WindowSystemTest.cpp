@@ -20,7 +20,8 @@ TEST(CoordinateSpace, ConvertsBetweenGlobalTopLeftAndQt) {
     const CoordinateSpace plain(QRectF(0, 0, 1920, 1080));
     EXPECT_EQ(plain.globalToQt(QRectF(100, 40, 640, 600)), QRectF(100, 440, 640, 600));
     EXPECT_EQ(plain.qtToGlobal(QRectF(100, 440, 640, 600)), QRectF(100, 40, 640, 600));
-    EXPECT_EQ(plain.globalToTopLeft(QPointF(0, 0)), QPointF(0, 1080)) << "the global origin is the bottom left";
+    EXPECT_EQ(plain.globalToTopLeft(QPointF(0, 0)), QPointF(0, 1080))
+        << "the global origin is the bottom left";
 
     // A primary right of another screen: Qt's origin is the virtual desktop's, the others the primary's.
     const CoordinateSpace shifted(QRectF(1280, 200, 1920, 1080));
@@ -54,7 +55,8 @@ TEST_F(WindowSystemSim, ScreensAnswerPrimaryFirstAndOwnEdgePointsOnce) {
                               Screen{"B", QRectF(1920, 0, 1280, 1024), QRectF(1920, 0, 1280, 1024), 2}});
     EXPECT_EQ(screens.primary()->name, "A");
     EXPECT_EQ(screens.screenContaining(QPointF(1919.5, 10))->name, "A");
-    EXPECT_EQ(screens.screenContaining(QPointF(1920, 10))->name, "B") << "the shared edge belongs to one screen";
+    EXPECT_EQ(screens.screenContaining(QPointF(1920, 10))->name, "B")
+        << "the shared edge belongs to one screen";
     EXPECT_FALSE(screens.screenContaining(QPointF(2000, 1050))) << "above B's top";
     EXPECT_FALSE(screens.screenContaining(QPointF(100, 1080))) << "the top edge is outside";
     int notices = 0;
@@ -78,7 +80,8 @@ TEST_F(WindowSystemSim, WindowListRunsFrontToBackWithHigherLayersFirst) {
     const WindowNumber c = w.open(11, "Editor", "todo.txt", QRectF(50, 50, 400, 300));
     auto numbers = [](const QList<WindowInfo>& list) {
         QList<WindowNumber> out;
-        for (const auto& i : list) out << i.number;
+        for (const auto& i : list)
+            out << i.number;
         return out;
     };
     WindowServer& server = service<WindowServer>();
@@ -155,13 +158,14 @@ TEST(ClickCounterTest, CountsPressesWithinIntervalAndDistance) {
         int expected;
     };
     const Press presses[] = {
-        {0, {100, 100}, 0.0, 1},  {0, {101, 102}, 0.3, 2}, {0, {101, 102}, 0.6, 3}, // a triple click
-        {0, {101, 102}, 1.2, 1},                                                    // too late
-        {0, {101, 102}, 1.4, 2},  {1, {101, 102}, 1.5, 1},                          // another button
-        {1, {110, 102}, 1.6, 1},                                                    // moved too far
+        {0, {100, 100}, 0.0, 1}, {0, {101, 102}, 0.3, 2}, {0, {101, 102}, 0.6, 3}, // a triple click
+        {0, {101, 102}, 1.2, 1},                                                   // too late
+        {0, {101, 102}, 1.4, 2}, {1, {101, 102}, 1.5, 1},                          // another button
+        {1, {110, 102}, 1.6, 1},                                                   // moved too far
     };
     ClickCounter counter;
-    for (const Press& p : presses) EXPECT_EQ(counter.press(p.button, p.at, p.time, 0.5), p.expected) << p.time;
+    for (const Press& p : presses)
+        EXPECT_EQ(counter.press(p.button, p.at, p.time, 0.5), p.expected) << p.time;
 }
 
 TEST_F(WindowSystemSim, PointerMonitorsSeeEventsWithClickCountsAndFlags) {
@@ -206,7 +210,8 @@ TEST(PortalValues, ColorSchemeAndAccentColor) {
     EXPECT_FALSE(linux_backend::portalColorScheme(QVariant(uint(7))));
     EXPECT_FALSE(linux_backend::portalColorScheme(QVariant("dark")));
     EXPECT_EQ(linux_backend::portalAccentColor(QVariantList{1.0, 0.5, 0.0}), QColor::fromRgbF(1, 0.5f, 0));
-    EXPECT_FALSE(linux_backend::portalAccentColor(QVariantList{2.0, 0.5, 0.0}).isValid()) << "out of range: unset";
+    EXPECT_FALSE(linux_backend::portalAccentColor(QVariantList{2.0, 0.5, 0.0}).isValid())
+        << "out of range: unset";
     EXPECT_FALSE(linux_backend::portalAccentColor(QVariantList{0.5}).isValid());
 }
 
@@ -216,7 +221,8 @@ TEST(SymbolImagesTest, KnownNamesHaveSvgIconsAndUnknownOnesNone) {
     QFile f(folder);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("<svg"));
-    for (const char* name : {"star.fill", "magnifyingglass", "xmark", "moon.zzz.fill", "arrow.up.forward.app"})
+    for (const char* name :
+         {"star.fill", "magnifyingglass", "xmark", "moon.zzz.fill", "arrow.up.forward.app"})
         EXPECT_FALSE(SymbolImages::path(name).isNull()) << name;
     for (const char* name : {"apple", "cloud", "apple.logo", "", "../symbols/xmark", "folder.fill/"})
         EXPECT_TRUE(SymbolImages::path(name).isNull()) << name;
@@ -265,8 +271,10 @@ TEST(DesktopEntryExec, SplitsQuotedWordsAndExpandsFieldCodes) {
         {"pad --open=%u", {"file:///x"}, QStringList{"pad", "--open=file:///x"}},
         {"pad %U --new", {}, QStringList{"pad", "--new"}},
         {"\"/opt/my pad/bin\" -x \"a \\\"q\\\" b\"", {}, QStringList{"/opt/my pad/bin", "-x", "a \"q\" b"}},
-        {"pad %i --title %c %k 100%%", {}, QStringList{"pad", "--icon", "pad-icon", "--title", "Pad",
-                                                      "/usr/share/applications/pad.desktop", "100%"}},
+        {"pad %i --title %c %k 100%%",
+         {},
+         QStringList{"pad", "--icon", "pad-icon", "--title", "Pad", "/usr/share/applications/pad.desktop",
+                     "100%"}},
         {"pad %d %m", {}, QStringList{"pad"}},
         {"pad; rm -rf ~", {}, QStringList{"pad;", "rm", "-rf", "~"}}, // plain words, no shell to run them
         {"pad $(id)", {}, QStringList{"pad", "$(id)"}},
@@ -287,7 +295,8 @@ TEST_F(WindowSystemSim, DesktopEntriesLaunchWithoutAShell) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("# comment\n[Desktop Entry]\nType=Application\nName=Pad\nIcon=pad\n"
-            "Exec=\"/opt/my pad/pad\" --file %f\\s--x\nStartupWMClass=PadWin\n[Desktop Action new]\nExec=other\n");
+            "Exec=\"/opt/my pad/pad\" --file %f\\s--x\nStartupWMClass=PadWin\n[Desktop Action "
+            "new]\nExec=other\n");
     f.close();
     const auto entry = linux_backend::DesktopEntry::read(path);
     ASSERT_TRUE(entry);

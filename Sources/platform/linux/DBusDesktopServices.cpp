@@ -62,7 +62,8 @@ QColor portalAccentColor(const QVariant& value) {
         arg.endStructure();
     } else {
         const QVariantList list = v.toList();
-        for (int i = 0; i < 3 && list.size() == 3; ++i) rgb[i] = list[i].toDouble();
+        for (int i = 0; i < 3 && list.size() == 3; ++i)
+            rgb[i] = list[i].toDouble();
     }
     // Components outside 0...1 mean "no accent colour set".
     for (double c : rgb)
@@ -78,15 +79,17 @@ PortalAppearance::PortalAppearance(QDBusConnection bus) : bus_(bus) {
                      SLOT(onSettingChanged(QString, QString, QDBusVariant)));
         // Asked without waiting: the values count, and are announced, once the portal answers.
         for (const QString& key : {QStringLiteral("color-scheme"), QStringLiteral("accent-color")}) {
-            QDBusMessage msg = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, "Read");
+            QDBusMessage msg =
+                QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, "Read");
             msg << QString(kAppearance) << key;
             auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(msg), this);
-            connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key](QDBusPendingCallWatcher* w) {
-                const QDBusMessage reply = w->reply();
-                w->deleteLater();
-                if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
-                onSettingChanged(kAppearance, key, QDBusVariant(reply.arguments().first()));
-            });
+            connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                    [this, key](QDBusPendingCallWatcher* w) {
+                        const QDBusMessage reply = w->reply();
+                        w->deleteLater();
+                        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+                        onSettingChanged(kAppearance, key, QDBusVariant(reply.arguments().first()));
+                    });
         }
     }
     if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
@@ -116,16 +119,21 @@ void PortalAppearance::notify() {
         if (observers_.count(token)) handler();
 }
 
-void PortalAppearance::onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value) {
+void PortalAppearance::onSettingChanged(const QString& nameSpace, const QString& key,
+                                        const QDBusVariant& value) {
     if (nameSpace != kAppearance) return;
-    if (key == "color-scheme") colorScheme_ = portalColorScheme(value.variant());
-    else if (key == "accent-color") accent_ = portalAccentColor(value.variant());
-    else return;
+    if (key == "color-scheme")
+        colorScheme_ = portalColorScheme(value.variant());
+    else if (key == "accent-color")
+        accent_ = portalAccentColor(value.variant());
+    else
+        return;
     notify();
 }
 
 bool PortalAppearance::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance()) notify();
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+        notify();
     return false;
 }
 
@@ -166,14 +174,21 @@ bool DBusFileManager::call(const QString& method, const QStringList& paths) {
         uris << QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath()).toString(QUrl::FullyEncoded);
     }
     if (uris.isEmpty()) return false;
-    QDBusMessage msg = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                                      "org.freedesktop.FileManager1", method);
+    QDBusMessage msg =
+        QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                       "org.freedesktop.FileManager1", method);
     msg << uris << QString();
     return sendAsync(bus_, msg);
 }
 
-bool DBusFileManager::reveal(const QStringList& paths) { return call("ShowItems", paths); }
-bool DBusFileManager::showFolder(const QString& path) { return call("ShowFolders", {path}); }
-bool DBusFileManager::showItemProperties(const QStringList& paths) { return call("ShowItemProperties", paths); }
+bool DBusFileManager::reveal(const QStringList& paths) {
+    return call("ShowItems", paths);
+}
+bool DBusFileManager::showFolder(const QString& path) {
+    return call("ShowFolders", {path});
+}
+bool DBusFileManager::showItemProperties(const QStringList& paths) {
+    return call("ShowItemProperties", paths);
+}
 
 } // namespace tovrika::platform::linux_backend

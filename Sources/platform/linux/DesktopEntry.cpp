@@ -20,12 +20,18 @@ QString unescapeValue(const QString& v) {
             continue;
         }
         const QChar c = v[++i];
-        if (c == 's') out += ' ';
-        else if (c == 'n') out += '\n';
-        else if (c == 't') out += '\t';
-        else if (c == 'r') out += '\r';
-        else if (c == '\\') out += '\\';
-        else out += QString('\\') + c;
+        if (c == 's')
+            out += ' ';
+        else if (c == 'n')
+            out += '\n';
+        else if (c == 't')
+            out += '\t';
+        else if (c == 'r')
+            out += '\r';
+        else if (c == '\\')
+            out += '\\';
+        else
+            out += QString('\\') + c;
     }
     return out;
 }
@@ -53,14 +59,22 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path) {
         if (eq <= 0) continue;
         const QString key = line.left(eq).trimmed();
         const QString value = unescapeValue(line.mid(eq + 1).trimmed());
-        if (key == "Type") type = value;
-        else if (key == "Name") e.name = value;
-        else if (key == "Exec") e.exec = value;
-        else if (key == "Icon") e.icon = value;
-        else if (key == "StartupWMClass") e.startupWmClass = value;
-        else if (key == "TryExec") e.tryExec = value;
-        else if (key == "NoDisplay") e.noDisplay = value == "true";
-        else if (key == "Hidden") e.hidden = value == "true";
+        if (key == "Type")
+            type = value;
+        else if (key == "Name")
+            e.name = value;
+        else if (key == "Exec")
+            e.exec = value;
+        else if (key == "Icon")
+            e.icon = value;
+        else if (key == "StartupWMClass")
+            e.startupWmClass = value;
+        else if (key == "TryExec")
+            e.tryExec = value;
+        else if (key == "NoDisplay")
+            e.noDisplay = value == "true";
+        else if (key == "Hidden")
+            e.hidden = value == "true";
     }
     if (!sawMain || (type != "Application" && !type.isEmpty())) return std::nullopt;
     return e;
@@ -126,15 +140,22 @@ std::optional<QStringList> DesktopEntry::arguments(const QStringList& items) con
                 continue;
             }
             const QChar code = w[++i];
-            if (code == '%') expanded += '%';
+            if (code == '%')
+                expanded += '%';
             else if (code == 'f' || code == 'u') {
-                if (usedItems || items.isEmpty()) drop = w.size() == 2;
-                else expanded += items.first();
+                if (usedItems || items.isEmpty())
+                    drop = w.size() == 2;
+                else
+                    expanded += items.first();
                 usedItems = true;
-            } else if (code == 'c') expanded += name;
-            else if (code == 'k') expanded += path;
-            else if (QStringLiteral("FUdDnNvmi").contains(code)) drop = w.size() == 2; // deprecated or misplaced
-            else return std::nullopt; // an unknown field code makes the entry invalid
+            } else if (code == 'c')
+                expanded += name;
+            else if (code == 'k')
+                expanded += path;
+            else if (QStringLiteral("FUdDnNvmi").contains(code))
+                drop = w.size() == 2; // deprecated or misplaced
+            else
+                return std::nullopt; // an unknown field code makes the entry invalid
         }
         if (!drop) out << expanded;
     }

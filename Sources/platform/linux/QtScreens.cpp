@@ -8,7 +8,8 @@ namespace tovrika::platform::linux_backend {
 QtScreens::QtScreens() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return;
-    for (QScreen* s : QGuiApplication::screens()) watch(s);
+    for (QScreen* s : QGuiApplication::screens())
+        watch(s);
     connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
         watch(s);
         notify();
@@ -23,7 +24,9 @@ void QtScreens::watch(QScreen* s) {
 }
 
 CoordinateSpace QtScreens::coordinateSpace() const {
-    QScreen* p = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+    QScreen* p = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                     ? QGuiApplication::primaryScreen()
+                     : nullptr;
     return CoordinateSpace(p ? QRectF(p->geometry()) : QRectF());
 }
 
@@ -33,10 +36,12 @@ QList<Screen> QtScreens::screens() const {
     const CoordinateSpace space = coordinateSpace();
     QScreen* primary = QGuiApplication::primaryScreen();
     for (QScreen* s : QGuiApplication::screens()) {
-        Screen screen{s->name(), space.qtToGlobal(QRectF(s->geometry())), space.qtToGlobal(QRectF(s->availableGeometry())),
-                      s->devicePixelRatio()};
-        if (s == primary) out.prepend(screen);
-        else out.append(screen);
+        Screen screen{s->name(), space.qtToGlobal(QRectF(s->geometry())),
+                      space.qtToGlobal(QRectF(s->availableGeometry())), s->devicePixelRatio()};
+        if (s == primary)
+            out.prepend(screen);
+        else
+            out.append(screen);
     }
     return out;
 }

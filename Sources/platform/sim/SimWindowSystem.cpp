@@ -15,7 +15,8 @@ template <class Map, class H> ObserverToken addTo(Map& map, ObserverToken& next,
 
 template <class Map> void notifyAll(const Map& map) {
     auto copy = map;
-    for (auto& [token, handler] : copy) handler();
+    for (auto& [token, handler] : copy)
+        handler();
 }
 } // namespace
 
@@ -28,7 +29,9 @@ CoordinateSpace SimScreens::coordinateSpace() const {
     return CoordinateSpace(QRectF(primaryQtOrigin, size));
 }
 
-ObserverToken SimScreens::addObserver(Handler handler) { return addTo(observers_, next_, std::move(handler)); }
+ObserverToken SimScreens::addObserver(Handler handler) {
+    return addTo(observers_, next_, std::move(handler));
+}
 
 void SimScreens::setScreens(const QList<Screen>& screens) {
     screens_ = screens;
@@ -48,7 +51,8 @@ SimWindows::Window* SimWindows::find(WindowNumber number) {
     return i < 0 ? nullptr : &table[i];
 }
 
-WindowNumber SimWindows::open(qint64 pid, const QString& ownerName, const QString& title, const QRectF& frame) {
+WindowNumber SimWindows::open(qint64 pid, const QString& ownerName, const QString& title,
+                              const QRectF& frame) {
     Window w;
     w.element.number = next_++;
     w.element.pid = pid;
@@ -65,10 +69,12 @@ QList<WindowInfo> SimWindows::windowList(bool onScreenOnly) const {
     for (const Window& w : table) {
         const bool on = w.mapped && !w.element.minimized;
         if (onScreenOnly && !on) continue;
-        out.append({w.element.number, w.element.pid, w.ownerName, w.element.title, w.layer, w.element.frame, on});
+        out.append(
+            {w.element.number, w.element.pid, w.ownerName, w.element.title, w.layer, w.element.frame, on});
     }
     // Every window of a higher layer is in front of the windows of a lower one.
-    std::stable_sort(out.begin(), out.end(), [](const WindowInfo& a, const WindowInfo& b) { return a.layer > b.layer; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const WindowInfo& a, const WindowInfo& b) { return a.layer > b.layer; });
     return out;
 }
 
@@ -83,7 +89,8 @@ void SimWindows::windowImage(WindowNumber number, ImageHandler done) {
 }
 
 void SimWindows::screenImage(const QRectF& rect, ImageHandler done) {
-    QImage image = desktopImage.isNull() || rect.isEmpty() ? QImage() : desktopImage.copy(rect.toAlignedRect());
+    QImage image =
+        desktopImage.isNull() || rect.isEmpty() ? QImage() : desktopImage.copy(rect.toAlignedRect());
     service<Scheduler>().async([done = std::move(done), image] { done(image); });
 }
 
@@ -153,7 +160,9 @@ std::optional<WindowElement> SimWindows::focusedWindow() const {
 
 // ---------------------------------------------------------------- pointer
 
-ObserverToken SimGlobalPointer::addMonitor(Handler handler) { return addTo(monitors_, next_, std::move(handler)); }
+ObserverToken SimGlobalPointer::addMonitor(Handler handler) {
+    return addTo(monitors_, next_, std::move(handler));
+}
 
 void SimGlobalPointer::deliver(PointerEvent e) {
     if (auto* s = services().find<Scheduler>()) e.timestamp = s->now();
@@ -163,7 +172,9 @@ void SimGlobalPointer::deliver(PointerEvent e) {
         if (monitors_.count(token)) handler(e);
 }
 
-void SimGlobalPointer::move(const QPointF& p, quint64 flags) { deliver({PointerEvent::Type::moved, 0, p, flags, 0}); }
+void SimGlobalPointer::move(const QPointF& p, quint64 flags) {
+    deliver({PointerEvent::Type::moved, 0, p, flags, 0});
+}
 
 void SimGlobalPointer::press(int button, const QPointF& p, quint64 flags) {
     const double now = services().find<Scheduler>() ? service<Scheduler>().now() : 0;
@@ -177,7 +188,9 @@ void SimGlobalPointer::release(int button, const QPointF& p, quint64 flags) {
 
 // ---------------------------------------------------------------- appearance, docks
 
-ObserverToken SimAppearance::addObserver(Handler handler) { return addTo(observers_, next_, std::move(handler)); }
+ObserverToken SimAppearance::addObserver(Handler handler) {
+    return addTo(observers_, next_, std::move(handler));
+}
 
 void SimAppearance::set(bool dark, const QColor& accent) {
     if (dark == dark_ && accent == accent_) return;

@@ -19,7 +19,8 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& display) {
     x->c_ = c;
     x->screenNumber_ = screenNumber;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
     x->screen_ = it.data;
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c, &x->ewmh_);
     x->ewmhReady_ = xcb_ewmh_init_atoms_replies(&x->ewmh_, cookies, nullptr);
@@ -30,10 +31,12 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& display) {
     xcb_flush(c);
     if (QCoreApplication::instance()) {
         x->notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, x.get());
-        connect(x->notifier_, &QSocketNotifier::activated, x.get(), [raw = x.get()] { raw->dispatchPending(); });
+        connect(x->notifier_, &QSocketNotifier::activated, x.get(),
+                [raw = x.get()] { raw->dispatchPending(); });
         // Events read along with a reply wait in xcb's queue, where the socket no longer shows them.
         if (auto* dispatcher = QAbstractEventDispatcher::instance())
-            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, x.get(), [raw = x.get()] { raw->dispatchQueued(); });
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, x.get(),
+                    [raw = x.get()] { raw->dispatchQueued(); });
     }
     return x;
 }
@@ -52,7 +55,8 @@ X11Connection::~X11Connection() {
 xcb_atom_t X11Connection::atom(const char* name) {
     auto it = atoms_.find(name);
     if (it != atoms_.end()) return it->second;
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
     const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(r);
     atoms_[name] = a;
@@ -63,15 +67,15 @@ QString X11Connection::windowManagerName() {
     // The check window names itself on both the root and itself, so a stale root property of a
     // window manager that has gone does not count.
     xcb_window_t check = 0;
-    if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, root()), &check,
-                                                nullptr))
+    if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, root()),
+                                                &check, nullptr))
         return {};
     xcb_window_t self = 0;
-    if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, check), &self,
-                                                nullptr) ||
+    if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, check),
+                                                &self, nullptr) ||
         self != check)
         return {};
-    xcb_ewmh_get_utf8_strings_reply_t name {};
+    xcb_ewmh_get_utf8_strings_reply_t name{};
     QString out = QStringLiteral("");
     if (xcb_ewmh_get_wm_name_reply(&ewmh_, xcb_ewmh_get_wm_name(&ewmh_, check), &name, nullptr)) {
         out = QString::fromUtf8(name.strings, int(name.strings_len));

@@ -55,7 +55,7 @@ private:
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
     int screenNumber_ = 0;
-    xcb_ewmh_connection_t ewmh_ {};
+    xcb_ewmh_connection_t ewmh_{};
     bool ewmhReady_ = false;
     QSocketNotifier* notifier_ = nullptr;
     std::map<int, EventHandler> handlers_;

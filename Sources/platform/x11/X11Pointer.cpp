@@ -25,10 +25,14 @@ quint64 flagsFromMask(uint16_t mask) {
 // X buttons 1 left, 2 middle, 3 right, 4-7 the wheel, 8 and up extra buttons.
 int buttonNumber(uint32_t x) {
     switch (x) {
-    case 1: return 0;
-    case 2: return 2;
-    case 3: return 1;
-    default: return x >= 8 ? int(x) - 5 : -1;
+    case 1:
+        return 0;
+    case 2:
+        return 2;
+    case 3:
+        return 1;
+    default:
+        return x >= 8 ? int(x) - 5 : -1;
     }
 }
 } // namespace
@@ -55,7 +59,8 @@ X11GlobalPointer::X11GlobalPointer(std::shared_ptr<X11Connection> x, std::shared
     if (mods) {
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods);
         const int per = mods->keycodes_per_modifier;
-        const quint64 bits[8] = {EventFlags::Shift, 0, EventFlags::Control, EventFlags::Option, 0, 0, EventFlags::Command, 0};
+        const quint64 bits[8] = {EventFlags::Shift,   0, EventFlags::Control, EventFlags::Option, 0, 0,
+                                 EventFlags::Command, 0};
         for (int m = 0; m < 8; ++m)
             for (int k = 0; k < per; ++k)
                 if (codes[m * per + k] && bits[m]) modifierKeys_[codes[m * per + k]] |= bits[m];
@@ -86,15 +91,24 @@ void X11GlobalPointer::onEvent(const xcb_generic_event_t* e) {
     if (ge->event_type == XCB_INPUT_RAW_KEY_PRESS || ge->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
         auto it = modifierKeys_.find(raw->detail);
         if (it == modifierKeys_.end()) return; // other keys are none of our business
-        if (ge->event_type == XCB_INPUT_RAW_KEY_PRESS) heldModifiers_.insert(raw->detail);
-        else heldModifiers_.erase(raw->detail);
+        if (ge->event_type == XCB_INPUT_RAW_KEY_PRESS)
+            heldModifiers_.insert(raw->detail);
+        else
+            heldModifiers_.erase(raw->detail);
         return;
     }
     switch (ge->event_type) {
-    case XCB_INPUT_RAW_MOTION: out.type = PointerEvent::Type::moved; break;
-    case XCB_INPUT_RAW_BUTTON_PRESS: out.type = PointerEvent::Type::down; break;
-    case XCB_INPUT_RAW_BUTTON_RELEASE: out.type = PointerEvent::Type::up; break;
-    default: return;
+    case XCB_INPUT_RAW_MOTION:
+        out.type = PointerEvent::Type::moved;
+        break;
+    case XCB_INPUT_RAW_BUTTON_PRESS:
+        out.type = PointerEvent::Type::down;
+        break;
+    case XCB_INPUT_RAW_BUTTON_RELEASE:
+        out.type = PointerEvent::Type::up;
+        break;
+    default:
+        return;
     }
     if (out.type != PointerEvent::Type::moved) {
         out.button = buttonNumber(raw->detail);
@@ -102,7 +116,8 @@ void X11GlobalPointer::onEvent(const xcb_generic_event_t* e) {
     }
     // Modifier keys as the raw key events left them, Caps Lock and the position from the server
     // (raw events carry device deltas).
-    for (uint32_t key : heldModifiers_) out.modifierFlags |= modifierKeys_[key];
+    for (uint32_t key : heldModifiers_)
+        out.modifierFlags |= modifierKeys_[key];
     xcb_connection_t* c = x_->connection();
     auto* p = xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr);
     if (!p) return;

@@ -10,8 +10,8 @@
 #include "platform/x11/X11Connection.h"
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 
 namespace tovrika::platform::x11 {
 
@@ -144,7 +144,8 @@ public:
 private:
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11Windows> windows_;
-    QList<linux_backend::DesktopEntry> entries_; // read once: installing an application needs a restart to show
+    QList<linux_backend::DesktopEntry>
+        entries_; // read once: installing an application needs a restart to show
     int handler_ = 0;
     QList<RunningApplication> last_;
 };

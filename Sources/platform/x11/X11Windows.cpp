@@ -23,7 +23,8 @@ template <class T> struct Freed {
 
 QString propertyText(xcb_get_property_reply_t* r) {
     if (!r || r->format != 8) return {};
-    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                             xcb_get_property_value_length(r));
 }
 
 std::vector<uint32_t> propertyWords(xcb_get_property_reply_t* r) {
@@ -43,7 +44,8 @@ QString processName(qint64 pid) {
 
 X11Screens::X11Screens(std::shared_ptr<X11Connection> x) : x_(std::move(x)) {
     xcb_connection_t* c = x_->connection();
-    xcb_randr_select_input(c, x_->root(), XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+    xcb_randr_select_input(c, x_->root(),
+                           XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
     x_->flush();
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     const uint8_t randrBase = randr && randr->present ? randr->first_event : 0;
@@ -56,7 +58,8 @@ X11Screens::X11Screens(std::shared_ptr<X11Connection> x) : x_(std::move(x)) {
         } else if (type == XCB_PROPERTY_NOTIFY) {
             auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
             changed = p->window == x_->root() && p->atom == workarea;
-        } else if (randrBase && (type == randrBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrBase + XCB_RANDR_NOTIFY)) {
+        } else if (randrBase && (type == randrBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                                 type == randrBase + XCB_RANDR_NOTIFY)) {
             changed = true;
         }
         if (!changed) return;
@@ -67,22 +70,29 @@ X11Screens::X11Screens(std::shared_ptr<X11Connection> x) : x_(std::move(x)) {
     });
 }
 
-X11Screens::~X11Screens() { x_->removeEventHandler(handler_); }
+X11Screens::~X11Screens() {
+    x_->removeEventHandler(handler_);
+}
 
 QList<QPair<QString, QRect>> X11Screens::monitors() const {
     if (monitors_) return *monitors_;
     QList<QPair<QString, QRect>> out;
     xcb_connection_t* c = x_->connection();
-    Freed<xcb_randr_get_monitors_reply_t> r(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, x_->root(), 1), nullptr));
+    Freed<xcb_randr_get_monitors_reply_t> r(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, x_->root(), 1), nullptr));
     if (r) {
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(r.p); it.rem; xcb_randr_monitor_info_next(&it)) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(r.p); it.rem;
+             xcb_randr_monitor_info_next(&it)) {
             const xcb_randr_monitor_info_t* m = it.data;
             QString name;
-            Freed<xcb_get_atom_name_reply_t> n(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, m->name), nullptr));
+            Freed<xcb_get_atom_name_reply_t> n(
+                xcb_get_atom_name_reply(c, xcb_get_atom_name(c, m->name), nullptr));
             if (n) name = QString::fromUtf8(xcb_get_atom_name_name(n.p), xcb_get_atom_name_name_length(n.p));
             QPair<QString, QRect> entry{name, QRect(m->x, m->y, m->width, m->height)};
-            if (m->primary) out.prepend(entry);
-            else out.append(entry);
+            if (m->primary)
+                out.prepend(entry);
+            else
+                out.append(entry);
         }
     }
     if (out.isEmpty()) out.append({QStringLiteral("X11"), x_->rootRect()});
@@ -99,7 +109,9 @@ QRect X11Screens::workArea() const {
     return QRect(int(area[4 * i]), int(area[4 * i + 1]), int(area[4 * i + 2]), int(area[4 * i + 3]));
 }
 
-CoordinateSpace X11Screens::coordinateSpace() const { return CoordinateSpace(QRectF(monitors().first().second)); }
+CoordinateSpace X11Screens::coordinateSpace() const {
+    return CoordinateSpace(QRectF(monitors().first().second));
+}
 
 QList<Screen> X11Screens::screens() const {
     const auto all = monitors();
@@ -109,7 +121,8 @@ QList<Screen> X11Screens::screens() const {
     for (const auto& [name, rect] : all) {
         // The work area spans every monitor; struts along an edge shared by two monitors do not exist.
         const QRect visible = rect.intersected(work);
-        out.append(Screen{name, space.qtToGlobal(QRectF(rect)), space.qtToGlobal(QRectF(visible.isEmpty() ? rect : visible)), 1.0});
+        out.append(Screen{name, space.qtToGlobal(QRectF(rect)),
+                          space.qtToGlobal(QRectF(visible.isEmpty() ? rect : visible)), 1.0});
     }
     return out;
 }
@@ -128,8 +141,9 @@ X11Windows::X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens
 std::vector<ClientWindow> X11Windows::snapshot() const {
     xcb_connection_t* c = x_->connection();
     xcb_ewmh_connection_t* e = x_->ewmh();
-    xcb_ewmh_get_windows_reply_t list {};
-    if (!xcb_ewmh_get_client_list_stacking_reply(e, xcb_ewmh_get_client_list_stacking(e, x_->screenNumber()), &list, nullptr))
+    xcb_ewmh_get_windows_reply_t list{};
+    if (!xcb_ewmh_get_client_list_stacking_reply(e, xcb_ewmh_get_client_list_stacking(e, x_->screenNumber()),
+                                                 &list, nullptr))
         return {};
     const std::vector<xcb_window_t> ids(list.windows, list.windows + list.windows_len);
     xcb_ewmh_get_windows_reply_wipe(&list);
@@ -175,8 +189,10 @@ std::vector<ClientWindow> X11Windows::snapshot() const {
         Freed<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, k.cls, nullptr));
         Freed<xcb_get_property_reply_t> transient(xcb_get_property_reply(c, k.transient, nullptr));
         Freed<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, k.geometry, nullptr));
-        Freed<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, k.origin, nullptr));
-        Freed<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, k.attributes, nullptr));
+        Freed<xcb_translate_coordinates_reply_t> origin(
+            xcb_translate_coordinates_reply(c, k.origin, nullptr));
+        Freed<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, k.attributes, nullptr));
         if (!geometry || !origin || !attributes) continue; // gone meanwhile
 
         const auto pidWords = propertyWords(pid.p);
@@ -185,33 +201,43 @@ std::vector<ClientWindow> X11Windows::snapshot() const {
         if (w.title.isEmpty()) w.title = propertyText(name.p);
         if (cls && cls->format == 8) {
             // Two NUL-terminated strings: instance, then class.
-            const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.p)), xcb_get_property_value_length(cls.p));
+            const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.p)),
+                                 xcb_get_property_value_length(cls.p));
             const QList<QByteArray> parts = raw.split('\0');
             if (parts.size() > 0) w.wmInstance = QString::fromLocal8Bit(parts[0]);
             if (parts.size() > 1) w.wmClass = QString::fromLocal8Bit(parts[1]);
         }
         w.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
         const auto ext = propertyWords(extents.p); // left, right, top, bottom
-        w.frame = ext.size() == 4 ? w.client.adjusted(-int(ext[0]), -int(ext[2]), int(ext[1]), int(ext[3])) : w.client;
+        w.frame = ext.size() == 4 ? w.client.adjusted(-int(ext[0]), -int(ext[2]), int(ext[1]), int(ext[3]))
+                                  : w.client;
         w.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         for (uint32_t a : propertyWords(state.p)) {
-            if (a == e->_NET_WM_STATE_HIDDEN) w.minimized = true;
-            else if (a == e->_NET_WM_STATE_FULLSCREEN) w.fullScreen = true;
-            else if (a == e->_NET_WM_STATE_ABOVE) w.above = true;
-            else if (a == e->_NET_WM_STATE_SKIP_TASKBAR) w.skipTaskbar = true;
+            if (a == e->_NET_WM_STATE_HIDDEN)
+                w.minimized = true;
+            else if (a == e->_NET_WM_STATE_FULLSCREEN)
+                w.fullScreen = true;
+            else if (a == e->_NET_WM_STATE_ABOVE)
+                w.above = true;
+            else if (a == e->_NET_WM_STATE_SKIP_TASKBAR)
+                w.skipTaskbar = true;
         }
         const auto types = propertyWords(type.p);
         w.type = types.empty() ? xcb_atom_t(XCB_ATOM_NONE) : types[0];
         w.transient = !propertyWords(transient.p).empty();
-        if (w.type == e->_NET_WM_WINDOW_TYPE_DESKTOP) w.layer = desktopLayer;
-        else if (w.type == e->_NET_WM_WINDOW_TYPE_DOCK) w.layer = dockLayer;
-        else if (w.above) w.layer = floatingLayer;
+        if (w.type == e->_NET_WM_WINDOW_TYPE_DESKTOP)
+            w.layer = desktopLayer;
+        else if (w.type == e->_NET_WM_WINDOW_TYPE_DOCK)
+            w.layer = dockLayer;
+        else if (w.above)
+            w.layer = floatingLayer;
         const bool normalType = w.type == XCB_ATOM_NONE || w.type == e->_NET_WM_WINDOW_TYPE_NORMAL;
         w.standard = normalType && !(w.type == XCB_ATOM_NONE && w.transient);
         out.push_back(std::move(w));
     }
     // Within the manager's stacking order, a higher layer is always in front.
-    std::stable_sort(out.begin(), out.end(), [](const ClientWindow& a, const ClientWindow& b) { return a.layer > b.layer; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ClientWindow& a, const ClientWindow& b) { return a.layer > b.layer; });
     return out;
 }
 
@@ -240,8 +266,8 @@ void X11Windows::fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler do
     }
     // The request goes out now; its reply is read on the next turn of the main queue.
     const xcb_get_image_cookie_t cookie =
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
-                      uint16_t(rect.height()), ~0u);
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()), int16_t(rect.y()),
+                      uint16_t(rect.width()), uint16_t(rect.height()), ~0u);
     x_->flush();
     const bool depth24 = x_->screen()->root_depth >= 24;
     service<Scheduler>().async([x = x_, cookie, rect, depth24, done = std::move(done)] {
@@ -250,7 +276,8 @@ void X11Windows::fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler do
         QImage image;
         if (r && depth24 && xcb_get_image_data_length(r.p) >= rect.width() * rect.height() * 4) {
             // 32 bits per pixel, native byte order, which is what QImage::Format_RGB32 holds.
-            QImage view(xcb_get_image_data(r.p), rect.width(), rect.height(), rect.width() * 4, QImage::Format_RGB32);
+            QImage view(xcb_get_image_data(r.p), rect.width(), rect.height(), rect.width() * 4,
+                        QImage::Format_RGB32);
             image = view.copy();
         }
         done(image);
@@ -301,10 +328,10 @@ bool X11Windows::setPosition(WindowNumber number, const QPointF& topLeft) {
     if (!w || w->fullScreen) return false;
     const QPoint p = screens_->coordinateSpace().topLeftToQt(topLeft).toPoint();
     // North-west gravity: the point is where the frame's corner goes.
-    xcb_ewmh_request_moveresize_window(x_->ewmh(), x_->screenNumber(), w->id, XCB_GRAVITY_NORTH_WEST,
-                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                       xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y),
-                                       uint32_t(p.x()), uint32_t(p.y()), 0, 0);
+    xcb_ewmh_request_moveresize_window(
+        x_->ewmh(), x_->screenNumber(), w->id, XCB_GRAVITY_NORTH_WEST, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+        xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y),
+        uint32_t(p.x()), uint32_t(p.y()), 0, 0);
     x_->flush();
     return true;
 }
@@ -318,8 +345,9 @@ bool X11Windows::setSize(WindowNumber number, const QSizeF& size) {
     if (width < 1 || height < 1) return false;
     xcb_ewmh_request_moveresize_window(
         x_->ewmh(), x_->screenNumber(), w->id, XCB_GRAVITY_NORTH_WEST, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-        xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT), 0, 0,
-        uint32_t(width), uint32_t(height));
+        xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_WIDTH |
+                                               XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT),
+        0, 0, uint32_t(width), uint32_t(height));
     x_->flush();
     return true;
 }
@@ -328,8 +356,9 @@ bool X11Windows::raise(WindowNumber number) {
     auto w = client(number);
     if (!w) return false;
     // As a pager asks: the window manager then maps, raises and focuses it without focus-stealing checks.
-    xcb_ewmh_request_change_active_window(x_->ewmh(), x_->screenNumber(), w->id, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                          XCB_CURRENT_TIME, activeWindow());
+    xcb_ewmh_request_change_active_window(x_->ewmh(), x_->screenNumber(), w->id,
+                                          XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+                                          activeWindow());
     x_->flush();
     return true;
 }
@@ -338,14 +367,15 @@ bool X11Windows::setMinimized(WindowNumber number, bool minimized) {
     auto w = client(number);
     if (!w) return false;
     if (!minimized) return raise(number);
-    xcb_client_message_event_t m {};
+    xcb_client_message_event_t m{};
     m.response_type = XCB_CLIENT_MESSAGE;
     m.format = 32;
     m.window = w->id;
     m.type = x_->atom("WM_CHANGE_STATE");
     m.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
     xcb_send_event(x_->connection(), 0, x_->root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&m));
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
     x_->flush();
     return true;
 }
@@ -353,7 +383,8 @@ bool X11Windows::setMinimized(WindowNumber number, bool minimized) {
 bool X11Windows::close(WindowNumber number) {
     auto w = client(number);
     if (!w) return false;
-    xcb_ewmh_request_close_window(x_->ewmh(), x_->screenNumber(), w->id, XCB_CURRENT_TIME, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_ewmh_request_close_window(x_->ewmh(), x_->screenNumber(), w->id, XCB_CURRENT_TIME,
+                                  XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     x_->flush();
     return true;
 }
@@ -369,7 +400,8 @@ std::optional<WindowElement> X11Windows::windowAtPoint(const QPointF& topLeft) c
 xcb_window_t X11Windows::activeWindow() const {
     xcb_window_t active = XCB_NONE;
     xcb_ewmh_connection_t* e = x_->ewmh();
-    if (!xcb_ewmh_get_active_window_reply(e, xcb_ewmh_get_active_window(e, x_->screenNumber()), &active, nullptr))
+    if (!xcb_ewmh_get_active_window_reply(e, xcb_ewmh_get_active_window(e, x_->screenNumber()), &active,
+                                          nullptr))
         return XCB_NONE;
     return active;
 }
@@ -386,7 +418,7 @@ bool X11DockWindows::makeDock(quint64 window, Edge edge, const QRect& strip) {
     if (window == 0 || strip.isEmpty()) return false;
     const QRect root = x_->rootRect();
     xcb_ewmh_connection_t* e = x_->ewmh();
-    xcb_ewmh_wm_strut_partial_t s {};
+    xcb_ewmh_wm_strut_partial_t s{};
     switch (edge) {
     case Edge::top:
         s.top = uint32_t(strip.bottom() + 1 - root.top());
@@ -418,7 +450,7 @@ bool X11DockWindows::makeDock(quint64 window, Edge edge, const QRect& strip) {
                            e->_NET_WM_STATE_SKIP_PAGER};
     xcb_ewmh_set_wm_state(e, w, 4, states);
     xcb_ewmh_set_wm_desktop(e, w, 0xFFFFFFFF);
-    xcb_icccm_wm_hints_t hints {};
+    xcb_icccm_wm_hints_t hints{};
     xcb_icccm_wm_hints_set_input(&hints, 0); // never takes the keyboard focus
     xcb_icccm_set_wm_hints(x_->connection(), w, &hints);
     x_->flush();

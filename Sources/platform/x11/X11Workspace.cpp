@@ -4,13 +4,16 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace tovrika::platform::x11 {
 
 namespace {
 // The desktop entry of a window's program: by StartupWMClass, then by the entry's id against the
 // WM_CLASS parts, then by the Exec program against the executable's name.
-const linux_backend::DesktopEntry* matchEntry(const QList<linux_backend::DesktopEntry>& entries, const QString& cls,
-                                              const QString& instance, const QString& exe) {
+const linux_backend::DesktopEntry* matchEntry(const QList<linux_backend::DesktopEntry>& entries,
+                                              const QString& cls, const QString& instance,
+                                              const QString& exe) {
     const QString exeName = QFileInfo(exe).fileName();
     for (const auto& e : entries)
         if (!e.startupWmClass.isEmpty() && (e.startupWmClass.compare(cls, Qt::CaseInsensitive) == 0 ||
@@ -19,7 +22,8 @@ const linux_backend::DesktopEntry* matchEntry(const QList<linux_backend::Desktop
     for (const auto& e : entries) {
         const QString lastPart = e.id.section('.', -1); // reverse-domain ids end in the program's name
         for (const QString& n : {cls, instance})
-            if (!n.isEmpty() && (e.id.compare(n, Qt::CaseInsensitive) == 0 || lastPart.compare(n, Qt::CaseInsensitive) == 0))
+            if (!n.isEmpty() &&
+                (e.id.compare(n, Qt::CaseInsensitive) == 0 || lastPart.compare(n, Qt::CaseInsensitive) == 0))
                 return &e;
     }
     for (const auto& e : entries)
@@ -31,16 +35,21 @@ const linux_backend::DesktopEntry* matchEntry(const QList<linux_backend::Desktop
 X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11Windows> windows)
     : x_(std::move(x)), windows_(std::move(windows)), entries_(linux_backend::installedDesktopEntries()) {
     xcb_ewmh_connection_t* e = x_->ewmh();
-    const xcb_atom_t clients = e->_NET_CLIENT_LIST, active = e->_NET_ACTIVE_WINDOW;
-    handler_ = x_->addEventHandler([this, clients, active](const xcb_generic_event_t* ev) {
+    // The snapshot reads the stacking list, which the manager may update after the client list.
+    const xcb_atom_t watched[] = {e->_NET_CLIENT_LIST, e->_NET_CLIENT_LIST_STACKING, e->_NET_ACTIVE_WINDOW};
+    handler_ = x_->addEventHandler([this, watched](const xcb_generic_event_t* ev) {
         if ((ev->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
-        if (p->window == x_->root() && (p->atom == clients || p->atom == active)) refresh();
+        if (p->window == x_->root() &&
+            std::find(std::begin(watched), std::end(watched), p->atom) != std::end(watched))
+            refresh();
     });
     last_ = runningApplications();
 }
 
-X11Workspace::~X11Workspace() { x_->removeEventHandler(handler_); }
+X11Workspace::~X11Workspace() {
+    x_->removeEventHandler(handler_);
+}
 
 QList<RunningApplication> X11Workspace::runningApplications() const {
     QList<RunningApplication> apps = LinuxWorkspace::runningApplications();
@@ -58,7 +67,8 @@ QList<RunningApplication> X11Workspace::runningApplications() const {
         if (!firstWindow.contains(w.pid)) firstWindow.insert(w.pid, &w);
     }
     QHash<qint64, int> index;
-    for (int i = 0; i < apps.size(); ++i) index.insert(apps[i].pid, i);
+    for (int i = 0; i < apps.size(); ++i)
+        index.insert(apps[i].pid, i);
     for (auto it = firstWindow.cbegin(); it != firstWindow.cend(); ++it) {
         if (index.contains(it.key())) continue;
         const ClientWindow& w = *it.value();
@@ -118,7 +128,8 @@ bool X11Workspace::unhide(qint64 pid) {
 void X11Workspace::refresh() {
     const QList<RunningApplication> now = runningApplications();
     QHash<qint64, RunningApplication> before;
-    for (const RunningApplication& a : last_) before.insert(a.pid, a);
+    for (const RunningApplication& a : last_)
+        before.insert(a.pid, a);
     last_ = now;
     QList<std::pair<Event, RunningApplication>> events;
     for (const RunningApplication& a : now) {
@@ -128,7 +139,8 @@ void X11Workspace::refresh() {
             if (a.active) events.append({Event::activated, a});
             continue;
         }
-        if (it->active && !a.active) events.prepend({Event::deactivated, a}); // deactivation before the activation
+        if (it->active && !a.active)
+            events.prepend({Event::deactivated, a}); // deactivation before the activation
         if (!it->active && a.active) events.append({Event::activated, a});
         if (!it->hidden && a.hidden) events.append({Event::hidden, a});
         if (it->hidden && !a.hidden) events.append({Event::unhidden, a});
@@ -139,7 +151,8 @@ void X11Workspace::refresh() {
         gone.active = false;
         events.append({Event::terminated, gone});
     }
-    for (const auto& [event, app] : events) post(event, app);
+    for (const auto& [event, app] : events)
+        post(event, app);
 }
 
 } // namespace tovrika::platform::x11

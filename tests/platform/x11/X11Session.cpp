@@ -56,7 +56,8 @@ X11Session::X11Session(bool withWindowManager, const QString& size) {
             probe = X11Connection::open(candidate);
             return probe != nullptr;
         });
-        if (up && probe) display_ = candidate;
+        if (up && probe)
+            display_ = candidate;
         else {
             xvfb_.kill();
             xvfb_.waitForFinished(2000);
@@ -94,21 +95,25 @@ bool X11Session::managesWindows() {
     if (!x) return false;
     xcb_connection_t* c = x->connection();
     const xcb_window_t probe = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, x->root(), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      x->screen()->root_visual, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, x->root(), 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, x->screen()->root_visual, 0, nullptr);
     bool managed = false;
     for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
         xcb_unmap_window(c, probe);
         xcb_map_window(c, probe);
         x->flush();
-        managed = waitFor([&] {
-            const auto list = x->cardinals(x->root(), x->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
-            return std::find(list.begin(), list.end(), probe) != list.end();
-        }, 0.5);
+        managed = waitFor(
+            [&] {
+                const auto list = x->cardinals(x->root(), x->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+                return std::find(list.begin(), list.end(), probe) != list.end();
+            },
+            0.5);
     }
     xcb_destroy_window(c, probe);
     x->flush();
-    return managed && waitFor([&] { return x->cardinals(x->root(), x->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).empty(); });
+    return managed && waitFor([&] {
+               return x->cardinals(x->root(), x->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).empty();
+           });
 }
 
 X11Session::~X11Session() {
@@ -143,7 +148,8 @@ QString X11Session::run(const QString& program, const QStringList& arguments) co
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-QProcess* X11Session::startClient(const QString& title, int width, int height, const QString& rgb, bool dialog) {
+QProcess* X11Session::startClient(const QString& title, int width, int height, const QString& rgb,
+                                  bool dialog) {
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(environment());
     QStringList args{title, QString::number(width), QString::number(height), rgb};

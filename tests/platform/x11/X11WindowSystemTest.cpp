@@ -1,10 +1,10 @@
 // The X11 backends against a real window manager, each answer checked with wmctrl, xprop and xdotool.
+#include "platform/x11/X11WindowSystem.h"
 #include "X11Session.h"
 #include "platform/Log.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
-#include "platform/x11/X11WindowSystem.h"
 #include "support/SimFixture.h"
 
 #include <QDir>
@@ -29,12 +29,14 @@ struct WmctrlWindow {
 
 QList<WmctrlWindow> wmctrlList(const X11Session& s) {
     QList<WmctrlWindow> out;
-    static const QRegularExpression line(R"(^(0x[0-9a-f]+)\s+(-?\d+)\s+(\d+)\s+(-?\d+)\s+(-?\d+)\s+(\d+)\s+(\d+)\s+\S+\s+(.*)$)");
+    static const QRegularExpression line(
+        R"(^(0x[0-9a-f]+)\s+(-?\d+)\s+(\d+)\s+(-?\d+)\s+(-?\d+)\s+(\d+)\s+(\d+)\s+\S+\s+(.*)$)");
     for (const QString& l : s.run("wmctrl", {"-l", "-p", "-G"}).split('\n', Qt::SkipEmptyParts)) {
         const auto m = line.match(l);
         if (!m.hasMatch()) continue;
         out.append({m.captured(1).toUInt(nullptr, 16), m.captured(3).toLongLong(),
-                    QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt()),
+                    QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                          m.captured(7).toInt()),
                     m.captured(8)});
     }
     return out;
@@ -58,7 +60,8 @@ QString rootProp(const X11Session& s, const QString& property) {
 QList<int> numbers(const QString& xpropLine) {
     QList<int> out;
     const QString values = xpropLine.section('=', 1);
-    for (const QString& v : values.split(',', Qt::SkipEmptyParts)) out << v.trimmed().toInt();
+    for (const QString& v : values.split(',', Qt::SkipEmptyParts))
+        out << v.trimmed().toInt();
     return out;
 }
 
@@ -68,10 +71,13 @@ QPoint clientCorner(const X11Session& s, quint32 id) {
     const QString info = s.run("xwininfo", {"-id", QString::number(id)});
     const auto x = QRegularExpression(R"(Absolute upper-left X:\s+(-?\d+))").match(info);
     const auto y = QRegularExpression(R"(Absolute upper-left Y:\s+(-?\d+))").match(info);
-    return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt()) : QPoint(-99999, -99999);
+    return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt())
+                                        : QPoint(-99999, -99999);
 }
 
-quint32 xpropWindow(const QString& xpropLine) { return xpropLine.section('#', 1).trimmed().toUInt(nullptr, 16); }
+quint32 xpropWindow(const QString& xpropLine) {
+    return xpropLine.section('#', 1).trimmed().toUInt(nullptr, 16);
+}
 
 class X11Backend : public tovrika::test::SimFixture {
 protected:
@@ -92,7 +98,8 @@ protected:
         QProcess* p = session->startClient(title, w, h, rgb, dialog);
         if (!p) return {nullptr, 0};
         const quint32 id = QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
-        X11Session::waitFor([&] { return windows->window(id).has_value() && wmctrlWindow(*session, id).has_value(); });
+        X11Session::waitFor(
+            [&] { return windows->window(id).has_value() && wmctrlWindow(*session, id).has_value(); });
         return {p, id};
     }
 
@@ -130,7 +137,8 @@ TEST_F(X11Backend, ListsClientWindowsWithOwnersTitlesAndFrames) {
         ASSERT_TRUE(w);
         EXPECT_EQ(w->pid, info->ownerPid);
         EXPECT_EQ(w->title, info->name);
-        EXPECT_EQ(xprop(*session, id, "_NET_WM_PID"), QString("_NET_WM_PID(CARDINAL) = %1").arg(info->ownerPid));
+        EXPECT_EQ(xprop(*session, id, "_NET_WM_PID"),
+                  QString("_NET_WM_PID(CARDINAL) = %1").arg(info->ownerPid));
         // The frame is the client plus the decorations the window manager reports.
         const QList<int> ext = numbers(xprop(*session, id, "_NET_FRAME_EXTENTS"));
         ASSERT_EQ(ext.size(), 4);
@@ -153,8 +161,10 @@ TEST_F(X11Backend, MovesAndResizesFrames) {
     auto [p, id] = client("Mover", 300, 200);
     ASSERT_TRUE(p);
     ASSERT_TRUE(windows->setPosition(id, QPointF(400, 250)));
-    ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id)->frame.topLeft() == QPointF(400, 250); }))
-        << "frame at " << windows->window(id)->frame.x() << "," << windows->window(id)->frame.y();
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return windows->window(id)->frame.topLeft() == QPointF(400, 250);
+    })) << "frame at "
+        << windows->window(id)->frame.x() << "," << windows->window(id)->frame.y();
     ASSERT_TRUE(windows->setSize(id, QSizeF(500, 420)));
     ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id)->frame.size() == QSizeF(500, 420); }));
     EXPECT_EQ(windows->window(id)->frame.topLeft(), QPointF(400, 250)) << "resizing keeps the corner";
@@ -172,7 +182,8 @@ TEST_F(X11Backend, MinimisesRestoresActivatesAndCloses) {
     auto [pa, a] = client("Alpha", 300, 200);
     auto [pb, b] = client("Beta", 300, 200);
     ASSERT_TRUE(pa && pb);
-    ASSERT_TRUE(X11Session::waitFor([&] { return xpropWindow(rootProp(*session, "_NET_ACTIVE_WINDOW")) == b; }));
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return xpropWindow(rootProp(*session, "_NET_ACTIVE_WINDOW")) == b; }));
 
     ASSERT_TRUE(windows->setMinimized(b, true));
     ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(b)->minimized; }));
@@ -185,10 +196,12 @@ TEST_F(X11Backend, MinimisesRestoresActivatesAndCloses) {
     ASSERT_TRUE(windows->setMinimized(b, false));
     ASSERT_TRUE(X11Session::waitFor([&] { return !windows->window(b)->minimized; }));
     EXPECT_FALSE(xprop(*session, b, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
-    ASSERT_TRUE(X11Session::waitFor([&] { return windows->focusedWindow() && windows->focusedWindow()->number == b; }));
+    ASSERT_TRUE(X11Session::waitFor(
+        [&] { return windows->focusedWindow() && windows->focusedWindow()->number == b; }));
 
     ASSERT_TRUE(windows->raise(a));
-    ASSERT_TRUE(X11Session::waitFor([&] { return windows->focusedWindow() && windows->focusedWindow()->number == a; }));
+    ASSERT_TRUE(X11Session::waitFor(
+        [&] { return windows->focusedWindow() && windows->focusedWindow()->number == a; }));
     EXPECT_EQ(xpropWindow(rootProp(*session, "_NET_ACTIVE_WINDOW")), a);
     EXPECT_EQ(windows->windowList(true).first().number, a) << "raised to the front";
     const QRectF frame = windows->window(a)->frame;
@@ -206,14 +219,16 @@ TEST_F(X11Backend, ImagesShowWhatIsOnScreen) {
     auto [p, id] = client("Red", 200, 150, "ff0000");
     ASSERT_TRUE(p);
     ASSERT_TRUE(windows->setPosition(id, QPointF(100, 100)));
-    ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id)->frame.topLeft() == QPointF(100, 100); }));
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return windows->window(id)->frame.topLeft() == QPointF(100, 100); }));
     const QRectF frame = windows->window(id)->frame;
     const QList<int> ext = numbers(xprop(*session, id, "_NET_FRAME_EXTENTS"));
     ASSERT_EQ(ext.size(), 4);
     QImage window, area;
     bool gotWindow = false, gotArea = false;
     windows->windowImage(id, [&](const QImage& i) { window = i, gotWindow = true; });
-    windows->screenImage(QRectF(100 + ext[0] + 10, 100 + ext[2] + 10, 20, 10), [&](const QImage& i) { area = i, gotArea = true; });
+    windows->screenImage(QRectF(100 + ext[0] + 10, 100 + ext[2] + 10, 20, 10),
+                         [&](const QImage& i) { area = i, gotArea = true; });
     EXPECT_FALSE(gotWindow) << "delivered later";
     scheduler().advance(0);
     ASSERT_TRUE(gotWindow && gotArea);
@@ -232,8 +247,8 @@ TEST_F(X11Backend, ScreensAndADockThatReservesItsStrip) {
     // Our own window made a dock along the bottom.
     xcb_connection_t* c = x->connection();
     const xcb_window_t w = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, x->root(), 0, 760, 1280, 40, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      x->screen()->root_visual, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, x->root(), 0, 760, 1280, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, x->screen()->root_visual, 0, nullptr);
     X11DockWindows docks(x);
     ASSERT_TRUE(docks.makeDock(w, DockWindows::Edge::bottom, QRect(0, 760, 1280, 40)));
     xcb_map_window(c, w);
@@ -243,7 +258,8 @@ TEST_F(X11Backend, ScreensAndADockThatReservesItsStrip) {
     EXPECT_EQ(screens->primary()->visibleFrame, QRectF(0, 40, 1280, 760));
     EXPECT_EQ(numbers(rootProp(*session, "_NET_WORKAREA")).mid(0, 4), (QList<int>{0, 0, 1280, 760}));
     EXPECT_TRUE(xprop(*session, w, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DOCK"));
-    EXPECT_EQ(numbers(xprop(*session, w, "_NET_WM_STRUT_PARTIAL")), (QList<int>{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1279}));
+    EXPECT_EQ(numbers(xprop(*session, w, "_NET_WM_STRUT_PARTIAL")),
+              (QList<int>{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1279}));
     EXPECT_TRUE(xprop(*session, w, "WM_HINTS").contains("False")) << "takes no focus";
 
     auto [p, id] = client("Normal", 300, 200);
@@ -264,14 +280,16 @@ TEST_F(X11Backend, PointerMonitorSeesClicksInOtherPrograms) {
     xcb_connection_t* c = x->connection();
     xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x->root(), 300, 200, 0);
     x->flush();
-    ASSERT_TRUE(X11Session::waitFor([&] { return !seen.isEmpty() && seen.last().location == QPointF(300, 600); }))
-        << seen.size();
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return !seen.isEmpty() && seen.last().location == QPointF(300, 600);
+    })) << seen.size();
     EXPECT_EQ(seen.last().type, PointerEvent::Type::moved);
     EXPECT_EQ(pointer.cursorPosition(), QPointF(300, 600)) << "global coordinates: y up from the bottom";
     session->run("xdotool", {"mousemove", "40", "50"});
     EXPECT_EQ(pointer.cursorPosition(), QPointF(40, 750));
     seen.clear();
-    session->run("xdotool", {"keydown", "shift", "click", "--repeat", "2", "--delay", "50", "1", "keyup", "shift"});
+    session->run("xdotool",
+                 {"keydown", "shift", "click", "--repeat", "2", "--delay", "50", "1", "keyup", "shift"});
     auto downs = [&] {
         QList<PointerEvent> out;
         for (const auto& e : seen)
@@ -303,7 +321,9 @@ TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
     ASSERT_TRUE(pa);
     X11Workspace workspace(x, windows);
     QList<std::pair<Workspace::Event, qint64>> events;
-    workspace.addObserver([&](Workspace::Event e, const RunningApplication& app) { events.append({e, app.pid}); });
+    workspace.addObserver([&](Workspace::Event e, const RunningApplication& app) {
+        events.append({e, app.pid});
+    });
     auto app = [&](qint64 pid) -> std::optional<RunningApplication> {
         for (const auto& r : workspace.runningApplications())
             if (r.pid == pid) return r;
@@ -323,7 +343,8 @@ TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
         x->dispatchPending();
         return events.contains({Workspace::Event::launched, pb->processId()});
     }));
-    ASSERT_TRUE(X11Session::waitFor([&] { return workspace.frontmostApplication()->pid == pb->processId(); }));
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return workspace.frontmostApplication()->pid == pb->processId(); }));
 
     ASSERT_TRUE(workspace.hide(pb->processId()));
     ASSERT_TRUE(X11Session::waitFor([&] { return app(pb->processId())->hidden; }));
@@ -331,7 +352,8 @@ TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
     ASSERT_TRUE(workspace.unhide(pb->processId()));
     ASSERT_TRUE(X11Session::waitFor([&] { return !app(pb->processId())->hidden; }));
     ASSERT_TRUE(workspace.activate(pa->processId()));
-    ASSERT_TRUE(X11Session::waitFor([&] { return xpropWindow(rootProp(*session, "_NET_ACTIVE_WINDOW")) == a; }));
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return xpropWindow(rootProp(*session, "_NET_ACTIVE_WINDOW")) == a; }));
 
     windows->close(b);
     ASSERT_TRUE(X11Session::waitFor([&] {
@@ -356,7 +378,8 @@ TEST(X11Install, PicksX11OnlyWithAnEwmhWindowManager) {
     tovrika::platform::sim::SimWorld world;
     world.install();
     EXPECT_FALSE(installWindowSystemServices(bare.display()));
-    EXPECT_TRUE(world.log->lines().last().contains("window system: simulated")) << world.log->lines().last().toStdString();
+    EXPECT_TRUE(world.log->lines().last().contains("window system: simulated"))
+        << world.log->lines().last().toStdString();
     EXPECT_FALSE(dynamic_cast<X11Screens*>(&service<Screens>()));
 
     X11Session managed;
