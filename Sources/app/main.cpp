@@ -21,6 +21,7 @@
 #include "platform/UrlEvents.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/TrayStatusBar.h"
+#include "platform/x11/WindowSystemServices.h"
 #include "taskbar/TaskbarProvider.h"
 #include "webapp/WebAppDelegate.h"
 #include "windows/WindowsProvider.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
+    platform::x11::installWindowSystemServices();
     platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
     installProviders();
     platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());

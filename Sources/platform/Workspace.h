@@ -15,11 +15,14 @@ struct RunningApplication {
     qint64 pid = 0;
     QString bundleIdentifier;
     QString bundlePath;     // the ".app" folder, empty when not bundled
+    QString desktopEntryPath; // the matching XDG desktop entry, empty when there is none
     QString executablePath;
     QString name;
+    QString iconName; // the desktop entry's Icon: a theme name or an absolute path
     ActivationPolicy activationPolicy = ActivationPolicy::Regular;
     bool hidden = false;
     bool active = false;
+    bool terminated = false;
 };
 
 // Running applications and opening things, with the launch/terminate/activate/wake notifications.
@@ -40,7 +43,7 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     // Opens a file or folder with its default application.
     virtual bool openFile(const QString& path) = 0;
-    // Launches (or activates) the application bundle at `bundlePath`, with optional arguments.
+    // Launches (or activates) the application bundle or desktop entry at `bundlePath`, with optional arguments.
     // Returns the pid, or nullopt when it could not be launched.
     virtual std::optional<qint64> openApplication(const QString& bundlePath, const QStringList& arguments = {}) = 0;
     // Reveals a file in the file manager.

@@ -8,6 +8,7 @@
 #include "calculator/window/WindowPlacement.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Defaults.h"
+#include "platform/Screens.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarControl.h"
@@ -151,15 +152,14 @@ CalculatorWindowController* CalculatorWindowController::openNew() {
     auto* c = new CalculatorWindowController();
     openControllers().push_back(c);
     QMainWindow* w = c->window();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const double height = screen->geometry().height();
-        const QRectF visible = WindowPlacement::fromQt(QRectF(screen->availableGeometry()), height);
+    const auto& screens = platform::service<platform::Screens>();
+    if (const auto primary = screens.primary()) {
         std::optional<QRectF> tray;
         if (auto* taskbar = platform::services().find<TaskbarControl>(); taskbar && !standalone)
             tray = taskbar->trayButtonScreenRect(QStringLiteral("shortcut:calculator"));
-        const QRectF frame = WindowPlacement::newWindowFrame(visible, QSizeF(w->size()), int(openControllers().size()),
-                                                             standalone, tray);
-        w->setGeometry(WindowPlacement::toQt(frame, height).toRect());
+        const QRectF frame = WindowPlacement::newWindowFrame(primary->visibleFrame, QSizeF(w->size()),
+                                                             int(openControllers().size()), standalone, tray);
+        w->setGeometry(screens.coordinateSpace().globalToQt(frame).toRect());
     }
     platform::service<platform::ApplicationHost>().activate();
     w->show();

@@ -28,12 +28,4 @@ QRectF WindowPlacement::newWindowFrame(const QRectF& v, const QSizeF& size, int 
     return QRectF(x, y, w, h);
 }
 
-QRectF WindowPlacement::toQt(const QRectF& r, double primaryHeight) {
-    return QRectF(r.x(), primaryHeight - (r.y() + r.height()), r.width(), r.height());
-}
-
-QRectF WindowPlacement::fromQt(const QRectF& r, double primaryHeight) {
-    return QRectF(r.x(), primaryHeight - (r.y() + r.height()), r.width(), r.height());
-}
-
 } // namespace tovrika

@@ -1,7 +1,8 @@
 #pragma once
 // Where a new calculator window goes: cascaded, centred (stand-alone) or above the tray's
 // calculator button, clamped into the screen's visible frame. Rectangles here are in the
-// platform's global coordinates (origin at the bottom left of the primary screen, y up).
+// platform's global coordinates (origin at the bottom left of the primary screen, y up); the
+// Screens service converts them.
 #include <QRect>
 #include <QRectF>
 #include <optional>
@@ -13,9 +14,6 @@ struct WindowPlacement {
     // openCount includes the new window.
     static QRectF newWindowFrame(const QRectF& visibleFrame, const QSizeF& frameSize, int openCount,
                                  bool standalone, const std::optional<QRectF>& trayButton);
-    // Between platform rectangles and Qt's top-left, y-down screen rectangles.
-    static QRectF toQt(const QRectF& platformRect, double primaryScreenHeight);
-    static QRectF fromQt(const QRectF& qtRect, double primaryScreenHeight);
 };
 
 } // namespace tovrika

@@ -4,6 +4,7 @@
 #include "platform/Processes.h"
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
+#include "platform/linux/DesktopEntry.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -99,6 +100,13 @@ bool LinuxWorkspace::openFile(const QString& path) {
 }
 
 std::optional<qint64> LinuxWorkspace::openApplication(const QString& bundlePath, const QStringList& arguments) {
+    if (bundlePath.endsWith(".desktop")) {
+        // The Exec line as an argument list, run directly: no shell ever sees it.
+        auto entry = DesktopEntry::read(bundlePath);
+        auto argv = entry ? entry->arguments(arguments) : std::nullopt;
+        if (!argv) return std::nullopt;
+        return service<Processes>().startDetached(argv->first(), argv->mid(1));
+    }
     const QString exe = bundleExecutable(bundlePath);
     if (exe.isEmpty() || !QFileInfo(exe).isExecutable()) return std::nullopt;
     return service<Processes>().startDetached(exe, arguments);

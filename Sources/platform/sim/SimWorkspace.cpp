@@ -51,6 +51,7 @@ bool SimWorkspace::terminate(qint64 pid) {
     for (int i = 0; i < apps_.size(); ++i)
         if (apps_[i].pid == pid) {
             RunningApplication gone = apps_.takeAt(i);
+            gone.terminated = true;
             post(Event::terminated, gone);
             return true;
         }

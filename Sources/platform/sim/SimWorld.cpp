@@ -16,6 +16,7 @@ void SimWorld::install() {
     r.install<ApplicationHost>(application);
     r.install<NotificationCenter>(notifications);
     r.install<Workspace>(workspace);
+    windowSystem.install();
 }
 
 } // namespace tovrika::platform::sim

@@ -2,6 +2,7 @@
 // One simulated world: every base service in memory, installed into the registry together.
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimServices.h"
+#include "platform/sim/SimWindowSystem.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/VirtualScheduler.h"
 #include <memory>
@@ -19,6 +20,7 @@ struct SimWorld {
     std::shared_ptr<SimApplicationHost> application = std::make_shared<SimApplicationHost>();
     std::shared_ptr<NotificationCenter> notifications = std::make_shared<NotificationCenter>();
     std::shared_ptr<SimWorkspace> workspace = std::make_shared<SimWorkspace>();
+    SimWindowSystem windowSystem;
 
     // Clears the registry and installs this world's services.
     void install();

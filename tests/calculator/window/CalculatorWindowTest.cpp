@@ -8,6 +8,7 @@
 #include "calculator/window/HistoryPanel.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "calculator/window/RecordingCalculatorServices.h"
+#include "platform/Screens.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
 #include "support/doubles/RecordingTaskbarControl.h"
@@ -744,7 +745,9 @@ TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
     EXPECT_TRUE(Controller::standalone);
     ASSERT_EQ(Controller::openControllers().size(), 1u);
     Controller* first = Controller::openControllers().front();
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Centred in the visible frame of the primary screen.
+    const auto& screens = tovrika::platform::service<tovrika::platform::Screens>();
+    const QRect screen = screens.coordinateSpace().globalToQt(screens.primary()->visibleFrame).toRect();
     EXPECT_EQ(first->window()->geometry().center(), screen.center());
 
     QStringList menus, items;

@@ -35,10 +35,3 @@ TEST(WindowPlacement, ShortScreensShrinkTheWindow) {
     EXPECT_EQ(WindowPlacement::newWindowFrame(narrow, kSize, 1, true, std::nullopt).x(), -148)
         << "the right margin wins over the left one";
 }
-
-TEST(WindowPlacement, ConvertsBetweenPlatformAndQtCoordinates) {
-    const QRectF platform(100, 40, 640, 600);
-    const QRectF qt = WindowPlacement::toQt(platform, 1080);
-    EXPECT_EQ(qt, QRectF(100, 440, 640, 600));
-    EXPECT_EQ(WindowPlacement::fromQt(qt, 1080), platform);
-}

@@ -1,0 +1,44 @@
+#pragma once
+// The mouse in every program: observed, never altered.
+#include "platform/NotificationCenter.h"
+
+#include <QPointF>
+#include <functional>
+
+namespace tovrika::platform {
+
+struct PointerEvent {
+    enum class Type { moved, down, up };
+    Type type = Type::moved;
+    int button = 0;            // 0 left, 1 right, 2 middle, higher for extra buttons
+    QPointF location;          // global coordinates
+    quint64 modifierFlags = 0; // the Event.h flag bits
+    int clickCount = 0;        // for down and up: 1, 2 for a double click, ...
+    double timestamp = 0;      // seconds, on the scheduler's clock
+};
+
+class GlobalPointer {
+public:
+    using Handler = std::function<void(const PointerEvent& event)>;
+    virtual ~GlobalPointer() = default;
+
+    virtual ObserverToken addMonitor(Handler handler) = 0;
+    virtual void removeMonitor(ObserverToken token) = 0;
+    // Global coordinates.
+    virtual QPointF cursorPosition() const = 0;
+    virtual double doubleClickInterval() const = 0;
+};
+
+// Counts clicks: a press within the interval and a few pixels of the previous one adds one.
+class ClickCounter {
+public:
+    int press(int button, const QPointF& location, double time, double interval);
+
+private:
+    int button_ = -1;
+    QPointF location_;
+    double time_ = -1e9;
+    int count_ = 0;
+};
+
+} // namespace tovrika::platform

@@ -1,0 +1,181 @@
+#pragma once
+// The simulated desktop: screens, windows of other applications, the pointer, appearance, session
+// power, the file manager and docks, all in memory and driven by tests.
+#include "platform/Accessibility.h"
+#include "platform/Appearance.h"
+#include "platform/DockWindows.h"
+#include "platform/FileManager.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Screens.h"
+#include "platform/SessionPower.h"
+#include "platform/WindowServer.h"
+
+#include <QMap>
+#include <map>
+#include <memory>
+
+namespace tovrika::platform::sim {
+
+class SimScreens : public Screens {
+public:
+    SimScreens(); // one 1920x1080 screen with a 40-pixel strip reserved at the bottom
+    QList<Screen> screens() const override { return screens_; }
+    CoordinateSpace coordinateSpace() const override;
+    ObserverToken addObserver(Handler handler) override;
+    void removeObserver(ObserverToken token) override { observers_.erase(token); }
+
+    // Replaces the screens (primary first) and notifies observers.
+    void setScreens(const QList<Screen>& screens);
+    // Where the primary screen's top-left corner is in Qt coordinates.
+    QPointF primaryQtOrigin;
+
+private:
+    QList<Screen> screens_;
+    std::map<ObserverToken, Handler> observers_;
+    ObserverToken next_ = 1;
+};
+
+// One window table behind both the window list and the window elements.
+class SimWindows : public WindowServer, public Accessibility {
+public:
+    struct Window {
+        WindowElement element;
+        QString ownerName;
+        int layer = 0;
+        bool mapped = true;
+        QImage image;
+    };
+
+    // WindowServer
+    QList<WindowInfo> windowList(bool onScreenOnly) const override;
+    void windowImage(WindowNumber number, ImageHandler done) override;
+    void screenImage(const QRectF& rect, ImageHandler done) override;
+
+    // Accessibility
+    QList<WindowElement> windows(qint64 pid) const override;
+    std::optional<WindowElement> window(WindowNumber number) const override;
+    bool setPosition(WindowNumber number, const QPointF& topLeft) override;
+    bool setSize(WindowNumber number, const QSizeF& size) override;
+    bool raise(WindowNumber number) override;
+    bool setMinimized(WindowNumber number, bool minimized) override;
+    bool close(WindowNumber number) override;
+    std::optional<WindowElement> windowAtPoint(const QPointF& topLeft) const override;
+    std::optional<WindowElement> focusedWindow() const override;
+    std::optional<bool> focusedElementIsEditable() const override { return focusedEditable; }
+
+    // Test controls. Windows are kept front to back; a new window opens in front and takes the focus.
+    WindowNumber open(qint64 pid, const QString& ownerName, const QString& title, const QRectF& frame);
+    Window* find(WindowNumber number);
+    QList<Window> table;
+    std::optional<WindowNumber> focused;
+    std::optional<bool> focusedEditable;
+    // What screenImage draws from: the whole desktop in top-left coordinates.
+    QImage desktopImage;
+    // Windows that refuse to close (a document with unsaved changes asking first).
+    QList<WindowNumber> refuseClose;
+
+private:
+    int indexOf(WindowNumber number) const;
+    WindowNumber next_ = 100;
+};
+
+class SimGlobalPointer : public GlobalPointer {
+public:
+    ObserverToken addMonitor(Handler handler) override;
+    void removeMonitor(ObserverToken token) override { monitors_.erase(token); }
+    QPointF cursorPosition() const override { return position; }
+    double doubleClickInterval() const override { return interval; }
+
+    // Test controls: deliver events to the monitors the way the X11 backend does (click counts
+    // from the interval, the cursor position follows).
+    void move(const QPointF& globalPoint, quint64 flags = 0);
+    void press(int button, const QPointF& globalPoint, quint64 flags = 0);
+    void release(int button, const QPointF& globalPoint, quint64 flags = 0);
+
+    QPointF position;
+    double interval = 0.5;
+
+private:
+    void deliver(PointerEvent e);
+    std::map<ObserverToken, Handler> monitors_;
+    ObserverToken next_ = 1;
+    ClickCounter clicks_;
+    int lastCount_ = 0;
+};
+
+class SimAppearance : public Appearance {
+public:
+    bool isDark() const override { return dark_; }
+    QColor accentColor() const override { return accent_; }
+    ObserverToken addObserver(Handler handler) override;
+    void removeObserver(ObserverToken token) override { observers_.erase(token); }
+    // Notifies only on a real change.
+    void set(bool dark, const QColor& accent);
+
+private:
+    bool dark_ = false;
+    QColor accent_ = QColor(0x00, 0x7a, 0xff);
+    std::map<ObserverToken, Handler> observers_;
+    ObserverToken next_ = 1;
+};
+
+class SimSessionPower : public SessionPower {
+public:
+    bool lockScreen() override { return record("lock"); }
+    bool logOut() override { return record("logOut"); }
+    bool restart() override { return record("restart"); }
+    bool shutDown() override { return record("shutDown"); }
+    QStringList requests;
+    bool accepts = true;
+
+private:
+    bool record(const QString& what) {
+        requests << what;
+        return accepts;
+    }
+};
+
+class SimFileManager : public FileManager {
+public:
+    bool reveal(const QStringList& paths) override { return record("reveal", paths); }
+    bool showFolder(const QString& path) override { return record("showFolder", {path}); }
+    bool showItemProperties(const QStringList& paths) override { return record("showItemProperties", paths); }
+    struct Request {
+        QString method;
+        QStringList paths;
+    };
+    QList<Request> requests;
+
+private:
+    bool record(const QString& method, const QStringList& paths) {
+        requests.append({method, paths});
+        return !paths.isEmpty();
+    }
+};
+
+class SimDockWindows : public DockWindows {
+public:
+    bool makeDock(quint64 window, Edge edge, const QRect& strip) override;
+    struct Dock {
+        quint64 window;
+        Edge edge;
+        QRect strip;
+    };
+    QList<Dock> docks;
+};
+
+// Every window-system sim, installed together.
+struct SimWindowSystem {
+    std::shared_ptr<SimScreens> screens = std::make_shared<SimScreens>();
+    std::shared_ptr<SimWindows> windows = std::make_shared<SimWindows>();
+    std::shared_ptr<SimGlobalPointer> pointer = std::make_shared<SimGlobalPointer>();
+    std::shared_ptr<SimAppearance> appearance = std::make_shared<SimAppearance>();
+    std::shared_ptr<SimSessionPower> power = std::make_shared<SimSessionPower>();
+    std::shared_ptr<SimFileManager> fileManager = std::make_shared<SimFileManager>();
+    std::shared_ptr<SimDockWindows> docks = std::make_shared<SimDockWindows>();
+
+    // Adds these services to the registry (without clearing it).
+    void install();
+};
+
+} // namespace tovrika::platform::sim

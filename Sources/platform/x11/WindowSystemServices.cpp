@@ -1,0 +1,54 @@
+#include "platform/x11/WindowSystemServices.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/linux/DBusDesktopServices.h"
+#include "platform/linux/QtScreens.h"
+#include "platform/sim/SimWindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
+
+#include <QGuiApplication>
+
+namespace tovrika::platform::x11 {
+
+bool installWindowSystemServices(const QString& display) {
+    Registry& r = services();
+    r.install<Appearance>(std::make_shared<linux_backend::PortalAppearance>());
+    r.install<SessionPower>(std::make_shared<linux_backend::LogindSessionPower>());
+    r.install<FileManager>(std::make_shared<linux_backend::DBusFileManager>());
+
+    std::shared_ptr<X11Connection> x;
+    QString manager;
+    if (!display.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        x = X11Connection::open(display);
+        if (x) manager = x->windowManagerName();
+    }
+    auto log = [&](const QString& line) {
+        if (auto* l = r.find<Log>()) l->write("Tovrika platform: " + line);
+    };
+    if (!x || manager.isNull()) {
+        sim::SimWindowSystem sim;
+        r.install<Screens>(sim.screens);
+        // Qt knows the real screens wherever it has a display.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::primaryScreen())
+            r.install<Screens>(std::make_shared<linux_backend::QtScreens>());
+        r.install<WindowServer>(std::static_pointer_cast<WindowServer>(sim.windows));
+        r.install<Accessibility>(std::static_pointer_cast<Accessibility>(sim.windows));
+        r.install<GlobalPointer>(sim.pointer);
+        r.install<DockWindows>(sim.docks);
+        log(x ? "window system: simulated (the X11 display has no EWMH window manager)"
+              : "window system: simulated (no X11 display)");
+        return false;
+    }
+    auto screens = std::make_shared<X11Screens>(x);
+    auto windows = std::make_shared<X11Windows>(x, screens);
+    r.install<Screens>(screens);
+    r.install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
+    r.install<Accessibility>(std::static_pointer_cast<Accessibility>(windows));
+    r.install<GlobalPointer>(std::make_shared<X11GlobalPointer>(x, screens));
+    r.install<DockWindows>(std::make_shared<X11DockWindows>(x));
+    r.install<Workspace>(std::make_shared<X11Workspace>(x, windows));
+    log(QString("window system: X11 (window manager \"%1\")").arg(manager));
+    return true;
+}
+
+} // namespace tovrika::platform::x11

@@ -1,0 +1,460 @@
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/x11/X11WindowSystem.h"
+
+#include <QFile>
+#include <xcb/randr.h>
+#include <xcb/xcb_icccm.h>
+
+#include <cstdlib>
+
+namespace tovrika::platform::x11 {
+
+namespace {
+template <class T> struct Freed {
+    T* p;
+    explicit Freed(T* ptr) : p(ptr) {}
+    ~Freed() { free(p); }
+    Freed(const Freed&) = delete;
+    Freed& operator=(const Freed&) = delete;
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+QString propertyText(xcb_get_property_reply_t* r) {
+    if (!r || r->format != 8) return {};
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                             xcb_get_property_value_length(r));
+}
+
+std::vector<uint32_t> propertyWords(xcb_get_property_reply_t* r) {
+    if (!r || r->format != 32) return {};
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+    return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r) / 4);
+}
+
+QString processName(qint64 pid) {
+    QFile f(QString("/proc/%1/comm").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLocal8Bit(f.readAll()).trimmed();
+}
+} // namespace
+
+// ---------------------------------------------------------------- screens
+
+X11Screens::X11Screens(std::shared_ptr<X11Connection> x) : x_(std::move(x)) {
+    xcb_connection_t* c = x_->connection();
+    xcb_randr_select_input(c, x_->root(),
+                           XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+    x_->flush();
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    const uint8_t randrBase = randr && randr->present ? randr->first_event : 0;
+    const xcb_atom_t workarea = x_->ewmh()->_NET_WORKAREA;
+    handler_ = x_->addEventHandler([this, randrBase, workarea](const xcb_generic_event_t* e) {
+        const uint8_t type = e->response_type & 0x7f;
+        bool changed = false;
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            changed = reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window == x_->root();
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            changed = p->window == x_->root() && p->atom == workarea;
+        } else if (randrBase && (type == randrBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                                 type == randrBase + XCB_RANDR_NOTIFY)) {
+            changed = true;
+        }
+        if (!changed) return;
+        monitors_.reset();
+        auto copy = observers_;
+        for (auto& [token, h] : copy)
+            if (observers_.count(token)) h();
+    });
+}
+
+X11Screens::~X11Screens() {
+    x_->removeEventHandler(handler_);
+}
+
+QList<QPair<QString, QRect>> X11Screens::monitors() const {
+    if (monitors_) return *monitors_;
+    QList<QPair<QString, QRect>> out;
+    xcb_connection_t* c = x_->connection();
+    Freed<xcb_randr_get_monitors_reply_t> r(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, x_->root(), 1), nullptr));
+    if (r) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(r.p); it.rem;
+             xcb_randr_monitor_info_next(&it)) {
+            const xcb_randr_monitor_info_t* m = it.data;
+            QString name;
+            Freed<xcb_get_atom_name_reply_t> n(
+                xcb_get_atom_name_reply(c, xcb_get_atom_name(c, m->name), nullptr));
+            if (n) name = QString::fromUtf8(xcb_get_atom_name_name(n.p), xcb_get_atom_name_name_length(n.p));
+            QPair<QString, QRect> entry{name, QRect(m->x, m->y, m->width, m->height)};
+            if (m->primary)
+                out.prepend(entry);
+            else
+                out.append(entry);
+        }
+    }
+    if (out.isEmpty()) out.append({QStringLiteral("X11"), x_->rootRect()});
+    monitors_ = out;
+    return out;
+}
+
+QRect X11Screens::workArea() const {
+    xcb_ewmh_connection_t* e = x_->ewmh();
+    const std::vector<uint32_t> desk = x_->cardinals(x_->root(), e->_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
+    const std::vector<uint32_t> area = x_->cardinals(x_->root(), e->_NET_WORKAREA, XCB_ATOM_CARDINAL);
+    const size_t i = desk.empty() ? 0 : desk[0];
+    if (area.size() < 4 * (i + 1)) return x_->rootRect();
+    return QRect(int(area[4 * i]), int(area[4 * i + 1]), int(area[4 * i + 2]), int(area[4 * i + 3]));
+}
+
+CoordinateSpace X11Screens::coordinateSpace() const {
+    return CoordinateSpace(QRectF(monitors().first().second));
+}
+
+QList<Screen> X11Screens::screens() const {
+    const auto all = monitors();
+    const CoordinateSpace space(QRectF(all.first().second));
+    const QRect work = workArea();
+    QList<Screen> out;
+    for (const auto& [name, rect] : all) {
+        // The work area spans every monitor; struts along an edge shared by two monitors do not exist.
+        const QRect visible = rect.intersected(work);
+        out.append(Screen{name, space.qtToGlobal(QRectF(rect)),
+                          space.qtToGlobal(QRectF(visible.isEmpty() ? rect : visible)), 1.0});
+    }
+    return out;
+}
+
+ObserverToken X11Screens::addObserver(Handler handler) {
+    const ObserverToken t = next_++;
+    observers_.emplace(t, std::move(handler));
+    return t;
+}
+
+// ---------------------------------------------------------------- windows
+
+X11Windows::X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens> screens)
+    : x_(std::move(x)), screens_(std::move(screens)) {}
+
+std::vector<ClientWindow> X11Windows::snapshot() const {
+    xcb_connection_t* c = x_->connection();
+    xcb_ewmh_connection_t* e = x_->ewmh();
+    xcb_ewmh_get_windows_reply_t list{};
+    if (!xcb_ewmh_get_client_list_stacking_reply(e, xcb_ewmh_get_client_list_stacking(e, x_->screenNumber()),
+                                                 &list, nullptr))
+        return {};
+    const std::vector<xcb_window_t> ids(list.windows, list.windows + list.windows_len);
+    xcb_ewmh_get_windows_reply_wipe(&list);
+
+    // Every request for every window goes out before the first reply is read: one round trip in all.
+    struct Cookies {
+        xcb_get_property_cookie_t pid, netName, name, state, type, extents, cls, transient;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    const xcb_atom_t utf8 = e->UTF8_STRING;
+    std::vector<Cookies> cookies;
+    cookies.reserve(ids.size());
+    for (xcb_window_t w : ids) {
+        cookies.push_back({
+            xcb_get_property(c, 0, w, e->_NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1),
+            xcb_get_property(c, 0, w, e->_NET_WM_NAME, utf8, 0, 256),
+            xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            xcb_get_property(c, 0, w, e->_NET_WM_STATE, XCB_ATOM_ATOM, 0, 32),
+            xcb_get_property(c, 0, w, e->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 8),
+            xcb_get_property(c, 0, w, e->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4),
+            xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+            xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+            xcb_get_geometry(c, w),
+            xcb_translate_coordinates(c, w, x_->root(), 0, 0),
+            xcb_get_window_attributes(c, w),
+        });
+    }
+
+    std::vector<ClientWindow> out;
+    out.reserve(ids.size());
+    for (size_t i = ids.size(); i-- > 0;) { // the stacking list runs bottom to top
+        const Cookies& k = cookies[i];
+        ClientWindow w;
+        w.id = ids[i];
+        Freed<xcb_get_property_reply_t> pid(xcb_get_property_reply(c, k.pid, nullptr));
+        Freed<xcb_get_property_reply_t> netName(xcb_get_property_reply(c, k.netName, nullptr));
+        Freed<xcb_get_property_reply_t> name(xcb_get_property_reply(c, k.name, nullptr));
+        Freed<xcb_get_property_reply_t> state(xcb_get_property_reply(c, k.state, nullptr));
+        Freed<xcb_get_property_reply_t> type(xcb_get_property_reply(c, k.type, nullptr));
+        Freed<xcb_get_property_reply_t> extents(xcb_get_property_reply(c, k.extents, nullptr));
+        Freed<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, k.cls, nullptr));
+        Freed<xcb_get_property_reply_t> transient(xcb_get_property_reply(c, k.transient, nullptr));
+        Freed<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, k.geometry, nullptr));
+        Freed<xcb_translate_coordinates_reply_t> origin(
+            xcb_translate_coordinates_reply(c, k.origin, nullptr));
+        Freed<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, k.attributes, nullptr));
+        if (!geometry || !origin || !attributes) continue; // gone meanwhile
+
+        const auto pidWords = propertyWords(pid.p);
+        w.pid = pidWords.empty() ? 0 : pidWords[0];
+        w.title = propertyText(netName.p);
+        if (w.title.isEmpty()) w.title = propertyText(name.p);
+        if (cls && cls->format == 8) {
+            // Two NUL-terminated strings: instance, then class.
+            const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.p)),
+                                 xcb_get_property_value_length(cls.p));
+            const QList<QByteArray> parts = raw.split('\0');
+            if (parts.size() > 0) w.wmInstance = QString::fromLocal8Bit(parts[0]);
+            if (parts.size() > 1) w.wmClass = QString::fromLocal8Bit(parts[1]);
+        }
+        w.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        const auto ext = propertyWords(extents.p); // left, right, top, bottom
+        w.frame = ext.size() == 4 ? w.client.adjusted(-int(ext[0]), -int(ext[2]), int(ext[1]), int(ext[3]))
+                                  : w.client;
+        w.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        for (uint32_t a : propertyWords(state.p)) {
+            if (a == e->_NET_WM_STATE_HIDDEN)
+                w.minimized = true;
+            else if (a == e->_NET_WM_STATE_FULLSCREEN)
+                w.fullScreen = true;
+            else if (a == e->_NET_WM_STATE_ABOVE)
+                w.above = true;
+            else if (a == e->_NET_WM_STATE_SKIP_TASKBAR)
+                w.skipTaskbar = true;
+        }
+        const auto types = propertyWords(type.p);
+        w.type = types.empty() ? xcb_atom_t(XCB_ATOM_NONE) : types[0];
+        w.transient = !propertyWords(transient.p).empty();
+        if (w.type == e->_NET_WM_WINDOW_TYPE_DESKTOP)
+            w.layer = desktopLayer;
+        else if (w.type == e->_NET_WM_WINDOW_TYPE_DOCK)
+            w.layer = dockLayer;
+        else if (w.above)
+            w.layer = floatingLayer;
+        const bool normalType = w.type == XCB_ATOM_NONE || w.type == e->_NET_WM_WINDOW_TYPE_NORMAL;
+        w.standard = normalType && !(w.type == XCB_ATOM_NONE && w.transient);
+        out.push_back(std::move(w));
+    }
+    // Within the manager's stacking order, a higher layer is always in front.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ClientWindow& a, const ClientWindow& b) { return a.layer > b.layer; });
+    return out;
+}
+
+QList<WindowInfo> X11Windows::windowList(bool onScreenOnly) const {
+    const CoordinateSpace space = screens_->coordinateSpace();
+    QList<WindowInfo> out;
+    QHash<qint64, QString> owners;
+    for (const ClientWindow& w : snapshot()) {
+        const bool on = w.viewable && !w.minimized;
+        if (onScreenOnly && !on) continue;
+        auto it = owners.find(w.pid);
+        if (it == owners.end()) {
+            QString owner = w.wmClass.isEmpty() ? processName(w.pid) : w.wmClass;
+            it = owners.insert(w.pid, owner);
+        }
+        out.append({w.id, w.pid, *it, w.title, w.layer, space.qtToTopLeft(QRectF(w.frame)), on});
+    }
+    return out;
+}
+
+void X11Windows::fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler done) {
+    xcb_connection_t* c = x_->connection();
+    if (rect.isEmpty()) {
+        service<Scheduler>().async([done = std::move(done)] { done(QImage()); });
+        return;
+    }
+    // The request goes out now; its reply is read on the next turn of the main queue.
+    const xcb_get_image_cookie_t cookie =
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()), int16_t(rect.y()),
+                      uint16_t(rect.width()), uint16_t(rect.height()), ~0u);
+    x_->flush();
+    const bool depth24 = x_->screen()->root_depth >= 24;
+    service<Scheduler>().async([x = x_, cookie, rect, depth24, done = std::move(done)] {
+        xcb_connection_t* c = x->connection();
+        Freed<xcb_get_image_reply_t> r(xcb_get_image_reply(c, cookie, nullptr));
+        QImage image;
+        if (r && depth24 && xcb_get_image_data_length(r.p) >= rect.width() * rect.height() * 4) {
+            // 32 bits per pixel, native byte order, which is what QImage::Format_RGB32 holds.
+            QImage view(xcb_get_image_data(r.p), rect.width(), rect.height(), rect.width() * 4,
+                        QImage::Format_RGB32);
+            image = view.copy();
+        }
+        done(image);
+    });
+}
+
+void X11Windows::windowImage(WindowNumber number, ImageHandler done) {
+    auto w = client(number);
+    if (!w || !w->viewable || w->minimized) {
+        service<Scheduler>().async([done = std::move(done)] { done(QImage()); });
+        return;
+    }
+    // With no compositor only what is on the root shows, so read the window's frame from the root.
+    fetchImage(x_->root(), w->frame.intersected(x_->rootRect()), std::move(done));
+}
+
+void X11Windows::screenImage(const QRectF& rect, ImageHandler done) {
+    const QRect r = screens_->coordinateSpace().topLeftToQt(rect).toAlignedRect().intersected(x_->rootRect());
+    fetchImage(x_->root(), r, std::move(done));
+}
+
+WindowElement X11Windows::element(const ClientWindow& w, const CoordinateSpace& space) const {
+    return {w.id, w.pid, w.title, w.standard, w.minimized, w.fullScreen, space.qtToTopLeft(QRectF(w.frame))};
+}
+
+std::optional<ClientWindow> X11Windows::client(WindowNumber number) const {
+    for (const ClientWindow& w : snapshot())
+        if (w.id == number) return w;
+    return std::nullopt;
+}
+
+QList<WindowElement> X11Windows::windows(qint64 pid) const {
+    const CoordinateSpace space = screens_->coordinateSpace();
+    QList<WindowElement> out;
+    for (const ClientWindow& w : snapshot())
+        if (w.pid == pid && w.layer != dockLayer && w.layer != desktopLayer) out.append(element(w, space));
+    return out;
+}
+
+std::optional<WindowElement> X11Windows::window(WindowNumber number) const {
+    auto w = client(number);
+    if (!w) return std::nullopt;
+    return element(*w, screens_->coordinateSpace());
+}
+
+bool X11Windows::setPosition(WindowNumber number, const QPointF& topLeft) {
+    auto w = client(number);
+    if (!w || w->fullScreen) return false;
+    const QPoint p = screens_->coordinateSpace().topLeftToQt(topLeft).toPoint();
+    // North-west gravity: the point is where the frame's corner goes.
+    xcb_ewmh_request_moveresize_window(
+        x_->ewmh(), x_->screenNumber(), w->id, XCB_GRAVITY_NORTH_WEST, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+        xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y),
+        uint32_t(p.x()), uint32_t(p.y()), 0, 0);
+    x_->flush();
+    return true;
+}
+
+bool X11Windows::setSize(WindowNumber number, const QSizeF& size) {
+    auto w = client(number);
+    if (!w || w->fullScreen) return false;
+    // The request sizes the client; the decorations keep their own size.
+    const int width = int(size.width()) - (w->frame.width() - w->client.width());
+    const int height = int(size.height()) - (w->frame.height() - w->client.height());
+    if (width < 1 || height < 1) return false;
+    xcb_ewmh_request_moveresize_window(
+        x_->ewmh(), x_->screenNumber(), w->id, XCB_GRAVITY_NORTH_WEST, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+        xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_WIDTH |
+                                               XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT),
+        0, 0, uint32_t(width), uint32_t(height));
+    x_->flush();
+    return true;
+}
+
+bool X11Windows::raise(WindowNumber number) {
+    auto w = client(number);
+    if (!w) return false;
+    // As a pager asks: the window manager then maps, raises and focuses it without focus-stealing checks.
+    xcb_ewmh_request_change_active_window(x_->ewmh(), x_->screenNumber(), w->id,
+                                          XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+                                          activeWindow());
+    x_->flush();
+    return true;
+}
+
+bool X11Windows::setMinimized(WindowNumber number, bool minimized) {
+    auto w = client(number);
+    if (!w) return false;
+    if (!minimized) return raise(number);
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = w->id;
+    m.type = x_->atom("WM_CHANGE_STATE");
+    m.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+    xcb_send_event(x_->connection(), 0, x_->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    x_->flush();
+    return true;
+}
+
+bool X11Windows::close(WindowNumber number) {
+    auto w = client(number);
+    if (!w) return false;
+    xcb_ewmh_request_close_window(x_->ewmh(), x_->screenNumber(), w->id, XCB_CURRENT_TIME,
+                                  XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    x_->flush();
+    return true;
+}
+
+std::optional<WindowElement> X11Windows::windowAtPoint(const QPointF& topLeft) const {
+    const CoordinateSpace space = screens_->coordinateSpace();
+    const QPoint p = space.topLeftToQt(topLeft).toPoint();
+    for (const ClientWindow& w : snapshot())
+        if (w.viewable && !w.minimized && w.frame.contains(p)) return element(w, space);
+    return std::nullopt;
+}
+
+xcb_window_t X11Windows::activeWindow() const {
+    xcb_window_t active = XCB_NONE;
+    xcb_ewmh_connection_t* e = x_->ewmh();
+    if (!xcb_ewmh_get_active_window_reply(e, xcb_ewmh_get_active_window(e, x_->screenNumber()), &active,
+                                          nullptr))
+        return XCB_NONE;
+    return active;
+}
+
+std::optional<WindowElement> X11Windows::focusedWindow() const {
+    const xcb_window_t active = activeWindow();
+    if (active == XCB_NONE) return std::nullopt;
+    return window(active);
+}
+
+// ---------------------------------------------------------------- docks
+
+bool X11DockWindows::makeDock(quint64 window, Edge edge, const QRect& strip) {
+    if (window == 0 || strip.isEmpty()) return false;
+    const QRect root = x_->rootRect();
+    xcb_ewmh_connection_t* e = x_->ewmh();
+    xcb_ewmh_wm_strut_partial_t s{};
+    switch (edge) {
+    case Edge::top:
+        s.top = uint32_t(strip.bottom() + 1 - root.top());
+        s.top_start_x = uint32_t(strip.left());
+        s.top_end_x = uint32_t(strip.right());
+        break;
+    case Edge::bottom:
+        s.bottom = uint32_t(root.bottom() + 1 - strip.top());
+        s.bottom_start_x = uint32_t(strip.left());
+        s.bottom_end_x = uint32_t(strip.right());
+        break;
+    case Edge::left:
+        s.left = uint32_t(strip.right() + 1 - root.left());
+        s.left_start_y = uint32_t(strip.top());
+        s.left_end_y = uint32_t(strip.bottom());
+        break;
+    case Edge::right:
+        s.right = uint32_t(root.right() + 1 - strip.left());
+        s.right_start_y = uint32_t(strip.top());
+        s.right_end_y = uint32_t(strip.bottom());
+        break;
+    }
+    const auto w = xcb_window_t(window);
+    xcb_atom_t dock = e->_NET_WM_WINDOW_TYPE_DOCK;
+    xcb_ewmh_set_wm_window_type(e, w, 1, &dock);
+    xcb_ewmh_set_wm_strut_partial(e, w, s);
+    xcb_ewmh_set_wm_strut(e, w, s.left, s.right, s.top, s.bottom); // for managers that know only the old form
+    xcb_atom_t states[] = {e->_NET_WM_STATE_ABOVE, e->_NET_WM_STATE_STICKY, e->_NET_WM_STATE_SKIP_TASKBAR,
+                           e->_NET_WM_STATE_SKIP_PAGER};
+    xcb_ewmh_set_wm_state(e, w, 4, states);
+    xcb_ewmh_set_wm_desktop(e, w, 0xFFFFFFFF);
+    xcb_icccm_wm_hints_t hints{};
+    xcb_icccm_wm_hints_set_input(&hints, 0); // never takes the keyboard focus
+    xcb_icccm_set_wm_hints(x_->connection(), w, &hints);
+    x_->flush();
+    return true;
+}
+
+} // namespace tovrika::platform::x11

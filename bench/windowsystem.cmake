@@ -1,0 +1,5 @@
+# The window list of the X11 backend with 40 client windows, on a private Xvfb with openbox.
+if(TARGET tovrika_x11_session)
+  add_executable(bench_window_list ${CMAKE_CURRENT_SOURCE_DIR}/WindowListBench.cpp)
+  target_link_libraries(bench_window_list PRIVATE tovrika_x11_session tovrika_platform_x11 benchmark::benchmark)
+endif()

@@ -1,0 +1,163 @@
+#include "X11Session.h"
+#include "platform/x11/X11Connection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
+
+namespace tovrika::test {
+
+using platform::x11::X11Connection;
+
+bool X11Session::waitFor(const std::function<bool()>& condition, double seconds) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > seconds * 1000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QProcessEnvironment X11Session::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.remove("XAUTHORITY");
+    env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+    env.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+    return env;
+}
+
+X11Session::X11Session(bool withWindowManager, const QString& size) {
+    if (!dir_.isValid()) {
+        error_ = "no temporary folder";
+        return;
+    }
+    // A display number nobody holds: the server refuses one in use, so try a few.
+    for (int attempt = 0; attempt < 8 && display_.isEmpty(); ++attempt) {
+        const int n = 200 + int(QRandomGenerator::global()->bounded(3000));
+        if (QFile::exists(QString("/tmp/.X%1-lock").arg(n))) continue;
+        const QString candidate = QString(":%1").arg(n);
+        xvfb_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        xvfb_.setStandardOutputFile(dir_.filePath("xvfb.log"));
+        xvfb_.start("Xvfb", {candidate, "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"});
+        if (!xvfb_.waitForStarted(5000)) {
+            error_ = "Xvfb did not start";
+            return;
+        }
+        std::unique_ptr<X11Connection> probe;
+        const bool up = waitFor([&] {
+            if (xvfb_.state() != QProcess::Running) return true;
+            probe = X11Connection::open(candidate);
+            return probe != nullptr;
+        });
+        if (up && probe)
+            display_ = candidate;
+        else {
+            xvfb_.kill();
+            xvfb_.waitForFinished(2000);
+        }
+    }
+    if (display_.isEmpty()) {
+        error_ = "no free display for Xvfb";
+        return;
+    }
+    if (withWindowManager) {
+        openbox_.setProcessEnvironment(environment());
+        openbox_.setStandardOutputFile(dir_.filePath("openbox.log"));
+        openbox_.setStandardErrorFile(dir_.filePath("openbox.log"));
+        openbox_.start("openbox", {"--sm-disable"});
+        if (!openbox_.waitForStarted(5000)) {
+            error_ = "openbox did not start";
+            return;
+        }
+        if (!waitFor([&] { return X11Connection::hasEwmhWindowManager(display_); }, 10)) {
+            error_ = "openbox did not announce itself";
+            return;
+        }
+        // The manager announces itself before it handles requests, and drops a window mapped in
+        // between; so a probe window is mapped until the manager lists it.
+        if (!managesWindows()) {
+            error_ = "openbox does not manage windows";
+            return;
+        }
+    }
+    started_ = true;
+}
+
+bool X11Session::managesWindows() {
+    auto x = X11Connection::open(display_);
+    if (!x) return false;
+    xcb_connection_t* c = x->connection();
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, x->root(), 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, x->screen()->root_visual, 0, nullptr);
+    bool managed = false;
+    for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
+        xcb_unmap_window(c, probe);
+        xcb_map_window(c, probe);
+        x->flush();
+        managed = waitFor(
+            [&] {
+                const auto list = x->cardinals(x->root(), x->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+                return std::find(list.begin(), list.end(), probe) != list.end();
+            },
+            0.5);
+    }
+    xcb_destroy_window(c, probe);
+    x->flush();
+    return managed && waitFor([&] {
+               return x->cardinals(x->root(), x->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).empty();
+           });
+}
+
+X11Session::~X11Session() {
+    for (auto& c : clients_) {
+        c->kill();
+        c->waitForFinished(2000);
+    }
+    for (QProcess* p : {&openbox_, &xvfb_}) {
+        if (p->state() == QProcess::NotRunning) continue;
+        p->terminate();
+        if (!p->waitForFinished(3000)) {
+            p->kill();
+            p->waitForFinished(2000);
+        }
+    }
+}
+
+QString X11Session::windowManagerLog() const {
+    QFile f(dir_.filePath("openbox.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+QString X11Session::run(const QString& program, const QStringList& arguments) const {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(program, arguments);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QProcess* X11Session::startClient(const QString& title, int width, int height, const QString& rgb,
+                                  bool dialog) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(environment());
+    QStringList args{title, QString::number(width), QString::number(height), rgb};
+    if (dialog) args << "dialog";
+    p->start(TOVRIKA_X11_TEST_CLIENT, args);
+    if (!p->waitForStarted(5000) || !p->waitForReadyRead(5000)) return nullptr;
+    clients_.push_back(std::move(p));
+    return clients_.back().get();
+}
+
+} // namespace tovrika::test

@@ -1,0 +1,43 @@
+#pragma once
+// A private X server (Xvfb) on a free display number with openbox managing it, for the X11 tests
+// and the window-list benchmark. Everything it writes goes to its own temporary folder.
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace tovrika::test {
+
+class X11Session {
+public:
+    // Starts Xvfb and, unless withWindowManager is false, openbox; check started().
+    explicit X11Session(bool withWindowManager = true, const QString& size = "1280x800");
+    ~X11Session();
+    bool started() const { return started_; }
+    QString display() const { return display_; }
+    QString error() const { return error_; }
+    // What openbox wrote, for failure messages.
+    QString windowManagerLog() const;
+
+    // Runs a tool (wmctrl, xprop, xdotool) against this display and answers its standard output.
+    QString run(const QString& program, const QStringList& arguments) const;
+    // Starts a test client window; answers its process, or null.
+    QProcess* startClient(const QString& title, int width, int height, const QString& rgb = "3366cc",
+                          bool dialog = false);
+
+    // Waits (turning the Qt event loop) until the condition holds or the seconds pass.
+    static bool waitFor(const std::function<bool()>& condition, double seconds = 5.0);
+
+private:
+    QProcessEnvironment environment() const;
+    bool managesWindows();
+    QTemporaryDir dir_;
+    QString display_;
+    QString error_;
+    QProcess xvfb_, openbox_;
+    std::vector<std::unique_ptr<QProcess>> clients_;
+    bool started_ = false;
+};
+
+} // namespace tovrika::test

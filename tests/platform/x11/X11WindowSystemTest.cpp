@@ -1,0 +1,394 @@
+// The X11 backends against a real window manager, each answer checked with wmctrl, xprop and xdotool.
+#include "platform/x11/X11WindowSystem.h"
+#include "X11Session.h"
+#include "platform/Log.h"
+#include "platform/linux/DesktopEntry.h"
+#include "platform/linux/LinuxServices.h"
+#include "platform/x11/WindowSystemServices.h"
+#include "support/SimFixture.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+using namespace tovrika::platform;
+using namespace tovrika::platform::x11;
+using tovrika::test::X11Session;
+
+namespace {
+
+// One line of `wmctrl -l -p -G`: id, desktop, pid, x, y, width, height, host, title.
+struct WmctrlWindow {
+    quint32 id = 0;
+    qint64 pid = 0;
+    QRect geometry;
+    QString title;
+};
+
+QList<WmctrlWindow> wmctrlList(const X11Session& s) {
+    QList<WmctrlWindow> out;
+    static const QRegularExpression line(
+        R"(^(0x[0-9a-f]+)\s+(-?\d+)\s+(\d+)\s+(-?\d+)\s+(-?\d+)\s+(\d+)\s+(\d+)\s+\S+\s+(.*)$)");
+    for (const QString& l : s.run("wmctrl", {"-l", "-p", "-G"}).split('\n', Qt::SkipEmptyParts)) {
+        const auto m = line.match(l);
+        if (!m.hasMatch()) continue;
+        out.append({m.captured(1).toUInt(nullptr, 16), m.captured(3).toLongLong(),
+                    QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                          m.captured(7).toInt()),
+                    m.captured(8)});
+    }
+    return out;
+}
+
+std::optional<WmctrlWindow> wmctrlWindow(const X11Session& s, quint32 id) {
+    for (const auto& w : wmctrlList(s))
+        if (w.id == id) return w;
+    return std::nullopt;
+}
+
+QString xprop(const X11Session& s, quint32 id, const QString& property) {
+    return s.run("xprop", {"-id", QString::number(id), property}).trimmed();
+}
+
+QString rootProp(const X11Session& s, const QString& property) {
+    return s.run("xprop", {"-root", property}).trimmed();
+}
+
+// `_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 22, 4` as left, right, top, bottom.
+QList<int> numbers(const QString& xpropLine) {
+    QList<int> out;
+    const QString values = xpropLine.section('=', 1);
+    for (const QString& v : values.split(',', Qt::SkipEmptyParts))
+        out << v.trimmed().toInt();
+    return out;
+}
+
+// The client area's corner on the root, from xwininfo. (wmctrl and xdotool add the client's offset
+// inside its frame once more, so their positions are not the window's.)
+QPoint clientCorner(const X11Session& s, quint32 id) {
+    const QString info = s.run("xwininfo", {"-id", QString::number(id)});
+    const auto x = QRegularExpression(R"(Absolute upper-left X:\s+(-?\d+))").match(info);
+    const auto y = QRegularExpression(R"(Absolute upper-left Y:\s+(-?\d+))").match(info);
+    return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt())
+                                        : QPoint(-99999, -99999);
+}
+
+quint32 xpropWindow(const QString& xpropLine) {
+    return xpropLine.section('#', 1).trimmed().toUInt(nullptr, 16);
+}
+
+class X11Backend : public tovrika::test::SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        session = std::make_unique<X11Session>();
+        if (!session->started()) GTEST_SKIP() << "no Xvfb with openbox: " << session->error().toStdString();
+        std::shared_ptr<X11Connection> conn = X11Connection::open(session->display());
+        ASSERT_TRUE(conn);
+        x = conn;
+        screens = std::make_shared<X11Screens>(x);
+        windows = std::make_shared<X11Windows>(x, screens);
+    }
+
+    // Starts a client and waits until the window manager lists it.
+    std::pair<QProcess*, quint32> client(const QString& title, int w, int h, const QString& rgb = "3366cc",
+                                         bool dialog = false) {
+        QProcess* p = session->startClient(title, w, h, rgb, dialog);
+        if (!p) return {nullptr, 0};
+        const quint32 id = QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
+        X11Session::waitFor(
+            [&] { return windows->window(id).has_value() && wmctrlWindow(*session, id).has_value(); });
+        return {p, id};
+    }
+
+    std::optional<WindowInfo> listed(quint32 id, bool onScreenOnly = true) {
+        for (const WindowInfo& w : windows->windowList(onScreenOnly))
+            if (w.number == id) return w;
+        return std::nullopt;
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::shared_ptr<X11Connection> x;
+    std::shared_ptr<X11Screens> screens;
+    std::shared_ptr<X11Windows> windows;
+};
+
+TEST_F(X11Backend, ListsClientWindowsWithOwnersTitlesAndFrames) {
+    auto [pa, a] = client("First window", 300, 200);
+    auto [pb, b] = client("Second window", 360, 240);
+    ASSERT_TRUE(pa && pb);
+    const auto list = windows->windowList(true);
+    ASSERT_GE(list.size(), 2);
+    EXPECT_EQ(list[0].number, b) << "the newest window is in front";
+    EXPECT_EQ(list[1].number, a);
+
+    const auto wm = wmctrlList(*session);
+    for (auto [proc, id] : {std::pair{pa, a}, std::pair{pb, b}}) {
+        SCOPED_TRACE(id);
+        const auto info = listed(id);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->ownerPid, proc->processId());
+        EXPECT_EQ(info->ownerName, "TovrikaClient");
+        EXPECT_EQ(info->layer, 0);
+        EXPECT_TRUE(info->onScreen);
+        const auto w = wmctrlWindow(*session, id);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->pid, info->ownerPid);
+        EXPECT_EQ(w->title, info->name);
+        EXPECT_EQ(xprop(*session, id, "_NET_WM_PID"),
+                  QString("_NET_WM_PID(CARDINAL) = %1").arg(info->ownerPid));
+        // The frame is the client plus the decorations the window manager reports.
+        const QList<int> ext = numbers(xprop(*session, id, "_NET_FRAME_EXTENTS"));
+        ASSERT_EQ(ext.size(), 4);
+        EXPECT_EQ(info->bounds.width(), w->geometry.width() + ext[0] + ext[1]);
+        EXPECT_EQ(info->bounds.height(), w->geometry.height() + ext[2] + ext[3]);
+        EXPECT_EQ(info->bounds.topLeft().toPoint() + QPoint(ext[0], ext[2]), clientCorner(*session, id));
+    }
+    EXPECT_EQ(windows->windows(pa->processId()).size(), 1);
+    EXPECT_EQ(windows->windows(pa->processId()).first().title, "First window");
+    EXPECT_TRUE(windows->windows(pa->processId()).first().standard);
+
+    auto [pd, d] = client("A dialog", 200, 100, "cccccc", true);
+    ASSERT_TRUE(pd);
+    EXPECT_TRUE(xprop(*session, d, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DIALOG"));
+    ASSERT_TRUE(windows->window(d));
+    EXPECT_FALSE(windows->window(d)->standard);
+}
+
+TEST_F(X11Backend, MovesAndResizesFrames) {
+    auto [p, id] = client("Mover", 300, 200);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(windows->setPosition(id, QPointF(400, 250)));
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return windows->window(id)->frame.topLeft() == QPointF(400, 250);
+    })) << "frame at "
+        << windows->window(id)->frame.x() << "," << windows->window(id)->frame.y();
+    ASSERT_TRUE(windows->setSize(id, QSizeF(500, 420)));
+    ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id)->frame.size() == QSizeF(500, 420); }));
+    EXPECT_EQ(windows->window(id)->frame.topLeft(), QPointF(400, 250)) << "resizing keeps the corner";
+
+    const QList<int> ext = numbers(xprop(*session, id, "_NET_FRAME_EXTENTS"));
+    ASSERT_EQ(ext.size(), 4);
+    const auto w = wmctrlWindow(*session, id);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->geometry.size(), QSize(500 - ext[0] - ext[1], 420 - ext[2] - ext[3]));
+    EXPECT_EQ(clientCorner(*session, id), QPoint(400 + ext[0], 250 + ext[2]));
+    EXPECT_FALSE(windows->setSize(id, QSizeF(1, 1))) << "smaller than the decorations";
+}
+
+TEST_F(X11Backend, MinimisesRestoresActivatesAndCloses) {
+    auto [pa, a] = client("Alpha", 300, 200);
+    auto [pb, b] = client("Beta", 300, 200);
+    ASSERT_TRUE(pa && pb);
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return xpropWindow(rootProp(*session, "_NET_ACTIVE_WINDOW")) == b; }));
+
+    ASSERT_TRUE(windows->setMinimized(b, true));
+    ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(b)->minimized; }));
+    EXPECT_TRUE(xprop(*session, b, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
+    EXPECT_TRUE(xprop(*session, b, "WM_STATE").contains("Iconic"));
+    EXPECT_FALSE(listed(b)) << "not on screen";
+    ASSERT_TRUE(listed(b, false));
+    EXPECT_FALSE(listed(b, false)->onScreen);
+
+    ASSERT_TRUE(windows->setMinimized(b, false));
+    ASSERT_TRUE(X11Session::waitFor([&] { return !windows->window(b)->minimized; }));
+    EXPECT_FALSE(xprop(*session, b, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
+    ASSERT_TRUE(X11Session::waitFor(
+        [&] { return windows->focusedWindow() && windows->focusedWindow()->number == b; }));
+
+    ASSERT_TRUE(windows->raise(a));
+    ASSERT_TRUE(X11Session::waitFor(
+        [&] { return windows->focusedWindow() && windows->focusedWindow()->number == a; }));
+    EXPECT_EQ(xpropWindow(rootProp(*session, "_NET_ACTIVE_WINDOW")), a);
+    EXPECT_EQ(windows->windowList(true).first().number, a) << "raised to the front";
+    const QRectF frame = windows->window(a)->frame;
+    EXPECT_EQ(windows->windowAtPoint(frame.center())->number, a);
+
+    ASSERT_TRUE(windows->close(a));
+    ASSERT_TRUE(pa->waitForFinished(5000)) << "the client was asked to close";
+    EXPECT_EQ(pa->exitCode(), 0);
+    ASSERT_TRUE(X11Session::waitFor([&] { return !wmctrlWindow(*session, a); }));
+    EXPECT_FALSE(windows->window(a));
+    EXPECT_TRUE(windows->window(b));
+}
+
+TEST_F(X11Backend, ImagesShowWhatIsOnScreen) {
+    auto [p, id] = client("Red", 200, 150, "ff0000");
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(windows->setPosition(id, QPointF(100, 100)));
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return windows->window(id)->frame.topLeft() == QPointF(100, 100); }));
+    const QRectF frame = windows->window(id)->frame;
+    const QList<int> ext = numbers(xprop(*session, id, "_NET_FRAME_EXTENTS"));
+    ASSERT_EQ(ext.size(), 4);
+    QImage window, area;
+    bool gotWindow = false, gotArea = false;
+    windows->windowImage(id, [&](const QImage& i) { window = i, gotWindow = true; });
+    windows->screenImage(QRectF(100 + ext[0] + 10, 100 + ext[2] + 10, 20, 10),
+                         [&](const QImage& i) { area = i, gotArea = true; });
+    EXPECT_FALSE(gotWindow) << "delivered later";
+    scheduler().advance(0);
+    ASSERT_TRUE(gotWindow && gotArea);
+    EXPECT_EQ(window.size(), frame.size().toSize());
+    EXPECT_EQ(QColor(window.pixel(ext[0] + 50, ext[2] + 50)), QColor(255, 0, 0));
+    ASSERT_EQ(area.size(), QSize(20, 10));
+    EXPECT_EQ(QColor(area.pixel(5, 5)), QColor(255, 0, 0));
+}
+
+TEST_F(X11Backend, ScreensAndADockThatReservesItsStrip) {
+    const auto primary = screens->primary();
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->frame, QRectF(0, 0, 1280, 800));
+    EXPECT_EQ(primary->visibleFrame, primary->frame);
+
+    // Our own window made a dock along the bottom.
+    xcb_connection_t* c = x->connection();
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, x->root(), 0, 760, 1280, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, x->screen()->root_visual, 0, nullptr);
+    X11DockWindows docks(x);
+    ASSERT_TRUE(docks.makeDock(w, DockWindows::Edge::bottom, QRect(0, 760, 1280, 40)));
+    xcb_map_window(c, w);
+    x->flush();
+    ASSERT_TRUE(X11Session::waitFor([&] { return screens->primary()->visibleFrame != primary->frame; }));
+    // Global coordinates: the strip at the bottom raises the visible frame's origin.
+    EXPECT_EQ(screens->primary()->visibleFrame, QRectF(0, 40, 1280, 760));
+    EXPECT_EQ(numbers(rootProp(*session, "_NET_WORKAREA")).mid(0, 4), (QList<int>{0, 0, 1280, 760}));
+    EXPECT_TRUE(xprop(*session, w, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DOCK"));
+    EXPECT_EQ(numbers(xprop(*session, w, "_NET_WM_STRUT_PARTIAL")),
+              (QList<int>{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1279}));
+    EXPECT_TRUE(xprop(*session, w, "WM_HINTS").contains("False")) << "takes no focus";
+
+    auto [p, id] = client("Normal", 300, 200);
+    ASSERT_TRUE(p);
+    const auto list = windows->windowList(true);
+    ASSERT_GE(list.size(), 2);
+    EXPECT_EQ(list.first().number, w) << "the dock stays in front";
+    EXPECT_EQ(list.first().layer, int(dockLayer));
+    EXPECT_TRUE(windows->windows(p->processId()).size() == 1);
+}
+
+TEST_F(X11Backend, PointerMonitorSeesClicksInOtherPrograms) {
+    X11GlobalPointer pointer(x, screens);
+    ASSERT_TRUE(pointer.listening());
+    QList<PointerEvent> seen;
+    pointer.addMonitor([&](const PointerEvent& e) { seen << e; });
+    // A device motion through XTest (a warp of the pointer is no device event, and raw events show none).
+    xcb_connection_t* c = x->connection();
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x->root(), 300, 200, 0);
+    x->flush();
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return !seen.isEmpty() && seen.last().location == QPointF(300, 600);
+    })) << seen.size();
+    EXPECT_EQ(seen.last().type, PointerEvent::Type::moved);
+    EXPECT_EQ(pointer.cursorPosition(), QPointF(300, 600)) << "global coordinates: y up from the bottom";
+    session->run("xdotool", {"mousemove", "40", "50"});
+    EXPECT_EQ(pointer.cursorPosition(), QPointF(40, 750));
+    seen.clear();
+    session->run("xdotool",
+                 {"keydown", "shift", "click", "--repeat", "2", "--delay", "50", "1", "keyup", "shift"});
+    auto downs = [&] {
+        QList<PointerEvent> out;
+        for (const auto& e : seen)
+            if (e.type == PointerEvent::Type::down) out << e;
+        return out;
+    };
+    ASSERT_TRUE(X11Session::waitFor([&] { return downs().size() == 2; }));
+    EXPECT_EQ(downs()[0].clickCount, 1);
+    EXPECT_EQ(downs()[1].clickCount, 2);
+    EXPECT_EQ(downs()[0].button, 0);
+    EXPECT_EQ(downs()[0].location, QPointF(40, 750));
+    EXPECT_EQ(downs()[0].modifierFlags, quint64(0x20000)) << "Shift";
+    session->run("xdotool", {"click", "3"});
+    ASSERT_TRUE(X11Session::waitFor([&] { return downs().size() == 3; }));
+    EXPECT_EQ(downs()[2].button, 1) << "the right button";
+    EXPECT_EQ(downs()[2].clickCount, 1);
+}
+
+TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
+    const QString apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    ASSERT_TRUE(QDir().mkpath(apps));
+    QFile entry(apps + "/org.example.TovrikaClient.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Test Client\nIcon=client-icon\nExec=client %f\n"
+                "StartupWMClass=TovrikaClient\n");
+    entry.close();
+
+    auto [pa, a] = client("App one", 300, 200);
+    ASSERT_TRUE(pa);
+    X11Workspace workspace(x, windows);
+    QList<std::pair<Workspace::Event, qint64>> events;
+    workspace.addObserver([&](Workspace::Event e, const RunningApplication& app) {
+        events.append({e, app.pid});
+    });
+    auto app = [&](qint64 pid) -> std::optional<RunningApplication> {
+        for (const auto& r : workspace.runningApplications())
+            if (r.pid == pid) return r;
+        return std::nullopt;
+    };
+    const auto one = app(pa->processId());
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->bundleIdentifier, "org.example.TovrikaClient");
+    EXPECT_EQ(one->name, "Test Client");
+    EXPECT_EQ(one->iconName, "client-icon");
+    EXPECT_EQ(one->desktopEntryPath, QFileInfo(entry).absoluteFilePath());
+    EXPECT_TRUE(X11Session::waitFor([&] { return app(pa->processId())->active; }));
+
+    auto [pb, b] = client("App two", 300, 200);
+    ASSERT_TRUE(pb);
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        x->dispatchPending();
+        return events.contains({Workspace::Event::launched, pb->processId()});
+    }));
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return workspace.frontmostApplication()->pid == pb->processId(); }));
+
+    ASSERT_TRUE(workspace.hide(pb->processId()));
+    ASSERT_TRUE(X11Session::waitFor([&] { return app(pb->processId())->hidden; }));
+    EXPECT_TRUE(xprop(*session, b, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
+    ASSERT_TRUE(workspace.unhide(pb->processId()));
+    ASSERT_TRUE(X11Session::waitFor([&] { return !app(pb->processId())->hidden; }));
+    ASSERT_TRUE(workspace.activate(pa->processId()));
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return xpropWindow(rootProp(*session, "_NET_ACTIVE_WINDOW")) == a; }));
+
+    windows->close(b);
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        x->dispatchPending();
+        return events.contains({Workspace::Event::terminated, pb->processId()});
+    }));
+    EXPECT_FALSE(app(pb->processId()));
+
+    // Terminating signals our own processes only, for real.
+    services().install<Processes>(std::make_shared<linux_backend::QtProcesses>());
+    EXPECT_FALSE(workspace.terminate(1));
+    ASSERT_TRUE(workspace.terminate(pa->processId()));
+    ASSERT_TRUE(pa->waitForFinished(5000));
+    EXPECT_EQ(pa->exitStatus(), QProcess::CrashExit) << "ended by the signal";
+}
+
+} // namespace
+
+TEST(X11Install, PicksX11OnlyWithAnEwmhWindowManager) {
+    X11Session bare(false);
+    if (!bare.started()) GTEST_SKIP() << bare.error().toStdString();
+    tovrika::platform::sim::SimWorld world;
+    world.install();
+    EXPECT_FALSE(installWindowSystemServices(bare.display()));
+    EXPECT_TRUE(world.log->lines().last().contains("window system: simulated"))
+        << world.log->lines().last().toStdString();
+    EXPECT_FALSE(dynamic_cast<X11Screens*>(&service<Screens>()));
+
+    X11Session managed;
+    ASSERT_TRUE(managed.started()) << managed.error().toStdString();
+    world.install();
+    EXPECT_TRUE(installWindowSystemServices(managed.display()));
+    EXPECT_TRUE(world.log->lines().last().contains("window system: X11 (window manager \"Openbox\")"))
+        << world.log->lines().last().toStdString();
+    EXPECT_TRUE(dynamic_cast<X11Screens*>(&service<Screens>()));
+    EXPECT_TRUE(dynamic_cast<X11Workspace*>(&service<Workspace>()));
+    services().clear();
+}
