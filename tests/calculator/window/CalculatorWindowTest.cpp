@@ -685,7 +685,8 @@ TEST_F(CalculatorWindowTest, SuiteLaunchesTheStandaloneCalculatorOrOpensOneItsel
 
 // The taskbar of the running suite, answering one tray button's rectangle.
 TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto& screens = platform::service<platform::Screens>();
+    const QRect screen = screens.coordinateSpace().globalToQt(screens.primary()->visibleFrame).toRect();
     Controller* plain = open();
     const int width = plain->window()->width();
     EXPECT_EQ(plain->window()->geometry().center().x(), screen.center().x()) << "no taskbar: centred";
