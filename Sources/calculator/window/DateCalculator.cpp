@@ -12,12 +12,28 @@ QString tr(const char* text) {
     return QCoreApplication::translate("DateCalculator", text);
 }
 
-// The moment of the earlier moment's wall-clock time, months and days later in the calendar.
-// A time the zone skips is moved forward by the length of the skip.
+// The moment a wall-clock date and time names in the zone. A time the zone skips moves forward
+// by the length of the skip; a time it repeats is its first occurrence.
+QDateTime wallClock(const QDate& date, const QTime& time, const QTimeZone& zone) {
+    const QDateTime asUtc(date, time, QTimeZone::utc());
+    if (!asUtc.isValid()) return {};
+    const qint64 wall = asUtc.toMSecsSinceEpoch();
+    const qint64 halfDay = 12 * 3600 * 1000;
+    const int before = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wall - halfDay, QTimeZone::utc()));
+    const int after = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wall + halfDay, QTimeZone::utc()));
+    std::optional<qint64> found;
+    for (int offset : {before, after}) {
+        const qint64 instant = wall - qint64(offset) * 1000;
+        if (zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc())) != offset) continue;
+        if (!found || instant < *found) found = instant;
+    }
+    return QDateTime::fromMSecsSinceEpoch(found ? *found : wall - qint64(before) * 1000, zone);
+}
+
+// The earlier moment's wall-clock time, months and days later in the calendar.
 QDateTime wallClockLater(const QDateTime& earlier, qint64 months, qint64 days, const QTimeZone& zone) {
     if (months == 0 && days == 0) return earlier;
-    const QDate date = earlier.date().addMonths(int(months)).addDays(days);
-    return QDateTime(date, earlier.time(), zone);
+    return wallClock(earlier.date().addMonths(int(months)).addDays(days), earlier.time(), zone);
 }
 
 // Whole calendar days after `base` (plus its months) that do not pass `later`.
@@ -125,15 +141,15 @@ std::optional<QDateTime> DateCalculator::add(const QDateTime& start, qint64 amou
     case DateUnit::week:
         if (__builtin_mul_overflow(amount, unit == DateUnit::week ? 7 : 1, &scaled)) return std::nullopt;
         if (scaled > 200'000'000'000 || scaled < -200'000'000'000) return std::nullopt;
-        r = s.addDays(scaled);
+        r = wallClock(s.date().addDays(scaled), s.time(), zone);
         break;
     case DateUnit::month:
         if (!fitsInt(amount)) return std::nullopt;
-        r = s.addMonths(int(amount));
+        r = wallClock(s.date().addMonths(int(amount)), s.time(), zone);
         break;
     case DateUnit::year:
         if (!fitsInt(amount)) return std::nullopt;
-        r = s.addYears(int(amount));
+        r = wallClock(s.date().addYears(int(amount)), s.time(), zone);
         break;
     }
     if (!r.isValid()) return std::nullopt;
