@@ -12,9 +12,9 @@ QString tr(const char* text) {
     return QCoreApplication::translate("DateCalculator", text);
 }
 
-// The moment a wall-clock date and time names in the zone. A time the zone skips moves forward
-// by the length of the skip; a time it repeats is its first occurrence.
-QDateTime wallClock(const QDate& date, const QTime& time, const QTimeZone& zone) {
+} // namespace
+
+QDateTime DateCalculator::wallClock(const QDate& date, const QTime& time, const QTimeZone& zone) {
     const QDateTime asUtc(date, time, QTimeZone::utc());
     if (!asUtc.isValid()) return {};
     const qint64 wall = asUtc.toMSecsSinceEpoch();
@@ -30,10 +30,13 @@ QDateTime wallClock(const QDate& date, const QTime& time, const QTimeZone& zone)
     return QDateTime::fromMSecsSinceEpoch(found ? *found : wall - qint64(before) * 1000, zone);
 }
 
+namespace {
+
 // The earlier moment's wall-clock time, months and days later in the calendar.
 QDateTime wallClockLater(const QDateTime& earlier, qint64 months, qint64 days, const QTimeZone& zone) {
     if (months == 0 && days == 0) return earlier;
-    return wallClock(earlier.date().addMonths(int(months)).addDays(days), earlier.time(), zone);
+    return DateCalculator::wallClock(earlier.date().addMonths(int(months)).addDays(days), earlier.time(),
+                                     zone);
 }
 
 // Whole calendar days after `base` (plus its months) that do not pass `later`.
@@ -141,15 +144,15 @@ std::optional<QDateTime> DateCalculator::add(const QDateTime& start, qint64 amou
     case DateUnit::week:
         if (__builtin_mul_overflow(amount, unit == DateUnit::week ? 7 : 1, &scaled)) return std::nullopt;
         if (scaled > 200'000'000'000 || scaled < -200'000'000'000) return std::nullopt;
-        r = wallClock(s.date().addDays(scaled), s.time(), zone);
+        r = DateCalculator::wallClock(s.date().addDays(scaled), s.time(), zone);
         break;
     case DateUnit::month:
         if (!fitsInt(amount)) return std::nullopt;
-        r = wallClock(s.date().addMonths(int(amount)), s.time(), zone);
+        r = DateCalculator::wallClock(s.date().addMonths(int(amount)), s.time(), zone);
         break;
     case DateUnit::year:
         if (!fitsInt(amount)) return std::nullopt;
-        r = wallClock(s.date().addYears(int(amount)), s.time(), zone);
+        r = DateCalculator::wallClock(s.date().addYears(int(amount)), s.time(), zone);
         break;
     }
     if (!r.isValid()) return std::nullopt;

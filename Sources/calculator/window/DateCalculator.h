@@ -46,6 +46,9 @@ public:
     // last day); seconds, minutes and hours are elapsed time.
     static std::optional<QDateTime> add(const QDateTime& start, qint64 amount, DateUnit unit,
                                         const QTimeZone& zone);
+    // The moment a wall-clock date and time name in the zone: a time the zone skips moves
+    // forward by the skip, a time it repeats is its first occurrence.
+    static QDateTime wallClock(const QDate& date, const QTime& time, const QTimeZone& zone);
     // "= Friday, 15 March 2024, 12:30" in the given locale.
     static QString resultText(const QDateTime& result, const QLocale& locale);
 
