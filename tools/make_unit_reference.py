@@ -141,7 +141,7 @@ def cpp_string(s):
     return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-lines = ["// Written by tools/make_unit_reference.py from GNU units " +
+lines = ["#ifndef TOVRIKA_UNIT_TEMPERATURES", "// Written by tools/make_unit_reference.py from GNU units " +
          subprocess.run(["units", "--version"], capture_output=True, text=True).stdout.split("\n")[0]
          .replace("GNU Units version ", "") + "; do not edit.",
          "// { category, symbol, English name, GNU units expression, size in the base unit }"]
@@ -151,6 +151,16 @@ for category, base, units in CATEGORIES:
         value = gnu_units(query, base)
         lines.append("{%s, %s, %s, %s, %s}," % (cpp_string(category), cpp_string(symbol),
                                                 cpp_string(name), cpp_string(query), repr(value)))
+lines.append("#endif")
+# Temperatures have no factor: a few conversions through GNU units' temperature functions.
+TEMPERATURES = {"°C": "tempC", "°F": "tempF", "K": "tempK"}
+lines.append("#ifdef TOVRIKA_UNIT_TEMPERATURES")
+lines.append("// { value, from, to, converted }")
+for value, a, b in [(100, "°C", "°F"), (98.6, "°F", "°C"), (0, "K", "°F"), (-40, "°C", "°F"), (451, "°F", "K"),
+                    (21.5, "°C", "K"), (300, "K", "°C"), (-273.15, "°C", "°F")]:
+    converted = gnu_units(f"{TEMPERATURES[a]}({value})", TEMPERATURES[b])
+    lines.append("{%r, %s, %s, %r}," % (float(value), cpp_string(a), cpp_string(b), converted))
+lines.append("#endif")
 with open("tests/calculator/window/UnitReference.inc", "w", encoding="utf-8") as f:
     f.write("\n".join(lines) + "\n")
 print(f"{sum(len(u) for _, _, u in CATEGORIES)} units in {len(CATEGORIES)} categories")

@@ -23,6 +23,19 @@ const ReferenceUnit reference[] = {
 #include "calculator/window/UnitReference.inc"
 };
 
+struct ReferenceTemperature {
+    double value;
+    const char* from;
+    const char* to;
+    double converted;
+};
+
+const ReferenceTemperature referenceTemperatures[] = {
+#define TOVRIKA_UNIT_TEMPERATURES
+#include "calculator/window/UnitReference.inc"
+#undef TOVRIKA_UNIT_TEMPERATURES
+};
+
 int categoryIndex(const QString& key) {
     const auto& cats = UnitConverter::unitCategories();
     for (int i = 0; i < cats.size(); ++i)
@@ -132,6 +145,14 @@ TEST(UnitConverterTables, MatchGnuUnits) {
         }
     }
     EXPECT_EQ(listedSeen, differences.size());
+}
+
+TEST(UnitConverterTables, TemperaturesMatchGnuUnits) {
+    for (const ReferenceTemperature& t : referenceTemperatures) {
+        SCOPED_TRACE(std::to_string(t.value) + " " + t.from + " -> " + t.to);
+        EXPECT_NEAR(UnitConverter::convertTemp(t.value, QString::fromUtf8(t.from), QString::fromUtf8(t.to)),
+                    t.converted, 1e-9);
+    }
 }
 
 TEST(UnitConverterRead, Numbers) {
