@@ -3,6 +3,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -252,6 +253,17 @@ TEST(UnitConverterConvert, ExactlyDefinedUnits) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         EXPECT_EQ(convert(c.category, c.from, c.to, c.input).result, c.result);
     }
+}
+
+// The process takes its locale from the environment (Qt sets it at start); a Russian one has
+// the decimal comma, which must not reach the shown numbers. Skipped where the locale is missing.
+TEST(UnitConverterConvert, NumbersAreLocaleFree) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) GTEST_SKIP() << "no ru_RU.UTF-8 locale";
+    const UnitConversion r = convert("Length", "nm", "µm", "1,5");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(r.result, "0.0015");
+    EXPECT_EQ(r.si, "SI: 1.5e-09 m");
 }
 
 // Text that is not a number says so instead of converting as 0; an empty field shows nothing.
