@@ -520,4 +520,838 @@
         <translation>Спасибо! Сообщение отправлено.</translation>
     </message>
 </context>
+<context>
+    <name>UnitConverter</name>
+    <message>
+        <source>Length</source>
+        <translation>Длина</translation>
+    </message>
+    <message>
+        <source>nanometre</source>
+        <translation>нанометр</translation>
+    </message>
+    <message>
+        <source>micrometre</source>
+        <translation>микрометр</translation>
+    </message>
+    <message>
+        <source>millimetre</source>
+        <translation>миллиметр</translation>
+    </message>
+    <message>
+        <source>centimetre</source>
+        <translation>сантиметр</translation>
+    </message>
+    <message>
+        <source>metre</source>
+        <translation>метр</translation>
+    </message>
+    <message>
+        <source>kilometre</source>
+        <translation>километр</translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>дюйм</translation>
+    </message>
+    <message>
+        <source>foot</source>
+        <translation>фут</translation>
+    </message>
+    <message>
+        <source>yard</source>
+        <translation>ярд</translation>
+    </message>
+    <message>
+        <source>mile</source>
+        <translation>миля</translation>
+    </message>
+    <message>
+        <source>nautical mile</source>
+        <translation>морская миля</translation>
+    </message>
+    <message>
+        <source>light second</source>
+        <translation>световая секунда</translation>
+    </message>
+    <message>
+        <source>astronomical unit</source>
+        <translation>астрономическая единица</translation>
+    </message>
+    <message>
+        <source>light year</source>
+        <translation>световой год</translation>
+    </message>
+    <message>
+        <source>parsec</source>
+        <translation>парсек</translation>
+    </message>
+    <message>
+        <source>kiloparsec</source>
+        <translation>килопарсек</translation>
+    </message>
+    <message>
+        <source>megaparsec</source>
+        <translation>мегапарсек</translation>
+    </message>
+    <message>
+        <source>solar radius</source>
+        <translation>радиус Солнца</translation>
+    </message>
+    <message>
+        <source>angstrom</source>
+        <translation>ангстрем</translation>
+    </message>
+    <message>
+        <source>picometre</source>
+        <translation>пикометр</translation>
+    </message>
+    <message>
+        <source>femtometre (fermi)</source>
+        <translation>фемтометр (ферми)</translation>
+    </message>
+    <message>
+        <source>Bohr radius</source>
+        <translation>боровский радиус</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>Масса</translation>
+    </message>
+    <message>
+        <source>microgram</source>
+        <translation>микрограмм</translation>
+    </message>
+    <message>
+        <source>milligram</source>
+        <translation>миллиграмм</translation>
+    </message>
+    <message>
+        <source>gram</source>
+        <translation>грамм</translation>
+    </message>
+    <message>
+        <source>kilogram</source>
+        <translation>килограмм</translation>
+    </message>
+    <message>
+        <source>tonne</source>
+        <translation>тонна</translation>
+    </message>
+    <message>
+        <source>ounce</source>
+        <translation>унция</translation>
+    </message>
+    <message>
+        <source>pound</source>
+        <translation>фунт</translation>
+    </message>
+    <message>
+        <source>carat</source>
+        <translation>карат</translation>
+    </message>
+    <message>
+        <source>atomic mass unit</source>
+        <translation>атомная единица массы</translation>
+    </message>
+    <message>
+        <source>electron mass</source>
+        <translation>масса электрона</translation>
+    </message>
+    <message>
+        <source>mass as MeV/c²</source>
+        <translation>масса в МэВ/c²</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>Площадь</translation>
+    </message>
+    <message>
+        <source>square millimetre</source>
+        <translation>квадратный миллиметр</translation>
+    </message>
+    <message>
+        <source>square centimetre</source>
+        <translation>квадратный сантиметр</translation>
+    </message>
+    <message>
+        <source>square metre</source>
+        <translation>квадратный метр</translation>
+    </message>
+    <message>
+        <source>hectare</source>
+        <translation>гектар</translation>
+    </message>
+    <message>
+        <source>square kilometre</source>
+        <translation>квадратный километр</translation>
+    </message>
+    <message>
+        <source>square foot</source>
+        <translation>квадратный фут</translation>
+    </message>
+    <message>
+        <source>acre</source>
+        <translation>акр</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Объём</translation>
+    </message>
+    <message>
+        <source>millilitre</source>
+        <translation>миллилитр</translation>
+    </message>
+    <message>
+        <source>litre</source>
+        <translation>литр</translation>
+    </message>
+    <message>
+        <source>cubic metre</source>
+        <translation>кубический метр</translation>
+    </message>
+    <message>
+        <source>cubic centimetre</source>
+        <translation>кубический сантиметр</translation>
+    </message>
+    <message>
+        <source>US gallon</source>
+        <translation>галлон США</translation>
+    </message>
+    <message>
+        <source>cup</source>
+        <translation>чашка</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Скорость</translation>
+    </message>
+    <message>
+        <source>metres per second</source>
+        <translation>метров в секунду</translation>
+    </message>
+    <message>
+        <source>kilometres per hour</source>
+        <translation>километров в час</translation>
+    </message>
+    <message>
+        <source>miles per hour</source>
+        <translation>миль в час</translation>
+    </message>
+    <message>
+        <source>knot</source>
+        <translation>узел</translation>
+    </message>
+    <message>
+        <source>feet per second</source>
+        <translation>футов в секунду</translation>
+    </message>
+    <message>
+        <source>Force</source>
+        <translation>Сила</translation>
+    </message>
+    <message>
+        <source>newton</source>
+        <translation>ньютон</translation>
+    </message>
+    <message>
+        <source>kilonewton</source>
+        <translation>килоньютон</translation>
+    </message>
+    <message>
+        <source>dyne</source>
+        <translation>дина</translation>
+    </message>
+    <message>
+        <source>kilogram-force</source>
+        <translation>килограмм-сила</translation>
+    </message>
+    <message>
+        <source>pound-force</source>
+        <translation>фунт-сила</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Давление</translation>
+    </message>
+    <message>
+        <source>pascal</source>
+        <translation>паскаль</translation>
+    </message>
+    <message>
+        <source>hectopascal</source>
+        <translation>гектопаскаль</translation>
+    </message>
+    <message>
+        <source>kilopascal</source>
+        <translation>килопаскаль</translation>
+    </message>
+    <message>
+        <source>megapascal</source>
+        <translation>мегапаскаль</translation>
+    </message>
+    <message>
+        <source>bar</source>
+        <translation>бар</translation>
+    </message>
+    <message>
+        <source>standard atmosphere</source>
+        <translation>стандартная атмосфера</translation>
+    </message>
+    <message>
+        <source>millimetre of mercury</source>
+        <translation>миллиметр ртутного столба</translation>
+    </message>
+    <message>
+        <source>pounds per square inch</source>
+        <translation>фунтов на квадратный дюйм</translation>
+    </message>
+    <message>
+        <source>Energy</source>
+        <translation>Энергия</translation>
+    </message>
+    <message>
+        <source>joule</source>
+        <translation>джоуль</translation>
+    </message>
+    <message>
+        <source>kilojoule</source>
+        <translation>килоджоуль</translation>
+    </message>
+    <message>
+        <source>megajoule</source>
+        <translation>мегаджоуль</translation>
+    </message>
+    <message>
+        <source>calorie</source>
+        <translation>калория</translation>
+    </message>
+    <message>
+        <source>kilocalorie</source>
+        <translation>килокалория</translation>
+    </message>
+    <message>
+        <source>watt-hour</source>
+        <translation>ватт-час</translation>
+    </message>
+    <message>
+        <source>kilowatt-hour</source>
+        <translation>киловатт-час</translation>
+    </message>
+    <message>
+        <source>electronvolt</source>
+        <translation>электронвольт</translation>
+    </message>
+    <message>
+        <source>British thermal unit</source>
+        <translation>британская тепловая единица</translation>
+    </message>
+    <message>
+        <source>millielectronvolt</source>
+        <translation>миллиэлектронвольт</translation>
+    </message>
+    <message>
+        <source>kiloelectronvolt</source>
+        <translation>килоэлектронвольт</translation>
+    </message>
+    <message>
+        <source>megaelectronvolt</source>
+        <translation>мегаэлектронвольт</translation>
+    </message>
+    <message>
+        <source>gigaelectronvolt</source>
+        <translation>гигаэлектронвольт</translation>
+    </message>
+    <message>
+        <source>hartree (atomic unit of energy)</source>
+        <translation>хартри (атомная единица энергии)</translation>
+    </message>
+    <message>
+        <source>rydberg</source>
+        <translation>ридберг</translation>
+    </message>
+    <message>
+        <source>erg</source>
+        <translation>эрг</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Мощность</translation>
+    </message>
+    <message>
+        <source>watt</source>
+        <translation>ватт</translation>
+    </message>
+    <message>
+        <source>kilowatt</source>
+        <translation>киловатт</translation>
+    </message>
+    <message>
+        <source>megawatt</source>
+        <translation>мегаватт</translation>
+    </message>
+    <message>
+        <source>horsepower (mechanical)</source>
+        <translation>лошадиная сила (механическая)</translation>
+    </message>
+    <message>
+        <source>metric horsepower</source>
+        <translation>метрическая лошадиная сила</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>hertz</source>
+        <translation>герц</translation>
+    </message>
+    <message>
+        <source>kilohertz</source>
+        <translation>килогерц</translation>
+    </message>
+    <message>
+        <source>megahertz</source>
+        <translation>мегагерц</translation>
+    </message>
+    <message>
+        <source>gigahertz</source>
+        <translation>гигагерц</translation>
+    </message>
+    <message>
+        <source>revolutions per minute</source>
+        <translation>оборотов в минуту</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>attosecond</source>
+        <translation>аттосекунда</translation>
+    </message>
+    <message>
+        <source>femtosecond</source>
+        <translation>фемтосекунда</translation>
+    </message>
+    <message>
+        <source>picosecond</source>
+        <translation>пикосекунда</translation>
+    </message>
+    <message>
+        <source>nanosecond</source>
+        <translation>наносекунда</translation>
+    </message>
+    <message>
+        <source>microsecond</source>
+        <translation>микросекунда</translation>
+    </message>
+    <message>
+        <source>millisecond</source>
+        <translation>миллисекунда</translation>
+    </message>
+    <message>
+        <source>second</source>
+        <translation>секунда</translation>
+    </message>
+    <message>
+        <source>minute</source>
+        <translation>минута</translation>
+    </message>
+    <message>
+        <source>hour</source>
+        <translation>час</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <translation>сутки</translation>
+    </message>
+    <message>
+        <source>week</source>
+        <translation>неделя</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>radian</source>
+        <translation>радиан</translation>
+    </message>
+    <message>
+        <source>degree</source>
+        <translation>градус</translation>
+    </message>
+    <message>
+        <source>gradian</source>
+        <translation>град</translation>
+    </message>
+    <message>
+        <source>arcminute</source>
+        <translation>угловая минута</translation>
+    </message>
+    <message>
+        <source>arcsecond</source>
+        <translation>угловая секунда</translation>
+    </message>
+    <message>
+        <source>full turn</source>
+        <translation>полный оборот</translation>
+    </message>
+    <message>
+        <source>Electric current</source>
+        <translation>Сила тока</translation>
+    </message>
+    <message>
+        <source>microampere</source>
+        <translation>микроампер</translation>
+    </message>
+    <message>
+        <source>milliampere</source>
+        <translation>миллиампер</translation>
+    </message>
+    <message>
+        <source>ampere</source>
+        <translation>ампер</translation>
+    </message>
+    <message>
+        <source>kiloampere</source>
+        <translation>килоампер</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Напряжение</translation>
+    </message>
+    <message>
+        <source>microvolt</source>
+        <translation>микровольт</translation>
+    </message>
+    <message>
+        <source>millivolt</source>
+        <translation>милливольт</translation>
+    </message>
+    <message>
+        <source>volt</source>
+        <translation>вольт</translation>
+    </message>
+    <message>
+        <source>kilovolt</source>
+        <translation>киловольт</translation>
+    </message>
+    <message>
+        <source>Resistance</source>
+        <translation>Сопротивление</translation>
+    </message>
+    <message>
+        <source>milliohm</source>
+        <translation>миллиом</translation>
+    </message>
+    <message>
+        <source>ohm</source>
+        <translation>ом</translation>
+    </message>
+    <message>
+        <source>kiloohm</source>
+        <translation>килоом</translation>
+    </message>
+    <message>
+        <source>megaohm</source>
+        <translation>мегаом</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Данные</translation>
+    </message>
+    <message>
+        <source>bit</source>
+        <translation>бит</translation>
+    </message>
+    <message>
+        <source>byte</source>
+        <translation>байт</translation>
+    </message>
+    <message>
+        <source>kibibyte (1024 B)</source>
+        <translation>кибибайт (1024 B)</translation>
+    </message>
+    <message>
+        <source>mebibyte (1024 KB)</source>
+        <translation>мебибайт (1024 KB)</translation>
+    </message>
+    <message>
+        <source>gibibyte (1024 MB)</source>
+        <translation>гибибайт (1024 MB)</translation>
+    </message>
+    <message>
+        <source>tebibyte (1024 GB)</source>
+        <translation>тебибайт (1024 GB)</translation>
+    </message>
+    <message>
+        <source>Radioactivity</source>
+        <translation>Радиоактивность</translation>
+    </message>
+    <message>
+        <source>becquerel</source>
+        <translation>беккерель</translation>
+    </message>
+    <message>
+        <source>kilobecquerel</source>
+        <translation>килобеккерель</translation>
+    </message>
+    <message>
+        <source>megabecquerel</source>
+        <translation>мегабеккерель</translation>
+    </message>
+    <message>
+        <source>gigabecquerel</source>
+        <translation>гигабеккерель</translation>
+    </message>
+    <message>
+        <source>microcurie</source>
+        <translation>микрокюри</translation>
+    </message>
+    <message>
+        <source>millicurie</source>
+        <translation>милликюри</translation>
+    </message>
+    <message>
+        <source>curie</source>
+        <translation>кюри</translation>
+    </message>
+    <message>
+        <source>rutherford</source>
+        <translation>резерфорд</translation>
+    </message>
+    <message>
+        <source>Absorbed dose</source>
+        <translation>Поглощённая доза</translation>
+    </message>
+    <message>
+        <source>microgray</source>
+        <translation>микрогрей</translation>
+    </message>
+    <message>
+        <source>milligray</source>
+        <translation>миллигрей</translation>
+    </message>
+    <message>
+        <source>gray</source>
+        <translation>грей</translation>
+    </message>
+    <message>
+        <source>rad (absorbed dose)</source>
+        <translation>рад (поглощённая доза)</translation>
+    </message>
+    <message>
+        <source>erg per gram</source>
+        <translation>эрг на грамм</translation>
+    </message>
+    <message>
+        <source>Equivalent dose</source>
+        <translation>Эквивалентная доза</translation>
+    </message>
+    <message>
+        <source>microsievert</source>
+        <translation>микрозиверт</translation>
+    </message>
+    <message>
+        <source>millisievert</source>
+        <translation>миллизиверт</translation>
+    </message>
+    <message>
+        <source>sievert</source>
+        <translation>зиверт</translation>
+    </message>
+    <message>
+        <source>millirem</source>
+        <translation>миллибэр</translation>
+    </message>
+    <message>
+        <source>rem</source>
+        <translation>бэр</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Экспозиционная доза</translation>
+    </message>
+    <message>
+        <source>coulomb per kilogram</source>
+        <translation>кулон на килограмм</translation>
+    </message>
+    <message>
+        <source>milliroentgen</source>
+        <translation>миллирентген</translation>
+    </message>
+    <message>
+        <source>roentgen</source>
+        <translation>рентген</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Действие</translation>
+    </message>
+    <message>
+        <source>joule-second</source>
+        <translation>джоуль-секунда</translation>
+    </message>
+    <message>
+        <source>erg-second</source>
+        <translation>эрг-секунда</translation>
+    </message>
+    <message>
+        <source>reduced Planck constant</source>
+        <translation>приведённая постоянная Планка</translation>
+    </message>
+    <message>
+        <source>Planck constant</source>
+        <translation>постоянная Планка</translation>
+    </message>
+    <message>
+        <source>electronvolt-second</source>
+        <translation>электронвольт-секунда</translation>
+    </message>
+    <message>
+        <source>Magnetic flux density</source>
+        <translation>Магнитная индукция</translation>
+    </message>
+    <message>
+        <source>nanotesla</source>
+        <translation>нанотесла</translation>
+    </message>
+    <message>
+        <source>microtesla</source>
+        <translation>микротесла</translation>
+    </message>
+    <message>
+        <source>millitesla</source>
+        <translation>миллитесла</translation>
+    </message>
+    <message>
+        <source>tesla</source>
+        <translation>тесла</translation>
+    </message>
+    <message>
+        <source>gauss</source>
+        <translation>гаусс</translation>
+    </message>
+    <message>
+        <source>kilogauss</source>
+        <translation>килогаусс</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Температура</translation>
+    </message>
+    <message>
+        <source>degree Celsius</source>
+        <translation>градус Цельсия</translation>
+    </message>
+    <message>
+        <source>degree Fahrenheit</source>
+        <translation>градус Фаренгейта</translation>
+    </message>
+    <message>
+        <source>kelvin</source>
+        <translation>кельвин</translation>
+    </message>
+    <message>
+        <source>SI</source>
+        <translation>СИ</translation>
+    </message>
+    <message>
+        <source>Not a number</source>
+        <translation>Не число</translation>
+    </message>
+</context>
+<context>
+    <name>DateCalculator</name>
+    <message>
+        <source>seconds</source>
+        <translation>секунд</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>минут</translation>
+    </message>
+    <message>
+        <source>hours</source>
+        <translation>часов</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>дней</translation>
+    </message>
+    <message>
+        <source>weeks</source>
+        <translation>недель</translation>
+    </message>
+    <message>
+        <source>months</source>
+        <translation>месяцев</translation>
+    </message>
+    <message>
+        <source>years</source>
+        <translation>лет</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Всего</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>г</translation>
+    </message>
+    <message>
+        <source>mo</source>
+        <translation>мес</translation>
+    </message>
+    <message>
+        <source>d</source>
+        <translation>дн</translation>
+    </message>
+    <message>
+        <source>h</source>
+        <translation>ч</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>мин</translation>
+    </message>
+    <message>
+        <source>In hours</source>
+        <translation>В часах</translation>
+    </message>
+    <message>
+        <source>In minutes</source>
+        <translation>В минутах</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Разница</translation>
+    </message>
+    <message>
+        <source>Add / subtract</source>
+        <translation>Прибавить / вычесть</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>По</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Not a whole number</source>
+        <translation>Не целое число</translation>
+    </message>
+    <message>
+        <source>Out of range</source>
+        <translation>Вне диапазона</translation>
+    </message>
+</context>
 </TS>

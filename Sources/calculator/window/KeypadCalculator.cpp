@@ -10,9 +10,7 @@
 namespace tovrika {
 
 QString KeypadCalculator::trimmed(double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.10g", x);
-    QString s = QString::fromLatin1(buf);
+    QString s = QString::asprintf("%.10g", x); // C locale whatever the process locale
     if (s.contains('.') && !s.contains('e')) {
         while (s.endsWith('0')) s.chop(1);
         if (s.endsWith('.')) s.chop(1);

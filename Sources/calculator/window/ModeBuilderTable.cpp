@@ -24,6 +24,8 @@ namespace {
 ModeBuilderTable withOwnModes() {
     ModeBuilderTable table;
     registerKeypadModes(table);
+    registerUnitModes(table);
+    registerDateModes(table);
     return table;
 }
 

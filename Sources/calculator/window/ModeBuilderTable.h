@@ -45,5 +45,7 @@ private:
 
 // The calculator window's own modes.
 void registerKeypadModes(ModeBuilderTable& table);
+void registerUnitModes(ModeBuilderTable& table);
+void registerDateModes(ModeBuilderTable& table);
 
 } // namespace tovrika
