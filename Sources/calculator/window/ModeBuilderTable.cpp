@@ -24,6 +24,7 @@ namespace {
 ModeBuilderTable withOwnModes() {
     ModeBuilderTable table;
     registerKeypadModes(table);
+    registerCurrencyModes(table);
     return table;
 }
 

@@ -45,5 +45,6 @@ private:
 
 // The calculator window's own modes.
 void registerKeypadModes(ModeBuilderTable& table);
+void registerCurrencyModes(ModeBuilderTable& table);
 
 } // namespace tovrika
