@@ -6,6 +6,7 @@
 #include "calculator/window/RateChartView.h"
 #include "platform/Defaults.h"
 #include "support/SimFixture.h"
+#include "support/TestPaths.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 using namespace tovrika;
 using Controller = CalculatorWindowController;
@@ -207,4 +209,22 @@ TEST_F(CurrencyBodyTest, ChartRendersOffscreen) {
     EXPECT_GT(ink, 50);
     for (int x = 52; x < 452; ++x)
         EXPECT_EQ(one.pixelColor(x, 216), corner) << "no plot at " << x;
+}
+
+TEST_F(CurrencyBodyTest, TextsSpeakRussian) {
+    QTranslator russian;
+    ASSERT_TRUE(russian.load("tovrika_ru", test::bundlesDir() + "/../translations"));
+    QCoreApplication::installTranslator(&russian);
+    for (const char* source :
+         {"Offline rates", "Loading…", "live", "%1: not in this feed, older rate",
+          "Rate date:", "latest only", "Not a number", "Today", "Chart:", "Month", "Year",
+          "Rate history is available for the CBR source", "Pick two different currencies",
+          "No data for this period", "Could not load the rate history"})
+        EXPECT_NE(QCoreApplication::translate("CurrencyRates", source), QString::fromUtf8(source)) << source;
+    server.answer("/daily_json.js", {404, ""});
+    Controller* c = Controller::openNew();
+    switchTo(c, CalcMode::currency);
+    EXPECT_EQ(find<QPushButton>(c, "currencyToday")->text(), "Сегодня");
+    ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") == "Офлайн-курсы"; }));
+    QCoreApplication::removeTranslator(&russian);
 }
