@@ -228,3 +228,36 @@ TEST_F(CurrencyBodyTest, TextsSpeakRussian) {
     ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") == "Офлайн-курсы"; }));
     QCoreApplication::removeTranslator(&russian);
 }
+
+TEST_F(CurrencyBodyTest, DayPickerTodayAndRangeButtonsAskTheServices) {
+    Controller* c = Controller::openNew();
+    switchTo(c, CalcMode::currency);
+    ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") == "ЦБ РФ — live"; }));
+    const QDate today = QDate::currentDate();
+    const QDate past = today.addDays(-40);
+    const QString archive = "/archive/" + CurrencyRates::ymd(past, "/") + "/daily_json.js";
+    find<QDateEdit>(c, "currencyDatePicker")->setDate(past);
+    ASSERT_TRUE(waitUntil([this, archive] { return server.requests().contains(archive); }));
+    ASSERT_TRUE(
+        waitUntil([c] { return text(c, "currencyStatus") == "Offline rates"; })); // 404: no file that day
+    EXPECT_EQ(text(c, "currencyResult"), "90"); // the rates adopted before stay
+
+    const int asked = server.requests().count("/daily_json.js");
+    QTest::mouseClick(find<QPushButton>(c, "currencyToday"), Qt::LeftButton);
+    EXPECT_EQ(find<QDateEdit>(c, "currencyDatePicker")->date(), today);
+    ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") == "ЦБ РФ — live"; }));
+    EXPECT_EQ(server.requests().count("/daily_json.js"), asked + 1); // one request per press
+
+    // Year: one reload over a year back; Month brings the default range back.
+    QTest::mouseClick(find<QPushButton>(c, "rateSeriesYear"), Qt::LeftButton);
+    EXPECT_EQ(find<QDateEdit>(c, "rateFromDate")->date(), today.addYears(-1));
+    const QString yearPath = RateHistory::dynamicPath("R01235", today.addYears(-1), today);
+    ASSERT_TRUE(waitUntil([this, yearPath] { return server.requests().contains(yearPath); }));
+    EXPECT_EQ(server.requests().count(yearPath), 1);
+    ASSERT_TRUE(chartLoaded(c));
+    EXPECT_EQ(chart(c)->placeholder, "Could not load the rate history"); // the test serves no year
+    QTest::mouseClick(find<QPushButton>(c, "rateSeriesMonth"), Qt::LeftButton);
+    EXPECT_EQ(find<QDateEdit>(c, "rateFromDate")->date(), today.addMonths(-1));
+    ASSERT_TRUE(chartLoaded(c));
+    EXPECT_EQ(chart(c)->series.size(), 4u);
+}
