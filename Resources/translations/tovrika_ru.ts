@@ -1354,4 +1354,67 @@
         <translation>Вне диапазона</translation>
     </message>
 </context>
+<context>
+    <name>CurrencyRates</name>
+    <message>
+        <source>Offline rates</source>
+        <translation>Офлайн-курсы</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>Загрузка…</translation>
+    </message>
+    <message>
+        <source>live</source>
+        <translation>онлайн</translation>
+    </message>
+    <message>
+        <source>%1: not in this feed, older rate</source>
+        <translation>%1: нет в этом источнике, прежний курс</translation>
+    </message>
+    <message>
+        <source>Rate date:</source>
+        <translation>Курс на:</translation>
+    </message>
+    <message>
+        <source>latest only</source>
+        <translation>только последние</translation>
+    </message>
+    <message>
+        <source>Not a number</source>
+        <translation>Не число</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Сегодня</translation>
+    </message>
+    <message>
+        <source>Chart:</source>
+        <translation>График:</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>Rate history is available for the CBR source</source>
+        <translation>История курса доступна только для источника ЦБ РФ</translation>
+    </message>
+    <message>
+        <source>Pick two different currencies</source>
+        <translation>Выберите две разные валюты</translation>
+    </message>
+    <message>
+        <source>No data for this period</source>
+        <translation>Нет данных за этот период</translation>
+    </message>
+    <message>
+        <source>Could not load the rate history</source>
+        <translation>Не удалось загрузить историю курса</translation>
+    </message>
+</context>
 </TS>

@@ -26,6 +26,7 @@ ModeBuilderTable withOwnModes() {
     registerKeypadModes(table);
     registerUnitModes(table);
     registerDateModes(table);
+    registerCurrencyModes(table);
     return table;
 }
 

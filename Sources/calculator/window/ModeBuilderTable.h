@@ -47,5 +47,6 @@ private:
 void registerKeypadModes(ModeBuilderTable& table);
 void registerUnitModes(ModeBuilderTable& table);
 void registerDateModes(ModeBuilderTable& table);
+void registerCurrencyModes(ModeBuilderTable& table);
 
 } // namespace tovrika
