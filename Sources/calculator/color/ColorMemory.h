@@ -27,6 +27,8 @@ struct ColorMemory {
     // list as stored after the change, which the window shows.
     static QStringList remember(platform::Defaults& defaults, const Color& color);
     static QStringList clear(platform::Defaults& defaults);
+    // Whether to ask Replace or Add is decided on a fresh load(): an empty memory takes the
+    // loaded list without a question.
     static QStringList loadPalette(platform::Defaults& defaults, const QStringList& loaded,
                                    LoadChoice choice);
 
