@@ -1,5 +1,4 @@
 #include "app/AppDelegate.h"
-#include "app/Emblem.h"
 #include "app/Settings.h"
 #include "app/StartupCleanup.h"
 #include "app/SuiteServices.h"
@@ -16,6 +15,7 @@
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
 #include "platform/Workspace.h"
+#include "ui/Emblem.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // The one settings store of every role, on the user's standard defaults. Nothing is registered as
 // a default: each reader passes its own, and every write posts tovrikaSettingsChanged.
-#include "calculator/window/CalcTheme.h"
+#include "app/CalcTheme.h"
 #include "platform/Defaults.h"
 
 #include <QString>

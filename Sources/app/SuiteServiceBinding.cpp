@@ -1,5 +1,4 @@
 #include "app/SuiteServiceBinding.h"
-#include "app/HUDOverlay.h"
 #include "capture/AudioRecorder.h"
 #include "capture/CaptureSetup.h"
 #include "capture/ScreenVideoCapture.h"
@@ -16,6 +15,7 @@
 #include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
+#include "ui/HUDOverlay.h"
 #include "windows/CloseButtonQuitter.h"
 #include "windows/ComposerPanel.h"
 #include "windows/IsolatedAppsMode.h"

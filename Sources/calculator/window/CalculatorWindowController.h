@@ -1,8 +1,8 @@
 #pragma once
 // One calculator window: the mode zone with its two rows, the body of the current mode, the
 // keypad state, the history and the theme button. Open windows live in openControllers().
+#include "app/CalcTheme.h"
 #include "calculator/engine/ScriptEvaluator.h"
-#include "calculator/window/CalcTheme.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculationHistory.h"
 #include "calculator/window/KeypadCalculator.h"
