@@ -9,4 +9,3 @@ list(APPEND ENGINE_CORE_SOURCES
   FunctionCompiler.cpp FunctionCompiler.h
   ScriptEvaluator.cpp ScriptEvaluator.h
 )
-list(APPEND ENGINE_LIBS tovrika_calc_typeset_core)
