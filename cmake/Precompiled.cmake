@@ -1,8 +1,9 @@
 # Precompiled headers (GCC): the system headers nearly every file includes (Qt, GoogleTest, the
 # standard library). Project headers stay out, so editing one rebuilds no more than before and
 # ccache hits from a checkout in another folder. Each kind of target reuses one header, built once
-# by a small donor target whose compile flags match its users'.
-option(TOVRIKA_PCH "Precompile the common system headers (GCC only)" ON)
+# by a small donor target whose compile flags match its users'. Off by default: with -O2 -g the
+# headers are 160-210 MB and reading one costs a file about what it saves (docs/ARCHITECTURE.md).
+option(TOVRIKA_PCH "Precompile the common system headers (GCC only)" OFF)
 set(TOVRIKA_USE_PCH OFF)
 if(TOVRIKA_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(TOVRIKA_USE_PCH ON)
