@@ -1,30 +1,84 @@
-# tovrika_library(name SOURCES ... LIBS ...): one static library per Sources folder.
+include(${CMAKE_CURRENT_LIST_DIR}/LinkGraph.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Precompiled.cmake)
+
+# tovrika_library(name SOURCES ... [PUBLIC libs...] [PRIVATE libs...]): one static library.
+# A library links PRIVATE unless one of its public headers includes the other library's headers.
+# Where it sits in the graph is fixed in cmake/Layers.cmake.
 function(tovrika_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;PUBLIC;PRIVATE;LIBS")
+  if(ARG_LIBS)
+    message(FATAL_ERROR "tovrika_library(${name}): LIBS is gone; list each library under PUBLIC or PRIVATE")
+  endif()
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tovrika_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Sources)
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  if("Qt6::Widgets" IN_LIST ARG_PUBLIC OR "Qt6::Widgets" IN_LIST ARG_PRIVATE)
+    tovrika_reuse_pch(${name} tovrika_pch_widgets)
+  else()
+    tovrika_reuse_pch(${name} tovrika_pch_core)
+  endif()
 endfunction()
 
-# tovrika_test(name SOURCES ... LIBS ... [GUI] [LABELS ...]): one test executable per library.
-# GUI links the QApplication main (offscreen); without it the QCoreApplication main is used.
+# tovrika_test(name SOURCES ... LIBS ... [GUI] [LABELS ...] [PROCESS_TESTS filter] [TIMEOUT seconds]):
+# one test executable per library. GUI links the QApplication main (offscreen); without it the
+# QCoreApplication main is used. Every test carries labels: LABELS if given, otherwise "gui" with
+# GUI and "unit" without; the tests matching the GoogleTest filter PROCESS_TESTS (they start real
+# executables) carry "process" instead. TIMEOUT (default 60 s) applies to each test.
 function(tovrika_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "GUI" "PROCESS_TESTS;TIMEOUT" "SOURCES;LIBS;LABELS")
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tovrika_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE tovrika_test_main_gui)
+    set(labels gui)
   else()
     target_link_libraries(${name} PRIVATE tovrika_test_main_core)
+    set(labels unit)
+  endif()
+  if(ARG_LABELS)
+    set(labels ${ARG_LABELS})
+  endif()
+  foreach(label IN LISTS labels)
+    if(NOT label IN_LIST TOVRIKA_TEST_LABELS)
+      message(FATAL_ERROR "tovrika_test(${name}): label ${label} is not one of ${TOVRIKA_TEST_LABELS}")
+    endif()
+  endforeach()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tovrika_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  if(ARG_LABELS)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}"
-                         DISCOVERY_TIMEOUT 60)
+  if(ARG_GUI)
+    tovrika_reuse_pch(${name} tovrika_pch_test_gui)
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    tovrika_reuse_pch(${name} tovrika_pch_test)
   endif()
+  set(filter "")
+  if(ARG_PROCESS_TESTS)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_PROCESS_TESTS}"
+                         TEST_LIST ${name}_PROCESS_TESTS PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    set(filter "-${ARG_PROCESS_TESTS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
+                       TEST_LIST ${name}_TESTS PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # Labels go on after discovery: a list value does not survive the way through PROPERTIES.
+  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${label_file} "
+foreach(test IN LISTS ${name}_TESTS)
+  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")
+endforeach()
+foreach(test IN LISTS ${name}_PROCESS_TESTS)
+  set_tests_properties(\"\${test}\" PROPERTIES LABELS process)
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
+set(TOVRIKA_TEST_LABELS unit gui process x11)
 
 # Lays out the bundles the executable runs in: <Name>.app/Contents/{Info.plist,MacOS/<Name>,Resources}.
 set(TOVRIKA_BUNDLES_DIR ${CMAKE_BINARY_DIR}/bundles)

@@ -1,5 +1,4 @@
 #include "app/AppDelegate.h"
-#include "app/Emblem.h"
 #include "app/MenuText.h"
 #include "app/Settings.h"
 #include "app/ShellActions.h"
@@ -22,6 +21,7 @@
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarControl.h"
 #include "windows/WindowActions.h"
+#include "ui/Emblem.h"
 
 #include <QApplication>
 #include <QDir>

@@ -68,17 +68,6 @@ const std::array<QString, Settings::keyCount>& rawNames() {
     return names;
 }
 
-Settings::Groups dedupeKeepFirst(const Settings::Groups& groups) {
-    Settings::Groups out;
-    for (const QStringList& g : groups) {
-        QStringList unique;
-        for (const QString& id : g)
-            if (!unique.contains(id)) unique.append(id);
-        if (unique.size() >= 2) out.append(unique);
-    }
-    return out;
-}
-
 } // namespace
 
 QString Settings::rawName(Key key) { return rawNames()[std::size_t(key)]; }
@@ -201,60 +190,6 @@ CalcTheme Settings::calculatorTheme() const {
 
 void Settings::setCalculatorTheme(CalcTheme theme) {
     write(QStringLiteral("calculatorTheme"), calcThemeRawValue(theme));
-}
-
-Settings::Groups Settings::composerGroups() const {
-    QVariant v = read(QStringLiteral("composerGroups"));
-    if (v.typeId() != QMetaType::QVariantList) return {};
-    Groups out;
-    for (const QVariant& g : v.toList()) {
-        if (g.typeId() != QMetaType::QVariantList) return {};
-        QStringList ids;
-        for (const QVariant& id : g.toList()) {
-            if (id.typeId() != QMetaType::QString) return {};
-            ids.append(id.toString());
-        }
-        out.append(ids);
-    }
-    return out;
-}
-
-void Settings::setComposerGroups(const Groups& groups) {
-    QVariantList stored;
-    for (const QStringList& g : dedupeKeepFirst(groups)) stored.append(QVariant(g));
-    write(QStringLiteral("composerGroups"), stored);
-}
-
-void Settings::composerGroupRemove(const QString& bundleID) {
-    Groups groups = composerGroups();
-    for (QStringList& g : groups) g.removeAll(bundleID);
-    setComposerGroups(groups);
-}
-
-void Settings::composerGroupDissolve(const QString& bundleID) {
-    Groups groups = composerGroups();
-    groups.removeIf([&](const QStringList& g) { return g.contains(bundleID); });
-    setComposerGroups(groups);
-}
-
-void Settings::composerGroupMerge(const QString& dropped, const QString& target) {
-    if (dropped == target) return;
-    Groups groups = composerGroups();
-    qsizetype d = -1, t = -1;
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        if (d < 0 && groups[i].contains(dropped)) d = i;
-        if (t < 0 && groups[i].contains(target)) t = i;
-    }
-    QStringList merged = t >= 0 ? groups[t] : QStringList{target};
-    merged += d >= 0 ? groups[d] : QStringList{dropped};
-    merged.removeDuplicates();
-    QList<qsizetype> remove;
-    if (d >= 0) remove.append(d);
-    if (t >= 0 && t != d) remove.append(t);
-    std::sort(remove.begin(), remove.end(), std::greater<>());
-    for (qsizetype i : remove) groups.removeAt(i);
-    groups.append(merged);
-    setComposerGroups(groups);
 }
 
 } // namespace tovrika

@@ -1,7 +1,7 @@
 #pragma once
 // The one settings store of every role, on the user's standard defaults. Nothing is registered as
 // a default: each reader passes its own, and every write posts tovrikaSettingsChanged.
-#include "calculator/window/CalcTheme.h"
+#include "app/CalcTheme.h"
 #include "platform/Defaults.h"
 
 #include <QString>
@@ -102,17 +102,13 @@ public:
     CalcTheme calculatorTheme() const;
     void setCalculatorTheme(CalcTheme theme);
 
-    using Groups = QList<QStringList>;
-    Groups composerGroups() const;
-    void setComposerGroups(const Groups& groups);
-    void composerGroupRemove(const QString& bundleID);
-    void composerGroupDissolve(const QString& bundleID);
-    void composerGroupMerge(const QString& dropped, const QString& target);
+    // Keys a subsystem keeps in a shape of its own (the composer groups): the stored value as is,
+    // and a write that posts the change unless told not to.
+    QVariant read(const QString& key) const;
+    void write(const QString& key, const QVariant& value, bool post = true);
 
 private:
     explicit Settings(platform::Defaults& defaults) : defaults_(&defaults) {}
-    QVariant read(const QString& key) const;
-    void write(const QString& key, const QVariant& value, bool post = true);
     QString stringValue(Key key, const QString& fallback) const;
     QStringList stringList(Key key) const;
     void post() const;

@@ -1,5 +1,5 @@
 #include "app/SuiteShell.h"
-#include "app/HUDOverlay.h"
+#include "ui/HUDOverlay.h"
 #include "app/HelpWindow.h"
 #include "app/UpdateDialogs.h"
 #include "app/UpdateManager.h"

@@ -6,7 +6,7 @@ tovrika_library(tovrika_updates_core
     ${CMAKE_CURRENT_LIST_DIR}/UpdatePrompts.h
     ${CMAKE_CURRENT_LIST_DIR}/UpdateManager.h ${CMAKE_CURRENT_LIST_DIR}/UpdateManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FeedbackClient.h ${CMAKE_CURRENT_LIST_DIR}/FeedbackClient.cpp
-  LIBS tovrika_app_core tovrika_platform Qt6::Core Qt6::Network
+  PUBLIC tovrika_app_core tovrika_platform Qt6::Core Qt6::Network
 )
 
 # The windows: download offers and alerts, the download window, the feedback form, help.
@@ -16,5 +16,5 @@ tovrika_library(tovrika_updates
     ${CMAKE_CURRENT_LIST_DIR}/UpdateDialogs.h ${CMAKE_CURRENT_LIST_DIR}/UpdateDialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FeedbackWindow.h ${CMAKE_CURRENT_LIST_DIR}/FeedbackWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HelpWindow.h ${CMAKE_CURRENT_LIST_DIR}/HelpWindow.cpp
-  LIBS tovrika_updates_core Qt6::Widgets
+  PUBLIC tovrika_updates_core Qt6::Widgets
 )

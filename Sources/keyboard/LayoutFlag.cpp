@@ -1,5 +1,5 @@
 #include "keyboard/LayoutFlag.h"
-#include "app/Emblem.h"
+#include "ui/Emblem.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

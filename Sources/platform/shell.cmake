@@ -11,5 +11,5 @@ list(APPEND PLATFORM_SHELL_SOURCES
 # The tray needs Qt Widgets, which the platform library itself does not link.
 tovrika_library(tovrika_platform_gui
   SOURCES linux/TrayStatusBar.h linux/TrayStatusBar.cpp
-  LIBS tovrika_platform Qt6::Widgets
+  PUBLIC tovrika_platform Qt6::Widgets
 )

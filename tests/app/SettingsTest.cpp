@@ -140,37 +140,3 @@ TEST_F(SettingsTest, ApplyAppLanguageSetsOrRemovesTheOverride) {
     EXPECT_EQ(s().appLanguage(), "system");
     EXPECT_EQ(posts, 0);
 }
-
-TEST_F(SettingsTest, ComposerGroupsNormaliseOnWrite) {
-    s().setComposerGroups({{"a", "a", "b"}, {"c"}, {"d", "e", "d"}});
-    EXPECT_EQ(s().composerGroups(), (Settings::Groups{{"a", "b"}, {"d", "e"}}));
-    store("composerGroups", QVariantList{QVariantList{QString("a"), QString("b")}, QString("x")});
-    EXPECT_TRUE(s().composerGroups().isEmpty());
-}
-
-TEST_F(SettingsTest, ComposerGroupMergeRemoveAndDissolve) {
-    struct Case {
-        Settings::Groups before;
-        QString dropped, target;
-        Settings::Groups after;
-    } cases[] = {
-        {{{"a", "b"}, {"c", "d"}, {"e", "f"}}, "c", "e", {{"a", "b"}, {"e", "f", "c", "d"}}},
-        {{{"a", "b"}}, "x", "y", {{"a", "b"}, {"y", "x"}}},
-        {{{"p", "q"}, {"a", "b", "c"}, {"r", "s"}}, "a", "b", {{"p", "q"}, {"r", "s"}, {"a", "b", "c"}}},
-        {{{"a", "b"}}, "x", "a", {{"a", "b", "x"}}},
-    };
-    for (const auto& c : cases) {
-        s().setComposerGroups(c.before);
-        s().composerGroupMerge(c.dropped, c.target);
-        EXPECT_EQ(s().composerGroups(), c.after) << c.dropped.toStdString() << "->" << c.target.toStdString();
-    }
-    int before = posts;
-    s().composerGroupMerge("a", "a");
-    EXPECT_EQ(posts, before);
-
-    s().setComposerGroups({{"a", "b"}, {"a", "c", "d"}, {"e", "f"}});
-    s().composerGroupRemove("a");
-    EXPECT_EQ(s().composerGroups(), (Settings::Groups{{"c", "d"}, {"e", "f"}}));
-    s().composerGroupDissolve("d");
-    EXPECT_EQ(s().composerGroups(), (Settings::Groups{{"e", "f"}}));
-}

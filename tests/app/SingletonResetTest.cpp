@@ -1,7 +1,7 @@
 // Every process-wide instance of the suite starts afresh when a test installs a new world, so no
 // test sees another's state.
 #include "app/Application.h"
-#include "app/HUDOverlay.h"
+#include "ui/HUDOverlay.h"
 #include "app/Settings.h"
 #include "capture/AudioRecorder.h"
 #include "capture/CaptureSetup.h"

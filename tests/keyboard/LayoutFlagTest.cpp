@@ -1,6 +1,6 @@
 #include "app/AppMode.h"
-#include "app/Emblem.h"
 #include "keyboard/LayoutFlag.h"
+#include "ui/Emblem.h"
 
 #include <gtest/gtest.h>
 

@@ -10,4 +10,3 @@ list(APPEND ENGINE_CORE_SOURCES
   FunctionCompiler.cpp FunctionCompiler.h
   ScriptEvaluator.cpp ScriptEvaluator.h
 )
-list(APPEND ENGINE_LIBS tovrika_calc_expression)

@@ -1,7 +1,7 @@
 #pragma once
 // The calculator's own look: window appearance per theme, the calculator colours that resolve
 // for light or dark, and the views that re-apply them when their appearance changes.
-#include "calculator/window/CalcTheme.h"
+#include "app/CalcTheme.h"
 
 #include <QColor>
 #include <QFont>

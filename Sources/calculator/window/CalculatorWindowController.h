@@ -3,8 +3,8 @@
 // keypad state, the history and the theme button. Open windows live in openControllers().
 // Each mode's body comes from its builder in ModeBuilderTable; the keypad modes' builder and the
 // history panel are in KeypadBody.cpp and HistoryPanel.cpp.
+#include "app/CalcTheme.h"
 #include "calculator/engine/ScriptEvaluator.h"
-#include "calculator/window/CalcTheme.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculationHistory.h"
 #include "calculator/window/KeypadCalculator.h"

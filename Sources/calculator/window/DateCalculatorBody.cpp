@@ -1,6 +1,6 @@
 // The dates mode: the difference between two moments, or a moment plus or minus an amount of
 // one calendar unit, each beside a calendar that picks the day.
-#include "app/ScaledHostView.h"
+#include "ui/ScaledHostView.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DateCalculator.h"

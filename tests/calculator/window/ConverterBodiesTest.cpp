@@ -1,5 +1,5 @@
 // Offscreen widget tests of the units and dates modes of the calculator window.
-#include "app/ScaledHostView.h"
+#include "ui/ScaledHostView.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "support/SimFixture.h"

@@ -1,4 +1,4 @@
-#include "app/Emblem.h"
+#include "ui/Emblem.h"
 #include "app/AppMode.h"
 
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "app/HUDOverlay.h"
+#include "ui/HUDOverlay.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 

@@ -1,8 +1,8 @@
 #include "app/AppMode.h"
-#include "app/Emblem.h"
-#include "app/HUDOverlay.h"
-#include "app/ScaledHostView.h"
 #include "support/SimFixture.h"
+#include "ui/Emblem.h"
+#include "ui/HUDOverlay.h"
+#include "ui/ScaledHostView.h"
 
 #include <QApplication>
 #include <QLabel>

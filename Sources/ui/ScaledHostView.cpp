@@ -1,4 +1,4 @@
-#include "app/ScaledHostView.h"
+#include "ui/ScaledHostView.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>

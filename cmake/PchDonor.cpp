@@ -1,0 +1,1 @@
+// Compiled only to build the precompiled header its target donates (cmake/Precompiled.cmake).
