@@ -15,7 +15,8 @@ static void BM_KeypadCalculation(benchmark::State& state) {
     int entries = 0;
     calc.onHistoryEntry = [&](const HistoryEntry&) { ++entries; };
     for (auto _ : state)
-        for (const QString& k : keys) calc.input(k);
+        for (const QString& k : keys)
+            calc.input(k);
     benchmark::DoNotOptimize(entries);
     state.SetItemsProcessed(state.iterations() * keys.size());
 }
@@ -23,7 +24,8 @@ BENCHMARK(BM_KeypadCalculation);
 
 static void BM_GroupedForDisplay(benchmark::State& state) {
     const QString text = QStringLiteral("-1234567890123.456789");
-    for (auto _ : state) benchmark::DoNotOptimize(KeypadCalculator::groupedForDisplay(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KeypadCalculator::groupedForDisplay(text));
 }
 BENCHMARK(BM_GroupedForDisplay);
 
@@ -38,9 +40,11 @@ BENCHMARK(BM_KeyTranslation);
 
 static void BM_ParseMarkdownHistory(benchmark::State& state) {
     QList<HistoryEntry> entries;
-    for (int i = 0; i < 100; ++i) entries.append({QString("%1 × 5").arg(i), QString::number(i * 5)});
+    for (int i = 0; i < 100; ++i)
+        entries.append({QString("%1 × 5").arg(i), QString::number(i * 5)});
     const QString md = CalculationHistory::markdownText(entries, QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
-    for (auto _ : state) benchmark::DoNotOptimize(CalculationHistory::parse(md));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CalculationHistory::parse(md));
 }
 BENCHMARK(BM_ParseMarkdownHistory);
 

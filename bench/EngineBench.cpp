@@ -45,10 +45,18 @@ void compiledMuParser(benchmark::State& state, const char* expr) {
     benchmark::DoNotOptimize(sum);
 }
 
-void BM_Compiled_Trig_Tovrika(benchmark::State& s) { compiled(s, kTrig); }
-void BM_Compiled_Trig_MuParser(benchmark::State& s) { compiledMuParser(s, kTrig); }
-void BM_Compiled_Poly_Tovrika(benchmark::State& s) { compiled(s, kPoly); }
-void BM_Compiled_Poly_MuParser(benchmark::State& s) { compiledMuParser(s, kPoly); }
+void BM_Compiled_Trig_Tovrika(benchmark::State& s) {
+    compiled(s, kTrig);
+}
+void BM_Compiled_Trig_MuParser(benchmark::State& s) {
+    compiledMuParser(s, kTrig);
+}
+void BM_Compiled_Poly_Tovrika(benchmark::State& s) {
+    compiled(s, kPoly);
+}
+void BM_Compiled_Poly_MuParser(benchmark::State& s) {
+    compiledMuParser(s, kPoly);
+}
 
 void BM_InterpreterLine_Tovrika(benchmark::State& state) {
     ScriptEvaluator ev;
@@ -95,7 +103,7 @@ void BM_LatexWriter_MuParserParseOnly(benchmark::State& state) {
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_Compiled_Trig_Tovrika);
 BENCHMARK(BM_Compiled_Trig_MuParser);

@@ -37,7 +37,8 @@ struct World {
         AppMode::overrideForTesting(false);
         if (userLists) {
             QStringList words;
-            for (int i = 0; i < 20; ++i) words << QString("слово%1").arg(i);
+            for (int i = 0; i < 20; ++i)
+                words << QString("слово%1").arg(i);
             Settings::shared().setForcedRussianWords(words);
             Settings::shared().setForcedEnglishWords(words);
             Settings::shared().setNeverSwitchWords(words);
@@ -54,11 +55,13 @@ struct World {
     }
 };
 
-Event keyDown(quint16 key) { return Event::keyboard(nullptr, key, true); }
+Event keyDown(quint16 key) {
+    return Event::keyboard(nullptr, key, true);
+}
 
 // Keys of a word (U.S. positions).
-const quint16 kGhbdtn[] = {5, 4, 11, 2, 17, 45};  // ghbdtn -> привет, switched
-const quint16 kHello[] = {4, 14, 37, 37, 31};      // hello, scored and kept
+const quint16 kGhbdtn[] = {5, 4, 11, 2, 17, 45}; // ghbdtn -> привет, switched
+const quint16 kHello[] = {4, 14, 37, 37, 31};    // hello, scored and kept
 
 void BM_LetterKey(benchmark::State& state) {
     World world;
@@ -76,23 +79,29 @@ void BM_LetterKey(benchmark::State& state) {
 }
 BENCHMARK(BM_LetterKey);
 
-template <std::size_t N>
-void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists) {
+template <std::size_t N> void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists) {
     World world(userLists);
     AutoSwitcher switcher;
     const Event space = keyDown(KeyCode::Space);
     for (auto _ : state) {
         state.PauseTiming();
         world.drain();
-        for (quint16 k : keys) switcher.handleKeyDown(keyDown(k), k, 0);
+        for (quint16 k : keys)
+            switcher.handleKeyDown(keyDown(k), k, 0);
         state.ResumeTiming();
         benchmark::DoNotOptimize(switcher.handleKeyDown(space, KeyCode::Space, 0));
     }
 }
 
-void BM_WordEndSwitched(benchmark::State& state) { wordEnd(state, kGhbdtn, false); }
-void BM_WordEndKept(benchmark::State& state) { wordEnd(state, kHello, false); }
-void BM_WordEndSwitchedWithUserLists(benchmark::State& state) { wordEnd(state, kGhbdtn, true); }
+void BM_WordEndSwitched(benchmark::State& state) {
+    wordEnd(state, kGhbdtn, false);
+}
+void BM_WordEndKept(benchmark::State& state) {
+    wordEnd(state, kHello, false);
+}
+void BM_WordEndSwitchedWithUserLists(benchmark::State& state) {
+    wordEnd(state, kGhbdtn, true);
+}
 BENCHMARK(BM_WordEndSwitched);
 BENCHMARK(BM_WordEndKept);
 BENCHMARK(BM_WordEndSwitchedWithUserLists);

@@ -21,24 +21,28 @@ Matrix randomMatrix(int n, bool symmetric, unsigned seed) {
     std::uniform_real_distribution<double> cell(-1, 1);
     Matrix m(n, std::vector<double>(n));
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) m[i][j] = cell(rng) + (i == j ? n : 0);
+        for (int j = 0; j < n; ++j)
+            m[i][j] = cell(rng) + (i == j ? n : 0);
     if (symmetric)
         for (int i = 0; i < n; ++i)
-            for (int j = 0; j < i; ++j) m[i][j] = m[j][i];
+            for (int j = 0; j < i; ++j)
+                m[i][j] = m[j][i];
     return m;
 }
 
 Eigen::MatrixXd toEigen(const Matrix& m) {
     Eigen::MatrixXd e(m.size(), m.size());
     for (std::size_t i = 0; i < m.size(); ++i)
-        for (std::size_t j = 0; j < m.size(); ++j) e(i, j) = m[i][j];
+        for (std::size_t j = 0; j < m.size(); ++j)
+            e(i, j) = m[i][j];
     return e;
 }
 
 void BM_LinearSolve100_Engine(benchmark::State& state) {
     const Matrix a = randomMatrix(100, false, 1);
     Matrix b(100, std::vector<double>{1.0});
-    for (auto _ : state) benchmark::DoNotOptimize(MatrixMath::solve(a, b));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MatrixMath::solve(a, b));
 }
 BENCHMARK(BM_LinearSolve100_Engine);
 
@@ -55,7 +59,8 @@ BENCHMARK(BM_LinearSolve100_Eigen);
 void BM_SymmetricEigen50_Engine(benchmark::State& state) {
     const Matrix a = randomMatrix(50, true, 2);
     // The eigsym built-in's limits for a 50×50 matrix.
-    for (auto _ : state) benchmark::DoNotOptimize(EigenSolver::jacobiEigen(a, 20 * 50 * 50, 1e-10));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EigenSolver::jacobiEigen(a, 20 * 50 * 50, 1e-10));
 }
 BENCHMARK(BM_SymmetricEigen50_Engine)->Unit(benchmark::kMicrosecond);
 
@@ -72,14 +77,16 @@ BENCHMARK(BM_SymmetricEigen50_Eigen)->Unit(benchmark::kMicrosecond);
 void BM_Integral_EngineCompiled(benchmark::State& state) {
     const auto f = FunctionCompiler::compileText(QStringLiteral("sin(x)*exp(0-x)"));
     const RealFunction g = *f;
-    for (auto _ : state) benchmark::DoNotOptimize(BuiltinContext::simpson(g, 0, 3, 2000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuiltinContext::simpson(g, 0, 3, 2000));
 }
 BENCHMARK(BM_Integral_EngineCompiled)->Unit(benchmark::kMicrosecond);
 
 void BM_Integral_EngineLine(benchmark::State& state) {
     ScriptEvaluator ev;
     const QString line = QStringLiteral("integrate(sin(x)*exp(0-x), 0, 3)");
-    for (auto _ : state) benchmark::DoNotOptimize(ev.run(line));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ev.run(line));
 }
 BENCHMARK(BM_Integral_EngineLine)->Unit(benchmark::kMicrosecond);
 
@@ -87,7 +94,8 @@ void BM_Integral_Eigen(benchmark::State& state) {
     const int n = 2000;
     const double h = 3.0 / n;
     Eigen::ArrayXd weights = Eigen::ArrayXd::Constant(n + 1, 2.0);
-    for (int i = 1; i < n; i += 2) weights[i] = 4;
+    for (int i = 1; i < n; i += 2)
+        weights[i] = 4;
     weights[0] = weights[n] = 1;
     for (auto _ : state) {
         const Eigen::ArrayXd x = Eigen::ArrayXd::LinSpaced(n + 1, 0, 3);

@@ -17,8 +17,7 @@
 using namespace tovrika;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 4096)
-        return 0;
+    if (size > 4096) return 0;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     ScriptEvaluator ev;
     const QStringList lines = text.split(u'\n');

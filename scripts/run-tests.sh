@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test through CTest. Tests labelled "x11" get a virtual X server. Every test carries its
-# own timeout; --timeout only covers a test that has none.
+# own timeout; --timeout only covers a test that has none. The sources' format is checked first.
 set -euo pipefail
+bash "$(dirname "$0")/check-format.sh"
 build=${1:-build}
 jobs=$(nproc)
 cd "$build"

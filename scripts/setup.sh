@@ -9,7 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libmuparser-dev libeigen3-dev
   xvfb xauth fonts-noto-color-emoji fonts-dejavu-core dbus dbus-x11
-  xdotool openbox trayer scrot openssl wmctrl x11-utils
+  xdotool openbox trayer scrot openssl wmctrl x11-utils clang-format
   nodejs katex
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev
 )

@@ -20,8 +20,8 @@
 #include "platform/UrlEvents.h"
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarControl.h"
-#include "windows/WindowActions.h"
 #include "ui/Emblem.h"
+#include "windows/WindowActions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,9 +39,15 @@ using namespace platform;
 
 namespace {
 
-bool flag(K key, bool defaultValue) { return Settings::shared().flag(key, defaultValue); }
-Scheduler& scheduler() { return service<Scheduler>(); }
-QString localized(const char* text) { return QCoreApplication::translate("AppDelegate", text); }
+bool flag(K key, bool defaultValue) {
+    return Settings::shared().flag(key, defaultValue);
+}
+Scheduler& scheduler() {
+    return service<Scheduler>();
+}
+QString localized(const char* text) {
+    return QCoreApplication::translate("AppDelegate", text);
+}
 
 // Menu commands without a target go to the focused widget, as to a first responder.
 void sendToFocus(const char* slot) {
@@ -70,12 +76,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     buildMainMenu();
     callProvider(&ShellActions::startUpdateManager);
     if (flag(K::autoEnableOnLaunch, true))
-        for (K key : {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoSwitchLayoutEnabled, K::folderPeekEnabled,
-                      K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled})
+        for (K key : {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoSwitchLayoutEnabled,
+                      K::folderPeekEnabled, K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled})
             Settings::shared().set(true, key);
     // Keep-awake follows what the system has.
     const bool sleepDisabled = askProvider(&DesktopActions::sleepDisabledOnBattery, false);
-    if (sleepDisabled != flag(K::sleepBlockerEnabled, false)) Settings::shared().set(sleepDisabled, K::sleepBlockerEnabled);
+    if (sleepDisabled != flag(K::sleepBlockerEnabled, false))
+        Settings::shared().set(sleepDisabled, K::sleepBlockerEnabled);
     callProvider(&DesktopActions::setSleepAssertion, sleepDisabled);
     // The monitors and one-time system settings that run whatever the flags say.
     QPointer<AppDelegate> self(this);
@@ -207,12 +214,15 @@ void AppDelegate::recordingStateChanged() {
     });
 }
 
-void AppDelegate::refreshMenuState() { postMenuRefresh(); }
+void AppDelegate::refreshMenuState() {
+    postMenuRefresh();
+}
 
 void AppDelegate::postMenuRefresh() {
     QPointer<AppDelegate> self(this);
     scheduler().async([self] {
-        if (self && self->autoSwitchItem_) self->autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
+        if (self && self->autoSwitchItem_)
+            self->autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
     });
 }
 
@@ -264,16 +274,21 @@ void AppDelegate::setupStatusItem() {
     menu->addSeparator();
     add(localized("Tovrika"), nullptr, "heading");
     menu->addSeparator();
-    add(localized("Settings…"), &AppDelegate::openSettingsWindow, "openSettingsWindow", QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    add(localized("Settings…"), &AppDelegate::openSettingsWindow, "openSettingsWindow",
+        QKeySequence(Qt::CTRL | Qt::Key_Comma));
     menu->addSeparator();
-    add(localized("Capture screen area to clipboard (⌥⇧S)"), &AppDelegate::captureScreenshot, "captureScreenshot");
+    add(localized("Capture screen area to clipboard (⌥⇧S)"), &AppDelegate::captureScreenshot,
+        "captureScreenshot");
     add(localized("Record full-screen video"), &AppDelegate::recordFullScreenVideo, "recordFullScreenVideo");
-    add(localized("Built-in screen / window / area recording (⌃⌘V)"), &AppDelegate::recordRegionVideo, "recordRegionVideo");
-    audioRecordItem_ = add(localized("Record audio (⌃⌘R)"), &AppDelegate::toggleAudioRecording, "toggleAudioRecording");
+    add(localized("Built-in screen / window / area recording (⌃⌘V)"), &AppDelegate::recordRegionVideo,
+        "recordRegionVideo");
+    audioRecordItem_ =
+        add(localized("Record audio (⌃⌘R)"), &AppDelegate::toggleAudioRecording, "toggleAudioRecording");
     menu->addSeparator();
     add(localized("Create web app from URL (Safari)…"), &AppDelegate::createWebApp, "createWebApp");
     menu->addSeparator();
-    autoSwitchItem_ = add(localized("Keyboard auto-switch"), &AppDelegate::toggleAutoSwitch, "toggleAutoSwitch");
+    autoSwitchItem_ =
+        add(localized("Keyboard auto-switch"), &AppDelegate::toggleAutoSwitch, "toggleAutoSwitch");
     autoSwitchItem_->setCheckable(true);
     autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
     menu->addSeparator();
@@ -287,10 +302,13 @@ void AppDelegate::setupStatusItem() {
         const char* name;
     };
     const SnapItem snaps[] = {
-        {"Left half", Qt::Key_Left, 0, "menuSnapLeft"},       {"Right half", Qt::Key_Right, 1, "menuSnapRight"},
-        {"Maximize", Qt::Key_Up, 8, "menuSnapMaximize"},      {"Centre", Qt::Key_Down, 9, "menuSnapCenter"},
+        {"Left half", Qt::Key_Left, 0, "menuSnapLeft"},
+        {"Right half", Qt::Key_Right, 1, "menuSnapRight"},
+        {"Maximize", Qt::Key_Up, 8, "menuSnapMaximize"},
+        {"Centre", Qt::Key_Down, 9, "menuSnapCenter"},
         {nullptr, Qt::Key_unknown, 0, nullptr},
-        {"Top-left quarter", Qt::Key_1, 4, "menuSnapTopLeft"}, {"Top-right quarter", Qt::Key_2, 5, "menuSnapTopRight"},
+        {"Top-left quarter", Qt::Key_1, 4, "menuSnapTopLeft"},
+        {"Top-right quarter", Qt::Key_2, 5, "menuSnapTopRight"},
         {"Bottom-left quarter", Qt::Key_3, 6, "menuSnapBottomLeft"},
         {"Bottom-right quarter", Qt::Key_4, 7, "menuSnapBottomRight"},
     };
@@ -335,7 +353,8 @@ void AppDelegate::setupStatusItem() {
     QAction* check = menu->addAction(menuTitle(localized("Check for updates…")));
     check->setObjectName("checkNow");
     QObject::connect(check, &QAction::triggered, this, [] { callProvider(&ShellActions::checkForUpdates); });
-    add(localized("Restart Tovrika"), &AppDelegate::restartApp, "restartApp", QKeySequence(Qt::CTRL | Qt::Key_R));
+    add(localized("Restart Tovrika"), &AppDelegate::restartApp, "restartApp",
+        QKeySequence(Qt::CTRL | Qt::Key_R));
     add(localized("Quit Tovrika"), &AppDelegate::quit, "quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     statusMenu_ = std::move(menu);
@@ -630,7 +649,8 @@ void AppDelegate::createWebApp() {
 }
 
 void AppDelegate::openAccessibility() {
-    service<Workspace>().openUrl(QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+    service<Workspace>().openUrl(
+        QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
 }
 
 void AppDelegate::showHelpWindow() {
@@ -638,6 +658,8 @@ void AppDelegate::showHelpWindow() {
     callProvider(&ShellActions::showHelpWindow);
 }
 
-void AppDelegate::quit() { service<ApplicationHost>().terminate(); }
+void AppDelegate::quit() {
+    service<ApplicationHost>().terminate();
+}
 
 } // namespace tovrika

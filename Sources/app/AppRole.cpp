@@ -4,10 +4,14 @@ namespace tovrika {
 
 QString appRoleName(AppRole role) {
     switch (role) {
-    case AppRole::webApp: return "webapp";
-    case AppRole::calculator: return "calculator";
-    case AppRole::switcher: return "switcher";
-    case AppRole::suite: return "suite";
+    case AppRole::webApp:
+        return "webapp";
+    case AppRole::calculator:
+        return "calculator";
+    case AppRole::switcher:
+        return "switcher";
+    case AppRole::suite:
+        return "suite";
     }
     return "suite";
 }

@@ -24,6 +24,8 @@ int Application::run() {
     return QCoreApplication::exec();
 }
 
-void Application::terminate() { QCoreApplication::quit(); }
+void Application::terminate() {
+    QCoreApplication::quit();
+}
 
 } // namespace tovrika

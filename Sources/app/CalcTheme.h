@@ -9,9 +9,12 @@ enum class CalcTheme { system, light, dark };
 
 inline QString calcThemeRawValue(CalcTheme t) {
     switch (t) {
-    case CalcTheme::system: return QStringLiteral("system");
-    case CalcTheme::light: return QStringLiteral("light");
-    case CalcTheme::dark: return QStringLiteral("dark");
+    case CalcTheme::system:
+        return QStringLiteral("system");
+    case CalcTheme::light:
+        return QStringLiteral("light");
+    case CalcTheme::dark:
+        return QStringLiteral("dark");
     }
     return QStringLiteral("system");
 }

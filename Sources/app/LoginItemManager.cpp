@@ -1,6 +1,6 @@
 #include "app/LoginItemManager.h"
-#include "platform/LoginItems.h"
 #include "platform/Log.h"
+#include "platform/LoginItems.h"
 #include "platform/Services.h"
 
 namespace tovrika {
@@ -10,8 +10,10 @@ bool LoginItemManager::setEnabled(bool enabled) {
     using Status = platform::LoginItems::Status;
     const bool registered = items.status() == Status::enabled;
     QString error;
-    if (enabled && !registered) error = items.registerMainApp();
-    else if (!enabled && registered) error = items.unregisterMainApp();
+    if (enabled && !registered)
+        error = items.registerMainApp();
+    else if (!enabled && registered)
+        error = items.unregisterMainApp();
     if (!error.isEmpty()) platform::log("Tovrika: failed to update login item: " + error);
     return items.status() == Status::enabled;
 }

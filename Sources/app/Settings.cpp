@@ -62,7 +62,8 @@ constexpr std::array<KeyInfo, Settings::keyCount> kKeys{{
 const std::array<QString, Settings::keyCount>& rawNames() {
     static const std::array<QString, Settings::keyCount> names = [] {
         std::array<QString, Settings::keyCount> n;
-        for (int i = 0; i < Settings::keyCount; ++i) n[i] = QString::fromLatin1(kKeys[i].name);
+        for (int i = 0; i < Settings::keyCount; ++i)
+            n[i] = QString::fromLatin1(kKeys[i].name);
         return n;
     }();
     return names;
@@ -70,7 +71,9 @@ const std::array<QString, Settings::keyCount>& rawNames() {
 
 } // namespace
 
-QString Settings::rawName(Key key) { return rawNames()[std::size_t(key)]; }
+QString Settings::rawName(Key key) {
+    return rawNames()[std::size_t(key)];
+}
 
 std::optional<Settings::Key> Settings::keyFromRaw(const QString& raw) {
     for (int i = 0; i < keyCount; ++i)
@@ -80,7 +83,8 @@ std::optional<Settings::Key> Settings::keyFromRaw(const QString& raw) {
 
 std::array<Settings::Key, Settings::keyCount> Settings::allKeys() {
     std::array<Key, keyCount> out{};
-    for (int i = 0; i < keyCount; ++i) out[i] = Key(i);
+    for (int i = 0; i < keyCount; ++i)
+        out[i] = Key(i);
     return out;
 }
 
@@ -102,14 +106,18 @@ Settings& Settings::shared() {
         [] { return std::unique_ptr<Settings>(new Settings(platform::service<platform::Defaults>())); });
 }
 
-QVariant Settings::read(const QString& key) const { return defaults_->object(key); }
+QVariant Settings::read(const QString& key) const {
+    return defaults_->object(key);
+}
 
 void Settings::write(const QString& key, const QVariant& value, bool postAfter) {
     defaults_->set(key, value);
     if (postAfter) post();
 }
 
-void Settings::post() const { platform::NotificationCenter::defaultCenter().post(changedNotification); }
+void Settings::post() const {
+    platform::NotificationCenter::defaultCenter().post(changedNotification);
+}
 
 bool Settings::flag(Key key, bool defaultValue) const {
     if (AppMode::isSwitcher() && !switcherFlags().count(key)) return false;
@@ -117,7 +125,9 @@ bool Settings::flag(Key key, bool defaultValue) const {
     return v.typeId() == QMetaType::Bool ? v.toBool() : defaultValue;
 }
 
-void Settings::set(bool value, Key key) { write(rawName(key), value); }
+void Settings::set(bool value, Key key) {
+    write(rawName(key), value);
+}
 
 QString Settings::stringValue(Key key, const QString& fallback) const {
     QVariant v = read(rawName(key));
@@ -135,38 +145,70 @@ QStringList Settings::stringList(Key key) const {
     return out;
 }
 
-QString Settings::dictationModel() const { return stringValue(Key::dictationModel, "small"); }
-void Settings::setDictationModel(const QString& v) { write(rawName(Key::dictationModel), v); }
-QStringList Settings::forcedRussianWords() const { return stringList(Key::forcedRussianWords); }
-void Settings::setForcedRussianWords(const QStringList& v) { write(rawName(Key::forcedRussianWords), v); }
-QStringList Settings::forcedEnglishWords() const { return stringList(Key::forcedEnglishWords); }
-void Settings::setForcedEnglishWords(const QStringList& v) { write(rawName(Key::forcedEnglishWords), v); }
-QStringList Settings::neverSwitchWords() const { return stringList(Key::neverSwitchWords); }
-void Settings::setNeverSwitchWords(const QStringList& v) { write(rawName(Key::neverSwitchWords), v); }
-QString Settings::startIconStyle() const { return stringValue(Key::startIconStyle, "apple"); }
-void Settings::setStartIconStyle(const QString& v) { write(rawName(Key::startIconStyle), v); }
-QString Settings::startCustomIconPath() const { return stringValue(Key::startCustomIconPath, QString()); }
-void Settings::setStartCustomIconPath(const QString& v) { write(rawName(Key::startCustomIconPath), v); }
+QString Settings::dictationModel() const {
+    return stringValue(Key::dictationModel, "small");
+}
+void Settings::setDictationModel(const QString& v) {
+    write(rawName(Key::dictationModel), v);
+}
+QStringList Settings::forcedRussianWords() const {
+    return stringList(Key::forcedRussianWords);
+}
+void Settings::setForcedRussianWords(const QStringList& v) {
+    write(rawName(Key::forcedRussianWords), v);
+}
+QStringList Settings::forcedEnglishWords() const {
+    return stringList(Key::forcedEnglishWords);
+}
+void Settings::setForcedEnglishWords(const QStringList& v) {
+    write(rawName(Key::forcedEnglishWords), v);
+}
+QStringList Settings::neverSwitchWords() const {
+    return stringList(Key::neverSwitchWords);
+}
+void Settings::setNeverSwitchWords(const QStringList& v) {
+    write(rawName(Key::neverSwitchWords), v);
+}
+QString Settings::startIconStyle() const {
+    return stringValue(Key::startIconStyle, "apple");
+}
+void Settings::setStartIconStyle(const QString& v) {
+    write(rawName(Key::startIconStyle), v);
+}
+QString Settings::startCustomIconPath() const {
+    return stringValue(Key::startCustomIconPath, QString());
+}
+void Settings::setStartCustomIconPath(const QString& v) {
+    write(rawName(Key::startCustomIconPath), v);
+}
 
 qint64 Settings::dockTileSize() const {
     QVariant v = read(rawName(Key::dockTileSize));
     return v.typeId() == QMetaType::LongLong ? v.toLongLong() : 0;
 }
-void Settings::setDockTileSize(qint64 v) { write(rawName(Key::dockTileSize), qlonglong(v)); }
+void Settings::setDockTileSize(qint64 v) {
+    write(rawName(Key::dockTileSize), qlonglong(v));
+}
 
 bool Settings::dockMagnification() const {
     QVariant v = read(rawName(Key::dockMagnification));
     return v.typeId() == QMetaType::Bool ? v.toBool() : false;
 }
-void Settings::setDockMagnification(bool v) { write(rawName(Key::dockMagnification), v); }
+void Settings::setDockMagnification(bool v) {
+    write(rawName(Key::dockMagnification), v);
+}
 
 qint64 Settings::taskbarHeight() const {
     QVariant v = read(rawName(Key::taskbarHeight));
     return v.typeId() == QMetaType::LongLong ? v.toLongLong() : 40;
 }
-void Settings::setTaskbarHeight(qint64 v) { write(rawName(Key::taskbarHeight), qlonglong(v)); }
+void Settings::setTaskbarHeight(qint64 v) {
+    write(rawName(Key::taskbarHeight), qlonglong(v));
+}
 
-QString Settings::appLanguage() const { return stringValue(Key::appLanguage, "system"); }
+QString Settings::appLanguage() const {
+    return stringValue(Key::appLanguage, "system");
+}
 
 void Settings::applyAppLanguage(const QString& code) {
     defaults_->set(rawName(Key::appLanguage), code);
@@ -176,8 +218,12 @@ void Settings::applyAppLanguage(const QString& code) {
         defaults_->set(QStringLiteral("AppleLanguages"), QVariantList{code});
 }
 
-QString Settings::skippedUpdateVersion() const { return stringValue(Key::skippedUpdateVersion, QString()); }
-void Settings::setSkippedUpdateVersion(const QString& v) { write(rawName(Key::skippedUpdateVersion), v, false); }
+QString Settings::skippedUpdateVersion() const {
+    return stringValue(Key::skippedUpdateVersion, QString());
+}
+void Settings::setSkippedUpdateVersion(const QString& v) {
+    write(rawName(Key::skippedUpdateVersion), v, false);
+}
 
 CalcTheme Settings::calculatorTheme() const {
     QVariant v = read(QStringLiteral("calculatorTheme"));

@@ -21,7 +21,8 @@ qint64 sizeOf(const QFileInfo& info) {
     qint64 total = 0;
     QDirIterator it(info.absoluteFilePath(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) total += it.nextFileInfo().size();
+    while (it.hasNext())
+        total += it.nextFileInfo().size();
     return total;
 }
 
@@ -72,7 +73,8 @@ void StartupCleanup::terminateOtherInstances() {
         if (!app.bundleIdentifier.isEmpty() && app.bundleIdentifier == identifier && app.pid != own)
             others.append(app.pid);
     if (others.isEmpty()) return;
-    for (qint64 pid : others) workspace.terminate(pid);
+    for (qint64 pid : others)
+        workspace.terminate(pid);
     log(QString("Tovrika cleanup: завершено %1 прежних копий приложения").arg(others.size()));
     service<Scheduler>().after(terminationGrace, [others] {
         auto& ws = service<Workspace>();
@@ -93,11 +95,13 @@ void StartupCleanup::removeStaleTempFiles() {
     qint64 total = 0;
     checkItem(tmp + "/OstrevanTovrika-update.pkg", cutoff, total);
     checkItem(tmp + "/Tovrika-paste", cutoff, total);
-    const QFileInfoList entries =
-        QDir(tmp).entryInfoList({"tovrika-dict-*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& e : entries) checkItem(e.absoluteFilePath(), cutoff, total);
+    const QFileInfoList entries = QDir(tmp).entryInfoList(
+        {"tovrika-dict-*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries)
+        checkItem(e.absoluteFilePath(), cutoff, total);
     if (total > 0)
-        platform::log(QString("Tovrika cleanup: освобождено %1 МБ во временном каталоге").arg(total / 1048576));
+        platform::log(
+            QString("Tovrika cleanup: освобождено %1 МБ во временном каталоге").arg(total / 1048576));
 }
 
 } // namespace tovrika

@@ -1,9 +1,9 @@
 #include "app/SuiteShell.h"
-#include "ui/HUDOverlay.h"
 #include "app/HelpWindow.h"
 #include "app/UpdateDialogs.h"
 #include "app/UpdateManager.h"
 #include "platform/Log.h"
+#include "ui/HUDOverlay.h"
 
 namespace tovrika {
 

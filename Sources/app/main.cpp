@@ -45,10 +45,14 @@ QString ownExecutablePath(const char* argv0) {
 
 std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role) {
     switch (role) {
-    case AppRole::webApp: return std::make_unique<WebAppDelegate>();
-    case AppRole::calculator: return std::make_unique<CalculatorAppDelegate>();
-    case AppRole::switcher: return std::make_unique<SwitcherAppDelegate>();
-    case AppRole::suite: return std::make_unique<AppDelegate>();
+    case AppRole::webApp:
+        return std::make_unique<WebAppDelegate>();
+    case AppRole::calculator:
+        return std::make_unique<CalculatorAppDelegate>();
+    case AppRole::switcher:
+        return std::make_unique<SwitcherAppDelegate>();
+    case AppRole::suite:
+        return std::make_unique<AppDelegate>();
     }
     return std::make_unique<AppDelegate>();
 }

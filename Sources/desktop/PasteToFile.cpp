@@ -17,7 +17,8 @@ State& state() {
 bool PasteToFile::isFrontmostFileManager() {
     auto front = platform::service<platform::Workspace>().frontmostApplication();
     if (!front) return false;
-    static const QStringList keywords = {"finder", "nautilus", "files", "dolphin", "thunar", "nemo", "caja", "pcmanfm"};
+    static const QStringList keywords = {"finder", "nautilus", "files", "dolphin",
+                                         "thunar", "nemo",     "caja",  "pcmanfm"};
     const QString name = front->name.toLower();
     const QString bundleName = front->bundlePath.section('/', -1).section('.', 0, 0).toLower();
     for (const QString& k : keywords)
@@ -31,7 +32,8 @@ bool PasteToFile::clipboardHasFileableContent() {
     const auto items = pasteboard->items();
     // Files already on the clipboard paste as themselves.
     for (const auto& item : items)
-        if (item.contains("text/uri-list") && item.value("text/uri-list").trimmed().startsWith("file:")) return false;
+        if (item.contains("text/uri-list") && item.value("text/uri-list").trimmed().startsWith("file:"))
+            return false;
     for (const auto& item : items)
         if (item.contains("image/png") || item.contains("image/tiff")) return true;
     const auto text = pasteboard->string();
@@ -45,6 +47,8 @@ int PasteToFile::runs() {
     return state().runCount;
 }
 
-QString PasteToFile::stagingDir() { return platform::Paths::temporary() + "/Tovrika-paste"; }
+QString PasteToFile::stagingDir() {
+    return platform::Paths::temporary() + "/Tovrika-paste";
+}
 
 } // namespace tovrika

@@ -43,7 +43,9 @@ std::optional<QString> SleepBlocker::currentPowerSource() {
     return m.captured(1);
 }
 
-void SleepBlocker::sleepDisplayNow() { platform::service<platform::Processes>().run(kPmset, {"displaysleepnow"}); }
+void SleepBlocker::sleepDisplayNow() {
+    platform::service<platform::Processes>().run(kPmset, {"displaysleepnow"});
+}
 
 // The risk prompt and the privileged power change arrive with the power-tweaks work; this keeps
 // the assertion and the stored flag in step.

@@ -6,8 +6,8 @@
 namespace tovrika {
 
 bool TrackpadScrollDirection::setInverted(bool inverted) {
-    platform::service<platform::Defaults>().setValue(platform::Defaults::globalDomain, "com.apple.swipescrolldirection",
-                                                     !inverted);
+    platform::service<platform::Defaults>().setValue(platform::Defaults::globalDomain,
+                                                     "com.apple.swipescrolldirection", !inverted);
     platform::service<platform::DistributedNotifications>().post("SwipeScrollDirectionDidChangeNotification");
     return true;
 }

@@ -99,13 +99,15 @@ const char* kFileExtensions =
 
 QSet<QString> wordsFrom(const char* list) {
     QSet<QString> out;
-    for (const QString& w : QString::fromUtf8(list).split(',', Qt::SkipEmptyParts)) out.insert(w.trimmed());
+    for (const QString& w : QString::fromUtf8(list).split(',', Qt::SkipEmptyParts))
+        out.insert(w.trimmed());
     return out;
 }
 
 QSet<QString> lowerSet(const QStringList& words) {
     QSet<QString> out;
-    for (const QString& w : words) out.insert(w.toLower());
+    for (const QString& w : words)
+        out.insert(w.toLower());
     return out;
 }
 
@@ -116,19 +118,24 @@ constexpr quint16 kDotKey = 47;
 const QString kPrefix = QStringLiteral("Tovrika autoswitch: ");
 const QChar dq = u'"';
 
-bool isLetter(char32_t c) { return c && QChar::isLetter(c); }
+bool isLetter(char32_t c) {
+    return c && QChar::isLetter(c);
+}
 
 QString fromChars(const std::vector<char32_t>& chars) {
     return QString::fromUcs4(chars.data(), qsizetype(chars.size()));
 }
 
-QString charString(char32_t c) { return QString::fromUcs4(&c, 1); }
+QString charString(char32_t c) {
+    return QString::fromUcs4(&c, 1);
+}
 
 // Characters as the user sees them (grapheme clusters).
 int characterCount(const QString& text) {
     int n = 0;
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
-    while (f.toNextBoundary() > 0) ++n;
+    while (f.toNextBoundary() > 0)
+        ++n;
     return n;
 }
 
@@ -181,7 +188,9 @@ void queueDeleteSelectType(int deleteCount, const platform::InputSourceRef& sour
     EventSynthesizer::sendUnicodeString(text);
 }
 
-void mainQueue(std::function<void()> work) { platform::service<platform::Scheduler>().async(std::move(work)); }
+void mainQueue(std::function<void()> work) {
+    platform::service<platform::Scheduler>().async(std::move(work));
+}
 
 } // namespace
 
@@ -206,9 +215,15 @@ const QSet<QString>& AutoSwitcher::russianCommonWords() {
     return s;
 }
 
-QSet<QString> AutoSwitcher::forcedRussianSet() { return lowerSet(Settings::shared().forcedRussianWords()); }
-QSet<QString> AutoSwitcher::forcedEnglishSet() { return lowerSet(Settings::shared().forcedEnglishWords()); }
-QSet<QString> AutoSwitcher::neverSwitchSet() { return lowerSet(Settings::shared().neverSwitchWords()); }
+QSet<QString> AutoSwitcher::forcedRussianSet() {
+    return lowerSet(Settings::shared().forcedRussianWords());
+}
+QSet<QString> AutoSwitcher::forcedEnglishSet() {
+    return lowerSet(Settings::shared().forcedEnglishWords());
+}
+QSet<QString> AutoSwitcher::neverSwitchSet() {
+    return lowerSet(Settings::shared().neverSwitchWords());
+}
 
 AutoSwitcher::AutoSwitcher() : lastInputTime_(-std::numeric_limits<double>::infinity()) {}
 AutoSwitcher::~AutoSwitcher() = default;
@@ -222,7 +237,9 @@ void AutoSwitcher::resetWord() {
     shiftedLetterCount_ = 0;
 }
 
-void AutoSwitcher::clearModes() { inSlashCommand_ = inFlagToken_ = inEmail_ = false; }
+void AutoSwitcher::clearModes() {
+    inSlashCommand_ = inFlagToken_ = inEmail_ = false;
+}
 
 QString AutoSwitcher::applyCase(const std::vector<char32_t>& chars) const {
     QString out;
@@ -237,7 +254,8 @@ QString AutoSwitcher::applyCase(const std::vector<char32_t>& chars) const {
 bool AutoSwitcher::looksLikeAcronym() const {
     if (shiftedLetterCount_ < 2) return false;
     int letters = 0;
-    for (const BufferEntry& e : buffer_) letters += isLetter(e.character) ? 1 : 0;
+    for (const BufferEntry& e : buffer_)
+        letters += isLetter(e.character) ? 1 : 0;
     if (letters == 0) return false;
     if (letters < 5) return true;
     if (2 * shiftedLetterCount_ >= letters) return true;
@@ -253,7 +271,8 @@ bool AutoSwitcher::looksLikeAcronym() const {
 AutoSwitcher::Chars AutoSwitcher::typedForm(std::size_t from, std::size_t to) const {
     Chars out;
     out.reserve(to - from);
-    for (std::size_t i = from; i < to; ++i) out.push_back(buffer_[i].character);
+    for (std::size_t i = from; i < to; ++i)
+        out.push_back(buffer_[i].character);
     return out;
 }
 
@@ -282,14 +301,22 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
 
     // Escape and movement keys leave the word: nothing of it can be converted or undone any more.
     switch (keyCode) {
-    case KeyCode::Escape: case KeyCode::Home: case KeyCode::PageUp: case KeyCode::End: case KeyCode::PageDown:
-    case KeyCode::LeftArrow: case KeyCode::RightArrow: case KeyCode::DownArrow: case KeyCode::UpArrow:
+    case KeyCode::Escape:
+    case KeyCode::Home:
+    case KeyCode::PageUp:
+    case KeyCode::End:
+    case KeyCode::PageDown:
+    case KeyCode::LeftArrow:
+    case KeyCode::RightArrow:
+    case KeyCode::DownArrow:
+    case KeyCode::UpArrow:
         resetWord();
         pendingUndo_.reset();
         lastCommittedWord_.reset();
         clearModes();
         return false;
-    default: break;
+    default:
+        break;
     }
 
     // Undo and conversion after the fact last only until the next key.
@@ -324,7 +351,8 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         currentLang = Language::russian, altLang = Language::english;
     } else {
         platform::log(kPrefix + "current source " + (current ? current->identifier : QStringLiteral("nil")) +
-                      " matches neither EN (" + pair->en->identifier + ") nor RU (" + pair->ru->identifier + ")");
+                      " matches neither EN (" + pair->en->identifier + ") nor RU (" + pair->ru->identifier +
+                      ")");
         resetWord();
         return false;
     }
@@ -414,7 +442,8 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     // Any other key ends the word; it is retyped after the word as it was typed (with Shift).
     char32_t terminatorChar = c;
     if (shift)
-        if (auto shifted = LayoutTranslator::character(keyCode, currentSource, true)) terminatorChar = *shifted;
+        if (auto shifted = LayoutTranslator::character(keyCode, currentSource, true))
+            terminatorChar = *shifted;
     const bool result = endWord(charString(terminatorChar));
     inSlashCommand_ = inFlagToken_ = false;
     resetWord();
@@ -466,7 +495,6 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         lastCommittedWord_ = CommittedWord{typedWord, currentSource, altWord, altSource, *terminator};
     else
         lastCommittedWord_.reset();
-
 
     // The user's never list wins over everything.
     const QSet<QString> never = neverSwitchSet();
@@ -529,9 +557,10 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     const double typedScore = Bigrams::score(typed, currentLang);
     const double altScore = Bigrams::score(alt, altLang);
     const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
-    platform::log(kPrefix + "word=" + dq + logged(typed) + dq + " score=" + QString::asprintf("%.2f", typedScore) +
-                  " vs alt=" + dq + logged(alt) + dq + " score=" + QString::asprintf("%.2f", altScore) +
-                  " (need gap≥" + QString::asprintf("%.1f", gap) + ")");
+    platform::log(kPrefix + "word=" + dq + logged(typed) + dq +
+                  " score=" + QString::asprintf("%.2f", typedScore) + " vs alt=" + dq + logged(alt) + dq +
+                  " score=" + QString::asprintf("%.2f", altScore) + " (need gap≥" +
+                  QString::asprintf("%.1f", gap) + ")");
     if (altScore - typedScore >= gap) return doSwitch();
     return false;
 }
@@ -551,8 +580,8 @@ bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& alt
     return true;
 }
 
-void AutoSwitcher::queueRetype(int deleteCount, const Source& source, const QString& text, const QString& undoText,
-                               const Source& undoSource, bool recordUndo) {
+void AutoSwitcher::queueRetype(int deleteCount, const Source& source, const QString& text,
+                               const QString& undoText, const Source& undoSource, bool recordUndo) {
     std::weak_ptr<int> alive = alive_;
     mainQueue([this, alive, deleteCount, source, text, undoText, undoSource, recordUndo] {
         if (alive.expired()) return;
@@ -578,14 +607,18 @@ bool AutoSwitcher::forceConvertBuffer() {
     auto* sources = platform::services().find<platform::InputSources>();
     const Source current = sources ? sources->currentKeyboardSource() : nullptr;
     Source currentSource, target;
-    if (LayoutTranslator::sameSource(current, pair->en)) currentSource = pair->en, target = pair->ru;
-    else if (LayoutTranslator::sameSource(current, pair->ru)) currentSource = pair->ru, target = pair->en;
-    else return false;
+    if (LayoutTranslator::sameSource(current, pair->en))
+        currentSource = pair->en, target = pair->ru;
+    else if (LayoutTranslator::sameSource(current, pair->ru))
+        currentSource = pair->ru, target = pair->en;
+    else
+        return false;
     const auto converted = otherForm(0, buffer_.size(), target);
     if (!converted) return false;
     const QString typedCased = applyCase(typedForm(0, buffer_.size()));
     const QString convertedCased = applyCase(*converted);
-    platform::log(kPrefix + "FORCE convert " + dq + logged(typedCased) + dq + "→" + dq + logged(convertedCased) + dq);
+    platform::log(kPrefix + "FORCE convert " + dq + logged(typedCased) + dq + "→" + dq +
+                  logged(convertedCased) + dq);
     queueRetype(int(buffer_.size()), target, convertedCased, typedCased, currentSource, true);
     resetWord();
     return true;
@@ -601,7 +634,8 @@ bool AutoSwitcher::convertLastCommittedWord() {
         queueDeleteSelectType(deleteCount, source, text);
         EventSynthesizer::perform(playPop);
     });
-    lastCommittedWord_ = CommittedWord{w.altChars, w.altSource, w.visibleChars, w.visibleSource, w.terminator};
+    lastCommittedWord_ =
+        CommittedWord{w.altChars, w.altSource, w.visibleChars, w.visibleSource, w.terminator};
     pendingUndo_.reset();
     return true;
 }
@@ -617,15 +651,17 @@ bool AutoSwitcher::consumePendingUndoIfAny() {
 }
 
 void AutoSwitcher::performUndo(const PendingUndo& undo) {
-    mainQueue([undo] { queueDeleteSelectType(undo.replacementLength, undo.originalSource, undo.originalChars); });
+    mainQueue(
+        [undo] { queueDeleteSelectType(undo.replacementLength, undo.originalSource, undo.originalChars); });
 }
 
 bool AutoSwitcher::runConvertChain() {
     return forceConvertBuffer() || convertLastCommittedWord() || consumePendingUndoIfAny();
 }
 
-bool AutoSwitcher::forceFlipSlashCommand(const std::optional<QString>& terminator, const Source& currentSource,
-                                         const Source& altSource, Language currentLang) {
+bool AutoSwitcher::forceFlipSlashCommand(const std::optional<QString>& terminator,
+                                         const Source& currentSource, const Source& altSource,
+                                         Language currentLang) {
     if (buffer_.empty() || currentLang != Language::russian) return false;
     const auto latin = otherForm(0, buffer_.size(), altSource);
     if (!latin) return false;
@@ -642,7 +678,8 @@ bool AutoSwitcher::forceFlipSlashCommand(const std::optional<QString>& terminato
     if (letters > 2 && shiftedLetterCount_ == 1 && firstLetter && firstLetter->shifted) return false;
     const QString typedCased = applyCase(typedForm(0, buffer_.size()));
     const QString latinCased = applyCase(*latin);
-    platform::log(kPrefix + "force-flip latin token " + dq + logged(typedCased) + dq + "→" + dq + logged(latinCased) + dq);
+    platform::log(kPrefix + "force-flip latin token " + dq + logged(typedCased) + dq + "→" + dq +
+                  logged(latinCased) + dq);
     const QString end = terminator.value_or(QString());
     queueRetype(int(buffer_.size()), altSource, latinCased + end, typedCased + end, currentSource,
                 terminator.has_value());
@@ -660,7 +697,8 @@ bool AutoSwitcher::handleEmailAtSign(const Source& englishSource, Language curre
         deleteCount = int(buffer_.size());
         text = applyCase(*latin);
         selectEnglish = sound = true;
-        platform::log(kPrefix + "email — local part " + dq + logged(applyCase(typed)) + dq + "→" + dq + logged(text) + dq);
+        platform::log(kPrefix + "email — local part " + dq + logged(applyCase(typed)) + dq + "→" + dq +
+                      logged(text) + dq);
     }
     mainQueue([deleteCount, englishSource, selectEnglish, sound, text] {
         queueBackspaces(deleteCount);
@@ -675,8 +713,9 @@ bool AutoSwitcher::handleEmailAtSign(const Source& englishSource, Language curre
     return true;
 }
 
-bool AutoSwitcher::tryConvertFileExtension(const std::optional<QString>& terminator, const Source& currentSource,
-                                           const Source& altSource, Language currentLang) {
+bool AutoSwitcher::tryConvertFileExtension(const std::optional<QString>& terminator,
+                                           const Source& currentSource, const Source& altSource,
+                                           Language currentLang) {
     std::size_t dot = buffer_.size();
     for (std::size_t i = buffer_.size(); i-- > 0;)
         if (buffer_[i].keyCode == kDotKey) {
@@ -698,9 +737,10 @@ bool AutoSwitcher::tryConvertFileExtension(const std::optional<QString>& termina
         newTail += buffer_[dot + 1 + i].shifted ? c.toUpper() : c;
     }
     const QString end = terminator.value_or(QString());
-    platform::log(kPrefix + "file extension " + dq + logged(dotChar + typedTail) + dq + "→" + dq + "." + logged(newTail) + dq);
-    queueRetype(int(buffer_.size() - dot), english, "." + newTail + end, dotChar + typedTail + end, currentSource,
-                terminator.has_value());
+    platform::log(kPrefix + "file extension " + dq + logged(dotChar + typedTail) + dq + "→" + dq + "." +
+                  logged(newTail) + dq);
+    queueRetype(int(buffer_.size() - dot), english, "." + newTail + end, dotChar + typedTail + end,
+                currentSource, terminator.has_value());
     lastCommittedWord_.reset();
     return true;
 }

@@ -84,8 +84,9 @@ private:
 
     bool decideAndSwitch(const std::optional<QString>& terminator, const Source& currentSource,
                          const Source& altSource, Language currentLang, Language altLang, double strictGap);
-    bool performSwitch(const QString& originalWord, const QString& altWord, const std::optional<QString>& terminator,
-                       const Source& currentSource, const Source& altSource);
+    bool performSwitch(const QString& originalWord, const QString& altWord,
+                       const std::optional<QString>& terminator, const Source& currentSource,
+                       const Source& altSource);
     bool forceFlipSlashCommand(const std::optional<QString>& terminator, const Source& currentSource,
                                const Source& altSource, Language currentLang);
     bool handleEmailAtSign(const Source& englishSource, Language currentLang);

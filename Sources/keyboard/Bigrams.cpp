@@ -13,7 +13,8 @@ QSet<QString> pairsFrom(const char* table) {
     for (const QString& group : QString::fromUtf8(table).split(';', Qt::SkipEmptyParts)) {
         const QStringList sides = group.split(':');
         const QString first = sides.value(0).trimmed();
-        for (const QString& second : sides.value(1).split(' ', Qt::SkipEmptyParts)) out.insert(first + second);
+        for (const QString& second : sides.value(1).split(' ', Qt::SkipEmptyParts))
+            out.insert(first + second);
     }
     return out;
 }
@@ -39,7 +40,9 @@ const char* kRussian =
 
 // Pairs as one number each, so scoring a word allocates nothing.
 using PairKeys = std::unordered_set<quint64>;
-quint64 pairKey(char32_t a, char32_t b) { return (quint64(a) << 32) | b; }
+quint64 pairKey(char32_t a, char32_t b) {
+    return (quint64(a) << 32) | b;
+}
 PairKeys keysOf(const QSet<QString>& pairs) {
     PairKeys out;
     for (const QString& p : pairs) {

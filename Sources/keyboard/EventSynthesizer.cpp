@@ -65,11 +65,13 @@ void drain() {
 void enqueue(std::vector<Step> steps) {
     if (!onMainThread()) {
         // Callers on other threads (dictation) hop to the main queue; the order among them holds.
-        platform::service<platform::Scheduler>().async([steps = std::move(steps)]() mutable { enqueue(std::move(steps)); });
+        platform::service<platform::Scheduler>().async(
+            [steps = std::move(steps)]() mutable { enqueue(std::move(steps)); });
         return;
     }
     State& st = state();
-    for (Step& s : steps) st.queue.push_back(std::move(s));
+    for (Step& s : steps)
+        st.queue.push_back(std::move(s));
     if (st.running) return;
     st.running = true;
     drain();
@@ -135,6 +137,8 @@ void EventSynthesizer::perform(std::function<void()> step) {
     enqueue(std::move(steps));
 }
 
-bool EventSynthesizer::isBusy() { return state().running; }
+bool EventSynthesizer::isBusy() {
+    return state().running;
+}
 
 } // namespace tovrika

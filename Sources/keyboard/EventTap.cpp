@@ -37,8 +37,12 @@ namespace {
 
 constexpr quint64 mainModifiers = Shift | Control | Option | Command;
 
-bool flag(K key, bool defaultValue) { return Settings::shared().flag(key, defaultValue); }
-void queue(std::function<void()> task) { platform::service<platform::Scheduler>().async(std::move(task)); }
+bool flag(K key, bool defaultValue) {
+    return Settings::shared().flag(key, defaultValue);
+}
+void queue(std::function<void()> task) {
+    platform::service<platform::Scheduler>().async(std::move(task));
+}
 void playSound(const QString& name) {
     if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play(name);
 }
@@ -47,59 +51,115 @@ using platform::callProvider;
 
 // Key codes of the dispatcher's tables.
 enum : quint16 {
-    kS = 1, kD = 2, kH = 4, kV = 9, kR = 15, k1 = 18, k2 = 19, k3 = 20, k4 = 21, k5 = 23,
-    kReturn = 36, kBackslash = 42, kGrave = 50, kBackspace = 51, kEscape = 53, kFn = 63,
-    kHome = 115, kPageUp = 116, kForwardDelete = 117, kEnd = 119, kPageDown = 121,
-    kLeft = 123, kRight = 124, kDown = 125, kUp = 126,
+    kS = 1,
+    kD = 2,
+    kH = 4,
+    kV = 9,
+    kR = 15,
+    k1 = 18,
+    k2 = 19,
+    k3 = 20,
+    k4 = 21,
+    k5 = 23,
+    kReturn = 36,
+    kBackslash = 42,
+    kGrave = 50,
+    kBackspace = 51,
+    kEscape = 53,
+    kFn = 63,
+    kHome = 115,
+    kPageUp = 116,
+    kForwardDelete = 117,
+    kEnd = 119,
+    kPageDown = 121,
+    kLeft = 123,
+    kRight = 124,
+    kDown = 125,
+    kUp = 126,
 };
 
 // The punctuation double press: what the second shifted press of the key types instead.
 QString punctuationFor(quint16 keyCode) {
     switch (keyCode) {
-    case 44: return ",";
-    case 43: return ",";
-    case 47: return ".";
-    default: return {};
+    case 44:
+        return ",";
+    case 43:
+        return ",";
+    case 47:
+        return ".";
+    default:
+        return {};
     }
 }
 
 bool isCopyKey(quint16 keyCode) {
     switch (keyCode) {
-    case 6: case 7: case 8: case 9: case 11: case 12: case 32: case 34: case 45: return true;
-    default: return false;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+    case 32:
+    case 34:
+    case 45:
+        return true;
+    default:
+        return false;
     }
 }
 
 std::optional<quint16> fnRemap(quint16 keyCode) {
     switch (keyCode) {
-    case kBackspace: return kForwardDelete;
-    case kUp: return kHome;
-    case kDown: return kEnd;
-    case kLeft: return kPageUp;
-    case kRight: return kPageDown;
-    case kHome: return kPageUp;
-    case kEnd: return kPageDown;
-    case kPageUp: return kHome;
-    case kPageDown: return kEnd;
-    default: return std::nullopt;
+    case kBackspace:
+        return kForwardDelete;
+    case kUp:
+        return kHome;
+    case kDown:
+        return kEnd;
+    case kLeft:
+        return kPageUp;
+    case kRight:
+        return kPageDown;
+    case kHome:
+        return kPageUp;
+    case kEnd:
+        return kPageDown;
+    case kPageUp:
+        return kHome;
+    case kPageDown:
+        return kEnd;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<SnapPosition> snapPosition(quint16 keyCode) {
     switch (keyCode) {
-    case k1: return SnapPosition::topLeft;
-    case k2: return SnapPosition::topRight;
-    case k3: return SnapPosition::bottomLeft;
-    case k4: return SnapPosition::bottomRight;
-    case kLeft: return SnapPosition::leftHalf;
-    case kRight: return SnapPosition::rightHalf;
-    case kUp: return SnapPosition::maximize;
-    case kDown: return SnapPosition::center;
-    default: return std::nullopt;
+    case k1:
+        return SnapPosition::topLeft;
+    case k2:
+        return SnapPosition::topRight;
+    case k3:
+        return SnapPosition::bottomLeft;
+    case k4:
+        return SnapPosition::bottomRight;
+    case kLeft:
+        return SnapPosition::leftHalf;
+    case kRight:
+        return SnapPosition::rightHalf;
+    case kUp:
+        return SnapPosition::maximize;
+    case kDown:
+        return SnapPosition::center;
+    default:
+        return std::nullopt;
     }
 }
 
-QString tr(const char* text) { return QCoreApplication::translate("EventTap", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("EventTap", text);
+}
 
 double doubleClickInterval() {
     if (auto* bar = platform::services().find<platform::StatusBar>()) return bar->doubleClickInterval();
@@ -172,7 +232,8 @@ bool EventTap::handle(Event& event) {
     const EventType type = event.type();
     if (type == EventType::TapDisabledByTimeout || type == EventType::TapDisabledByUserInput) {
         if (tap_)
-            if (auto* taps = platform::services().find<platform::EventTaps>()) taps->setTapEnabled(*tap_, true);
+            if (auto* taps = platform::services().find<platform::EventTaps>())
+                taps->setTapEnabled(*tap_, true);
         return true;
     }
     if (event.sourceUserData() == EventSynthesizer::tag) return true;
@@ -182,12 +243,18 @@ bool EventTap::handle(Event& event) {
         return true;
     }
     switch (type) {
-    case EventType::KeyDown: return keyDownSuite(event);
-    case EventType::FlagsChanged: return flagsChanged(event);
-    case EventType::LeftMouseDown: return leftMouseDown(event);
-    case EventType::LeftMouseUp: return leftMouseUp(event);
-    case EventType::ScrollWheel: return scrollWheel(event);
-    default: return true;
+    case EventType::KeyDown:
+        return keyDownSuite(event);
+    case EventType::FlagsChanged:
+        return flagsChanged(event);
+    case EventType::LeftMouseDown:
+        return leftMouseDown(event);
+    case EventType::LeftMouseUp:
+        return leftMouseUp(event);
+    case EventType::ScrollWheel:
+        return scrollWheel(event);
+    default:
+        return true;
     }
 }
 
@@ -317,11 +384,10 @@ bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
         const bool fileManagerPaste = [&] {
             if (!flag(K::pasteToFileEnabled, true)) return false;
             const bool cmdOption = m == (Command | Option);
-            const bool pasteChord =
-                !(m & (Shift | Option)) &&
-                (((m & Command) && !(m & Control)) ||
-                 ((m & Control) && !(m & Command) && flag(K::copyKeysEnabled, true)) ||
-                 ((flags & Fn) && !(m & Command) && flag(K::copyKeysEnabled, true)));
+            const bool pasteChord = !(m & (Shift | Option)) &&
+                                    (((m & Command) && !(m & Control)) ||
+                                     ((m & Control) && !(m & Command) && flag(K::copyKeysEnabled, true)) ||
+                                     ((flags & Fn) && !(m & Command) && flag(K::copyKeysEnabled, true)));
             if (!cmdOption && !pasteChord) return false;
             return askProvider(&DesktopActions::isFrontmostFileManager, false) &&
                    askProvider(&DesktopActions::clipboardHasFileableContent, false);
@@ -360,7 +426,8 @@ bool EventTap::keyDownSwitcher(Event& event) {
 bool EventTap::flagsChanged(Event& event) {
     const quint64 flags = event.flags();
     if (event.keyCode() == kFn) isFnKeyHeld_ = flags & Fn;
-    modifierDetector.flagsChanged(flags, [this] { languageSwitchAction(); }, [] {});
+    modifierDetector.flagsChanged(
+        flags, [this] { languageSwitchAction(); }, [] {});
     if (!AppMode::isSwitcher()) fnDetector.flagsChanged(flags, [this] { fnControlAction(); });
     shiftDetector.flagsChanged(flags, [this] { shiftDoubleTapAction(); });
     return true;
@@ -368,7 +435,8 @@ bool EventTap::flagsChanged(Event& event) {
 
 void EventTap::languageSwitchAction() {
     const bool enabled = flag(K::languageSwitchEnabled, true);
-    platform::log(QString("Tovrika: Cmd+Shift tap detected, languageSwitchEnabled=%1").arg(enabled ? "true" : "false"));
+    platform::log(
+        QString("Tovrika: Cmd+Shift tap detected, languageSwitchEnabled=%1").arg(enabled ? "true" : "false"));
     if (!enabled) return;
     if (AppMode::isSwitcher()) {
         TovrikaPresence::refreshIfNeeded();

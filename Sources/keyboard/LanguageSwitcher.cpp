@@ -17,7 +17,8 @@ void LanguageSwitcher::switchToNextInputSource() {
     const platform::InputSourceRef current = sources->currentKeyboardSource();
     if (!current) return;
     for (int i = 0; i < kept.size(); ++i)
-        if (kept[i]->identifier == current->identifier) return void(sources->select(kept[(i + 1) % kept.size()]));
+        if (kept[i]->identifier == current->identifier)
+            return void(sources->select(kept[(i + 1) % kept.size()]));
     sources->select(kept.first());
 }
 

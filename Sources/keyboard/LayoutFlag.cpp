@@ -11,11 +11,13 @@ namespace tovrika {
 const QHash<QString, QString>& LayoutFlag::country() {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
-        const char* pairs =
-            "en US, ru RU, uk UA, be BY, kk KZ, de DE, fr FR, es ES, it IT, pt PT, tr TR, pl PL, nl NL, sv SE, "
-            "no NO, da DK, fi FI, cs CZ, sk SK, hu HU, ro RO, bg BG, el GR, he IL, ar SA, hy AM, ka GE, az AZ, "
-            "uz UZ, ky KG, tg TJ, tk TM, sr RS, hr HR, sl SI, lt LT, lv LV, et EE, zh CN, ja JP, ko KR, th TH, "
-            "vi VN, hi IN, id ID";
+        const char* pairs = "en US, ru RU, uk UA, be BY, kk KZ, de DE, fr FR, es ES, it IT, pt PT, tr TR, pl "
+                            "PL, nl NL, sv SE, "
+                            "no NO, da DK, fi FI, cs CZ, sk SK, hu HU, ro RO, bg BG, el GR, he IL, ar SA, hy "
+                            "AM, ka GE, az AZ, "
+                            "uz UZ, ky KG, tg TJ, tk TM, sr RS, hr HR, sl SI, lt LT, lv LV, et EE, zh CN, ja "
+                            "JP, ko KR, th TH, "
+                            "vi VN, hi IN, id ID";
         for (const QString& pair : QString::fromLatin1(pairs).split(", ")) {
             const QStringList parts = pair.split(' ');
             t.insert(parts[0], parts[1]);

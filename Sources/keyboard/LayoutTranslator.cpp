@@ -17,8 +17,10 @@ std::optional<LayoutTranslator::Pair> LayoutTranslator::enabledEnglishAndRussian
     for (const platform::InputSourceRef& s : sources->keyboardSources()) {
         if (!s || !s->selectCapable || !isLayout(*s) || s->languages.isEmpty()) continue;
         const QString& lang = s->languages.first();
-        if (lang == QLatin1String("en") && !pair.en) pair.en = s;
-        else if (lang == QLatin1String("ru") && !pair.ru) pair.ru = s;
+        if (lang == QLatin1String("en") && !pair.en)
+            pair.en = s;
+        else if (lang == QLatin1String("ru") && !pair.ru)
+            pair.ru = s;
     }
     if (!pair.en || !pair.ru) return std::nullopt;
     return pair;

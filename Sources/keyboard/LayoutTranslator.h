@@ -19,7 +19,8 @@ struct LayoutTranslator {
     static std::optional<Pair> enabledEnglishAndRussian();
     // The one character the key types in `source`, or none (no layout data, a dead key, a key
     // that types nothing).
-    static std::optional<char32_t> character(quint16 keyCode, const platform::InputSourceRef& source, bool shift);
+    static std::optional<char32_t> character(quint16 keyCode, const platform::InputSourceRef& source,
+                                             bool shift);
     // Whether two sources are the same one (by identifier; a missing source equals only another).
     static bool sameSource(const platform::InputSourceRef& a, const platform::InputSourceRef& b);
 };

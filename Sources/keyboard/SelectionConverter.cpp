@@ -8,10 +8,16 @@ namespace tovrika {
 
 namespace {
 
-void pressWithCommand(quint16 keyCode) { EventSynthesizer::pressKey(keyCode, platform::EventFlags::Command); }
+void pressWithCommand(quint16 keyCode) {
+    EventSynthesizer::pressKey(keyCode, platform::EventFlags::Command);
+}
 
-bool isLatin(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
-bool isCyrillic(char32_t c) { return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451; }
+bool isLatin(char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+}
+bool isCyrillic(char32_t c) {
+    return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;
+}
 
 } // namespace
 
@@ -33,8 +39,10 @@ SelectionConverter::CharMaps SelectionConverter::buildCharMaps(const platform::I
 SelectionConverter::Direction SelectionConverter::detectDirection(const QString& text) {
     int latin = 0, cyrillic = 0;
     for (char32_t c : text.toUcs4()) {
-        if (isLatin(c)) ++latin;
-        else if (isCyrillic(c)) ++cyrillic;
+        if (isLatin(c))
+            ++latin;
+        else if (isCyrillic(c))
+            ++cyrillic;
     }
     if (latin > 0 && cyrillic == 0) return Direction::englishToRussian;
     if (cyrillic > 0 && latin == 0) return Direction::russianToEnglish;
@@ -52,13 +60,16 @@ QString SelectionConverter::transliterate(const QString& text, const CharMap& ma
             continue;
         }
         it = map.constFind(QChar::toLower(c));
-        if (it != map.constEnd()) out.append(QChar::isUpper(c) ? QChar::toUpper(*it) : *it);
-        else out.append(c);
+        if (it != map.constEnd())
+            out.append(QChar::isUpper(c) ? QChar::toUpper(*it) : *it);
+        else
+            out.append(c);
     }
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(out.constData()), out.size());
 }
 
-void SelectionConverter::restore(platform::Pasteboard& pasteboard, const QList<platform::Pasteboard::Item>& items) {
+void SelectionConverter::restore(platform::Pasteboard& pasteboard,
+                                 const QList<platform::Pasteboard::Item>& items) {
     pasteboard.clearContents();
     if (!items.isEmpty()) pasteboard.writeItems(items);
 }

@@ -52,15 +52,24 @@ std::optional<QString> TovrikaPresence::statusLine() {
     const State& s = state();
     if (!s.running) return std::nullopt;
     auto tr = [](const char* text) { return QCoreApplication::translate("TovrikaPresence", text); };
-    if (s.foreignLanguageSwitch && s.foreignAutoSwitch) return tr("Paused: Ostrevan Tovrika is handling the layout");
+    if (s.foreignLanguageSwitch && s.foreignAutoSwitch)
+        return tr("Paused: Ostrevan Tovrika is handling the layout");
     if (s.foreignLanguageSwitch) return tr("Cmd+Shift is handled by Ostrevan Tovrika");
     if (s.foreignAutoSwitch) return tr("Auto-switch is handled by Ostrevan Tovrika");
     return std::nullopt;
 }
 
-bool TovrikaPresence::running() { return state().running; }
-bool TovrikaPresence::foreignLanguageSwitch() { return state().foreignLanguageSwitch; }
-bool TovrikaPresence::foreignAutoSwitch() { return state().foreignAutoSwitch; }
-void TovrikaPresence::reset() { state() = State(); }
+bool TovrikaPresence::running() {
+    return state().running;
+}
+bool TovrikaPresence::foreignLanguageSwitch() {
+    return state().foreignLanguageSwitch;
+}
+bool TovrikaPresence::foreignAutoSwitch() {
+    return state().foreignAutoSwitch;
+}
+void TovrikaPresence::reset() {
+    state() = State();
+}
 
 } // namespace tovrika

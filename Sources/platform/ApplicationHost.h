@@ -7,9 +7,12 @@ enum class ActivationPolicy { Regular, Accessory, Prohibited };
 
 inline const char* activationPolicyName(ActivationPolicy p) {
     switch (p) {
-    case ActivationPolicy::Regular: return "regular";
-    case ActivationPolicy::Accessory: return "accessory";
-    case ActivationPolicy::Prohibited: return "prohibited";
+    case ActivationPolicy::Regular:
+        return "regular";
+    case ActivationPolicy::Accessory:
+        return "accessory";
+    case ActivationPolicy::Prohibited:
+        return "prohibited";
     }
     return "?";
 }

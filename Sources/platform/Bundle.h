@@ -14,7 +14,9 @@ public:
     // The information dictionary; nullopt outside a bundle or when Info.plist is unreadable.
     virtual std::optional<QVariantMap> infoDictionary() const = 0;
 
-    QString resourcesPath() const { return bundlePath().isEmpty() ? QString() : bundlePath() + "/Contents/Resources"; }
+    QString resourcesPath() const {
+        return bundlePath().isEmpty() ? QString() : bundlePath() + "/Contents/Resources";
+    }
     QString identifier() const { return infoString("CFBundleIdentifier"); }
     QString version() const { return infoString("CFBundleShortVersionString"); }
     QString infoString(const QString& key) const {

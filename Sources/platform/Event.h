@@ -31,7 +31,9 @@ enum class EventType : quint32 {
 };
 
 using EventMask = quint64;
-constexpr EventMask eventMaskBit(EventType t) { return quint32(t) < 64 ? EventMask(1) << quint32(t) : 0; }
+constexpr EventMask eventMaskBit(EventType t) {
+    return quint32(t) < 64 ? EventMask(1) << quint32(t) : 0;
+}
 
 // Modifier flag bits of an event.
 namespace EventFlags {
@@ -97,7 +99,8 @@ public:
     // A mouse event at `location` (global coordinates, origin bottom left, y up).
     static Event mouse(const EventSource* source, EventType type, QPointF location, int button = 0);
     // A scroll by lines; `continuous` marks trackpad scrolling (field 88).
-    static Event scrollWheel(const EventSource* source, qint64 deltaY, qint64 deltaX = 0, bool continuous = false);
+    static Event scrollWheel(const EventSource* source, qint64 deltaY, qint64 deltaX = 0,
+                             bool continuous = false);
 
     EventType type() const { return type_; }
     void setType(EventType t) { type_ = t; }

@@ -26,7 +26,8 @@ private:
 // Notifications between processes (the D-Bus session bus on Linux).
 class DistributedNotifications {
 public:
-    using Handler = std::function<void(const QString& name, const QString& object, const QVariantMap& userInfo)>;
+    using Handler =
+        std::function<void(const QString& name, const QString& object, const QVariantMap& userInfo)>;
     virtual ~DistributedNotifications() = default;
     // Handlers run on the main thread. An empty name observes every notification.
     virtual ObserverToken addObserver(const QString& name, Handler handler) = 0;

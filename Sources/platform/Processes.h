@@ -7,7 +7,7 @@
 namespace tovrika::platform {
 
 struct ProcessResult {
-    bool started = false;   // false when the program could not be started at all
+    bool started = false; // false when the program could not be started at all
     int exitCode = -1;
     bool timedOut = false;
     QByteArray standardOutput;
@@ -19,8 +19,8 @@ struct ProcessInfo {
     qint64 pid = 0;
     qint64 parentPid = 0;
     uint uid = 0;
-    QString executablePath;   // full path when known
-    QString command;          // the command line as one string
+    QString executablePath; // full path when known
+    QString command;        // the command line as one string
 };
 
 // Child processes. Programs are always given as a path plus an argument list; nothing is pasted

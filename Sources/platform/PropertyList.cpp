@@ -193,12 +193,14 @@ QVariant fromNode(plist_t node, int depth) {
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return QVariant(QDateTime::fromMSecsSinceEpoch((kReferenceEpoch + sec) * 1000 + usec / 1000, Qt::UTC));
+        return QVariant(
+            QDateTime::fromMSecsSinceEpoch((kReferenceEpoch + sec) * 1000 + usec / 1000, Qt::UTC));
     }
     case PLIST_ARRAY: {
         QVariantList list;
         uint32_t n = plist_array_get_size(node);
-        for (uint32_t i = 0; i < n; ++i) list.append(fromNode(plist_array_get_item(node, i), depth + 1));
+        for (uint32_t i = 0; i < n; ++i)
+            list.append(fromNode(plist_array_get_item(node, i), depth + 1));
         return QVariant(list);
     }
     case PLIST_DICT: {
@@ -224,10 +226,14 @@ QVariant fromNode(plist_t node, int depth) {
 plist_t toNode(const QVariant& raw) {
     QVariant v = toPropertyListValue(raw);
     switch (v.typeId()) {
-    case QMetaType::Bool: return plist_new_bool(v.toBool());
-    case QMetaType::LongLong: return plist_new_uint(static_cast<uint64_t>(v.toLongLong()));
-    case QMetaType::Double: return plist_new_real(v.toDouble());
-    case QMetaType::QString: return plist_new_string(v.toString().toUtf8().constData());
+    case QMetaType::Bool:
+        return plist_new_bool(v.toBool());
+    case QMetaType::LongLong:
+        return plist_new_uint(static_cast<uint64_t>(v.toLongLong()));
+    case QMetaType::Double:
+        return plist_new_real(v.toDouble());
+    case QMetaType::QString:
+        return plist_new_string(v.toString().toUtf8().constData());
     case QMetaType::QByteArray: {
         QByteArray b = v.toByteArray();
         return plist_new_data(b.constData(), uint64_t(b.size()));
@@ -278,7 +284,8 @@ QVariant toPropertyListValue(const QVariant& v) {
         return QVariant(v.toDouble());
     case QMetaType::QStringList: {
         QVariantList out;
-        for (const QString& s : v.toStringList()) out.append(s);
+        for (const QString& s : v.toStringList())
+            out.append(s);
         return QVariant(out);
     }
     case QMetaType::QVariantList: {

@@ -51,7 +51,9 @@ private:
 // The process-wide registry.
 Registry& services();
 
-template <class T> T& service() { return services().get<T>(); }
+template <class T> T& service() {
+    return services().get<T>();
+}
 
 // The one instance of T for the installed world (what the `shared()` accessors return): made on
 // first use, dropped when services().clear() replaces the world, made afresh on the next use.
@@ -83,6 +85,8 @@ template <class T> T& processWide(std::unique_ptr<T> (*make)() = nullptr) {
     }
     return *slot->instance;
 }
-template <class T> void install(std::shared_ptr<T> s) { services().install<T>(std::move(s)); }
+template <class T> void install(std::shared_ptr<T> s) {
+    services().install<T>(std::move(s));
+}
 
 } // namespace tovrika::platform

@@ -12,7 +12,7 @@ namespace tovrika::platform {
 // How a status item's button looks. An empty image shows the title; `imageOnly` hides the title.
 struct StatusItemLook {
     QString title;
-    QColor titleColor;          // invalid: the bar's own text colour
+    QColor titleColor; // invalid: the bar's own text colour
     int titleFontSize = 12;
     bool titleBold = false;
     bool titleMonospaced = false;

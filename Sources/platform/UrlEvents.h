@@ -17,7 +17,8 @@ public:
     // Claims the one running instance for this process. Addresses that arrive before a handler
     // is set are kept for it.
     virtual Claim claimInstance() = 0;
-    // The running instance receives opened addresses here, as written (the scheme's case is kept), on the main thread, in the given order.
+    // The running instance receives opened addresses here, as written (the scheme's case is kept), on the
+    // main thread, in the given order.
     virtual void setHandler(Handler handler) = 0;
     // A second start that only carries addresses hands them to the running instance. False when
     // no instance answered.

@@ -14,7 +14,7 @@ namespace tovrika::platform {
 struct RunningApplication {
     qint64 pid = 0;
     QString bundleIdentifier;
-    QString bundlePath;     // the ".app" folder, empty when not bundled
+    QString bundlePath;       // the ".app" folder, empty when not bundled
     QString desktopEntryPath; // the matching XDG desktop entry, empty when there is none
     QString executablePath;
     QString name;
@@ -43,9 +43,10 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     // Opens a file or folder with its default application.
     virtual bool openFile(const QString& path) = 0;
-    // Launches (or activates) the application bundle or desktop entry at `bundlePath`, with optional arguments.
-    // Returns the pid, or nullopt when it could not be launched.
-    virtual std::optional<qint64> openApplication(const QString& bundlePath, const QStringList& arguments = {}) = 0;
+    // Launches (or activates) the application bundle or desktop entry at `bundlePath`, with optional
+    // arguments. Returns the pid, or nullopt when it could not be launched.
+    virtual std::optional<qint64> openApplication(const QString& bundlePath,
+                                                  const QStringList& arguments = {}) = 0;
     // Reveals a file in the file manager.
     virtual bool reveal(const QString& path) = 0;
 

@@ -8,6 +8,8 @@ DirazireZadidurTray& DirazireZadidurTray::shared() {
     return platform::processWide<DirazireZadidurTray>();
 }
 
-void DirazireZadidurTray::postQuery() { platform::service<platform::DistributedNotifications>().post(queryName); }
+void DirazireZadidurTray::postQuery() {
+    platform::service<platform::DistributedNotifications>().post(queryName);
+}
 
 } // namespace tovrika

@@ -12,10 +12,16 @@ constexpr const char* kKillall = "/usr/bin/killall";
 constexpr const char* kDock = "com.apple.dock";
 constexpr const char* kClock = "com.apple.menuextra.clock";
 
-void defaultsTool(const QStringList& arguments) { platform::service<platform::Processes>().run(kDefaultsTool, arguments); }
-void restartDock() { platform::service<platform::Processes>().run(kKillall, {"Dock"}); }
+void defaultsTool(const QStringList& arguments) {
+    platform::service<platform::Processes>().run(kDefaultsTool, arguments);
+}
+void restartDock() {
+    platform::service<platform::Processes>().run(kKillall, {"Dock"});
+}
 
-platform::Defaults& defaults() { return platform::service<platform::Defaults>(); }
+platform::Defaults& defaults() {
+    return platform::service<platform::Defaults>();
+}
 
 } // namespace
 
@@ -37,7 +43,9 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
     }
 }
 
-bool TaskbarPanel::showAllApps() { return startButton_; }
+bool TaskbarPanel::showAllApps() {
+    return startButton_;
+}
 
 void TaskbarPanel::setSystemMenuBarClockHidden(bool hidden) {
     auto& d = defaults();
@@ -55,7 +63,9 @@ void TaskbarPanel::setSystemMenuBarClockHidden(bool hidden) {
     platform::service<platform::Processes>().startDetached(kKillall, {"ControlCenter"});
 }
 
-bool TaskbarPanel::menuBarClockHidden() { return defaults().object(clockWasAnalogKey).isValid(); }
+bool TaskbarPanel::menuBarClockHidden() {
+    return defaults().object(clockWasAnalogKey).isValid();
+}
 
 void TaskbarPanel::restoreDock() {
     defaultsTool({"write", kDock, "autohide", "-bool", "false"});
@@ -93,9 +103,15 @@ void TaskbarPanel::ensureDockOutOfTheWay() {
     defaults().set(dockAdjustedKey, true);
 }
 
-bool TaskbarPanel::dockAdjusted() { return defaults().object(dockAdjustedKey).toBool(); }
+bool TaskbarPanel::dockAdjusted() {
+    return defaults().object(dockAdjustedKey).toBool();
+}
 
-bool TaskbarPanel::isTitleBarArea(QPointF) { return false; }
-bool TaskbarPanel::handleTitleBarDoubleClick(QPointF) { return false; }
+bool TaskbarPanel::isTitleBarArea(QPointF) {
+    return false;
+}
+bool TaskbarPanel::handleTitleBarDoubleClick(QPointF) {
+    return false;
+}
 
 } // namespace tovrika

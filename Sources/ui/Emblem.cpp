@@ -9,7 +9,9 @@
 
 namespace tovrika {
 
-QString Emblem::editionLetters() { return AppMode::isSwitcher() ? QStringLiteral("QN") : QStringLiteral("TK"); }
+QString Emblem::editionLetters() {
+    return AppMode::isSwitcher() ? QStringLiteral("QN") : QStringLiteral("TK");
+}
 
 QColor Emblem::accentColor() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -14,8 +14,9 @@ struct Emblem {
     static QString editionLetters();
     static QColor accentColor();
     // Draws into `rect` (Qt coordinates, y down).
-    static void paint(QPainter& painter, const QRectF& rect, double cornerRatio = 0.28, double fontRatio = 0.5,
-                      double inset = 0, const std::optional<QString>& letters = std::nullopt);
+    static void paint(QPainter& painter, const QRectF& rect, double cornerRatio = 0.28,
+                      double fontRatio = 0.5, double inset = 0,
+                      const std::optional<QString>& letters = std::nullopt);
     // A side × side point image rendered at `scale` pixels per point.
     static QImage image(double side, double cornerRatio = 0.28, double fontRatio = 0.5, double inset = 0,
                         const std::optional<QString>& letters = std::nullopt, double scale = 2.0);

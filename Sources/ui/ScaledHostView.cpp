@@ -21,7 +21,8 @@ ScaledHostView::ScaledHostView(QWidget* child, std::optional<double> fixedScale,
 
 QSizeF ScaledHostView::fitting() const {
     // The fitting size respects the child's own size constraints.
-    QSize s = child_ ? child_->sizeHint().expandedTo(child_->minimumSize()).boundedTo(child_->maximumSize()) : QSize(1, 1);
+    QSize s = child_ ? child_->sizeHint().expandedTo(child_->minimumSize()).boundedTo(child_->maximumSize())
+                     : QSize(1, 1);
     return QSizeF(std::max(1, s.width()), std::max(1, s.height()));
 }
 
@@ -33,8 +34,9 @@ QSize ScaledHostView::sizeHint() const {
 
 void ScaledHostView::applySize(const QSize& size) {
     const QSizeF s = fitting();
-    double k = fixedScale_ ? *fixedScale_
-                           : std::clamp(std::min(size.width() / s.width(), size.height() / s.height()), 1.0, 3.0);
+    double k = fixedScale_
+                   ? *fixedScale_
+                   : std::clamp(std::min(size.width() / s.width(), size.height() / s.height()), 1.0, 3.0);
     scale_ = k;
     bounds_ = QSizeF(size.width() / k, size.height() / k);
     // std::round rounds halves away from zero.

@@ -10,7 +10,8 @@ namespace tovrika {
 // Shows one child at its own fitting size, magnified (1...3, or a fixed scale) to fill the host.
 class ScaledHostView : public QGraphicsView {
 public:
-    explicit ScaledHostView(QWidget* child, std::optional<double> fixedScale = std::nullopt, QWidget* parent = nullptr);
+    explicit ScaledHostView(QWidget* child, std::optional<double> fixedScale = std::nullopt,
+                            QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QWidget* child() const { return child_; }
     double scale() const { return scale_; }

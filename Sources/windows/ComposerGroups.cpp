@@ -7,7 +7,9 @@
 namespace tovrika {
 namespace {
 
-QString groupsKey() { return QStringLiteral("composerGroups"); }
+QString groupsKey() {
+    return QStringLiteral("composerGroups");
+}
 
 ComposerGroupList dedupeKeepFirst(const ComposerGroupList& groups) {
     ComposerGroupList out;
@@ -40,13 +42,15 @@ ComposerGroupList composerGroups() {
 
 void setComposerGroups(const ComposerGroupList& groups) {
     QVariantList stored;
-    for (const QStringList& g : dedupeKeepFirst(groups)) stored.append(QVariant(g));
+    for (const QStringList& g : dedupeKeepFirst(groups))
+        stored.append(QVariant(g));
     Settings::shared().write(groupsKey(), stored);
 }
 
 void composerGroupRemove(const QString& bundleID) {
     ComposerGroupList groups = composerGroups();
-    for (QStringList& g : groups) g.removeAll(bundleID);
+    for (QStringList& g : groups)
+        g.removeAll(bundleID);
     setComposerGroups(groups);
 }
 
@@ -71,7 +75,8 @@ void composerGroupMerge(const QString& dropped, const QString& target) {
     if (d >= 0) remove.append(d);
     if (t >= 0 && t != d) remove.append(t);
     std::sort(remove.begin(), remove.end(), std::greater<>());
-    for (qsizetype i : remove) groups.removeAt(i);
+    for (qsizetype i : remove)
+        groups.removeAt(i);
     groups.append(merged);
     setComposerGroups(groups);
 }

@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
+#include "app/HelpWindow.h"
 #include "app/LoginItemManager.h"
 #include "app/ShellFixture.h"
-#include "app/HelpWindow.h"
 #include "app/SuiteShell.h"
 #include "app/UpdateManager.h"
 #include "keyboard/EventTap.h"
@@ -33,11 +33,23 @@ TEST_F(AppDelegateTest, StartsEveryFeatureInOrderWithItsLogLines) {
     world.permissions->accessibility = true;
     launch();
     const QStringList expected = {
-        "startUpdateManager", "setSleepAssertion(false)", "startLidMonitor", "startFinderWatcher",
-        "startClipboardHistory", "startScreenRecordingMonitor", "ensureDictationShortcut", "ensureScreenshotLocation",
-        "setTrackpadScrollInverted(false)", "startFolderPeek", "startDesktopFolderIcons", "startWindowPositions",
-        "applyTileMarginPreference(true)", "teardownTaskbar(false)", "setIsolatedAppsMode(false)",
-        "startComposerPanel", "scheduleSpeechIdleShutdown",
+        "startUpdateManager",
+        "setSleepAssertion(false)",
+        "startLidMonitor",
+        "startFinderWatcher",
+        "startClipboardHistory",
+        "startScreenRecordingMonitor",
+        "ensureDictationShortcut",
+        "ensureScreenshotLocation",
+        "setTrackpadScrollInverted(false)",
+        "startFolderPeek",
+        "startDesktopFolderIcons",
+        "startWindowPositions",
+        "applyTileMarginPreference(true)",
+        "teardownTaskbar(false)",
+        "setIsolatedAppsMode(false)",
+        "startComposerPanel",
+        "scheduleSpeechIdleShutdown",
     };
     EXPECT_EQ(features->calls(), expected);
     const QStringList lines = log().lines();
@@ -51,17 +63,19 @@ TEST_F(AppDelegateTest, StartsEveryFeatureInOrderWithItsLogLines) {
 }
 
 TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
-    const K six[] = {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoSwitchLayoutEnabled, K::folderPeekEnabled,
-                     K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled};
+    const K six[] = {K::languageSwitchEnabled, K::copyKeysEnabled,           K::autoSwitchLayoutEnabled,
+                     K::folderPeekEnabled,     K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled};
     for (bool autoEnable : {true, false}) {
         SCOPED_TRACE(autoEnable);
         world = platform::sim::SimWorld();
         SetUp();
         if (!autoEnable) setFlag(K::autoEnableOnLaunch, false);
-        for (K k : six) setFlag(k, false);
+        for (K k : six)
+            setFlag(k, false);
         AppDelegate d;
         d.applicationDidFinishLaunching();
-        for (K k : six) EXPECT_EQ(flag(k, false), autoEnable) << Settings::rawName(k).toStdString();
+        for (K k : six)
+            EXPECT_EQ(flag(k, false), autoEnable) << Settings::rawName(k).toStdString();
     }
 }
 
@@ -185,7 +199,8 @@ TEST_F(AppDelegateTest, LidCloseSleepsTheDisplayOnlyWithKeepAwakeOn) {
     setFlag(K::sleepBlockerEnabled, true);
     features->desktop->powerSource = "Battery Power";
     features->desktop->lidHandler();
-    EXPECT_TRUE(log().contains("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake"));
+    EXPECT_TRUE(
+        log().contains("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake"));
     features->desktop->powerSource.reset();
     features->desktop->lidHandler();
     EXPECT_TRUE(log().contains("Tovrika: lid closed + sleep blocker on → sleeping display"));
@@ -243,12 +258,32 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     QStringList titles;
     for (QAction* a : menu->actions())
         titles << (a->isSeparator() ? QString("-") : shownTitle(a->text()));
-    const QStringList expected = {
-        "-", "Tovrika", "-", "Settings…", "-", "Capture screen area to clipboard (⌥⇧S)", "Record full-screen video",
-        "Built-in screen / window / area recording (⌃⌘V)", "Record audio (⌃⌘R)", "-",
-        "Create web app from URL (Safari)…", "-", "Keyboard auto-switch", "-", "Snap window", "Clipboard history…",
-        "-", "Hotkeys", "-", "Open Accessibility Settings…", "-", "Help & About…", "-", "Check for updates…",
-        "Restart Tovrika", "Quit Tovrika"};
+    const QStringList expected = {"-",
+                                  "Tovrika",
+                                  "-",
+                                  "Settings…",
+                                  "-",
+                                  "Capture screen area to clipboard (⌥⇧S)",
+                                  "Record full-screen video",
+                                  "Built-in screen / window / area recording (⌃⌘V)",
+                                  "Record audio (⌃⌘R)",
+                                  "-",
+                                  "Create web app from URL (Safari)…",
+                                  "-",
+                                  "Keyboard auto-switch",
+                                  "-",
+                                  "Snap window",
+                                  "Clipboard history…",
+                                  "-",
+                                  "Hotkeys",
+                                  "-",
+                                  "Open Accessibility Settings…",
+                                  "-",
+                                  "Help & About…",
+                                  "-",
+                                  "Check for updates…",
+                                  "Restart Tovrika",
+                                  "Quit Tovrika"};
     EXPECT_EQ(titles, expected);
     EXPECT_FALSE(menu->actions()[1]->isEnabled());
     EXPECT_EQ(item("openSettingsWindow")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -258,8 +293,10 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     EXPECT_EQ(item("menuSnapBottomRight")->shortcut(), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_4));
     QMenu* hotkeys = menu->findChild<QAction*>("hotkeys")->menu();
     ASSERT_EQ(hotkeys->actions().size(), 13);
-    EXPECT_EQ(hotkeys->actions()[0]->text(), "⌘\\ or ⌘ё — convert selection / word (even after space) / undo");
-    for (QAction* a : hotkeys->actions()) EXPECT_FALSE(a->isEnabled());
+    EXPECT_EQ(hotkeys->actions()[0]->text(),
+              "⌘\\ or ⌘ё — convert selection / word (even after space) / undo");
+    for (QAction* a : hotkeys->actions())
+        EXPECT_FALSE(a->isEnabled());
     QMenu* snap = menu->findChild<QAction*>("snapWindow")->menu();
     EXPECT_EQ(snap->actions().size(), 9);
     EXPECT_TRUE(delegate.autoSwitchItem()->isChecked());
@@ -515,25 +552,28 @@ TEST_F(AppDelegateTest, AddressesTheSuiteWasStartedWithAreAppliedAfterLaunch) {
 TEST_F(AppDelegateTest, MainMenuHasTheApplicationEditAndWindowMenus) {
     delegate.buildMainMenu();
     QStringList titles;
-    for (QAction* a : delegate.mainMenu()->actions()) titles << a->text();
+    for (QAction* a : delegate.mainMenu()->actions())
+        titles << a->text();
     EXPECT_EQ(titles, QStringList({"", "Edit", "Window"}));
     QStringList edit;
     for (QAction* a : delegate.mainMenu()->actions()[1]->menu()->actions())
         if (!a->isSeparator()) edit << a->text() + " " + a->shortcut().toString();
-    EXPECT_EQ(edit, QStringList({"Undo Ctrl+Z", "Redo Ctrl+Shift+Z", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V",
-                                 "Select All Ctrl+A"}));
+    EXPECT_EQ(edit, QStringList({"Undo Ctrl+Z", "Redo Ctrl+Shift+Z", "Cut Ctrl+X", "Copy Ctrl+C",
+                                 "Paste Ctrl+V", "Select All Ctrl+A"}));
 }
 
 TEST_F(AppDelegateTest, RestartPassesThePathAsAnArgumentNotAsShellText) {
-    world.bundle->set("/home/o'brien/$(rm -rf ~)/Tovrika.app",
-                      QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
+    world.bundle->set(
+        "/home/o'brien/$(rm -rf ~)/Tovrika.app",
+        QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
     delegate.restartApp();
     const auto commands = world.processes->commands();
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands[0].program, "/bin/sh");
     EXPECT_TRUE(commands[0].detached);
     EXPECT_EQ(commands[0].arguments,
-              QStringList({"-c", "sleep 1; exec \"$0\"", "/home/o'brien/$(rm -rf ~)/Tovrika.app/Contents/MacOS/Tovrika"}));
+              QStringList({"-c", "sleep 1; exec \"$0\"",
+                           "/home/o'brien/$(rm -rf ~)/Tovrika.app/Contents/MacOS/Tovrika"}));
     EXPECT_TRUE(world.application->terminated);
 }
 

@@ -1,5 +1,5 @@
-#include "app/AppMode.h"
 #include "app/AppRole.h"
+#include "app/AppMode.h"
 #include "platform/PropertyList.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
@@ -14,7 +14,8 @@ using namespace tovrika;
 namespace {
 QVariantMap info(std::initializer_list<std::pair<const char*, QVariant>> entries) {
     QVariantMap m;
-    for (auto& [k, v] : entries) m.insert(k, v);
+    for (auto& [k, v] : entries)
+        m.insert(k, v);
     return m;
 }
 } // namespace
@@ -28,7 +29,8 @@ TEST(AppRole, FirstMatchWins) {
         {std::nullopt, false, AppRole::suite},
         {QVariantMap{}, false, AppRole::suite},
         {info({{"TovrikaWebAppURL", QString("https://example.org")}}), false, AppRole::webApp},
-        {info({{"TovrikaWebAppURL", qlonglong(5)}, {"OstrevanCalculatorApp", true}}), false, AppRole::calculator},
+        {info({{"TovrikaWebAppURL", qlonglong(5)}, {"OstrevanCalculatorApp", true}}), false,
+         AppRole::calculator},
         {info({{"OstrevanCalculatorApp", false}}), false, AppRole::suite},
         {info({{"OstrevanCalculatorApp", QString("true")}}), false, AppRole::suite},
         {info({{"TovrikaWebAppURL", QString("x")}, {"QuorrinApp", true}}), true, AppRole::webApp},
@@ -55,7 +57,8 @@ TEST(AppRole, InfoBoolNeedsARealBoolean) {
 class ExecutableRoleTest : public ::testing::Test {
 protected:
     // Lays out <name>.app with the executable and `dict` (or no Info.plist, or raw bytes).
-    QString makeBundle(const QString& name, const std::optional<QVariantMap>& dict, const QByteArray& raw = {}) {
+    QString makeBundle(const QString& name, const std::optional<QVariantMap>& dict,
+                       const QByteArray& raw = {}) {
         QString contents = tmp.path() + "/" + name + ".app/Contents";
         QDir().mkpath(contents + "/MacOS");
         QString exe = contents + "/MacOS/" + name;
@@ -98,13 +101,24 @@ TEST_F(ExecutableRoleTest, RoleTableFromGeneratedBundles) {
     } cases[] = {
         {"NoPlist", std::nullopt, {}, "role=suite policy=accessory switcher=false\n"},
         {"Empty", QVariantMap{}, {}, "role=suite policy=accessory switcher=false\n"},
-        {"Damaged", std::nullopt, "<plist><dict><key>QuorrinApp", "role=suite policy=accessory switcher=false\n"},
-        {"CalcOverNumber", info({{"TovrikaWebAppURL", qlonglong(3)}, {"OstrevanCalculatorApp", true}}), {},
+        {"Damaged", std::nullopt, "<plist><dict><key>QuorrinApp",
+         "role=suite policy=accessory switcher=false\n"},
+        {"CalcOverNumber",
+         info({{"TovrikaWebAppURL", qlonglong(3)}, {"OstrevanCalculatorApp", true}}),
+         {},
          "role=calculator policy=regular switcher=false\n"},
-        {"CalcFalse", info({{"OstrevanCalculatorApp", false}}), {}, "role=suite policy=accessory switcher=false\n"},
-        {"QuorrinString", info({{"QuorrinApp", QString("true")}}), {}, "role=suite policy=accessory switcher=false\n"},
+        {"CalcFalse",
+         info({{"OstrevanCalculatorApp", false}}),
+         {},
+         "role=suite policy=accessory switcher=false\n"},
+        {"QuorrinString",
+         info({{"QuorrinApp", QString("true")}}),
+         {},
+         "role=suite policy=accessory switcher=false\n"},
         {"Quorrin", info({{"QuorrinApp", true}}), {}, "role=switcher policy=accessory switcher=true\n"},
-        {"WebAndQuorrin", info({{"TovrikaWebAppURL", QString("https://a.example")}, {"QuorrinApp", true}}), {},
+        {"WebAndQuorrin",
+         info({{"TovrikaWebAppURL", QString("https://a.example")}, {"QuorrinApp", true}}),
+         {},
          "role=webapp policy=regular switcher=true\n"},
     };
     for (const auto& c : cases) {
@@ -120,7 +134,8 @@ TEST_F(ExecutableRoleTest, BuiltBundlesCarryTheirRoles) {
     } cases[] = {
         {test::bundlesDir() + "/Tovrika.app/Contents/MacOS/Tovrika", "role=suite"},
         {test::bundlesDir() + "/Quorrin.app/Contents/MacOS/Quorrin", "role=switcher"},
-        {test::bundlesDir() + "/Ostrevan Calculator.app/Contents/MacOS/Ostrevan Calculator", "role=calculator"},
+        {test::bundlesDir() + "/Ostrevan Calculator.app/Contents/MacOS/Ostrevan Calculator",
+         "role=calculator"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(run(c.exe).out.startsWith(c.expected)) << c.exe.toStdString();
@@ -132,13 +147,15 @@ TEST_F(ExecutableRoleTest, BuiltBundlesCarryTheirRoles) {
 
 TEST_F(ExecutableRoleTest, ScreenProbePrintsOneWordAndExits) {
     QString exe = makeBundle("Probe", info({{"QuorrinApp", true}}));
-    for (QStringList args : {QStringList{"--tcc-check-screen"}, QStringList{"-x", "--tcc-check-screen", "y"}}) {
+    for (QStringList args :
+         {QStringList{"--tcc-check-screen"}, QStringList{"-x", "--tcc-check-screen", "y"}}) {
         Run r = run(exe, args, false);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(r.out == "YES\n" || r.out == "NO\n") << r.out.toStdString();
     }
     // Not the probe: the process starts normally (here, it reports its role).
-    for (QString arg : {QString("--TCC-CHECK-SCREEN"), QString("--tcc-check-screenx"), QString("--tcc-check-screen ")}) {
+    for (QString arg :
+         {QString("--TCC-CHECK-SCREEN"), QString("--tcc-check-screenx"), QString("--tcc-check-screen ")}) {
         Run r = run(exe, {arg});
         EXPECT_EQ(r.out, "role=switcher policy=accessory switcher=true\n") << arg.toStdString();
     }

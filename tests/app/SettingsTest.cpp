@@ -1,5 +1,5 @@
-#include "app/AppMode.h"
 #include "app/Settings.h"
+#include "app/AppMode.h"
 #include "platform/NotificationCenter.h"
 #include "support/SimFixture.h"
 
@@ -11,8 +11,8 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         AppMode::overrideForTesting(false);
-        token = platform::NotificationCenter::defaultCenter().addObserver(Settings::changedNotification,
-                                                                           [this](const QVariantMap&) { ++posts; });
+        token = platform::NotificationCenter::defaultCenter().addObserver(
+            Settings::changedNotification, [this](const QVariantMap&) { ++posts; });
     }
     void TearDown() override {
         AppMode::overrideForTesting(std::nullopt);
@@ -31,7 +31,8 @@ TEST_F(SettingsTest, FortyTwoKeysInOrderWithRawNames) {
     EXPECT_EQ(int(Key::dictationModel), 29);
     EXPECT_EQ(int(Key::taskbarHeight), 37);
     EXPECT_EQ(int(Key::showLayoutFlagEnabled), 41);
-    for (Key k : Settings::allKeys()) EXPECT_EQ(Settings::keyFromRaw(Settings::rawName(k)), k);
+    for (Key k : Settings::allKeys())
+        EXPECT_EQ(Settings::keyFromRaw(Settings::rawName(k)), k);
     EXPECT_FALSE(Settings::keyFromRaw("TaskbarEnabled").has_value());
     EXPECT_FALSE(Settings::keyFromRaw("").has_value());
 }
@@ -40,10 +41,10 @@ TEST_F(SettingsTest, FreshAccountReadsTableDefaults) {
     struct Case {
         Key key;
         bool expected;
-    } cases[] = {{Key::taskbarEnabled, false},        {Key::autoSwitchLayoutEnabled, true},
-                 {Key::languageSwitchEnabled, true},  {Key::sleepBlockerEnabled, false},
-                 {Key::composerPanelEnabled, true},   {Key::restoreWindowPositionsEnabled, false},
-                 {Key::showLayoutFlagEnabled, true},  {Key::autoUpdateEnabled, true}};
+    } cases[] = {{Key::taskbarEnabled, false},       {Key::autoSwitchLayoutEnabled, true},
+                 {Key::languageSwitchEnabled, true}, {Key::sleepBlockerEnabled, false},
+                 {Key::composerPanelEnabled, true},  {Key::restoreWindowPositionsEnabled, false},
+                 {Key::showLayoutFlagEnabled, true}, {Key::autoUpdateEnabled, true}};
     for (auto c : cases) {
         auto def = Settings::tableDefault(c.key);
         ASSERT_TRUE(def.has_value()) << Settings::rawName(c.key).toStdString();

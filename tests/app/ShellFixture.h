@@ -21,8 +21,9 @@ protected:
         platform::install<platform::LoginItems>(loginItems);
         platform::install<platform::UrlEvents>(urlEvents);
         features->install();
-        world.bundle->set("/Applications/Tovrika.app",
-                          QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
+        world.bundle->set(
+            "/Applications/Tovrika.app",
+            QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
     }
     void TearDown() override {
         AppMode::overrideForTesting(std::nullopt);
@@ -33,7 +34,8 @@ protected:
     void setFlag(Settings::Key key, bool v) { Settings::shared().set(v, key); }
 
     std::shared_ptr<platform::sim::SimStatusBar> statusBar = std::make_shared<platform::sim::SimStatusBar>();
-    std::shared_ptr<platform::sim::SimLoginItems> loginItems = std::make_shared<platform::sim::SimLoginItems>();
+    std::shared_ptr<platform::sim::SimLoginItems> loginItems =
+        std::make_shared<platform::sim::SimLoginItems>();
     std::shared_ptr<platform::sim::SimUrlEvents> urlEvents = std::make_shared<platform::sim::SimUrlEvents>();
     std::shared_ptr<RecordingFeatures> features = std::make_shared<RecordingFeatures>();
 };

@@ -22,7 +22,8 @@ TEST(DesktopEntryExec, EveryPathIsOneQuotedArgument) {
         {R"(/x/back\slash/T)", R"("/x/back\\\\slash/T")"},
         {"/x/100%u/T", R"("/x/100%%u/T")"},
     };
-    for (const Case& c : cases) EXPECT_EQ(desktopEntryExecArgument(c.path), QString(c.exec)) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(desktopEntryExecArgument(c.path), QString(c.exec)) << c.path;
 }
 
 TEST(XdgLoginItemsTest, RegistersAnAutostartEntryAndRemovesIt) {
@@ -43,12 +44,14 @@ TEST(XdgLoginItemsTest, RegistersAnAutostartEntryAndRemovesIt) {
 class UrlSchemeRegistrationTest : public SimFixture {};
 
 TEST_F(UrlSchemeRegistrationTest, TheBundlesSchemesGetADesktopEntryOnce) {
-    QVariantMap info{{"CFBundleIdentifier", "com.kolbar.tovrika.schemetest"},
-                     {"CFBundleName", "Tovrika"},
-                     {"CFBundleURLTypes", QVariantList{QVariantMap{
-                                              {"CFBundleURLSchemes", QVariantList{"tovrika", "brasmel", "bad scheme"}}}}}};
+    QVariantMap info{
+        {"CFBundleIdentifier", "com.kolbar.tovrika.schemetest"},
+        {"CFBundleName", "Tovrika"},
+        {"CFBundleURLTypes", QVariantList{QVariantMap{
+                                 {"CFBundleURLSchemes", QVariantList{"tovrika", "brasmel", "bad scheme"}}}}}};
     world.bundle->set("/opt/Tovrika.app", info);
-    const QString path = registerUrlSchemes(*world.bundle, "/opt/Tovrika.app/Contents/MacOS/Tovrika", *world.processes);
+    const QString path =
+        registerUrlSchemes(*world.bundle, "/opt/Tovrika.app/Contents/MacOS/Tovrika", *world.processes);
     ASSERT_FALSE(path.isEmpty());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

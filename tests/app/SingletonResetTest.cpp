@@ -1,7 +1,6 @@
 // Every process-wide instance of the suite starts afresh when a test installs a new world, so no
 // test sees another's state.
 #include "app/Application.h"
-#include "ui/HUDOverlay.h"
 #include "app/Settings.h"
 #include "capture/AudioRecorder.h"
 #include "capture/CaptureSetup.h"
@@ -21,6 +20,7 @@
 #include "support/RunningApp.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
+#include "ui/HUDOverlay.h"
 #include "windows/ComposerPanel.h"
 #include "windows/IsolatedAppsMode.h"
 #include "windows/WindowPositionManager.h"

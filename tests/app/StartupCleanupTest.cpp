@@ -18,7 +18,8 @@ class StartupCleanupTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        world.bundle->set("/Applications/Tovrika.app", QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}});
+        world.bundle->set("/Applications/Tovrika.app",
+                          QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}});
         tmp = platform::Paths::temporary();
         QDir(tmp).removeRecursively();
         QDir().mkpath(tmp);
@@ -190,7 +191,9 @@ TEST_F(StartupCleanupTest, RemovesOnlyStaleTopLevelItems) {
     makeFile("sub/tovrika-dict-3.m4a", 500, 7200);
     makeFile("other.txt", 500, 7200);
     const time_t old = time_t(scheduler().currentDateTime().toSecsSinceEpoch() - 7200);
-    struct utimbuf times {old, old};
+    struct utimbuf times {
+        old, old
+    };
     ASSERT_EQ(utime(QFile::encodeName(tmp + "/Tovrika-paste").constData(), &times), 0);
     StartupCleanup::removeStaleTempFiles();
     EXPECT_FALSE(exists("OstrevanTovrika-update.pkg"));

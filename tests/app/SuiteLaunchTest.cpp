@@ -29,9 +29,10 @@ protected:
         exe = contents + "/MacOS/Tovrika";
         ASSERT_TRUE(QFile::copy(executablePath(), exe));
         identifier = QString("com.kolbar.tovrika.launchtest.p%1").arg(QCoreApplication::applicationPid());
-        ASSERT_TRUE(platform::PropertyList::writeFile(
-            contents + "/Info.plist", QVariantMap{{"CFBundleIdentifier", identifier}, {"CFBundleName", "Tovrika"},
-                                                  {"CFBundleExecutable", "Tovrika"}}));
+        ASSERT_TRUE(platform::PropertyList::writeFile(contents + "/Info.plist",
+                                                      QVariantMap{{"CFBundleIdentifier", identifier},
+                                                                  {"CFBundleName", "Tovrika"},
+                                                                  {"CFBundleExecutable", "Tovrika"}}));
         env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", tmp.path());
         env.insert("XDG_CONFIG_HOME", tmp.path() + "/.config");
@@ -128,7 +129,8 @@ TEST_F(SuiteLaunch, AnOpenedAddressReachesTheRunningSuite) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 5000) {
-        if (auto dict = platform::PropertyList::readFile(prefs)) stored = dict->toMap().value("composerPanelEnabled");
+        if (auto dict = platform::PropertyList::readFile(prefs))
+            stored = dict->toMap().value("composerPanelEnabled");
         if (stored.isValid()) break;
         suite.waitForReadyRead(50);
     }

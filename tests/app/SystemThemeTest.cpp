@@ -10,8 +10,11 @@ TEST_F(SystemThemeTest, DarkWhenTheGlobalStyleContainsDark) {
     struct Case {
         QVariant style;
         bool dark;
-    } cases[] = {{QVariant(), false}, {QString("Dark"), true}, {QString("Light"), false},
-                 {QString("SuperDARKness"), true}, {qlonglong(1), false}};
+    } cases[] = {{QVariant(), false},
+                 {QString("Dark"), true},
+                 {QString("Light"), false},
+                 {QString("SuperDARKness"), true},
+                 {qlonglong(1), false}};
     for (const auto& c : cases) {
         if (c.style.isValid())
             world.defaults->setValue(platform::Defaults::globalDomain, "AppleInterfaceStyle", c.style);

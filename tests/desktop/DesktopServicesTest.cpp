@@ -15,7 +15,9 @@ protected:
             platform::ProcessResult r;
             r.started = true;
             r.exitCode = 0;
-            r.standardOutput = args == QStringList{"-g"} ? settings : args == QStringList{"-g", "ps"} ? sources : "";
+            r.standardOutput = args == QStringList{"-g"}         ? settings
+                               : args == QStringList{"-g", "ps"} ? sources
+                                                                 : "";
             return r;
         });
     }
@@ -30,7 +32,8 @@ protected:
 };
 
 TEST_F(DesktopServicesTest, PowerSettingsAreReadFromTheTool) {
-    pmsetAnswers("System-wide power settings:\n SleepDisabled\t\t1\n", "Now drawing from 'Battery Power'\n -InternalBattery-0");
+    pmsetAnswers("System-wide power settings:\n SleepDisabled\t\t1\n",
+                 "Now drawing from 'Battery Power'\n -InternalBattery-0");
     EXPECT_TRUE(SleepBlocker::isDisableSleepOnBatteryActive());
     EXPECT_EQ(SleepBlocker::currentPowerSource(), "Battery Power");
     pmsetAnswers("Currently in use:\n standby 1\n", "nothing useful");
@@ -77,7 +80,8 @@ TEST_F(DesktopServicesTest, FileableClipboardContent) {
     EXPECT_TRUE(PasteToFile::clipboardHasFileableContent());
     pasteboard->writeItems({{{"image/png", QByteArray("\x89PNG")}}});
     EXPECT_TRUE(PasteToFile::clipboardHasFileableContent());
-    pasteboard->writeItems({{{"text/uri-list", QByteArray("file:///home/u/a.png\r\n")}, {"image/png", QByteArray("x")}}});
+    pasteboard->writeItems(
+        {{{"text/uri-list", QByteArray("file:///home/u/a.png\r\n")}, {"image/png", QByteArray("x")}}});
     EXPECT_FALSE(PasteToFile::clipboardHasFileableContent());
 }
 

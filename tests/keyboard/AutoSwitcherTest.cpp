@@ -31,8 +31,11 @@ TEST_F(AutoSwitcherTest, WordSetsHaveTheirSizesAndLowerCaseEntries) {
         EXPECT_EQ(c.set.size(), c.size) << c.name;
         for (const QString& w : c.set) {
             EXPECT_EQ(w, w.toLower()) << c.name;
-            EXPECT_FALSE(w.isEmpty() || w.contains(' ') || w.contains(',')) << c.name << " '" << w.toStdString() << "'";
-            if (c.entryLength) { EXPECT_EQ(w.size(), c.entryLength) << c.name << " " << w.toStdString(); }
+            EXPECT_FALSE(w.isEmpty() || w.contains(' ') || w.contains(','))
+                << c.name << " '" << w.toStdString() << "'";
+            if (c.entryLength) {
+                EXPECT_EQ(w.size(), c.entryLength) << c.name << " " << w.toStdString();
+            }
         }
     }
     EXPECT_EQ(Bigrams::englishVowels().size(), 6);
@@ -49,11 +52,16 @@ TEST_F(AutoSwitcherTest, ScoresComeOutAsGivenToTwoDecimals) {
         const char* score;
     };
     const Case cases[] = {
-        {"ghbdtn", Bigrams::Language::english, "0.06"},    {"привет", Bigrams::Language::russian, "3.33"},
-        {"руддщ", Bigrams::Language::russian, "1.70"},     {"hello", Bigrams::Language::english, "3.40"},
-        {"отчетюзва", Bigrams::Language::russian, "2.32"}, {"jnxtn.pdf", Bigrams::Language::english, "0.00"},
-        {"report.pdf", Bigrams::Language::english, "1.53"}, {"кузщкеюзва", Bigrams::Language::russian, "2.07"},
-        {"HELLO", Bigrams::Language::english, "3.40"},     {"a", Bigrams::Language::english, "0.00"},
+        {"ghbdtn", Bigrams::Language::english, "0.06"},
+        {"привет", Bigrams::Language::russian, "3.33"},
+        {"руддщ", Bigrams::Language::russian, "1.70"},
+        {"hello", Bigrams::Language::english, "3.40"},
+        {"отчетюзва", Bigrams::Language::russian, "2.32"},
+        {"jnxtn.pdf", Bigrams::Language::english, "0.00"},
+        {"report.pdf", Bigrams::Language::english, "1.53"},
+        {"кузщкеюзва", Bigrams::Language::russian, "2.07"},
+        {"HELLO", Bigrams::Language::english, "3.40"},
+        {"a", Bigrams::Language::english, "0.00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QString::asprintf("%.2f", Bigrams::score(c.word, c.lang)), c.score) << c.word.toStdString();
@@ -129,8 +137,10 @@ TEST_F(AutoSwitcherTest, LastLetterOnTheCommaOrPeriodKey) {
         selectSource(s.russianFirst ? SimInputSources::russian() : SimInputSources::english());
         scheduler().advance(5);
         for (QChar c : s.keys) {
-            if (c == u'\n') tap(KeyCode::Return);
-            else type(QString(c));
+            if (c == u'\n')
+                tap(KeyCode::Return);
+            else
+                type(QString(c));
         }
         settle();
         EXPECT_EQ(text(), s.text);
@@ -162,7 +172,8 @@ TEST_F(AutoSwitcherTest, SwitchPlaysPopAndRecordsBothWords) {
 TEST_F(AutoSwitcherTest, ScoreLineIsMaskedUnlessVerbose) {
     unsetenv(AutoSwitcher::verboseLogVariable);
     type("ghbdtn ");
-    EXPECT_TRUE(log().contains("Tovrika autoswitch: word=\"***\" score=0.06 vs alt=\"***\" score=3.33 (need gap≥1.0)"));
+    EXPECT_TRUE(log().contains(
+        "Tovrika autoswitch: word=\"***\" score=0.06 vs alt=\"***\" score=3.33 (need gap≥1.0)"));
     EXPECT_FALSE(log().contains("ghbdtn"));
     EXPECT_FALSE(log().contains("привет"));
 
@@ -170,7 +181,8 @@ TEST_F(AutoSwitcherTest, ScoreLineIsMaskedUnlessVerbose) {
     selectSource(SimInputSources::english());
     type("ult-nj ");
     unsetenv(AutoSwitcher::verboseLogVariable);
-    EXPECT_TRUE(log().contains("Tovrika autoswitch: word=\"ult-nj\" score=1.37 vs alt=\"где-то\" score=2.13 (need gap≥0.5)"));
+    EXPECT_TRUE(log().contains(
+        "Tovrika autoswitch: word=\"ult-nj\" score=1.37 vs alt=\"где-то\" score=2.13 (need gap≥0.5)"));
 }
 
 TEST_F(AutoSwitcherTest, UserListsDecideBeforeScores) {
@@ -307,7 +319,8 @@ TEST_F(AutoSwitcherTest, MissingPairOrForeignLayoutSwitchesNothing) {
     field->setText({});
     type("ghbdtn ");
     EXPECT_EQ(text(), "ghbdtn ");
-    EXPECT_TRUE(log().contains("Tovrika autoswitch: current source xkb:de matches neither EN (xkb:us) nor RU (xkb:ru)"));
+    EXPECT_TRUE(log().contains(
+        "Tovrika autoswitch: current source xkb:de matches neither EN (xkb:us) nor RU (xkb:ru)"));
 }
 
 } // namespace

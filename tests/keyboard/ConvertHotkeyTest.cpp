@@ -18,7 +18,7 @@ TEST_F(ConvertHotkeyTest, MidWordConvertsThenUndoes) {
     EXPECT_TRUE(convert());
     EXPECT_EQ(text(), "Ghbd");
     EXPECT_EQ(current(), "xkb:us");
-    EXPECT_EQ(pops(), 1); // undo is silent
+    EXPECT_EQ(pops(), 1);    // undo is silent
     EXPECT_FALSE(convert()); // an undo cannot be undone
 }
 

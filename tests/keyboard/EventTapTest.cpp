@@ -67,9 +67,9 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
         quint16 key;
         quint64 flags;
         bool passes;
-        QString call;               // queued action, empty for none
-        quint64 flagsAfter = 0;     // when it passes: the flags it carries (0: unchanged)
-        int keyAfter = -1;          // when it passes: its key code (-1: unchanged)
+        QString call;           // queued action, empty for none
+        quint64 flagsAfter = 0; // when it passes: the flags it carries (0: unchanged)
+        int keyAfter = -1;      // when it passes: its key code (-1: unchanged)
         std::function<void(EventTapTest&)> setup = nullptr;
     };
     const Case cases[] = {
@@ -138,7 +138,8 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
 
 TEST_F(EventTapTest, TheProgramsOwnEventsPassUntouched) {
     makeTap();
-    for (auto [key, flags] : {std::pair<quint16, quint64>{4, Command | Control}, {9, Control}, {44, Shift}, {42, Command}}) {
+    for (auto [key, flags] :
+         {std::pair<quint16, quint64>{4, Command | Control}, {9, Control}, {44, Shift}, {42, Command}}) {
         auto out = keyDown(key, flags, EventSynthesizer::tag);
         ASSERT_TRUE(out);
         EXPECT_EQ(out->flags(), flags);
@@ -186,9 +187,17 @@ TEST_F(EventTapTest, FnNavigationRemaps) {
         quint64 flagsAfter;
     };
     const Case cases[] = {
-        {51, Fn, 117, 0}, {123, Fn, 116, 0}, {124, Fn, 121, 0}, {126, Fn | Shift, 115, Shift},
-        {125, Fn, 119, 0}, {115, Fn, 116, 0}, {119, Fn, 121, 0}, {116, Fn, 115, 0}, {121, Fn, 119, 0},
-        {117, Fn, 117, 0}, {126, Fn | Control, 126, Fn | Control},
+        {51, Fn, 117, 0},
+        {123, Fn, 116, 0},
+        {124, Fn, 121, 0},
+        {126, Fn | Shift, 115, Shift},
+        {125, Fn, 119, 0},
+        {115, Fn, 116, 0},
+        {119, Fn, 121, 0},
+        {116, Fn, 115, 0},
+        {121, Fn, 119, 0},
+        {117, Fn, 117, 0},
+        {126, Fn | Control, 126, Fn | Control},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -284,7 +293,8 @@ TEST_F(EventTapTest, ConvertHotkeyThroughTheTap) {
     typeKeys("ghbdtn");
     settle();
     press(42, Command);
-    for (int i = 0; i < 100; ++i) settle(), scheduler().advance(0.01);
+    for (int i = 0; i < 100; ++i)
+        settle(), scheduler().advance(0.01);
     EXPECT_EQ(text(), "привет");
     // A selection converts through the clipboard, which is given back afterwards.
     pasteboard->setString("keep me");
@@ -292,7 +302,8 @@ TEST_F(EventTapTest, ConvertHotkeyThroughTheTap) {
     field->select(0, 3);
     selectSource(SimInputSources::english());
     press(42, Command);
-    for (int i = 0; i < 100; ++i) settle(), scheduler().advance(0.01);
+    for (int i = 0; i < 100; ++i)
+        settle(), scheduler().advance(0.01);
     EXPECT_EQ(text(), "нет");
     EXPECT_EQ(pasteboard->string(), "keep me");
 }
@@ -366,8 +377,10 @@ TEST_F(EventTapTest, ModifierTapDetectorCountsDoubleTapsInsideTheWindow) {
     ModifierTapDetector d;
     int taps = 0;
     for (quint64 chord : {Command, Shift, Command | Shift | Option}) {
-        d.flagsChanged(chord, [&] { ++taps; }, nullptr);
-        d.flagsChanged(0, [&] { ++taps; }, nullptr);
+        d.flagsChanged(
+            chord, [&] { ++taps; }, nullptr);
+        d.flagsChanged(
+            0, [&] { ++taps; }, nullptr);
     }
     EXPECT_EQ(taps, 0);
 }
@@ -548,8 +561,12 @@ protected:
     }
     void suiteRuns(std::optional<bool> languageSwitch, std::optional<bool> autoSwitch) {
         world.workspace->launch(runningApp(100, TovrikaPresence::suiteIdentifier));
-        if (languageSwitch) world.defaults->setValue(TovrikaPresence::suiteIdentifier, "languageSwitchEnabled", *languageSwitch);
-        if (autoSwitch) world.defaults->setValue(TovrikaPresence::suiteIdentifier, "autoSwitchLayoutEnabled", *autoSwitch);
+        if (languageSwitch)
+            world.defaults->setValue(TovrikaPresence::suiteIdentifier, "languageSwitchEnabled",
+                                     *languageSwitch);
+        if (autoSwitch)
+            world.defaults->setValue(TovrikaPresence::suiteIdentifier, "autoSwitchLayoutEnabled",
+                                     *autoSwitch);
     }
 };
 

@@ -12,7 +12,9 @@
 #include <ostream>
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace tovrika::test {
 
@@ -64,7 +66,8 @@ protected:
     // Runs the queued posting (and its pauses) to its end.
     void settle() {
         scheduler().runPending();
-        for (int i = 0; i < 10000 && EventSynthesizer::isBusy(); ++i) scheduler().advance(0.001);
+        for (int i = 0; i < 10000 && EventSynthesizer::isBusy(); ++i)
+            scheduler().advance(0.001);
         scheduler().runPending();
     }
 
@@ -73,8 +76,10 @@ protected:
     QString text() const { return field->text(); }
 
     std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
-    std::shared_ptr<platform::sim::SimInputSources> inputSources = std::make_shared<platform::sim::SimInputSources>();
-    std::shared_ptr<platform::sim::SimPasteboard> pasteboard = std::make_shared<platform::sim::SimPasteboard>();
+    std::shared_ptr<platform::sim::SimInputSources> inputSources =
+        std::make_shared<platform::sim::SimInputSources>();
+    std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
+        std::make_shared<platform::sim::SimPasteboard>();
     std::shared_ptr<platform::sim::SimSounds> sounds = std::make_shared<platform::sim::SimSounds>();
     std::shared_ptr<platform::sim::SimTextField> field = std::make_shared<platform::sim::SimTextField>();
 };

@@ -75,8 +75,17 @@ TEST_F(KeyboardPlatformTest, TapsPassSwallowAndReplaceEvents) {
 
 TEST_F(KeyboardPlatformTest, ListenOnlyAndMaskedTapsCannotSwallow) {
     int seen = 0, mouseSeen = 0;
-    taps->createTap(eventMaskBit(EventType::KeyDown), [&](Event&) { ++seen; return false; }, true);
-    taps->createTap(eventMaskBit(EventType::LeftMouseDown), [&](Event&) { ++mouseSeen; return false; });
+    taps->createTap(
+        eventMaskBit(EventType::KeyDown),
+        [&](Event&) {
+            ++seen;
+            return false;
+        },
+        true);
+    taps->createTap(eventMaskBit(EventType::LeftMouseDown), [&](Event&) {
+        ++mouseSeen;
+        return false;
+    });
     typeKeys("hi");
     EXPECT_EQ(text(), "hi");
     EXPECT_EQ(seen, 2);
@@ -118,11 +127,11 @@ TEST_F(KeyboardPlatformTest, EventPostedInsideCallbackArrivesAfterTheCurrentOne)
 TEST_F(KeyboardPlatformTest, TextFieldTypesThroughTheCurrentLayout) {
     typeKeys("Hi");
     inputSources->select(SimInputSources::russian());
-    press(5);                          // п
-    press(5, EventFlags::Shift);       // П
-    press(5, EventFlags::CapsLock);    // П
-    press(18, EventFlags::CapsLock);   // 1, Caps Lock leaves digits
-    press(5, EventFlags::Control);     // nothing
+    press(5);                        // п
+    press(5, EventFlags::Shift);     // П
+    press(5, EventFlags::CapsLock);  // П
+    press(18, EventFlags::CapsLock); // 1, Caps Lock leaves digits
+    press(5, EventFlags::Control);   // nothing
     EXPECT_EQ(text(), "HiпПП1");
     press(KeyCode::Backspace);
     press(KeyCode::Tab);

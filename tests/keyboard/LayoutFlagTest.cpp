@@ -1,5 +1,5 @@
-#include "app/AppMode.h"
 #include "keyboard/LayoutFlag.h"
+#include "app/AppMode.h"
 #include "ui/Emblem.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,9 @@ protected:
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
                 const QColor c = img.pixelColor(x, y);
-                if (c.alpha() > 0 && (std::abs(c.red() - c.green()) > 40 || std::abs(c.green() - c.blue()) > 40)) ++n;
+                if (c.alpha() > 0 &&
+                    (std::abs(c.red() - c.green()) > 40 || std::abs(c.green() - c.blue()) > 40))
+                    ++n;
             }
         return n;
     }

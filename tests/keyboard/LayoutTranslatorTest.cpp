@@ -1,6 +1,6 @@
+#include "keyboard/LayoutTranslator.h"
 #include "KeyboardFixture.h"
 #include "keyboard/LanguageSwitcher.h"
-#include "keyboard/LayoutTranslator.h"
 
 using namespace tovrika;
 using namespace tovrika::platform;
@@ -11,7 +11,8 @@ namespace {
 class LayoutTranslatorTest : public test::KeyboardFixture {
 protected:
     static InputSourceRef source(const QString& id, QStringList languages,
-                                 InputSource::Type type = InputSource::Type::KeyboardLayout, bool selectCapable = true) {
+                                 InputSource::Type type = InputSource::Type::KeyboardLayout,
+                                 bool selectCapable = true) {
         auto s = std::make_shared<InputSource>(*SimInputSources::english());
         s->identifier = id;
         s->languages = std::move(languages);
@@ -26,7 +27,8 @@ TEST_F(LayoutTranslatorTest, PairTakesTheFirstUsableLayoutOfEachLanguage) {
     const auto palette = source("palette", {"ru"}, InputSource::Type::Palette);
     const auto notSelectable = source("ru0", {"ru"}, InputSource::Type::KeyboardLayout, false);
     const auto enGB = source("en-GB", {"en-GB"});
-    inputSources->setSources({enGB, palette, notSelectable, en2, SimInputSources::english(), SimInputSources::russian()});
+    inputSources->setSources(
+        {enGB, palette, notSelectable, en2, SimInputSources::english(), SimInputSources::russian()});
     auto pair = LayoutTranslator::enabledEnglishAndRussian();
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->en->identifier, "en2");
@@ -79,7 +81,8 @@ TEST_F(LayoutTranslatorTest, LanguageCodeOfTheCurrentSource) {
         std::optional<QString> code;
     };
     const Case cases[] = {
-        {{"ru"}, "ru"}, {{"sr-Latn", "en"}, "sr"}, {{"EN-us"}, "en"}, {{}, std::nullopt}, {{"-"}, std::nullopt},
+        {{"ru"}, "ru"},     {{"sr-Latn", "en"}, "sr"}, {{"EN-us"}, "en"},
+        {{}, std::nullopt}, {{"-"}, std::nullopt},
     };
     for (const Case& c : cases) {
         inputSources->setCurrent(source("x", c.languages));

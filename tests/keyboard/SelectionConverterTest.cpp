@@ -1,5 +1,5 @@
-#include "KeyboardFixture.h"
 #include "keyboard/SelectionConverter.h"
+#include "KeyboardFixture.h"
 
 using namespace tovrika;
 using namespace tovrika::platform;
@@ -106,8 +106,8 @@ TEST_F(SelectionConverterTest, DirectionByLetterCounts) {
         Direction direction;
     };
     const Case cases[] = {
-        {"abc", Direction::englishToRussian},   {"абв", Direction::russianToEnglish},
-        {"abcdef фыв", Direction::undecided},   {"abcdefghij фыв", Direction::englishToRussian},
+        {"abc", Direction::englishToRussian},         {"абв", Direction::russianToEnglish},
+        {"abcdef фыв", Direction::undecided},         {"abcdefghij фыв", Direction::englishToRussian},
         {"a фывапролд", Direction::russianToEnglish}, {"123 !?", Direction::undecided},
         {"Ёё", Direction::russianToEnglish},
     };
@@ -116,7 +116,8 @@ TEST_F(SelectionConverterTest, DirectionByLetterCounts) {
 }
 
 TEST_F(SelectionConverterTest, MapsComeFromTheUnshiftedLayer) {
-    const auto maps = SelectionConverter::buildCharMaps(SimInputSources::english(), SimInputSources::russian());
+    const auto maps =
+        SelectionConverter::buildCharMaps(SimInputSources::english(), SimInputSources::russian());
     EXPECT_EQ(maps.enToRu.value(U','), U'б');
     EXPECT_EQ(maps.enToRu.value(U'`'), U'ё');
     EXPECT_EQ(maps.ruToEn.value(U'ю'), U'.');

@@ -40,7 +40,8 @@ TEST(QtProcessesTest, RunsWithArgumentsAndReadsLargeOutputWithoutDeadlock) {
     linux_backend::QtProcesses impl;
     Processes& p = impl;
     // More than a pipe buffer on both streams.
-    auto r = p.run("/bin/sh", {"-c", "head -c 300000 /dev/zero | tr '\\0' a; head -c 200000 /dev/zero >&2; exit 3"});
+    auto r = p.run("/bin/sh",
+                   {"-c", "head -c 300000 /dev/zero | tr '\\0' a; head -c 200000 /dev/zero >&2; exit 3"});
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_EQ(r.standardOutput.size(), 300000);
@@ -106,17 +107,19 @@ TEST(DBusDistributedNotificationsTest, RoundTripsThroughAPrivateSessionBus) {
     QString gotName, gotObject;
     QVariantMap gotInfo;
     int calls = 0;
-    center.addObserver("dirazireZadidurTrayChanged", [&](const QString& n, const QString& o, const QVariantMap& i) {
-        ++calls;
-        gotName = n;
-        gotObject = o;
-        gotInfo = i;
-    });
+    center.addObserver("dirazireZadidurTrayChanged",
+                       [&](const QString& n, const QString& o, const QVariantMap& i) {
+                           ++calls;
+                           gotName = n;
+                           gotObject = o;
+                           gotInfo = i;
+                       });
     center.post("somethingElse", {}, {});
     center.post("dirazireZadidurTrayChanged", "sender", {{"state", QString("connected")}, {"count", 3}});
     QElapsedTimer t;
     t.start();
-    while (calls == 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (calls == 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(gotName, "dirazireZadidurTrayChanged");
     EXPECT_EQ(gotObject, "sender");

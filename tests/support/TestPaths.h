@@ -5,8 +5,12 @@
 namespace tovrika::test {
 
 // The folder that holds the built bundles (Tovrika.app, Quorrin.app, ...).
-inline QString bundlesDir() { return QStringLiteral(TOVRIKA_BUNDLES_DIR); }
+inline QString bundlesDir() {
+    return QStringLiteral(TOVRIKA_BUNDLES_DIR);
+}
 // The executable file that the bundles carry.
-inline QString executablePath() { return QStringLiteral(TOVRIKA_EXECUTABLE); }
+inline QString executablePath() {
+    return QStringLiteral(TOVRIKA_EXECUTABLE);
+}
 
 } // namespace tovrika::test

@@ -1,7 +1,7 @@
+#include "taskbar/TaskbarPanel.h"
 #include "app/Settings.h"
 #include "support/SimFixture.h"
 #include "taskbar/DirazireZadidurTray.h"
-#include "taskbar/TaskbarPanel.h"
 
 namespace tovrika::test {
 namespace {
@@ -33,13 +33,15 @@ TEST_F(TaskbarPanelTest, StartMovesTheDockAsideAndTeardownGivesItBack) {
     bar.start();
     EXPECT_TRUE(bar.isRunning());
     EXPECT_TRUE(TaskbarPanel::dockAdjusted());
-    EXPECT_TRUE(world.processes->commandLines().contains("/usr/bin/defaults write com.apple.dock orientation -string right"));
+    EXPECT_TRUE(world.processes->commandLines().contains(
+        "/usr/bin/defaults write com.apple.dock orientation -string right"));
     bar.teardown(true);
     EXPECT_FALSE(bar.isRunning());
     EXPECT_FALSE(TaskbarPanel::dockAdjusted());
     const QStringList lines = world.processes->commandLines();
     const qsizetype dock = lines.indexOf("/usr/bin/defaults write com.apple.dock orientation -string bottom");
-    const qsizetype showDate = lines.indexOf("/usr/bin/defaults write com.apple.menuextra.clock ShowDate -int 1");
+    const qsizetype showDate =
+        lines.indexOf("/usr/bin/defaults write com.apple.menuextra.clock ShowDate -int 1");
     ASSERT_GE(dock, 0);
     EXPECT_GT(showDate, dock);
 }
@@ -47,7 +49,8 @@ TEST_F(TaskbarPanelTest, StartMovesTheDockAsideAndTeardownGivesItBack) {
 TEST_F(TaskbarPanelTest, StageStripOnTheRightPutsTheDockLeft) {
     Settings::shared().set(true, Settings::Key::stageStripOnRightEnabled);
     TaskbarPanel::ensureDockOutOfTheWay();
-    EXPECT_TRUE(world.processes->commandLines().contains("/usr/bin/defaults write com.apple.dock orientation -string left"));
+    EXPECT_TRUE(world.processes->commandLines().contains(
+        "/usr/bin/defaults write com.apple.dock orientation -string left"));
 }
 
 TEST_F(TaskbarPanelTest, VpnQueryIsOneDistributedNotificationWithoutObject) {

@@ -17,7 +17,8 @@ QRect whiteBox(const QImage& img) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             QColor c = img.pixelColor(x, y);
-            if (c.alpha() > 250 && c.red() > 240 && c.green() > 240 && c.blue() > 240) box |= QRect(x, y, 1, 1);
+            if (c.alpha() > 250 && c.red() > 240 && c.green() > 240 && c.blue() > 240)
+                box |= QRect(x, y, 1, 1);
         }
     return box;
 }
@@ -63,7 +64,8 @@ TEST_F(EmblemTest, EditionLettersAndInset) {
     EXPECT_EQ(Emblem::image(18, 0.28, 0.5, 0, QString("TK"), 4), tk);
 
     // Side 22, inset 0.13: 2.86 points of transparent margin on every edge.
-    QImage inset = Emblem::image(22, 0.28, 0.5, 0.13, std::nullopt, 10).convertToFormat(QImage::Format_ARGB32);
+    QImage inset =
+        Emblem::image(22, 0.28, 0.5, 0.13, std::nullopt, 10).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(inset.pixelColor(27, 110).alpha(), 0);   // 2.7 pt from the left edge
     EXPECT_EQ(inset.pixelColor(110, 27).alpha(), 0);   // 2.7 pt from the top
     EXPECT_EQ(inset.pixelColor(31, 110).alpha(), 255); // 3.1 pt

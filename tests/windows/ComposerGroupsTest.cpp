@@ -1,7 +1,7 @@
+#include "windows/ComposerGroups.h"
 #include "app/Settings.h"
 #include "platform/NotificationCenter.h"
 #include "support/SimFixture.h"
-#include "windows/ComposerGroups.h"
 
 namespace tovrika::test {
 namespace {
@@ -10,8 +10,8 @@ class ComposerGroupsTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        token = platform::NotificationCenter::defaultCenter().addObserver(Settings::changedNotification,
-                                                                           [this](const QVariantMap&) { ++posts; });
+        token = platform::NotificationCenter::defaultCenter().addObserver(
+            Settings::changedNotification, [this](const QVariantMap&) { ++posts; });
     }
     void store(const QString& key, const QVariant& v) { world.defaults->set(key, v); }
     int posts = 0;

@@ -1,5 +1,5 @@
-#include "support/SimFixture.h"
 #include "windows/WindowPositionManager.h"
+#include "support/SimFixture.h"
 
 namespace tovrika::test {
 namespace {
@@ -22,9 +22,11 @@ TEST_F(WindowPositionManagerTest, TileMarginPreference) {
         SCOPED_TRACE(testing::Message() << (c.stored ? int(*c.stored) : -1) << " " << c.disabled);
         world = platform::sim::SimWorld();
         world.install();
-        if (c.stored) world.defaults->setValue("com.apple.WindowManager", "EnableTiledWindowMargins", *c.stored);
+        if (c.stored)
+            world.defaults->setValue("com.apple.WindowManager", "EnableTiledWindowMargins", *c.stored);
         WindowPositionManager::applyTileMarginPreference(c.disabled);
-        EXPECT_EQ(world.defaults->value("com.apple.WindowManager", "EnableTiledWindowMargins"), QVariant(c.after));
+        EXPECT_EQ(world.defaults->value("com.apple.WindowManager", "EnableTiledWindowMargins"),
+                  QVariant(c.after));
         EXPECT_EQ(log().contains("Tovrika: EnableTiledWindowMargins "), c.logged);
     }
 }

@@ -11,13 +11,11 @@ std::optional<CompiledFunction> BuiltinContext::compileArg(const QString& text) 
 
 std::optional<double> BuiltinContext::scalar(const QString& text) const {
     const auto f = compileArg(text);
-    if (!f)
-        return std::nullopt;
+    if (!f) return std::nullopt;
     // The compiled text keeps x as a variable; read it at the user's x when there is one.
     const auto x = m_ev.vars.constFind(QStringLiteral("x"));
     const double v = (*f)(x != m_ev.vars.constEnd() ? x.value() : 0.0);
-    if (!std::isfinite(v))
-        return std::nullopt;
+    if (!std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -26,8 +24,7 @@ std::optional<QList<double>> BuiltinContext::numbers(const QStringList& args) co
     out.reserve(args.size());
     for (const QString& a : args) {
         const auto v = scalar(a);
-        if (!v)
-            return std::nullopt;
+        if (!v) return std::nullopt;
         out << *v;
     }
     return out;
@@ -35,8 +32,7 @@ std::optional<QList<double>> BuiltinContext::numbers(const QStringList& args) co
 
 std::optional<Matrix> BuiltinContext::parseMatrixLiteral(const QString& text) {
     const QString t = ScriptEvaluator::trimHorizontal(text);
-    if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']'))
-        return std::nullopt;
+    if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']')) return std::nullopt;
     Matrix rows;
     std::vector<double> row;
     QString cell;
@@ -72,14 +68,11 @@ std::optional<Matrix> BuiltinContext::parseMatrixLiteral(const QString& text) {
             cell += c;
         }
     }
-    if (!failed)
-        flushCell();
-    if (failed)
-        return std::nullopt;
+    if (!failed) flushCell();
+    if (failed) return std::nullopt;
     rows.push_back(std::move(row));
     for (const auto& r : rows) {
-        if (r.size() != rows.front().size())
-            return std::nullopt;
+        if (r.size() != rows.front().size()) return std::nullopt;
     }
     return rows;
 }
@@ -103,8 +96,7 @@ QString BuiltinContext::answer(const QString& text, double value) {
 
 std::optional<double> BuiltinContext::evaluate(const QString& text) {
     const auto r = m_ev.evaluate(text);
-    if (!r.ok())
-        return std::nullopt;
+    if (!r.ok()) return std::nullopt;
     return r.value();
 }
 
@@ -118,7 +110,8 @@ BuiltinContext::ScopedVariables::~ScopedVariables() {
 }
 
 void BuiltinContext::ScopedVariables::set(const QString& name, double value) {
-    const bool saved = std::any_of(m_saved.cbegin(), m_saved.cend(), [&](const auto& p) { return p.first == name; });
+    const bool saved =
+        std::any_of(m_saved.cbegin(), m_saved.cend(), [&](const auto& p) { return p.first == name; });
     if (!saved) {
         const auto it = m_vars.constFind(name);
         m_saved.append({name, it != m_vars.constEnd() ? std::optional<double>(it.value()) : std::nullopt});
@@ -127,10 +120,8 @@ void BuiltinContext::ScopedVariables::set(const QString& name, double value) {
 }
 
 double BuiltinContext::simpson(const RealFunction& f, double a, double b, int n) {
-    if (a == b)
-        return 0;
-    if (n % 2 != 0)
-        ++n;
+    if (a == b) return 0;
+    if (n % 2 != 0) ++n;
     const double h = (b - a) / n;
     double sum = f(a);
     sum += f(b);
@@ -153,16 +144,13 @@ std::optional<double> BuiltinContext::bisect(const RealFunction& f, double a, do
     const double hi = std::max(a, b);
     const double flo = f(lo);
     const double fhi = f(hi);
-    if (flo == 0)
-        return lo;
-    if (fhi == 0)
-        return hi;
+    if (flo == 0) return lo;
+    if (fhi == 0) return hi;
     const auto halve = [&f](double left, double right, double fleft) {
         for (int k = 0; k < 200; ++k) {
             const double mid = (left + right) / 2;
             const double fm = f(mid);
-            if (fm == 0 || right - left < 1e-14)
-                return mid;
+            if (fm == 0 || right - left < 1e-14) return mid;
             if (fleft * fm < 0) {
                 right = mid;
             } else {
@@ -179,10 +167,8 @@ std::optional<double> BuiltinContext::bisect(const RealFunction& f, double a, do
         for (int k = 1; k <= 100; ++k) {
             const double xk = lo + k * step;
             const double fk = f(xk);
-            if (fk == 0)
-                return xk;
-            if (prevF * fk < 0)
-                return halve(prevX, xk, prevF);
+            if (fk == 0) return xk;
+            if (prevF * fk < 0) return halve(prevX, xk, prevF);
             prevX = xk;
             prevF = fk;
         }
@@ -191,4 +177,4 @@ std::optional<double> BuiltinContext::bisect(const RealFunction& f, double a, do
     return halve(lo, hi, flo);
 }
 
-}  // namespace tovrika
+} // namespace tovrika

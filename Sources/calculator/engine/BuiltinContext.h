@@ -92,4 +92,4 @@ private:
     ScriptEvaluator& m_ev;
 };
 
-}  // namespace tovrika
+} // namespace tovrika

@@ -32,4 +32,4 @@ struct Complex {
     Complex operator-() const { return {-re, -im}; }
 };
 
-}  // namespace tovrika
+} // namespace tovrika

@@ -29,4 +29,4 @@ private:
     QMap<QString, double> vars;
 };
 
-}  // namespace tovrika
+} // namespace tovrika

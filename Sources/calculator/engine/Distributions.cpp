@@ -56,14 +56,16 @@ double gammaFront(double a, double x) {
 // successes in a + b trials, through Stirling's error and the deviance.
 double binomialTerm(double a, double b, double x, double y) {
     const double n = a + b;
-    const double logCore = stirlingError(n) - stirlingError(a) - stirlingError(b) - deviance(a, n * x) -
-                           deviance(b, n * y);
+    const double logCore =
+        stirlingError(n) - stirlingError(a) - stirlingError(b) - deviance(a, n * x) - deviance(b, n * y);
     const double logScale = std::log(2 * 3.141592653589793) + std::log(a) + std::log(b) - std::log(n);
     return std::exp(logCore - 0.5 * logScale);
 }
 
 // x^a·y^b·Γ(a+b)/(Γ(a)·Γ(b)).
-double betaFront(double a, double b, double x, double y) { return a * b / (a + b) * binomialTerm(a, b, x, y); }
+double betaFront(double a, double b, double x, double y) {
+    return a * b / (a + b) * binomialTerm(a, b, x, y);
+}
 
 // Past this shape the series and fractions need too many terms; the Wilson–Hilferty normal
 // approximation is then accurate to about 1/a.
@@ -80,8 +82,7 @@ double gammaSeries(double a, double x) {
         ap += 1;
         term *= x / ap;
         sum += term;
-        if (std::fabs(term) < std::fabs(sum) * epsilon)
-            return sum * gammaFront(a, x);
+        if (std::fabs(term) < std::fabs(sum) * epsilon) return sum * gammaFront(a, x);
     }
     return nan;
 }
@@ -99,8 +100,7 @@ double gammaContinuedFraction(double a, double x) {
         d = 1 / d;
         const double delta = d * c;
         h *= delta;
-        if (std::fabs(delta - 1) < epsilon)
-            return gammaFront(a, x) * h;
+        if (std::fabs(delta - 1) < epsilon) return gammaFront(a, x) * h;
     }
     return nan;
 }

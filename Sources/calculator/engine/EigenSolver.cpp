@@ -331,7 +331,8 @@ MatrixResult<EigenSolver::GeneralResult> EigenSolver::qrEigenvalues(const Matrix
         // Hessenberg form can have a zero subdiagonal without being triangular.
         double sub = 0;
         for (std::size_t r = 1; r < n; ++r)
-            for (std::size_t c = 0; c < r; ++c) sub += std::fabs(current[r][c]);
+            for (std::size_t c = 0; c < r; ++c)
+                sub += std::fabs(current[r][c]);
         if (sub <= tol * scale) {
             settled = true;
             break;

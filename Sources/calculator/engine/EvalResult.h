@@ -10,7 +10,7 @@ namespace tovrika {
 struct EvalFailure {
     enum class Kind { Undefined, Parse };
     Kind kind = Kind::Parse;
-    QString name;  // the unknown name as written, for Undefined
+    QString name; // the unknown name as written, for Undefined
 
     static EvalFailure undefined(const QString& n) { return {Kind::Undefined, n}; }
     static EvalFailure parse() { return {Kind::Parse, {}}; }
@@ -18,4 +18,4 @@ struct EvalFailure {
 
 template <class T> using EvalResult = Result<T, EvalFailure>;
 
-}  // namespace tovrika
+} // namespace tovrika

@@ -11,56 +11,86 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kE = 2.718281828459045;
 
 constexpr std::array<const char16_t*, 31> kNames = {
-    u"sin",  u"cos",   u"tan",   u"asin", u"acos",  u"atan", u"sinh",  u"cosh",
-    u"tanh", u"sqrt",  u"abs",   u"exp",  u"ln",    u"log",  u"floor", u"ceil",
-    u"round", u"asinh", u"acosh", u"atanh", u"log2", u"cbrt", u"sign",  u"trunc",
-    u"fact", u"gamma", u"deg",   u"rad",  u"sec",   u"csc",  u"cot",
+    u"sin",  u"cos",   u"tan",  u"asin",  u"acos", u"atan",  u"sinh",  u"cosh",  u"tanh",  u"sqrt", u"abs",
+    u"exp",  u"ln",    u"log",  u"floor", u"ceil", u"round", u"asinh", u"acosh", u"atanh", u"log2", u"cbrt",
+    u"sign", u"trunc", u"fact", u"gamma", u"deg",  u"rad",   u"sec",   u"csc",   u"cot",
 };
 
-}  // namespace
+} // namespace
 
 int FunctionCompiler::namedIndex(QStringView name) {
     for (size_t k = 0; k < kNames.size(); ++k) {
-        if (name == QStringView(kNames[k]))
-            return int(k);
+        if (name == QStringView(kNames[k])) return int(k);
     }
     return kUnknownFunction;
 }
 
 double FunctionCompiler::applyIndex(int index, double x) {
     switch (index) {
-    case 0: return std::sin(x);
-    case 1: return std::cos(x);
-    case 2: return std::tan(x);
-    case 3: return std::asin(x);
-    case 4: return std::acos(x);
-    case 5: return std::atan(x);
-    case 6: return std::sinh(x);
-    case 7: return std::cosh(x);
-    case 8: return std::tanh(x);
-    case 9: return std::sqrt(x);
-    case 10: return std::fabs(x);
-    case 11: return std::exp(x);
-    case 12: return std::log(x);
-    case 13: return std::log10(x);
-    case 14: return std::floor(x);
-    case 15: return std::ceil(x);
-    case 16: return std::round(x);
-    case 17: return std::asinh(x);
-    case 18: return std::acosh(x);
-    case 19: return std::atanh(x);
-    case 20: return std::log2(x);
-    case 21: return std::cbrt(x);
-    case 22: return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
-    case 23: return std::trunc(x);
-    case 24: return std::tgamma(x + 1);
-    case 25: return std::tgamma(x);
-    case 26: return x * 180 / kPi;
-    case 27: return x * kPi / 180;
-    case 28: return 1 / std::cos(x);
-    case 29: return 1 / std::sin(x);
-    case 30: return 1 / std::tan(x);
-    default: return std::nan("");
+    case 0:
+        return std::sin(x);
+    case 1:
+        return std::cos(x);
+    case 2:
+        return std::tan(x);
+    case 3:
+        return std::asin(x);
+    case 4:
+        return std::acos(x);
+    case 5:
+        return std::atan(x);
+    case 6:
+        return std::sinh(x);
+    case 7:
+        return std::cosh(x);
+    case 8:
+        return std::tanh(x);
+    case 9:
+        return std::sqrt(x);
+    case 10:
+        return std::fabs(x);
+    case 11:
+        return std::exp(x);
+    case 12:
+        return std::log(x);
+    case 13:
+        return std::log10(x);
+    case 14:
+        return std::floor(x);
+    case 15:
+        return std::ceil(x);
+    case 16:
+        return std::round(x);
+    case 17:
+        return std::asinh(x);
+    case 18:
+        return std::acosh(x);
+    case 19:
+        return std::atanh(x);
+    case 20:
+        return std::log2(x);
+    case 21:
+        return std::cbrt(x);
+    case 22:
+        return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
+    case 23:
+        return std::trunc(x);
+    case 24:
+        return std::tgamma(x + 1);
+    case 25:
+        return std::tgamma(x);
+    case 26:
+        return x * 180 / kPi;
+    case 27:
+        return x * kPi / 180;
+    case 28:
+        return 1 / std::cos(x);
+    case 29:
+        return 1 / std::sin(x);
+    case 30:
+        return 1 / std::tan(x);
+    default:
+        return std::nan("");
     }
 }
 
@@ -75,31 +105,73 @@ double CompiledFunction::operator()(double x) const {
     double acc = std::nan("");
     for (const Instr& in : m_code) {
         switch (in.op) {
-        case Op::Const: st[sp++] = acc; acc = in.value; break;
-        case Op::X: st[sp++] = acc; acc = x; break;
-        case Op::Add: acc = st[--sp] + acc; break;
-        case Op::Sub: acc = st[--sp] - acc; break;
-        case Op::Mul: acc = st[--sp] * acc; break;
-        case Op::Div: acc = st[--sp] / acc; break;
-        case Op::Pow: acc = std::pow(st[--sp], acc); break;
-        case Op::Neg: acc = -acc; break;
-        case Op::Square: acc *= acc; break;
-        case Op::Named: acc = FunctionCompiler::applyIndex(in.fn, acc); break;
-        case Op::AddC: acc += in.value; break;
-        case Op::SubC: acc -= in.value; break;
-        case Op::MulC: acc *= in.value; break;
-        case Op::DivC: acc /= in.value; break;
-        case Op::PowC: acc = std::pow(acc, in.value); break;
-        case Op::AddX: acc += x; break;
-        case Op::SubX: acc -= x; break;
-        case Op::MulX: acc *= x; break;
-        case Op::DivX: acc /= x; break;
+        case Op::Const:
+            st[sp++] = acc;
+            acc = in.value;
+            break;
+        case Op::X:
+            st[sp++] = acc;
+            acc = x;
+            break;
+        case Op::Add:
+            acc = st[--sp] + acc;
+            break;
+        case Op::Sub:
+            acc = st[--sp] - acc;
+            break;
+        case Op::Mul:
+            acc = st[--sp] * acc;
+            break;
+        case Op::Div:
+            acc = st[--sp] / acc;
+            break;
+        case Op::Pow:
+            acc = std::pow(st[--sp], acc);
+            break;
+        case Op::Neg:
+            acc = -acc;
+            break;
+        case Op::Square:
+            acc *= acc;
+            break;
+        case Op::Named:
+            acc = FunctionCompiler::applyIndex(in.fn, acc);
+            break;
+        case Op::AddC:
+            acc += in.value;
+            break;
+        case Op::SubC:
+            acc -= in.value;
+            break;
+        case Op::MulC:
+            acc *= in.value;
+            break;
+        case Op::DivC:
+            acc /= in.value;
+            break;
+        case Op::PowC:
+            acc = std::pow(acc, in.value);
+            break;
+        case Op::AddX:
+            acc += x;
+            break;
+        case Op::SubX:
+            acc -= x;
+            break;
+        case Op::MulX:
+            acc *= x;
+            break;
+        case Op::DivX:
+            acc /= x;
+            break;
         }
     }
     return acc;
 }
 
-FunctionCompiler::FunctionCompiler(const QString& preparedText) { s = ExpressionCharacters(preparedText); }
+FunctionCompiler::FunctionCompiler(const QString& preparedText) {
+    s = ExpressionCharacters(preparedText);
+}
 
 QString FunctionCompiler::preprocess(const QString& text) {
     const ExpressionCharacters chars(text);
@@ -107,8 +179,7 @@ QString FunctionCompiler::preprocess(const QString& text) {
     out.reserve(text.size() + text.size() / 4);
     for (qsizetype k = 0; k < chars.size(); ++k) {
         out += chars.view(k, k + 1);
-        if (k + 1 >= chars.size())
-            break;
+        if (k + 1 >= chars.size()) break;
         const bool closes = chars.is(k, ')');
         const bool left = chars.isNumeric(k) || chars.is(k, '.') || closes;
         const bool right = chars.isLetter(k + 1) || chars.is(k + 1, '(') || chars.is(k + 1, '_');
@@ -137,10 +208,8 @@ std::optional<CompiledFunction> FunctionCompiler::compile() {
     m_stack = 0;
     m_overflow = false;
     m_fn = CompiledFunction();
-    if (s.isEmpty())
-        return std::nullopt;
-    if (!parseExpression() || i != s.size() || m_overflow)
-        return std::nullopt;
+    if (s.isEmpty()) return std::nullopt;
+    if (!parseExpression() || i != s.size() || m_overflow) return std::nullopt;
     return std::move(m_fn);
 }
 
@@ -148,8 +217,7 @@ void FunctionCompiler::push(CompiledFunction::Op op, double value, unsigned char
     using Op = CompiledFunction::Op;
     auto& code = m_fn.m_code;
     if (op == Op::Const || op == Op::X) {
-        if (++m_stack > CompiledFunction::kMaxStack)
-            m_overflow = true;
+        if (++m_stack > CompiledFunction::kMaxStack) m_overflow = true;
     }
     if ((op == Op::Neg || op == Op::Named) && !code.empty() && code.back().op == Op::Const) {
         double& v = code.back().value;
@@ -169,11 +237,21 @@ void FunctionCompiler::emitBinary(CompiledFunction::Op op) {
         const double b = code[n - 1].value;
         double r = 0;
         switch (op) {
-        case Op::Add: r = a + b; break;
-        case Op::Sub: r = a - b; break;
-        case Op::Mul: r = a * b; break;
-        case Op::Div: r = a / b; break;
-        default: r = std::pow(a, b); break;
+        case Op::Add:
+            r = a + b;
+            break;
+        case Op::Sub:
+            r = a - b;
+            break;
+        case Op::Mul:
+            r = a * b;
+            break;
+        case Op::Div:
+            r = a / b;
+            break;
+        default:
+            r = std::pow(a, b);
+            break;
         }
         code.pop_back();
         code.back().value = r;
@@ -183,21 +261,40 @@ void FunctionCompiler::emitBinary(CompiledFunction::Op op) {
         const double b = code[n - 1].value;
         code.pop_back();
         switch (op) {
-        case Op::Add: code.push_back({Op::AddC, 0, b}); break;
-        case Op::Sub: code.push_back({Op::SubC, 0, b}); break;
-        case Op::Mul: code.push_back({Op::MulC, 0, b}); break;
-        case Op::Div: code.push_back({Op::DivC, 0, b}); break;
-        default: code.push_back(b == 2 ? CompiledFunction::Instr{Op::Square, 0, 0} : CompiledFunction::Instr{Op::PowC, 0, b}); break;
+        case Op::Add:
+            code.push_back({Op::AddC, 0, b});
+            break;
+        case Op::Sub:
+            code.push_back({Op::SubC, 0, b});
+            break;
+        case Op::Mul:
+            code.push_back({Op::MulC, 0, b});
+            break;
+        case Op::Div:
+            code.push_back({Op::DivC, 0, b});
+            break;
+        default:
+            code.push_back(b == 2 ? CompiledFunction::Instr{Op::Square, 0, 0}
+                                  : CompiledFunction::Instr{Op::PowC, 0, b});
+            break;
         }
         return;
     }
     if (n >= 2 && code[n - 1].op == Op::X && op != Op::Pow) {
         code.pop_back();
         switch (op) {
-        case Op::Add: code.push_back({Op::AddX, 0, 0}); break;
-        case Op::Sub: code.push_back({Op::SubX, 0, 0}); break;
-        case Op::Mul: code.push_back({Op::MulX, 0, 0}); break;
-        default: code.push_back({Op::DivX, 0, 0}); break;
+        case Op::Add:
+            code.push_back({Op::AddX, 0, 0});
+            break;
+        case Op::Sub:
+            code.push_back({Op::SubX, 0, 0});
+            break;
+        case Op::Mul:
+            code.push_back({Op::MulX, 0, 0});
+            break;
+        default:
+            code.push_back({Op::DivX, 0, 0});
+            break;
         }
         return;
     }
@@ -205,16 +302,13 @@ void FunctionCompiler::emitBinary(CompiledFunction::Op op) {
 }
 
 bool FunctionCompiler::parseExpression() {
-    if (!parseTerm())
-        return false;
+    if (!parseTerm()) return false;
     for (;;) {
         if (eat('+')) {
-            if (!parseTerm())
-                return false;
+            if (!parseTerm()) return false;
             emitBinary(CompiledFunction::Op::Add);
         } else if (eat('-')) {
-            if (!parseTerm())
-                return false;
+            if (!parseTerm()) return false;
             emitBinary(CompiledFunction::Op::Sub);
         } else {
             return true;
@@ -223,16 +317,13 @@ bool FunctionCompiler::parseExpression() {
 }
 
 bool FunctionCompiler::parseTerm() {
-    if (!parsePower())
-        return false;
+    if (!parsePower()) return false;
     for (;;) {
         if (eat('*')) {
-            if (!parsePower())
-                return false;
+            if (!parsePower()) return false;
             emitBinary(CompiledFunction::Op::Mul);
         } else if (eat('/')) {
-            if (!parsePower())
-                return false;
+            if (!parsePower()) return false;
             emitBinary(CompiledFunction::Op::Div);
         } else {
             return true;
@@ -248,8 +339,7 @@ bool FunctionCompiler::parsePower() {
     bool ok = parseUnary();
     if (ok && eat('^')) {
         ok = parsePower();
-        if (ok)
-            emitBinary(CompiledFunction::Op::Pow);
+        if (ok) emitBinary(CompiledFunction::Op::Pow);
     }
     --m_nesting;
     return ok;
@@ -263,8 +353,7 @@ bool FunctionCompiler::parseUnary() {
     bool ok;
     if (eat('-')) {
         ok = parseUnary();
-        if (ok)
-            push(CompiledFunction::Op::Neg);
+        if (ok) push(CompiledFunction::Op::Neg);
     } else if (eat('+')) {
         ok = parseUnary();
     } else {
@@ -301,26 +390,23 @@ bool FunctionCompiler::parsePrimary() {
             push(CompiledFunction::Op::Const, kE);
             return true;
         }
-        if (!eat('('))
-            return false;
+        if (!eat('(')) return false;
         if (++m_nesting > kMaxNesting) {
             --m_nesting;
             return false;
         }
         const bool ok = parseExpression() && eat(')');
         --m_nesting;
-        if (ok)
-            push(CompiledFunction::Op::Named, 0, (unsigned char)(namedIndex(name)));
+        if (ok) push(CompiledFunction::Op::Named, 0, (unsigned char)(namedIndex(name)));
         return ok;
     }
     const qsizetype start = i;
     while (s.isNumeric(i) || s.is(i, '.'))
         ++i;
     const auto value = ExpressionCharacters::readDecimal(s.mid(start, i));
-    if (!value)
-        return false;
+    if (!value) return false;
     push(CompiledFunction::Op::Const, *value);
     return true;
 }
 
-}  // namespace tovrika
+} // namespace tovrika

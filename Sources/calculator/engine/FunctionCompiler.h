@@ -22,9 +22,25 @@ public:
 private:
     friend class FunctionCompiler;
     enum class Op : unsigned char {
-        Const, X, Add, Sub, Mul, Div, Pow, Neg, Square, Named,
-        AddC, SubC, MulC, DivC, PowC,  // top of stack op constant
-        AddX, SubX, MulX, DivX,        // top of stack op x
+        Const,
+        X,
+        Add,
+        Sub,
+        Mul,
+        Div,
+        Pow,
+        Neg,
+        Square,
+        Named,
+        AddC,
+        SubC,
+        MulC,
+        DivC,
+        PowC, // top of stack op constant
+        AddX,
+        SubX,
+        MulX,
+        DivX, // top of stack op x
     };
     struct Instr {
         Op op;
@@ -80,4 +96,4 @@ private:
     CompiledFunction m_fn;
 };
 
-}  // namespace tovrika
+} // namespace tovrika

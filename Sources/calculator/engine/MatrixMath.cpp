@@ -54,8 +54,8 @@ void subtractScaled(double* __restrict row, const double* __restrict top, double
 }
 
 // The same for two rows at once, reading top once for both.
-void subtractScaled2(double* __restrict row1, double* __restrict row2, const double* __restrict top, double f1,
-                     double f2, std::size_t n) {
+void subtractScaled2(double* __restrict row1, double* __restrict row2, const double* __restrict top,
+                     double f1, double f2, std::size_t n) {
     for (std::size_t c = 0; c < n; ++c) {
         const double t = top[c];
         row1[c] -= f1 * t;

@@ -28,21 +28,17 @@ struct NestingGuard {
 // A number the function compiler reads back exactly: shortest round-trip digits, never exponent
 // notation; words it has no name for become arithmetic that gives the same value.
 QString plotNumberText(double v) {
-    if (std::isnan(v))
-        return QStringLiteral("(0/0)");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("(1/0)") : QStringLiteral("(-1/0)");
+    if (std::isnan(v)) return QStringLiteral("(0/0)");
+    if (std::isinf(v)) return v > 0 ? QStringLiteral("(1/0)") : QStringLiteral("(-1/0)");
     char buf[512];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (ec != std::errc())
-        return ScriptEvaluator::fmt(v);
+    if (ec != std::errc()) return ScriptEvaluator::fmt(v);
     QString text = QString::fromLatin1(buf, end - buf);
-    if (text == u"-0")
-        text = QStringLiteral("0");
+    if (text == u"-0") text = QStringLiteral("0");
     return text;
 }
 
-}  // namespace
+} // namespace
 
 const ScriptVars& consoleEvaluatorBaseVars() {
     static const ScriptVars base = {
@@ -67,14 +63,17 @@ const ScriptVars& consoleEvaluatorBaseVars() {
 }
 
 const QStringList& ScriptEvaluator::numericNameList() {
-    static const QStringList names = QStringLiteral(
-        "integrate int area diff solve root fsolve sum prod limit pow logb nroot atan2 hypot mod gcd lcm "
-        "comb perm npv mean avg median std variance min max range dot cross norm vangle det inv linsolve "
-        "rank trace transpose matmul mtimes zeros ones eye linspace eigsym eigsymvec eig eigvec csolve "
-        "csqrt cexp clog csin ccos cpow nlsolve taylor zscore uniformpdf uniformcdf chi2pdf chi2cdf tpdf "
-        "tcdf norminv expect pseriestest ratiotest polyval roots polyfit ode arclen seriessum partial fib "
-        "harmonic geomsum arithsum binom binomcdf poisson poissoncdf normpdf normcdf expon bayes covar corr")
-                                         .split(u' ');
+    static const QStringList names =
+        QStringLiteral(
+            "integrate int area diff solve root fsolve sum prod limit pow logb nroot atan2 hypot mod gcd lcm "
+            "comb perm npv mean avg median std variance min max range dot cross norm vangle det inv linsolve "
+            "rank trace transpose matmul mtimes zeros ones eye linspace eigsym eigsymvec eig eigvec csolve "
+            "csqrt cexp clog csin ccos cpow nlsolve taylor zscore uniformpdf uniformcdf chi2pdf chi2cdf tpdf "
+            "tcdf norminv expect pseriestest ratiotest polyval roots polyfit ode arclen seriessum partial "
+            "fib "
+            "harmonic geomsum arithsum binom binomcdf poisson poissoncdf normpdf normcdf expon bayes covar "
+            "corr")
+            .split(u' ');
     return names;
 }
 
@@ -91,22 +90,17 @@ QString ScriptEvaluator::trimHorizontal(const QString& text) {
 
 bool ScriptEvaluator::isName(const QString& text, bool underscore) {
     const ExpressionCharacters chars(text);
-    if (chars.isEmpty() || !chars.isLetter(0))
-        return false;
+    if (chars.isEmpty() || !chars.isLetter(0)) return false;
     for (qsizetype k = 1; k < chars.size(); ++k) {
-        if (!chars.isLetter(k) && !chars.isNumeric(k) && !(underscore && chars.is(k, '_')))
-            return false;
+        if (!chars.isLetter(k) && !chars.isNumeric(k) && !(underscore && chars.is(k, '_'))) return false;
     }
     return true;
 }
 
 QString ScriptEvaluator::fmt(double v) {
-    if (std::isnan(v))
-        return QStringLiteral("NaN");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
-    if (v == std::round(v) && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
+    if (std::isnan(v)) return QStringLiteral("NaN");
+    if (std::isinf(v)) return v > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
+    if (v == std::round(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
     return QString::fromLatin1(buf, ec == std::errc() ? end - buf : 0);
@@ -139,51 +133,41 @@ struct Definition {
 
 std::optional<Definition> functionDefinition(const QString& t) {
     const qsizetype eq = t.indexOf(u'=');
-    if (eq < 0 || eq == t.size() - 1 || t[eq + 1] == u'=')
-        return std::nullopt;
+    if (eq < 0 || eq == t.size() - 1 || t[eq + 1] == u'=') return std::nullopt;
     const QString right = ScriptEvaluator::trimHorizontal(t.mid(eq + 1));
     const QString left = ScriptEvaluator::trimHorizontal(t.left(eq));
-    if (right.isEmpty() || !left.endsWith(u')'))
-        return std::nullopt;
+    if (right.isEmpty() || !left.endsWith(u')')) return std::nullopt;
     const qsizetype open = left.indexOf(u'(');
-    if (open < 0)
-        return std::nullopt;
+    if (open < 0) return std::nullopt;
     const QString param = ScriptEvaluator::trimHorizontal(left.mid(open + 1, left.size() - 1 - open - 1));
-    if (param.toLower() != u"x")
-        return std::nullopt;
+    if (param.toLower() != u"x") return std::nullopt;
     const QString name = ScriptEvaluator::trimHorizontal(left.left(open));
-    if (!ScriptEvaluator::isName(name))
-        return std::nullopt;
+    if (!ScriptEvaluator::isName(name)) return std::nullopt;
     return Definition{name, right};
 }
 
 std::optional<Definition> assignment(const QString& t) {
     for (qsizetype k = 0; k < t.size(); ++k) {
-        if (t[k] != u'=')
-            continue;
+        if (t[k] != u'=') continue;
         const QChar before = k > 0 ? t[k - 1] : QChar(u' ');
         const QChar after = k + 1 < t.size() ? t[k + 1] : QChar(u' ');
-        if (before == u'<' || before == u'>' || before == u'!' || before == u'=' || after == u'=')
-            continue;
+        if (before == u'<' || before == u'>' || before == u'!' || before == u'=' || after == u'=') continue;
         const QString name = ScriptEvaluator::trimHorizontal(t.left(k));
         const QString expression = ScriptEvaluator::trimHorizontal(t.mid(k + 1));
-        if (name.isEmpty() || expression.isEmpty() || !ScriptEvaluator::isName(name))
-            return std::nullopt;
+        if (name.isEmpty() || expression.isEmpty() || !ScriptEvaluator::isName(name)) return std::nullopt;
         return Definition{name, expression};
     }
     return std::nullopt;
 }
 
 std::optional<QString> plotArgument(const QString& t) {
-    if (!t.toLower().startsWith(u"plot(") || !t.endsWith(u')'))
-        return std::nullopt;
+    if (!t.toLower().startsWith(u"plot(") || !t.endsWith(u')')) return std::nullopt;
     const QString arg = ScriptEvaluator::trimHorizontal(t.mid(5, t.size() - 6));
-    if (arg.isEmpty())
-        return std::nullopt;
+    if (arg.isEmpty()) return std::nullopt;
     return arg;
 }
 
-}  // namespace
+} // namespace
 
 bool ScriptEvaluator::looksComplex(const QString& text) const {
     const ExpressionCharacters chars(text);
@@ -197,8 +181,7 @@ bool ScriptEvaluator::looksComplex(const QString& text) const {
         while (chars.isLetter(k) || chars.isNumeric(k))
             ++k;
         const QString word = chars.mid(start, k);
-        if ((word == u"i" || word == u"j") && !vars.contains(word))
-            return true;
+        if ((word == u"i" || word == u"j") && !vars.contains(word)) return true;
     }
     return false;
 }
@@ -217,16 +200,14 @@ QString ScriptEvaluator::listing() const {
     const auto byScalars = [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); };
     std::sort(names.begin(), names.end(), byScalars);
     for (const QString& name : names) {
-        if (name == u"pi" || name == u"e")
-            continue;
+        if (name == u"pi" || name == u"e") continue;
         lines << name + QStringLiteral(" = ") + fmt(vars.value(name));
     }
     QStringList funcs = functions.keys();
     std::sort(funcs.begin(), funcs.end(), byScalars);
     for (const QString& name : funcs)
         lines << name + QStringLiteral("(x) = ") + functions.value(name);
-    if (lines.isEmpty())
-        return QStringLiteral("— нет переменных —");
+    if (lines.isEmpty()) return QStringLiteral("— нет переменных —");
     return lines.join(u'\n');
 }
 
@@ -237,15 +218,13 @@ QString ScriptEvaluator::run(const QString& line) {
     lastLatexExpr.reset();
 
     const QString t = trimHorizontal(line);
-    if (t.isEmpty())
-        return {};
+    if (t.isEmpty()) return {};
     if (t == u"clear") {
         vars = consoleEvaluatorBaseVars();
         functions.clear();
         return QStringLiteral("— переменные очищены —");
     }
-    if (t == u"vars" || t == u"who")
-        return listing();
+    if (t == u"vars" || t == u"who") return listing();
     if (const auto arg = latexArg(t)) {
         if (const auto tree = LatexWriter::parse(*arg)) {
             lastLatexExpr = *arg;
@@ -277,11 +256,10 @@ QString ScriptEvaluator::run(const QString& line) {
             storeFunction(as->name, as->body);
             return as->name + QStringLiteral("(x) = ") + as->body;
         }
-        if (failure.kind == EvalFailure::Kind::Undefined && (failure.name == u"i" || failure.name == u"j")
-            && looksComplex(as->body)) {
+        if (failure.kind == EvalFailure::Kind::Undefined && (failure.name == u"i" || failure.name == u"j") &&
+            looksComplex(as->body)) {
             const auto z = ComplexEvaluator(vars).evaluate(as->body);
-            if (!z.ok())
-                return errText(failure);
+            if (!z.ok()) return errText(failure);
             if (z.value().im == 0) {
                 vars.insert(as->name, z.value().re);
                 vars.insert(QStringLiteral("ans"), z.value().re);
@@ -319,8 +297,7 @@ std::optional<QString> ScriptEvaluator::latexArg(const QString& line) {
         else
             continue;
         arg = trimHorizontal(arg);
-        if (arg.isEmpty())
-            return std::nullopt;
+        if (arg.isEmpty()) return std::nullopt;
         return arg;
     }
     return std::nullopt;
@@ -328,11 +305,9 @@ std::optional<QString> ScriptEvaluator::latexArg(const QString& line) {
 
 std::optional<ScriptEvaluator::Call> ScriptEvaluator::callArgs(const QString& line) {
     const qsizetype open = line.indexOf(u'(');
-    if (open < 0 || !line.endsWith(u')') || open == line.size() - 1)
-        return std::nullopt;
+    if (open < 0 || !line.endsWith(u')') || open == line.size() - 1) return std::nullopt;
     const QString name = trimHorizontal(line.left(open)).toLower();
-    if (!isName(name, false))
-        return std::nullopt;
+    if (!isName(name, false)) return std::nullopt;
     const QString inner = line.mid(open + 1, line.size() - open - 2);
     QStringList args;
     QString current;
@@ -368,8 +343,7 @@ QString ScriptEvaluator::expandForPlot(const QString& text, int depth) const {
 }
 
 QString ScriptEvaluator::expand(const QString& text, int depth, Expansion& state) const {
-    if (depth >= 13)
-        return text;
+    if (depth >= 13) return text;
     const ExpressionCharacters chars(text);
     QString out;
     out.reserve(text.size());
@@ -412,8 +386,7 @@ QString ScriptEvaluator::expand(const QString& text, int depth, Expansion& state
             // Keep the number apart from digits around it and its sign from the operator before it.
             const bool digitBefore = !out.isEmpty() && (out.back().isDigit() || out.back() == u'.');
             const bool digitAfter = chars.isNumeric(k) || chars.is(k, '.');
-            if (number.startsWith(u'-') || digitBefore || digitAfter)
-                number = u'(' + number + u')';
+            if (number.startsWith(u'-') || digitBefore || digitAfter) number = u'(' + number + u')';
             state.budget -= number.size();
             out += number;
             continue;
@@ -440,9 +413,11 @@ EvalResult<double> ScriptEvaluator::evaluate(const QString& text) {
 
 std::optional<double> ScriptEvaluator::value(const QString& expression, double x, double y) {
     const auto oldX = vars.constFind(QStringLiteral("x")) != vars.constEnd()
-        ? std::optional<double>(vars.value(QStringLiteral("x"))) : std::nullopt;
+                          ? std::optional<double>(vars.value(QStringLiteral("x")))
+                          : std::nullopt;
     const auto oldY = vars.constFind(QStringLiteral("y")) != vars.constEnd()
-        ? std::optional<double>(vars.value(QStringLiteral("y"))) : std::nullopt;
+                          ? std::optional<double>(vars.value(QStringLiteral("y")))
+                          : std::nullopt;
     vars.insert(QStringLiteral("x"), x);
     vars.insert(QStringLiteral("y"), y);
     const auto result = evaluate(expression);
@@ -461,41 +436,32 @@ std::optional<double> ScriptEvaluator::value(const QString& expression, double x
 bool ScriptEvaluator::expr(double& out) {
     // term: power, then any number of "*" or "/" power
     const auto term = [this](double& v) {
-        if (!power(v))
-            return false;
+        if (!power(v)) return false;
         for (;;) {
             const bool times = eat('*');
-            if (!times && !eat('/'))
-                return true;
+            if (!times && !eat('/')) return true;
             double rhs = 0;
-            if (!power(rhs))
-                return false;
+            if (!power(rhs)) return false;
             v = times ? v * rhs : v / rhs;
         }
     };
-    if (!term(out))
-        return false;
+    if (!term(out)) return false;
     for (;;) {
         const bool plus = eat('+');
-        if (!plus && !eat('-'))
-            return true;
+        if (!plus && !eat('-')) return true;
         double rhs = 0;
-        if (!term(rhs))
-            return false;
+        if (!term(rhs)) return false;
         out = plus ? out + rhs : out - rhs;
     }
 }
 
 bool ScriptEvaluator::power(double& out) {
     NestingGuard guard(m_nesting);
-    if (m_nesting > kMaxNesting)
-        return fail(EvalFailure::parse());
-    if (!unary(out))
-        return false;
+    if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
+    if (!unary(out)) return false;
     if (eat('^')) {
         double exponent = 0;
-        if (!power(exponent))
-            return false;
+        if (!power(exponent)) return false;
         out = std::pow(out, exponent);
     }
     return true;
@@ -503,26 +469,21 @@ bool ScriptEvaluator::power(double& out) {
 
 bool ScriptEvaluator::unary(double& out) {
     NestingGuard guard(m_nesting);
-    if (m_nesting > kMaxNesting)
-        return fail(EvalFailure::parse());
+    if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
     if (eat('-')) {
-        if (!unary(out))
-            return false;
+        if (!unary(out)) return false;
         out = -out;
         return true;
     }
-    if (eat('+'))
-        return unary(out);
+    if (eat('+')) return unary(out);
     return primary(out);
 }
 
 bool ScriptEvaluator::primary(double& out) {
     if (eat('(')) {
         NestingGuard guard(m_nesting);
-        if (m_nesting > kMaxNesting)
-            return fail(EvalFailure::parse());
-        if (!expr(out))
-            return false;
+        if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
+        if (!expr(out)) return false;
         return eat(')') || fail(EvalFailure::parse());
     }
     if (s.isLetter(i)) {
@@ -532,13 +493,10 @@ bool ScriptEvaluator::primary(double& out) {
         const QString name = s.mid(start, i);
         if (eat('(')) {
             NestingGuard guard(m_nesting);
-            if (m_nesting > kMaxNesting)
-                return fail(EvalFailure::parse());
+            if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
             double arg = 0;
-            if (!expr(arg))
-                return false;
-            if (!eat(')'))
-                return fail(EvalFailure::parse());
+            if (!expr(arg)) return false;
+            if (!eat(')')) return fail(EvalFailure::parse());
             out = FunctionCompiler::applyNamed(name.toLower(), arg);
             return true;
         }
@@ -559,8 +517,7 @@ bool ScriptEvaluator::primary(double& out) {
     while (s.isNumeric(i) || s.is(i, '.'))
         ++i;
     const auto value = ExpressionCharacters::readDecimal(s.mid(start, i));
-    if (!value)
-        return fail(EvalFailure::parse());
+    if (!value) return fail(EvalFailure::parse());
     out = *value;
     return true;
 }
@@ -568,8 +525,7 @@ bool ScriptEvaluator::primary(double& out) {
 // ---- numeric built-ins -----------------------------------------------------------------------
 
 QString ScriptEvaluator::numericCall(const QString& name, const QStringList& args) {
-    if (!numericNames().contains(name))
-        return {};
+    if (!numericNames().contains(name)) return {};
     const Builtin* builtin = findBuiltin(name);
     if (!builtin) return {};
     BuiltinContext ctx(*this);
@@ -582,4 +538,4 @@ QString ScriptEvaluator::numericCall(const QString& name, const QStringList& arg
     }
 }
 
-}  // namespace tovrika
+} // namespace tovrika

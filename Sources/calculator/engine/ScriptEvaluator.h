@@ -85,7 +85,6 @@ private:
     bool power(double& out);
     bool unary(double& out);
     bool primary(double& out);
-
 };
 
-}  // namespace tovrika
+} // namespace tovrika

@@ -28,8 +28,7 @@ ExpressionCharacters::ExpressionCharacters(const QString& text) : m_text(text) {
     while (start < n) {
         finder.setPosition(start);
         qsizetype end = finder.toNextBoundary();
-        if (end <= start || end > n)
-            end = start + 1;
+        if (end <= start || end > n) end = start + 1;
         char32_t cp = text[start].unicode();
         if (QChar::isHighSurrogate(cp) && start + 1 < n && text[start + 1].isLowSurrogate())
             cp = QChar::surrogateToUcs4(text[start], text[start + 1]);
@@ -50,14 +49,12 @@ QString ExpressionCharacters::trimHorizontal(const QString& text) {
 }
 
 bool ExpressionCharacters::isLetterCodePoint(char32_t c) {
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     return QChar::isLetter(c) || QChar::category(c) == QChar::Number_Letter;
 }
 
 bool ExpressionCharacters::isNumericCodePoint(char32_t c) {
-    if (c < 0x80)
-        return c >= '0' && c <= '9';
+    if (c < 0x80) return c >= '0' && c <= '9';
     return QChar::isNumber(c);
 }
 
@@ -70,16 +67,14 @@ bool ExpressionCharacters::isNumeric(qsizetype i) const {
 }
 
 QStringView ExpressionCharacters::view(qsizetype from, qsizetype to) const {
-    if (from >= to || from >= size())
-        return {};
+    if (from >= to || from >= size()) return {};
     const int a = m_chars[size_t(from)].start;
     const Char& last = m_chars[size_t(to - 1)];
     return QStringView(m_text).mid(a, last.start + last.units - a);
 }
 
 std::optional<double> ExpressionCharacters::readDecimal(QStringView run) {
-    if (run.isEmpty())
-        return std::nullopt;
+    if (run.isEmpty()) return std::nullopt;
     std::string ascii;
     ascii.reserve(size_t(run.size()));
     int points = 0;
@@ -88,8 +83,7 @@ std::optional<double> ExpressionCharacters::readDecimal(QStringView run) {
     for (qsizetype k = 0; k < run.size(); ++k) {
         const char16_t u = run[k].unicode();
         if (u == u'.') {
-            if (++points > 1)
-                return std::nullopt;
+            if (++points > 1) return std::nullopt;
             pointAt = k;
         } else if (u >= u'0' && u <= u'9') {
             ++digits;
@@ -98,10 +92,8 @@ std::optional<double> ExpressionCharacters::readDecimal(QStringView run) {
         }
         ascii.push_back(char(u));
     }
-    if (digits == 0)
-        return std::nullopt;
-    if (ascii.back() == '.')
-        ascii.pop_back();  // "5." is 5
+    if (digits == 0) return std::nullopt;
+    if (ascii.back() == '.') ascii.pop_back(); // "5." is 5
     double value = 0;
     const char* begin = ascii.data();
     const char* end = begin + ascii.size();
@@ -114,9 +106,8 @@ std::optional<double> ExpressionCharacters::readDecimal(QStringView run) {
             nonZeroWhole = nonZeroWhole || run[k] != u'0';
         return nonZeroWhole ? HUGE_VAL : 0.0;
     }
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
+    if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
 
-}  // namespace tovrika
+} // namespace tovrika

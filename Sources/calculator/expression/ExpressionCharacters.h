@@ -18,14 +18,15 @@ public:
 
     // True when the character at i is exactly the one ASCII character c.
     bool is(qsizetype i, char c) const {
-        return i >= 0 && i < size() && m_chars[size_t(i)].units == 1 && m_chars[size_t(i)].first == char32_t(c);
+        return i >= 0 && i < size() && m_chars[size_t(i)].units == 1 &&
+               m_chars[size_t(i)].first == char32_t(c);
     }
     // Classification by the first code point of the character.
     bool isLetter(qsizetype i) const;
     bool isNumeric(qsizetype i) const;
     bool isAsciiDigit(qsizetype i) const {
-        return i >= 0 && i < size() && m_chars[size_t(i)].units == 1 && m_chars[size_t(i)].first >= U'0'
-            && m_chars[size_t(i)].first <= U'9';
+        return i >= 0 && i < size() && m_chars[size_t(i)].units == 1 && m_chars[size_t(i)].first >= U'0' &&
+               m_chars[size_t(i)].first <= U'9';
     }
     char32_t first(qsizetype i) const { return m_chars[size_t(i)].first; }
 
@@ -54,4 +55,4 @@ private:
     std::vector<Char> m_chars;
 };
 
-}  // namespace tovrika
+} // namespace tovrika

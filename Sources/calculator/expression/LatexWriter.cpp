@@ -27,7 +27,7 @@ int deepest(const std::vector<NodePtr>& nodes) {
     return d;
 }
 
-}  // namespace
+} // namespace
 
 NodePtr Node::num(const QString& text) {
     auto n = make(Kind::Num);
@@ -82,10 +82,14 @@ QString Node::debugText() const {
         return parts.join(u',');
     };
     switch (kind) {
-    case Kind::Num: return QStringLiteral("num(%1)").arg(text);
-    case Kind::Ident: return QStringLiteral("id(%1)").arg(text);
-    case Kind::Call: return QStringLiteral("call(%1;%2)").arg(text, list(children));
-    case Kind::Neg: return QStringLiteral("neg(%1)").arg(children[0]->debugText());
+    case Kind::Num:
+        return QStringLiteral("num(%1)").arg(text);
+    case Kind::Ident:
+        return QStringLiteral("id(%1)").arg(text);
+    case Kind::Call:
+        return QStringLiteral("call(%1;%2)").arg(text, list(children));
+    case Kind::Neg:
+        return QStringLiteral("neg(%1)").arg(children[0]->debugText());
     case Kind::Binary:
         return QStringLiteral("bin(%1,%2,%3)").arg(op, children[0]->debugText(), children[1]->debugText());
     case Kind::Matrix: {
@@ -108,8 +112,7 @@ public:
 
     NodePtr parseAll() {
         NodePtr n = expr();
-        if (!n || pos != s.size())
-            return nullptr;
+        if (!n || pos != s.size()) return nullptr;
         return n;
     }
 
@@ -127,9 +130,7 @@ private:
         }
         return false;
     }
-    static NodePtr checked(NodePtr n) {
-        return n && n->depth <= LatexWriter::kMaxDepth ? n : nullptr;
-    }
+    static NodePtr checked(NodePtr n) { return n && n->depth <= LatexWriter::kMaxDepth ? n : nullptr; }
 
     NodePtr expr() {
         NodePtr result = term();
@@ -142,8 +143,7 @@ private:
             else
                 break;
             NodePtr rhs = term();
-            if (!rhs)
-                return nullptr;
+            if (!rhs) return nullptr;
             result = checked(Node::binary(op, result, rhs));
         }
         return result;
@@ -160,8 +160,7 @@ private:
             else if (!(s.isLetter(pos) || s.isNumeric(pos) || s.is(pos, '(') || s.is(pos, '_')))
                 break;
             NodePtr rhs = unary();
-            if (!rhs)
-                return nullptr;
+            if (!rhs) return nullptr;
             result = checked(Node::binary(op, result, rhs));
         }
         return result;
@@ -171,34 +170,28 @@ private:
     // evaluates -2^2 as (-2)^2: the tree must say what was evaluated.
     NodePtr unary() {
         Level level(m_nesting);
-        if (m_nesting > LatexWriter::kMaxDepth)
-            return nullptr;
+        if (m_nesting > LatexWriter::kMaxDepth) return nullptr;
         NodePtr base = signedPrimary();
-        if (!base || !eat('^'))
-            return base;
+        if (!base || !eat('^')) return base;
         NodePtr exponent = unary();
         return exponent ? checked(Node::binary(u'^', base, exponent)) : nullptr;
     }
 
     NodePtr signedPrimary() {
         Level level(m_nesting);
-        if (m_nesting > LatexWriter::kMaxDepth)
-            return nullptr;
+        if (m_nesting > LatexWriter::kMaxDepth) return nullptr;
         if (eat('-')) {
             NodePtr operand = signedPrimary();
             return operand ? checked(Node::neg(operand)) : nullptr;
         }
-        if (eat('+'))
-            return signedPrimary();
+        if (eat('+')) return signedPrimary();
         return primary();
     }
 
     NodePtr primary() {
         Level level(m_nesting);
-        if (m_nesting > LatexWriter::kMaxDepth)
-            return nullptr;
-        if (eat('['))
-            return matrix();
+        if (m_nesting > LatexWriter::kMaxDepth) return nullptr;
+        if (eat('[')) return matrix();
         if (eat('(')) {
             NodePtr inner = expr();
             return inner && eat(')') ? inner : nullptr;
@@ -208,26 +201,21 @@ private:
             while (s.isLetter(pos) || s.isNumeric(pos) || s.is(pos, '_'))
                 ++pos;
             const QString name = s.mid(start, pos);
-            if (!eat('('))
-                return Node::ident(name);
+            if (!eat('(')) return Node::ident(name);
             std::vector<NodePtr> args;
-            if (eat(')'))
-                return Node::call(name, {});
+            if (eat(')')) return Node::call(name, {});
             do {
                 NodePtr a = expr();
-                if (!a)
-                    return nullptr;
+                if (!a) return nullptr;
                 args.push_back(std::move(a));
             } while (eat(','));
-            if (!eat(')'))
-                return nullptr;
+            if (!eat(')')) return nullptr;
             return checked(Node::call(name, std::move(args)));
         }
         const qsizetype start = pos;
         while (s.isNumeric(pos) || s.is(pos, '.'))
             ++pos;
-        if (pos == start)
-            return nullptr;
+        if (pos == start) return nullptr;
         return Node::num(s.mid(start, pos));
     }
 
@@ -240,18 +228,15 @@ private:
                 return checked(Node::matrix(std::move(rows)));
             }
             NodePtr element = expr();
-            if (!element)
-                return nullptr;
+            if (!element) return nullptr;
             row.push_back(std::move(element));
-            if (eat(','))
-                continue;
+            if (eat(',')) continue;
             if (eat(';')) {
                 rows.push_back(std::move(row));
                 row.clear();
                 continue;
             }
-            if (!eat(']'))
-                return nullptr;
+            if (!eat(']')) return nullptr;
             rows.push_back(std::move(row));
             return checked(Node::matrix(std::move(rows)));
         }
@@ -262,7 +247,7 @@ private:
     int m_nesting = 0;
 };
 
-}  // namespace
+} // namespace
 
 NodePtr LatexWriter::parseExpression(const QString& text) {
     QString t = text;
@@ -272,23 +257,18 @@ NodePtr LatexWriter::parseExpression(const QString& text) {
 
 NodePtr LatexWriter::parse(const QString& text) {
     const QString t = ExpressionCharacters::trimHorizontal(text);
-    if (t.isEmpty())
-        return nullptr;
+    if (t.isEmpty()) return nullptr;
     const QStringList pieces = t.split(u'=');
-    if (pieces.size() == 1)
-        return parseExpression(t);
+    if (pieces.size() == 1) return parseExpression(t);
     for (const QString& p : pieces) {
-        if (ExpressionCharacters::trimHorizontal(p).isEmpty())
-            return nullptr;
+        if (ExpressionCharacters::trimHorizontal(p).isEmpty()) return nullptr;
     }
     NodePtr result;
     for (const QString& p : pieces) {
         NodePtr n = parseExpression(p);
-        if (!n)
-            return nullptr;
+        if (!n) return nullptr;
         result = result ? Node::binary(u'=', result, n) : n;
-        if (result->depth > kMaxDepth)
-            return nullptr;
+        if (result->depth > kMaxDepth) return nullptr;
     }
     return result;
 }
@@ -346,16 +326,14 @@ QString escapedName(const QString& name) {
 // what stands before them, so a name or number holding one is written as text.
 bool hasScriptCharacters(const QString& s) {
     for (qsizetype k = 0; k < s.size(); ++k) {
-        if (s[k].unicode() < 0x80)
-            continue;
+        if (s[k].unicode() < 0x80) continue;
         char32_t c = s[k].unicode();
         if (QChar::isHighSurrogate(c) && k + 1 < s.size() && s[k + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(s[k], s[k + 1]);
             ++k;
         }
         const QChar::Decomposition tag = QChar::decompositionTag(c);
-        if (tag == QChar::Super || tag == QChar::Sub)
-            return true;
+        if (tag == QChar::Super || tag == QChar::Sub) return true;
     }
     return false;
 }
@@ -364,28 +342,27 @@ QString asText(const QString& s) {
     return QStringLiteral("\\text{") + escapedName(s) + u'}';
 }
 
-}  // namespace
+} // namespace
 
 const QSet<QString>& LatexWriter::greek() {
     static const QSet<QString> set = {
-        QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"), QStringLiteral("delta"),
-        QStringLiteral("epsilon"), QStringLiteral("zeta"), QStringLiteral("eta"), QStringLiteral("theta"),
-        QStringLiteral("iota"), QStringLiteral("kappa"), QStringLiteral("lambda"), QStringLiteral("mu"),
-        QStringLiteral("nu"), QStringLiteral("xi"), QStringLiteral("rho"), QStringLiteral("sigma"),
-        QStringLiteral("tau"), QStringLiteral("upsilon"), QStringLiteral("phi"), QStringLiteral("chi"),
-        QStringLiteral("psi"), QStringLiteral("omega"),
+        QStringLiteral("alpha"), QStringLiteral("beta"),    QStringLiteral("gamma"),
+        QStringLiteral("delta"), QStringLiteral("epsilon"), QStringLiteral("zeta"),
+        QStringLiteral("eta"),   QStringLiteral("theta"),   QStringLiteral("iota"),
+        QStringLiteral("kappa"), QStringLiteral("lambda"),  QStringLiteral("mu"),
+        QStringLiteral("nu"),    QStringLiteral("xi"),      QStringLiteral("rho"),
+        QStringLiteral("sigma"), QStringLiteral("tau"),     QStringLiteral("upsilon"),
+        QStringLiteral("phi"),   QStringLiteral("chi"),     QStringLiteral("psi"),
+        QStringLiteral("omega"),
     };
     return set;
 }
 
 QString LatexWriter::symbol(const QString& name) {
     const QString lower = name.toLower();
-    if (lower == u"pi")
-        return QStringLiteral("\\pi");
-    if (lower == u"inf" || lower == u"infinity")
-        return QStringLiteral("\\infty");
-    if (greek().contains(lower))
-        return u'\\' + lower;
+    if (lower == u"pi") return QStringLiteral("\\pi");
+    if (lower == u"inf" || lower == u"infinity") return QStringLiteral("\\infty");
+    if (greek().contains(lower)) return u'\\' + lower;
     const ExpressionCharacters chars(name);
     qsizetype split = chars.size();
     // Only digits become a subscript: x² is a name of its own, not x with a subscript ².
@@ -393,18 +370,19 @@ QString LatexWriter::symbol(const QString& name) {
         --split;
     if (split > 0 && split < chars.size())
         return symbol(chars.mid(0, split)) + QStringLiteral("_{") + chars.mid(split, chars.size()) + u'}';
-    if (hasScriptCharacters(name))
-        return asText(name);
-    if (chars.size() == 1)
-        return name == u"_" ? QStringLiteral("\\_") : name;
+    if (hasScriptCharacters(name)) return asText(name);
+    if (chars.size() == 1) return name == u"_" ? QStringLiteral("\\_") : name;
     return QStringLiteral("\\mathrm{") + escapedName(name) + u'}';
 }
 
 LatexWriter::Tex LatexWriter::tex(const Node& node) {
     switch (node.kind) {
-    case Node::Kind::Num: return {hasScriptCharacters(node.text) ? asText(node.text) : node.text, 10};
-    case Node::Kind::Ident: return {symbol(node.text), 10};
-    case Node::Kind::Call: return callTex(node.text, node.children);
+    case Node::Kind::Num:
+        return {hasScriptCharacters(node.text) ? asText(node.text) : node.text, 10};
+    case Node::Kind::Ident:
+        return {symbol(node.text), 10};
+    case Node::Kind::Call:
+        return callTex(node.text, node.children);
     case Node::Kind::Neg: {
         const Tex x = tex(*node.children[0]);
         const bool wrapped = x.prec <= 1;
@@ -418,9 +396,12 @@ LatexWriter::Tex LatexWriter::tex(const Node& node) {
                 cells << tex(*c).s;
             rows << cells.join(QStringLiteral(" & "));
         }
-        return {QStringLiteral("\\begin{pmatrix}") + rows.join(QStringLiteral(" \\\\ ")) + QStringLiteral("\\end{pmatrix}"), 10};
+        return {QStringLiteral("\\begin{pmatrix}") + rows.join(QStringLiteral(" \\\\ ")) +
+                    QStringLiteral("\\end{pmatrix}"),
+                10};
     }
-    case Node::Kind::Binary: break;
+    case Node::Kind::Binary:
+        break;
     }
     const Node& l = *node.children[0];
     const Node& r = *node.children[1];
@@ -451,8 +432,10 @@ LatexWriter::Tex LatexWriter::tex(const Node& node) {
         return {left + (dot ? QStringLiteral(" \\cdot ") : QStringLiteral(" ")) + right, 2,
                 tailAfter(R, wrapRight)};
     }
-    case u'/': return {QStringLiteral("\\frac{") + L.s + QStringLiteral("}{") + R.s + u'}', 5};
-    case u'^': return {wrapIf(L, needsWrapAsBase(L)) + QStringLiteral("^{") + R.s + u'}', 5};
+    case u'/':
+        return {QStringLiteral("\\frac{") + L.s + QStringLiteral("}{") + R.s + u'}', 5};
+    case u'^':
+        return {wrapIf(L, needsWrapAsBase(L)) + QStringLiteral("^{") + R.s + u'}', 5};
     default: {
         const bool wrapRight = R.prec <= 0;
         return {wrapIf(L, L.prec <= 0) + u' ' + node.op + u' ' + wrapIf(R, wrapRight), 1,
@@ -479,7 +462,9 @@ LatexWriter::Tex LatexWriter::callTex(const QString& name, const std::vector<Nod
         return parts.join(QStringLiteral(",\\; "));
     };
     const QString all = joined(0, n);
-    const auto paren = [](const QString& s) { return QStringLiteral("\\left(") + s + QStringLiteral("\\right)"); };
+    const auto paren = [](const QString& s) {
+        return QStringLiteral("\\left(") + s + QStringLiteral("\\right)");
+    };
     // An argument as the base of a power or "!", as the subtrahend of a difference, as the operand
     // of a big operator (which would otherwise take in only its first term), or as anything but an
     // equation.
@@ -490,44 +475,43 @@ LatexWriter::Tex LatexWriter::callTex(const QString& name, const std::vector<Nod
     const auto factorial = [&](int k) { return base(k) + u'!'; };
 
     if ((name == u"integrate" || name == u"int" || name == u"area") && n >= 1) {
-        const QString limits = n >= 3 ? QStringLiteral("_{") + A(1) + QStringLiteral("}^{") + A(2) + u'}' : QString();
+        const QString limits =
+            n >= 3 ? QStringLiteral("_{") + A(1) + QStringLiteral("}^{") + A(2) + u'}' : QString();
         return {QStringLiteral("\\int") + limits + u' ' + unlessEquation(0) + QStringLiteral(" \\, dx"), 10,
                 Tex::Tail::Factors};
     }
     if (name == u"diff" && n >= 1) {
-        if (n == 1)
-            return {QStringLiteral("\\frac{d}{dx}") + paren(A(0)), 10, Tex::Tail::Factors};
-        return {QStringLiteral("\\left.\\frac{d}{dx}") + paren(A(0)) + QStringLiteral("\\right|_{x = ") + A(1)
-                    + u'}',
+        if (n == 1) return {QStringLiteral("\\frac{d}{dx}") + paren(A(0)), 10, Tex::Tail::Factors};
+        return {QStringLiteral("\\left.\\frac{d}{dx}") + paren(A(0)) + QStringLiteral("\\right|_{x = ") +
+                    A(1) + u'}',
                 10, Tex::Tail::Factors};
     }
     if ((name == u"seriessum" || name == u"partial") && n >= 1) {
-        const QString limits = n >= 3 ? QStringLiteral("_{n = ") + A(1) + QStringLiteral("}^{") + A(2) + u'}' : QString();
+        const QString limits =
+            n >= 3 ? QStringLiteral("_{n = ") + A(1) + QStringLiteral("}^{") + A(2) + u'}' : QString();
         return {QStringLiteral("\\sum") + limits + u' ' + operand(0), 10, Tex::Tail::Terms};
     }
-    if (name == u"fib" && n >= 1)
-        return {QStringLiteral("F_{") + A(0) + u'}', 10};
-    if (name == u"harmonic" && n >= 1)
-        return {QStringLiteral("H_{") + A(0) + u'}', 10};
+    if (name == u"fib" && n >= 1) return {QStringLiteral("F_{") + A(0) + u'}', 10};
+    if (name == u"harmonic" && n >= 1) return {QStringLiteral("H_{") + A(0) + u'}', 10};
     if ((name == u"geomsum" || name == u"arithsum") && n >= 3)
         return {QStringLiteral("S_{") + A(2) + u'}', 10};
     if (name == u"binom" && n >= 3) {
         const bool wrapN = needsWrapAsTerm(a[0]);
-        return {QStringLiteral("\\binom{") + A(0) + QStringLiteral("}{") + A(1) + QStringLiteral("} ")
-                    + base(2) + QStringLiteral("^{") + A(1) + QStringLiteral("} (1 - ") + subtrahend(2)
-                    + QStringLiteral(")^{") + wrapIf(a[0], wrapN) + QStringLiteral(" - ") + subtrahend(1)
-                    + u'}',
+        return {QStringLiteral("\\binom{") + A(0) + QStringLiteral("}{") + A(1) + QStringLiteral("} ") +
+                    base(2) + QStringLiteral("^{") + A(1) + QStringLiteral("} (1 - ") + subtrahend(2) +
+                    QStringLiteral(")^{") + wrapIf(a[0], wrapN) + QStringLiteral(" - ") + subtrahend(1) +
+                    u'}',
                 2};
     }
     if (name == u"poisson" && n >= 2) {
-        return {QStringLiteral("\\frac{") + base(1) + QStringLiteral("^{") + A(0) + QStringLiteral("} e^{-")
-                    + subtrahend(1) + QStringLiteral("}}{") + factorial(0) + QStringLiteral("}"),
+        return {QStringLiteral("\\frac{") + base(1) + QStringLiteral("^{") + A(0) + QStringLiteral("} e^{-") +
+                    subtrahend(1) + QStringLiteral("}}{") + factorial(0) + QStringLiteral("}"),
                 5};
     }
     if ((name == u"normpdf" || name == u"normcdf") && n >= 3) {
-        return {(name == u"normpdf" ? QStringLiteral("\\varphi\\left(") : QStringLiteral("\\Phi\\left("))
-                    + A(0) + QStringLiteral(";\\; \\mu = ") + A(1) + QStringLiteral(",\\; \\sigma = ") + A(2)
-                    + QStringLiteral("\\right)"),
+        return {(name == u"normpdf" ? QStringLiteral("\\varphi\\left(") : QStringLiteral("\\Phi\\left(")) +
+                    A(0) + QStringLiteral(";\\; \\mu = ") + A(1) + QStringLiteral(",\\; \\sigma = ") + A(2) +
+                    QStringLiteral("\\right)"),
                 10};
     }
     if (name == u"linsolve" && (n == 6 || n == 12)) {
@@ -544,70 +528,59 @@ LatexWriter::Tex LatexWriter::callTex(const QString& name, const std::vector<Nod
             QStringList terms;
             for (int j = 0; j < k; ++j)
                 terms << coefficient(row * (k + 1) + j) + u' ' + variables[j];
-            rows << terms.join(QStringLiteral(" + ")) + QStringLiteral(" = ")
-                    + unlessEquation(row * (k + 1) + k);
+            rows << terms.join(QStringLiteral(" + ")) + QStringLiteral(" = ") +
+                        unlessEquation(row * (k + 1) + k);
         }
-        return {QStringLiteral("\\begin{cases}") + rows.join(QStringLiteral(" \\\\ "))
-                    + QStringLiteral("\\end{cases}"),
+        return {QStringLiteral("\\begin{cases}") + rows.join(QStringLiteral(" \\\\ ")) +
+                    QStringLiteral("\\end{cases}"),
                 10};
     }
     if ((name == u"dot" || name == u"cross" || name == u"vangle") && n >= 2 && n % 2 == 0) {
-        const QString op = name == u"dot" ? QStringLiteral(" \\cdot ")
-            : name == u"cross"            ? QStringLiteral(" \\times ")
-                                          : QStringLiteral(" \\angle ");
+        const QString op = name == u"dot"     ? QStringLiteral(" \\cdot ")
+                           : name == u"cross" ? QStringLiteral(" \\times ")
+                                              : QStringLiteral(" \\angle ");
         return {paren(joined(0, n / 2)) + op + paren(joined(n / 2, n)), 2};
     }
     if (name == u"norm" && n >= 1)
         return {QStringLiteral("\\left\\|") + all + QStringLiteral("\\right\\|"), 10};
-    if (name == u"det" && n >= 1)
-        return {QStringLiteral("\\det") + paren(all), 10};
-    if (name == u"inv" && n >= 1)
-        return {paren(all) + QStringLiteral("^{-1}"), 5};
+    if (name == u"det" && n >= 1) return {QStringLiteral("\\det") + paren(all), 10};
+    if (name == u"inv" && n >= 1) return {paren(all) + QStringLiteral("^{-1}"), 5};
     if (name == u"ode" && n >= 1) {
         const bool wrapped = a[0].prec <= 0;
         return {QStringLiteral("y' = ") + wrapIf(a[0], wrapped), 0, tailAfter(a[0], wrapped)};
     }
     if ((name == u"sum" || name == u"prod") && n >= 1) {
-        const QString limits = n >= 3 ? QStringLiteral("_{x = ") + A(1) + QStringLiteral("}^{") + A(2) + u'}' : QString();
-        return {(name == u"sum" ? QStringLiteral("\\sum") : QStringLiteral("\\prod")) + limits + u' '
-                    + operand(0),
+        const QString limits =
+            n >= 3 ? QStringLiteral("_{x = ") + A(1) + QStringLiteral("}^{") + A(2) + u'}' : QString();
+        return {(name == u"sum" ? QStringLiteral("\\sum") : QStringLiteral("\\prod")) + limits + u' ' +
+                    operand(0),
                 10, Tex::Tail::Terms};
     }
     if (name == u"limit" && n >= 1) {
-        return {QStringLiteral("\\lim_{x \\to ") + (n >= 2 ? A(1) : QStringLiteral("0"))
-                    + QStringLiteral("} ") + operand(0),
+        return {QStringLiteral("\\lim_{x \\to ") + (n >= 2 ? A(1) : QStringLiteral("0")) +
+                    QStringLiteral("} ") + operand(0),
                 10, Tex::Tail::Terms};
     }
-    if (name == u"sqrt" && n >= 1)
-        return {QStringLiteral("\\sqrt{") + A(0) + u'}', 10};
-    if (name == u"cbrt" && n >= 1)
-        return {QStringLiteral("\\sqrt[3]{") + A(0) + u'}', 10};
+    if (name == u"sqrt" && n >= 1) return {QStringLiteral("\\sqrt{") + A(0) + u'}', 10};
+    if (name == u"cbrt" && n >= 1) return {QStringLiteral("\\sqrt[3]{") + A(0) + u'}', 10};
     if (name == u"nroot" && n >= 2) {
         // An index holding brackets of its own (a nested root) would end the optional argument early.
         const QString index = A(1).contains(u']') ? u'{' + A(1) + u'}' : A(1);
         return {QStringLiteral("\\sqrt[") + index + QStringLiteral("]{") + A(0) + u'}', 10};
     }
-    if (name == u"abs" && n >= 1)
-        return {QStringLiteral("\\left|") + A(0) + QStringLiteral("\\right|"), 10};
+    if (name == u"abs" && n >= 1) return {QStringLiteral("\\left|") + A(0) + QStringLiteral("\\right|"), 10};
     if (name == u"floor" && n >= 1)
         return {QStringLiteral("\\left\\lfloor ") + A(0) + QStringLiteral(" \\right\\rfloor"), 10};
     if (name == u"ceil" && n >= 1)
         return {QStringLiteral("\\left\\lceil ") + A(0) + QStringLiteral(" \\right\\rceil"), 10};
     // "!" binds like a power: a factorial of a factorial is not a double factorial.
-    if (name == u"fact" && n >= 1)
-        return {factorial(0), 5};
-    if (name == u"exp" && n >= 1)
-        return {QStringLiteral("e^{") + A(0) + u'}', 5};
-    if (name == u"pow" && n >= 2)
-        return {base(0) + QStringLiteral("^{") + A(1) + u'}', 5};
-    if (name == u"log" && n >= 1)
-        return {QStringLiteral("\\log_{10}") + paren(A(0)), 10};
-    if (name == u"log2" && n >= 1)
-        return {QStringLiteral("\\log_{2}") + paren(A(0)), 10};
-    if (name == u"logb" && n >= 2)
-        return {QStringLiteral("\\log_{") + A(1) + u'}' + paren(A(0)), 10};
-    if (name == u"gamma" && n >= 1)
-        return {QStringLiteral("\\Gamma") + paren(A(0)), 10};
+    if (name == u"fact" && n >= 1) return {factorial(0), 5};
+    if (name == u"exp" && n >= 1) return {QStringLiteral("e^{") + A(0) + u'}', 5};
+    if (name == u"pow" && n >= 2) return {base(0) + QStringLiteral("^{") + A(1) + u'}', 5};
+    if (name == u"log" && n >= 1) return {QStringLiteral("\\log_{10}") + paren(A(0)), 10};
+    if (name == u"log2" && n >= 1) return {QStringLiteral("\\log_{2}") + paren(A(0)), 10};
+    if (name == u"logb" && n >= 2) return {QStringLiteral("\\log_{") + A(1) + u'}' + paren(A(0)), 10};
+    if (name == u"gamma" && n >= 1) return {QStringLiteral("\\Gamma") + paren(A(0)), 10};
     // "mod" binds like a sum's operator: a product or a negation around it needs its parentheses.
     if (name == u"mod" && n >= 2) {
         const bool wrapRight = a[1].prec < 2;
@@ -615,19 +588,27 @@ LatexWriter::Tex LatexWriter::callTex(const QString& name, const std::vector<Nod
                 1, tailAfter(a[1], wrapRight)};
     }
     if (name == u"hypot" && n >= 2)
-        return {QStringLiteral("\\sqrt{") + base(0) + QStringLiteral("^{2} + ") + base(1)
-                    + QStringLiteral("^{2}}"),
+        return {QStringLiteral("\\sqrt{") + base(0) + QStringLiteral("^{2} + ") + base(1) +
+                    QStringLiteral("^{2}}"),
                 10};
 
     static const QHash<QString, QString> heads = {
-        {QStringLiteral("sin"), QStringLiteral("\\sin")},     {QStringLiteral("cos"), QStringLiteral("\\cos")},
-        {QStringLiteral("tan"), QStringLiteral("\\tan")},     {QStringLiteral("sec"), QStringLiteral("\\sec")},
-        {QStringLiteral("csc"), QStringLiteral("\\csc")},     {QStringLiteral("cot"), QStringLiteral("\\cot")},
-        {QStringLiteral("sinh"), QStringLiteral("\\sinh")},   {QStringLiteral("cosh"), QStringLiteral("\\cosh")},
-        {QStringLiteral("tanh"), QStringLiteral("\\tanh")},   {QStringLiteral("asin"), QStringLiteral("\\arcsin")},
-        {QStringLiteral("acos"), QStringLiteral("\\arccos")}, {QStringLiteral("atan"), QStringLiteral("\\arctan")},
-        {QStringLiteral("ln"), QStringLiteral("\\ln")},       {QStringLiteral("min"), QStringLiteral("\\min")},
-        {QStringLiteral("max"), QStringLiteral("\\max")},     {QStringLiteral("sign"), QStringLiteral("\\operatorname{sgn}")},
+        {QStringLiteral("sin"), QStringLiteral("\\sin")},
+        {QStringLiteral("cos"), QStringLiteral("\\cos")},
+        {QStringLiteral("tan"), QStringLiteral("\\tan")},
+        {QStringLiteral("sec"), QStringLiteral("\\sec")},
+        {QStringLiteral("csc"), QStringLiteral("\\csc")},
+        {QStringLiteral("cot"), QStringLiteral("\\cot")},
+        {QStringLiteral("sinh"), QStringLiteral("\\sinh")},
+        {QStringLiteral("cosh"), QStringLiteral("\\cosh")},
+        {QStringLiteral("tanh"), QStringLiteral("\\tanh")},
+        {QStringLiteral("asin"), QStringLiteral("\\arcsin")},
+        {QStringLiteral("acos"), QStringLiteral("\\arccos")},
+        {QStringLiteral("atan"), QStringLiteral("\\arctan")},
+        {QStringLiteral("ln"), QStringLiteral("\\ln")},
+        {QStringLiteral("min"), QStringLiteral("\\min")},
+        {QStringLiteral("max"), QStringLiteral("\\max")},
+        {QStringLiteral("sign"), QStringLiteral("\\operatorname{sgn}")},
     };
     QString head;
     if (const auto it = heads.constFind(name); it != heads.constEnd())
@@ -638,9 +619,8 @@ LatexWriter::Tex LatexWriter::callTex(const QString& name, const std::vector<Nod
         head = asText(name);
     else
         head = QStringLiteral("\\operatorname{") + escapedName(name) + u'}';
-    if (n == 0)
-        return {head, 10};
+    if (n == 0) return {head, 10};
     return {head + paren(all), 10};
 }
 
-}  // namespace tovrika
+} // namespace tovrika

@@ -18,11 +18,11 @@ public:
     struct Node {
         enum class Kind { Num, Ident, Call, Neg, Binary, Matrix };
         Kind kind = Kind::Num;
-        QString text;                            // Num: the digits as written; Ident, Call: the name
-        QChar op;                                // Binary: + - * / ^ =
-        std::vector<NodePtr> children;           // Call: arguments; Neg: operand; Binary: left, right
-        std::vector<std::vector<NodePtr>> rows;  // Matrix
-        int depth = 1;                           // 1 + the deepest child's depth
+        QString text;                           // Num: the digits as written; Ident, Call: the name
+        QChar op;                               // Binary: + - * / ^ =
+        std::vector<NodePtr> children;          // Call: arguments; Neg: operand; Binary: left, right
+        std::vector<std::vector<NodePtr>> rows; // Matrix
+        int depth = 1;                          // 1 + the deepest child's depth
 
         static NodePtr num(const QString& text);
         static NodePtr ident(const QString& name);
@@ -63,4 +63,4 @@ public:
     static const QSet<QString>& greek();
 };
 
-}  // namespace tovrika
+} // namespace tovrika

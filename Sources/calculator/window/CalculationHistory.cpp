@@ -36,7 +36,9 @@ QVariantList storedForm(const QList<HistoryEntry>& entries) {
     return out;
 }
 
-QString tr(const char* text) { return QCoreApplication::translate("CalculationHistory", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("CalculationHistory", text);
+}
 
 QString jsonString(const QString& s) {
     QByteArray compact = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
@@ -58,13 +60,14 @@ void CalculationHistory::store(platform::Defaults& defaults, const QList<History
     // at the same moment loses its entries.
     defaults.update(defaults.applicationDomain(), key, [&](const QVariant& stored) {
         QList<HistoryEntry> others = entriesOf(stored);
-        for (const HistoryEntry& e : before) others.removeOne(e);
+        for (const HistoryEntry& e : before)
+            others.removeOne(e);
         return QVariant(storedForm(after + others));
     });
 }
 
-QList<HistoryEntry> CalculationHistory::merged(const QList<HistoryEntry>& loaded, const QList<HistoryEntry>& current,
-                                               bool replace) {
+QList<HistoryEntry> CalculationHistory::merged(const QList<HistoryEntry>& loaded,
+                                               const QList<HistoryEntry>& current, bool replace) {
     QList<HistoryEntry> out = replace ? loaded : loaded + current;
     if (out.size() > storedLimit) out.resize(storedLimit);
     return out;
@@ -76,7 +79,8 @@ std::optional<QList<HistoryEntry>> CalculationHistory::parse(const QString& text
     if (error.error == QJsonParseError::NoError && doc.isArray()) {
         const QJsonArray array = doc.array();
         bool allObjects = true;
-        for (const QJsonValue& v : array) allObjects = allObjects && v.isObject();
+        for (const QJsonValue& v : array)
+            allObjects = allObjects && v.isObject();
         QList<HistoryEntry> out;
         if (allObjects)
             for (const QJsonValue& v : array) {
@@ -86,8 +90,9 @@ std::optional<QList<HistoryEntry>> CalculationHistory::parse(const QString& text
             }
         if (!out.isEmpty()) return out;
     }
-    static const QRegularExpression row(QStringLiteral("^\\|[^|]*\\|\\s*`(.*?)`\\s*\\|\\s*`(.*?)`\\s*\\|\\s*$"),
-                                        QRegularExpression::MultilineOption);
+    static const QRegularExpression row(
+        QStringLiteral("^\\|[^|]*\\|\\s*`(.*?)`\\s*\\|\\s*`(.*?)`\\s*\\|\\s*$"),
+        QRegularExpression::MultilineOption);
     QList<HistoryEntry> out;
     for (auto it = row.globalMatch(text); it.hasNext();) {
         const auto m = it.next();

@@ -17,7 +17,9 @@ namespace tovrika {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("CalculatorAppDelegate", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("CalculatorAppDelegate", text);
+}
 
 // Edit actions go to the focused text field, as the menu's first-responder actions would.
 void sendToFocus(const char* slot) {
@@ -51,13 +53,15 @@ void CalculatorAppDelegate::watchApplication() {
     // The platform asks these questions of a delegate; Qt only reports the events.
     watcher_ = std::make_unique<QObject>();
     QObject::connect(app, &QGuiApplication::lastWindowClosed, watcher_.get(), [this] {
-        if (applicationShouldTerminateAfterLastWindowClosed()) platform::service<platform::ApplicationHost>().terminate();
+        if (applicationShouldTerminateAfterLastWindowClosed())
+            platform::service<platform::ApplicationHost>().terminate();
     });
-    QObject::connect(app, &QGuiApplication::applicationStateChanged, watcher_.get(), [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive) return;
-        applicationDidBecomeActive();
-        if (!hasVisibleWindows()) applicationShouldHandleReopen(false);
-    });
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, watcher_.get(),
+                     [this](Qt::ApplicationState state) {
+                         if (state != Qt::ApplicationActive) return;
+                         applicationDidBecomeActive();
+                         if (!hasVisibleWindows()) applicationShouldHandleReopen(false);
+                     });
 }
 
 void CalculatorAppDelegate::applicationDidFinishLaunching() {
@@ -73,7 +77,9 @@ bool CalculatorAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows
     return true;
 }
 
-void CalculatorAppDelegate::newCalculatorWindow() { CalculatorWindowController::openNew(); }
+void CalculatorAppDelegate::newCalculatorWindow() {
+    CalculatorWindowController::openNew();
+}
 
 void CalculatorAppDelegate::buildMenu(QMainWindow* window) {
     QMenuBar* bar = window->menuBar();
@@ -107,7 +113,8 @@ void CalculatorAppDelegate::buildMenu(QMainWindow* window) {
             [] { platform::service<platform::ApplicationHost>().terminate(); });
 
     QMenu* file = bar->addMenu(tr("File"));
-    addItem(file, tr("New Window"), QKeySequence(Qt::CTRL | Qt::Key_N), [] { CalculatorWindowController::openNew(); });
+    addItem(file, tr("New Window"), QKeySequence(Qt::CTRL | Qt::Key_N),
+            [] { CalculatorWindowController::openNew(); });
     addItem(file, tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), [window] { window->close(); });
 
     QMenu* edit = bar->addMenu(tr("Edit"));

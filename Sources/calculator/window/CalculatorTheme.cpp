@@ -21,33 +21,45 @@ QFont calcFont(double points, QFont::Weight weight, bool fixed) {
 
 QString calcThemeTooltip(CalcTheme theme) {
     switch (theme) {
-    case CalcTheme::system: return QCoreApplication::translate("CalcTheme", "Theme: as in system");
-    case CalcTheme::light: return QCoreApplication::translate("CalcTheme", "Theme: light");
-    case CalcTheme::dark: return QCoreApplication::translate("CalcTheme", "Theme: dark");
+    case CalcTheme::system:
+        return QCoreApplication::translate("CalcTheme", "Theme: as in system");
+    case CalcTheme::light:
+        return QCoreApplication::translate("CalcTheme", "Theme: light");
+    case CalcTheme::dark:
+        return QCoreApplication::translate("CalcTheme", "Theme: dark");
     }
     return {};
 }
 
 CalcTheme nextCalcTheme(CalcTheme theme) {
     switch (theme) {
-    case CalcTheme::system: return CalcTheme::light;
-    case CalcTheme::light: return CalcTheme::dark;
-    case CalcTheme::dark: return CalcTheme::system;
+    case CalcTheme::system:
+        return CalcTheme::light;
+    case CalcTheme::light:
+        return CalcTheme::dark;
+    case CalcTheme::dark:
+        return CalcTheme::system;
     }
     return CalcTheme::system;
 }
 
-QColor CalcDynamicColor::current() const { return resolved(CalcSkin::currentLight); }
+QColor CalcDynamicColor::current() const {
+    return resolved(CalcSkin::currentLight);
+}
 
 namespace {
-QColor grey(double level, double alpha) { return QColor::fromRgbF(level, level, level, alpha); }
-CalcDynamicColor dyn(double lg, double la, double dg, double da) { return {grey(lg, la), grey(dg, da)}; }
+QColor grey(double level, double alpha) {
+    return QColor::fromRgbF(level, level, level, alpha);
+}
+CalcDynamicColor dyn(double lg, double la, double dg, double da) {
+    return {grey(lg, la), grey(dg, da)};
+}
 } // namespace
 
-#define CALC_SKIN_COLOR(name, lg, la, dg, da) \
-    const CalcDynamicColor& CalcSkin::name() { \
-        static const CalcDynamicColor c = dyn(lg, la, dg, da); \
-        return c; \
+#define CALC_SKIN_COLOR(name, lg, la, dg, da)                                                                \
+    const CalcDynamicColor& CalcSkin::name() {                                                               \
+        static const CalcDynamicColor c = dyn(lg, la, dg, da);                                               \
+        return c;                                                                                            \
     }
 CALC_SKIN_COLOR(zoneBackground, 0.89, 1, 0.10, 1)
 CALC_SKIN_COLOR(zoneBorder, 0, 0.10, 1, 0.12)
@@ -63,7 +75,9 @@ CALC_SKIN_COLOR(chartPlaceholder, 0, 0.50, 1, 0.45)
 CALC_SKIN_COLOR(chartTooltipBackground, 0.12, 0.88, 0, 0.72)
 #undef CALC_SKIN_COLOR
 
-QColor CalcSkin::chartTooltipText() { return Qt::white; }
+QColor CalcSkin::chartTooltipText() {
+    return Qt::white;
+}
 
 bool CalcSkin::isLight(std::optional<CalcAppearance> appearance) {
     return !(appearance && *appearance == CalcAppearance::darkAqua);
@@ -71,9 +85,12 @@ bool CalcSkin::isLight(std::optional<CalcAppearance> appearance) {
 
 std::optional<CalcAppearance> CalcSkin::appearanceFor(CalcTheme theme) {
     switch (theme) {
-    case CalcTheme::light: return CalcAppearance::aqua;
-    case CalcTheme::dark: return CalcAppearance::darkAqua;
-    case CalcTheme::system: return std::nullopt;
+    case CalcTheme::light:
+        return CalcAppearance::aqua;
+    case CalcTheme::dark:
+        return CalcAppearance::darkAqua;
+    case CalcTheme::system:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -91,7 +108,9 @@ CalcAppearance CalcSkin::effectiveAppearance(const QWidget* widget) {
     return SystemTheme::isDark() ? CalcAppearance::darkAqua : CalcAppearance::aqua;
 }
 
-QColor CalcSkin::accent(bool light) { return light ? QColor(0, 122, 255) : QColor(10, 132, 255); }
+QColor CalcSkin::accent(bool light) {
+    return light ? QColor(0, 122, 255) : QColor(10, 132, 255);
+}
 
 QPalette CalcSkin::palette(bool light) {
     QPalette p;
@@ -117,8 +136,10 @@ QPalette CalcSkin::palette(bool light) {
         p.setColor(group, QPalette::Dark, light ? QColor(160, 160, 160) : QColor(20, 20, 20));
     }
     p.setColor(QPalette::Disabled, QPalette::Text, light ? QColor(0, 0, 0, 90) : QColor(255, 255, 255, 90));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, light ? QColor(0, 0, 0, 90) : QColor(255, 255, 255, 90));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, light ? QColor(0, 0, 0, 90) : QColor(255, 255, 255, 90));
+    p.setColor(QPalette::Disabled, QPalette::WindowText,
+               light ? QColor(0, 0, 0, 90) : QColor(255, 255, 255, 90));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText,
+               light ? QColor(0, 0, 0, 90) : QColor(255, 255, 255, 90));
     p.setColor(QPalette::Disabled, QPalette::Window, window);
     p.setColor(QPalette::Disabled, QPalette::Base, base);
     p.setColor(QPalette::Disabled, QPalette::Button, button);
@@ -136,8 +157,7 @@ void CalcSkin::applyTheme(QWidget* window, CalcTheme theme) {
 
 namespace {
 
-template <typename View>
-void refreshSkinOf(View* view) {
+template <typename View> void refreshSkinOf(View* view) {
     if (!view->applySkin) return;
     const bool saved = CalcSkin::currentLight;
     CalcSkin::currentLight = CalcSkin::isLight(CalcSkin::effectiveAppearance(view));
@@ -163,7 +183,9 @@ void paintLayer(QWidget* w, const CalcLayer& layer, QPainter& p, bool pressed) {
 
 } // namespace
 
-void CalcSkinnedView::refreshSkin() { refreshSkinOf(this); }
+void CalcSkinnedView::refreshSkin() {
+    refreshSkinOf(this);
+}
 
 void CalcSkinnedView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
@@ -175,7 +197,9 @@ void CalcSkinnedView::paintEvent(QPaintEvent*) {
     paintLayer(this, layer, p, false);
 }
 
-void CalcSkinnedButton::refreshSkin() { refreshSkinOf(this); }
+void CalcSkinnedButton::refreshSkin() {
+    refreshSkinOf(this);
+}
 
 void CalcSkinnedButton::changeEvent(QEvent* event) {
     QPushButton::changeEvent(event);

@@ -8,8 +8,8 @@
 #include "calculator/window/WindowPlacement.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Defaults.h"
-#include "platform/Screens.h"
 #include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarControl.h"
 
@@ -34,7 +34,9 @@ namespace tovrika {
 
 namespace {
 
-platform::Defaults& defaults() { return platform::service<platform::Defaults>(); }
+platform::Defaults& defaults() {
+    return platform::service<platform::Defaults>();
+}
 
 // The window: closing it ends its controller.
 class CalculatorWindow : public QMainWindow {
@@ -112,9 +114,12 @@ QIcon themeIcon(CalcTheme theme, const QColor& tint) {
 
 QString themeSymbol(CalcTheme theme) {
     switch (theme) {
-    case CalcTheme::system: return QStringLiteral("circle.lefthalf.filled");
-    case CalcTheme::light: return QStringLiteral("sun.max.fill");
-    case CalcTheme::dark: return QStringLiteral("moon.fill");
+    case CalcTheme::system:
+        return QStringLiteral("circle.lefthalf.filled");
+    case CalcTheme::light:
+        return QStringLiteral("sun.max.fill");
+    case CalcTheme::dark:
+        return QStringLiteral("moon.fill");
     }
     return {};
 }
@@ -196,10 +201,9 @@ CalculatorWindowController::CalculatorWindowController() {
     if (auto* menus = platform::services().find<CalculatorWindowMenus>()) menus->installMenus(w);
     installSkinToggle();
     if (auto* center = platform::services().find<platform::DistributedNotifications>())
-        themeObserver_ = center->addObserver(SystemTheme::themeChanged,
-                                             [this](const QString&, const QString&, const QVariantMap&) {
-                                                 systemAppearanceChanged();
-                                             });
+        themeObserver_ = center->addObserver(
+            SystemTheme::themeChanged,
+            [this](const QString&, const QString&, const QVariantMap&) { systemAppearanceChanged(); });
     history = CalculationHistory::load(defaults());
     rows_.load(defaults());
     mode = ModeRows::lastMode(defaults());
@@ -250,7 +254,8 @@ void CalculatorWindowController::buildChrome() {
         seg->owner = this;
         seg->row = row;
         QStringList labels;
-        for (CalcMode m : rows_.row(row)) labels << calcModeTitle(m);
+        for (CalcMode m : rows_.row(row))
+            labels << calcModeTitle(m);
         seg->setLabels(labels);
         seg->action = [this](DraggableSegmentedControl* s) { selectMode(s); };
         return seg;
@@ -308,7 +313,8 @@ void CalculatorWindowController::dropModeSlot(ModeSlot from, ModeSlot to) {
     if (!rows_.swap(from, to)) return;
     rows_.save(defaults());
     for (DraggableSegmentedControl* seg : {segTop_, segBottom_})
-        for (int i = 0; i < seg->segmentCount(); ++i) seg->setLabel(i, calcModeTitle(rows_.row(seg->row)[i]));
+        for (int i = 0; i < seg->segmentCount(); ++i)
+            seg->setLabel(i, calcModeTitle(rows_.row(seg->row)[i]));
     syncModeSegments();
 }
 
@@ -403,7 +409,9 @@ void CalculatorWindowController::systemAppearanceChanged() {
 
 // ---------------------------------------------------------------- life
 
-void CalculatorWindowController::newWindowForTab() { openNew(); }
+void CalculatorWindowController::newWindowForTab() {
+    openNew();
+}
 
 void CalculatorWindowController::windowWillClose() {
     if (keyMonitorInstalled_) {

@@ -5,17 +5,17 @@
 // history panel are in KeypadBody.cpp and HistoryPanel.cpp.
 #include "app/CalcTheme.h"
 #include "calculator/engine/ScriptEvaluator.h"
-#include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculationHistory.h"
+#include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/KeypadCalculator.h"
 #include "calculator/window/ModeRows.h"
 #include "platform/NotificationCenter.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QVBoxLayout>
 #include <QObject>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 #include <optional>

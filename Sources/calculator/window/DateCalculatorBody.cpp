@@ -1,10 +1,10 @@
 // The dates mode: the difference between two moments, or a moment plus or minus an amount of
 // one calendar unit, each beside a calendar that picks the day.
-#include "ui/ScaledHostView.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DateCalculator.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "ui/ScaledHostView.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>

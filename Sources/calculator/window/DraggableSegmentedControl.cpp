@@ -42,14 +42,15 @@ std::optional<int> DraggableSegmentedControl::segmentIndex(const QPointF& p) con
 
 QRect DraggableSegmentedControl::segmentRect(int index) const {
     const double segment = double(width()) / std::max(1, segmentCount());
-    return QRect(int(std::round(index * segment)), 0, int(std::round((index + 1) * segment)) - int(std::round(index * segment)),
-                 height());
+    return QRect(int(std::round(index * segment)), 0,
+                 int(std::round((index + 1) * segment)) - int(std::round(index * segment)), height());
 }
 
 QSize DraggableSegmentedControl::sizeHint() const {
     const QFontMetrics fm(font());
     int widest = 0;
-    for (const QString& l : labels_) widest = std::max(widest, fm.horizontalAdvance(l));
+    for (const QString& l : labels_)
+        widest = std::max(widest, fm.horizontalAdvance(l));
     return QSize(std::max(1, segmentCount()) * (widest + 16), fm.height() + 10);
 }
 
@@ -103,7 +104,8 @@ void DraggableSegmentedControl::mousePressEvent(QMouseEvent* event) {
 void DraggableSegmentedControl::mouseMoveEvent(QMouseEvent* event) {
     if (!tracking_) return QWidget::mouseMoveEvent(event);
     const QPointF pos = mapTo(window(), event->position());
-    if (!dragging_ && std::hypot(pos.x() - pressWindowPos_.x(), pos.y() - pressWindowPos_.y()) > dragThreshold) {
+    if (!dragging_ &&
+        std::hypot(pos.x() - pressWindowPos_.x(), pos.y() - pressWindowPos_.y()) > dragThreshold) {
         dragging_ = true;
         QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
     }

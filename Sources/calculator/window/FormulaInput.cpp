@@ -14,8 +14,10 @@ QString FormulaInput::normalizedExpression(const QString& text) {
     QString out;
     int depth = 0;
     for (QChar c : t) {
-        if (c == '(' || c == '[') ++depth;
-        else if ((c == ')' || c == ']') && depth > 0) --depth;
+        if (c == '(' || c == '[')
+            ++depth;
+        else if ((c == ')' || c == ']') && depth > 0)
+            --depth;
         if (c.isSpace()) continue;
         out += (c == ',' && depth == 0) ? QChar('.') : c;
     }
@@ -28,14 +30,15 @@ bool FormulaInput::mayMirrorOver(const QString& fieldText, const QString& lastMi
 
 std::optional<QChar> FormulaInput::usCharacter(int code, bool shift) {
     static const std::map<int, std::pair<char, char>> main = {
-        {18, {'1', '!'}}, {19, {'2', '@'}}, {20, {'3', '#'}}, {21, {'4', '$'}}, {23, {'5', '%'}},
-        {22, {'6', '^'}}, {26, {'7', '&'}}, {28, {'8', '*'}}, {25, {'9', '('}}, {29, {'0', ')'}},
-        {27, {'-', '_'}}, {24, {'=', '+'}}, {47, {'.', '>'}}, {43, {',', '<'}}, {44, {'/', '?'}},
-        {42, {'\\', '|'}}};
+        {18, {'1', '!'}}, {19, {'2', '@'}}, {20, {'3', '#'}}, {21, {'4', '$'}},
+        {23, {'5', '%'}}, {22, {'6', '^'}}, {26, {'7', '&'}}, {28, {'8', '*'}},
+        {25, {'9', '('}}, {29, {'0', ')'}}, {27, {'-', '_'}}, {24, {'=', '+'}},
+        {47, {'.', '>'}}, {43, {',', '<'}}, {44, {'/', '?'}}, {42, {'\\', '|'}}};
     static const std::map<int, char> keypad = {
-        {82, '0'}, {83, '1'}, {84, '2'}, {85, '3'}, {86, '4'}, {87, '5'}, {88, '6'}, {89, '7'}, {91, '8'},
-        {92, '9'}, {65, '.'}, {67, '*'}, {69, '+'}, {75, '/'}, {78, '-'}, {81, '='}};
-    if (auto it = main.find(code); it != main.end()) return QChar(shift ? it->second.second : it->second.first);
+        {82, '0'}, {83, '1'}, {84, '2'}, {85, '3'}, {86, '4'}, {87, '5'}, {88, '6'}, {89, '7'},
+        {91, '8'}, {92, '9'}, {65, '.'}, {67, '*'}, {69, '+'}, {75, '/'}, {78, '-'}, {81, '='}};
+    if (auto it = main.find(code); it != main.end())
+        return QChar(shift ? it->second.second : it->second.first);
     if (auto it = keypad.find(code); it != keypad.end()) return QChar(it->second);
     return std::nullopt;
 }

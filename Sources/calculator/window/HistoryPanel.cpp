@@ -23,7 +23,9 @@ namespace tovrika {
 
 namespace {
 
-platform::Defaults& defaults() { return platform::service<platform::Defaults>(); }
+platform::Defaults& defaults() {
+    return platform::service<platform::Defaults>();
+}
 
 } // namespace
 
@@ -39,7 +41,9 @@ QSize HistoryButton::sizeHint() const {
     return QSize(fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height() + 2);
 }
 
-QSize HistoryButton::minimumSizeHint() const { return QSize(10, fontMetrics().height() + 2); }
+QSize HistoryButton::minimumSizeHint() const {
+    return QSize(10, fontMetrics().height() + 2);
+}
 
 QFont HistoryButton::shownFont() const {
     QFont f = font();
@@ -128,7 +132,8 @@ void CalculatorWindowController::refreshHistoryPanel() {
         expr->setToolTip(tr("Return to this step"));
         expr->setProperty("tag", i);
         connect(expr, &QAbstractButton::clicked, this, [this, i] { recallExpression(i); });
-        auto* result = new HistoryButton(KeypadCalculator::groupedForDisplay(history[i].result), QPalette::WindowText);
+        auto* result =
+            new HistoryButton(KeypadCalculator::groupedForDisplay(history[i].result), QPalette::WindowText);
         result->setObjectName(QStringLiteral("historyResult"));
         result->setFont(calcFont(14, QFont::Medium));
         result->setToolTip(tr("Recall"));
@@ -166,8 +171,9 @@ void CalculatorWindowController::exportHistory() {
     const QString path = dialogs().saveFile(window_, CalculationHistory::proposedFileName(now),
                                             tr("Extension .md saves a readable table, any other saves JSON"));
     if (path.isEmpty()) return;
-    const QString text = CalculationHistory::isMarkdownPath(path) ? CalculationHistory::markdownText(history, now)
-                                                                  : CalculationHistory::jsonText(history);
+    const QString text = CalculationHistory::isMarkdownPath(path)
+                             ? CalculationHistory::markdownText(history, now)
+                             : CalculationHistory::jsonText(history);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
         dialogs().warn(window_, file.errorString());

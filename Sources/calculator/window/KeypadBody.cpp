@@ -23,7 +23,9 @@ namespace tovrika {
 
 namespace {
 
-platform::Defaults& defaults() { return platform::service<platform::Defaults>(); }
+platform::Defaults& defaults() {
+    return platform::service<platform::Defaults>();
+}
 
 bool isKeypadMode(CalcMode m) {
     return m == CalcMode::simple || m == CalcMode::engineering || m == CalcMode::accounting;
@@ -42,16 +44,27 @@ std::optional<QString> keypadKeyFor(const QKeyEvent* e) {
     if (e->nativeScanCode() != 0) code = platform::virtualKeyCodeForX11(e->nativeScanCode());
     if (!code) {
         switch (e->key()) {
-        case Qt::Key_Return: code = 36; break;
-        case Qt::Key_Enter: code = 76; break;
-        case Qt::Key_Backspace: code = 51; break;
-        case Qt::Key_Escape: code = 53; break;
-        default: break;
+        case Qt::Key_Return:
+            code = 36;
+            break;
+        case Qt::Key_Enter:
+            code = 76;
+            break;
+        case Qt::Key_Backspace:
+            code = 51;
+            break;
+        case Qt::Key_Escape:
+            code = 53;
+            break;
+        default:
+            break;
         }
     }
     QString chars;
-    if (e->key() >= 0x20 && e->key() <= 0x7e) chars = QChar(e->key()).toLower();
-    else chars = e->text();
+    if (e->key() >= 0x20 && e->key() <= 0x7e)
+        chars = QChar(e->key()).toLower();
+    else
+        chars = e->text();
     return FormulaInput::keypadKey(code, e->modifiers().testFlag(Qt::ShiftModifier), chars);
 }
 
@@ -80,8 +93,10 @@ CalcSkinnedButton* makeKeyButton(const QString& key, CalculatorWindowController*
 QToolButton* historyToolButton(const QString& title, const QString& iconName, const QString& text) {
     auto* b = new QToolButton;
     const QIcon icon = QIcon::fromTheme(iconName);
-    if (icon.isNull()) b->setText(title);
-    else b->setIcon(icon);
+    if (icon.isNull())
+        b->setText(title);
+    else
+        b->setIcon(icon);
     b->setToolTip(text);
     b->setAccessibleDescription(text);
     b->setFocusPolicy(Qt::NoFocus);
@@ -100,9 +115,12 @@ void registerKeypadModes(ModeBuilderTable& table) {
         window.buildCalcBody();
     };
     keypad.leave = [](CalculatorWindowController& window) { window.detachKeypadViews(); };
-    keypad.handleKey = [](CalculatorWindowController& window, QKeyEvent* event) { return window.handleKey(event); };
+    keypad.handleKey = [](CalculatorWindowController& window, QKeyEvent* event) {
+        return window.handleKey(event);
+    };
     keypad.claimsKey = [](const QKeyEvent* event) { return keypadKeyFor(event).has_value(); };
-    for (CalcMode mode : {CalcMode::simple, CalcMode::engineering, CalcMode::accounting}) table.add(mode, keypad);
+    for (CalcMode mode : {CalcMode::simple, CalcMode::engineering, CalcMode::accounting})
+        table.add(mode, keypad);
 }
 
 void CalculatorWindowController::detachKeypadViews() {
@@ -165,7 +183,7 @@ void CalculatorWindowController::buildCalcBody() {
     auto* formula = new QLineEdit;
     formula->setObjectName(QStringLiteral("formulaField"));
     formula->setFont(calcFont(13, QFont::Normal, true));
-    formula->setPlaceholderText(accounting ? tr("e.g. 1000*1.2 + 15.50")
+    formula->setPlaceholderText(accounting                      ? tr("e.g. 1000*1.2 + 15.50")
                                 : mode == CalcMode::engineering ? tr("e.g. 2+3*sin(pi/4)")
                                                                 : tr("e.g. 2+3*4"));
     formula->setFocusPolicy(Qt::ClickFocus);
@@ -227,7 +245,8 @@ void CalculatorWindowController::buildCalcBody() {
     connect(load, &QToolButton::clicked, this, [this] { importHistory(); });
     connect(save, &QToolButton::clicked, this, [this] { exportHistory(); });
     connect(clear, &QToolButton::clicked, this, [this] { clearHistory(); });
-    for (auto* b : {load, save, clear}) buttons->addWidget(b, 1);
+    for (auto* b : {load, save, clear})
+        buttons->addWidget(b, 1);
     panelBox->addLayout(buttons);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -253,9 +272,13 @@ void CalculatorWindowController::buildCalcBody() {
 
 // ---------------------------------------------------------------- keypad
 
-double CalculatorWindowController::vatRate() const { return VatRate::current(defaults()); }
+double CalculatorWindowController::vatRate() const {
+    return VatRate::current(defaults());
+}
 
-void CalculatorWindowController::input(const QString& key) { keypad.input(key); }
+void CalculatorWindowController::input(const QString& key) {
+    keypad.input(key);
+}
 
 void CalculatorWindowController::press(QAbstractButton* sender) {
     input(sender->objectName().isEmpty() ? sender->text() : sender->objectName());

@@ -12,7 +12,8 @@ namespace tovrika {
 QString KeypadCalculator::trimmed(double x) {
     QString s = QString::asprintf("%.10g", x); // C locale whatever the process locale
     if (s.contains('.') && !s.contains('e')) {
-        while (s.endsWith('0')) s.chop(1);
+        while (s.endsWith('0'))
+            s.chop(1);
         if (s.endsWith('.')) s.chop(1);
     }
     return s;
@@ -66,13 +67,17 @@ double KeypadCalculator::roundedToCents(double x) {
     }
     const bool up = frac.size() > 2 && frac[2] >= '5';
     frac = frac.substr(0, std::min<std::size_t>(2, frac.size()));
-    while (frac.size() < 2) frac += '0';
+    while (frac.size() < 2)
+        frac += '0';
     std::string digits = whole + frac;
     if (up) {
         int i = int(digits.size()) - 1;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-        if (i >= 0) ++digits[i];
-        else digits.insert(digits.begin(), '1');
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i >= 0)
+            ++digits[i];
+        else
+            digits.insert(digits.begin(), '1');
     }
     std::string text = digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
     double v = std::strtod(text.c_str(), nullptr);
@@ -150,8 +155,10 @@ bool KeypadCalculator::recallStep(const QString& expr) {
 void KeypadCalculator::appendDigit(QChar d) {
     exact_.reset();
     if (!justEvaluated_ && display_ != "0") {
-        if (display_ == "-0") display_ = QString("-") + d;
-        else display_ += d;
+        if (display_ == "-0")
+            display_ = QString("-") + d;
+        else
+            display_ += d;
     } else {
         display_ = QString(d);
         justEvaluated_ = false;
@@ -172,14 +179,18 @@ void KeypadCalculator::appendDot() {
 void KeypadCalculator::backspace() {
     if (justEvaluated_) return;
     exact_.reset();
-    if (display_.size() < 2 || (display_.size() == 2 && display_.startsWith('-'))) display_ = "0";
-    else display_.chop(1);
+    if (display_.size() < 2 || (display_.size() == 2 && display_.startsWith('-')))
+        display_ = "0";
+    else
+        display_.chop(1);
     refresh();
 }
 
 void KeypadCalculator::negate() {
-    if (display_.startsWith('-')) display_.remove(0, 1);
-    else if (display_ != "0" && !showsError()) display_.prepend('-');
+    if (display_.startsWith('-'))
+        display_.remove(0, 1);
+    else if (display_ != "0" && !showsError())
+        display_.prepend('-');
     else {
         refresh();
         return;
@@ -205,14 +216,22 @@ void KeypadCalculator::equals() {
     const double b = displayValue();
     const QString& op = *pendingOp_;
     double r = b;
-    if (op == "+") r = a + b;
-    else if (op == "−") r = a - b;
-    else if (op == "×") r = a * b;
-    else if (op == "÷") r = b != 0 ? a / b : std::nan("");
-    else if (op == "xʸ") r = std::pow(a, b);
-    else if (op == "TK") r = a * (1 + b / 100);
-    else if (op == "DISC") r = a * (1 - b / 100);
-    else if (op == "DELTA") r = a != 0 ? (b - a) / a * 100 : std::nan("");
+    if (op == "+")
+        r = a + b;
+    else if (op == "−")
+        r = a - b;
+    else if (op == "×")
+        r = a * b;
+    else if (op == "÷")
+        r = b != 0 ? a / b : std::nan("");
+    else if (op == "xʸ")
+        r = std::pow(a, b);
+    else if (op == "TK")
+        r = a * (1 + b / 100);
+    else if (op == "DISC")
+        r = a * (1 - b / 100);
+    else if (op == "DELTA")
+        r = a != 0 ? (b - a) / a * 100 : std::nan("");
     const QString bText = std::isnan(b) ? QString::fromLatin1(errorText) : trimmed(b);
     const QString expr = trimmed(a) + " " + KeypadKeys::keyLabel(op) + " " + bText;
     setValue(r);
@@ -226,7 +245,8 @@ void KeypadCalculator::equals() {
 void KeypadCalculator::input(const QString& key) {
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return appendDigit(key[0]);
     if (key == "00" || key == "000") {
-        for (int i = 0; i < key.size(); ++i) appendDigit('0');
+        for (int i = 0; i < key.size(); ++i)
+            appendDigit('0');
         return;
     }
     if (key == ".") return appendDot();

@@ -20,14 +20,10 @@ QList<QStringList> KeypadKeys::rows(KeypadLayout layout) {
                 {"1", "2", "3", "%", "±"},
                 {"0", "00", "000", ".", "="}};
     case KeypadLayout::engineering:
-        return {{"MC", "MR", "M+", "M−", "C"},
-                {"sin", "cos", "tan", "ln", "log"},
-                {"x²", "xʸ", "√", "1/x", "Deg"},
-                {"π", "e", "%", "±", "⌫"},
-                {"7", "8", "9", "÷", "×"},
-                {"4", "5", "6", "−", "+"},
-                {"1", "2", "3", ".", "="},
-                {"0", "00", "000", "ƒ(x)↗"}};
+        return {{"MC", "MR", "M+", "M−", "C"},   {"sin", "cos", "tan", "ln", "log"},
+                {"x²", "xʸ", "√", "1/x", "Deg"}, {"π", "e", "%", "±", "⌫"},
+                {"7", "8", "9", "÷", "×"},       {"4", "5", "6", "−", "+"},
+                {"1", "2", "3", ".", "="},       {"0", "00", "000", "ƒ(x)↗"}};
     case KeypadLayout::accounting:
         return {{"VAT+", "VAT-", "VATS", "TK", "DISC"},
                 {"GT+", "GT", "GTC", "ROUND", "DELTA"},
@@ -86,7 +82,9 @@ QString KeypadKeys::asciiOp(const QString& op) {
     return keyLabel(op);
 }
 
-bool KeypadKeys::isBinary(const QString& key) { return kBinary.contains(key); }
+bool KeypadKeys::isBinary(const QString& key) {
+    return kBinary.contains(key);
+}
 
 std::optional<QString> KeypadKeys::binaryKeyForLabel(const QString& piece) {
     for (const QString& key : kBinary)

@@ -8,20 +8,34 @@ namespace tovrika {
 
 QString calcModeTitle(CalcMode mode) {
     switch (mode) {
-    case CalcMode::simple: return QCoreApplication::translate("CalcMode", "Simple");
-    case CalcMode::engineering: return QCoreApplication::translate("CalcMode", "Engineering");
-    case CalcMode::programmer: return QCoreApplication::translate("CalcMode", "Programmer");
-    case CalcMode::console: return QCoreApplication::translate("CalcMode", "MAT LAB", "имя режима, не переводится");
-    case CalcMode::shell: return QCoreApplication::translate("CalcMode", "Shell", "обычная системная консоль");
-    case CalcMode::graph: return QCoreApplication::translate("CalcMode", "Graph");
-    case CalcMode::dates: return QCoreApplication::translate("CalcMode", "Dates");
-    case CalcMode::units: return QCoreApplication::translate("CalcMode", "Units");
-    case CalcMode::currency: return QCoreApplication::translate("CalcMode", "Currency");
-    case CalcMode::accounting: return QCoreApplication::translate("CalcMode", "Accounting");
-    case CalcMode::color: return QCoreApplication::translate("CalcMode", "Color");
-    case CalcMode::table: return QCoreApplication::translate("CalcMode", "Table");
-    case CalcMode::viewer: return QCoreApplication::translate("CalcMode", "XML/JSON");
-    case CalcMode::matrix: return QCoreApplication::translate("CalcMode", "Matrices");
+    case CalcMode::simple:
+        return QCoreApplication::translate("CalcMode", "Simple");
+    case CalcMode::engineering:
+        return QCoreApplication::translate("CalcMode", "Engineering");
+    case CalcMode::programmer:
+        return QCoreApplication::translate("CalcMode", "Programmer");
+    case CalcMode::console:
+        return QCoreApplication::translate("CalcMode", "MAT LAB", "имя режима, не переводится");
+    case CalcMode::shell:
+        return QCoreApplication::translate("CalcMode", "Shell", "обычная системная консоль");
+    case CalcMode::graph:
+        return QCoreApplication::translate("CalcMode", "Graph");
+    case CalcMode::dates:
+        return QCoreApplication::translate("CalcMode", "Dates");
+    case CalcMode::units:
+        return QCoreApplication::translate("CalcMode", "Units");
+    case CalcMode::currency:
+        return QCoreApplication::translate("CalcMode", "Currency");
+    case CalcMode::accounting:
+        return QCoreApplication::translate("CalcMode", "Accounting");
+    case CalcMode::color:
+        return QCoreApplication::translate("CalcMode", "Color");
+    case CalcMode::table:
+        return QCoreApplication::translate("CalcMode", "Table");
+    case CalcMode::viewer:
+        return QCoreApplication::translate("CalcMode", "XML/JSON");
+    case CalcMode::matrix:
+        return QCoreApplication::translate("CalcMode", "Matrices");
     }
     return {};
 }
@@ -33,18 +47,19 @@ std::optional<CalcMode> calcModeFromRaw(qint64 raw) {
 
 QList<CalcMode> allCalcModes() {
     QList<CalcMode> out;
-    for (int i = 0; i < calcModeCount; ++i) out.append(CalcMode(i));
+    for (int i = 0; i < calcModeCount; ++i)
+        out.append(CalcMode(i));
     return out;
 }
 
 QList<CalcMode> ModeRows::defaultTop() {
-    return {CalcMode::simple, CalcMode::engineering, CalcMode::programmer,
-            CalcMode::console, CalcMode::graph, CalcMode::dates};
+    return {CalcMode::simple,  CalcMode::engineering, CalcMode::programmer,
+            CalcMode::console, CalcMode::graph,       CalcMode::dates};
 }
 
 QList<CalcMode> ModeRows::defaultBottom() {
     return {CalcMode::units, CalcMode::currency, CalcMode::accounting, CalcMode::color,
-            CalcMode::table, CalcMode::viewer, CalcMode::matrix, CalcMode::shell};
+            CalcMode::table, CalcMode::viewer,   CalcMode::matrix,     CalcMode::shell};
 }
 
 namespace {
@@ -63,7 +78,8 @@ QList<CalcMode> decodeRow(const QVariant& stored) {
 
 QVariantList encodeRow(const QList<CalcMode>& row) {
     QVariantList out;
-    for (CalcMode m : row) out.append(qlonglong(calcModeRaw(m)));
+    for (CalcMode m : row)
+        out.append(qlonglong(calcModeRaw(m)));
     return out;
 }
 
@@ -83,8 +99,10 @@ void ModeRows::load(platform::Defaults& defaults) {
         if (!t.contains(m) && !b.contains(m)) b.append(m);
     for (CalcMode m : allCalcModes()) {
         if (t.contains(m) || b.contains(m)) continue;
-        if (b.size() < t.size()) b.append(m);
-        else t.append(m);
+        if (b.size() < t.size())
+            b.append(m);
+        else
+            t.append(m);
     }
     top_ = t;
     bottom_ = b;

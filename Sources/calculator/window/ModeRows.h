@@ -33,7 +33,9 @@ constexpr int calcModeCount = 14;
 QString calcModeTitle(CalcMode mode);
 std::optional<CalcMode> calcModeFromRaw(qint64 raw);
 QList<CalcMode> allCalcModes();
-inline int calcModeRaw(CalcMode m) { return int(m); }
+inline int calcModeRaw(CalcMode m) {
+    return int(m);
+}
 
 struct ModeSlot {
     int row = 0; // 0 top, 1 bottom

@@ -12,8 +12,10 @@ double VatRate::current(const platform::Defaults& defaults) {
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::LongLong:
-    case QMetaType::Int: return v.toDouble();
-    default: return fallback;
+    case QMetaType::Int:
+        return v.toDouble();
+    default:
+        return fallback;
     }
 }
 
@@ -25,7 +27,8 @@ QString VatRate::commit(platform::Defaults& defaults, const QString& text) {
 }
 
 QString VatRate::trimmedRate(double rate) {
-    if (std::isfinite(rate) && rate == std::floor(rate) && std::fabs(rate) < 1e15) return QString::number(qint64(rate));
+    if (std::isfinite(rate) && rate == std::floor(rate) && std::fabs(rate) < 1e15)
+        return QString::number(qint64(rate));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", rate);
     return QString::fromLatin1(buf);

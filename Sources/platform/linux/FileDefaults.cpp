@@ -155,7 +155,9 @@ void FileDefaults::setValue(const QString& domain, const QString& key, const QVa
     change(domain, key, v);
 }
 
-void FileDefaults::remove(const QString& domain, const QString& key) { change(domain, key, QVariant()); }
+void FileDefaults::remove(const QString& domain, const QString& key) {
+    change(domain, key, QVariant());
+}
 
 void FileDefaults::update(const QString& domain, const QString& key, const Change& fn) {
     std::lock_guard lock(mutex_);
@@ -217,7 +219,8 @@ void FileDefaults::scheduleFlush(double delay) {
     });
 }
 
-bool FileDefaults::flushDomain(const QString& domain, Domain& d, const QString& updateKey, const Change* update) {
+bool FileDefaults::flushDomain(const QString& domain, Domain& d, const QString& updateKey,
+                               const Change* update) {
     if (d.pending.isEmpty() && !update) return true;
     QDir().mkpath(folder_);
     const QString path = fileFor(domain);

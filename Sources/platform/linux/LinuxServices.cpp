@@ -2,13 +2,13 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
+#include "platform/linux/DBusUrlEvents.h"
 #include "platform/linux/FileDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
-#include "platform/linux/DBusUrlEvents.h"
+#include "platform/linux/QtPasteboard.h"
+#include "platform/linux/QtScheduler.h"
 #include "platform/linux/XdgLoginItems.h"
 #include "platform/linux/XdgUrlSchemes.h"
-#include "platform/linux/QtScheduler.h"
-#include "platform/linux/QtPasteboard.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimInputSources.h"
 #include "platform/sim/SimPasteboard.h"
@@ -32,8 +32,12 @@
 
 namespace tovrika::platform::linux_backend {
 
-SystemLog::SystemLog(const char* ident) { openlog(ident, LOG_PID, LOG_USER); }
-SystemLog::~SystemLog() { closelog(); }
+SystemLog::SystemLog(const char* ident) {
+    openlog(ident, LOG_PID, LOG_USER);
+}
+SystemLog::~SystemLog() {
+    closelog();
+}
 
 void SystemLog::write(const QString& line) {
     QByteArray utf8 = line.toUtf8();
@@ -111,7 +115,8 @@ QList<ProcessInfo> QtProcesses::list() const {
         qint64 pid = e.toLongLong(&ok);
         if (!ok) continue;
         struct stat st {};
-        if (::stat(QString("/proc/%1").arg(pid).toLocal8Bit().constData(), &st) != 0 || st.st_uid != me) continue;
+        if (::stat(QString("/proc/%1").arg(pid).toLocal8Bit().constData(), &st) != 0 || st.st_uid != me)
+            continue;
         ProcessInfo info;
         info.pid = pid;
         info.uid = st.st_uid;
@@ -141,10 +146,16 @@ bool QtProcesses::terminate(qint64 pid, bool force) {
     return ::kill(pid_t(pid), force ? SIGKILL : SIGTERM) == 0;
 }
 
-qint64 QtProcesses::currentPid() const { return ::getpid(); }
-uint QtProcesses::currentUid() const { return ::getuid(); }
+qint64 QtProcesses::currentPid() const {
+    return ::getpid();
+}
+uint QtProcesses::currentUid() const {
+    return ::getuid();
+}
 
-bool LinuxPermissions::isAccessibilityTrusted(bool) { return true; }
+bool LinuxPermissions::isAccessibilityTrusted(bool) {
+    return true;
+}
 
 bool LinuxPermissions::screenCapturePreflight() {
     const QByteArray forced = qgetenv("TOVRIKA_SCREEN_CAPTURE");
@@ -174,7 +185,8 @@ void DBusDistributedNotifications::removeObserver(ObserverToken token) {
     observers_.remove(token);
 }
 
-void DBusDistributedNotifications::post(const QString& name, const QString& object, const QVariantMap& userInfo) {
+void DBusDistributedNotifications::post(const QString& name, const QString& object,
+                                        const QVariantMap& userInfo) {
     if (!connected_) {
         deliver(name, object, userInfo);
         return;
@@ -199,7 +211,8 @@ void DBusDistributedNotifications::deliver(const QString& name, const QString& o
 void QtApplicationHost::activate() {}
 
 void QtApplicationHost::terminate() {
-    if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void installLinuxServices(const QString& executablePath) {
@@ -228,9 +241,12 @@ void installLinuxServices(const QString& executablePath) {
     r.install<EventTaps>(std::make_shared<sim::SimEventTaps>());
     r.install<InputSources>(std::make_shared<sim::SimInputSources>());
     r.install<Sounds>(std::make_shared<sim::SimSounds>());
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) r.install<Pasteboard>(std::make_shared<QtPasteboard>());
-    else r.install<Pasteboard>(std::make_shared<sim::SimPasteboard>());
-    const QString name = bundle->infoString("CFBundleName").isEmpty() ? QString("Tovrika") : bundle->infoString("CFBundleName");
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        r.install<Pasteboard>(std::make_shared<QtPasteboard>());
+    else
+        r.install<Pasteboard>(std::make_shared<sim::SimPasteboard>());
+    const QString name = bundle->infoString("CFBundleName").isEmpty() ? QString("Tovrika")
+                                                                      : bundle->infoString("CFBundleName");
     r.install<LoginItems>(std::make_shared<XdgLoginItems>(domain, name, executablePath));
     r.install<UrlEvents>(std::make_shared<DBusUrlEvents>(domain));
     registerUrlSchemes(*bundle, executablePath, r.get<Processes>());

@@ -14,7 +14,8 @@ namespace tovrika::platform::linux_backend {
 QString bundleExecutable(const QString& bundlePath) {
     QString name;
     auto info = PropertyList::readFile(bundlePath + "/Contents/Info.plist");
-    if (info && info->typeId() == QMetaType::QVariantMap) name = info->toMap().value("CFBundleExecutable").toString();
+    if (info && info->typeId() == QMetaType::QVariantMap)
+        name = info->toMap().value("CFBundleExecutable").toString();
     if (name.isEmpty()) name = QFileInfo(bundlePath).completeBaseName();
     // Only a plain file name: the executable must stay inside the bundle.
     if (name.contains('/') || name == "." || name == "..") return {};
@@ -99,7 +100,8 @@ bool LinuxWorkspace::openFile(const QString& path) {
     return service<Processes>().startDetached("xdg-open", {QFileInfo(path).absoluteFilePath()}).has_value();
 }
 
-std::optional<qint64> LinuxWorkspace::openApplication(const QString& bundlePath, const QStringList& arguments) {
+std::optional<qint64> LinuxWorkspace::openApplication(const QString& bundlePath,
+                                                      const QStringList& arguments) {
     if (bundlePath.endsWith(".desktop")) {
         // The Exec line as an argument list, run directly: no shell ever sees it.
         auto entry = DesktopEntry::read(bundlePath);
@@ -118,6 +120,8 @@ bool LinuxWorkspace::reveal(const QString& path) {
     return service<Processes>().startDetached("xdg-open", {fi.absolutePath()}).has_value();
 }
 
-bool LinuxWorkspace::terminate(qint64 pid) { return service<Processes>().terminate(pid, false); }
+bool LinuxWorkspace::terminate(qint64 pid) {
+    return service<Processes>().terminate(pid, false);
+}
 
 } // namespace tovrika::platform::linux_backend

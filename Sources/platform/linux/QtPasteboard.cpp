@@ -23,12 +23,15 @@ QList<Pasteboard::Item> QtPasteboard::items() const {
     return {item};
 }
 
-void QtPasteboard::clearContents() { QGuiApplication::clipboard()->clear(); }
+void QtPasteboard::clearContents() {
+    QGuiApplication::clipboard()->clear();
+}
 
 void QtPasteboard::writeItems(const QList<Item>& items) {
     if (items.isEmpty()) return clearContents();
     auto* data = new QMimeData;
-    for (auto it = items.first().cbegin(); it != items.first().cend(); ++it) data->setData(it.key(), it.value());
+    for (auto it = items.first().cbegin(); it != items.first().cend(); ++it)
+        data->setData(it.key(), it.value());
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

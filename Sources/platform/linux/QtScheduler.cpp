@@ -5,10 +5,13 @@
 
 namespace tovrika::platform::linux_backend {
 
-QtScheduler::QtScheduler() { clock_.start(); }
+QtScheduler::QtScheduler() {
+    clock_.start();
+}
 
 void QtScheduler::async(Task task) {
-    QMetaObject::invokeMethod(this, [t = std::move(task)] { t(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [t = std::move(task)] { t(); }, Qt::QueuedConnection);
 }
 
 TimerId QtScheduler::start(double seconds, bool repeat, Task task) {
@@ -29,9 +32,13 @@ TimerId QtScheduler::start(double seconds, bool repeat, Task task) {
     return id;
 }
 
-TimerId QtScheduler::after(double seconds, Task task) { return start(seconds, false, std::move(task)); }
+TimerId QtScheduler::after(double seconds, Task task) {
+    return start(seconds, false, std::move(task));
+}
 
-TimerId QtScheduler::repeating(double seconds, Task task) { return start(seconds, true, std::move(task)); }
+TimerId QtScheduler::repeating(double seconds, Task task) {
+    return start(seconds, true, std::move(task));
+}
 
 void QtScheduler::cancel(TimerId id) {
     if (auto t = timers_.take(id)) {
@@ -40,6 +47,8 @@ void QtScheduler::cancel(TimerId id) {
     }
 }
 
-double QtScheduler::now() const { return double(clock_.nsecsElapsed()) / 1e9; }
+double QtScheduler::now() const {
+    return double(clock_.nsecsElapsed()) / 1e9;
+}
 
 } // namespace tovrika::platform::linux_backend

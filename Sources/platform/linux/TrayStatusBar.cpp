@@ -33,15 +33,23 @@ QIcon iconFor(const StatusItemLook& look) {
 TrayStatusItem::TrayStatusItem(bool trayAvailable) {
     if (!trayAvailable) return;
     icon_ = new QSystemTrayIcon(this);
-    QObject::connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (!handler_) return;
-        switch (reason) {
-        case QSystemTrayIcon::Trigger: handler_(MouseButton::left, 1); break;
-        case QSystemTrayIcon::DoubleClick: handler_(MouseButton::left, 2); break;
-        case QSystemTrayIcon::Context: handler_(MouseButton::right, 1); break;
-        default: break;
-        }
-    });
+    QObject::connect(icon_, &QSystemTrayIcon::activated, this,
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (!handler_) return;
+                         switch (reason) {
+                         case QSystemTrayIcon::Trigger:
+                             handler_(MouseButton::left, 1);
+                             break;
+                         case QSystemTrayIcon::DoubleClick:
+                             handler_(MouseButton::left, 2);
+                             break;
+                         case QSystemTrayIcon::Context:
+                             handler_(MouseButton::right, 1);
+                             break;
+                         default:
+                             break;
+                         }
+                     });
     icon_->show();
 }
 

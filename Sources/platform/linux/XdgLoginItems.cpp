@@ -42,7 +42,8 @@ LoginItems::Status XdgLoginItems::status() const {
 
 QString XdgLoginItems::registerMainApp() {
     const QString path = entryPath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return QStringLiteral("cannot create the autostart folder");
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("cannot create the autostart folder");
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return f.errorString();
     QByteArray text = "[Desktop Entry]\nType=Application\nName=" + name_.toUtf8() +

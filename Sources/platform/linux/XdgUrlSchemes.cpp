@@ -19,7 +19,9 @@ QString registerUrlSchemes(const Bundle& bundle, const QString& executablePath, 
             const QString s = scheme.toString();
             // A scheme is letters, digits, "+", "-" and "." only.
             bool valid = !s.isEmpty() && s[0].isLetter();
-            for (QChar c : s) valid = valid && c.unicode() < 128 && (c.isLetterOrNumber() || c == '+' || c == '-' || c == '.');
+            for (QChar c : s)
+                valid =
+                    valid && c.unicode() < 128 && (c.isLetterOrNumber() || c == '+' || c == '-' || c == '.');
             if (valid) schemes << s;
         }
     if (schemes.isEmpty()) return {};
@@ -27,10 +29,11 @@ QString registerUrlSchemes(const Bundle& bundle, const QString& executablePath, 
     QString name = bundle.infoString("CFBundleName");
     if (name.isEmpty()) name = identifier;
     QStringList mimeTypes;
-    for (const QString& s : schemes) mimeTypes << "x-scheme-handler/" + s;
+    for (const QString& s : schemes)
+        mimeTypes << "x-scheme-handler/" + s;
     const QByteArray text = "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() +
-                            "\nExec=" + desktopEntryExecArgument(executablePath).toUtf8() + " %u\nMimeType=" +
-                            mimeTypes.join(';').toUtf8() + ";\nNoDisplay=true\n";
+                            "\nExec=" + desktopEntryExecArgument(executablePath).toUtf8() +
+                            " %u\nMimeType=" + mimeTypes.join(';').toUtf8() + ";\nNoDisplay=true\n";
 
     const QString folder = Paths::userApplications();
     const QString path = folder + "/" + identifier + ".desktop";

@@ -58,6 +58,8 @@ std::shared_ptr<const KeyLayout> XkbKeyLayout::load(const QString& layout, const
     return compiled;
 }
 
-int XkbKeyLayout::evdevCode(quint16 virtualKeyCode) { return evdevCodeForVirtualKey(virtualKeyCode); }
+int XkbKeyLayout::evdevCode(quint16 virtualKeyCode) {
+    return evdevCodeForVirtualKey(virtualKeyCode);
+}
 
 } // namespace tovrika::platform::linux_backend

@@ -13,7 +13,9 @@ std::optional<TapId> SimEventTaps::createTap(EventMask mask, Callback callback, 
     return id;
 }
 
-void SimEventTaps::removeTap(TapId tap) { taps_.erase(tap); }
+void SimEventTaps::removeTap(TapId tap) {
+    taps_.erase(tap);
+}
 
 void SimEventTaps::setTapEnabled(TapId tap, bool enabled) {
     auto it = taps_.find(tap);
@@ -50,7 +52,8 @@ void SimEventTaps::inject(const Event& event) {
 void SimEventTaps::dispatch(Event event) {
     const EventMask bit = eventMaskBit(event.type());
     std::vector<TapId> ids;
-    for (auto& [id, tap] : taps_) ids.push_back(id);
+    for (auto& [id, tap] : taps_)
+        ids.push_back(id);
     for (TapId id : ids) {
         auto it = taps_.find(id); // a callback may have removed taps
         if (it == taps_.end() || !it->second.enabled || !(it->second.mask & bit)) continue;
@@ -76,7 +79,11 @@ void SimEventTaps::notifyDisabled(TapId tap, EventType why) {
     callback(e);
 }
 
-void SimEventTaps::disableByTimeout(TapId tap) { notifyDisabled(tap, EventType::TapDisabledByTimeout); }
-void SimEventTaps::disableByUserInput(TapId tap) { notifyDisabled(tap, EventType::TapDisabledByUserInput); }
+void SimEventTaps::disableByTimeout(TapId tap) {
+    notifyDisabled(tap, EventType::TapDisabledByTimeout);
+}
+void SimEventTaps::disableByUserInput(TapId tap) {
+    notifyDisabled(tap, EventType::TapDisabledByUserInput);
+}
 
 } // namespace tovrika::platform::sim

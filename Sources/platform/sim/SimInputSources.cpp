@@ -41,8 +41,10 @@ bool SimInputSources::select(const InputSourceRef& source) {
     selections.append(source->identifier);
     if (!changed) return true;
     auto notify = [this] { observers_.forEach([](const std::function<void()>& handler) { handler(); }); };
-    if (auto* scheduler = services().find<Scheduler>()) scheduler->async(notify);
-    else notify();
+    if (auto* scheduler = services().find<Scheduler>())
+        scheduler->async(notify);
+    else
+        notify();
     return true;
 }
 

@@ -19,8 +19,9 @@ public:
     void removeSelectionObserver(ObserverToken token) override;
 
     // A keyboard layout source from XKB data ("us", "ru", "us" + "intl", ...).
-    static InputSourceRef layoutSource(const QString& identifier, const QString& name, const QString& xkbLayout,
-                                       const QString& xkbVariant, const QStringList& languages);
+    static InputSourceRef layoutSource(const QString& identifier, const QString& name,
+                                       const QString& xkbLayout, const QString& xkbVariant,
+                                       const QStringList& languages);
     static InputSourceRef english(); // "xkb:us", U.S.
     static InputSourceRef russian(); // "xkb:ru", Russian - PC
 

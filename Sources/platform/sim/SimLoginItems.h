@@ -20,7 +20,7 @@ public:
     }
 
     void setStatus(Status s) { status_ = s; }
-    QString failWith;  // non-empty: every change fails with this description
+    QString failWith; // non-empty: every change fails with this description
     int registrations = 0;
     int unregistrations = 0;
 

@@ -78,7 +78,8 @@ QList<SimProcesses::Command> SimProcesses::commands() const {
 QStringList SimProcesses::commandLines() const {
     std::lock_guard lock(mutex_);
     QStringList out;
-    for (const Command& c : commands_) out.append((QStringList{c.program} + c.arguments).join(' '));
+    for (const Command& c : commands_)
+        out.append((QStringList{c.program} + c.arguments).join(' '));
     return out;
 }
 
@@ -100,7 +101,8 @@ void SimDistributedNotifications::removeObserver(ObserverToken token) {
     observers_.remove(token);
 }
 
-void SimDistributedNotifications::post(const QString& name, const QString& object, const QVariantMap& userInfo) {
+void SimDistributedNotifications::post(const QString& name, const QString& object,
+                                       const QVariantMap& userInfo) {
     posted.append({name, object, userInfo});
     observers_.forEach([&](const NamedObserver<Handler>& o) {
         if (o.observes(name)) o.handler(name, object, userInfo);

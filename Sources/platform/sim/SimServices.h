@@ -113,7 +113,10 @@ private:
 
 class SimApplicationHost : public ApplicationHost {
 public:
-    void setActivationPolicy(ActivationPolicy p) override { policy = p; policyChanges.append(p); }
+    void setActivationPolicy(ActivationPolicy p) override {
+        policy = p;
+        policyChanges.append(p);
+    }
     ActivationPolicy activationPolicy() const override { return policy; }
     void activate() override { ++activations; }
     void terminate() override { terminated = true; }

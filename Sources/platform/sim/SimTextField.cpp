@@ -17,7 +17,9 @@ void SimTextField::setText(const QString& text) {
     cursor_ = anchor_ = int(text_.size());
 }
 
-void SimTextField::setCursor(int position) { cursor_ = anchor_ = std::clamp(position, 0, int(text_.size())); }
+void SimTextField::setCursor(int position) {
+    cursor_ = anchor_ = std::clamp(position, 0, int(text_.size()));
+}
 
 void SimTextField::select(int start, int end) {
     anchor_ = std::clamp(start, 0, int(text_.size()));
@@ -94,8 +96,10 @@ void SimTextField::apply(const Event& event) {
     if (!event.unicodeString().isEmpty()) return insert(event.unicodeString());
 
     switch (key) {
-    case KeyCode::Backspace: return deleteBackward();
-    case KeyCode::ForwardDelete: return deleteForward();
+    case KeyCode::Backspace:
+        return deleteBackward();
+    case KeyCode::ForwardDelete:
+        return deleteForward();
     case KeyCode::Return:
     case KeyCode::KeypadEnter:
         if (returnSends && !shift) {
@@ -104,12 +108,18 @@ void SimTextField::apply(const Event& event) {
             return;
         }
         return insert("\n");
-    case KeyCode::Tab: return insert("\t");
-    case KeyCode::LeftArrow: return setCursor(hasSelection() ? std::min(anchor_, cursor_) : previousBoundary(cursor_));
-    case KeyCode::RightArrow: return setCursor(hasSelection() ? std::max(anchor_, cursor_) : nextBoundary(cursor_));
-    case KeyCode::Home: return setCursor(0);
-    case KeyCode::End: return setCursor(int(text_.size()));
-    default: break;
+    case KeyCode::Tab:
+        return insert("\t");
+    case KeyCode::LeftArrow:
+        return setCursor(hasSelection() ? std::min(anchor_, cursor_) : previousBoundary(cursor_));
+    case KeyCode::RightArrow:
+        return setCursor(hasSelection() ? std::max(anchor_, cursor_) : nextBoundary(cursor_));
+    case KeyCode::Home:
+        return setCursor(0);
+    case KeyCode::End:
+        return setCursor(int(text_.size()));
+    default:
+        break;
     }
 
     auto* sources = services().find<InputSources>();

@@ -16,7 +16,8 @@ struct SimWorld {
     std::shared_ptr<SimBundle> bundle = std::make_shared<SimBundle>();
     std::shared_ptr<SimPermissions> permissions = std::make_shared<SimPermissions>();
     std::shared_ptr<SimProcesses> processes = std::make_shared<SimProcesses>();
-    std::shared_ptr<SimDistributedNotifications> distributed = std::make_shared<SimDistributedNotifications>();
+    std::shared_ptr<SimDistributedNotifications> distributed =
+        std::make_shared<SimDistributedNotifications>();
     std::shared_ptr<SimApplicationHost> application = std::make_shared<SimApplicationHost>();
     std::shared_ptr<NotificationCenter> notifications = std::make_shared<NotificationCenter>();
     std::shared_ptr<SimWorkspace> workspace = std::make_shared<SimWorkspace>();

@@ -4,8 +4,8 @@
 
 #include "calculator/engine/QStringPrinter.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace tovrika;
 
@@ -54,7 +54,8 @@ TEST(BuiltinDispatch, NamesAreLoweredAndSynonymsShowTheirFixedUsage) {
     EXPECT_EQ(ev.run(QStringLiteral("avg()")), QStringLiteral("⚠ avg(число, число, …)"));
     EXPECT_EQ(ev.run(QStringLiteral("mean()")), QStringLiteral("⚠ mean(число, число, …)"));
     // An assignment whose expression is a built-in call is no built-in call.
-    EXPECT_EQ(ev.run(QStringLiteral("a = sum(1,2)")), QStringLiteral("⚠︎ ошибка в выражении"));
+    EXPECT_EQ(ev.run(QStringLiteral("a = sum(1,2)")),
+              QStringLiteral("⚠︎ ошибка в выражении"));
 }
 
 class BuiltinReaders : public ::testing::Test {
@@ -163,7 +164,12 @@ TEST(BuiltinNumerics, Simpson) {
     EXPECT_EQ(BuiltinContext::simpson(sq, 1, 1, 2000), 0);
     EXPECT_LT(BuiltinContext::simpson(sq, 1, 0, 2000), 0);
     int calls = 0;
-    BuiltinContext::simpson([&](double) { ++calls; return 1.0; }, 0, 1, 3);  // odd n becomes 4
+    BuiltinContext::simpson(
+        [&](double) {
+            ++calls;
+            return 1.0;
+        },
+        0, 1, 3); // odd n becomes 4
     EXPECT_EQ(calls, 5);
 }
 

@@ -3,8 +3,8 @@
 
 #include "calculator/engine/QStringPrinter.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace tovrika;
 
@@ -16,18 +16,38 @@ QString eval(const char* text, ScriptVars vars = {}) {
                                                               : QStringLiteral("parse");
     return r.value().fmt();
 }
-}  // namespace
+} // namespace
 
 TEST(ComplexEvaluator, Values) {
     const std::pair<const char*, const char*> cases[] = {
-        {"2+3i", "2 + 3i"},      {"(1+2i)*(3-i)", "5 + 5i"}, {"i^2", "-1"},      {"1/i", "-i"},
-        {"2 i", "2i"},           {"3 4", "34"},              {"-2^2", "-4"},     {"2^-1", "0.5"},
-        {"0^0", "0"},            {"e", "2.718281828"},       {"pi", "3.141592654"}, {"3-4j", "3 - 4i"},
-        {"abs(3+4i)", "5"},      {"arg(i)", "1.570796327"},  {"re(2+3i)", "2"},  {"im(2+3i)", "3"},
-        {"conj(2+3i)", "2 - 3i"}, {"exp(i*pi)", "-1"},       {"ln(-1)", "3.141592654i"}, {"log(e)", "1"},
-        {"sin(i)", "1.175201194i"}, {"cos(i)", "1.543080635"}, {"(1+i)/0", "NaN + NaNi"},
+        {"2+3i", "2 + 3i"},
+        {"(1+2i)*(3-i)", "5 + 5i"},
+        {"i^2", "-1"},
+        {"1/i", "-i"},
+        {"2 i", "2i"},
+        {"3 4", "34"},
+        {"-2^2", "-4"},
+        {"2^-1", "0.5"},
+        {"0^0", "0"},
+        {"e", "2.718281828"},
+        {"pi", "3.141592654"},
+        {"3-4j", "3 - 4i"},
+        {"abs(3+4i)", "5"},
+        {"arg(i)", "1.570796327"},
+        {"re(2+3i)", "2"},
+        {"im(2+3i)", "3"},
+        {"conj(2+3i)", "2 - 3i"},
+        {"exp(i*pi)", "-1"},
+        {"ln(-1)", "3.141592654i"},
+        {"log(e)", "1"},
+        {"sin(i)", "1.175201194i"},
+        {"cos(i)", "1.543080635"},
+        {"(1+i)/0", "NaN + NaNi"},
         // The principal root: a negated real keeps the argument +π (the mended −0 case).
-        {"sqrt(-4)", "2i"},      {"sqrt(0-4)", "2i"},        {"(-1)^0.5", "i"},  {"arg(-1)", "3.141592654"},
+        {"sqrt(-4)", "2i"},
+        {"sqrt(0-4)", "2i"},
+        {"(-1)^0.5", "i"},
+        {"arg(-1)", "3.141592654"},
         {"sqrt(conj(-4))", "2i"},
     };
     for (const auto& [text, expected] : cases)
@@ -43,8 +63,8 @@ TEST(ComplexEvaluator, Names) {
 
 TEST(ComplexEvaluator, Failures) {
     const std::pair<const char*, const char*> cases[] = {
-        {"foo+1", "undefined:foo"}, {"tan(1)", "parse"}, {"1e5", "parse"}, {"(1+i", "parse"},
-        {"e(1)", "parse"},          {"", "parse"},       {"2pi", "parse"}, {"1.2.3", "parse"},
+        {"foo+1", "undefined:foo"}, {"tan(1)", "parse"},    {"1e5", "parse"}, {"(1+i", "parse"},
+        {"e(1)", "parse"},          {"", "parse"},          {"2pi", "parse"}, {"1.2.3", "parse"},
         {"1\t+i", "parse"},         {"x_1", "undefined:x"},
     };
     for (const auto& [text, expected] : cases)
@@ -55,7 +75,7 @@ TEST(ComplexEvaluator, Failures) {
 TEST(ComplexText, Format) {
     const std::tuple<double, double, const char*> cases[] = {
         {1e-12, 1, "i"}, {2, 1e-12, "2"}, {3, -1, "3 - i"}, {0.5, 2.25, "0.5 + 2.25i"}, {0, -2, "-2i"},
-        {0, -1, "-i"},   {1, 1, "1 + i"}, {0, 0, "0"},       {-0.0, -0.0, "0"},
+        {0, -1, "-i"},   {1, 1, "1 + i"}, {0, 0, "0"},      {-0.0, -0.0, "0"},
     };
     for (const auto& [re, im, expected] : cases)
         EXPECT_EQ(Complex::fmt(re, im), QString::fromUtf8(expected)) << re << " " << im;

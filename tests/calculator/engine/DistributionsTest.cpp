@@ -27,7 +27,7 @@ TEST(Distributions, BinomialThroughLogGamma) {
 }
 
 TEST(Distributions, CumulativeBinomial) {
-    EXPECT_EQ(*Distributions::binomialCdf(10, -1, 0.5), 0);   // no outcome is at most −1
+    EXPECT_EQ(*Distributions::binomialCdf(10, -1, 0.5), 0); // no outcome is at most −1
     EXPECT_EQ(*Distributions::binomialCdf(10, 10, 0.5), 1);
     EXPECT_EQ(*Distributions::binomialCdf(10, 25, 0.5), 1);
     EXPECT_NEAR(*Distributions::binomialCdf(10, 3, 0.5), 176.0 / 1024, 1e-15);
@@ -52,7 +52,7 @@ TEST(Distributions, Poisson) {
     EXPECT_EQ(Distributions::poissonCdf(-2, 3), 0);
     EXPECT_EQ(Distributions::poissonCdf(0, 0), 1);
     EXPECT_NEAR(Distributions::poissonCdf(2, 3), 8.5 * std::exp(-3.0), 1e-15);
-    EXPECT_NEAR(Distributions::poissonCdf(1e8, 1e8), 0.5000265961519927, 1e-12);   // no loop over 1e8 terms
+    EXPECT_NEAR(Distributions::poissonCdf(1e8, 1e8), 0.5000265961519927, 1e-12); // no loop over 1e8 terms
     EXPECT_NEAR(Distributions::poissonCdf(1e11, 1e11), 0.500000841044174, 1e-10);
     EXPECT_NEAR(Distributions::chiSquaredCdf(1e12, 1e12), 0.5000001880631945, 1e-10);
 }
@@ -67,5 +67,5 @@ TEST(Distributions, NormalAndStudent) {
     // Far out the distribution function is still accurate (an integral over a fixed grid is not).
     EXPECT_NEAR(Distributions::studentCdf(1000, 1), 1 - std::atan(1.0 / 1000) / 3.141592653589793, 1e-14);
     EXPECT_NEAR(Distributions::studentPdf(0, 1), 1 / 3.141592653589793, 1e-15);
-    EXPECT_GT(Distributions::studentPdf(0, 1e6), 0.39);   // no overflow of Γ for large ν
+    EXPECT_GT(Distributions::studentPdf(0, 1e6), 0.39); // no overflow of Γ for large ν
 }

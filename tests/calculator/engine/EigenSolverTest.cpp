@@ -16,7 +16,8 @@ constexpr double r2 = 0.7071067811865476;
 
 void expectVectorNear(const std::vector<double>& actual, const std::vector<double>& expected, double tol) {
     ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tol) << "index " << i;
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], tol) << "index " << i;
 }
 
 } // namespace
@@ -28,7 +29,7 @@ TEST(EigenSolverJacobi, Examples) {
     expectVectorNear(r->vectors[0], {r2, r2}, 1e-12);
     expectVectorNear(r->vectors[1], {-r2, r2}, 1e-12);
 
-    r = EigenSolver::jacobiEigen({{1, 2}, {0, 1}}, 200, 1e-10);   // symmetric part [[1,1],[1,1]]
+    r = EigenSolver::jacobiEigen({{1, 2}, {0, 1}}, 200, 1e-10); // symmetric part [[1,1],[1,1]]
     expectVectorNear(r->values, {0, 2}, 1e-12);
 
     r = EigenSolver::jacobiEigen({{3, 0, 0}, {0, -1, 0}, {0, 0, 2}}, 200, 1e-10);
@@ -94,18 +95,22 @@ TEST(EigenSolverQR, RandomMatricesAgreeWithCharacteristicPolynomialAndTrace) {
         const std::size_t n = 2 + trial % 6;
         Matrix a(n, std::vector<double>(n));
         for (auto& row : a)
-            for (double& x : row) x = cell(rng);
+            for (double& x : row)
+                x = cell(rng);
         std::vector<EigenSolver::ComplexValue> all;
         ASSERT_TRUE(EigenSolver::hessenbergEigenvalues(a, all));
         double sumRe = 0, trace = 0;
-        for (const auto& v : all) sumRe += v.re;
-        for (std::size_t i = 0; i < n; ++i) trace += a[i][i];
+        for (const auto& v : all)
+            sumRe += v.re;
+        for (std::size_t i = 0; i < n; ++i)
+            trace += a[i][i];
         EXPECT_NEAR(sumRe, trace, 1e-9);
         // Every real eigenvalue makes a − λI singular.
         for (const auto& v : all) {
             if (v.im != 0) continue;
             Matrix shifted = a;
-            for (std::size_t i = 0; i < n; ++i) shifted[i][i] -= v.re;
+            for (std::size_t i = 0; i < n; ++i)
+                shifted[i][i] -= v.re;
             EXPECT_NEAR(*tovrika::MatrixMath::determinant(shifted), 0, 1e-9);
         }
     }
@@ -140,18 +145,21 @@ TEST(EigenSolverJacobi, RandomSymmetricPairsAreConsistent) {
     for (const std::size_t n : {3u, 8u, 20u, 50u}) {
         Matrix a(n, std::vector<double>(n));
         for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = 0; j <= i; ++j) a[i][j] = a[j][i] = cell(rng);
+            for (std::size_t j = 0; j <= i; ++j)
+                a[i][j] = a[j][i] = cell(rng);
         const auto r = EigenSolver::jacobiEigen(a, static_cast<int>(20 * n * n), 1e-10);
         ASSERT_TRUE(r);
         for (std::size_t k = 0; k < n; ++k) {
             for (std::size_t i = 0; i < n; ++i) {
                 double av = 0;
-                for (std::size_t j = 0; j < n; ++j) av += a[i][j] * r->vectors[j][k];
+                for (std::size_t j = 0; j < n; ++j)
+                    av += a[i][j] * r->vectors[j][k];
                 EXPECT_NEAR(av, r->values[k] * r->vectors[i][k], 1e-8) << "n " << n << " column " << k;
             }
             for (std::size_t l = 0; l < n; ++l) {
                 double d = 0;
-                for (std::size_t i = 0; i < n; ++i) d += r->vectors[i][k] * r->vectors[i][l];
+                for (std::size_t i = 0; i < n; ++i)
+                    d += r->vectors[i][k] * r->vectors[i][l];
                 EXPECT_NEAR(d, k == l ? 1 : 0, 1e-10);
             }
         }

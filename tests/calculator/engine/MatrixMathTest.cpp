@@ -14,7 +14,9 @@ using tovrika::MatrixMath;
 
 namespace {
 
-QString failure(const tovrika::MatrixResult<Matrix>& r) { return r ? QStringLiteral("ok") : r.error().message(); }
+QString failure(const tovrika::MatrixResult<Matrix>& r) {
+    return r ? QStringLiteral("ok") : r.error().message();
+}
 
 // Heap allocations while counting is on (this binary replaces the global operator new).
 bool countingAllocations = false;
@@ -62,13 +64,19 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 TEST(MatrixMathParse, SeparatorsAndLineBreaksReadAlike) {
     const Matrix expected{{1, 2}, {3, 4}};
-    for (const char* text : {"1 2; 3 4", "1,2;3,4", "1\t2\n\n3 ,,4", "1 2\r\n3 4", "1 2\u20283 4", "  1  2 ;; 3 4 ;",
-                             "1 2\x0b" "3 4"}) {
+    for (const char* text :
+         {"1 2; 3 4", "1,2;3,4", "1\t2\n\n3 ,,4", "1 2\r\n3 4", "1 2\u20283 4", "  1  2 ;; 3 4 ;",
+          "1 2\x0b"
+          "3 4"}) {
         const auto m = MatrixMath::parse(QString::fromUtf8(text));
         ASSERT_TRUE(m) << text;
         EXPECT_EQ(*m, expected) << text;
@@ -99,7 +107,8 @@ TEST(MatrixMathParse, Failures) {
         {"1,5.5.5", "Could not read the matrix: 5.5.5"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(failure(MatrixMath::parse(QString::fromUtf8(c.text))), QString::fromUtf8(c.message)) << c.text;
+        EXPECT_EQ(failure(MatrixMath::parse(QString::fromUtf8(c.text))), QString::fromUtf8(c.message))
+            << c.text;
 }
 
 TEST(MatrixMathText, Trim) {
@@ -122,7 +131,8 @@ TEST(MatrixMathText, Trim) {
         {std::numeric_limits<double>::infinity(), "inf"},
         {-std::numeric_limits<double>::infinity(), "-inf"},
     };
-    for (const auto& c : cases) EXPECT_EQ(MatrixMath::trim(c.x), QString::fromUtf8(c.text)) << c.x;
+    for (const auto& c : cases)
+        EXPECT_EQ(MatrixMath::trim(c.x), QString::fromUtf8(c.text)) << c.x;
 }
 
 TEST(MatrixMathText, FormatAlignsColumns) {
@@ -161,7 +171,8 @@ TEST(MatrixMathElimination, DeterminantInverseRank) {
     EXPECT_EQ(*MatrixMath::determinant({{1, 2}, {2, 4}}), 0);
     EXPECT_EQ(*MatrixMath::determinant({{0, 1}, {1, 0}}), -1);
     EXPECT_DOUBLE_EQ(*MatrixMath::determinant({{1, 2}, {3, 4}}), -2);
-    EXPECT_EQ(MatrixMath::determinant({{1, 2, 3}}).error().message(), QStringLiteral("The matrix must be square"));
+    EXPECT_EQ(MatrixMath::determinant({{1, 2, 3}}).error().message(),
+              QStringLiteral("The matrix must be square"));
     EXPECT_EQ(failure(MatrixMath::inverse({{1, 2}, {2, 4}})),
               QStringLiteral("The matrix is singular — no inverse exists"));
     const auto inv = MatrixMath::inverse({{1, 2}, {3, 4}});
@@ -201,7 +212,8 @@ TEST(MatrixMathElimination, Solve) {
     ASSERT_TRUE(x);
     EXPECT_EQ(*x, (Matrix{{1}, {2}}));
     EXPECT_EQ(failure(MatrixMath::solve({{1, 2}}, {{1}})), QStringLiteral("The matrix must be square"));
-    EXPECT_EQ(failure(MatrixMath::solve({{1, 0}, {0, 1}}, {{1}})), QStringLiteral("Sizes do not match: 2×2 / 1×1"));
+    EXPECT_EQ(failure(MatrixMath::solve({{1, 0}, {0, 1}}, {{1}})),
+              QStringLiteral("Sizes do not match: 2×2 / 1×1"));
     EXPECT_EQ(failure(MatrixMath::solve({{1, 1}, {1, 1}}, {{1}, {2}})),
               QStringLiteral("The matrix is singular — no inverse exists"));
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -212,7 +224,8 @@ TEST(MatrixMathVectors, DotCrossNormAngle) {
     EXPECT_EQ(*MatrixMath::dot({{1, 2, 3}}, {{4}, {5}, {6}}), 32);
     EXPECT_EQ(MatrixMath::dot({{1, 2}, {3, 4}}, {{1, 2}, {3, 4}}).error().message(),
               QStringLiteral("Sizes do not match: both operands must be vectors"));
-    EXPECT_EQ(MatrixMath::dot({{1, 2, 3}}, {{1, 2}}).error().message(), QStringLiteral("Sizes do not match: 3 / 2"));
+    EXPECT_EQ(MatrixMath::dot({{1, 2, 3}}, {{1, 2}}).error().message(),
+              QStringLiteral("Sizes do not match: 3 / 2"));
     EXPECT_EQ(*MatrixMath::cross({{1, 0, 0}}, {{0, 1, 0}}), (Matrix{{0, 0, 1}}));
     EXPECT_EQ(failure(MatrixMath::cross({{1, 0}}, {{0, 1}})),
               QStringLiteral("The cross product needs two 3-component vectors"));

@@ -19,22 +19,25 @@ struct Counted {
     }
 };
 
-NewtonSolver::SolveError errorOf(const NewtonSolver::Result& r) { return std::get<NewtonSolver::SolveError>(r); }
+NewtonSolver::SolveError errorOf(const NewtonSolver::Result& r) {
+    return std::get<NewtonSolver::SolveError>(r);
+}
 
 } // namespace
 
 TEST(NewtonSolver, SquareRootOfTwoInFourSteps) {
     Counted counter;
-    const auto r = NewtonSolver::solve({counter.wrap([](const Vec& x) { return x[0] * x[0] - 2; })}, {1}, 100, 1e-10);
+    const auto r =
+        NewtonSolver::solve({counter.wrap([](const Vec& x) { return x[0] * x[0] - 2; })}, {1}, 100, 1e-10);
     ASSERT_TRUE(std::holds_alternative<Vec>(r));
     EXPECT_NEAR(std::get<Vec>(r)[0], std::sqrt(2.0), 1e-10);
-    EXPECT_EQ(counter.calls, 4 * 3 + 1);   // four full iterations (1 + 2 calls each), then the fifth test
+    EXPECT_EQ(counter.calls, 4 * 3 + 1); // four full iterations (1 + 2 calls each), then the fifth test
 }
 
 TEST(NewtonSolver, LinearSystem) {
-    const auto r = NewtonSolver::solve({[](const Vec& x) { return x[0] + x[1] - 3; },
-                                        [](const Vec& x) { return x[0] - x[1] - 1; }},
-                                       {0, 0}, 100, 1e-10);
+    const auto r = NewtonSolver::solve(
+        {[](const Vec& x) { return x[0] + x[1] - 3; }, [](const Vec& x) { return x[0] - x[1] - 1; }}, {0, 0},
+        100, 1e-10);
     ASSERT_TRUE(std::holds_alternative<Vec>(r));
     EXPECT_NEAR(std::get<Vec>(r)[0], 2, 1e-10);
     EXPECT_NEAR(std::get<Vec>(r)[1], 1, 1e-10);
@@ -42,7 +45,8 @@ TEST(NewtonSolver, LinearSystem) {
 
 TEST(NewtonSolver, ExactInitialReturnsUnchangedWithoutJacobian) {
     Counted counter;
-    const auto r = NewtonSolver::solve({counter.wrap([](const Vec& x) { return x[0] - 1; })}, {1}, 100, 1e-10);
+    const auto r =
+        NewtonSolver::solve({counter.wrap([](const Vec& x) { return x[0] - 1; })}, {1}, 100, 1e-10);
     EXPECT_EQ(std::get<Vec>(r), Vec{1});
     EXPECT_EQ(counter.calls, 1);
 }

@@ -35,10 +35,10 @@ std::vector<double> resultNumbers(const QString& text) {
     auto matches = number.globalMatch(text.mid(at + 3));
     while (matches.hasNext()) {
         const QString token = matches.next().captured();
-        out.push_back(token == QStringLiteral("∞")    ? INFINITY
-                      : token == QStringLiteral("-∞") ? -INFINITY
+        out.push_back(token == QStringLiteral("∞")     ? INFINITY
+                      : token == QStringLiteral("-∞")  ? -INFINITY
                       : token == QStringLiteral("NaN") ? NAN
-                                                        : token.toDouble());
+                                                       : token.toDouble());
     }
     return out;
 }
@@ -134,7 +134,7 @@ TEST(NumericMethods, ApproximateValues) {
         {"taylor(exp(x), 0, 2)", "T = ", {1, 1, 0.5}, 1e-5},
         {"ode(x+y, 0, 1, 1)", "y(1) = ", {2 * M_E - 2}, 1e-9},
         {"ode(y, 0, 1, 1, 10)", "y(1) = ", {M_E}, 1e-5},
-        {"ode(y, 0, 1, 1, 0)", "y(1) = ", {2.708333333}, 1e-9},   // one step at least
+        {"ode(y, 0, 1, 1, 0)", "y(1) = ", {2.708333333}, 1e-9}, // one step at least
         {"arclen(x, 0, 1)", "длина дуги = ", {std::sqrt(2.0)}, 1e-9},
         {"arclen(x^2, 0, 1)", "длина дуги = ", {1.478942857544597}, 1e-3},
         {"nlsolve(x1^2+x2^2-5, x1-x2+1, 1, 1)", "x = ", {1, 2}, 1e-9},
@@ -181,7 +181,8 @@ TEST(NumericMethods, SignChangeAtAPoleIsNoRoot) {
 TEST(NumericMethods, RatioTestLooksAtTheLimit) {
     for (const char* line : {"ratiotest(1/x, 1)", "ratiotest(1/x^2, 1)", "ratiotest(1/sqrt(x), 3)"}) {
         const QString out = ScriptEvaluator().run(QString::fromUtf8(line));
-        EXPECT_TRUE(out.endsWith(QStringLiteral(" — неопределённо"))) << line << " gave " << out.toStdString();
+        EXPECT_TRUE(out.endsWith(QStringLiteral(" — неопределённо")))
+            << line << " gave " << out.toStdString();
     }
     expectApprox({
         {"ratiotest(fact(x)/x^x, 1)", "|a(n+1)/a(n)| ≈ ", {std::pow(100.0 / 101, 100)}, 1e-9},
@@ -197,7 +198,8 @@ TEST(NumericMethods, OdeAndNlsolvePutVariablesBack) {
     EXPECT_EQ(ev.vars.value(QStringLiteral("y")), 7);
     EXPECT_FALSE(ev.vars.contains(QStringLiteral("x")));
     EXPECT_NEAR(*ev.lastValue, 2 * M_E - 2, 1e-9);
-    EXPECT_EQ(ev.run(QStringLiteral("ode(x+q, 0, 1, 1)")), QStringLiteral("⚠ не удалось вычислить правую часть"));
+    EXPECT_EQ(ev.run(QStringLiteral("ode(x+q, 0, 1, 1)")),
+              QStringLiteral("⚠ не удалось вычислить правую часть"));
     EXPECT_EQ(ev.vars.value(QStringLiteral("y")), 7);
     EXPECT_FALSE(ev.vars.contains(QStringLiteral("x")));
 
@@ -327,8 +329,8 @@ TEST(VectorsMatrices, Examples) {
         {"linsolve(1, 1, 1, 2, 2, 2)", "⚠ система вырождена: решения нет или их бесконечно много"},
         {"linsolve(1, 1, 1, 6, 1, -1, 1, 2, 0, 1, 1, 5)", "[x; y; z] = [1; 2; 3]"},
         {"linsolve(1, 1, 1, 6, 2, 2, 2, 12, 0, 1, 1, 5)", "⚠ система вырождена"},
-        {"linsolve(1, 2, 3)",
-         "⚠ linsolve — 6 чисел (2 уравнения), 12 (3 уравнения), по строкам, или linsolve([A],[b]) любого размера"},
+        {"linsolve(1, 2, 3)", "⚠ linsolve — 6 чисел (2 уравнения), 12 (3 уравнения), по строкам, или "
+                              "linsolve([A],[b]) любого размера"},
         {"linsolve(q)", "⚠ linsolve(a11,a12,b1, a21,a22,b2) или linsolve([A], [b])"},
         {"linsolve([2, 0; 0, 4], [2, 8])", "x = [1, 2]"},
         {"linsolve([2, 0; 0, 4], [2; 8])", "x = [1, 2]"},
@@ -476,14 +478,16 @@ TEST(NumericBuiltins, HeavyArgumentsStayBounded) {
         "binomcdf(1000000000, 500000000, 0.5)",
         "poissoncdf(1000000000, 1000000000)",
         "ode(y, 0, 1, 1, 10000)",
-        "nlsolve(x1-1, x2-1, x3-1, x4-1, x5-1, x6-1, x7-1, x8-1, x9-1, x10^2+1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)",
+        "nlsolve(x1-1, x2-1, x3-1, x4-1, x5-1, x6-1, x7-1, x8-1, x9-1, x10^2+1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+        "1)",
         "gcd(123456789012345678901234567890, 3)",
         "comb(100000000000000000000, 3)",
     };
     for (const char* line : lines) {
         const auto start = std::chrono::steady_clock::now();
         const QString out = ScriptEvaluator().run(QString::fromUtf8(line));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 2.0) << line << " gave " << out.toStdString();
         EXPECT_FALSE(out.isEmpty()) << line;
     }

@@ -19,8 +19,8 @@ namespace {
 struct Reference {
     const char* line;
     std::vector<double> values;
-    double tolerance;   // relative, against max(|reference|, 1e-3); results carry ten digits
-    bool unordered;     // eigenvalues and roots come in the solver's order
+    double tolerance; // relative, against max(|reference|, 1e-3); results carry ten digits
+    bool unordered;   // eigenvalues and roots come in the solver's order
 };
 
 const Reference references[] = {
@@ -33,7 +33,8 @@ std::vector<double> resultNumbers(const QString& text) {
     if (at < 0) return out;
     static const QRegularExpression number(QStringLiteral("-?\\d+\\.?\\d*(?:e[-+]?\\d+)?"));
     auto matches = number.globalMatch(text.mid(at + 3));
-    while (matches.hasNext()) out.push_back(matches.next().captured().toDouble());
+    while (matches.hasNext())
+        out.push_back(matches.next().captured().toDouble());
     return out;
 }
 

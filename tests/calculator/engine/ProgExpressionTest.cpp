@@ -83,12 +83,14 @@ TEST(ProgExpression, Table) {
         {"ｆｆ", 16, 255},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ProgExpression::eval(QString::fromUtf8(c.text), c.base), c.value) << c.text << " base " << c.base;
+        EXPECT_EQ(ProgExpression::eval(QString::fromUtf8(c.text), c.base), c.value)
+            << c.text << " base " << c.base;
 }
 
 TEST(ProgExpression, DeepNestingEndsWithoutValue) {
     EXPECT_FALSE(ProgExpression::eval(QString(100000, QLatin1Char('(')) + QStringLiteral("1"), 10));
     EXPECT_FALSE(ProgExpression::eval(QString(100000, QLatin1Char('-')) + QStringLiteral("1"), 10));
-    EXPECT_EQ(ProgExpression::eval(QString(100, QLatin1Char('(')) + QStringLiteral("1") + QString(100, QLatin1Char(')')), 10),
+    EXPECT_EQ(ProgExpression::eval(
+                  QString(100, QLatin1Char('(')) + QStringLiteral("1") + QString(100, QLatin1Char(')')), 10),
               1);
 }

@@ -2,8 +2,8 @@
 
 #include "calculator/engine/QStringPrinter.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace tovrika;
 
@@ -14,14 +14,25 @@ const QString kBad = QStringLiteral("⚠︎ ошибка в выражении")
 QString run(ScriptEvaluator& ev, const char* line) {
     return ev.run(QString::fromUtf8(line));
 }
-}  // namespace
+} // namespace
 
 TEST(ScriptNumberText, Fmt) {
     const std::pair<double, const char*> cases[] = {
-        {2.5, "2.5"},          {1.0 / 3, "0.3333333333"}, {1e15, "1e+15"},      {6.6743e-11, "6.6743e-11"},
-        {123456.789, "123456.789"}, {-0.0, "0"},           {1e14, "100000000000000"}, {NAN, "NaN"},
-        {INFINITY, "∞"},       {-INFINITY, "-∞"},         {-999999999999999.0, "-999999999999999"},
-        {1.5e-5, "1.5e-05"},   {12345678901.5, "1.23456789e+10"}, {0.1, "0.1"},  {-2.5, "-2.5"},
+        {2.5, "2.5"},
+        {1.0 / 3, "0.3333333333"},
+        {1e15, "1e+15"},
+        {6.6743e-11, "6.6743e-11"},
+        {123456.789, "123456.789"},
+        {-0.0, "0"},
+        {1e14, "100000000000000"},
+        {NAN, "NaN"},
+        {INFINITY, "∞"},
+        {-INFINITY, "-∞"},
+        {-999999999999999.0, "-999999999999999"},
+        {1.5e-5, "1.5e-05"},
+        {12345678901.5, "1.23456789e+10"},
+        {0.1, "0.1"},
+        {-2.5, "-2.5"},
     };
     for (const auto& [v, expected] : cases)
         EXPECT_EQ(ScriptEvaluator::fmt(v), QString::fromUtf8(expected)) << v;
@@ -30,7 +41,8 @@ TEST(ScriptNumberText, Fmt) {
 TEST(ScriptEvaluator, ListingOfTheConstants) {
     ScriptEvaluator ev;
     const QString expected = QStringLiteral(
-        "G = 6.6743e-11\nNA = 6.02214076e+23\nRgas = 8.314462618\nans = 0\nc = 299792458\neV = 1.602176634e-19\n"
+        "G = 6.6743e-11\nNA = 6.02214076e+23\nRgas = 8.314462618\nans = 0\nc = 299792458\neV = "
+        "1.602176634e-19\n"
         "g = 9.80665\nhP = 6.62607015e-34\nhbar = 1.054571817e-34\nkB = 1.380649e-23\nme = 9.109383702e-31\n"
         "mp = 1.672621924e-27\nphi = 1.618033989\ntau = 6.283185307");
     EXPECT_EQ(run(ev, "vars"), expected);
@@ -174,8 +186,10 @@ TEST(ScriptEvaluator, PathologicalLinesEndWithAnAnswer) {
         {QStringLiteral("2^").repeated(20000) + u'2', kBad},
         {QString(400, u'9'), QStringLiteral("∞")},
         {QStringLiteral("0.") + QString(400, u'0') + u'1', QStringLiteral("0")},
-        {QStringLiteral("latex ") + QString(20000, u'['), QStringLiteral("⚠︎ cannot be converted to LaTeX")},
-        {QStringLiteral("tex ") + QStringLiteral("x+").repeated(20000) + u'x', QStringLiteral("⚠︎ cannot be converted to LaTeX")},
+        {QStringLiteral("latex ") + QString(20000, u'['),
+         QStringLiteral("⚠︎ cannot be converted to LaTeX")},
+        {QStringLiteral("tex ") + QStringLiteral("x+").repeated(20000) + u'x',
+         QStringLiteral("⚠︎ cannot be converted to LaTeX")},
         {QStringLiteral("1+").repeated(20000) + u'1', QStringLiteral("20001")},
         {QStringLiteral("z = ") + QString(20000, u'(') + u'i', kBad},
     };
@@ -187,9 +201,14 @@ TEST(ScriptEvaluator, PathologicalLinesEndWithAnAnswer) {
 
 TEST(ScriptEvaluator, LatexArg) {
     const std::pair<const char*, std::optional<QString>> cases[] = {
-        {"LaTeX(x^2)", QStringLiteral("x^2")}, {"tex x^2", QStringLiteral("x^2")}, {"latex()", std::nullopt},
-        {"latex   ", std::nullopt},           {"tex( A+B )", QStringLiteral("A+B")}, {"latexx", std::nullopt},
-        {"texture(1)", std::nullopt},         {"latex a=b", QStringLiteral("a=b")},
+        {"LaTeX(x^2)", QStringLiteral("x^2")},
+        {"tex x^2", QStringLiteral("x^2")},
+        {"latex()", std::nullopt},
+        {"latex   ", std::nullopt},
+        {"tex( A+B )", QStringLiteral("A+B")},
+        {"latexx", std::nullopt},
+        {"texture(1)", std::nullopt},
+        {"latex a=b", QStringLiteral("a=b")},
     };
     for (const auto& [line, expected] : cases)
         EXPECT_EQ(ScriptEvaluator::latexArg(QString::fromUtf8(line)), expected) << line;
@@ -199,7 +218,8 @@ TEST(ScriptEvaluator, CallArgs) {
     const auto c = ScriptEvaluator::callArgs(QStringLiteral(" INTEGRATE (x^2, max(1,2) , [1,2;3,4])"));
     ASSERT_TRUE(c.has_value());
     EXPECT_EQ(c->name, QStringLiteral("integrate"));
-    EXPECT_EQ(c->args, (QStringList{QStringLiteral("x^2"), QStringLiteral("max(1,2)"), QStringLiteral("[1,2;3,4]")}));
+    EXPECT_EQ(c->args,
+              (QStringList{QStringLiteral("x^2"), QStringLiteral("max(1,2)"), QStringLiteral("[1,2;3,4]")}));
     EXPECT_EQ(ScriptEvaluator::callArgs(QStringLiteral("mean()"))->args, QStringList{QString()});
     for (const char* line : {"mean", "mean(1", "a_b(1)", "(1)", "1a(2)", "x = f(1)"})
         EXPECT_FALSE(ScriptEvaluator::callArgs(QString::fromUtf8(line)).has_value()) << line;
@@ -222,9 +242,9 @@ TEST(PlotExpansion, InlinesFunctionsAndVariables) {
     run(ev, "a = 2");
     run(ev, "b = -1.5");
     const std::pair<const char*, const char*> cases[] = {
-        {"2f", "2(x^2)"},          {"f(x)", "f(x)"},        {"a*x", "2*x"},         {"X+PI+E", "X+PI+E"},
-        {"2a", "2(2)"},            {"a2", "a2"},            {"x^b", "x^(-1.5)"},    {"q+1", "q+1"},
-        {"hP*x", "0.000000000000000000000000000000000662607015*x"},
+        {"2f", "2(x^2)"},     {"f(x)", "f(x)"}, {"a*x", "2*x"},
+        {"X+PI+E", "X+PI+E"}, {"2a", "2(2)"},   {"a2", "a2"},
+        {"x^b", "x^(-1.5)"},  {"q+1", "q+1"},   {"hP*x", "0.000000000000000000000000000000000662607015*x"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ev.expandForPlot(QString::fromUtf8(text), 0), QString::fromUtf8(expected)) << text;

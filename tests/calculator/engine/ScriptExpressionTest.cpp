@@ -2,19 +2,18 @@
 
 #include "calculator/engine/QStringPrinter.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace tovrika;
 
 namespace {
 QString failureText(const EvalResult<double>& r) {
-    if (r.ok())
-        return QStringLiteral("ok");
+    if (r.ok()) return QStringLiteral("ok");
     return r.error().kind == EvalFailure::Kind::Undefined ? QStringLiteral("undefined:") + r.error().name
                                                           : QStringLiteral("parse");
 }
-}  // namespace
+} // namespace
 
 TEST(ScriptExpression, GrammarValues) {
     ScriptEvaluator ev;
@@ -24,11 +23,17 @@ TEST(ScriptExpression, GrammarValues) {
         double expected;
     };
     const Case cases[] = {
-        {"-2^2", 4},       {"-x^2", 9},     {"2^-2", 0.25},   {"2^3^2", 512},   {"8-3-2", 3},
-        {"8/4/2", 1},      {"2*-3", -6},    {"--2", 2},       {"+-+2", -2},     {"2x", 6},
-        {"3(4+5)", 27},    {"(2)(3)", 6},   {"(2)3", 6},      {"2pi", 2 * M_PI}, {"2 3", 23},
-        {"SIN(0)", 0},     {"Pi*2", 2 * M_PI}, {"E", M_E},    {"1/0", INFINITY}, {"-1/0", -INFINITY},
-        {".5+5.", 5.5},    {"sin(pi)", 1.2246467991473532e-16},
+        {"-2^2", 4},        {"-x^2", 9},
+        {"2^-2", 0.25},     {"2^3^2", 512},
+        {"8-3-2", 3},       {"8/4/2", 1},
+        {"2*-3", -6},       {"--2", 2},
+        {"+-+2", -2},       {"2x", 6},
+        {"3(4+5)", 27},     {"(2)(3)", 6},
+        {"(2)3", 6},        {"2pi", 2 * M_PI},
+        {"2 3", 23},        {"SIN(0)", 0},
+        {"Pi*2", 2 * M_PI}, {"E", M_E},
+        {"1/0", INFINITY},  {"-1/0", -INFINITY},
+        {".5+5.", 5.5},     {"sin(pi)", 1.2246467991473532e-16},
     };
     for (const Case& c : cases) {
         const auto r = ev.evaluate(QString::fromUtf8(c.text));
@@ -52,10 +57,20 @@ TEST(ScriptExpression, Failures) {
     ScriptEvaluator ev;
     ev.vars.insert(QStringLiteral("x2"), 5);
     const std::pair<const char*, const char*> cases[] = {
-        {"sin x", "undefined:sinx"}, {"sin(1,2)", "parse"}, {"(1+2", "parse"}, {"1+", "parse"},
-        {"1+2)", "parse"},           {"Q", "undefined:Q"},  {"1e5", "undefined:e5"}, {"1.2.3", "parse"},
-        {"½", "parse"},              {"_a", "parse"},       {"1\t+2", "parse"}, {"", "parse"},
-        {"x2", "ok"},                {"٣", "parse"},
+        {"sin x", "undefined:sinx"},
+        {"sin(1,2)", "parse"},
+        {"(1+2", "parse"},
+        {"1+", "parse"},
+        {"1+2)", "parse"},
+        {"Q", "undefined:Q"},
+        {"1e5", "undefined:e5"},
+        {"1.2.3", "parse"},
+        {"½", "parse"},
+        {"_a", "parse"},
+        {"1\t+2", "parse"},
+        {"", "parse"},
+        {"x2", "ok"},
+        {"٣", "parse"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(failureText(ev.evaluate(QString::fromUtf8(text))), QString::fromUtf8(expected)) << text;
@@ -63,9 +78,11 @@ TEST(ScriptExpression, Failures) {
 
 TEST(ScriptExpression, DeepNestingIsAParseFailure) {
     ScriptEvaluator ev;
-    EXPECT_EQ(failureText(ev.evaluate(QString(100000, u'(') + u'1' + QString(100000, u')'))), QStringLiteral("parse"));
+    EXPECT_EQ(failureText(ev.evaluate(QString(100000, u'(') + u'1' + QString(100000, u')'))),
+              QStringLiteral("parse"));
     EXPECT_EQ(failureText(ev.evaluate(QString(100000, u'-') + u'1')), QStringLiteral("parse"));
-    EXPECT_EQ(failureText(ev.evaluate(QStringLiteral("2") + QStringLiteral("^2").repeated(50000))), QStringLiteral("parse"));
+    EXPECT_EQ(failureText(ev.evaluate(QStringLiteral("2") + QStringLiteral("^2").repeated(50000))),
+              QStringLiteral("parse"));
     EXPECT_EQ(ev.evaluate(QString(60, u'(') + u'1' + QString(60, u')')).value(), 1);
 }
 

@@ -16,14 +16,14 @@ namespace {
 
 struct Parsed {
     bool ok = false;
-    QString shape;     // compact parse tree (see katex_check.js)
-    QString warnings;  // KaTeX's strict-mode codes, comma-separated
-    QString message;   // why it failed
+    QString shape;    // compact parse tree (see katex_check.js)
+    QString warnings; // KaTeX's strict-mode codes, comma-separated
+    QString message;  // why it failed
 };
 
 struct KatexRun {
-    QString skipReason;  // set when node or KaTeX is not installed
-    QString error;       // set when the checker itself failed
+    QString skipReason; // set when node or KaTeX is not installed
+    QString error;      // set when the checker itself failed
     std::vector<Parsed> results;
 };
 
@@ -88,30 +88,78 @@ NodePtr withArgument(const NodePtr& call, size_t slot, const NodePtr& argument) 
 
 bool isAscii(const QString& s) {
     for (QChar c : s) {
-        if (c.unicode() >= 0x80)
-            return false;
+        if (c.unicode() >= 0x80) return false;
     }
     return true;
 }
 
 // Every form the writer knows, with simple arguments, and the general forms.
 const char* const kForms[] = {
-    "integrate(x)", "integrate(x, 0, 1)", "int(x, a, b)", "area(x, 0, 1)", "diff(x)", "diff(x, 2)",
-    "seriessum(n, 1, 10)", "partial(n)", "fib(n)", "harmonic(n)", "geomsum(a, r, n)", "arithsum(a, d, n)",
-    "binom(n, k, p)", "poisson(k, l)", "normpdf(x, m, s)", "normcdf(x, m, s)", "linsolve(a, b, c, d, e, f)",
-    "linsolve(a, b, c, d, e, f, g, h, i, j, k, l)", "dot(a, b, c, d)", "cross(a, b)", "vangle(a, b)",
-    "norm(a, b)", "det(A)", "inv(A)", "ode(x)", "sum(k, 1, n)", "prod(k, 1, n)", "sum(k)", "limit(x, 0)",
-    "limit(x)", "sqrt(x)", "cbrt(x)", "nroot(x, n)", "abs(x)", "floor(x)", "ceil(x)", "fact(n)", "exp(x)",
-    "pow(x, n)", "log(x)", "log2(x)", "logb(x, b)", "gamma(x)", "mod(a, b)", "hypot(a, b)", "sin(x)",
-    "asin(x)", "sign(x)", "max(a, b)", "f(x)", "foo(x, y)", "my_f(x)", "SIN(x)", "f()", "sin()", "foo()",
-    "geomsum(a, r)", "dot(a, b, c)",
+    "integrate(x)",
+    "integrate(x, 0, 1)",
+    "int(x, a, b)",
+    "area(x, 0, 1)",
+    "diff(x)",
+    "diff(x, 2)",
+    "seriessum(n, 1, 10)",
+    "partial(n)",
+    "fib(n)",
+    "harmonic(n)",
+    "geomsum(a, r, n)",
+    "arithsum(a, d, n)",
+    "binom(n, k, p)",
+    "poisson(k, l)",
+    "normpdf(x, m, s)",
+    "normcdf(x, m, s)",
+    "linsolve(a, b, c, d, e, f)",
+    "linsolve(a, b, c, d, e, f, g, h, i, j, k, l)",
+    "dot(a, b, c, d)",
+    "cross(a, b)",
+    "vangle(a, b)",
+    "norm(a, b)",
+    "det(A)",
+    "inv(A)",
+    "ode(x)",
+    "sum(k, 1, n)",
+    "prod(k, 1, n)",
+    "sum(k)",
+    "limit(x, 0)",
+    "limit(x)",
+    "sqrt(x)",
+    "cbrt(x)",
+    "nroot(x, n)",
+    "abs(x)",
+    "floor(x)",
+    "ceil(x)",
+    "fact(n)",
+    "exp(x)",
+    "pow(x, n)",
+    "log(x)",
+    "log2(x)",
+    "logb(x, b)",
+    "gamma(x)",
+    "mod(a, b)",
+    "hypot(a, b)",
+    "sin(x)",
+    "asin(x)",
+    "sign(x)",
+    "max(a, b)",
+    "f(x)",
+    "foo(x, y)",
+    "my_f(x)",
+    "SIN(x)",
+    "f()",
+    "sin()",
+    "foo()",
+    "geomsum(a, r)",
+    "dot(a, b, c)",
 };
 
 // Operands: atoms, compound expressions and the names and numbers that need care.
 const char* const kOperands[] = {
-    "x", "2", "2.5", "ab", "alpha", "theta0", "x1", "pi", "Inf", "a+b", "a-b", "-a", "a*b", "2*3", "a/b",
-    "a^b", "-2^2", "(-2)^2", "x_1", "_", "_1", "__1", "_a", "x²", "x²1", "2²", "xᵃ", "é", "ж", "αβ",
-    "[1,2;3,4]", "[1,2;]", "[]", "a=b",
+    "x",   "2",   "2.5", "ab",  "alpha", "theta0", "x1",        "pi",     "Inf", "a+b", "a-b", "-a",
+    "a*b", "2*3", "a/b", "a^b", "-2^2",  "(-2)^2", "x_1",       "_",      "_1",  "__1", "_a",  "x²",
+    "x²1", "2²",  "xᵃ",  "é",   "ж",     "αβ",     "[1,2;3,4]", "[1,2;]", "[]",  "a=b",
 };
 
 QStringList tableOfExpressions(std::vector<QString>* sources) {
@@ -126,13 +174,11 @@ QStringList tableOfExpressions(std::vector<QString>* sources) {
     // (An equation is no argument: the parser splits at "=" before anything else.)
     std::vector<std::pair<QString, NodePtr>> inserts;
     for (const auto& [text, node] : items) {
-        if (node && !(node->kind == Node::Kind::Binary && node->op == u'='))
-            inserts.push_back({text, node});
+        if (node && !(node->kind == Node::Kind::Binary && node->op == u'=')) inserts.push_back({text, node});
     }
     for (const char* f : kForms) {
         const NodePtr call = parsed(QString::fromUtf8(f));
-        if (!call)
-            continue;  // reported below with the forms themselves
+        if (!call) continue; // reported below with the forms themselves
         for (size_t slot = 0; slot < call->children.size(); ++slot) {
             for (const auto& [text, node] : inserts) {
                 table.push_back({QStringLiteral("%1 with argument %2 := %3")
@@ -147,8 +193,7 @@ QStringList tableOfExpressions(std::vector<QString>* sources) {
     const NodePtr two = Node::num(QStringLiteral("2"));
     const NodePtr y = Node::ident(QStringLiteral("y"));
     for (const auto& [text, n] : items) {
-        if (!n || (n->kind == Node::Kind::Binary && n->op == u'='))
-            continue;
+        if (!n || (n->kind == Node::Kind::Binary && n->op == u'=')) continue;
         const std::pair<const char*, NodePtr> contexts[] = {
             {"(%1)^2", Node::binary(u'^', n, two)},
             {"2^(%1)", Node::binary(u'^', two, n)},
@@ -183,7 +228,7 @@ QStringList tableOfExpressions(std::vector<QString>* sources) {
     return formulas;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LatexKatex, EveryFormulaParses) {
     std::vector<QString> sources;
@@ -193,8 +238,7 @@ TEST(LatexKatex, EveryFormulaParses) {
         ASSERT_FALSE(formulas[k].contains(u'\n')) << sources[size_t(k)].toStdString();
 
     const KatexRun run = runKatex(formulas);
-    if (!run.skipReason.isEmpty())
-        GTEST_SKIP() << run.skipReason.toStdString();
+    if (!run.skipReason.isEmpty()) GTEST_SKIP() << run.skipReason.toStdString();
     ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
     ASSERT_EQ(run.results.size(), size_t(formulas.size()));
 
@@ -242,8 +286,7 @@ TEST(LatexKatex, FormulasReadAsEvaluated) {
         formulas << LatexWriter::tex(*tree).s;
     }
     const KatexRun run = runKatex(formulas);
-    if (!run.skipReason.isEmpty())
-        GTEST_SKIP() << run.skipReason.toStdString();
+    if (!run.skipReason.isEmpty()) GTEST_SKIP() << run.skipReason.toStdString();
     ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
     ASSERT_EQ(run.results.size(), std::size(cases));
     for (size_t k = 0; k < std::size(cases); ++k) {

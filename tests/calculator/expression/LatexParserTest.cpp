@@ -10,7 +10,7 @@ QString tree(const char* text) {
     const auto n = LatexWriter::parse(QString::fromUtf8(text));
     return n ? n->debugText() : QStringLiteral("nothing");
 }
-}  // namespace
+} // namespace
 
 TEST(LatexParser, Trees) {
     const std::pair<const char*, const char*> cases[] = {
@@ -67,8 +67,9 @@ TEST(LatexParser, Trees) {
 }
 
 TEST(LatexParser, Failures) {
-    for (const char* text : {"", " \t ", "x=", "=1", "a==b", "(x", "()", "x)", "f(x,)", "f(,x)", "[1,2", "[;]",
-                             "!", "a|b", "a<b", "x'", "5%", "x\t+1", "x\n+1", "1,2", "f(x=1)", "[1 2"}) {
+    for (const char* text :
+         {"",    " \t ", "x=",  "=1",  "a==b", "(x", "()",    "x)",    "f(x,)", "f(,x)",  "[1,2",
+          "[;]", "!",    "a|b", "a<b", "x'",   "5%", "x\t+1", "x\n+1", "1,2",   "f(x=1)", "[1 2"}) {
         EXPECT_EQ(tree(text), QStringLiteral("nothing")) << text;
     }
 }
@@ -76,6 +77,8 @@ TEST(LatexParser, Failures) {
 TEST(LatexParser, DepthIsBounded) {
     EXPECT_EQ(tree(QString(100000, u'(').toUtf8().constData()), QStringLiteral("nothing"));
     EXPECT_EQ(tree((QString(50000, u'-') + u'x').toUtf8().constData()), QStringLiteral("nothing"));
-    EXPECT_EQ(tree((QStringLiteral("1+").repeated(50000) + u'1').toUtf8().constData()), QStringLiteral("nothing"));
-    EXPECT_NE(tree((QStringLiteral("1+").repeated(100) + u'1').toUtf8().constData()), QStringLiteral("nothing"));
+    EXPECT_EQ(tree((QStringLiteral("1+").repeated(50000) + u'1').toUtf8().constData()),
+              QStringLiteral("nothing"));
+    EXPECT_NE(tree((QStringLiteral("1+").repeated(100) + u'1').toUtf8().constData()),
+              QStringLiteral("nothing"));
 }

@@ -1,5 +1,5 @@
-#include "calculator/engine/QStringPrinter.h"
 #include "calculator/expression/LatexWriter.h"
+#include "calculator/engine/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,20 @@ void expectAll(std::initializer_list<std::pair<const char*, const char*>> cases)
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(latex(text), QString::fromUtf8(expected)) << text;
 }
-}  // namespace
+} // namespace
 
 TEST(LatexWriter, ProductSeparators) {
     expectAll({
-        {"2*3", "2 \\cdot 3"},        {"x*2", "x \\cdot 2"},   {"sin(x)*2", "\\sin\\left(x\\right) \\cdot 2"},
-        {"alpha*x", "\\alpha \\cdot x"}, {"2*ab", "2 \\cdot \\mathrm{ab}"},
-        {"2x", "2 x"},                {"x*y", "x y"},          {"2*sin(x)", "2 \\sin\\left(x\\right)"},
-        {"sin(x)*x", "\\sin\\left(x\\right) x"}, {"x*(y+1)", "x \\left(y + 1\\right)"},
+        {"2*3", "2 \\cdot 3"},
+        {"x*2", "x \\cdot 2"},
+        {"sin(x)*2", "\\sin\\left(x\\right) \\cdot 2"},
+        {"alpha*x", "\\alpha \\cdot x"},
+        {"2*ab", "2 \\cdot \\mathrm{ab}"},
+        {"2x", "2 x"},
+        {"x*y", "x y"},
+        {"2*sin(x)", "2 \\sin\\left(x\\right)"},
+        {"sin(x)*x", "\\sin\\left(x\\right) x"},
+        {"x*(y+1)", "x \\left(y + 1\\right)"},
     });
 }
 
@@ -49,13 +55,30 @@ TEST(LatexWriter, Parentheses) {
 
 TEST(LatexWriter, Symbols) {
     const std::pair<const char*, const char*> cases[] = {
-        {"x_1", "\\mathrm{x\\_}_{1}"}, {"Alpha", "\\alpha"},  {"ALPHA", "\\alpha"}, {"Inf", "\\infty"},
-        {"infinity", "\\infty"},       {"X", "X"},            {"x1", "x_{1}"},      {"theta0", "\\theta_{0}"},
-        {"pi2", "\\pi_{2}"},           {"PI", "\\pi"},        {"mu", "\\mu"},       {"omicron", "\\mathrm{omicron}"},
-        {"ab_c", "\\mathrm{ab\\_c}"},  {"é", "é"},
-        {"_", "\\_"},                 {"_1", "\\__{1}"},      {"__1", "\\mathrm{\\_\\_}_{1}"},
-        {"x²", "\\text{x²}"},         {"x²1", "\\text{x²}_{1}"}, {"xᵃ", "\\text{xᵃ}"},
-        {"x₂", "\\text{x₂}"},         {"x_²", "\\text{x\\_²}"},  {"x½", "\\mathrm{x½}"},  {"ж1", "ж_{1}"},
+        {"x_1", "\\mathrm{x\\_}_{1}"},
+        {"Alpha", "\\alpha"},
+        {"ALPHA", "\\alpha"},
+        {"Inf", "\\infty"},
+        {"infinity", "\\infty"},
+        {"X", "X"},
+        {"x1", "x_{1}"},
+        {"theta0", "\\theta_{0}"},
+        {"pi2", "\\pi_{2}"},
+        {"PI", "\\pi"},
+        {"mu", "\\mu"},
+        {"omicron", "\\mathrm{omicron}"},
+        {"ab_c", "\\mathrm{ab\\_c}"},
+        {"é", "é"},
+        {"_", "\\_"},
+        {"_1", "\\__{1}"},
+        {"__1", "\\mathrm{\\_\\_}_{1}"},
+        {"x²", "\\text{x²}"},
+        {"x²1", "\\text{x²}_{1}"},
+        {"xᵃ", "\\text{xᵃ}"},
+        {"x₂", "\\text{x₂}"},
+        {"x_²", "\\text{x\\_²}"},
+        {"x½", "\\mathrm{x½}"},
+        {"ж1", "ж_{1}"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(LatexWriter::symbol(QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;
@@ -134,12 +157,31 @@ TEST(LatexWriter, Matrices) {
 
 TEST(LatexWriter, Precedence) {
     const std::pair<const char*, int> cases[] = {
-        {"1", 10}, {"x", 10}, {"f(x)", 10}, {"[1]", 10}, {"a/b", 5}, {"a^b", 5},
-        {"a*b", 2}, {"a+b", 1}, {"a-b", 1}, {"-a", 1}, {"a=b", 1},
+        {"1", 10},
+        {"x", 10},
+        {"f(x)", 10},
+        {"[1]", 10},
+        {"a/b", 5},
+        {"a^b", 5},
+        {"a*b", 2},
+        {"a+b", 1},
+        {"a-b", 1},
+        {"-a", 1},
+        {"a=b", 1},
         // Forms bind like what they write: a power, a factorial, a product, a "mod", an equation.
-        {"pow(x, 2)", 5}, {"exp(x)", 5}, {"inv(A)", 5}, {"fact(n)", 5}, {"poisson(k, l)", 5},
-        {"binom(n, k, p)", 2}, {"dot(a, b)", 2}, {"cross(a, b)", 2}, {"mod(a, b)", 1}, {"ode(x)", 0},
-        {"sum(k)", 10}, {"sqrt(x)", 10}, {"pow(x)", 10},
+        {"pow(x, 2)", 5},
+        {"exp(x)", 5},
+        {"inv(A)", 5},
+        {"fact(n)", 5},
+        {"poisson(k, l)", 5},
+        {"binom(n, k, p)", 2},
+        {"dot(a, b)", 2},
+        {"cross(a, b)", 2},
+        {"mod(a, b)", 1},
+        {"ode(x)", 0},
+        {"sum(k)", 10},
+        {"sqrt(x)", 10},
+        {"pow(x)", 10},
     };
     for (const auto& [text, prec] : cases)
         EXPECT_EQ(LatexWriter::tex(*LatexWriter::parse(QString::fromUtf8(text))).prec, prec) << text;
@@ -158,9 +200,8 @@ TEST(LatexWriter, GroupedForms) {
         // Compound arguments.
         {"poisson(k, a+b)", "\\frac{\\left(a + b\\right)^{k} e^{-\\left(a + b\\right)}}{k!}"},
         {"poisson(k+1, l)", "\\frac{l^{k + 1} e^{-l}}{\\left(k + 1\\right)!}"},
-        {"binom(n, k-1, a+b)",
-         "\\binom{n}{k - 1} \\left(a + b\\right)^{k - 1} "
-         "(1 - \\left(a + b\\right))^{n - \\left(k - 1\\right)}"},
+        {"binom(n, k-1, a+b)", "\\binom{n}{k - 1} \\left(a + b\\right)^{k - 1} "
+                               "(1 - \\left(a + b\\right))^{n - \\left(k - 1\\right)}"},
         {"hypot(a+b, c)", "\\sqrt{\\left(a + b\\right)^{2} + c^{2}}"},
         {"hypot(x^2, -y)", "\\sqrt{\\left(x^{2}\\right)^{2} + \\left(-y\\right)^{2}}"},
         {"mod(a+b, c)", "\\left(a + b\\right) \\bmod c"},

@@ -21,7 +21,8 @@ protected:
 
 QList<HistoryEntry> numbered(int count, const QString& tag) {
     QList<HistoryEntry> out;
-    for (int i = 0; i < count; ++i) out.append({tag + QString::number(i), QString::number(i)});
+    for (int i = 0; i < count; ++i)
+        out.append({tag + QString::number(i), QString::number(i)});
     return out;
 }
 
@@ -120,9 +121,11 @@ TEST_F(CalculationHistoryTest, ProcessesStoringAtOnceKeepEveryEntry) {
     // Every entry once. (Their order depends on timing: a window that starts after another
     // stored begins with those entries in its own list.)
     QStringList inStore, expected;
-    for (const HistoryEntry& e : CalculationHistory::load(stored)) inStore << e.expr;
+    for (const HistoryEntry& e : CalculationHistory::load(stored))
+        inStore << e.expr;
     for (int p = 0; p < processes; ++p)
-        for (int i = 0; i < perProcess; ++i) expected << QString("p%1-%2").arg(p).arg(i);
+        for (int i = 0; i < perProcess; ++i)
+            expected << QString("p%1-%2").arg(p).arg(i);
     inStore.sort();
     expected.sort();
     EXPECT_EQ(inStore.join(" ").toStdString(), expected.join(" ").toStdString());
@@ -138,26 +141,25 @@ TEST(CalculationHistoryImport, EntriesLongerThanTheLimitAreDropped) {
 
 TEST(CalculationHistoryFiles, JsonTextIsPrettySortedAndEscaped) {
     const QList<HistoryEntry> entries{{"12 × 5", "60"}, {"1/3", "0.3333333333"}, {"say \"x\"", "1"}};
-    EXPECT_EQ(CalculationHistory::jsonText(entries),
-              "[\n"
-              "  {\n"
-              "    \"expr\" : \"12 × 5\",\n"
-              "    \"result\" : \"60\"\n"
-              "  },\n"
-              "  {\n"
-              "    \"expr\" : \"1\\/3\",\n"
-              "    \"result\" : \"0.3333333333\"\n"
-              "  },\n"
-              "  {\n"
-              "    \"expr\" : \"say \\\"x\\\"\",\n"
-              "    \"result\" : \"1\"\n"
-              "  }\n"
-              "]");
+    EXPECT_EQ(CalculationHistory::jsonText(entries), "[\n"
+                                                     "  {\n"
+                                                     "    \"expr\" : \"12 × 5\",\n"
+                                                     "    \"result\" : \"60\"\n"
+                                                     "  },\n"
+                                                     "  {\n"
+                                                     "    \"expr\" : \"1\\/3\",\n"
+                                                     "    \"result\" : \"0.3333333333\"\n"
+                                                     "  },\n"
+                                                     "  {\n"
+                                                     "    \"expr\" : \"say \\\"x\\\"\",\n"
+                                                     "    \"result\" : \"1\"\n"
+                                                     "  }\n"
+                                                     "]");
 }
 
 TEST(CalculationHistoryFiles, BothFormatsReadBackIntoTheSameEntries) {
-    const QList<HistoryEntry> entries{{"12 × 5", "60"}, {"1/3", "0.3333333333"}, {"100 Markup 20", "120.00"},
-                                      {"say \"x\"", "1"}};
+    const QList<HistoryEntry> entries{
+        {"12 × 5", "60"}, {"1/3", "0.3333333333"}, {"100 Markup 20", "120.00"}, {"say \"x\"", "1"}};
     EXPECT_EQ(CalculationHistory::parse(CalculationHistory::jsonText(entries)), entries);
     const QString md = CalculationHistory::markdownText(entries, QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
     EXPECT_TRUE(md.startsWith("# Calculator history\n\n_2026-01-02 03:04_\n\n| # | Expression | Result |\n"

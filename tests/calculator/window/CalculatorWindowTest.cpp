@@ -50,7 +50,8 @@ protected:
     }
     static void closeAll() {
         const auto list = Controller::openControllers();
-        for (Controller* c : list) c->window()->close();
+        for (Controller* c : list)
+            c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -92,7 +93,8 @@ protected:
     static QString shown(Controller* c) { return c->displayField()->text(); }
     static QStringList panelTexts(Controller* c, const char* name) {
         QStringList out;
-        for (auto* b : c->body()->findChildren<QAbstractButton*>(name)) out << b->text();
+        for (auto* b : c->body()->findChildren<QAbstractButton*>(name))
+            out << b->text();
         return out;
     }
 
@@ -183,8 +185,9 @@ TEST_F(CalculatorWindowTest, AccountingKeypadByClick) {
 TEST_F(CalculatorWindowTest, KeyboardDrivesEveryKeypadButNotATextField) {
     for (CalcMode mode : {CalcMode::simple, CalcMode::engineering, CalcMode::accounting}) {
         Controller* c = open(mode);
-        type(c, {press(Qt::Key_1, "1"), press(Qt::Key_2, "2"), press(Qt::Key_Plus, "+"), press(Qt::Key_3, "3"),
-                 press(Qt::Key_Asterisk, "*"), press(Qt::Key_2, "2"), press(Qt::Key_Return, "\r")});
+        type(c,
+             {press(Qt::Key_1, "1"), press(Qt::Key_2, "2"), press(Qt::Key_Plus, "+"), press(Qt::Key_3, "3"),
+              press(Qt::Key_Asterisk, "*"), press(Qt::Key_2, "2"), press(Qt::Key_Return, "\r")});
         EXPECT_EQ(c->keypad.display(), mode == CalcMode::accounting ? "30.00" : "30") << int(mode);
         EXPECT_EQ(c->history.value(0).expr, "15 × 2");
         // The keys at the period and comma positions give "." under any layout.
@@ -297,7 +300,8 @@ TEST_F(CalculatorWindowTest, HistoryPanelRecallsStepsAndResults) {
     EXPECT_EQ(shown(c), "60");
 
     // Many entries: the panel lists 30, the store 100, the window keeps all.
-    for (int i = 0; i < 101; ++i) click(c, "1 + 1 =");
+    for (int i = 0; i < 101; ++i)
+        click(c, "1 + 1 =");
     EXPECT_EQ(panelTexts(c, "historyResult").size(), 30);
     EXPECT_EQ(c->history.size(), 104);
     EXPECT_EQ(CalculationHistory::load(*world.defaults).size(), 100);
@@ -368,10 +372,14 @@ TEST_F(CalculatorWindowTest, HistoryImportIsBoundedInFileAndEntrySize) {
     EXPECT_EQ(c->history.size(), 2);
 
     const QByteArray atLimit(CalculationHistory::entryTextLimit, '7');
-    importText("[{\"expr\":\"" + atLimit + "7\",\"result\":\"1\"},"
+    importText("[{\"expr\":\"" + atLimit +
+               "7\",\"result\":\"1\"},"
                "{\"expr\":\"3 + 3\",\"result\":\"6\"},"
-               "{\"expr\":\"x\",\"result\":\"" + atLimit + "\"},"
-               "{\"expr\":\"y\",\"result\":\"" + atLimit + "7\"}]");
+               "{\"expr\":\"x\",\"result\":\"" +
+               atLimit +
+               "\"},"
+               "{\"expr\":\"y\",\"result\":\"" +
+               atLimit + "7\"}]");
     EXPECT_EQ(warnings, QStringList{"Entries longer than 1000 characters were left out: 2."});
     EXPECT_EQ(c->history.mid(0, 2), (QList<HistoryEntry>{{"3 + 3", "6"}, {"x", QString(atLimit)}}));
     EXPECT_EQ(c->history.size(), 4);
@@ -497,7 +505,8 @@ TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
     EXPECT_EQ(c->segTop()->selectedSegment(), -1);
     closeAll();
 
-    world.defaults->set(ModeRows::topKey, QVariantList{qlonglong(0), qlonglong(0), qlonglong(5), qlonglong(99)});
+    world.defaults->set(ModeRows::topKey,
+                        QVariantList{qlonglong(0), qlonglong(0), qlonglong(5), qlonglong(99)});
     world.defaults->remove(ModeRows::bottomKey);
     world.defaults->set(ModeRows::lastModeKey, qlonglong(0));
     c = open();
@@ -520,7 +529,8 @@ TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
         QApplication::sendEvent(w, &e);
     };
     const QPointF from = bottom->segmentRect(acc).center();
-    const QPointF to = bottom->mapFrom(c->window(), top->mapTo(c->window(), QPointF(top->segmentRect(0).center())));
+    const QPointF to =
+        bottom->mapFrom(c->window(), top->mapTo(c->window(), QPointF(top->segmentRect(0).center())));
     mouse(bottom, QEvent::MouseButtonPress, from);
     mouse(bottom, QEvent::MouseMove, to);
     mouse(bottom, QEvent::MouseButtonRelease, to);
@@ -556,7 +566,8 @@ TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
 
 TEST_F(CalculatorWindowTest, AnEmptyRowIgnoresClicks) {
     QVariantList all;
-    for (int i = 0; i < 14; ++i) all.append(qlonglong(i));
+    for (int i = 0; i < 14; ++i)
+        all.append(qlonglong(i));
     world.defaults->set(ModeRows::topKey, all);
     world.defaults->set(ModeRows::bottomKey, QVariantList{});
     Controller* c = open();
@@ -620,7 +631,9 @@ TEST_F(CalculatorWindowTest, ThemeCycleReskinsEveryWindow) {
     auto zoneColor = [](Controller* c) {
         return c->window()->findChild<CalcSkinnedView*>("modeZone")->layer.background;
     };
-    auto keyColor = [](Controller* c) { return static_cast<CalcSkinnedButton*>(key(c, "7"))->layer.background; };
+    auto keyColor = [](Controller* c) {
+        return static_cast<CalcSkinnedButton*>(key(c, "7"))->layer.background;
+    };
     EXPECT_EQ(a->skinToggleButton()->property("symbolName"), "circle.lefthalf.filled");
     EXPECT_EQ(a->skinToggleButton()->toolTip(), "Theme: as in system");
 
@@ -764,8 +777,9 @@ TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
             }
     }
     EXPECT_EQ(menus, QStringList({"Ostrevan Calculator", "File", "Edit"}));
-    EXPECT_EQ(items, QStringList({"About Ostrevan Calculator", "Hide", "Hide Others", "Show All", "Quit Ostrevan Calculator",
-                                  "New Window", "Close", "Undo", "Redo", "Cut", "Copy", "Paste", "Select All"}));
+    EXPECT_EQ(items, QStringList({"About Ostrevan Calculator", "Hide", "Hide Others", "Show All",
+                                  "Quit Ostrevan Calculator", "New Window", "Close", "Undo", "Redo", "Cut",
+                                  "Copy", "Paste", "Select All"}));
     platform::RunningApplication other;
     other.pid = 777;
     other.name = "Other";

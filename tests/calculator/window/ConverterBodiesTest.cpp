@@ -1,8 +1,8 @@
 // Offscreen widget tests of the units and dates modes of the calculator window.
-#include "ui/ScaledHostView.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "support/SimFixture.h"
+#include "ui/ScaledHostView.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>

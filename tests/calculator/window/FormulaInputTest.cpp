@@ -17,7 +17,8 @@ TEST(FormulaInput, NormalizesOperatorsSpacesAndDecimalCommas) {
         {" \t2\n", "2"},
         {"   ", ""},
     };
-    for (auto [in, out] : cases) EXPECT_EQ(FormulaInput::normalizedExpression(QString::fromUtf8(in)), out) << in;
+    for (auto [in, out] : cases)
+        EXPECT_EQ(FormulaInput::normalizedExpression(QString::fromUtf8(in)), out) << in;
 }
 
 TEST(FormulaInput, MirrorLeavesTheUsersOwnText) {
@@ -34,14 +35,34 @@ TEST(FormulaInput, KeysMapToKeypadKeysByPositionWhateverTheLayout) {
         std::optional<QString> key;
     };
     const Case cases[] = {
-        {36, false, "\r", "="},      {76, false, "\x03", "="},  {51, false, "\x7f", "⌫"}, {53, false, "\x1b", "C"},
-        {18, false, "!", "1"},       {29, false, "", "0"},      {47, false, "ю", "."},    {43, false, "б", "."},
-        {24, true, "", "+"},         {24, false, "", "="},      {27, false, "", "−"},     {28, true, "", "×"},
-        {44, false, ".", "÷"},       {23, true, "", "%"},       {18, true, "", std::nullopt},
-        {83, false, "", "1"},        {92, true, "", "9"},       {67, false, "", "×"},     {69, false, "", "+"},
-        {78, false, "", "−"},        {75, false, "", "÷"},      {65, false, "", "."},     {81, false, "", "="},
-        {std::nullopt, false, "7", "7"}, {std::nullopt, false, ",", "."}, {std::nullopt, false, "n", std::nullopt},
-        {std::nullopt, false, "", std::nullopt}, {0, false, "a", std::nullopt},
+        {36, false, "\r", "="},
+        {76, false, "\x03", "="},
+        {51, false, "\x7f", "⌫"},
+        {53, false, "\x1b", "C"},
+        {18, false, "!", "1"},
+        {29, false, "", "0"},
+        {47, false, "ю", "."},
+        {43, false, "б", "."},
+        {24, true, "", "+"},
+        {24, false, "", "="},
+        {27, false, "", "−"},
+        {28, true, "", "×"},
+        {44, false, ".", "÷"},
+        {23, true, "", "%"},
+        {18, true, "", std::nullopt},
+        {83, false, "", "1"},
+        {92, true, "", "9"},
+        {67, false, "", "×"},
+        {69, false, "", "+"},
+        {78, false, "", "−"},
+        {75, false, "", "÷"},
+        {65, false, "", "."},
+        {81, false, "", "="},
+        {std::nullopt, false, "7", "7"},
+        {std::nullopt, false, ",", "."},
+        {std::nullopt, false, "n", std::nullopt},
+        {std::nullopt, false, "", std::nullopt},
+        {0, false, "a", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormulaInput::keypadKey(c.code, c.shift, QString::fromUtf8(c.chars)), c.key)

@@ -1,8 +1,8 @@
 #include "calculator/window/KeypadCalculator.h"
 
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace tovrika;
 
@@ -15,7 +15,8 @@ struct Keypad {
         calc.onHistoryEntry = [this](const HistoryEntry& e) { history.prepend(e); };
     }
     Keypad& keys(const QString& sequence) {
-        for (const QString& k : sequence.split(' ', Qt::SkipEmptyParts)) calc.input(k);
+        for (const QString& k : sequence.split(' ', Qt::SkipEmptyParts))
+            calc.input(k);
         return *this;
     }
     QString display() const { return calc.display(); }
@@ -140,12 +141,9 @@ TEST(KeypadCalculator, ComputedValuesKeepTheirPrecision) {
 // "Error" is no number: it is not carried on as 0 and does not spoil memory or the grand total.
 TEST(KeypadCalculator, ErrorIsNotCarriedOnAsZero) {
     const Case cases[] = {
-        {"simple", "9 ÷ 0 = + 5 =", "5"},
-        {"simple", "9 ÷ 0 = %", "Error"},
-        {"acc", "9 ÷ 0 = ROUND", "Error"},
-        {"acc", "9 ÷ 0 = VAT+", "Error"},
-        {"simple", "9 ÷ 0 = 7", "7"},
-        {"simple", "9 ÷ 0 = C", "0"},
+        {"simple", "9 ÷ 0 = + 5 =", "5"},   {"simple", "9 ÷ 0 = %", "Error"},
+        {"acc", "9 ÷ 0 = ROUND", "Error"},  {"acc", "9 ÷ 0 = VAT+", "Error"},
+        {"simple", "9 ÷ 0 = 7", "7"},       {"simple", "9 ÷ 0 = C", "0"},
         {"simple", "4 + 9 ÷ 0 = 3 =", "3"},
     };
     for (const Case& c : cases) {
@@ -233,18 +231,24 @@ TEST(KeypadCalculator, NumberTexts) {
     EXPECT_EQ(KeypadCalculator::trimmed(1e-5), "1e-05");
     EXPECT_EQ(KeypadCalculator::trimmed(2.5), "2.5");
     const std::pair<const char*, const char*> grouped[] = {
-        {"1234567", "1 234 567"}, {"-1234567.891", "-1 234 567.891"}, {"1234.", "1 234."}, {"123", "123"},
-        {"1e+15", "1e+15"},       {"Error", "Error"},                 {"-0.", "-0."},     {"1234.56789", "1 234.56789"},
+        {"1234567", "1 234 567"}, {"-1234567.891", "-1 234 567.891"},
+        {"1234.", "1 234."},      {"123", "123"},
+        {"1e+15", "1e+15"},       {"Error", "Error"},
+        {"-0.", "-0."},           {"1234.56789", "1 234.56789"},
     };
-    for (auto [in, out] : grouped) EXPECT_EQ(KeypadCalculator::groupedForDisplay(in), out) << in;
+    for (auto [in, out] : grouped)
+        EXPECT_EQ(KeypadCalculator::groupedForDisplay(in), out) << in;
     EXPECT_EQ(KeypadCalculator::groupDigits("12a456"), "12a456");
 }
 
 TEST(KeypadCalculator, RoundsToCentsOnTheDecimalForm) {
     const std::pair<double, double> cases[] = {
-        {1.005, 1.01}, {0.125, 0.13}, {-0.125, -0.13}, {2.675, 2.68}, {1.004999, 1.0}, {0.995, 1.0},
-        {99.995, 100.0}, {-0.004, -0.0}, {123456789.125, 123456789.13}, {5, 5}, {1e20, 1e20},
+        {1.005, 1.01},   {0.125, 0.13},   {-0.125, -0.13},
+        {2.675, 2.68},   {1.004999, 1.0}, {0.995, 1.0},
+        {99.995, 100.0}, {-0.004, -0.0},  {123456789.125, 123456789.13},
+        {5, 5},          {1e20, 1e20},
     };
-    for (auto [in, out] : cases) EXPECT_DOUBLE_EQ(KeypadCalculator::roundedToCents(in), out) << in;
+    for (auto [in, out] : cases)
+        EXPECT_DOUBLE_EQ(KeypadCalculator::roundedToCents(in), out) << in;
     EXPECT_TRUE(std::isnan(KeypadCalculator::roundedToCents(std::nan(""))));
 }

@@ -14,7 +14,8 @@ protected:
     platform::Defaults& defaults() { return *world.defaults; }
     QVariantList ints(std::initializer_list<qlonglong> v) {
         QVariantList out;
-        for (qlonglong i : v) out.append(i);
+        for (qlonglong i : v)
+            out.append(i);
         return out;
     }
 };
@@ -25,11 +26,13 @@ TEST_F(ModeRowsTest, DefaultRowsAreWrittenWhenNothingIsStored) {
     ModeRows rows;
     rows.load(defaults());
     QStringList top, bottom;
-    for (M m : rows.top()) top << calcModeTitle(m);
-    for (M m : rows.bottom()) bottom << calcModeTitle(m);
+    for (M m : rows.top())
+        top << calcModeTitle(m);
+    for (M m : rows.bottom())
+        bottom << calcModeTitle(m);
     EXPECT_EQ(top, QStringList({"Simple", "Engineering", "Programmer", "MAT LAB", "Graph", "Dates"}));
-    EXPECT_EQ(bottom,
-              QStringList({"Units", "Currency", "Accounting", "Color", "Table", "XML/JSON", "Matrices", "Shell"}));
+    EXPECT_EQ(bottom, QStringList({"Units", "Currency", "Accounting", "Color", "Table", "XML/JSON",
+                                   "Matrices", "Shell"}));
     EXPECT_EQ(defaults().object(ModeRows::topKey), ints({0, 1, 2, 3, 5, 6}));
     EXPECT_EQ(defaults().object(ModeRows::bottomKey), ints({7, 8, 9, 10, 11, 12, 13, 4}));
 }
@@ -40,15 +43,20 @@ TEST_F(ModeRowsTest, StoredRowsAreRepaired) {
         QList<M> wantTop, wantBottom;
     };
     const QList<Case> cases = {
-        {ints({0, 0, 5, 99, -1}), QVariant(),
+        {ints({0, 0, 5, 99, -1}),
+         QVariant(),
          {M::simple, M::graph, M::console, M::dates, M::currency, M::color, M::viewer},
          {M::engineering, M::programmer, M::shell, M::units, M::accounting, M::table, M::matrix}},
-        {QVariantList{qlonglong(1), QString("x")}, QVariantList{}, ModeRows::defaultTop(), ModeRows::defaultBottom()},
-        {ints({0, 1, 2, 3, 4, 5, 6}), ints({6, 7, 8, 9, 10, 11, 12, 13}),
+        {QVariantList{qlonglong(1), QString("x")}, QVariantList{}, ModeRows::defaultTop(),
+         ModeRows::defaultBottom()},
+        {ints({0, 1, 2, 3, 4, 5, 6}),
+         ints({6, 7, 8, 9, 10, 11, 12, 13}),
          {M::simple, M::engineering, M::programmer, M::console, M::shell, M::graph, M::dates},
          {M::units, M::currency, M::accounting, M::color, M::table, M::viewer, M::matrix}},
         {ints({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), QVariantList{}, allCalcModes(), {}},
-        {QString("0,1"), ints({13}), {M::simple, M::engineering, M::console, M::graph, M::units, M::accounting, M::table},
+        {QString("0,1"),
+         ints({13}),
+         {M::simple, M::engineering, M::console, M::graph, M::units, M::accounting, M::table},
          {M::matrix, M::programmer, M::shell, M::dates, M::currency, M::color, M::viewer}},
     };
     for (const Case& c : cases) {
@@ -80,12 +88,14 @@ TEST_F(ModeRowsTest, SwapExchangesTwoFilledSlotsOnly) {
 
 TEST_F(ModeRowsTest, LastModeAcceptsOnlyTheFourteenRawValues) {
     const std::pair<QVariant, M> cases[] = {
-        {qlonglong(13), M::matrix}, {qlonglong(14), M::simple}, {qlonglong(-1), M::simple},
+        {qlonglong(13), M::matrix}, {qlonglong(14), M::simple},    {qlonglong(-1), M::simple},
         {QString("9"), M::simple},  {qlonglong(9), M::accounting}, {QVariant(), M::simple},
     };
     for (const auto& [stored, want] : cases) {
-        if (stored.isValid()) defaults().set(ModeRows::lastModeKey, stored);
-        else defaults().remove(ModeRows::lastModeKey);
+        if (stored.isValid())
+            defaults().set(ModeRows::lastModeKey, stored);
+        else
+            defaults().remove(ModeRows::lastModeKey);
         EXPECT_EQ(ModeRows::lastMode(defaults()), want) << stored.toString().toStdString();
     }
 }

@@ -7,14 +7,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPoint>
-#include <QSize>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,7 +43,8 @@ struct Window {
 
 QList<Window> visibleWindows(qint64 pid) {
     QList<Window> out;
-    const QString ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "Ostrevan Calculator"});
+    const QString ids =
+        xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "Ostrevan Calculator"});
     static const QRegularExpression pos("Position: (-?\\d+),(-?\\d+)"), size("Geometry: (\\d+)x(\\d+)");
     for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
         const QString g = xdotool({"getwindowgeometry", id});
@@ -52,7 +53,8 @@ QList<Window> visibleWindows(qint64 pid) {
         out.append({id, QPoint(p.captured(1).toInt(), p.captured(2).toInt()),
                     QSize(s.captured(1).toInt(), s.captured(2).toInt())});
     }
-    std::sort(out.begin(), out.end(), [](const Window& a, const Window& b) { return a.id.toLongLong() < b.id.toLongLong(); });
+    std::sort(out.begin(), out.end(),
+              [](const Window& a, const Window& b) { return a.id.toLongLong() < b.id.toLongLong(); });
     return out;
 }
 
@@ -61,7 +63,8 @@ QList<Window> visibleWindows(qint64 pid) {
 TEST(StandaloneCalculator, StartsCentredOpensANewWindowAndQuitsAfterTheLast) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool";
-    const QString exe = tovrika::test::bundlesDir() + "/Ostrevan Calculator.app/Contents/MacOS/Ostrevan Calculator";
+    const QString exe =
+        tovrika::test::bundlesDir() + "/Ostrevan Calculator.app/Contents/MacOS/Ostrevan Calculator";
     ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
 
     QTemporaryDir home;
@@ -95,7 +98,9 @@ TEST(StandaloneCalculator, StartsCentredOpensANewWindowAndQuitsAfterTheLast) {
         xdotool({"windowfocus", "--sync", w.id});
         xdotool({"key", "--clearmodifiers", "ctrl+w"});
         const int left = int(both.size()) - int(&w - &both[0]) - 1;
-        waitFor([&] { return visibleWindows(pid).size() == qsizetype(left) || app.state() == QProcess::NotRunning; });
+        waitFor([&] {
+            return visibleWindows(pid).size() == qsizetype(left) || app.state() == QProcess::NotRunning;
+        });
         if (left > 0) {
             EXPECT_EQ(app.state(), QProcess::Running) << "quit with a window still open";
         }

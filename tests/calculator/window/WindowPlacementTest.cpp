@@ -12,17 +12,21 @@ const QSizeF kSize(640, 600);
 TEST(WindowPlacement, StandaloneWindowsCascadeRightAndDownFromTheCentre) {
     const QRectF first = WindowPlacement::newWindowFrame(kVisible, kSize, 1, true, std::nullopt);
     EXPECT_EQ(first, QRectF(640, 240, 640, 600));
-    EXPECT_EQ(WindowPlacement::newWindowFrame(kVisible, kSize, 2, true, std::nullopt), QRectF(664, 216, 640, 600));
-    EXPECT_EQ(WindowPlacement::newWindowFrame(kVisible, kSize, 7, true, std::nullopt), first) << "offset wraps after 6";
+    EXPECT_EQ(WindowPlacement::newWindowFrame(kVisible, kSize, 2, true, std::nullopt),
+              QRectF(664, 216, 640, 600));
+    EXPECT_EQ(WindowPlacement::newWindowFrame(kVisible, kSize, 7, true, std::nullopt), first)
+        << "offset wraps after 6";
 }
 
 TEST(WindowPlacement, SuiteWindowsStandAboveTheTrayButtonOrAtTheBottom) {
     const QRectF button(1700, 4, 32, 32);
     const QRectF above = WindowPlacement::newWindowFrame(kVisible, kSize, 1, false, button);
     EXPECT_EQ(above, QRectF(1272, 48, 640, 600)) << "clamped 8 inside the right and bottom edges";
-    const QRectF centred = WindowPlacement::newWindowFrame(kVisible, kSize, 1, false, QRectF(900, 40, 40, 40));
+    const QRectF centred =
+        WindowPlacement::newWindowFrame(kVisible, kSize, 1, false, QRectF(900, 40, 40, 40));
     EXPECT_EQ(centred, QRectF(600, 88, 640, 600));
-    EXPECT_EQ(WindowPlacement::newWindowFrame(kVisible, kSize, 3, false, std::nullopt), QRectF(688, 96, 640, 600));
+    EXPECT_EQ(WindowPlacement::newWindowFrame(kVisible, kSize, 3, false, std::nullopt),
+              QRectF(688, 96, 640, 600));
 }
 
 TEST(WindowPlacement, ShortScreensShrinkTheWindow) {
