@@ -53,6 +53,9 @@ function(tovrika_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tovrika_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # The test code itself is compiled lightly (about half the compile time of -O2 -g for the
+  # GoogleTest-heavy files); the libraries under test keep the build's own flags.
+  target_compile_options(${name} PRIVATE -O1 -g0)
   if(ARG_GUI)
     tovrika_reuse_pch(${name} tovrika_pch_test_gui)
   else()
