@@ -14,18 +14,6 @@
 #include <memory>
 
 namespace tovrika {
-namespace {
-
-QString trimmedBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && (s[b] == QLatin1Char(' ') || s[b] == QLatin1Char('\t')))
-        ++b;
-    while (e > b && (s[e - 1] == QLatin1Char(' ') || s[e - 1] == QLatin1Char('\t')))
-        --e;
-    return s.mid(b, e - b);
-}
-
-} // namespace
 
 QString FeedbackClient::Failure::message() const {
     if (!code) return tr("Cannot reach the server. Check your internet connection and try again.");
@@ -41,7 +29,7 @@ QVariantMap FeedbackClient::requestBody(const QString& email, const QString& mes
         if (v.typeId() == QMetaType::QString) version = v.toString();
     }
     return {
-        {QStringLiteral("email"), trimmedBlanks(email)},
+        {QStringLiteral("email"), trimSpacesAndTabs(email)},
         {QStringLiteral("message"), message.trimmed()},
         {QStringLiteral("version"), version},
         {QStringLiteral("machine"), machineIdentifier()},

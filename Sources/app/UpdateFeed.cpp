@@ -28,7 +28,9 @@ QList<qint64> versionPieces(const QString& text) {
     return out;
 }
 
-QString trimBlanks(const QString& s) {
+} // namespace
+
+QString trimSpacesAndTabs(const QString& s) {
     qsizetype b = 0, e = s.size();
     while (b < e && (s[b] == QLatin1Char(' ') || s[b] == QLatin1Char('\t')))
         ++b;
@@ -37,10 +39,8 @@ QString trimBlanks(const QString& s) {
     return s.mid(b, e - b);
 }
 
-} // namespace
-
 bool isNewerVersion(const QString& candidate, const QString& current) {
-    const QString a = trimBlanks(candidate), b = trimBlanks(current);
+    const QString a = trimSpacesAndTabs(candidate), b = trimSpacesAndTabs(current);
     if (a.isEmpty() || b.isEmpty()) return false;
     const QList<qint64> x = versionPieces(a), y = versionPieces(b);
     for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {

@@ -16,6 +16,9 @@ struct UpdateInfo {
     std::optional<QString> notes;
 };
 
+// Without the spaces and tabs at both ends (line breaks stay).
+QString trimSpacesAndTabs(const QString& s);
+
 // True when `candidate` is a newer version than `current`: numeric pieces split at ".", "-" and "+",
 // missing or unreadable pieces count as 0; an empty side is never newer.
 bool isNewerVersion(const QString& candidate, const QString& current);
