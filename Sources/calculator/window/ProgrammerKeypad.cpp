@@ -21,16 +21,23 @@ int hexDigit(const QString& key) {
 }
 
 bool isBinaryKey(const QString& k) {
-    static const QStringList keys = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("XOR"),
-                                     QStringLiteral("<<"),  QStringLiteral(">>"), QStringLiteral("MOD"),
-                                     kDivide,               kTimes,               kMinus,
+    static const QStringList keys = {QStringLiteral("AND"),
+                                     QStringLiteral("OR"),
+                                     QStringLiteral("XOR"),
+                                     QStringLiteral("<<"),
+                                     QStringLiteral(">>"),
+                                     QStringLiteral("MOD"),
+                                     kDivide,
+                                     kTimes,
+                                     kMinus,
                                      QStringLiteral("+")};
     return keys.contains(k);
 }
 
 std::optional<std::int64_t> apply(const QString& k, std::int64_t a, std::int64_t b) {
     std::int64_t out = 0;
-    if (k == QLatin1String("+")) return __builtin_add_overflow(a, b, &out) ? std::nullopt : std::optional(out);
+    if (k == QLatin1String("+"))
+        return __builtin_add_overflow(a, b, &out) ? std::nullopt : std::optional(out);
     if (k == kMinus) return __builtin_sub_overflow(a, b, &out) ? std::nullopt : std::optional(out);
     if (k == kTimes) return __builtin_mul_overflow(a, b, &out) ? std::nullopt : std::optional(out);
     if (k == kDivide || k == QLatin1String("MOD")) {
@@ -61,13 +68,14 @@ QString operandText(std::int64_t v, int base) {
 
 const QList<QStringList>& ProgrammerKeypad::keyRows() {
     static const QList<QStringList> rows = {
-        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
-         QStringLiteral("F")},
+        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+         QStringLiteral("E"), QStringLiteral("F")},
         {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("XOR"), QStringLiteral("NOT"),
          QStringLiteral("<<"), QStringLiteral(">>")},
         {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), kDivide, QStringLiteral("MOD"),
          QStringLiteral("AC")},
-        {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), kTimes, QStringLiteral("="), kBackspace},
+        {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), kTimes, QStringLiteral("="),
+         kBackspace},
         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), kMinus, QStringLiteral("0"),
          QStringLiteral("+")},
     };
@@ -89,7 +97,8 @@ bool ProgrammerKeypad::input(const QString& k) {
         if (base == 10)
             value /= base;
         else
-            value = static_cast<std::int64_t>(static_cast<std::uint64_t>(value) / static_cast<std::uint64_t>(base));
+            value = static_cast<std::int64_t>(static_cast<std::uint64_t>(value) /
+                                              static_cast<std::uint64_t>(base));
         return true;
     }
     if (k == QLatin1String("NOT")) {

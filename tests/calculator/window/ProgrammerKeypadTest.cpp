@@ -1,6 +1,6 @@
+#include "calculator/window/ProgrammerKeypad.h"
 #include "calculator/engine/ProgExpression.h"
 #include "calculator/window/FormulaInput.h"
-#include "calculator/window/ProgrammerKeypad.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -47,8 +47,8 @@ TEST(ProgrammerKeypad, Keys) {
     };
     const Case cases[] = {
         {"1 2 3", 10, 123},
-        {"A F", 10, 0},                          // letters are not digits in base 10
-        {"1 2 3 4 5 6 7 8 9", 2, 1},             // only 0 and 1 in base 2
+        {"A F", 10, 0},              // letters are not digits in base 10
+        {"1 2 3 4 5 6 7 8 9", 2, 1}, // only 0 and 1 in base 2
         {"1 0 8 9 7", 8, 0107},
         {"7 F F F F F F F F F F F F F F F F", 16, kMax},
         {"8 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", 16, 0x0800000000000000},
@@ -71,8 +71,8 @@ TEST(ProgrammerKeypad, Keys) {
         {"F XOR 5 =", 16, 10},
         {"1 2 <-", 10, 1},
         {"1 2 + 3 = <-", 10, 15}, // nothing after a result
-        {"1 2 + 3 = 4", 10, 4}, // a new number after a result
-        {"1 2 = 3", 10, 123},   // "=" with nothing pending is no result
+        {"1 2 + 3 = 4", 10, 4},   // a new number after a result
+        {"1 2 = 3", 10, 123},     // "=" with nothing pending is no result
         {"1 2 + 3 AC", 10, 0},
         {"1 + 2 NOT =", 10, -2}, // NOT leaves the operation pending: 1 + ~2
     };
