@@ -106,7 +106,8 @@ public:
 };
 
 ProgrammerView* viewOf(CalculatorWindowController& window) {
-    return window.body() ? window.body()->findChild<ProgrammerView*>(QStringLiteral("programmerBody")) : nullptr;
+    return window.body() ? window.body()->findChild<ProgrammerView*>(QStringLiteral("programmerBody"))
+                         : nullptr;
 }
 
 QFont monoFont(double points) {
@@ -146,7 +147,8 @@ QWidget* representationRow(const QString& title, QPointer<QLabel>& value) {
     name->setForegroundRole(QPalette::PlaceholderText);
     name->setFixedWidth(30);
     value = new QLabel(QStringLiteral("0"));
-    value->setObjectName(QStringLiteral("prog") + title.at(0) + title.mid(1).toLower() + QStringLiteral("Label"));
+    value->setObjectName(QStringLiteral("prog") + title.at(0) + title.mid(1).toLower() +
+                         QStringLiteral("Label"));
     value->setFont(monoFont(12));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -197,7 +199,8 @@ void buildProgrammerBody(CalculatorWindowController& window, QWidget* body) {
         segBox->addWidget(b, 1);
     }
     view->baseSeg->button(ProgrammerKeypad::segmentForBase(window.prog.base))->setChecked(true);
-    QObject::connect(view->baseSeg, &QButtonGroup::idClicked, view, [view](int id) { view->baseChanged(id); });
+    QObject::connect(view->baseSeg, &QButtonGroup::idClicked, view,
+                     [view](int id) { view->baseChanged(id); });
     box->addWidget(segments);
     box->addSpacing(8);
 
@@ -272,7 +275,9 @@ std::optional<QString> progKeyFor(const QKeyEvent* e) {
 
 void registerProgrammerModes(ModeBuilderTable& table) {
     ModeBuilder programmer;
-    programmer.build = [](CalculatorWindowController& window, QWidget* body) { buildProgrammerBody(window, body); };
+    programmer.build = [](CalculatorWindowController& window, QWidget* body) {
+        buildProgrammerBody(window, body);
+    };
     // The display belongs to the window and outlives the body.
     programmer.leave = [](CalculatorWindowController& window) {
         if (QLabel* display = window.displayField()) display->setParent(nullptr);

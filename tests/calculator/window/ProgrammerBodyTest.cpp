@@ -74,7 +74,8 @@ protected:
 TEST_F(ProgrammerBodyTest, KeysRowsAndBaseSwitch) {
     Controller* c = open();
     EXPECT_EQ(c->body()->findChildren<QAbstractButton*>().size(), 30 + 4);
-    EXPECT_EQ(find<QLineEdit>(c, "progFormulaField")->placeholderText(), "e.g. FF & 0F \u00B7 1<<8 \u00B7 0xFF+10");
+    EXPECT_EQ(find<QLineEdit>(c, "progFormulaField")->placeholderText(),
+              "e.g. FF & 0F \u00B7 1<<8 \u00B7 0xFF+10");
     click(c, "2 5 5");
     EXPECT_EQ(c->displayField()->text(), "255");
     EXPECT_EQ(label(c, "progHexLabel"), "FF");
