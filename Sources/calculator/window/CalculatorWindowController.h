@@ -9,6 +9,7 @@
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/KeypadCalculator.h"
 #include "calculator/window/ModeRows.h"
+#include "calculator/window/ProgrammerKeypad.h"
 #include "platform/NotificationCenter.h"
 
 #include <QLineEdit>
@@ -94,6 +95,9 @@ public:
     QWidget* keyGrid() const { return keyGrid_; }
     // The window's script interpreter, shared by the formula field and the console.
     ScriptEvaluator consoleEvaluator;
+
+    // --- programmer keypad (ProgrammerBody.cpp) ---
+    ProgrammerKeypad prog;
 
     // --- history (HistoryPanel.cpp) ---
     QList<HistoryEntry> history;

@@ -27,6 +27,7 @@ ModeBuilderTable withOwnModes() {
     registerUnitModes(table);
     registerDateModes(table);
     registerCurrencyModes(table);
+    registerProgrammerModes(table);
     return table;
 }
 

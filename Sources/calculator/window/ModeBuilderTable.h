@@ -48,5 +48,6 @@ void registerKeypadModes(ModeBuilderTable& table);
 void registerUnitModes(ModeBuilderTable& table);
 void registerDateModes(ModeBuilderTable& table);
 void registerCurrencyModes(ModeBuilderTable& table);
+void registerProgrammerModes(ModeBuilderTable& table);
 
 } // namespace tovrika
