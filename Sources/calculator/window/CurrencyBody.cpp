@@ -125,7 +125,9 @@ void buildCurrencyBody(CalculatorWindowController& window, QWidget* body) {
     chartRow->addWidget(year);
 
     auto* chart = new RateChartView;
-    chart->setMinimumHeight(160);
+    // Qt's controls stand taller than the fixed window was drawn for: a lower floor keeps the
+    // chart's date labels inside the window.
+    chart->setMinimumHeight(110);
     chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     column->addWidget(sourcePopup);
