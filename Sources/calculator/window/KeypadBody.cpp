@@ -37,29 +37,9 @@ KeypadLayout layoutFor(CalcMode m) {
     return KeypadLayout::simple;
 }
 
-// The keypad key of a key-down. X11 key codes give the key's position whatever the layout;
-// without them (offscreen) the Qt key stands for the US character.
+// The keypad key of a key-down; without a key code the Qt key stands for the US character.
 std::optional<QString> keypadKeyFor(const QKeyEvent* e) {
-    std::optional<int> code;
-    if (e->nativeScanCode() != 0) code = platform::virtualKeyCodeForX11(e->nativeScanCode());
-    if (!code) {
-        switch (e->key()) {
-        case Qt::Key_Return:
-            code = 36;
-            break;
-        case Qt::Key_Enter:
-            code = 76;
-            break;
-        case Qt::Key_Backspace:
-            code = 51;
-            break;
-        case Qt::Key_Escape:
-            code = 53;
-            break;
-        default:
-            break;
-        }
-    }
+    const std::optional<int> code = virtualKeyCodeOf(e);
     QString chars;
     if (e->key() >= 0x20 && e->key() <= 0x7e)
         chars = QChar(e->key()).toLower();

@@ -1,6 +1,8 @@
 #include "calculator/window/ModeBuilderTable.h"
+#include "platform/KeyCodes.h"
 #include "platform/Services.h"
 
+#include <QKeyEvent>
 #include <QLayout>
 #include <QWidget>
 
@@ -40,6 +42,23 @@ ModeBuilderTable& ModeBuilderTable::shared() {
         return &instance;
     }();
     return *table;
+}
+
+std::optional<int> virtualKeyCodeOf(const QKeyEvent* e) {
+    if (e->nativeScanCode() != 0)
+        if (auto code = platform::virtualKeyCodeForX11(e->nativeScanCode())) return code;
+    switch (e->key()) {
+    case Qt::Key_Return:
+        return 36;
+    case Qt::Key_Enter:
+        return 76;
+    case Qt::Key_Backspace:
+        return 51;
+    case Qt::Key_Escape:
+        return 53;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace tovrika

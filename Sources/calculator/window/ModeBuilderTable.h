@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class QKeyEvent;
 class QWidget;
@@ -44,6 +45,10 @@ private:
 };
 
 // The calculator window's own modes.
+// The virtual key code of a key-down. X11 key codes give the key's position whatever the layout;
+// without them (offscreen) only Return, Enter, Backspace and Escape have one.
+std::optional<int> virtualKeyCodeOf(const QKeyEvent* event);
+
 void registerKeypadModes(ModeBuilderTable& table);
 void registerUnitModes(ModeBuilderTable& table);
 void registerDateModes(ModeBuilderTable& table);
