@@ -145,9 +145,9 @@ std::optional<SnapPosition> snapPosition(quint16 keyCode) {
     case k4:
         return SnapPosition::bottomRight;
     case kLeft:
-        return SnapPosition::leftHalf;
+        return SnapPosition::left;
     case kRight:
-        return SnapPosition::rightHalf;
+        return SnapPosition::right;
     case kUp:
         return SnapPosition::maximize;
     case kDown:

@@ -21,12 +21,23 @@ struct WindowElement {
     bool operator==(const WindowElement&) const = default;
 };
 
+// What a point of the screen hits, as far as the window system can tell.
+enum class ElementRole { other, closeButton, minimizeButton };
+struct ElementAtPoint {
+    qint64 pid = 0;
+    WindowNumber window = 0;
+    ElementRole role = ElementRole::other;
+};
+
 class Accessibility {
 public:
     virtual ~Accessibility() = default;
 
     // The application's top-level windows, front to back.
     virtual QList<WindowElement> windows(qint64 pid) const = 0;
+    // The same, or nothing when the list cannot be read (an application that does not answer):
+    // callers that act on "no windows left" must not take that for an empty list.
+    virtual std::optional<QList<WindowElement>> readableWindows(qint64 pid) const { return windows(pid); }
     virtual std::optional<WindowElement> window(WindowNumber number) const = 0;
     // Top-left coordinates of the frame's corner.
     virtual bool setPosition(WindowNumber number, const QPointF& topLeft) = 0;
@@ -38,6 +49,14 @@ public:
     // The frontmost visible window under a top-left point.
     virtual std::optional<WindowElement> windowAtPoint(const QPointF& topLeft) const = 0;
     virtual std::optional<WindowElement> focusedWindow() const = 0;
+    // The element under a top-left point, answered within `timeoutSeconds`. Title-bar buttons drawn
+    // by another program's window manager cannot be told apart everywhere: nothing then.
+    virtual std::optional<ElementAtPoint> elementAtPoint(const QPointF& topLeft,
+                                                         double timeoutSeconds) const {
+        Q_UNUSED(topLeft);
+        Q_UNUSED(timeoutSeconds);
+        return std::nullopt;
+    }
     // Whether the focused element takes text; nullopt where that cannot be known.
     virtual std::optional<bool> focusedElementIsEditable() const = 0;
 };

@@ -1,8 +1,75 @@
 #include "windows/CloseButtonQuitter.h"
+#include "platform/Accessibility.h"
+#include "platform/Bundle.h"
+#include "platform/Log.h"
+#include "platform/Processes.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
 
 namespace tovrika {
 
-// Needs other applications' elements (window-management work); until then the click only passes.
-void CloseButtonQuitter::handleMouseDown(QPointF) {}
+using namespace platform;
+
+namespace {
+std::optional<RunningApplication> runningApp(qint64 pid) {
+    for (const RunningApplication& app : service<Workspace>().runningApplications())
+        if (app.pid == pid && !app.terminated) return app;
+    return std::nullopt;
+}
+} // namespace
+
+const QSet<QString>& CloseButtonQuitter::blacklistedBundleIDs() {
+    static const QSet<QString> ids = {"com.apple.finder", "com.apple.systempreferences", "com.apple.dock",
+                                      "com.apple.loginwindow"};
+    return ids;
+}
+
+std::optional<int> CloseButtonQuitter::countStandardWindows(qint64 pid) {
+    auto* ax = services().find<Accessibility>();
+    if (!ax) return std::nullopt;
+    auto list = ax->readableWindows(pid);
+    if (!list) return std::nullopt;
+    int n = 0;
+    for (const WindowElement& w : *list)
+        n += w.standard ? 1 : 0;
+    return n;
+}
+
+std::optional<qint64> CloseButtonQuitter::pidIfClosingLastWindow(QPointF at) {
+    auto* ax = services().find<Accessibility>();
+    if (!ax) return std::nullopt;
+    auto hit = ax->elementAtPoint(service<Screens>().coordinateSpace().globalToTopLeft(at), 1.0);
+    if (!hit || hit->role != ElementRole::closeButton || hit->pid <= 0) return std::nullopt;
+    auto app = runningApp(hit->pid);
+    if (!app) return std::nullopt;
+    if (app->bundleIdentifier == service<Bundle>().identifier()) return std::nullopt;
+    if (!app->bundleIdentifier.isEmpty() && blacklistedBundleIDs().contains(app->bundleIdentifier))
+        return std::nullopt;
+    if (app->activationPolicy != ActivationPolicy::Regular) return std::nullopt;
+    auto count = countStandardWindows(hit->pid);
+    if (count && *count < 2) return hit->pid;
+    return std::nullopt;
+}
+
+void CloseButtonQuitter::handleMouseDown(QPointF at) {
+    service<Scheduler>().async([at] {
+        auto pid = pidIfClosingLastWindow(at);
+        if (!pid) return;
+        service<Scheduler>().after(0.3, [pid = *pid] {
+            auto app = runningApp(pid);
+            if (!app) return;
+            // A list that cannot be read says nothing about whether the window closed: a busy
+            // application is not asked to quit on a guess.
+            auto count = countStandardWindows(pid);
+            if (!count || *count != 0) return;
+            log(QString("Tovrika: red ✕ closed last window of %1 (pid=%2) — terminating")
+                    .arg(app->bundleIdentifier.isEmpty() ? "?" : app->bundleIdentifier)
+                    .arg(pid));
+            service<Workspace>().terminate(pid);
+        });
+    });
+}
 
 } // namespace tovrika

@@ -1,12 +1,21 @@
 #pragma once
+// Close button hook: closing the last standard window of a regular application quits it.
+// Points are global coordinates (y up), as the event tap's events carry them.
 #include <QPointF>
+#include <QSet>
+#include <QString>
+#include <optional>
 
 namespace tovrika {
 
-// Close button hook: closing the last window of a regular application quits it.
 struct CloseButtonQuitter {
     CloseButtonQuitter() = delete;
+    static const QSet<QString>& blacklistedBundleIDs();
+    // Returns at once; the check runs later on the main queue.
     static void handleMouseDown(QPointF at);
+    static std::optional<qint64> pidIfClosingLastWindow(QPointF at);
+    // Nothing when the application's window list cannot be read.
+    static std::optional<int> countStandardWindows(qint64 pid);
 };
 
 } // namespace tovrika

@@ -1,16 +1,32 @@
 #pragma once
+// Keeps one application (with its composer group) on screen: activating a regular application hides
+// every other visible regular application.
+#include "platform/NotificationCenter.h"
+#include "platform/Workspace.h"
+
+#include <memory>
+#include <optional>
 
 namespace tovrika {
 
-// Minimises other applications' windows when an application is activated.
 class IsolatedAppsMode {
 public:
     static IsolatedAppsMode& shared();
-    void setEnabled(bool enabled) { enabled_ = enabled; }
-    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return observer_.has_value(); }
+
+    void appActivated(const platform::RunningApplication& app);
+    void hideWithSnapshot(const platform::RunningApplication& app);
+    static bool hasFloatingWindows(qint64 pid);
+    // True when at least one window was minimised.
+    static bool minimizeStandardWindows(qint64 pid);
 
 private:
-    bool enabled_ = false;
+    void start();
+    void hideStep(qint64 pid);
+
+    std::optional<platform::ObserverToken> observer_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace tovrika

@@ -1,15 +1,19 @@
 #pragma once
 // What window management offers the shell and the event tap.
 #include <QPointF>
+#include <QRectF>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace tovrika {
 
 // The snap positions, by the ordinal the menus and hotkeys use.
 enum class SnapPosition {
-    leftHalf,
-    rightHalf,
-    topHalf,
-    bottomHalf,
+    left,
+    right,
+    top,
+    bottom,
     topLeft,
     topRight,
     bottomLeft,
@@ -33,6 +37,18 @@ public:
     // True when the click was on a minimize button and was taken.
     virtual bool minimizeHandleMouseDown(QPointF at) = 0;
     virtual void closeButtonHandleMouseDown(QPointF at) = 0;
+
+    // The previews' image cache warmer, run while the taskbar is up.
+    virtual void startCacheWarmer() = 0;
+    virtual void stopCacheWarmer() = 0;
+    // Captures fresh images of every visible window, then calls `completion` on the main queue.
+    virtual void warmAllVisibleWindows(std::function<void()> completion) = 0;
+    // Another application's window frame in global coordinates (y up); nothing when unreadable.
+    virtual std::optional<QRectF> windowFrame(quint32 window) = 0;
+    // Size, position, size again; the results are not read.
+    virtual void setWindowFrame(quint32 window, const QRectF& frame) = 0;
+    // Position, then size, once each; the two results (0 for success) in that order.
+    virtual std::pair<int, int> setWindowFrameGently(quint32 window, const QRectF& frame) = 0;
 };
 
 } // namespace tovrika

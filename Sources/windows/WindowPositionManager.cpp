@@ -1,21 +1,236 @@
 #include "windows/WindowPositionManager.h"
+#include "app/Settings.h"
+#include "platform/Accessibility.h"
+#include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
+#include "platform/Processes.h"
 #include "platform/Services.h"
+#include "windows/WindowSnapper.h"
+
+#include <cmath>
 
 namespace tovrika {
 
+using namespace platform;
+
+namespace {
+bool autoSnapOn() {
+    return Settings::shared().flag(Settings::Key::autoSnapMouseDragEnabled, true);
+}
+bool restoreOn() {
+    return Settings::shared().flag(Settings::Key::restoreWindowPositionsEnabled, false);
+}
+QString frameText(const QRectF& r) {
+    return QString("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+std::optional<QRectF> frameFromEntry(const QVariant& entry) {
+    if (entry.typeId() != QMetaType::QVariantList) return std::nullopt;
+    const QVariantList list = entry.toList();
+    if (list.size() != 4) return std::nullopt;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        const QVariant& n = list[i];
+        if (n.typeId() == QMetaType::QString || n.typeId() == QMetaType::Bool) return std::nullopt;
+        v[i] = n.toDouble(&ok);
+        if (!ok || !std::isfinite(v[i])) return std::nullopt;
+    }
+    return QRectF(v[0], v[1], v[2], v[3]);
+}
+QVariantMap storedPositions() {
+    const QVariant stored = Settings::shared().defaults().object(WindowPositionManager::positionsDefaultsKey);
+    return stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
+}
+// The window the manager acts on: the focused one, else the first of the application's list.
+std::optional<WindowNumber> mainWindowOf(qint64 pid) {
+    auto* ax = services().find<Accessibility>();
+    if (!ax) return std::nullopt;
+    if (auto focused = ax->focusedWindow(); focused && focused->pid == pid) return focused->number;
+    const QList<WindowElement> all = ax->windows(pid);
+    if (all.isEmpty()) return std::nullopt;
+    return all.first().number;
+}
+bool isOwnApplication(const RunningApplication& app) {
+    const QString own = service<Bundle>().identifier();
+    return app.bundleIdentifier == own;
+}
+} // namespace
+
 WindowPositionManager& WindowPositionManager::shared() {
-    return platform::processWide<WindowPositionManager>();
+    return processWide<WindowPositionManager>();
+}
+
+void WindowPositionManager::start() {
+    if (isRunning_) return;
+    isRunning_ = true;
+    std::weak_ptr<int> alive = alive_;
+    pollTimer_ = service<Scheduler>().repeating(pollInterval, [this, alive] {
+        if (!alive.expired()) tick();
+    });
+    workspaceObserver_ =
+        service<Workspace>().addObserver([this, alive](Workspace::Event e, const RunningApplication& app) {
+            if (alive.expired()) return;
+            if (e == Workspace::Event::launched) {
+                scheduleRestore(app);
+            } else if (e == Workspace::Event::didWake) {
+                log("Tovrika WindowPositionManager: wake from sleep → re-applying saved positions");
+                service<Scheduler>().after(1.2, [this, alive] {
+                    if (!alive.expired()) restoreAllRunning();
+                });
+            }
+        });
+    screenParamsObserver_ = service<Screens>().addObserver([this, alive] {
+        if (alive.expired()) return;
+        log("Tovrika WindowPositionManager: screen params changed → re-applying saved positions");
+        service<Scheduler>().after(0.8, [this, alive] {
+            if (!alive.expired()) restoreAllRunning();
+        });
+    });
+    log("Tovrika WindowPositionManager: started");
+}
+
+void WindowPositionManager::stop() {
+    if (!isRunning_) return;
+    isRunning_ = false;
+    if (pollTimer_) service<Scheduler>().cancel(*pollTimer_);
+    pollTimer_.reset();
+    if (workspaceObserver_) service<Workspace>().removeObserver(*workspaceObserver_);
+    workspaceObserver_.reset();
+    if (screenParamsObserver_) service<Screens>().removeObserver(*screenParamsObserver_);
+    screenParamsObserver_.reset();
+    log("Tovrika WindowPositionManager: stopped");
+}
+
+bool WindowPositionManager::suppressed() const {
+    return service<Scheduler>().now() < suppressUntil_;
+}
+
+void WindowPositionManager::tick() {
+    const bool snap = autoSnapOn(), restore = restoreOn();
+    if (!snap && !restore) return;
+    auto front = service<Workspace>().frontmostApplication();
+    if (!front || isOwnApplication(*front)) return;
+    if (!lastWatchedPID_ || *lastWatchedPID_ != front->pid) {
+        lastWatchedPID_ = front->pid;
+        lastSeenFrame_.reset();
+        lastActedFrame_.reset();
+    }
+    auto focused = WindowSnapper::focusedWindowAndScreen();
+    if (!focused) return;
+    auto frame = WindowSnapper::windowFrame(focused->window);
+    if (!frame) return;
+    if (suppressed()) return;
+    const QRectF f = *frame;
+    if (lastSeenFrame_ == f && lastActedFrame_ != f) {
+        lastActedFrame_ = f;
+        if (snap) {
+            if (auto zone = nearestSnapZone(f, focused->screen)) {
+                log("Tovrika WindowPositionManager: auto-snap dragged " + frameText(f) + " → " +
+                    frameText(*zone));
+                suppressUntil_ = service<Scheduler>().now() + suppressWindow;
+                WindowSnapper::setWindowFrame(focused->window, *zone);
+                savePosition(front->bundleIdentifier, *zone);
+                lastSeenFrame_ = f;
+                return;
+            }
+        }
+        if (restore) savePosition(front->bundleIdentifier, f);
+    }
+    lastSeenFrame_ = f;
+}
+
+std::optional<QRectF> WindowPositionManager::nearestSnapZone(const QRectF& f, const Screen& screen) {
+    const QRectF u = WindowSnapper::usableFrame(screen);
+    for (int i = 0; i <= int(SnapPosition::maximize); ++i) {
+        const QRectF z = WindowSnapper::rect(SnapPosition(i), u, 0);
+        if (std::abs(f.left() - z.left()) <= snapTolerance && std::abs(f.top() - z.top()) <= snapTolerance &&
+            std::abs(f.width() - z.width()) <= snapTolerance &&
+            std::abs(f.height() - z.height()) <= snapTolerance)
+            return f == z ? std::nullopt : std::optional<QRectF>(z);
+    }
+    return std::nullopt;
+}
+
+void WindowPositionManager::savePosition(const QString& bundleID, const QRectF& frame) {
+    if (bundleID.isEmpty()) return;
+    auto& defaults = Settings::shared().defaults();
+    // The other entries stay as they are, readable or not: one bad entry must not cost the rest.
+    defaults.update(defaults.applicationDomain(), positionsDefaultsKey, [&](const QVariant& stored) {
+        QVariantMap map = stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
+        map.insert(bundleID, QVariantList{frame.x(), frame.y(), frame.width(), frame.height()});
+        return QVariant(map);
+    });
+}
+
+std::optional<QRectF> WindowPositionManager::savedFrame(const QString& bundleID) {
+    if (bundleID.isEmpty()) return std::nullopt;
+    return frameFromEntry(storedPositions().value(bundleID));
+}
+
+void WindowPositionManager::scheduleRestore(const RunningApplication& app) {
+    if (!restoreOn() || app.bundleIdentifier.isEmpty() || alreadyRestored_.contains(app.bundleIdentifier))
+        return;
+    auto target = savedFrame(app.bundleIdentifier);
+    if (!target) return;
+    std::weak_ptr<int> alive = alive_;
+    service<Scheduler>().after(0.6, [this, alive, pid = app.pid, id = app.bundleIdentifier, t = *target] {
+        if (!alive.expired()) attemptRestore(pid, id, t, 0);
+    });
+}
+
+void WindowPositionManager::attemptRestore(qint64 pid, const QString& bundleID, const QRectF& target,
+                                           int attempt) {
+    if (!isRunning_) return;
+    bool running = false;
+    for (const RunningApplication& app : service<Workspace>().runningApplications())
+        if (app.pid == pid && !app.terminated) running = true;
+    if (!running) return;
+    if (auto window = mainWindowOf(pid)) {
+        log("Tovrika WindowPositionManager: restore " + bundleID + " → " + frameText(target));
+        alreadyRestored_.insert(bundleID);
+        suppressUntil_ = service<Scheduler>().now() + suppressWindow;
+        WindowSnapper::setWindowFrame(*window, target);
+        return;
+    }
+    if (attempt + 1 >= maxRestoreAttempts) return;
+    std::weak_ptr<int> alive = alive_;
+    service<Scheduler>().after(0.4, [this, alive, pid, bundleID, target, attempt] {
+        if (!alive.expired()) attemptRestore(pid, bundleID, target, attempt + 1);
+    });
+}
+
+void WindowPositionManager::restoreAllRunning() {
+    if (!restoreOn()) return;
+    const QVariantMap stored = storedPositions();
+    if (stored.isEmpty()) return;
+    for (const RunningApplication& app : service<Workspace>().runningApplications()) {
+        if (app.activationPolicy != ActivationPolicy::Regular || app.terminated) continue;
+        if (auto target = frameFromEntry(stored.value(app.bundleIdentifier))) applyFrame(app, *target);
+    }
+}
+
+void WindowPositionManager::applyFrame(const RunningApplication& app, const QRectF& target) {
+    auto window = mainWindowOf(app.pid);
+    if (!window) return;
+    log("Tovrika WindowPositionManager: post-wake restore " +
+        (app.bundleIdentifier.isEmpty() ? QString("?") : app.bundleIdentifier) + " → " + frameText(target));
+    suppressUntil_ = service<Scheduler>().now() + suppressWindow;
+    WindowSnapper::setWindowFrame(*window, target);
 }
 
 void WindowPositionManager::applyTileMarginPreference(bool disabled) {
-    auto& d = platform::service<platform::Defaults>();
+    auto& d = service<Defaults>();
     const QString domain = "com.apple.WindowManager";
+    const bool wanted = !disabled;
     const QVariant stored = d.value(domain, "EnableTiledWindowMargins");
-    if (stored.isValid() && !(stored.typeId() == QMetaType::Bool && stored.toBool() == disabled)) return;
-    d.setValue(domain, "EnableTiledWindowMargins", !disabled);
-    platform::log(QString("Tovrika: EnableTiledWindowMargins %1").arg(!disabled ? "true" : "false"));
+    if (stored.typeId() == QMetaType::Bool && stored.toBool() == wanted) return;
+    d.setValue(domain, "EnableTiledWindowMargins", wanted);
+    const QString previous =
+        stored.typeId() == QMetaType::Bool ? (stored.toBool() ? "true" : "false") : QString("(none)");
+    log(QString("Tovrika: EnableTiledWindowMargins %1 → %2").arg(previous, wanted ? "true" : "false"));
+    if (!service<Processes>().startDetached("/usr/bin/killall", {"WindowManager"}))
+        log("Tovrika: killall WindowManager failed: could not start");
 }
 
 } // namespace tovrika

@@ -1,20 +1,59 @@
 #pragma once
+// Auto-snap of windows dragged near a snap zone, and per-application window position memory.
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Workspace.h"
+
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <optional>
 
 namespace tovrika {
 
-// Drag snapping and remembered window positions.
 class WindowPositionManager {
 public:
+    static constexpr const char* positionsDefaultsKey = "tovrika.windowPositions";
+    static constexpr double pollInterval = 0.25;
+    static constexpr double suppressWindow = 0.6;
+    static constexpr double snapTolerance = 40;
+    static constexpr int maxRestoreAttempts = 8;
+
     static WindowPositionManager& shared();
-    void start() { running_ = true; }
-    void stop() { running_ = false; }
-    bool isRunning() const { return running_; }
-    // Makes the window manager's tiled-window margins the opposite of `disabled`; writes only
-    // when the stored value is missing or equals `disabled`.
+    void start();
+    void stop();
+    bool isRunning() const { return isRunning_; }
+    // Makes the window manager's tiled-window margins the opposite of `disabled`.
     static void applyTileMarginPreference(bool disabled);
 
+    // The zone a frame is within the snap tolerance of; nothing when it matches none or already sits
+    // exactly on the first zone it matches.
+    static std::optional<QRectF> nearestSnapZone(const QRectF& frame, const platform::Screen& screen);
+    // Entries with anything but four numbers are skipped one by one; the others still count.
+    static std::optional<QRectF> savedFrame(const QString& bundleID);
+    static void savePosition(const QString& bundleID, const QRectF& frame);
+
+    void tick();
+    void restoreAllRunning();
+
 private:
-    bool running_ = false;
+    void scheduleRestore(const platform::RunningApplication& app);
+    void attemptRestore(qint64 pid, const QString& bundleID, const QRectF& target, int attempt);
+    void applyFrame(const platform::RunningApplication& app, const QRectF& target);
+    bool suppressed() const;
+
+    std::optional<platform::TimerId> pollTimer_;
+    std::optional<platform::ObserverToken> workspaceObserver_;
+    std::optional<platform::ObserverToken> screenParamsObserver_;
+    std::optional<QRectF> lastSeenFrame_;
+    std::optional<QRectF> lastActedFrame_;
+    std::optional<qint64> lastWatchedPID_;
+    QSet<QString> alreadyRestored_;
+    double suppressUntil_ = -1e300;
+    bool isRunning_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace tovrika

@@ -1,21 +1,138 @@
 #include "windows/WindowSnapper.h"
+#include "platform/Accessibility.h"
+#include "platform/Log.h"
+#include "platform/Provider.h"
 #include "platform/Services.h"
+#include "platform/Workspace.h"
+#include "taskbar/TaskbarControl.h"
 
 namespace tovrika {
+
+using namespace platform;
+
 namespace {
-struct State {
-    std::optional<WindowSnapper::Position> last;
-};
-State& state() {
-    return platform::processWide<State>();
+// Height of the primary screen, read afresh at every conversion; 0 without screens.
+double primaryHeight() {
+    auto* screens = services().find<Screens>();
+    if (!screens) return 0;
+    const QList<Screen> list = screens->screens();
+    return list.isEmpty() ? 0 : list.first().frame.height();
+}
+Accessibility* accessibility() {
+    return services().find<Accessibility>();
 }
 } // namespace
 
-void WindowSnapper::snapFocusedWindow(Position position) {
-    state().last = position;
+QRectF WindowSnapper::axToAppKit(const QPointF& origin, const QSizeF& size) {
+    return {origin.x(), primaryHeight() - origin.y() - size.height(), size.width(), size.height()};
 }
-std::optional<WindowSnapper::Position> WindowSnapper::lastRequested() {
-    return state().last;
+
+QPointF WindowSnapper::appKitToAX(const QRectF& rect) {
+    return {rect.x(), primaryHeight() - rect.y() - rect.height()};
+}
+
+std::optional<QRectF> WindowSnapper::windowFrame(WindowNumber window) {
+    auto* ax = accessibility();
+    if (!ax) return std::nullopt;
+    auto element = ax->window(window);
+    if (!element) return std::nullopt;
+    return axToAppKit(element->frame.topLeft(), element->frame.size());
+}
+
+void WindowSnapper::setWindowFrame(WindowNumber window, const QRectF& appKitRect) {
+    auto* ax = accessibility();
+    if (!ax || !appKitRect.isValid()) return;
+    const QPointF origin = appKitToAX(appKitRect);
+    ax->setSize(window, appKitRect.size());
+    ax->setPosition(window, origin);
+    ax->setSize(window, appKitRect.size()); // a window may refuse a size at its old position
+}
+
+std::pair<int, int> WindowSnapper::setWindowFrameGently(WindowNumber window, const QRectF& appKitRect) {
+    auto* ax = accessibility();
+    if (!ax || !appKitRect.isValid()) return {failure, failure};
+    const int position = ax->setPosition(window, appKitToAX(appKitRect)) ? success : failure;
+    const int size = ax->setSize(window, appKitRect.size()) ? success : failure;
+    return {position, size};
+}
+
+std::optional<WindowSnapper::FocusedWindow> WindowSnapper::focusedWindowAndScreen() {
+    auto* ax = accessibility();
+    if (!ax) return std::nullopt;
+    std::optional<qint64> pid;
+    if (auto front = service<Workspace>().frontmostApplication()) pid = front->pid;
+    auto focused = ax->focusedWindow();
+    if (!pid) {
+        if (!focused) return std::nullopt;
+        pid = focused->pid;
+    }
+    std::optional<WindowElement> window;
+    if (focused && focused->pid == *pid) window = focused;
+    if (!window) {
+        const QList<WindowElement> all = ax->windows(*pid);
+        if (!all.isEmpty()) window = all.first();
+    }
+    if (!window) {
+        log("Tovrika snap: app exposes neither AXFocusedWindow nor AXWindows");
+        return std::nullopt;
+    }
+    const QRectF frame = windowFrame(window->number).value_or(QRectF());
+    const QList<Screen> screens = service<Screens>().screens();
+    if (screens.isEmpty()) return std::nullopt;
+    for (const Screen& s : screens)
+        if (s.frame.intersects(frame)) return FocusedWindow{window->number, s};
+    return FocusedWindow{window->number, screens.first()}; // the main screen is the first here
+}
+
+QRectF WindowSnapper::rect(Position position, const QRectF& v, double g) {
+    const double x = v.x(), y = v.y(), w = v.width(), h = v.height(), q = g / 2;
+    switch (position) {
+    case Position::left:
+        return {x + g, y + g, w / 2 - g - q, h - 2 * g};
+    case Position::right:
+        return {x + w / 2 + q, y + g, w / 2 - g - q, h - 2 * g};
+    case Position::top:
+        return {x + g, y + h / 2 + q, w - 2 * g, h / 2 - g - q};
+    case Position::bottom:
+        return {x + g, y + g, w - 2 * g, h / 2 - g - q};
+    case Position::topLeft:
+        return {x + g, y + h / 2 + q, w / 2 - g - q, h / 2 - g - q};
+    case Position::topRight:
+        return {x + w / 2 + q, y + h / 2 + q, w / 2 - g - q, h / 2 - g - q};
+    case Position::bottomLeft:
+        return {x + g, y + g, w / 2 - g - q, h / 2 - g - q};
+    case Position::bottomRight:
+        return {x + w / 2 + q, y + g, w / 2 - g - q, h / 2 - g - q};
+    case Position::maximize:
+        return v.adjusted(g, g, -g, -g);
+    case Position::center:
+        return v;
+    }
+    return v;
+}
+
+QRectF WindowSnapper::usableFrame(const Screen& screen) {
+    return askProvider(&TaskbarControl::usableFrame, screen.visibleFrame, screen.frame, screen.visibleFrame);
+}
+
+void WindowSnapper::snapFocusedWindow(Position position) {
+    auto focused = focusedWindowAndScreen();
+    if (!focused) {
+        log("Tovrika snap: no focused window / screen");
+        return;
+    }
+    const QRectF u = usableFrame(focused->screen);
+    QRectF target;
+    if (position == Position::center) {
+        auto frame = windowFrame(focused->window);
+        if (!frame) return;
+        // Kept at its size, even when larger than the usable frame.
+        target = QRectF(u.center().x() - frame->width() / 2, u.center().y() - frame->height() / 2,
+                        frame->width(), frame->height());
+    } else {
+        target = rect(position, u, 0);
+    }
+    setWindowFrame(focused->window, target);
 }
 
 } // namespace tovrika

@@ -1,17 +1,40 @@
 #pragma once
+// Reads and sets other applications' window frames and moves the focused window of the frontmost
+// application to a snap position. Frames here are global coordinates (origin at the bottom left of
+// the primary screen, y up); the window elements speak top-left coordinates.
+#include "platform/Screens.h"
+#include "platform/WindowServer.h"
 #include "windows/WindowActions.h"
 
+#include <QRectF>
 #include <optional>
+#include <utility>
 
 namespace tovrika {
 
-// Moves the focused window of the frontmost application to a snap position.
 struct WindowSnapper {
     WindowSnapper() = delete;
     using Position = SnapPosition;
+    using WindowNumber = platform::WindowNumber;
+    // The result of a failed write, and of both writes when the values cannot be made.
+    static constexpr int failure = -25200;
+    static constexpr int success = 0;
+
+    static QRectF axToAppKit(const QPointF& origin, const QSizeF& size);
+    static QPointF appKitToAX(const QRectF& rect);
+    static std::optional<QRectF> windowFrame(WindowNumber window);
+    static void setWindowFrame(WindowNumber window, const QRectF& appKitRect);
+    // Position first, then size, once each; the two results in that order.
+    static std::pair<int, int> setWindowFrameGently(WindowNumber window, const QRectF& appKitRect);
+    struct FocusedWindow {
+        WindowNumber window = 0;
+        platform::Screen screen;
+    };
+    static std::optional<FocusedWindow> focusedWindowAndScreen();
+    static QRectF rect(Position position, const QRectF& frame, double gap);
+    // The screen's visible frame less the taskbar's strip while the bar is shown there.
+    static QRectF usableFrame(const platform::Screen& screen);
     static void snapFocusedWindow(Position position);
-    // The last position asked for (the window work arrives with the window-management issue).
-    static std::optional<Position> lastRequested();
 };
 
 } // namespace tovrika

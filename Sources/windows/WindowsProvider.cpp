@@ -3,6 +3,7 @@
 #include "windows/ComposerPanel.h"
 #include "windows/IsolatedAppsMode.h"
 #include "windows/MinimizeToPanel.h"
+#include "windows/TaskbarThumbnails.h"
 #include "windows/WindowPositionManager.h"
 #include "windows/WindowSnapper.h"
 
@@ -34,6 +35,24 @@ bool WindowsProvider::minimizeHandleMouseDown(QPointF at) {
 }
 void WindowsProvider::closeButtonHandleMouseDown(QPointF at) {
     CloseButtonQuitter::handleMouseDown(at);
+}
+void WindowsProvider::startCacheWarmer() {
+    TaskbarThumbnails::shared().startCacheWarmer();
+}
+void WindowsProvider::stopCacheWarmer() {
+    TaskbarThumbnails::shared().stopCacheWarmer();
+}
+void WindowsProvider::warmAllVisibleWindows(std::function<void()> completion) {
+    TaskbarThumbnails::shared().warmAllVisibleWindows(std::move(completion));
+}
+std::optional<QRectF> WindowsProvider::windowFrame(quint32 window) {
+    return WindowSnapper::windowFrame(window);
+}
+void WindowsProvider::setWindowFrame(quint32 window, const QRectF& frame) {
+    WindowSnapper::setWindowFrame(window, frame);
+}
+std::pair<int, int> WindowsProvider::setWindowFrameGently(quint32 window, const QRectF& frame) {
+    return WindowSnapper::setWindowFrameGently(window, frame);
 }
 
 } // namespace tovrika

@@ -15,6 +15,12 @@ public:
     void snapFocusedWindow(SnapPosition position) override;
     bool minimizeHandleMouseDown(QPointF at) override;
     void closeButtonHandleMouseDown(QPointF at) override;
+    void startCacheWarmer() override;
+    void stopCacheWarmer() override;
+    void warmAllVisibleWindows(std::function<void()> completion) override;
+    std::optional<QRectF> windowFrame(quint32 window) override;
+    void setWindowFrame(quint32 window, const QRectF& frame) override;
+    std::pair<int, int> setWindowFrameGently(quint32 window, const QRectF& frame) override;
 };
 
 } // namespace tovrika

@@ -23,8 +23,8 @@
 #include "ui/HUDOverlay.h"
 #include "windows/ComposerPanel.h"
 #include "windows/IsolatedAppsMode.h"
+#include "windows/TaskbarThumbnails.h"
 #include "windows/WindowPositionManager.h"
-#include "windows/WindowSnapper.h"
 
 #include <functional>
 
@@ -61,8 +61,8 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return !IsolatedAppsMode::shared().isEnabled(); }},
         {"WindowPositionManager", [] { WindowPositionManager::shared().start(); },
          [] { return !WindowPositionManager::shared().isRunning(); }},
-        {"WindowSnapper", [] { WindowSnapper::snapFocusedWindow(WindowSnapper::Position::center); },
-         [] { return !WindowSnapper::lastRequested().has_value(); }},
+        {"TaskbarThumbnails", [] { TaskbarThumbnails::shared().startCacheWarmer(); },
+         [] { return !TaskbarThumbnails::shared().warmerRunning(); }},
         {"ClipboardHistory", [] { ClipboardHistory::shared().start(); },
          [] { return !ClipboardHistory::shared().isRunning(); }},
         {"DesktopFolderIcons", [] { DesktopFolderIcons::shared().forceRefresh("/x"); },

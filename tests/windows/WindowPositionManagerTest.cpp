@@ -1,12 +1,36 @@
+// Auto-snap after a drag settles, the position store, and restores after launch, wake and screen
+// changes, on the simulated desktop and the virtual clock.
 #include "windows/WindowPositionManager.h"
-#include "support/SimFixture.h"
+#include "platform/Defaults.h"
+#include "windows/WindowsFixture.h"
 
 namespace tovrika::test {
 namespace {
 
-class WindowPositionManagerTest : public SimFixture {};
+class WindowPositionManagerTest : public WindowsFixture {
+protected:
+    void TearDown() override {
+        WindowPositionManager::shared().stop();
+        WindowsFixture::TearDown();
+    }
+    WindowPositionManager& manager() { return WindowPositionManager::shared(); }
+    QVariant store() {
+        auto& d = Settings::shared().defaults();
+        return d.value(d.applicationDomain(), WindowPositionManager::positionsDefaultsKey);
+    }
+    void setStore(const QVariant& v) {
+        auto& d = Settings::shared().defaults();
+        d.setValue(d.applicationDomain(), WindowPositionManager::positionsDefaultsKey, v);
+    }
+    // Frontmost editor with one window at a top-left frame.
+    platform::WindowNumber editorWindow(const QRectF& frame) {
+        launch(500, "com.example.editor");
+        workspace().activate(500);
+        return open(500, "Doc", frame);
+    }
+};
 
-// Writes only when the stored value is missing or equals the argument.
+// Writes only when the stored value is not already the wanted Boolean.
 TEST_F(WindowPositionManagerTest, TileMarginPreference) {
     struct Case {
         std::optional<bool> stored;
@@ -28,7 +52,190 @@ TEST_F(WindowPositionManagerTest, TileMarginPreference) {
         EXPECT_EQ(world.defaults->value("com.apple.WindowManager", "EnableTiledWindowMargins"),
                   QVariant(c.after));
         EXPECT_EQ(log().contains("Tovrika: EnableTiledWindowMargins "), c.logged);
+        // The window manager is restarted only on a change.
+        EXPECT_EQ(world.processes->commandLines().filter("killall WindowManager").size(), c.logged ? 1 : 0);
     }
+}
+
+// The sim's usable frame is (0, 40, 1920, 1040) globally: the left half is (0, 0, 960, 1040) top-left.
+TEST_F(WindowPositionManagerTest, SnapZoneTolerance) {
+    const auto screen = world.windowSystem.screens->screens().first();
+    struct Case {
+        QRectF global;
+        std::optional<QRectF> zone;
+    };
+    const QRectF left(0, 40, 960, 1040), top(0, 560, 1920, 520);
+    const Case cases[] = {
+        {{40, 80, 1000, 1000}, left},                               // 40 off in every value still matches
+        {{41, 40, 960, 1040}, std::nullopt},                        // 41 off in one value does not
+        {{0, 40, 960, 999}, std::nullopt},    {left, std::nullopt}, // already exactly there
+        {{10, 550, 1900, 530}, top}, // top half is a zone although no hotkey asks for it
+        {{500, 300, 900, 500}, std::nullopt}, {{5, 45, 1915, 1035}, QRectF(0, 40, 1920, 1040)}, // maximize
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.global.x() << "," << c.global.y() << " " << c.global.width()
+                                        << "x" << c.global.height());
+        EXPECT_EQ(WindowPositionManager::nearestSnapZone(c.global, screen), c.zone);
+    }
+}
+
+TEST_F(WindowPositionManagerTest, DraggedWindowSnapsOnceItSettles) {
+    const auto w = editorWindow({300, 300, 600, 400});
+    manager().start();
+    scheduler().advance(0.6); // first frames seen and acted on: no zone, nothing moves
+    EXPECT_EQ(topLeftFrame(w), QRectF(300, 300, 600, 400));
+
+    // The user drags it near the left half.
+    windows().find(w)->element.frame = {20, 15, 930, 1010};
+    scheduler().advance(0.25); // seen once: still moving as far as the manager knows
+    EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
+    scheduler().advance(0.25); // the same frame again: settled
+    EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 960, 1040));
+    EXPECT_TRUE(log().contains("Tovrika WindowPositionManager: auto-snap dragged "));
+    // Saved although restoring is off.
+    EXPECT_EQ(WindowPositionManager::savedFrame("com.example.editor"), QRectF(0, 40, 960, 1040));
+
+    // The manager's own move is not taken for the user's, and a snapped window is left alone.
+    const int lines = log().lines().size();
+    scheduler().advance(3);
+    EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 960, 1040));
+    EXPECT_EQ(log().lines().size(), lines);
+}
+
+TEST_F(WindowPositionManagerTest, NothingHappensWithBothFlagsOffOrForOwnWindows) {
+    setFlag(Settings::Key::autoSnapMouseDragEnabled, false);
+    const auto w = editorWindow({20, 15, 930, 1010});
+    manager().start();
+    scheduler().advance(2);
+    EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
+    EXPECT_FALSE(store().isValid());
+
+    // Restoring on: settled frames are remembered, not snapped.
+    setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
+    scheduler().advance(1);
+    EXPECT_EQ(WindowPositionManager::savedFrame("com.example.editor"), QRectF(20, 55, 930, 1010));
+
+    // The program's own windows are never touched.
+    world.bundle->set("/x/Tovrika.app", QVariantMap{{"CFBundleIdentifier", "com.example.editor"}});
+    setFlag(Settings::Key::autoSnapMouseDragEnabled, true);
+    scheduler().advance(2);
+    EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
+}
+
+TEST_F(WindowPositionManagerTest, MalformedEntriesAreSkippedOneByOne) {
+    setStore(QVariantMap{
+        {"com.example.good", QVariantList{1, 2, 300, 400}},
+        {"com.example.three", QVariantList{1, 2, 3}},
+        {"com.example.five", QVariantList{1, 2, 3, 4, 5}},
+        {"com.example.text", QString("not a frame")},
+        {"com.example.mixed", QVariantList{1, "two", 3, 4}},
+    });
+    EXPECT_EQ(WindowPositionManager::savedFrame("com.example.good"), QRectF(1, 2, 300, 400));
+    for (const char* id : {"com.example.three", "com.example.five", "com.example.text", "com.example.mixed",
+                           "com.example.absent", ""})
+        EXPECT_FALSE(WindowPositionManager::savedFrame(id).has_value()) << id;
+
+    // A save keeps every other entry as it was.
+    WindowPositionManager::savePosition("com.example.new", QRectF(5, 6, 700, 800));
+    const QVariantMap after = store().toMap();
+    EXPECT_EQ(after.size(), 6);
+    EXPECT_EQ(WindowPositionManager::savedFrame("com.example.good"), QRectF(1, 2, 300, 400));
+    EXPECT_EQ(WindowPositionManager::savedFrame("com.example.new"), QRectF(5, 6, 700, 800));
+    EXPECT_EQ(after.value("com.example.text"), QVariant("not a frame"));
+
+    // Not a dictionary at all: the save starts a new one.
+    setStore(QString("garbage"));
+    WindowPositionManager::savePosition("com.example.new", QRectF(5, 6, 700, 800));
+    EXPECT_EQ(store().toMap().size(), 1);
+    WindowPositionManager::savePosition("", QRectF(5, 6, 700, 800));
+    EXPECT_EQ(store().toMap().size(), 1);
+}
+
+TEST_F(WindowPositionManagerTest, RestoreAfterLaunchTriesForAboutThreeSeconds) {
+    setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
+    setFlag(Settings::Key::autoSnapMouseDragEnabled, false);
+    manager().start();
+    struct Case {
+        double windowAfter; // seconds after launch the first window shows
+        bool restored;
+    };
+    const Case cases[] = {{0.0, true}, {3.0, true}, {3.5, false}};
+    qint64 pid = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windowAfter);
+        // Another application each round: an application is restored once per run.
+        const QString id = QString("com.example.slow%1").arg(++pid);
+        WindowPositionManager::savePosition(id, QRectF(100, 140, 500, 400)); // top-left y 540
+        launch(pid, id);
+        scheduler().advance(c.windowAfter);
+        const auto w = open(pid, "Main", {0, 0, 300, 300});
+        scheduler().advance(4);
+        EXPECT_EQ(topLeftFrame(w) == QRectF(100, 540, 500, 400), c.restored);
+    }
+}
+
+TEST_F(WindowPositionManagerTest, SecondLaunchInOneRunIsNotRestored) {
+    setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
+    setFlag(Settings::Key::autoSnapMouseDragEnabled, false);
+    WindowPositionManager::savePosition("com.example.app", QRectF(100, 140, 500, 400));
+    manager().start();
+    launch(801, "com.example.app");
+    const auto first = open(801, "Main", {0, 0, 300, 300});
+    scheduler().advance(1);
+    EXPECT_EQ(topLeftFrame(first), QRectF(100, 540, 500, 400));
+    workspace().terminate(801);
+    launch(802, "com.example.app");
+    const auto second = open(802, "Main", {0, 0, 300, 300});
+    scheduler().advance(4);
+    EXPECT_EQ(topLeftFrame(second), QRectF(0, 0, 300, 300));
+}
+
+TEST_F(WindowPositionManagerTest, WakeAndScreenChangesReapplyAfterTheirDelays) {
+    setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
+    setFlag(Settings::Key::autoSnapMouseDragEnabled, false);
+    WindowPositionManager::savePosition("com.example.app", QRectF(100, 140, 500, 400));
+    launch(900, "com.example.app");
+    const auto w = open(900, "Main", {0, 0, 300, 300});
+    launch(901, "com.example.agent", platform::ActivationPolicy::Accessory);
+    WindowPositionManager::savePosition("com.example.agent", QRectF(1, 1, 100, 100));
+    const auto agent = open(901, "Panel", {0, 0, 50, 50});
+    manager().start();
+
+    struct Case {
+        std::function<void()> trigger;
+        double delay;
+        const char* line;
+    };
+    const Case cases[] = {
+        {[&] { workspace().post(platform::Workspace::Event::didWake, {}); }, 1.2,
+         "Tovrika WindowPositionManager: wake from sleep → re-applying saved positions"},
+        {[&] { world.windowSystem.screens->setScreens(world.windowSystem.screens->screens()); }, 0.8,
+         "Tovrika WindowPositionManager: screen params changed → re-applying saved positions"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        windows().find(w)->element.frame = {0, 0, 300, 300};
+        c.trigger();
+        EXPECT_TRUE(log().contains(c.line));
+        scheduler().advance(c.delay - 0.05);
+        EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 300, 300));
+        scheduler().advance(0.1);
+        EXPECT_EQ(topLeftFrame(w), QRectF(100, 540, 500, 400));
+        EXPECT_EQ(topLeftFrame(agent), QRectF(0, 0, 50, 50)); // accessory applications are left alone
+    }
+    EXPECT_TRUE(log().contains("Tovrika WindowPositionManager: post-wake restore com.example.app → "));
+}
+
+TEST_F(WindowPositionManagerTest, StartAndStopAreIdempotentAndRemoveTheirObservers) {
+    manager().start();
+    manager().start();
+    EXPECT_EQ(log().lines().count("Tovrika WindowPositionManager: started"), 1);
+    manager().stop();
+    manager().stop();
+    EXPECT_EQ(log().lines().count("Tovrika WindowPositionManager: stopped"), 1);
+    const auto w = editorWindow({20, 15, 930, 1010});
+    scheduler().advance(2);
+    EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
 }
 
 } // namespace

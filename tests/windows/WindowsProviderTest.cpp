@@ -24,10 +24,17 @@ TEST_F(WindowsProviderTest, EntriesReachTheirFeatures) {
         provider.setIsolatedAppsMode(on);
         EXPECT_EQ(IsolatedAppsMode::shared().isEnabled(), on);
     }
-    for (SnapPosition p : {SnapPosition::bottomRight, SnapPosition::leftHalf, SnapPosition::center}) {
-        provider.snapFocusedWindow(p);
-        EXPECT_EQ(WindowSnapper::lastRequested(), p);
-    }
+    platform::RunningApplication app;
+    app.pid = 500;
+    app.bundleIdentifier = "com.example.a";
+    app.active = true;
+    world.workspace->launch(app);
+    const auto w = world.windowSystem.windows->open(500, "A", "A", {10, 10, 300, 300});
+    provider.snapFocusedWindow(SnapPosition::right);
+    EXPECT_EQ(world.windowSystem.windows->find(w)->element.frame, QRectF(960, 0, 960, 1040));
+    provider.setWindowFrame(w, {0, 780, 100, 100});
+    EXPECT_EQ(provider.windowFrame(w), QRectF(0, 780, 100, 100));
+    EXPECT_EQ(provider.setWindowFrameGently(w, {0, 0, 100, 100}), std::make_pair(0, 0));
 }
 
 } // namespace

@@ -153,6 +153,16 @@ std::optional<WindowElement> SimWindows::windowAtPoint(const QPointF& p) const {
     return std::nullopt;
 }
 
+std::optional<ElementAtPoint> SimWindows::elementAtPoint(const QPointF& p, double timeoutSeconds) const {
+    if (elementAnswerSeconds > timeoutSeconds) return std::nullopt;
+    for (const Button& b : buttons) {
+        const int i = indexOf(b.window);
+        if (i >= 0 && b.rect.contains(p)) return ElementAtPoint{table[i].element.pid, b.window, b.role};
+    }
+    if (auto w = windowAtPoint(p)) return ElementAtPoint{w->pid, w->number, ElementRole::other};
+    return std::nullopt;
+}
+
 std::optional<WindowElement> SimWindows::focusedWindow() const {
     if (!focused) return std::nullopt;
     return window(*focused);

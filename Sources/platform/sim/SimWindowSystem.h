@@ -62,6 +62,12 @@ public:
     std::optional<WindowElement> windowAtPoint(const QPointF& topLeft) const override;
     std::optional<WindowElement> focusedWindow() const override;
     std::optional<bool> focusedElementIsEditable() const override { return focusedEditable; }
+    std::optional<ElementAtPoint> elementAtPoint(const QPointF& topLeft,
+                                                 double timeoutSeconds) const override;
+    std::optional<QList<WindowElement>> readableWindows(qint64 pid) const override {
+        if (unreadable.contains(pid)) return std::nullopt;
+        return windows(pid);
+    }
 
     // Test controls. Windows are kept front to back; a new window opens in front and takes the focus.
     WindowNumber open(qint64 pid, const QString& ownerName, const QString& title, const QRectF& frame);
@@ -73,6 +79,17 @@ public:
     QImage desktopImage;
     // Windows that refuse to close (a document with unsaved changes asking first).
     QList<WindowNumber> refuseClose;
+    // Title-bar buttons in top-left coordinates; a hit outside them reports the window under the point.
+    struct Button {
+        QRectF rect;
+        WindowNumber window = 0;
+        ElementRole role = ElementRole::other;
+    };
+    QList<Button> buttons;
+    // An element-at-point request slower than this many seconds finds nothing (a busy application).
+    double elementAnswerSeconds = 0;
+    // Applications whose window list cannot be read.
+    QList<qint64> unreadable;
 
 private:
     int indexOf(WindowNumber number) const;

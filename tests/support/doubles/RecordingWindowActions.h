@@ -2,6 +2,8 @@
 #include "support/doubles/CallLog.h"
 #include "windows/WindowActions.h"
 
+#include <QMap>
+
 namespace tovrika::test {
 
 class RecordingWindowActions : public WindowActions, public Recorder {
@@ -20,6 +22,27 @@ public:
     }
     bool minimizeHandleMouseDown(QPointF) override { return minimizeTakes; }
     void closeButtonHandleMouseDown(QPointF) override { record("closeButtonHandleMouseDown"); }
+    TOVRIKA_RECORD(startCacheWarmer)
+    TOVRIKA_RECORD(stopCacheWarmer)
+    void warmAllVisibleWindows(std::function<void()> completion) override {
+        record("warmAllVisibleWindows");
+        if (completion) completion();
+    }
+    // Frames the recorded windows have, by window number.
+    QMap<quint32, QRectF> frames;
+    std::optional<QRectF> windowFrame(quint32 window) override {
+        if (!frames.contains(window)) return std::nullopt;
+        return frames.value(window);
+    }
+    void setWindowFrame(quint32 window, const QRectF& frame) override {
+        record(QStringLiteral("setWindowFrame(%1)").arg(window));
+        frames.insert(window, frame);
+    }
+    std::pair<int, int> setWindowFrameGently(quint32 window, const QRectF& frame) override {
+        record(QStringLiteral("setWindowFrameGently(%1)").arg(window));
+        frames.insert(window, frame);
+        return {0, 0};
+    }
 };
 
 } // namespace tovrika::test

@@ -1,0 +1,97 @@
+#pragma once
+// The window-preview controller's window list and image caches: the standard windows of an
+// application, the last captured image of each window, and the warmer that keeps them fresh.
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/WindowServer.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tovrika {
+
+class TaskbarThumbnails {
+public:
+    using WindowNumber = platform::WindowNumber;
+    using Completion = std::function<void()>;
+
+    // One standard window of an application.
+    struct WindowEntry {
+        bool hasElement = false; // false when known only from a window-server listing
+        WindowNumber windowID = 0;
+        QString title;
+        bool minimized = false;
+        bool operator==(const WindowEntry&) const = default;
+    };
+    // One window of the last window-server listing of a process.
+    struct ListedWindow {
+        WindowNumber id = 0;
+        QString title;
+        double area = 0;
+    };
+
+    static TaskbarThumbnails& shared();
+    TaskbarThumbnails();
+
+    // The process's standard windows, minimised ones included, in the order of its window list.
+    QList<WindowEntry> windowEntries(qint64 pid) const;
+    const QHash<WindowNumber, QImage>& thumbnailCache() const { return thumbnailCache_; }
+
+    // Refreshes one application's images, then calls `completion` on the main queue (at once,
+    // before returning, when capturing is not permitted).
+    void warmWindows(qint64 pid, Completion completion = {});
+    // The same for every regular application but this program.
+    void warmAllVisibleWindows(Completion completion = {});
+    void startCacheWarmer();
+    void stopCacheWarmer();
+    bool warmerRunning() const { return warmTimer_.has_value(); }
+
+    void remember(const QImage& image, WindowNumber windowID, const QString& bundleID, const QString& title);
+    // The last image of a window of that application with exactly that title.
+    std::optional<QImage> lastKnownFrame(const QString& bundleID, const QString& title) const;
+    // Scales a window image to fit 380 x 224 pixels (never enlarged); a null image for a window of
+    // 1 point or less.
+    static QImage thumbnailFor(const QImage& image, const QSizeF& framePoints);
+    // Drops the images of windows that no longer exist once the cache holds more than this many.
+    static constexpr int cacheLimit = 128;
+    void pruneCaches();
+
+    // Seen by tests and the benchmark.
+    const QHash<qint64, QList<ListedWindow>>& listedWindows() const { return sckWindowsByPid_; }
+    int titlesRemembered(const QString& bundleID) const { return lastFrameByApp_.value(bundleID).size(); }
+
+private:
+    struct Capture {
+        double at = 0;
+        QRectF frame;
+    };
+    QList<WindowEntry> listedEntries(qint64 pid) const;
+    void warm(const QList<qint64>& pids, Completion completion);
+    void captureNext(std::shared_ptr<QList<platform::WindowInfo>> queue,
+                     std::shared_ptr<QHash<qint64, QString>> ids, Completion completion);
+    void warmFrontmostApp();
+    bool capturePermitted() const;
+    qint64 ownPid() const;
+
+    QHash<WindowNumber, QImage> thumbnailCache_;
+    QHash<QString, QList<QPair<QString, QImage>>> lastFrameByApp_; // titles in the order stored
+    QHash<qint64, QList<ListedWindow>> sckWindowsByPid_;
+    QList<platform::ObserverToken> workspaceObservers_;
+    std::optional<platform::TimerId> warmTimer_;
+    bool warming_ = false;
+    bool accessRequested_ = false;
+    bool screensAsleep_ = false;
+    QHash<WindowNumber, Capture> lastCapture_;
+    int warmFirings_ = 0;
+    // Callbacks hold this weakly; the object is replaced when a test world is.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace tovrika

@@ -1,0 +1,154 @@
+// The close and minimize button hooks' decisions on the simulated desktop.
+#include "windows/CloseButtonQuitter.h"
+#include "windows/MinimizeToPanel.h"
+#include "windows/WindowsFixture.h"
+
+namespace tovrika::test {
+namespace {
+
+using platform::ElementRole;
+
+class TitleBarHooksTest : public WindowsFixture {
+protected:
+    // A window with its close and minimize buttons in the title bar; returns the window number.
+    platform::WindowNumber windowWithButtons(qint64 pid, const QRectF& frame) {
+        const auto n = open(pid, "W", frame);
+        windows().buttons.append({QRectF(frame.x() + 8, frame.y() + 4, 12, 12), n, ElementRole::closeButton});
+        windows().buttons.append(
+            {QRectF(frame.x() + 28, frame.y() + 4, 12, 12), n, ElementRole::minimizeButton});
+        return n;
+    }
+    // Global (y up) points of a window's buttons, as the event tap hands them over.
+    QPointF closePoint(const QRectF& frame) { return {frame.x() + 14, 1080 - (frame.y() + 10)}; }
+    QPointF minimizePoint(const QRectF& frame) { return {frame.x() + 34, 1080 - (frame.y() + 10)}; }
+    bool running(qint64 pid) { return workspace().find(pid) != nullptr; }
+};
+
+TEST_F(TitleBarHooksTest, CloseButtonQuitsAfterTheLastStandardWindow) {
+    const QRectF f(100, 100, 400, 300);
+    struct Case {
+        const char* what;
+        QString bundleID;
+        platform::ActivationPolicy policy;
+        int extraStandardWindows;
+        bool windowCloses;
+        bool quits;
+    };
+    using AP = platform::ActivationPolicy;
+    const Case cases[] = {
+        {"only window", "com.example.a", AP::Regular, 0, true, true},
+        {"two windows", "com.example.a", AP::Regular, 1, true, false},
+        {"save sheet keeps the window", "com.example.a", AP::Regular, 0, false, false},
+        {"file manager", "com.apple.finder", AP::Regular, 0, true, false},
+        {"system settings", "com.apple.systempreferences", AP::Regular, 0, true, false},
+        {"accessory", "com.example.agent", AP::Accessory, 0, true, false},
+        {"no bundle identifier", "", AP::Regular, 0, true, true},
+    };
+    qint64 pid = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launch(++pid, c.bundleID, c.policy);
+        world.bundle->set("/x/Tovrika.app", QVariantMap{{"CFBundleIdentifier", "com.example.tovrika"}});
+        const auto w = windowWithButtons(pid, f);
+        for (int i = 0; i < c.extraStandardWindows; ++i)
+            open(pid, "Extra", {700, 100, 300, 300});
+        CloseButtonQuitter::handleMouseDown(closePoint(f));
+        scheduler().runPending();
+        if (c.windowCloses) windows().close(w);
+        scheduler().advance(0.29);
+        EXPECT_TRUE(running(pid));
+        scheduler().advance(0.02);
+        EXPECT_EQ(!running(pid), c.quits);
+        windows().buttons.clear();
+        windows().table.clear();
+    }
+    EXPECT_TRUE(log().contains("Tovrika: red ✕ closed last window of com.example.a (pid=501) — terminating"));
+    EXPECT_TRUE(log().contains("Tovrika: red ✕ closed last window of ? (pid="));
+}
+
+TEST_F(TitleBarHooksTest, CloseHookLeavesOwnWindowsOtherClicksAndUnreadableLists) {
+    const QRectF f(100, 100, 400, 300);
+    world.bundle->set("/x/Tovrika.app", QVariantMap{{"CFBundleIdentifier", "com.example.tovrika"}});
+    launch(600, "com.example.tovrika");
+    windowWithButtons(600, f);
+    EXPECT_FALSE(CloseButtonQuitter::pidIfClosingLastWindow(closePoint(f)).has_value());
+    windows().table.clear();
+    windows().buttons.clear();
+
+    launch(601, "com.example.a");
+    const auto w = windowWithButtons(601, f);
+    EXPECT_FALSE(CloseButtonQuitter::pidIfClosingLastWindow(minimizePoint(f)).has_value());
+    EXPECT_FALSE(CloseButtonQuitter::pidIfClosingLastWindow({900, 900}).has_value());
+    EXPECT_EQ(CloseButtonQuitter::pidIfClosingLastWindow(closePoint(f)), 601);
+    // Only panels left: fewer than two standard windows, so still a candidate.
+    windows().find(w)->element.standard = false;
+    EXPECT_EQ(CloseButtonQuitter::pidIfClosingLastWindow(closePoint(f)), 601);
+    windows().find(w)->element.standard = true;
+
+    // The application stops answering before the re-check: unknown is not "no windows".
+    CloseButtonQuitter::handleMouseDown(closePoint(f));
+    scheduler().runPending();
+    windows().close(w);
+    windows().unreadable.append(601);
+    scheduler().advance(1);
+    EXPECT_TRUE(running(601));
+    EXPECT_FALSE(CloseButtonQuitter::countStandardWindows(601).has_value());
+}
+
+TEST_F(TitleBarHooksTest, MinimizeHidesTheApplicationAfterItsPreviewsAreRefreshed) {
+    const QRectF f(100, 100, 400, 300);
+    struct Case {
+        const char* what;
+        bool taskbar;
+        bool hides;
+        QString bundleID;
+        platform::ActivationPolicy policy;
+        double answerSeconds;
+        bool taken;
+    };
+    using AP = platform::ActivationPolicy;
+    const Case cases[] = {
+        {"taskbar on", true, true, "com.example.a", AP::Regular, 0, true},
+        {"taskbar off", false, true, "com.example.a", AP::Regular, 0, false},
+        {"minimize hides off", true, false, "com.example.a", AP::Regular, 0, false},
+        {"file manager", true, true, "com.apple.finder", AP::Regular, 0, false},
+        {"accessory", true, true, "com.example.agent", AP::Accessory, 0, false},
+        {"too slow to answer", true, true, "com.example.a", AP::Regular, 0.07, false},
+    };
+    qint64 pid = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setFlag(Settings::Key::taskbarEnabled, c.taskbar);
+        setFlag(Settings::Key::taskbarMinimizeHidesEnabled, c.hides);
+        windows().elementAnswerSeconds = c.answerSeconds;
+        launch(++pid, c.bundleID, c.policy);
+        const auto w = windowWithButtons(pid, f);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        windows().find(w)->image = image;
+        EXPECT_EQ(MinimizeToPanel::handleMouseDown(minimizePoint(f)), c.taken);
+        EXPECT_FALSE(workspace().find(pid)->hidden); // nothing happens inside the event tap
+        scheduler().runPending();
+        EXPECT_EQ(workspace().find(pid)->hidden, c.taken);
+        EXPECT_FALSE(windows().find(w)->element.minimized);
+        windows().buttons.clear();
+        windows().table.clear();
+    }
+}
+
+TEST_F(TitleBarHooksTest, MinimizeNeverTakesOwnWindowsOrOtherElements) {
+    setFlag(Settings::Key::taskbarEnabled, true);
+    const QRectF f(100, 100, 400, 300);
+    launch(world.processes->pid, "com.example.tovrika");
+    windowWithButtons(world.processes->pid, f);
+    EXPECT_FALSE(MinimizeToPanel::handleMouseDown(minimizePoint(f)));
+    windows().table.clear();
+    windows().buttons.clear();
+    launch(800, "com.example.a");
+    windowWithButtons(800, f);
+    EXPECT_FALSE(MinimizeToPanel::handleMouseDown(closePoint(f)));
+    EXPECT_FALSE(MinimizeToPanel::handleMouseDown({150, 900})); // the window's body
+}
+
+} // namespace
+} // namespace tovrika::test

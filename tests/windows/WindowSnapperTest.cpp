@@ -1,0 +1,131 @@
+// Snap rectangles, coordinate conversion and the focused-window snap on the simulated desktop.
+#include "windows/WindowSnapper.h"
+#include "support/doubles/RecordingTaskbarControl.h"
+#include "windows/WindowsFixture.h"
+
+namespace tovrika::test {
+namespace {
+
+using P = SnapPosition;
+
+class WindowSnapperTest : public WindowsFixture {};
+
+// y grows upwards: "top" is the larger y.
+TEST_F(WindowSnapperTest, RectanglesOfEveryPosition) {
+    const QRectF v(0, 40, 1440, 860);
+    struct Case {
+        P position;
+        double gap;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {P::left, 0, {0, 40, 720, 860}},
+        {P::right, 0, {720, 40, 720, 860}},
+        {P::top, 0, {0, 470, 1440, 430}},
+        {P::bottom, 0, {0, 40, 1440, 430}},
+        {P::topLeft, 0, {0, 470, 720, 430}},
+        {P::topRight, 0, {720, 470, 720, 430}},
+        {P::bottomLeft, 0, {0, 40, 720, 430}},
+        {P::bottomRight, 0, {720, 40, 720, 430}},
+        {P::maximize, 0, v},
+        {P::center, 0, v},
+        {P::left, 10, {10, 50, 705, 840}},
+        {P::right, 10, {725, 50, 705, 840}},
+        {P::topRight, 10, {725, 475, 705, 415}},
+        {P::maximize, 10, {10, 50, 1420, 840}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.position) << " gap " << c.gap);
+        EXPECT_EQ(WindowSnapper::rect(c.position, v, c.gap), c.expected);
+    }
+}
+
+TEST_F(WindowSnapperTest, ConversionsFlipAroundThePrimaryScreen) {
+    // The sim's primary screen is 1080 high.
+    EXPECT_EQ(WindowSnapper::axToAppKit({100, 200}, {300, 400}), QRectF(100, 480, 300, 400));
+    EXPECT_EQ(WindowSnapper::appKitToAX(QRectF(100, 480, 300, 400)), QPointF(100, 200));
+    world.windowSystem.screens->setScreens({});
+    EXPECT_EQ(WindowSnapper::axToAppKit({100, 200}, {300, 400}), QRectF(100, -600, 300, 400));
+}
+
+TEST_F(WindowSnapperTest, SnapsTheFocusedWindowOfTheFrontmostApplication) {
+    // The sim screen: 1920 x 1080 with a 40-point strip at the bottom; usable (0, 40, 1920, 1040).
+    struct Case {
+        P position;
+        QRectF topLeft; // expected frame in window coordinates
+    };
+    const Case cases[] = {
+        {P::left, {0, 0, 960, 1040}},        {P::right, {960, 0, 960, 1040}},
+        {P::topLeft, {0, 0, 960, 520}},      {P::topRight, {960, 0, 960, 520}},
+        {P::bottomLeft, {0, 520, 960, 520}}, {P::bottomRight, {960, 520, 960, 520}},
+        {P::maximize, {0, 0, 1920, 1040}},   {P::center, {660, 220, 600, 600}},
+    };
+    launch(500, "com.example.editor");
+    workspace().activate(500);
+    const auto w = open(500, "Doc", {30, 30, 600, 600});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.position));
+        windows().find(w)->element.frame = {30, 30, 600, 600};
+        WindowSnapper::snapFocusedWindow(c.position);
+        EXPECT_EQ(topLeftFrame(w), c.topLeft);
+    }
+}
+
+TEST_F(WindowSnapperTest, UsableFrameComesFromTheTaskbar) {
+    auto bar = std::make_shared<RecordingTaskbarControl>();
+    bar->usable = QRectF(0, 84, 1920, 996); // a 44-point bar above the reserved strip
+    platform::install<TaskbarControl>(bar);
+    launch(500, "com.example.editor");
+    workspace().activate(500);
+    const auto w = open(500, "Doc", {30, 30, 600, 600});
+    WindowSnapper::snapFocusedWindow(P::maximize);
+    EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 1920, 996));
+}
+
+TEST_F(WindowSnapperTest, FocusFallbacksAndFailures) {
+    // No focused window of the frontmost application: its first window.
+    launch(500, "com.example.editor");
+    workspace().activate(500);
+    const auto first = open(500, "A", {10, 10, 300, 300});
+    open(501, "Other", {50, 50, 300, 300}); // focused, but another process
+    WindowSnapper::snapFocusedWindow(P::left);
+    EXPECT_EQ(topLeftFrame(first), QRectF(0, 0, 960, 1040));
+
+    // A window on no screen is snapped on the main screen.
+    windows().find(first)->element.frame = {5000, 5000, 300, 300};
+    WindowSnapper::snapFocusedWindow(P::right);
+    EXPECT_EQ(topLeftFrame(first), QRectF(960, 0, 960, 1040));
+
+    // A larger-than-usable window keeps its size when centred.
+    windows().find(first)->element.frame = {0, 0, 2400, 1400};
+    WindowSnapper::snapFocusedWindow(P::center);
+    EXPECT_EQ(topLeftFrame(first), QRectF(-240, -180, 2400, 1400));
+
+    // No windows at all: one log line, nothing moved.
+    launch(600, "com.example.empty");
+    workspace().activate(600);
+    WindowSnapper::snapFocusedWindow(P::left);
+    EXPECT_TRUE(log().contains("Tovrika snap: app exposes neither AXFocusedWindow nor AXWindows"));
+    EXPECT_TRUE(log().contains("Tovrika snap: no focused window / screen"));
+
+    // No screens: nothing to snap into.
+    workspace().activate(500);
+    world.windowSystem.screens->setScreens({});
+    EXPECT_FALSE(WindowSnapper::focusedWindowAndScreen().has_value());
+}
+
+TEST_F(WindowSnapperTest, GentleWriteReportsBothResults) {
+    launch(500, "com.example.editor");
+    const auto w = open(500, "A", {10, 10, 300, 300});
+    EXPECT_EQ(WindowSnapper::setWindowFrameGently(w, QRectF(0, 480, 400, 600)), std::make_pair(0, 0));
+    EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 400, 600));
+    EXPECT_EQ(WindowSnapper::setWindowFrameGently(9999, QRectF(0, 0, 10, 10)),
+              std::make_pair(WindowSnapper::failure, WindowSnapper::failure));
+    EXPECT_EQ(WindowSnapper::setWindowFrameGently(w, QRectF()),
+              std::make_pair(WindowSnapper::failure, WindowSnapper::failure));
+    EXPECT_EQ(WindowSnapper::windowFrame(w), QRectF(0, 480, 400, 600));
+    EXPECT_FALSE(WindowSnapper::windowFrame(9999).has_value());
+}
+
+} // namespace
+} // namespace tovrika::test

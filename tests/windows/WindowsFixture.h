@@ -1,0 +1,33 @@
+#pragma once
+// A simulated desktop with applications and their windows, for the window tools' tests.
+#include "app/Settings.h"
+#include "platform/Services.h"
+#include "support/SimFixture.h"
+
+namespace tovrika::test {
+
+class WindowsFixture : public SimFixture {
+protected:
+    platform::sim::SimWindows& windows() { return *world.windowSystem.windows; }
+    platform::sim::SimWorkspace& workspace() { return *world.workspace; }
+
+    // A running regular application (not active).
+    qint64 launch(qint64 pid, const QString& bundleID,
+                  platform::ActivationPolicy policy = platform::ActivationPolicy::Regular) {
+        platform::RunningApplication app;
+        app.pid = pid;
+        app.bundleIdentifier = bundleID;
+        app.name = bundleID.section('.', -1);
+        app.activationPolicy = policy;
+        workspace().launch(app);
+        return pid;
+    }
+    // Opens a window of `pid` at a top-left frame, in front and focused.
+    platform::WindowNumber open(qint64 pid, const QString& title, const QRectF& topLeftFrame) {
+        return windows().open(pid, QString::number(pid), title, topLeftFrame);
+    }
+    QRectF topLeftFrame(platform::WindowNumber n) { return windows().find(n)->element.frame; }
+    void setFlag(Settings::Key key, bool on) { Settings::shared().set(on, key); }
+};
+
+} // namespace tovrika::test
