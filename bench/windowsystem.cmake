@@ -3,3 +3,7 @@ if(TARGET tovrika_x11_session)
   add_executable(bench_window_list ${CMAKE_CURRENT_SOURCE_DIR}/WindowListBench.cpp)
   target_link_libraries(bench_window_list PRIVATE tovrika_x11_session tovrika_platform_x11 benchmark::benchmark)
 endif()
+
+# Opening the hover preview panel with ten cached window images (one frame's budget).
+add_executable(bench_window_previews ${CMAKE_CURRENT_SOURCE_DIR}/WindowPreviewBench.cpp)
+target_link_libraries(bench_window_previews PRIVATE tovrika_windows tovrika_app_core benchmark::benchmark)

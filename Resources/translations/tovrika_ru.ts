@@ -1417,4 +1417,26 @@
         <translation>Не удалось загрузить историю курса</translation>
     </message>
 </context>
+<context>
+    <name>tovrika::ThumbnailCard</name>
+    <message>
+        <source>Close window</source>
+        <translation>Закрыть окно</translation>
+    </message>
+    <message>
+        <source>Minimize to the taskbar</source>
+        <translation>Свернуть в панель задач</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerPanel</name>
+    <message>
+        <source>Take %1 out of the group</source>
+        <translation>Убрать %1 из группы</translation>
+    </message>
+    <message>
+        <source>Ungroup</source>
+        <translation>Разгруппировать</translation>
+    </message>
+</context>
 </TS>

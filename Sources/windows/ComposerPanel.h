@@ -1,17 +1,105 @@
 #pragma once
+// The strip of recent windows and application groups that rises from the middle of a screen's
+// bottom edge when the pointer rests there.
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Workspace.h"
+#include "windows/TaskbarThumbnails.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QMenu;
 
 namespace tovrika {
 
-// The bottom-edge panel of recent windows and application groups. Both calls are safe in any state.
+class ThumbnailCard;
+
 class ComposerPanel {
 public:
+    struct Entry {
+        std::optional<TaskbarThumbnails::WindowEntry> win;
+        qint64 pid = 0;
+        QString appName;
+        QIcon appIcon;
+        QString title;
+        QImage image;
+        std::optional<QStringList> groupIDs;
+        QString bundleID;
+        QList<Entry> members;
+    };
+    static constexpr double showDelay = 0.18;
+    static constexpr double refreshWait = 0.6;
+    static constexpr int cardWidth = 202;
+
     static ComposerPanel& shared();
-    void start() { running_ = true; }
-    void stop() { running_ = false; }
-    bool isRunning() const { return running_; }
+    ~ComposerPanel();
+    void start();
+    void stop();
+    bool isRunning() const { return !mouseMonitors_.isEmpty(); }
+    void dismiss();
+    void show(const platform::Screen& screen);
+
+    // At most `limit` cards, most recently used applications first.
+    QList<Entry> collectEntries(int limit);
+    std::optional<Entry> memberEntry(const QString& bundleID);
+    static int limitFor(double screenWidth);
+    static int cardHeight(int members);
+    ThumbnailCard* buildCard(const Entry& entry, bool boxed);
+    void commit(const Entry& entry);
+    void closeWindow(const Entry& entry, ThumbnailCard* card);
+    void minimizeApp(const Entry& entry, ThumbnailCard* card);
+    void mouseMoved(const QPointF& location);
+
+    // Group changes from the cards, the background and the group menu; each rebuilds the panel.
+    void dropOnCard(const QString& payload, const Entry& target);
+    void dropOnBackground(const QString& bundleID);
+    QMenu* groupMenu(const Entry& entry, QWidget* parent);
+    QWidget* buildGroupCard(const Entry& entry, int width, int height);
+
+    // Seen by tests.
+    bool isShown() const { return panel_ != nullptr; }
+    QWidget* panel() const { return panel_; }
+    QRectF panelGlobalFrame() const { return frame_; }
+    const QList<ThumbnailCard*>& cards() const { return cards_; }
+    const QList<qint64>& mruPids() const { return mruPids_; }
+    const QSet<qint64>& suppressedPids() const { return suppressedPids_; }
+    bool draggingCard = false;
 
 private:
-    bool running_ = false;
+    void activated(const platform::RunningApplication& app);
+    void removeCard(ThumbnailCard* card);
+    void installClickMonitors();
+    void rebuild();
+    void cancel(std::optional<platform::TimerId>& timer);
+    QRectF cardGlobalRect(ThumbnailCard* card) const;
+
+    QList<platform::ObserverToken> mouseMonitors_;
+    std::optional<platform::ObserverToken> clickMonitor_;
+    std::optional<platform::ObserverToken> activationObserver_;
+    std::optional<platform::ObserverToken> themeObserver_;
+    std::optional<platform::TimerId> showTimer_;
+    QPointer<QWidget> panel_;
+    QRectF frame_;
+    QList<ThumbnailCard*> cards_;
+    std::optional<platform::Screen> panelScreen_;
+    QSet<qint64> suppressedPids_;
+    QList<qint64> mruPids_;
+    struct AppCard {
+        QImage image;
+        QString title;
+    };
+    QHash<qint64, AppCard> lastAppCard_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace tovrika

@@ -38,6 +38,14 @@ public:
     virtual bool minimizeHandleMouseDown(QPointF at) = 0;
     virtual void closeButtonHandleMouseDown(QPointF at) = 0;
 
+    // The hover previews of the taskbar's application buttons. `buttonRect` is the hovered button in
+    // global coordinates, or nothing when the pointer is on no application button.
+    virtual void previewMouseMoved(QPointF at, std::optional<std::pair<qint64, QRectF>> button,
+                                   bool overBar) = 0;
+    virtual void dismissPreviews(bool restore, bool animated) = 0;
+    virtual void cancelPreviewShow() = 0;
+    // While true (a button's menu is open) no preview shows.
+    virtual void setPreviewsSuppressedForMenu(bool suppressed) = 0;
     // The previews' image cache warmer, run while the taskbar is up.
     virtual void startCacheWarmer() = 0;
     virtual void stopCacheWarmer() = 0;

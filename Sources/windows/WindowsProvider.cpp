@@ -4,6 +4,7 @@
 #include "windows/IsolatedAppsMode.h"
 #include "windows/MinimizeToPanel.h"
 #include "windows/TaskbarThumbnails.h"
+#include "windows/TaskbarThumbnailsPanel.h"
 #include "windows/WindowPositionManager.h"
 #include "windows/WindowSnapper.h"
 
@@ -35,6 +36,21 @@ bool WindowsProvider::minimizeHandleMouseDown(QPointF at) {
 }
 void WindowsProvider::closeButtonHandleMouseDown(QPointF at) {
     CloseButtonQuitter::handleMouseDown(at);
+}
+void WindowsProvider::previewMouseMoved(QPointF at, std::optional<std::pair<qint64, QRectF>> button,
+                                        bool overBar) {
+    std::optional<TaskbarThumbnailsPanel::IconHover> icon;
+    if (button) icon = TaskbarThumbnailsPanel::IconHover{button->first, button->second};
+    TaskbarThumbnailsPanel::shared().mouseMoved(at, icon, overBar);
+}
+void WindowsProvider::dismissPreviews(bool restore, bool animated) {
+    TaskbarThumbnailsPanel::shared().dismiss(restore, animated);
+}
+void WindowsProvider::cancelPreviewShow() {
+    TaskbarThumbnailsPanel::shared().cancelShow();
+}
+void WindowsProvider::setPreviewsSuppressedForMenu(bool suppressed) {
+    TaskbarThumbnailsPanel::shared().suppressedForMenu = suppressed;
 }
 void WindowsProvider::startCacheWarmer() {
     TaskbarThumbnails::shared().startCacheWarmer();

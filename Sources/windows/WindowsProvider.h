@@ -15,6 +15,11 @@ public:
     void snapFocusedWindow(SnapPosition position) override;
     bool minimizeHandleMouseDown(QPointF at) override;
     void closeButtonHandleMouseDown(QPointF at) override;
+    void previewMouseMoved(QPointF at, std::optional<std::pair<qint64, QRectF>> button,
+                           bool overBar) override;
+    void dismissPreviews(bool restore, bool animated) override;
+    void cancelPreviewShow() override;
+    void setPreviewsSuppressedForMenu(bool suppressed) override;
     void startCacheWarmer() override;
     void stopCacheWarmer() override;
     void warmAllVisibleWindows(std::function<void()> completion) override;

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
+#include <optional>
 
 #include <algorithm>
 
@@ -146,6 +148,23 @@ QString X11Session::run(const QString& program, const QStringList& arguments) co
         return {};
     }
     return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QRect X11Session::frameGeometry(quint32 window) const {
+    const QString info = run("xwininfo", {"-id", QString::number(window)});
+    auto number = [&](const char* label) {
+        const auto m = QRegularExpression(QString(label) + R"(:\s+(-?\d+))").match(info);
+        return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+    };
+    const auto x = number("Absolute upper-left X"), y = number("Absolute upper-left Y");
+    const auto w = number("Width"), h = number("Height");
+    const QString extents =
+        run("xprop", {"-id", QString::number(window), "_NET_FRAME_EXTENTS"}).section('=', 1);
+    QList<int> e; // left, right, top, bottom
+    for (const QString& v : extents.split(',', Qt::SkipEmptyParts))
+        e << v.trimmed().toInt();
+    if (!x || !y || !w || !h || e.size() != 4) return {};
+    return QRect(*x - e[0], *y - e[2], *w + e[0] + e[1], *h + e[2] + e[3]);
 }
 
 QProcess* X11Session::startClient(const QString& title, int width, int height, const QString& rgb,

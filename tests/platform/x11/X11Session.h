@@ -2,6 +2,7 @@
 // A private X server (Xvfb) on a free display number with openbox managing it, for the X11 tests
 // and the window-list benchmark. Everything it writes goes to its own temporary folder.
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -22,6 +23,9 @@ public:
 
     // Runs a tool (wmctrl, xprop, xdotool) against this display and answers its standard output.
     QString run(const QString& program, const QStringList& arguments) const;
+    // A managed window's frame on the root, decorations included, from xwininfo and the window
+    // manager's _NET_FRAME_EXTENTS; an invalid rectangle when either cannot be read.
+    QRect frameGeometry(quint32 window) const;
     // Starts a test client window; answers its process, or null.
     QProcess* startClient(const QString& title, int width, int height, const QString& rgb = "3366cc",
                           bool dialog = false);

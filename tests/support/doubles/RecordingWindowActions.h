@@ -22,6 +22,14 @@ public:
     }
     bool minimizeHandleMouseDown(QPointF) override { return minimizeTakes; }
     void closeButtonHandleMouseDown(QPointF) override { record("closeButtonHandleMouseDown"); }
+    void previewMouseMoved(QPointF, std::optional<std::pair<qint64, QRectF>> button, bool overBar) override {
+        record(QStringLiteral("previewMouseMoved(%1,%2)").arg(button ? button->first : 0).arg(overBar));
+    }
+    void dismissPreviews(bool restore, bool animated) override {
+        record(QStringLiteral("dismissPreviews(%1,%2)").arg(restore).arg(animated));
+    }
+    TOVRIKA_RECORD(cancelPreviewShow)
+    TOVRIKA_RECORD_BOOL(setPreviewsSuppressedForMenu)
     TOVRIKA_RECORD(startCacheWarmer)
     TOVRIKA_RECORD(stopCacheWarmer)
     void warmAllVisibleWindows(std::function<void()> completion) override {

@@ -1,0 +1,88 @@
+#pragma once
+// The hover preview panel above a taskbar application button: one card per standard window; click
+// to bring a window forward, rest on a card to peek at it, close a window from its card.
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/WindowServer.h"
+#include "windows/TaskbarThumbnails.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace tovrika {
+
+class ThumbnailCard;
+
+class TaskbarThumbnailsPanel {
+public:
+    // The hovered application button; `rect` in global coordinates (y up).
+    struct IconHover {
+        qint64 pid = 0;
+        QRectF rect;
+    };
+    static constexpr double showDelay = 0.3;
+    static constexpr double hideDelay = 0.35;
+    static constexpr double peekDelay = 0.3;
+    static constexpr double refreshInterval = 1.0;
+    static constexpr double cardWidth = 202, cardHeight = 150, cardSpacing = 6, panelHeight = 166;
+
+    static TaskbarThumbnailsPanel& shared();
+    ~TaskbarThumbnailsPanel();
+
+    void mouseMoved(const QPointF& location, const std::optional<IconHover>& icon, bool overBar);
+    void dismiss(bool restore, bool animated);
+    void cancelShow();
+    bool suppressedForMenu = false;
+
+    // Global rectangle of a panel for `n` cards above a button on a screen frame.
+    static QRectF panelFrame(int n, const QRectF& buttonRect, const QRectF& screenFrame);
+
+    // Seen by tests.
+    bool isOpen() const { return panel_ != nullptr; }
+    QWidget* panel() const { return panel_; }
+    const QList<ThumbnailCard*>& cards() const { return cards_; }
+    qint64 currentPid() const { return currentPid_; }
+    QRectF panelGlobalFrame() const { return frame_; }
+    bool fastMode() const { return fastMode_; }
+    std::optional<int> hoveredCardIndex() const { return hoveredCardIndex_; }
+    void commit(int index);
+    void closeWindow(int index);
+    void peek(int index);
+
+private:
+    void show(const IconHover& icon, bool animated);
+    void scheduleHide();
+    void updateCardHover(const QPointF& location);
+    void setCardHover(std::optional<int> index);
+    void captureAll();
+    void installClickMonitors();
+    void cancel(std::optional<platform::TimerId>& timer);
+    QRectF cardGlobalRect(int index) const;
+
+    QPointer<QWidget> panel_;
+    QList<ThumbnailCard*> cards_;
+    QList<TaskbarThumbnails::WindowEntry> entries_;
+    qint64 currentPid_ = 0;
+    QRectF frame_;
+    std::optional<platform::TimerId> showTimer_, hideTimer_, peekTimer_, refreshTimer_;
+    std::optional<platform::ObserverToken> clickMonitor_;
+    struct PeekRestore {
+        qint64 pid = 0;
+        std::optional<platform::WindowNumber> window;
+    };
+    std::optional<PeekRestore> peekRestore_;
+    std::optional<platform::WindowNumber> peekedAppPrevWindow_;
+    bool peeked_ = false;
+    std::optional<int> hoveredCardIndex_;
+    bool fastMode_ = false;
+    qint64 pendingPid_ = 0;
+    qint64 lastEmptyShowPid_ = 0;
+    double lastEmptyShowAt_ = -1e300;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace tovrika
