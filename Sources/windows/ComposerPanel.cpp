@@ -155,12 +155,9 @@ void ComposerPanel::start() {
                 lastAppCard_.remove(app.pid);
             }
         });
-    if (auto front = workspace.frontmostApplication();
-        front && front->activationPolicy == ActivationPolicy::Regular)
-        mruPids_.append(front->pid);
-    for (const RunningApplication& app : workspace.runningApplications())
-        if (app.activationPolicy == ActivationPolicy::Regular && !mruPids_.contains(app.pid))
-            mruPids_.append(app.pid);
+    // The recent list is seeded from the running applications when it is first read: listing
+    // them can mean reading every process, too slow for a start that may come many times a second.
+    seeded_ = false;
     if (auto* pointer = services().find<GlobalPointer>())
         mouseMonitors_.append(pointer->addMonitor([this, alive](const PointerEvent& e) {
             if (!alive.expired() && e.type == PointerEvent::Type::moved) mouseMoved(e.location);
@@ -260,7 +257,21 @@ std::optional<ComposerPanel::Entry> ComposerPanel::memberEntry(const QString& bu
     return std::nullopt;
 }
 
+void ComposerPanel::seedRecentList() {
+    if (seeded_) return;
+    seeded_ = true;
+    auto& workspace = service<Workspace>();
+    // Activations seen since the start are already at the front.
+    if (auto front = workspace.frontmostApplication();
+        front && front->activationPolicy == ActivationPolicy::Regular && !mruPids_.contains(front->pid))
+        mruPids_.append(front->pid);
+    for (const RunningApplication& app : workspace.runningApplications())
+        if (app.activationPolicy == ActivationPolicy::Regular && !mruPids_.contains(app.pid))
+            mruPids_.append(app.pid);
+}
+
 QList<ComposerPanel::Entry> ComposerPanel::collectEntries(int limit) {
+    seedRecentList();
     QList<Entry> out;
     QSet<int> usedGroups;
     const ComposerGroupList groups = composerGroups();

@@ -71,12 +71,16 @@ public:
     QWidget* panel() const { return panel_; }
     QRectF panelGlobalFrame() const { return frame_; }
     const QList<ThumbnailCard*>& cards() const { return cards_; }
-    const QList<qint64>& mruPids() const { return mruPids_; }
+    const QList<qint64>& mruPids() {
+        seedRecentList();
+        return mruPids_;
+    }
     const QSet<qint64>& suppressedPids() const { return suppressedPids_; }
     bool draggingCard = false;
 
 private:
     void activated(const platform::RunningApplication& app);
+    void seedRecentList();
     void removeCard(ThumbnailCard* card);
     void installClickMonitors();
     void rebuild();
@@ -94,6 +98,7 @@ private:
     std::optional<platform::Screen> panelScreen_;
     QSet<qint64> suppressedPids_;
     QList<qint64> mruPids_;
+    bool seeded_ = false;
     struct AppCard {
         QImage image;
         QString title;
