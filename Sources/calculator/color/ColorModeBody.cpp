@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -99,6 +101,14 @@ QPushButton* symbolButton(const QString& symbol, const QString& fallback, const 
     b->setAccessibleDescription(tooltip);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return b;
+}
+
+// The text, or a plain stand-in where the font has no glyph for it.
+QString glyphOr(const QString& text, const QString& plain) {
+    const QFontMetrics fm(QApplication::font());
+    for (QChar c : text)
+        if (!fm.inFont(c)) return plain;
+    return text;
 }
 
 } // namespace
@@ -219,7 +229,7 @@ void ColorMode::buildColorBody(QWidget* body) {
     auto* hexRow = new QHBoxLayout;
     hexRow->setSpacing(8);
     QLabel* hexName = secondaryLabel(QStringLiteral("HEX"), 12, true);
-    hexName->setFixedWidth(32);
+    hexName->setFixedWidth(std::max(32, hexName->sizeHint().width()));
     auto* hexField = new QLineEdit;
     hexField->setObjectName(QStringLiteral("colorHexField"));
     hexField->setFont(monoFont(15, QFont::Medium));
@@ -347,18 +357,20 @@ void ColorMode::buildColorBody(QWidget* body) {
         symbolButton(QStringLiteral("square.and.arrow.down"), QStringLiteral("⤓"), tr("Save palette…"));
     save->setObjectName(QStringLiteral("colorExportPalette"));
     connect(save, &QPushButton::clicked, this, [this] { colorExportPalette(); });
-    auto* plus = new QPushButton(QStringLiteral("＋"));
+    auto* plus = new QPushButton(glyphOr(QStringLiteral("＋"), QStringLiteral("+")));
     plus->setObjectName(QStringLiteral("colorSaveCurrent"));
     plus->setToolTip(tr("Save color"));
     plus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(plus, &QPushButton::clicked, this, [this] { colorSaveCurrent(); });
-    auto* clear = new QPushButton(QStringLiteral("✕"));
+    auto* clear = new QPushButton(glyphOr(QStringLiteral("✕"), QStringLiteral("x")));
     clear->setObjectName(QStringLiteral("colorClearMemory"));
     clear->setToolTip(tr("Clear memory"));
     clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(clear, &QPushButton::clicked, this, [this] { colorClearMemory(); });
-    for (QPushButton* b : {load, save, plus, clear})
+    for (QPushButton* b : {load, save, plus, clear}) {
+        b->setFixedWidth(30);
         header->addWidget(b);
+    }
     column->addLayout(header);
     auto* memoryHolder = new QWidget;
     memoryHolder->setObjectName(QStringLiteral("colorMemoryStack"));
@@ -370,7 +382,25 @@ void ColorMode::buildColorBody(QWidget* body) {
     colorMemoryStack = memoryStack;
     colorMemory = ColorMemory::load(defaults());
 
-    body->layout()->addWidget(content);
+    // The body scrolls when the window is too small for the mode; the window grows to fit it where
+    // the screen allows, once the layout has settled.
+    auto* outer = new QScrollArea;
+    outer->setObjectName(QStringLiteral("colorBodyScroll"));
+    outer->setFrameShape(QFrame::NoFrame);
+    outer->setWidgetResizable(true);
+    outer->setWidget(content);
+    body->layout()->addWidget(outer);
+    QPointer<QScrollArea> grow(outer);
+    platform::service<platform::Scheduler>().async([grow] {
+        if (!grow || !grow->widget() || !grow->window()) return;
+        QWidget* w = grow->window();
+        const QSize need = grow->widget()->minimumSizeHint();
+        const QSize have = grow->viewport()->size();
+        QSize size = w->size() + QSize(std::max(0, need.width() - have.width()),
+                                       std::max(0, need.height() - have.height()));
+        if (const QScreen* screen = w->screen()) size = size.boundedTo(screen->availableGeometry().size());
+        if (size != w->size()) w->resize(size);
+    });
 
     reloadColorBooks();
     refreshColor(true, true);

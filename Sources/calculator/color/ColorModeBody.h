@@ -7,27 +7,25 @@
 #include "calculator/color/Color.h"
 #include "calculator/color/ColorCatalog.h"
 
+#include "calculator/color/ColorPickers.h"
+#include "calculator/color/ScreenColorSampler.h"
+#include "calculator/window/CalculatorTheme.h"
+
 #include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QScrollArea>
+#include <QSlider>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <functional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QScrollArea;
-class QSlider;
-class QVBoxLayout;
-class QWidget;
 
 namespace tovrika {
 
 class CalculatorWindowController;
-class CalcSkinnedView;
-class ColorSquareView;
-class ColorWheelView;
-class ScreenColorSampler;
 
 // The colour mode's own modal panels, replaceable so tests answer them.
 struct ColorDialogs {
