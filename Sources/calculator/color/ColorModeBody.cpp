@@ -38,7 +38,8 @@ namespace tovrika {
 
 namespace {
 
-QString tr(const char* text) {
+// Not QObject::tr: the texts sit in the context "ColorMode" whoever asks.
+QString trColor(const char* text) {
     return QCoreApplication::translate("ColorMode", text);
 }
 
@@ -116,20 +117,20 @@ QString glyphOr(const QString& text, const QString& plain) {
 ColorDialogs& ColorDialogs::shared() {
     return platform::processWide<ColorDialogs>([] {
         return std::make_unique<ColorDialogs>(ColorDialogs{
-            [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, tr("Load palette…")); },
+            [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, trColor("Load palette…")); },
             [](QWidget* parent) {
                 return QFileDialog::getOpenFileName(
-                    parent, tr("A color book: Adobe .acb/.ase, or «name,#RRGGBB» per line, or JSON."),
+                    parent, trColor("A color book: Adobe .acb/.ase, or «name,#RRGGBB» per line, or JSON."),
                     QString(), QStringLiteral("*.acb *.ase *.csv *.txt *.json"));
             },
             [](QWidget* parent) {
                 QMessageBox box(parent);
-                box.setText(tr("Load palette"));
+                box.setText(trColor("Load palette"));
                 box.setInformativeText(
-                    tr("The current palette is not empty. Replace it or add the loaded colors?"));
-                auto* replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
-                auto* add = box.addButton(tr("Add"), QMessageBox::ActionRole);
-                box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+                    trColor("The current palette is not empty. Replace it or add the loaded colors?"));
+                auto* replace = box.addButton(trColor("Replace"), QMessageBox::AcceptRole);
+                auto* add = box.addButton(trColor("Add"), QMessageBox::ActionRole);
+                box.addButton(trColor("Cancel"), QMessageBox::RejectRole);
                 box.setDefaultButton(qobject_cast<QPushButton*>(replace));
                 box.exec();
                 return box.clickedButton() == replace ? 0 : box.clickedButton() == add ? 1 : 2;
@@ -280,17 +281,17 @@ void ColorMode::buildColorBody(QWidget* body) {
     top->addStretch(1);
     column->addLayout(top);
 
-    auto* pick = new QPushButton(tr("Pick from screen"));
+    auto* pick = new QPushButton(trColor("Pick from screen"));
     pick->setObjectName(QStringLiteral("colorPickScreen"));
     connect(pick, &QPushButton::clicked, this, [this] { colorPickScreen(); });
-    auto* panel = new QPushButton(tr("Palette…"));
+    auto* panel = new QPushButton(trColor("Palette…"));
     panel->setObjectName(QStringLiteral("colorOpenPanel"));
     connect(panel, &QPushButton::clicked, this, [this] { colorOpenPanel(); });
     column->addLayout(equalRow(pick, panel));
-    auto* copyHex = new QPushButton(tr("Copy HEX"));
+    auto* copyHex = new QPushButton(trColor("Copy HEX"));
     copyHex->setObjectName(QStringLiteral("colorCopyHex"));
     connect(copyHex, &QPushButton::clicked, this, [this] { colorCopyHex(); });
-    auto* copyRGB = new QPushButton(tr("Copy RGB"));
+    auto* copyRGB = new QPushButton(trColor("Copy RGB"));
     copyRGB->setObjectName(QStringLiteral("colorCopyRGB"));
     connect(copyRGB, &QPushButton::clicked, this, [this] { colorCopyRGB(); });
     column->addLayout(equalRow(copyHex, copyRGB));
@@ -303,9 +304,9 @@ void ColorMode::buildColorBody(QWidget* body) {
     connect(popup, &QComboBox::currentIndexChanged, this, [this] { colorBookChanged(); });
     auto* search = new QLineEdit;
     search->setObjectName(QStringLiteral("colorBookSearch"));
-    search->setPlaceholderText(tr("Search by name or HEX"));
+    search->setPlaceholderText(trColor("Search by name or HEX"));
     connect(search, &QLineEdit::returnPressed, this, [this] { colorBookChanged(); });
-    auto* importBook = new QPushButton(tr("Import a color book…"));
+    auto* importBook = new QPushButton(trColor("Import a color book…"));
     importBook->setObjectName(QStringLiteral("colorImportBook"));
     importBook->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(importBook, &QPushButton::clicked, this, [this] { colorImportBook(); });
@@ -347,24 +348,24 @@ void ColorMode::buildColorBody(QWidget* body) {
     // Memory.
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(secondaryLabel(tr("Memory"), 11, true));
+    header->addWidget(secondaryLabel(trColor("Memory"), 11, true));
     header->addStretch(1);
     QPushButton* load =
-        symbolButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("⤒"), tr("Load palette…"));
+        symbolButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("⤒"), trColor("Load palette…"));
     load->setObjectName(QStringLiteral("colorImportPalette"));
     connect(load, &QPushButton::clicked, this, [this] { colorImportPalette(); });
     QPushButton* save =
-        symbolButton(QStringLiteral("square.and.arrow.down"), QStringLiteral("⤓"), tr("Save palette…"));
+        symbolButton(QStringLiteral("square.and.arrow.down"), QStringLiteral("⤓"), trColor("Save palette…"));
     save->setObjectName(QStringLiteral("colorExportPalette"));
     connect(save, &QPushButton::clicked, this, [this] { colorExportPalette(); });
     auto* plus = new QPushButton(glyphOr(QStringLiteral("＋"), QStringLiteral("+")));
     plus->setObjectName(QStringLiteral("colorSaveCurrent"));
-    plus->setToolTip(tr("Save color"));
+    plus->setToolTip(trColor("Save color"));
     plus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(plus, &QPushButton::clicked, this, [this] { colorSaveCurrent(); });
     auto* clear = new QPushButton(glyphOr(QStringLiteral("✕"), QStringLiteral("x")));
     clear->setObjectName(QStringLiteral("colorClearMemory"));
-    clear->setToolTip(tr("Clear memory"));
+    clear->setToolTip(trColor("Clear memory"));
     clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(clear, &QPushButton::clicked, this, [this] { colorClearMemory(); });
     for (QPushButton* b : {load, save, plus, clear}) {
@@ -485,7 +486,7 @@ void ColorMode::colorOpenPanel() {
         panel = new QColorDialog;
         panel->setAttribute(Qt::WA_DeleteOnClose);
         panel->setOption(QColorDialog::NoButtons);
-        panel->setWindowTitle(tr("Colors"));
+        panel->setWindowTitle(trColor("Colors"));
     }
     panel->disconnect(SIGNAL(currentColorChanged(QColor)));
     {
@@ -619,8 +620,9 @@ void ColorMode::colorExportPalette() {
         return;
     }
     const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
-    const QString path = dialogs.saveFile(parentWindow(), ColorPalette::proposedFileName(now),
-                                          tr("Extension .md saves a readable table, any other saves JSON"));
+    const QString path =
+        dialogs.saveFile(parentWindow(), ColorPalette::proposedFileName(now),
+                         trColor("Extension .md saves a readable table, any other saves JSON"));
     if (path.isEmpty()) return;
     const QString text = ColorPalette::isMarkdownPath(path) ? ColorPalette::markdownText(colorMemory, now)
                                                             : ColorPalette::jsonText(colorMemory);
@@ -636,7 +638,7 @@ void ColorMode::colorImportPalette() {
     if (!text) return;
     const QStringList loaded = ColorPalette::parse(*text);
     if (loaded.isEmpty()) {
-        ColorDialogs::shared().alert(parentWindow(), tr("No colors found in the file"), QString());
+        ColorDialogs::shared().alert(parentWindow(), trColor("No colors found in the file"), QString());
         return;
     }
     auto choice = ColorMemory::LoadChoice::Replace;
@@ -736,7 +738,7 @@ void ColorMode::updateNearestColorLabel() {
     const int chosen = std::max(colorBookPopup->currentIndex(), 0);
     if (chosen < colorBooks.size())
         if (const auto e = ColorCatalog::nearest(currentColor, colorBooks[chosen].entries)) {
-            colorNearestLabel->setText(tr("Nearest:") + QStringLiteral(" ") + e->name +
+            colorNearestLabel->setText(trColor("Nearest:") + QStringLiteral(" ") + e->name +
                                        QStringLiteral("   ") + hexString(e->color));
             return;
         }
@@ -756,8 +758,9 @@ void ColorMode::colorImportBook() {
     if (path.isEmpty()) return;
     const auto book = ColorCatalog::importBook(path);
     if (!book) {
-        ColorDialogs::shared().alert(parentWindow(), tr("Could not read the color book"),
-                                     tr("Expected «name,#RRGGBB» per line, or JSON with name/hex fields."));
+        ColorDialogs::shared().alert(
+            parentWindow(), trColor("Could not read the color book"),
+            trColor("Expected «name,#RRGGBB» per line, or JSON with name/hex fields."));
         return;
     }
     reloadColorBooks();

@@ -12,6 +12,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/sim/SimPasteboard.h"
 #include "support/SimFixture.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 using namespace tovrika;
 using Controller = CalculatorWindowController;
@@ -418,4 +420,43 @@ TEST_F(ColorModeTest, StateOutlivesModeSwitches) {
     EXPECT_EQ(&ColorMode::of(*c), &m);
     EXPECT_EQ(m.colorHexField->text(), "#102030");
     EXPECT_EQ(m.colorBookPopup->currentIndex(), 0);
+}
+
+TEST_F(ColorModeTest, TextsSpeakRussian) {
+    QTranslator russian;
+    ASSERT_TRUE(russian.load("tovrika_ru", test::bundlesDir() + "/../translations"));
+    QCoreApplication::installTranslator(&russian);
+    for (const char* source : {"Pick from screen",
+                               "Palette…",
+                               "Copy HEX",
+                               "Copy RGB",
+                               "Search by name or HEX",
+                               "Import a color book…",
+                               "Nearest:",
+                               "Memory",
+                               "Load palette…",
+                               "Save palette…",
+                               "Save color",
+                               "Clear memory",
+                               "Colors",
+                               "Extension .md saves a readable table, any other saves JSON",
+                               "No colors found in the file",
+                               "Load palette",
+                               "The current palette is not empty. Replace it or add the loaded colors?",
+                               "Replace",
+                               "Add",
+                               "Cancel",
+                               "A color book: Adobe .acb/.ase, or «name,#RRGGBB» per line, or JSON.",
+                               "Could not read the color book",
+                               "Expected «name,#RRGGBB» per line, or JSON with name/hex fields."})
+        EXPECT_NE(QCoreApplication::translate("ColorMode", source), QString::fromUtf8(source)) << source;
+    EXPECT_EQ(ColorCatalog::cssTitle(), "Веб-цвета (CSS)");
+    EXPECT_FALSE(QCoreApplication::translate("ColorCatalog", "Material Design").isEmpty());
+    EXPECT_EQ(QCoreApplication::translate("ColorPalette", "Color palette"), "Цветовая палитра");
+    ColorMode& m = open();
+    EXPECT_EQ(button(m, "colorPickScreen")->text(), "Взять с экрана");
+    EXPECT_EQ(m.colorBookPopup->itemText(0), "Веб-цвета (CSS)");
+    EXPECT_TRUE(m.colorNearestLabel->text().startsWith("Ближайший: "))
+        << m.colorNearestLabel->text().toStdString();
+    QCoreApplication::removeTranslator(&russian);
 }
