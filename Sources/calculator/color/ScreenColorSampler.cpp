@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "platform/WindowServer.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -164,6 +165,11 @@ void ScreenColorSampler::start(Live live, Done done) {
 void ScreenColorSampler::screensFrozen(const QImage& image) {
     waiting_ = false;
     screens_ = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    ownWindows_.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() &&
+            (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            ownWindows_.append(w->frameGeometry());
     auto* view = new SamplerView(this, screens_);
     view->setGeometry(space().topLeftToQt(screensRect_).toAlignedRect());
     overlay_ = view;
@@ -173,6 +179,7 @@ void ScreenColorSampler::screensFrozen(const QImage& image) {
     loupe->pixels = loupePixels;
     loupe->hide();
     loupe_ = loupe;
+    updateMask();
     if (auto* app = platform::services().find<platform::ApplicationHost>()) app->activate();
     view->show();
     view->raise();
@@ -210,7 +217,17 @@ void ScreenColorSampler::sample(const QPointF& globalPoint) {
         const QPointF local = overlay_->mapFromGlobal(space().globalToQt(globalPoint));
         loupe_->move(QPointF(local - QPointF(loupe_->width() / 2.0, loupe_->height() / 2.0)).toPoint());
         loupe_->show();
+        updateMask();
     }
+}
+
+void ScreenColorSampler::updateMask() {
+    if (!overlay_ || ownWindows_.isEmpty()) return;
+    QRegion shown(overlay_->rect());
+    for (const QRect& w : ownWindows_)
+        shown -= QRect(overlay_->mapFromGlobal(w.topLeft()), w.size());
+    if (loupe_ && loupe_->isVisible()) shown += QRegion(loupe_->geometry(), QRegion::Ellipse);
+    overlay_->setMask(shown);
 }
 
 void ScreenColorSampler::finish(const std::optional<Color>& result) {

@@ -87,12 +87,15 @@ public:
 
 private:
     void screensFrozen(const QImage& image);
+    // The overlay less our own windows, so that they show live through it, plus the loupe.
+    void updateMask();
     void finish(const std::optional<Color>& result);
 
     QPointer<SamplerView> overlay_;
     QPointer<LoupeView> loupe_;
     QImage screens_;
-    QRectF screensRect_; // top-left coordinates of the frozen image
+    QRectF screensRect_;      // top-left coordinates of the frozen image
+    QList<QRect> ownWindows_; // Qt coordinates
     bool waiting_ = false;
     bool cursorHidden_ = false;
 };
