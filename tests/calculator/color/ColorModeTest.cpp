@@ -343,6 +343,8 @@ TEST_F(ColorModeTest, BookFilterMatchesNamesAndHex) {
     EXPECT_EQ(gridSwatches(m).size(), redFF);
     EXPECT_TRUE(filtered("no such colour").isEmpty());
     EXPECT_TRUE(gridSwatches(m).isEmpty());
+    EXPECT_EQ(m.colorNearestLabel->text(), "Nearest: dodgerblue   #1E90FF")
+        << "the nearest entry ignores the filter";
 
     // Typing alone does not rebuild the grid; choosing another book applies the filter.
     m.colorBookSearch->setText("");
