@@ -100,6 +100,8 @@ SamplerView::SamplerView(ScreenColorSampler* sampler, const QImage& screens)
                            Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
       sampler(sampler), screens_(screens) {
     setObjectName(QStringLiteral("screenSamplerOverlay"));
+    // Never shown (no frame); names the window for the window list and tools.
+    setWindowTitle(QStringLiteral("Tovrika screen sampler"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_DeleteOnClose);
