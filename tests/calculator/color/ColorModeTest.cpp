@@ -15,6 +15,7 @@
 #include "support/TestPaths.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -461,4 +462,25 @@ TEST_F(ColorModeTest, TextsSpeakRussian) {
     EXPECT_TRUE(m.colorNearestLabel->text().startsWith("Ближайший: "))
         << m.colorNearestLabel->text().toStdString();
     QCoreApplication::removeTranslator(&russian);
+}
+
+TEST_F(ColorModeTest, TheSharedColourPanelReportsToTheWindowThatOpenedItLast) {
+    ColorMode& a = open();
+    ColorMode& b = open();
+    button(a, "colorOpenPanel")->click();
+    QColorDialog* panel = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) panel = d;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->currentColor().rgb(), QColor(0x33, 0x85, 0xE6).rgb())
+        << "it starts from the current colour";
+    panel->setCurrentColor(QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(a.colorHexField->text(), "#123456");
+    enterHex(b, "#FF0000");
+    button(b, "colorOpenPanel")->click();
+    EXPECT_EQ(panel->currentColor().rgb(), QColor(0xFF, 0, 0).rgb());
+    panel->setCurrentColor(QColor(0, 0xFF, 0));
+    EXPECT_EQ(b.colorHexField->text(), "#00FF00");
+    EXPECT_EQ(a.colorHexField->text(), "#123456") << "the first window no longer follows the panel";
+    panel->close();
 }
