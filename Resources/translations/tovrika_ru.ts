@@ -1439,4 +1439,117 @@
         <translation>Разгруппировать</translation>
     </message>
 </context>
+<context>
+    <name>ColorCatalog</name>
+    <message>
+        <source>Web colors (CSS)</source>
+        <translation>Веб-цвета (CSS)</translation>
+    </message>
+    <message>
+        <source>Material Design</source>
+        <translation>Material Design</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPalette</name>
+    <message>
+        <source>Color palette</source>
+        <translation>Цветовая палитра</translation>
+    </message>
+</context>
+<context>
+    <name>ColorMode</name>
+    <message>
+        <source>Pick from screen</source>
+        <translation>Взять с экрана</translation>
+    </message>
+    <message>
+        <source>Palette…</source>
+        <translation>Палитра…</translation>
+    </message>
+    <message>
+        <source>Copy HEX</source>
+        <translation>Копировать HEX</translation>
+    </message>
+    <message>
+        <source>Copy RGB</source>
+        <translation>Копировать RGB</translation>
+    </message>
+    <message>
+        <source>Search by name or HEX</source>
+        <translation>Поиск по имени или HEX</translation>
+    </message>
+    <message>
+        <source>Import a color book…</source>
+        <translation>Импорт цветовой книги…</translation>
+    </message>
+    <message>
+        <source>Nearest:</source>
+        <translation>Ближайший:</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Память</translation>
+    </message>
+    <message>
+        <source>Load palette…</source>
+        <translation>Загрузить палитру…</translation>
+    </message>
+    <message>
+        <source>Save palette…</source>
+        <translation>Сохранить палитру…</translation>
+    </message>
+    <message>
+        <source>Save color</source>
+        <translation>Запомнить цвет</translation>
+    </message>
+    <message>
+        <source>Clear memory</source>
+        <translation>Очистить память</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Цвета</translation>
+    </message>
+    <message>
+        <source>Extension .md saves a readable table, any other saves JSON</source>
+        <translation>Расширение .md сохраняет читаемую таблицу, любое другое — JSON</translation>
+    </message>
+    <message>
+        <source>No colors found in the file</source>
+        <translation>В файле не найдено цветов</translation>
+    </message>
+    <message>
+        <source>Load palette</source>
+        <translation>Загрузка палитры</translation>
+    </message>
+    <message>
+        <source>The current palette is not empty. Replace it or add the loaded colors?</source>
+        <translation>Текущая палитра не пуста. Заменить её или добавить загруженные цвета?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>A color book: Adobe .acb/.ase, or «name,#RRGGBB» per line, or JSON.</source>
+        <translation>Цветовая книга: Adobe .acb/.ase, или «имя,#RRGGBB» в каждой строке, или JSON.</translation>
+    </message>
+    <message>
+        <source>Could not read the color book</source>
+        <translation>Не удалось прочитать цветовую книгу</translation>
+    </message>
+    <message>
+        <source>Expected «name,#RRGGBB» per line, or JSON with name/hex fields.</source>
+        <translation>Ожидается «имя,#RRGGBB» в каждой строке или JSON с полями name/hex.</translation>
+    </message>
+</context>
 </TS>

@@ -80,4 +80,51 @@ std::optional<Color> colorFromHex(const QString& text) {
     return Color::rgb(((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0);
 }
 
+HSB hsb(const Color& color) {
+    const auto c = color.toRGB().components();
+    const double r = c[0], g = c[1], b = c[2];
+    const double max = std::max({r, g, b}), min = std::min({r, g, b});
+    HSB out;
+    out.brightness = max;
+    if (max <= 0) return out;
+    const double delta = max - min;
+    out.saturation = delta / max;
+    if (delta <= 0) return out;
+    double h;
+    if (max == r)
+        h = (g - b) / delta;
+    else if (max == g)
+        h = 2 + (b - r) / delta;
+    else
+        h = 4 + (r - g) / delta;
+    h /= 6;
+    if (h < 0) h += 1;
+    out.hue = h >= 1 ? 0 : h;
+    return out;
+}
+
+Color colorFromHSB(double hue, double s, double v, double alpha) {
+    if (std::isnan(hue) || std::isinf(hue)) hue = 0;
+    s = unit(s);
+    v = unit(v);
+    const double h6 = (hue - std::floor(hue)) * 6;
+    const int sector = std::min(int(h6), 5);
+    const double f = h6 - sector;
+    const double p = v * (1 - s), q = v * (1 - f * s), t = v * (1 - (1 - f) * s);
+    switch (sector) {
+    case 0:
+        return Color::rgb(v, t, p, alpha);
+    case 1:
+        return Color::rgb(q, v, p, alpha);
+    case 2:
+        return Color::rgb(p, v, t, alpha);
+    case 3:
+        return Color::rgb(p, q, v, alpha);
+    case 4:
+        return Color::rgb(t, p, v, alpha);
+    default:
+        return Color::rgb(v, p, q, alpha);
+    }
+}
+
 } // namespace tovrika

@@ -45,4 +45,13 @@ QString hexString(const Color& color);
 // around it allowed.
 std::optional<Color> colorFromHex(const QString& text);
 
+// Hue, saturation and brightness of the RGB form, each 0...1 (hue below 1; a grey has hue 0 and
+// black saturation 0).
+struct HSB {
+    double hue = 0, saturation = 0, brightness = 0;
+};
+HSB hsb(const Color& color);
+// The RGB colour of a hue (only its fraction counts, so 1 is red again), saturation and brightness.
+Color colorFromHSB(double hue, double saturation, double brightness, double alpha = 1);
+
 } // namespace tovrika

@@ -1,9 +1,16 @@
 #include "calculator/color/ColorModes.h"
+#include "calculator/color/ColorModeBody.h"
+#include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
 
 namespace tovrika {
 
-// The colour mode is not built yet; until it is, its windows show the table's empty body.
-void registerColorModes(ModeBuilderTable&) {}
+void registerColorModes(ModeBuilderTable& table) {
+    ModeBuilder color;
+    color.build = [](CalculatorWindowController& window, QWidget* body) {
+        ColorMode::of(window).buildColorBody(body);
+    };
+    table.add(CalcMode::color, std::move(color));
+}
 
 } // namespace tovrika

@@ -83,3 +83,40 @@ TEST(Color, ReadsHexTexts) {
         }
     }
 }
+
+namespace {
+struct HsvFromRgb {
+    int r, g, b;
+    double h, s, v;
+};
+struct RgbFromHsv {
+    double h, s, v;
+    double r, g, b;
+};
+#include "HsvReference.inc"
+} // namespace
+
+// Python's colorsys is the outside reference; the sums differ from it only in rounding.
+TEST(Color, HueSaturationBrightnessMatchColorsys) {
+    for (const auto& row : hsvFromRgb) {
+        const HSB got = hsb(Color::rgb(row.r / 255.0, row.g / 255.0, row.b / 255.0));
+        EXPECT_NEAR(got.hue, row.h, 1e-12) << row.r << ' ' << row.g << ' ' << row.b;
+        EXPECT_NEAR(got.saturation, row.s, 1e-12) << row.r << ' ' << row.g << ' ' << row.b;
+        EXPECT_NEAR(got.brightness, row.v, 1e-12) << row.r << ' ' << row.g << ' ' << row.b;
+    }
+    for (const auto& row : rgbFromHsv) {
+        const Color got = colorFromHSB(row.h, row.s, row.v);
+        EXPECT_NEAR(got.red(), row.r, 1e-12) << row.h << ' ' << row.s << ' ' << row.v;
+        EXPECT_NEAR(got.green(), row.g, 1e-12) << row.h << ' ' << row.s << ' ' << row.v;
+        EXPECT_NEAR(got.blue(), row.b, 1e-12) << row.h << ' ' << row.s << ' ' << row.v;
+    }
+}
+
+TEST(Color, HueOfOneIsRedAgainAndTheInitialColourReadsAsShown) {
+    EXPECT_EQ(hexString(colorFromHSB(1, 1, 1)), "#FF0000");
+    EXPECT_EQ(hexString(colorFromHSB(2.5, 1, 1)), hexString(colorFromHSB(0.5, 1, 1)));
+    const HSB initial = hsb(Color::rgb(0.2, 0.52, 0.9));
+    EXPECT_EQ(std::lround(initial.hue * 360), 213);
+    EXPECT_EQ(std::lround(initial.saturation * 100), 78);
+    EXPECT_EQ(std::lround(initial.brightness * 100), 90);
+}

@@ -1,0 +1,778 @@
+#include "calculator/color/ColorModeBody.h"
+#include "calculator/color/ColorMemory.h"
+#include "calculator/color/ColorPalette.h"
+#include "calculator/color/ColorPickers.h"
+#include "calculator/color/ColorText.h"
+#include "calculator/color/ScreenColorSampler.h"
+#include "calculator/window/CalculatorTheme.h"
+#include "calculator/window/CalculatorWindowController.h"
+#include "platform/Defaults.h"
+#include "platform/Pasteboard.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/SymbolImages.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace tovrika {
+
+namespace {
+
+// Not QObject::tr: the texts sit in the context "ColorMode" whoever asks.
+QString trColor(const char* text) {
+    return QCoreApplication::translate("ColorMode", text);
+}
+
+platform::Defaults& defaults() {
+    return platform::service<platform::Defaults>();
+}
+
+// Sliders hold hundredths, so a drag moves through fractional channel values.
+constexpr int sliderSteps = 100;
+
+QFont monoFont(double points, QFont::Weight weight = QFont::Normal) {
+    return calcFont(points, weight, true);
+}
+
+QLabel* secondaryLabel(const QString& text, double points, bool bold) {
+    auto* label = new QLabel(text);
+    label->setFont(calcFont(points, bold ? QFont::Bold : QFont::Normal));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+CalcSkinnedButton* swatchButton(const QColor& fill, double radius) {
+    auto* b = new CalcSkinnedButton;
+    b->setFixedSize(22, 22);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFlat(true);
+    b->applySkin = [fill, radius](CalcLayer& layer) {
+        layer.background = fill;
+        layer.border = CalcSkin::swatchBorder().current();
+        layer.cornerRadius = radius;
+        layer.borderWidth = 1;
+    };
+    b->refreshSkin();
+    return b;
+}
+
+QColor qcolor(const Color& c) {
+    const Color rgb = c.toRGB();
+    return QColor::fromRgbF(float(rgb.red()), float(rgb.green()), float(rgb.blue()));
+}
+
+QHBoxLayout* equalRow(QWidget* a, QWidget* b) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(a, 1);
+    row->addWidget(b, 1);
+    return row;
+}
+
+QPushButton* symbolButton(const QString& symbol, const QString& fallback, const QString& tooltip) {
+    auto* b = new QPushButton;
+    const QString path = platform::SymbolImages::path(symbol);
+    if (path.isNull()) {
+        b->setText(fallback);
+    } else {
+        b->setIcon(QIcon(path));
+        b->setIconSize(QSize(14, 14));
+    }
+    b->setToolTip(tooltip);
+    b->setAccessibleDescription(tooltip);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return b;
+}
+
+// The text, or a plain stand-in where the font has no glyph for it.
+QString glyphOr(const QString& text, const QString& plain) {
+    const QFontMetrics fm(QApplication::font());
+    for (QChar c : text)
+        if (!fm.inFont(c)) return plain;
+    return text;
+}
+
+} // namespace
+
+ColorDialogs& ColorDialogs::shared() {
+    return platform::processWide<ColorDialogs>([] {
+        return std::make_unique<ColorDialogs>(ColorDialogs{
+            [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, trColor("Load palette…")); },
+            [](QWidget* parent) {
+                return QFileDialog::getOpenFileName(
+                    parent, trColor("A color book: Adobe .acb/.ase, or «name,#RRGGBB» per line, or JSON."),
+                    QString(), QStringLiteral("*.acb *.ase *.csv *.txt *.json"));
+            },
+            [](QWidget* parent) {
+                QMessageBox box(parent);
+                box.setText(trColor("Load palette"));
+                box.setInformativeText(
+                    trColor("The current palette is not empty. Replace it or add the loaded colors?"));
+                auto* replace = box.addButton(trColor("Replace"), QMessageBox::AcceptRole);
+                auto* add = box.addButton(trColor("Add"), QMessageBox::ActionRole);
+                box.addButton(trColor("Cancel"), QMessageBox::RejectRole);
+                box.setDefaultButton(qobject_cast<QPushButton*>(replace));
+                box.exec();
+                return box.clickedButton() == replace ? 0 : box.clickedButton() == add ? 1 : 2;
+            },
+            [](QWidget* parent, const QString& message, const QString& informative) {
+                QMessageBox box(parent);
+                box.setIcon(QMessageBox::Warning);
+                box.setText(message);
+                box.setInformativeText(informative);
+                box.exec();
+            },
+        });
+    });
+}
+
+ColorMode::ColorMode(CalculatorWindowController& window) : QObject(&window), window_(window) {
+    setObjectName(QStringLiteral("colorMode"));
+    // A running pick ends when the window closes, before the controller goes.
+    if (QMainWindow* w = window.window()) w->installEventFilter(this);
+}
+
+ColorMode::~ColorMode() {
+    closeSampler();
+}
+
+ColorMode& ColorMode::of(CalculatorWindowController& window) {
+    auto* mode = window.findChild<ColorMode*>(QStringLiteral("colorMode"), Qt::FindDirectChildrenOnly);
+    return mode ? *mode : *new ColorMode(window);
+}
+
+QWidget* ColorMode::parentWindow() const {
+    return window_.window();
+}
+
+bool ColorMode::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == window_.window()) closeSampler();
+    if (event->type() == QEvent::Resize && colorBookScroll && watched == colorBookScroll->viewport())
+        colorGridResized();
+    return false;
+}
+
+// ---------------------------------------------------------------- building
+
+void ColorMode::buildColorBody(QWidget* body) {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("colorBody"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 10, 16, 12);
+    column->setSpacing(8);
+
+    // Left column: swatch, sliders, hex entry, read-outs.
+    auto* left = new QWidget;
+    left->setFixedWidth(300);
+    auto* leftBox = new QVBoxLayout(left);
+    leftBox->setContentsMargins(0, 0, 0, 0);
+    leftBox->setSpacing(8);
+    auto* swatch = new CalcSkinnedView;
+    swatch->setObjectName(QStringLiteral("colorSwatch"));
+    swatch->setFixedHeight(120);
+    swatch->applySkin = [this](CalcLayer& layer) {
+        layer.background = qcolor(currentColor);
+        layer.border = CalcSkin::swatchBorder().current();
+        layer.cornerRadius = 10;
+        layer.borderWidth = 1;
+    };
+    swatch->refreshSkin();
+    colorSwatch = swatch;
+    leftBox->addWidget(swatch);
+    leftBox->addSpacing(6);
+
+    const std::pair<const char*, QPointer<QSlider>*> channels[] = {
+        {"R", &colorRSlider}, {"G", &colorGSlider}, {"B", &colorBSlider}};
+    QPointer<QLabel>* values[] = {&colorRVal, &colorGVal, &colorBVal};
+    for (int i = 0; i < 3; ++i) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        QLabel* name = secondaryLabel(QString::fromLatin1(channels[i].first), 12, true);
+        name->setFixedWidth(16);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(QStringLiteral("color%1Slider").arg(QLatin1String(channels[i].first)));
+        slider->setRange(0, 255 * sliderSteps);
+        slider->setPageStep(16 * sliderSteps);
+        connect(slider, &QSlider::valueChanged, this, [this] { colorSliderChanged(); });
+        auto* value = new QLabel;
+        value->setObjectName(QStringLiteral("color%1Val").arg(QLatin1String(channels[i].first)));
+        value->setFont(monoFont(12));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setFixedWidth(34);
+        row->addWidget(name);
+        row->addWidget(slider, 1);
+        row->addWidget(value);
+        leftBox->addLayout(row);
+        *channels[i].second = slider;
+        *values[i] = value;
+    }
+
+    auto* hexRow = new QHBoxLayout;
+    hexRow->setSpacing(8);
+    QLabel* hexName = secondaryLabel(QStringLiteral("HEX"), 12, true);
+    hexName->setFixedWidth(std::max(32, hexName->sizeHint().width()));
+    auto* hexField = new QLineEdit;
+    hexField->setObjectName(QStringLiteral("colorHexField"));
+    hexField->setFont(monoFont(15, QFont::Medium));
+    connect(hexField, &QLineEdit::returnPressed, this, [this] { colorHexEntered(); });
+    hexRow->addWidget(hexName);
+    hexRow->addWidget(hexField, 1);
+    leftBox->addLayout(hexRow);
+    colorHexField = hexField;
+
+    for (auto [field, name] :
+         {std::pair{&colorRGBLabel, "colorRGBLabel"}, {&colorHSBLabel, "colorHSBLabel"}}) {
+        auto* label = new QLabel;
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFont(monoFont(12));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        leftBox->addWidget(label);
+        *field = label;
+    }
+    leftBox->addStretch(1);
+
+    // Pickers.
+    auto* wheel = new ColorWheelView;
+    wheel->setObjectName(QStringLiteral("colorWheel"));
+    wheel->setFixedSize(190, 190);
+    wheel->setColor(currentColor);
+    QPointer<ColorMode> self(this);
+    wheel->onPickHue = [self](double h) {
+        if (self) self->pickHue(h);
+    };
+    wheel->onPickSV = [self](double s, double v) {
+        if (self) self->pickSaturationBrightness(s, v);
+    };
+    colorWheel = wheel;
+    auto* square = new ColorSquareView;
+    square->setObjectName(QStringLiteral("colorSquare"));
+    square->setFixedSize(150, 150);
+    square->setColor(currentColor);
+    square->onPick = [self](double s, double v) {
+        if (self) self->pickSaturationBrightness(s, v);
+    };
+    colorSquare = square;
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(16);
+    top->addWidget(left, 0, Qt::AlignTop);
+    top->addWidget(wheel, 0, Qt::AlignTop);
+    top->addWidget(square, 0, Qt::AlignTop);
+    top->addStretch(1);
+    column->addLayout(top);
+
+    auto* pick = new QPushButton(trColor("Pick from screen"));
+    pick->setObjectName(QStringLiteral("colorPickScreen"));
+    connect(pick, &QPushButton::clicked, this, [this] { colorPickScreen(); });
+    auto* panel = new QPushButton(trColor("Palette…"));
+    panel->setObjectName(QStringLiteral("colorOpenPanel"));
+    connect(panel, &QPushButton::clicked, this, [this] { colorOpenPanel(); });
+    column->addLayout(equalRow(pick, panel));
+    auto* copyHex = new QPushButton(trColor("Copy HEX"));
+    copyHex->setObjectName(QStringLiteral("colorCopyHex"));
+    connect(copyHex, &QPushButton::clicked, this, [this] { colorCopyHex(); });
+    auto* copyRGB = new QPushButton(trColor("Copy RGB"));
+    copyRGB->setObjectName(QStringLiteral("colorCopyRGB"));
+    connect(copyRGB, &QPushButton::clicked, this, [this] { colorCopyRGB(); });
+    column->addLayout(equalRow(copyHex, copyRGB));
+
+    // Book browser.
+    auto* bookRow = new QHBoxLayout;
+    bookRow->setSpacing(8);
+    auto* popup = new QComboBox;
+    popup->setObjectName(QStringLiteral("colorBookPopup"));
+    connect(popup, &QComboBox::currentIndexChanged, this, [this] { colorBookChanged(); });
+    auto* search = new QLineEdit;
+    search->setObjectName(QStringLiteral("colorBookSearch"));
+    search->setPlaceholderText(trColor("Search by name or HEX"));
+    connect(search, &QLineEdit::returnPressed, this, [this] { colorBookChanged(); });
+    auto* importBook = new QPushButton(trColor("Import a color book…"));
+    importBook->setObjectName(QStringLiteral("colorImportBook"));
+    importBook->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(importBook, &QPushButton::clicked, this, [this] { colorImportBook(); });
+    bookRow->addWidget(popup, 1);
+    bookRow->addWidget(search, 1);
+    bookRow->addWidget(importBook);
+    column->addLayout(bookRow);
+    colorBookPopup = popup;
+    colorBookSearch = search;
+
+    auto* nearest = new QLabel;
+    nearest->setObjectName(QStringLiteral("colorNearestLabel"));
+    nearest->setFont(calcFont(11));
+    nearest->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(nearest, 0, Qt::AlignLeft);
+    colorNearestLabel = nearest;
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("colorBookScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setMinimumHeight(96);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* grid = new QWidget;
+    grid->setObjectName(QStringLiteral("colorBookGrid"));
+    grid->setAutoFillBackground(false);
+    auto* gridBox = new QVBoxLayout(grid);
+    gridBox->setContentsMargins(0, 0, 0, 0);
+    gridBox->setSpacing(4);
+    gridBox->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    scroll->setWidget(grid);
+    scroll->viewport()->installEventFilter(this);
+    column->addWidget(scroll, 1);
+    colorBookGrid = grid;
+    colorBookScroll = scroll;
+
+    // Memory.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(secondaryLabel(trColor("Memory"), 11, true));
+    header->addStretch(1);
+    QPushButton* load =
+        symbolButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("⤒"), trColor("Load palette…"));
+    load->setObjectName(QStringLiteral("colorImportPalette"));
+    connect(load, &QPushButton::clicked, this, [this] { colorImportPalette(); });
+    QPushButton* save =
+        symbolButton(QStringLiteral("square.and.arrow.down"), QStringLiteral("⤓"), trColor("Save palette…"));
+    save->setObjectName(QStringLiteral("colorExportPalette"));
+    connect(save, &QPushButton::clicked, this, [this] { colorExportPalette(); });
+    auto* plus = new QPushButton(glyphOr(QStringLiteral("＋"), QStringLiteral("+")));
+    plus->setObjectName(QStringLiteral("colorSaveCurrent"));
+    plus->setToolTip(trColor("Save color"));
+    plus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(plus, &QPushButton::clicked, this, [this] { colorSaveCurrent(); });
+    auto* clear = new QPushButton(glyphOr(QStringLiteral("✕"), QStringLiteral("x")));
+    clear->setObjectName(QStringLiteral("colorClearMemory"));
+    clear->setToolTip(trColor("Clear memory"));
+    clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(clear, &QPushButton::clicked, this, [this] { colorClearMemory(); });
+    for (QPushButton* b : {load, save, plus, clear}) {
+        b->setFixedWidth(30);
+        header->addWidget(b);
+    }
+    column->addLayout(header);
+    auto* memoryHolder = new QWidget;
+    memoryHolder->setObjectName(QStringLiteral("colorMemoryStack"));
+    auto* memoryStack = new QVBoxLayout(memoryHolder);
+    memoryStack->setContentsMargins(0, 0, 0, 0);
+    memoryStack->setSpacing(4);
+    memoryStack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    column->addWidget(memoryHolder);
+    colorMemoryStack = memoryStack;
+    colorMemory = ColorMemory::load(defaults());
+
+    // The body scrolls when the window is too small for the mode; the window grows to fit it where
+    // the screen allows, once the layout has settled.
+    auto* outer = new QScrollArea;
+    outer->setObjectName(QStringLiteral("colorBodyScroll"));
+    outer->setFrameShape(QFrame::NoFrame);
+    outer->setWidgetResizable(true);
+    outer->setWidget(content);
+    body->layout()->addWidget(outer);
+    QPointer<QScrollArea> grow(outer);
+    platform::service<platform::Scheduler>().async([grow] {
+        if (!grow || !grow->widget() || !grow->window()) return;
+        QWidget* w = grow->window();
+        const QSize need = grow->widget()->minimumSizeHint();
+        const QSize have = grow->viewport()->size();
+        QSize size = w->size() + QSize(std::max(0, need.width() - have.width()),
+                                       std::max(0, need.height() - have.height()));
+        if (const QScreen* screen = w->screen()) size = size.boundedTo(screen->availableGeometry().size());
+        if (size != w->size()) w->resize(size);
+    });
+
+    reloadColorBooks();
+    refreshColor(true, true);
+    rebuildColorMemory();
+}
+
+// ---------------------------------------------------------------- current colour
+
+void ColorMode::refreshColor(bool updateSliders, bool updateHex) {
+    const Color c = currentColor.toRGB();
+    const auto ch = channels(c);
+    if (colorSwatch) colorSwatch->refreshSkin();
+    if (updateSliders) {
+        QPointer<QSlider> sliders[] = {colorRSlider, colorGSlider, colorBSlider};
+        for (int i = 0; i < 3; ++i)
+            if (sliders[i]) {
+                const QSignalBlocker block(sliders[i].data());
+                sliders[i]->setValue(ch[i] * sliderSteps);
+            }
+    }
+    QPointer<QLabel> values[] = {colorRVal, colorGVal, colorBVal};
+    for (int i = 0; i < 3; ++i)
+        if (values[i]) values[i]->setText(QString::number(ch[i]));
+    if (updateHex && colorHexField) colorHexField->setText(hexString(c));
+    if (colorRGBLabel)
+        colorRGBLabel->setText(QStringLiteral("RGB   %1, %2, %3").arg(ch[0]).arg(ch[1]).arg(ch[2]));
+    if (colorHSBLabel) {
+        const HSB v = hsb(c);
+        colorHSBLabel->setText(QStringLiteral("HSB   %1°, %2%, %3%")
+                                   .arg(std::lround(v.hue * 360))
+                                   .arg(std::lround(v.saturation * 100))
+                                   .arg(std::lround(v.brightness * 100)));
+    }
+    if (colorWheel) colorWheel->setColor(currentColor);
+    if (colorSquare) colorSquare->setColor(currentColor);
+    updateNearestColorLabel();
+}
+
+void ColorMode::setCurrentColor(const Color& color, bool updateSliders, bool updateHex) {
+    currentColor = color;
+    refreshColor(updateSliders, updateHex);
+}
+
+void ColorMode::colorSliderChanged() {
+    if (!colorRSlider || !colorGSlider || !colorBSlider) return;
+    const double d = 255.0 * sliderSteps;
+    setCurrentColor(
+        Color::rgb(colorRSlider->value() / d, colorGSlider->value() / d, colorBSlider->value() / d), false,
+        true);
+}
+
+void ColorMode::colorHexEntered() {
+    if (!colorHexField) return;
+    if (const auto c = colorFromHex(colorHexField->text()))
+        setCurrentColor(*c, true, false);
+    else
+        refreshColor(false, true);
+}
+
+void ColorMode::pickHue(double hue) {
+    HSB v = hsb(currentColor);
+    if (v.saturation < 0.05) v.saturation = 1;
+    if (v.brightness < 0.05) v.brightness = 1;
+    setCurrentColor(colorFromHSB(hue, v.saturation, v.brightness));
+}
+
+void ColorMode::pickSaturationBrightness(double saturation, double brightness) {
+    setCurrentColor(colorFromHSB(hsb(currentColor).hue, saturation, brightness));
+}
+
+namespace {
+// The one shared colour panel of the process; it reports to the window that opened it last.
+QPointer<QColorDialog>& sharedPanel() {
+    static QPointer<QColorDialog> panel;
+    return panel;
+}
+} // namespace
+
+void ColorMode::colorOpenPanel() {
+    QPointer<QColorDialog>& panel = sharedPanel();
+    if (!panel) {
+        panel = new QColorDialog;
+        panel->setAttribute(Qt::WA_DeleteOnClose);
+        panel->setOption(QColorDialog::NoButtons);
+        panel->setWindowTitle(trColor("Colors"));
+    }
+    panel->disconnect(SIGNAL(currentColorChanged(QColor)));
+    {
+        const QSignalBlocker block(panel.data());
+        panel->setCurrentColor(qcolor(currentColor));
+    }
+    connect(panel.data(), &QColorDialog::currentColorChanged, this,
+            [this](const QColor& c) { colorPanelChanged(c); });
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
+
+void ColorMode::colorPanelChanged(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    if (!rgb.isValid()) return;
+    setCurrentColor(Color::rgb(rgb.redF(), rgb.greenF(), rgb.blueF()));
+}
+
+void ColorMode::colorCopyHex() {
+    if (auto* pasteboard = platform::services().find<platform::Pasteboard>()) {
+        pasteboard->clearContents();
+        pasteboard->setString(hexString(currentColor));
+    }
+}
+
+void ColorMode::colorCopyRGB() {
+    if (auto* pasteboard = platform::services().find<platform::Pasteboard>()) {
+        const auto ch = channels(currentColor);
+        pasteboard->clearContents();
+        pasteboard->setString(QStringLiteral("rgb(%1, %2, %3)").arg(ch[0]).arg(ch[1]).arg(ch[2]));
+    }
+}
+
+// ---------------------------------------------------------------- screen sampler
+
+void ColorMode::colorPickScreen() {
+    closeSampler();
+    auto* sampler = new ScreenColorSampler(this);
+    screenSampler = sampler;
+    const Color starting = currentColor;
+    QPointer<ColorMode> self(this);
+    sampler->start(
+        [self](const Color& c) {
+            if (self) self->setCurrentColor(c);
+        },
+        [self, starting, sampler](const std::optional<Color>& c) {
+            if (!self) return;
+            if (c) {
+                self->currentColor = *c;
+                self->rememberColor(*c);
+            } else {
+                self->currentColor = starting;
+            }
+            self->refreshColor(true, true);
+            self->screenSampler = nullptr;
+            sampler->deleteLater();
+        });
+}
+
+void ColorMode::closeSampler() {
+    if (!screenSampler) return;
+    ScreenColorSampler* sampler = screenSampler;
+    screenSampler = nullptr;
+    sampler->close();
+    sampler->onLive = nullptr;
+    sampler->onDone = nullptr;
+    sampler->deleteLater();
+}
+
+// ---------------------------------------------------------------- memory
+
+void ColorMode::rebuildColorMemory() {
+    if (!colorMemoryStack) return;
+    QVBoxLayout* stack = colorMemoryStack;
+    while (QLayoutItem* item = stack->takeAt(0)) {
+        if (QLayout* row = item->layout()) {
+            while (QLayoutItem* cell = row->takeAt(0)) {
+                delete cell->widget();
+                delete cell;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+    QHBoxLayout* row = nullptr;
+    const int shown = std::min<int>(ColorMemory::limit, int(colorMemory.size()));
+    for (int i = 0; i < shown; ++i) {
+        if (i % 10 == 0) {
+            row = new QHBoxLayout;
+            row->setSpacing(4);
+            row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            stack->addLayout(row);
+        }
+        const QString entry = colorMemory[i];
+        const auto c = colorFromHex(entry);
+        CalcSkinnedButton* b = swatchButton(c ? qcolor(*c) : QColor(Qt::gray), 5);
+        b->setObjectName(QStringLiteral("colorMemory%1").arg(i));
+        b->setToolTip(entry);
+        connect(b, &QPushButton::clicked, this, [this, i] { colorRecall(i); });
+        row->addWidget(b);
+    }
+}
+
+void ColorMode::rememberColor(const Color& color) {
+    colorMemory = ColorMemory::remember(defaults(), color);
+    rebuildColorMemory();
+}
+
+void ColorMode::colorSaveCurrent() {
+    rememberColor(currentColor);
+}
+
+void ColorMode::colorClearMemory() {
+    colorMemory = ColorMemory::clear(defaults());
+    rebuildColorMemory();
+}
+
+void ColorMode::colorRecall(int index) {
+    if (index < 0 || index >= colorMemory.size()) return;
+    if (const auto c = colorFromHex(colorMemory[index])) setCurrentColor(*c);
+}
+
+void ColorMode::colorExportPalette() {
+    auto& dialogs = CalculatorWindowController::dialogs();
+    // Another window may have remembered colours since this one last read the memory.
+    colorMemory = ColorMemory::load(defaults());
+    rebuildColorMemory();
+    if (colorMemory.isEmpty()) {
+        dialogs.beep();
+        return;
+    }
+    const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
+    const QString path =
+        dialogs.saveFile(parentWindow(), ColorPalette::proposedFileName(now),
+                         trColor("Extension .md saves a readable table, any other saves JSON"));
+    if (path.isEmpty()) return;
+    const QString text = ColorPalette::isMarkdownPath(path) ? ColorPalette::markdownText(colorMemory, now)
+                                                            : ColorPalette::jsonText(colorMemory);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        dialogs.warn(parentWindow(), file.errorString());
+}
+
+void ColorMode::colorImportPalette() {
+    const QString path = ColorDialogs::shared().openPalette(parentWindow());
+    if (path.isEmpty()) return;
+    const auto text = ColorPalette::readFile(path);
+    if (!text) return;
+    const QStringList loaded = ColorPalette::parse(*text);
+    if (loaded.isEmpty()) {
+        ColorDialogs::shared().alert(parentWindow(), trColor("No colors found in the file"), QString());
+        return;
+    }
+    auto choice = ColorMemory::LoadChoice::Replace;
+    if (!ColorMemory::load(defaults()).isEmpty()) {
+        const int answer = ColorDialogs::shared().replaceOrAdd(parentWindow());
+        if (answer != 0 && answer != 1) return;
+        choice = answer == 0 ? ColorMemory::LoadChoice::Replace : ColorMemory::LoadChoice::Add;
+    }
+    colorMemory = ColorMemory::loadPalette(defaults(), loaded, choice);
+    rebuildColorMemory();
+}
+
+// ---------------------------------------------------------------- book browser
+
+void ColorMode::reloadColorBooks() {
+    colorBooks = ColorCatalog::books();
+    if (colorBookPopup) {
+        const int selected = colorBookPopup->currentIndex();
+        const QString title = selected >= 0 ? colorBookPopup->itemText(selected) : QString();
+        const QSignalBlocker block(colorBookPopup.data());
+        colorBookPopup->clear();
+        for (const ColorCatalog::Book& b : colorBooks)
+            colorBookPopup->addItem(b.title);
+        if (selected >= 0) {
+            const int again = colorBookPopup->findText(title, Qt::MatchExactly);
+            if (again >= 0) colorBookPopup->setCurrentIndex(again);
+        }
+    }
+    rebuildColorBookGrid();
+}
+
+QList<ColorCatalog::Entry> ColorMode::shownBookEntries() const {
+    const int chosen = colorBookPopup ? std::max(colorBookPopup->currentIndex(), 0) : 0;
+    if (chosen >= colorBooks.size()) return {};
+    const QString query = colorBookSearch ? trimBlanks(colorBookSearch->text()).toLower() : QString();
+    QList<ColorCatalog::Entry> out;
+    for (const ColorCatalog::Entry& e : colorBooks[chosen].entries) {
+        if (!query.isEmpty() && !e.name.toLower().contains(query) &&
+            !hexString(e.color).toLower().contains(query))
+            continue;
+        out.append(e);
+        if (out.size() == gridLimit) break;
+    }
+    return out;
+}
+
+void ColorMode::rebuildColorBookGrid() {
+    if (!colorBookGrid || !colorBookPopup) return;
+    auto* box = static_cast<QVBoxLayout*>(colorBookGrid->layout());
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QLayout* row = item->layout())
+            while (QLayoutItem* cell = row->takeAt(0)) {
+                delete cell->widget();
+                delete cell;
+            }
+        delete item->widget();
+        delete item;
+    }
+    const int chosen = std::max(colorBookPopup->currentIndex(), 0);
+    if (chosen >= colorBooks.size()) return;
+    const QList<ColorCatalog::Entry> shown = shownBookEntries();
+    const int perRow = swatchesPerRow();
+    lastSwatchesPerRow_ = perRow;
+    QHBoxLayout* row = nullptr;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (i % perRow == 0) {
+            row = new QHBoxLayout;
+            row->setSpacing(4);
+            row->setAlignment(Qt::AlignLeft);
+            box->addLayout(row);
+        }
+        const ColorCatalog::Entry& e = shown[i];
+        const QString hex = hexString(e.color);
+        CalcSkinnedButton* b = swatchButton(qcolor(e.color), 4);
+        b->setToolTip(e.name + QStringLiteral("   ") + hex);
+        b->setProperty("identifier", hex);
+        b->setObjectName(QStringLiteral("colorBookSwatch"));
+        connect(b, &QPushButton::clicked, this, [this, hex] { colorBookPicked(hex); });
+        row->addWidget(b);
+    }
+    updateNearestColorLabel();
+}
+
+int ColorMode::swatchesPerRow() const {
+    if (!colorBookScroll) return 12;
+    const int w = colorBookScroll->viewport()->width() - 4;
+    if (w <= 22) return 12;
+    return std::max(1, (w + 4) / 26);
+}
+
+void ColorMode::colorGridResized() {
+    if (swatchesPerRow() != lastSwatchesPerRow_) rebuildColorBookGrid();
+}
+
+void ColorMode::updateNearestColorLabel() {
+    if (!colorBookPopup || !colorNearestLabel) return;
+    const int chosen = std::max(colorBookPopup->currentIndex(), 0);
+    if (chosen < colorBooks.size())
+        if (const auto e = ColorCatalog::nearest(currentColor, colorBooks[chosen].entries)) {
+            colorNearestLabel->setText(trColor("Nearest:") + QStringLiteral(" ") + e->name +
+                                       QStringLiteral("   ") + hexString(e->color));
+            return;
+        }
+    colorNearestLabel->clear();
+}
+
+void ColorMode::colorBookChanged() {
+    rebuildColorBookGrid();
+}
+
+void ColorMode::colorBookPicked(const QString& hex) {
+    if (const auto c = ColorCatalog::color(hex)) setCurrentColor(*c);
+}
+
+void ColorMode::colorImportBook() {
+    const QString path = ColorDialogs::shared().openBook(parentWindow());
+    if (path.isEmpty()) return;
+    const auto book = ColorCatalog::importBook(path);
+    if (!book) {
+        ColorDialogs::shared().alert(
+            parentWindow(), trColor("Could not read the color book"),
+            trColor("Expected «name,#RRGGBB» per line, or JSON with name/hex fields."));
+        return;
+    }
+    reloadColorBooks();
+    if (colorBookPopup) {
+        // Imported books come last, so a folder book of the same title is not chosen instead.
+        for (int i = colorBookPopup->count() - 1; i >= 0; --i)
+            if (colorBookPopup->itemText(i) == book->title) {
+                colorBookPopup->setCurrentIndex(i);
+                break;
+            }
+    }
+    rebuildColorBookGrid();
+}
+
+} // namespace tovrika
