@@ -12,7 +12,9 @@ namespace tovrika {
 QList<QUrl> WebAppIcons::candidates(const QUrl& address) {
     if (!address.isValid() || address.host().isEmpty()) return {};
     const QString scheme = address.scheme().isEmpty() ? QStringLiteral("https") : address.scheme();
-    const QString origin = scheme + "://" + address.host(QUrl::FullyEncoded);
+    // The origin keeps a port of its own: a site served there has its icons there too.
+    QString origin = scheme + "://" + address.host(QUrl::FullyEncoded);
+    if (address.port() != -1) origin += ":" + QString::number(address.port());
     QList<QUrl> out;
     for (const char* path : {"/apple-touch-icon-180x180.png", "/apple-touch-icon-precomposed.png",
                              "/apple-touch-icon.png", "/favicon.png", "/favicon.ico"})

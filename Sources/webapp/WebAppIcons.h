@@ -16,8 +16,8 @@ struct WebAppIcons {
     static constexpr int timeoutMs = 5000;
     static constexpr qsizetype minimumBytes = 201;
 
-    // The candidate addresses on the site's origin (scheme, "https" when missing, and host;
-    // port, path and query dropped). Empty for an address without a host.
+    // The candidate addresses on the site's origin (scheme, "https" when missing, host and port;
+    // path and query dropped). Empty for an address without a host.
     static QList<QUrl> candidates(const QUrl& address);
     // The image in a downloaded body; null when it is too short to be an icon or no image.
     static QImage decode(const QByteArray& body);

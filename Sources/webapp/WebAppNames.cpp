@@ -58,6 +58,7 @@ QString WebAppNames::nameProblem(const QString& name) {
 
 QString WebAppNames::executableName(const QString& name) {
     QString out;
+    bool anyKept = false;
     const auto scalars = name.toUcs4();
     for (char32_t u : scalars) {
         const auto category = QChar::category(u);
@@ -67,8 +68,10 @@ QString WebAppNames::executableName(const QString& name) {
             out += QString::fromUcs4(&u, 1);
         else
             out += '_';
+        anyKept = anyKept || keep;
     }
-    return out.isEmpty() ? QStringLiteral("WebApp") : out;
+    // A name of punctuation alone would make an executable of underscores.
+    return anyKept ? out : QStringLiteral("WebApp");
 }
 
 QString WebAppNames::bundleIdentifier(const QString& name, const QUrl& address) {

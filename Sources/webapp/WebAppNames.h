@@ -17,7 +17,8 @@ struct WebAppNames {
     // Why a name cannot be a bundle folder's name; empty when it can. The name becomes a folder
     // inside the user's Applications folder, so it must stay one plain file name there.
     static QString nameProblem(const QString& name);
-    // The executable name: letters, marks and digits kept, everything else "_"; "WebApp" when empty.
+    // The executable name: letters, marks and digits kept, everything else "_"; "WebApp" when
+    // nothing is kept.
     static QString executableName(const QString& name);
     // "com.tovrika.webapp." + the executable name lower-cased + "." + a short hash of the name as
     // typed and the address, so names that sanitise alike never share settings or site data.
