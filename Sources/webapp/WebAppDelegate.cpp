@@ -214,6 +214,8 @@ QMainWindow* WebAppDelegate::openPopup() {
         if (!isAddressTitle(title, view->page()->url())) popup->setWindowTitle(title);
     });
     popups_.append(popup);
+    // Cascaded over the main window, so it reads as this web app's window.
+    if (window_) popup->move(window_->pos() + QPoint(40, 40));
     popup->show();
     return popup;
 }
