@@ -41,6 +41,8 @@ QString text(const char* source) {
 constexpr const char* adBlockScriptName = "TovrikaAdBlockStyle";
 // Set by "Clear cookies and site data…": the storage folders go before the next start opens them.
 constexpr const char* clearSiteDataKey = "TovrikaWebAppClearSiteDataOnStart";
+// Set by "Clear browsing history…": the disk cache goes before the next start opens it.
+constexpr const char* clearCacheKey = "TovrikaWebAppClearCacheOnStart";
 
 // The style rules of the list as a script that adds them to every page whose address they match.
 QString styleScript(const CompiledContentRules& rules) {
@@ -368,26 +370,37 @@ void WebAppDelegate::confirmAndClear(const QString& message, const QString& info
     box.addButton(text("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(clear);
     box.exec();
-    if (box.clickedButton() != clear || !webView_) return;
+    if (box.clickedButton() == clear) clearData(siteData);
+}
+
+void WebAppDelegate::clearData(bool siteData) {
+    if (!webView_) return;
     if (!siteData) {
-        profile_->clearHttpCache();
+        // The engine's own cache clearing takes the cookies with it, so the disk cache folder
+        // goes before the next start instead, and this reload bypasses the cache.
         profile_->clearAllVisitedLinks();
         webView_->page()->history()->clear();
-    } else {
-        profile_->cookieStore()->deleteAllCookies();
-        // Storage of the open page goes now; every origin's storage folder goes before next start.
-        webView_->page()->runJavaScript("try { localStorage.clear(); sessionStorage.clear(); } catch (e) {}"
-                                        "try { indexedDB.databases().then(function(l) { "
-                                        "l.forEach(function(d) { indexedDB.deleteDatabase(d.name); "
-                                        "}); }); } catch (e) {}",
-                                        QWebEngineScript::ApplicationWorld);
-        platform::service<platform::Defaults>().set(clearSiteDataKey, true);
+        platform::service<platform::Defaults>().set(clearCacheKey, true);
+        webView_->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+        return;
     }
+    profile_->cookieStore()->deleteAllCookies();
+    // Storage of the open page goes now; every origin's storage folder goes before next start.
+    webView_->page()->runJavaScript("try { localStorage.clear(); sessionStorage.clear(); } catch (e) {}"
+                                    "try { indexedDB.databases().then(function(l) { "
+                                    "l.forEach(function(d) { indexedDB.deleteDatabase(d.name); "
+                                    "}); }); } catch (e) {}",
+                                    QWebEngineScript::ApplicationWorld);
+    platform::service<platform::Defaults>().set(clearSiteDataKey, true);
     webView_->reload();
 }
 
 void WebAppDelegate::clearPendingSiteData() {
     auto& defaults = platform::service<platform::Defaults>();
+    if (defaults.object(clearCacheKey).toBool()) {
+        QDir(platform::Paths::caches() + "/WebApps/" + identifier_).removeRecursively();
+        defaults.remove(clearCacheKey);
+    }
     if (defaults.object(clearSiteDataKey).toBool() != true) return;
     const QString root = platform::Paths::applicationSupport() + "/WebApps/" + identifier_;
     for (const char* folder : {"Local Storage", "Session Storage", "IndexedDB", "databases", "Service Worker",

@@ -42,6 +42,9 @@ public:
     void clearCookies();
     void toggleAdBlock();
     bool isAdBlockEnabled() const;
+    // What "Clear" in the two clearing alerts does: the caches and history, or cookies and site
+    // storage; then the page reloads.
+    void clearData(bool siteData);
 
     QMainWindow* window() const { return window_; }
     QWebEngineView* webView() const { return webView_; }

@@ -166,6 +166,45 @@ TEST_F(WebAppWindow, TargetBlankLinkOpensAWindow) {
     EXPECT_TRUE(test::waitFor([this] { return delegate->popupWindows().isEmpty(); }));
 }
 
+TEST_F(WebAppWindow, ClearingHistoryKeepsCookiesAndClearingSiteDataDropsThem) {
+    start();
+    js("document.cookie = 'login=yes; max-age=3600'; localStorage.setItem('k', 'v'); 'set'");
+    ASSERT_EQ(js("document.cookie"), "login=yes");
+
+    delegate->clearData(false);
+    reloadAndWait();
+    EXPECT_EQ(js("document.cookie"), "login=yes");
+    EXPECT_EQ(js("String(localStorage.getItem('k'))"), "v");
+    EXPECT_EQ(world.defaults->object("TovrikaWebAppClearCacheOnStart"), QVariant(true));
+
+    delegate->clearData(true);
+    reloadAndWait();
+    EXPECT_EQ(js("document.cookie"), "");
+    EXPECT_EQ(js("String(localStorage.getItem('k'))"), "null");
+    // The storage folders of every origin go at the next start, before the profile opens them.
+    EXPECT_EQ(world.defaults->object("TovrikaWebAppClearSiteDataOnStart"), QVariant(true));
+    delegate.reset();
+    start();
+    EXPECT_FALSE(world.defaults->object("TovrikaWebAppClearSiteDataOnStart").isValid());
+    EXPECT_FALSE(world.defaults->object("TovrikaWebAppClearCacheOnStart").isValid());
+}
+
+TEST_F(WebAppWindow, PermissionsFollowTheRequestingOrigin) {
+    start();
+    const QString ask =
+        "Notification.requestPermission().then(function(p) { document.title = 'perm:' + p; }); 'asked'";
+    js(ask);
+    EXPECT_TRUE(test::waitFor([this] { return delegate->window()->windowTitle() == "perm:granted"; }));
+
+    // The same server under another name is another origin: not the web app's site.
+    QUrl other = server.url("/");
+    other.setHost("localhost");
+    delegate->webView()->load(other);
+    reloadAndWait();
+    js(ask);
+    EXPECT_TRUE(test::waitFor([this] { return delegate->window()->windowTitle() == "perm:denied"; }));
+}
+
 TEST_F(WebAppWindow, WithoutAnAddressTheRoleEnds) {
     for (const QVariantMap& info :
          {QVariantMap{{"CFBundleName", "Mail"}}, QVariantMap{{"TovrikaWebAppURL", 12}},
