@@ -172,6 +172,13 @@ void WebAppDelegate::applicationDidFinishLaunching() {
     window_->raise();
     window_->activateWindow();
     if (auto* host = platform::services().find<platform::ApplicationHost>()) host->activate();
+
+    // Nothing on this desktop can bring a hidden window back (no dock), so closing the last
+    // window ends the web app; the platform asks the delegate, Qt only reports the event.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(app, &QGuiApplication::lastWindowClosed, window_, [this] {
+            if (applicationShouldTerminateAfterLastWindowClosed()) Application::shared().terminate();
+        });
 }
 
 bool WebAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {

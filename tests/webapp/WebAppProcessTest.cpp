@@ -1,6 +1,7 @@
-// A built web app as its own process on the X server: its desktop entry starts it, the window
-// shows the loopback site's title, and a zoom step made with the keyboard is stored for the next
-// start.
+// A built web app as its own process on a private X server with a window manager: its desktop
+// entry starts it, the window shows the loopback site's title, a zoom step made with the keyboard
+// is stored for the next start, and closing the window ends it.
+#include "X11Session.h"
 #include "app/LoopbackServer.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/FileDefaults.h"
@@ -16,18 +17,11 @@
 namespace tovrika {
 namespace {
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 class WebAppProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X server";
+        ASSERT_TRUE(session.started()) << session.error().toStdString();
         server.route("/", {200, "text/html",
                            "<html><head><title>Inbox - Loopback</title></head><body>Inbox</body></html>"});
         WebAppBundleRequest r;
@@ -50,6 +44,7 @@ protected:
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", session.display());
         // Tests run as root in containers, where the engine's sandbox cannot start.
         env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
         env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
@@ -83,6 +78,11 @@ protected:
         return defaults.value(identifier, "TovrikaWebAppPageZoom").toDouble();
     }
 
+    QString run(const QString& program, const QStringList& arguments) {
+        return session.run(program, arguments).trimmed();
+    }
+
+    test::X11Session session;
     QTemporaryDir tmp;
     test::LoopbackServer server{false};
     QString identifier;
@@ -104,9 +104,13 @@ TEST_F(WebAppProcess, StartsFromItsDesktopEntryAndKeepsItsZoom) {
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_DOUBLE_EQ(storedZoom(), 1.1);
 
-    // The second start finds its window again with the same stored zoom.
-    ASSERT_FALSE(startAndFindWindow().isEmpty());
+    // The second start finds its window again with the same stored zoom; closing it ends the app.
+    const QString again = startAndFindWindow();
+    ASSERT_FALSE(again.isEmpty());
     EXPECT_DOUBLE_EQ(storedZoom(), 1.1);
+    run("wmctrl", {"-i", "-c", again});
+    ASSERT_TRUE(test::waitFor([this] { return app.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(app.exitCode(), 0);
 }
 
 } // namespace
