@@ -80,6 +80,7 @@ QString fingerprint(const QByteArray& json) {
 
 bool CompiledContentRules::blocks(const QUrl& url) const {
     const QString text = url.toString(QUrl::FullyEncoded);
+    if (anyBlock.isValid() && !anyBlock.pattern().isEmpty()) return anyBlock.match(text).hasMatch();
     for (const auto& pattern : block)
         if (pattern.match(text).hasMatch()) return true;
     return false;
@@ -154,6 +155,11 @@ std::optional<CompiledContentRules> ContentRules::compile(const QByteArray& json
         }
         ++index;
     }
+    QStringList alternatives;
+    for (const auto& pattern : out.block)
+        alternatives << "(?:" + pattern.pattern() + ")";
+    out.anyBlock = QRegularExpression(alternatives.join('|'), QRegularExpression::CaseInsensitiveOption);
+    out.anyBlock.optimize();
     return out;
 }
 

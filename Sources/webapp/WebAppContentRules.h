@@ -21,6 +21,8 @@ struct ContentRule {
 
 struct CompiledContentRules {
     QList<QRegularExpression> block;
+    // The block patterns as one alternation: one match per request instead of one per rule.
+    QRegularExpression anyBlock;
     // Selectors to hide, with the pattern of the pages they apply to.
     QList<std::pair<QRegularExpression, QString>> hide;
 
