@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,7 +147,14 @@ WebAppCreator::Environment WebAppCreator::environment() {
         if (!bundle->bundlePath().isEmpty() && !exe.isEmpty())
             e.executablePath = bundle->bundlePath() + "/Contents/MacOS/" + exe;
     }
-    if (e.localizations.isEmpty()) e.localizations = QStringList{"en", "ru"};
+    // Without a list of its own, the suite speaks English and every language it has a table for.
+    if (e.localizations.isEmpty() && !e.resourcesPath.isEmpty()) {
+        e.localizations << "en";
+        const auto tables = QDir(e.resourcesPath).entryList({"tovrika_*.qm"}, QDir::Files, QDir::Name);
+        for (const QString& table : tables)
+            e.localizations << table.mid(8).chopped(3);
+    }
+    if (e.localizations.isEmpty()) e.localizations << "en";
     e.applicationsFolder =
         platform::Paths::home().isEmpty() ? QString() : platform::Paths::home() + "/Applications";
     e.desktopEntriesFolder = platform::Paths::userApplications();

@@ -295,6 +295,23 @@ TEST_F(WebAppCreatorTest, BuildsInstallsAndOpensTheWebApp) {
     EXPECT_TRUE(world.log->contains("Tovrika webapp: created " + app));
 }
 
+TEST_F(WebAppCreatorTest, CopiesTheRunningBundlesExecutableAndLanguages) {
+    WebAppCreator::setEnvironment(std::nullopt);
+    const QString suite = tmp.path() + "/Suite.app";
+    QDir().mkpath(suite + "/Contents/Resources");
+    for (const char* table : {"tovrika_ru.qm", "tovrika_de.qm", "other.qm"}) {
+        QFile f(suite + "/Contents/Resources/" + table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    world.bundle->set(suite, QVariantMap{{"CFBundleExecutable", "Tovrika"}});
+    const auto env = WebAppCreator::environment();
+    EXPECT_EQ(env.executablePath, suite + "/Contents/MacOS/Tovrika");
+    EXPECT_EQ(env.localizations, (QStringList{"en", "de", "ru"}));
+    world.bundle->set(
+        suite, QVariantMap{{"CFBundleExecutable", "Tovrika"}, {"CFBundleLocalizations", QVariantList{"ru"}}});
+    EXPECT_EQ(WebAppCreator::environment().localizations, QStringList{"ru"});
+}
+
 TEST_F(WebAppCreatorTest, RefusalsMakeNothing) {
     struct Case {
         std::optional<WebAppCreatorUi::Fields> answer;
