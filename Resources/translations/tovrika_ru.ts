@@ -1552,4 +1552,250 @@
         <translation>Ожидается «имя,#RRGGBB» в каждой строке или JSON с полями name/hex.</translation>
     </message>
 </context>
+<context>
+    <name>tovrika::WebAppCreator</name>
+    <message>
+        <source>The name is empty.</source>
+        <translation>Название не указано.</translation>
+    </message>
+    <message>
+        <source>The name can't start with a dot.</source>
+        <translation>Название не может начинаться с точки.</translation>
+    </message>
+    <message>
+        <source>The name can't contain "/" or "\".</source>
+        <translation>Название не может содержать «/» или «\».</translation>
+    </message>
+    <message>
+        <source>The name can't contain control characters or line breaks.</source>
+        <translation>Название не может содержать управляющие символы или переводы строк.</translation>
+    </message>
+    <message>
+        <source>The name is too long.</source>
+        <translation>Название слишком длинное.</translation>
+    </message>
+    <message>
+        <source>Cannot locate Tovrika executable</source>
+        <translation>Не удалось найти исполняемый файл Tovrika</translation>
+    </message>
+    <message>
+        <source>Cannot resolve ~/Applications</source>
+        <translation>Не удалось определить папку ~/Applications</translation>
+    </message>
+    <message>
+        <source>Cannot create the staging folder</source>
+        <translation>Не удалось создать временную папку</translation>
+    </message>
+    <message>
+        <source>Cannot create the bundle folder</source>
+        <translation>Не удалось создать папку приложения</translation>
+    </message>
+    <message>
+        <source>Cannot copy the Tovrika executable</source>
+        <translation>Не удалось скопировать исполняемый файл Tovrika</translation>
+    </message>
+    <message>
+        <source>Cannot write Info.plist</source>
+        <translation>Не удалось записать Info.plist</translation>
+    </message>
+    <message>
+        <source>Cannot replace the earlier web app</source>
+        <translation>Не удалось заменить прежнее веб-приложение</translation>
+    </message>
+    <message>
+        <source>Cannot move the web app into place</source>
+        <translation>Не удалось переместить веб-приложение на место</translation>
+    </message>
+    <message>
+        <source>Cannot write the desktop entry</source>
+        <translation>Не удалось записать ярлык в меню приложений</translation>
+    </message>
+    <message>
+        <source>Create web app</source>
+        <translation>Создать веб-приложение</translation>
+    </message>
+    <message>
+        <source>A standalone web app will be created in ~/Applications, with an entry in the desktop's application menu. Logins are saved between launches inside this app (independent of your other browsers).</source>
+        <translation>Отдельное веб-приложение будет создано в ~/Applications, с ярлыком в меню приложений. Входы на сайты сохраняются между запусками внутри этого приложения (независимо от других браузеров).</translation>
+    </message>
+    <message>
+        <source>My Web App</source>
+        <translation>Моё веб-приложение</translation>
+    </message>
+    <message>
+        <source>URL:</source>
+        <translation>Адрес:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Название:</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Couldn't create web app</source>
+        <translation>Не удалось создать веб-приложение</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>A web app is already being created. Please wait until it finishes.</source>
+        <translation>Веб-приложение уже создаётся. Дождитесь окончания.</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::WebAppDelegate</name>
+    <message>
+        <source>About %1</source>
+        <translation>О программе %1</translation>
+    </message>
+    <message>
+        <source>Clear browsing history…</source>
+        <translation>Очистить историю просмотра…</translation>
+    </message>
+    <message>
+        <source>Clear cookies and site data…</source>
+        <translation>Удалить cookie и данные сайтов…</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>Завершить %1</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Вырезать</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Paste and Match Style</source>
+        <translation>Вставить с сохранением стиля</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выбрать всё</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Вид</translation>
+    </message>
+    <message>
+        <source>Actual Size</source>
+        <translation>Реальный размер</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
+        <source>Block ads</source>
+        <translation>Блокировать рекламу</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Окно</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Свернуть</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Изменить масштаб окна</translation>
+    </message>
+    <message>
+        <source>Bring All to Front</source>
+        <translation>Все окна — на передний план</translation>
+    </message>
+    <message>
+        <source>Clear browsing history?</source>
+        <translation>Очистить историю просмотра?</translation>
+    </message>
+    <message>
+        <source>This will erase navigation history, the disk and memory caches, and the back-forward list for this web app.</source>
+        <translation>Будут удалены история переходов, дисковый кэш и кэш в памяти, а также список «назад-вперёд» этого веб-приложения.</translation>
+    </message>
+    <message>
+        <source>Clear cookies and site data?</source>
+        <translation>Удалить cookie и данные сайтов?</translation>
+    </message>
+    <message>
+        <source>Cookies, localStorage, IndexedDB and other persisted website data will be removed. You'll be logged out of every site inside this web app.</source>
+        <translation>Будут удалены cookie, localStorage, IndexedDB и другие сохранённые данные сайтов. Вы выйдете из всех учётных записей в этом веб-приложении.</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>your location</source>
+        <translation>ваше местоположение</translation>
+    </message>
+    <message>
+        <source>the camera</source>
+        <translation>камеру</translation>
+    </message>
+    <message>
+        <source>the microphone</source>
+        <translation>микрофон</translation>
+    </message>
+    <message>
+        <source>the camera and the microphone</source>
+        <translation>камеру и микрофон</translation>
+    </message>
+    <message>
+        <source>Allow %1 to use %2?</source>
+        <translation>Разрешить %1 использовать %2?</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Разрешить</translation>
+    </message>
+    <message>
+        <source>Don't Allow</source>
+        <translation>Запретить</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 #include "app/UpdateManager.h"
 #include "platform/Log.h"
 #include "ui/HUDOverlay.h"
+#include "webapp/WebAppCreator.h"
 
 namespace tovrika {
 
@@ -25,7 +26,7 @@ void SuiteShell::checkForUpdates() {
     UpdateManager::shared().checkNow();
 }
 void SuiteShell::createWebApp() {
-    notBuiltYet("web-app creator");
+    WebAppCreator::promptAndCreate();
 }
 
 void SuiteShell::notBuiltYet(const QString& what) {

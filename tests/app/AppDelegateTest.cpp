@@ -6,6 +6,7 @@
 #include "app/UpdateManager.h"
 #include "keyboard/EventTap.h"
 #include "support/MenuTitles.h"
+#include "webapp/WebAppCreator.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -111,9 +112,25 @@ TEST_F(AppDelegateTest, ShellWindowsNotBuiltYetSaySoOnce) {
     SuiteShell shell;
     shell.openSettingsWindow();
     shell.openSettingsWindow();
+    EXPECT_EQ(log().lines(), QStringList({"Tovrika: the settings window is not part of this build yet"}));
+}
+
+TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
+    struct CancellingPrompt : WebAppCreatorUi {
+        std::optional<Fields> askAddressAndName() override {
+            ++asked;
+            return std::nullopt;
+        }
+        void showError(const QString&) override {}
+        int asked = 0;
+    };
+    auto prompt = std::make_shared<CancellingPrompt>();
+    WebAppCreator::setUi(prompt);
+    SuiteShell shell;
     shell.createWebApp();
-    EXPECT_EQ(log().lines(), QStringList({"Tovrika: the settings window is not part of this build yet",
-                                          "Tovrika: the web-app creator is not part of this build yet"}));
+    WebAppCreator::setUi(nullptr);
+    EXPECT_EQ(prompt->asked, 1);
+    EXPECT_FALSE(log().lines().join('\n').contains("not part of this build"));
 }
 
 TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
