@@ -8,6 +8,7 @@
 #include "app/SuiteShell.h"
 #include "calculator/color/ColorModes.h"
 #include "calculator/console/ConsoleModes.h"
+#include "calculator/tools/SpreadsheetMode.h"
 #include "calculator/tools/ToolModes.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // The spreadsheet mode's web views share GL contexts with the windows; set before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
     registerConsoleModes(ModeBuilderTable::shared());
     registerColorModes(ModeBuilderTable::shared());
     registerToolModes(ModeBuilderTable::shared());
+    registerSpreadsheetMode(ModeBuilderTable::shared());
 
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 
