@@ -1,5 +1,6 @@
 // Offscreen tests of the viewer, matrix and shell bodies in a calculator window. The shell's
 // tests start real zsh processes.
+#include "calculator/tools/SpreadsheetMode.h"
 #include "calculator/tools/ToolModes.h"
 #include "calculator/tools/ToolViews.h"
 #include "calculator/window/CalculatorWindowController.h"
@@ -8,6 +9,7 @@
 #include "platform/Defaults.h"
 #include "platform/sim/SimPasteboard.h"
 #include "support/SimFixture.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <cerrno>
 #include <csignal>
 
@@ -146,6 +149,53 @@ TEST_F(ToolBodiesTest, ViewerOpensUtf8FilesAndFormatsThem) {
     openPath.clear();
     click(c, QStringLiteral("viewerOpen"));
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("JSON ✓")));
+}
+
+TEST_F(ToolBodiesTest, TextsSpeakRussian) {
+    QTranslator russian;
+    ASSERT_TRUE(russian.load("tovrika_ru", test::bundlesDir() + "/../translations"));
+    QCoreApplication::installTranslator(&russian);
+    const std::pair<const char*, std::vector<const char*>> contexts[] = {
+        {"DocumentViewer",
+         {"Paste JSON or XML, then Format", "Nothing to format", "chars", "Not valid JSON or XML", "Format",
+          "Minify", "Open file…", "Copy"}},
+        {"MatrixMode",
+         {"rank A", "trace A", "k is not a number: %1", "Result",
+          "Rows: new line or «;». Numbers: space, comma or tab. A vector is a single row or column."}},
+        {"ShellMode", {"Choose"}},
+        {"tovrika::ShellSession",
+         {"Clear", "Stop", "Folder…", "Choose the working directory", "shell command, e.g. ls -la",
+          "System console (zsh). Built-ins: cd, clear; everything else runs in the shell.",
+          "cd: no such directory: %1"}},
+        {"SpreadsheetMode", {"The workbook could not be saved to %1: %2"}},
+        {"tovrika::SpreadsheetState", {"Spreadsheet assets not found", "Open workbook…"}},
+    };
+    for (const auto& [context, sources] : contexts)
+        for (const char* source : sources)
+            EXPECT_NE(QCoreApplication::translate(context, source), QString::fromUtf8(source)) << source;
+    Controller* c = open(CalcMode::viewer);
+    EXPECT_EQ(find<QPushButton>(c, QStringLiteral("viewerFormat"))->text(), QStringLiteral("Форматировать"));
+    show(c, CalcMode::shell);
+    EXPECT_EQ(find<QPushButton>(c, QStringLiteral("shellStop"))->text(), QStringLiteral("Остановить"));
+    QCoreApplication::removeTranslator(&russian);
+}
+
+// ---------------------------------------------------------------- spreadsheet bridge
+
+TEST_F(ToolBodiesTest, BridgeMessagesReachTheWindowUntilItCloses) {
+    int asked = 0;
+    ToolDialogs::shared().openFile = [&](QWidget*, const QString&) { return ++asked, QString(); };
+    Controller* c = open(CalcMode::matrix);
+    SpreadsheetBridgeObject bridge(c);
+    const QVariantMap openMessage{{QStringLiteral("action"), QStringLiteral("open")}};
+    bridge.postMessage(openMessage);
+    EXPECT_EQ(asked, 1);
+    bridge.postMessage(QVariantMap{{QStringLiteral("action"), QStringLiteral("save")}});
+    EXPECT_EQ(asked, 1);
+    c->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bridge.postMessage(openMessage);
+    EXPECT_EQ(asked, 1);
 }
 
 // ---------------------------------------------------------------- matrices
