@@ -177,6 +177,8 @@ void ShellSession::buildBody(QWidget* body) {
 }
 
 void ShellSession::showAll() {
+    waiting_.clear();
+    rebuildView_ = false;
     if (!output) return;
     output->clear();
     qsizetype at = 0;
@@ -190,10 +192,41 @@ void ShellSession::showAll() {
 void ShellSession::append(const QString& text, ShellTranscript::Kind kind) {
     const bool cut = transcript_.append(text, kind);
     if (!output) return;
-    if (cut)
+    if (cut) {
+        rebuildView_ = true;
+        waiting_.clear();
+    } else if (!rebuildView_) {
+        if (!waiting_.empty() && waiting_.back().second == kind)
+            waiting_.back().first += text;
+        else
+            waiting_.emplace_back(text, kind);
+    }
+    if (kind != ShellTranscript::Kind::output) {
+        flushView();
+        return;
+    }
+    if (flushScheduled_) return;
+    flushScheduled_ = true;
+    QPointer<ShellSession> self(this);
+    platform::service<platform::Scheduler>().after(0.05, [self] {
+        if (self) self->flushView();
+    });
+}
+
+void ShellSession::flushView() {
+    flushScheduled_ = false;
+    if (!output) {
+        waiting_.clear();
+        rebuildView_ = false;
+        return;
+    }
+    if (rebuildView_) {
         showAll();
-    else
+        return;
+    }
+    for (const auto& [text, kind] : waiting_)
         insertPiece(output, text, kind);
+    waiting_.clear();
     scrollToEnd(output);
 }
 
@@ -232,6 +265,8 @@ void ShellSession::submit() {
 
 void ShellSession::clear() {
     transcript_.clear();
+    waiting_.clear();
+    rebuildView_ = false;
     if (output) output->clear();
 }
 
@@ -298,6 +333,7 @@ void ShellSession::commandFinished() {
     if (!rest.isEmpty()) append(rest, ShellTranscript::Kind::output);
     const int status = process->exitCode();
     if (status != 0) append(QStringLiteral("[exit code %1]\n").arg(status), ShellTranscript::Kind::error);
+    flushView();
     task_ = nullptr;
     group_ = 0;
     process->disconnect(this);

@@ -43,7 +43,11 @@ public:
     void chooseDirectory();
     void changeDirectory(const QString& argument);
     void runCommand(const QString& line);
+    // Appends a piece to the transcript. Command output reaches the view in batches (a long
+    // line laid out again for every read of the pipe would cost quadratic time); everything else
+    // is shown at once, after what is still waiting.
     void append(const QString& text, ShellTranscript::Kind kind);
+    void flushView();
     void walkHistory(int step);
 
     const ShellTranscript& transcript() const { return transcript_; }
@@ -76,6 +80,9 @@ private:
     QString cwd_;
     QProcess* task_ = nullptr;
     qint64 group_ = 0;
+    std::vector<std::pair<QString, ShellTranscript::Kind>> waiting_;
+    bool rebuildView_ = false;
+    bool flushScheduled_ = false;
 };
 
 } // namespace tovrika
