@@ -167,6 +167,7 @@
   window.spreadsheetOpen = function () { post({ action: 'open' }); };
   window.spreadsheetData = function () { return trimmed(rawData()); };
   window.spreadsheetValue = function (x, y) { return String(table.getValueFromCoords(x, y, true)); };
+  window.spreadsheetSetCell = function (x, y, value) { table.setValueFromCoords(x, y, String(value)); };
 
   // ---------------------------------------------------------------- toolbar
 

@@ -50,6 +50,9 @@ TEST(SpreadsheetPage, LoadsOfflineFollowsSkinAndRoundTripsAWorkbook) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_TRUE(csv.readAll().contains("=SUM(B2:B3)"));
 
+    EXPECT_EQ(seen.value("edited"), QStringLiteral("15"));
+    EXPECT_EQ(seen.value("kept"), QStringLiteral(R"x(["","=B4*2"])x"));
+    EXPECT_EQ(seen.value("missing"), QStringLiteral("Spreadsheet assets not found"));
     EXPECT_TRUE(seen.value("warned").contains(QStringLiteral("no-such-folder")))
         << seen.value("warned").toStdString();
     EXPECT_EQ(seen.value("pwned"), QStringLiteral("undefined"));

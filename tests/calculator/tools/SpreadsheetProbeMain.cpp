@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -140,6 +141,17 @@ int main(int argc, char** argv) {
             waitFor(view, QStringLiteral("JSON.stringify(window.spreadsheetData())"), QStringLiteral("[]")));
     }
 
+    // An edited cell computes, is kept in the page's storage and survives a new page.
+    js(view, QStringLiteral("window.spreadsheetSetCell(1, 4, '=B4*2')"));
+    say("edited", waitFor(view, QStringLiteral("window.spreadsheetValue(1, 4)"), QString()));
+    c->mode = CalcMode::matrix;
+    c->rebuildBody();
+    c->mode = CalcMode::table;
+    c->rebuildBody();
+    view = SpreadsheetState::of(*c).tableWeb();
+    waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    say("kept", js(view, QStringLiteral("JSON.stringify(window.spreadsheetData()[4])")).toString());
+
     // A write that fails is reported.
     savePath = QDir(out).filePath(QStringLiteral("no-such-folder/saved.xlsx"));
     js(view, QStringLiteral("window.spreadsheetSave('xlsx')"));
@@ -159,6 +171,15 @@ int main(int argc, char** argv) {
     js(view, QStringLiteral("window.spreadsheetOpen()"));
     spin(1500);
     say("pwned", js(view, QStringLiteral("typeof window.__pwned")).toString());
+
+    // Without the page in the bundle the body says so.
+    world.bundle->set(QDir(out).filePath(QStringLiteral("Empty.app")), QVariantMap{});
+    auto* bare = CalculatorWindowController::openNew();
+    bare->mode = CalcMode::table;
+    bare->rebuildBody();
+    auto* missing = bare->body()->findChild<QLabel*>(QStringLiteral("tableMissing"));
+    say("missing", missing ? missing->text() : QString());
+    bare->window()->close();
 
     if (!shots.isEmpty()) {
         // The page as the user left it: the fixture again.

@@ -387,6 +387,19 @@ TEST_F(ShellBodyTest, ModeSwitchWhileACommandRuns) {
     EXPECT_TRUE(session->input->isEnabled());
 }
 
+TEST_F(ShellBodyTest, OutputShowsWhileTheCommandRuns) {
+    submit(QStringLiteral("echo first; sleep 30"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session->transcript().text().endsWith(QStringLiteral("first\n")); }, 10000));
+    // Output waits for the next batch, which the scheduler delivers while zsh still runs.
+    EXPECT_FALSE(session->output->toPlainText().endsWith(QStringLiteral("first\n")));
+    scheduler().advance(0.1);
+    EXPECT_TRUE(session->running());
+    EXPECT_EQ(session->output->toPlainText(), session->transcript().text());
+    session->stop();
+    ASSERT_TRUE(waitIdle());
+}
+
 TEST_F(ShellBodyTest, TranscriptCapInTheView) {
     submit(QStringLiteral("head -c 250000 /dev/zero | tr '\\0' a"));
     ASSERT_TRUE(waitIdle());
