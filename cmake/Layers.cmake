@@ -29,10 +29,11 @@ set(TOVRIKA_LAYER_feature_core
   tovrika_calc_rates_core
   tovrika_calc_console_core
   tovrika_calc_color_core
+  tovrika_calc_tools_core
 )
 # The features' views.
 set(TOVRIKA_LAYER_feature_view tovrika_windows tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_console
-  tovrika_calc_color)
+  tovrika_calc_color tovrika_calc_tools tovrika_calc_spreadsheet)
 # The full suite's shell.
 set(TOVRIKA_LAYER_shell tovrika_app)
 # The one executable of every role.

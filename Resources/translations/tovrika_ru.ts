@@ -1798,4 +1798,118 @@
         <translation>Запретить</translation>
     </message>
 </context>
+<context>
+    <name>DocumentViewer</name>
+    <message>
+        <source>Paste JSON or XML, then Format</source>
+        <translation>Вставьте JSON или XML и нажмите «Форматировать»</translation>
+    </message>
+    <message>
+        <source>Nothing to format</source>
+        <translation>Нечего форматировать</translation>
+    </message>
+    <message>
+        <source>chars</source>
+        <translation>симв.</translation>
+    </message>
+    <message>
+        <source>Not valid JSON or XML</source>
+        <translation>Это не JSON и не XML</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Форматировать</translation>
+    </message>
+    <message>
+        <source>Minify</source>
+        <translation>Сжать</translation>
+    </message>
+    <message>
+        <source>Open file…</source>
+        <translation>Открыть файл…</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+</context>
+<context>
+    <name>MatrixMode</name>
+    <message>
+        <source>rank A</source>
+        <translation>ранг A</translation>
+    </message>
+    <message>
+        <source>trace A</source>
+        <translation>след A</translation>
+    </message>
+    <message>
+        <source>k is not a number: %1</source>
+        <translation>k — не число: %1</translation>
+    </message>
+    <message>
+        <source>Rows: new line or «;». Numbers: space, comma or tab. A vector is a single row or column.</source>
+        <translation>Строки: новая строка или «;». Числа: пробел, запятая или табуляция. Вектор — одна строка или один столбец.</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+</context>
+<context>
+    <name>ShellMode</name>
+    <message>
+        <source>Choose</source>
+        <translation>Выбрать</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::ShellSession</name>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Folder…</source>
+        <translation>Папка…</translation>
+    </message>
+    <message>
+        <source>Choose the working directory</source>
+        <translation>Выбрать рабочую папку</translation>
+    </message>
+    <message>
+        <source>shell command, e.g. ls -la</source>
+        <translation>команда оболочки, например ls -la</translation>
+    </message>
+    <message>
+        <source>System console (zsh). Built-ins: cd, clear; everything else runs in the shell.</source>
+        <translation>Системная консоль (zsh). Встроенные команды: cd, clear; всё остальное выполняет оболочка.</translation>
+    </message>
+    <message>
+        <source>cd: no such directory: %1</source>
+        <translation>cd: нет такой папки: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SpreadsheetMode</name>
+    <message>
+        <source>The workbook could not be saved to %1: %2</source>
+        <translation>Не удалось сохранить книгу в %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::SpreadsheetState</name>
+    <message>
+        <source>Spreadsheet assets not found</source>
+        <translation>Файлы таблицы не найдены</translation>
+    </message>
+    <message>
+        <source>Open workbook…</source>
+        <translation>Открыть книгу…</translation>
+    </message>
+</context>
 </TS>

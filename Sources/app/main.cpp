@@ -8,6 +8,8 @@
 #include "app/SuiteShell.h"
 #include "calculator/color/ColorModes.h"
 #include "calculator/console/ConsoleModes.h"
+#include "calculator/tools/SpreadsheetMode.h"
+#include "calculator/tools/ToolModes.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/ModeBuilderTable.h"
@@ -98,6 +100,8 @@ int main(int argc, char** argv) {
     platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
     registerConsoleModes(ModeBuilderTable::shared());
     registerColorModes(ModeBuilderTable::shared());
+    registerToolModes(ModeBuilderTable::shared());
+    registerSpreadsheetMode(ModeBuilderTable::shared());
 
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 

@@ -42,7 +42,7 @@ endforeach()
 # donors.
 set(products)
 foreach(t IN LISTS TOVRIKA_GRAPH_TARGETS)
-  if(NOT t MATCHES "^tovrika(_|$)" OR t MATCHES "^tovrika_test_|_tests$|_writer$|^tovrika_x11_(test_client|session)$"
+  if(NOT t MATCHES "^tovrika(_|$)" OR t MATCHES "^tovrika_test_|_tests$|_writer$|_probe$|^tovrika_x11_(test_client|session)$"
      OR TOVRIKA_GRAPH_TYPE_${t} STREQUAL "OBJECT_LIBRARY")
     continue()
   endif()

@@ -398,6 +398,7 @@ void CalculatorWindowController::applyCalculatorSkin(bool replayLog) {
     if (window_) CalcSkin::applyTheme(window_, Settings::shared().calculatorTheme());
     // The icon's tint follows the new appearance.
     refreshSkinToggleIcon();
+    Q_EMIT skinApplied(CalcSkin::isLight(CalcSkin::effectiveAppearance(window_)));
 }
 
 void CalculatorWindowController::systemAppearanceChanged() {

@@ -120,6 +120,10 @@ public:
     void newWindowForTab();
     void windowWillClose();
 
+Q_SIGNALS:
+    // After the skin was applied: the modes that draw on their own (the spreadsheet page) follow.
+    void skinApplied(bool light);
+
 private:
     void buildChrome();
     void installSkinToggle();

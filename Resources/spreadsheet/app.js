@@ -1,0 +1,187 @@
+// The spreadsheet page: a grid with formulas, kept in the page's own storage, that opens and
+// saves .xlsx and .csv workbooks through the application's "bridge" message handler.
+(function () {
+  'use strict';
+
+  var TEXTS = {
+    en: { open: 'Open…', saveXlsx: 'Save .xlsx', saveCsv: 'Save .csv', addRow: '+ Row', addColumn: '+ Column',
+          clearAll: 'Clear', opened: 'Opened %1', unreadable: 'This file could not be read as a workbook',
+          noBridge: 'Files can only be opened and saved inside the calculator' },
+    ru: { open: 'Открыть…', saveXlsx: 'Сохранить .xlsx', saveCsv: 'Сохранить .csv', addRow: '+ Строка',
+          addColumn: '+ Столбец', clearAll: 'Очистить', opened: 'Открыт файл %1',
+          unreadable: 'Этот файл не удалось прочитать как книгу', noBridge: 'Открывать и сохранять файлы можно только в калькуляторе' }
+  };
+  var STORE = 'tovrika.spreadsheet.cells';
+  var lang = String(window.OST_LANG || 'en').toLowerCase().split(/[-_]/)[0];
+  var T = TEXTS[lang] || TEXTS.en;
+  document.documentElement.lang = TEXTS[lang] ? lang : 'en';
+
+  function status(text, isError) {
+    var el = document.getElementById('status');
+    el.textContent = text || '';
+    el.className = isError ? 'error' : '';
+  }
+
+  function emptyGrid(cols, rows) {
+    var data = [];
+    for (var y = 0; y < rows; y++) { var row = []; for (var x = 0; x < cols; x++) row.push(''); data.push(row); }
+    return data;
+  }
+
+  function padded(data) {
+    var cols = 10, rows = 30;
+    data.forEach(function (r) { cols = Math.max(cols, r.length); });
+    rows = Math.max(rows, data.length);
+    var out = emptyGrid(cols, rows);
+    data.forEach(function (r, y) { r.forEach(function (v, x) { out[y][x] = v == null ? '' : String(v); }); });
+    return out;
+  }
+
+  function stored() {
+    try { var d = JSON.parse(localStorage.getItem(STORE)); if (Array.isArray(d)) return d; } catch (e) {}
+    return emptyGrid(10, 30);
+  }
+
+  var table = jspreadsheet(document.getElementById('grid'), {
+    data: padded(stored()),
+    minDimensions: [10, 30],
+    defaultColWidth: 90,
+    allowExport: false,
+    onafterchanges: save
+  });
+
+  function rawData() { return table.getData(false).map(function (r) { return r.map(function (v) { return v == null ? '' : String(v); }); }); }
+  function save() { try { localStorage.setItem(STORE, JSON.stringify(rawData())); } catch (e) {} }
+  function load(data) { table.setData(padded(data)); save(); }
+
+  // ---------------------------------------------------------------- bridge
+
+  function post(message) {
+    var h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bridge;
+    if (!h) { status(T.noBridge, true); return; }
+    h.postMessage(message);
+  }
+
+  function toBase64(bytes) {
+    var s = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }
+  function fromBase64(text) {
+    var s = atob(text), out = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; i++) out[i] = s.charCodeAt(i);
+    return out;
+  }
+
+  function numeric(v) { return typeof v === 'string' && /^\s*-?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$/.test(v); }
+
+  function cellText(cell) {
+    if (cell.formula) return '=' + cell.formula;
+    var v = cell.value;
+    if (v == null) return '';
+    if (v instanceof Date) return v.toISOString().slice(0, 10);
+    if (typeof v === 'object') {
+      if (v.richText) return v.richText.map(function (p) { return p.text; }).join('');
+      if (v.text != null) return String(v.text);
+      if (v.result != null) return String(v.result);
+      if (v.error) return String(v.error);
+    }
+    return String(v);
+  }
+
+  function readXlsx(bytes) {
+    var wb = new ExcelJS.Workbook();
+    return wb.xlsx.load(bytes.buffer).then(function () {
+      var ws = wb.worksheets[0];
+      var data = [];
+      if (ws) ws.eachRow({ includeEmpty: true }, function (row, r) {
+        row.eachCell({ includeEmpty: true }, function (cell, c) {
+          while (data.length < r) data.push([]);
+          data[r - 1][c - 1] = cellText(cell);
+        });
+      });
+      return data;
+    });
+  }
+
+  function readCsv(bytes) {
+    var text = new TextDecoder('utf-8').decode(bytes);
+    var parsed = Papa.parse(text.replace(/^\uFEFF/, ''), { skipEmptyLines: false });
+    var data = parsed.data;
+    if (data.length && data[data.length - 1].length === 1 && data[data.length - 1][0] === '') data.pop();
+    return Promise.resolve(data);
+  }
+
+  // Called by the application with the file's bytes and its lower-case extension.
+  window.loadWorkbookBase64 = function (base64, extension) {
+    var bytes;
+    try { bytes = fromBase64(String(base64)); } catch (e) { status(T.unreadable, true); return; }
+    var ext = String(extension || '');
+    var reader = (ext === 'csv' || ext === 'txt' || ext === 'tsv') ? readCsv : readXlsx;
+    reader(bytes).then(function (data) {
+      load(data);
+      status(T.opened.replace('%1', ext ? '.' + ext : ''));
+    }, function () { status(T.unreadable, true); });
+  };
+
+  // Called by the application on every skin change: true for light.
+  window.__setSkin = function (light) {
+    document.body.className = light ? 'light' : 'dark';
+  };
+
+  function trimmed(data) {
+    var rows = data.map(function (r) { var n = r.length; while (n > 0 && r[n - 1] === '') n--; return r.slice(0, n); });
+    while (rows.length && rows[rows.length - 1].length === 0) rows.pop();
+    return rows;
+  }
+
+  function computed(x, y) {
+    var v = table.getValueFromCoords(x, y, true);
+    return numeric(String(v)) ? Number(v) : String(v);
+  }
+
+  function xlsxBytes() {
+    var wb = new ExcelJS.Workbook();
+    var ws = wb.addWorksheet('Sheet1');
+    trimmed(rawData()).forEach(function (row, y) {
+      row.forEach(function (v, x) {
+        if (v === '') return;
+        var cell = ws.getCell(y + 1, x + 1);
+        if (v.charAt(0) === '=') cell.value = { formula: v.slice(1), result: computed(x, y) };
+        else cell.value = numeric(v) ? Number(v) : v;
+      });
+    });
+    return wb.xlsx.writeBuffer().then(function (buffer) { return new Uint8Array(buffer); });
+  }
+
+  function csvBytes() {
+    return Promise.resolve(new TextEncoder().encode(Papa.unparse(trimmed(rawData()), { newline: '\n' }) + '\n'));
+  }
+
+  window.spreadsheetSave = function (kind) {
+    var make = kind === 'csv' ? csvBytes : xlsxBytes;
+    return make().then(function (bytes) {
+      post({ action: 'save', name: 'Book.' + (kind === 'csv' ? 'csv' : 'xlsx'), data: toBase64(bytes) });
+    });
+  };
+  window.spreadsheetOpen = function () { post({ action: 'open' }); };
+  window.spreadsheetData = function () { return trimmed(rawData()); };
+  window.spreadsheetValue = function (x, y) { return String(table.getValueFromCoords(x, y, true)); };
+  window.spreadsheetSetCell = function (x, y, value) { table.setValueFromCoords(x, y, String(value)); };
+
+  // ---------------------------------------------------------------- toolbar
+
+  var actions = {
+    open: window.spreadsheetOpen,
+    saveXlsx: function () { window.spreadsheetSave('xlsx'); },
+    saveCsv: function () { window.spreadsheetSave('csv'); },
+    addRow: function () { table.insertRow(); },
+    addColumn: function () { table.insertColumn(); },
+    clearAll: function () { load([]); }
+  };
+  Object.keys(actions).forEach(function (id) {
+    var b = document.getElementById(id);
+    b.textContent = T[id];
+    b.addEventListener('click', actions[id]);
+  });
+})();

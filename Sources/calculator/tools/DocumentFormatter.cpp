@@ -1,0 +1,596 @@
+#include "calculator/tools/DocumentFormatter.h"
+
+#include <QCoreApplication>
+#include <QTextBoundaryFinder>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tovrika {
+
+namespace {
+
+// ---------------------------------------------------------------- JSON
+
+struct JsonValue {
+    enum class Type { object, array, string, number, literal } type = Type::literal;
+    QString text; // string contents, number text as typed, or the literal
+    std::vector<std::pair<QString, JsonValue>> members;
+    std::vector<JsonValue> items;
+};
+
+// Nesting deeper than this is refused rather than risking the stack.
+constexpr int maxJsonDepth = 512;
+
+class JsonReader {
+public:
+    explicit JsonReader(const QByteArray& bytes) : s_(bytes) {}
+
+    std::optional<JsonValue> document() {
+        skipSpace();
+        if (pos_ >= s_.size() || (s_[pos_] != '{' && s_[pos_] != '[')) return std::nullopt;
+        auto v = value(0);
+        if (!v) return std::nullopt;
+        skipSpace();
+        if (pos_ != s_.size()) return std::nullopt;
+        return v;
+    }
+
+private:
+    void skipSpace() {
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
+            ++pos_;
+    }
+    bool literal(const char* word) {
+        const qsizetype n = qsizetype(std::strlen(word));
+        if (s_.mid(pos_, n) != word) return false;
+        pos_ += n;
+        return true;
+    }
+
+    std::optional<JsonValue> value(int depth) {
+        if (depth > maxJsonDepth || pos_ >= s_.size()) return std::nullopt;
+        const char c = s_[pos_];
+        JsonValue v;
+        if (c == '{') return object(depth);
+        if (c == '[') return array(depth);
+        if (c == '"') {
+            auto str = string();
+            if (!str) return std::nullopt;
+            v.type = JsonValue::Type::string;
+            v.text = *str;
+            return v;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) return number();
+        for (const char* word : {"true", "false", "null"}) {
+            if (literal(word)) {
+                v.text = QString::fromLatin1(word);
+                return v;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<JsonValue> object(int depth) {
+        JsonValue v;
+        v.type = JsonValue::Type::object;
+        ++pos_;
+        skipSpace();
+        if (pos_ < s_.size() && s_[pos_] == '}') {
+            ++pos_;
+            return v;
+        }
+        while (true) {
+            skipSpace();
+            if (pos_ >= s_.size() || s_[pos_] != '"') return std::nullopt;
+            auto key = string();
+            if (!key) return std::nullopt;
+            skipSpace();
+            if (pos_ >= s_.size() || s_[pos_] != ':') return std::nullopt;
+            ++pos_;
+            skipSpace();
+            auto member = value(depth + 1);
+            if (!member) return std::nullopt;
+            v.members.emplace_back(*key, std::move(*member));
+            skipSpace();
+            if (pos_ >= s_.size()) return std::nullopt;
+            if (s_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (s_[pos_] == '}') {
+                ++pos_;
+                return v;
+            }
+            return std::nullopt;
+        }
+    }
+
+    std::optional<JsonValue> array(int depth) {
+        JsonValue v;
+        v.type = JsonValue::Type::array;
+        ++pos_;
+        skipSpace();
+        if (pos_ < s_.size() && s_[pos_] == ']') {
+            ++pos_;
+            return v;
+        }
+        while (true) {
+            skipSpace();
+            auto item = value(depth + 1);
+            if (!item) return std::nullopt;
+            v.items.push_back(std::move(*item));
+            skipSpace();
+            if (pos_ >= s_.size()) return std::nullopt;
+            if (s_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (s_[pos_] == ']') {
+                ++pos_;
+                return v;
+            }
+            return std::nullopt;
+        }
+    }
+
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    std::optional<JsonValue> number() {
+        const qsizetype start = pos_;
+        if (s_[pos_] == '-') ++pos_;
+        if (pos_ >= s_.size()) return std::nullopt;
+        if (s_[pos_] == '0') {
+            ++pos_;
+        } else if (digit(s_[pos_])) {
+            while (pos_ < s_.size() && digit(s_[pos_]))
+                ++pos_;
+        } else {
+            return std::nullopt;
+        }
+        if (pos_ < s_.size() && s_[pos_] == '.') {
+            ++pos_;
+            if (pos_ >= s_.size() || !digit(s_[pos_])) return std::nullopt;
+            while (pos_ < s_.size() && digit(s_[pos_]))
+                ++pos_;
+        }
+        if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+            ++pos_;
+            if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
+            if (pos_ >= s_.size() || !digit(s_[pos_])) return std::nullopt;
+            while (pos_ < s_.size() && digit(s_[pos_]))
+                ++pos_;
+        }
+        JsonValue v;
+        v.type = JsonValue::Type::number;
+        v.text = QString::fromLatin1(s_.mid(start, pos_ - start));
+        return v;
+    }
+
+    static int hexValue(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    // One UTF-8 sequence, strictly: no overlong forms, no surrogates, nothing above U+10FFFF.
+    bool utf8(char32_t& out) {
+        const auto b0 = uchar(s_[pos_]);
+        int extra = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if (b0 < 0x80) {
+            out = b0;
+            ++pos_;
+            return true;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            extra = 1, cp = b0 & 0x1F, min = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            extra = 2, cp = b0 & 0x0F, min = 0x800;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            extra = 3, cp = b0 & 0x07, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (pos_ + extra >= s_.size()) return false;
+        for (int i = 1; i <= extra; ++i) {
+            const auto b = uchar(s_[pos_ + i]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        pos_ += extra + 1;
+        out = cp;
+        return true;
+    }
+
+    std::optional<QString> string() {
+        ++pos_; // the opening quote
+        QString out;
+        while (true) {
+            if (pos_ >= s_.size()) return std::nullopt;
+            const char c = s_[pos_];
+            if (c == '"') {
+                ++pos_;
+                return out;
+            }
+            if (uchar(c) < 0x20) return std::nullopt;
+            if (c == '\\') {
+                if (pos_ + 1 >= s_.size()) return std::nullopt;
+                const char e = s_[pos_ + 1];
+                pos_ += 2;
+                switch (e) {
+                case '"':
+                    out += QLatin1Char('"');
+                    break;
+                case '\\':
+                    out += QLatin1Char('\\');
+                    break;
+                case '/':
+                    out += QLatin1Char('/');
+                    break;
+                case 'b':
+                    out += QChar(0x08);
+                    break;
+                case 'f':
+                    out += QChar(0x0C);
+                    break;
+                case 'n':
+                    out += QLatin1Char('\n');
+                    break;
+                case 'r':
+                    out += QLatin1Char('\r');
+                    break;
+                case 't':
+                    out += QLatin1Char('\t');
+                    break;
+                case 'u': {
+                    if (pos_ + 4 > s_.size()) return std::nullopt;
+                    int unit = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        const int h = hexValue(s_[pos_ + i]);
+                        if (h < 0) return std::nullopt;
+                        unit = unit * 16 + h;
+                    }
+                    pos_ += 4;
+                    out += QChar(char16_t(unit));
+                    break;
+                }
+                default:
+                    return std::nullopt;
+                }
+                continue;
+            }
+            char32_t cp = 0;
+            if (!utf8(cp)) return std::nullopt;
+            out += QString::fromUcs4(&cp, 1);
+        }
+    }
+
+    const QByteArray& s_;
+    qsizetype pos_ = 0;
+};
+
+void writeJsonString(const QString& s, QString& out) {
+    out += QLatin1Char('"');
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        const char16_t u = c.unicode();
+        switch (u) {
+        case '"':
+            out += QLatin1String("\\\"");
+            continue;
+        case '\\':
+            out += QLatin1String("\\\\");
+            continue;
+        case '\n':
+            out += QLatin1String("\\n");
+            continue;
+        case '\r':
+            out += QLatin1String("\\r");
+            continue;
+        case '\t':
+            out += QLatin1String("\\t");
+            continue;
+        case 0x08:
+            out += QLatin1String("\\b");
+            continue;
+        case 0x0C:
+            out += QLatin1String("\\f");
+            continue;
+        default:
+            break;
+        }
+        const bool pairedHigh = c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate();
+        const bool pairedLow = c.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate();
+        // Control characters and unpaired surrogates (from \u escapes) stay escaped.
+        if (u < 0x20 || (c.isSurrogate() && !pairedHigh && !pairedLow))
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    out += QLatin1Char('"');
+}
+
+void writeJson(const JsonValue& v, bool pretty, int depth, QString& out) {
+    const auto newline = [&](int d) {
+        if (!pretty) return;
+        out += QLatin1Char('\n');
+        out += QString(d * 2, QLatin1Char(' '));
+    };
+    switch (v.type) {
+    case JsonValue::Type::string:
+        writeJsonString(v.text, out);
+        return;
+    case JsonValue::Type::number:
+    case JsonValue::Type::literal:
+        out += v.text;
+        return;
+    case JsonValue::Type::array:
+        out += QLatin1Char('[');
+        for (std::size_t i = 0; i < v.items.size(); ++i) {
+            if (i) out += QLatin1Char(',');
+            newline(depth + 1);
+            writeJson(v.items[i], pretty, depth + 1, out);
+        }
+        if (!v.items.empty()) newline(depth);
+        out += QLatin1Char(']');
+        return;
+    case JsonValue::Type::object: {
+        // A repeated key keeps its last value, as a dictionary would.
+        std::map<QString, const JsonValue*> sorted;
+        for (const auto& [key, member] : v.members)
+            sorted[key] = &member;
+        out += QLatin1Char('{');
+        bool first = true;
+        for (const auto& [key, member] : sorted) {
+            if (!first) out += QLatin1Char(',');
+            first = false;
+            newline(depth + 1);
+            writeJsonString(key, out);
+            out += pretty ? QLatin1String(": ") : QLatin1String(":");
+            writeJson(*member, pretty, depth + 1, out);
+        }
+        if (!sorted.empty()) newline(depth);
+        out += QLatin1Char('}');
+        return;
+    }
+    }
+}
+
+// ---------------------------------------------------------------- XML
+
+struct XmlUnit {
+    enum class Type { start, end, empty, other, cdata, text } type;
+    qsizetype from = 0, to = 0; // [from, to) in the source
+};
+
+// Splits well-formed XML into markup and text runs; quoted attribute values, comments, CDATA
+// sections and a DOCTYPE's internal subset are one unit each, whatever they contain.
+std::vector<XmlUnit> xmlUnits(const QString& s) {
+    std::vector<XmlUnit> units;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    const auto endOf = [&](qsizetype from, const QString& closing) {
+        const qsizetype at = s.indexOf(closing, from);
+        return at < 0 ? n : at + closing.size();
+    };
+    while (i < n) {
+        if (s[i] != QLatin1Char('<')) {
+            const qsizetype next = s.indexOf(QLatin1Char('<'), i);
+            const qsizetype to = next < 0 ? n : next;
+            units.push_back({XmlUnit::Type::text, i, to});
+            i = to;
+            continue;
+        }
+        if (s.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype to = endOf(i + 4, QStringLiteral("-->"));
+            units.push_back({XmlUnit::Type::other, i, to});
+            i = to;
+        } else if (s.mid(i, 9) == QLatin1String("<![CDATA[")) {
+            const qsizetype to = endOf(i + 9, QStringLiteral("]]>"));
+            units.push_back({XmlUnit::Type::cdata, i, to});
+            i = to;
+        } else if (s.mid(i, 2) == QLatin1String("<?")) {
+            const qsizetype to = endOf(i + 2, QStringLiteral("?>"));
+            units.push_back({XmlUnit::Type::other, i, to});
+            i = to;
+        } else {
+            // A tag or a declaration: ends at the first ">" outside quotes and brackets.
+            const bool declaration = s.mid(i, 2) == QLatin1String("<!");
+            QChar quote;
+            int brackets = 0;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                const QChar c = s[j];
+                if (!quote.isNull()) {
+                    if (c == quote) quote = QChar();
+                } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                    quote = c;
+                } else if (declaration && c == QLatin1Char('[')) {
+                    ++brackets;
+                } else if (declaration && c == QLatin1Char(']')) {
+                    --brackets;
+                } else if (c == QLatin1Char('>') && brackets <= 0) {
+                    break;
+                }
+            }
+            const qsizetype to = std::min(n, j + 1);
+            XmlUnit::Type type = XmlUnit::Type::start;
+            if (declaration)
+                type = XmlUnit::Type::other;
+            else if (s.mid(i, 2) == QLatin1String("</"))
+                type = XmlUnit::Type::end;
+            else if (s.mid(to - 2, 2) == QLatin1String("/>"))
+                type = XmlUnit::Type::empty;
+            units.push_back({type, i, to});
+            i = to;
+        }
+    }
+    return units;
+}
+
+bool blank(const QString& s, const XmlUnit& u) {
+    for (qsizetype i = u.from; i < u.to; ++i)
+        if (!s[i].isSpace()) return false;
+    return true;
+}
+
+class XmlWriter {
+public:
+    XmlWriter(const QString& s, bool pretty) : s_(s), units_(xmlUnits(s)), pretty_(pretty) {
+        // The matching end of every start tag.
+        std::vector<std::size_t> open;
+        match_.assign(units_.size(), 0);
+        for (std::size_t k = 0; k < units_.size(); ++k) {
+            if (units_[k].type == XmlUnit::Type::start) open.push_back(k);
+            if (units_[k].type == XmlUnit::Type::end && !open.empty()) {
+                match_[open.back()] = k;
+                open.pop_back();
+            }
+        }
+    }
+
+    QString write() {
+        range(0, units_.size(), 0);
+        return out_;
+    }
+
+private:
+    void line(int depth, qsizetype from, qsizetype to) {
+        if (pretty_) {
+            if (!out_.isEmpty()) out_ += QLatin1Char('\n');
+            out_ += QString(depth * 2, QLatin1Char(' '));
+        }
+        out_ += QStringView(s_).mid(from, to - from);
+    }
+
+    // An element with character data among its children keeps its content as typed: any white
+    // space added there would become part of its text.
+    bool mixed(std::size_t start, std::size_t end) const {
+        int level = 0;
+        for (std::size_t k = start + 1; k < end; ++k) {
+            const auto& u = units_[k];
+            if (level == 0 &&
+                (u.type == XmlUnit::Type::cdata || (u.type == XmlUnit::Type::text && !blank(s_, u))))
+                return true;
+            if (u.type == XmlUnit::Type::start) ++level;
+            if (u.type == XmlUnit::Type::end) --level;
+        }
+        return false;
+    }
+
+    void range(std::size_t from, std::size_t to, int depth) {
+        for (std::size_t k = from; k < to; ++k) {
+            const XmlUnit& u = units_[k];
+            if (u.type == XmlUnit::Type::text && blank(s_, u)) continue;
+            if (u.type == XmlUnit::Type::start && match_[k] > k) {
+                const std::size_t end = match_[k];
+                bool childless = true;
+                for (std::size_t c = k + 1; c < end; ++c)
+                    childless = childless && units_[c].type == XmlUnit::Type::text && blank(s_, units_[c]);
+                if (childless || mixed(k, end)) {
+                    line(depth, u.from, units_[end].to);
+                } else {
+                    line(depth, u.from, u.to);
+                    range(k + 1, end, depth + 1);
+                    line(depth, units_[end].from, units_[end].to);
+                }
+                k = end;
+                continue;
+            }
+            line(depth, u.from, u.to);
+        }
+    }
+
+    const QString& s_;
+    std::vector<XmlUnit> units_;
+    std::vector<std::size_t> match_;
+    bool pretty_;
+    QString out_;
+};
+
+QString trimmedSpace(const QString& text) {
+    return text.trimmed();
+}
+
+} // namespace
+
+std::optional<QString> DocumentFormatter::formatJSON(const QByteArray& utf8, bool pretty) {
+    JsonReader reader(utf8);
+    const auto doc = reader.document();
+    if (!doc) return std::nullopt;
+    QString out;
+    writeJson(*doc, pretty, 0, out);
+    return out;
+}
+
+bool DocumentFormatter::isWellFormedXML(const QString& text) {
+    QXmlStreamReader reader(text);
+    // Entities stay unresolved: the reader never fetches external ones, and the formatter
+    // writes the source text, not what the reader made of it.
+    bool sawRoot = false;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) sawRoot = true;
+    }
+    return !reader.hasError() && sawRoot;
+}
+
+std::optional<QString> DocumentFormatter::formatXML(const QString& text, bool pretty) {
+    if (!isWellFormedXML(text)) return std::nullopt;
+    return XmlWriter(text, pretty).write();
+}
+
+DocumentTransform DocumentFormatter::transform(const QString& text, bool pretty) {
+    DocumentTransform t;
+    const QString trimmed = trimmedSpace(text);
+    if (trimmed.isEmpty()) {
+        t.empty = true;
+        return t;
+    }
+    if (auto json = formatJSON(trimmed.toUtf8(), pretty)) {
+        t.kind = DocumentKind::json;
+        t.text = *json;
+        return t;
+    }
+    if (auto xml = formatXML(trimmed, pretty)) {
+        t.kind = DocumentKind::xml;
+        t.text = *xml;
+    }
+    return t;
+}
+
+qsizetype DocumentFormatter::characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString DocumentFormatter::initialStatus() {
+    return QCoreApplication::translate("DocumentViewer", "Paste JSON or XML, then Format");
+}
+
+QString DocumentFormatter::status(const DocumentTransform& t) {
+    if (t.empty) return QCoreApplication::translate("DocumentViewer", "Nothing to format");
+    const QString chars = QCoreApplication::translate("DocumentViewer", "chars");
+    const QString count = QString::number(characterCount(t.text));
+    switch (t.kind) {
+    case DocumentKind::json:
+        return QStringLiteral("JSON ✓  (") + count + QLatin1Char(' ') + chars + QLatin1Char(')');
+    case DocumentKind::xml:
+        return QStringLiteral("XML ✓  (") + count + QLatin1Char(' ') + chars + QLatin1Char(')');
+    case DocumentKind::none:
+        break;
+    }
+    return QStringLiteral("⚠︎ ") + QCoreApplication::translate("DocumentViewer", "Not valid JSON or XML");
+}
+
+} // namespace tovrika

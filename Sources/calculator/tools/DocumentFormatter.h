@@ -1,0 +1,41 @@
+#pragma once
+// The XML/JSON viewer's text work: recognising a document, pretty-printing and minifying it.
+// Only the white space between markup changes: attribute values, comments, CDATA sections, text
+// with content and the written form of JSON numbers are carried over as they were typed.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace tovrika {
+
+enum class DocumentKind { none, json, xml };
+
+struct DocumentTransform {
+    DocumentKind kind = DocumentKind::none; // none: nothing to format or not valid
+    bool empty = false;                     // the text was empty or white space only
+    QString text;                           // the new text when kind is json or xml
+};
+
+class DocumentFormatter {
+public:
+    // JSON (object or array at the top, RFC 8259 otherwise) written with keys sorted and
+    // slashes unescaped; nothing when the bytes are not such JSON.
+    static std::optional<QString> formatJSON(const QByteArray& utf8, bool pretty);
+    static bool isJSON(const QByteArray& utf8) { return formatJSON(utf8, false).has_value(); }
+
+    // Well-formed XML re-indented (pretty) or with the white space between markup removed;
+    // nothing when the text is not well-formed. External entities are never resolved.
+    static std::optional<QString> formatXML(const QString& text, bool pretty);
+    static bool isWellFormedXML(const QString& text);
+
+    // JSON first, XML only when the text is not JSON; the text trimmed of white space first.
+    static DocumentTransform transform(const QString& text, bool pretty);
+
+    // The status line for a transform.
+    static QString status(const DocumentTransform& t);
+    static QString initialStatus();
+    // User-perceived characters (grapheme clusters).
+    static qsizetype characterCount(const QString& text);
+};
+
+} // namespace tovrika

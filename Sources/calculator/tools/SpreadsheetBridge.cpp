@@ -1,0 +1,89 @@
+#include "calculator/tools/SpreadsheetBridge.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QVariantMap>
+
+namespace tovrika {
+
+namespace {
+
+// A JavaScript string literal: the JSON text of a one-element array without its brackets.
+QString jsString(const QString& s) {
+    const QByteArray json = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+} // namespace
+
+std::optional<SpreadsheetRequest> SpreadsheetBridge::parse(const QVariant& message) {
+    if (message.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariantMap map = message.toMap();
+    const QVariant action = map.value(QStringLiteral("action"));
+    if (action.typeId() != QMetaType::QString) return std::nullopt;
+    if (action.toString() == QLatin1String("open"))
+        return SpreadsheetRequest{SpreadsheetRequest::Action::open, {}, {}};
+    if (action.toString() != QLatin1String("save")) return std::nullopt;
+    const QVariant name = map.value(QStringLiteral("name"));
+    const QVariant data = map.value(QStringLiteral("data"));
+    if (name.typeId() != QMetaType::QString || data.typeId() != QMetaType::QString) return std::nullopt;
+    // Standard base64 only: a line break or a space makes the message malformed.
+    const QByteArray text = data.toString().toLatin1();
+    if (data.toString().size() != text.size() || text.size() % 4 != 0) return std::nullopt;
+    for (char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+              c == '/' || c == '='))
+            return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    return SpreadsheetRequest{SpreadsheetRequest::Action::save, name.toString(), *decoded};
+}
+
+void SpreadsheetBridge::handle(const QVariant& message) {
+    const auto request = parse(message);
+    if (!request) return;
+    if (request->action == SpreadsheetRequest::Action::save) {
+        const QString path = chooseSavePath ? chooseSavePath(request->name) : QString();
+        if (path.isEmpty()) return;
+        QSaveFile file(path);
+        const bool written = file.open(QIODevice::WriteOnly) &&
+                             file.write(request->data) == request->data.size() && file.commit();
+        // A workbook that silently failed to save would be lost when the user moves on.
+        if (!written && showError)
+            showError(
+                QCoreApplication::translate("SpreadsheetMode", "The workbook could not be saved to %1: %2")
+                    .arg(path, file.errorString()));
+        return;
+    }
+    const QString path = chooseOpenPath ? chooseOpenPath() : QString();
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = file.readAll();
+    if (runScript) runScript(loaderScript(bytes, extensionOf(path)));
+}
+
+QString SpreadsheetBridge::languageScript(const QString& code) {
+    return QStringLiteral("window.OST_LANG = ") + jsString(code.isEmpty() ? QStringLiteral("en") : code) +
+           QLatin1Char(';');
+}
+
+QString SpreadsheetBridge::loaderScript(const QByteArray& bytes, const QString& extension) {
+    return QStringLiteral("window.loadWorkbookBase64(") + jsString(QString::fromLatin1(bytes.toBase64())) +
+           QLatin1Char(',') + jsString(extension) + QLatin1Char(')');
+}
+
+QString SpreadsheetBridge::skinScript(bool light) {
+    return QStringLiteral("window.__setSkin && window.__setSkin(") +
+           (light ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')');
+}
+
+QString SpreadsheetBridge::extensionOf(const QString& path) {
+    return QFileInfo(path).suffix().toLower();
+}
+
+} // namespace tovrika

@@ -1,0 +1,40 @@
+#pragma once
+// The spreadsheet page's bridge: the scripts the window runs in the page and the handling of the
+// page's "save" and "open" messages. Every value put into a script is JSON-encoded, so no file
+// name or language code can change what the script does.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace tovrika {
+
+struct SpreadsheetRequest {
+    enum class Action { save, open } action;
+    QString name;    // save: the suggested file name
+    QByteArray data; // save: the decoded bytes
+};
+
+class SpreadsheetBridge {
+public:
+    // What the handler needs from the window. A panel answers an empty path when cancelled.
+    std::function<QString(const QString& proposedName)> chooseSavePath;
+    std::function<QString()> chooseOpenPath;
+    // Runs a script in the last page built; false when there is none any more.
+    std::function<bool(const QString& script)> runScript;
+    std::function<void(const QString& message)> showError;
+
+    // Carries out one message of the page; malformed messages are dropped.
+    void handle(const QVariant& message);
+
+    // A message as the page posts it (a map with string keys); nothing when malformed.
+    static std::optional<SpreadsheetRequest> parse(const QVariant& message);
+    static QString languageScript(const QString& code);
+    static QString loaderScript(const QByteArray& bytes, const QString& extension);
+    static QString skinScript(bool light);
+    // The lower-case extension of a file name, empty when it has none.
+    static QString extensionOf(const QString& path);
+};
+
+} // namespace tovrika

@@ -1,0 +1,163 @@
+#include "calculator/tools/SpreadsheetMode.h"
+
+#include "app/Localization.h"
+#include "calculator/tools/SpreadsheetBridge.h"
+#include "calculator/tools/ToolModes.h"
+#include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/ModeBuilderTable.h"
+#include "platform/Bundle.h"
+#include "platform/Services.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QStandardPaths>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace tovrika {
+
+namespace {
+
+QWebEngineScript script(const QString& name, const QString& source) {
+    QWebEngineScript s;
+    s.setName(name);
+    s.setSourceCode(source);
+    s.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    s.setWorldId(QWebEngineScript::MainWorld);
+    s.setRunsOnSubFrames(false);
+    return s;
+}
+
+// The page posts to window.webkit.messageHandlers.bridge; behind it sits the web channel's
+// "bridge" object. Messages posted before the channel is up wait for it.
+const char* bridgeSource = R"JS(
+(function () {
+  var queue = [], target = null;
+  window.webkit = window.webkit || {};
+  window.webkit.messageHandlers = window.webkit.messageHandlers || {};
+  window.webkit.messageHandlers.bridge = { postMessage: function (m) { if (target) target.postMessage(m); else queue.push(m); } };
+  function connect() {
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      target = channel.objects.bridge;
+      queue.splice(0).forEach(function (m) { target.postMessage(m); });
+    });
+  }
+  if (window.qt && qt.webChannelTransport) connect();
+  else document.addEventListener('DOMContentLoaded', connect);
+})();
+)JS";
+
+QString webChannelSource() {
+    QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+SpreadsheetBridgeObject::SpreadsheetBridgeObject(CalculatorWindowController* target, QObject* parent)
+    : QObject(parent), target_(target) {}
+
+void SpreadsheetBridgeObject::postMessage(const QVariant& message) {
+    if (!target_) return;
+    SpreadsheetState::of(*target_).handleMessage(message);
+}
+
+SpreadsheetState& SpreadsheetState::of(CalculatorWindowController& window) {
+    if (auto* s = window.findChild<SpreadsheetState*>(QString(), Qt::FindDirectChildrenOnly)) return *s;
+    return *new SpreadsheetState(window);
+}
+
+SpreadsheetState::SpreadsheetState(CalculatorWindowController& window) : QObject(&window), window_(window) {
+    connect(&window, &CalculatorWindowController::skinApplied, this, [this](bool light) {
+        if (tableWeb_) tableWeb_->page()->runJavaScript(SpreadsheetBridge::skinScript(light));
+    });
+}
+
+QWebEngineProfile* SpreadsheetState::profile() {
+    static QPointer<QWebEngineProfile> shared;
+    if (!shared) {
+        shared = new QWebEngineProfile(QStringLiteral("spreadsheet"), qApp);
+        shared->setPersistentStoragePath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                         QStringLiteral("/spreadsheet"));
+        shared->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        shared->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        shared->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    }
+    return shared;
+}
+
+void SpreadsheetState::buildBody(QWidget* body) {
+    auto* view = new QWebEngineView;
+    view->setObjectName(QStringLiteral("tableWeb"));
+    auto* page = new QWebEnginePage(profile(), view);
+    page->setBackgroundColor(Qt::transparent);
+    auto* channel = new QWebChannel(page);
+    channel->registerObject(QStringLiteral("bridge"), new SpreadsheetBridgeObject(&window_, channel));
+    page->setWebChannel(channel);
+    page->scripts().insert(script(QStringLiteral("qwebchannel"), webChannelSource()));
+    page->scripts().insert(script(QStringLiteral("bridge"), QString::fromUtf8(bridgeSource)));
+    page->scripts().insert(script(QStringLiteral("language"),
+                                  SpreadsheetBridge::languageScript(Localization::interfaceLanguage())));
+    view->setPage(page);
+    body->layout()->addWidget(view);
+    tableWeb_ = view;
+
+    const QString resources = platform::service<platform::Bundle>().resourcesPath();
+    const QString index = resources + QStringLiteral("/spreadsheet/index.html");
+    if (resources.isEmpty() || !QFileInfo(index).isFile()) {
+        auto* missing = new QLabel(tr("Spreadsheet assets not found"), view);
+        missing->setObjectName(QStringLiteral("tableMissing"));
+        missing->setForegroundRole(QPalette::PlaceholderText);
+        missing->setAlignment(Qt::AlignCenter);
+        view->hide();
+        body->layout()->addWidget(missing);
+        missing->setParent(body);
+        return;
+    }
+    // Once the page has run its scripts it gets the current skin.
+    QPointer<CalculatorWindowController> self(&window_);
+    connect(view, &QWebEngineView::loadFinished, this, [self](bool) {
+        if (self) self->applyCalculatorSkin(false);
+    });
+    view->load(QUrl::fromLocalFile(index));
+}
+
+void SpreadsheetState::handleMessage(const QVariant& message) {
+    QPointer<CalculatorWindowController> self(&window_);
+    QPointer<SpreadsheetState> state(this);
+    SpreadsheetBridge bridge;
+    bridge.chooseSavePath = [self](const QString& name) {
+        return self ? ToolDialogs::shared().saveFile(self->window(), name) : QString();
+    };
+    bridge.chooseOpenPath = [self] {
+        return self ? ToolDialogs::shared().openFile(self->window(), tr("Open workbook…")) : QString();
+    };
+    bridge.runScript = [state](const QString& source) {
+        if (!state || !state->tableWeb_) return false;
+        state->tableWeb_->page()->runJavaScript(source);
+        return true;
+    };
+    bridge.showError = [self](const QString& text) {
+        if (self) ToolDialogs::shared().warn(self->window(), text);
+    };
+    bridge.handle(message);
+}
+
+void registerSpreadsheetMode(ModeBuilderTable& table) {
+    table.add(CalcMode::table, ModeBuilder{[](CalculatorWindowController& w, QWidget* body) {
+                                               SpreadsheetState::of(w).buildBody(body);
+                                           },
+                                           {},
+                                           {},
+                                           {}});
+}
+
+} // namespace tovrika

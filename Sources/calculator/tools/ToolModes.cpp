@@ -1,0 +1,66 @@
+#include "calculator/tools/ToolModes.h"
+
+#include "calculator/tools/ToolViews.h"
+#include "calculator/window/CalculatorTheme.h"
+#include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/ModeBuilderTable.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tovrika {
+
+ToolDialogs& ToolDialogs::shared() {
+    return platform::processWide<ToolDialogs>([] {
+        return std::make_unique<ToolDialogs>(ToolDialogs{
+            [](QWidget* parent, const QString& title) { return QFileDialog::getOpenFileName(parent, title); },
+            [](QWidget* parent, const QString& proposed) {
+                QFileDialog dialog(parent);
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+                dialog.setFileMode(QFileDialog::AnyFile);
+                dialog.selectFile(QDir(platform::Paths::home()).filePath(proposed));
+                return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                           ? dialog.selectedFiles().first()
+                           : QString();
+            },
+            [](QWidget* parent, const QString& start) {
+                QFileDialog dialog(parent);
+                dialog.setFileMode(QFileDialog::Directory);
+                dialog.setOption(QFileDialog::ShowDirsOnly);
+                dialog.setDirectory(start);
+                dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("ShellMode", "Choose"));
+                return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                           ? dialog.selectedFiles().first()
+                           : QString();
+            },
+            [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QString(), message); },
+        });
+    });
+}
+
+QColor calcEditorBackground(const QWidget* widget) {
+    return CalcSkin::editorBackground().resolved(CalcSkin::isLight(CalcSkin::effectiveAppearance(widget)));
+}
+
+void registerToolModes(ModeBuilderTable& table) {
+    table.add(
+        CalcMode::viewer,
+        ModeBuilder{
+            [](CalculatorWindowController& w, QWidget* body) { buildViewerBody(w, body); }, {}, {}, {}});
+    table.add(
+        CalcMode::matrix,
+        ModeBuilder{
+            [](CalculatorWindowController& w, QWidget* body) { buildMatrixBody(w, body); }, {}, {}, {}});
+    table.add(CalcMode::shell, ModeBuilder{[](CalculatorWindowController& w, QWidget* body) {
+                                               ShellSession::of(w).buildBody(body);
+                                           },
+                                           {},
+                                           {},
+                                           {}});
+}
+
+} // namespace tovrika

@@ -1,0 +1,88 @@
+#pragma once
+// The views of the document tool modes.
+#include "calculator/tools/ShellCore.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <memory>
+
+namespace tovrika {
+
+class CalculatorWindowController;
+
+// A plain-text area in the calculator's editor background.
+class CalcTextArea : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CalcTextArea(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+void buildViewerBody(CalculatorWindowController& window, QWidget* body);
+void buildMatrixBody(CalculatorWindowController& window, QWidget* body);
+
+// The shell mode's state in one window: it lives as long as the window (as the controller's
+// child), while the views are rebuilt at every entry of the mode.
+class ShellSession : public QObject {
+    Q_OBJECT
+public:
+    static ShellSession& of(CalculatorWindowController& window);
+    explicit ShellSession(CalculatorWindowController& window);
+    ~ShellSession() override;
+
+    void buildBody(QWidget* body);
+    void submit();
+    void clear();
+    void stop();
+    void chooseDirectory();
+    void changeDirectory(const QString& argument);
+    void runCommand(const QString& line);
+    // Appends a piece to the transcript. Command output reaches the view in batches (a long
+    // line laid out again for every read of the pipe would cost quadratic time); everything else
+    // is shown at once, after what is still waiting.
+    void append(const QString& text, ShellTranscript::Kind kind);
+    void flushView();
+    void walkHistory(int step);
+
+    const ShellTranscript& transcript() const { return transcript_; }
+    const ShellHistory& history() const { return history_; }
+    const QString& cwd() const { return cwd_; }
+    bool running() const { return task_ != nullptr; }
+    // The process group of the running command (its zsh leads it); 0 when idle.
+    qint64 processGroup() const { return group_; }
+
+    QPointer<QPlainTextEdit> output;
+    QPointer<QLineEdit> input;
+    QPointer<QLabel> promptLabel;
+    QPointer<QPushButton> stopButton;
+
+Q_SIGNALS:
+    void commandEnded(int exitCode);
+
+private:
+    void readOutput();
+    void commandFinished();
+    void updatePrompt();
+    void showAll();
+    void signalGroup(int signal);
+    QString home() const;
+
+    CalculatorWindowController& window_;
+    ShellTranscript transcript_;
+    ShellOutputDecoder decoder_;
+    ShellHistory history_;
+    QString cwd_;
+    QProcess* task_ = nullptr;
+    qint64 group_ = 0;
+    std::vector<std::pair<QString, ShellTranscript::Kind>> waiting_;
+    bool rebuildView_ = false;
+    bool flushScheduled_ = false;
+};
+
+} // namespace tovrika

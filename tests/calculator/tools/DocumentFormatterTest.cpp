@@ -1,0 +1,236 @@
+// The viewer's recognition, Format and Minify, against the JSON parsing suite and xmllint.
+#include "calculator/tools/DocumentFormatter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace tovrika;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+QStringList suiteFiles(const char* prefix) {
+    QDir dir(QStringLiteral(TOVRIKA_JSON_SUITE));
+    return dir.entryList({QString::fromLatin1(prefix) + QStringLiteral("*.json")}, QDir::Files);
+}
+
+TEST(JsonSuite, AcceptsEveryYCaseWithAContainerAtTheTop) {
+    const QStringList files = suiteFiles("y_");
+    ASSERT_GT(files.size(), 80);
+    int containers = 0;
+    for (const QString& name : files) {
+        const QByteArray bytes = readFile(QStringLiteral(TOVRIKA_JSON_SUITE "/") + name);
+        const QByteArray trimmed = bytes.trimmed();
+        // A bare number, string or literal at the top is valid JSON but not a document here.
+        const bool container = trimmed.startsWith('{') || trimmed.startsWith('[');
+        containers += container;
+        const auto minified = DocumentFormatter::formatJSON(bytes, false);
+        EXPECT_EQ(minified.has_value(), container) << name.toStdString();
+        if (!minified) continue;
+        // Pretty output reads back to the same document.
+        const auto pretty = DocumentFormatter::formatJSON(bytes, true);
+        ASSERT_TRUE(pretty) << name.toStdString();
+        EXPECT_EQ(DocumentFormatter::formatJSON(pretty->toUtf8(), false), minified) << name.toStdString();
+        EXPECT_EQ(DocumentFormatter::formatJSON(minified->toUtf8(), false), minified) << name.toStdString();
+    }
+    EXPECT_GT(containers, 70);
+}
+
+TEST(JsonSuite, RejectsEveryNCase) {
+    const QStringList files = suiteFiles("n_");
+    ASSERT_GT(files.size(), 150);
+    for (const QString& name : files)
+        EXPECT_FALSE(DocumentFormatter::isJSON(readFile(QStringLiteral(TOVRIKA_JSON_SUITE "/") + name)))
+            << name.toStdString();
+}
+
+TEST(Json, RejectsBytesThatAreNotUtf8AndDeepNesting) {
+    const QList<QByteArray> bad = {
+        QByteArray("[\"\xff\"]"),         // not UTF-8 at all
+        QByteArray("[\"\xc0\xaf\"]"),     // overlong slash
+        QByteArray("[\"\xed\xa0\x80\"]"), // an encoded surrogate
+        QByteArray("[\"\xe2\x82\"]"),     // cut short
+        QByteArray("\xef\xbb\xbf[]"),     // a byte order mark
+        QByteArray(100000, '['),          // would exhaust the stack of a naive reader
+    };
+    for (const QByteArray& b : bad)
+        EXPECT_FALSE(DocumentFormatter::isJSON(b)) << b.left(20).toHex().toStdString();
+    QByteArray deepButFine = QByteArray(200, '[') + QByteArray(200, ']');
+    EXPECT_TRUE(DocumentFormatter::isJSON(deepButFine));
+}
+
+struct JsonCase {
+    const char* input;
+    const char* pretty;
+    const char* minified;
+};
+
+TEST(Json, FormatAndMinify) {
+    const JsonCase cases[] = {
+        {R"({"b":1,"a":[true,null]})", "{\n  \"a\": [\n    true,\n    null\n  ],\n  \"b\": 1\n}",
+         R"({"a":[true,null],"b":1})"},
+        // Number text stays as typed: digits beyond double precision, exponents, fractions.
+        {R"([12345678901234567890123, 9007199254740993, 1.50, -0, 1E400, 2e-3])",
+         "[\n  12345678901234567890123,\n  9007199254740993,\n  1.50,\n  -0,\n  1E400,\n  2e-3\n]",
+         "[12345678901234567890123,9007199254740993,1.50,-0,1E400,2e-3]"},
+        // Slashes unescaped; other escapes normalised; non-ASCII written as itself.
+        {R"({"url":"http:\/\/x.org/a","t":"\u00e9\n\"\\\u0001"})",
+         "{\n  \"t\": \"é\\n\\\"\\\\\\u0001\",\n  \"url\": \"http://x.org/a\"\n}",
+         R"({"t":"é\n\"\\\u0001","url":"http://x.org/a"})"},
+        {R"({ "e" : {}, "f" : [ ] })", "{\n  \"e\": {},\n  \"f\": []\n}", R"({"e":{},"f":[]})"},
+        // A repeated key keeps its last value.
+        {R"({"k":1,"k":2})", "{\n  \"k\": 2\n}", R"({"k":2})"},
+        // A lone surrogate from an escape survives as an escape.
+        {R"(["\ud800x"])", "[\n  \"\\ud800x\"\n]", R"(["\ud800x"])"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray in(c.input);
+        EXPECT_EQ(DocumentFormatter::formatJSON(in, true), QString::fromUtf8(c.pretty)) << c.input;
+        EXPECT_EQ(DocumentFormatter::formatJSON(in, false), QString::fromUtf8(c.minified)) << c.input;
+    }
+}
+
+struct XmlCase {
+    const char* name;
+    const char* input;
+    const char* pretty;
+    const char* minified;
+};
+
+TEST(Xml, FormatAndMinify) {
+    const XmlCase cases[] = {
+        {"nesting", "<a><b><c/></b>  <d/></a>", "<a>\n  <b>\n    <c/>\n  </b>\n  <d/>\n</a>",
+         "<a><b><c/></b><d/></a>"},
+        {"prolog does not open a level",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<!-- note -->\n<a>\n    <b/>\n</a>",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<!-- note -->\n<a>\n  <b/>\n</a>",
+         "<?xml version=\"1.0\"?><!DOCTYPE a><!-- note --><a><b/></a>"},
+        {"attribute values are kept", "<a x=\"1 > 0\" y='line\n  two'><b z=\"&lt;p&gt;\"/></a>",
+         "<a x=\"1 > 0\" y='line\n  two'>\n  <b z=\"&lt;p&gt;\"/>\n</a>",
+         "<a x=\"1 > 0\" y='line\n  two'><b z=\"&lt;p&gt;\"/></a>"},
+        {"comments are kept", "<a>\n<!-- a < b\n   > c -->\n<b/></a>",
+         "<a>\n  <!-- a < b\n   > c -->\n  <b/>\n</a>", "<a><!-- a < b\n   > c --><b/></a>"},
+        {"CDATA is kept", "<a><s><![CDATA[ if (a < b)\n  x(); ]]></s></a>",
+         "<a>\n  <s><![CDATA[ if (a < b)\n  x(); ]]></s>\n</a>",
+         "<a><s><![CDATA[ if (a < b)\n  x(); ]]></s></a>"},
+        {"text keeps its edges", "<r>\n  <p>  two  spaces </p>\n  <q>x<i> y </i> z</q>\n</r>",
+         "<r>\n  <p>  two  spaces </p>\n  <q>x<i> y </i> z</q>\n</r>",
+         "<r><p>  two  spaces </p><q>x<i> y </i> z</q></r>"},
+        {"DOCTYPE with an internal subset", "<!DOCTYPE a [\n  <!ENTITY e \"x > y\">\n]>\n<a><b>&e;</b></a>",
+         "<!DOCTYPE a [\n  <!ENTITY e \"x > y\">\n]>\n<a>\n  <b>&e;</b>\n</a>",
+         "<!DOCTYPE a [\n  <!ENTITY e \"x > y\">\n]><a><b>&e;</b></a>"},
+        {"carriage returns inside a tag stay", "<a\r\n x=\"1\"><b/></a>", "<a\r\n x=\"1\">\n  <b/>\n</a>",
+         "<a\r\n x=\"1\"><b/></a>"},
+        {"empty and blank elements", "<a><b></b><c>   </c></a>", "<a>\n  <b></b>\n  <c>   </c>\n</a>",
+         "<a><b></b><c>   </c></a>"},
+    };
+    for (const auto& c : cases) {
+        const QString in = QString::fromUtf8(c.input);
+        EXPECT_EQ(DocumentFormatter::formatXML(in, true), QString::fromUtf8(c.pretty)) << c.name;
+        EXPECT_EQ(DocumentFormatter::formatXML(in, false), QString::fromUtf8(c.minified)) << c.name;
+        // Formatting again changes nothing more.
+        const auto pretty = DocumentFormatter::formatXML(in, true);
+        ASSERT_TRUE(pretty) << c.name;
+        EXPECT_EQ(DocumentFormatter::formatXML(*pretty, true), pretty) << c.name;
+    }
+}
+
+TEST(Xml, ExternalEntitiesStayUnresolved) {
+    const QString secret = QDir::temp().filePath(QStringLiteral("tovrika-viewer-entity.txt"));
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SECRET-CONTENT");
+    }
+    const QString doc =
+        QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file://%1\">]><r><v>&x;</v></r>").arg(secret);
+    for (bool pretty : {true, false}) {
+        const DocumentTransform t = DocumentFormatter::transform(doc, pretty);
+        // Either way the file's content never reaches the editor.
+        EXPECT_FALSE(t.text.contains(QLatin1String("SECRET-CONTENT")));
+        if (t.kind == DocumentKind::xml) {
+            EXPECT_TRUE(t.text.contains(QLatin1String("&x;")));
+        }
+    }
+    QFile::remove(secret);
+}
+
+// Our well-formedness check agrees with xmllint on every case.
+TEST(XmlProcess, WellFormednessAgreesWithXmllint) {
+    const char* cases[] = {
+        "<a/>",
+        "<a><b></b></a>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a x='1'/>",
+        "<a x=\"1\" x=\"2\"/>",
+        "<a><b></a></b>",
+        "<a></a><b></b>",
+        "text only",
+        "<a>&undefined;</a>",
+        "<a>&amp;&lt;&#65;&#x42;</a>",
+        "<a>&#0;</a>",
+        "<a><!-- bad -- comment --></a>",
+        "<a><![CDATA[ ]]> ]]></a>",
+        "<a b=\"<\"/>",
+        "<1a/>",
+        "<a:b xmlns:a=\"urn:x\"/>",
+        "<a>\x01</a>",
+        "<?xml version=\"1.0\"?><?pi data?><a/><!-- tail -->",
+        "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>",
+        "<a></a>junk",
+        "<a",
+    };
+    for (const char* c : cases) {
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"),
+                   {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("-")});
+        ASSERT_TRUE(lint.waitForStarted(5000)) << "xmllint (libxml2-utils) is needed";
+        lint.write(c);
+        lint.closeWriteChannel();
+        ASSERT_TRUE(lint.waitForFinished(10000));
+        const bool lintAccepts = lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+        EXPECT_EQ(DocumentFormatter::isWellFormedXML(QString::fromUtf8(c)), lintAccepts) << c;
+    }
+}
+
+TEST(Transform, RecognitionAndStatus) {
+    struct Case {
+        const char* input;
+        DocumentKind kind;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"  \n\t ", DocumentKind::none, true},
+        {"42", DocumentKind::none, false}, // a bare number is neither a document nor XML
+        {"  {\"a\":1}  \n", DocumentKind::json, false},
+        {"\n<a/>\n", DocumentKind::xml, false},
+        {"{a:1}", DocumentKind::none, false},
+    };
+    for (const auto& c : cases) {
+        const auto t = DocumentFormatter::transform(QString::fromUtf8(c.input), true);
+        EXPECT_EQ(t.kind, c.kind) << c.input;
+        EXPECT_EQ(t.empty, c.empty) << c.input;
+    }
+    EXPECT_EQ(DocumentFormatter::status(DocumentFormatter::transform(QStringLiteral(" "), true)),
+              QStringLiteral("Nothing to format"));
+    EXPECT_EQ(DocumentFormatter::status(DocumentFormatter::transform(QStringLiteral("42"), true)),
+              QStringLiteral("⚠︎ Not valid JSON or XML"));
+    // The count is of the new text, in user-perceived characters: the family emoji is one.
+    const auto t = DocumentFormatter::transform(QStringLiteral("  [\"👨‍👩‍👧\"]  "), false);
+    EXPECT_EQ(t.text, QStringLiteral("[\"👨‍👩‍👧\"]"));
+    EXPECT_EQ(DocumentFormatter::status(t), QStringLiteral("JSON ✓  (5 chars)"));
+    const auto x = DocumentFormatter::transform(QStringLiteral("<a>\n <b/>\n</a>"), false);
+    EXPECT_EQ(DocumentFormatter::status(x), QStringLiteral("XML ✓  (%1 chars)").arg(x.text.size()));
+}
+
+} // namespace

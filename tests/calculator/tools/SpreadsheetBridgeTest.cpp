@@ -1,0 +1,152 @@
+// The spreadsheet bridge without a browser: message checks, scripts, saving and opening.
+#include "calculator/tools/SpreadsheetBridge.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace tovrika;
+
+namespace {
+
+QVariantMap save(const QVariant& name, const QVariant& data) {
+    return {{QStringLiteral("action"), QStringLiteral("save")},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("data"), data}};
+}
+
+TEST(SpreadsheetBridge, MalformedMessagesAreDropped) {
+    const QVariant cases[] = {
+        QVariant(),
+        QVariant(QStringLiteral("save")),
+        QVariantMap{},
+        QVariantMap{{QStringLiteral("action"), 3}},
+        QVariantMap{{QStringLiteral("action"), QStringLiteral("delete")}},
+        QVariantMap{{QStringLiteral("action"), QStringLiteral("save")}},
+        save(QVariant(), QStringLiteral("AAAA")),                    // no name
+        save(QStringLiteral("a.csv"), QVariant()),                   // no data
+        save(QStringLiteral("a.csv"), 12),                           // data not a string
+        save(QStringLiteral("a.csv"), QStringLiteral("YWJj\nZGVm")), // a line break
+        save(QStringLiteral("a.csv"), QStringLiteral("YWJj ZGVm")),  // a space
+        save(QStringLiteral("a.csv"), QStringLiteral("YWJ")),        // cut short
+        save(QStringLiteral("a.csv"), QStringLiteral("YW-j")),       // the URL alphabet
+    };
+    for (const QVariant& m : cases) {
+        EXPECT_FALSE(SpreadsheetBridge::parse(m)) << QJsonDocument::fromVariant(m).toJson().toStdString();
+        int asked = 0;
+        SpreadsheetBridge bridge;
+        bridge.chooseSavePath = [&](const QString&) { return ++asked, QString(); };
+        bridge.chooseOpenPath = [&] { return ++asked, QString(); };
+        bridge.handle(m);
+        EXPECT_EQ(asked, 0);
+    }
+    const auto ok = SpreadsheetBridge::parse(save(QStringLiteral("book.xlsx"), QStringLiteral("YWJjZGVm")));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->name, QStringLiteral("book.xlsx"));
+    EXPECT_EQ(ok->data, QByteArray("abcdef"));
+}
+
+TEST(SpreadsheetBridge, SaveWritesTheBytesOrSaysWhyNot) {
+    QTemporaryDir dir;
+    SpreadsheetBridge bridge;
+    QString proposed, target, error;
+    bridge.chooseSavePath = [&](const QString& name) {
+        proposed = name;
+        return target;
+    };
+    bridge.showError = [&](const QString& message) { error = message; };
+    const QByteArray bytes("PK\x03\x04 workbook \xff\x00 bytes", 25);
+    const QVariantMap message = save(QStringLiteral("Book 1.xlsx"), QString::fromLatin1(bytes.toBase64()));
+
+    target = dir.filePath(QStringLiteral("out.xlsx"));
+    bridge.handle(message);
+    EXPECT_EQ(proposed, QStringLiteral("Book 1.xlsx"));
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
+    EXPECT_TRUE(error.isEmpty());
+
+    // A folder that is not there: the user hears of it.
+    target = dir.filePath(QStringLiteral("missing/out.xlsx"));
+    bridge.handle(message);
+    EXPECT_TRUE(error.contains(target)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+
+    // Cancelled: nothing written, nothing said.
+    error.clear();
+    target.clear();
+    bridge.handle(message);
+    EXPECT_TRUE(error.isEmpty());
+}
+
+// The script's arguments, read back as JSON: the loader call must be exactly one call with two
+// string arguments, whatever the file is called.
+QStringList loaderArguments(const QString& script) {
+    const QString head = QStringLiteral("window.loadWorkbookBase64(");
+    if (!script.startsWith(head) || !script.endsWith(QLatin1Char(')'))) return {};
+    const QString inner = script.mid(head.size(), script.size() - head.size() - 1);
+    QJsonParseError err;
+    const auto doc = QJsonDocument::fromJson((QLatin1Char('[') + inner + QLatin1Char(']')).toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray()) return {};
+    QStringList out;
+    for (const auto& v : doc.array()) {
+        if (!v.isString()) return {};
+        out << v.toString();
+    }
+    return out;
+}
+
+TEST(SpreadsheetBridge, OpenSendsJsonEncodedArguments) {
+    QTemporaryDir dir;
+    struct Case {
+        QString fileName;
+        QString extension;
+    };
+    const Case cases[] = {
+        {QStringLiteral("book.XLSX"), QStringLiteral("xlsx")},
+        {QStringLiteral("plain"), QString()},
+        {QStringLiteral("book.x');alert(1);('"), QStringLiteral("x');alert(1);('")},
+        {QStringLiteral("book.x\");alert(1);x"), QStringLiteral("x\");alert(1);x")},
+        {QStringLiteral("book.x\\'"), QStringLiteral("x\\'")},
+        {QStringLiteral("book.x\u2028y"), QStringLiteral("x\u2028y")},
+    };
+    const QByteArray bytes("a,b\n1,=A2+1\n");
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.fileName);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.fileName.toStdString();
+        f.write(bytes);
+        f.close();
+        QStringList scripts;
+        SpreadsheetBridge bridge;
+        bridge.chooseOpenPath = [&] { return path; };
+        bridge.runScript = [&](const QString& s) { return scripts << s, true; };
+        bridge.handle(QVariantMap{{QStringLiteral("action"), QStringLiteral("open")}});
+        ASSERT_EQ(scripts.size(), 1) << c.fileName.toStdString();
+        EXPECT_FALSE(scripts[0].contains(QLatin1Char('\n')));
+        EXPECT_EQ(loaderArguments(scripts[0]),
+                  (QStringList{QString::fromLatin1(bytes.toBase64()), c.extension}))
+            << scripts[0].toStdString();
+    }
+}
+
+TEST(SpreadsheetBridge, LanguageAndSkinScripts) {
+    EXPECT_EQ(SpreadsheetBridge::languageScript(QStringLiteral("ru")),
+              QStringLiteral("window.OST_LANG = \"ru\";"));
+    EXPECT_EQ(SpreadsheetBridge::languageScript(QString()), QStringLiteral("window.OST_LANG = \"en\";"));
+    EXPECT_EQ(SpreadsheetBridge::languageScript(QStringLiteral("a\"b\\c")),
+              QStringLiteral("window.OST_LANG = \"a\\\"b\\\\c\";"));
+    EXPECT_EQ(SpreadsheetBridge::skinScript(true),
+              QStringLiteral("window.__setSkin && window.__setSkin(true)"));
+    EXPECT_EQ(SpreadsheetBridge::skinScript(false),
+              QStringLiteral("window.__setSkin && window.__setSkin(false)"));
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// Drives the spreadsheet page in a real web view on the X display and prints what it saw, one
+// "key=value" line each, for SpreadsheetPageTest. With --screenshots DIR it also saves a picture
+// of the window in each of the four document tool modes.
+#include "app/Settings.h"
+#include "calculator/tools/SpreadsheetMode.h"
+#include "calculator/tools/ToolModes.h"
+#include "calculator/tools/ToolViews.h"
+#include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/ModeBuilderTable.h"
+#include "platform/Services.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimWorld.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace tovrika;
+
+namespace {
+
+void say(const char* key, const QString& value) {
+    std::printf("%s=%s\n", key, value.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void spin(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QVariant js(QWebEngineView* view, const QString& source) {
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(source, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return result;
+}
+
+// Waits until the script gives something other than `unlike`.
+QString waitFor(QWebEngineView* view, const QString& source, const QString& unlike, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    QString v;
+    do {
+        v = js(view, source).toString();
+        if (v != unlike) return v;
+        spin(100);
+    } while (t.elapsed() < ms);
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const auto arg = [&](const char* name) {
+        const int i = int(args.indexOf(QString::fromLatin1(name)));
+        return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+    };
+    const QString out = arg("--out");
+    const QString shots = arg("--screenshots");
+
+    platform::sim::SimWorld world;
+    world.install();
+    world.bundle->set(arg("--bundle"), QVariantMap{});
+    platform::install<platform::Pasteboard>(std::make_shared<platform::sim::SimPasteboard>());
+    registerToolModes(ModeBuilderTable::shared());
+    registerSpreadsheetMode(ModeBuilderTable::shared());
+    QString openPath, savePath, warned;
+    ToolDialogs::shared().openFile = [&](QWidget*, const QString&) { return openPath; };
+    ToolDialogs::shared().saveFile = [&](QWidget*, const QString&) { return savePath; };
+    ToolDialogs::shared().warn = [&](QWidget*, const QString& m) { warned = m; };
+
+    CalculatorWindowController::standalone = true;
+    auto* c = CalculatorWindowController::openNew();
+    c->window()->resize(900, 640);
+    c->mode = CalcMode::table;
+    c->rebuildBody();
+    QWebEngineView* view = SpreadsheetState::of(*c).tableWeb();
+    if (!view) return 2;
+
+    say("loaded",
+        waitFor(view, QStringLiteral("typeof window.loadWorkbookBase64"), QStringLiteral("undefined")));
+    say("lang", js(view, QStringLiteral("String(window.OST_LANG)")).toString());
+    spin(500); // the page's first skin call, after loading
+    say("skinAtLoad", js(view, QStringLiteral("document.body.className")).toString());
+    Settings::shared().setCalculatorTheme(CalcTheme::dark);
+    c->applyCalculatorSkin(false);
+    say("skinDark", waitFor(view, QStringLiteral("document.body.className"), QStringLiteral("light")));
+    Settings::shared().setCalculatorTheme(CalcTheme::light);
+    c->applyCalculatorSkin(false);
+    say("skinLight", waitFor(view, QStringLiteral("document.body.className"), QStringLiteral("dark")));
+
+    // Open the fixture through the bridge.
+    js(view, QStringLiteral("window.loadWorkbookBase64('', 'csv')"));
+    openPath = arg("--fixture");
+    js(view, QStringLiteral("window.spreadsheetOpen()"));
+    say("opened",
+        waitFor(view, QStringLiteral("JSON.stringify(window.spreadsheetData())"), QStringLiteral("[]")));
+    say("computed", js(view, QStringLiteral("window.spreadsheetValue(1, 3)")).toString());
+
+    // Save as .xlsx, empty the page, open what was saved.
+    for (const QString& kind : {QStringLiteral("xlsx"), QStringLiteral("csv")}) {
+        savePath = QDir(out).filePath(QStringLiteral("saved.") + kind);
+        QFile::remove(savePath);
+        js(view, QStringLiteral("window.spreadsheetSave('%1')").arg(kind));
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(savePath) && t.elapsed() < 15000)
+            spin(100);
+        say(kind == QLatin1String("xlsx") ? "savedXlsx" : "savedCsv",
+            QFile::exists(savePath) ? savePath : QString());
+        js(view, QStringLiteral("window.loadWorkbookBase64('', 'csv')"));
+        waitFor(view, QStringLiteral("JSON.stringify(window.spreadsheetData()).length > 2 ? 'x' : 'empty'"),
+                QStringLiteral("x"));
+        openPath = savePath;
+        js(view, QStringLiteral("window.spreadsheetOpen()"));
+        say(kind == QLatin1String("xlsx") ? "reopenedXlsx" : "reopenedCsv",
+            waitFor(view, QStringLiteral("JSON.stringify(window.spreadsheetData())"), QStringLiteral("[]")));
+    }
+
+    // An edited cell computes, is kept in the page's storage and survives a new page.
+    js(view, QStringLiteral("window.spreadsheetSetCell(1, 4, '=B4*2')"));
+    say("edited", waitFor(view, QStringLiteral("window.spreadsheetValue(1, 4)"), QString()));
+    c->mode = CalcMode::matrix;
+    c->rebuildBody();
+    c->mode = CalcMode::table;
+    c->rebuildBody();
+    view = SpreadsheetState::of(*c).tableWeb();
+    waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    say("kept", js(view, QStringLiteral("JSON.stringify(window.spreadsheetData()[4])")).toString());
+
+    // A write that fails is reported.
+    savePath = QDir(out).filePath(QStringLiteral("no-such-folder/saved.xlsx"));
+    js(view, QStringLiteral("window.spreadsheetSave('xlsx')"));
+    QElapsedTimer t;
+    t.start();
+    while (warned.isEmpty() && t.elapsed() < 15000)
+        spin(100);
+    say("warned", warned);
+
+    // A file whose extension is a script fragment is only data.
+    const QString hostile = QDir(out).filePath(QStringLiteral("book.x');window.__pwned=1;('"));
+    {
+        QFile f(hostile);
+        if (f.open(QIODevice::WriteOnly)) f.write("a,b\n");
+    }
+    openPath = hostile;
+    js(view, QStringLiteral("window.spreadsheetOpen()"));
+    spin(1500);
+    say("pwned", js(view, QStringLiteral("typeof window.__pwned")).toString());
+
+    // Without the page in the bundle the body says so.
+    world.bundle->set(QDir(out).filePath(QStringLiteral("Empty.app")), QVariantMap{});
+    auto* bare = CalculatorWindowController::openNew();
+    bare->mode = CalcMode::table;
+    bare->rebuildBody();
+    auto* missing = bare->body()->findChild<QLabel*>(QStringLiteral("tableMissing"));
+    say("missing", missing ? missing->text() : QString());
+    bare->window()->close();
+
+    if (!shots.isEmpty()) {
+        // The page as the user left it: the fixture again.
+        openPath = arg("--fixture");
+        js(view, QStringLiteral("window.spreadsheetOpen()"));
+        spin(1500);
+        c->window()->grab().save(QDir(shots).filePath(QStringLiteral("table.png")));
+        c->mode = CalcMode::viewer;
+        c->rebuildBody();
+        auto* input = c->body()->findChild<QPlainTextEdit*>(QStringLiteral("viewerInput"));
+        input->setPlainText(
+            QStringLiteral("{\"name\":\"Tovrika\",\"big\":12345678901234567890,\"list\":[1,2.50,\"a/b\"]}"));
+        c->body()->findChild<QPushButton*>(QStringLiteral("viewerFormat"))->click();
+        spin(300);
+        c->window()->grab().save(QDir(shots).filePath(QStringLiteral("viewer.png")));
+        c->mode = CalcMode::matrix;
+        c->rebuildBody();
+        c->body()->findChild<QPushButton*>(QStringLiteral("matrixOp3"))->click();
+        spin(300);
+        c->window()->grab().save(QDir(shots).filePath(QStringLiteral("matrix.png")));
+        c->mode = CalcMode::shell;
+        c->rebuildBody();
+        auto& shell = ShellSession::of(*c);
+        shell.input->setText(QStringLiteral("echo héllo; ls / | head -5; false"));
+        shell.submit();
+        t.restart();
+        while (shell.running() && t.elapsed() < 10000)
+            spin(50);
+        spin(300);
+        c->window()->grab().save(QDir(shots).filePath(QStringLiteral("shell.png")));
+    }
+    c->window()->close();
+    spin(200);
+    return 0;
+}

@@ -1,0 +1,432 @@
+// Offscreen tests of the viewer, matrix and shell bodies in a calculator window. The shell's
+// tests start real zsh processes.
+#include "calculator/tools/SpreadsheetMode.h"
+#include "calculator/tools/ToolModes.h"
+#include "calculator/tools/ToolViews.h"
+#include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/DraggableSegmentedControl.h"
+#include "calculator/window/ModeBuilderTable.h"
+#include "platform/Defaults.h"
+#include "platform/sim/SimPasteboard.h"
+#include "support/SimFixture.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+#include <cerrno>
+#include <csignal>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace tovrika;
+using Controller = CalculatorWindowController;
+
+namespace {
+
+class ToolBodiesTest : public test::SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        Controller::standalone = false;
+        registerToolModes(ModeBuilderTable::shared());
+        platform::install<platform::Pasteboard>(pasteboard);
+        ToolDialogs::shared().openFile = [this](QWidget*, const QString&) { return openPath; };
+        ToolDialogs::shared().chooseDirectory = [this](QWidget*, const QString&) { return openPath; };
+    }
+    void TearDown() override {
+        const auto list = Controller::openControllers();
+        for (Controller* c : list)
+            c->window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SimFixture::TearDown();
+    }
+    void show(Controller* c, CalcMode mode) {
+        const auto slot = c->modeRows().slotOf(mode);
+        DraggableSegmentedControl* seg = slot->row == 0 ? c->segTop() : c->segBottom();
+        QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(slot->index).center());
+        ASSERT_EQ(c->mode, mode);
+    }
+    Controller* open(CalcMode mode) {
+        Controller* c = Controller::openNew();
+        show(c, mode);
+        return c;
+    }
+    template <typename T> static T* find(Controller* c, const QString& name) {
+        T* w = c->body()->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    static void click(Controller* c, const QString& name) {
+        auto* b = find<QPushButton>(c, name);
+        ASSERT_NE(b, nullptr);
+        b->click();
+    }
+
+    std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
+        std::make_shared<platform::sim::SimPasteboard>();
+    QString openPath;
+};
+
+// ---------------------------------------------------------------- viewer
+
+TEST_F(ToolBodiesTest, ViewerFormatsMinifiesAndReports) {
+    Controller* c = open(CalcMode::viewer);
+    auto* input = find<QPlainTextEdit>(c, QStringLiteral("viewerInput"));
+    auto* status = find<QLabel>(c, QStringLiteral("viewerStatus"));
+    ASSERT_TRUE(input && status);
+    EXPECT_EQ(status->text(), QStringLiteral("Paste JSON or XML, then Format"));
+
+    struct Step {
+        QString typed;
+        const char* button;
+        QString text;
+        QString status;
+    };
+    const Step steps[] = {
+        {QStringLiteral("  \n "), "viewerFormat", QStringLiteral("  \n "),
+         QStringLiteral("Nothing to format")},
+        {QStringLiteral("7"), "viewerFormat", QStringLiteral("7"),
+         QStringLiteral("⚠︎ Not valid JSON or XML")},
+        {QStringLiteral(" {\"b\":[1],\"a\":\"x/y\"} "), "viewerFormat",
+         QStringLiteral("{\n  \"a\": \"x/y\",\n  \"b\": [\n    1\n  ]\n}"),
+         QStringLiteral("JSON ✓  (36 chars)")},
+        {QStringLiteral("{\"b\":[1],\"a\":1}"), "viewerMinify", QStringLiteral("{\"a\":1,\"b\":[1]}"),
+         QStringLiteral("JSON ✓  (15 chars)")},
+        {QStringLiteral("<a><b>t</b></a>"), "viewerFormat", QStringLiteral("<a>\n  <b>t</b>\n</a>"),
+         QStringLiteral("XML ✓  (19 chars)")},
+    };
+    for (const auto& s : steps) {
+        input->setPlainText(s.typed);
+        click(c, QString::fromLatin1(s.button));
+        EXPECT_EQ(input->toPlainText(), s.text) << s.typed.toStdString();
+        EXPECT_EQ(status->text(), s.status) << s.typed.toStdString();
+    }
+
+    click(c, QStringLiteral("viewerCopy"));
+    EXPECT_EQ(pasteboard->string(), QStringLiteral("<a>\n  <b>t</b>\n</a>"));
+
+    // Leaving and coming back starts afresh.
+    show(c, CalcMode::matrix);
+    show(c, CalcMode::viewer);
+    EXPECT_EQ(find<QPlainTextEdit>(c, QStringLiteral("viewerInput"))->toPlainText(), QString());
+    EXPECT_EQ(find<QLabel>(c, QStringLiteral("viewerStatus"))->text(),
+              QStringLiteral("Paste JSON or XML, then Format"));
+}
+
+TEST_F(ToolBodiesTest, ViewerOpensUtf8FilesAndFormatsThem) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("doc.json"));
+    const QString bad = dir.filePath(QStringLiteral("latin1.json"));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[12345678901234567890, \"\xc3\xa9\"]");
+    f.close();
+    QFile g(bad);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("[\"\xe9\"]");
+    g.close();
+
+    Controller* c = open(CalcMode::viewer);
+    auto* input = find<QPlainTextEdit>(c, QStringLiteral("viewerInput"));
+    auto* status = find<QLabel>(c, QStringLiteral("viewerStatus"));
+    openPath = good;
+    click(c, QStringLiteral("viewerOpen"));
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("[\n  12345678901234567890,\n  \"é\"\n]"));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("JSON ✓")));
+    // Not UTF-8: ignored without a word.
+    openPath = bad;
+    click(c, QStringLiteral("viewerOpen"));
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("[\n  12345678901234567890,\n  \"é\"\n]"));
+    // Cancelled.
+    openPath.clear();
+    click(c, QStringLiteral("viewerOpen"));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("JSON ✓")));
+}
+
+TEST_F(ToolBodiesTest, TextsSpeakRussian) {
+    QTranslator russian;
+    ASSERT_TRUE(russian.load("tovrika_ru", test::bundlesDir() + "/../translations"));
+    QCoreApplication::installTranslator(&russian);
+    const std::pair<const char*, std::vector<const char*>> contexts[] = {
+        {"DocumentViewer",
+         {"Paste JSON or XML, then Format", "Nothing to format", "chars", "Not valid JSON or XML", "Format",
+          "Minify", "Open file…", "Copy"}},
+        {"MatrixMode",
+         {"rank A", "trace A", "k is not a number: %1", "Result",
+          "Rows: new line or «;». Numbers: space, comma or tab. A vector is a single row or column."}},
+        {"ShellMode", {"Choose"}},
+        {"tovrika::ShellSession",
+         {"Clear", "Stop", "Folder…", "Choose the working directory", "shell command, e.g. ls -la",
+          "System console (zsh). Built-ins: cd, clear; everything else runs in the shell.",
+          "cd: no such directory: %1"}},
+        {"SpreadsheetMode", {"The workbook could not be saved to %1: %2"}},
+        {"tovrika::SpreadsheetState", {"Spreadsheet assets not found", "Open workbook…"}},
+    };
+    for (const auto& [context, sources] : contexts)
+        for (const char* source : sources)
+            EXPECT_NE(QCoreApplication::translate(context, source), QString::fromUtf8(source)) << source;
+    Controller* c = open(CalcMode::viewer);
+    EXPECT_EQ(find<QPushButton>(c, QStringLiteral("viewerFormat"))->text(), QStringLiteral("Форматировать"));
+    show(c, CalcMode::shell);
+    EXPECT_EQ(find<QPushButton>(c, QStringLiteral("shellStop"))->text(), QStringLiteral("Остановить"));
+    QCoreApplication::removeTranslator(&russian);
+}
+
+// ---------------------------------------------------------------- spreadsheet bridge
+
+TEST_F(ToolBodiesTest, BridgeMessagesReachTheWindowUntilItCloses) {
+    int asked = 0;
+    ToolDialogs::shared().openFile = [&](QWidget*, const QString&) { return ++asked, QString(); };
+    Controller* c = open(CalcMode::matrix);
+    SpreadsheetBridgeObject bridge(c);
+    const QVariantMap openMessage{{QStringLiteral("action"), QStringLiteral("open")}};
+    bridge.postMessage(openMessage);
+    EXPECT_EQ(asked, 1);
+    bridge.postMessage(QVariantMap{{QStringLiteral("action"), QStringLiteral("save")}});
+    EXPECT_EQ(asked, 1);
+    c->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bridge.postMessage(openMessage);
+    EXPECT_EQ(asked, 1);
+}
+
+// ---------------------------------------------------------------- matrices
+
+TEST_F(ToolBodiesTest, MatrixButtonsShowResultsAndErrors) {
+    Controller* c = open(CalcMode::matrix);
+    auto* result = find<QPlainTextEdit>(c, QStringLiteral("matrixResult"));
+    auto* a = find<QPlainTextEdit>(c, QStringLiteral("matrixAField"));
+    auto* b = find<QPlainTextEdit>(c, QStringLiteral("matrixBField"));
+    auto* k = find<QLineEdit>(c, QStringLiteral("matrixScalarField"));
+    ASSERT_TRUE(result && a && b && k);
+    EXPECT_EQ(a->toPlainText(), QStringLiteral("1 2\n3 4"));
+    EXPECT_EQ(b->toPlainText(), QStringLiteral("5 6\n7 8"));
+    EXPECT_EQ(k->text(), QStringLiteral("2"));
+    EXPECT_TRUE(result->isReadOnly());
+
+    click(c, QStringLiteral("matrixOp1"));
+    EXPECT_EQ(result->toPlainText(), QStringLiteral(" 6   8\n10  12"));
+    click(c, QStringLiteral("matrixOp9"));
+    EXPECT_EQ(result->toPlainText(), QStringLiteral("2  4\n6  8"));
+    k->setText(QStringLiteral("two"));
+    click(c, QStringLiteral("matrixOp9"));
+    EXPECT_TRUE(result->toPlainText().startsWith(QStringLiteral("⚠ ")))
+        << result->toPlainText().toStdString();
+    click(c, QStringLiteral("matrixOp10"));
+    EXPECT_TRUE(result->toPlainText().startsWith(QStringLiteral("⚠ Sizes do not match")));
+    a->setPlainText(QStringLiteral("1 0 0"));
+    b->setPlainText(QStringLiteral("0 1 0"));
+    click(c, QStringLiteral("matrixOp13"));
+    EXPECT_EQ(result->toPlainText(), QStringLiteral("∠(A,B) = 90°"));
+    EXPECT_EQ(find<QPushButton>(c, QStringLiteral("matrixOp7"))->text(), QStringLiteral("rank A"));
+}
+
+// ---------------------------------------------------------------- shell
+
+class ShellBodyTest : public ToolBodiesTest {
+protected:
+    ShellSession* session = nullptr;
+    Controller* c = nullptr;
+    QTemporaryDir dir;
+
+    void SetUp() override {
+        ToolBodiesTest::SetUp();
+        c = open(CalcMode::shell);
+        session = &ShellSession::of(*c);
+    }
+    void submit(const QString& line) {
+        ASSERT_TRUE(session->input);
+        session->input->setText(line);
+        QTest::keyClick(session->input, Qt::Key_Return);
+    }
+    bool waitIdle(int ms = 15000) {
+        return QTest::qWaitFor([&] { return !session->running(); }, ms);
+    }
+    // The transcript from where it was before the last step.
+    QString since(qsizetype mark) const { return session->transcript().text().mid(mark); }
+    static bool groupGone(qint64 group) {
+        return QTest::qWaitFor([&] { return ::kill(pid_t(-group), 0) == -1 && errno == ESRCH; }, 5000);
+    }
+};
+
+TEST_F(ShellBodyTest, BuiltinCdAndHistory) {
+    const QString home = QDir::homePath();
+    QDir().mkpath(home + QStringLiteral("/Documents"));
+    QDir().mkpath(dir.filePath(QStringLiteral("My Folder")));
+    EXPECT_TRUE(session->transcript().text().startsWith(QStringLiteral("System console (zsh).")));
+    EXPECT_EQ(session->promptLabel->text(), QStringLiteral("~ $"));
+    struct Step {
+        QString line;
+        QString cwd;
+        bool error;
+    };
+    const Step steps[] = {
+        {QStringLiteral("cd ~/Documents"), home + QStringLiteral("/Documents"), false},
+        {QStringLiteral("cd .."), home, false},
+        {QStringLiteral("cd ") + dir.path(), dir.path(), false},
+        {QStringLiteral("cd 'My Folder'"), dir.filePath(QStringLiteral("My Folder")), false},
+        {QStringLiteral("cd"), home, false},
+        {QStringLiteral("cd \"") + dir.filePath(QStringLiteral("My Folder")) + QLatin1Char('"'),
+         dir.filePath(QStringLiteral("My Folder")), false},
+        {QStringLiteral("cd ~"), home, false},
+        {QStringLiteral("cd /nonexistent"), home, true},
+        {QStringLiteral("cd ~x"), home, true},
+        // Not the built-in: run by zsh, the window's folder stays.
+        {QStringLiteral("cd;ls"), home, false},
+        {QStringLiteral("cd\t/tmp"), home, false},
+    };
+    for (const auto& s : steps) {
+        const qsizetype mark = session->transcript().text().size();
+        submit(s.line);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(session->cwd(), s.cwd) << s.line.toStdString();
+        EXPECT_EQ(since(mark).contains(QLatin1String("cd: no such directory")), s.error)
+            << since(mark).toStdString();
+    }
+    EXPECT_TRUE(
+        session->transcript().text().contains(QStringLiteral("cd: no such directory: /nonexistent\n")));
+    EXPECT_EQ(platform::service<platform::Defaults>().object(QStringLiteral("calcShellCwd")).toString(),
+              home);
+    const QVariantList saved =
+        platform::service<platform::Defaults>().object(QStringLiteral("calcShellHistory")).toList();
+    ASSERT_EQ(saved.size(), int(std::size(steps)));
+    EXPECT_EQ(saved.first().toString(), QStringLiteral("cd ~/Documents"));
+
+    // Spaces only: nothing happens and the field keeps them.
+    submit(QStringLiteral("   "));
+    EXPECT_EQ(session->input->text(), QStringLiteral("   "));
+    // The same line twice gives one history line; Up walks back.
+    submit(QStringLiteral(" true "));
+    ASSERT_TRUE(waitIdle());
+    submit(QStringLiteral(" true "));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(session->history().lines().size(), int(std::size(steps)) + 1);
+    EXPECT_EQ(session->history().lines().last(), QStringLiteral(" true "));
+    QTest::keyClick(session->input, Qt::Key_Up);
+    EXPECT_EQ(session->input->text(), QStringLiteral(" true "));
+    QTest::keyClick(session->input, Qt::Key_Down);
+    EXPECT_EQ(session->input->text(), QString());
+
+    // "clear" leaves nothing, its own echo included.
+    submit(QStringLiteral("clear"));
+    EXPECT_EQ(session->transcript().text(), QString());
+    EXPECT_EQ(session->output->toPlainText(), QString());
+}
+
+TEST_F(ShellBodyTest, OutputExitCodesAndInput) {
+    struct Case {
+        QString line;
+        QString output; // what follows the echo
+    };
+    const Case cases[] = {
+        {QStringLiteral("echo hi; echo err >&2"), QStringLiteral("hi\nerr\n")},
+        {QStringLiteral("false"), QStringLiteral("[exit code 1]\n")},
+        {QStringLiteral("true"), QString()},
+        {QStringLiteral("exit 3"), QStringLiteral("[exit code 3]\n")},
+        {QStringLiteral("cat; echo after"), QStringLiteral("after\n")}, // standard input is empty
+        {QStringLiteral("echo $TERM"), QStringLiteral("dumb\n")},
+        // A character split between two reads arrives whole.
+        {QStringLiteral("printf '\\xe2\\x82'; sleep 0.3; printf '\\xac!\\n'"), QStringLiteral("€!\n")},
+    };
+    for (const auto& cs : cases) {
+        const qsizetype mark = session->transcript().text().size();
+        submit(cs.line);
+        ASSERT_TRUE(waitIdle()) << cs.line.toStdString();
+        EXPECT_EQ(since(mark), QStringLiteral("~ $ ") + cs.line + QLatin1Char('\n') + cs.output);
+    }
+    EXPECT_EQ(session->output->toPlainText(), session->transcript().text());
+}
+
+TEST_F(ShellBodyTest, StopEndsTheWholeCommand) {
+    for (const QString& line : {QStringLiteral("sleep 100 | cat"), QStringLiteral("sleep 101 & sleep 102")}) {
+        const qsizetype mark = session->transcript().text().size();
+        submit(line);
+        ASSERT_TRUE(session->running());
+        EXPECT_TRUE(session->stopButton->isEnabled());
+        EXPECT_FALSE(session->input->isEnabled());
+        const qint64 group = session->processGroup();
+        ASSERT_GT(group, 0);
+        QTest::qWait(300); // let zsh start its children
+        session->stopButton->click();
+        ASSERT_TRUE(waitIdle(5000)) << line.toStdString();
+        EXPECT_TRUE(since(mark).endsWith(QStringLiteral("[exit code 15]\n"))) << since(mark).toStdString();
+        EXPECT_TRUE(groupGone(group)) << line.toStdString() << ": a process of the command survived";
+        EXPECT_FALSE(session->stopButton->isEnabled());
+        EXPECT_TRUE(session->input->isEnabled());
+    }
+}
+
+TEST_F(ShellBodyTest, ClosingTheWindowEndsTheCommand) {
+    submit(QStringLiteral("sleep 100 | cat & sleep 100"));
+    ASSERT_TRUE(session->running());
+    const qint64 group = session->processGroup();
+    QTest::qWait(300);
+    c->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(groupGone(group));
+}
+
+TEST_F(ShellBodyTest, ModeSwitchWhileACommandRuns) {
+    submit(QStringLiteral("sleep 0.5; echo done"));
+    ASSERT_TRUE(session->running());
+    show(c, CalcMode::matrix);
+    EXPECT_EQ(session->output, nullptr);
+    ASSERT_TRUE(waitIdle());
+    show(c, CalcMode::shell);
+    EXPECT_TRUE(session->transcript().text().endsWith(QStringLiteral("done\n")));
+    EXPECT_EQ(session->output->toPlainText(), session->transcript().text());
+    EXPECT_FALSE(session->stopButton->isEnabled());
+    EXPECT_TRUE(session->input->isEnabled());
+}
+
+TEST_F(ShellBodyTest, OutputShowsWhileTheCommandRuns) {
+    submit(QStringLiteral("echo first; sleep 30"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session->transcript().text().endsWith(QStringLiteral("first\n")); }, 10000));
+    // Output waits for the next batch, which the scheduler delivers while zsh still runs.
+    EXPECT_FALSE(session->output->toPlainText().endsWith(QStringLiteral("first\n")));
+    scheduler().advance(0.1);
+    EXPECT_TRUE(session->running());
+    EXPECT_EQ(session->output->toPlainText(), session->transcript().text());
+    session->stop();
+    ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(ShellBodyTest, TranscriptCapInTheView) {
+    submit(QStringLiteral("head -c 250000 /dev/zero | tr '\\0' a"));
+    ASSERT_TRUE(waitIdle());
+    const QString text = session->transcript().text();
+    EXPECT_LE(text.size(), 200000);
+    EXPECT_GT(text.size(), 150000);
+    EXPECT_TRUE(text.endsWith(QLatin1Char('a')));
+    EXPECT_EQ(session->output->toPlainText(), text);
+}
+
+TEST_F(ShellBodyTest, FolderChooserAndFailedLaunch) {
+    openPath = dir.path();
+    find<QPushButton>(c, QStringLiteral("shellChooseCwd"))->click();
+    EXPECT_EQ(session->cwd(), dir.path());
+    EXPECT_EQ(platform::service<platform::Defaults>().object(QStringLiteral("calcShellCwd")).toString(),
+              dir.path());
+    // A folder that has gone: the launch fails in red and the mode stays idle.
+    const QString gone = dir.filePath(QStringLiteral("gone"));
+    QDir().mkpath(gone);
+    openPath = gone;
+    find<QPushButton>(c, QStringLiteral("shellChooseCwd"))->click();
+    QDir(gone).removeRecursively();
+    const qsizetype mark = session->transcript().text().size();
+    submit(QStringLiteral("ls"));
+    EXPECT_FALSE(session->running());
+    EXPECT_TRUE(since(mark).contains(QStringLiteral("\n⚠ "))) << since(mark).toStdString();
+    EXPECT_TRUE(session->input->isEnabled());
+}
+
+} // namespace
