@@ -281,6 +281,8 @@ QWidget* SettingsWindow::makeModelRow() {
             popup->addItem(modelItemTitle(info.name, info.approxBytes));
             modelNames_.append(info.name);
         }
+    // Without a model store there is nothing to choose or download.
+    popup->setEnabled(!modelNames_.isEmpty());
     QObject::connect(popup, &QComboBox::activated, this, [this](int index) { modelPopupChanged(index); });
     modelPopup_ = popup;
     row->addWidget(popup);
@@ -311,7 +313,7 @@ void SettingsWindow::updateModelUI() {
         missing = true;
     }
     if (modelStatusLabel_) modelStatusLabel_->setText(status.arg(name));
-    if (modelDownloadButton_) modelDownloadButton_->setEnabled(missing);
+    if (modelDownloadButton_) modelDownloadButton_->setEnabled(missing && models);
 }
 
 void SettingsWindow::modelPopupChanged(int index) {
@@ -351,7 +353,7 @@ void SettingsWindow::downloadModel() {
 }
 
 void SettingsWindow::setDownloadingUI(bool downloading) {
-    if (modelPopup_) modelPopup_->setEnabled(!downloading);
+    if (modelPopup_) modelPopup_->setEnabled(!downloading && !modelNames_.isEmpty());
     if (modelDownloadButton_) modelDownloadButton_->setEnabled(!downloading);
     if (modelProgress_) {
         modelProgress_->setVisible(downloading);

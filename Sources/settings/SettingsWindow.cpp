@@ -264,7 +264,8 @@ void SettingsWindow::updateToolbarTints() {
 // The checkbox registry.
 
 QCheckBox* SettingsWindow::makeCheckbox(const char* title, const QString& key) {
-    auto* box = new QCheckBox(localized(title));
+    // A title's "&" is a character, not a mnemonic ("Hide & lock the Dock").
+    auto* box = new QCheckBox(localized(title).replace('&', QStringLiteral("&&")));
     box->setObjectName(key);
     QPointer<QCheckBox> guarded(box);
     QObject::connect(box, &QCheckBox::clicked, this, [this, guarded] {
@@ -349,7 +350,7 @@ QLabel* SettingsWindow::sectionHeader(const char* title) {
     const QColor accent = QApplication::palette().color(QPalette::Highlight);
     label->setTextFormat(Qt::RichText);
     label->setText(
-        QStringLiteral("<span style=\"font-size:11pt; font-weight:900; color:%1; letter-spacing:0.6px\">"
+        QStringLiteral("<span style=\"font-size:9pt; font-weight:900; color:%1; letter-spacing:0.6px\">"
                        "%2</span>")
             .arg(accent.name(), localized(title).toUpper().toHtmlEscaped()));
     label->setAccessibleName(localized(title).toUpper());
@@ -363,6 +364,8 @@ QLabel* SettingsWindow::hintLabel(const char* text) {
     QFont font = label->font();
     font.setPointSize(9);
     label->setFont(font);
+    // A wrapping label in a stack gets the height of one line unless it asks for all of its lines.
+    label->setMinimumHeight(label->heightForWidth(500));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
     label->setPalette(palette);

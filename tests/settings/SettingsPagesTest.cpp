@@ -376,6 +376,19 @@ TEST_F(SettingsPagesTest, ModelDownloadProgressFailureAndSuccess) {
     EXPECT_EQ(models->downloads, 2);
 }
 
+TEST_F(SettingsPagesTest, WithoutAModelStoreTheRowOffersNothing) {
+    platform::install<SpeechModels>(std::shared_ptr<SpeechModels>());
+    Settings::shared().setDictationModel("medium");
+    SettingsWindow& w = shown();
+    EXPECT_EQ(w.modelPopup()->count(), 0);
+    EXPECT_FALSE(w.modelPopup()->isEnabled());
+    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
+    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “medium”: not downloaded");
+    w.downloadModel();
+    w.modelPopupChanged(0);
+    EXPECT_EQ(Settings::shared().dictationModel(), "medium");
+}
+
 TEST_F(SettingsPagesTest, DownloadCallbacksAfterTheWindowIsGoneDoNothing) {
     auto w = std::make_unique<SettingsWindow>();
     w->show();
