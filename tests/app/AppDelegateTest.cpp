@@ -5,6 +5,7 @@
 #include "app/SuiteShell.h"
 #include "app/UpdateManager.h"
 #include "keyboard/EventTap.h"
+#include "settings/SettingsWindow.h"
 #include "support/MenuTitles.h"
 
 #include <QAction>
@@ -112,8 +113,10 @@ TEST_F(AppDelegateTest, ShellWindowsNotBuiltYetSaySoOnce) {
     shell.openSettingsWindow();
     shell.openSettingsWindow();
     shell.createWebApp();
-    EXPECT_EQ(log().lines(), QStringList({"Tovrika: the settings window is not part of this build yet",
-                                          "Tovrika: the web-app creator is not part of this build yet"}));
+    shell.createWebApp();
+    ASSERT_NE(SettingsWindow::shared().window(), nullptr);
+    EXPECT_TRUE(SettingsWindow::shared().window()->isVisible());
+    EXPECT_EQ(log().lines(), QStringList({"Tovrika: the web-app creator is not part of this build yet"}));
 }
 
 TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
