@@ -3,7 +3,7 @@
 # listed before it. Every library of the build must appear here; tests/architecture checks the
 # real link graph against this table. Libraries named tovrika_<subsystem>_api (header-only
 # interfaces of a subsystem) sit in the "api" layer without being listed.
-set(TOVRIKA_LAYERS platform app_core ui api feature_core feature_view shell executable)
+set(TOVRIKA_LAYERS platform app_core ui api feature_core feature_view settings shell executable)
 
 # OS services and their backends; the tray needs widgets.
 set(TOVRIKA_LAYER_platform tovrika_platform tovrika_platform_gui tovrika_platform_x11)
@@ -34,8 +34,10 @@ set(TOVRIKA_LAYER_feature_core
 # The features' views.
 set(TOVRIKA_LAYER_feature_view tovrika_windows tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_console
   tovrika_calc_color tovrika_calc_tools tovrika_calc_spreadsheet)
-# The full suite's shell.
-set(TOVRIKA_LAYER_shell tovrika_app)
+# The settings window of both editions: its pages hold views of several features (the feedback form).
+set(TOVRIKA_LAYER_settings tovrika_settings)
+# The shells of the full suite and of the switcher-only edition.
+set(TOVRIKA_LAYER_shell tovrika_app tovrika_switcher)
 # The one executable of every role.
 set(TOVRIKA_LAYER_executable tovrika)
 

@@ -1912,4 +1912,493 @@
         <translation>Открыть книгу…</translation>
     </message>
 </context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Isolated apps: activating an app hides all others</source>
+        <translation>Изолированные приложения: при активации приложения остальные скрываются</translation>
+    </message>
+    <message>
+        <source>Composer panel: recent windows at the bottom edge</source>
+        <translation>Панель компоновки: недавние окна у нижнего края</translation>
+    </message>
+    <message>
+        <source>Auto-switch layout (EN ↔ RU)</source>
+        <translation>Автопереключение раскладки (EN ↔ RU)</translation>
+    </message>
+    <message>
+        <source>Keep awake on lid close (⌃⌘S)</source>
+        <translation>Не засыпать при закрытой крышке (⌃⌘S)</translation>
+    </message>
+    <message>
+        <source>Quorrin Settings</source>
+        <translation>Настройки Quorrin</translation>
+    </message>
+    <message>
+        <source>Tovrika Settings</source>
+        <translation>Настройки Tovrika</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Основные</translation>
+    </message>
+    <message>
+        <source>Keyboard auto-switch</source>
+        <translation>Автопереключение клавиатуры</translation>
+    </message>
+    <message>
+        <source>Ostrevan Taskbar</source>
+        <translation>Панель задач Ostrevan</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Система</translation>
+    </message>
+    <message>
+        <source>Specific settings</source>
+        <translation>Особые настройки</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Обратная связь</translation>
+    </message>
+    <message>
+        <source>Windows tiles</source>
+        <translation>Плитки Windows</translation>
+    </message>
+    <message>
+        <source>Apple logo</source>
+        <translation>Логотип Apple</translation>
+    </message>
+    <message>
+        <source>TK icon</source>
+        <translation>Значок TK</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Облако</translation>
+    </message>
+    <message>
+        <source>Custom…</source>
+        <translation>Своё…</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Text dictation</source>
+        <translation>Диктовка текста</translation>
+    </message>
+    <message>
+        <source>Dictate text (⌃⇧~)</source>
+        <translation>Диктовать текст (⌃⇧~)</translation>
+    </message>
+    <message>
+        <source>Porting Windows standards</source>
+        <translation>Привычки Windows</translation>
+    </message>
+    <message>
+        <source>Close button (✕) on last window → quit app (Windows-style)</source>
+        <translation>Кнопка закрытия (✕) на последнем окне → выход из приложения (как в Windows)</translation>
+    </message>
+    <message>
+        <source>Cmd+Shift → switch language</source>
+        <translation>Cmd+Shift → смена языка</translation>
+    </message>
+    <message>
+        <source>Ctrl or Fn + X/C/V/Z/B/I/U/N/Q → Cmd+…</source>
+        <translation>Ctrl или Fn + X/C/V/Z/B/I/U/N/Q → Cmd+…</translation>
+    </message>
+    <message>
+        <source>Punctuation: double-tap ⇧ or Fn + // → , (and ,, → ,, .. → .)</source>
+        <translation>Пунктуация: двойное нажатие ⇧ или Fn + // → , (и ,, → ,, .. → .)</translation>
+    </message>
+    <message>
+        <source>Fn + ⌫ → Del,  Fn + ↑/↓ → Home/End,  Fn + ←/→ → PgUp/PgDn</source>
+        <translation>Fn + ⌫ → Del,  Fn + ↑/↓ → Home/End,  Fn + ←/→ → PgUp/PgDn</translation>
+    </message>
+    <message>
+        <source>⌥D → show desktop (Win+D)</source>
+        <translation>⌥D → показать рабочий стол (Win+D)</translation>
+    </message>
+    <message>
+        <source>Invert mouse wheel scroll</source>
+        <translation>Обратная прокрутка колёсиком мыши</translation>
+    </message>
+    <message>
+        <source>Invert trackpad scroll direction</source>
+        <translation>Обратное направление прокрутки трекпада</translation>
+    </message>
+    <message>
+        <source>Switching the layout</source>
+        <translation>Переключение раскладки</translation>
+    </message>
+    <message>
+        <source>⌘\ or ⌘ё converts the selection or the last word; a double-tap of ⇧ turns auto-switch on and off.</source>
+        <translation>⌘\ или ⌘ё переводит выделение или последнее слово; двойное нажатие ⇧ включает и выключает автопереключение.</translation>
+    </message>
+    <message>
+        <source>Menu bar icon</source>
+        <translation>Значок в строке меню</translation>
+    </message>
+    <message>
+        <source>Show the current layout flag instead of the QN badge</source>
+        <translation>Показывать флаг текущей раскладки вместо значка QN</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Прочее</translation>
+    </message>
+    <message>
+        <source>Launch at login</source>
+        <translation>Запускать при входе в систему</translation>
+    </message>
+    <message>
+        <source>Auto-enable on launch</source>
+        <translation>Включать всё при запуске</translation>
+    </message>
+    <message>
+        <source>Automatically check for updates</source>
+        <translation>Автоматически проверять обновления</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Проверить обновления…</translation>
+    </message>
+    <message>
+        <source>Quorrin is free. Everything else — the taskbar, dictation, screenshots, the calculator and the Windows habits — lives in Ostrevan Tovrika.</source>
+        <translation>Quorrin бесплатен. Всё остальное — панель задач, диктовка, снимки экрана, калькулятор и привычки Windows — есть в Ostrevan Tovrika.</translation>
+    </message>
+    <message>
+        <source>Open the Ostrevan Tovrika page</source>
+        <translation>Открыть страницу Ostrevan Tovrika</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Язык:</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
+        <source>bundled</source>
+        <translation>встроенная</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Модель:</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Model “%1”: bundled ✓</source>
+        <translation>Модель «%1»: встроенная ✓</translation>
+    </message>
+    <message>
+        <source>Model “%1”: downloaded ✓</source>
+        <translation>Модель «%1»: загружена ✓</translation>
+    </message>
+    <message>
+        <source>Model “%1”: not downloaded</source>
+        <translation>Модель «%1»: не загружена</translation>
+    </message>
+    <message>
+        <source>Downloading %1… %2%</source>
+        <translation>Загрузка %1… %2%</translation>
+    </message>
+    <message>
+        <source>Model download failed</source>
+        <translation>Не удалось загрузить модель</translation>
+    </message>
+    <message>
+        <source>Always Russian layout</source>
+        <translation>Всегда русская раскладка</translation>
+    </message>
+    <message>
+        <source>Words that must always be Russian:</source>
+        <translation>Слова, которые всегда должны быть русскими:</translation>
+    </message>
+    <message>
+        <source>Always English layout</source>
+        <translation>Всегда английская раскладка</translation>
+    </message>
+    <message>
+        <source>Words that must always be English:</source>
+        <translation>Слова, которые всегда должны быть английскими:</translation>
+    </message>
+    <message>
+        <source>Never switch layout</source>
+        <translation>Никогда не переключать раскладку</translation>
+    </message>
+    <message>
+        <source>Words the auto-switch must never touch:</source>
+        <translation>Слова, которые автопереключение не должно трогать:</translation>
+    </message>
+    <message>
+        <source>Activate Ostrevan taskbar</source>
+        <translation>Включить панель задач Ostrevan</translation>
+    </message>
+    <message>
+        <source>Auto-hide taskbar (reveal at bottom edge)</source>
+        <translation>Автоматически скрывать панель задач (появляется у нижнего края)</translation>
+    </message>
+    <message>
+        <source>Window previews on icon hover</source>
+        <translation>Миниатюры окон при наведении на значок</translation>
+    </message>
+    <message>
+        <source>Minimize button hides the app into the taskbar</source>
+        <translation>Кнопка свёртывания прячет приложение в панель задач</translation>
+    </message>
+    <message>
+        <source>Stage Manager thumbnails on the right</source>
+        <translation>Миниатюры Stage Manager справа</translation>
+    </message>
+    <message>
+        <source>Hide &amp; lock the Dock</source>
+        <translation>Скрыть и закрепить Dock</translation>
+    </message>
+    <message>
+        <source>Ostrevan Connect icons in the tray (VPN shield, folder cloud)</source>
+        <translation>Значки Ostrevan Connect в трее (щит VPN, облако папок)</translation>
+    </message>
+    <message>
+        <source>Taskbar height:</source>
+        <translation>Высота панели задач:</translation>
+    </message>
+    <message>
+        <source>Start button:</source>
+        <translation>Кнопка «Пуск»:</translation>
+    </message>
+    <message>
+        <source>Choose image…</source>
+        <translation>Выбрать изображение…</translation>
+    </message>
+    <message>
+        <source>Windows</source>
+        <translation>Окна</translation>
+    </message>
+    <message>
+        <source>Auto-snap mouse-dragged windows to exact edges</source>
+        <translation>Прилипание перетаскиваемых окон точно к краям</translation>
+    </message>
+    <message>
+        <source>Restore window positions across launches</source>
+        <translation>Восстанавливать положение окон между запусками</translation>
+    </message>
+    <message>
+        <source>Finder</source>
+        <translation>Finder</translation>
+    </message>
+    <message>
+        <source>⌘ + hover folder in Finder → peek inside</source>
+        <translation>⌘ + наведение на папку в Finder → заглянуть внутрь</translation>
+    </message>
+    <message>
+        <source>Desktop folders → iOS-style icon (2×2 grid of contents)</source>
+        <translation>Папки на рабочем столе → значок в стиле iOS (сетка 2×2 из содержимого)</translation>
+    </message>
+    <message>
+        <source>Paste clipboard as file (⌘V / ⌥⌘V)</source>
+        <translation>Вставлять буфер обмена как файл (⌘V / ⌥⌘V)</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Питание</translation>
+    </message>
+    <message>
+        <source>Lid-closed operation is used at your own risk: the Mac heats up more, and the developer is not liable for damage to equipment.</source>
+        <translation>Работа с закрытой крышкой — на ваш страх и риск: Mac нагревается сильнее, и разработчик не отвечает за повреждение оборудования.</translation>
+    </message>
+    <message>
+        <source>Dock</source>
+        <translation>Dock</translation>
+    </message>
+    <message>
+        <source>Applies when the Dock is visible (Ostrevan taskbar off).</source>
+        <translation>Действует, когда Dock виден (панель задач Ostrevan выключена).</translation>
+    </message>
+    <message>
+        <source>Magnification</source>
+        <translation>Увеличение</translation>
+    </message>
+    <message>
+        <source>Icon size:</source>
+        <translation>Размер значков:</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Маленький</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Средний</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Большой</translation>
+    </message>
+    <message>
+        <source>Works around a Qt 5.6 double-click bug in the 1С 8.3.13 client on macOS (cell edit / “Выбор” not firing).</source>
+        <translation>Обходит ошибку двойного щелчка Qt 5.6 в клиенте 1С 8.3.13 на macOS (не срабатывают правка ячейки и «Выбор»).</translation>
+    </message>
+</context>
+<context>
+    <name>WordListEditor</name>
+    <message>
+        <source>New word</source>
+        <translation>Новое слово</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+</context>
+<context>
+    <name>SwitcherAppDelegate</name>
+    <message>
+        <source>Keyboard auto-switch</source>
+        <translation>Автопереключение клавиатуры</translation>
+    </message>
+    <message>
+        <source>Cmd+Shift → switch language</source>
+        <translation>Cmd+Shift → смена языка</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Настройки…</translation>
+    </message>
+    <message>
+        <source>Hotkeys</source>
+        <translation>Горячие клавиши</translation>
+    </message>
+    <message>
+        <source>⌘\ or ⌘ё — convert selection / word (even after space) / undo</source>
+        <translation>⌘\ или ⌘ё — перевести выделение / слово (даже после пробела) / отменить</translation>
+    </message>
+    <message>
+        <source>Double-tap Shift — toggle auto-switch</source>
+        <translation>Двойное нажатие Shift — вкл./выкл. автопереключение</translation>
+    </message>
+    <message>
+        <source>Launch at login</source>
+        <translation>Запускать при входе в систему</translation>
+    </message>
+    <message>
+        <source>Open Accessibility Settings…</source>
+        <translation>Открыть настройки универсального доступа…</translation>
+    </message>
+    <message>
+        <source>Open the Ostrevan Tovrika page</source>
+        <translation>Открыть страницу Ostrevan Tovrika</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Проверить обновления…</translation>
+    </message>
+    <message>
+        <source>Restart Quorrin</source>
+        <translation>Перезапустить Quorrin</translation>
+    </message>
+    <message>
+        <source>Quit Quorrin</source>
+        <translation>Завершить Quorrin</translation>
+    </message>
+    <message>
+        <source>No Accessibility access — click to fix</source>
+        <translation>Нет доступа к универсальному доступу — нажмите, чтобы исправить</translation>
+    </message>
+    <message>
+        <source>Quorrin is on: the layout will fix itself</source>
+        <translation>Quorrin включён: раскладка будет исправляться сама</translation>
+    </message>
+    <message>
+        <source>Quorrin needs Accessibility access</source>
+        <translation>Quorrin нужен универсальный доступ</translation>
+    </message>
+    <message>
+        <source>Without it macOS does not let the app see the keyboard, so nothing gets switched. Open System Settings → Privacy &amp; Security → Accessibility and turn Quorrin on. The app picks the grant up on its own — no restart needed.</source>
+        <translation>Без него macOS не даёт приложению видеть клавиатуру, и ничего не переключается. Откройте Системные настройки → Конфиденциальность и безопасность → Универсальный доступ и включите Quorrin. Приложение само заметит разрешение — перезапуск не нужен.</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Позже</translation>
+    </message>
+    <message>
+        <source>Ostrevan Tovrika is already running</source>
+        <translation>Ostrevan Tovrika уже запущен</translation>
+    </message>
+    <message>
+        <source>It switches the layout too, so both programs would correct the same word one after another. Keep just one of them: Quorrin is the layout switching alone, Ostrevan Tovrika has it plus everything else.</source>
+        <translation>Он тоже переключает раскладку, и обе программы исправляли бы одно и то же слово друг за другом. Оставьте одну из них: Quorrin — только переключение раскладки, Ostrevan Tovrika — это и всё остальное.</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Оставить обе</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Завершить</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Вырезать</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выбрать всё</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Окно</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Свернуть</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "app/UpdateDialogs.h"
 #include "app/UpdateManager.h"
 #include "platform/Log.h"
+#include "settings/SettingsWindow.h"
 #include "ui/HUDOverlay.h"
 #include "webapp/WebAppCreator.h"
 
@@ -12,7 +13,7 @@ void SuiteShell::showMessage(const QString& text) {
     HUDOverlay::shared().show(text);
 }
 void SuiteShell::openSettingsWindow() {
-    notBuiltYet("settings window");
+    SettingsWindow::shared().show();
 }
 void SuiteShell::showHelpWindow() {
     HelpWindowController::showShared();

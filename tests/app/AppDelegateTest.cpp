@@ -5,6 +5,7 @@
 #include "app/SuiteShell.h"
 #include "app/UpdateManager.h"
 #include "keyboard/EventTap.h"
+#include "settings/SettingsWindow.h"
 #include "support/MenuTitles.h"
 #include "webapp/WebAppCreator.h"
 
@@ -108,11 +109,13 @@ TEST_F(AppDelegateTest, WithoutProvidersTheSuiteStartsAndNamesEachMissingOnce) {
     EXPECT_EQ(log().lines(), QStringList({"Tovrika: no shell provider installed; its requests are dropped"}));
 }
 
-TEST_F(AppDelegateTest, ShellWindowsNotBuiltYetSaySoOnce) {
+TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {
     SuiteShell shell;
     shell.openSettingsWindow();
     shell.openSettingsWindow();
-    EXPECT_EQ(log().lines(), QStringList({"Tovrika: the settings window is not part of this build yet"}));
+    ASSERT_NE(SettingsWindow::shared().window(), nullptr);
+    EXPECT_TRUE(SettingsWindow::shared().window()->isVisible());
+    EXPECT_FALSE(log().lines().join('\n').contains("not part of this build"));
 }
 
 TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {

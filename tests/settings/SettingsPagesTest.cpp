@@ -1,0 +1,405 @@
+// The pages' rows in each edition, the Dock rows, the taskbar page, and the language and
+// speech-model rows.
+#include "SettingsFixture.h"
+#include "settings/WordListEditor.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+
+namespace tovrika::test {
+namespace {
+
+using K = Settings::Key;
+
+class SettingsPagesTest : public SettingsFixture {};
+
+TEST_F(SettingsPagesTest, EachPageHasItsCheckboxesInOrderInEachEdition) {
+    struct Case {
+        bool switcher;
+        const char* page;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {false,
+         "general",
+         {"dictationEnabled", "closeButtonQuitsAppEnabled", "languageSwitchEnabled", "copyKeysEnabled",
+          "punctuationRemapsEnabled", "fnNavigationRemapsEnabled", "showDesktopHotkeyEnabled",
+          "invertMouseWheelEnabled", "invertTrackpadScrollEnabled", "loginItem", "autoEnableOnLaunch",
+          "autoUpdateEnabled"}},
+        {false, "autoswitch", {"autoSwitchLayoutEnabled"}},
+        {false,
+         "osttaskbar",
+         {"taskbarEnabled", "taskbarAutoHideEnabled", "taskbarThumbnailsEnabled",
+          "taskbarMinimizeHidesEnabled", "stageStripOnRightEnabled", "dockHiddenLockedEnabled",
+          "isolatedAppsModeEnabled", "composerPanelEnabled", "dirazireZadidurTrayEnabled"}},
+        {false,
+         "system",
+         {"autoSnapMouseDragEnabled", "restoreWindowPositionsEnabled", "folderPeekEnabled",
+          "desktopFolderIconsEnabled", "pasteToFileEnabled", "sleepBlockerEnabled", "dockMagnification"}},
+        {false, "specific", {"oneCDoubleClickToF2Enabled"}},
+        {true,
+         "general",
+         {"languageSwitchEnabled", "autoSwitchLayoutEnabled", "showLayoutFlagEnabled", "loginItem",
+          "autoEnableOnLaunch", "autoUpdateEnabled"}},
+        {true, "autoswitch", {"autoSwitchLayoutEnabled"}},
+    };
+    for (bool switcher : {false, true}) {
+        AppMode::overrideForTesting(switcher);
+        SettingsWindow w;
+        w.show();
+        for (const Case& c : cases) {
+            if (c.switcher != switcher) continue;
+            QWidget* page = w.page(c.page);
+            ASSERT_NE(page, nullptr) << c.page;
+            EXPECT_EQ(checkboxKeys(page), c.keys) << c.page << (switcher ? " (switcher)" : "");
+        }
+        // Only the full suite has the model row; only the switcher points to the full suite.
+        EXPECT_EQ(w.modelPopup() != nullptr, !switcher);
+        EXPECT_EQ(w.page("general")->findChild<QPushButton*>("openTovrikaPage") != nullptr, switcher);
+        EXPECT_NE(w.page("general")->findChild<QPushButton*>("checkNow"), nullptr);
+        w.windowWillClose();
+    }
+}
+
+TEST_F(SettingsPagesTest, FreshAccountStates) {
+    SettingsWindow& w = shown();
+    const struct {
+        const char* key;
+        bool on;
+    } cases[] = {{"dictationEnabled", true},         {"closeButtonQuitsAppEnabled", false},
+                 {"invertMouseWheelEnabled", false}, {"autoEnableOnLaunch", true},
+                 {"autoSwitchLayoutEnabled", true},  {"taskbarEnabled", false},
+                 {"sleepBlockerEnabled", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(w.checkboxes(c.key).first()->isChecked(), c.on) << c.key;
+    EXPECT_EQ(w.languagePopup()->currentText(), "System");
+    for (const auto& editor : w.wordEditors())
+        EXPECT_TRUE(editor->words().isEmpty());
+    EXPECT_EQ(w.wordEditors().size(), 3u);
+}
+
+TEST_F(SettingsPagesTest, DockRowsRunTheirCommands) {
+    const QString write = "/usr/bin/defaults write com.apple.dock ";
+    struct Case {
+        const char* name;
+        std::optional<qint64> storedSize;
+        int sizeIndex;                     // -1: not chosen
+        std::optional<bool> magnification; // toggled to
+        int popupAtBuild;
+        QStringList commands;
+        qint64 sizeAfter;
+    };
+    const Case cases[] = {
+        {"Large",
+         std::nullopt,
+         3,
+         std::nullopt,
+         0,
+         {write + "tilesize -int 64", write + "magnification -bool false", "/usr/bin/killall Dock"},
+         64},
+        {"Default keeps the Dock's own size",
+         48,
+         0,
+         std::nullopt,
+         2,
+         {write + "magnification -bool false", "/usr/bin/killall Dock"},
+         0},
+        {"unknown stored size shows Default",
+         50,
+         1,
+         std::nullopt,
+         0,
+         {write + "tilesize -int 36", write + "magnification -bool false", "/usr/bin/killall Dock"},
+         36},
+        {"index outside the popup", 36, 4, std::nullopt, 1, {}, 36},
+        {"magnification on",
+         48,
+         -1,
+         true,
+         2,
+         {write + "tilesize -int 48", write + "magnification -bool true", write + "largesize -int 80",
+          "/usr/bin/killall Dock"},
+         48},
+        {"magnification off without a size",
+         std::nullopt,
+         -1,
+         false,
+         0,
+         {write + "magnification -bool false", "/usr/bin/killall Dock"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.storedSize) Settings::shared().setDockTileSize(*c.storedSize);
+        SettingsWindow w;
+        w.show();
+        EXPECT_EQ(w.dockSizePopup()->currentIndex(), c.popupAtBuild);
+        const auto before = world.processes->commandLines().size();
+        if (c.sizeIndex >= 0) w.dockSizeChanged(c.sizeIndex);
+        if (c.magnification) {
+            w.dockMagnificationBox()->setChecked(!*c.magnification);
+            w.dockMagnificationBox()->click();
+        }
+        EXPECT_EQ(world.processes->commandLines().mid(before), c.commands);
+        EXPECT_EQ(Settings::shared().dockTileSize(), c.sizeAfter);
+        w.windowWillClose();
+        Settings::shared().defaults().remove("dockTileSize");
+        Settings::shared().defaults().remove("dockMagnification");
+    }
+}
+
+TEST_F(SettingsPagesTest, TaskbarDependentsFollowTheTaskbarSwitch) {
+    SettingsWindow& w = shown();
+    ASSERT_EQ(w.taskbarDependents().size(), 11);
+    for (const auto& control : w.taskbarDependents())
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    w.checkboxes("taskbarEnabled").first()->click();
+    for (const auto& control : w.taskbarDependents())
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_TRUE(flag(K::taskbarEnabled, false));
+    // Switched off from elsewhere: the next refresh disables them again.
+    setFlag(K::taskbarEnabled, false);
+    scheduler().runPending();
+    for (const auto& control : w.taskbarDependents())
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+}
+
+TEST_F(SettingsPagesTest, HeightRoundsHalvesAwayFromZero) {
+    SettingsWindow& w = shown();
+    const struct {
+        double value;
+        qint64 stored;
+    } cases[] = {{47.5, 48}, {47.49, 47}, {28.0, 28}, {71.5, 72}};
+    for (const auto& c : cases) {
+        w.taskbarHeightChanged(c.value, false);
+        EXPECT_EQ(Settings::shared().taskbarHeight(), c.stored) << c.value;
+        EXPECT_EQ(w.taskbarHeightValueLabel()->text(), QString::number(c.stored));
+    }
+    EXPECT_EQ(features->count("startTaskbar"), 0);
+}
+
+TEST_F(SettingsPagesTest, DraggingStoresEveryStepAndRebuildsTheRunningBarOnceOnRelease) {
+    setFlag(K::taskbarEnabled, true);
+    SettingsWindow& w = shown();
+    countPosts();
+    QSlider* slider = w.taskbarHeightSlider();
+    EXPECT_EQ(slider->value(), 40);
+    slider->setSliderDown(true);
+    QList<qint64> stored;
+    for (int v = 41; v <= 50; ++v) {
+        slider->setValue(v);
+        stored << Settings::shared().taskbarHeight();
+    }
+    EXPECT_EQ(stored, QList<qint64>({41, 42, 43, 44, 45, 46, 47, 48, 49, 50}));
+    EXPECT_GE(posts(), 10);
+    EXPECT_EQ(features->count("startTaskbar"), 0);
+    slider->setSliderDown(false);
+    EXPECT_EQ(features->count("teardownTaskbar(false)"), 1);
+    EXPECT_EQ(features->count("startTaskbar"), 1);
+    // The keyboard moves the knob without a mouse-up: stored, no rebuild.
+    slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Settings::shared().taskbarHeight(), 51);
+    EXPECT_EQ(features->count("startTaskbar"), 1);
+}
+
+TEST_F(SettingsPagesTest, ReleasingTheKnobWithTheTaskbarOffOnlyStores) {
+    SettingsWindow& w = shown();
+    QSlider* slider = w.taskbarHeightSlider();
+    slider->setSliderDown(true);
+    slider->setValue(60);
+    slider->setSliderDown(false);
+    EXPECT_EQ(Settings::shared().taskbarHeight(), 60);
+    EXPECT_FALSE(features->contains("startTaskbar"));
+}
+
+TEST_F(SettingsPagesTest, StartIconChoices) {
+    struct Case {
+        const char* name;
+        QString storedStyle;
+        QString storedPath;
+        int chosen;      // popup index; -1 presses "Choose image…"
+        QString chooser; // the chooser's answer; empty cancels
+        bool chooserAsked;
+        QString styleAfter;
+        QString pathAfter;
+        int popupAfter;
+        int iconRefreshes;
+    };
+    const Case cases[] = {
+        {"plain style", "apple", "", 2, "", false, "tk", "", 2, 1},
+        {"custom with a stored image", "apple", "/pics/a.png", 4, "", false, "custom", "/pics/a.png", 4, 1},
+        {"custom without an image, cancelled", "windows", "", 4, "", true, "windows", "", 0, 0},
+        {"custom without an image, chosen", "cloud", "", 4, "/pics/b.png", true, "custom", "/pics/b.png", 4,
+         1},
+        {"choose button, chosen", "apple", "", -1, "/pics/c.png", true, "custom", "/pics/c.png", 4, 1},
+        {"choose button, cancelled", "tk", "", -1, "", true, "tk", "", 2, 0},
+        {"index outside the styles", "apple", "", 7, "", false, "apple", "", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::shared().setStartIconStyle(c.storedStyle);
+        Settings::shared().setStartCustomIconPath(c.storedPath);
+        SettingsWindow w;
+        bool asked = false;
+        w.imageChooser = [&] {
+            asked = true;
+            return c.chooser;
+        };
+        w.show();
+        const int refreshesBefore = features->count("refreshStartButtonIcon");
+        if (c.chosen >= 0) {
+            if (c.chosen < w.startIconPopup()->count()) w.startIconPopup()->setCurrentIndex(c.chosen);
+            w.startIconChanged(c.chosen);
+        } else {
+            w.page("osttaskbar")->findChild<QPushButton*>("chooseStartIcon")->setEnabled(true);
+            w.page("osttaskbar")->findChild<QPushButton*>("chooseStartIcon")->click();
+        }
+        EXPECT_EQ(asked, c.chooserAsked);
+        EXPECT_EQ(Settings::shared().startIconStyle(), c.styleAfter);
+        EXPECT_EQ(Settings::shared().startCustomIconPath(), c.pathAfter);
+        EXPECT_EQ(w.startIconPopup()->currentIndex(), c.popupAfter);
+        EXPECT_EQ(features->count("refreshStartButtonIcon") - refreshesBefore, c.iconRefreshes);
+        w.windowWillClose();
+    }
+}
+
+TEST_F(SettingsPagesTest, UnknownStoredStartStyleOpensOnTheFirstItem) {
+    Settings::shared().setStartIconStyle("neon");
+    SettingsWindow& w = shown();
+    EXPECT_EQ(w.startIconPopup()->currentIndex(), 0);
+    EXPECT_EQ(w.startIconPopup()->currentText(), "Windows tiles");
+}
+
+TEST_F(SettingsPagesTest, LanguageRow) {
+    Settings::shared().applyAppLanguage("de");
+    SettingsWindow& w = shown();
+    EXPECT_EQ(w.languagePopup()->currentText(), "Deutsch");
+    w.languageChanged(3); // the stored one
+    EXPECT_EQ(host.restarts, 0);
+    w.languageChanged(99);
+    EXPECT_EQ(host.restarts, 0);
+    w.languageChanged(2);
+    EXPECT_EQ(Settings::shared().appLanguage(), "en");
+    EXPECT_EQ(host.restarts, 1);
+    Application::shared().setDelegate(nullptr);
+    w.languageChanged(0);
+    EXPECT_EQ(Settings::shared().appLanguage(), "system");
+    EXPECT_EQ(host.restarts, 1);
+}
+
+TEST_F(SettingsPagesTest, ModelItemTitles) {
+    const struct {
+        const char* name;
+        qint64 bytes;
+        const char* title;
+    } cases[] = {
+        {"medium", 484000000, "medium  (~484 MB)"},
+        {"large", 1530000000, "large  (~1.5 GB)"},
+        {"tiny", 999499999, "tiny  (~999 MB)"},
+        {"huge", 1000000000, "huge  (~1.0 GB)"},
+        {"small", 484000000, "small  (~484 MB)  — bundled"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsWindow::modelItemTitle(c.name, c.bytes), QString::fromUtf8(c.title));
+}
+
+TEST_F(SettingsPagesTest, ModelRowStates) {
+    models->present.insert("base");
+    SettingsWindow& w = shown();
+    ASSERT_EQ(w.modelPopup()->count(), 5);
+    EXPECT_EQ(w.modelPopup()->currentIndex(), 2);
+    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “small”: bundled ✓");
+    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
+    EXPECT_TRUE(w.modelProgress()->isHidden());
+
+    w.modelPopupChanged(3); // medium: not downloaded
+    EXPECT_EQ(Settings::shared().dictationModel(), "medium");
+    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “medium”: not downloaded");
+    EXPECT_TRUE(w.modelDownloadButton()->isEnabled());
+    EXPECT_EQ(models->restarts, 0);
+
+    w.modelPopupChanged(1); // base: downloaded
+    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “base”: downloaded ✓");
+    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
+    EXPECT_EQ(models->restarts, 1);
+
+    w.modelPopupChanged(9);
+    EXPECT_EQ(Settings::shared().dictationModel(), "base");
+
+    // A stored name outside the catalogue leaves the popup where it was.
+    Settings::shared().setDictationModel("gone");
+    scheduler().runPending();
+    EXPECT_EQ(w.modelPopup()->currentIndex(), 1);
+    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “gone”: not downloaded");
+}
+
+TEST_F(SettingsPagesTest, ModelDownloadProgressFailureAndSuccess) {
+    SettingsWindow& w = shown();
+    w.modelPopupChanged(3);
+    w.downloadModel();
+    ASSERT_EQ(models->downloads, 1);
+    EXPECT_EQ(models->downloadingName, "medium");
+    EXPECT_FALSE(w.modelPopup()->isEnabled());
+    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
+    EXPECT_FALSE(w.modelProgress()->isHidden());
+    EXPECT_EQ(w.modelProgress()->value(), 0);
+
+    models->progress(0.42, 640000000);
+    EXPECT_EQ(w.modelStatusLabel()->text(), "Downloading medium… 42%");
+    EXPECT_EQ(w.modelProgress()->value(), 42);
+    // A settings change meanwhile leaves the row to the download.
+    setFlag(K::copyKeysEnabled, false);
+    scheduler().runPending();
+    EXPECT_EQ(w.modelStatusLabel()->text(), "Downloading medium… 42%");
+    EXPECT_FALSE(w.modelProgress()->isHidden());
+    // A second press while running starts nothing.
+    w.downloadModel();
+    EXPECT_EQ(models->downloads, 1);
+
+    models->finish(false);
+    EXPECT_EQ(w.modelStatusLabel()->text(), "Model download failed");
+    EXPECT_TRUE(w.modelPopup()->isEnabled());
+    EXPECT_TRUE(w.modelDownloadButton()->isEnabled());
+    EXPECT_TRUE(w.modelProgress()->isHidden());
+    EXPECT_EQ(models->restarts, 0);
+
+    w.downloadModel();
+    ASSERT_EQ(models->downloads, 2);
+    models->finish(true);
+    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “medium”: downloaded ✓");
+    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
+    EXPECT_EQ(models->restarts, 1);
+    // Present now: Download does nothing.
+    w.downloadModel();
+    EXPECT_EQ(models->downloads, 2);
+}
+
+TEST_F(SettingsPagesTest, WithoutAModelStoreTheRowOffersNothing) {
+    platform::install<SpeechModels>(std::shared_ptr<SpeechModels>());
+    Settings::shared().setDictationModel("medium");
+    SettingsWindow& w = shown();
+    EXPECT_EQ(w.modelPopup()->count(), 0);
+    EXPECT_FALSE(w.modelPopup()->isEnabled());
+    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
+    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “medium”: not downloaded");
+    w.downloadModel();
+    w.modelPopupChanged(0);
+    EXPECT_EQ(Settings::shared().dictationModel(), "medium");
+}
+
+TEST_F(SettingsPagesTest, DownloadCallbacksAfterTheWindowIsGoneDoNothing) {
+    auto w = std::make_unique<SettingsWindow>();
+    w->show();
+    w->modelPopupChanged(4);
+    w->downloadModel();
+    w->windowWillClose();
+    w.reset();
+    models->progress(0.5, 1);
+    models->finish(true);
+    EXPECT_EQ(models->restarts, 0);
+}
+
+} // namespace
+} // namespace tovrika::test

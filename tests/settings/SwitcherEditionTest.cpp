@@ -1,0 +1,325 @@
+// The switcher-only edition's delegate: its start, status icon, menu, the Accessibility grant and
+// alert, the both-running warning and its settings host.
+#include "SettingsFixture.h"
+#include "keyboard/LayoutFlag.h"
+#include "keyboard/TovrikaPresence.h"
+#include "switcher/SwitcherAppDelegate.h"
+#include "ui/Emblem.h"
+#include "ui/HUDOverlay.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+namespace tovrika::test {
+namespace {
+
+using K = Settings::Key;
+using platform::MouseButton;
+using platform::sim::SimInputSources;
+
+struct AlertShown {
+    double at;
+    QString message;
+};
+
+class SwitcherEditionTest : public SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        useSwitcher();
+        TovrikaPresence::reset();
+        world.defaults->setApplicationDomain("com.kolbar.quorrin");
+        inputSources->setSources({SimInputSources::english(), SimInputSources::russian()});
+        inputSources->setCurrent(SimInputSources::english());
+        world.bundle->set("/Applications/Quorrin.app",
+                          QVariantMap{{"CFBundleIdentifier", "com.kolbar.quorrin"},
+                                      {"CFBundleExecutable", "Tovrika"},
+                                      {"QuorrinApp", true}});
+    }
+    void TearDown() override {
+        Application::shared().setDelegate(nullptr);
+        delegate.reset();
+        SettingsFixture::TearDown();
+    }
+    SwitcherAppDelegate& launch() {
+        delegate = std::make_unique<SwitcherAppDelegate>();
+        delegate->alert = [this](const QString& message, const QString&, const QString&, const QString&) {
+            alerts.append({scheduler().now(), message});
+            return alertAnswer;
+        };
+        Application::shared().setDelegate(delegate.get());
+        delegate->applicationDidFinishLaunching();
+        scheduler().runPending();
+        return *delegate;
+    }
+    void suiteRuns() {
+        platform::RunningApplication suite;
+        suite.pid = 777;
+        suite.bundleIdentifier = TovrikaPresence::suiteIdentifier;
+        suite.name = "Tovrika";
+        world.workspace->launch(suite);
+    }
+    platform::StatusItemLook look() const { return statusBar->items.first()->look(); }
+
+    std::unique_ptr<SwitcherAppDelegate> delegate;
+    QList<AlertShown> alerts;
+    bool alertAnswer = false;
+};
+
+TEST_F(SwitcherEditionTest, StartTurnsOnOnlyTheLayoutToolsAndTheUpdateManager) {
+    setFlag(K::languageSwitchEnabled, false);
+    setFlag(K::autoSwitchLayoutEnabled, false);
+    countPosts();
+    features->calls().clear();
+    SwitcherAppDelegate& d = launch();
+    EXPECT_TRUE(flag(K::languageSwitchEnabled, false));
+    EXPECT_TRUE(flag(K::autoSwitchLayoutEnabled, false));
+    EXPECT_EQ(posts(), 2);
+    // Of every subsystem's provider only the shell's update manager is asked for anything.
+    EXPECT_EQ(features->calls(), QStringList{"startUpdateManager"});
+    EXPECT_TRUE(d.hasAccessibility());
+    EXPECT_NE(d.eventTap(), nullptr);
+    EXPECT_TRUE(log().contains("Quorrin: launched, pid=4242, accessibility=true"));
+    EXPECT_TRUE(log().contains("Quorrin: event tap started"));
+    ASSERT_NE(d.mainMenu(), nullptr);
+    EXPECT_EQ(statusBar->items.size(), 1);
+}
+
+TEST_F(SwitcherEditionTest, WithAutoEnableOffTheStoredSwitchesStay) {
+    setFlag(K::autoEnableOnLaunch, false);
+    setFlag(K::languageSwitchEnabled, false);
+    launch();
+    EXPECT_FALSE(flag(K::languageSwitchEnabled, true));
+}
+
+TEST_F(SwitcherEditionTest, IconFollowsTheInputSourceAndTheFlagSetting) {
+    SwitcherAppDelegate& d = launch();
+    EXPECT_EQ(look().image, LayoutFlag::image(QStringLiteral("en"), 18));
+    EXPECT_EQ(look().toolTip, "English");
+    inputSources->select(SimInputSources::russian());
+    scheduler().runPending();
+    EXPECT_EQ(look().image, LayoutFlag::image(QStringLiteral("ru"), 18));
+    EXPECT_EQ(look().toolTip, "Russian");
+
+    d.applySetting("showLayoutFlagEnabled", false);
+    EXPECT_EQ(look().image, Emblem::image(18, 0.28, 0.5, 0, QStringLiteral("QN")));
+    EXPECT_EQ(look().toolTip, "Quorrin");
+    EXPECT_TRUE(look().imageOnly);
+    inputSources->select(SimInputSources::english());
+    scheduler().runPending();
+    EXPECT_EQ(look().toolTip, "Quorrin");
+    d.applySetting("showLayoutFlagEnabled", true);
+    EXPECT_EQ(look().image, LayoutFlag::image(QStringLiteral("en"), 18));
+}
+
+TEST_F(SwitcherEditionTest, MenuStatesFollowTheSettingsAndThePresenceProbe) {
+    struct Case {
+        const char* name;
+        bool trusted;
+        bool suite;
+        bool suiteSwitchesToo;
+        std::optional<QString> line;
+    };
+    const Case cases[] = {
+        {"alone", true, false, false, std::nullopt},
+        {"no Accessibility", false, false, false, "⚠︎ No Accessibility access — click to fix"},
+        {"suite with its layout tools", true, true, true,
+         "⚠︎ Paused: Ostrevan Tovrika is handling the layout"},
+        {"suite without them", true, true, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.permissions->accessibility = c.trusted;
+        if (c.suite) {
+            suiteRuns();
+            for (const char* key : {"languageSwitchEnabled", "autoSwitchLayoutEnabled"})
+                Settings::shared().defaults().setValue(TovrikaPresence::suiteIdentifier, key,
+                                                       c.suiteSwitchesToo);
+        }
+        TovrikaPresence::reset();
+        SwitcherAppDelegate& d = launch();
+        d.menuWillOpen();
+        scheduler().runPending();
+        EXPECT_EQ(d.statusLineItem()->isVisible(), c.line.has_value());
+        if (c.line) {
+            EXPECT_EQ(d.statusLineItem()->text(), *c.line);
+        }
+        d.statusLineItem()->trigger();
+        EXPECT_EQ(world.workspace->openedUrls.last().toString(), SwitcherAppDelegate::accessibilitySettings);
+        Application::shared().setDelegate(nullptr);
+        delegate.reset();
+    }
+}
+
+TEST_F(SwitcherEditionTest, TogglesGoThroughTheHostAndTheMenuFollows) {
+    SwitcherAppDelegate& d = launch();
+    EXPECT_TRUE(d.autoSwitchItem()->isChecked());
+    EXPECT_TRUE(d.languageSwitchItem()->isChecked());
+    d.autoSwitchItem()->trigger();
+    scheduler().runPending();
+    EXPECT_FALSE(flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_FALSE(d.autoSwitchItem()->isChecked());
+    d.languageSwitchItem()->trigger();
+    scheduler().runPending();
+    EXPECT_FALSE(d.languageSwitchItem()->isChecked());
+    // Written elsewhere (the settings window): the menu follows one turn later.
+    setFlag(K::autoSwitchLayoutEnabled, true);
+    scheduler().runPending();
+    EXPECT_TRUE(d.autoSwitchItem()->isChecked());
+    d.loginItemToggle()->trigger();
+    EXPECT_TRUE(d.loginItemToggle()->isChecked());
+    EXPECT_EQ(loginItems->status(), platform::LoginItems::Status::enabled);
+}
+
+TEST_F(SwitcherEditionTest, HostAcceptsOnlyTheEditionsFiveKeys) {
+    SwitcherAppDelegate& d = launch();
+    countPosts();
+    for (const char* key : {"taskbarEnabled", "composerPanelEnabled", "dictationEnabled", "noSuchKey"})
+        d.applySetting(key, true);
+    EXPECT_EQ(posts(), 0);
+    EXPECT_FALSE(Settings::shared().defaults().object("taskbarEnabled").isValid());
+    for (const char* key : {"languageSwitchEnabled", "autoSwitchLayoutEnabled", "autoEnableOnLaunch",
+                            "autoUpdateEnabled", "showLayoutFlagEnabled"}) {
+        d.applySetting(key, false);
+        EXPECT_EQ(Settings::shared().defaults().object(key), QVariant(false)) << key;
+    }
+    EXPECT_EQ(posts(), 5);
+}
+
+TEST_F(SwitcherEditionTest, SettingsWindowChangeReachesTheMenuThroughTheHost) {
+    SwitcherAppDelegate& d = launch();
+    d.openSettingsWindow();
+    SettingsWindow& w = SettingsWindow::shared();
+    ASSERT_NE(w.window(), nullptr);
+    EXPECT_EQ(w.pageIdentifiers().size(), 3);
+    w.checkboxes("autoSwitchLayoutEnabled").first()->click();
+    scheduler().runPending();
+    EXPECT_FALSE(flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_FALSE(d.autoSwitchItem()->isChecked());
+    for (QCheckBox* box : w.checkboxes("autoSwitchLayoutEnabled"))
+        EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(SwitcherEditionTest, StatusClicks) {
+    SwitcherAppDelegate& d = launch();
+    auto item = statusBar->items.first();
+    item->click(MouseButton::left, 1);
+    EXPECT_TRUE(item->menusShown.isEmpty());
+    scheduler().advance(0.49);
+    EXPECT_TRUE(item->menusShown.isEmpty());
+    scheduler().advance(0.02);
+    EXPECT_EQ(item->menusShown.size(), 1);
+
+    item->click(MouseButton::left, 1);
+    item->click(MouseButton::left, 2);
+    scheduler().advance(1);
+    EXPECT_EQ(item->menusShown.size(), 1) << "a double click opens no menu";
+    ASSERT_NE(SettingsWindow::shared().window(), nullptr);
+    EXPECT_TRUE(SettingsWindow::shared().window()->isVisible());
+
+    item->click(MouseButton::right, 1);
+    EXPECT_EQ(item->menusShown.size(), 2);
+    EXPECT_FALSE(d.pendingMenuShow());
+}
+
+TEST_F(SwitcherEditionTest, AccessibilityAlertComesTwelveSecondsAfterStartWhileWaiting) {
+    world.permissions->accessibility = false;
+    SwitcherAppDelegate& d = launch();
+    EXPECT_FALSE(d.hasAccessibility());
+    EXPECT_EQ(world.permissions->accessibilityPrompts, 1);
+    EXPECT_TRUE(d.permissionTimer());
+    EXPECT_TRUE(log().contains("Quorrin: no Accessibility permission yet — waiting for the grant"));
+    scheduler().advance(11.9);
+    EXPECT_TRUE(alerts.isEmpty());
+    alertAnswer = true;
+    scheduler().advance(0.2);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_DOUBLE_EQ(alerts.first().at, 1012.0);
+    EXPECT_EQ(alerts.first().message, "Quorrin needs Accessibility access");
+    EXPECT_EQ(world.workspace->openedUrls.last().toString(), SwitcherAppDelegate::accessibilitySettings);
+    EXPECT_EQ(world.application->activations, 1);
+    // The poll keeps going, and the alert does not come again.
+    scheduler().advance(60);
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(d.permissionTimer());
+    world.permissions->accessibility = true;
+    scheduler().advance(1.5);
+    EXPECT_TRUE(d.hasAccessibility());
+    EXPECT_FALSE(d.permissionTimer());
+}
+
+TEST_F(SwitcherEditionTest, GrantWithinTwelveSecondsStartsTheTapAndNoAlertFollows) {
+    world.permissions->accessibility = false;
+    SwitcherAppDelegate& d = launch();
+    scheduler().advance(4.0);
+    EXPECT_FALSE(d.hasAccessibility());
+    world.permissions->accessibility = true;
+    scheduler().advance(0.6); // the tick at 4.5 s
+    scheduler().runPending();
+    EXPECT_TRUE(d.hasAccessibility());
+    EXPECT_NE(d.eventTap(), nullptr);
+    EXPECT_FALSE(d.permissionTimer());
+    EXPECT_TRUE(log().contains("Quorrin: Accessibility granted — event tap started"));
+    ASSERT_NE(HUDOverlay::shared().window(), nullptr);
+    bool saidOn = false;
+    for (QLabel* label : HUDOverlay::shared().window()->findChildren<QLabel*>())
+        saidOn |= label->text() == "Quorrin is on: the layout will fix itself";
+    EXPECT_TRUE(saidOn);
+    scheduler().advance(20);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(SwitcherEditionTest, BothRunningWarningOncePerAccount) {
+    suiteRuns();
+    alertAnswer = false; // "Keep both"
+    launch();
+    EXPECT_EQ(Settings::shared().defaults().object(SwitcherAppDelegate::bothRunningWarnedKey),
+              QVariant(true));
+    EXPECT_TRUE(alerts.isEmpty());
+    scheduler().advance(2.0);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().message, "Ostrevan Tovrika is already running");
+    EXPECT_FALSE(world.application->terminated);
+
+    delegate.reset();
+    launch();
+    scheduler().advance(5);
+    EXPECT_EQ(alerts.size(), 1);
+}
+
+TEST_F(SwitcherEditionTest, QuitQuorrinInTheWarningEndsTheEdition) {
+    suiteRuns();
+    alertAnswer = true;
+    launch();
+    scheduler().advance(2.0);
+    EXPECT_TRUE(world.application->terminated);
+}
+
+TEST_F(SwitcherEditionTest, RestartPassesTheBundlePathAsAnArgument) {
+    world.bundle->set("/Applications/It's Quorrin.app",
+                      QVariantMap{{"CFBundleExecutable", "Tovrika"}, {"QuorrinApp", true}});
+    SwitcherAppDelegate& d = launch();
+    d.restartApp();
+    const auto commands = world.processes->commands();
+    ASSERT_FALSE(commands.isEmpty());
+    EXPECT_EQ(commands.last().program, "/bin/sh");
+    EXPECT_EQ(
+        commands.last().arguments,
+        QStringList({"-c", "sleep 1; exec \"$0\"", "/Applications/It's Quorrin.app/Contents/MacOS/Tovrika"}));
+    EXPECT_TRUE(world.application->terminated);
+}
+
+TEST_F(SwitcherEditionTest, MenuHoldsTheEditionsItemsInOrder) {
+    SwitcherAppDelegate& d = launch();
+    QStringList names;
+    for (QAction* a : d.statusMenu()->actions())
+        names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(names,
+              QStringList({"heading", "statusLine", "-", "toggleAutoSwitch", "toggleLanguageSwitch", "-",
+                           "openSettingsWindow", "hotkeys", "toggleLaunchAtLogin", "-", "openAccessibility",
+                           "openTovrikaPage", "-", "checkNow", "restartApp", "quit"}));
+}
+
+} // namespace
+} // namespace tovrika::test
