@@ -24,15 +24,18 @@ set(TOVRIKA_LAYER_feature_core
   tovrika_updates_core
   tovrika_webapp_core
   tovrika_calc_expression
+  tovrika_calc_typeset
   tovrika_calc_engine_core
   tovrika_calc_window_core
   tovrika_calc_rates_core
   tovrika_calc_console_core
   tovrika_calc_color_core
+  tovrika_calc_graph_core
 )
 # The features' views.
 set(TOVRIKA_LAYER_feature_view tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_console
-  tovrika_calc_color)
+  tovrika_calc_color
+  tovrika_calc_graph)
 # The full suite's shell.
 set(TOVRIKA_LAYER_shell tovrika_app)
 # The one executable of every role.

@@ -8,6 +8,8 @@
 #include "app/SuiteShell.h"
 #include "calculator/color/ColorModes.h"
 #include "calculator/console/ConsoleModes.h"
+#include "calculator/graph/GraphMode.h"
+#include "calculator/graph/GraphWindowController.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/ModeBuilderTable.h"
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
     platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
     registerConsoleModes(ModeBuilderTable::shared());
     registerColorModes(ModeBuilderTable::shared());
+    registerGraphModes(ModeBuilderTable::shared());
+    platform::install<GraphWindowOpener>(std::make_shared<GraphWindows>());
 
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 
