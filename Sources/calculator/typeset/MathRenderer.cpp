@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -130,6 +132,31 @@ const QHash<QString, QString>& greekIndex() {
 
 } // namespace
 
+MathRenderer::Extent MathRenderer::typographicExtent(const QFont& font) {
+    // A property of the face, so kept per family and style.
+    static QHash<QString, Extent> known;
+    const QString key = font.family() + (font.italic() ? QStringLiteral("/i") : QStringLiteral("/r"));
+    if (auto it = known.find(key); it != known.end()) return *it;
+    QFont unit(font);
+    unit.setPixelSize(100);
+    const QRawFont raw = QRawFont::fromFont(unit);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    Extent e;
+    if (os2.size() >= 72 && head.size() >= 20) {
+        const double unitsPerEm = qFromBigEndian<quint16>(head.constData() + 18);
+        const double ascender = qFromBigEndian<qint16>(os2.constData() + 68);
+        const double descender = qFromBigEndian<qint16>(os2.constData() + 70);
+        if (unitsPerEm > 0 && ascender > 0) e = {ascender / unitsPerEm, -descender / unitsPerEm};
+    }
+    if (e.ascent <= 0) {
+        const QFontMetricsF m(unit);
+        e = {m.ascent() / 100, m.descent() / 100};
+    }
+    known.insert(key, e);
+    return e;
+}
+
 Box MathRenderer::text(const QString& text, const QFont& font, const QColor& color) {
     auto run = std::make_shared<MathTextRun>();
     run->text = text;
@@ -141,9 +168,11 @@ Box MathRenderer::text(const QString& text, const QFont& font, const QColor& col
     layout.endLayout();
     Box b;
     b.width = line.isValid() ? line.naturalTextWidth() : 0;
-    b.ascent = line.isValid() ? line.ascent() : 0;
-    b.descent = line.isValid() ? line.descent() : 0;
-    run->ascent = b.ascent;
+    const Extent extent = typographicExtent(font);
+    b.ascent = extent.ascent * font.pointSizeF();
+    b.descent = extent.descent * font.pointSizeF();
+    // The glyph runs are placed from the line's top, which sits at the line ascent.
+    run->ascent = line.isValid() ? line.ascent() : b.ascent;
     for (const QGlyphRun& g : layout.glyphRuns())
         run->glyphs.push_back(g);
     b.draw = [run, color](MathCanvas& canvas, QPointF at) { canvas.drawText(*run, at, color); };

@@ -83,6 +83,14 @@ public:
 
     // The one family every glyph is set in.
     static QString fontFamily();
+    // The font's typographic ascent and descent (its OS/2 table) per point of size; the
+    // line metrics when the table is missing. Text boxes take their height from these: the
+    // line metrics of math fonts include room for tall operators and would space everything out.
+    struct Extent {
+        double ascent = 0;
+        double descent = 0;
+    };
+    static Extent typographicExtent(const QFont& font);
     // The device every metric is taken on: 72 dots per inch, so a font's pixel size is its size in points.
     static QPaintDevice& metricsDevice();
 

@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace tovrika;
@@ -170,8 +172,17 @@ TEST(BoxArithmetic, TextBoxesTakeTheFontsOwnMetrics) {
     const Box x = MathRenderer::upright("x+1", s14);
     const QFontMetricsF m = metrics(s14);
     EXPECT_NEAR(x.width, m.horizontalAdvance("x+1"), 0.01);
-    EXPECT_NEAR(x.ascent, m.ascent(), 0.01);
-    EXPECT_NEAR(x.descent, m.descent(), 0.01);
+    // The height is the face's typographic ascent and descent, read here from its OS/2 table.
+    QFont unit = s14.font(false);
+    unit.setPixelSize(1000);
+    const QRawFont raw = QRawFont::fromFont(unit);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    ASSERT_GE(os2.size(), 72);
+    const double em = qFromBigEndian<quint16>(head.constData() + 18);
+    EXPECT_NEAR(x.ascent, 14 * qFromBigEndian<qint16>(os2.constData() + 68) / em, 1e-9);
+    EXPECT_NEAR(x.descent, -14 * qFromBigEndian<qint16>(os2.constData() + 70) / em, 1e-9);
+    EXPECT_GT(x.ascent, m.tightBoundingRect("x").height()) << "the box holds the glyph's ink";
     const RecordingCanvas rec = record(x);
     ASSERT_EQ(rec.texts.size(), 1u);
     EXPECT_EQ(rec.texts[0].family, MathRenderer::fontFamily());
@@ -191,8 +202,7 @@ TEST(BoxArithmetic, DelimitersGrowOnlyAroundTallContent) {
     rec = record(tall);
     EXPECT_NEAR(rec.texts.at(0).size, 28, 1e-9);
     EXPECT_NEAR((tall.ascent - tall.descent) / 2, axis, 1e-9);
-    EXPECT_NEAR(tall.height(),
-                metrics(Style{28, Qt::black}).ascent() + metrics(Style{28, Qt::black}).descent(), 0.01);
+    EXPECT_NEAR(tall.height(), 2 * natural.height(), 1e-9);
 }
 
 namespace {
