@@ -49,6 +49,16 @@ void BM_PlotRedraw1000(benchmark::State& state) {
 }
 BENCHMARK(BM_PlotRedraw1000)->Unit(benchmark::kMicrosecond);
 
+// The geometry alone: 1001 evaluations, the range, the grid and the curve's pieces.
+void BM_PlotGeometry1000(benchmark::State& state) {
+    const PlotGeometry::Function f = *FunctionCompiler::compileText("sin(x)*x^2/(1+x^2)");
+    for (auto _ : state) {
+        auto plan = PlotGeometry::plan(f, -10, 10, QSizeF(1000, 600));
+        benchmark::DoNotOptimize(plan.curve.size());
+    }
+}
+BENCHMARK(BM_PlotGeometry1000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -90,10 +90,10 @@ void GraphPlotView::paint(QPainter& p, QSizeF size, const PlotGeometry::Function
 
     p.save();
     p.setClipRect(QRectF(QPointF(0, 0), size));
-    QPainterPath curve;
+    p.setPen(QPen(curveColor(light), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
     for (const QPolygonF& piece : plan.curve)
-        curve.addPolygon(piece);
-    p.strokePath(curve, QPen(curveColor(light), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(piece);
     p.restore();
 
     if (hoverX) {
