@@ -8,8 +8,10 @@
 #include "platform/Screens.h"
 #include "support/SimFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -130,6 +132,25 @@ TEST_F(GraphWindowTest, ClosingOneWindowLeavesTheOtherWorking) {
     EXPECT_EQ(GraphWindowController::open()[0], b);
     enter(b->exprField(), "x^3");
     EXPECT_EQ(valueAt(b->plotView(), 2), 8);
+}
+
+TEST_F(GraphWindowTest, PointerOverThePlotShowsTheReadOutUntilItLeaves) {
+    GraphWindowController* g = GraphWindowController::openNew("x^2");
+    GraphPlotView* v = g->plotView();
+    v->resize(400, 300);
+    const QImage before = v->grab().toImage();
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 150), v->mapToGlobal(QPointF(300, 150)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &move);
+    ASSERT_TRUE(v->hoverX());
+    EXPECT_EQ(*v->hoverX(), 300);
+    const QImage during = v->grab().toImage();
+    EXPECT_NE(during.pixelColor(20, 14), before.pixelColor(20, 14))
+        << "the read-out box in the top-left corner";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(v, &leave);
+    EXPECT_FALSE(v->hoverX());
+    EXPECT_EQ(v->grab().toImage(), before);
 }
 
 TEST_F(GraphWindowTest, PlotViewCurveColourFollowsTheStoredTheme) {
