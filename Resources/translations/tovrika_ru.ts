@@ -2401,4 +2401,23 @@
         <translation>Свернуть</translation>
     </message>
 </context>
+<context>
+    <name>FunctionGraph</name>
+    <message>
+        <source>Function graph</source>
+        <translation>График функции</translation>
+    </message>
+    <message>
+        <source>Plot</source>
+        <translation>Построить</translation>
+    </message>
+    <message>
+        <source>X range is invalid</source>
+        <translation>Неверный диапазон X</translation>
+    </message>
+    <message>
+        <source>Cannot parse the function</source>
+        <translation>Не удалось разобрать функцию</translation>
+    </message>
+</context>
 </TS>

@@ -10,6 +10,8 @@
 #include "calculator/console/ConsoleModes.h"
 #include "calculator/tools/SpreadsheetMode.h"
 #include "calculator/tools/ToolModes.h"
+#include "calculator/graph/GraphMode.h"
+#include "calculator/graph/GraphWindowController.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/ModeBuilderTable.h"
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
     registerColorModes(ModeBuilderTable::shared());
     registerToolModes(ModeBuilderTable::shared());
     registerSpreadsheetMode(ModeBuilderTable::shared());
+    registerGraphModes(ModeBuilderTable::shared());
+    platform::install<GraphWindowOpener>(std::make_shared<GraphWindows>());
 
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 

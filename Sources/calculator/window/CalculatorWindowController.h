@@ -109,6 +109,10 @@ public:
     void importHistory();
     QVBoxLayout* historyPanelStack() const { return historyPanelStack_; }
 
+    // --- graph mode (calculator/graph) ---
+    // The formula plotted or tried last, shown again when the mode is built; memory only.
+    QString graphLastExpr = QStringLiteral("sin(x)");
+
     // --- theme ---
     void toggleCalculatorSkin();
     void refreshSkinToggleIcon();

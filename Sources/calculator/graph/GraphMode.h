@@ -1,0 +1,38 @@
+#pragma once
+// The calculator window's graph mode: the graph window's formula, interval and plot in the
+// window's body. The formula survives mode switches (CalculatorWindowController::graphLastExpr);
+// the interval starts at -10…10 at every build.
+#include "calculator/graph/GraphPlotView.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tovrika {
+
+class CalculatorWindowController;
+class ModeBuilderTable;
+
+class GraphModeBody : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraphModeBody(CalculatorWindowController& window);
+
+    QLineEdit* graphExpr = nullptr;
+    QLineEdit* graphXmin = nullptr;
+    QLineEdit* graphXmax = nullptr;
+    QPushButton* plotButton = nullptr;
+    GraphPlotView* graphPlot = nullptr;
+    QLabel* graphStatus = nullptr;
+
+    void graphReplot();
+
+private:
+    CalculatorWindowController& window_;
+};
+
+void registerGraphModes(ModeBuilderTable& table);
+
+} // namespace tovrika

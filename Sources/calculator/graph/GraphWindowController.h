@@ -1,0 +1,60 @@
+#pragma once
+// A free-standing function graph window: formula, x interval, Plot button, error line and plot.
+// Any number can be open; each stays alive in open() until its window closes.
+#include "calculator/graph/GraphPlotView.h"
+#include "calculator/window/CalculatorWindowServices.h"
+#include "platform/NotificationCenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace tovrika {
+
+class GraphWindowController : public QObject {
+    Q_OBJECT
+public:
+    // Opens one more window plotting the expression, centred on the main screen, in front.
+    static GraphWindowController* openNew(const QString& initial);
+    static const std::vector<GraphWindowController*>& open();
+
+    GraphWindowController();
+    ~GraphWindowController() override;
+
+    QWidget* window() const { return window_; }
+    QLineEdit* exprField() const { return exprField_; }
+    QLineEdit* xminField() const { return xminField_; }
+    QLineEdit* xmaxField() const { return xmaxField_; }
+    QPushButton* plotButton() const { return plotButton_; }
+    GraphPlotView* plotView() const { return plotView_; }
+    QLabel* statusLabel() const { return statusLabel_; }
+
+    void replot();
+    void calcThemeChanged();
+    void windowWillClose();
+
+private:
+    void buildUI();
+
+    QPointer<QWidget> window_;
+    QLineEdit* exprField_ = nullptr;
+    QLineEdit* xminField_ = nullptr;
+    QLineEdit* xmaxField_ = nullptr;
+    QPushButton* plotButton_ = nullptr;
+    GraphPlotView* plotView_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    platform::ObserverToken settingsObserver_ = 0;
+};
+
+// The calculator window's way to the graph windows.
+class GraphWindows : public GraphWindowOpener {
+public:
+    void openGraphWindow(const QString& expression) override { GraphWindowController::openNew(expression); }
+};
+
+} // namespace tovrika
