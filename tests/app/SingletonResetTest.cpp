@@ -83,7 +83,7 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
         {"WhisperDictation", [] { WhisperDictation::shared().toggle(); },
          [] { return !WhisperDictation::shared().isRecording(); }},
         {"WhisperServer", [] { WhisperServer::shared().scheduleIdleShutdown(); },
-         [] { return WhisperServer::shared().idleShutdownsScheduled() == 0; }},
+         [] { return !WhisperServer::shared().idleTimerArmed(); }},
         {"ScreenshotCapture", [] { ScreenshotCapture::captureSelectionToClipboard(); },
          [] { return ScreenshotCapture::captures() == 0; }},
         {"ScreenRecordingMonitor", [] { ScreenRecordingMonitor::start(); },

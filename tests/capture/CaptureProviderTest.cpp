@@ -39,7 +39,6 @@ TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
 
 TEST_F(CaptureProviderTest, TriggersReachTheirTools) {
     const int captures = ScreenshotCapture::captures(), dictations = DictationLauncher::triggers();
-    const int shutdowns = WhisperServer::shared().idleShutdownsScheduled();
     const bool dictating = WhisperDictation::shared().isRecording();
     provider.captureScreenshot();
     provider.triggerSystemDictation();
@@ -48,7 +47,7 @@ TEST_F(CaptureProviderTest, TriggersReachTheirTools) {
     provider.startScreenRecordingMonitor();
     EXPECT_EQ(ScreenshotCapture::captures(), captures + 1);
     EXPECT_EQ(DictationLauncher::triggers(), dictations + 1);
-    EXPECT_EQ(WhisperServer::shared().idleShutdownsScheduled(), shutdowns + 1);
+    EXPECT_TRUE(WhisperServer::shared().idleTimerArmed());
     EXPECT_NE(WhisperDictation::shared().isRecording(), dictating);
     EXPECT_TRUE(ScreenRecordingMonitor::started());
     provider.toggleLocalDictation();
