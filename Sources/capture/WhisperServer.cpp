@@ -14,7 +14,9 @@ namespace tovrika {
 WhisperServer::WhisperServer() : pathsProvider_(&WhisperServer::bundlePaths) {}
 
 WhisperServer::~WhisperServer() {
-    if (idleTimer_) platform::service<platform::Scheduler>().cancel(idleTimer_);
+    // The scheduler may be gone already when the registry is being cleared.
+    if (auto* scheduler = platform::services().find<platform::Scheduler>(); scheduler && idleTimer_)
+        scheduler->cancel(idleTimer_);
     quitHelper();
 }
 
