@@ -1,11 +1,31 @@
 #pragma once
+#include "platform/WindowServer.h"
+
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <optional>
 
 namespace tovrika {
 
-// One-shot set-up steps and triggers of the capture tools, each counted until its work lands.
+// Lets the user pick a screen area; answers the area in top-left coordinates, or none when the
+// user cancelled. The view layer installs the overlay that does it.
+class AreaPicker {
+public:
+    using Done = std::function<void(std::optional<QRectF> area)>;
+    virtual ~AreaPicker() = default;
+    virtual void pick(Done done) = 0;
+};
+
+// Screenshots into the screenshots folder, also put on the pasteboard as an image.
 struct ScreenshotCapture {
     ScreenshotCapture() = delete;
+    // Asks the installed area picker for an area and captures it; the whole screen without one.
     static void captureSelectionToClipboard();
+    static void captureScreen();
+    static void captureWindow(platform::WindowNumber window);
+    // Every finished capture reports the saved file, or none when nothing was written.
+    static void setObserver(std::function<void(std::optional<QString> path)> observer);
     static int captures();
 };
 

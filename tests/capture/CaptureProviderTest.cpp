@@ -1,6 +1,7 @@
 // The capture provider reaches the recorders, and their state changes are posted under the names
 // the shell observes.
 #include "capture/CaptureProvider.h"
+#include "SpeechWait.h"
 #include "capture/AudioRecorder.h"
 #include "capture/CaptureSetup.h"
 #include "capture/ScreenVideoCapture.h"
@@ -29,10 +30,11 @@ TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
     EXPECT_TRUE(provider.isAudioRecording());
     provider.stopAudioRecording();
     EXPECT_FALSE(provider.isAudioRecording());
+    ScreenVideoCapture::shared().setTool("sh", {"-c", R"(cat >/dev/null; printf movie > "$0")"});
     provider.startScreenVideo();
     EXPECT_TRUE(provider.isScreenVideoRecording());
     provider.interruptScreenVideo();
-    EXPECT_FALSE(provider.isScreenVideoRecording());
+    ASSERT_TRUE(waitUntil(scheduler(), [&] { return !provider.isScreenVideoRecording(); }));
     EXPECT_EQ(posted, QStringList({"TovrikaAudioRecorderState", "TovrikaAudioRecorderState",
                                    "TovrikaScreenVideoState", "TovrikaScreenVideoState"}));
 }
