@@ -1,10 +1,15 @@
 #include "capture/CaptureSetup.h"
 #include "capture/RecordingsTree.h"
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
+#include "platform/Permissions.h"
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/Sounds.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,6 +20,8 @@ namespace {
 struct State {
     int screenshotCount = 0;
     bool monitorStarted = false;
+    bool monitorStopped = false;
+    platform::TimerId monitorTimer = 0;
     int dictationTriggers = 0;
     std::function<void(std::optional<QString>)> screenshotObserver;
 };
@@ -116,11 +123,59 @@ int ScreenshotCapture::captures() {
     return state().screenshotCount;
 }
 
-void ScreenRecordingMonitor::start() {
-    state().monitorStarted = true;
+QString ScreenRecordingMonitor::ownExecutable() {
+    const platform::Bundle& bundle = platform::service<platform::Bundle>();
+    const QString executable = bundle.infoString("CFBundleExecutable");
+    if (bundle.bundlePath().isEmpty() || executable.isEmpty() || executable.contains('/')) return {};
+    return bundle.bundlePath() + "/Contents/MacOS/" + executable;
 }
+
+void ScreenRecordingMonitor::start() {
+    State& s = state();
+    s.monitorStarted = true;
+    if (platform::service<platform::Permissions>().screenCapturePreflight()) {
+        platform::log("Tovrika TCC: screen recording already granted, monitor idle");
+        return;
+    }
+    platform::log("Tovrika TCC: screen recording NOT granted — will auto-restart on grant");
+    if (!s.monitorTimer)
+        s.monitorTimer = platform::service<platform::Scheduler>().repeating(pollSeconds, [] { tick(); });
+}
+
 bool ScreenRecordingMonitor::started() {
     return state().monitorStarted;
+}
+
+bool ScreenRecordingMonitor::polling() {
+    return state().monitorTimer != 0;
+}
+
+void ScreenRecordingMonitor::tick() {
+    State& s = state();
+    if (s.monitorStopped) return;
+    const QString self = ownExecutable();
+    if (self.isEmpty()) return;
+    auto& processes = platform::service<platform::Processes>();
+    const platform::ProcessResult probe = processes.run(self, {"--tcc-check-screen"}, {}, 10);
+    if (!probe.started) {
+        platform::log("Tovrika TCC: child probe spawn failed: cannot start " + self);
+        return;
+    }
+    if (!QString::fromUtf8(probe.standardOutput).contains("YES")) return;
+    platform::log("Tovrika TCC: screen recording just granted → auto-restarting");
+    // The program path is the shell's positional argument, never part of its script.
+    if (!processes.startDetached("/bin/sh", {"-c", "sleep 1; exec \"$0\"", self})) {
+        // Quitting now would leave the user with no suite at all; keep running and try again at
+        // the next tick.
+        platform::log("Tovrika TCC: relaunch spawn failed: cannot start /bin/sh");
+        return;
+    }
+    s.monitorStopped = true;
+    platform::service<platform::Scheduler>().cancel(s.monitorTimer);
+    s.monitorTimer = 0;
+    if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play("Submarine");
+    platform::service<platform::Scheduler>().after(
+        0.15, [] { platform::service<platform::ApplicationHost>().terminate(); });
 }
 
 void DictationSetup::ensureShortcut() {}

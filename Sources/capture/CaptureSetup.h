@@ -29,10 +29,17 @@ struct ScreenshotCapture {
     static int captures();
 };
 
+// Restarts the suite once the screen-capture permission is granted while it runs. The permission
+// is asked of a fresh child process of the suite's own executable.
 struct ScreenRecordingMonitor {
     ScreenRecordingMonitor() = delete;
+    static constexpr double pollSeconds = 3.0;
     static void start();
     static bool started();
+    static bool polling();
+    static void tick();
+    // The suite's own executable inside its bundle.
+    static QString ownExecutable();
 };
 
 struct DictationSetup {

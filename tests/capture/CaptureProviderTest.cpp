@@ -15,6 +15,13 @@ namespace {
 
 class CaptureProviderTest : public SimFixture {
 protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        // No microphone here: the recorders take samples from a buffer.
+        AudioRecorder::shared().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });
+        WhisperDictation::shared().setRecorderFactory(
+            [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); });
+    }
     CaptureProvider provider;
 };
 
