@@ -2,6 +2,7 @@
 #include "capture/RecordingsTree.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
+#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
 #include "platform/Permissions.h"
@@ -12,6 +13,7 @@
 #include "platform/Sounds.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -178,8 +180,66 @@ void ScreenRecordingMonitor::tick() {
         0.15, [] { platform::service<platform::ApplicationHost>().terminate(); });
 }
 
-void DictationSetup::ensureShortcut() {}
-void ScreenCaptureLocationSetup::ensureLocation() {}
+std::optional<std::pair<qint64, quint64>> DictationSetup::usableShortcut(const QVariant& hotkeys) {
+    if (hotkeys.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariant e = hotkeys.toMap().value(entry);
+    if (e.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariantMap m = e.toMap();
+    if (m.value("enabled").typeId() != QMetaType::Bool || !m.value("enabled").toBool()) return std::nullopt;
+    const QVariant value = m.value("value");
+    if (value.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariant params = value.toMap().value("parameters");
+    if (params.typeId() != QMetaType::QVariantList) return std::nullopt;
+    const QVariantList list = params.toList();
+    if (list.size() < 3) return std::nullopt;
+    for (int i = 0; i < 3; ++i) {
+        const int t = list[i].typeId();
+        if (t != QMetaType::LongLong && t != QMetaType::Double) return std::nullopt;
+    }
+    const qint64 keyCode = list[1].toLongLong();
+    if (keyCode < 1 || keyCode > 65534) return std::nullopt;
+    return std::make_pair(keyCode, quint64(list[2].toLongLong()));
+}
+
+void DictationSetup::ensureShortcut() {
+    auto& defaults = platform::service<platform::Defaults>();
+    QString line;
+    defaults.update(domain, key, [&line](const QVariant& stored) {
+        if (const auto usable = usableShortcut(stored)) {
+            line =
+                QStringLiteral(
+                    "Tovrika dictation: shortcut already configured (keyCode=%1, mods=0x%2) — leaving as-is")
+                    .arg(usable->first)
+                    .arg(usable->second, 0, 16);
+            return stored;
+        }
+        QVariantMap hotkeys = stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
+        hotkeys[entry] = QVariantMap{
+            {"enabled", true},
+            {"value",
+             QVariantMap{{"parameters", QVariantList{qlonglong(100), qlonglong(2), qlonglong(1835008)}},
+                         {"type", QString("standard")}}}};
+        line = "Tovrika dictation: installed default shortcut ⌃⌥⌘D into entry #164";
+        return QVariant(hotkeys);
+    });
+    platform::log(line);
+}
+
+void ScreenCaptureLocationSetup::ensureLocation() {
+    const QString folder = RecordingsTree::folder(RecordingsTree::screen);
+    if (!QDir().mkpath(folder)) {
+        platform::log("Tovrika captureLoc: cannot create " + folder + ": mkdir failed");
+        return;
+    }
+    auto& defaults = platform::service<platform::Defaults>();
+    const QVariant old = defaults.value(domain, "location");
+    const bool isString = old.typeId() == QMetaType::QString;
+    if (isString && old.toString() == folder) return;
+    platform::log("Tovrika captureLoc: changing location from '" +
+                  (isString ? old.toString() : QStringLiteral("<default ~/Desktop>")) + "' to '" + folder +
+                  "'");
+    defaults.setValue(domain, "location", folder);
+}
 
 void DictationLauncher::trigger() {
     ++state().dictationTriggers;

@@ -3,6 +3,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -42,13 +43,21 @@ struct ScreenRecordingMonitor {
     static QString ownExecutable();
 };
 
+// The system dictation shortcut: symbolic hotkey 164 of the simulated preference domain.
 struct DictationSetup {
     DictationSetup() = delete;
+    static constexpr const char* domain = "com.apple.symbolichotkeys";
+    static constexpr const char* key = "AppleSymbolicHotKeys";
+    static constexpr const char* entry = "164";
     static void ensureShortcut();
+    // The key code and flags of a usable entry (enabled, key code in 1...65534).
+    static std::optional<std::pair<qint64, quint64>> usableShortcut(const QVariant& hotkeys);
 };
 
+// Points the system's screenshot location at the screen folder of the recordings tree.
 struct ScreenCaptureLocationSetup {
     ScreenCaptureLocationSetup() = delete;
+    static constexpr const char* domain = "com.apple.screencapture";
     static void ensureLocation();
 };
 
