@@ -36,7 +36,7 @@ set(TOVRIKA_LAYER_feature_view tovrika_webapp tovrika_updates tovrika_calc_windo
 # The full suite's shell.
 set(TOVRIKA_LAYER_shell tovrika_app)
 # The one executable of every role.
-set(TOVRIKA_LAYER_executable tovrika)
+set(TOVRIKA_LAYER_executable tovrika tovrika_transcribe)
 
 # Libraries that must not link Qt Widgets, directly or through another library: they are tested
 # headless. Every "_core" library is one of them.
