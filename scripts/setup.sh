@@ -15,6 +15,7 @@ PKGS=(
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev
   qt6-webengine-dev qt6-image-formats-plugins libplist-utils
   zsh libxml2-utils qt6-webchannel-dev qt6-webengine-dev-tools
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us espeak-ng ffmpeg qt6-multimedia-dev imagemagick
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -2420,4 +2420,19 @@
         <translation>Не удалось разобрать функцию</translation>
     </message>
 </context>
+<context>
+    <name>WhisperDictation</name>
+    <message>
+        <source>🎙 Speak…</source>
+        <translation>🎙 Говорите…</translation>
+    </message>
+    <message>
+        <source>⏳ Recognizing…</source>
+        <translation>⏳ Распознаю…</translation>
+    </message>
+    <message>
+        <source>📋 Copied to clipboard</source>
+        <translation>📋 Скопировано в буфер обмена</translation>
+    </message>
+</context>
 </TS>

@@ -16,8 +16,11 @@
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "capture/CaptureProvider.h"
+#include "capture/WhisperDictation.h"
+#include "capture/view/CaptureViews.h"
 #include "clipboard/ClipboardProvider.h"
 #include "desktop/DesktopProvider.h"
+#include "keyboard/EventSynthesizer.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Services.h"
@@ -71,6 +74,8 @@ void installProviders() {
     platform::install<DesktopActions>(std::make_shared<DesktopProvider>());
     platform::install<ClipboardActions>(std::make_shared<ClipboardProvider>());
     platform::install<CaptureActions>(std::make_shared<CaptureProvider>());
+    installCaptureViews();
+    WhisperDictation::shared().setTyper(&EventSynthesizer::sendUnicodeString);
 }
 
 } // namespace

@@ -1,22 +1,90 @@
 #include "capture/AudioRecorder.h"
+#include "capture/RecordingsTree.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Permissions.h"
+#include "platform/Scheduler.h"
 #include "platform/Services.h"
+#include "platform/Sounds.h"
+
+#include <QFile>
 
 namespace tovrika {
+namespace {
+void playPop() {
+    if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play("Pop");
+}
+} // namespace
+
+AudioRecorder::AudioRecorder() : factory_(&makeMicrophoneSource) {}
 
 AudioRecorder& AudioRecorder::shared() {
     return platform::processWide<AudioRecorder>();
 }
 
 void AudioRecorder::toggle() {
-    recording_ = !recording_;
+    if (isRecording()) {
+        stop();
+        return;
+    }
+    if (!platform::service<platform::Permissions>().microphoneAuthorized()) {
+        platform::log("Tovrika audio: microphone access denied");
+        return;
+    }
+    beginRecording();
+}
+
+void AudioRecorder::beginRecording() {
+    QString error;
+    const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
+    const std::optional<QString> path =
+        RecordingsTree::claimFile(RecordingsTree::audio, "Recording", ".m4a", now, &error);
+    if (!path) {
+        platform::log("Tovrika audio: cannot create " + RecordingsTree::folder(RecordingsTree::audio) + ": " +
+                      error);
+        return;
+    }
+    auto recorder = std::make_unique<SoundRecorder>(factory_());
+    if (!recorder->start(*path, &error)) {
+        QFile::remove(*path);
+        platform::log("Tovrika audio: init failed: " + error);
+        return;
+    }
+    // An input that ends by itself (device unplugged) ends the recording, so the status item
+    // does not keep showing one.
+    recorder->onEndedByItself = [this] { finish(false); };
+    recorder_ = std::move(recorder);
+    currentFile_ = path;
+    platform::log("Tovrika audio: started " + *path);
+    playPop();
     platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
 }
 
 void AudioRecorder::stop() {
-    if (!recording_) return;
-    recording_ = false;
+    if (!recorder_) return;
+    finish(true);
+}
+
+void AudioRecorder::finish(bool stoppedHere) {
+    std::unique_ptr<SoundRecorder> recorder = std::move(recorder_);
+    const std::optional<QString> file = std::move(currentFile_);
+    currentFile_.reset();
+    QString error;
+    // A recorder that ended by itself has already written its file.
+    const bool saved = stoppedHere ? recorder->stop(&error) : (file && QFile(*file).size() > 0);
+    if (file) {
+        if (saved) {
+            platform::log("Tovrika audio: stopped, saved " + *file);
+        } else {
+            if (QFile(*file).size() == 0) QFile::remove(*file);
+            platform::log("Tovrika audio: recording failed: " + error);
+        }
+    }
+    playPop();
     platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
+    // The recorder may be the one calling from inside its own source: free it later.
+    platform::service<platform::Scheduler>().async(
+        [r = std::shared_ptr<SoundRecorder>(std::move(recorder))] {});
 }
 
 } // namespace tovrika

@@ -1,20 +1,36 @@
 #pragma once
 #include "capture/CaptureActions.h"
+#include "capture/SoundRecorder.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace tovrika {
 
-// Microphone recording. Posts stateChangedNotification when a recording starts or stops.
+// Microphone recording into the audio folder. Posts stateChangedNotification when a recording
+// starts or stops, also when the input ends by itself.
 class AudioRecorder {
 public:
     static constexpr const char* stateChangedNotification = CaptureActions::audioRecorderStateNotification;
+    using SourceFactory = std::function<std::unique_ptr<SoundSource>()>;
+    AudioRecorder();
     static AudioRecorder& shared();
-    bool isRecording() const { return recording_; }
+    bool isRecording() const { return recorder_ && recorder_->isRecording(); }
     void toggle();
     // Stops and saves a running recording; does nothing without one.
     void stop();
+    std::optional<QString> currentFile() const { return currentFile_; }
+    // The microphone unless tests feed samples of their own.
+    void setSourceFactory(SourceFactory factory) { factory_ = std::move(factory); }
 
 private:
-    bool recording_ = false;
+    void beginRecording();
+    void finish(bool stoppedHere);
+    std::unique_ptr<SoundRecorder> recorder_;
+    std::optional<QString> currentFile_;
+    SourceFactory factory_;
 };
 
 } // namespace tovrika

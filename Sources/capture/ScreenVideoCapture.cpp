@@ -1,27 +1,99 @@
 #include "capture/ScreenVideoCapture.h"
+#include "capture/RecordingsTree.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 #include "platform/Services.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
 namespace tovrika {
+
+ScreenVideoCapture::ScreenVideoCapture() {
+    const QString display = qEnvironmentVariable("DISPLAY", ":0");
+    setTool("ffmpeg",
+            {"-y", "-loglevel", "error", "-f", "x11grab", "-framerate", "25", "-draw_mouse", "1", "-i",
+             display, "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-f", "mov"});
+}
+
+ScreenVideoCapture::~ScreenVideoCapture() {
+    if (!task_) return;
+    task_->disconnect();
+    task_->write("q");
+    task_->closeWriteChannel();
+    if (!task_->waitForFinished(5000)) task_->kill();
+}
 
 ScreenVideoCapture& ScreenVideoCapture::shared() {
     return platform::processWide<ScreenVideoCapture>();
 }
 
+void ScreenVideoCapture::setTool(const QString& program, const QStringList& argumentsBeforeFile) {
+    program_ = program;
+    arguments_ = argumentsBeforeFile;
+}
+
 void ScreenVideoCapture::start() {
-    if (running_) {
-        platform::log("Tovrika video: already recording");
+    if (task_) {
+        platform::log("Tovrika video: start ignored — already recording");
         return;
     }
-    running_ = true;
+    QString error;
+    const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
+    const std::optional<QString> path =
+        RecordingsTree::claimFile(RecordingsTree::screen, "Screen Recording", ".mov", now, &error);
+    if (!path) {
+        platform::log("Tovrika video: cannot create " + RecordingsTree::folder(RecordingsTree::screen) +
+                      ": " + error);
+        return;
+    }
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(program_);
+    process->setArguments(arguments_ + QStringList{*path});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QProcess* raw = process.get();
+    QObject::connect(raw, &QProcess::finished, raw, [this, raw] { ended(raw); });
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        platform::log("Tovrika video: failed to launch ffmpeg: " + process->errorString());
+        QFile::remove(*path);
+        return;
+    }
+    task_ = std::move(process);
+    file_ = *path;
+    platform::log("Tovrika video: started " + file_);
     platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
 }
 
 void ScreenVideoCapture::interrupt() {
-    if (!running_) return;
-    running_ = false;
+    if (!task_) return;
+    // "q" on its input makes ffmpeg finish the movie and end cleanly.
+    task_->write("q");
+    task_->closeWriteChannel();
+}
+
+void ScreenVideoCapture::ended(QProcess* process) {
+    if (process != task_.get()) return;
+    task_.release()->deleteLater();
+    process->disconnect();
+    const bool clean = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    const QString stderrText = QString::fromUtf8(process->readAllStandardError()).trimmed();
+    std::optional<QString> saved;
+    if (clean && QFileInfo(file_).size() > 0) {
+        platform::log("Tovrika video: saved " + file_);
+        saved = file_;
+    } else {
+        // A failed capture is not a saved one; an empty claimed file is not left behind.
+        if (QFileInfo(file_).size() == 0) QFile::remove(file_);
+        platform::log(QStringLiteral("Tovrika video: no file written (exit %1)%2")
+                          .arg(process->exitCode())
+                          .arg(stderrText.isEmpty() ? QString() : ": " + stderrText.left(300)));
+    }
+    file_.clear();
     platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
+    if (observer_) observer_(saved);
 }
 
 } // namespace tovrika

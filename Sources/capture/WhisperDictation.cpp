@@ -1,10 +1,144 @@
 #include "capture/WhisperDictation.h"
+#include "capture/DictationFeedback.h"
+#include "capture/WhisperServer.h"
+#include "platform/Accessibility.h"
+#include "platform/Log.h"
+#include "platform/Pasteboard.h"
+#include "platform/Paths.h"
+#include "platform/Permissions.h"
 #include "platform/Services.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QUuid>
 
 namespace tovrika {
 
+WhisperDictation::WhisperDictation()
+    : recorderFactory_([] { return std::make_unique<SoundRecorder>(makeMicrophoneSource()); }),
+      transcriber_([](const QString& path, std::function<void(const QString&)> done) {
+          WhisperServer::shared().transcribe(path, std::move(done));
+      }) {}
+
+WhisperDictation::~WhisperDictation() {
+    *alive_ = false;
+    if (vadTimer_)
+        if (auto* scheduler = platform::services().find<platform::Scheduler>()) scheduler->cancel(vadTimer_);
+    if (recorder_) recorder_->stop();
+}
+
 WhisperDictation& WhisperDictation::shared() {
     return platform::processWide<WhisperDictation>();
+}
+
+QString WhisperDictation::finishText(const QString& recognised) {
+    QString text = recognised.trimmed();
+    if (text.isEmpty()) return text;
+    const QChar last = text.back();
+    if (last != '.' && last != '!' && last != '?' && last != QChar(0x2026)) text += '.';
+    return text;
+}
+
+void WhisperDictation::toggle() {
+    if (recorder_) {
+        stopAndTranscribe();
+        return;
+    }
+    if (busy_) return;
+    if (!platform::service<platform::Permissions>().microphoneAuthorized()) {
+        platform::log("Tovrika dictation: доступ к микрофону запрещён");
+        return;
+    }
+    beginRecording();
+}
+
+void WhisperDictation::beginRecording() {
+    auto* accessibility = platform::services().find<platform::Accessibility>();
+    startedInTextField_ = accessibility && accessibility->focusedElementIsEditable().value_or(false);
+    const QString file = platform::Paths::temporary() + "/tovrika-dict-" +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".m4a";
+    std::unique_ptr<LevelRecorder> recorder = recorderFactory_();
+    if (!recorder) {
+        platform::log("Tovrika dictation: init рекордера не удался: no recorder");
+        DictationHUD::hide();
+        return;
+    }
+    DictationTones::play(DictationTones::startCue(), "Tink");
+    DictationHUD::show(QCoreApplication::translate("WhisperDictation", "🎙 Speak…"));
+    QString error;
+    if (!recorder->start(file, &error)) {
+        platform::log("Tovrika dictation: record() вернул false: " + error);
+        DictationHUD::hide();
+        return;
+    }
+    recorder_ = std::move(recorder);
+    fileURL_ = file;
+    spoke_ = false;
+    silentMs_ = 0;
+    elapsedMs_ = 0;
+    vadTimer_ = platform::service<platform::Scheduler>().repeating(stepMs / 1000.0, [this, alive = alive_] {
+        if (*alive) tick();
+    });
+}
+
+void WhisperDictation::tick() {
+    if (!recorder_) return;
+    const double power = recorder_->averagePower();
+    elapsedMs_ += stepMs;
+    // Exactly the threshold, and a level that is not a number, count as silence.
+    if (power > speakDb) {
+        spoke_ = true;
+        silentMs_ = 0;
+    } else if (spoke_) {
+        silentMs_ += stepMs;
+        if (silentMs_ >= silenceMs) {
+            stopAndTranscribe();
+            return;
+        }
+    }
+    if (elapsedMs_ >= maxMs) stopAndTranscribe();
+}
+
+void WhisperDictation::stopAndTranscribe() {
+    if (!recorder_ || fileURL_.isEmpty()) return;
+    platform::service<platform::Scheduler>().cancel(vadTimer_);
+    vadTimer_ = 0;
+    std::unique_ptr<LevelRecorder> recorder = std::move(recorder_);
+    QString error;
+    if (!recorder->stop(&error)) platform::log("Tovrika dictation: запись не сохранена: " + error);
+    const QString file = fileURL_;
+    fileURL_.clear();
+    busy_ = true;
+    DictationTones::play(DictationTones::recognizingCue(), "Pop");
+    DictationHUD::show(QCoreApplication::translate("WhisperDictation", "⏳ Recognizing…"));
+    const bool inTextField = startedInTextField_;
+    transcriber_(file, [this, alive = alive_, file, inTextField](const QString& text) {
+        if (*alive) handleResult(text, file, inTextField);
+    });
+}
+
+void WhisperDictation::handleResult(const QString& recognised, const QString& file, bool startedInTextField) {
+    const QString text = finishText(recognised);
+    if (!text.isEmpty()) {
+        if (auto* pasteboard = platform::services().find<platform::Pasteboard>()) {
+            pasteboard->clearContents();
+            pasteboard->setString(text);
+        }
+        if (startedInTextField && typer_) typer_(text + " ");
+    }
+    QFile::remove(file);
+    if (!text.isEmpty()) {
+        DictationTones::play(DictationTones::doneCue(), "Glass");
+        if (startedInTextField) {
+            DictationHUD::hide();
+        } else {
+            DictationHUD::show(QCoreApplication::translate("WhisperDictation", "📋 Copied to clipboard"));
+            platform::service<platform::Scheduler>().after(1.4, [] { DictationHUD::hide(); });
+        }
+    } else {
+        DictationHUD::hide();
+    }
+    busy_ = false;
 }
 
 } // namespace tovrika

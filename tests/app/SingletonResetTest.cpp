@@ -76,14 +76,27 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
         {"SleepBlocker", [] { SleepBlocker::setAssertion(true); },
          [] { return !SleepBlocker::assertionHeld(); }},
         {"PasteToFile", [] { PasteToFile::run(); }, [] { return PasteToFile::runs() == 0; }},
-        {"AudioRecorder", [] { AudioRecorder::shared().toggle(); },
+        {"AudioRecorder",
+         [] {
+             AudioRecorder::shared().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });
+             AudioRecorder::shared().toggle();
+         },
          [] { return !AudioRecorder::shared().isRecording(); }},
-        {"ScreenVideoCapture", [] { ScreenVideoCapture::shared().start(); },
+        {"ScreenVideoCapture",
+         [] {
+             ScreenVideoCapture::shared().setTool("sh", {"-c", "cat >/dev/null"});
+             ScreenVideoCapture::shared().start();
+         },
          [] { return !ScreenVideoCapture::shared().isRunning(); }},
-        {"WhisperDictation", [] { WhisperDictation::shared().toggle(); },
+        {"WhisperDictation",
+         [] {
+             WhisperDictation::shared().setRecorderFactory(
+                 [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); });
+             WhisperDictation::shared().toggle();
+         },
          [] { return !WhisperDictation::shared().isRecording(); }},
         {"WhisperServer", [] { WhisperServer::shared().scheduleIdleShutdown(); },
-         [] { return WhisperServer::shared().idleShutdownsScheduled() == 0; }},
+         [] { return !WhisperServer::shared().idleTimerArmed(); }},
         {"ScreenshotCapture", [] { ScreenshotCapture::captureSelectionToClipboard(); },
          [] { return ScreenshotCapture::captures() == 0; }},
         {"ScreenRecordingMonitor", [] { ScreenRecordingMonitor::start(); },

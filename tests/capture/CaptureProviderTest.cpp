@@ -1,6 +1,7 @@
 // The capture provider reaches the recorders, and their state changes are posted under the names
 // the shell observes.
 #include "capture/CaptureProvider.h"
+#include "SpeechWait.h"
 #include "capture/AudioRecorder.h"
 #include "capture/CaptureSetup.h"
 #include "capture/ScreenVideoCapture.h"
@@ -14,6 +15,13 @@ namespace {
 
 class CaptureProviderTest : public SimFixture {
 protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        // No microphone here: the recorders take samples from a buffer.
+        AudioRecorder::shared().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });
+        WhisperDictation::shared().setRecorderFactory(
+            [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); });
+    }
     CaptureProvider provider;
 };
 
@@ -29,17 +37,17 @@ TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
     EXPECT_TRUE(provider.isAudioRecording());
     provider.stopAudioRecording();
     EXPECT_FALSE(provider.isAudioRecording());
+    ScreenVideoCapture::shared().setTool("sh", {"-c", R"(cat >/dev/null; printf movie > "$0")"});
     provider.startScreenVideo();
     EXPECT_TRUE(provider.isScreenVideoRecording());
     provider.interruptScreenVideo();
-    EXPECT_FALSE(provider.isScreenVideoRecording());
+    ASSERT_TRUE(waitUntil(scheduler(), [&] { return !provider.isScreenVideoRecording(); }));
     EXPECT_EQ(posted, QStringList({"TovrikaAudioRecorderState", "TovrikaAudioRecorderState",
                                    "TovrikaScreenVideoState", "TovrikaScreenVideoState"}));
 }
 
 TEST_F(CaptureProviderTest, TriggersReachTheirTools) {
     const int captures = ScreenshotCapture::captures(), dictations = DictationLauncher::triggers();
-    const int shutdowns = WhisperServer::shared().idleShutdownsScheduled();
     const bool dictating = WhisperDictation::shared().isRecording();
     provider.captureScreenshot();
     provider.triggerSystemDictation();
@@ -48,7 +56,7 @@ TEST_F(CaptureProviderTest, TriggersReachTheirTools) {
     provider.startScreenRecordingMonitor();
     EXPECT_EQ(ScreenshotCapture::captures(), captures + 1);
     EXPECT_EQ(DictationLauncher::triggers(), dictations + 1);
-    EXPECT_EQ(WhisperServer::shared().idleShutdownsScheduled(), shutdowns + 1);
+    EXPECT_TRUE(WhisperServer::shared().idleTimerArmed());
     EXPECT_NE(WhisperDictation::shared().isRecording(), dictating);
     EXPECT_TRUE(ScreenRecordingMonitor::started());
     provider.toggleLocalDictation();

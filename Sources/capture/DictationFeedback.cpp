@@ -1,0 +1,106 @@
+#include "capture/DictationFeedback.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "platform/Sounds.h"
+
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QMediaDevices>
+#include <cmath>
+#include <numbers>
+
+namespace tovrika {
+
+const std::vector<Tone>& DictationTones::startCue() {
+    static const std::vector<Tone> cue = {{523.25, 90}, {783.99, 110}};
+    return cue;
+}
+const std::vector<Tone>& DictationTones::recognizingCue() {
+    static const std::vector<Tone> cue = {{440, 150}};
+    return cue;
+}
+const std::vector<Tone>& DictationTones::doneCue() {
+    static const std::vector<Tone> cue = {{659.25, 80}, {880, 80}, {1108.73, 130}};
+    return cue;
+}
+
+std::vector<float> DictationTones::buffer(const std::vector<Tone>& tones) {
+    double totalMs = 0;
+    for (const Tone& t : tones)
+        totalMs += t.ms + 30;
+    const auto frames = static_cast<std::size_t>(totalMs * sampleRate / 1000);
+    std::vector<float> out(frames, 0.0f);
+    std::size_t p = 0;
+    for (const Tone& t : tones) {
+        const auto n = static_cast<std::size_t>(t.ms * sampleRate / 1000);
+        for (std::size_t j = 0; j < n && p + j < frames; ++j) {
+            const double e =
+                j <= 528 ? 0.09 * double(j) / 529 : 0.09 * std::exp(-3.0 * double(j - 529) / double(n - 529));
+            out[p + j] = float(std::sin(2 * std::numbers::pi * t.freq * double(j) / sampleRate) * e);
+        }
+        p += n + 1323;
+    }
+    return out;
+}
+
+namespace {
+struct TonePlayer {
+    std::unique_ptr<QAudioSink> sink;
+    std::unique_ptr<QBuffer> data;
+};
+} // namespace
+
+void DictationTones::play(const std::vector<Tone>& tones, const QString& fallback) {
+    auto* scheduler = platform::services().find<platform::Scheduler>();
+    if (!scheduler) return;
+    scheduler->async([tones, fallback] {
+        const std::vector<float> samples = buffer(tones);
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        QAudioFormat format;
+        format.setSampleRate(sampleRate);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Float);
+        auto& player = platform::processWide<TonePlayer>();
+        if (!samples.empty() && !device.isNull() && device.isFormatSupported(format)) {
+            if (player.sink) player.sink->stop();
+            player.data = std::make_unique<QBuffer>();
+            player.data->setData(reinterpret_cast<const char*>(samples.data()),
+                                 qsizetype(samples.size() * sizeof(float)));
+            player.data->open(QIODevice::ReadOnly);
+            player.sink = std::make_unique<QAudioSink>(device, format);
+            player.sink->start(player.data.get());
+            if (player.sink->error() == QAudio::NoError) return;
+            platform::log("Tovrika dictation tones: engine start failed: audio output error");
+        }
+        if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play(fallback);
+    });
+}
+
+QRectF DictationHUD::frameIn(const QRectF& usable) {
+    using P = DictationStatusPanel;
+    return {usable.right() - P::width - P::inset, usable.bottom() - P::height - P::inset, P::width,
+            P::height};
+}
+
+void DictationHUD::show(const QString& text) {
+    platform::service<platform::Scheduler>().async([text] {
+        auto* panel = platform::services().find<DictationStatusPanel>();
+        if (!panel) return;
+        QRectF usable(0, 0, 1280, 800);
+        if (auto* screens = platform::services().find<platform::Screens>())
+            if (const auto main = screens->primary())
+                usable = screens->coordinateSpace().globalToTopLeft(main->visibleFrame);
+        panel->show(text, frameIn(usable));
+    });
+}
+
+void DictationHUD::hide() {
+    platform::service<platform::Scheduler>().async([] {
+        if (auto* panel = platform::services().find<DictationStatusPanel>()) panel->hide();
+    });
+}
+
+} // namespace tovrika

@@ -1,0 +1,44 @@
+#pragma once
+// The sound cues and the one-line status panel of dictation.
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+namespace tovrika {
+
+struct Tone {
+    double freq;
+    double ms;
+};
+
+struct DictationTones {
+    DictationTones() = delete;
+    static constexpr int sampleRate = 44100;
+    static const std::vector<Tone>& startCue();
+    static const std::vector<Tone>& recognizingCue();
+    static const std::vector<Tone>& doneCue();
+    // The cue's samples: each tone with its envelope, then 30 ms of silence. Empty for no tones.
+    static std::vector<float> buffer(const std::vector<Tone>& tones);
+    // Plays the cue, or the named system sound when the samples cannot be played.
+    static void play(const std::vector<Tone>& tones, const QString& fallback);
+};
+
+// Shows the panel; the view layer installs it as a platform service.
+class DictationStatusPanel {
+public:
+    static constexpr double width = 260, height = 44, inset = 24;
+    virtual ~DictationStatusPanel() = default;
+    virtual void show(const QString& text, const QRectF& frame) = 0;
+    virtual void hide() = 0;
+};
+
+struct DictationHUD {
+    DictationHUD() = delete;
+    // The panel's frame, top-left coordinates: 24 points inside the bottom-right corner of the
+    // usable area (the screen less the taskbar and docks).
+    static QRectF frameIn(const QRectF& usableTopLeft);
+    static void show(const QString& text);
+    static void hide();
+};
+
+} // namespace tovrika

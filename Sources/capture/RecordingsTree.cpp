@@ -1,0 +1,41 @@
+#include "capture/RecordingsTree.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace tovrika {
+
+QString RecordingsTree::stamp(const QDateTime& when) {
+    return QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
+}
+
+QString RecordingsTree::folder(const char* sub) {
+    return platform::Paths::documents() + "/" + QString::fromUtf8(sub);
+}
+
+std::optional<QString> RecordingsTree::claimFile(const char* sub, const QString& prefix,
+                                                 const QString& suffix, const QDateTime& when,
+                                                 QString* error) {
+    const QString dir = folder(sub);
+    if (!QDir().mkpath(dir)) {
+        if (error) *error = "cannot create " + dir;
+        return std::nullopt;
+    }
+    const QString base = dir + "/" + prefix + " " + stamp(when);
+    for (int n = 1; n < 1000; ++n) {
+        const QString path =
+            n == 1 ? base + suffix : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (file.error() != QFileDevice::OpenError || !QFile::exists(path)) {
+            if (error) *error = file.errorString();
+            return std::nullopt;
+        }
+    }
+    if (error) *error = "too many files named " + base;
+    return std::nullopt;
+}
+
+} // namespace tovrika

@@ -1,0 +1,173 @@
+#include "capture/SoundRecorder.h"
+#include "platform/Log.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSource>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QProcess>
+#include <cmath>
+
+namespace tovrika {
+namespace {
+
+class MicrophoneSource : public SoundSource {
+public:
+    bool start(Sink sink, std::function<void()> endedByItself, QString* error) override {
+        const QAudioDevice device = QMediaDevices::defaultAudioInput();
+        if (device.isNull()) {
+            if (error) *error = "no audio input device";
+            return false;
+        }
+        QAudioFormat format;
+        format.setSampleRate(SoundRecorder::sampleRate);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (!device.isFormatSupported(format)) {
+            if (error) *error = "the input device does not record 16 kHz mono";
+            return false;
+        }
+        source_ = std::make_unique<QAudioSource>(device, format);
+        io_ = source_->start();
+        if (!io_) {
+            if (error) *error = "the input device did not start";
+            source_.reset();
+            return false;
+        }
+        QObject::connect(io_, &QIODevice::readyRead, io_, [this, sink] { sink(io_->readAll()); });
+        QObject::connect(source_.get(), &QAudioSource::stateChanged, source_.get(),
+                         [this, endedByItself](QAudio::State state) {
+                             if (state == QAudio::StoppedState && source_ &&
+                                 source_->error() != QAudio::NoError && endedByItself)
+                                 endedByItself();
+                         });
+        return true;
+    }
+    void stop() override {
+        if (!source_) return;
+        source_->disconnect();
+        if (io_) io_->disconnect();
+        source_->stop();
+        source_.reset();
+        io_ = nullptr;
+    }
+
+private:
+    std::unique_ptr<QAudioSource> source_;
+    QIODevice* io_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<SoundSource> makeMicrophoneSource() {
+    return std::make_unique<MicrophoneSource>();
+}
+
+bool BufferSoundSource::start(Sink sink, std::function<void()> endedByItself, QString*) {
+    sink_ = std::move(sink);
+    ended_ = std::move(endedByItself);
+    running_ = true;
+    return true;
+}
+
+void BufferSoundSource::stop() {
+    running_ = false;
+}
+
+void BufferSoundSource::feed(const QByteArray& samples) {
+    if (running_ && sink_) sink_(samples);
+}
+
+void BufferSoundSource::end() {
+    if (!running_) return;
+    running_ = false;
+    if (ended_) ended_();
+}
+
+SoundRecorder::SoundRecorder(std::unique_ptr<SoundSource> source) : source_(std::move(source)) {}
+
+SoundRecorder::~SoundRecorder() {
+    if (recording_) stop();
+}
+
+double SoundRecorder::power(const QByteArray& samples) {
+    const qsizetype n = samples.size() / 2;
+    if (n == 0) return -160;
+    const auto* s = reinterpret_cast<const qint16*>(samples.constData());
+    double sum = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        sum += double(s[i]) * s[i];
+    const double rms = std::sqrt(sum / n) / 32768.0;
+    return rms > 0 ? std::max(-160.0, 20 * std::log10(rms)) : -160.0;
+}
+
+bool SoundRecorder::start(const QString& path, QString* error) {
+    if (recording_) {
+        if (error) *error = "already recording";
+        return false;
+    }
+    path_ = path;
+    raw_.setFileName(path + ".pcm");
+    if (!raw_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error) *error = raw_.errorString();
+        return false;
+    }
+    sumSquares_ = 0;
+    count_ = 0;
+    const bool started = source_->start([this](const QByteArray& b) { take(b); },
+                                        [this] {
+                                            stop();
+                                            if (onEndedByItself) onEndedByItself();
+                                        },
+                                        error);
+    if (!started) {
+        raw_.close();
+        raw_.remove();
+        return false;
+    }
+    recording_ = true;
+    return true;
+}
+
+void SoundRecorder::take(const QByteArray& samples) {
+    if (!recording_) return;
+    raw_.write(samples);
+    const qsizetype n = samples.size() / 2;
+    const auto* s = reinterpret_cast<const qint16*>(samples.constData());
+    for (qsizetype i = 0; i < n; ++i)
+        sumSquares_ += double(s[i]) * s[i];
+    count_ += n;
+}
+
+double SoundRecorder::averagePower() {
+    if (count_ == 0) return -160;
+    const double rms = std::sqrt(sumSquares_ / count_) / 32768.0;
+    sumSquares_ = 0;
+    count_ = 0;
+    return rms > 0 ? std::max(-160.0, 20 * std::log10(rms)) : -160.0;
+}
+
+bool SoundRecorder::stop(QString* error) {
+    if (!recording_) return false;
+    recording_ = false;
+    source_->stop();
+    raw_.close();
+    // AAC in an MPEG-4 container, 16 kHz mono.
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg",
+                 {"-nostdin", "-y", "-v", "error", "-f", "s16le", "-ar", QString::number(sampleRate), "-ac",
+                  "1", "-i", raw_.fileName(), "-c:a", "aac", "-b:a", "64k", "-f", "mp4", path_});
+    const bool finished = ffmpeg.waitForFinished(60000);
+    const bool ok = finished && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0 &&
+                    QFileInfo(path_).size() > 0;
+    if (!ok && error)
+        *error = ffmpeg.error() == QProcess::FailedToStart
+                     ? QStringLiteral("ffmpeg did not start")
+                     : QString::fromUtf8(ffmpeg.readAllStandardError()).trimmed().left(300);
+    raw_.remove();
+    return ok;
+}
+
+} // namespace tovrika

@@ -1,0 +1,76 @@
+#pragma once
+// Microphone recording into 16 kHz mono AAC ".m4a" files, with a level meter.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace tovrika {
+
+// Where samples come from: signed 16-bit, mono, 16 kHz. The microphone in the running program; a
+// file or generated samples in tests.
+class SoundSource {
+public:
+    using Sink = std::function<void(const QByteArray& samples)>;
+    virtual ~SoundSource() = default;
+    virtual bool start(Sink sink, std::function<void()> endedByItself, QString* error) = 0;
+    virtual void stop() = 0;
+};
+
+// The default input device through Qt Multimedia.
+std::unique_ptr<SoundSource> makeMicrophoneSource();
+
+// Samples handed in by the caller (a decoded file, generated sound).
+class BufferSoundSource : public SoundSource {
+public:
+    bool start(Sink sink, std::function<void()> endedByItself, QString* error) override;
+    void stop() override;
+    bool running() const { return running_; }
+    void feed(const QByteArray& samples);
+    // The source ends without being stopped, as an unplugged device does.
+    void end();
+
+private:
+    Sink sink_;
+    std::function<void()> ended_;
+    bool running_ = false;
+};
+
+// What dictation needs of a recorder.
+class LevelRecorder {
+public:
+    virtual ~LevelRecorder() = default;
+    virtual bool start(const QString& path, QString* error) = 0;
+    // Average power in dBFS since the previous call; -160 when nothing came.
+    virtual double averagePower() = 0;
+    // Finishes the file. False (with the reason) when no valid file was written.
+    virtual bool stop(QString* error = nullptr) = 0;
+};
+
+class SoundRecorder : public LevelRecorder {
+public:
+    static constexpr int sampleRate = 16000;
+    explicit SoundRecorder(std::unique_ptr<SoundSource> source);
+    ~SoundRecorder() override;
+    bool start(const QString& path, QString* error) override;
+    double averagePower() override;
+    bool stop(QString* error = nullptr) override;
+    bool isRecording() const { return recording_; }
+    // Called when the source ended without stop() (device gone); the recorder has stopped.
+    std::function<void()> onEndedByItself;
+
+    // The dBFS of a block of samples.
+    static double power(const QByteArray& samples);
+
+private:
+    void take(const QByteArray& samples);
+    std::unique_ptr<SoundSource> source_;
+    QString path_;
+    QFile raw_;
+    bool recording_ = false;
+    double sumSquares_ = 0;
+    qint64 count_ = 0;
+};
+
+} // namespace tovrika

@@ -1,0 +1,93 @@
+#pragma once
+// The speech-model catalogue, the folder the helper loads, and downloads from the model hub.
+//
+// For the settings window: models() in menu order; state(name) per row; download(name, progress,
+// completion) with byte progress; cancel(); remove(name); choose(name) stores the choice and
+// restarts the helper when the model is usable. Callbacks arrive on the main thread.
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QFile;
+
+namespace tovrika {
+
+class WhisperModelManager {
+public:
+    struct ModelInfo {
+        QString name;
+        QString repo;
+        qint64 approxBytes = 0;
+    };
+    enum class State { bundled, downloaded, missing, downloading };
+    using Progress = std::function<void(double fraction, qint64 bytesDone)>;
+    using Completion = std::function<void(bool ok)>;
+
+    static constexpr const char* builtInModel = "small";
+    // The defaults key that overrides the hub's base address (scheme and host).
+    static constexpr const char* hubAddressKey = "speechModelHubAddress";
+    static constexpr const char* defaultHubAddress = "https://huggingface.co";
+
+    WhisperModelManager();
+    ~WhisperModelManager();
+    static WhisperModelManager& shared();
+
+    static const QList<ModelInfo>& models();
+    static std::optional<ModelInfo> info(const QString& name);
+
+    bool isAvailable(const QString& name) const;
+    State state(const QString& name) const;
+    QString modelsDir() const;
+    QString localDir(const QString& name) const;
+    std::optional<QString> activeModelDir() const;
+    QUrl hubAddress() const;
+
+    bool isDownloading() const { return isDownloading_; }
+    std::optional<QString> downloadingName() const { return downloadingName_; }
+    // Refused at once (completion(false) before returning) while a download runs or for a name
+    // outside the catalogue.
+    void download(const QString& name, Progress progress, Completion completion);
+    // Ends the running download; its completion gets false.
+    void cancel();
+    // Deletes a downloaded model; the built-in one cannot be deleted.
+    bool remove(const QString& name);
+    // Stores the choice; restarts the speech helper when the model can be used now.
+    void choose(const QString& name);
+
+    // Seconds without any bytes before a transfer counts as failed.
+    void setTransferTimeout(int milliseconds) { transferTimeoutMs_ = milliseconds; }
+
+    // A listed name is kept only as a plain relative path inside the repository.
+    static bool isSafeRelativePath(const QString& name);
+    // The listing's file names to fetch, in order: read-me files and git files left out.
+    static std::optional<QStringList> filesFromListing(const QByteArray& json);
+
+private:
+    void listingArrived(QNetworkReply* reply);
+    void downloadNext();
+    void fileArrived(QNetworkReply* reply);
+    void moveIntoPlace();
+    void finish(bool ok);
+    QString stagingDir(const QString& name) const;
+
+    bool isDownloading_ = false;
+    std::optional<QString> downloadingName_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+    QNetworkReply* reply_ = nullptr;
+    std::unique_ptr<QFile> partFile_;
+    QString currentFileName_;
+    Progress progressHandler_;
+    Completion completionHandler_;
+    std::optional<ModelInfo> currentModel_;
+    QStringList filesRemaining_;
+    qint64 bytesDoneInPreviousFiles_ = 0;
+    QString destDir_;
+    int transferTimeoutMs_ = 30000;
+};
+
+} // namespace tovrika

@@ -1,0 +1,103 @@
+// The audio recorder fed with generated samples: a real AAC file, the level meter, and an input
+// that ends by itself.
+#include "capture/AudioRecorder.h"
+#include "capture/SoundRecorder.h"
+#include "platform/NotificationCenter.h"
+#include "support/SimFixture.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <cmath>
+
+namespace tovrika::test {
+namespace {
+
+// `seconds` of a sine at `amplitude` (full scale 1), 16 kHz mono 16-bit.
+QByteArray tone(double seconds, double amplitude, double freq = 440) {
+    const int n = int(seconds * SoundRecorder::sampleRate);
+    QByteArray out(n * 2, Qt::Uninitialized);
+    auto* s = reinterpret_cast<qint16*>(out.data());
+    for (int i = 0; i < n; ++i)
+        s[i] = qint16(
+            std::lround(32767 * amplitude * std::sin(2 * M_PI * freq * i / SoundRecorder::sampleRate)));
+    return out;
+}
+
+class AudioRecorderTest : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        recorder.setSourceFactory([this] {
+            auto s = std::make_unique<BufferSoundSource>();
+            source = s.get();
+            return s;
+        });
+        token = platform::NotificationCenter::defaultCenter().addObserver(
+            AudioRecorder::stateChangedNotification, [this](const QVariantMap&) { ++posted; });
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(token);
+        SimFixture::TearDown();
+    }
+    AudioRecorder recorder;
+    BufferSoundSource* source = nullptr;
+    int posted = 0;
+    platform::ObserverToken token{};
+};
+
+TEST_F(AudioRecorderTest, WritesSixteenKilohertzMonoAac) {
+    recorder.toggle();
+    ASSERT_TRUE(recorder.isRecording());
+    const QString file = *recorder.currentFile();
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("Recording 2026-01-05 at 09.00.00"));
+    source->feed(tone(1.0, 0.5));
+    recorder.toggle();
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(posted, 2);
+    EXPECT_TRUE(log().lines().contains("Tovrika audio: stopped, saved " + file));
+
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries",
+                            "stream=codec_name,sample_rate,channels:format=format_name,duration", "-of",
+                            "default=noprint_wrappers=1", file});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("codec_name=aac")) << out.toStdString();
+    EXPECT_TRUE(out.contains("sample_rate=16000")) << out.toStdString();
+    EXPECT_TRUE(out.contains("channels=1")) << out.toStdString();
+    EXPECT_TRUE(out.contains("format_name=mov,mp4,m4a")) << out.toStdString();
+    const double duration = out.section("duration=", 1).section('\n', 0, 0).toDouble();
+    EXPECT_NEAR(duration, 1.0, 0.1) << out.toStdString();
+}
+
+TEST_F(AudioRecorderTest, AnInputThatEndsByItselfClearsTheRecordingState) {
+    recorder.toggle();
+    ASSERT_TRUE(recorder.isRecording());
+    source->feed(tone(0.3, 0.5));
+    source->end();
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(posted, 2);
+    recorder.stop(); // nothing left to stop
+    EXPECT_EQ(posted, 2);
+}
+
+TEST_F(AudioRecorderTest, RefusedMicrophoneRecordsNothing) {
+    world.permissions->microphone = false;
+    recorder.toggle();
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(posted, 0);
+    EXPECT_TRUE(log().lines().contains("Tovrika audio: microphone access denied"));
+}
+
+TEST_F(AudioRecorderTest, MeterReadsTheLevelOfTheSamplesSinceTheLastReading) {
+    const struct {
+        double amplitude;
+        double dbfs;
+    } cases[] = {{1.0, -3.01}, {0.5, -9.03}, {0.01, -43.01}, {0.0, -160}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(SoundRecorder::power(tone(0.1, c.amplitude)), c.dbfs, 0.05) << c.amplitude;
+    EXPECT_EQ(SoundRecorder::power({}), -160);
+}
+
+} // namespace
+} // namespace tovrika::test

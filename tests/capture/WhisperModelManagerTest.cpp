@@ -1,0 +1,177 @@
+// The model catalogue, the active folder, and downloads from a hub served on the loopback address.
+#include "capture/WhisperModelManager.h"
+#include "LoopbackHub.h"
+#include "SpeechWait.h"
+#include "app/Settings.h"
+#include "platform/Defaults.h"
+#include "platform/Paths.h"
+#include "support/SimFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tovrika::test {
+namespace {
+
+QByteArray listing(const QStringList& names) {
+    QByteArray json = "{\"id\":\"x\",\"siblings\":[";
+    for (int i = 0; i < names.size(); ++i)
+        json += (i ? "," : "") + QByteArray("{\"rfilename\":\"") + names[i].toUtf8() + "\"}";
+    return json + "]}";
+}
+
+class WhisperModelManagerTest : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        QDir(platform::Paths::applicationSupport()).removeRecursively();
+        platform::service<platform::Defaults>().set(WhisperModelManager::hubAddressKey, hub.address());
+        manager.setTransferTimeout(1500);
+    }
+    // Downloads and waits for the completion; answers it and records the progress.
+    std::optional<bool> download(const QString& name) {
+        std::optional<bool> result;
+        manager.download(
+            name,
+            [this](double f, qint64 bytes) {
+                progress.append({f, bytes});
+            },
+            [&](bool ok) { result = ok; });
+        waitUntil(
+            scheduler(), [&] { return result.has_value(); }, 15000);
+        return result;
+    }
+    QString file(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<missing>");
+    }
+
+    LoopbackHub hub;
+    WhisperModelManager manager;
+    QList<QPair<double, qint64>> progress;
+    const QString repo = "/Systran/faster-whisper-tiny";
+};
+
+TEST_F(WhisperModelManagerTest, ListingKeepsModelFilesInOrder) {
+    const auto names = WhisperModelManager::filesFromListing(
+        listing({"README.md", ".gitattributes", "config.json", "model.bin", "NOTES.MD", "vocabulary.txt"}));
+    ASSERT_TRUE(names);
+    EXPECT_EQ(*names, QStringList({"config.json", "model.bin", "vocabulary.txt"}));
+    EXPECT_FALSE(WhisperModelManager::filesFromListing("not json"));
+    EXPECT_FALSE(WhisperModelManager::filesFromListing("{\"siblings\":{}}"));
+
+    const struct {
+        const char* name;
+        bool safe;
+    } paths[] = {{"model.bin", true},  {"sub/dir/file.txt", true},
+                 {"../x", false},      {"/etc/passwd", false},
+                 {"a/../../b", false}, {"a//b", false},
+                 {"a\\..\\b", false},  {"", false},
+                 {"./x", false}};
+    for (const auto& p : paths)
+        EXPECT_EQ(WhisperModelManager::isSafeRelativePath(p.name), p.safe) << p.name;
+}
+
+TEST_F(WhisperModelManagerTest, ActiveFolderFallsBackToTheBuiltInModel) {
+    world.bundle->set("/opt/Tovrika.app", std::nullopt);
+    const QString builtIn = "/opt/Tovrika.app/Contents/Resources/whisper/model";
+    EXPECT_TRUE(manager.isAvailable("small"));
+    EXPECT_EQ(manager.activeModelDir(), builtIn);
+    Settings::shared().setDictationModel("medium");
+    EXPECT_FALSE(manager.isAvailable("medium"));
+    EXPECT_EQ(manager.activeModelDir(), builtIn) << "not downloaded yet";
+    QDir().mkpath(manager.localDir("medium"));
+    QFile(manager.localDir("medium") + "/model.bin").open(QIODevice::WriteOnly);
+    EXPECT_EQ(manager.state("medium"), WhisperModelManager::State::downloaded);
+    EXPECT_EQ(manager.activeModelDir(), manager.localDir("medium"));
+    Settings::shared().setDictationModel("../../etc");
+    EXPECT_EQ(manager.activeModelDir(), builtIn);
+}
+
+TEST_F(WhisperModelManagerTest, DownloadFetchesEachFileThenInstallsWithProgress) {
+    hub.set("/api/models" + repo,
+            {200, listing({"README.md", "config.json", "model.bin", "sub/tokens.txt"})});
+    hub.set(repo + "/resolve/main/config.json", {200, "{}"});
+    hub.set(repo + "/resolve/main/model.bin", {200, QByteArray(4000, 'w'), 30});
+    hub.set(repo + "/resolve/main/sub/tokens.txt", {200, "a b c"});
+    // An older copy stays usable until the new one is complete.
+    QDir().mkpath(manager.localDir("tiny"));
+    QFile old(manager.localDir("tiny") + "/model.bin");
+    old.open(QIODevice::WriteOnly);
+    old.write("old");
+    old.close();
+
+    EXPECT_EQ(download("tiny"), true);
+    EXPECT_FALSE(manager.isDownloading());
+    EXPECT_EQ(file(manager.localDir("tiny") + "/model.bin"), QString(4000, 'w'));
+    EXPECT_EQ(file(manager.localDir("tiny") + "/sub/tokens.txt"), "a b c");
+    EXPECT_FALSE(QFileInfo::exists(manager.localDir("tiny") + "/README.md"));
+    EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.dl-tiny"));
+    EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.old-tiny"));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().second, 4000 + 2 + 5);
+    for (int i = 1; i < progress.size(); ++i)
+        EXPECT_GE(progress[i].second, progress[i - 1].second);
+}
+
+TEST_F(WhisperModelManagerTest, FailedDownloadsInstallNothingAndKeepTheWorkingCopy) {
+    const struct {
+        const char* name;
+        LoopbackHub::Answer listingAnswer;
+        LoopbackHub::Answer modelAnswer;
+    } cases[] = {
+        {"listing is an error page", {500, listing({"model.bin"})}, {200, "weights"}},
+        {"listing is not json", {200, "<html>busy</html>"}, {200, "weights"}},
+        {"model file is an error page", {200, listing({"model.bin"})}, {404, "<html>Not Found</html>"}},
+        {"no model.bin listed", {200, listing({"config.json"})}, {200, "weights"}},
+        {"traversal name", {200, listing({"model.bin", "../../victim.txt"})}, {200, "weights"}},
+        {"absolute name", {200, listing({"model.bin", "/tmp/victim.txt"})}, {200, "weights"}},
+        {"model file stalls", {200, listing({"model.bin"})}, {200, "weights", 0, true}},
+    };
+    const QString victim = manager.modelsDir() + "/victim.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(manager.localDir("tiny")).removeRecursively();
+        QDir().mkpath(manager.localDir("tiny"));
+        QFile working(manager.localDir("tiny") + "/model.bin");
+        working.open(QIODevice::WriteOnly);
+        working.write("working");
+        working.close();
+        hub.set("/api/models" + repo, c.listingAnswer);
+        hub.set(repo + "/resolve/main/model.bin", c.modelAnswer);
+        hub.set(repo + "/resolve/main/config.json", {200, "{}"});
+        hub.set("/victim.txt", {200, "overwritten"});
+
+        EXPECT_EQ(download("tiny"), false);
+        EXPECT_FALSE(manager.isDownloading());
+        EXPECT_EQ(file(manager.localDir("tiny") + "/model.bin"), "working");
+        EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.dl-tiny"));
+        EXPECT_FALSE(QFileInfo::exists(victim));
+        EXPECT_FALSE(QFileInfo::exists("/tmp/victim.txt") && file("/tmp/victim.txt") == "overwritten");
+    }
+    EXPECT_FALSE(hub.requested.contains(repo + "/resolve/main/../../victim.txt"));
+}
+
+TEST_F(WhisperModelManagerTest, RefusalsAnswerAtOnceAndCancelEndsTheRunningDownload) {
+    hub.set("/api/models" + repo, {200, listing({"model.bin"})});
+    hub.set(repo + "/resolve/main/model.bin", {200, "weights", 0, true});
+    manager.setTransferTimeout(30000);
+    std::optional<bool> first, second, unknown;
+    manager.download("tiny", nullptr, [&](bool ok) { first = ok; });
+    EXPECT_EQ(manager.state("tiny"), WhisperModelManager::State::downloading);
+    manager.download("base", nullptr, [&](bool ok) { second = ok; });
+    ASSERT_EQ(second, false) << "refused before returning";
+    manager.download("huge", nullptr, [&](bool ok) { unknown = ok; });
+    EXPECT_EQ(unknown, false);
+    ASSERT_TRUE(
+        waitUntil(scheduler(), [&] { return hub.requested.contains(repo + "/resolve/main/model.bin"); }));
+    manager.cancel();
+    ASSERT_TRUE(waitUntil(scheduler(), [&] { return first.has_value(); }));
+    EXPECT_EQ(first, false);
+    EXPECT_EQ(manager.state("tiny"), WhisperModelManager::State::missing);
+    EXPECT_FALSE(manager.remove("small"));
+}
+
+} // namespace
+} // namespace tovrika::test

@@ -1,0 +1,148 @@
+// The speech client against a fake helper: request order, split lines, late answers, crashes, a
+// missing helper, the idle shutdown and model changes.
+#include "capture/WhisperServer.h"
+#include "SpeechWait.h"
+#include "app/Settings.h"
+#include "support/SimFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace tovrika::test {
+namespace {
+
+class WhisperServerTest : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        ASSERT_TRUE(modelDir.isValid());
+        client = std::make_unique<WhisperServer>();
+        client->setPathsProvider([this] {
+            return std::optional<WhisperServer::Paths>({helper, modelDir.path()});
+        });
+    }
+    void TearDown() override {
+        client.reset();
+        SimFixture::TearDown();
+    }
+
+    // Sends one request; the returned slot fills once with the answer.
+    std::shared_ptr<std::optional<QString>> send(const QString& line) {
+        auto slot = std::make_shared<std::optional<QString>>();
+        client->transcribe(line, [slot](const QString& text) {
+            EXPECT_FALSE(slot->has_value()) << "answered twice";
+            *slot = text;
+        });
+        return slot;
+    }
+    bool answered(const std::shared_ptr<std::optional<QString>>& slot) {
+        return waitUntil(scheduler(), [&] { return slot->has_value(); });
+    }
+
+    QString helper = QStringLiteral(TOVRIKA_FAKE_SPEECH_HELPER);
+    QTemporaryDir modelDir;
+    std::unique_ptr<WhisperServer> client;
+};
+
+TEST_F(WhisperServerTest, AnswersArriveInRequestOrderAndSplitLinesAreJoined) {
+    auto first = send("split:first words");
+    auto second = send("say:second");
+    auto empty = send("say:");
+    ASSERT_TRUE(answered(empty));
+    EXPECT_EQ(**first, "first words");
+    EXPECT_EQ(**second, "second");
+    EXPECT_EQ(**empty, "");
+    EXPECT_TRUE(log().lines().contains("Tovrika whisper: модель загружена (READY)"));
+    EXPECT_TRUE(client->isRunning());
+}
+
+TEST_F(WhisperServerTest, ALateAnswerIsDroppedInsteadOfAnsweringTheNextRequest) {
+    auto held = send("hold:old recording");
+    ASSERT_TRUE(waitUntil(scheduler(), [&] { return client->isRunning(); }));
+    scheduler().advance(WhisperServer::answerTimeoutSeconds - 1);
+    EXPECT_FALSE(held->has_value());
+    scheduler().advance(1);
+    ASSERT_TRUE(held->has_value());
+    EXPECT_EQ(**held, "");
+
+    // The helper now answers the held request late, then the new one.
+    auto next = send("say:new recording");
+    ASSERT_TRUE(answered(next));
+    EXPECT_EQ(**next, "new recording");
+    EXPECT_EQ(client->pendingCount(), 0u);
+}
+
+TEST_F(WhisperServerTest, ACrashAnswersEveryPendingRequestAndTheNextStartsAFreshHelper) {
+    auto before = send("silent");
+    auto crash = send("crash");
+    ASSERT_TRUE(answered(crash));
+    ASSERT_TRUE(answered(before));
+    EXPECT_EQ(**before, "");
+    EXPECT_EQ(**crash, "");
+    EXPECT_FALSE(client->isRunning());
+    auto after = send("say:back again");
+    ASSERT_TRUE(answered(after));
+    EXPECT_EQ(**after, "back again");
+}
+
+TEST_F(WhisperServerTest, AMissingHelperOrModelAnswersEachRequestEmpty) {
+    const struct {
+        const char* name;
+        QString bin;
+        QString model;
+    } cases[] = {
+        {"no helper", "/nonexistent/transcribe", modelDir.path()},
+        {"no model", helper, "/nonexistent/model"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->setPathsProvider([&c] { return std::optional<WhisperServer::Paths>({c.bin, c.model}); });
+        auto slot = send("say:never");
+        EXPECT_FALSE(slot->has_value()) << "answered before the caller returned";
+        scheduler().runPending();
+        ASSERT_TRUE(slot->has_value());
+        EXPECT_EQ(**slot, "");
+        EXPECT_FALSE(client->isRunning());
+    }
+    EXPECT_EQ(log().lines().count("Tovrika whisper: бинарь/модель не найдены в бандле"), 2);
+}
+
+TEST_F(WhisperServerTest, TheHelperIsQuitSixHundredSecondsAfterTheLastRequest) {
+    client->scheduleIdleShutdown();
+    scheduler().advance(WhisperServer::idleShutdownSeconds); // nothing runs: no effect
+    EXPECT_FALSE(client->isRunning());
+
+    ASSERT_TRUE(answered(send("say:a")));
+    scheduler().advance(500);
+    ASSERT_TRUE(answered(send("say:b"))); // re-arms
+    scheduler().advance(599);
+    EXPECT_TRUE(client->isRunning());
+    scheduler().advance(1);
+    EXPECT_FALSE(client->isRunning());
+    EXPECT_TRUE(log().lines().contains("Tovrika whisper: простой 600с — выгружаю модель"));
+}
+
+TEST_F(WhisperServerTest, AModelChangeAnswersPendingRequestsAndStartsTheNewModel) {
+    Settings::shared().set(true, Settings::Key::dictationEnabled);
+    QTemporaryDir newModel;
+    auto pending = send("silent");
+    ASSERT_TRUE(waitUntil(scheduler(), [&] { return client->isRunning(); }));
+    client->setPathsProvider([&] { return std::optional<WhisperServer::Paths>({helper, newModel.path()}); });
+    client->restartForModelChange();
+    ASSERT_TRUE(pending->has_value()) << "left waiting for its time-out";
+    EXPECT_EQ(**pending, "");
+    EXPECT_TRUE(client->isRunning());
+
+    // The old helper's end does not disturb the new one.
+    auto which = send("model");
+    ASSERT_TRUE(answered(which));
+    EXPECT_EQ(**which, newModel.path());
+    EXPECT_TRUE(client->isRunning());
+
+    Settings::shared().set(false, Settings::Key::dictationEnabled);
+    client->restartForModelChange();
+    EXPECT_FALSE(client->isRunning());
+}
+
+} // namespace
+} // namespace tovrika::test
