@@ -31,7 +31,7 @@ set(TOVRIKA_LAYER_feature_core
   tovrika_calc_color_core
 )
 # The features' views.
-set(TOVRIKA_LAYER_feature_view tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_console
+set(TOVRIKA_LAYER_feature_view tovrika_taskbar tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_console
   tovrika_calc_color)
 # The full suite's shell.
 set(TOVRIKA_LAYER_shell tovrika_app)
