@@ -2,7 +2,9 @@
 // button for each running test window, and a click that activates the window.
 #include "X11Session.h"
 
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -91,15 +93,32 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
         session.run("xprop", {"-id", barId, "_NET_WM_WINDOW_TYPE"}).contains("_NET_WM_WINDOW_TYPE_DOCK"));
     EXPECT_TRUE(session.run("xprop", {"-id", barId, "_NET_WM_STRUT_PARTIAL"}).contains("0, 0, 0, 40, "));
 
-    // Clicking each button activates its application's window.
-    for (int i = 0; i < 2; ++i) {
-        const qint64 pid = view.row[i];
-        const qulonglong want = pid == first->processId() ? firstId : secondId;
-        session.run("xdotool", {"mousemove", QString::number(view.buttons[i].x()),
-                                QString::number(view.buttons[i].y()), "click", "1"});
-        EXPECT_TRUE(X11Session::waitFor([&] { return activeWindow(session) == want; }, 5))
-            << "button " << i << " active " << activeWindow(session);
+    // A click on a button of an application in the background activates its window; a click on
+    // the active application's button hides it.
+    auto click = [&](qint64 pid) {
+        const QPoint at = view.buttons.value(int(view.row.indexOf(pid)));
+        session.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    };
+    const qint64 firstPid = first->processId(), secondPid = second->processId();
+    const bool firstInFront = activeWindow(session) == firstId;
+    const QList<std::pair<qint64, qulonglong>> order =
+        firstInFront ? QList<std::pair<qint64, qulonglong>>{{secondPid, secondId}, {firstPid, firstId}}
+                     : QList<std::pair<qint64, qulonglong>>{{firstPid, firstId}, {secondPid, secondId}};
+    for (const auto& [pid, id] : order) {
+        click(pid);
+        EXPECT_TRUE(X11Session::waitFor([&] { return activeWindow(session) == id; }, 5))
+            << "pid " << pid << " active " << activeWindow(session);
     }
+    const qulonglong last = order.last().second;
+    click(order.last().first);
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            return session.run("xprop", {"-id", QString::number(last), "_NET_WM_STATE"}).contains("HIDDEN");
+        },
+        5))
+        << "the active application's window is minimised";
+    click(order.last().first); // and back
+    EXPECT_TRUE(X11Session::waitFor([&] { return activeWindow(session) == last; }, 5));
 
     // A maximised window stops at the bar's top edge.
     session.run("wmctrl", {"-r", "First window", "-b", "add,maximized_vert,maximized_horz"});
