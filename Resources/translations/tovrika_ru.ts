@@ -2435,4 +2435,117 @@
         <translation>📋 Скопировано в буфер обмена</translation>
     </message>
 </context>
+<context>
+    <name>TaskbarTray</name>
+    <message>
+        <source>on</source>
+        <translation>вкл.</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выкл.</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Загрузки</translation>
+    </message>
+    <message>
+        <source>Clipboard history</source>
+        <translation>История буфера обмена</translation>
+    </message>
+    <message>
+        <source>Capture screen area to clipboard (⌥⇧S)</source>
+        <translation>Снимок области экрана в буфер (⌥⇧S)</translation>
+    </message>
+    <message>
+        <source>Dictate text (⌃⇧~)</source>
+        <translation>Диктовка текста (⌃⇧~)</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Корзина</translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation>Калькулятор</translation>
+    </message>
+    <message>
+        <source>Show hidden icons</source>
+        <translation>Показать скрытые значки</translation>
+    </message>
+    <message>
+        <source>Ostrevan Connect is not running — click to start</source>
+        <translation>Ostrevan Connect не запущен — нажмите, чтобы запустить</translation>
+    </message>
+    <message>
+        <source>Isolated apps mode</source>
+        <translation>Режим изолированных приложений</translation>
+    </message>
+    <message>
+        <source>Composer panel</source>
+        <translation>Панель компоновки</translation>
+    </message>
+    <message>
+        <source>Auto-switch layout (EN ↔ RU)</source>
+        <translation>Автопереключение раскладки (EN ↔ RU)</translation>
+    </message>
+    <message>
+        <source>Keep awake on lid close (⌃⌘S)</source>
+        <translation>Не спать при закрытой крышке (⌃⌘S)</translation>
+    </message>
+</context>
+<context>
+    <name>DirazireZadidurTray</name>
+    <message>
+        <source>Account %1</source>
+        <translation>Учётная запись %1</translation>
+    </message>
+    <message>
+        <source>VPN is on under another account</source>
+        <translation>VPN включён в другой учётной записи</translation>
+    </message>
+    <message>
+        <source>VPN connected</source>
+        <translation>VPN подключён</translation>
+    </message>
+    <message>
+        <source>VPN connecting…</source>
+        <translation>VPN подключается…</translation>
+    </message>
+    <message>
+        <source>VPN error</source>
+        <translation>Ошибка VPN</translation>
+    </message>
+    <message>
+        <source>VPN off</source>
+        <translation>VPN выключен</translation>
+    </message>
+    <message>
+        <source>My folder: shared over the internet</source>
+        <translation>Моя папка: доступ через интернет</translation>
+    </message>
+    <message>
+        <source>My folder: shared on the local network</source>
+        <translation>Моя папка: доступ в локальной сети</translation>
+    </message>
+    <message>
+        <source>My folder: sharing off</source>
+        <translation>Моя папка: доступ выключен</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::TaskbarBar</name>
+    <message>
+        <source>Show desktop</source>
+        <translation>Показать рабочий стол</translation>
+    </message>
+    <message>
+        <source>All applications</source>
+        <translation>Все приложения</translation>
+    </message>
+</context>
 </TS>

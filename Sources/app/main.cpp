@@ -30,6 +30,7 @@
 #include "platform/x11/WindowSystemServices.h"
 #include "switcher/SwitcherAppDelegate.h"
 #include "taskbar/TaskbarProvider.h"
+#include "taskbar/view/TaskbarBar.h"
 #include "webapp/WebAppDelegate.h"
 #include "windows/WindowsProvider.h"
 
@@ -69,6 +70,7 @@ void installProviders() {
     platform::install<ShellActions>(std::make_shared<SuiteShell>());
     auto taskbar = std::make_shared<TaskbarProvider>();
     platform::install<TaskbarControl>(taskbar);
+    installTaskbarBar(); // the bar's window, made when the taskbar starts
     platform::install<StartMenuControl>(taskbar);
     platform::install<WindowActions>(std::make_shared<WindowsProvider>());
     platform::install<DesktopActions>(std::make_shared<DesktopProvider>());

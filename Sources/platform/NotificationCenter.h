@@ -33,6 +33,30 @@ public:
     virtual ObserverToken addObserver(const QString& name, Handler handler) = 0;
     virtual void removeObserver(ObserverToken token) = 0;
     virtual void post(const QString& name, const QString& object = {}, const QVariantMap& userInfo = {}) = 0;
+
+    // For messages that must come from one peer: the handler also gets the sender's unique bus
+    // name (empty where the transport cannot tell).
+    using SenderHandler =
+        std::function<void(const QString& name, const QVariantMap& userInfo, const QString& sender)>;
+    virtual ObserverToken addSenderObserver(const QString& name, SenderHandler handler) = 0;
+    // The unique name that owns a well-known bus name now; empty when nobody owns it.
+    virtual QString nameOwner(const QString& wellKnownName) const = 0;
+    // Sends to one peer only (its unique name); nothing goes out with an empty peer.
+    virtual void postTo(const QString& peer, const QString& name, const QVariantMap& userInfo) = 0;
+
+protected:
+    // One observer of either kind, so both share one token space.
+    struct Observer {
+        QString name;
+        Handler plain;
+        SenderHandler withSender;
+        bool observes(const QString& notification) const { return name.isEmpty() || name == notification; }
+        void deliver(const QString& n, const QString& object, const QVariantMap& info,
+                     const QString& sender) const {
+            if (plain) plain(n, object, info);
+            if (withSender) withSender(n, info, sender);
+        }
+    };
 };
 
 } // namespace tovrika::platform

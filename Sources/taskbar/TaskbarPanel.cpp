@@ -1,8 +1,26 @@
 #include "taskbar/TaskbarPanel.h"
 #include "app/Settings.h"
+#include "app/SystemTheme.h"
+#include "platform/Accessibility.h"
 #include "platform/Defaults.h"
+#include "platform/GlobalPointer.h"
+#include "platform/LauncherBadges.h"
+#include "platform/Paths.h"
 #include "platform/Processes.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/WindowServer.h"
+#include "taskbar/DirazireZadidurTray.h"
+#include "taskbar/ShowDesktop.h"
+#include "taskbar/TaskbarModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+#include <QStandardPaths>
 
 namespace tovrika {
 namespace {
@@ -18,34 +36,646 @@ void defaultsTool(const QStringList& arguments) {
 void restartDock() {
     platform::service<platform::Processes>().run(kKillall, {"Dock"});
 }
-
 platform::Defaults& defaults() {
     return platform::service<platform::Defaults>();
 }
+platform::Scheduler& scheduler() {
+    return platform::service<platform::Scheduler>();
+}
+platform::Workspace& workspace() {
+    return platform::service<platform::Workspace>();
+}
+QStringList stringList(const char* key) {
+    QStringList out;
+    for (const QVariant& v : defaults().object(key).toList())
+        if (v.typeId() == QMetaType::QString) out << v.toString();
+    return out;
+}
+QString tr(const char* text) {
+    return QCoreApplication::translate("TaskbarPanel", text);
+}
+QString trayTr(const char* text) {
+    return QCoreApplication::translate("TaskbarTray", text);
+}
+
+TaskbarPanel::ViewFactory& factory() {
+    static TaskbarPanel::ViewFactory f;
+    return f;
+}
 
 } // namespace
+
+void TaskbarPanel::setViewFactory(ViewFactory f) {
+    factory() = std::move(f);
+}
 
 TaskbarPanel& TaskbarPanel::shared() {
     return platform::processWide<TaskbarPanel>();
 }
 
-void TaskbarPanel::start() {
-    running_ = true;
-    ensureDockOutOfTheWay();
+TaskbarPanel::~TaskbarPanel() {
+    // The world may already be gone; only undo what can still be reached.
+    if (running_ && platform::services().find<platform::Scheduler>() &&
+        platform::services().find<platform::Workspace>() && platform::services().find<platform::Processes>())
+        teardown(false);
 }
 
-void TaskbarPanel::teardown(bool restoreDockAfter) {
-    running_ = false;
-    startButton_ = false;
-    if (restoreDockAfter) {
-        restoreDock();
-        restoreMenuBarClock();
+int TaskbarPanel::barHeight() {
+    return taskbar::clampBarHeight(Settings::shared().taskbarHeight());
+}
+
+QRectF TaskbarPanel::barFrame() const {
+    const int h = barHeight();
+    if (auto* screens = platform::services().find<platform::Screens>())
+        if (auto primary = screens->primary())
+            return {primary->frame.x(), primary->frame.y(), primary->frame.width(), double(h)};
+    return {0, 0, 1440, double(h)};
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void TaskbarPanel::start() {
+    if (running_) return;
+    setSystemMenuBarClockHidden(true);
+    ensureDockOutOfTheWay();
+    build();
+    registerObservers();
+    rebuildIcons();
+    startClock();
+    startWindowGuard();
+    startBadgePolling();
+    startHoverDriver();
+    settingsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        Settings::changedNotification, [this](const QVariantMap&) { rebuildTray(); });
+    DirazireZadidurTray::shared().start();
+    ncObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        DirazireZadidurTray::changed, [this](const QVariantMap&) { rebuildTray(); });
+    DirazireZadidurTray::shared().postQuery();
+    appearanceObserver_ = SystemTheme::observe([this] {
+        rebuildIcons();
+        rebuildTray();
+    });
+}
+
+void TaskbarPanel::build() {
+    running_ = true;
+    panelHiddenForFullscreen_ = false;
+    if (factory()) {
+        view_ = factory()(*this);
+        if (view_) view_->build(barFrame(), barHeight());
     }
 }
 
-bool TaskbarPanel::showAllApps() {
-    return startButton_;
+void TaskbarPanel::registerObservers() {
+    workspaceObservers_.append(workspace().addObserver([this](platform::Workspace::Event e,
+                                                              const platform::RunningApplication&) {
+        using E = platform::Workspace::Event;
+        if (e == E::launched || e == E::terminated || e == E::activated || e == E::hidden || e == E::unhidden)
+            rebuildIcons();
+    }));
+    if (auto* screens = platform::services().find<platform::Screens>())
+        screenObservers_.append(screens->addObserver([this] {
+            ensureDockOutOfTheWay();
+            if (!running_) return;
+            if (view_) {
+                view_->setFrame(barFrame());
+                if (!panelHiddenForFullscreen_) view_->setShown(true);
+            }
+        }));
 }
+
+void TaskbarPanel::startClock() {
+    updateClock();
+    clockTimer_ = scheduler().repeating(10.0, [this] { updateClock(); });
+}
+
+void TaskbarPanel::startWindowGuard() {
+    windowGuardTimer_ = scheduler().repeating(0.25, [this] { guardTick(); });
+}
+
+void TaskbarPanel::startBadgePolling() {
+    badgeTimer_ = scheduler().repeating(5.0, [this] { updateBadges(); });
+    updateBadges();
+}
+
+void TaskbarPanel::startHoverDriver() {
+    // One monitor sees the pointer over every program, this one included.
+    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+        hoverMonitors_.append(pointer->addMonitor([this](const platform::PointerEvent& e) {
+            if (e.type == platform::PointerEvent::Type::moved) mouseMoved(e.location);
+        }));
+}
+
+void TaskbarPanel::teardown(bool restoreDockAfter) {
+    auto& s = scheduler();
+    for (auto* timer : {&clockTimer_, &badgeTimer_}) {
+        if (*timer) s.cancel(**timer);
+        timer->reset();
+    }
+    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+        for (auto token : hoverMonitors_)
+            pointer->removeMonitor(token);
+    hoverMonitors_.clear();
+    if (windowGuardTimer_) s.cancel(*windowGuardTimer_);
+    windowGuardTimer_.reset();
+    for (auto token : workspaceObservers_)
+        workspace().removeObserver(token);
+    workspaceObservers_.clear();
+    if (auto* screens = platform::services().find<platform::Screens>())
+        for (auto token : screenObservers_)
+            screens->removeObserver(token);
+    screenObservers_.clear();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (auto* token : {&settingsObserver_, &ncObserver_}) {
+        if (*token) center.removeObserver(**token);
+        token->reset();
+    }
+    // Each start adds one appearance observer; the matching teardown takes it away again.
+    if (appearanceObserver_) SystemTheme::removeObserver(*appearanceObserver_);
+    appearanceObserver_.reset();
+    dismissTooltip();
+    if (view_) view_->close();
+    view_.reset();
+    running_ = false;
+    panelHiddenForFullscreen_ = false;
+    row_.clear();
+    tray_.clear();
+    badgeValues_.clear();
+    knownOrder_.clear();
+    if (restoreDockAfter) {
+        restoreDock();
+        // Back to the style the clock had before the bar hid it, not a fixed one.
+        setSystemMenuBarClockHidden(false);
+    }
+}
+
+TaskbarPanel::Registrations TaskbarPanel::registrations() const {
+    Registrations r;
+    r.timers =
+        int(clockTimer_.has_value()) + int(badgeTimer_.has_value()) + int(windowGuardTimer_.has_value());
+    r.workspaceObservers = int(workspaceObservers_.size());
+    r.screenObservers = int(screenObservers_.size());
+    r.pointerMonitors = int(hoverMonitors_.size());
+    r.settingsObservers = int(settingsObserver_.has_value());
+    r.trayObservers = int(ncObserver_.has_value());
+    r.appearanceObservers = int(appearanceObserver_.has_value());
+    return r;
+}
+
+bool TaskbarPanel::showAllApps() {
+    return hasStartButton();
+}
+
+// ---------------------------------------------------------------- application buttons
+
+QList<platform::RunningApplication> TaskbarPanel::runningRegularApps() {
+    QList<platform::RunningApplication> regular;
+    for (const auto& a : workspace().runningApplications())
+        if (a.activationPolicy == platform::ActivationPolicy::Regular && !a.terminated) regular.append(a);
+    return taskbar::orderByKnown(regular, knownOrder_);
+}
+
+void TaskbarPanel::rebuildIcons() {
+    if (!running_) return;
+    row_ = taskbar::buildRow(runningRegularApps(), stringList("taskbarPinnedApps"));
+    badgeValues_ = QList<std::optional<QString>>(row_.size());
+    if (view_) view_->setRow(row_);
+    rebuildTray();
+    applyBadges(lastBadges_);
+}
+
+void TaskbarPanel::iconClicked(int index, bool shiftHeld) {
+    if (index < 0 || index >= row_.size() || row_[index].separator) return;
+    const AppButton b = row_[index].button;
+    auto& ws = workspace();
+    if (shiftHeld && !b.bundlePath.isEmpty()) {
+        if (auto pid = ws.openApplication(b.bundlePath, {})) ws.activate(*pid);
+        return;
+    }
+    if (b.pid) {
+        std::optional<platform::RunningApplication> app;
+        for (const auto& a : ws.runningApplications())
+            if (a.pid == *b.pid && !a.terminated) app = a;
+        if (app) {
+            bool standardWindow = false;
+            if (auto* ax = platform::services().find<platform::Accessibility>())
+                for (const auto& w : ax->windows(app->pid))
+                    standardWindow = standardWindow || (w.standard && !w.minimized);
+            if (app->active && standardWindow) {
+                ws.hide(app->pid);
+            } else {
+                if (app->hidden) ws.unhide(app->pid);
+                ws.activate(app->pid);
+            }
+            return;
+        }
+    }
+    if (!b.bundlePath.isEmpty()) ws.openApplication(b.bundlePath, {});
+}
+
+// ---------------------------------------------------------------- badges
+
+QMap<QString, QString> TaskbarPanel::fetchDockBadges() {
+    QMap<QString, QString> map;
+    auto* source = platform::services().find<platform::LauncherBadges>();
+    if (!source) return map;
+    const bool detailed = badgeDebugPolls_ <= 2;
+    if (detailed) ++badgeDebugPolls_;
+    const QMap<QString, QString> byEntry = source->badges();
+    if (detailed) zlog(QStringLiteral("badges: list with %1 items").arg(byEntry.size()));
+    for (const auto& app : workspace().runningApplications()) {
+        const QString id = QFileInfo(app.desktopEntryPath).fileName();
+        const QString path = taskbar::appPath(app);
+        const auto it = byEntry.find(id);
+        const bool found = !id.isEmpty() && it != byEntry.end() && !it->isEmpty() && !path.isEmpty();
+        if (detailed)
+            zlog(QStringLiteral("badges: item %1 label=%2 url=%3")
+                     .arg(id.isEmpty() ? "-" : id, found ? *it : "-", path.isEmpty() ? "-" : path));
+        if (found) map.insert(taskbar::resolvedPath(path), *it);
+    }
+    if (detailed) {
+        QStringList pairs;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            pairs << it.key() + "=" + it.value();
+        zlog(QStringLiteral("badges: result {") + pairs.join(", ") + "}");
+    }
+    return map;
+}
+
+void TaskbarPanel::updateBadges() {
+    const QMap<QString, QString> map = fetchDockBadges();
+    if (map != lastBadges_) {
+        QStringList pairs;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            pairs << it.key() + "=" + it.value();
+        zlog(QStringLiteral("badges changed: {") + pairs.join(", ") + "}");
+        lastBadges_ = map;
+    }
+    applyBadges(lastBadges_);
+}
+
+void TaskbarPanel::applyBadges(const QMap<QString, QString>& map) {
+    for (qsizetype i = 0; i < row_.size(); ++i) {
+        if (row_[i].separator) continue;
+        std::optional<QString> value;
+        const QString& path = row_[i].button.bundlePath;
+        if (!path.isEmpty()) {
+            const auto it = map.find(taskbar::resolvedPath(path));
+            if (it != map.end()) value = *it;
+        }
+        if (value == badgeValues_[i]) continue; // a steady badge costs nothing
+        badgeValues_[i] = value;
+        if (view_) view_->setBadge(int(i), value);
+    }
+}
+
+std::optional<QString> TaskbarPanel::badgeValue(int index) const {
+    if (index < 0 || index >= badgeValues_.size()) return std::nullopt;
+    return badgeValues_[index];
+}
+
+// ---------------------------------------------------------------- tray
+
+QList<platform::RunningApplication> TaskbarPanel::trayApps() const {
+    QSet<QString> extras;
+    for (const QString& p : stringList("taskbarTrayExtraApps"))
+        extras.insert(taskbar::resolvedPath(p));
+    const qint64 own = QCoreApplication::applicationPid();
+    QList<platform::RunningApplication> out;
+    for (const auto& a : workspace().runningApplications()) {
+        const QString path = taskbar::appPath(a);
+        if (a.terminated || path.isEmpty()) continue;
+        bool include = a.pid == own || extras.contains(taskbar::resolvedPath(path));
+        if (!include && a.activationPolicy == platform::ActivationPolicy::Accessory) {
+            const bool system =
+                path.startsWith("/System/") || path.startsWith("/usr/") || path.startsWith("/Library/Apple/");
+            include = !system && (!a.iconName.isEmpty() || path.contains(".app/"));
+        }
+        if (include) out.append(a);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return QString::localeAwareCompare(a.name.toLower(), b.name.toLower()) < 0;
+    });
+    return out;
+}
+
+void TaskbarPanel::rebuildTray() {
+    if (!running_) return;
+    const bool dark = SystemTheme::isDark();
+    const QColor shortcutTint = dark ? QColor(Qt::white) : QColor::fromRgbF(0.09f, 0.48f, 0.98f);
+    const QColor toggleOn = dark ? QColor::fromRgbF(0.2f, 0.85f, 0.36f) : DirazireZadidurTray::onGreen();
+    const QColor toggleOff =
+        dark ? QColor::fromRgbF(0.38f, 0.76f, 1.0f) : QColor::fromRgbF(0.0f, 0.3f, 0.72f);
+    QList<TrayItem> items;
+    auto symbolItem = [&](const char* key, const char* symbol, double size, const QString& tooltip,
+                          const QColor& tint, int w = 22, int h = 22) {
+        TrayItem t;
+        t.key = key;
+        t.symbol = symbol;
+        t.symbolPointSize = size;
+        t.tint = tint;
+        t.tooltip = tooltip;
+        t.width = w;
+        t.height = h;
+        items.append(t);
+    };
+    symbolItem("shortcut:downloads", "arrow.down.circle.fill", 14, trayTr("Downloads"), shortcutTint);
+    symbolItem("shortcut:clipboard", "doc.on.clipboard", 13, trayTr("Clipboard history"), shortcutTint);
+    symbolItem("shortcut:screenshot", "camera.viewfinder", 13,
+               trayTr("Capture screen area to clipboard (⌥⇧S)"), shortcutTint);
+    symbolItem("shortcut:dictation", "mic.fill", 13, trayTr("Dictate text (⌃⇧~)"), shortcutTint);
+    symbolItem("shortcut:settings", "gearshape.fill", 13, trayTr("Settings"), shortcutTint);
+    symbolItem("shortcut:trash", "trash.fill", 13, trayTr("Trash"), shortcutTint);
+    symbolItem("shortcut:calculator", "calculator", 14, trayTr("Calculator"), shortcutTint);
+    symbolItem("chevron", "chevron.up", 11, trayTr("Show hidden icons"), shortcutTint, 20, 24);
+
+    QSet<QString> hidden;
+    for (const QString& p : stringList("taskbarHiddenTrayApps"))
+        hidden.insert(taskbar::resolvedPath(p));
+    for (const auto& app : trayApps()) {
+        const QString path = taskbar::appPath(app);
+        const QString resolved = taskbar::resolvedPath(path);
+        if (hidden.contains(resolved)) continue;
+        TrayItem t;
+        t.key = "app:" + resolved;
+        t.iconName = app.iconName;
+        t.tooltip = app.name;
+        t.bundlePath = path;
+        t.pid = app.pid;
+        items.append(t);
+    }
+
+    auto& vpn = DirazireZadidurTray::shared();
+    if (vpn.shouldShow()) {
+        if (vpn.hasState && vpn.enabled && !vpn.slots.isEmpty()) {
+            for (const auto& slot : vpn.slots) {
+                TrayItem shield;
+                shield.key = "nc:vpn:" + slot.clientId;
+                shield.image = vpn.shieldIcon(slot);
+                shield.tooltip = vpn.vpnTooltip(slot);
+                shield.ncClientId = slot.clientId;
+                items.append(shield);
+                TrayItem cloud;
+                cloud.key = "nc:cloud:" + slot.clientId;
+                cloud.image = vpn.cloudIcon(slot);
+                cloud.tooltip = vpn.cloudTooltip(slot);
+                cloud.ncClientId = slot.clientId;
+                items.append(cloud);
+            }
+        } else if (!vpn.clientRunning()) {
+            TrayItem launch;
+            launch.key = "nc:launch";
+            launch.image = DirazireZadidurTray::offlineIcon();
+            launch.tooltip = trayTr("Ostrevan Connect is not running — click to start");
+            items.append(launch);
+        }
+    }
+
+    const auto& settings = Settings::shared();
+    using K = Settings::Key;
+    auto toggle = [&](const char* key, const char* symbol, bool on, const QString& title) {
+        symbolItem(key, symbol, 13, taskbar::toggleTooltip(title, on), on ? toggleOn : toggleOff);
+    };
+    toggle("toggle:isolated", "macwindow.on.rectangle", settings.flag(K::isolatedAppsModeEnabled, false),
+           trayTr("Isolated apps mode"));
+    toggle("toggle:composer", "dock.rectangle", settings.flag(K::composerPanelEnabled, true),
+           trayTr("Composer panel"));
+    toggle("toggle:autoswitch", "keyboard.badge.ellipsis", settings.flag(K::autoSwitchLayoutEnabled, true),
+           trayTr("Auto-switch layout (EN ↔ RU)"));
+    toggle("toggle:sleepblocker", "laptopcomputer", settings.flag(K::sleepBlockerEnabled, false),
+           trayTr("Keep awake on lid close (⌃⌘S)"));
+
+    QStringList keys;
+    for (const auto& t : items)
+        keys << t.key;
+    const QList<int> order =
+        taskbar::trayPlacement(keys, taskbar::workingTrayOrder(stringList("trayIconOrder")));
+    tray_.clear();
+    for (int i : order)
+        tray_.append(items[i]);
+    if (view_) view_->setTray(tray_);
+}
+
+void TaskbarPanel::trayClicked(const QString& key) {
+    using K = Settings::Key;
+    auto& settings = Settings::shared();
+    auto flip = [&](K k, bool fallback) { settings.set(!settings.flag(k, fallback), k); };
+    if (key == "toggle:isolated")
+        flip(K::isolatedAppsModeEnabled, false);
+    else if (key == "toggle:composer")
+        flip(K::composerPanelEnabled, true);
+    else if (key == "toggle:autoswitch")
+        flip(K::autoSwitchLayoutEnabled, true);
+    else if (key == "toggle:sleepblocker")
+        flip(K::sleepBlockerEnabled, false);
+    else if (key == "nc:launch")
+        DirazireZadidurTray::shared().launchApp();
+    else if (key == "shortcut:trash")
+        workspace().openFile(QDir::home().filePath(".local/share/Trash/files"));
+    else if (key.startsWith("app:")) {
+        for (const auto& t : tray_)
+            if (t.key == key && t.pid) {
+                workspace().activate(*t.pid);
+                break;
+            }
+    }
+    rebuildTray();
+}
+
+std::optional<QRectF> TaskbarPanel::trayButtonScreenRect(const QString& trayKey) const {
+    if (!running_ || !view_) return std::nullopt;
+    return view_->trayButtonRect(trayKey);
+}
+
+// ---------------------------------------------------------------- hover and tooltips
+
+void TaskbarPanel::mouseMoved(const QPointF& global) {
+    if (!running_) return;
+    if (view_ && view_->isShown()) view_->applyHover(global);
+    updateTooltip(global);
+}
+
+void TaskbarPanel::updateTooltip(const QPointF& global) {
+    if (!view_ || !view_->isShown() || !view_->frame().contains(global)) {
+        dismissTooltip();
+        return;
+    }
+    const std::optional<QString> text = view_->tooltipAt(global);
+    if (!text || text->isEmpty()) {
+        dismissTooltip();
+        return;
+    }
+    if (text == tipText_) return; // the wait or the shown tooltip goes on
+    dismissTooltip();
+    tipText_ = text;
+    tipTimer_ = scheduler().after(0.45, [this, t = *text] {
+        tipTimer_.reset();
+        showTooltip(t);
+    });
+}
+
+void TaskbarPanel::dismissTooltip() {
+    if (tipTimer_) scheduler().cancel(*tipTimer_);
+    tipTimer_.reset();
+    if (tipShown_ && view_) view_->hideTooltip();
+    tipShown_ = false;
+    tipText_.reset();
+}
+
+void TaskbarPanel::showTooltip(const QString& text) {
+    if (!tipText_ || *tipText_ != text || !view_) return;
+    auto* screens = platform::services().find<platform::Screens>();
+    if (!screens) return;
+    const QPointF mouse = platform::service<platform::GlobalPointer>().cursorPosition();
+    std::optional<platform::Screen> screen = screens->screenContaining(mouse);
+    if (!screen) screen = screens->primary();
+    if (!screen) return;
+    view_->showTooltip(
+        text, taskbar::tooltipFrame(mouse, view_->tooltipTextSize(text), screen->frame, barHeight()));
+    tipShown_ = true;
+}
+
+// ---------------------------------------------------------------- clock and guard
+
+void TaskbarPanel::updateClock() {
+    if (!running_) return;
+    clockText_ = QLocale().toString(scheduler().currentDateTime(), QStringLiteral("HH:mm ddd d MMM"));
+    if (view_) view_->setClockText(clockText_);
+}
+
+void TaskbarPanel::guardTick() {
+    updatePanelVisibility(liftIntrudingWindows());
+}
+
+bool TaskbarPanel::liftIntrudingWindows() {
+    // Moving other windows out of the strip is the window manager's work here (the bar reserves
+    // it); the tick finds whether a full-screen window of another program is in front.
+    auto* server = platform::services().find<platform::WindowServer>();
+    auto* screens = platform::services().find<platform::Screens>();
+    if (!server || !screens) return false;
+    const auto primary = screens->primary();
+    if (!primary) return false;
+    const QRectF full = screens->coordinateSpace().globalToTopLeft(primary->frame);
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const auto& w : server->windowList(true)) {
+        if (w.ownerPid == own || w.layer != 0) continue;
+        return w.bounds.contains(full); // only the frontmost normal window counts
+    }
+    return false;
+}
+
+void TaskbarPanel::updatePanelVisibility(bool fullscreenActive) {
+    if (!running_) return;
+    if (fullscreenActive && !panelHiddenForFullscreen_) {
+        panelHiddenForFullscreen_ = true;
+        if (view_) view_->setShown(false);
+    } else if (!fullscreenActive && panelHiddenForFullscreen_) {
+        panelHiddenForFullscreen_ = false;
+        if (view_) view_->setShown(true);
+    }
+}
+
+// ---------------------------------------------------------------- show desktop
+
+void TaskbarPanel::showDesktopExpose() {
+    ShowDesktop::toggle();
+}
+void TaskbarPanel::showDesktopSlide() {
+    ShowDesktop::slide();
+}
+
+// ---------------------------------------------------------------- insistent frames
+
+void TaskbarPanel::applyFrameInsistently(const QRectF& frame, quint32 window, int attempts) {
+    ++frameOpGeneration_;
+    const int generation = ++zoomGeneration_;
+    auto& ax = platform::service<platform::Accessibility>();
+    std::optional<qint64> pid;
+    if (auto w = ax.window(window)) {
+        pid = w->pid;
+        zoomInFlightPID_ = w->pid;
+    }
+    const QRectF topLeft = platform::service<platform::Screens>().coordinateSpace().globalToTopLeft(frame);
+    ax.setPosition(window, topLeft.topLeft()); // gently: position, then size
+    ax.setSize(window, topLeft.size());
+    scheduler().after(0.4, [this, frame, window, attempts, generation, pid] {
+        checkFrame(frame, window, attempts, generation, pid);
+    });
+}
+
+void TaskbarPanel::checkFrame(QRectF frame, quint32 window, int attemptsLeft, int generation,
+                              std::optional<qint64> pid) {
+    if (zoomGeneration_ != generation) return; // a newer request owns the window now
+    auto& ax = platform::service<platform::Accessibility>();
+    const auto space = platform::service<platform::Screens>().coordinateSpace();
+    QRectF actual;
+    if (auto w = ax.window(window)) actual = space.topLeftToGlobal(w->frame);
+    auto text = [](const QRectF& r) {
+        return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    auto release = [&] {
+        if (pid && zoomInFlightPID_ == pid) zoomInFlightPID_.reset();
+    };
+    if (taskbar::framesRoughlyEqual(actual, frame)) {
+        zlog("zoom converged: " + text(actual));
+        release();
+        return;
+    }
+    zlog(QStringLiteral("zoom verify(%1): actual=%2 target=%3")
+             .arg(attemptsLeft)
+             .arg(text(actual), text(frame)));
+    if (attemptsLeft < 1) {
+        release();
+        return;
+    }
+    const QRectF topLeft = space.globalToTopLeft(frame);
+    ax.setSize(window, topLeft.size()); // size, position, size
+    ax.setPosition(window, topLeft.topLeft());
+    ax.setSize(window, topLeft.size());
+    scheduler().after(0.4, [this, frame, window, attemptsLeft, generation, pid] {
+        checkFrame(frame, window, attemptsLeft - 1, generation, pid);
+    });
+}
+
+// ---------------------------------------------------------------- the shell's seams
+
+QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const {
+    const auto top = barTopEdge(screenFrame);
+    if (!top || visibleFrame.top() >= *top) return visibleFrame;
+    QRectF r = visibleFrame;
+    r.setTop(*top); // y up: the bottom edge rises to the bar's top
+    return r;
+}
+
+std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const {
+    if (!running_ || panelHiddenForFullscreen_) return std::nullopt;
+    const QRectF bar = barFrame();
+    if (!qFuzzyCompare(bar.x() + 1, screenFrame.x() + 1) || !qFuzzyCompare(bar.y() + 1, screenFrame.y() + 1))
+        return std::nullopt;
+    return bar.y() + bar.height();
+}
+
+// ---------------------------------------------------------------- debug log
+
+QString TaskbarPanel::debugLogPath() {
+    return platform::Paths::caches() + QStringLiteral("/tovrika-zoom.log");
+}
+
+void TaskbarPanel::zlog(const QString& message) {
+    // Per user and private: never a fixed name in a shared folder another account could plant.
+    const QString folder = platform::Paths::caches();
+    if (!QDir().mkpath(folder)) return;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile file(debugLogPath());
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::Append | QIODevice::WriteOnly)) return;
+    if (!existed) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QDateTime now = platform::services().find<platform::Scheduler>() ? scheduler().currentDateTime()
+                                                                           : QDateTime::currentDateTime();
+    file.write((now.toString() + ' ' + message + '\n').toUtf8());
+}
+
+// ---------------------------------------------------------------- Dock and menu-bar clock
 
 void TaskbarPanel::setSystemMenuBarClockHidden(bool hidden) {
     auto& d = defaults();

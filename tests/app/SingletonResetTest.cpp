@@ -54,7 +54,13 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return HUDOverlay::shared().window() == nullptr; }},
         {"TaskbarPanel", [] { TaskbarPanel::shared().start(); },
          [] { return !TaskbarPanel::shared().isRunning(); }},
-        {"ShowDesktop", [] { ShowDesktop::toggle(); }, [] { return !ShowDesktop::isShowing(); }},
+        // Show desktop remembers only applications it hid, so one must be visible.
+        {"ShowDesktop",
+         [this] {
+             world.workspace->launch(runningApp(701, "org.example.Visible"));
+             ShowDesktop::toggle();
+         },
+         [] { return !ShowDesktop::isShowing(); }},
         {"ComposerPanel", [] { ComposerPanel::shared().start(); },
          [] { return !ComposerPanel::shared().isRunning(); }},
         {"IsolatedAppsMode", [] { IsolatedAppsMode::shared().setEnabled(true); },

@@ -33,17 +33,31 @@ TEST_F(TaskbarPanelTest, StartMovesTheDockAsideAndTeardownGivesItBack) {
     bar.start();
     EXPECT_TRUE(bar.isRunning());
     EXPECT_TRUE(TaskbarPanel::dockAdjusted());
+    EXPECT_TRUE(TaskbarPanel::menuBarClockHidden());
     EXPECT_TRUE(world.processes->commandLines().contains(
         "/usr/bin/defaults write com.apple.dock orientation -string right"));
     bar.teardown(true);
     EXPECT_FALSE(bar.isRunning());
     EXPECT_FALSE(TaskbarPanel::dockAdjusted());
-    const QStringList lines = world.processes->commandLines();
-    const qsizetype dock = lines.indexOf("/usr/bin/defaults write com.apple.dock orientation -string bottom");
-    const qsizetype showDate =
-        lines.indexOf("/usr/bin/defaults write com.apple.menuextra.clock ShowDate -int 1");
-    ASSERT_GE(dock, 0);
-    EXPECT_GT(showDate, dock);
+    EXPECT_FALSE(TaskbarPanel::menuBarClockHidden());
+    EXPECT_TRUE(world.processes->commandLines().contains(
+        "/usr/bin/defaults write com.apple.dock orientation -string bottom"));
+}
+
+TEST_F(TaskbarPanelTest, TeardownGivesTheClockTheStyleItHadBeforeTheBar) {
+    for (const bool analogBefore : {true, false}) {
+        world.defaults->setValue("com.apple.menuextra.clock", "IsAnalog", analogBefore);
+        TaskbarPanel& bar = TaskbarPanel::shared();
+        bar.start();
+        EXPECT_EQ(clock("IsAnalog"), QVariant(true)) << "hidden while the bar runs";
+        // A restart for a new height keeps it hidden and remembers the first style.
+        bar.teardown(false);
+        EXPECT_EQ(clock("IsAnalog"), QVariant(true));
+        bar.start();
+        bar.teardown(true);
+        EXPECT_EQ(clock("IsAnalog"), QVariant(analogBefore)) << analogBefore;
+        EXPECT_FALSE(own(TaskbarPanel::clockWasAnalogKey).isValid());
+    }
 }
 
 TEST_F(TaskbarPanelTest, StageStripOnTheRightPutsTheDockLeft) {

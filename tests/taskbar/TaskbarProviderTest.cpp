@@ -1,5 +1,6 @@
 // The taskbar's provider reaches the bar and answers for the start menu and the geometry.
 #include "taskbar/TaskbarProvider.h"
+#include "support/RunningApp.h"
 #include "support/SimFixture.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
@@ -20,27 +21,35 @@ TEST_F(TaskbarProviderTest, EntriesReachTheBar) {
     EXPECT_FALSE(TaskbarPanel::shared().isRunning());
     EXPECT_FALSE(provider.dockAdjusted());
 
-    const bool showing = ShowDesktop::isShowing();
+    world.workspace->launch(runningApp(501, "org.example.Editor"));
     provider.toggleShowDesktop();
-    EXPECT_NE(ShowDesktop::isShowing(), showing);
+    EXPECT_TRUE(ShowDesktop::isShowing());
     provider.toggleShowDesktop();
+    EXPECT_FALSE(ShowDesktop::isShowing());
 
+    world.distributed->posted.clear();
     provider.postVpnTrayQuery();
     ASSERT_EQ(world.distributed->posted.size(), 1);
     EXPECT_EQ(world.distributed->posted[0].name, "zar.izividoredazazi.tray.query");
 }
 
-// The bar's window is not built yet: a running bar still covers no screen and has no start button.
-TEST_F(TaskbarProviderTest, WithoutABarWindowScreensKeepTheirFrameAndTheStartMenuStaysShut) {
-    const QRectF screen(0, 0, 1440, 900), visible(0, 0, 1440, 875);
-    for (bool running : {false, true}) {
-        SCOPED_TRACE(running);
-        if (running) provider.startTaskbar();
-        EXPECT_EQ(provider.usableFrame(screen, visible), visible);
-        EXPECT_EQ(provider.barTopEdge(screen), std::nullopt);
-        EXPECT_EQ(provider.trayButtonScreenRect("shortcut:calculator"), std::nullopt);
-        EXPECT_FALSE(provider.showAllApps());
-    }
+// While the bar runs on the first screen it takes its strip from that screen's usable frame;
+// other screens, and every screen while it is stopped, keep theirs.
+TEST_F(TaskbarProviderTest, TheRunningBarTakesItsStripFromTheFirstScreenOnly) {
+    const QRectF first(0, 0, 1920, 1080), other(1920, 0, 1280, 1024);
+    const QRectF firstVisible(0, 0, 1920, 1055), otherVisible(1920, 0, 1280, 1000);
+    EXPECT_EQ(provider.usableFrame(first, firstVisible), firstVisible);
+    EXPECT_EQ(provider.barTopEdge(first), std::nullopt);
+    EXPECT_FALSE(provider.showAllApps());
+    provider.startTaskbar();
+    EXPECT_EQ(provider.barTopEdge(first), std::optional<double>(40));
+    EXPECT_EQ(provider.usableFrame(first, firstVisible), QRectF(0, 40, 1920, 1015));
+    EXPECT_EQ(provider.barTopEdge(other), std::nullopt);
+    EXPECT_EQ(provider.usableFrame(other, otherVisible), otherVisible);
+    // A visible frame that already stops at the strip (the window manager honours it) stays.
+    EXPECT_EQ(provider.usableFrame(first, QRectF(0, 40, 1920, 1040)), QRectF(0, 40, 1920, 1040));
+    provider.teardownTaskbar(false);
+    EXPECT_EQ(provider.usableFrame(first, firstVisible), firstVisible);
 }
 
 } // namespace

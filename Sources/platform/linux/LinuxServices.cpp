@@ -2,6 +2,7 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
+#include "platform/linux/DBusLauncherBadges.h"
 #include "platform/linux/DBusUrlEvents.h"
 #include "platform/linux/FileDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
@@ -17,7 +18,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,15 +173,21 @@ const char* kInterface = "com.kolbar.tovrika.Distributed";
 const char* kMember = "notification";
 } // namespace
 
-DBusDistributedNotifications::DBusDistributedNotifications() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected())
-        connected_ = bus.connect(QString(), kPath, kInterface, kMember, this,
-                                 SLOT(onSignal(QString, QString, QVariantMap)));
+DBusDistributedNotifications::DBusDistributedNotifications()
+    : DBusDistributedNotifications(QDBusConnection::sessionBus()) {}
+
+DBusDistributedNotifications::DBusDistributedNotifications(const QDBusConnection& bus) : bus_(bus) {
+    if (bus_.isConnected())
+        connected_ = bus_.connect(QString(), kPath, kInterface, kMember, this,
+                                  SLOT(onSignal(QString, QString, QVariantMap, QDBusMessage)));
 }
 
 ObserverToken DBusDistributedNotifications::addObserver(const QString& name, Handler handler) {
-    return observers_.add({name, std::move(handler)});
+    return observers_.add({name, std::move(handler), {}});
+}
+
+ObserverToken DBusDistributedNotifications::addSenderObserver(const QString& name, SenderHandler handler) {
+    return observers_.add({name, {}, std::move(handler)});
 }
 
 void DBusDistributedNotifications::removeObserver(ObserverToken token) {
@@ -188,23 +197,38 @@ void DBusDistributedNotifications::removeObserver(ObserverToken token) {
 void DBusDistributedNotifications::post(const QString& name, const QString& object,
                                         const QVariantMap& userInfo) {
     if (!connected_) {
-        deliver(name, object, userInfo);
+        deliver(name, object, userInfo, {});
         return;
     }
     QDBusMessage msg = QDBusMessage::createSignal(kPath, kInterface, kMember);
     msg << name << object << QVariant::fromValue(userInfo);
-    QDBusConnection::sessionBus().send(msg); // our own connection receives it too
+    bus_.send(msg); // our own connection receives it too
+}
+
+QString DBusDistributedNotifications::nameOwner(const QString& wellKnownName) const {
+    if (!connected_ || wellKnownName.isEmpty()) return {};
+    const QDBusReply<QString> owner = bus_.interface()->serviceOwner(wellKnownName);
+    return owner.isValid() ? owner.value() : QString();
+}
+
+void DBusDistributedNotifications::postTo(const QString& peer, const QString& name,
+                                          const QVariantMap& userInfo) {
+    if (!connected_ || peer.isEmpty()) return;
+    // A signal with a destination: the bus hands it to that peer alone.
+    QDBusMessage msg = QDBusMessage::createTargetedSignal(peer, kPath, kInterface, kMember);
+    msg << name << QString() << QVariant::fromValue(userInfo);
+    bus_.send(msg);
 }
 
 void DBusDistributedNotifications::onSignal(const QString& name, const QString& object,
-                                            const QVariantMap& userInfo) {
-    deliver(name, object, userInfo);
+                                            const QVariantMap& userInfo, const QDBusMessage& message) {
+    deliver(name, object, userInfo, message.service());
 }
 
 void DBusDistributedNotifications::deliver(const QString& name, const QString& object,
-                                           const QVariantMap& userInfo) {
-    observers_.forEach([&](const NamedObserver<Handler>& o) {
-        if (o.observes(name)) o.handler(name, object, userInfo);
+                                           const QVariantMap& userInfo, const QString& sender) {
+    observers_.forEach([&](const Observer& o) {
+        if (o.observes(name)) o.deliver(name, object, userInfo, sender);
     });
 }
 
@@ -249,6 +273,7 @@ void installLinuxServices(const QString& executablePath) {
                                                                       : bundle->infoString("CFBundleName");
     r.install<LoginItems>(std::make_shared<XdgLoginItems>(domain, name, executablePath));
     r.install<UrlEvents>(std::make_shared<DBusUrlEvents>(domain));
+    r.install<LauncherBadges>(std::make_shared<DBusLauncherBadges>());
     registerUrlSchemes(*bundle, executablePath, r.get<Processes>());
 }
 

@@ -7,6 +7,8 @@
 #include "platform/Processes.h"
 #include "platform/sim/SimServices.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <map>
 #include <memory>
@@ -73,18 +75,26 @@ class DBusDistributedNotifications : public QObject, public DistributedNotificat
     Q_OBJECT
 public:
     DBusDistributedNotifications();
+    // On another bus than the session's (tests use a private one).
+    explicit DBusDistributedNotifications(const QDBusConnection& bus);
     ObserverToken addObserver(const QString& name, Handler handler) override;
+    ObserverToken addSenderObserver(const QString& name, SenderHandler handler) override;
     void removeObserver(ObserverToken token) override;
     void post(const QString& name, const QString& object, const QVariantMap& userInfo) override;
+    QString nameOwner(const QString& wellKnownName) const override;
+    void postTo(const QString& peer, const QString& name, const QVariantMap& userInfo) override;
     bool connected() const { return connected_; }
 
 private Q_SLOTS:
-    void onSignal(const QString& name, const QString& object, const QVariantMap& userInfo);
+    void onSignal(const QString& name, const QString& object, const QVariantMap& userInfo,
+                  const QDBusMessage& message);
 
 private:
-    void deliver(const QString& name, const QString& object, const QVariantMap& userInfo);
+    void deliver(const QString& name, const QString& object, const QVariantMap& userInfo,
+                 const QString& sender);
+    QDBusConnection bus_;
     bool connected_ = false;
-    ObserverList<NamedObserver<Handler>> observers_;
+    ObserverList<Observer> observers_;
 };
 
 class QtApplicationHost : public ApplicationHost {

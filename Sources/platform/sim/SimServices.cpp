@@ -94,7 +94,11 @@ QList<qint64> SimProcesses::terminated() const {
 }
 
 ObserverToken SimDistributedNotifications::addObserver(const QString& name, Handler handler) {
-    return observers_.add({name, std::move(handler)});
+    return observers_.add({name, std::move(handler), {}});
+}
+
+ObserverToken SimDistributedNotifications::addSenderObserver(const QString& name, SenderHandler handler) {
+    return observers_.add({name, {}, std::move(handler)});
 }
 
 void SimDistributedNotifications::removeObserver(ObserverToken token) {
@@ -103,10 +107,27 @@ void SimDistributedNotifications::removeObserver(ObserverToken token) {
 
 void SimDistributedNotifications::post(const QString& name, const QString& object,
                                        const QVariantMap& userInfo) {
-    posted.append({name, object, userInfo});
-    observers_.forEach([&](const NamedObserver<Handler>& o) {
-        if (o.observes(name)) o.handler(name, object, userInfo);
+    posted.append({name, object, userInfo, {}});
+    observers_.forEach([&](const Observer& o) {
+        if (o.observes(name)) o.deliver(name, object, userInfo, QStringLiteral(":sim.self"));
     });
+}
+
+void SimDistributedNotifications::postTo(const QString& peer, const QString& name,
+                                         const QVariantMap& userInfo) {
+    if (peer.isEmpty()) return;
+    posted.append({name, {}, userInfo, peer});
+}
+
+void SimDistributedNotifications::postAs(const QString& sender, const QString& name,
+                                         const QVariantMap& userInfo) {
+    observers_.forEach([&](const Observer& o) {
+        if (o.observes(name)) o.deliver(name, {}, userInfo, sender);
+    });
+}
+
+std::size_t SimDistributedNotifications::observerCount(const QString& name) const {
+    return observers_.countIf([&](const Observer& o) { return o.name == name; });
 }
 
 } // namespace tovrika::platform::sim

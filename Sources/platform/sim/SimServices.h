@@ -101,14 +101,24 @@ public:
     ObserverToken addObserver(const QString& name, Handler handler) override;
     void removeObserver(ObserverToken token) override;
     void post(const QString& name, const QString& object, const QVariantMap& userInfo) override;
+    ObserverToken addSenderObserver(const QString& name, SenderHandler handler) override;
+    QString nameOwner(const QString& wellKnownName) const override { return owners.value(wellKnownName); }
+    void postTo(const QString& peer, const QString& name, const QVariantMap& userInfo) override;
     struct Posted {
         QString name, object;
         QVariantMap userInfo;
+        QString peer; // empty for a broadcast
     };
     QList<Posted> posted;
 
+    // Test controls: a message from another process with this unique name, and who owns which
+    // well-known name.
+    void postAs(const QString& sender, const QString& name, const QVariantMap& userInfo = {});
+    QMap<QString, QString> owners;
+    std::size_t observerCount(const QString& name) const;
+
 private:
-    ObserverList<NamedObserver<Handler>> observers_;
+    ObserverList<Observer> observers_;
 };
 
 class SimApplicationHost : public ApplicationHost {

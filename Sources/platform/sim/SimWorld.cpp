@@ -17,6 +17,7 @@ void SimWorld::install() {
     r.install<NotificationCenter>(notifications);
     r.install<Workspace>(workspace);
     windowSystem.install();
+    r.install<LauncherBadges>(launcherBadges);
 }
 
 } // namespace tovrika::platform::sim

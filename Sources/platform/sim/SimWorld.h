@@ -1,6 +1,7 @@
 #pragma once
 // One simulated world: every base service in memory, installed into the registry together.
 #include "platform/sim/SimDefaults.h"
+#include "platform/sim/SimLauncherBadges.h"
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimWindowSystem.h"
 #include "platform/sim/SimWorkspace.h"
@@ -22,6 +23,7 @@ struct SimWorld {
     std::shared_ptr<NotificationCenter> notifications = std::make_shared<NotificationCenter>();
     std::shared_ptr<SimWorkspace> workspace = std::make_shared<SimWorkspace>();
     SimWindowSystem windowSystem;
+    std::shared_ptr<SimLauncherBadges> launcherBadges = std::make_shared<SimLauncherBadges>();
 
     // Clears the registry and installs this world's services.
     void install();

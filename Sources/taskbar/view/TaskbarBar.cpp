@@ -1,0 +1,411 @@
+#include "taskbar/view/TaskbarBar.h"
+#include "platform/DockWindows.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "platform/SymbolImages.h"
+#include "taskbar/TaskbarModel.h"
+#include "taskbar/TaskbarPanel.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tovrika {
+
+// ---------------------------------------------------------------- buttons
+
+HoverButton::HoverButton(QWidget* parent) : QPushButton(parent) {
+    setFlat(true);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+}
+
+QColor HoverButton::currentBackground() const {
+    if (isDown()) return pressColor;
+    if (hovering) return hoverColor;
+    return baseBackgroundColor.value_or(QColor(Qt::transparent));
+}
+
+void HoverButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(currentBackground());
+    p.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    if (!icon().isNull()) {
+        const QSize s = iconSize();
+        icon().paint(&p,
+                     QRect((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()));
+    }
+}
+
+TaskbarIconButton::TaskbarIconButton(QWidget* parent) : HoverButton(parent) {}
+
+void TaskbarIconButton::setBadge(const std::optional<QString>& value) {
+    if (value == badgeValue) return;
+    badgeValue = value;
+    update();
+}
+
+QString TaskbarIconButton::badgeText() const {
+    return badgeValue ? taskbar::badgePill(*badgeValue).text : QString();
+}
+
+std::optional<QRect> TaskbarIconButton::badgeRect() const {
+    if (!badgeValue || width() <= 0) return std::nullopt;
+    const auto pill = taskbar::badgePill(*badgeValue);
+    return QRect(width() - pill.width, 0, pill.width, pill.height); // the top-right corner
+}
+
+void TaskbarIconButton::paintEvent(QPaintEvent* e) {
+    HoverButton::paintEvent(e);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!picture.isNull()) {
+        QImage img = picture;
+        if (tint.isValid()) {
+            QPainter t(&img);
+            t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            t.fillRect(img.rect(), tint);
+        }
+        const double side = pictureSide > 0 ? pictureSide : std::min(width(), height()) - 4;
+        p.drawImage(QRectF((width() - side) / 2, (height() - side) / 2, side, side), img);
+    }
+    if (running) {
+        // The running indicator along the bottom edge: wide for the active application.
+        const double w = active ? 18 : 8;
+        const QColor accent(0x00, 0x7a, 0xff);
+        QColor c = active ? accent : QColor(accent.red(), accent.green(), accent.blue(), 191);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF((width() - w) / 2, height() - 3, w, 3), 1.5, 1.5);
+    }
+    if (auto r = badgeRect()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 59, 48)); // system red
+        p.drawRoundedRect(QRectF(*r), 7, 7);
+        QFont f = font();
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(r->x(), r->y() + 2, r->width(), 11), Qt::AlignCenter, badgeText());
+    }
+}
+
+// ---------------------------------------------------------------- the bar
+
+TaskbarBar::TaskbarBar(TaskbarPanel& panel)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), panel_(panel) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+    setWindowTitle(QStringLiteral("Tovrika taskbar"));
+}
+
+TaskbarBar::~TaskbarBar() = default;
+
+QRect TaskbarBar::toQt(const QRectF& global) const {
+    return platform::service<platform::Screens>().coordinateSpace().globalToQt(global).toAlignedRect();
+}
+QRectF TaskbarBar::toGlobal(const QRect& qt) const {
+    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QRectF(qt));
+}
+QPoint TaskbarBar::toQtPoint(const QPointF& global) const {
+    return platform::service<platform::Screens>().coordinateSpace().globalToQt(global).toPoint();
+}
+
+void TaskbarBar::build(const QRectF& frame, int barHeight) {
+    height_ = barHeight;
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    leftStrip_ = new HoverButton(this);
+    leftStrip_->cornerRadius = 0;
+    leftStrip_->setFixedWidth(8);
+    leftStrip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    leftStrip_->tip = tr("Show desktop");
+    connect(leftStrip_, &QPushButton::clicked, this, [this] { panel_.showDesktopSlide(); });
+    outer->addWidget(leftStrip_);
+
+    start_ = new HoverButton(this);
+    start_->setFixedSize(36, 36);
+    start_->tip = tr("All applications");
+    start_->setIcon(QIcon(platform::SymbolImages::path("house.fill")));
+    start_->setIconSize(QSize(20, 20));
+    connect(start_, &QPushButton::clicked, this, [this] { panel_.showAllApps(); });
+    outer->addWidget(start_, 0, Qt::AlignVCenter);
+    outer->addSpacing(10);
+
+    rowLayout_ = new QHBoxLayout;
+    rowLayout_->setSpacing(4);
+    outer->addLayout(rowLayout_);
+    outer->addStretch(1);
+    outer->addSpacing(12);
+
+    trayLayout_ = new QHBoxLayout;
+    trayLayout_->setSpacing(3);
+    outer->addLayout(trayLayout_);
+    outer->addSpacing(12);
+
+    clock_ = new QLabel(this);
+    QFont f = clock_->font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::Medium);
+    f.setStyleHint(QFont::Monospace);
+    clock_->setFont(f);
+    clock_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    outer->addWidget(clock_);
+    outer->addSpacing(10);
+
+    rightStrip_ = new HoverButton(this);
+    rightStrip_->cornerRadius = 0;
+    rightStrip_->setFixedWidth(14);
+    rightStrip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    rightStrip_->tip = tr("Show desktop");
+    connect(rightStrip_, &QPushButton::clicked, this, [this] { panel_.showDesktopExpose(); });
+    outer->addWidget(rightStrip_);
+
+    const QRect qt = toQt(frame);
+    setGeometry(qt);
+    setFixedSize(qt.size());
+    // A dock window reserves its strip before it is first shown, so the window manager places
+    // the others above it from the start.
+    if (auto* docks = platform::services().find<platform::DockWindows>())
+        docked_ = docks->makeDock(winId(), platform::DockWindows::Edge::bottom, qt);
+    show();
+    move(qt.topLeft());
+}
+
+void TaskbarBar::close() {
+    hideTooltip();
+    hide(); // the panel owns and deletes the bar
+}
+
+void TaskbarBar::setFrame(const QRectF& frame) {
+    const QRect qt = toQt(frame);
+    setFixedSize(qt.size());
+    setGeometry(qt);
+    if (auto* docks = platform::services().find<platform::DockWindows>())
+        docks->makeDock(winId(), platform::DockWindows::Edge::bottom, qt);
+}
+
+bool TaskbarBar::isShown() const {
+    return isVisible();
+}
+void TaskbarBar::setShown(bool shown) {
+    setVisible(shown);
+}
+QRectF TaskbarBar::frame() const {
+    return toGlobal(geometry());
+}
+
+void TaskbarBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor label = palette().color(QPalette::WindowText);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    QColor hair = label;
+    hair.setAlphaF(0.35f);
+    p.fillRect(QRect(0, 0, width(), 1), hair); // the top hairline
+    QColor line = label;
+    line.setAlphaF(0.25f);
+    if (rightStrip_) p.fillRect(QRect(rightStrip_->x(), 6, 1, height_ - 12), line);
+}
+
+QImage TaskbarBar::appIcon(const AppButton& b, int side) const {
+    QIcon icon;
+    if (!b.iconName.isEmpty())
+        icon = QFileInfo(b.iconName).isAbsolute() ? QIcon(b.iconName) : QIcon::fromTheme(b.iconName);
+    if (!icon.isNull()) return icon.pixmap(side * 2, side * 2).toImage();
+    // No icon: the name's first letter on a tile coloured from the name.
+    QImage img(side * 2, side * 2, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tile = QColor::fromHsv(int(qHash(b.name) % 360), 150, 200);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(img.rect()), side / 2.5, side / 2.5);
+    QFont f = font();
+    f.setPixelSize(side);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(img.rect(), Qt::AlignCenter,
+               b.name.isEmpty() ? QStringLiteral("?") : b.name.left(1).toUpper());
+    return img;
+}
+
+void TaskbarBar::setRow(const QList<RowEntry>& row) {
+    // A click's own button may be replaced by the rebuild it causes: delete later, not now.
+    for (QWidget* w : rowWidgets_) {
+        w->hide();
+        rowLayout_->removeWidget(w);
+        w->deleteLater();
+    }
+    rowWidgets_.clear();
+    const int h = height_;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const RowEntry& e = row[i];
+        if (e.separator) {
+            auto* sep = new QFrame(this);
+            sep->setFrameShape(QFrame::VLine);
+            sep->setFixedSize(1, h - 18);
+            rowLayout_->addWidget(sep, 0, Qt::AlignVCenter);
+            sep->show();
+            rowWidgets_.append(sep);
+            continue;
+        }
+        auto* b = new TaskbarIconButton(this);
+        b->bundlePath = e.button.bundlePath;
+        b->pid = e.button.pid;
+        b->isPinnedSection = e.button.isPinnedSection;
+        b->running = e.button.pid.has_value();
+        b->active = e.button.active;
+        b->tip = e.button.name;
+        b->setAccessibleName(e.button.name);
+        b->picture = appIcon(e.button, h - 16);
+        b->pictureSide = h - 16;
+        b->setFixedSize(h - 8, h - 2);
+        if (e.button.active) {
+            QColor base = palette().color(QPalette::WindowText);
+            base.setAlphaF(0.22f);
+            b->baseBackgroundColor = base;
+        }
+        if (e.button.hidden) {
+            auto* dim = new QGraphicsOpacityEffect(b);
+            dim->setOpacity(0.8);
+            b->setGraphicsEffect(dim);
+        }
+        const int index = int(i);
+        connect(b, &QPushButton::clicked, this, [this, index] {
+            panel_.iconClicked(index, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+        });
+        rowLayout_->addWidget(b, 0, Qt::AlignVCenter);
+        b->show();
+        rowWidgets_.append(b);
+    }
+    layout()->activate(); // places the new buttons now, so hit tests see them at once
+}
+
+void TaskbarBar::setTray(const QList<TrayItem>& items) {
+    for (auto* b : trayButtons_) {
+        b->hide();
+        trayLayout_->removeWidget(b);
+        b->deleteLater();
+    }
+    trayButtons_.clear();
+    for (const TrayItem& t : items) {
+        auto* b = new TaskbarIconButton(this);
+        b->cornerRadius = 5;
+        b->trayKey = t.key;
+        b->bundlePath = t.bundlePath;
+        b->pid = t.pid;
+        b->ncClientId = t.ncClientId;
+        b->tip = t.tooltip;
+        b->setAccessibleName(t.tooltip);
+        b->setFixedSize(t.width, t.height);
+        if (!t.image.isNull()) {
+            b->picture = t.image;
+            b->pictureSide = 22;
+        } else if (!t.symbol.isEmpty()) {
+            const QString path = platform::SymbolImages::path(t.symbol);
+            if (!path.isNull()) {
+                const int px = int(t.symbolPointSize * 2);
+                b->picture = QIcon(path).pixmap(px, px).toImage();
+                b->pictureSide = t.symbolPointSize;
+                b->tint = t.tint;
+            }
+        } else if (!t.iconName.isEmpty()) {
+            AppButton a;
+            a.iconName = t.iconName;
+            a.name = t.tooltip;
+            b->picture = appIcon(a, 18);
+            b->pictureSide = 18;
+        }
+        const QString key = t.key;
+        connect(b, &QPushButton::clicked, this, [this, key] { panel_.trayClicked(key); });
+        trayLayout_->addWidget(b, 0, Qt::AlignVCenter);
+        b->show();
+        trayButtons_.append(b);
+    }
+    layout()->activate();
+}
+
+void TaskbarBar::setBadge(int rowIndex, const std::optional<QString>& badge) {
+    if (rowIndex < 0 || rowIndex >= rowWidgets_.size()) return;
+    if (auto* b = qobject_cast<TaskbarIconButton*>(rowWidgets_[rowIndex])) b->setBadge(badge);
+}
+
+void TaskbarBar::setClockText(const QString& text) {
+    if (clock_) clock_->setText(text);
+}
+
+void TaskbarBar::applyHover(const QPointF& global) {
+    const QPoint at = toQtPoint(global);
+    for (HoverButton* b : findChildren<HoverButton*>()) {
+        if (!b->isVisible()) continue; // hidden buttons keep their state
+        const bool inside = QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).contains(at);
+        if (inside == b->hovering) continue; // untouched while the state holds
+        b->hovering = inside;
+        b->update();
+    }
+}
+
+std::optional<QString> TaskbarBar::tooltipAt(const QPointF& global) const {
+    QWidget* w = childAt(mapFromGlobal(toQtPoint(global)));
+    for (; w && w != this; w = w->parentWidget())
+        if (auto* b = qobject_cast<HoverButton*>(w); b && !b->tip.isEmpty()) return b->tip;
+    return std::nullopt;
+}
+
+QSizeF TaskbarBar::tooltipTextSize(const QString& text) const {
+    QFont f = font();
+    f.setPixelSize(12);
+    const QFontMetricsF fm(f);
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
+void TaskbarBar::showTooltip(const QString& text, const QRectF& frame) {
+    tip_ = std::make_unique<QWidget>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    tip_->setAttribute(Qt::WA_ShowWithoutActivating);
+    tip_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* label = new QLabel(text, tip_.get());
+    QFont f = font();
+    f.setPixelSize(12);
+    label->setFont(f);
+    label->move(8, 4);
+    label->adjustSize();
+    tip_->setGeometry(toQt(frame));
+    tip_->show();
+}
+
+void TaskbarBar::hideTooltip() {
+    tip_.reset();
+}
+
+std::optional<QRectF> TaskbarBar::trayButtonRect(const QString& key) const {
+    for (auto* b : trayButtons_)
+        if (b->trayKey == key && !b->isHidden())
+            return toGlobal(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+    return std::nullopt;
+}
+
+QList<std::pair<qint64, QRectF>> TaskbarBar::appButtonRects() const {
+    QList<std::pair<qint64, QRectF>> out;
+    for (QWidget* w : rowWidgets_)
+        if (auto* b = qobject_cast<TaskbarIconButton*>(w); b && b->pid)
+            out.append({*b->pid, toGlobal(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))});
+    return out;
+}
+
+void installTaskbarBar() {
+    TaskbarPanel::setViewFactory([](TaskbarPanel& panel) { return std::make_unique<TaskbarBar>(panel); });
+}
+
+} // namespace tovrika

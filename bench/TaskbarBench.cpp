@@ -1,0 +1,82 @@
+// The bar rebuilds its row and tray on every launch, quit, activation, hide and unhide, and runs
+// its window guard four times a second: both must stay well inside a frame.
+#include "platform/Services.h"
+#include "platform/sim/SimWorld.h"
+#include "taskbar/TaskbarPanel.h"
+#include "taskbar/view/TaskbarBar.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+using namespace tovrika;
+
+namespace {
+
+void fillWorld(platform::sim::SimWorld& world, int apps) {
+    world.install();
+    QVariantList pins;
+    for (int i = 0; i < apps; ++i) {
+        platform::RunningApplication a;
+        a.pid = 1000 + i;
+        a.name = QString("App %1").arg(i);
+        a.bundlePath = QString("/opt/apps/App%1.app").arg(i);
+        a.desktopEntryPath = QString("/usr/share/applications/app%1.desktop").arg(i);
+        world.workspace->launch(a);
+        if (i % 6 == 0) pins << a.bundlePath;
+        world.windowSystem.windows->open(a.pid, a.name, "Window", QRectF(20 * i, 10 * i, 800, 600));
+    }
+    world.defaults->set("taskbarPinnedApps", pins);
+    world.launcherBadges->entries = {{"app3.desktop", "2"}, {"app7.desktop", "15"}};
+}
+
+void rebuild(benchmark::State& state, bool widgets) {
+    platform::sim::SimWorld world;
+    fillWorld(world, 30);
+    if (widgets)
+        installTaskbarBar();
+    else
+        TaskbarPanel::setViewFactory({});
+    auto& bar = TaskbarPanel::shared();
+    bar.start();
+    for (auto _ : state) {
+        bar.rebuildIcons();
+        benchmark::DoNotOptimize(bar.row().size());
+        if (widgets) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    bar.teardown(false);
+    TaskbarPanel::setViewFactory({});
+    platform::services().clear();
+}
+
+void BM_RebuildIcons30Apps_Model(benchmark::State& state) {
+    rebuild(state, false);
+}
+void BM_RebuildIcons30Apps_Widgets(benchmark::State& state) {
+    rebuild(state, true);
+}
+
+void BM_GuardTick(benchmark::State& state) {
+    platform::sim::SimWorld world;
+    fillWorld(world, 30);
+    auto& bar = TaskbarPanel::shared();
+    bar.start();
+    for (auto _ : state)
+        bar.guardTick();
+    bar.teardown(false);
+    platform::services().clear();
+}
+
+BENCHMARK(BM_RebuildIcons30Apps_Model)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildIcons30Apps_Widgets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuardTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,125 @@
+// The bar's widgets, offscreen: the dock request, buttons for the row, badge pills, hover colours,
+// tooltips found by position, clicks reaching the workspace.
+#include "support/SimFixture.h"
+#include "taskbar/TaskbarPanel.h"
+#include "taskbar/view/TaskbarBar.h"
+
+#include <QApplication>
+
+namespace tovrika::test {
+namespace {
+
+class TaskbarBarViewTest : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        installTaskbarBar();
+    }
+    void TearDown() override {
+        TaskbarPanel::shared().teardown(false);
+        TaskbarPanel::setViewFactory({});
+        SimFixture::TearDown();
+    }
+    TaskbarBar* bar() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TaskbarBar*>(w); b && b->isVisible()) return b;
+        return nullptr;
+    }
+    void launch(qint64 pid, const QString& name) {
+        platform::RunningApplication a;
+        a.pid = pid;
+        a.name = name;
+        a.bundlePath = "/Apps/" + name + ".app";
+        a.desktopEntryPath = "/usr/share/applications/" + name + ".desktop";
+        world.workspace->launch(a);
+    }
+    // The centre of a widget in global coordinates (the sim's screen is 1080 high).
+    QPointF globalCentre(QWidget* w) {
+        const QPoint qt = w->mapToGlobal(w->rect().center());
+        return {double(qt.x()), 1080.0 - qt.y()};
+    }
+};
+
+TEST_F(TaskbarBarViewTest, TheBarIsADockAlongTheBottomWithAButtonPerApplication) {
+    launch(1, "Mail");
+    launch(2, "Notes");
+    TaskbarPanel::shared().start();
+    TaskbarBar* b = bar();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->geometry(), QRect(0, 1040, 1920, 40));
+    ASSERT_EQ(world.windowSystem.docks->docks.size(), 1);
+    EXPECT_EQ(world.windowSystem.docks->docks[0].edge, platform::DockWindows::Edge::bottom);
+    EXPECT_EQ(world.windowSystem.docks->docks[0].strip, QRect(0, 1040, 1920, 40));
+    ASSERT_EQ(b->rowWidgets().size(), 2);
+    auto* mail = qobject_cast<TaskbarIconButton*>(b->rowWidgets()[0]);
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->size(), QSize(32, 38));
+    EXPECT_EQ(mail->tip, "Mail");
+    EXPECT_EQ(b->trayButtons().size(), 12);
+    EXPECT_FALSE(b->clockLabel()->text().isEmpty());
+
+    // A click activates the application.
+    mail->click();
+    EXPECT_TRUE(world.workspace->find(1)->active);
+    // The rebuild after the activation shows it active, with its wide indicator and tinted base.
+    auto* again = qobject_cast<TaskbarIconButton*>(bar()->rowWidgets()[0]);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->active);
+    EXPECT_TRUE(again->baseBackgroundColor.has_value());
+
+    TaskbarPanel::shared().teardown(false);
+    EXPECT_FALSE(bar());
+}
+
+TEST_F(TaskbarBarViewTest, BadgePillIsRedAtTheTopRightCorner) {
+    launch(1, "Mail");
+    world.launcherBadges->entries = {{"Mail.desktop", "12"}};
+    TaskbarPanel::shared().start();
+    auto* mail = qobject_cast<TaskbarIconButton*>(bar()->rowWidgets()[0]);
+    ASSERT_TRUE(mail);
+    ASSERT_TRUE(mail->badgeRect());
+    EXPECT_EQ(*mail->badgeRect(), QRect(32 - 20, 0, 20, 14));
+    const QImage img = mail->grab().toImage();
+    const QColor pill =
+        img.pixelColor(int((32 - 10) * img.devicePixelRatio()), int(2 * img.devicePixelRatio()));
+    EXPECT_GT(pill.red(), 200);
+    EXPECT_LT(pill.green(), 90);
+    const QColor left = img.pixelColor(1, int(2 * img.devicePixelRatio()));
+    EXPECT_GT(left.green(), 150) << "no pill outside its rectangle";
+    world.launcherBadges->entries.clear();
+    world.scheduler->advance(5);
+    EXPECT_FALSE(mail->badgeRect());
+}
+
+TEST_F(TaskbarBarViewTest, HoverColoursAndTooltipsByPosition) {
+    launch(1, "Mail");
+    TaskbarPanel::shared().start();
+    TaskbarBar* b = bar();
+    auto* start = b->startButton();
+    b->applyHover(globalCentre(start));
+    EXPECT_TRUE(start->hovering);
+    EXPECT_EQ(start->currentBackground(), start->hoverColor);
+    EXPECT_EQ(b->tooltipAt(globalCentre(start)), std::optional<QString>("All applications"));
+    auto* mail = qobject_cast<TaskbarIconButton*>(b->rowWidgets()[0]);
+    EXPECT_EQ(b->tooltipAt(globalCentre(mail)), std::optional<QString>("Mail"));
+    // Pressed: the press colour whatever the hover state.
+    start->setDown(true);
+    b->applyHover(globalCentre(mail));
+    EXPECT_FALSE(start->hovering);
+    EXPECT_EQ(start->currentBackground(), start->pressColor);
+    start->setDown(false);
+    EXPECT_EQ(start->currentBackground(), QColor(Qt::transparent));
+    // The tooltip window opens after the wait, above the bar.
+    world.windowSystem.pointer->move(globalCentre(mail));
+    world.scheduler->advance(0.45);
+    ASSERT_TRUE(b->tooltipWindow());
+    EXPECT_EQ(b->tooltipWindow()->geometry().bottom(), 1040 - 6 - 1);
+    const auto rect = b->trayButtonRect("shortcut:downloads");
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->size(), QSizeF(22, 22));
+    EXPECT_GT(rect->y(), 0);
+    EXPECT_LT(rect->y() + rect->height(), 40);
+}
+
+} // namespace
+} // namespace tovrika::test

@@ -1,0 +1,57 @@
+// Runs the bar on the X display of $DISPLAY with the real window-system services and a simulated
+// rest of the world, for the x11 test. Prints "row: pid pid ..." whenever the row changes and
+// "frame: x y w h" (Qt coordinates) once the bar is up. Ends on SIGTERM.
+#include "platform/Services.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/sim/SimWorld.h"
+#include "platform/x11/WindowSystemServices.h"
+#include "taskbar/TaskbarPanel.h"
+#include "taskbar/view/TaskbarBar.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+
+using namespace tovrika;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::sim::SimWorld world;
+    world.install();
+    platform::services().install<platform::Scheduler>(
+        std::make_shared<platform::linux_backend::QtScheduler>());
+    if (!platform::x11::installWindowSystemServices()) {
+        std::fprintf(stderr, "no X11 window manager\n");
+        return 3;
+    }
+    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    installTaskbarBar();
+    TaskbarPanel::shared().start();
+    QString last;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QStringList pids;
+        for (const auto& e : TaskbarPanel::shared().row())
+            if (e.button.pid) pids << QString::number(*e.button.pid);
+        QString line = "row: " + pids.join(' ');
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* bar = qobject_cast<TaskbarBar*>(w); bar && bar->isVisible()) {
+                const QRect g = bar->geometry();
+                line += QString("\nframe: %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+                for (QWidget* b : bar->rowWidgets()) {
+                    const QPoint c = b->mapToGlobal(b->rect().center());
+                    line += QString("\nbutton: %1 %2").arg(c.x()).arg(c.y());
+                }
+            }
+        if (line != last) {
+            last = line;
+            std::printf("%s\n--\n", qPrintable(line));
+            std::fflush(stdout);
+        }
+    });
+    poll.start(100);
+    const int rc = app.exec();
+    TaskbarPanel::shared().teardown(false);
+    return rc;
+}

@@ -1,0 +1,147 @@
+// The bar on a real X server with openbox: a dock along the bottom that reserves its strip, a
+// button for each running test window, and a click that activates the window.
+#include "X11Session.h"
+
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace tovrika::test {
+namespace {
+
+struct HostView {
+    QList<qint64> row;
+    QRect frame;
+    QList<QPoint> buttons;
+};
+
+HostView parse(const QString& out) {
+    HostView v;
+    const QStringList blocks = out.split("\n--\n", Qt::SkipEmptyParts);
+    if (blocks.isEmpty()) return v;
+    for (const QString& line : blocks.last().split('\n')) {
+        const QStringList f = line.split(' ', Qt::SkipEmptyParts);
+        if (f.value(0) == "row:")
+            for (int i = 1; i < f.size(); ++i)
+                v.row << f[i].toLongLong();
+        else if (f.value(0) == "frame:" && f.size() == 5)
+            v.frame = QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
+        else if (f.value(0) == "button:" && f.size() == 3)
+            v.buttons << QPoint(f[1].toInt(), f[2].toInt());
+    }
+    return v;
+}
+
+qulonglong activeWindow(const X11Session& s) {
+    const QString out = s.run("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+    const auto m = QRegularExpression("window id # (0x[0-9a-f]+)").match(out);
+    return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
+TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
+    X11Session session(true, "1280x800");
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    QProcess* first = session.startClient("First window", 400, 300, "cc3333");
+    QProcess* second = session.startClient("Second window", 400, 300, "33aa33");
+    ASSERT_TRUE(first && second);
+    auto idOf = [](QProcess* p) {
+        p->waitForReadyRead(5000);
+        return QString::fromUtf8(p->readLine()).trimmed().toULongLong(nullptr, 16);
+    };
+    const qulonglong firstId = idOf(first), secondId = idOf(second);
+    ASSERT_TRUE(firstId && secondId);
+
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", session.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("XAUTHORITY");
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::SeparateChannels);
+    host.start(TOVRIKA_BAR_HOST, {});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    QString out;
+    HostView view;
+    const bool up = X11Session::waitFor(
+        [&] {
+            out += QString::fromUtf8(host.readAllStandardOutput());
+            view = parse(out);
+            return view.row.size() == 2 && view.buttons.size() == 2 && view.frame.isValid();
+        },
+        15);
+    ASSERT_TRUE(up) << out.toStdString() << host.readAllStandardError().toStdString();
+    EXPECT_TRUE(view.row.contains(first->processId()));
+    EXPECT_TRUE(view.row.contains(second->processId()));
+    EXPECT_EQ(view.frame, QRect(0, 760, 1280, 40)) << "along the bottom of the first screen";
+
+    // The dock window and its reserved strip.
+    const QString windows = session.run("wmctrl", {"-l", "-p"});
+    const auto m =
+        QRegularExpression(R"((0x[0-9a-f]+)\s+-?\d+\s+)" + QString::number(host.processId())).match(windows);
+    QString barId;
+    if (m.hasMatch()) barId = m.captured(1);
+    if (barId.isEmpty()) {
+        // Docks are often left out of the window manager's list: find it by its type.
+        const QString tree = session.run("xdotool", {"search", "--pid", QString::number(host.processId())});
+        for (const QString& id : tree.split('\n', Qt::SkipEmptyParts))
+            if (session.run("xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"}).contains("DOCK")) barId = id;
+    }
+    ASSERT_FALSE(barId.isEmpty()) << windows.toStdString();
+    EXPECT_TRUE(
+        session.run("xprop", {"-id", barId, "_NET_WM_WINDOW_TYPE"}).contains("_NET_WM_WINDOW_TYPE_DOCK"));
+    EXPECT_TRUE(session.run("xprop", {"-id", barId, "_NET_WM_STRUT_PARTIAL"}).contains("0, 0, 0, 40, "));
+
+    // A click on a button of an application in the background activates its window; a click on
+    // the active application's button hides it.
+    auto click = [&](qint64 pid) {
+        const QPoint at = view.buttons.value(int(view.row.indexOf(pid)));
+        session.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    };
+    const qint64 firstPid = first->processId(), secondPid = second->processId();
+    const bool firstInFront = activeWindow(session) == firstId;
+    const QList<std::pair<qint64, qulonglong>> order =
+        firstInFront ? QList<std::pair<qint64, qulonglong>>{{secondPid, secondId}, {firstPid, firstId}}
+                     : QList<std::pair<qint64, qulonglong>>{{firstPid, firstId}, {secondPid, secondId}};
+    for (const auto& [pid, id] : order) {
+        click(pid);
+        EXPECT_TRUE(X11Session::waitFor([&] { return activeWindow(session) == id; }, 5))
+            << "pid " << pid << " active " << activeWindow(session);
+    }
+    const qulonglong last = order.last().second;
+    click(order.last().first);
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            return session.run("xprop", {"-id", QString::number(last), "_NET_WM_STATE"}).contains("HIDDEN");
+        },
+        5))
+        << "the active application's window is minimised";
+    click(order.last().first); // and back
+    EXPECT_TRUE(X11Session::waitFor([&] { return activeWindow(session) == last; }, 5));
+
+    // A maximised window stops at the bar's top edge.
+    session.run("wmctrl", {"-r", "First window", "-b", "add,maximized_vert,maximized_horz"});
+    int bottom = 0;
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            const QString info = session.run("xwininfo", {"-id", QString::number(firstId)});
+            const int y =
+                QRegularExpression(R"(Absolute upper-left Y:\s+(-?\d+))").match(info).captured(1).toInt();
+            const int h = QRegularExpression(R"(Height:\s+(\d+))").match(info).captured(1).toInt();
+            bottom = y + h;
+            return h > 500;
+        },
+        5));
+    EXPECT_LE(bottom, 760);
+    EXPECT_GE(bottom, 740);
+
+    if (qEnvironmentVariableIsSet("TOVRIKA_TASKBAR_SHOT"))
+        session.run("import", {"-window", "root", qEnvironmentVariable("TOVRIKA_TASKBAR_SHOT")});
+
+    host.terminate();
+    host.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace tovrika::test
