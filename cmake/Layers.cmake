@@ -29,6 +29,7 @@ set(TOVRIKA_LAYER_feature_core
   tovrika_calc_rates_core
   tovrika_calc_console_core
   tovrika_calc_color_core
+  tovrika_startmenu_core
 )
 # The features' views.
 set(TOVRIKA_LAYER_feature_view tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_console
