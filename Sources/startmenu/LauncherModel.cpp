@@ -2,14 +2,23 @@
 
 namespace tovrika::startmenu {
 
+void LauncherModel::setApps(QList<AppInfo> apps) {
+    allApps_ = std::move(apps);
+    lowerNames_.clear();
+    for (const AppInfo& a : allApps_)
+        lowerNames_ << a.name.toLower();
+    clear();
+}
+
 void LauncherModel::updateResults(const QString& query) {
     const QString q = query.trimmed().toLower();
     matches_.clear();
     selected_ = 0;
     if (q.isEmpty()) return;
     QList<const AppInfo*> contains;
-    for (const AppInfo& a : allApps_) {
-        const QString name = a.name.toLower();
+    for (qsizetype i = 0; i < allApps_.size(); ++i) {
+        const AppInfo& a = allApps_[i];
+        const QString& name = lowerNames_[i];
         if (name.startsWith(q)) {
             matches_ << a;
             if (matches_.size() == maxRows) return;

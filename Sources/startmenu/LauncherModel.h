@@ -12,7 +12,7 @@ public:
     static constexpr int rowHeight = 46;
     static constexpr int maxRows = 8;
 
-    void setApps(QList<AppInfo> apps) { allApps_ = std::move(apps); }
+    void setApps(QList<AppInfo> apps);
     const QList<AppInfo>& allApps() const { return allApps_; }
 
     // Names that begin with the text first, then names that only contain it; at most eight.
@@ -30,6 +30,7 @@ public:
 
 private:
     QList<AppInfo> allApps_;
+    QStringList lowerNames_; // lower-cased once per scan, not per keystroke
     QList<AppInfo> matches_;
     int selected_ = 0;
 };

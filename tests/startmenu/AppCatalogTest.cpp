@@ -1,5 +1,6 @@
 #include "startmenu/AppCatalog.h"
 #include "StartMenuFixture.h"
+#include <QStandardPaths>
 #include <QTextStream>
 
 using namespace tovrika::startmenu;
@@ -202,4 +203,13 @@ TEST_F(SeedingTest, IconPassOnlyReplacesDefaultSymbols) {
     store.setNodeSymbol({}, 0, "folder.fill");
     assignCategoryIconsIfNeeded(store, noTranslation);
     EXPECT_EQ(store.favNode({0})->value("symbol"), "folder.fill");
+}
+
+TEST(AppSourcesTest, UserFoldersFirstAndOurBundlesFolder) {
+    const AppSources s = defaultAppSources("/opt/Tovrika/Tovrika.app");
+    ASSERT_FALSE(s.desktopFolders.isEmpty());
+    EXPECT_EQ(s.desktopFolders.first(),
+              QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    EXPECT_EQ(s.bundleFolders, (QStringList{QDir::homePath() + "/Applications", "/opt/Tovrika"}));
+    EXPECT_EQ(defaultAppSources("").bundleFolders, QStringList{QDir::homePath() + "/Applications"});
 }
