@@ -1,4 +1,6 @@
 #include "startmenu/FolderCommands.h"
+#include "platform/FileManager.h"
+#include "platform/Services.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +9,10 @@ namespace tovrika::startmenu {
 
 static QString newFolderText() {
     return QCoreApplication::translate("StartMenuFolders", "New folder");
+}
+
+void revealInFileManager(const QString& path) {
+    if (auto* fm = platform::services().find<platform::FileManager>()) fm->reveal({path});
 }
 
 QList<FolderMenuEntry> folderMenuEntries(const Forest& forest, const QString& appPath, const Translate& tr,

@@ -8,6 +8,9 @@
 
 namespace tovrika::startmenu {
 
+// Asks the desktop's file manager service, when one is installed, to show the path selected.
+void revealInFileManager(const QString& path);
+
 struct FolderCommandHooks {
     // The name prompt; nothing when cancelled. The commands trim the answer themselves.
     std::function<std::optional<QString>(const QString& initial)> promptFolderName;
@@ -17,7 +20,7 @@ struct FolderCommandHooks {
     std::function<void()> closeStartMenu;
     std::function<QList<AppInfo>()> allApplications;
     // Shows a path selected in the file manager.
-    std::function<void(const QString& path)> reveal;
+    std::function<void(const QString& path)> reveal = revealInFileManager;
     Translate translate = translateCategory;
 };
 

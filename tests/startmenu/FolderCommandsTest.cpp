@@ -1,5 +1,7 @@
 #include "startmenu/FolderCommands.h"
 #include "StartMenuFixture.h"
+#include "platform/Services.h"
+#include "platform/sim/SimWindowSystem.h"
 
 using namespace tovrika::startmenu;
 using namespace tovrika::startmenu::test;
@@ -211,4 +213,21 @@ TEST_F(FolderCommandsTest, FailedNewDirectoryRevealsNothing) {
     if (QFileInfo(locked).isWritable()) GTEST_SKIP() << "running as root";
     EXPECT_FALSE(commands.ctxNewFolder(locked));
     EXPECT_TRUE(revealed.isEmpty());
+}
+
+// Without a reveal hook of its own the command goes to the installed file manager service.
+TEST_F(FolderCommandsTest, NewDirectoryIsShownByTheFileManagerOnlyWhenCreated) {
+    auto fm = std::make_shared<tovrika::platform::sim::SimFileManager>();
+    tovrika::platform::install<tovrika::platform::FileManager>(fm);
+    FolderCommandHooks h = hooks();
+    h.reveal = revealInFileManager;
+    FolderCommands viaService{store, h};
+    const QString dir = makeDir("desk");
+    EXPECT_FALSE(viaService.ctxNewFolder(tmp.filePath("nowhere/deeper")));
+    EXPECT_TRUE(fm->requests.isEmpty());
+    ASSERT_TRUE(viaService.ctxNewFolder(dir));
+    ASSERT_EQ(fm->requests.size(), 1);
+    EXPECT_EQ(fm->requests[0].method, "reveal");
+    EXPECT_EQ(fm->requests[0].paths, QStringList{dir + "/New folder"});
+    tovrika::platform::services().clear();
 }
