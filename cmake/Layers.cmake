@@ -32,6 +32,7 @@ set(TOVRIKA_LAYER_feature_core
   tovrika_calc_color_core
   tovrika_calc_tools_core
   tovrika_calc_graph_core
+  tovrika_startmenu_core
 )
 # The features' views.
 set(TOVRIKA_LAYER_feature_view tovrika_taskbar tovrika_windows tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_console tovrika_capture_view

@@ -1,0 +1,215 @@
+#include "startmenu/AppCatalog.h"
+#include "StartMenuFixture.h"
+#include <QStandardPaths>
+#include <QTextStream>
+
+using namespace tovrika::startmenu;
+using namespace tovrika::startmenu::test;
+
+namespace {
+
+void writeEntry(const QString& path, const QString& body) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream(&f) << body;
+}
+
+QString entry(const QString& name, const QString& extra = {}) {
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=true\n" + extra;
+}
+
+QStringList names(const QList<AppInfo>& apps) {
+    QStringList out;
+    for (const AppInfo& a : apps)
+        out << a.name;
+    return out;
+}
+
+QString noTranslation(const QString& s) {
+    return s;
+}
+
+} // namespace
+
+class CatalogTest : public StoreFixture {
+protected:
+    AppSources sources() {
+        AppSources s;
+        s.desktopFolders = {tmp.filePath("user"), tmp.filePath("system")};
+        s.bundleFolders = {tmp.filePath("Applications")};
+        s.locale = "de_DE";
+        return s;
+    }
+};
+
+TEST_F(CatalogTest, ScanHonoursXdgRulesAndBundles) {
+    writeEntry(tmp.filePath("system/editor.desktop"), entry("Editor", "Name[de]=Bearbeiter\n"));
+    writeEntry(tmp.filePath("system/hidden.desktop"), entry("Hidden one", "Hidden=true\n"));
+    writeEntry(tmp.filePath("system/nodisplay.desktop"), entry("Helper", "NoDisplay=true\n"));
+    writeEntry(tmp.filePath("system/link.desktop"), "[Desktop Entry]\nType=Link\nName=Web\nURL=x\n");
+    // The user's copy claims the id: hidden there, the system entry stays hidden too.
+    writeEntry(tmp.filePath("system/shadowed.desktop"), entry("Shadowed"));
+    writeEntry(tmp.filePath("user/shadowed.desktop"), entry("Shadowed", "Hidden=true\n"));
+    writeEntry(tmp.filePath("system/mine.desktop"), entry("System copy"));
+    writeEntry(tmp.filePath("user/mine.desktop"),
+               entry("User copy", "Name[de_DE]=Meine Kopie\nName[de]=Meine\n"));
+    writeEntry(tmp.filePath("system/term.desktop"),
+               entry("terminal", "Categories=System;TerminalEmulator;\n"));
+    writeEntry(tmp.filePath("system/sub/deep.desktop"), entry("Deep"));
+    makeDir("Applications/Calculator.app");
+    makeDir("Applications/Shout.APP");
+    makeDir("Applications/.Secret.app");
+    makeDir("Applications/Utilities/Inner.app");
+    makeLink(tmp.filePath("Applications/Calculator.app"), "Applications/Another.app");
+
+    const QList<AppInfo> apps = scanApplications(sources());
+    EXPECT_EQ(names(apps), (QStringList{"Another", "Bearbeiter", "Meine Kopie", "terminal"}))
+        << names(apps).join('|').toStdString();
+    // The link is listed first, so it stands for the bundle it points to.
+    EXPECT_EQ(apps[0].path, tmp.filePath("Applications/Another.app"));
+    EXPECT_EQ(apps[2].path, tmp.filePath("user/mine.desktop"));
+    EXPECT_EQ(apps[3].categories, (QStringList{"System", "TerminalEmulator"}));
+}
+
+TEST(LocalizedNameTest, PicksTheMostSpecificKey) {
+    const QHash<QString, QString> group{{"Name", "Base"},
+                                        {"Name[sr]", "sr"},
+                                        {"Name[sr_RS]", "sr_RS"},
+                                        {"Name[sr@latin]", "lat"},
+                                        {"Name[de]", ""}};
+    struct Case {
+        const char* locale;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"sr_RS@latin", "sr_RS"}, {"sr_ME@latin", "lat"}, {"sr_ME", "sr"}, {"sr_RS.UTF-8", "sr_RS"},
+        {"fr_FR", "Base"},        {"de_DE", "Base"},      {"", "Base"},    {"C", "Base"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(localizedKey(group, "Name", c.locale), c.name) << c.locale;
+}
+
+TEST(CategoryMappingTest, FreedesktopCategoriesAndBundleNames) {
+    struct Case {
+        QString baseName;
+        QStringList categories;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"org.x.Writer", {"Office", "WordProcessor"}, {"Office"}},
+        {"browser", {"Network", "WebBrowser"}, {"Internet"}},
+        {"chat", {"Network", "InstantMessaging"}, {"Internet", "Social networks"}},
+        {"settings", {"Settings", "DesktopSettings"}, {"System"}},
+        {"archiver", {"Utility", "Archiving"}, {"Utilities"}},
+        {"player", {"AudioVideo", "Audio", "Player"}, {"Multimedia", "Music"}},
+        {"movie", {"AudioVideo", "Video"}, {"Multimedia", "Video"}},
+        {"chess", {"Game", "BoardGame"}, {"Games"}},
+        {"ide", {"Development", "IDE"}, {"Development"}},
+        {"atlas", {"Education", "Geography", "Maps"}, {"Travel"}},
+        {"painter", {"Graphics", "RasterGraphics"}, {"Photos"}},
+        {"money", {"Office", "Finance"}, {"Office", "News & Finance"}},
+        {"Calculator", {}, {"Office"}},
+        {"Weather", {}, {"Travel", "Weather"}},
+        {"calculator", {}, {}},
+        {"science", {"Science", "Math"}, {}},
+    };
+    for (const Case& c : cases) {
+        const AppInfo app{"/p", c.baseName, c.baseName, c.categories};
+        QStringList got;
+        for (const AppCategory& cat : appCategories())
+            if (belongsTo(app, cat)) got << cat.name;
+        EXPECT_EQ(got, c.expected) << c.baseName.toStdString();
+    }
+    EXPECT_EQ(appCategories().size(), 15);
+    EXPECT_EQ(folderIconChoices().size(), 28);
+}
+
+class SeedingTest : public StoreFixture {
+protected:
+    QList<AppInfo> apps{{"/apps/writer.desktop", "Writer", "writer", {"Office"}},
+                        {"/apps/chess.desktop", "Chess", "chess", {"Game"}},
+                        {"/apps/Weather.app", "Weather", "Weather", {}}};
+    QStringList topNames() {
+        QStringList out;
+        for (const QVariant& v : store.favoriteFolders())
+            out << nodeName(v.toMap());
+        return out;
+    }
+};
+
+TEST_F(SeedingTest, FirstRunSeedsCategoriesWithApplications) {
+    prepareFavoriteFolders(store, apps, noTranslation);
+    EXPECT_EQ(topNames(), (QStringList{"Office", "Games", "Travel", "Weather"}));
+    EXPECT_EQ(store.favNode({2, 0}), leaf("/apps/Weather.app"));
+    EXPECT_EQ(store.favNode({3, 0}), leaf("/apps/Weather.app"));
+    EXPECT_EQ(stored(keys::seeded), QVariant(true));
+    EXPECT_EQ(stored(keys::seededCategoryNames).toList().size(), 15);
+
+    // A deleted category folder does not come back.
+    store.removeFavNode({}, 1);
+    prepareFavoriteFolders(store, apps, noTranslation);
+    EXPECT_EQ(topNames(), (QStringList{"Office", "Travel", "Weather"}));
+}
+
+TEST_F(SeedingTest, NoApplicationsStillMarksSeeded) {
+    prepareFavoriteFolders(store, {}, noTranslation);
+    EXPECT_TRUE(store.favoriteFolders().isEmpty());
+    EXPECT_EQ(stored(keys::seeded), QVariant(true));
+    prepareFavoriteFolders(store, apps, noTranslation);
+    EXPECT_TRUE(store.favoriteFolders().isEmpty());
+}
+
+// An existing user's folders (old format included) survive the first opening: the migration runs
+// first and seeding only adds what is missing.
+TEST_F(SeedingTest, FirstRunKeepsStoredFoldersAndSeesThemMigrated) {
+    setStored(keys::folders,
+              QVariantList{QVariantMap{{"name", "Mine"}, {"apps", QVariantList{"/apps/x.app"}}},
+                           QVariantMap{{"name", "Игры"}, {"apps", QVariantList{}}}});
+    const Translate ru = [](const QString& s) { return s == "Games" ? QString("Игры") : s; };
+    prepareFavoriteFolders(store, apps, ru);
+    EXPECT_EQ(topNames(), (QStringList{"Mine", "Игры", "Office", "Travel", "Weather"}));
+    EXPECT_EQ(store.favNode({0, 0}), leaf("/apps/x.app"));
+    // The user's folder named like a category's translation took its icon.
+    EXPECT_EQ(store.favNode({1})->value("symbol"), "gamecontroller.fill");
+}
+
+TEST_F(SeedingTest, NewCategoryIsOfferedOnce) {
+    setStored(keys::seeded, true);
+    QVariantList names;
+    for (const AppCategory& c : appCategories())
+        if (c.name != "Weather") names << c.name;
+    setStored(keys::seededCategoryNames, names);
+    setStored(keys::folders, QVariantList{folder("Keep")});
+    prepareFavoriteFolders(store, apps, noTranslation);
+    EXPECT_EQ(topNames(), (QStringList{"Keep", "Weather"}));
+    store.removeFavNode({}, 1);
+    prepareFavoriteFolders(store, apps, noTranslation);
+    EXPECT_EQ(topNames(), QStringList{"Keep"});
+}
+
+TEST_F(SeedingTest, IconPassOnlyReplacesDefaultSymbols) {
+    setStored(keys::seeded, true);
+    setStored(keys::folders, QVariantList{folder("Music"), folder("Music", {}, "star.fill"),
+                                          folder("A", {folder("B", {folder("Travel")})}),
+                                          QVariantMap{{"name", "Games"}, {"children", "bad"}}});
+    assignCategoryIconsIfNeeded(store, noTranslation);
+    EXPECT_EQ(store.favNode({0})->value("symbol"), "music.note");
+    EXPECT_EQ(store.favNode({1})->value("symbol"), "star.fill");
+    EXPECT_EQ(store.favNode({2})->value("symbol"), "folder.fill");
+    EXPECT_EQ(store.favNode({2, 0, 0})->value("symbol"), "airplane");
+    EXPECT_EQ(store.favNode({3})->value("children"), QVariant(QVariantList{}));
+    EXPECT_EQ(store.favNode({3})->value("symbol"), "gamecontroller.fill");
+    // Once only.
+    store.setNodeSymbol({}, 0, "folder.fill");
+    assignCategoryIconsIfNeeded(store, noTranslation);
+    EXPECT_EQ(store.favNode({0})->value("symbol"), "folder.fill");
+}
+
+TEST(AppSourcesTest, UserFoldersFirstAndOurBundlesFolder) {
+    const AppSources s = defaultAppSources("/opt/Tovrika/Tovrika.app");
+    ASSERT_FALSE(s.desktopFolders.isEmpty());
+    EXPECT_EQ(s.desktopFolders.first(),
+              QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    EXPECT_EQ(s.bundleFolders, (QStringList{QDir::homePath() + "/Applications", "/opt/Tovrika"}));
+    EXPECT_EQ(defaultAppSources("").bundleFolders, QStringList{QDir::homePath() + "/Applications"});
+}
