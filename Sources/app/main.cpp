@@ -17,6 +17,7 @@
 #include "calculator/window/ModeBuilderTable.h"
 #include "capture/CaptureProvider.h"
 #include "capture/WhisperDictation.h"
+#include "capture/WhisperSpeechModels.h"
 #include "capture/view/CaptureViews.h"
 #include "clipboard/ClipboardProvider.h"
 #include "desktop/DesktopProvider.h"
@@ -76,6 +77,7 @@ void installProviders() {
     platform::install<DesktopActions>(std::make_shared<DesktopProvider>());
     platform::install<ClipboardActions>(std::make_shared<ClipboardProvider>());
     platform::install<CaptureActions>(std::make_shared<CaptureProvider>());
+    platform::install<SpeechModels>(std::make_shared<WhisperSpeechModels>());
     installCaptureViews();
     WhisperDictation::shared().setTyper(&EventSynthesizer::sendUnicodeString);
 }

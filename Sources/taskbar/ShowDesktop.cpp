@@ -2,9 +2,11 @@
 #include "app/DockPresence.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Processes.h"
+#include "platform/Provider.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "windows/WindowActions.h"
 
 #include <QCoreApplication>
 
@@ -66,6 +68,8 @@ void ShowDesktop::toggle() {
         DockPresence::acquire();
     }
     platform::service<platform::ApplicationHost>().activate();
+    // Fresh previews of what is about to go; the hiding does not wait for them.
+    platform::callProvider(&WindowActions::warmAllVisibleWindows, std::function<void()>());
     for (qint64 pid : s.hiddenApps)
         workspace().hide(pid);
     if (s.activationObserver) workspace().removeObserver(*s.activationObserver);

@@ -7,12 +7,14 @@
 #include "platform/LauncherBadges.h"
 #include "platform/Paths.h"
 #include "platform/Processes.h"
+#include "platform/Provider.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/WindowServer.h"
 #include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarModel.h"
+#include "windows/WindowActions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,6 +107,7 @@ void TaskbarPanel::start() {
     startWindowGuard();
     startBadgePolling();
     startHoverDriver();
+    platform::callProvider(&WindowActions::startCacheWarmer);
     settingsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         Settings::changedNotification, [this](const QVariantMap&) { rebuildTray(); });
     DirazireZadidurTray::shared().start();
@@ -176,6 +179,8 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
         for (auto token : hoverMonitors_)
             pointer->removeMonitor(token);
     hoverMonitors_.clear();
+    platform::callProvider(&WindowActions::dismissPreviews, false, false);
+    platform::callProvider(&WindowActions::stopCacheWarmer);
     if (windowGuardTimer_) s.cancel(*windowGuardTimer_);
     windowGuardTimer_.reset();
     for (auto token : workspaceObservers_)
@@ -246,6 +251,7 @@ void TaskbarPanel::rebuildIcons() {
 
 void TaskbarPanel::iconClicked(int index, bool shiftHeld) {
     if (index < 0 || index >= row_.size() || row_[index].separator) return;
+    platform::callProvider(&WindowActions::dismissPreviews, false, false);
     const AppButton b = row_[index].button;
     auto& ws = workspace();
     if (shiftHeld && !b.bundlePath.isEmpty()) {
@@ -493,6 +499,15 @@ void TaskbarPanel::mouseMoved(const QPointF& global) {
     if (!running_) return;
     if (view_ && view_->isShown()) view_->applyHover(global);
     updateTooltip(global);
+    // The window previews follow the application button under the pointer.
+    std::optional<std::pair<qint64, QRectF>> button;
+    bool overBar = false;
+    if (view_ && view_->isShown()) {
+        overBar = view_->frame().contains(global);
+        for (const auto& b : view_->appButtonRects())
+            if (b.second.contains(global)) button = b;
+    }
+    platform::callProvider(&WindowActions::previewMouseMoved, global, button, overBar);
 }
 
 void TaskbarPanel::updateTooltip(const QPointF& global) {
