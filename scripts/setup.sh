@@ -11,6 +11,7 @@ PKGS=(
   xvfb xauth fonts-noto-color-emoji fonts-dejavu-core dbus dbus-x11
   xdotool openbox trayer scrot openssl wmctrl x11-utils clang-format
   nodejs katex
+  cmark
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev
 )
 missing=()
