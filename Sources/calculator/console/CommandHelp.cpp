@@ -166,14 +166,15 @@ bool byLowerName(const QString& a, const QString& b) {
 
 } // namespace
 
+QList<CommandHelpRow> makeCommandHelp() {
+    QList<CommandHelpRow> out;
+    for (const Row& r : kRows)
+        out.append({QString::fromUtf8(r.example), QCoreApplication::translate("CommandHelp", r.description)});
+    return out;
+}
+
 const QList<CommandHelpRow>& consoleCommandHelp() {
-    static const QList<CommandHelpRow> rows = [] {
-        QList<CommandHelpRow> out;
-        for (const Row& r : kRows)
-            out.append(
-                {QString::fromUtf8(r.example), QCoreApplication::translate("CommandHelp", r.description)});
-        return out;
-    }();
+    static const QList<CommandHelpRow> rows = makeCommandHelp();
     return rows;
 }
 

@@ -17,6 +17,8 @@ struct CommandHelpRow {
 
 // The 140 rows in display order; built once, descriptions looked up in the current language.
 const QList<CommandHelpRow>& consoleCommandHelp();
+// The table as the current translators give it, built anew.
+QList<CommandHelpRow> makeCommandHelp();
 // The rows whose example or description contains the query (trimmed, any case), in table order.
 QList<CommandHelpRow> filterCommandHelp(const QList<CommandHelpRow>& rows, const QString& query);
 

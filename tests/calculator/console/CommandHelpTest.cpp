@@ -1,6 +1,8 @@
 #include "calculator/console/CommandHelp.h"
 
+#include <QCoreApplication>
 #include <QSet>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 using namespace tovrika;
@@ -116,4 +118,30 @@ TEST(VariablesMenu, GroupsUserVariablesFunctionsAndConstants) {
     EXPECT_EQ(empty[0].title, QStringLiteral("No variables yet"));
     // Functions alone: no separator before or after.
     EXPECT_EQ(titles(variablesMenu(none, {{"g", "x"}})), QStringList{"g(x) = x"});
+}
+
+TEST(CommandHelp, RussianTableTranslatesEveryTextAndSearchesIt) {
+    QTranslator russian;
+    ASSERT_TRUE(russian.load("tovrika_ru", TOVRIKA_CONSOLE_QM_DIR));
+    const QList<CommandHelpRow> english = makeCommandHelp();
+    QCoreApplication::installTranslator(&russian);
+    const QList<CommandHelpRow> rows = makeCommandHelp();
+    const QString notDocument =
+        QCoreApplication::translate("ConsoleDocument", "This is not a MAT LAB document");
+    const auto empty = variablesMenu(ScriptVars{}, {});
+    QCoreApplication::removeTranslator(&russian);
+
+    ASSERT_EQ(rows.size(), english.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].example, english[i].example);
+        EXPECT_NE(rows[i].description, english[i].description) << english[i].description.toStdString();
+    }
+    EXPECT_EQ(notDocument, QStringLiteral("Это не документ MAT LAB"));
+    EXPECT_NE(empty[0].title, QStringLiteral("No variables yet"));
+    // Descriptions match in the user's language, examples in any.
+    const auto ln = filterCommandHelp(rows, QStringLiteral("НАТУРАЛЬНЫЙ"));
+    ASSERT_EQ(ln.size(), 1);
+    EXPECT_EQ(ln[0].example, QStringLiteral("ln(x)"));
+    EXPECT_TRUE(filterCommandHelp(rows, "natural").isEmpty());
+    EXPECT_EQ(filterCommandHelp(rows, "det").size(), 2);
 }
