@@ -2618,4 +2618,758 @@
         <translation>Новая папка</translation>
     </message>
 </context>
+<context>
+    <name>ConsoleDocument</name>
+    <message>
+        <source>%1 is not a number.</source>
+        <translation>%1 — не число.</translation>
+    </message>
+    <message>
+        <source>%1 is out of range.</source>
+        <translation>%1 вне допустимого диапазона.</translation>
+    </message>
+    <message>
+        <source>A block id</source>
+        <translation>Номер блока</translation>
+    </message>
+    <message>
+        <source>A font size is out of range.</source>
+        <translation>Размер шрифта вне допустимого диапазона.</translation>
+    </message>
+    <message>
+        <source>A function name is not valid.</source>
+        <translation>Недопустимое имя функции.</translation>
+    </message>
+    <message>
+        <source>A log index</source>
+        <translation>Номер записи журнала</translation>
+    </message>
+    <message>
+        <source>A run length</source>
+        <translation>Длина фрагмента</translation>
+    </message>
+    <message>
+        <source>A run start</source>
+        <translation>Начало фрагмента</translation>
+    </message>
+    <message>
+        <source>A variable name is not valid.</source>
+        <translation>Недопустимое имя переменной.</translation>
+    </message>
+    <message>
+        <source>An alignment</source>
+        <translation>Выравнивание</translation>
+    </message>
+    <message>
+        <source>An image is damaged or too large.</source>
+        <translation>Изображение повреждено или слишком велико.</translation>
+    </message>
+    <message>
+        <source>An image is not a PNG image.</source>
+        <translation>Изображение не в формате PNG.</translation>
+    </message>
+    <message>
+        <source>An image is not at an image character.</source>
+        <translation>Изображение стоит не на месте символа изображения.</translation>
+    </message>
+    <message>
+        <source>An image position</source>
+        <translation>Позиция изображения</translation>
+    </message>
+    <message>
+        <source>Functions</source>
+        <translation>Функции</translation>
+    </message>
+    <message>
+        <source>MAT LAB session</source>
+        <translation>Сеанс MAT LAB</translation>
+    </message>
+    <message>
+        <source>The document has too many functions.</source>
+        <translation>В документе слишком много функций.</translation>
+    </message>
+    <message>
+        <source>The document has too many hidden frames.</source>
+        <translation>В документе слишком много скрытых рамок.</translation>
+    </message>
+    <message>
+        <source>The document has too many images.</source>
+        <translation>В документе слишком много изображений.</translation>
+    </message>
+    <message>
+        <source>The document has too many text runs.</source>
+        <translation>В документе слишком много фрагментов текста.</translation>
+    </message>
+    <message>
+        <source>The document has too many variables.</source>
+        <translation>В документе слишком много переменных.</translation>
+    </message>
+    <message>
+        <source>The document text is missing.</source>
+        <translation>В документе нет текста.</translation>
+    </message>
+    <message>
+        <source>The document text is too long.</source>
+        <translation>Текст документа слишком длинный.</translation>
+    </message>
+    <message>
+        <source>The document was made by a newer version of Tovrika.</source>
+        <translation>Документ создан более новой версией Tovrika.</translation>
+    </message>
+    <message>
+        <source>The document's version is damaged.</source>
+        <translation>Версия документа повреждена.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>Не удалось прочитать файл: %1</translation>
+    </message>
+    <message>
+        <source>The file cannot be written: %1</source>
+        <translation>Не удалось записать файл: %1</translation>
+    </message>
+    <message>
+        <source>The file is too large to be a MAT LAB document.</source>
+        <translation>Файл слишком велик для документа MAT LAB.</translation>
+    </message>
+    <message>
+        <source>The functions are damaged.</source>
+        <translation>Функции повреждены.</translation>
+    </message>
+    <message>
+        <source>The hidden frames are damaged.</source>
+        <translation>Скрытые рамки повреждены.</translation>
+    </message>
+    <message>
+        <source>The images are damaged.</source>
+        <translation>Изображения повреждены.</translation>
+    </message>
+    <message>
+        <source>The text runs are damaged.</source>
+        <translation>Фрагменты текста повреждены.</translation>
+    </message>
+    <message>
+        <source>The text runs overlap.</source>
+        <translation>Фрагменты текста перекрываются.</translation>
+    </message>
+    <message>
+        <source>The variables are damaged.</source>
+        <translation>Переменные повреждены.</translation>
+    </message>
+    <message>
+        <source>This is not a MAT LAB document</source>
+        <translation>Это не документ MAT LAB</translation>
+    </message>
+    <message>
+        <source>Variables</source>
+        <translation>Переменные</translation>
+    </message>
+    <message>
+        <source>a hidden frame</source>
+        <translation>скрытой рамке</translation>
+    </message>
+    <message>
+        <source>a text run</source>
+        <translation>фрагменте текста</translation>
+    </message>
+    <message>
+        <source>an image</source>
+        <translation>изображении</translation>
+    </message>
+    <message>
+        <source>the document text</source>
+        <translation>тексте документа</translation>
+    </message>
+    <message>
+        <source>the document</source>
+        <translation>документе</translation>
+    </message>
+    <message>
+        <source>the hidden frames</source>
+        <translation>скрытых рамках</translation>
+    </message>
+    <message>
+        <source>Unknown field "%1" in %2.</source>
+        <translation>Неизвестное поле «%1» в %2.</translation>
+    </message>
+    <message>
+        <source>The value of variable "%1" is not a number.</source>
+        <translation>Значение переменной «%1» — не число.</translation>
+    </message>
+    <message>
+        <source>The body of function "%1" is damaged.</source>
+        <translation>Тело функции «%1» повреждено.</translation>
+    </message>
+    <message>
+        <source>The field "%1" of a text run is damaged.</source>
+        <translation>Поле «%1» фрагмента текста повреждено.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandHelp</name>
+    <message>
+        <source>assign a variable</source>
+        <translation>присвоить значение переменной</translation>
+    </message>
+    <message>
+        <source>use a variable in an expression</source>
+        <translation>использовать переменную в выражении</translation>
+    </message>
+    <message>
+        <source>define a function of x</source>
+        <translation>определить функцию от x</translation>
+    </message>
+    <message>
+        <source>draw a graph in the log and open the window</source>
+        <translation>построить график в журнале и открыть окно</translation>
+    </message>
+    <message>
+        <source>LaTeX source of the expression (also: latex x^2/3)</source>
+        <translation>исходный LaTeX выражения (также: latex x^2/3)</translation>
+    </message>
+    <message>
+        <source>dot product of two vectors</source>
+        <translation>скалярное произведение двух векторов</translation>
+    </message>
+    <message>
+        <source>cross product of two 3D vectors</source>
+        <translation>векторное произведение двух трёхмерных векторов</translation>
+    </message>
+    <message>
+        <source>length of a vector</source>
+        <translation>длина вектора</translation>
+    </message>
+    <message>
+        <source>angle between two vectors</source>
+        <translation>угол между двумя векторами</translation>
+    </message>
+    <message>
+        <source>determinant: 4 numbers (2×2) or 9 (3×3)</source>
+        <translation>определитель: 4 числа (2×2) или 9 (3×3)</translation>
+    </message>
+    <message>
+        <source>inverse of a 2×2 matrix</source>
+        <translation>обратная матрица 2×2</translation>
+    </message>
+    <message>
+        <source>system of equations: 6 numbers (2×2) or 12 (3×3)</source>
+        <translation>система уравнений: 6 чисел (2×2) или 12 (3×3)</translation>
+    </message>
+    <message>
+        <source>Cauchy problem y' = f(x,y), Runge–Kutta 4</source>
+        <translation>задача Коши y' = f(x,y), Рунге–Кутта 4</translation>
+    </message>
+    <message>
+        <source>arc length of a curve</source>
+        <translation>длина дуги кривой</translation>
+    </message>
+    <message>
+        <source>sum of a series over n</source>
+        <translation>сумма ряда по n</translation>
+    </message>
+    <message>
+        <source>Fibonacci number</source>
+        <translation>число Фибоначчи</translation>
+    </message>
+    <message>
+        <source>harmonic number</source>
+        <translation>гармоническое число</translation>
+    </message>
+    <message>
+        <source>sum of a geometric progression</source>
+        <translation>сумма геометрической прогрессии</translation>
+    </message>
+    <message>
+        <source>sum of an arithmetic progression</source>
+        <translation>сумма арифметической прогрессии</translation>
+    </message>
+    <message>
+        <source>binomial probability</source>
+        <translation>биномиальная вероятность</translation>
+    </message>
+    <message>
+        <source>binomial cumulative probability</source>
+        <translation>биномиальная функция распределения</translation>
+    </message>
+    <message>
+        <source>Poisson probability</source>
+        <translation>вероятность Пуассона</translation>
+    </message>
+    <message>
+        <source>normal cumulative distribution</source>
+        <translation>функция нормального распределения</translation>
+    </message>
+    <message>
+        <source>normal probability density</source>
+        <translation>плотность нормального распределения</translation>
+    </message>
+    <message>
+        <source>exponential distribution</source>
+        <translation>экспоненциальное распределение</translation>
+    </message>
+    <message>
+        <source>Bayes formula P(A|B)</source>
+        <translation>формула Байеса P(A|B)</translation>
+    </message>
+    <message>
+        <source>covariance of two samples</source>
+        <translation>ковариация двух выборок</translation>
+    </message>
+    <message>
+        <source>correlation of two samples</source>
+        <translation>корреляция двух выборок</translation>
+    </message>
+    <message>
+        <source>3D surface as a heat map</source>
+        <translation>трёхмерная поверхность в виде тепловой карты</translation>
+    </message>
+    <message>
+        <source>plot of the normal distribution</source>
+        <translation>график нормального распределения</translation>
+    </message>
+    <message>
+        <source>bar chart of the binomial distribution</source>
+        <translation>гистограмма биномиального распределения</translation>
+    </message>
+    <message>
+        <source>bar chart of the Poisson distribution</source>
+        <translation>гистограмма распределения Пуассона</translation>
+    </message>
+    <message>
+        <source>list variables and functions</source>
+        <translation>список переменных и функций</translation>
+    </message>
+    <message>
+        <source>clear variables and functions</source>
+        <translation>очистить переменные и функции</translation>
+    </message>
+    <message>
+        <source>constant π</source>
+        <translation>константа π</translation>
+    </message>
+    <message>
+        <source>constant e</source>
+        <translation>константа e</translation>
+    </message>
+    <message>
+        <source>square root</source>
+        <translation>квадратный корень</translation>
+    </message>
+    <message>
+        <source>absolute value</source>
+        <translation>модуль числа</translation>
+    </message>
+    <message>
+        <source>exponential function</source>
+        <translation>экспонента</translation>
+    </message>
+    <message>
+        <source>natural logarithm</source>
+        <translation>натуральный логарифм</translation>
+    </message>
+    <message>
+        <source>decimal logarithm</source>
+        <translation>десятичный логарифм</translation>
+    </message>
+    <message>
+        <source>sine</source>
+        <translation>синус</translation>
+    </message>
+    <message>
+        <source>cosine</source>
+        <translation>косинус</translation>
+    </message>
+    <message>
+        <source>tangent</source>
+        <translation>тангенс</translation>
+    </message>
+    <message>
+        <source>arcsine</source>
+        <translation>арксинус</translation>
+    </message>
+    <message>
+        <source>arccosine</source>
+        <translation>арккосинус</translation>
+    </message>
+    <message>
+        <source>arctangent</source>
+        <translation>арктангенс</translation>
+    </message>
+    <message>
+        <source>hyperbolic sine</source>
+        <translation>гиперболический синус</translation>
+    </message>
+    <message>
+        <source>hyperbolic cosine</source>
+        <translation>гиперболический косинус</translation>
+    </message>
+    <message>
+        <source>hyperbolic tangent</source>
+        <translation>гиперболический тангенс</translation>
+    </message>
+    <message>
+        <source>round down</source>
+        <translation>округление вниз</translation>
+    </message>
+    <message>
+        <source>round up</source>
+        <translation>округление вверх</translation>
+    </message>
+    <message>
+        <source>round to the nearest integer</source>
+        <translation>округление до ближайшего целого</translation>
+    </message>
+    <message>
+        <source>implicit multiplication: 2x = 2*x</source>
+        <translation>неявное умножение: 2x = 2*x</translation>
+    </message>
+    <message>
+        <source>power</source>
+        <translation>степень</translation>
+    </message>
+    <message>
+        <source>definite integral (Simpson)</source>
+        <translation>определённый интеграл (Симпсон)</translation>
+    </message>
+    <message>
+        <source>derivative at a point</source>
+        <translation>производная в точке</translation>
+    </message>
+    <message>
+        <source>root on an interval (bisection)</source>
+        <translation>корень на отрезке (бисекция)</translation>
+    </message>
+    <message>
+        <source>sum over integer k</source>
+        <translation>сумма по целому k</translation>
+    </message>
+    <message>
+        <source>product over integer k</source>
+        <translation>произведение по целому k</translation>
+    </message>
+    <message>
+        <source>binary logarithm</source>
+        <translation>двоичный логарифм</translation>
+    </message>
+    <message>
+        <source>cube root</source>
+        <translation>кубический корень</translation>
+    </message>
+    <message>
+        <source>factorial (via gamma)</source>
+        <translation>факториал (через гамму)</translation>
+    </message>
+    <message>
+        <source>gamma function</source>
+        <translation>гамма-функция</translation>
+    </message>
+    <message>
+        <source>sign of a number</source>
+        <translation>знак числа</translation>
+    </message>
+    <message>
+        <source>integer part</source>
+        <translation>целая часть</translation>
+    </message>
+    <message>
+        <source>inverse hyperbolic sine</source>
+        <translation>обратный гиперболический синус</translation>
+    </message>
+    <message>
+        <source>inverse hyperbolic cosine</source>
+        <translation>обратный гиперболический косинус</translation>
+    </message>
+    <message>
+        <source>inverse hyperbolic tangent</source>
+        <translation>обратный гиперболический тангенс</translation>
+    </message>
+    <message>
+        <source>secant</source>
+        <translation>секанс</translation>
+    </message>
+    <message>
+        <source>cosecant</source>
+        <translation>косеканс</translation>
+    </message>
+    <message>
+        <source>cotangent</source>
+        <translation>котангенс</translation>
+    </message>
+    <message>
+        <source>radians to degrees</source>
+        <translation>радианы в градусы</translation>
+    </message>
+    <message>
+        <source>degrees to radians</source>
+        <translation>градусы в радианы</translation>
+    </message>
+    <message>
+        <source>power of a number</source>
+        <translation>степень числа</translation>
+    </message>
+    <message>
+        <source>logarithm to a base</source>
+        <translation>логарифм по основанию</translation>
+    </message>
+    <message>
+        <source>root of degree n</source>
+        <translation>корень степени n</translation>
+    </message>
+    <message>
+        <source>angle of the point (x, y)</source>
+        <translation>угол точки (x, y)</translation>
+    </message>
+    <message>
+        <source>hypotenuse</source>
+        <translation>гипотенуза</translation>
+    </message>
+    <message>
+        <source>remainder of a division</source>
+        <translation>остаток от деления</translation>
+    </message>
+    <message>
+        <source>greatest common divisor</source>
+        <translation>наибольший общий делитель</translation>
+    </message>
+    <message>
+        <source>least common multiple</source>
+        <translation>наименьшее общее кратное</translation>
+    </message>
+    <message>
+        <source>combinations</source>
+        <translation>сочетания</translation>
+    </message>
+    <message>
+        <source>permutations</source>
+        <translation>размещения</translation>
+    </message>
+    <message>
+        <source>limit at a point</source>
+        <translation>предел в точке</translation>
+    </message>
+    <message>
+        <source>net present value</source>
+        <translation>чистая приведённая стоимость</translation>
+    </message>
+    <message>
+        <source>arithmetic mean</source>
+        <translation>среднее арифметическое</translation>
+    </message>
+    <message>
+        <source>median</source>
+        <translation>медиана</translation>
+    </message>
+    <message>
+        <source>sample standard deviation</source>
+        <translation>выборочное стандартное отклонение</translation>
+    </message>
+    <message>
+        <source>sample variance</source>
+        <translation>выборочная дисперсия</translation>
+    </message>
+    <message>
+        <source>smallest value</source>
+        <translation>наименьшее значение</translation>
+    </message>
+    <message>
+        <source>largest value</source>
+        <translation>наибольшее значение</translation>
+    </message>
+    <message>
+        <source>range of values</source>
+        <translation>размах значений</translation>
+    </message>
+    <message>
+        <source>constant τ = 2π</source>
+        <translation>константа τ = 2π</translation>
+    </message>
+    <message>
+        <source>golden ratio φ</source>
+        <translation>золотое сечение φ</translation>
+    </message>
+    <message>
+        <source>speed of light, m/s</source>
+        <translation>скорость света, м/с</translation>
+    </message>
+    <message>
+        <source>standard gravity, m/s²</source>
+        <translation>ускорение свободного падения, м/с²</translation>
+    </message>
+    <message>
+        <source>Planck constant, J·s</source>
+        <translation>постоянная Планка, Дж·с</translation>
+    </message>
+    <message>
+        <source>reduced Planck constant, J·s</source>
+        <translation>приведённая постоянная Планка, Дж·с</translation>
+    </message>
+    <message>
+        <source>Avogadro constant, 1/mol</source>
+        <translation>постоянная Авогадро, 1/моль</translation>
+    </message>
+    <message>
+        <source>Boltzmann constant, J/K</source>
+        <translation>постоянная Больцмана, Дж/К</translation>
+    </message>
+    <message>
+        <source>gas constant, J/(mol·K)</source>
+        <translation>газовая постоянная, Дж/(моль·К)</translation>
+    </message>
+    <message>
+        <source>electronvolt, J</source>
+        <translation>электронвольт, Дж</translation>
+    </message>
+    <message>
+        <source>electron mass, kg</source>
+        <translation>масса электрона, кг</translation>
+    </message>
+    <message>
+        <source>proton mass, kg</source>
+        <translation>масса протона, кг</translation>
+    </message>
+    <message>
+        <source>gravitational constant</source>
+        <translation>гравитационная постоянная</translation>
+    </message>
+    <message>
+        <source>determinant of an N×N matrix</source>
+        <translation>определитель матрицы N×N</translation>
+    </message>
+    <message>
+        <source>inverse of an N×N matrix</source>
+        <translation>обратная матрица N×N</translation>
+    </message>
+    <message>
+        <source>rank of a matrix</source>
+        <translation>ранг матрицы</translation>
+    </message>
+    <message>
+        <source>trace of a matrix</source>
+        <translation>след матрицы</translation>
+    </message>
+    <message>
+        <source>transposed matrix</source>
+        <translation>транспонированная матрица</translation>
+    </message>
+    <message>
+        <source>product of two matrices</source>
+        <translation>произведение двух матриц</translation>
+    </message>
+    <message>
+        <source>solve a linear system A·x = b, any N×N</source>
+        <translation>решить линейную систему A·x = b, любая N×N</translation>
+    </message>
+    <message>
+        <source>matrix of zeros</source>
+        <translation>матрица из нулей</translation>
+    </message>
+    <message>
+        <source>matrix of ones</source>
+        <translation>матрица из единиц</translation>
+    </message>
+    <message>
+        <source>identity matrix</source>
+        <translation>единичная матрица</translation>
+    </message>
+    <message>
+        <source>evenly spaced numbers</source>
+        <translation>равномерно распределённые числа</translation>
+    </message>
+    <message>
+        <source>eigenvalues of a symmetric matrix</source>
+        <translation>собственные значения симметричной матрицы</translation>
+    </message>
+    <message>
+        <source>eigenvectors of a symmetric matrix</source>
+        <translation>собственные векторы симметричной матрицы</translation>
+    </message>
+    <message>
+        <source>eigenvalues of a matrix</source>
+        <translation>собственные значения матрицы</translation>
+    </message>
+    <message>
+        <source>eigenvectors of a matrix</source>
+        <translation>собственные векторы матрицы</translation>
+    </message>
+    <message>
+        <source>complex arithmetic — i or j is the imaginary unit</source>
+        <translation>комплексная арифметика — i или j обозначает мнимую единицу</translation>
+    </message>
+    <message>
+        <source>complex roots of a quadratic</source>
+        <translation>комплексные корни квадратного уравнения</translation>
+    </message>
+    <message>
+        <source>complex square root (Re, Im)</source>
+        <translation>комплексный квадратный корень (Re, Im)</translation>
+    </message>
+    <message>
+        <source>complex exponential (Re, Im)</source>
+        <translation>комплексная экспонента (Re, Im)</translation>
+    </message>
+    <message>
+        <source>complex logarithm (Re, Im)</source>
+        <translation>комплексный логарифм (Re, Im)</translation>
+    </message>
+    <message>
+        <source>complex power (Re,Im base, Re,Im exponent)</source>
+        <translation>комплексная степень (Re,Im основания, Re,Im показателя)</translation>
+    </message>
+    <message>
+        <source>nonlinear system (Newton's method)</source>
+        <translation>нелинейная система (метод Ньютона)</translation>
+    </message>
+    <message>
+        <source>Taylor series coefficients at a point (n ≤ 6)</source>
+        <translation>коэффициенты ряда Тейлора в точке (n ≤ 6)</translation>
+    </message>
+    <message>
+        <source>standard score</source>
+        <translation>стандартизованная оценка</translation>
+    </message>
+    <message>
+        <source>uniform cumulative distribution</source>
+        <translation>функция равномерного распределения</translation>
+    </message>
+    <message>
+        <source>chi-squared cumulative distribution</source>
+        <translation>функция распределения хи-квадрат</translation>
+    </message>
+    <message>
+        <source>Student's t cumulative distribution</source>
+        <translation>функция распределения Стьюдента</translation>
+    </message>
+    <message>
+        <source>inverse of the normal distribution</source>
+        <translation>обратная функция нормального распределения</translation>
+    </message>
+    <message>
+        <source>expected value and variance of a discrete distribution</source>
+        <translation>математическое ожидание и дисперсия дискретного распределения</translation>
+    </message>
+    <message>
+        <source>convergence of the p-series</source>
+        <translation>сходимость p-ряда</translation>
+    </message>
+    <message>
+        <source>ratio test of a series</source>
+        <translation>признак Даламбера для ряда</translation>
+    </message>
+    <message>
+        <source>value of a polynomial</source>
+        <translation>значение многочлена</translation>
+    </message>
+    <message>
+        <source>roots of a polynomial</source>
+        <translation>корни многочлена</translation>
+    </message>
+    <message>
+        <source>least-squares polynomial fit</source>
+        <translation>многочлен наименьших квадратов</translation>
+    </message>
+    <message>
+        <source>No variables yet</source>
+        <translation>Переменных пока нет</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,75 @@
+#pragma once
+// The console's "nml" document: its text with blocks and images, the interpreter's variables and
+// functions, and the hidden command frames. Stored as versioned UTF-8 JSON (see
+// docs/ARCHITECTURE.md); the reader takes only the fields it knows, with fixed types and limits,
+// so a damaged or hostile file gives an error and never a half-read document.
+#include "calculator/console/ConsoleText.h"
+#include "calculator/engine/ScriptEvaluator.h"
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+
+namespace tovrika {
+
+struct ConsoleDocument {
+    ConsoleText log;
+    ScriptVars vars;
+    ScriptFunctions funcs;
+    QMap<qint64, ConsoleText> hiddenFrames;
+
+    bool operator==(const ConsoleDocument&) const = default;
+};
+
+namespace consoledoc {
+
+inline constexpr int kFormatVersion = 1;
+inline constexpr qsizetype kMaxFileBytes = 48 * 1024 * 1024;
+inline constexpr qsizetype kMaxTextChars = 4 * 1024 * 1024;
+inline constexpr qsizetype kMaxSpans = 200000;
+inline constexpr qsizetype kMaxImages = 4000;
+inline constexpr qsizetype kMaxImageBytes = 12 * 1024 * 1024;
+inline constexpr qsizetype kMaxNames = 20000;
+inline constexpr qsizetype kMaxNameChars = 256;
+inline constexpr qsizetype kMaxBodyChars = 20000;
+inline constexpr qsizetype kMaxFrames = 20000;
+
+QByteArray encode(const ConsoleDocument& doc);
+// Reads a whole file's bytes; every field is checked before anything is returned.
+Result<ConsoleDocument> decode(const QByteArray& bytes);
+
+// The text alone, for the hidden frames of the saved state.
+QByteArray encodeFrames(const QMap<qint64, ConsoleText>& frames);
+Result<QMap<qint64, ConsoleText>> decodeFrames(const QByteArray& bytes);
+
+// Reads at most kMaxFileBytes from the file, then decodes.
+Result<ConsoleDocument> readFile(const QString& path);
+// Writes through a temporary file renamed over the target, so a failure keeps the old file.
+Result<bool> writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The plain-text Markdown snapshot of the document and the interpreter.
+QString markdownSnapshot(const ConsoleText& log, const ScriptVars& vars, const ScriptFunctions& funcs,
+                         const QDateTime& when);
+// "matlab-session-yyyy-MM-dd-HHmm.nml"
+QString defaultFileName(const QDateTime& when);
+
+// One plot link made in restored plain text.
+struct PlotLink {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString expression;
+    QString url;
+
+    bool operator==(const PlotLink&) const = default;
+};
+// The plot references of restored plain text: "↗ ... (expr)" takes the argument of the line's
+// first parenthesis up to its matching one; "▸ ...: expr" takes the rest after the last colon.
+// Only expressions that compile as functions of x (after inlining user functions) are linked.
+QList<PlotLink> findPlotLinks(const QString& text, const ScriptEvaluator& evaluator);
+// Sets the links on the text's spans (monospaced semibold, teal, underlined).
+void reattachPlotLinks(ConsoleText& doc, const ScriptEvaluator& evaluator);
+
+} // namespace consoledoc
+} // namespace tovrika

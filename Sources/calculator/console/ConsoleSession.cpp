@@ -1,0 +1,163 @@
+#include "calculator/console/ConsoleSession.h"
+#include "platform/Defaults.h"
+
+#include <QTextBoundaryFinder>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace tovrika {
+namespace {
+
+QVariantList toList(const QStringList& items) {
+    QVariantList out;
+    for (const QString& s : items)
+        out.append(s);
+    return out;
+}
+
+std::optional<QStringList> stringList(const QVariant& v) {
+    if (v.typeId() != QMetaType::QVariantList) return std::nullopt;
+    QStringList out;
+    for (const QVariant& item : v.toList()) {
+        if (item.typeId() != QMetaType::QString) return std::nullopt;
+        out.append(item.toString());
+    }
+    return out;
+}
+
+} // namespace
+
+QString lastGraphemes(const QString& text, qsizetype n) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    qsizetype count = 0;
+    while (count < n && finder.toPreviousBoundary() >= 0)
+        ++count;
+    return count < n ? text : text.mid(finder.position());
+}
+
+void ConsoleSession::saveConsoleState() {
+    m_defaults.set("calcConsoleHistory",
+                   toList(consoleHistory.mid(std::max<qsizetype>(0, consoleHistory.size() - kMaxHistory))));
+    QVariantMap vars;
+    for (auto it = consoleEvaluator.vars.begin(); it != consoleEvaluator.vars.end(); ++it)
+        if (it.key() != QLatin1String("pi") && it.key() != QLatin1String("e"))
+            vars.insert(it.key(), it.value());
+    m_defaults.set("calcConsoleVars", vars);
+    QVariantMap funcs;
+    for (auto it = consoleEvaluator.functions.begin(); it != consoleEvaluator.functions.end(); ++it)
+        funcs.insert(it.key(), it.value());
+    m_defaults.set("calcConsoleFuncs", funcs);
+    m_defaults.set("calcConsoleLogLight", lightAppearance);
+    m_defaults.set("calcConsoleLogFormat", qlonglong(kLogFormat));
+    ConsoleDocument doc;
+    doc.log = consoleLog;
+    const QByteArray archive = consoledoc::encode(doc);
+    if (archive.size() <= kMaxSavedDocumentBytes)
+        m_defaults.set("calcConsoleDoc", archive);
+    else
+        m_defaults.remove("calcConsoleDoc");
+    // Our own document form replaces the rich-text copy; an old one must not outlive the document.
+    m_defaults.remove("calcConsoleLogRTFD");
+    m_defaults.set("calcConsoleLog", lastGraphemes(consoleLog.text, kPlainTextTail));
+    if (hiddenFrames.isEmpty())
+        m_defaults.remove("calcConsoleHiddenFrames");
+    else
+        m_defaults.set("calcConsoleHiddenFrames", consoledoc::encodeFrames(hiddenFrames));
+    // The log lists go with the document, so a restart can still harvest and replay its entries.
+    m_defaults.set("calcConsoleCommands", toList(consoleCommands));
+    m_defaults.set("calcConsoleAligns", toList(consoleAligns));
+}
+
+void ConsoleSession::restoreConsoleState() {
+    if (const auto history = stringList(m_defaults.object("calcConsoleHistory"))) {
+        consoleHistory = *history;
+        consoleHistoryIdx = consoleHistory.size();
+    }
+    if (const auto commands = stringList(m_defaults.object("calcConsoleCommands")))
+        consoleCommands = *commands;
+    if (const auto aligns = stringList(m_defaults.object("calcConsoleAligns"))) consoleAligns = *aligns;
+    const QVariant vars = m_defaults.object("calcConsoleVars");
+    if (vars.typeId() == QMetaType::QVariantMap) {
+        ScriptVars restored;
+        const QVariantMap map = vars.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            if (it.value().typeId() == QMetaType::Double || it.value().typeId() == QMetaType::LongLong)
+                restored.insert(it.key(), it.value().toDouble());
+        consoleEvaluator.restoreVars(restored);
+    }
+    const QVariant funcs = m_defaults.object("calcConsoleFuncs");
+    if (funcs.typeId() == QMetaType::QVariantMap) {
+        ScriptFunctions restored;
+        const QVariantMap map = funcs.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            if (it.value().typeId() == QMetaType::QString) restored.insert(it.key(), it.value().toString());
+        consoleEvaluator.restoreFuncs(restored);
+    }
+    const QVariant frames = m_defaults.object("calcConsoleHiddenFrames");
+    if (frames.typeId() == QMetaType::QByteArray)
+        if (auto decoded = consoledoc::decodeFrames(frames.toByteArray())) hiddenFrames = *decoded;
+    const QVariant doc = m_defaults.object("calcConsoleDoc");
+    if (doc.typeId() == QMetaType::QByteArray) {
+        if (auto decoded = consoledoc::decode(doc.toByteArray())) {
+            consoleLog = decoded->log;
+            blockCounter = std::max(blockCounter, consoleLog.largestBlockId());
+            return;
+        }
+    }
+    const QVariant plain = m_defaults.object("calcConsoleLog");
+    if (plain.typeId() == QMetaType::QString && !plain.toString().isEmpty()) {
+        consoleLog = ConsoleText{plain.toString(), {}, {}};
+        consoledoc::reattachPlotLinks(consoleLog, consoleEvaluator);
+    }
+}
+
+Result<bool> ConsoleSession::saveConsoleDocument(const QString& path) {
+    ConsoleDocument doc;
+    doc.log = consoleLog;
+    for (auto it = consoleEvaluator.vars.begin(); it != consoleEvaluator.vars.end(); ++it)
+        if (it.key() != QLatin1String("pi") && it.key() != QLatin1String("e"))
+            doc.vars.insert(it.key(), it.value());
+    doc.funcs = consoleEvaluator.functions;
+    doc.hiddenFrames = hiddenFrames;
+    auto written = consoledoc::writeFileAtomically(path, consoledoc::encode(doc));
+    if (written) consoleDocumentURL = path;
+    return written;
+}
+
+std::optional<Result<bool>> ConsoleSession::consoleQuickSave() {
+    if (!consoleDocumentURL) return std::nullopt;
+    return saveConsoleDocument(*consoleDocumentURL);
+}
+
+Result<bool> ConsoleSession::consoleImport(const QString& path) {
+    auto read = consoledoc::readFile(path);
+    if (!read) return read.error();
+    ConsoleDocument& doc = *read;
+    consoleEvaluator.run(QStringLiteral("clear"));
+    consoleEvaluator.restoreVars(doc.vars);
+    consoleEvaluator.restoreFuncs(doc.funcs);
+    hiddenFrames = doc.hiddenFrames;
+    consoleHistory.clear();
+    consoleHistoryIdx = 0;
+    consoleEditIndex.reset();
+    consoleLog = doc.log;
+    // The old log lists describe the old document: kept, the next replay would bring it back.
+    consoleCommands.clear();
+    consoleAligns.clear();
+    consoleEntryStarts.clear();
+    blockCounter = std::max(blockCounter, consoleLog.largestBlockId());
+    consoleRestored = true;
+    consoleDocumentURL = path;
+    saveConsoleState();
+    return true;
+}
+
+Result<bool> ConsoleSession::exportMarkdown(const QString& path, const QDateTime& when) const {
+    return consoledoc::writeFileAtomically(
+        path,
+        consoledoc::markdownSnapshot(consoleLog, consoleEvaluator.vars, consoleEvaluator.functions, when)
+            .toUtf8());
+}
+
+} // namespace tovrika

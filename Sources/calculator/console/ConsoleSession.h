@@ -1,0 +1,64 @@
+#pragma once
+// The window-free state of one console: its document, interpreter, hidden frames, history and log
+// lists, with the saved state in the user defaults and the "nml" files. The views show it.
+#include "calculator/console/ConsoleDocument.h"
+#include "calculator/console/ConsoleText.h"
+#include "calculator/engine/ScriptEvaluator.h"
+#include "platform/Result.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tovrika::platform {
+class Defaults;
+}
+
+namespace tovrika {
+
+class ConsoleSession {
+public:
+    static constexpr qsizetype kMaxHistory = 200;
+    static constexpr qsizetype kMaxSavedDocumentBytes = 12000000;
+    static constexpr qsizetype kPlainTextTail = 8000;
+    static constexpr int kLogFormat = 21;
+
+    explicit ConsoleSession(platform::Defaults& defaults) : m_defaults(defaults) {}
+
+    ConsoleText consoleLog;
+    ScriptEvaluator consoleEvaluator;
+    QMap<qint64, ConsoleText> hiddenFrames;
+    QStringList consoleHistory;
+    qsizetype consoleHistoryIdx = 0;
+    std::optional<qsizetype> consoleEditIndex;
+    QStringList consoleCommands;
+    QStringList consoleAligns;
+    QList<qsizetype> consoleEntryStarts;
+    std::optional<QString> consoleDocumentURL;
+    bool consoleRestored = false;
+    qint64 blockCounter = 0;
+    bool lightAppearance = true;
+
+    // Writes every console key of the defaults from the fields above.
+    void saveConsoleState();
+    // Reads the saved state into the fields; a key missing or of another type leaves its field.
+    void restoreConsoleState();
+
+    // Writes an "nml" document; on failure the old file and consoleDocumentURL stay as they were.
+    Result<bool> saveConsoleDocument(const QString& path);
+    // False when there is no open document yet (the caller asks for a name instead).
+    std::optional<Result<bool>> consoleQuickSave();
+    // Reads a document; on any error nothing of the session changes.
+    Result<bool> consoleImport(const QString& path);
+    // The Markdown snapshot written to the path; consoleDocumentURL does not change.
+    Result<bool> exportMarkdown(const QString& path, const QDateTime& when) const;
+
+private:
+    platform::Defaults& m_defaults;
+};
+
+// The last n user-perceived characters of a text (all of it when shorter).
+QString lastGraphemes(const QString& text, qsizetype n);
+
+} // namespace tovrika

@@ -1,0 +1,61 @@
+#pragma once
+// The console document without a widget: its text, attribute runs and images. The view turns it
+// into its rich text and back; files and the saved state carry it.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace tovrika {
+
+// Paragraph alignment of a run's paragraph; None when the run sets none.
+enum class ConsoleAlign { None = 0, Left, Center, Right, Justified };
+
+// One run of characters with the same attributes. Formula blocks carry blockUnit (their id) and
+// blockSource (their command); log entries carry logIndex instead, never a block id, so reading
+// the log back never takes a block id for a list index.
+struct ConsoleSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    std::optional<qint64> blockUnit;
+    std::optional<qint64> logIndex;
+    std::optional<QString> blockSource;
+    std::optional<QString> blockPlot;
+    bool blockFrame = false;
+    QString link;
+    QString fontFamily;
+    double fontSize = 0; // 0: the view's default
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QString color; // "#rrggbb" or empty
+    ConsoleAlign align = ConsoleAlign::None;
+
+    bool operator==(const ConsoleSpan&) const = default;
+};
+
+// An image at one character of the text; that character is U+FFFC.
+struct ConsoleImage {
+    qsizetype position = 0;
+    QByteArray png;
+
+    bool operator==(const ConsoleImage&) const = default;
+};
+
+struct ConsoleText {
+    QString text;
+    QList<ConsoleSpan> spans;   // sorted by start, not overlapping
+    QList<ConsoleImage> images; // sorted by position
+
+    bool operator==(const ConsoleText&) const = default;
+    bool isEmpty() const { return text.isEmpty(); }
+    // The largest formula-block id in the text, or 0.
+    qint64 largestBlockId() const {
+        qint64 largest = 0;
+        for (const ConsoleSpan& s : spans)
+            if (s.blockUnit && *s.blockUnit > largest) largest = *s.blockUnit;
+        return largest;
+    }
+};
+
+} // namespace tovrika
