@@ -32,7 +32,7 @@ set(TOVRIKA_LAYER_feature_core
 )
 # The features' views.
 set(TOVRIKA_LAYER_feature_view tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_console
-  tovrika_calc_color)
+  tovrika_calc_color tovrika_clipboard)
 # The full suite's shell.
 set(TOVRIKA_LAYER_shell tovrika_app)
 # The one executable of every role.
