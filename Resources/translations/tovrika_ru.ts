@@ -1417,4 +1417,38 @@
         <translation>Не удалось загрузить историю курса</translation>
     </message>
 </context>
+<context>
+    <name>tovrika::ClipboardHistory</name>
+    <message>
+        <source>Clipboard history</source>
+        <translation>История буфера обмена</translation>
+    </message>
+    <message>
+        <source>Clipboard is empty</source>
+        <translation>Буфер обмена пуст</translation>
+    </message>
+    <message>
+        <source>Clear clipboard history</source>
+        <translation>Очистить историю буфера обмена</translation>
+    </message>
+    <message>
+        <source>Image %1×%2</source>
+        <translation>Изображение %1×%2</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::PasteToFile</name>
+    <message>
+        <source>Clipboard is empty</source>
+        <translation>Буфер обмена пуст</translation>
+    </message>
+    <message>
+        <source>Pasted image as JPG</source>
+        <translation>Изображение вставлено как JPG</translation>
+    </message>
+    <message>
+        <source>Pasted text as MD</source>
+        <translation>Текст вставлен как MD</translation>
+    </message>
+</context>
 </TS>

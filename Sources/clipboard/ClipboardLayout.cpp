@@ -1,5 +1,6 @@
 #include "clipboard/ClipboardLayout.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,9 @@ QString rowLabel(const RichEntry& entry) {
     case RichEntry::Kind::text:
         return shortened(trimSpacesAndTabs(oneLine(entry.text)), 70);
     case RichEntry::Kind::image:
-        return QStringLiteral("Image %1×%2").arg(entry.imageSize.width()).arg(entry.imageSize.height());
+        return QCoreApplication::translate("tovrika::ClipboardHistory", "Image %1×%2")
+            .arg(entry.imageSize.width())
+            .arg(entry.imageSize.height());
     case RichEntry::Kind::file:
         return QFileInfo(entry.filePath).fileName();
     }

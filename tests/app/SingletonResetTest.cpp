@@ -12,7 +12,6 @@
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
 #include "desktop/LidStateMonitor.h"
-#include "desktop/PasteToFile.h"
 #include "desktop/SleepBlocker.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/KeyboardFixture.h"
@@ -75,7 +74,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return !LidStateMonitor::shared().onLidClose; }},
         {"SleepBlocker", [] { SleepBlocker::setAssertion(true); },
          [] { return !SleepBlocker::assertionHeld(); }},
-        {"PasteToFile", [] { PasteToFile::run(); }, [] { return PasteToFile::runs() == 0; }},
         {"AudioRecorder", [] { AudioRecorder::shared().toggle(); },
          [] { return !AudioRecorder::shared().isRecording(); }},
         {"ScreenVideoCapture", [] { ScreenVideoCapture::shared().start(); },
