@@ -3,6 +3,8 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QUrl>
 
 namespace tovrika {
@@ -11,13 +13,12 @@ using platform::Pasteboard;
 
 namespace {
 // Image types in the order they are tried; PNG bytes are stored as they came.
-const char* const imageTypes[] = {"image/png",
-                                  "image/tiff",
-                                  "image/jpeg",
-                                  "image/bmp",
-                                  "image/gif",
-                                  "image/webp",
-                                  "application/x-qt-image"};
+struct ImageType {
+    const char* type;
+    const char* format;
+};
+const ImageType imageTypes[] = {{"image/png", "png"}, {"image/tiff", "tiff"}, {"image/jpeg", "jpeg"},
+                                {"image/bmp", "bmp"}, {"image/gif", "gif"},   {"image/webp", "webp"}};
 
 std::optional<QString> firstFilePath(const QList<Pasteboard::Item>& items) {
     for (const Pasteboard::Item& item : items) {
@@ -113,25 +114,26 @@ void ClipboardHistory::captureRichEntry(const QList<Pasteboard::Item>& items) {
             [&](const RichEntry& e) { return e.kind == RichEntry::Kind::file && e.filePath == *path; });
         richEntries_.prepend(RichEntry::makeFile(*path));
     } else {
-        QImage image;
-        QByteArray png;
-        for (const char* type : imageTypes) {
+        // Only the header is read here, on the main thread; decoding and the PNG file are the
+        // store worker's job, and the pixels are loaded from that file when first shown.
+        for (const auto& [type, format] : imageTypes) {
             for (const Pasteboard::Item& item : items) {
                 if (!item.contains(type)) continue;
-                if (image.loadFromData(item.value(type))) {
-                    if (qstrcmp(type, "image/png") == 0) png = item.value(type);
-                    break;
-                }
+                QByteArray data = item.value(type);
+                QBuffer buffer(&data);
+                QImageReader reader(&buffer, format);
+                const QSize size = reader.size();
+                if (!reader.canRead() || !size.isValid() || size.isEmpty()) continue;
+                RichEntry entry;
+                entry.kind = RichEntry::Kind::image;
+                entry.imageSize = size;
+                entry.id = RichEntry::newId();
+                richEntries_.prepend(entry);
+                while (richEntries_.size() > maxRichEntries)
+                    richEntries_.removeLast();
+                saveRich(&entry, data, format);
+                return;
             }
-            if (!image.isNull()) break;
-        }
-        if (!image.isNull()) {
-            richEntries_.prepend(RichEntry::makeImage(image));
-            while (richEntries_.size() > maxRichEntries)
-                richEntries_.removeLast();
-            RichEntry captured = richEntries_.first();
-            saveRich(&captured, png);
-            return;
         }
         const std::optional<QString> text = plainString(items);
         if (!text || text->isEmpty()) return;
@@ -144,13 +146,14 @@ void ClipboardHistory::captureRichEntry(const QList<Pasteboard::Item>& items) {
     saveRich(nullptr);
 }
 
-void ClipboardHistory::saveRich(const RichEntry* newImage, const QByteArray& pngData) {
-    if (store_) store_->save(richEntries_, newImage, pngData);
+void ClipboardHistory::saveRich(const RichEntry* newImage, const QByteArray& data, const QByteArray& format) {
+    if (store_) store_->save(richEntries_, newImage, data, format);
 }
 
 QImage ClipboardHistory::image(const RichEntry& entry) {
     if (entry.kind != RichEntry::Kind::image) return {};
     if (!entry.image.isNull()) return entry.image;
+    if (store_) store_->waitForWrites();
     for (RichEntry& e : richEntries_) {
         if (e.id != entry.id) continue;
         if (e.image.isNull() && store_) e.image = store_->loadImage(e.id);

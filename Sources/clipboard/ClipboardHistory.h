@@ -52,7 +52,7 @@ public:
 private:
     void captureRichEntry(const QList<platform::Pasteboard::Item>& items);
     void recordText(const QString& text);
-    void saveRich(const RichEntry* newImage, const QByteArray& pngData = {});
+    void saveRich(const RichEntry* newImage, const QByteArray& data = {}, const QByteArray& format = {});
     platform::Pasteboard* pasteboard() const;
 
     qint64 lastChangeCount_ = -1;

@@ -88,8 +88,12 @@ QPixmap rowIcon(const RichEntry& entry) {
         const QImage image = ClipboardHistory::shared().image(entry);
         return QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
-    case RichEntry::Kind::file:
-        return QFileIconProvider().icon(QFileInfo(entry.filePath)).pixmap(size);
+    case RichEntry::Kind::file: {
+        const QIcon icon = QFileIconProvider().icon(QFileInfo(entry.filePath));
+        // Without an icon theme the provider may have nothing to draw.
+        if (!icon.pixmap(size).isNull()) return icon.pixmap(size);
+        return QIcon(platform::SymbolImages::path("folder.fill")).pixmap(size);
+    }
     }
     return {};
 }

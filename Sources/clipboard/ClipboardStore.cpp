@@ -121,16 +121,22 @@ QList<RichEntry> ClipboardStore::load() {
     return entries;
 }
 
-void ClipboardStore::save(const QList<RichEntry>& entries, const RichEntry* newImage,
-                          const QByteArray& pngData) {
+void ClipboardStore::save(const QList<RichEntry>& entries, const RichEntry* newImage, const QByteArray& data,
+                          const QByteArray& format) {
     QDir().mkpath(folder_);
     if (newImage && newImage->kind == RichEntry::Kind::image) {
         known_.insert(newImage->id);
         const QString path = imagePath(newImage->id);
         const QImage image = newImage->image;
-        writers_->start([path, image, pngData] {
-            const QByteArray data = pngData.isEmpty() ? encodePng(image) : pngData;
-            if (!data.isEmpty()) writeAtomically(path, data);
+        writers_->start([path, image, data, format] {
+            QByteArray png;
+            if (data.isEmpty())
+                png = encodePng(image);
+            else if (format == "png")
+                png = data;
+            else
+                png = encodePng(QImage::fromData(data, format.constData()));
+            if (!png.isEmpty()) writeAtomically(path, png);
         });
     }
     writeIndex(entries);

@@ -28,10 +28,11 @@ public:
     bool indexWasDamaged() const { return damaged_; }
 
     // Writes the index atomically and removes image files of entries that left the history.
-    // `newImage` is the entry just captured: its PNG is written on a worker thread, from
-    // `pngData` when the clipboard gave PNG bytes, otherwise encoded from the image.
+    // `newImage` is the entry just captured: its PNG is written on a worker thread, from the
+    // clipboard's bytes (`data` in `format`: stored as they are when PNG, else decoded and
+    // encoded as PNG there), or encoded from the entry's image when no bytes are given.
     void save(const QList<RichEntry>& entries, const RichEntry* newImage = nullptr,
-              const QByteArray& pngData = {});
+              const QByteArray& data = {}, const QByteArray& format = "png");
     // Empties the store: an empty index and no image file at all.
     void clear();
     // Waits for image writes in flight.
