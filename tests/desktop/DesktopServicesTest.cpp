@@ -19,11 +19,21 @@ protected:
     }
 };
 
-TEST_F(DesktopServicesTest, NaturalScrollingWritesTrueForNotInverted) {
-    EXPECT_TRUE(TrackpadScrollDirection::setInverted(false));
-    EXPECT_EQ(world.defaults->value("NSGlobalDomain", "com.apple.swipescrolldirection"), QVariant(true));
-    ASSERT_EQ(world.distributed->posted.size(), 1);
-    EXPECT_EQ(world.distributed->posted[0].name, "SwipeScrollDirectionDidChangeNotification");
+TEST_F(DesktopServicesTest, NaturalScrollingWritesEveryTimeAndPostsEveryTime) {
+    struct Step {
+        bool inverted;
+        bool stored;
+    };
+    // The same value again is written and announced again (the user may have changed it between).
+    const Step steps[] = {{false, true}, {false, true}, {true, false}, {false, true}};
+    int posted = 0;
+    for (const Step& s : steps) {
+        EXPECT_TRUE(TrackpadScrollDirection::setInverted(s.inverted));
+        EXPECT_EQ(world.defaults->value("NSGlobalDomain", "com.apple.swipescrolldirection"),
+                  QVariant(s.stored));
+        ASSERT_EQ(world.distributed->posted.size(), ++posted);
+        EXPECT_EQ(world.distributed->posted.last().name, "SwipeScrollDirectionDidChangeNotification");
+    }
 }
 
 TEST_F(DesktopServicesTest, FileManagerInFront) {
