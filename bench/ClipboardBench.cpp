@@ -76,9 +76,11 @@ int main(int argc, char** argv) {
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Poll/4000x4000 BMP, main thread (PNG encoded on the worker)",
                                  [&](benchmark::State& s) { recordImage(s, "image/bmp", bmp, false); })
+        ->Iterations(5) // each one waits for the worker's encoding outside the timing
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Poll/4000x4000 BMP, until the worker wrote the PNG",
                                  [&](benchmark::State& s) { recordImage(s, "image/bmp", bmp, true); })
+        ->Iterations(2)
         ->Unit(benchmark::kMillisecond);
 
     // A full store: 20 entries, half of them 4000 × 4000 pictures.
