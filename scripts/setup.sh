@@ -17,6 +17,7 @@ PKGS=(
   qt6-webengine-dev qt6-image-formats-plugins libplist-utils
   zsh libxml2-utils qt6-webchannel-dev qt6-webengine-dev-tools
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us espeak-ng ffmpeg qt6-multimedia-dev imagemagick
+  xclip python3-dbusmock libglib2.0-bin libglib2.0-dev gvfs
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -3372,4 +3372,65 @@
         <translation>Переменных пока нет</translation>
     </message>
 </context>
+<context>
+    <name>tovrika::ClipboardHistory</name>
+    <message>
+        <source>Clipboard history</source>
+        <translation>История буфера обмена</translation>
+    </message>
+    <message>
+        <source>Clipboard is empty</source>
+        <translation>Буфер обмена пуст</translation>
+    </message>
+    <message>
+        <source>Clear clipboard history</source>
+        <translation>Очистить историю буфера обмена</translation>
+    </message>
+    <message>
+        <source>Image %1×%2</source>
+        <translation>Изображение %1×%2</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::PasteToFile</name>
+    <message>
+        <source>Clipboard is empty</source>
+        <translation>Буфер обмена пуст</translation>
+    </message>
+    <message>
+        <source>Pasted image as JPG</source>
+        <translation>Изображение вставлено как JPG</translation>
+    </message>
+    <message>
+        <source>Pasted text as MD</source>
+        <translation>Текст вставлен как MD</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::SleepBlocker</name>
+    <message>
+        <source>Keep awake with the lid closed — use at your own risk</source>
+        <translation>Не засыпать с закрытой крышкой — на ваш риск</translation>
+    </message>
+    <message>
+        <source>With the lid closed the Mac keeps running at full load, and the case and keyboard cannot dissipate heat the way they do when open. Prolonged overheating can damage components and shorten battery life.</source>
+        <translation>С закрытой крышкой компьютер продолжает работать под полной нагрузкой, а корпус и клавиатура не отводят тепло так, как в открытом состоянии. Длительный перегрев может повредить компоненты и сократить срок службы аккумулятора.</translation>
+    </message>
+    <message>
+        <source>By enabling this mode you confirm that you have been warned, that you use it at your own risk, and that the developer is not liable for any damage to your equipment, data loss or lost profit.</source>
+        <translation>Включая этот режим, вы подтверждаете, что предупреждены, используете его на свой риск и что разработчик не несёт ответственности за повреждение оборудования, потерю данных или упущенную выгоду.</translation>
+    </message>
+    <message>
+        <source>Do not put a running Mac into a bag or case, leave it on a hard cool surface with the vents clear and keep an eye on the temperature.</source>
+        <translation>Не кладите работающий компьютер в сумку или чехол, оставляйте его на твёрдой прохладной поверхности с открытыми вентиляционными отверстиями и следите за температурой.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>I understand the risk — enable</source>
+        <translation>Я понимаю риск — включить</translation>
+    </message>
+</context>
 </TS>

@@ -21,6 +21,7 @@
 #include "capture/view/CaptureViews.h"
 #include "clipboard/ClipboardProvider.h"
 #include "desktop/DesktopProvider.h"
+#include "desktop/SleepBlocker.h"
 #include "keyboard/EventSynthesizer.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
@@ -37,6 +38,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,8 +69,35 @@ std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role) {
     return std::make_unique<AppDelegate>();
 }
 
+// The keep-awake warning: a critical alert, "Cancel" first and default.
+void askKeepAwakeRisk(std::function<void(bool)> answer) {
+    auto tr = [](const char* text) { return QCoreApplication::translate("tovrika::SleepBlocker", text); };
+    QMessageBox box(QMessageBox::Critical, tr("Keep awake with the lid closed — use at your own risk"),
+                    tr("Keep awake with the lid closed — use at your own risk"));
+    box.setInformativeText(
+        tr("With the lid closed the Mac keeps running at full load, and the case and keyboard cannot "
+           "dissipate "
+           "heat the way they do when open. Prolonged overheating can damage components and shorten battery "
+           "life.") +
+        "\n\n" +
+        tr("By enabling this mode you confirm that you have been warned, that you use it at your own risk, "
+           "and "
+           "that the developer is not liable for any damage to your equipment, data loss or lost profit.") +
+        "\n\n" +
+        tr("Do not put a running Mac into a bag or case, leave it on a hard cool surface with the vents "
+           "clear "
+           "and keep an eye on the temperature."));
+    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton* accept = box.addButton(tr("I understand the risk — enable"), QMessageBox::AcceptRole);
+    box.setDefaultButton(cancel);
+    box.activateWindow();
+    box.exec();
+    answer(box.clickedButton() == accept);
+}
+
 // Each subsystem's provider, so the shell and the event tap reach the real features.
 void installProviders() {
+    SleepBlocker::setRiskPrompt(askKeepAwakeRisk);
     platform::install<ShellActions>(std::make_shared<SuiteShell>());
     auto taskbar = std::make_shared<TaskbarProvider>();
     platform::install<TaskbarControl>(taskbar);

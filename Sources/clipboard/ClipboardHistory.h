@@ -1,22 +1,66 @@
 #pragma once
-#include <QtGlobal>
+// Watches the general pasteboard and keeps two histories: plain strings (newest first, at most 30,
+// in the defaults) and rich entries (text, image, file; at most 20, in the clipboard store).
+#include "clipboard/ClipboardStore.h"
+#include "platform/Pasteboard.h"
+#include "platform/Scheduler.h"
+
+#include <QList>
+#include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace tovrika {
 
-// The clipboard history: polls the pasteboard and pops its menu up at the mouse.
 class ClipboardHistory {
 public:
+    static constexpr int maxEntries = 30;
+    static constexpr int maxRichEntries = 20;
+    static constexpr double pollInterval = 0.4;
+    static constexpr const char* storeKey = "TovrikaClipboardHistory";
+
     static ClipboardHistory& shared();
-    void start() { running_ = true; }
-    bool isRunning() const { return running_; }
-    // Picking an entry pastes it into the target application (pid), or the frontmost one.
-    void showPopupAtCursor(std::optional<qint64>) { ++popups_; }
-    int popupsShown() const { return popups_; }
+    // "Tovrika/Clipboard" under the user's application data.
+    static QString defaultStoreFolder();
+
+    ClipboardHistory();
+    ~ClipboardHistory();
+
+    // Where the rich history lives; set before start() (tests use a temporary folder).
+    void setStoreFolder(const QString& folder);
+    // Loads both histories, takes the current change count and starts the 0.4 s poll. Once.
+    void start();
+    bool isRunning() const { return pollTimer_.has_value(); }
+
+    void poll();
+    // Puts the entry back on the pasteboard (not recorded again) and makes it the newest rich entry.
+    void copyToPasteboard(const RichEntry& entry);
+    // Puts a string on the pasteboard without recording it.
+    void copyString(const QString& text);
+    void clearHistory();
+
+    const QStringList& entries() const { return entries_; }
+    const QList<RichEntry>& richEntries() const { return richEntries_; }
+    // The pixels of an image entry, read from the store when not in memory yet.
+    QImage image(const RichEntry& entry);
+    qint64 lastChangeCount() const { return lastChangeCount_; }
+    ClipboardStore* store() { return store_.get(); }
+
+    // The application the clipboard menu pastes into.
+    std::optional<qint64> prevApp;
 
 private:
-    bool running_ = false;
-    int popups_ = 0;
+    void captureRichEntry(const QList<platform::Pasteboard::Item>& items);
+    void recordText(const QString& text);
+    void saveRich(const RichEntry* newImage, const QByteArray& data = {}, const QByteArray& format = {});
+    platform::Pasteboard* pasteboard() const;
+
+    qint64 lastChangeCount_ = -1;
+    std::optional<platform::TimerId> pollTimer_;
+    QStringList entries_;
+    QList<RichEntry> richEntries_;
+    QString storeFolder_;
+    std::unique_ptr<ClipboardStore> store_;
 };
 
 } // namespace tovrika

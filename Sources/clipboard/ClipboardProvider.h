@@ -8,6 +8,7 @@ class ClipboardProvider : public ClipboardActions {
 public:
     void startClipboardHistory() override;
     void showClipboardPopup(std::optional<qint64> targetPid) override;
+    void toggleClipboardTrayPopup(const QRect& anchor) override;
 };
 
 } // namespace tovrika

@@ -1,10 +1,46 @@
 #include "desktop/LidStateMonitor.h"
+#include "platform/Log.h"
+#include "platform/PowerManagement.h"
 #include "platform/Services.h"
 
 namespace tovrika {
 
+namespace {
+QString text(std::optional<bool> state) {
+    return state ? (*state ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("absent");
+}
+} // namespace
+
 LidStateMonitor& LidStateMonitor::shared() {
     return platform::processWide<LidStateMonitor>();
+}
+
+LidStateMonitor::~LidStateMonitor() {
+    if (token_)
+        if (auto* pm = platform::services().find<platform::PowerManagement>()) pm->removeObserver(*token_);
+}
+
+void LidStateMonitor::start() {
+    if (started_) return;
+    auto* pm = platform::services().find<platform::PowerManagement>();
+    if (!pm) {
+        platform::log("Tovrika LidStateMonitor: no power service");
+        return;
+    }
+    token_ = pm->addObserver([this] { checkState(); });
+    started_ = true;
+    lastClosedState_ = pm->lidClosed();
+    platform::log("Tovrika LidStateMonitor: started, initial closed=" + text(lastClosedState_));
+}
+
+void LidStateMonitor::checkState() {
+    auto* pm = platform::services().find<platform::PowerManagement>();
+    if (!pm) return;
+    const std::optional<bool> now = pm->lidClosed();
+    if (now == lastClosedState_) return;
+    lastClosedState_ = now;
+    platform::log(now == true ? QStringLiteral("Tovrika lid: closed") : QStringLiteral("Tovrika lid: open"));
+    if (now == true && onLidClose) onLidClose();
 }
 
 } // namespace tovrika

@@ -1,18 +1,29 @@
 #pragma once
+#include "platform/ObserverList.h"
+
 #include <functional>
+#include <optional>
 
 namespace tovrika {
 
-// Calls onLidClose on every transition of the lid from open to closed.
+// Calls onLidClose on every transition of the lid from open to closed, as the power service
+// reports it.
 class LidStateMonitor {
 public:
     static LidStateMonitor& shared();
+    ~LidStateMonitor();
     std::function<void()> onLidClose;
-    void start() { running_ = true; }
-    bool isRunning() const { return running_; }
+    // Starts listening; does nothing when already started or when there is no power service.
+    void start();
+    bool isRunning() const { return started_; }
+    std::optional<bool> lastClosedState() const { return lastClosedState_; }
+    // Reads the lid and reports a change; runs on every message of the power service.
+    void checkState();
 
 private:
-    bool running_ = false;
+    std::optional<bool> lastClosedState_;
+    bool started_ = false;
+    std::optional<platform::ObserverToken> token_;
 };
 
 } // namespace tovrika

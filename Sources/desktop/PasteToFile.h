@@ -1,19 +1,36 @@
 #pragma once
+#include "platform/Pasteboard.h"
+
 #include <QString>
+#include <optional>
 
 namespace tovrika {
 
-// Pastes the clipboard's image or text as a file into the frontmost file manager.
+// Pastes the clipboard's image or text as a file into the frontmost file manager: the content is
+// written to a file in the staging folder, that file is pasted, and the clipboard is put back.
 struct PasteToFile {
     PasteToFile() = delete;
+
+    static constexpr double pasteDelay = 0.12;
+    static constexpr double restoreDelay = 0.6;
+
+    struct Staged {
+        QString path;
+        QString hudMessage;
+    };
+
     // True when the frontmost application's name names a file manager.
     static bool isFrontmostFileManager();
     // True when the clipboard holds no file location but an image or a non-empty text.
     static bool clipboardHasFileableContent();
+    // Stages, pastes and restores; main thread.
     static void run();
-    static int runs();
-    // The staging folder "Tovrika-paste" in the user's temporary directory.
+    // The staging folder "Tovrika-paste" in the user's temporary directory, private to the user.
     static QString stagingDir();
+    // Writes the clipboard's picture (as JPEG) or text (as Markdown) to a new file there.
+    static std::optional<Staged> stageClipboard(const QList<platform::Pasteboard::Item>& items);
+    // "yyyy-MM-dd_HH-mm-ss" of the scheduler's wall clock.
+    static QString timestamp();
 };
 
 } // namespace tovrika

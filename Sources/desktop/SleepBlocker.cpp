@@ -1,58 +1,124 @@
 #include "desktop/SleepBlocker.h"
 #include "app/Settings.h"
-#include "platform/Processes.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PowerManagement.h"
+#include "platform/Scheduler.h"
 #include "platform/Services.h"
-
-#include <QRegularExpression>
 
 namespace tovrika {
 namespace {
-constexpr const char* kPmset = "/usr/bin/pmset";
 struct State {
-    bool assertion = false;
+    bool inFlight = false;
+    bool assertionPending = false;
+    SleepBlocker::RiskPrompt prompt;
 };
 State& state() {
     return platform::processWide<State>();
 }
+platform::PowerManagement* power() {
+    return platform::services().find<platform::PowerManagement>();
+}
+void postSettingsChanged() {
+    if (auto* center = platform::services().find<platform::NotificationCenter>())
+        center->post(Settings::changedNotification);
+}
+void finish(const std::function<void(bool)>& completion, bool ok) {
+    state().inFlight = false;
+    if (completion) completion(ok);
+}
+
+void applyToggle(bool on, std::function<void(bool)> completion) {
+    platform::PowerManagement* pm = power();
+    if (!pm) {
+        platform::log("Tovrika SleepBlocker: no power service — keep-awake unchanged");
+        platform::service<platform::Scheduler>().async([completion] { finish(completion, false); });
+        return;
+    }
+    if (!on) {
+        pm->releaseLidSleep();
+        Settings::shared().set(false, Settings::Key::sleepBlockerEnabled);
+        platform::service<platform::Scheduler>().async([completion] { finish(completion, true); });
+        return;
+    }
+    pm->inhibitLidSleep(SleepBlocker::assertionName, [completion](bool ok, const QString& error) {
+        if (ok)
+            Settings::shared().set(true, Settings::Key::sleepBlockerEnabled);
+        else
+            platform::log("Tovrika SleepBlocker: inhibitor lock refused: " + error.trimmed());
+        finish(completion, ok);
+    });
+}
 } // namespace
 
 bool SleepBlocker::isDisableSleepOnBatteryActive() {
-    auto r = platform::service<platform::Processes>().run(kPmset, {"-g"});
-    if (!r.ok()) return false;
-    const QStringList lines = QString::fromUtf8(r.standardOutput).split('\n');
-    for (const QString& line : lines) {
-        const QStringList f = line.simplified().split(' ');
-        if (f.size() >= 2 && f[0] == "SleepDisabled") return f[1] == "1";
-    }
-    return false;
+    platform::PowerManagement* pm = power();
+    return pm && pm->lidSleepInhibited();
 }
 
 void SleepBlocker::setAssertion(bool on) {
-    state().assertion = on;
+    platform::PowerManagement* pm = power();
+    if (!pm) return;
+    if (!on) return pm->releaseLidSleep();
+    if (pm->lidSleepInhibited() || state().assertionPending) return;
+    state().assertionPending = true;
+    pm->inhibitLidSleep(assertionName, [](bool, const QString&) { state().assertionPending = false; });
 }
+
 bool SleepBlocker::assertionHeld() {
-    return state().assertion;
+    return isDisableSleepOnBatteryActive();
 }
 
 std::optional<QString> SleepBlocker::currentPowerSource() {
-    auto r = platform::service<platform::Processes>().run(kPmset, {"-g", "ps"});
-    if (!r.ok()) return std::nullopt;
-    static const QRegularExpression drawing("drawing from '([^']+)'");
-    auto m = drawing.match(QString::fromUtf8(r.standardOutput));
-    if (!m.hasMatch()) return std::nullopt;
-    return m.captured(1);
+    platform::PowerManagement* pm = power();
+    if (!pm) return std::nullopt;
+    const std::optional<bool> battery = pm->onBattery();
+    if (!battery) return std::nullopt;
+    return *battery ? QStringLiteral("Battery Power") : QStringLiteral("AC Power");
 }
 
 void SleepBlocker::sleepDisplayNow() {
-    platform::service<platform::Processes>().run(kPmset, {"displaysleepnow"});
+    platform::PowerManagement* pm = power();
+    if (!pm || !pm->turnDisplayOff()) platform::log("Tovrika SleepBlocker: could not turn the display off");
 }
 
-// The risk prompt and the privileged power change arrive with the power-tweaks work; this keeps
-// the assertion and the stored flag in step.
+bool SleepBlocker::isRequestInFlight() {
+    return state().inFlight;
+}
+
+void SleepBlocker::setRiskPrompt(RiskPrompt prompt) {
+    state().prompt = std::move(prompt);
+}
+
 void SleepBlocker::requestToggle(bool on, std::function<void(bool)> completion) {
-    setAssertion(on);
-    Settings::shared().set(on, Settings::Key::sleepBlockerEnabled);
-    if (completion) completion(true);
+    // Two quick toggles would otherwise finish in any order and leave the flag and the system
+    // disagreeing.
+    if (state().inFlight) {
+        platform::log("Tovrika SleepBlocker: a keep-awake request is still running — this one is ignored");
+        platform::service<platform::Scheduler>().async([completion] {
+            if (completion) completion(false);
+        });
+        return;
+    }
+    state().inFlight = true;
+    if (on && !Settings::shared().flag(Settings::Key::sleepBlockerRiskAccepted, false)) {
+        platform::service<platform::Scheduler>().async([completion] {
+            auto answer = [completion](bool accepted) {
+                if (accepted) Settings::shared().set(true, Settings::Key::sleepBlockerRiskAccepted);
+                postSettingsChanged();
+                if (accepted)
+                    applyToggle(true, completion);
+                else
+                    finish(completion, false);
+            };
+            if (state().prompt)
+                state().prompt(answer);
+            else
+                answer(false);
+        });
+        return;
+    }
+    applyToggle(on, std::move(completion));
 }
 
 } // namespace tovrika

@@ -12,6 +12,11 @@ class Pasteboard {
 public:
     using Item = QMap<QString, QByteArray>; // type -> data
     static constexpr const char* plainText = "text/plain";
+    static constexpr const char* uriList = "text/uri-list";
+    // Password managers mark what they copy with this type holding "secret".
+    static constexpr const char* concealedHint = "x-kde-passwordManagerHint";
+    // Content the suite puts on the clipboard for a moment of its own (staging, restores).
+    static constexpr const char* transientMarker = "application/x-tovrika-transient";
 
     virtual ~Pasteboard() = default;
     // Grows with every change of the contents, by this process or another.
@@ -29,6 +34,16 @@ public:
         return std::nullopt;
     }
     void setString(const QString& text) { writeItems({Item{{plainText, text.toUtf8()}}}); }
+
+    // True when some item is a password manager's secret or the suite's own transient content:
+    // histories must not keep either.
+    static bool isConcealedOrTransient(const QList<Item>& items) {
+        for (const Item& item : items) {
+            if (item.contains(transientMarker)) return true;
+            if (item.contains(concealedHint) && item.value(concealedHint).trimmed() == "secret") return true;
+        }
+        return false;
+    }
 };
 
 } // namespace tovrika::platform

@@ -12,7 +12,6 @@
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
 #include "desktop/LidStateMonitor.h"
-#include "desktop/PasteToFile.h"
 #include "desktop/SleepBlocker.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/KeyboardFixture.h"
@@ -79,9 +78,8 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return !FolderPeek::shared().isRunning(); }},
         {"LidStateMonitor", [] { LidStateMonitor::shared().onLidClose = [] {}; },
          [] { return !LidStateMonitor::shared().onLidClose; }},
-        {"SleepBlocker", [] { SleepBlocker::setAssertion(true); },
-         [] { return !SleepBlocker::assertionHeld(); }},
-        {"PasteToFile", [] { PasteToFile::run(); }, [] { return PasteToFile::runs() == 0; }},
+        {"SleepBlocker", [] { SleepBlocker::requestToggle(false, nullptr); },
+         [] { return !SleepBlocker::isRequestInFlight(); }},
         {"AudioRecorder",
          [] {
              AudioRecorder::shared().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });

@@ -1,19 +1,135 @@
-// The clipboard provider reaches the history.
+// The popups of the clipboard history, offscreen, on the simulated pasteboard and event taps.
 #include "clipboard/ClipboardProvider.h"
 #include "clipboard/ClipboardHistory.h"
-#include <gtest/gtest.h>
+#include "clipboard/ClipboardPopups.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimPasteboard.h"
+#include "support/SimFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 
 namespace tovrika::test {
 namespace {
 
-TEST(ClipboardProviderTest, EntriesReachTheHistory) {
+using Item = platform::Pasteboard::Item;
+
+class ClipboardPopupsTest : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        platform::services().install<platform::Pasteboard>(pasteboard);
+        platform::services().install<platform::EventTaps>(taps);
+        static QTemporaryDir dir;
+        ClipboardHistory::shared().setStoreFolder(dir.path());
+        ClipboardHistory::shared().start();
+        ClipboardHistory::shared().clearHistory();
+    }
+    void TearDown() override {
+        ClipboardTrayPopup::shared().dismiss();
+        SimFixture::TearDown();
+    }
+    void copyText(const QString& text) {
+        pasteboard->setString(text);
+        ClipboardHistory::shared().poll();
+    }
+    std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
+        std::make_shared<platform::sim::SimPasteboard>();
+    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
+};
+
+TEST_F(ClipboardPopupsTest, EmptyMenuHoldsOnlyTheDisabledNotice) {
+    std::unique_ptr<QMenu> menu(ClipboardMenu::build());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Clipboard is empty");
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+}
+
+TEST_F(ClipboardPopupsTest, MenuPickPastesIntoTheTargetWithoutRecordingIt) {
+    for (qint64 pid : {4242, 77}) {
+        platform::RunningApplication app;
+        app.pid = pid;
+        world.workspace->launch(app);
+    }
+    world.workspace->activate(77);
+    copyText("first");
+    copyText("second line\nhere");
+    ClipboardHistory::shared().prevApp = 4242;
+    std::unique_ptr<QMenu> menu(ClipboardMenu::build());
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4); // two texts, a separator, the clear item
+    EXPECT_EQ(actions[0]->text(), "1.  second line here");
+    EXPECT_EQ(actions[0]->shortcut(), QKeySequence("Ctrl+1"));
+    EXPECT_TRUE(actions[2]->isSeparator());
+    EXPECT_EQ(actions[3]->text(), "Clear clipboard history");
+
+    actions[1]->trigger();
+    EXPECT_EQ(pasteboard->string(), QString("first"));
+    ClipboardHistory::shared().poll();
+    EXPECT_EQ(ClipboardHistory::shared().entries(), (QStringList{"second line\nhere", "first"}));
+    EXPECT_TRUE(taps->posted.isEmpty());
+    scheduler().advance(0.05);
+    EXPECT_EQ(world.workspace->frontmostApplication()->pid, 4242);
+    EXPECT_TRUE(taps->posted.isEmpty());
+    scheduler().advance(0.07);
+    ASSERT_EQ(taps->posted.size(), 2);
+    EXPECT_TRUE(taps->posted[0].isKeyDown());
+    EXPECT_FALSE(taps->posted[1].isKeyDown());
+    for (const platform::Event& e : taps->posted) {
+        EXPECT_EQ(e.keyCode(), platform::KeyCode::V);
+        EXPECT_EQ(e.flags(), platform::EventFlags::Command);
+        EXPECT_EQ(e.sourceUserData(), 0);
+    }
+}
+
+TEST_F(ClipboardPopupsTest, ClearItemEmptiesBothHistories) {
+    copyText("x");
+    std::unique_ptr<QMenu> menu(ClipboardMenu::build());
+    menu->actions().last()->trigger();
+    EXPECT_TRUE(ClipboardHistory::shared().entries().isEmpty());
+    EXPECT_TRUE(ClipboardHistory::shared().richEntries().isEmpty());
+}
+
+TEST_F(ClipboardPopupsTest, TrayPopupListsRichEntriesPreviewsAndCopiesBackOnClick) {
+    copyText("alpha");
+    copyText("https://example.org");
     ClipboardProvider provider;
-    provider.startClipboardHistory();
-    EXPECT_TRUE(ClipboardHistory::shared().isRunning());
-    const int shown = ClipboardHistory::shared().popupsShown();
-    provider.showClipboardPopup(700);
-    provider.showClipboardPopup(std::nullopt);
-    EXPECT_EQ(ClipboardHistory::shared().popupsShown(), shown + 2);
+    const QRect anchor(900, 1040, 30, 30);
+    provider.toggleClipboardTrayPopup(anchor);
+    QWidget* panel = ClipboardTrayPopup::shared().panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry().height(), 2 * 26 + 16);
+    EXPECT_EQ(panel->geometry().bottom() + 1, anchor.top() - 8);
+
+    ClipboardTrayPopup::shared().showPreview(ClipboardHistory::shared().richEntries()[1],
+                                             QRect(panel->x() + 8, panel->y() + 34, 324, 26));
+    QWidget* preview = ClipboardTrayPopup::shared().previewPanel();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->geometry().right() + 1, panel->geometry().left() - 8);
+    EXPECT_EQ(preview->findChild<QLabel*>()->text(), "alpha");
+
+    ClipboardTrayPopup::shared().rowClicked(ClipboardHistory::shared().richEntries()[1]);
+    EXPECT_EQ(ClipboardTrayPopup::shared().panel(), nullptr);
+    EXPECT_EQ(ClipboardTrayPopup::shared().previewPanel(), nullptr);
+    EXPECT_EQ(pasteboard->string(), QString("alpha"));
+    EXPECT_EQ(ClipboardHistory::shared().richEntries().first().text, "alpha");
+    EXPECT_TRUE(taps->posted.isEmpty()); // a click copies, it does not paste
+}
+
+TEST_F(ClipboardPopupsTest, TrayButtonTogglesAndAnEmptyPopupSaysSo) {
+    ClipboardProvider provider;
+    provider.toggleClipboardTrayPopup(QRect(900, 1040, 30, 30));
+    QWidget* panel = ClipboardTrayPopup::shared().panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->height(), 42);
+    ASSERT_NE(panel->findChild<QLabel*>(), nullptr);
+    EXPECT_EQ(panel->findChild<QLabel*>()->text(), "Clipboard is empty");
+    provider.toggleClipboardTrayPopup(QRect(900, 1040, 30, 30));
+    EXPECT_EQ(ClipboardTrayPopup::shared().panel(), nullptr);
 }
 
 } // namespace

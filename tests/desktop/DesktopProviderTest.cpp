@@ -4,6 +4,7 @@
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
 #include "desktop/LidStateMonitor.h"
+#include "platform/sim/SimPowerManagement.h"
 #include "support/SimFixture.h"
 
 namespace tovrika::test {
@@ -30,11 +31,14 @@ TEST_F(DesktopProviderTest, MonitorsCallTheCallbacksTheyWereStartedWith) {
     QStringList folders;
     int lidCloses = 0;
     provider.startFinderWatcher([&](const QString& folder) { folders << folder; });
+    auto power = std::make_shared<platform::sim::SimPowerManagement>();
+    platform::services().install<platform::PowerManagement>(power);
     provider.startLidMonitor([&] { ++lidCloses; });
     EXPECT_TRUE(FinderWindowWatcher::shared().isRunning());
     EXPECT_TRUE(LidStateMonitor::shared().isRunning());
     FinderWindowWatcher::shared().onFolderOpened("/home/u/Desktop/A");
-    LidStateMonitor::shared().onLidClose();
+    power->lid = true;
+    power->changed();
     EXPECT_EQ(folders, QStringList({"/home/u/Desktop/A"}));
     EXPECT_EQ(lidCloses, 1);
     FinderWindowWatcher::shared().onFolderOpened = nullptr;

@@ -1,6 +1,5 @@
 #include "app/Settings.h"
 #include "desktop/PasteToFile.h"
-#include "desktop/SleepBlocker.h"
 #include "desktop/TrackpadScrollDirection.h"
 #include "platform/sim/SimPasteboard.h"
 #include "support/SimFixture.h"
@@ -10,17 +9,6 @@ namespace {
 
 class DesktopServicesTest : public SimFixture {
 protected:
-    void pmsetAnswers(const QByteArray& settings, const QByteArray& sources) {
-        world.processes->respond("/usr/bin/pmset", [=](const QStringList& args, const QByteArray&) {
-            platform::ProcessResult r;
-            r.started = true;
-            r.exitCode = 0;
-            r.standardOutput = args == QStringList{"-g"}         ? settings
-                               : args == QStringList{"-g", "ps"} ? sources
-                                                                 : "";
-            return r;
-        });
-    }
     void front(const QString& name, const QString& bundlePath = {}) {
         platform::RunningApplication app;
         app.pid = 77;
@@ -31,31 +19,21 @@ protected:
     }
 };
 
-TEST_F(DesktopServicesTest, PowerSettingsAreReadFromTheTool) {
-    pmsetAnswers("System-wide power settings:\n SleepDisabled\t\t1\n",
-                 "Now drawing from 'Battery Power'\n -InternalBattery-0");
-    EXPECT_TRUE(SleepBlocker::isDisableSleepOnBatteryActive());
-    EXPECT_EQ(SleepBlocker::currentPowerSource(), "Battery Power");
-    pmsetAnswers("Currently in use:\n standby 1\n", "nothing useful");
-    EXPECT_FALSE(SleepBlocker::isDisableSleepOnBatteryActive());
-    EXPECT_EQ(SleepBlocker::currentPowerSource(), std::nullopt);
-}
-
-TEST_F(DesktopServicesTest, KeepAwakeToggleStoresTheFlagAndTheAssertion) {
-    bool done = false;
-    SleepBlocker::requestToggle(true, [&](bool ok) { done = ok; });
-    EXPECT_TRUE(done);
-    EXPECT_TRUE(SleepBlocker::assertionHeld());
-    EXPECT_TRUE(Settings::shared().flag(Settings::Key::sleepBlockerEnabled, false));
-    SleepBlocker::requestToggle(false, nullptr);
-    EXPECT_FALSE(SleepBlocker::assertionHeld());
-}
-
-TEST_F(DesktopServicesTest, NaturalScrollingWritesTrueForNotInverted) {
-    EXPECT_TRUE(TrackpadScrollDirection::setInverted(false));
-    EXPECT_EQ(world.defaults->value("NSGlobalDomain", "com.apple.swipescrolldirection"), QVariant(true));
-    ASSERT_EQ(world.distributed->posted.size(), 1);
-    EXPECT_EQ(world.distributed->posted[0].name, "SwipeScrollDirectionDidChangeNotification");
+TEST_F(DesktopServicesTest, NaturalScrollingWritesEveryTimeAndPostsEveryTime) {
+    struct Step {
+        bool inverted;
+        bool stored;
+    };
+    // The same value again is written and announced again (the user may have changed it between).
+    const Step steps[] = {{false, true}, {false, true}, {true, false}, {false, true}};
+    int posted = 0;
+    for (const Step& s : steps) {
+        EXPECT_TRUE(TrackpadScrollDirection::setInverted(s.inverted));
+        EXPECT_EQ(world.defaults->value("NSGlobalDomain", "com.apple.swipescrolldirection"),
+                  QVariant(s.stored));
+        ASSERT_EQ(world.distributed->posted.size(), ++posted);
+        EXPECT_EQ(world.distributed->posted.last().name, "SwipeScrollDirectionDidChangeNotification");
+    }
 }
 
 TEST_F(DesktopServicesTest, FileManagerInFront) {

@@ -6,6 +6,7 @@
 #include "platform/linux/DBusUrlEvents.h"
 #include "platform/linux/FileDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/LogindPower.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/XdgLoginItems.h"
@@ -261,6 +262,7 @@ void installLinuxServices(const QString& executablePath) {
     r.install<ApplicationHost>(std::make_shared<QtApplicationHost>());
     r.install<NotificationCenter>(std::make_shared<NotificationCenter>());
     r.install<Workspace>(std::make_shared<LinuxWorkspace>());
+    r.install<PowerManagement>(std::make_shared<LogindPower>());
     // No system-wide key interception or layout service here: simulated taps and sources, the real clipboard.
     r.install<EventTaps>(std::make_shared<sim::SimEventTaps>());
     r.install<InputSources>(std::make_shared<sim::SimInputSources>());

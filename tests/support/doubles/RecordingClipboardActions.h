@@ -12,6 +12,9 @@ public:
         record(pid ? QStringLiteral("showClipboardPopup(%1)").arg(*pid)
                    : QStringLiteral("showClipboardPopup(none)"));
     }
+    void toggleClipboardTrayPopup(const QRect& anchor) override {
+        record(QStringLiteral("toggleClipboardTrayPopup(%1,%2)").arg(anchor.x()).arg(anchor.y()));
+    }
 };
 
 } // namespace tovrika::test

@@ -1,0 +1,54 @@
+#pragma once
+// The two popups of the clipboard history: the menu of texts at the pointer and the tray panel of
+// rich entries with its preview.
+#include "clipboard/RichEntry.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QMenu;
+
+namespace tovrika {
+
+// The clipboard menu at the mouse pointer.
+struct ClipboardMenu {
+    ClipboardMenu() = delete;
+    // Pops the text history up at the pointer; a pick pastes into `targetPid`, or into the
+    // application that is frontmost now.
+    static void showAtCursor(std::optional<qint64> targetPid);
+    // The menu as it would pop up now; the caller owns it.
+    static QMenu* build();
+    // Puts the text on the clipboard, brings the target back and pastes there with Command-V.
+    static void itemPicked(const QString& text);
+};
+
+class ClipboardTrayPopup {
+public:
+    static ClipboardTrayPopup& shared();
+    ~ClipboardTrayPopup();
+
+    // Opens the panel above `anchor` (global coordinates). The caller calls it only while no
+    // panel is shown.
+    void show(const QRect& anchor);
+    void dismiss();
+    QWidget* panel() const { return panel_; }
+    QWidget* previewPanel() const { return previewPanel_; }
+    // Shows the large preview of one entry beside the hovered row (global coordinates).
+    void showPreview(const RichEntry& entry, const QRect& rowScreen);
+    // A click on a row: closes the popup and puts the entry back on the clipboard.
+    void rowClicked(const RichEntry& entry);
+
+private:
+    void installClickMonitors();
+
+    QPointer<QWidget> panel_;
+    QPointer<QWidget> previewPanel_;
+    std::optional<quint64> pointerMonitor_;
+    std::unique_ptr<QObject> localMonitor_;
+};
+
+} // namespace tovrika

@@ -1,0 +1,2 @@
+add_executable(bench_clipboard ClipboardBench.cpp)
+target_link_libraries(bench_clipboard PRIVATE tovrika_clipboard_core benchmark::benchmark)

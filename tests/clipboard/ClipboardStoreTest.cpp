@@ -1,0 +1,170 @@
+// The rich history's store in a temporary folder.
+#include "clipboard/ClipboardStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tovrika::test {
+namespace {
+
+class ClipboardStoreTest : public ::testing::Test {
+protected:
+    QString folder() const { return dir.path() + "/Tovrika/Clipboard"; }
+    QStringList pngs() const { return QDir(folder()).entryList({"*.png"}, QDir::Files, QDir::Name); }
+    static QImage picture(int w, int h, QRgb colour) {
+        QImage image(w, h, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    }
+    void writeIndex(const QByteArray& text) {
+        QDir().mkpath(folder());
+        QFile f(folder() + "/index.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ClipboardStoreTest, RoundTripKeepsOrderKindsAndImageIds) {
+    RichEntry text = RichEntry::makeText(QString("line one\nline \"two\""));
+    RichEntry file = RichEntry::makeFile("/home/u/Pictures/a b.png");
+    RichEntry image = RichEntry::makeImage(picture(30, 20, qRgb(10, 200, 30)));
+    {
+        ClipboardStore store(folder());
+        store.load();
+        store.save({image}, &image);
+        store.save({text, file, image});
+        store.waitForWrites();
+    }
+    ClipboardStore store(folder());
+    const QList<RichEntry> loaded = store.load();
+    EXPECT_FALSE(store.indexWasDamaged());
+    ASSERT_EQ(loaded.size(), 3);
+    EXPECT_EQ(loaded[0].kind, RichEntry::Kind::text);
+    EXPECT_EQ(loaded[0].text, text.text);
+    EXPECT_NE(loaded[0].id, text.id); // texts and files get new ids at every launch
+    EXPECT_EQ(loaded[1].kind, RichEntry::Kind::file);
+    EXPECT_EQ(loaded[1].filePath, file.filePath);
+    EXPECT_EQ(loaded[2].kind, RichEntry::Kind::image);
+    EXPECT_EQ(loaded[2].id, image.id);
+    EXPECT_EQ(loaded[2].imageSize, QSize(30, 20));
+    EXPECT_EQ(store.loadImage(image.id).pixel(5, 5), qRgb(10, 200, 30));
+    EXPECT_EQ(loaded[0].id.size(), 36);
+}
+
+TEST_F(ClipboardStoreTest, LargeTextAndLargeImageSurvive) {
+    QString big(10 * 1024 * 1024, QChar('x'));
+    big[123456] = QChar(0x0436);
+    QImage image = picture(4000, 4000, qRgb(0, 0, 255));
+    image.setPixel(3999, 3999, qRgb(255, 0, 0));
+    RichEntry textEntry = RichEntry::makeText(big);
+    RichEntry imageEntry = RichEntry::makeImage(image);
+    {
+        ClipboardStore store(folder());
+        store.load();
+        store.save({imageEntry, textEntry}, &imageEntry);
+        store.waitForWrites();
+    }
+    ClipboardStore store(folder());
+    const QList<RichEntry> loaded = store.load();
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(loaded[0].imageSize, QSize(4000, 4000));
+    const QImage back = store.loadImage(loaded[0].id);
+    EXPECT_EQ(back.pixel(3999, 3999), qRgb(255, 0, 0));
+    EXPECT_EQ(back.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(loaded[1].text, big);
+}
+
+TEST_F(ClipboardStoreTest, DroppedRecordsOnLoad) {
+    // An image whose file is gone, an unknown type and a path-like image name are all dropped.
+    QDir().mkpath(folder());
+    picture(4, 4, qRgb(1, 2, 3)).save(folder() + "/KEEP.png");
+    writeIndex(R"([{"type":"image","value":"GONE.png"},{"type":"sound","value":"x"},)"
+               R"({"type":"image","value":"../KEEP.png"},{"type":"image","value":"KEEP.png"},)"
+               R"({"value":"t","type":"text"}])");
+    ClipboardStore store(folder());
+    const QList<RichEntry> loaded = store.load();
+    EXPECT_FALSE(store.indexWasDamaged());
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(loaded[0].id, "KEEP");
+    EXPECT_EQ(loaded[1].text, "t");
+}
+
+TEST_F(ClipboardStoreTest, DamagedIndexLosesNoImage) {
+    struct Case {
+        const char* name;
+        QByteArray index;
+    };
+    const Case cases[] = {
+        {"cut short", R"([{"type":"text","value":"a"},{"type":"ima)"},
+        {"not an array", R"({"type":"text","value":"a"})"},
+        {"value not a string", R"([{"type":"text","value":3}])"},
+        {"missing member", R"([{"type":"text"}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        picture(4, 4, qRgb(1, 2, 3)).save(folder() + "/OLD-1.png");
+        picture(4, 4, qRgb(1, 2, 3)).save(folder() + "/OLD-2.png");
+        writeIndex(c.index);
+
+        ClipboardStore store(folder());
+        EXPECT_TRUE(store.load().isEmpty());
+        EXPECT_TRUE(store.indexWasDamaged());
+        EXPECT_TRUE(QFile::exists(folder() + "/index.json.damaged"));
+
+        RichEntry a = RichEntry::makeImage(picture(2, 2, qRgb(9, 9, 9)));
+        RichEntry b = RichEntry::makeImage(picture(2, 2, qRgb(8, 8, 8)));
+        store.save({a}, &a);
+        store.waitForWrites();
+        store.save({b}, &b); // a leaves the history: its own file goes, the old ones stay
+        store.waitForWrites();
+        QStringList expected{"OLD-1.png", "OLD-2.png", b.id + ".png"};
+        expected.sort();
+        EXPECT_EQ(pngs(), expected);
+
+        ClipboardStore reread(folder());
+        const QList<RichEntry> loaded = reread.load();
+        EXPECT_FALSE(reread.indexWasDamaged());
+        ASSERT_EQ(loaded.size(), 1);
+        EXPECT_EQ(loaded[0].id, b.id);
+    }
+}
+
+TEST_F(ClipboardStoreTest, IndexIsReplacedNotRewrittenInPlace) {
+    ClipboardStore store(folder());
+    store.load();
+    store.save({RichEntry::makeText("first")});
+    // A reader holding the old file keeps the old contents: the new index is a new file.
+    QFile old(folder() + "/index.json");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    store.save({RichEntry::makeText("second"), RichEntry::makeText("first")});
+    EXPECT_EQ(old.readAll(), QByteArray(R"([{"type":"text","value":"first"}])"));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"index.json"});
+}
+
+TEST_F(ClipboardStoreTest, SaveRemovesUnnamedPngsOnlyAndClearRemovesAll) {
+    QDir().mkpath(folder());
+    picture(2, 2, 0).save(folder() + "/STRAY.png");
+    QFile note(folder() + "/notes.txt");
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    ClipboardStore store(folder());
+    store.load();
+    RichEntry a = RichEntry::makeImage(picture(2, 2, qRgb(9, 9, 9)));
+    store.save({a}, &a);
+    store.waitForWrites();
+    EXPECT_EQ(pngs(), QStringList{a.id + ".png"});
+    EXPECT_TRUE(QFile::exists(folder() + "/notes.txt"));
+    store.clear();
+    EXPECT_TRUE(pngs().isEmpty());
+    QFile index(folder() + "/index.json");
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    EXPECT_EQ(index.readAll(), QByteArray("[]"));
+}
+
+} // namespace
+} // namespace tovrika::test
