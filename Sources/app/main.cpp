@@ -22,6 +22,7 @@
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/TrayStatusBar.h"
 #include "platform/x11/WindowSystemServices.h"
+#include "platform/x11/X11Keyboard.h"
 #include "taskbar/TaskbarProvider.h"
 #include "webapp/WebAppDelegate.h"
 #include "windows/WindowsProvider.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
     platform::x11::installWindowSystemServices();
+    platform::x11::installKeyboardServices();
     platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
     installProviders();
     platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
