@@ -53,6 +53,40 @@ QList<std::pair<QString, QString>> X11InputSources::groupsFromRuleNames(const QB
     return out;
 }
 
+QList<std::pair<QString, QString>> X11InputSources::groupsFromSymbolsName(const QString& symbols) {
+    // Files of the symbols name that are not layouts: the base, options and their helpers.
+    static const QStringList notLayouts{"pc",      "inet",     "group",  "level3",    "level5", "ctrl",
+                                        "compose", "capslock", "altwin", "terminate", "keypad", "kpdl",
+                                        "nbsp",    "eurosign", "shift",  "lv3",       "lv5",    "srvr_ctrl",
+                                        "japan",   "korean",   "grab",   "rupeesign", "caps"};
+    QList<std::pair<QString, QString>> groups(4);
+    for (const QString& part : symbols.split('+', Qt::SkipEmptyParts)) {
+        QString file = part;
+        int index = 1;
+        const qsizetype colon = file.indexOf(':');
+        if (colon >= 0) {
+            bool ok = false;
+            index = file.mid(colon + 1).toInt(&ok);
+            if (!ok || index < 1 || index > 4) continue;
+            file = file.left(colon);
+        }
+        QString variant;
+        const qsizetype paren = file.indexOf('(');
+        if (paren >= 0) {
+            variant = file.mid(paren + 1).chopped(1);
+            file = file.left(paren);
+        }
+        if (file.isEmpty() || notLayouts.contains(file)) continue;
+        if (groups[index - 1].first.isEmpty()) groups[index - 1] = {file, variant};
+    }
+    QList<std::pair<QString, QString>> out;
+    for (const auto& g : groups) {
+        if (g.first.isEmpty()) break;
+        out.append(g);
+    }
+    return out;
+}
+
 X11InputSources::X11InputSources(std::shared_ptr<X11Connection> x) : x_(std::move(x)) {
     xcb_connection_t* c = x_->connection();
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xkb_id);
@@ -82,6 +116,23 @@ void X11InputSources::reload() {
         free(r);
     }
     auto groups = groupsFromRuleNames(names);
+    // The keymap's own symbols name wins: the rule names are only what the last tool wrote.
+    auto* reply = xcb_xkb_get_names_reply(
+        c, xcb_xkb_get_names(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_NAME_DETAIL_SYMBOLS), nullptr);
+    if (reply) {
+        xcb_xkb_get_names_value_list_t list{};
+        xcb_xkb_get_names_value_list_unpack(
+            xcb_xkb_get_names_value_list(reply), reply->nTypes, reply->indicators, reply->virtualMods,
+            reply->groupNames, reply->nKeys, reply->nKeyAliases, reply->nRadioGroups, reply->which, &list);
+        if (list.symbolsName != XCB_ATOM_NONE)
+            if (auto* name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, list.symbolsName), nullptr)) {
+                const auto fromKeymap = groupsFromSymbolsName(
+                    QString::fromLatin1(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name)));
+                if (!fromKeymap.isEmpty()) groups = fromKeymap;
+                free(name);
+            }
+        free(reply);
+    }
     if (groups.isEmpty()) groups.append(std::pair<QString, QString>("us", QString()));
     sources_.clear();
     for (const auto& [layout, variant] : groups) {

@@ -31,6 +31,8 @@ public:
     // Parses the server's XKB rule names ("evdev\0pc105\0us,ru\0,\0\0") into layout and variant
     // pairs, one per group.
     static QList<std::pair<QString, QString>> groupsFromRuleNames(const QByteArray& ruleNames);
+    // The same from the keymap's symbols name ("pc+us+ru:2+inet(evdev)").
+    static QList<std::pair<QString, QString>> groupsFromSymbolsName(const QString& symbols);
 
 private:
     void reload();

@@ -112,6 +112,32 @@ protected:
     std::unique_ptr<EventTap> tap;
 };
 
+TEST(X11KeyboardGroups, ReadFromSymbolsAndRuleNames) {
+    using Groups = QList<std::pair<QString, QString>>;
+    struct Case {
+        QString symbols;
+        Groups groups;
+    };
+    const Case cases[] = {
+        {"pc+us+ru:2+inet(evdev)", {{"us", ""}, {"ru", ""}}},
+        {"pc+us(intl)+ru(phonetic):2+de:3+inet(evdev)+group(alt_shift_toggle)",
+         {{"us", "intl"}, {"ru", "phonetic"}, {"de", ""}}},
+        {"pc+ru+us:2+inet(evdev)+capslock(grouplock)", {{"ru", ""}, {"us", ""}}},
+        // A gap in the groups ends the list; an index outside 1...4 is no group.
+        {"pc+us+de:3", {{"us", ""}}},
+        {"pc+us+ru:9", {{"us", ""}}},
+        {"pc+inet(evdev)", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(x11::X11InputSources::groupsFromSymbolsName(c.symbols), c.groups)
+            << c.symbols.toStdString();
+
+    const QByteArray names("evdev\0pc105\0us,ru\0,phonetic\0grp:alt_shift_toggle\0", 49);
+    EXPECT_EQ(x11::X11InputSources::groupsFromRuleNames(names), (Groups{{"us", ""}, {"ru", "phonetic"}}));
+    EXPECT_EQ(x11::X11InputSources::groupsFromRuleNames(QByteArray("evdev\0pc105", 11)), Groups{});
+}
+
 TEST_F(X11KeyboardTest, SwitcherRetypesWrongLayoutWordAndLeavesEnglishAlone) {
     for (bool switcher : {true, false}) {
         SCOPED_TRACE(switcher ? "switcher edition" : "suite");
