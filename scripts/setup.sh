@@ -12,7 +12,7 @@ PKGS=(
   xdotool openbox trayer scrot openssl wmctrl x11-utils clang-format
   nodejs katex
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev
-  libxcb-xkb-dev x11-xkb-utils
+  libxcb-xkb-dev x11-xkb-utils xclip
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -22,6 +22,45 @@ using tovrika::test::X11Session;
 
 namespace {
 
+// The session's CLIPBOARD selection through xclip, which serves what it was given until another
+// client takes the selection.
+class XclipPasteboard : public Pasteboard {
+public:
+    explicit XclipPasteboard(QString display) : display_(std::move(display)) {}
+    qint64 changeCount() const override { return changes_; }
+    QList<Item> items() const override {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start("xclip", {"-selection", "clipboard", "-o"});
+        p.waitForFinished(3000);
+        if (p.exitCode() != 0) return {};
+        return {Item{{plainText, p.readAllStandardOutput()}}};
+    }
+    void clearContents() override { write({}); }
+    void writeItems(const QList<Item>& items) override {
+        write(items.isEmpty() ? QByteArray() : items.first().value(plainText));
+    }
+
+private:
+    QProcessEnvironment environment() const {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        return env;
+    }
+    void write(const QByteArray& data) {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start("xclip", {"-selection", "clipboard", "-i"});
+        p.waitForStarted(3000);
+        p.write(data);
+        p.closeWriteChannel();
+        p.waitForFinished(3000);
+        ++changes_;
+    }
+    QString display_;
+    qint64 changes_ = 0;
+};
+
 class X11KeyboardTest : public tovrika::test::SimFixture {
 protected:
     void SetUp() override {
@@ -176,6 +215,22 @@ TEST_F(X11KeyboardTest, SelectionLocksTheGroupAndTheServersNoticeReachesObserver
     foreign->identifier = "xkb:de";
     EXPECT_FALSE(sources->select(foreign));
     sources->removeSelectionObserver(token);
+}
+
+TEST_F(X11KeyboardTest, ConvertHotkeyConvertsTheSelectedWord) {
+    install<Pasteboard>(std::make_shared<XclipPasteboard>(session.display()));
+    Settings::shared().set(false, Settings::Key::autoSwitchLayoutEnabled);
+    startTap(true);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    keys({"g", "h", "b", "d", "t", "n"});
+    ASSERT_TRUE(textBecomes("ghbdtn")) << text.toStdString();
+    keys({"shift+Home"});
+    keys({"super+backslash"});
+    EXPECT_TRUE(textBecomes(QString::fromUtf8("привет"), 8)) << text.toStdString();
+    EXPECT_EQ(current(), "xkb:ru");
+    // The hotkey was grabbed: no backslash reached the window.
+    EXPECT_TRUE(
+        keyLines.filter(QRegularExpression("^" + QString::number(Qt::Key_Backslash) + ":")).isEmpty());
 }
 
 TEST_F(X11KeyboardTest, HotkeyOfTheTableFiresAndNeverReachesTheWindow) {
