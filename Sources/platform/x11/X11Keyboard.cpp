@@ -244,6 +244,8 @@ const ModifierKey* modifierKey(quint8 x11) {
 }
 
 quint8 x11KeyFor(quint16 virtualKey) {
+    for (const ModifierKey& m : modifierKeys)
+        if (m.virtualKey == virtualKey) return m.x11;
     const int evdev = evdevCodeForVirtualKey(virtualKey);
     return evdev > 0 && evdev + 8 < 256 ? quint8(evdev + 8) : 0;
 }

@@ -5,6 +5,7 @@
 #include "X11Session.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
+#include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/sim/SimPasteboard.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace tovrika;
 using namespace tovrika::platform;
@@ -261,7 +263,18 @@ TEST_F(X11KeyboardTest, HotkeyOfTheTableFiresAndNeverReachesTheWindow) {
 }
 
 TEST_F(X11KeyboardTest, PerKeyCostOfObserveDecidePost) {
+    // Listen-only taps before and after the dispatcher time its decision for each key it passes.
+    auto& taps = service<EventTaps>();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 started = 0;
+    QList<qint64> decideNs;
+    const EventMask keyDown = eventMaskBit(EventType::KeyDown);
+    ASSERT_TRUE(taps.createTap(
+        keyDown, [&](Event&) { return started = clock.nsecsElapsed(), true; }, true));
     startTap(true);
+    ASSERT_TRUE(taps.createTap(
+        keyDown, [&](Event&) { return decideNs.append(clock.nsecsElapsed() - started), true; }, true));
     ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
     // Keys that the switcher lets pass: the round trip is xdotool's post, the raw event, the tap.
     const QString word = "the quick brown fox jumps over the lazy dog ";
@@ -280,8 +293,29 @@ TEST_F(X11KeyboardTest, PerKeyCostOfObserveDecidePost) {
     keys({"g", "h", "b", "d", "t", "n", "space"});
     ASSERT_TRUE(textBecomes(retypeBefore + QString::fromUtf8("привет "), 10));
     const double retypeMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("per key typed and observed: %.2f ms; \"ghbdtn \" typed and retyped: %.1f ms\n", perKeyMs,
-                retypeMs);
+    ASSERT_FALSE(decideNs.isEmpty());
+    std::sort(decideNs.begin(), decideNs.end());
+    // Posting: the client's side of one key press (down and up) through XTest.
+    EventSource own;
+    own.userData = EventSynthesizer::tag; // the dispatcher passes its own keys untouched
+    const int settledKeys = int(keyLines.size());
+    timer.restart();
+    for (int i = 0; i < 100; ++i)
+        for (bool down : {true, false})
+            taps.post(Event::keyboard(&own, 56, down)); // Shift types nothing
+    const double postUs = double(timer.nsecsElapsed()) / 1e3 / 100;
+    std::printf("per key typed by xdotool and observed: %.2f ms; decide (median, max of %d keys): %.1f us, "
+                "%.1f us; post one key press: %.1f us; \"ghbdtn \" typed and retyped: %.1f ms\n",
+                perKeyMs, int(decideNs.size()), decideNs[decideNs.size() / 2] / 1e3, decideNs.last() / 1e3,
+                postUs, retypeMs);
+    // The posted Shift presses reached the window.
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            readWindow();
+            return keyLines.size() >= settledKeys + 100;
+        },
+        5))
+        << keyLines.size() - settledKeys;
     EXPECT_LT(perKeyMs, 50.0);
 }
 
