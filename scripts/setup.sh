@@ -18,6 +18,7 @@ PKGS=(
   zsh libxml2-utils qt6-webchannel-dev qt6-webengine-dev-tools
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us espeak-ng ffmpeg qt6-multimedia-dev imagemagick
   xclip python3-dbusmock libglib2.0-bin libglib2.0-dev gvfs
+  libxcb-xkb-dev x11-xkb-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

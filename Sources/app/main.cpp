@@ -30,6 +30,7 @@
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/TrayStatusBar.h"
 #include "platform/x11/WindowSystemServices.h"
+#include "platform/x11/X11Keyboard.h"
 #include "switcher/SwitcherAppDelegate.h"
 #include "taskbar/TaskbarProvider.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
     platform::x11::installWindowSystemServices();
+    platform::x11::installKeyboardServices();
     platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
     installProviders();
     platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());

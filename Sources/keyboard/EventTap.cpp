@@ -190,7 +190,21 @@ bool EventTap::createTap() {
     if (!tap) return false;
     if (tap_) taps->removeTap(*tap_);
     tap_ = tap;
+    taps->setExclusiveKeys(exclusiveKeys(AppMode::isSwitcher()));
     return true;
+}
+
+QList<platform::KeyCombination> EventTap::exclusiveKeys(bool switcher) {
+    QList<platform::KeyCombination> keys{{kBackslash, Command}, {kGrave, Command}};
+    if (switcher) return keys;
+    const quint64 cmdCtrl = Command | Control, cmdCtrlShift = Command | Control | Shift;
+    keys +=
+        {{kH, cmdCtrl}, {kH, Shift | Option}, {kGrave, Shift | Control}, {kD, Option},  {kS, Shift | Option},
+         {kS, cmdCtrl}, {kS, cmdCtrlShift},   {kEscape, Command},        {kR, cmdCtrl}, {kR, cmdCtrlShift},
+         {kV, cmdCtrl}, {kV, cmdCtrlShift},   {kV, Shift | Option}};
+    for (quint16 key : {k1, k2, k3, k4, kLeft, kRight, kUp, kDown})
+        keys.append({key, cmdCtrl});
+    return keys;
 }
 
 void EventTap::registerWakeObserver() {
@@ -222,6 +236,7 @@ void EventTap::reEnableAfterWake() {
 void EventTap::teardownTap() {
     if (!tap_) return;
     if (auto* taps = platform::services().find<platform::EventTaps>()) {
+        taps->setExclusiveKeys({});
         taps->setTapEnabled(*tap_, false);
         taps->removeTap(*tap_);
     }

@@ -35,6 +35,9 @@ public:
     void reEnableAfterWake();
     void teardownTap();
     bool isConvertLayoutHotkey(quint16 keyCode) const;
+    // The key combinations handle() swallows as hotkeys in this edition, for platforms that must
+    // hold them back from other programs before they are seen.
+    static QList<platform::KeyCombination> exclusiveKeys(bool switcher);
     bool hasTap() const { return tap_.has_value(); }
     std::optional<platform::TapId> tapId() const { return tap_; }
 

@@ -7,6 +7,7 @@
 // thread; an event posted from inside a callback is delivered after the current one.
 #include "platform/Event.h"
 
+#include <QList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,13 @@
 namespace tovrika::platform {
 
 using TapId = quint64;
+
+// A key with exactly these modifier flags (Shift, Control, Option, Command).
+struct KeyCombination {
+    quint16 keyCode = 0;
+    quint64 flags = 0;
+    bool operator==(const KeyCombination&) const = default;
+};
 
 class EventTaps {
 public:
@@ -32,6 +40,9 @@ public:
     virtual std::shared_ptr<EventSource> createSource() = 0;
     // Posts at the HID level: through the taps, then to the focused element.
     virtual void post(const Event& event) = 0;
+    // The key combinations the taps will swallow. Where the system only lets taps observe other
+    // programs' keys, these are held back from the programs (grabbed); elsewhere nothing changes.
+    virtual void setExclusiveKeys(const QList<KeyCombination>& keys) { (void)keys; }
 };
 
 } // namespace tovrika::platform

@@ -136,6 +136,26 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
     }
 }
 
+// The combinations a platform grabs ahead of the dispatcher are exactly hotkeys it swallows, in
+// both editions, and they are handed to the platform with the tap and taken back with it.
+TEST_F(EventTapTest, ExclusiveKeysAreSwallowedHotkeys) {
+    selectSource(SimInputSources::russian()); // Cmd+grave converts where grave types ё
+    for (bool switcher : {false, true}) {
+        SCOPED_TRACE(switcher ? "switcher edition" : "suite");
+        AppMode::overrideForTesting(switcher);
+        makeTap();
+        const auto keys = EventTap::exclusiveKeys(switcher);
+        EXPECT_EQ(taps->exclusiveKeys, keys);
+        EXPECT_TRUE(keys.contains(platform::KeyCombination{42, Command}));
+        EXPECT_EQ(keys.contains(platform::KeyCombination{2, Option}), !switcher);
+        for (const auto& k : keys)
+            EXPECT_FALSE(keyDown(k.keyCode, k.flags)) << k.keyCode << " flags " << k.flags;
+        tap->teardownTap();
+        EXPECT_TRUE(taps->exclusiveKeys.isEmpty());
+        tap.reset();
+    }
+}
+
 TEST_F(EventTapTest, TheProgramsOwnEventsPassUntouched) {
     makeTap();
     for (auto [key, flags] :

@@ -20,6 +20,7 @@ public:
     bool isTapEnabled(TapId tap) const override;
     std::shared_ptr<EventSource> createSource() override;
     void post(const Event& event) override;
+    void setExclusiveKeys(const QList<KeyCombination>& keys) override { exclusiveKeys = keys; }
 
     // A real input event (a keystroke of the user's keyboard, a click, a scroll).
     void inject(const Event& event);
@@ -34,8 +35,9 @@ public:
     std::function<void(const Event&)> onDelivered;
 
     bool failSourceCreation = false;
-    QList<Event> posted;    // every event posted, as posted
-    QList<Event> delivered; // every event that reached the focused element, as delivered
+    QList<Event> posted;                 // every event posted, as posted
+    QList<Event> delivered;              // every event that reached the focused element, as delivered
+    QList<KeyCombination> exclusiveKeys; // as last set
 
 private:
     struct Tap {

@@ -1,0 +1,322 @@
+// The keyboard backend on a private X server with openbox and an us,ru XKB keymap: keys typed with
+// xdotool into a text window of the tests' own pass through the event tap, the layout switcher
+// retypes through XTest, and grabbed hotkeys never reach the window.
+#include "platform/x11/X11Keyboard.h"
+#include "X11Session.h"
+#include "app/AppMode.h"
+#include "app/Settings.h"
+#include "keyboard/EventSynthesizer.h"
+#include "keyboard/EventTap.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSounds.h"
+#include "support/SimFixture.h"
+#include "support/doubles/RecordingTaskbarControl.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
+
+using namespace tovrika;
+using namespace tovrika::platform;
+using tovrika::test::X11Session;
+
+namespace {
+
+// The session's CLIPBOARD selection through xclip, which serves what it was given until another
+// client takes the selection.
+class XclipPasteboard : public Pasteboard {
+public:
+    explicit XclipPasteboard(QString display) : display_(std::move(display)) {}
+    qint64 changeCount() const override { return changes_; }
+    QList<Item> items() const override {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start("xclip", {"-selection", "clipboard", "-o"});
+        p.waitForFinished(3000);
+        if (p.exitCode() != 0) return {};
+        return {Item{{plainText, p.readAllStandardOutput()}}};
+    }
+    void clearContents() override { write({}); }
+    void writeItems(const QList<Item>& items) override {
+        write(items.isEmpty() ? QByteArray() : items.first().value(plainText));
+    }
+
+private:
+    QProcessEnvironment environment() const {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        return env;
+    }
+    void write(const QByteArray& data) {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start("xclip", {"-selection", "clipboard", "-i"});
+        p.waitForStarted(3000);
+        p.write(data);
+        p.closeWriteChannel();
+        p.waitForFinished(3000);
+        ++changes_;
+    }
+    QString display_;
+    qint64 changes_ = 0;
+};
+
+class X11KeyboardTest : public tovrika::test::SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        if (!session.started()) GTEST_SKIP() << "no private X server: " << session.error().toStdString();
+        session.run("setxkbmap", {"-layout", "us,ru"});
+        install<Scheduler>(std::make_shared<linux_backend::QtScheduler>());
+        install<Pasteboard>(std::make_shared<sim::SimPasteboard>());
+        install<Sounds>(std::make_shared<sim::SimSounds>());
+        ASSERT_TRUE(x11::installKeyboardServices(session.display()))
+            << log().lines().join('\n').toStdString();
+        sources = &service<InputSources>();
+        ASSERT_EQ(ids(), QStringList({"xkb:us", "xkb:ru"}));
+
+        window.setProcessEnvironment([&] {
+            auto env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", session.display());
+            env.remove("QT_QPA_PLATFORM");
+            return env;
+        }());
+        window.start(TOVRIKA_X11_TEXT_WINDOW, {"Tovrika text"});
+        ASSERT_TRUE(window.waitForStarted(5000));
+        session.run("xdotool", {"search", "--sync", "--name", "Tovrika text", "windowactivate", "--sync"});
+        // The window takes keys once a key it receives is logged.
+        ASSERT_TRUE(X11Session::waitFor(
+            [&] {
+                session.run("xdotool", {"key", "F5"});
+                return readWindow(), keyLines.size() > 0;
+            },
+            10));
+    }
+    void TearDown() override {
+        tap.reset();
+        AppMode::overrideForTesting(std::nullopt);
+        if (window.state() != QProcess::NotRunning) {
+            window.kill();
+            window.waitForFinished(2000);
+        }
+        SimFixture::TearDown();
+    }
+
+    QStringList ids() const {
+        QStringList out;
+        for (const auto& s : sources->keyboardSources())
+            out << s->identifier;
+        return out;
+    }
+    QString current() const {
+        auto s = sources->currentKeyboardSource();
+        return s ? s->identifier : QString();
+    }
+    void readWindow() {
+        buffer += window.readAllStandardOutput();
+        while (true) {
+            const int end = buffer.indexOf('\n');
+            if (end < 0) break;
+            const QString line = QString::fromUtf8(buffer.left(end));
+            buffer.remove(0, end + 1);
+            if (line.startsWith("text:")) text = line.mid(5);
+            if (line.startsWith("key:")) keyLines << line.mid(4);
+        }
+    }
+    // Waits until the window's text is `expected`; answers whether it came.
+    bool textBecomes(const QString& expected, double seconds = 5) {
+        return X11Session::waitFor(
+            [&] {
+                readWindow();
+                return text == expected;
+            },
+            seconds);
+    }
+    void startTap(bool switcher) {
+        AppMode::overrideForTesting(switcher);
+        tap = std::make_unique<EventTap>();
+        ASSERT_TRUE(tap->createTap());
+    }
+    void keys(const QStringList& names) {
+        QStringList args{"key", "--delay", "20"};
+        session.run("xdotool", args + names);
+    }
+
+    X11Session session;
+    InputSources* sources = nullptr;
+    QProcess window;
+    QByteArray buffer;
+    QString text;
+    QStringList keyLines;
+    std::unique_ptr<EventTap> tap;
+};
+
+TEST(X11KeyboardGroups, ReadFromSymbolsAndRuleNames) {
+    using Groups = QList<std::pair<QString, QString>>;
+    struct Case {
+        QString symbols;
+        Groups groups;
+    };
+    const Case cases[] = {
+        {"pc+us+ru:2+inet(evdev)", {{"us", ""}, {"ru", ""}}},
+        {"pc+us(intl)+ru(phonetic):2+de:3+inet(evdev)+group(alt_shift_toggle)",
+         {{"us", "intl"}, {"ru", "phonetic"}, {"de", ""}}},
+        {"pc+ru+us:2+inet(evdev)+capslock(grouplock)", {{"ru", ""}, {"us", ""}}},
+        // A gap in the groups ends the list; an index outside 1...4 is no group.
+        {"pc+us+de:3", {{"us", ""}}},
+        {"pc+us+ru:9", {{"us", ""}}},
+        {"pc+inet(evdev)", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(x11::X11InputSources::groupsFromSymbolsName(c.symbols), c.groups)
+            << c.symbols.toStdString();
+
+    const QByteArray names("evdev\0pc105\0us,ru\0,phonetic\0grp:alt_shift_toggle\0", 49);
+    EXPECT_EQ(x11::X11InputSources::groupsFromRuleNames(names), (Groups{{"us", ""}, {"ru", "phonetic"}}));
+    EXPECT_EQ(x11::X11InputSources::groupsFromRuleNames(QByteArray("evdev\0pc105", 11)), Groups{});
+}
+
+TEST_F(X11KeyboardTest, SwitcherRetypesWrongLayoutWordAndLeavesEnglishAlone) {
+    for (bool switcher : {true, false}) {
+        SCOPED_TRACE(switcher ? "switcher edition" : "suite");
+        startTap(switcher);
+        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+        const QString before = text;
+        keys({"g", "h", "b", "d", "t", "n", "space"});
+        EXPECT_TRUE(textBecomes(before + QString::fromUtf8("привет "))) << text.toStdString();
+        EXPECT_EQ(current(), "xkb:ru");
+
+        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+        X11Session::waitFor([&] { return false; }, 0.2); // the group lock reaches the server
+        keys({"h", "e", "l", "l", "o", "space"});
+        EXPECT_TRUE(textBecomes(before + QString::fromUtf8("привет hello "))) << text.toStdString();
+        EXPECT_EQ(current(), "xkb:us");
+        tap.reset();
+    }
+}
+
+TEST_F(X11KeyboardTest, SelectionLocksTheGroupAndTheServersNoticeReachesObservers) {
+    int notices = 0;
+    const auto token = sources->addSelectionObserver([&] { ++notices; });
+    for (int group : {1, 0, 1}) {
+        const int before = notices;
+        ASSERT_TRUE(sources->select(sources->keyboardSources().at(group)));
+        EXPECT_TRUE(X11Session::waitFor([&] { return notices > before; }, 5)) << group;
+        EXPECT_EQ(current(), ids().at(group));
+    }
+    // Selecting the current source again changes nothing on the server and tells nobody.
+    const int settled = notices;
+    ASSERT_TRUE(sources->select(sources->keyboardSources().at(1)));
+    X11Session::waitFor([] { return false; }, 0.3);
+    EXPECT_EQ(notices, settled);
+    // A source the server does not have is refused.
+    auto foreign = std::make_shared<InputSource>();
+    foreign->identifier = "xkb:de";
+    EXPECT_FALSE(sources->select(foreign));
+    sources->removeSelectionObserver(token);
+}
+
+TEST_F(X11KeyboardTest, ConvertHotkeyConvertsTheSelectedWord) {
+    install<Pasteboard>(std::make_shared<XclipPasteboard>(session.display()));
+    Settings::shared().set(false, Settings::Key::autoSwitchLayoutEnabled);
+    startTap(true);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    keys({"g", "h", "b", "d", "t", "n"});
+    ASSERT_TRUE(textBecomes("ghbdtn")) << text.toStdString();
+    keys({"shift+Home"});
+    keys({"super+backslash"});
+    EXPECT_TRUE(textBecomes(QString::fromUtf8("привет"), 8)) << text.toStdString();
+    EXPECT_EQ(current(), "xkb:ru");
+    // The hotkey was grabbed: no backslash reached the window.
+    EXPECT_TRUE(
+        keyLines.filter(QRegularExpression("^" + QString::number(Qt::Key_Backslash) + ":")).isEmpty());
+}
+
+TEST_F(X11KeyboardTest, HotkeyOfTheTableFiresAndNeverReachesTheWindow) {
+    auto taskbar = std::make_shared<tovrika::test::RecordingTaskbarControl>();
+    install<TaskbarControl>(taskbar);
+    startTap(false);
+    keys({"a"});
+    ASSERT_TRUE(textBecomes(text + "a"));
+    const int before = int(keyLines.size());
+    keys({"alt+d"});
+    EXPECT_TRUE(X11Session::waitFor([&] { return taskbar->log->contains("toggleShowDesktop"); }, 5));
+    keys({"b"});
+    ASSERT_TRUE(textBecomes(text + "b"));
+    // Only the Alt press and the "b" reached the window: no key press of D (Qt key 0x44).
+    const QStringList after = keyLines.mid(before);
+    for (const QString& line : after)
+        EXPECT_FALSE(line.startsWith(QString::number(Qt::Key_D) + ":")) << line.toStdString();
+    EXPECT_EQ(taskbar->log->count("toggleShowDesktop"), 1);
+
+    // A combination outside the table is observed and reaches the window.
+    keys({"alt+f"});
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            readWindow();
+            return keyLines.filter(QRegularExpression("^" + QString::number(Qt::Key_F) + ":")).size() > 0;
+        },
+        5));
+}
+
+TEST_F(X11KeyboardTest, PerKeyCostOfObserveDecidePost) {
+    // Listen-only taps before and after the dispatcher time its decision for each key it passes.
+    auto& taps = service<EventTaps>();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 started = 0;
+    QList<qint64> decideNs;
+    const EventMask keyDown = eventMaskBit(EventType::KeyDown);
+    ASSERT_TRUE(taps.createTap(
+        keyDown, [&](Event&) { return started = clock.nsecsElapsed(), true; }, true));
+    startTap(true);
+    ASSERT_TRUE(taps.createTap(
+        keyDown, [&](Event&) { return decideNs.append(clock.nsecsElapsed() - started), true; }, true));
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    // Keys that the switcher lets pass: the round trip is xdotool's post, the raw event, the tap.
+    const QString word = "the quick brown fox jumps over the lazy dog ";
+    QStringList names;
+    for (QChar c : word)
+        names << (c == ' ' ? QString("space") : QString(c));
+    const QString before = text;
+    QElapsedTimer timer;
+    timer.start();
+    session.run("xdotool", QStringList{"key", "--delay", "0"} + names);
+    ASSERT_TRUE(textBecomes(before + word, 10)) << text.toStdString();
+    const double perKeyMs = double(timer.nsecsElapsed()) / 1e6 / word.size();
+    // The retype path: observe the space, decide, post 7 Backspaces, the group and 7 characters.
+    const QString retypeBefore = text;
+    timer.restart();
+    keys({"g", "h", "b", "d", "t", "n", "space"});
+    ASSERT_TRUE(textBecomes(retypeBefore + QString::fromUtf8("привет "), 10));
+    const double retypeMs = double(timer.nsecsElapsed()) / 1e6;
+    ASSERT_FALSE(decideNs.isEmpty());
+    std::sort(decideNs.begin(), decideNs.end());
+    // Posting: the client's side of one key press (down and up) through XTest.
+    EventSource own;
+    own.userData = EventSynthesizer::tag; // the dispatcher passes its own keys untouched
+    const int settledKeys = int(keyLines.size());
+    timer.restart();
+    for (int i = 0; i < 100; ++i)
+        for (bool down : {true, false})
+            taps.post(Event::keyboard(&own, 56, down)); // Shift types nothing
+    const double postUs = double(timer.nsecsElapsed()) / 1e3 / 100;
+    std::printf("per key typed by xdotool and observed: %.2f ms; decide (median, max of %d keys): %.1f us, "
+                "%.1f us; post one key press: %.1f us; \"ghbdtn \" typed and retyped: %.1f ms\n",
+                perKeyMs, int(decideNs.size()), decideNs[decideNs.size() / 2] / 1e3, decideNs.last() / 1e3,
+                postUs, retypeMs);
+    // The posted Shift presses reached the window.
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            readWindow();
+            return keyLines.size() >= settledKeys + 100;
+        },
+        5))
+        << keyLines.size() - settledKeys;
+    EXPECT_LT(perKeyMs, 50.0);
+}
+
+} // namespace
