@@ -8,5 +8,6 @@ jobs=$(nproc)
 cd "$build"
 ctest --output-on-failure -j "$jobs" -LE x11 --timeout 300
 if ctest -N -L x11 | grep -q 'Total Tests: [1-9]'; then
-  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j 2 -L x11 --timeout 300
+  # One at a time: several of them time real key and clipboard round trips on a loaded machine.
+  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j 1 -L x11 --timeout 300
 fi
