@@ -3,6 +3,8 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/Event.h"
+#include "platform/EventTaps.h"
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
 #include "platform/Permissions.h"
@@ -241,8 +243,70 @@ void ScreenCaptureLocationSetup::ensureLocation() {
     defaults.setValue(domain, "location", folder);
 }
 
+namespace {
+void postKey(platform::EventTaps& taps, platform::EventSource* source, quint16 keyCode, bool down,
+             quint64 flags) {
+    platform::Event e = platform::Event::keyboard(source, keyCode, down);
+    e.setFlags(flags);
+    taps.post(e);
+}
+void postFlags(platform::EventTaps& taps, platform::EventSource* source, quint16 keyCode, quint64 flags) {
+    platform::Event e = platform::Event::keyboard(source, keyCode, true);
+    e.setType(platform::EventType::FlagsChanged);
+    e.setFlags(flags);
+    taps.post(e);
+}
+} // namespace
+
+bool DictationLauncher::pressSystemHotkey() {
+    auto* taps = platform::services().find<platform::EventTaps>();
+    if (!taps) return false;
+    const auto shortcut = DictationSetup::usableShortcut(
+        platform::service<platform::Defaults>().value(DictationSetup::domain, DictationSetup::key));
+    if (!shortcut) return false;
+    const auto source = taps->createSource();
+    postKey(*taps, source.get(), quint16(shortcut->first), true, shortcut->second);
+    postKey(*taps, source.get(), quint16(shortcut->first), false, shortcut->second);
+    return true;
+}
+
+bool DictationLauncher::invokeMenuItem() {
+    // Other programs' menu bars are not reachable through the window system here.
+    return false;
+}
+
 void DictationLauncher::trigger() {
     ++state().dictationTriggers;
+    platform::log("Tovrika dictation: trigger requested");
+    if (pressSystemHotkey()) {
+        platform::log("Tovrika dictation: dispatched via system hotkey (com.apple.symbolichotkeys #164)");
+        return;
+    }
+    if (invokeMenuItem()) {
+        platform::log("Tovrika dictation: dispatched via Edit > Start Dictation menu item");
+        return;
+    }
+    platform::log(
+        "Tovrika dictation: NO shortcut + NO menu item — set System Settings → Keyboard → Dictation → "
+        "Shortcut to e.g. ⌃⌥⌘D. Trying Fn+F5 as last resort (likely no-op).");
+    auto* taps = platform::services().find<platform::EventTaps>();
+    if (!taps) return;
+    constexpr quint16 fnKey = 63, f5 = 96;
+    constexpr quint64 fn = platform::EventFlags::Fn;
+    std::shared_ptr<platform::EventSource> source = taps->createSource();
+    postFlags(*taps, source.get(), fnKey, fn);
+    auto& scheduler = platform::service<platform::Scheduler>();
+    scheduler.after(0.015, [source] {
+        if (auto* t = platform::services().find<platform::EventTaps>())
+            postKey(*t, source.get(), f5, true, fn);
+    });
+    scheduler.after(0.030, [source] {
+        if (auto* t = platform::services().find<platform::EventTaps>())
+            postKey(*t, source.get(), f5, false, fn);
+    });
+    scheduler.after(0.045, [source] {
+        if (auto* t = platform::services().find<platform::EventTaps>()) postFlags(*t, source.get(), fnKey, 0);
+    });
 }
 int DictationLauncher::triggers() {
     return state().dictationTriggers;

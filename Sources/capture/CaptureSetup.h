@@ -63,8 +63,11 @@ struct ScreenCaptureLocationSetup {
 
 struct DictationLauncher {
     DictationLauncher() = delete;
+    // Starts the system dictation: its own shortcut, else the front program's menu item, else Fn+F5.
     static void trigger();
     static int triggers();
+    static bool pressSystemHotkey();
+    static bool invokeMenuItem();
 };
 
 } // namespace tovrika

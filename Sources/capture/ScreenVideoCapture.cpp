@@ -1,7 +1,9 @@
 #include "capture/ScreenVideoCapture.h"
+#include "app/Settings.h"
 #include "capture/RecordingsTree.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 
@@ -65,6 +67,12 @@ void ScreenVideoCapture::start() {
     file_ = *path;
     platform::log("Tovrika video: started " + file_);
     platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
+    // The taskbar keeps the Dock out of the way; the capture start brings it back, so it is
+    // restarted a moment later (on Linux the foreign command is only recorded, never run).
+    platform::service<platform::Scheduler>().after(1.2, [] {
+        if (!Settings::shared().flag(Settings::Key::taskbarEnabled, false)) return;
+        platform::service<platform::Processes>().run("/usr/bin/killall", {"Dock"});
+    });
 }
 
 void ScreenVideoCapture::interrupt() {

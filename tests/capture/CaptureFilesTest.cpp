@@ -1,6 +1,7 @@
 // File names of the recordings tree, screenshots on the simulated window system, and the screen
 // video's tool ending in every way.
 #include "SpeechWait.h"
+#include "app/Settings.h"
 #include "capture/CaptureSetup.h"
 #include "capture/RecordingsTree.h"
 #include "capture/ScreenVideoCapture.h"
@@ -90,6 +91,26 @@ TEST_F(CaptureFilesTest, ScreenshotsAreSavedAndPutOnThePasteboardOnlyWhenAnImage
     EXPECT_EQ(QDir(RecordingsTree::folder(RecordingsTree::screenshots)).entryList(QDir::Files).size(), 2);
     ASSERT_EQ(pasteboard->items().size(), 1);
     EXPECT_FALSE(QImage::fromData(pasteboard->items()[0].value("image/png")).isNull());
+}
+
+TEST_F(CaptureFilesTest, AStartedVideoRestartsTheDockOnlyWithTheTaskbarOn) {
+    for (bool taskbar : {false, true}) {
+        SCOPED_TRACE(taskbar);
+        Settings::shared().set(taskbar, Settings::Key::taskbarEnabled);
+        ScreenVideoCapture video;
+        video.setTool("sh", {"-c", "cat >/dev/null"});
+        const int before = world.processes->commandLines().filter("killall Dock").size();
+        video.start();
+        ASSERT_TRUE(video.isRunning());
+        scheduler().advance(1.1);
+        EXPECT_EQ(world.processes->commandLines().filter("killall Dock").size(), before);
+        scheduler().advance(0.2);
+        EXPECT_EQ(world.processes->commandLines().filter("killall Dock").size(), before + (taskbar ? 1 : 0));
+        std::optional<std::optional<QString>> result;
+        video.setObserver([&](std::optional<QString> p) { result = p; });
+        video.interrupt();
+        ASSERT_TRUE(waitUntil(scheduler(), [&] { return result.has_value(); }));
+    }
 }
 
 TEST_F(CaptureFilesTest, VideoEndsAreReportedByTheToolsExitAndAlwaysClearTheState) {

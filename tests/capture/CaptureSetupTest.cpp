@@ -2,6 +2,7 @@
 #include "capture/CaptureSetup.h"
 #include "capture/RecordingsTree.h"
 #include "platform/Defaults.h"
+#include "platform/sim/SimEventTaps.h"
 #include "support/SimFixture.h"
 
 namespace tovrika::test {
@@ -16,6 +17,48 @@ class CaptureSetupTest : public SimFixture {
 protected:
     platform::Defaults& defaults() { return platform::service<platform::Defaults>(); }
 };
+
+// The system's own shortcut when one is usable, else Fn+F5 posted 15 ms apart.
+TEST_F(CaptureSetupTest, DictationTriggerTakesTheFirstRoadThatWorks) {
+    auto taps = std::make_shared<platform::sim::SimEventTaps>();
+    platform::install<platform::EventTaps>(taps);
+    struct Posted {
+        platform::EventType type;
+        quint16 key;
+        quint64 flags;
+        bool operator==(const Posted&) const = default;
+    };
+    auto posted = [&] {
+        QList<Posted> out;
+        for (const platform::Event& e : taps->posted)
+            out.append({e.type(), e.keyCode(), e.flags()});
+        return out;
+    };
+    using T = platform::EventType;
+    defaults().setValue(
+        DictationSetup::domain, DictationSetup::key,
+        QVariantMap{{"164", entry(true, {qlonglong(100), qlonglong(2), qlonglong(0x1C0000)})}});
+    DictationLauncher::trigger();
+    EXPECT_EQ(posted(), (QList<Posted>{{T::KeyDown, 2, 0x1C0000}, {T::KeyUp, 2, 0x1C0000}}));
+    EXPECT_TRUE(
+        log().contains("Tovrika dictation: dispatched via system hotkey (com.apple.symbolichotkeys #164)"));
+
+    taps->posted.clear();
+    defaults().setValue(
+        DictationSetup::domain, DictationSetup::key,
+        QVariantMap{{"164", entry(false, {qlonglong(100), qlonglong(2), qlonglong(0x1C0000)})}});
+    DictationLauncher::trigger();
+    const quint64 fn = platform::EventFlags::Fn;
+    EXPECT_EQ(posted(), (QList<Posted>{{T::FlagsChanged, 63, fn}}));
+    scheduler().advance(0.016);
+    EXPECT_EQ(posted().size(), 2);
+    scheduler().advance(0.03);
+    EXPECT_EQ(
+        posted(),
+        (QList<Posted>{
+            {T::FlagsChanged, 63, fn}, {T::KeyDown, 96, fn}, {T::KeyUp, 96, fn}, {T::FlagsChanged, 63, 0}}));
+    EXPECT_TRUE(log().contains("Trying Fn+F5 as last resort"));
+}
 
 TEST_F(CaptureSetupTest, DictationShortcutIsInstalledOnlyWhenNoneIsUsable) {
     const QVariantList ctrlOptCmdD{qlonglong(100), qlonglong(2), qlonglong(0x1C0000)};
