@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "settings/DockAppearance.h"
+#include "settings/SettingsShared.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SpeechModels.h"
 #include "settings/WordListEditor.h"
@@ -34,13 +35,8 @@ using K = Settings::Key;
 
 namespace {
 
-QString localized(const char* text) {
-    return QCoreApplication::translate("SettingsWindow", text);
-}
-
-AppSettingsHost* host() {
-    return dynamic_cast<AppSettingsHost*>(Application::shared().delegate());
-}
+using settings_detail::host;
+using settings_detail::localized;
 
 // The page stack: vertical, leading-aligned, 8 points apart.
 QVBoxLayout* pageStack(QWidget* page) {

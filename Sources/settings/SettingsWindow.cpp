@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "settings/SegmentRow.h"
+#include "settings/SettingsShared.h"
 #include "settings/WordListEditor.h"
 
 #include <QApplication>
@@ -35,13 +36,8 @@ using K = Settings::Key;
 
 namespace {
 
-QString localized(const char* text) {
-    return QCoreApplication::translate("SettingsWindow", text);
-}
-
-AppSettingsHost* host() {
-    return dynamic_cast<AppSettingsHost*>(Application::shared().delegate());
-}
+using settings_detail::host;
+using settings_detail::localized;
 
 bool loginItemEnabled() {
     auto* items = platform::services().find<platform::LoginItems>();

@@ -168,16 +168,7 @@ void TaskbarThumbnailsPanel::scheduleHide() {
 }
 
 void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
-    if (peeked_ && icon.pid != currentPid_) {
-        if (peekedAppPrevWindow_) raise(*peekedAppPrevWindow_);
-        if (peekRestore_ && runningApp(peekRestore_->pid)) {
-            service<Workspace>().activate(peekRestore_->pid);
-            if (peekRestore_->window) raise(*peekRestore_->window);
-        }
-        peeked_ = false;
-        peekRestore_.reset();
-        peekedAppPrevWindow_.reset();
-    }
+    if (peeked_ && icon.pid != currentPid_) endPeek(true);
     dismiss(false, false);
     cancelShow();
     auto app = runningApp(icon.pid);
@@ -361,6 +352,10 @@ void TaskbarThumbnailsPanel::dismiss(bool restore, bool animated) {
     entries_.clear();
     currentPid_ = 0;
     hoveredCardIndex_.reset();
+    endPeek(restore);
+}
+
+void TaskbarThumbnailsPanel::endPeek(bool restore) {
     if (restore && peeked_) {
         if (peekedAppPrevWindow_) raise(*peekedAppPrevWindow_);
         if (peekRestore_ && runningApp(peekRestore_->pid)) {

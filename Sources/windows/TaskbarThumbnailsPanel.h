@@ -56,6 +56,8 @@ public:
 private:
     void show(const IconHover& icon, bool animated);
     void scheduleHide();
+    // Gives back what a peek raised (with `restore`) and forgets the peek.
+    void endPeek(bool restore);
     void updateCardHover(const QPointF& location);
     void setCardHover(std::optional<int> index);
     void captureAll();
