@@ -13,6 +13,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Sounds.h"
+#include "platform/Workspace.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,6 +27,7 @@ struct State {
     bool monitorStarted = false;
     bool monitorStopped = false;
     platform::TimerId monitorTimer = 0;
+    std::optional<platform::ObserverToken> monitorActivationObserver;
     int dictationTriggers = 0;
     std::function<void(std::optional<QString>)> screenshotObserver;
 };
@@ -144,6 +146,13 @@ void ScreenRecordingMonitor::start() {
     platform::log("Tovrika TCC: screen recording NOT granted — will auto-restart on grant");
     if (!s.monitorTimer)
         s.monitorTimer = platform::service<platform::Scheduler>().repeating(pollSeconds, [] { tick(); });
+    // A switch of applications (the user coming back from the settings) checks at once too.
+    if (!s.monitorActivationObserver)
+        if (auto* workspace = platform::services().find<platform::Workspace>())
+            s.monitorActivationObserver =
+                workspace->addObserver([](platform::Workspace::Event e, const platform::RunningApplication&) {
+                    if (e == platform::Workspace::Event::activated) tick();
+                });
 }
 
 bool ScreenRecordingMonitor::started() {
@@ -177,6 +186,10 @@ void ScreenRecordingMonitor::tick() {
     s.monitorStopped = true;
     platform::service<platform::Scheduler>().cancel(s.monitorTimer);
     s.monitorTimer = 0;
+    if (s.monitorActivationObserver)
+        if (auto* workspace = platform::services().find<platform::Workspace>())
+            workspace->removeObserver(*s.monitorActivationObserver);
+    s.monitorActivationObserver.reset();
     if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play("Submarine");
     platform::service<platform::Scheduler>().after(
         0.15, [] { platform::service<platform::ApplicationHost>().terminate(); });

@@ -46,6 +46,25 @@ TEST_F(ScreenRecordingMonitorTest, GrantedAtLaunchStaysIdle) {
     EXPECT_TRUE(log().lines().contains("Tovrika TCC: screen recording already granted, monitor idle"));
 }
 
+TEST_F(ScreenRecordingMonitorTest, ASwitchOfApplicationsChecksAtOnce) {
+    world.permissions->screenCapture = false;
+    ScreenRecordingMonitor::start();
+    platform::RunningApplication other;
+    other.pid = 700;
+    world.workspace->launch(other);
+    world.workspace->activate(700);
+    EXPECT_EQ(probes, 1); // before any poll
+    world.workspace->post(platform::Workspace::Event::deactivated, other);
+    EXPECT_EQ(probes, 1);
+    answer = "YES\n";
+    world.workspace->activate(700);
+    EXPECT_EQ(probes, 2);
+    // Stopped after the relaunch: later switches probe nothing.
+    world.workspace->activate(700);
+    scheduler().advance(10);
+    EXPECT_EQ(probes, 2);
+}
+
 TEST_F(ScreenRecordingMonitorTest, RelaunchesOnceGrantedAndQuitsOnlyAfterTheRelaunchStarted) {
     world.permissions->screenCapture = false;
     ScreenRecordingMonitor::start();
