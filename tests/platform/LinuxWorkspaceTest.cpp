@@ -49,6 +49,21 @@ protected:
     platform::linux_backend::LinuxWorkspace workspace;
 };
 
+// Bundled programs are listed; this program with the activation policy it runs under.
+TEST_F(LinuxWorkspaceTest, OwnProcessCarriesItsActivationPolicy) {
+    world.processes->addProcess(
+        {world.processes->pid, 1, world.processes->uid, "/opt/Tovrika.app/Contents/MacOS/Tovrika", ""});
+    world.processes->addProcess({777, 1, world.processes->uid, "/opt/Other.app/Contents/MacOS/Other", ""});
+    for (auto policy : {platform::ActivationPolicy::Accessory, platform::ActivationPolicy::Regular}) {
+        world.application->policy = policy;
+        QHash<qint64, platform::ActivationPolicy> seen;
+        for (const auto& app : workspace.runningApplications())
+            seen.insert(app.pid, app.activationPolicy);
+        EXPECT_EQ(seen.value(world.processes->pid), policy);
+        EXPECT_EQ(seen.value(777), platform::ActivationPolicy::Regular);
+    }
+}
+
 TEST_F(LinuxWorkspaceTest, AccessibilityPaneOpensThisDesktopsAccessibilitySettings) {
     struct Case {
         const char* name;

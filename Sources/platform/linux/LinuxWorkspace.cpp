@@ -1,4 +1,5 @@
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Processes.h"
@@ -24,6 +25,8 @@ QString bundleExecutable(const QString& bundlePath) {
 
 QList<RunningApplication> LinuxWorkspace::runningApplications() const {
     QList<RunningApplication> out;
+    const qint64 own = service<Processes>().currentPid();
+    auto* host = services().find<ApplicationHost>();
     for (const ProcessInfo& p : service<Processes>().list()) {
         QString bundle = bundlePathForExecutable(p.executablePath);
         if (bundle.isEmpty()) continue;
@@ -35,6 +38,8 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const {
         auto info = PropertyList::readFile(bundle + "/Contents/Info.plist");
         if (info && info->typeId() == QMetaType::QVariantMap)
             app.bundleIdentifier = info->toMap().value("CFBundleIdentifier").toString();
+        // This program runs as an accessory most of the time: it is no taskbar application then.
+        if (p.pid == own && host) app.activationPolicy = host->activationPolicy();
         out.append(app);
     }
     return out;
