@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
 
 using namespace tovrika;
@@ -57,7 +58,23 @@ private:
         p.write(data);
         p.closeWriteChannel();
         p.waitForFinished(3000);
+        // xclip serves the selection from a child it forks: wait until that child owns it, as a
+        // real pasteboard owns its contents when the write returns. Otherwise it can take the
+        // selection back after the window under test has copied.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000 && readClipboard() != std::optional<QByteArray>(data))
+            QThread::msleep(5);
         ++changes_;
+    }
+    // Nothing while no program owns the clipboard.
+    std::optional<QByteArray> readClipboard() const {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start("xclip", {"-selection", "clipboard", "-o"});
+        p.waitForFinished(3000);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+        return p.readAllStandardOutput();
     }
     QString display_;
     qint64 changes_ = 0;
@@ -220,11 +237,6 @@ TEST_F(X11KeyboardTest, SelectionLocksTheGroupAndTheServersNoticeReachesObserver
 }
 
 TEST_F(X11KeyboardTest, ConvertHotkeyConvertsTheSelectedWord) {
-    // In a run of the whole keyboard suite this fails in about half the runs (alone it passes):
-    // the swallowed hotkey then converts nothing, also when pressed again. Until that is found it
-    // runs only on request, so the test run stays a true signal.
-    if (qEnvironmentVariableIsEmpty("TOVRIKA_X11_CONVERT_TEST"))
-        GTEST_SKIP() << "set TOVRIKA_X11_CONVERT_TEST=1 to run; it fails intermittently in a full run";
     install<Pasteboard>(std::make_shared<XclipPasteboard>(session.display()));
     Settings::shared().set(false, Settings::Key::autoSwitchLayoutEnabled);
     startTap(true);
