@@ -60,8 +60,6 @@ AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() {
     if (permissionTimer_)
         if (auto* s = services().find<Scheduler>()) s->cancel(*permissionTimer_);
-    if (pendingMenuShow_)
-        if (auto* s = services().find<Scheduler>()) s->cancel(*pendingMenuShow_);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -383,36 +381,17 @@ void AppDelegate::applyStatusItemAppearance() {
                                                 : localized("Record audio (⌃⌘R)")));
 }
 
-void AppDelegate::cancelPendingMenuShow() {
-    if (pendingMenuShow_) scheduler().cancel(*pendingMenuShow_);
-    pendingMenuShow_.reset();
-}
-
 void AppDelegate::handleStatusClick(MouseButton button, int clickCount) {
-    if (button == MouseButton::right) {
-        cancelPendingMenuShow();
-        showStatusMenu();
-        return;
-    }
-    if (isRecording()) {
-        cancelPendingMenuShow();
+    if (button != MouseButton::right && isRecording()) {
+        statusClicks_.cancel();
         callProvider(&CaptureActions::stopAudioRecording);
         if (askProvider(&CaptureActions::isScreenVideoRecording, false))
             callProvider(&CaptureActions::interruptScreenVideo);
         return;
     }
-    if (clickCount >= 2) {
-        cancelPendingMenuShow();
-        callProvider(&ShellActions::openSettingsWindow);
-        return;
-    }
-    cancelPendingMenuShow();
-    QPointer<AppDelegate> self(this);
-    pendingMenuShow_ = scheduler().after(service<StatusBar>().doubleClickInterval(), [self] {
-        if (!self) return;
-        self->pendingMenuShow_.reset();
-        self->showStatusMenu();
-    });
+    statusClicks_.click(
+        button, clickCount, [this] { showStatusMenu(); },
+        [] { callProvider(&ShellActions::openSettingsWindow); });
 }
 
 void AppDelegate::showStatusMenu() {

@@ -3,6 +3,7 @@
 #include "app/ApplicationDelegate.h"
 #include "platform/Scheduler.h"
 #include "platform/StatusBar.h"
+#include "platform/StatusClickRouter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -74,7 +75,7 @@ public:
     QAction* autoSwitchItem() const { return autoSwitchItem_; }
     EventTap* eventTap() const { return eventTap_.get(); }
     std::optional<platform::TimerId> permissionTimer() const { return permissionTimer_; }
-    std::optional<platform::TimerId> pendingMenuShow() const { return pendingMenuShow_; }
+    std::optional<platform::TimerId> pendingMenuShow() const { return statusClicks_.pending(); }
     std::optional<qint64> prevFrontmostApp() const;
 
     static constexpr double permissionRetryInterval = 1.5;
@@ -85,13 +86,12 @@ private:
     void onFolderOpened(const QString& folder);
     void applyWindowPositionRule();
     void postMenuRefresh();
-    void cancelPendingMenuShow();
     void permissionTick();
     bool isRecording();
 
     std::shared_ptr<platform::StatusItem> statusItem_;
     std::unique_ptr<QMenu> statusMenu_;
-    std::optional<platform::TimerId> pendingMenuShow_;
+    platform::StatusClickRouter statusClicks_;
     QAction* audioRecordItem_ = nullptr;
     std::unique_ptr<EventTap> eventTap_;
     std::optional<platform::TimerId> permissionTimer_;

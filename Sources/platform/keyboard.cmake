@@ -2,7 +2,7 @@
 list(APPEND PLATFORM_KEYBOARD_SOURCES
   Event.h Event.cpp
   KeyCodes.h KeyCodes.cpp
-  EventTaps.h
+  EventTaps.h TapTable.h TapTable.cpp
   InputSources.h
   Pasteboard.h
   Sounds.h

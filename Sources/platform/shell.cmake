@@ -1,6 +1,6 @@
 # Services of the shell: status bar, login items, opened addresses.
 list(APPEND PLATFORM_SHELL_SOURCES
-  StatusBar.h LoginItems.h UrlEvents.h
+  StatusBar.h StatusClickRouter.h StatusClickRouter.cpp LoginItems.h UrlEvents.h
   sim/SimStatusBar.h sim/SimStatusBar.cpp
   sim/SimLoginItems.h sim/SimUrlEvents.h
   linux/XdgLoginItems.h linux/XdgLoginItems.cpp

@@ -73,7 +73,6 @@ SwitcherAppDelegate::SwitcherAppDelegate() : alert(messageBox) {}
 SwitcherAppDelegate::~SwitcherAppDelegate() {
     if (auto* s = services().find<Scheduler>()) {
         if (permissionTimer_) s->cancel(*permissionTimer_);
-        if (pendingMenuShow_) s->cancel(*pendingMenuShow_);
     }
 }
 
@@ -196,29 +195,9 @@ void SwitcherAppDelegate::applyStatusIcon() {
     statusItem_->setLook(look);
 }
 
-void SwitcherAppDelegate::cancelPendingMenuShow() {
-    if (pendingMenuShow_) scheduler().cancel(*pendingMenuShow_);
-    pendingMenuShow_.reset();
-}
-
 void SwitcherAppDelegate::handleStatusClick(MouseButton button, int clickCount) {
-    if (button == MouseButton::right) {
-        cancelPendingMenuShow();
-        showStatusMenu();
-        return;
-    }
-    if (clickCount >= 2) {
-        cancelPendingMenuShow();
-        openSettingsWindow();
-        return;
-    }
-    cancelPendingMenuShow();
-    QPointer<SwitcherAppDelegate> self(this);
-    pendingMenuShow_ = scheduler().after(service<StatusBar>().doubleClickInterval(), [self] {
-        if (!self) return;
-        self->pendingMenuShow_.reset();
-        self->showStatusMenu();
-    });
+    statusClicks_.click(
+        button, clickCount, [this] { showStatusMenu(); }, [this] { openSettingsWindow(); });
 }
 
 void SwitcherAppDelegate::showStatusMenu() {

@@ -6,6 +6,7 @@
 #include "app/ApplicationDelegate.h"
 #include "platform/Scheduler.h"
 #include "platform/StatusBar.h"
+#include "platform/StatusClickRouter.h"
 
 #include <QObject>
 #include <functional>
@@ -69,7 +70,7 @@ public:
     bool hasAccessibility() const { return hasAccessibility_; }
     EventTap* eventTap() const { return eventTap_.get(); }
     std::optional<platform::TimerId> permissionTimer() const { return permissionTimer_; }
-    std::optional<platform::TimerId> pendingMenuShow() const { return pendingMenuShow_; }
+    std::optional<platform::TimerId> pendingMenuShow() const { return statusClicks_.pending(); }
 
     static constexpr double permissionRetryInterval = 1.5;
     static constexpr double accessibilityAlertDelay = 12.0;
@@ -81,13 +82,12 @@ public:
 private:
     void permissionTick();
     void showAccessibilityAlert();
-    void cancelPendingMenuShow();
     void writeFlag(const QString& key, bool value);
     void applyMenuState();
 
     std::shared_ptr<platform::StatusItem> statusItem_;
     std::unique_ptr<QMenu> statusMenu_;
-    std::optional<platform::TimerId> pendingMenuShow_;
+    platform::StatusClickRouter statusClicks_;
     std::unique_ptr<EventTap> eventTap_;
     std::optional<platform::TimerId> permissionTimer_;
     QAction* autoSwitchItem_ = nullptr;

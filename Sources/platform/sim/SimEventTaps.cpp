@@ -8,23 +8,19 @@ namespace tovrika::platform::sim {
 std::optional<TapId> SimEventTaps::createTap(EventMask mask, Callback callback, bool listenOnly) {
     auto* permissions = services().find<Permissions>();
     if (!permissions || !permissions->isAccessibilityTrusted(false)) return std::nullopt;
-    TapId id = next_++;
-    taps_.emplace(id, Tap{mask, std::move(callback), listenOnly, true});
-    return id;
+    return taps_.add(mask, std::move(callback), listenOnly);
 }
 
 void SimEventTaps::removeTap(TapId tap) {
-    taps_.erase(tap);
+    taps_.remove(tap);
 }
 
 void SimEventTaps::setTapEnabled(TapId tap, bool enabled) {
-    auto it = taps_.find(tap);
-    if (it != taps_.end()) it->second.enabled = enabled;
+    taps_.setEnabled(tap, enabled);
 }
 
 bool SimEventTaps::isTapEnabled(TapId tap) const {
-    auto it = taps_.find(tap);
-    return it != taps_.end() && it->second.enabled;
+    return taps_.isEnabled(tap);
 }
 
 std::shared_ptr<EventSource> SimEventTaps::createSource() {
@@ -50,40 +46,17 @@ void SimEventTaps::inject(const Event& event) {
 }
 
 void SimEventTaps::dispatch(Event event) {
-    const EventMask bit = eventMaskBit(event.type());
-    std::vector<TapId> ids;
-    for (auto& [id, tap] : taps_)
-        ids.push_back(id);
-    for (TapId id : ids) {
-        auto it = taps_.find(id); // a callback may have removed taps
-        if (it == taps_.end() || !it->second.enabled || !(it->second.mask & bit)) continue;
-        Callback callback = it->second.callback;
-        if (it->second.listenOnly) {
-            Event copy = event;
-            callback(copy);
-            continue;
-        }
-        if (!callback(event)) return;
-    }
+    if (!taps_.dispatch(event)) return;
     delivered.append(event);
     if (focusedField) focusedField->apply(event);
     if (onDelivered) onDelivered(event);
 }
 
-void SimEventTaps::notifyDisabled(TapId tap, EventType why) {
-    auto it = taps_.find(tap);
-    if (it == taps_.end()) return;
-    it->second.enabled = false;
-    Callback callback = it->second.callback;
-    Event e(why);
-    callback(e);
-}
-
 void SimEventTaps::disableByTimeout(TapId tap) {
-    notifyDisabled(tap, EventType::TapDisabledByTimeout);
+    taps_.disable(tap, EventType::TapDisabledByTimeout);
 }
 void SimEventTaps::disableByUserInput(TapId tap) {
-    notifyDisabled(tap, EventType::TapDisabledByUserInput);
+    taps_.disable(tap, EventType::TapDisabledByUserInput);
 }
 
 } // namespace tovrika::platform::sim

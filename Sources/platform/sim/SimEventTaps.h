@@ -2,6 +2,7 @@
 // Simulated event taps and HID posting. Real keystrokes enter with inject(), posted ones with
 // post(); both pass through the enabled taps and then reach the focused element.
 #include "platform/EventTaps.h"
+#include "platform/TapTable.h"
 
 #include <QList>
 #include <deque>
@@ -40,17 +41,9 @@ public:
     QList<KeyCombination> exclusiveKeys; // as last set
 
 private:
-    struct Tap {
-        EventMask mask;
-        Callback callback;
-        bool listenOnly;
-        bool enabled;
-    };
     void dispatch(Event event);
-    void notifyDisabled(TapId tap, EventType why);
 
-    std::map<TapId, Tap> taps_;
-    TapId next_ = 1;
+    TapTable taps_;
     std::deque<Event> queue_;
     bool dispatching_ = false;
 };

@@ -283,23 +283,19 @@ X11EventTaps::~X11EventTaps() {
 
 std::optional<TapId> X11EventTaps::createTap(EventMask mask, Callback callback, bool listenOnly) {
     if (!ready_) return std::nullopt;
-    TapId id = next_++;
-    taps_.emplace(id, Tap{mask, std::move(callback), listenOnly, true});
-    return id;
+    return taps_.add(mask, std::move(callback), listenOnly);
 }
 
 void X11EventTaps::removeTap(TapId tap) {
-    taps_.erase(tap);
+    taps_.remove(tap);
 }
 
 void X11EventTaps::setTapEnabled(TapId tap, bool enabled) {
-    auto it = taps_.find(tap);
-    if (it != taps_.end()) it->second.enabled = enabled;
+    taps_.setEnabled(tap, enabled);
 }
 
 bool X11EventTaps::isTapEnabled(TapId tap) const {
-    auto it = taps_.find(tap);
-    return it != taps_.end() && it->second.enabled;
+    return taps_.isEnabled(tap);
 }
 
 std::shared_ptr<EventSource> X11EventTaps::createSource() {
@@ -390,25 +386,6 @@ void X11EventTaps::post(const Event& event) {
     x_->flush();
 }
 
-bool X11EventTaps::dispatch(Event& event) {
-    const EventMask bit = eventMaskBit(event.type());
-    std::vector<TapId> ids;
-    for (auto& [id, tap] : taps_)
-        ids.push_back(id);
-    for (TapId id : ids) {
-        auto it = taps_.find(id); // a callback may have removed taps
-        if (it == taps_.end() || !it->second.enabled || !(it->second.mask & bit)) continue;
-        Callback callback = it->second.callback;
-        if (it->second.listenOnly) {
-            Event copy = event;
-            callback(copy);
-            continue;
-        }
-        if (!callback(event)) return false;
-    }
-    return true;
-}
-
 void X11EventTaps::handle(const xcb_generic_event_t* event) {
     if ((event->response_type & 0x7f) != XCB_GE_GENERIC) return;
     const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
@@ -438,7 +415,7 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat) {
         e.setIntegerValue(EventField::KeyboardKeycode, m->virtualKey);
         e.setIntegerValue(EventField::SourceUserData, userData);
         e.setFlags(modifiers_);
-        dispatch(e);
+        taps_.dispatch(e);
         return;
     }
     const auto vk = virtualKeyCodeForX11(keycode);
@@ -447,7 +424,7 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat) {
     e.setIntegerValue(EventField::SourceUserData, userData);
     e.setIntegerValue(EventField::KeyboardAutorepeat, repeat ? 1 : 0);
     e.setFlags(modifiers_);
-    const bool passed = dispatch(e);
+    const bool passed = taps_.dispatch(e);
     if (userData != 0 || !down) return;
     const KeyCombination combination{*vk, modifiers_ & mainModifiers};
     if (exclusive_.contains(combination)) {

@@ -5,6 +5,7 @@
 // swallowed key that was only observed has already been typed and is taken back with a Backspace.
 #include "platform/EventTaps.h"
 #include "platform/InputSources.h"
+#include "platform/TapTable.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QList>
@@ -65,12 +66,6 @@ public:
     static quint16 modifierStateForFlags(quint64 flags);
 
 private:
-    struct Tap {
-        EventMask mask;
-        Callback callback;
-        bool listenOnly;
-        bool enabled;
-    };
     struct Posted {
         quint8 keycode;
         bool down;
@@ -79,7 +74,6 @@ private:
     };
     void handle(const xcb_generic_event_t* event);
     void rawKey(quint8 keycode, bool down, bool repeat);
-    bool dispatch(Event& event);
     void fakeKey(quint8 keycode, bool down, qint64 userData, bool internal = false);
     void grab(const KeyCombination& key, bool on);
     std::optional<std::pair<quint8, bool>> keyForCharacter(char32_t c) const;
@@ -89,8 +83,7 @@ private:
     bool ready_ = false;
     int handler_ = 0;
     quint8 xiOpcode_ = 0;
-    std::map<TapId, Tap> taps_;
-    TapId next_ = 1;
+    TapTable taps_;
     quint64 modifiers_ = 0; // flags of the modifier keys held, from the raw events
     std::deque<Posted> posted_;
     QList<KeyCombination> exclusive_;
