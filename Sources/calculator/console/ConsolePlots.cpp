@@ -90,6 +90,28 @@ PlotFrame chartFrame() {
     return frameIn(kCurveSize, 26, 50);
 }
 
+QList<PlotLabel> surfaceLabels(const SurfaceGrid& grid) {
+    const PlotFrame f = surfaceFrame();
+    const auto fmt = &ScriptEvaluator::fmt;
+    return {
+        {fmt(grid.x1), QPointF(f.left, 12)},
+        {fmt(grid.x2), QPointF(f.left + f.width - 24, 12)},
+        {fmt(grid.y1), QPointF(6, f.bottom)},
+        {fmt(grid.y2), QPointF(6, f.bottom + f.height - 10)},
+        {QStringLiteral("z ∈ [") + fmt(grid.zmin) + QStringLiteral("; ") + fmt(grid.zmax) + u']',
+         QPointF(f.left, kSurfaceSize.height() - 18)},
+    };
+}
+
+QList<PlotLabel> chartLabels(const QString& title, double first, double last, bool bars) {
+    const PlotFrame f = chartFrame();
+    return {
+        {title, QPointF(f.left, kCurveSize.height() - 20)},
+        {ScriptEvaluator::fmt(first), QPointF(f.left, 8)},
+        {ScriptEvaluator::fmt(last), QPointF(f.left + f.width - (bars ? 24 : 30), 8)},
+    };
+}
+
 std::optional<PlotCall> splitPlotCall(const QString& line) {
     const QString t = trimBlanks(line);
     const qsizetype open = t.indexOf(u'(');
@@ -214,15 +236,8 @@ std::optional<QImage> surfaceImage(const SurfaceGrid& grid, const PlotColors& co
     canvas.painter.setRenderHint(QPainter::Antialiasing, true);
     canvas.frame(f, colors.axis);
     const QFont font = digitFont(9);
-    const double right = f.left + f.width;
-    const double top = f.bottom + f.height;
-    canvas.text(ScriptEvaluator::fmt(grid.x1), f.left, 12, font, colors.label);
-    canvas.text(ScriptEvaluator::fmt(grid.x2), right - 24, 12, font, colors.label);
-    canvas.text(ScriptEvaluator::fmt(grid.y1), 6, f.bottom, font, colors.label);
-    canvas.text(ScriptEvaluator::fmt(grid.y2), 6, top - 10, font, colors.label);
-    canvas.text(QStringLiteral("z ∈ [") + ScriptEvaluator::fmt(grid.zmin) + QStringLiteral("; ") +
-                    ScriptEvaluator::fmt(grid.zmax) + u']',
-                f.left, kSurfaceSize.height() - 18, font, colors.label);
+    for (const PlotLabel& l : surfaceLabels(grid))
+        canvas.text(l.text, l.at.x(), l.at.y(), font, colors.label);
     return canvas.finish();
 }
 
@@ -253,9 +268,8 @@ std::optional<QImage> curveImage(const PointList& points, const QString& title, 
     }
     canvas.painter.strokePath(path, QPen(colors.curve, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QFont font = digitFont(10);
-    canvas.text(title, f.left, kCurveSize.height() - 20, font, colors.label);
-    canvas.text(ScriptEvaluator::fmt(xmin), f.left, 8, font, colors.label);
-    canvas.text(ScriptEvaluator::fmt(xmax), f.left + f.width - 30, 8, font, colors.label);
+    for (const PlotLabel& l : chartLabels(title, xmin, xmax, false))
+        canvas.text(l.text, l.at.x(), l.at.y(), font, colors.label);
     return canvas.finish();
 }
 
@@ -279,9 +293,8 @@ std::optional<QImage> barsImage(const PointList& bars, const QString& title, con
                                             std::max(0.7 * slot, 1.0), height));
     }
     const QFont font = digitFont(10);
-    canvas.text(title, f.left, kBarsSize.height() - 20, font, colors.label);
-    canvas.text(ScriptEvaluator::fmt(bars.first().x()), f.left, 8, font, colors.label);
-    canvas.text(ScriptEvaluator::fmt(bars.last().x()), f.left + f.width - 24, 8, font, colors.label);
+    for (const PlotLabel& l : chartLabels(title, bars.first().x(), bars.last().x(), true))
+        canvas.text(l.text, l.at.x(), l.at.y(), font, colors.label);
     return canvas.finish();
 }
 

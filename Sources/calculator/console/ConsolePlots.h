@@ -110,5 +110,17 @@ struct PlotFrame {
 PlotFrame surfaceFrame();
 PlotFrame chartFrame();
 
+// The texts of an image, each drawn from the lower-left corner of its line at `at` (y up).
+struct PlotLabel {
+    QString text;
+    QPointF at;
+
+    bool operator==(const PlotLabel&) const = default;
+};
+// x1, x2, y1, y2 and "z ∈ [zmin; zmax]".
+QList<PlotLabel> surfaceLabels(const SurfaceGrid& grid);
+// The title, the first and the last x (curve: smallest and largest; bars: first and last bar's).
+QList<PlotLabel> chartLabels(const QString& title, double first, double last, bool bars);
+
 } // namespace consoleplots
 } // namespace tovrika

@@ -237,6 +237,12 @@ TEST(ConsolePlots, SurfaceSamplesTheGridAndRestoresXAndY) {
     EXPECT_EQ(grid->zmax, 150);
     for (const auto& [r, c] : {std::pair{0, 0}, {0, 91}, {59, 0}, {59, 91}, {30, 45}})
         EXPECT_EQ(grid->at(r, c), double(r + c));
+    const QList<PlotLabel> labels = {{"0", QPointF(40, 12)},
+                                     {"91", QPointF(420, 12)},
+                                     {"0", QPointF(6, 28)},
+                                     {"59", QPointF(6, 270)},
+                                     {QStringLiteral("z ∈ [0; 150]"), QPointF(40, 282)}};
+    EXPECT_EQ(surfaceLabels(*grid), labels);
     EXPECT_EQ(ev.vars.value(QStringLiteral("x")), 5);
     EXPECT_FALSE(ev.vars.contains(QStringLiteral("y")));
 
@@ -304,6 +310,16 @@ TEST(ConsolePlots, BarsFillTheirSlotsInProportion) {
 
     EXPECT_FALSE(barsImage({}, QStringLiteral("t"), kColors));
     EXPECT_FALSE(barsImage({QPointF(0, 0), QPointF(1, 0)}, QStringLiteral("t"), kColors));
+}
+
+TEST(ConsolePlots, ChartLabelsSitUnderAndAboveTheFrame) {
+    const QList<PlotLabel> curve = {
+        {"N(μ = 0, σ = 1)", QPointF(40, 220)}, {"-4", QPointF(40, 8)}, {"4", QPointF(414, 8)}};
+    EXPECT_EQ(chartLabels(QStringLiteral("N(μ = 0, σ = 1)"), -4, 4, false), curve);
+    const QList<PlotLabel> bars = {
+        {"Pois(λ = 4)", QPointF(40, 220)}, {"0", QPointF(40, 8)}, {"19", QPointF(420, 8)}};
+    EXPECT_EQ(chartLabels(QStringLiteral("Pois(λ = 4)"), 0, 19, true), bars);
+    EXPECT_EQ(chartLabels(QString(), 0.5, 1e21, true)[2].text, QStringLiteral("1e+21"));
 }
 
 TEST(ConsolePlots, CurveNeedsWidthAndHeight) {
