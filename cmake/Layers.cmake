@@ -28,15 +28,15 @@ set(TOVRIKA_LAYER_feature_core
   tovrika_calc_engine_core
   tovrika_calc_window_core
   tovrika_calc_rates_core
+  tovrika_calc_graph_core
   tovrika_calc_console_core
   tovrika_calc_color_core
   tovrika_calc_tools_core
-  tovrika_calc_graph_core
   tovrika_startmenu_core
 )
 # The features' views.
-set(TOVRIKA_LAYER_feature_view tovrika_taskbar tovrika_windows tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_console tovrika_capture_view
-  tovrika_calc_color tovrika_calc_tools tovrika_calc_spreadsheet tovrika_calc_graph tovrika_clipboard)
+set(TOVRIKA_LAYER_feature_view tovrika_taskbar tovrika_windows tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_graph tovrika_calc_console tovrika_capture_view
+  tovrika_calc_color tovrika_calc_tools tovrika_calc_spreadsheet tovrika_clipboard)
 # The settings window of both editions: its pages hold views of several features (the feedback form).
 set(TOVRIKA_LAYER_settings tovrika_settings)
 # The shells of the full suite and of the switcher-only edition.

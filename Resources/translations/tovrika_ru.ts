@@ -3433,4 +3433,58 @@
         <translation>Я понимаю риск — включить</translation>
     </message>
 </context>
+<context>
+    <name>ConsolePlots</name>
+    <message>
+        <source>plotnorm: μ and σ must be finite, and σ must not be too small next to μ</source>
+        <translation>plotnorm: μ и σ должны быть конечными, а σ — не слишком малой по сравнению с μ</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleFormatting</name>
+    <message>
+        <source>Paper: as in theme</source>
+        <translation>Бумага: как в теме</translation>
+    </message>
+    <message>
+        <source>Paper: white</source>
+        <translation>Бумага: белая</translation>
+    </message>
+    <message>
+        <source>Paper: sepia</source>
+        <translation>Бумага: сепия</translation>
+    </message>
+    <message>
+        <source>Paper: dark</source>
+        <translation>Бумага: тёмная</translation>
+    </message>
+    <message>
+        <source>Graphs: green</source>
+        <translation>Графики: зелёные</translation>
+    </message>
+    <message>
+        <source>Graphs: blue</source>
+        <translation>Графики: синие</translation>
+    </message>
+    <message>
+        <source>Graphs: purple</source>
+        <translation>Графики: фиолетовые</translation>
+    </message>
+    <message>
+        <source>Graphs: orange</source>
+        <translation>Графики: оранжевые</translation>
+    </message>
+    <message>
+        <source>Graphs: red</source>
+        <translation>Графики: красные</translation>
+    </message>
+    <message>
+        <source>Show formulas</source>
+        <translation>Показать формулы</translation>
+    </message>
+    <message>
+        <source>Hide formulas</source>
+        <translation>Скрыть формулы</translation>
+    </message>
+</context>
 </TS>

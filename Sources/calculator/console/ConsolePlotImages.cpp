@@ -1,0 +1,89 @@
+#include "calculator/console/ConsolePlotImages.h"
+
+#include "calculator/engine/FunctionCompiler.h"
+#include "calculator/graph/GraphPlotView.h"
+#include "calculator/window/CalculatorTheme.h"
+
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFormat>
+#include <QUrl>
+#include <cmath>
+
+namespace tovrika {
+
+consoleplots::PlotColors consolePlotColors(bool light) {
+    return {CalcSkin::chartBackground().resolved(light), CalcSkin::chartAxis().resolved(light),
+            CalcSkin::chartLabel().resolved(light), GraphPlotView::curveColor(light)};
+}
+
+QImage plotImage(const PlotGeometry::Function& fn, bool light, qreal devicePixelRatio) {
+    const QSize size = consoleplots::kFunctionPlotSize;
+    QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
+                       int(std::ceil(size.height() * devicePixelRatio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    GraphPlotView::paint(painter, QSizeF(size), fn, -10, 10, std::nullopt, light);
+    painter.end();
+    return image;
+}
+
+std::optional<QImage> plotImage(const QString& formula, bool light, qreal devicePixelRatio) {
+    auto compiled = FunctionCompiler::compileText(formula);
+    if (!compiled) return std::nullopt;
+    return plotImage(PlotGeometry::Function(*compiled), light, devicePixelRatio);
+}
+
+consoleplots::SpecialPlot specialPlotImage(const QString& line, ScriptEvaluator& evaluator, bool light,
+                                           qreal devicePixelRatio) {
+    return consoleplots::specialPlot(line, evaluator, consolePlotColors(light), devicePixelRatio);
+}
+
+QTextImageFormat insertConsoleImage(QTextCursor& cursor, const QImage& image, const QString& href) {
+    QTextDocument* document = cursor.document();
+    const QString name = QStringLiteral("console-image:%1").arg(image.cacheKey());
+    document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(image.width() / image.devicePixelRatio());
+    format.setHeight(image.height() / image.devicePixelRatio());
+    if (!href.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(href);
+    }
+    cursor.insertImage(format);
+    return format;
+}
+
+bool appendConsolePlotImage(QTextDocument* document, const QString& formula, std::optional<int> at,
+                            Qt::Alignment align, bool light, qreal devicePixelRatio) {
+    if (!document) return false;
+    const auto image = plotImage(formula, light, devicePixelRatio);
+    if (!image) return false;
+    // The last position is the end of the final paragraph, where appended text goes.
+    const int end = document->characterCount() - 1;
+    int position = end;
+    if (at && *at >= 0 && *at < end) {
+        const QTextBlock block = document->findBlock(*at);
+        position = block.next().isValid() ? block.next().position() : end;
+    }
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.setPosition(position);
+    // The paragraph that continues after the image keeps its own look.
+    const QTextBlockFormat following = cursor.blockFormat();
+    const QTextCharFormat followingChars = cursor.block().charFormat();
+    insertConsoleImage(cursor, *image, consoleplots::plotLink(formula));
+    cursor.insertBlock(following, followingChars);
+    cursor.movePosition(QTextCursor::PreviousBlock);
+    QTextBlockFormat paragraph = cursor.blockFormat();
+    paragraph.setAlignment(align);
+    cursor.setBlockFormat(paragraph);
+    cursor.endEditBlock();
+    return true;
+}
+
+} // namespace tovrika
