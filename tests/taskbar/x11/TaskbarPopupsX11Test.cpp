@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -84,6 +85,51 @@ TEST(TaskbarPopupsX11, ClockAndDownloadsPopupsOpenAndClose) {
     EXPECT_TRUE(waitFor("downloads", "0")) << out.toStdString();
     EXPECT_EQ(settled("downloads"), "0");
 
+    host.terminate();
+    host.waitForFinished(5000);
+}
+
+// The window guard with the real window system: the frontmost application's window moved over the
+// bar is lifted so that its bottom edge meets the bar's top.
+TEST(TaskbarPopupsX11, TheGuardLiftsAWindowMovedOverTheBar) {
+    X11Session session(true, "1280x800");
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    QProcess* client = session.startClient("Guarded window", 400, 300, "3366cc");
+    ASSERT_TRUE(client);
+    client->waitForReadyRead(5000);
+    const QString id =
+        QString::number(QString::fromUtf8(client->readLine()).trimmed().toULongLong(nullptr, 16));
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", session.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("XAUTHORITY");
+    host.setProcessEnvironment(env);
+    host.start(TOVRIKA_BAR_HOST, {});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    QString out;
+    ASSERT_TRUE(X11Session::waitFor(
+        [&] {
+            out += QString::fromUtf8(host.readAllStandardOutput());
+            return lastBlock(out).contains("frame");
+        },
+        15));
+    auto bottom = [&] {
+        const QString info = session.run("xwininfo", {"-id", id});
+        const int y =
+            QRegularExpression(R"(Absolute upper-left Y:\s+(-?\d+))").match(info).captured(1).toInt();
+        const int h = QRegularExpression(R"(Height:\s+(\d+))").match(info).captured(1).toInt();
+        return y + h;
+    };
+    session.run("wmctrl", {"-a", "Guarded window"});
+    session.run("xdotool", {"windowmove", id, "100", "480"}); // 20 points into the 40-point bar
+    ASSERT_TRUE(X11Session::waitFor([&] { return bottom() > 770; }, 5)) << bottom();
+    EXPECT_TRUE(X11Session::waitFor([&] { return bottom() <= 760 && bottom() >= 740; }, 5)) << bottom();
+    // The guard did it, not the window manager.
+    QFile log(qEnvironmentVariable("XDG_CACHE_HOME") + "/Tovrika/tovrika-zoom.log"); // the host's log
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QByteArray lines = log.readAll();
+    EXPECT_TRUE(lines.contains("guard: LIFTING (confirmed 2nd tick)")) << lines.toStdString();
     host.terminate();
     host.waitForFinished(5000);
 }
