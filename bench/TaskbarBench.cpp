@@ -66,9 +66,38 @@ void BM_GuardTick(benchmark::State& state) {
     platform::services().clear();
 }
 
+// The frontmost application with windows: a steady tick compares the window-list signature only;
+// a scanning tick (a window over the bar keeps the guard looking) walks the application's windows.
+void guardFrontmost(benchmark::State& state, bool overBar) {
+    platform::sim::SimWorld world;
+    fillWorld(world, 30);
+    world.defaults->set("taskbarEnabled", true);
+    world.workspace->activate(1005);
+    auto& windows = *world.windowSystem.windows;
+    for (int i = 0; i < 5; ++i)
+        windows.open(1005, "App 5", "Extra", QRectF(100 + 30 * i, 100, 700, 500));
+    // Bottom 10 points into the bar but too short to lift: pending at every other scan.
+    const auto low = windows.open(1005, "App 5", "Low", QRectF(0, 1080 - 130, 400, 130));
+    if (!overBar) windows.find(low)->element.frame.moveTop(100);
+    auto& bar = TaskbarPanel::shared();
+    bar.start();
+    for (auto _ : state)
+        bar.guardTick();
+    bar.teardown(false);
+    platform::services().clear();
+}
+void BM_GuardTickFrontmostSteady(benchmark::State& state) {
+    guardFrontmost(state, false);
+}
+void BM_GuardTickFrontmostScanning(benchmark::State& state) {
+    guardFrontmost(state, true);
+}
+
 BENCHMARK(BM_RebuildIcons30Apps_Model)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildIcons30Apps_Widgets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GuardTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuardTickFrontmostSteady)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuardTickFrontmostScanning)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3487,4 +3487,26 @@
         <translation>Скрыть формулы</translation>
     </message>
 </context>
+<context>
+    <name>tovrika::DownloadsPopup</name>
+    <message>
+        <source>Open in Finder</source>
+        <translation>Открыть в Finder</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::ClockCalendarPopover</name>
+    <message>
+        <source>Open Calendar</source>
+        <translation>Открыть Календарь</translation>
+    </message>
+    <message>
+        <source>Open Calculator</source>
+        <translation>Открыть Калькулятор</translation>
+    </message>
+    <message>
+        <source>Date &amp; Time settings…</source>
+        <translation>Настройки даты и времени…</translation>
+    </message>
+</context>
 </TS>

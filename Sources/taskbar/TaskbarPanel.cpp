@@ -13,6 +13,7 @@
 #include "platform/WindowServer.h"
 #include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/ShowDesktop.h"
+#include "taskbar/TaskbarGeometry.h"
 #include "taskbar/TaskbarModel.h"
 #include "windows/WindowActions.h"
 
@@ -27,17 +28,6 @@
 namespace tovrika {
 namespace {
 
-constexpr const char* kDefaultsTool = "/usr/bin/defaults";
-constexpr const char* kKillall = "/usr/bin/killall";
-constexpr const char* kDock = "com.apple.dock";
-constexpr const char* kClock = "com.apple.menuextra.clock";
-
-void defaultsTool(const QStringList& arguments) {
-    platform::service<platform::Processes>().run(kDefaultsTool, arguments);
-}
-void restartDock() {
-    platform::service<platform::Processes>().run(kKillall, {"Dock"});
-}
 platform::Defaults& defaults() {
     return platform::service<platform::Defaults>();
 }
@@ -53,9 +43,6 @@ QStringList stringList(const char* key) {
         if (v.typeId() == QMetaType::QString) out << v.toString();
     return out;
 }
-QString tr(const char* text) {
-    return QCoreApplication::translate("TaskbarPanel", text);
-}
 QString trayTr(const char* text) {
     return QCoreApplication::translate("TaskbarTray", text);
 }
@@ -64,11 +51,24 @@ TaskbarPanel::ViewFactory& factory() {
     static TaskbarPanel::ViewFactory f;
     return f;
 }
+TaskbarPanel::PopupFactory& popupFactory() {
+    static TaskbarPanel::PopupFactory f;
+    return f;
+}
 
 } // namespace
 
 void TaskbarPanel::setViewFactory(ViewFactory f) {
     factory() = std::move(f);
+}
+
+void TaskbarPanel::setPopupFactory(PopupFactory f) {
+    popupFactory() = std::move(f);
+}
+
+std::unique_ptr<TaskbarPopupView> TaskbarPanel::makePopup(PopupKind kind) {
+    if (!popupFactory()) return nullptr;
+    return popupFactory()(*this, kind);
 }
 
 TaskbarPanel& TaskbarPanel::shared() {
@@ -199,10 +199,17 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
     if (appearanceObserver_) SystemTheme::removeObserver(*appearanceObserver_);
     appearanceObserver_.reset();
     dismissTooltip();
+    closeDownloadsPopup();
+    if (calendarPopover_) calendarPopover_->close();
+    calendarPopover_.reset();
     if (view_) view_->close();
     view_.reset();
     running_ = false;
     panelHiddenForFullscreen_ = false;
+    pendingIntrusionWindows_.clear();
+    lastGuardSignature_.clear();
+    lastGuardFullscreen_ = false;
+    nonFullscreenTicks_ = 0;
     row_.clear();
     tray_.clear();
     badgeValues_.clear();
@@ -476,6 +483,8 @@ void TaskbarPanel::trayClicked(const QString& key) {
         flip(K::sleepBlockerEnabled, false);
     else if (key == "nc:launch")
         DirazireZadidurTray::shared().launchApp();
+    else if (key == "shortcut:downloads")
+        showDownloads(trayButtonScreenRect(key));
     else if (key == "shortcut:trash")
         workspace().openFile(QDir::home().filePath(".local/share/Trash/files"));
     else if (key.startsWith("app:")) {
@@ -550,46 +559,6 @@ void TaskbarPanel::showTooltip(const QString& text) {
     tipShown_ = true;
 }
 
-// ---------------------------------------------------------------- clock and guard
-
-void TaskbarPanel::updateClock() {
-    if (!running_) return;
-    clockText_ = QLocale().toString(scheduler().currentDateTime(), QStringLiteral("HH:mm ddd d MMM"));
-    if (view_) view_->setClockText(clockText_);
-}
-
-void TaskbarPanel::guardTick() {
-    updatePanelVisibility(liftIntrudingWindows());
-}
-
-bool TaskbarPanel::liftIntrudingWindows() {
-    // Moving other windows out of the strip is the window manager's work here (the bar reserves
-    // it); the tick finds whether a full-screen window of another program is in front.
-    auto* server = platform::services().find<platform::WindowServer>();
-    auto* screens = platform::services().find<platform::Screens>();
-    if (!server || !screens) return false;
-    const auto primary = screens->primary();
-    if (!primary) return false;
-    const QRectF full = screens->coordinateSpace().globalToTopLeft(primary->frame);
-    const qint64 own = QCoreApplication::applicationPid();
-    for (const auto& w : server->windowList(true)) {
-        if (w.ownerPid == own || w.layer != 0) continue;
-        return w.bounds.contains(full); // only the frontmost normal window counts
-    }
-    return false;
-}
-
-void TaskbarPanel::updatePanelVisibility(bool fullscreenActive) {
-    if (!running_) return;
-    if (fullscreenActive && !panelHiddenForFullscreen_) {
-        panelHiddenForFullscreen_ = true;
-        if (view_) view_->setShown(false);
-    } else if (!fullscreenActive && panelHiddenForFullscreen_) {
-        panelHiddenForFullscreen_ = false;
-        if (view_) view_->setShown(true);
-    }
-}
-
 // ---------------------------------------------------------------- show desktop
 
 void TaskbarPanel::showDesktopExpose() {
@@ -625,9 +594,7 @@ void TaskbarPanel::checkFrame(QRectF frame, quint32 window, int attemptsLeft, in
     const auto space = platform::service<platform::Screens>().coordinateSpace();
     QRectF actual;
     if (auto w = ax.window(window)) actual = space.topLeftToGlobal(w->frame);
-    auto text = [](const QRectF& r) {
-        return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    };
+    auto text = [](const QRectF& r) { return taskbar::rectText(r); };
     auto release = [&] {
         if (pid && zoomInFlightPID_ == pid) zoomInFlightPID_.reset();
     };
@@ -652,24 +619,6 @@ void TaskbarPanel::checkFrame(QRectF frame, quint32 window, int attemptsLeft, in
     });
 }
 
-// ---------------------------------------------------------------- the shell's seams
-
-QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const {
-    const auto top = barTopEdge(screenFrame);
-    if (!top || visibleFrame.top() >= *top) return visibleFrame;
-    QRectF r = visibleFrame;
-    r.setTop(*top); // y up: the bottom edge rises to the bar's top
-    return r;
-}
-
-std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const {
-    if (!running_ || panelHiddenForFullscreen_) return std::nullopt;
-    const QRectF bar = barFrame();
-    if (!qFuzzyCompare(bar.x() + 1, screenFrame.x() + 1) || !qFuzzyCompare(bar.y() + 1, screenFrame.y() + 1))
-        return std::nullopt;
-    return bar.y() + bar.height();
-}
-
 // ---------------------------------------------------------------- debug log
 
 QString TaskbarPanel::debugLogPath() {
@@ -687,76 +636,9 @@ void TaskbarPanel::zlog(const QString& message) {
     if (!existed) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QDateTime now = platform::services().find<platform::Scheduler>() ? scheduler().currentDateTime()
                                                                            : QDateTime::currentDateTime();
-    file.write((now.toString() + ' ' + message + '\n').toUtf8());
-}
-
-// ---------------------------------------------------------------- Dock and menu-bar clock
-
-void TaskbarPanel::setSystemMenuBarClockHidden(bool hidden) {
-    auto& d = defaults();
-    if (hidden) {
-        if (!d.object(clockWasAnalogKey).isValid()) {
-            QVariant analog = d.value(kClock, "IsAnalog");
-            d.set(clockWasAnalogKey, analog.typeId() == QMetaType::Bool ? analog.toBool() : false);
-        }
-        d.setValue(kClock, "IsAnalog", true);
-    } else {
-        QVariant remembered = d.object(clockWasAnalogKey);
-        d.setValue(kClock, "IsAnalog", remembered.typeId() == QMetaType::Bool ? remembered.toBool() : false);
-        d.remove(clockWasAnalogKey);
-    }
-    platform::service<platform::Processes>().startDetached(kKillall, {"ControlCenter"});
-}
-
-bool TaskbarPanel::menuBarClockHidden() {
-    return defaults().object(clockWasAnalogKey).isValid();
-}
-
-void TaskbarPanel::restoreDock() {
-    defaultsTool({"write", kDock, "autohide", "-bool", "false"});
-    defaultsTool({"write", kDock, "orientation", "-string", "bottom"});
-    defaultsTool({"delete", kDock, "autohide-delay"});
-    restartDock();
-    defaults().remove(dockAdjustedKey);
-}
-
-void TaskbarPanel::restoreMenuBarClock() {
-    defaultsTool({"write", kClock, "IsAnalog", "-bool", "false"});
-    defaultsTool({"write", kClock, "ShowDate", "-int", "1"});
-    platform::service<platform::Processes>().run(kKillall, {"ControlCenter"});
-}
-
-void TaskbarPanel::lockDock() {
-    defaultsTool({"write", kDock, "autohide", "-bool", "true"});
-    defaultsTool({"write", kDock, "position-immutable", "-bool", "true"});
-    defaultsTool({"write", kDock, "autohide-immutable", "-bool", "true"});
-    restartDock();
-}
-
-void TaskbarPanel::unlockDock() {
-    defaultsTool({"delete", kDock, "position-immutable"});
-    defaultsTool({"delete", kDock, "autohide-immutable"});
-    restartDock();
-}
-
-void TaskbarPanel::ensureDockOutOfTheWay() {
-    const bool right = !Settings::shared().flag(Settings::Key::stageStripOnRightEnabled, false);
-    defaultsTool({"write", kDock, "orientation", "-string", right ? "right" : "left"});
-    defaultsTool({"write", kDock, "autohide", "-bool", "true"});
-    defaultsTool({"write", kDock, "autohide-delay", "-float", "1000000"});
-    restartDock();
-    defaults().set(dockAdjustedKey, true);
-}
-
-bool TaskbarPanel::dockAdjusted() {
-    return defaults().object(dockAdjustedKey).toBool();
-}
-
-bool TaskbarPanel::isTitleBarArea(QPointF) {
-    return false;
-}
-bool TaskbarPanel::handleTitleBarDoubleClick(QPointF) {
-    return false;
+    const QString stamp =
+        now.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
+    file.write((stamp + ' ' + message + '\n').toUtf8());
 }
 
 } // namespace tovrika

@@ -6,12 +6,14 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
+#include "taskbar/TaskbarPopups.h"
 #include "taskbar/TaskbarView.h"
 
 #include <QMap>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +34,7 @@ public:
     bool isRunning() const { return running_; }
     // The start button exists while the bar is built.
     bool hasStartButton() const { return running_ && view_ != nullptr; }
+    TaskbarView* view() const { return view_.get(); }
     // Toggles the start menu at the start button. False without the button.
     bool showAllApps();
     void refreshStartButtonIcon() {}
@@ -68,11 +71,16 @@ public:
     // Clock and guard.
     void updateClock();
     QString clockText() const { return clockText_; }
-    // One tick of the window guard: full-screen check and bar visibility.
+    // One tick of the window guard: lifts windows off the bar, then the bar's visibility.
     void guardTick();
     bool liftIntrudingWindows();
     void updatePanelVisibility(bool fullscreenActive);
     bool panelHiddenForFullscreen() const { return panelHiddenForFullscreen_; }
+    // The frontmost application's on-screen window bounds, sorted: changes when one opens,
+    // closes, moves or resizes.
+    static QString frontWindowsSignature(qint64 pid);
+    // Windows seen over the bar at the last scan, lifted when the next scan still finds them.
+    const QList<quint32>& pendingIntrusionWindows() const { return pendingIntrusionWindows_; }
 
     // Insistent frames: `frame` in global coordinates.
     void applyFrameInsistently(const QRectF& frame, quint32 window, int attempts);
@@ -86,6 +94,35 @@ public:
     // The shell's seams.
     QRectF usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const;
     std::optional<double> barTopEdge(const QRectF& screenFrame) const;
+    // The screen the bar stands on (its full frame), if any.
+    static std::optional<QRectF> barScreenFrame();
+
+    // The downloads popup of the tray's downloads item; `sender` is the item's screen rectangle.
+    void showDownloads(std::optional<QRectF> sender);
+    void closeDownloadsPopup();
+    bool downloadsOpen() const { return downloadsPopup_ != nullptr; }
+    TaskbarPopupView* downloadsPopup() const { return downloadsPopup_.get(); }
+    void downloadsRowClicked(const QString& path);
+    void openDownloadsFolder();
+    // A mouse-down anywhere (global point): closes the popup unless it is on the popup or on the
+    // downloads item, whose own action toggles it.
+    void downloadsPointerDown(const QPointF& global);
+    // True when the key was Escape and closed the popup (the key is then not passed on).
+    bool downloadsKeyDown(int key);
+
+    // The calendar popover above the clock.
+    void clockClicked();
+    bool calendarShown() const;
+    TaskbarPopupView* calendarPopover() const { return calendarPopover_.get(); }
+    void openSystemCalendar();
+    void openCalculatorApp();
+    void openDateTimeSettings();
+    static QString clockFormat(const QLocale& locale);
+    static QString calendarTitleFormat(const QLocale& locale);
+
+    // Popup windows (downloads, calendar) are made by this factory; tests install a recording one.
+    using PopupFactory = std::function<std::unique_ptr<TaskbarPopupView>(TaskbarPanel&, PopupKind)>;
+    static void setPopupFactory(PopupFactory factory);
 
     // What a start registered, for the symmetry checks.
     struct Registrations {
@@ -111,6 +148,9 @@ public:
     static bool dockAdjusted();
     static bool isTitleBarArea(QPointF at);
     static bool handleTitleBarDoubleClick(QPointF at);
+    // Runs a program and answers its standard output when it exits with status 0 and the
+    // output is UTF-8; nothing otherwise.
+    static std::optional<QString> runProcess(const QString& path, const QStringList& arguments);
 
     // The debug log: one line "date message" in the user's cache folder.
     static void zlog(const QString& message);
@@ -118,6 +158,8 @@ public:
 
     static constexpr const char* clockWasAnalogKey = "TovrikaMenuBarClockWasAnalog";
     static constexpr const char* dockAdjustedKey = "TovrikaDockAdjusted";
+    // The user's own Dock settings from before the bar moved it, put back on restore.
+    static constexpr const char* dockWasKey = "TovrikaDockWas";
 
 private:
     void build();
@@ -130,6 +172,10 @@ private:
     void checkFrame(QRectF frame, quint32 window, int attemptsLeft, int generation,
                     std::optional<qint64> pid);
     void applyBadges(const QMap<QString, QString>& map);
+    void setWindowFrame(quint32 window, const QRectF& global);
+    void nudge(quint32 window, QRectF lifted, int generation, int step);
+    bool maximizeOrRestore(QPointF at);
+    std::unique_ptr<TaskbarPopupView> makePopup(PopupKind kind);
 
     bool running_ = false;
     std::unique_ptr<TaskbarView> view_;
@@ -151,6 +197,15 @@ private:
     int zoomGeneration_ = 0;
     std::optional<qint64> zoomInFlightPID_;
     QString clockText_;
+    QList<quint32> pendingIntrusionWindows_;
+    QString lastGuardSignature_;
+    bool lastGuardFullscreen_ = false;
+    int nonFullscreenTicks_ = 0;
+    // Frames windows had before a title-bar maximize, oldest first, at most 8.
+    QList<std::pair<quint32, QRectF>> restoreFrames_;
+    std::unique_ptr<TaskbarPopupView> downloadsPopup_;
+    std::optional<platform::ObserverToken> downloadsMonitor_;
+    std::unique_ptr<TaskbarPopupView> calendarPopover_;
 };
 
 } // namespace tovrika

@@ -89,25 +89,30 @@ TEST_F(TaskbarBarTest, BarHeightIsClampedAndTheFrameSitsOnTheFirstScreen) {
 
 TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
     bar().start();
-    EXPECT_EQ(bar().clockText(), "09:00 Mon 5 Jan");
-    EXPECT_EQ(view.clock, "09:00 Mon 5 Jan");
+    EXPECT_EQ(bar().clockText(), "Mon, Jan 5, 09:00");
+    EXPECT_EQ(view.clock, "Mon, Jan 5, 09:00");
     scheduler().advance(59);
-    EXPECT_EQ(view.clock, "09:00 Mon 5 Jan");
+    EXPECT_EQ(view.clock, "Mon, Jan 5, 09:00");
     scheduler().advance(1);
-    EXPECT_EQ(view.clock, "09:01 Mon 5 Jan");
+    EXPECT_EQ(view.clock, "Mon, Jan 5, 09:01");
     // The badge poll reads the source once at start and then every 5 s.
     const int reads = world.launcherBadges->reads;
     scheduler().advance(5);
     EXPECT_EQ(world.launcherBadges->reads, reads + 1);
     scheduler().advance(15);
     EXPECT_EQ(world.launcherBadges->reads, reads + 4);
-    // The guard hides the bar behind a full-screen window within a quarter second.
-    world.windowSystem.windows->open(900, "Player", "Film", QRectF(0, 0, 1920, 1080));
+    // The guard hides the bar behind the frontmost application's full-screen window within a
+    // quarter second (the pointer is away from the bottom edge).
+    world.workspace->launch(app(900, "Player"));
+    world.workspace->activate(900);
+    world.windowSystem.pointer->position = QPointF(900, 500);
+    const auto film = world.windowSystem.windows->open(900, "Player", "Film", QRectF(0, 0, 1920, 1080));
+    world.windowSystem.windows->find(film)->element.fullScreen = true;
     scheduler().advance(0.25);
     EXPECT_FALSE(view.shown);
     EXPECT_TRUE(bar().panelHiddenForFullscreen());
     world.windowSystem.windows->table.clear();
-    scheduler().advance(0.25);
+    scheduler().advance(0.5); // back at the second tick without it
     EXPECT_TRUE(view.shown);
 }
 
@@ -331,8 +336,8 @@ TEST_F(TaskbarBarTest, DebugLogIsPrivatePerUserAndOnlyTheFirstPollsAreDetailed) 
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.filter(" badges: list with ").size(), 3) << "three detailed polls, never more";
     EXPECT_EQ(lines.filter(" badges changed: ").size(), 0) << "an empty map equals the first one";
-    // Each line: the date's text form, a blank, the message.
-    const QRegularExpression form(R"(^\w{3} \w{3} +\d+ \d\d:\d\d:\d\d \d{4} badges)");
+    // Each line: the date in UTC, a blank, the message.
+    const QRegularExpression form(R"(^2026-01-05 09:00:\d\d \+0000 badges)");
     for (const QString& line : lines)
         EXPECT_TRUE(form.match(line).hasMatch()) << line.toStdString();
 }

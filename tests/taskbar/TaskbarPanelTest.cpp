@@ -1,5 +1,6 @@
 #include "taskbar/TaskbarPanel.h"
 #include "app/Settings.h"
+#include "platform/sim/SimDefaultsTool.h"
 #include "support/SimFixture.h"
 #include "taskbar/DirazireZadidurTray.h"
 
@@ -8,6 +9,11 @@ namespace {
 
 class TaskbarPanelTest : public SimFixture {
 protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        platform::sim::answerDefaultsTool(*world.processes, world.defaults);
+        world.defaults->setValue("com.apple.dock", "orientation", "bottom");
+    }
     QVariant clock(const char* key) const { return world.defaults->value("com.apple.menuextra.clock", key); }
     QVariant own(const char* key) const { return world.defaults->value("com.kolbar.tovrika", key); }
 };

@@ -1,5 +1,7 @@
 // The taskbar's provider reaches the bar and answers for the start menu and the geometry.
 #include "taskbar/TaskbarProvider.h"
+#include "RecordingTaskbarView.h"
+#include "app/Settings.h"
 #include "support/RunningApp.h"
 #include "support/SimFixture.h"
 #include "taskbar/ShowDesktop.h"
@@ -11,6 +13,7 @@ namespace {
 class TaskbarProviderTest : public SimFixture {
 protected:
     TaskbarProvider provider;
+    RecordingTaskbarView::Log view;
 };
 
 TEST_F(TaskbarProviderTest, EntriesReachTheBar) {
@@ -33,14 +36,17 @@ TEST_F(TaskbarProviderTest, EntriesReachTheBar) {
     EXPECT_EQ(world.distributed->posted[0].name, "zar.izividoredazazi.tray.query");
 }
 
-// While the bar runs on the first screen it takes its strip from that screen's usable frame;
-// other screens, and every screen while it is stopped, keep theirs.
-TEST_F(TaskbarProviderTest, TheRunningBarTakesItsStripFromTheFirstScreenOnly) {
+// With the taskbar on, the first screen (the bar's) gives up its strip; other screens keep theirs.
+// The edge is reported only while the bar is shown.
+TEST_F(TaskbarProviderTest, TheBarTakesItsStripFromTheFirstScreenOnly) {
     const QRectF first(0, 0, 1920, 1080), other(1920, 0, 1280, 1024);
     const QRectF firstVisible(0, 0, 1920, 1055), otherVisible(1920, 0, 1280, 1000);
     EXPECT_EQ(provider.usableFrame(first, firstVisible), firstVisible);
     EXPECT_EQ(provider.barTopEdge(first), std::nullopt);
     EXPECT_FALSE(provider.showAllApps());
+    Settings::shared().set(true, Settings::Key::taskbarEnabled);
+    TaskbarPanel::setViewFactory(
+        [this](TaskbarPanel&) { return std::make_unique<RecordingTaskbarView>(view); });
     provider.startTaskbar();
     EXPECT_EQ(provider.barTopEdge(first), std::optional<double>(40));
     EXPECT_EQ(provider.usableFrame(first, firstVisible), QRectF(0, 40, 1920, 1015));
@@ -49,7 +55,10 @@ TEST_F(TaskbarProviderTest, TheRunningBarTakesItsStripFromTheFirstScreenOnly) {
     // A visible frame that already stops at the strip (the window manager honours it) stays.
     EXPECT_EQ(provider.usableFrame(first, QRectF(0, 40, 1920, 1040)), QRectF(0, 40, 1920, 1040));
     provider.teardownTaskbar(false);
+    EXPECT_EQ(provider.barTopEdge(first), std::nullopt) << "no bar shown";
+    Settings::shared().set(false, Settings::Key::taskbarEnabled);
     EXPECT_EQ(provider.usableFrame(first, firstVisible), firstVisible);
+    TaskbarPanel::setViewFactory({});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/SymbolImages.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/view/ClockCalendarPopover.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -161,6 +162,7 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     clock_->setFont(f);
     clock_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     outer->addWidget(clock_);
+    installClockClick(clock_, panel_);
     outer->addSpacing(10);
 
     rightStrip_ = new HoverButton(this);
@@ -406,6 +408,7 @@ QList<std::pair<qint64, QRectF>> TaskbarBar::appButtonRects() const {
 
 void installTaskbarBar() {
     TaskbarPanel::setViewFactory([](TaskbarPanel& panel) { return std::make_unique<TaskbarBar>(panel); });
+    installTaskbarPopups();
 }
 
 } // namespace tovrika

@@ -1,6 +1,7 @@
 // Runs the bar on the X display of $DISPLAY with the real window-system services and a simulated
 // rest of the world, for the x11 test. Prints "row: pid pid ..." whenever the row changes and
-// "frame: x y w h" (Qt coordinates) once the bar is up. Ends on SIGTERM.
+// "frame: x y w h" (Qt coordinates) once the bar is up, where its clock and downloads item are,
+// and whether the calendar and the downloads popup are open. Ends on SIGTERM.
 #include "platform/Services.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/sim/SimWorld.h"
@@ -43,7 +44,17 @@ int main(int argc, char** argv) {
                     const QPoint c = b->mapToGlobal(b->rect().center());
                     line += QString("\nbutton: %1 %2").arg(c.x()).arg(c.y());
                 }
+                const QPoint clock = bar->clockLabel()->mapToGlobal(bar->clockLabel()->rect().center());
+                line += QString("\nclock: %1 %2").arg(clock.x()).arg(clock.y());
+                for (auto* t : bar->trayButtons())
+                    if (t->trayKey == "shortcut:downloads") {
+                        const QPoint c = t->mapToGlobal(t->rect().center());
+                        line += QString("\ndownloads-item: %1 %2").arg(c.x()).arg(c.y());
+                    }
             }
+        line += QString("\ncalendar: %1\ndownloads: %2")
+                    .arg(int(TaskbarPanel::shared().calendarShown()))
+                    .arg(int(TaskbarPanel::shared().downloadsOpen()));
         if (line != last) {
             last = line;
             std::printf("%s\n--\n", qPrintable(line));

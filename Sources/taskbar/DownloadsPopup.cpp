@@ -1,0 +1,122 @@
+// The tray's downloads popup: the newest files of the user's download folder above the bar.
+#include "taskbar/DownloadsPopup.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+#include "taskbar/TaskbarPanel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace tovrika {
+
+namespace taskbar {
+
+QStringList newestDownloads(QList<DownloadEntry> entries, int limit) {
+    std::stable_sort(entries.begin(), entries.end(), [](const DownloadEntry& a, const DownloadEntry& b) {
+        if (!b.added) return bool(a.added);
+        if (!a.added) return false;
+        return *a.added > *b.added;
+    });
+    QStringList out;
+    for (const auto& e : entries) {
+        if (out.size() >= limit) break;
+        out << e.path;
+    }
+    return out;
+}
+
+QList<DownloadEntry> listDownloads(const QString& folder) {
+    QList<DownloadEntry> out;
+    QDir dir(folder);
+    if (!dir.exists()) return out;
+    // Hidden entries (a leading dot) are left out by the filter.
+    const QFileInfoList infos =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& info : infos) {
+        DownloadEntry e;
+        e.path = info.absoluteFilePath();
+        QDateTime added = info.birthTime();
+        if (!added.isValid()) added = info.metadataChangeTime();
+        if (added.isValid()) e.added = added;
+        out.append(e);
+    }
+    return out;
+}
+
+QRectF downloadsPopupFrame(const QRectF& screen, int barHeight, const std::optional<QRectF>& item, int rows) {
+    const double height = kDownloadsRowHeight * rows + 44;
+    const double y = screen.y() + barHeight + 8;
+    const double right = screen.x() + screen.width();
+    double x = right - 328;
+    if (item) x = std::max(screen.x() + 8, std::min(item->x() + item->width() - 300, right - 328));
+    return {x, y, kDownloadsWidth, height};
+}
+
+} // namespace taskbar
+
+void TaskbarPanel::showDownloads(std::optional<QRectF> sender) {
+    // The item toggles the popup.
+    if (downloadsPopup_) {
+        closeDownloadsPopup();
+        return;
+    }
+    const auto screen = barScreenFrame();
+    if (!screen) return;
+    const QString folder = platform::Paths::downloads();
+    if (folder.isEmpty()) return;
+    DownloadsPopupModel model;
+    model.folder = folder;
+    model.files = taskbar::newestDownloads(taskbar::listDownloads(folder));
+    model.frame = taskbar::downloadsPopupFrame(*screen, barHeight(), sender, int(model.files.size()));
+    auto popup = makePopup(PopupKind::downloads);
+    if (!popup) return;
+    popup->showDownloads(model);
+    downloadsPopup_ = std::move(popup);
+    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+        downloadsMonitor_ = pointer->addMonitor([this](const platform::PointerEvent& e) {
+            if (e.type == platform::PointerEvent::Type::down) downloadsPointerDown(e.location);
+        });
+}
+
+void TaskbarPanel::closeDownloadsPopup() {
+    if (downloadsMonitor_)
+        if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+            pointer->removeMonitor(*downloadsMonitor_);
+    downloadsMonitor_.reset();
+    if (downloadsPopup_) downloadsPopup_->close();
+    downloadsPopup_.reset();
+}
+
+void TaskbarPanel::downloadsPointerDown(const QPointF& global) {
+    if (!downloadsPopup_) return;
+    if (downloadsPopup_->frame().contains(global)) return;
+    // On the downloads item the item's own action closes the popup.
+    if (const auto item = trayButtonScreenRect(QStringLiteral("shortcut:downloads"));
+        item && item->contains(global))
+        return;
+    closeDownloadsPopup();
+}
+
+bool TaskbarPanel::downloadsKeyDown(int key) {
+    if (!downloadsPopup_ || key != Qt::Key_Escape) return false;
+    closeDownloadsPopup();
+    return true;
+}
+
+void TaskbarPanel::downloadsRowClicked(const QString& path) {
+    if (path.isEmpty()) return;
+    closeDownloadsPopup();
+    platform::service<platform::Workspace>().openFile(path);
+}
+
+void TaskbarPanel::openDownloadsFolder() {
+    closeDownloadsPopup();
+    const QString folder = platform::Paths::downloads();
+    if (folder.isEmpty()) return;
+    platform::service<platform::Workspace>().openFile(folder);
+}
+
+} // namespace tovrika

@@ -1,0 +1,58 @@
+#include "taskbar/TaskbarGeometry.h"
+#include "app/Settings.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "taskbar/TaskbarPanel.h"
+
+#include <QLocale>
+
+namespace tovrika {
+
+namespace taskbar {
+
+QString numberText(double value) {
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains('.') && !text.contains('e') && !text.contains("inf") && !text.contains("nan"))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString rectText(const QRectF& r) {
+    return QStringLiteral("(%1, %2, %3, %4)")
+        .arg(numberText(r.x()), numberText(r.y()), numberText(r.width()), numberText(r.height()));
+}
+
+QString pointText(const QPointF& p) {
+    return QStringLiteral("(%1, %2)").arg(numberText(p.x()), numberText(p.y()));
+}
+
+} // namespace taskbar
+
+std::optional<QRectF> TaskbarPanel::barScreenFrame() {
+    if (auto* screens = platform::services().find<platform::Screens>())
+        if (auto primary = screens->primary()) return primary->frame;
+    return std::nullopt;
+}
+
+QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const {
+    const auto& settings = Settings::shared();
+    if (!settings.flag(Settings::Key::taskbarEnabled, false) ||
+        settings.flag(Settings::Key::taskbarAutoHideEnabled, false))
+        return visibleFrame;
+    // Only the screen the bar stands on gives up its strip.
+    const auto barScreen = barScreenFrame();
+    if (!barScreen || !barScreen->intersects(screenFrame)) return visibleFrame;
+    const double top = screenFrame.y() + barHeight();
+    if (visibleFrame.y() >= top) return visibleFrame;
+    return {visibleFrame.x(), top, visibleFrame.width(), visibleFrame.y() + visibleFrame.height() - top};
+}
+
+std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const {
+    if (!Settings::shared().flag(Settings::Key::taskbarEnabled, false)) return std::nullopt;
+    if (!running_ || !view_ || !view_->isShown() || panelHiddenForFullscreen_) return std::nullopt;
+    const QRectF bar = view_->frame();
+    if (!bar.intersects(screenFrame)) return std::nullopt;
+    return bar.y() + bar.height();
+}
+
+} // namespace tovrika

@@ -1,0 +1,114 @@
+// A double click in the title band of another application's standard window maximizes it into the
+// usable frame above the bar; the next one gives it back its earlier frame.
+#include "app/Settings.h"
+#include "platform/Accessibility.h"
+#include "platform/Defaults.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "taskbar/TaskbarGeometry.h"
+#include "taskbar/TaskbarModel.h"
+#include "taskbar/TaskbarPanel.h"
+
+#include <QCoreApplication>
+
+namespace tovrika {
+namespace {
+
+constexpr double kTitleBand = 30;
+constexpr int kRememberedFrames = 8;
+
+// The window under a top-left point with its frame in global coordinates.
+std::optional<platform::WindowElement> windowAt(QPointF at) {
+    auto* ax = platform::services().find<platform::Accessibility>();
+    if (!ax) return std::nullopt;
+    return ax->windowAtPoint(at);
+}
+
+double clickYOf(QPointF at) {
+    auto* screens = platform::services().find<platform::Screens>();
+    if (!screens) return -at.y();
+    const auto primary = screens->primary();
+    return (primary ? primary->frame.height() : 0) - at.y();
+}
+
+QRectF globalFrame(const platform::WindowElement& w) {
+    return platform::service<platform::Screens>().coordinateSpace().topLeftToGlobal(w.frame);
+}
+
+} // namespace
+
+bool TaskbarPanel::isTitleBarArea(QPointF at) {
+    const auto window = windowAt(at);
+    if (!window || !platform::services().find<platform::Screens>()) return false;
+    const QRectF frame = globalFrame(*window);
+    const double clickY = clickYOf(at);
+    const double top = frame.y() + frame.height();
+    return top - kTitleBand <= clickY && clickY <= top;
+}
+
+bool TaskbarPanel::handleTitleBarDoubleClick(QPointF at) {
+    return shared().maximizeOrRestore(at);
+}
+
+bool TaskbarPanel::maximizeOrRestore(QPointF at) {
+    zlog("handleTitleBarDoubleClick @ " + taskbar::pointText(at));
+    auto bail = [](const QString& why) {
+        zlog("  bail: " + why);
+        return false;
+    };
+    if (!Settings::shared().flag(Settings::Key::taskbarEnabled, false)) return bail("taskbar disabled");
+    const QVariant stored = platform::service<platform::Defaults>().value(platform::Defaults::globalDomain,
+                                                                          "AppleActionOnDoubleClick");
+    const QString action = stored.isValid() ? stored.toString() : QStringLiteral("Maximize");
+    if (action != QLatin1String("Maximize")) return bail("action=" + action);
+    const auto window = windowAt(at);
+    if (!window) return bail("no window at point");
+    if (window->pid <= 0 || window->pid == QCoreApplication::applicationPid())
+        return bail("window belongs to our own process");
+    // The element tells only whether it is a standard window, not which other kind it is.
+    if (!window->standard) return bail("not a standard window (subrole=AXUnknown)");
+    if (window->frame.isEmpty() || !platform::services().find<platform::Screens>()) return bail("no frame");
+    const QRectF frame = globalFrame(*window);
+    const double clickY = clickYOf(at);
+    zlog("  window frame=" + taskbar::rectText(frame) + " clickY=" + taskbar::numberText(clickY));
+    const double top = frame.y() + frame.height();
+    if (clickY < top - kTitleBand || clickY > top) return bail("not in title band");
+
+    const auto screens = platform::service<platform::Screens>().screens();
+    std::optional<platform::Screen> screen;
+    for (const auto& s : screens)
+        if (s.frame.intersects(frame)) {
+            screen = s;
+            break;
+        }
+    if (!screen) screen = platform::service<platform::Screens>().primary();
+    if (!screen) return bail("no screen");
+    const QRectF usable = usableFrame(screen->frame, screen->visibleFrame);
+
+    auto forget = [this](quint32 number) {
+        restoreFrames_.removeIf([number](const auto& entry) { return entry.first == number; });
+    };
+    if (!taskbar::framesRoughlyEqual(frame, usable)) {
+        forget(window->number);
+        if (restoreFrames_.size() >= kRememberedFrames) restoreFrames_.removeFirst();
+        restoreFrames_.append({window->number, frame});
+        zlog("maximize to " + taskbar::rectText(usable) + " (наш разворот вместо нативного zoom)");
+        applyFrameInsistently(usable, window->number, 3);
+    } else {
+        // Maximized by other means: 70 % of the usable frame, centred.
+        QRectF target(usable.center().x() - 0.35 * usable.width(),
+                      usable.center().y() - 0.35 * usable.height(), usable.width() * 0.7,
+                      usable.height() * 0.7);
+        for (const auto& entry : restoreFrames_)
+            if (entry.first == window->number) {
+                target = entry.second;
+                break;
+            }
+        forget(window->number);
+        zlog("restore to " + taskbar::rectText(target));
+        applyFrameInsistently(target, window->number, 3);
+    }
+    return true;
+}
+
+} // namespace tovrika

@@ -1,0 +1,135 @@
+#include "taskbar/view/ClockCalendarPopover.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "taskbar/TaskbarPanel.h"
+#include "taskbar/view/DownloadsPopup.h"
+#include "taskbar/view/TaskbarBar.h"
+
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tovrika {
+namespace {
+
+constexpr double kScale = 1.6;
+
+class ClockClick : public QObject {
+public:
+    ClockClick(QObject* parent, TaskbarPanel& panel) : QObject(parent), panel_(panel) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            panel_.clockClicked();
+        return false;
+    }
+
+private:
+    TaskbarPanel& panel_;
+};
+
+} // namespace
+
+ClockCalendarPopover::ClockCalendarPopover(TaskbarPanel& panel)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), panel_(panel) {
+    // The click outside that closes it goes no further (a click on the clock only closes it).
+    setAttribute(Qt::WA_NoMouseReplay);
+    setWindowTitle(QStringLiteral("Tovrika calendar"));
+}
+
+void ClockCalendarPopover::showCalendar(const QString& title) {
+    // The month picker at its own size, then everything laid out around it 1.6 times larger.
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setGridVisible(false);
+    calendar_->setSelectedDate(platform::service<platform::Scheduler>().currentDateTime().date());
+    const QSize natural = calendar_->sizeHint();
+    const CalendarLayout l = calendarLayout(QSizeF(natural));
+    QFont big = calendar_->font();
+    big.setPointSizeF(big.pointSizeF() * kScale);
+    calendar_->setFont(big);
+    const double h = l.content.height();
+    // The layout has y growing upwards; widgets have it growing downwards.
+    auto place = [h](QWidget* w, const QRectF& r) {
+        w->setGeometry(QRectF(r.x(), h - r.y() - r.height(), r.width(), r.height()).toAlignedRect());
+    };
+    place(calendar_, l.calendar);
+
+    title_ = new QLabel(title, this);
+    QFont tf = title_->font();
+    tf.setPixelSize(17);
+    tf.setBold(true);
+    title_->setFont(tf);
+    place(title_, l.title);
+
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Plain);
+    place(separator, l.separator);
+
+    const QColor accent = palette().color(QPalette::Highlight);
+    auto link = [&](const QString& text, const QRectF& r, void (TaskbarPanel::*action)()) {
+        auto* b = new QPushButton(QString(text).replace('&', QStringLiteral("&&")), this); // no mnemonic
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; border: none; color: %1; font-size: 13px; }")
+                .arg(accent.name()));
+        connect(b, &QPushButton::clicked, this, [this, action] { (panel_.*action)(); });
+        place(b, r);
+        links_ << b;
+    };
+    link(tr("Open Calendar"), l.calendarLink, &TaskbarPanel::openSystemCalendar);
+    link(tr("Open Calculator"), l.calculatorLink, &TaskbarPanel::openCalculatorApp);
+    link(tr("Date & Time settings…"), l.settingsLink, &TaskbarPanel::openDateTimeSettings);
+
+    const QSize size = QSizeF(l.content).toSize();
+    setFixedSize(size);
+    // Above the clock, centred on it, inside the screen.
+    QRect anchor;
+    if (auto* bar = dynamic_cast<TaskbarBar*>(panel_.view()); bar && bar->clockLabel())
+        anchor = QRect(bar->clockLabel()->mapToGlobal(QPoint(0, 0)), bar->clockLabel()->size());
+    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    QPoint topLeft(anchor.center().x() - size.width() / 2, anchor.top() - size.height() - 6);
+    if (!screen.isEmpty()) {
+        topLeft.setX(std::clamp(topLeft.x(), screen.left() + 8, screen.right() - size.width() - 8));
+        topLeft.setY(std::max(topLeft.y(), screen.top()));
+    }
+    move(topLeft);
+    show();
+}
+
+void ClockCalendarPopover::close() {
+    hide();
+}
+
+QRectF ClockCalendarPopover::frame() const {
+    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QRectF(geometry()));
+}
+
+void ClockCalendarPopover::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void installTaskbarPopups() {
+    TaskbarPanel::setPopupFactory(
+        [](TaskbarPanel& panel, PopupKind kind) -> std::unique_ptr<TaskbarPopupView> {
+            if (kind == PopupKind::downloads) return std::make_unique<DownloadsPopup>(panel);
+            return std::make_unique<ClockCalendarPopover>(panel);
+        });
+}
+
+void installClockClick(QWidget* clockLabel, TaskbarPanel& panel) {
+    clockLabel->installEventFilter(new ClockClick(clockLabel, panel));
+}
+
+} // namespace tovrika

@@ -1,0 +1,413 @@
+// The bar's geometry for other components, the window guard on the virtual clock, and the
+// title-bar double-click maximize, driven through the simulated world.
+#include "TaskbarFixture.h"
+#include "app/Settings.h"
+#include "taskbar/TaskbarGeometry.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace tovrika::test {
+namespace {
+
+using platform::Screen;
+
+class BarGeometryTest : public TaskbarFixture {
+protected:
+    void SetUp() override {
+        TaskbarFixture::SetUp();
+        QFile::remove(TaskbarPanel::debugLogPath());
+        Settings::shared().set(true, Settings::Key::taskbarEnabled);
+    }
+    QStringList logLines() const {
+        QFile f(TaskbarPanel::debugLogPath());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList out;
+        // Each line: "yyyy-MM-dd HH:mm:ss +0000 message"; the badge poll's lines are not ours.
+        for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts))
+            if (!line.mid(26).startsWith("badges")) out << line.mid(26);
+        return out;
+    }
+    platform::sim::SimWindows& windows() { return *world.windowSystem.windows; }
+    // A running application made frontmost.
+    void front(qint64 pid, platform::ActivationPolicy policy = platform::ActivationPolicy::Regular) {
+        auto a = app(pid, QStringLiteral("App%1").arg(pid));
+        a.activationPolicy = policy;
+        world.workspace->launch(a);
+        world.workspace->activate(pid);
+    }
+    // Global (y up) frame of a window.
+    QRectF globalFrame(quint32 number) {
+        return world.windowSystem.screens->coordinateSpace().topLeftToGlobal(
+            windows().find(number)->element.frame);
+    }
+    quint32 openGlobal(qint64 pid, const QRectF& global) {
+        return windows().open(pid, "App", "Window",
+                              world.windowSystem.screens->coordinateSpace().globalToTopLeft(global));
+    }
+};
+
+TEST_F(BarGeometryTest, UsableFrameAndTopEdgeForTheThreeHeights) {
+    const Screen first{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1055), 1.0};
+    const Screen second{"B", QRectF(1920, 0, 1280, 1024), QRectF(1920, 0, 1280, 1000), 1.0};
+    world.windowSystem.screens->setScreens({first, second});
+    struct Case {
+        std::optional<qint64> stored;
+        int h;
+    };
+    for (const Case c : {Case{std::nullopt, 40}, Case{20, 28}, Case{100, 72}}) {
+        SCOPED_TRACE(c.h);
+        if (c.stored)
+            Settings::shared().setTaskbarHeight(*c.stored);
+        else
+            world.defaults->remove("taskbarHeight");
+        bar().start();
+        EXPECT_EQ(bar().barFrame(), QRectF(0, 0, 1920, c.h));
+        EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), QRectF(0, c.h, 1920, 1055 - c.h));
+        EXPECT_EQ(bar().barTopEdge(first.frame), std::optional<double>(c.h));
+        // The second screen has no bar: nothing of it is reserved and no edge is reported.
+        EXPECT_EQ(bar().usableFrame(second.frame, second.visibleFrame), second.visibleFrame);
+        EXPECT_EQ(bar().barTopEdge(second.frame), std::nullopt);
+        // A visible frame that already starts above the strip stays as it is.
+        const QRectF raised(0, 80, 1920, 975);
+        EXPECT_EQ(bar().usableFrame(first.frame, raised), raised);
+        bar().teardown(false);
+    }
+    world.defaults->remove("taskbarHeight");
+    bar().start();
+    // Auto-hide: the whole visible frame is usable; the bar still has its edge while shown.
+    Settings::shared().set(true, Settings::Key::taskbarAutoHideEnabled);
+    EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), first.visibleFrame);
+    EXPECT_EQ(bar().barTopEdge(first.frame), std::optional<double>(40));
+    Settings::shared().set(false, Settings::Key::taskbarAutoHideEnabled);
+    // Hidden behind a full-screen window: no edge, the strip stays reserved.
+    view.shown = false;
+    EXPECT_EQ(bar().barTopEdge(first.frame), std::nullopt);
+    EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), QRectF(0, 40, 1920, 1015));
+    view.shown = true;
+    // The taskbar turned off: nothing reserved, no edge.
+    Settings::shared().set(false, Settings::Key::taskbarEnabled);
+    EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), first.visibleFrame);
+    EXPECT_EQ(bar().barTopEdge(first.frame), std::nullopt);
+}
+
+TEST_F(BarGeometryTest, LogTextOfNumbersAndRectangles) {
+    EXPECT_EQ(taskbar::numberText(0), "0.0");
+    EXPECT_EQ(taskbar::numberText(40), "40.0");
+    EXPECT_EQ(taskbar::numberText(254.4), "254.4");
+    EXPECT_EQ(taskbar::numberText(-0.1), "-0.1");
+    EXPECT_EQ(taskbar::rectText(QRectF(100, 40, 800, 540.5)), "(100.0, 40.0, 800.0, 540.5)");
+    EXPECT_EQ(taskbar::pointText(QPointF(3, 4.25)), "(3.0, 4.25)");
+}
+
+// A window over the bar is lifted at the second scan that still finds it there, then nudged.
+TEST_F(BarGeometryTest, GuardLiftsAtTheSecondScanAndNudges) {
+    front(500);
+    bar().start();
+    const auto w = openGlobal(500, QRectF(100, 20, 800, 560)); // bottom 20 points into a 40-point bar
+    scheduler().advance(0.25);
+    EXPECT_EQ(globalFrame(w), QRectF(100, 20, 800, 560)) << "first scan: pending only";
+    EXPECT_EQ(bar().pendingIntrusionWindows(), QList<quint32>{w});
+    scheduler().advance(0.25);
+    const QRectF lifted(100, 40, 800, 540); // bottom up to the bar, top edge where it was
+    EXPECT_EQ(globalFrame(w), lifted);
+    scheduler().advance(0.15);
+    EXPECT_EQ(globalFrame(w), QRectF(100, 40, 800, 532)) << "8 points shorter for a moment";
+    scheduler().advance(0.15);
+    EXPECT_EQ(globalFrame(w), lifted);
+    EXPECT_EQ(logLines(), (QStringList{
+                              "guard: LIFTING (confirmed 2nd tick) frame=(100.0, 20.0, 800.0, 560.0) -> "
+                              "(100.0, 40.0, 800.0, 540.0)",
+                              "nudge: -8pt on (100.0, 40.0, 800.0, 540.0)",
+                              "nudge: restore (100.0, 40.0, 800.0, 540.0)",
+                          }));
+}
+
+TEST_F(BarGeometryTest, GuardLiftsTwoWindowsOverTheBarAtOnce) {
+    front(500);
+    bar().start();
+    const auto a = openGlobal(500, QRectF(0, 0, 600, 500));
+    const auto b = openGlobal(500, QRectF(700, 10, 600, 500));
+    scheduler().advance(0.5);
+    EXPECT_EQ(globalFrame(a), QRectF(0, 40, 600, 460));
+    EXPECT_EQ(globalFrame(b), QRectF(700, 40, 600, 470));
+    EXPECT_TRUE(bar().pendingIntrusionWindows().isEmpty());
+}
+
+TEST_F(BarGeometryTest, GuardLeavesWindowsThatDoNotQualify) {
+    struct Case {
+        const char* what;
+        QRectF frame;
+        bool standard;
+    };
+    const QList<Case> cases = {
+        {"bottom exactly one point below the bar's top", QRectF(0, 39, 600, 500), true},
+        {"less than 100 points tall once lifted", QRectF(0, 0, 600, 139), true},
+        {"a dialog", QRectF(0, 0, 600, 500), false},
+        {"on no screen of the bar", QRectF(3000, 0, 600, 500), true},
+    };
+    front(500);
+    bar().start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        windows().table.clear();
+        const auto w = openGlobal(500, c.frame);
+        windows().find(w)->element.standard = c.standard;
+        scheduler().advance(1);
+        EXPECT_EQ(globalFrame(w), c.frame);
+    }
+    // Exactly 100 points once lifted is enough.
+    windows().table.clear();
+    const auto tall = openGlobal(500, QRectF(0, 0, 600, 140));
+    scheduler().advance(0.5);
+    EXPECT_EQ(globalFrame(tall), QRectF(0, 40, 600, 100));
+}
+
+TEST_F(BarGeometryTest, GuardForgetsAWindowMovedOffTheBarBeforeTheSecondScan) {
+    front(500);
+    bar().start();
+    const auto w = openGlobal(500, QRectF(0, 20, 600, 500));
+    scheduler().advance(0.25);
+    ASSERT_EQ(bar().pendingIntrusionWindows().size(), 1);
+    windows().find(w)->element.frame.moveTop(100); // dragged up off the bar
+    scheduler().advance(0.25);
+    EXPECT_TRUE(bar().pendingIntrusionWindows().isEmpty());
+    // Back over the bar: it starts over with one pending scan.
+    windows().find(w)->element.frame =
+        world.windowSystem.screens->coordinateSpace().globalToTopLeft(QRectF(0, 20, 600, 500));
+    scheduler().advance(0.25);
+    EXPECT_EQ(globalFrame(w), QRectF(0, 20, 600, 500));
+    scheduler().advance(0.25);
+    EXPECT_EQ(globalFrame(w), QRectF(0, 40, 600, 480));
+}
+
+TEST_F(BarGeometryTest, GuardLeavesOtherFrontmostApplicationsAlone) {
+    bar().start();
+    struct Case {
+        const char* what;
+        qint64 pid;
+        platform::ActivationPolicy policy;
+    };
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const Case& c : {Case{"an accessory application", 600, platform::ActivationPolicy::Accessory},
+                          Case{"this program", own, platform::ActivationPolicy::Regular}}) {
+        SCOPED_TRACE(c.what);
+        front(c.pid, c.policy);
+        windows().table.clear();
+        const auto w = openGlobal(c.pid, QRectF(0, 0, 600, 500));
+        windows().find(w)->element.fullScreen = true;
+        const auto v = openGlobal(c.pid, QRectF(0, 0, 600, 500));
+        EXPECT_FALSE(bar().liftIntrudingWindows());
+        scheduler().advance(1);
+        EXPECT_EQ(globalFrame(v), QRectF(0, 0, 600, 500));
+        EXPECT_TRUE(view.shown);
+    }
+}
+
+TEST_F(BarGeometryTest, GuardSkipsTheApplicationAMaximizeIsStillAdjusting) {
+    front(500);
+    bar().start();
+    const auto w = openGlobal(500, QRectF(100, 100, 800, 600));
+    // The maximize's frame applier holds the application for 0.4 s; a window it would leave over
+    // the bar meanwhile is not touched.
+    bar().applyFrameInsistently(QRectF(0, 0, 1920, 1040), w, 0);
+    windows().find(w)->element.frame =
+        world.windowSystem.screens->coordinateSpace().globalToTopLeft(QRectF(0, 0, 1920, 1040));
+    ASSERT_EQ(bar().zoomInFlightPID(), std::optional<qint64>(500));
+    scheduler().advance(0.25);
+    EXPECT_TRUE(bar().pendingIntrusionWindows().isEmpty()) << "no scan while the maximize is in flight";
+}
+
+TEST_F(BarGeometryTest, SignatureFollowsMovesButNotStackingOrder) {
+    const auto a = openGlobal(500, QRectF(0, 100, 600, 500));
+    openGlobal(500, QRectF(700, 100, 300, 200.7));
+    openGlobal(501, QRectF(0, 0, 50, 50));
+    const QString before = TaskbarPanel::frontWindowsSignature(500);
+    EXPECT_EQ(before.split('|').size(), 2);
+    EXPECT_TRUE(before.contains("700,")) << before.toStdString();
+    EXPECT_TRUE(before.contains(",300,200")) << "truncated toward zero";
+    windows().raise(a);
+    EXPECT_EQ(TaskbarPanel::frontWindowsSignature(500), before);
+    windows().find(a)->element.frame.translate(1, 0);
+    EXPECT_NE(TaskbarPanel::frontWindowsSignature(500), before);
+    EXPECT_EQ(TaskbarPanel::frontWindowsSignature(999), "");
+}
+
+TEST_F(BarGeometryTest, FullScreenHidesTheBarUntilThePointerTouchesTheBottom) {
+    front(500);
+    bar().start();
+    auto& pointer = *world.windowSystem.pointer;
+    pointer.position = QPointF(500, 600);
+    const auto w = openGlobal(500, QRectF(0, 0, 1920, 1080));
+    windows().find(w)->element.fullScreen = true;
+    scheduler().advance(0.25);
+    EXPECT_FALSE(view.shown);
+    EXPECT_TRUE(bar().panelHiddenForFullscreen());
+    pointer.position = QPointF(500, 20); // over where the bar would be, not yet the edge
+    scheduler().advance(0.25);
+    EXPECT_FALSE(view.shown);
+    pointer.position = QPointF(500, 2);
+    scheduler().advance(0.25);
+    EXPECT_TRUE(view.shown);
+    pointer.position = QPointF(500, 600);
+    scheduler().advance(0.25);
+    EXPECT_FALSE(view.shown);
+    // The full-screen window leaves: back at the second following tick.
+    windows().table.clear();
+    scheduler().advance(0.25);
+    EXPECT_FALSE(view.shown);
+    scheduler().advance(0.25);
+    EXPECT_TRUE(view.shown);
+}
+
+TEST_F(BarGeometryTest, AutoHideLiftsNothingAndHidesWithThePointerRule) {
+    Settings::shared().set(true, Settings::Key::taskbarAutoHideEnabled);
+    front(500);
+    bar().start();
+    auto& pointer = *world.windowSystem.pointer;
+    const auto w = openGlobal(500, QRectF(0, 0, 600, 500));
+    pointer.position = QPointF(500, 600);
+    scheduler().advance(1);
+    EXPECT_EQ(globalFrame(w), QRectF(0, 0, 600, 500));
+    EXPECT_FALSE(view.shown);
+    pointer.position = QPointF(500, 1);
+    scheduler().advance(0.25);
+    EXPECT_TRUE(view.shown);
+}
+
+// ---------------------------------------------------------------- title-bar maximize
+
+class TitleBarTest : public BarGeometryTest {
+protected:
+    // A window at top-left (100, 100, 800, 600): its title band is y 100...130 (top-left).
+    quint32 standardWindow(qint64 pid = 500) {
+        return windows().open(pid, "Editor", "Doc", QRectF(100, 100, 800, 600));
+    }
+};
+
+TEST_F(TitleBarTest, RefusalsLeaveTheEventToTheSystem) {
+    const qint64 own = QCoreApplication::applicationPid();
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        QPointF at;
+        QString line;
+    };
+    const QList<Case> cases = {
+        {"taskbar off",
+         [] { Settings::shared().set(false, Settings::Key::taskbarEnabled); },
+         {300, 110},
+         "  bail: taskbar disabled"},
+        {"system set to minimize",
+         [this] {
+             world.defaults->setValue(platform::Defaults::globalDomain, "AppleActionOnDoubleClick",
+                                      "Minimize");
+         },
+         {300, 110},
+         "  bail: action=Minimize"},
+        {"system set to do nothing",
+         [this] {
+             world.defaults->setValue(platform::Defaults::globalDomain, "AppleActionOnDoubleClick", "None");
+         },
+         {300, 110},
+         "  bail: action=None"},
+        {"no window", [] {}, {1500, 900}, "  bail: no window at point"},
+        {"own window",
+         [this, own] { standardWindow(own); },
+         {300, 110},
+         "  bail: window belongs to our own process"},
+        {"a dialog",
+         [this] { windows().find(standardWindow())->element.standard = false; },
+         {300, 110},
+         "  bail: not a standard window (subrole=AXUnknown)"},
+        {"31 points below the top", [this] { standardWindow(); }, {300, 131}, "  bail: not in title band"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(TaskbarPanel::debugLogPath());
+        windows().table.clear();
+        Settings::shared().set(true, Settings::Key::taskbarEnabled);
+        world.defaults->remove(platform::Defaults::globalDomain, "AppleActionOnDoubleClick");
+        c.setup();
+        EXPECT_FALSE(TaskbarPanel::handleTitleBarDoubleClick(c.at));
+        const QStringList lines = logLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), "handleTitleBarDoubleClick @ " + taskbar::pointText(c.at));
+        EXPECT_EQ(lines.last(), c.line);
+    }
+    EXPECT_FALSE(TaskbarPanel::isTitleBarArea(QPointF(300, 131)));
+    EXPECT_TRUE(TaskbarPanel::isTitleBarArea(QPointF(300, 130)));
+}
+
+TEST_F(TitleBarTest, MaximizeThenRestoreWithItsLogLines) {
+    bar().start();
+    const auto w = standardWindow();
+    const QRectF before = globalFrame(w); // (100, 380, 800, 600)
+    // Exactly 30 points below the top edge is still the title band.
+    EXPECT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 130)));
+    const QRectF usable(0, 40, 1920, 1040);
+    EXPECT_EQ(globalFrame(w), usable);
+    scheduler().advance(0.5);
+    EXPECT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    EXPECT_EQ(globalFrame(w), before);
+    scheduler().advance(0.5);
+    EXPECT_EQ(logLines(), (QStringList{
+                              "handleTitleBarDoubleClick @ (300.0, 130.0)",
+                              "  window frame=(100.0, 380.0, 800.0, 600.0) clickY=950.0",
+                              "maximize to (0.0, 40.0, 1920.0, 1040.0) (наш разворот вместо нативного zoom)",
+                              "zoom converged: (0.0, 40.0, 1920.0, 1040.0)",
+                              "handleTitleBarDoubleClick @ (300.0, 10.0)",
+                              "  window frame=(0.0, 40.0, 1920.0, 1040.0) clickY=1070.0",
+                              "restore to (100.0, 380.0, 800.0, 600.0)",
+                              "zoom converged: (100.0, 380.0, 800.0, 600.0)",
+                          }));
+}
+
+TEST_F(TitleBarTest, RestoreWithoutAMemoryCentresSeventyPercent) {
+    // Near the usable frame (within 6 points of its origin and 12 of its size) counts as maximized.
+    const auto w = windows().open(500, "Editor", "Doc", QRectF(5, 5, 1910, 1030));
+    EXPECT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    EXPECT_EQ(globalFrame(w), QRectF(960 - 672, 560 - 364, 1344, 728));
+}
+
+TEST_F(TitleBarTest, OnlyTheLastEightWindowsAreRemembered) {
+    QList<quint32> ws;
+    for (int i = 0; i < 9; ++i) {
+        // Each new window opens in front of the maximized ones.
+        ws << windows().open(500 + i, "App", "W", QRectF(100 + i, 100, 800, 600));
+        ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 110)));
+        scheduler().advance(0.5);
+    }
+    windows().raise(ws.last());
+    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    EXPECT_EQ(windows().find(ws.last())->element.frame, QRectF(108, 100, 800, 600));
+    windows().raise(ws.first());
+    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    EXPECT_EQ(globalFrame(ws.first()), QRectF(960 - 672, 560 - 364, 1344, 728)) << "forgotten";
+    windows().raise(ws[1]);
+    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    EXPECT_EQ(windows().find(ws[1])->element.frame, QRectF(101, 100, 800, 600)) << "still remembered";
+}
+
+TEST_F(TitleBarTest, AMoveBetweenTwoMaximizesRemembersOnlyTheLatestFrame) {
+    const auto w = standardWindow();
+    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 110)));
+    scheduler().advance(0.5);
+    windows().find(w)->element.frame = QRectF(200, 200, 500, 400); // moved and resized by hand
+    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 210)));
+    scheduler().advance(0.5);
+    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    EXPECT_EQ(windows().find(w)->element.frame, QRectF(200, 200, 500, 400));
+}
+
+TEST_F(TitleBarTest, WithAutoHideTheWindowReachesUnderTheBar) {
+    Settings::shared().set(true, Settings::Key::taskbarAutoHideEnabled);
+    world.windowSystem.screens->setScreens(
+        {Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1055), 1.0}});
+    const auto w = standardWindow();
+    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 110)));
+    EXPECT_EQ(globalFrame(w), QRectF(0, 0, 1920, 1055));
+}
+
+} // namespace
+} // namespace tovrika::test
