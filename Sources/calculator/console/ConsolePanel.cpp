@@ -134,6 +134,7 @@ void ConsoleController::buildConsoleBody(QWidget* body) {
                                     QStringLiteral("consoleImportButton"));
     auto* quickSave = titleButton(QStringLiteral("💾"), QStringLiteral("consoleQuickSave"));
     quickSave->setToolTip(panelText("Save the open file"));
+    quickSave->setFixedWidth(36);
     connect(exportButton, &QToolButton::clicked, this, &ConsoleController::consoleExport);
     connect(importButton, &QToolButton::clicked, this, &ConsoleController::consoleImport);
     connect(quickSave, &QPushButton::clicked, this, &ConsoleController::consoleQuickSave);

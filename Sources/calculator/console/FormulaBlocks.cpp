@@ -109,7 +109,10 @@ LatexWriter::NodePtr valueTree(const QString& value) {
     LatexWriter::NodePtr exponent = LatexWriter::Node::num(digits);
     if (m.captured(3) == QLatin1String("-")) exponent = LatexWriter::Node::neg(exponent);
     auto power = LatexWriter::Node::binary(u'^', LatexWriter::Node::num(QStringLiteral("10")), exponent);
-    auto product = LatexWriter::Node::binary(u'*', LatexWriter::Node::num(m.captured(2)), power);
+    // A mantissa of exactly 1 is left out: 1e+21 is 10^21.
+    const bool one = m.captured(2) == QLatin1String("1");
+    auto product =
+        one ? power : LatexWriter::Node::binary(u'*', LatexWriter::Node::num(m.captured(2)), power);
     return m.captured(1).isEmpty() ? product : LatexWriter::Node::neg(product);
 }
 

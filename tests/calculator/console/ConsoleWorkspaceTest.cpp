@@ -358,8 +358,9 @@ TEST(FormulaBlockText, SourcesValuesAndExponents) {
     EXPECT_FALSE(fb::trailingValue(QStringLiteral("a\nb")));
     EXPECT_FALSE(fb::trailingValue(QStringLiteral("x = abc")));
     // A printed value in exponent form is typeset as a power of ten, not as the letter e.
-    EXPECT_EQ(fb::valueTree(QStringLiteral("1e+21"))->debugText(),
-              QStringLiteral("bin(*,num(1),bin(^,num(10),num(21)))"));
+    EXPECT_EQ(fb::valueTree(QStringLiteral("1e+21"))->debugText(), QStringLiteral("bin(^,num(10),num(21))"));
+    EXPECT_EQ(fb::valueTree(QStringLiteral("6.02e+23"))->debugText(),
+              QStringLiteral("bin(*,num(6.02),bin(^,num(10),num(23)))"));
     EXPECT_EQ(fb::valueTree(QStringLiteral("-2.5e-07"))->debugText(),
               QStringLiteral("neg(bin(*,num(2.5),bin(^,num(10),neg(num(7)))))"));
     EXPECT_EQ(fb::valueTree(QStringLiteral("41"))->debugText(), QStringLiteral("num(41)"));
