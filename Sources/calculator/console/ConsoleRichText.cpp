@@ -1,6 +1,7 @@
 #include "calculator/console/ConsoleRichText.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextImageFormat>
@@ -116,6 +117,10 @@ QTextCharFormat formatOf(const ConsoleSpan& s) {
 
 QList<Run> runs(const QTextDocument& doc, Property property);
 
+double imageScale() {
+    return std::clamp(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, 1.0, 4.0);
+}
+
 int textLength(const QTextDocument& doc) {
     return std::max(0, doc.characterCount() - 1);
 }
@@ -216,18 +221,22 @@ QImage imageFromPng(const QByteArray& png) {
     return image;
 }
 
+QByteArray encodePng(const QImage& image) {
+    QImage stamped = image;
+    const int dpm = int(std::lround(image.devicePixelRatio() * 72.0 / 0.0254));
+    stamped.setDotsPerMeterX(dpm);
+    stamped.setDotsPerMeterY(dpm);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // Light compression: the images are small and drawn again at every recompute.
+    stamped.save(&buffer, "PNG", 80);
+    return bytes;
+}
+
 QTextImageFormat imageFormat(QTextDocument& doc, const QImage& image, const QByteArray& png) {
     static quint64 serial = 0;
-    QByteArray bytes = png;
-    if (bytes.isEmpty()) {
-        QImage stamped = image;
-        const int dpm = int(std::lround(image.devicePixelRatio() * 72.0 / 0.0254));
-        stamped.setDotsPerMeterX(dpm);
-        stamped.setDotsPerMeterY(dpm);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        stamped.save(&buffer, "PNG");
-    }
+    const QByteArray bytes = png.isEmpty() ? encodePng(image) : png;
     const QString name = QStringLiteral("console-image:%1").arg(++serial);
     doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;

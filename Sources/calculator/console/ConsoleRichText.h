@@ -22,8 +22,8 @@ enum Property : int {
     ImagePng,                                       // the PNG bytes of an image character
 };
 
-// Drawn images are kept at this many device pixels per point.
-inline constexpr double kImageScale = 2.0;
+// Device pixels per logical pixel of the drawn images: the screen's ratio, at least 1.
+double imageScale();
 
 // The format of the character at a position; a paragraph separator's own format included.
 QTextCharFormat formatAt(const QTextDocument& doc, int position);
@@ -59,6 +59,8 @@ Range withFinalLineFeed(const QTextDocument& doc, Range run);
 // in the format, so capture needs no encoding.
 QTextImageFormat imageFormat(QTextDocument& doc, const QImage& image, const QByteArray& png = {});
 QImage imageFromPng(const QByteArray& png);
+// The PNG of an image, its pixels per point kept as its resolution.
+QByteArray encodePng(const QImage& image);
 
 // Replaces the document's content with the text.
 void load(QTextDocument& doc, const ConsoleText& text);

@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -24,6 +25,28 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 locale_t cLocale() {
     static locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return loc;
+}
+
+// Drawn images by what they show: a recompute draws the same formulas again, so it takes them
+// (and their PNG) from here. Bounded: emptied when full.
+struct DrawnImage {
+    QImage image;
+    QByteArray png;
+};
+QHash<QString, DrawnImage>& drawnImages() {
+    static QHash<QString, DrawnImage> cache;
+    return cache;
+}
+constexpr qsizetype kMaxDrawnImages = 3000;
+
+template <typename Draw> DrawnImage drawnImage(const QString& key, Draw draw) {
+    auto& cache = drawnImages();
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    DrawnImage drawn{draw(), {}};
+    if (!drawn.image.isNull()) drawn.png = consolerich::encodePng(drawn.image);
+    if (cache.size() >= kMaxDrawnImages) cache.clear();
+    cache.insert(key, drawn);
+    return drawn;
 }
 
 } // namespace
@@ -132,8 +155,8 @@ QImage formulaImage(const LatexWriter::Node& tree, const ConsoleLook& look) {
     const double w = std::ceil(laid.box.width) + 20;
     const double h = std::ceil(laid.box.height()) + 20;
     if (!(w > 1 && h > 1 && w < 4000 && h < 2000)) return {};
-    QImage image = MathRenderer::render(laid.box, kImageScale * kPixelsPerPoint, 10);
-    if (!image.isNull()) image.setDevicePixelRatio(kImageScale);
+    QImage image = MathRenderer::render(laid.box, imageScale() * kPixelsPerPoint, 10);
+    if (!image.isNull()) image.setDevicePixelRatio(imageScale());
     return image;
 }
 
@@ -145,7 +168,7 @@ QImage framedCommandImage(const QString& command, const ConsoleLook& look) {
     const double W = std::ceil(w) + 24;
     const double H = std::ceil(h) + 14;
     if (!(W < 4000 && H < 400)) return {};
-    const double scale = kImageScale * kPixelsPerPoint;
+    const double scale = imageScale() * kPixelsPerPoint;
     QImage image(QSize(int(std::ceil(W * scale)), int(std::ceil(H * scale))),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -166,9 +189,17 @@ QImage framedCommandImage(const QString& command, const ConsoleLook& look) {
     painter.setPen(look.label());
     painter.drawText(QPointF(12, 7 + metrics.ascent()), command);
     painter.end();
-    image.setDevicePixelRatio(kImageScale);
+    image.setDevicePixelRatio(imageScale());
     return image;
 }
+
+namespace {
+DrawnImage cachedFormulaImage(const LatexWriter::Node& tree, const ConsoleLook& look) {
+    return drawnImage(QStringLiteral("formula\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) +
+                          tree.debugText(),
+                      [&] { return formulaImage(tree, look); });
+}
+} // namespace
 
 Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEvaluator& evaluator,
                 const ConsoleLook& look) {
@@ -189,7 +220,11 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     }
     Line commandLine;
     commandLine.spacingBefore = 12;
-    commandLine.image = framedCommandImage(command, look);
+    const DrawnImage frame =
+        drawnImage(QStringLiteral("frame\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) + command,
+                   [&] { return framedCommandImage(command, look); });
+    commandLine.image = frame.image;
+    commandLine.png = frame.png;
     if (!commandLine.image.isNull()) {
         commandLine.frame = true;
     } else {
@@ -201,9 +236,9 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     bool formulaAdded = false;
     if (source) {
         if (const auto tree = formulaTree(*source, value)) {
-            const QImage image = formulaImage(*tree, look);
-            if (!image.isNull()) {
-                block.lines.append(Line{image, {}, {}, false, std::nullopt, 0});
+            const DrawnImage drawn = cachedFormulaImage(*tree, look);
+            if (!drawn.image.isNull()) {
+                block.lines.append(Line{drawn.image, drawn.png, {}, {}, false, std::nullopt, 0});
                 formulaAdded = true;
             }
         }
@@ -211,28 +246,32 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     if (!formulaAdded && !result.isEmpty() && !error && !result.contains(u'\n')) {
         const auto tree = number(result) ? valueTree(result) : LatexWriter::parse(result);
         if (tree) {
-            const QImage image = formulaImage(*tree, look);
-            if (!image.isNull()) {
-                block.lines.append(Line{image, {}, {}, false, std::nullopt, 0});
+            const DrawnImage drawn = cachedFormulaImage(*tree, look);
+            if (!drawn.image.isNull()) {
+                block.lines.append(Line{drawn.image, drawn.png, {}, {}, false, std::nullopt, 0});
                 formulaAdded = true;
             }
         }
     }
     if (!result.isEmpty() && (!formulaAdded || error))
-        block.lines.append(Line{{}, result, error ? look.red() : look.label(), false, std::nullopt, 0});
+        block.lines.append(Line{{}, {}, result, error ? look.red() : look.label(), false, std::nullopt, 0});
     const ConsolePlotImages& plots = ConsolePlotImages::shared();
     if (plots.specialPlotImage) {
         const QImage special = plots.specialPlotImage(command, look);
-        if (!special.isNull()) block.lines.append(Line{special, {}, {}, false, std::nullopt, 0});
+        if (!special.isNull()) block.lines.append(Line{special, {}, {}, {}, false, std::nullopt, 0});
     }
     if (evaluator.lastPlotExpr && plots.plotImage) {
         const QString expression = *evaluator.lastPlotExpr;
         if (const auto fn = FunctionCompiler::compileText(expression)) {
             const QImage image = plots.plotImage(*fn, expression, look);
-            if (!image.isNull()) block.lines.append(Line{image, {}, {}, false, expression, 0});
+            if (!image.isNull()) block.lines.append(Line{image, {}, {}, {}, false, expression, 0});
         }
     }
     return block;
+}
+
+void forgetDrawnImages() {
+    drawnImages().clear();
 }
 
 int blockLength(const Block& block, bool finalLineFeed) {
@@ -260,7 +299,7 @@ void writeBlock(QTextCursor& cursor, const Block& block, bool finalLineFeed) {
         if (line.spacingBefore > 0) paragraph.setTopMargin(line.spacingBefore);
         cursor.setBlockFormat(paragraph);
         if (!line.image.isNull()) {
-            QTextImageFormat f = imageFormat(doc, line.image);
+            QTextImageFormat f = imageFormat(doc, line.image, line.png);
             f.merge(marked(QTextCharFormat(), line));
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
         } else {

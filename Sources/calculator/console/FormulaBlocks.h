@@ -65,7 +65,8 @@ QImage framedCommandImage(const QString& command, const ConsoleLook& look);
 
 // One line of a block: an image or a text, and the line feed after it.
 struct Line {
-    QImage image; // null for a text line
+    QImage image;   // null for a text line
+    QByteArray png; // the image's PNG when already known
     QString text;
     QColor color;
     bool frame = false;
@@ -86,6 +87,9 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
 // Writes the block at the cursor; without the final line feed when finalLineFeed is false (the
 // line feed already in the document then ends the block).
 void writeBlock(QTextCursor& cursor, const Block& block, bool finalLineFeed = true);
+// Drawn formula and command images are kept for the next recompute; this forgets them.
+void forgetDrawnImages();
+
 // The number of characters writeBlock writes.
 int blockLength(const Block& block, bool finalLineFeed = true);
 
