@@ -90,7 +90,6 @@ ConsoleController& ConsoleController::of(CalculatorWindowController& window) {
 ConsoleController::ConsoleController(CalculatorWindowController& window)
     : QObject(&window), workspace(platform::service<platform::Defaults>(), window.consoleEvaluator),
       window_(window) {
-    workspace.document.setParent(this);
     workspace.look.light = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
     workspace.beep = [] {
         if (CalculatorWindowController::dialogs().beep)
@@ -107,6 +106,12 @@ ConsoleController::ConsoleController(CalculatorWindowController& window)
         if (!workspace.session.consoleCommands.isEmpty()) workspace.replayConsole();
         refreshViews();
     });
+}
+
+ConsoleController::~ConsoleController() {
+    // The view shows the document this controller owns: it must not outlive it.
+    delete consoleOutput.data();
+    if (suggestList) delete suggestList.data();
 }
 
 void ConsoleController::buildConsoleBody(QWidget* body) {

@@ -43,6 +43,7 @@ public:
     // The window's console, made on first use.
     static ConsoleController& of(CalculatorWindowController& window);
     explicit ConsoleController(CalculatorWindowController& window);
+    ~ConsoleController() override;
 
     ConsoleWorkspace workspace;
     CalculatorWindowController& window() const { return window_; }
