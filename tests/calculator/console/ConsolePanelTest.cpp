@@ -6,6 +6,7 @@
 #include "calculator/window/ModeBuilderTable.h"
 #include "support/SimFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -108,4 +109,40 @@ TEST_F(ConsolePanelTest, ClickingABlockEditsItAndSubmittingReplacesIt) {
     EXPECT_EQ(prompt->text(), QStringLiteral("›"));
     EXPECT_EQ(blockCount(), 2);
     EXPECT_EQ(window->consoleEvaluator.vars.value("b"), 6);
+}
+
+TEST_F(ConsolePanelTest, CompletionOffersNamesAndTabTakesTheFirstBrowsedOne) {
+    submit(QStringLiteral("alpha = 3"));
+    QTest::keyClicks(input(), QStringLiteral("2*alp"));
+    ASSERT_TRUE(console().completion.isShown());
+    EXPECT_EQ(console().completion.items.first().name, QStringLiteral("alpha"));
+    ASSERT_TRUE(console().suggestList);
+    EXPECT_TRUE(console().suggestList->isVisible());
+    QTest::keyClick(input(), Qt::Key_Down);
+    QTest::keyClick(input(), Qt::Key_Tab);
+    EXPECT_EQ(input()->text(), QStringLiteral("2*alpha"));
+    EXPECT_FALSE(console().completion.isShown());
+    // Escape closes the pop-up and keeps the text; Return then submits it.
+    QTest::keyClicks(input(), QStringLiteral("+alp"));
+    ASSERT_TRUE(console().completion.isShown());
+    QTest::keyClick(input(), Qt::Key_Escape);
+    EXPECT_FALSE(console().completion.isShown());
+    EXPECT_EQ(input()->text(), QStringLiteral("2*alpha+alp"));
+    input()->setText(QStringLiteral("2*alpha"));
+    QTest::keyClick(input(), Qt::Key_Return);
+    EXPECT_EQ(window->consoleEvaluator.vars.value("ans"), 6);
+}
+
+TEST_F(ConsolePanelTest, TheResetButtonClearsEverythingForTheNextWindowToo) {
+    submit(QStringLiteral("a = 4"));
+    auto* reset = window->body()->findChild<QAbstractButton*>(QStringLiteral("consoleClearProject"));
+    ASSERT_NE(reset, nullptr);
+    reset->click();
+    EXPECT_EQ(capture(console().workspace.document).text, QStringLiteral("— project cleared —\n"));
+    Controller* second = Controller::openNew();
+    second->mode = CalcMode::console;
+    second->rebuildBody();
+    EXPECT_EQ(capture(ConsoleController::of(*second).workspace.document).text,
+              QStringLiteral("— project cleared —\n"));
+    EXPECT_FALSE(second->consoleEvaluator.vars.contains("a"));
 }
