@@ -530,12 +530,7 @@ void ConsoleController::consoleImport() {
         if (dialogs.warn) dialogs.warn(window_.window(), read.error().message);
         return;
     }
-    load(workspace.document, workspace.session.consoleLog);
-    ConsoleWorkspace::blockCounter() =
-        std::max(ConsoleWorkspace::blockCounter(), workspace.session.blockCounter);
-    workspace.consoleEditBlockID.reset();
-    workspace.consoleInsertIndex.reset();
-    workspace.caret = textLength(workspace.document);
+    workspace.loadDocument(workspace.session.consoleLog);
     refreshViews();
 }
 

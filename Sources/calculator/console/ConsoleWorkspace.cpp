@@ -72,13 +72,31 @@ void ConsoleWorkspace::restoreOnce() {
     if (!session.consoleRestored) {
         session.consoleRestored = true;
         session.restoreConsoleState();
-        if (textLength(document) == 0 && !session.consoleLog.isEmpty()) {
-            load(document, session.consoleLog);
-            blockCounter() = std::max(blockCounter(), session.consoleLog.largestBlockId());
-        }
+        if (textLength(document) == 0 && !session.consoleLog.isEmpty()) loadDocument(session.consoleLog);
     }
     addWelcomeIfEmpty();
     session.consoleHistoryIdx = session.consoleHistory.size();
+    caret = textLength(document);
+}
+
+void ConsoleWorkspace::loadDocument(const ConsoleText& text) {
+    load(document, text);
+    blockCounter() = std::max({blockCounter(), session.blockCounter, text.largestBlockId()});
+    session.blockCounter = blockCounter();
+    for (const Run& run : runs(document, LogIndex)) {
+        if (run.value >= 0 && run.value < session.consoleCommands.size()) continue;
+        for (int p = run.range.start; p < run.range.end(); ++p) {
+            QTextCursor one(&document);
+            one.setPosition(p);
+            one.setPosition(p + 1, QTextCursor::KeepAnchor);
+            QTextCharFormat f = formatAt(document, p);
+            f.clearProperty(LogIndex);
+            one.setCharFormat(f);
+        }
+    }
+    systemEditDone();
+    consoleEditBlockID.reset();
+    consoleInsertIndex.reset();
     caret = textLength(document);
 }
 

@@ -40,6 +40,9 @@ public:
     // --- panel ---
     // The saved state, read once per window; then the welcome text when the document is empty.
     void restoreOnce();
+    // Shows a loaded text (a restore or an import). Entries the log list does not hold lose their
+    // log marks and stay as plain content: a replay must not take them for entries of the list.
+    void loadDocument(const ConsoleText& text);
     void addWelcomeIfEmpty();
     bool hideFormulas() const;
 

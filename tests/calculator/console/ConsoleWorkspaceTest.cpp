@@ -322,6 +322,23 @@ TEST_F(ConsoleWorkspaceTest, TheLogListIsSavedSoARestartAndHarvestKeepRestoredEn
     EXPECT_EQ(otherEvaluator.vars.value("b"), 3);
 }
 
+TEST_F(ConsoleWorkspaceTest, EntriesOfAnImportedDocumentStayWhenTheNewLogIsReplayed) {
+    ws.restoreOnce();
+    ws.submitConsoleEntry(QStringLiteral("old = 1"));
+    const ConsoleText imported = capture(ws.document);
+    // An import empties the log list; the document keeps the other session's entry.
+    ws.session.consoleCommands.clear();
+    ws.session.consoleAligns.clear();
+    ws.loadDocument(imported);
+    ws.submitConsoleEntry(QStringLiteral("fresh = 2"));
+    ws.replayConsole();
+    const QString text = plain(ws.document);
+    EXPECT_EQ(runs(ws.document, LogIndex).size(), 1);
+    EXPECT_EQ(text.count(QChar::ObjectReplacementCharacter), 4)
+        << text.toStdString(); // both echoes and formulas
+    EXPECT_EQ(text.left(imported.text.size()), imported.text);
+}
+
 TEST_F(ConsoleWorkspaceTest, LatexOfAnEntryOrARedLine) {
     ws.restoreOnce();
     ws.submitConsoleEntry(QStringLiteral("latex(x^2/2)"));
