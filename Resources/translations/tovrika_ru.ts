@@ -3509,4 +3509,99 @@
         <translation>Настройки даты и времени…</translation>
     </message>
 </context>
+<context>
+    <name>ConsolePanel</name>
+    <message>
+        <source>MATLAB-like console. Examples: a = 2+3 · b = a^2 · sin(pi/4) · plot(sin(x)) · vars · clear</source>
+        <translation>Консоль в духе MATLAB. Примеры: a = 2+3 · b = a^2 · sin(pi/4) · plot(sin(x)) · vars · clear</translation>
+    </message>
+    <message>
+        <source>cannot be converted to LaTeX</source>
+        <translation>не удаётся преобразовать в LaTeX</translation>
+    </message>
+    <message>
+        <source>— context cleared —</source>
+        <translation>— контекст очищен —</translation>
+    </message>
+    <message>
+        <source>— project cleared —</source>
+        <translation>— проект очищен —</translation>
+    </message>
+    <message>
+        <source>Delete the block</source>
+        <translation>Удалить блок</translation>
+    </message>
+    <message>
+        <source>Save as .nml (keeps formatting) or Markdown</source>
+        <translation>Сохранить как .nml (с оформлением) или Markdown</translation>
+    </message>
+    <message>
+        <source>Load a .nml MAT LAB document</source>
+        <translation>Загрузить документ MAT LAB .nml</translation>
+    </message>
+    <message>
+        <source>Save the open file</source>
+        <translation>Сохранить открытый файл</translation>
+    </message>
+    <message>
+        <source>Align the block under the cursor</source>
+        <translation>Выровнять блок под курсором</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Жирный</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Курсив</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Подчёркнутый</translation>
+    </message>
+    <message>
+        <source>Strikethrough</source>
+        <translation>Зачёркнутый</translation>
+    </message>
+    <message>
+        <source>Superscript</source>
+        <translation>Верхний индекс</translation>
+    </message>
+    <message>
+        <source>Subscript</source>
+        <translation>Нижний индекс</translation>
+    </message>
+    <message>
+        <source>Fonts…</source>
+        <translation>Шрифты…</translation>
+    </message>
+    <message>
+        <source>Commands (%1)</source>
+        <translation>Команды (%1)</translation>
+    </message>
+    <message>
+        <source>Variables</source>
+        <translation>Переменные</translation>
+    </message>
+    <message>
+        <source>Reset variables</source>
+        <translation>Сбросить переменные</translation>
+    </message>
+    <message>
+        <source>Reset everything: variables, history, log</source>
+        <translation>Сбросить всё: переменные, историю, журнал</translation>
+    </message>
+    <message>
+        <source>Tip: type !expression right in the text — Enter turns the line into a formula</source>
+        <translation>Совет: наберите !выражение прямо в тексте — Enter превратит строку в формулу</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Save the document</source>
+        <translation>Сохранить документ</translation>
+    </message>
+</context>
 </TS>

@@ -1,9 +1,12 @@
 #include "calculator/console/ConsoleModes.h"
+#include "calculator/console/ConsolePanel.h"
 #include "calculator/window/ModeBuilderTable.h"
 
 namespace tovrika {
 
-// None of these modes is built yet; until one is, its windows show the table's empty body.
-void registerConsoleModes(ModeBuilderTable&) {}
+// The shell, table, viewer and matrix modes register from the tools folder.
+void registerConsoleModes(ModeBuilderTable& table) {
+    registerConsoleMode(table);
+}
 
 } // namespace tovrika

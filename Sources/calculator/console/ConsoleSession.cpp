@@ -36,6 +36,11 @@ QString lastGraphemes(const QString& text, qsizetype n) {
     return count < n ? text : text.mid(finder.position());
 }
 
+bool ConsoleSession::hideFormulas() const {
+    const QVariant v = m_defaults.object("calcConsoleHideFormulas");
+    return v.typeId() == QMetaType::Bool && v.toBool();
+}
+
 void ConsoleSession::saveConsoleState() {
     m_defaults.set("calcConsoleHistory",
                    toList(consoleHistory.mid(std::max<qsizetype>(0, consoleHistory.size() - kMaxHistory))));

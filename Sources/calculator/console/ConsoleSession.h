@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace tovrika::platform {
@@ -18,16 +19,23 @@ class Defaults;
 namespace tovrika {
 
 class ConsoleSession {
+    // Set when the session has an interpreter of its own; a window's console shares the window's.
+    std::unique_ptr<ScriptEvaluator> m_ownEvaluator;
+
 public:
     static constexpr qsizetype kMaxHistory = 200;
     static constexpr qsizetype kMaxSavedDocumentBytes = 12000000;
     static constexpr qsizetype kPlainTextTail = 8000;
     static constexpr int kLogFormat = 21;
 
-    explicit ConsoleSession(platform::Defaults& defaults) : m_defaults(defaults) {}
+    explicit ConsoleSession(platform::Defaults& defaults)
+        : m_ownEvaluator(std::make_unique<ScriptEvaluator>()), consoleEvaluator(*m_ownEvaluator),
+          m_defaults(defaults) {}
+    ConsoleSession(platform::Defaults& defaults, ScriptEvaluator& evaluator)
+        : consoleEvaluator(evaluator), m_defaults(defaults) {}
 
+    ScriptEvaluator& consoleEvaluator;
     ConsoleText consoleLog;
-    ScriptEvaluator consoleEvaluator;
     QMap<qint64, ConsoleText> hiddenFrames;
     QStringList consoleHistory;
     qsizetype consoleHistoryIdx = 0;
@@ -39,6 +47,9 @@ public:
     bool consoleRestored = false;
     qint64 blockCounter = 0;
     bool lightAppearance = true;
+
+    // Whether command frames are hidden ("calcConsoleHideFormulas"; false unless a Boolean true).
+    bool hideFormulas() const;
 
     // Writes every console key of the defaults from the fields above.
     void saveConsoleState();

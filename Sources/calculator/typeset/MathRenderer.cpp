@@ -410,7 +410,9 @@ MathRenderer::Laid MathRenderer::layout(const Node& node, const Style& style) {
         const bool longRight = r.kind == Kind::Ident && r.text.size() >= 2;
         if (longLeft || longRight)
             return {row({left, upright(QStringLiteral("·"), style), right}, 0.18 * s), 2};
-        if (r.kind == Kind::Num)
+        // Digits next to digits (2 · 3, 2.5 · 10⁷) would read as one number.
+        const bool numberPower = r.kind == Kind::Binary && r.op == u'^' && r.children[0]->kind == Kind::Num;
+        if (r.kind == Kind::Num || (l.kind == Kind::Num && numberPower))
             return {row({left, upright(QStringLiteral("·"), style), right}, 0.12 * s), 2};
         return {row({left, space(0.08 * s), right}, 0), 2};
     }

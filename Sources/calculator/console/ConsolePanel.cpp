@@ -1,0 +1,676 @@
+#include "calculator/console/ConsolePanel.h"
+#include "calculator/console/CommandHelp.h"
+#include "calculator/window/CalculatorTheme.h"
+#include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/ModeBuilderTable.h"
+#include "platform/Defaults.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace tovrika {
+
+using namespace consolerich;
+
+namespace {
+
+QString panelText(const char* text) {
+    return QCoreApplication::translate("ConsolePanel", text);
+}
+
+QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QString& name) {
+    auto* b = new QToolButton;
+    b->setObjectName(name);
+    b->setText(glyph);
+    b->setToolTip(tooltip);
+    b->setAutoRaise(false);
+    b->setMinimumWidth(28);
+    return b;
+}
+
+QPushButton* titleButton(const QString& title, const QString& name) {
+    auto* b = new QPushButton(title);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+std::optional<qsizetype> indexOfLink(const QUrl& link) {
+    bool ok = false;
+    const qsizetype i = link.host().toLongLong(&ok);
+    if (ok) return i;
+    const qsizetype j = link.path().remove(u'/').toLongLong(&ok);
+    return ok ? std::optional<qsizetype>(j) : std::nullopt;
+}
+
+CompletionKey completionKeyOf(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Down:
+        return CompletionKey::Down;
+    case Qt::Key_Up:
+        return CompletionKey::Up;
+    case Qt::Key_Tab:
+        return CompletionKey::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return CompletionKey::Return;
+    case Qt::Key_Escape:
+        return CompletionKey::Escape;
+    default:
+        return CompletionKey::Other;
+    }
+}
+
+} // namespace
+
+ConsolePanelHooks& ConsolePanelHooks::shared() {
+    static ConsolePanelHooks hooks;
+    return hooks;
+}
+
+ConsoleController& ConsoleController::of(CalculatorWindowController& window) {
+    if (auto* c = window.findChild<ConsoleController*>(QString(), Qt::FindDirectChildrenOnly)) return *c;
+    return *new ConsoleController(window);
+}
+
+ConsoleController::ConsoleController(CalculatorWindowController& window)
+    : QObject(&window), workspace(platform::service<platform::Defaults>(), window.consoleEvaluator),
+      window_(window) {
+    workspace.look.light = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
+    workspace.beep = [] {
+        if (CalculatorWindowController::dialogs().beep)
+            CalculatorWindowController::dialogs().beep();
+        else
+            QApplication::beep();
+    };
+    // A skin change draws every image again in the new appearance.
+    connect(&window, &CalculatorWindowController::skinApplied, this, [this](bool light) {
+        workspace.look.light = light;
+        if (ConsolePanelHooks::shared().applyDocumentPaper)
+            ConsolePanelHooks::shared().applyDocumentPaper(*this);
+        workspace.recomputeDocument();
+        if (!workspace.session.consoleCommands.isEmpty()) workspace.replayConsole();
+        refreshViews();
+    });
+}
+
+ConsoleController::~ConsoleController() {
+    // The view shows the document this controller owns: it must not outlive it.
+    delete consoleOutput.data();
+    if (suggestList) delete suggestList.data();
+}
+
+void ConsoleController::buildConsoleBody(QWidget* body) {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("consoleBody"));
+    body->layout()->addWidget(panel);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(0);
+    const ConsolePanelHooks& hooks = ConsolePanelHooks::shared();
+
+    auto* view = new ConsoleTextView(workspace);
+    consoleOutput = view;
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::Base, CalcSkin::editorBackground().resolved(workspace.look.light));
+    view->setPalette(pal);
+
+    // Formatting row.
+    auto* formatting = new QHBoxLayout;
+    formatting->setSpacing(8);
+    auto* exportButton =
+        iconButton(QStringLiteral("⤓"), panelText("Save as .nml (keeps formatting) or Markdown"),
+                   QStringLiteral("consoleExport"));
+    auto* importButton = iconButton(QStringLiteral("📂"), panelText("Load a .nml MAT LAB document"),
+                                    QStringLiteral("consoleImportButton"));
+    auto* quickSave = titleButton(QStringLiteral("💾"), QStringLiteral("consoleQuickSave"));
+    quickSave->setToolTip(panelText("Save the open file"));
+    quickSave->setFixedWidth(36);
+    connect(exportButton, &QToolButton::clicked, this, &ConsoleController::consoleExport);
+    connect(importButton, &QToolButton::clicked, this, &ConsoleController::consoleImport);
+    connect(quickSave, &QPushButton::clicked, this, &ConsoleController::consoleQuickSave);
+    formatting->addWidget(exportButton);
+    formatting->addWidget(importButton);
+    formatting->addWidget(quickSave);
+    const QStringList alignGlyphs{QStringLiteral("⇤"), QStringLiteral("↔"), QStringLiteral("⇥")};
+    for (int tag = 0; tag < 3; ++tag) {
+        auto* b = iconButton(alignGlyphs[tag], panelText("Align the block under the cursor"),
+                             QStringLiteral("consoleAlign%1").arg(tag));
+        connect(b, &QToolButton::clicked, this, [this, tag] {
+            if (ConsolePanelHooks::shared().setAlign) {
+                ConsolePanelHooks::shared().setAlign(*this, tag);
+            } else if (consoleOutput) {
+                QTextBlockFormat f;
+                f.setAlignment(tag == 0 ? Qt::AlignLeft : tag == 1 ? Qt::AlignHCenter : Qt::AlignRight);
+                consoleOutput->textCursor().mergeBlockFormat(f);
+                workspace.saveConsoleState();
+            }
+        });
+        formatting->addWidget(b);
+    }
+    struct Format {
+        const char* glyph;
+        const char* tooltip;
+        const char* action;
+    };
+    static const Format formats[] = {
+        {"B", QT_TRANSLATE_NOOP("ConsolePanel", "Bold"), "bold"},
+        {"I", QT_TRANSLATE_NOOP("ConsolePanel", "Italic"), "italic"},
+        {"U", QT_TRANSLATE_NOOP("ConsolePanel", "Underline"), "underline"},
+        {"S", QT_TRANSLATE_NOOP("ConsolePanel", "Strikethrough"), "strikethrough"},
+        {"x²", QT_TRANSLATE_NOOP("ConsolePanel", "Superscript"), "superscript"},
+        {"x₂", QT_TRANSLATE_NOOP("ConsolePanel", "Subscript"), "subscript"},
+        {"Aa", QT_TRANSLATE_NOOP("ConsolePanel", "Fonts…"), "fonts"},
+    };
+    for (const Format& f : formats) {
+        auto* b = iconButton(QString::fromUtf8(f.glyph), panelText(f.tooltip),
+                             QStringLiteral("consoleFormat_") + QLatin1String(f.action));
+        const QString action = QLatin1String(f.action);
+        connect(b, &QToolButton::clicked, this, [this, action] {
+            if (ConsolePanelHooks::shared().format) {
+                ConsolePanelHooks::shared().format(*this, action);
+                return;
+            }
+            if (!consoleOutput) return;
+            QTextCharFormat fmt;
+            const QTextCharFormat now = consoleOutput->currentCharFormat();
+            if (action == QLatin1String("bold"))
+                fmt.setFontWeight(now.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+            else if (action == QLatin1String("italic"))
+                fmt.setFontItalic(!now.fontItalic());
+            else if (action == QLatin1String("underline"))
+                fmt.setFontUnderline(!now.fontUnderline());
+            else if (action == QLatin1String("strikethrough"))
+                fmt.setFontStrikeOut(!now.fontStrikeOut());
+            else if (action == QLatin1String("superscript"))
+                fmt.setVerticalAlignment(now.verticalAlignment() == QTextCharFormat::AlignSuperScript
+                                             ? QTextCharFormat::AlignNormal
+                                             : QTextCharFormat::AlignSuperScript);
+            else if (action == QLatin1String("subscript"))
+                fmt.setVerticalAlignment(now.verticalAlignment() == QTextCharFormat::AlignSubScript
+                                             ? QTextCharFormat::AlignNormal
+                                             : QTextCharFormat::AlignSubScript);
+            else
+                return;
+            if (consoleOutput->mergeFormatGuarded(fmt)) workspace.saveConsoleState();
+        });
+        formatting->addWidget(b);
+    }
+    formatting->addStretch(1);
+
+    // Command row.
+    auto* commands = new QHBoxLayout;
+    commands->setSpacing(8);
+    auto* palette = titleButton(panelText("Commands (%1)").arg(consoleCommandHelp().size()),
+                                QStringLiteral("consoleCommandButton"));
+    consoleCommandButton = palette;
+    connect(palette, &QPushButton::clicked, this, &ConsoleController::showConsoleCommands);
+    auto* variables = titleButton(panelText("Variables"), QStringLiteral("consoleVariablesButton"));
+    connect(variables, &QPushButton::clicked, this, &ConsoleController::showConsoleVariables);
+    commands->addWidget(palette);
+    commands->addWidget(variables);
+    consoleFormulaToggle = titleButton(QStringLiteral("👁"), QStringLiteral("consoleFormulaToggle"));
+    consolePaperButton = titleButton(QString(), QStringLiteral("consolePaperButton"));
+    consoleGraphButton = titleButton(QString(), QStringLiteral("consoleGraphButton"));
+    const std::pair<QPushButton*, std::function<void(ConsoleController&)>> plugged[] = {
+        {consoleFormulaToggle, hooks.toggleFormulas},
+        {consolePaperButton, hooks.cyclePaper},
+        {consoleGraphButton, hooks.cycleGraphTheme},
+    };
+    for (const auto& [button, hook] : plugged) {
+        button->setVisible(bool(hook));
+        if (hook) connect(button, &QPushButton::clicked, this, [this, hook] { hook(*this); });
+        commands->addWidget(button);
+    }
+    if (hooks.refreshButtons) hooks.refreshButtons(*this);
+    commands->addStretch(1);
+    auto* resetVars =
+        iconButton(QStringLiteral("↺"), panelText("Reset variables"), QStringLiteral("consoleClearContext"));
+    auto* resetAll =
+        iconButton(QStringLiteral("🗑"), panelText("Reset everything: variables, history, log"),
+                   QStringLiteral("consoleClearProject"));
+    connect(resetVars, &QToolButton::clicked, this, &ConsoleController::consoleClearContext);
+    connect(resetAll, &QToolButton::clicked, this, &ConsoleController::consoleClearProject);
+    commands->addWidget(resetVars);
+    commands->addWidget(resetAll);
+
+    // Input row.
+    auto* prompt = new QLabel(workspace.prompt);
+    prompt->setObjectName(QStringLiteral("consolePromptLabel"));
+    QFont promptFont = consoleMonoFont(15);
+    promptFont.setBold(true);
+    prompt->setFont(promptFont);
+    prompt->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    consolePromptLabel = prompt;
+    auto* input = new QLineEdit;
+    input->setObjectName(QStringLiteral("consoleInput"));
+    input->setFont(consoleMonoFont(13));
+    input->setPlaceholderText(QStringLiteral("a = 2+3 · sin(pi/4) · plot(sin(x))"));
+    consoleInput = input;
+    input->installEventFilter(this);
+    connect(input, &QLineEdit::textEdited, this, &ConsoleController::updateSuggestions);
+    auto* inputRow = new QHBoxLayout;
+    inputRow->setSpacing(6);
+    inputRow->addWidget(prompt);
+    inputRow->addWidget(input, 1);
+
+    auto* tip = new QLabel(
+        panelText("Tip: type !expression right in the text — Enter turns the line into a formula"));
+    tip->setObjectName(QStringLiteral("consoleTip"));
+    tip->setFont(consoleTextFont(11));
+    tip->setStyleSheet(QStringLiteral("color: palette(mid);"));
+
+    column->addLayout(formatting);
+    column->addSpacing(6);
+    column->addLayout(commands);
+    column->addSpacing(8);
+    column->addWidget(view, 1);
+    column->addSpacing(8);
+    column->addLayout(inputRow);
+    column->addSpacing(4);
+    column->addWidget(tip);
+
+    // The view's hooks.
+    view->editBlockAt = [this](int index) { editBlock(index); };
+    view->activateLink = [this](const QUrl& link) {
+        if (ConsolePanelHooks::shared().activateLink && ConsolePanelHooks::shared().activateLink(*this, link))
+            return;
+        activateLink(link);
+    };
+    view->deleteRequested = [this](const ConsoleTextView::DeleteTarget& t) { consoleDeleteBlock(t); };
+    view->completionKey = [this](QKeyEvent* e) { return completionKey(e, true); };
+    view->textEdited = [this] {
+        updateDocumentSuggestions();
+        refreshViews();
+    };
+    view->widthChanged = [this] {
+        if (ConsolePanelHooks::shared().widthChanged) ConsolePanelHooks::shared().widthChanged(*this);
+    };
+    const auto formatHook = [this](const char* action) {
+        return [this, action] {
+            if (ConsolePanelHooks::shared().format) {
+                ConsolePanelHooks::shared().format(*this, QLatin1String(action));
+            } else if (consoleOutput) {
+                QTextCharFormat f;
+                const QTextCharFormat now = consoleOutput->currentCharFormat();
+                if (QLatin1String(action) == QLatin1String("bold"))
+                    f.setFontWeight(now.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+                else if (QLatin1String(action) == QLatin1String("italic"))
+                    f.setFontItalic(!now.fontItalic());
+                else
+                    f.setFontUnderline(!now.fontUnderline());
+                consoleOutput->mergeFormatGuarded(f);
+            }
+        };
+    };
+    view->toggleBold = formatHook("bold");
+    view->toggleItalic = formatHook("italic");
+    view->toggleUnderline = formatHook("underline");
+
+    workspace.restoreOnce();
+    QTextCursor end(&workspace.document);
+    end.movePosition(QTextCursor::End);
+    view->setTextCursor(end);
+    if (hooks.applyDocumentPaper) hooks.applyDocumentPaper(*this);
+    view->ensureCursorVisible();
+    QPointer<QLineEdit> focusInput = input;
+    platform::service<platform::Scheduler>().after(0, [focusInput] {
+        if (focusInput) focusInput->setFocus();
+    });
+    // The fixed self-test: four blocks shortly after every build.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--selftest-matlab"))) {
+        QPointer<ConsoleController> self(this);
+        platform::service<platform::Scheduler>().after(0.4, [self] {
+            for (const char* line : {"a=18", "b=23", "z=a+b", "plot(sin(x))"}) {
+                if (!self) return;
+                self->workspace.insertFormulaBlock(QString::fromLatin1(line));
+                self->refreshViews();
+            }
+        });
+    }
+}
+
+void ConsoleController::refreshViews() {
+    if (consolePromptLabel) consolePromptLabel->setText(workspace.prompt);
+    if (consoleOutput) {
+        const QSignalBlocker block(consoleOutput);
+        QTextCursor c(&workspace.document);
+        c.setPosition(std::clamp(workspace.caret, 0, textLength(workspace.document)));
+        consoleOutput->setTextCursor(c);
+        consoleOutput->ensureCursorVisible();
+    }
+}
+
+void ConsoleController::consoleSubmit() {
+    if (!consoleInput) return;
+    const QString text = consoleInput->text();
+    if (ScriptEvaluator::trimHorizontal(text).isEmpty()) return;
+    hideSuggestions();
+    if (workspace.session.consoleEditIndex) {
+        // A log entry is being edited: the line replaces it.
+        workspace.submitConsoleEntry(text);
+    } else if (!workspace.consoleSubmit(text)) {
+        return;
+    }
+    consoleInput->clear();
+    refreshViews();
+}
+
+void ConsoleController::consoleClearContext() {
+    workspace.consoleClearContext();
+    refreshViews();
+}
+
+void ConsoleController::consoleClearProject() {
+    workspace.consoleClearProject();
+    if (consoleInput) consoleInput->clear();
+    refreshViews();
+}
+
+void ConsoleController::consoleDeleteBlock(const ConsoleTextView::DeleteTarget& target) {
+    if (target.logEntry)
+        deleteConsoleCommand(target.id);
+    else
+        workspace.deleteBlock(target.id);
+    refreshViews();
+}
+
+void ConsoleController::editBlock(int index) {
+    if (!consoleInput) return;
+    const auto command = workspace.editBlock(index);
+    if (!command) return;
+    consoleInput->setText(*command);
+    consoleInput->setFocus();
+    consoleInput->end(false);
+    refreshViews();
+}
+
+void ConsoleController::startEditingConsoleCommand(qsizetype index) {
+    if (!consoleInput) return;
+    const auto entry = workspace.startEditingConsoleCommand(index);
+    if (!entry) return;
+    consoleInput->setText(*entry);
+    consoleInput->setFocus();
+    consoleInput->end(false);
+    if (consolePromptLabel) consolePromptLabel->setText(workspace.prompt);
+}
+
+void ConsoleController::showLatex(qsizetype index) {
+    if (const auto tex = workspace.showLatex(index)) QGuiApplication::clipboard()->setText(*tex);
+    refreshViews();
+}
+
+void ConsoleController::deleteConsoleCommand(qsizetype index) {
+    workspace.deleteConsoleCommand(index);
+    if (consoleInput) consoleInput->clear();
+    refreshViews();
+}
+
+bool ConsoleController::activateLink(const QUrl& link) {
+    const QString scheme = link.scheme();
+    if (scheme == QLatin1String("ostedit")) {
+        if (const auto i = indexOfLink(link)) startEditingConsoleCommand(*i);
+        return true;
+    }
+    if (scheme == QLatin1String("ostdel")) {
+        if (const auto i = indexOfLink(link)) deleteConsoleCommand(*i);
+        return true;
+    }
+    if (scheme == QLatin1String("osttex")) {
+        if (const auto i = indexOfLink(link)) showLatex(*i);
+        return true;
+    }
+    return false;
+}
+
+void ConsoleController::insertPlotImage(const QImage& image, const QString& expression) {
+    if (image.isNull()) return;
+    QTextCursor c(&workspace.document);
+    c.setPosition(workspace.safeInsertLocation());
+    QTextImageFormat f = imageFormat(workspace.document, image);
+    f.setAnchor(true);
+    f.setAnchorHref(QStringLiteral("ostplot://plot?e=") +
+                    QString::fromLatin1(QUrl::toPercentEncoding(expression)));
+    c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    c.insertBlock();
+    workspace.document.clearUndoRedoStacks();
+    workspace.saveConsoleState();
+    refreshViews();
+}
+
+void ConsoleController::showConsoleCommands() {
+    auto* popup = new QDialog(consoleCommandButton ? consoleCommandButton->window() : nullptr, Qt::Popup);
+    popup->setObjectName(QStringLiteral("consoleCommandPalette"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popup);
+    auto* filter = new QLineEdit;
+    filter->setPlaceholderText(panelText("Search"));
+    auto* list = new QListWidget;
+    list->setMinimumSize(520, 360);
+    layout->addWidget(filter);
+    layout->addWidget(list);
+    const auto fill = [list](const QString& query) {
+        list->clear();
+        for (const CommandHelpRow& row : filterCommandHelp(consoleCommandHelp(), query)) {
+            auto* item = new QListWidgetItem(row.example + QStringLiteral("    — ") + row.description);
+            item->setData(Qt::UserRole, row.example);
+            list->addItem(item);
+        }
+    };
+    fill(QString());
+    connect(filter, &QLineEdit::textChanged, popup, fill);
+    connect(list, &QListWidget::itemActivated, popup, [this, popup](QListWidgetItem* item) {
+        if (consoleInput) {
+            consoleInput->setText(item->data(Qt::UserRole).toString());
+            consoleInput->setFocus();
+        }
+        popup->close();
+    });
+    if (consoleCommandButton)
+        popup->move(consoleCommandButton->mapToGlobal(QPoint(0, consoleCommandButton->height())));
+    popup->show();
+    filter->setFocus();
+}
+
+void ConsoleController::showConsoleVariables() {
+    QMenu menu;
+    for (const VariableMenuItem& item : variablesMenu(workspace.session.consoleEvaluator.vars,
+                                                      workspace.session.consoleEvaluator.functions)) {
+        if (item.isSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(item.title);
+        a->setEnabled(item.enabled);
+        const QString name = item.name;
+        connect(a, &QAction::triggered, this, [this, name] {
+            if (consoleInput) consoleInput->insert(name);
+        });
+    }
+    QWidget* anchor = consoleCommandButton ? consoleCommandButton.data() : nullptr;
+    menu.exec(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+}
+
+void ConsoleController::consoleExport() {
+    auto& dialogs = CalculatorWindowController::dialogs();
+    const QString proposed =
+        consoledoc::defaultFileName(platform::service<platform::Scheduler>().currentDateTime());
+    const QString path = dialogs.saveFile
+                             ? dialogs.saveFile(window_.window(), proposed, panelText("Save the document"))
+                             : QString();
+    if (path.isEmpty()) return;
+    workspace.session.consoleLog = capture(workspace.document);
+    const Result<bool> written = path.endsWith(QLatin1String(".md"), Qt::CaseInsensitive)
+                                     ? workspace.session.exportMarkdown(
+                                           path, platform::service<platform::Scheduler>().currentDateTime())
+                                     : workspace.session.saveConsoleDocument(path);
+    if (!written && dialogs.warn) dialogs.warn(window_.window(), written.error().message);
+}
+
+void ConsoleController::consoleImport() {
+    auto& dialogs = CalculatorWindowController::dialogs();
+    const QString path = dialogs.openFile ? dialogs.openFile(window_.window()) : QString();
+    if (path.isEmpty()) return;
+    const Result<bool> read = workspace.session.consoleImport(path);
+    if (!read) {
+        if (dialogs.warn) dialogs.warn(window_.window(), read.error().message);
+        return;
+    }
+    workspace.loadDocument(workspace.session.consoleLog);
+    refreshViews();
+}
+
+void ConsoleController::consoleQuickSave() {
+    workspace.session.consoleLog = capture(workspace.document);
+    const auto saved = workspace.session.consoleQuickSave();
+    if (!saved) {
+        consoleExport();
+        return;
+    }
+    auto& dialogs = CalculatorWindowController::dialogs();
+    if (!*saved && dialogs.warn) dialogs.warn(window_.window(), saved->error().message);
+}
+
+// ---------------------------------------------------------------- completion
+
+void ConsoleController::showSuggestions(QWidget* anchor, QPoint at) {
+    if (!completion.isShown() || !anchor) {
+        if (suggestList) suggestList->hide();
+        return;
+    }
+    if (!suggestList) {
+        suggestList = new QListWidget(anchor->window());
+        suggestList->setObjectName(QStringLiteral("consoleSuggestions"));
+        suggestList->setFocusPolicy(Qt::NoFocus);
+        suggestList->setWindowFlags(Qt::ToolTip);
+        connect(suggestList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            completion.selectedRow = suggestList->row(item);
+            completion.browsed = true;
+            if (completion.target == CompletionPopup::Target::InputLine && consoleInput) {
+                QString text = consoleInput->text();
+                qsizetype caret = consoleInput->cursorPosition();
+                completion.accept(text, caret);
+                consoleInput->setText(text);
+                consoleInput->setCursorPosition(int(caret));
+            }
+            hideSuggestions();
+        });
+    }
+    suggestList->clear();
+    for (const CompletionCandidate& c : completion.items)
+        suggestList->addItem(c.name + QStringLiteral("   ") + c.note);
+    if (completion.selectedRow) suggestList->setCurrentRow(int(*completion.selectedRow));
+    const int rows = completionVisibleRows(completion.items.size());
+    suggestList->setVerticalScrollBarPolicy(
+        completionNeedsScroller(completion.items.size()) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    suggestList->resize(360, rows * 22 + 6);
+    suggestList->move(anchor->mapToGlobal(at));
+    suggestList->show();
+}
+
+void ConsoleController::updateSuggestions() {
+    if (!consoleInput) return;
+    const QString prefix = currentCompletionPrefix(consoleInput->text(), consoleInput->cursorPosition());
+    completion.present(consoleCompletions(prefix, workspace.session.consoleEvaluator.vars,
+                                          workspace.session.consoleEvaluator.functions),
+                       CompletionPopup::Target::InputLine);
+    showSuggestions(consoleInput, QPoint(0, -completionVisibleRows(completion.items.size()) * 22 - 8));
+}
+
+void ConsoleController::updateDocumentSuggestions() {
+    if (!consoleOutput) return;
+    const QTextCursor c = consoleOutput->textCursor();
+    const QTextBlock block = c.block();
+    completion.present(documentCompletions(block.text(), c.position() - block.position(),
+                                           workspace.session.consoleEvaluator.vars,
+                                           workspace.session.consoleEvaluator.functions),
+                       CompletionPopup::Target::Document);
+    const QRect r = consoleOutput->cursorRect();
+    showSuggestions(consoleOutput->viewport(), r.bottomLeft() + QPoint(0, 4));
+}
+
+void ConsoleController::hideSuggestions() {
+    completion.hide();
+    if (suggestList) suggestList->hide();
+}
+
+bool ConsoleController::completionKey(QKeyEvent* event, bool document) {
+    const CompletionKey key = completionKeyOf(event);
+    if (key == CompletionKey::Other) return false;
+    if (document) {
+        if (!consoleOutput || !completion.isShown()) return false;
+        QTextCursor c = consoleOutput->textCursor();
+        const QTextBlock block = c.block();
+        QString text = block.text();
+        qsizetype caret = c.position() - block.position();
+        const QString before = text;
+        const bool handled = completion.documentKey(key, text, caret);
+        if (handled && text != before &&
+            !touchesProtected(workspace.document, block.position(), block.length() - 1)) {
+            c.setPosition(block.position());
+            c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+            c.insertText(text);
+            c.setPosition(block.position() + int(caret));
+            consoleOutput->setTextCursor(c);
+        }
+        showSuggestions(consoleOutput->viewport(), consoleOutput->cursorRect().bottomLeft() + QPoint(0, 4));
+        return handled;
+    }
+    if (!consoleInput) return false;
+    QString text = consoleInput->text();
+    qsizetype caret = consoleInput->cursorPosition();
+    if (completion.inputLineKey(key, text, caret)) {
+        consoleInput->setText(text);
+        consoleInput->setCursorPosition(int(caret));
+        if (completion.isShown())
+            showSuggestions(consoleInput,
+                            QPoint(0, -completionVisibleRows(completion.items.size()) * 22 - 8));
+        else if (suggestList)
+            suggestList->hide();
+        return true;
+    }
+    if (suggestList && !completion.isShown()) suggestList->hide();
+    if (key == CompletionKey::Up || key == CompletionKey::Down) {
+        QString line = text;
+        if (historyKey(key, workspace.session.consoleHistory, workspace.session.consoleHistoryIdx, line)) {
+            consoleInput->setText(line);
+            return true;
+        }
+    }
+    if (key == CompletionKey::Return) {
+        consoleSubmit();
+        return true;
+    }
+    return false;
+}
+
+bool ConsoleController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == consoleInput && event->type() == QEvent::KeyPress)
+        return completionKey(static_cast<QKeyEvent*>(event), false);
+    return QObject::eventFilter(watched, event);
+}
+
+void registerConsoleMode(ModeBuilderTable& table) {
+    ModeBuilder b;
+    b.build = [](CalculatorWindowController& window, QWidget* body) {
+        ConsoleController::of(window).buildConsoleBody(body);
+    };
+    b.leave = [](CalculatorWindowController& window) { ConsoleController::of(window).hideSuggestions(); };
+    table.add(CalcMode::console, std::move(b));
+}
+
+} // namespace tovrika

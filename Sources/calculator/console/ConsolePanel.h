@@ -1,0 +1,100 @@
+#pragma once
+// The console mode ("MAT LAB") of a calculator window: the controller that keeps the console's
+// document and state for the window's lifetime, and the panel it builds into the mode's body on
+// every switch to the mode: tool rows, the document view, the command input with completion and
+// the command palette.
+#include "calculator/console/Completion.h"
+#include "calculator/console/ConsoleTextView.h"
+#include "calculator/console/ConsoleWorkspace.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <functional>
+
+namespace tovrika {
+
+class CalculatorWindowController;
+
+// What the other console parts plug into the panel. Each hook may stay empty: its button then
+// does the plain thing (or is hidden, for the paper, graph and formula buttons).
+struct ConsolePanelHooks {
+    // Console links ("ostedit://", "ostdel://", "osttex://", "ostins…", "ostplot://…").
+    std::function<bool(class ConsoleController&, const QUrl&)> activateLink;
+    // Formatting of the document at its selection or caret.
+    std::function<void(class ConsoleController&, int alignTag)> setAlign;
+    std::function<void(class ConsoleController&, const QString& action)> format; // "bold", "italic", ...
+    std::function<void(class ConsoleController&)> toggleFormulas, cyclePaper, cycleGraphTheme;
+    // Sets the titles of the formula, paper and graph buttons.
+    std::function<void(class ConsoleController&)> refreshButtons;
+    std::function<void(class ConsoleController&)> applyDocumentPaper;
+    std::function<void(class ConsoleController&)> widthChanged;
+
+    static ConsolePanelHooks& shared();
+};
+
+class ConsoleController : public QObject {
+    Q_OBJECT
+public:
+    // The window's console, made on first use.
+    static ConsoleController& of(CalculatorWindowController& window);
+    explicit ConsoleController(CalculatorWindowController& window);
+    ~ConsoleController() override;
+
+    ConsoleWorkspace workspace;
+    CalculatorWindowController& window() const { return window_; }
+
+    // Builds the panel into the body (which has a vertical box layout).
+    void buildConsoleBody(QWidget* body);
+
+    // The views of the current build; null while another mode is shown.
+    QPointer<ConsoleTextView> consoleOutput;
+    QPointer<QLineEdit> consoleInput;
+    QPointer<QLabel> consolePromptLabel;
+    QPointer<QPushButton> consoleCommandButton;
+    QPointer<QPushButton> consoleFormulaToggle, consolePaperButton, consoleGraphButton;
+
+    // Actions of the controls.
+    void consoleSubmit();
+    void consoleClearContext();
+    void consoleClearProject();
+    void consoleDeleteBlock(const ConsoleTextView::DeleteTarget& target);
+    void editBlock(int index);
+    void startEditingConsoleCommand(qsizetype index);
+    void showLatex(qsizetype index);
+    void deleteConsoleCommand(qsizetype index);
+    // The default handling of the console's own links when no link module is plugged in.
+    bool activateLink(const QUrl& link);
+    // Inserts a plot image at the caret (or the end) as a plain image; plot modules call this.
+    void insertPlotImage(const QImage& image, const QString& expression);
+    void showConsoleCommands();
+    void showConsoleVariables();
+    void consoleExport();
+    void consoleImport();
+    void consoleQuickSave();
+
+    // The completion pop-up of the input line and the document's "!" lines.
+    CompletionPopup completion;
+    QPointer<QListWidget> suggestList;
+    void updateSuggestions();
+    void updateDocumentSuggestions();
+    void hideSuggestions();
+    bool completionKey(QKeyEvent* event, bool document);
+
+    // After an operation: the view's caret, the prompt and the pop-up follow the workspace.
+    void refreshViews();
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showSuggestions(QWidget* anchor, QPoint at);
+
+    CalculatorWindowController& window_;
+};
+
+void registerConsoleMode(class ModeBuilderTable& table);
+
+} // namespace tovrika

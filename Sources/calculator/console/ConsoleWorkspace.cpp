@@ -1,0 +1,686 @@
+#include "calculator/console/ConsoleWorkspace.h"
+#include "platform/Defaults.h"
+
+#include <QCoreApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QUrl>
+
+namespace tovrika {
+
+using namespace consolerich;
+namespace fb = formulablock;
+
+namespace {
+
+constexpr int kMarks[] = {BlockUnit, BlockSource, BlockFrame, BlockPlot, LogIndex};
+
+QTextCharFormat monoFormat(const QColor& color) {
+    QTextCharFormat f;
+    f.setFont(consoleMonoFont(12));
+    f.setForeground(color);
+    return f;
+}
+
+Qt::Alignment paragraphAlignment(const QTextDocument& doc, int position, Qt::Alignment fallback) {
+    const QTextBlockFormat bf = doc.findBlock(position).blockFormat();
+    if (!bf.hasProperty(QTextFormat::BlockAlignment)) return fallback;
+    const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter) return Qt::AlignHCenter;
+    if (a & Qt::AlignRight) return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+QString alignLetter(Qt::Alignment a) {
+    if (a & Qt::AlignHCenter) return QStringLiteral("c");
+    if (a & Qt::AlignRight) return QStringLiteral("r");
+    return QStringLiteral("l");
+}
+
+std::optional<qint64> intProperty(const QTextCharFormat& f, int property) {
+    if (!f.hasProperty(property)) return std::nullopt;
+    return f.property(property).toLongLong();
+}
+
+bool isNote(const QString& entry) {
+    return entry.startsWith(u'#');
+}
+
+QString noteText(const QString& entry) {
+    return entry.startsWith(QLatin1String("# ")) ? entry.mid(2) : entry.mid(1);
+}
+
+} // namespace
+
+ConsoleWorkspace::ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator)
+    : session(defaults, evaluator) {
+    document.setUndoRedoEnabled(true);
+    QTextOption option = document.defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    document.setDefaultTextOption(option);
+    document.setDefaultFont(consoleMonoFont(12));
+}
+
+qint64& ConsoleWorkspace::blockCounter() {
+    static qint64 counter = 0;
+    return counter;
+}
+
+// ---------------------------------------------------------------- panel
+
+void ConsoleWorkspace::restoreOnce() {
+    if (!session.consoleRestored) {
+        session.consoleRestored = true;
+        session.restoreConsoleState();
+        if (textLength(document) == 0 && !session.consoleLog.isEmpty()) loadDocument(session.consoleLog);
+    }
+    addWelcomeIfEmpty();
+    session.consoleHistoryIdx = session.consoleHistory.size();
+    caret = textLength(document);
+}
+
+void ConsoleWorkspace::loadDocument(const ConsoleText& text) {
+    load(document, text);
+    blockCounter() = std::max({blockCounter(), session.blockCounter, text.largestBlockId()});
+    session.blockCounter = blockCounter();
+    for (const Run& run : runs(document, LogIndex)) {
+        if (run.value >= 0 && run.value < session.consoleCommands.size()) continue;
+        for (int p = run.range.start; p < run.range.end(); ++p) {
+            QTextCursor one(&document);
+            one.setPosition(p);
+            one.setPosition(p + 1, QTextCursor::KeepAnchor);
+            QTextCharFormat f = formatAt(document, p);
+            f.clearProperty(LogIndex);
+            one.setCharFormat(f);
+        }
+    }
+    systemEditDone();
+    consoleEditBlockID.reset();
+    consoleInsertIndex.reset();
+    caret = textLength(document);
+}
+
+void ConsoleWorkspace::addWelcomeIfEmpty() {
+    if (textLength(document) != 0) return;
+    QTextCursor cursor(&document);
+    cursor.insertText(QCoreApplication::translate("ConsolePanel",
+                                                  "MATLAB-like console. Examples: a = 2+3 · b = "
+                                                  "a^2 · sin(pi/4) · plot(sin(x)) · vars · clear") +
+                          QStringLiteral("\n\n"),
+                      monoFormat(look.secondary()));
+    systemEditDone();
+    caret = textLength(document);
+}
+
+bool ConsoleWorkspace::hideFormulas() const {
+    // Read through the session's store so tests and the program see the same value.
+    return session.hideFormulas();
+}
+
+// ---------------------------------------------------------------- formula blocks
+
+bool ConsoleWorkspace::consoleSubmit(const QString& line) {
+    if (ScriptEvaluator::trimHorizontal(line).isEmpty()) return false;
+    if (session.consoleHistory.isEmpty() || session.consoleHistory.last() != line)
+        session.consoleHistory.append(line);
+    session.consoleHistoryIdx = session.consoleHistory.size();
+    insertFormulaBlock(line);
+    saveConsoleState();
+    return true;
+}
+
+Qt::Alignment ConsoleWorkspace::alignmentAtCaret() const {
+    const int length = textLength(document);
+    if (length == 0) return Qt::AlignHCenter;
+    const int at = std::min(length - 1, std::max(caret - 1, 0));
+    return paragraphAlignment(document, at, Qt::AlignLeft);
+}
+
+int ConsoleWorkspace::safeInsertLocation() const {
+    const int length = textLength(document);
+    if (length == 0) return 0;
+    const int probe = std::min(length - 1, std::clamp(caret, 0, length));
+    for (Property p : {BlockUnit, LogIndex})
+        if (const auto run = runAt(document, probe, p))
+            return std::min(length, withFinalLineFeed(document, *run).end());
+    const QTextBlock block = document.findBlock(probe);
+    return std::min(length, block.position() + block.length());
+}
+
+std::optional<Range> ConsoleWorkspace::blockRange(qint64 id) const {
+    return firstRun(document, BlockUnit, id);
+}
+
+void ConsoleWorkspace::insertFormulaBlock(const QString& command, std::optional<int> position) {
+    const qint64 id = std::max(blockCounter(), session.blockCounter) + 1;
+    blockCounter() = session.blockCounter = id;
+    const Qt::Alignment align = alignmentAtCaret();
+    const fb::Block block = fb::makeBlock(command, id, align, session.consoleEvaluator, look);
+    QTextCursor cursor(&document);
+    if (consoleEditBlockID) {
+        const qint64 edited = *consoleEditBlockID;
+        consoleEditBlockID.reset();
+        prompt = QStringLiteral("›");
+        if (const auto run = blockRange(edited)) {
+            const Range extent = withFinalLineFeed(document, *run);
+            cursor.beginEditBlock();
+            cursor.setPosition(extent.start);
+            cursor.setPosition(extent.end(), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            fb::writeBlock(cursor, block, true);
+            cursor.endEditBlock();
+            caret = std::min(textLength(document), extent.start + fb::blockLength(block));
+            recomputeDocument();
+            return;
+        }
+    }
+    int at = std::min(position.value_or(safeInsertLocation()), textLength(document));
+    cursor.beginEditBlock();
+    cursor.setPosition(at);
+    // A block starts a paragraph of its own: never the tail of a line of text.
+    if (at > 0 && characterAt(document, at - 1) != u'\n') {
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        ++at;
+    }
+    fb::writeBlock(cursor, block, true);
+    cursor.endEditBlock();
+    if (hideFormulas() && hideCommandFrames) hideCommandFrames();
+    caret = std::min(textLength(document), at + fb::blockLength(block));
+    recomputeDocument();
+}
+
+// ---------------------------------------------------------------- re-evaluation and state
+
+void ConsoleWorkspace::recomputeDocument() {
+    if (textLength(document) == 0) return;
+    struct Record {
+        Range range;
+        qint64 id;
+        QString source;
+        Qt::Alignment align;
+    };
+    QList<Record> records;
+    for (const Run& run : runs(document, BlockUnit)) {
+        const QVariant source = formatAt(document, run.range.start).property(BlockSource);
+        if (source.typeId() != QMetaType::QString) continue;
+        records.append(Record{run.range, run.value, source.toString(),
+                              paragraphAlignment(document, run.range.start, Qt::AlignHCenter)});
+    }
+    if (records.isEmpty()) return;
+    ScriptEvaluator& evaluator = session.consoleEvaluator;
+    const ScriptVars vars = evaluator.vars;
+    const ScriptFunctions functions = evaluator.functions;
+    evaluator.run(QStringLiteral("clear"));
+    QList<fb::Block> blocks;
+    blocks.reserve(records.size());
+    for (const Record& r : records)
+        blocks.append(fb::makeBlock(r.source, r.id, r.align, evaluator, look));
+    const int remembered = caret;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (qsizetype k = records.size() - 1; k >= 0; --k) {
+        const Range& range = records[k].range;
+        if (range.end() > textLength(document)) continue;
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.end(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        fb::writeBlock(cursor, blocks[k], false);
+    }
+    cursor.endEditBlock();
+    ScriptVars missingVars;
+    for (auto it = vars.begin(); it != vars.end(); ++it)
+        if (!evaluator.vars.contains(it.key())) missingVars.insert(it.key(), it.value());
+    if (!missingVars.isEmpty()) evaluator.restoreVars(missingVars);
+    ScriptFunctions missingFunctions;
+    for (auto it = functions.begin(); it != functions.end(); ++it)
+        if (!evaluator.functions.contains(it.key())) missingFunctions.insert(it.key(), it.value());
+    if (!missingFunctions.isEmpty()) evaluator.restoreFuncs(missingFunctions);
+    systemEditDone();
+    caret = std::min(remembered, textLength(document));
+    if (hideFormulas() && hideCommandFrames) hideCommandFrames();
+    saveConsoleState();
+}
+
+void ConsoleWorkspace::replayConsole() {
+    session.consoleEvaluator.run(QStringLiteral("clear"));
+    // Each entry is rendered where it stands; new entries go before the next entry that stands
+    // somewhere, else at the end. Formula blocks and typed text stay as they are.
+    QMap<qint64, Range> present;
+    for (const Run& run : runs(document, LogIndex))
+        if (!present.contains(run.value)) present.insert(run.value, withFinalLineFeed(document, run.range));
+    QList<Range> all;
+    for (const Run& run : runs(document, LogIndex))
+        all.append(withFinalLineFeed(document, run.range));
+    std::sort(all.begin(), all.end(), [](const Range& a, const Range& b) { return a.start > b.start; });
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    QMap<qint64, QTextCursor> anchors;
+    for (const Range& r : all) {
+        cursor.setPosition(r.start);
+        cursor.setPosition(std::min(r.end(), textLength(document)), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    // The entries' places after the removal: cursors follow the insertions made before them.
+    {
+        int removedBefore = 0;
+        QList<Range> ascending = all;
+        std::reverse(ascending.begin(), ascending.end());
+        QMap<int, int> placeOf; // start before removal -> start after
+        for (const Range& r : ascending) {
+            placeOf.insert(r.start, r.start - removedBefore);
+            removedBefore += r.length;
+        }
+        for (auto it = present.begin(); it != present.end(); ++it) {
+            QTextCursor anchor(&document);
+            anchor.setPosition(std::min(placeOf.value(it.value().start), textLength(document)));
+            anchors.insert(it.key(), anchor);
+        }
+    }
+    const QStringList& commands = session.consoleCommands;
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        std::optional<int> at;
+        for (qsizetype j = i; j < commands.size() && !at; ++j)
+            if (anchors.contains(j)) at = anchors.value(j).position();
+        QTextCursor writer(&document);
+        writer.setPosition(at.value_or(textLength(document)));
+        if (!at && writer.position() > 0 && characterAt(document, writer.position() - 1) != u'\n')
+            writer.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        runConsoleLine(writer, commands[i], i);
+    }
+    cursor.endEditBlock();
+    systemEditDone();
+    saveConsoleState();
+    caret = std::min(consoleLastCaret.value_or(0), textLength(document));
+}
+
+void ConsoleWorkspace::saveConsoleState() {
+    session.consoleLog = capture(document);
+    session.lightAppearance = look.light;
+    session.saveConsoleState();
+}
+
+void ConsoleWorkspace::systemEditDone() {
+    // The undo stack holds the user's own edits only: undoing across a change the system made
+    // would cut blocks apart.
+    document.clearUndoRedoStacks();
+}
+
+// ---------------------------------------------------------------- log
+
+Qt::Alignment ConsoleWorkspace::consoleAlignment(qsizetype index) const {
+    const QString letter =
+        index >= 0 && index < session.consoleAligns.size() ? session.consoleAligns[index] : QString();
+    if (letter == QLatin1String("c")) return Qt::AlignHCenter;
+    if (letter == QLatin1String("r")) return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry, qsizetype index) {
+    const int start = cursor.position();
+    const Qt::Alignment align = consoleAlignment(index);
+    const QTextBlockFormat tail = cursor.blockFormat();
+    struct Piece {
+        QImage image;
+        QString text;
+        QTextCharFormat format;
+        QTextBlockFormat paragraph;
+        bool hasParagraph = true;
+    };
+    QList<Piece> pieces;
+    QTextBlockFormat S;
+    S.setAlignment(align);
+    S.setTopMargin(14);
+    if (isNote(entry)) {
+        QTextCharFormat f;
+        f.setFont(consoleTextFont(13));
+        f.setForeground(look.label());
+        pieces.append(Piece{{}, noteText(entry), f, S});
+    } else {
+        ScriptEvaluator& evaluator = session.consoleEvaluator;
+        const QString result = evaluator.run(entry);
+        const bool error = fb::isErrorResult(result);
+        std::optional<QString> value;
+        const auto source = fb::formulaSource(entry);
+        if (source && !error)
+            if (const auto v = fb::trailingValue(result)) {
+                const QStringList parts = source->split(u'=', Qt::SkipEmptyParts);
+                const QString last =
+                    parts.isEmpty() ? *source : ScriptEvaluator::trimHorizontal(parts.last());
+                if (last != *v) value = v;
+            }
+        QImage formula;
+        if (source)
+            if (const auto tree = fb::formulaTree(*source, value)) formula = fb::formulaImage(*tree, look);
+        const bool hidden = hideFormulas();
+        const QString link = QStringLiteral("ostedit://%1").arg(index);
+        auto linked = [&](QTextCharFormat f) {
+            f.setAnchor(true);
+            f.setAnchorHref(link);
+            return f;
+        };
+        if (!(hidden && !formula.isNull())) {
+            const QImage frame = fb::framedCommandImage(entry, look);
+            if (!frame.isNull()) {
+                pieces.append(Piece{frame, {}, linked({}), S});
+            } else {
+                QTextCharFormat f = linked(monoFormat(look.teal()));
+                f.setUnderlineStyle(QTextCharFormat::DotLine);
+                pieces.append(Piece{{}, entry, f, S});
+            }
+        }
+        if (!formula.isNull()) {
+            QTextBlockFormat S2;
+            S2.setAlignment(align);
+            if (hidden) S2.setTopMargin(14);
+            pieces.append(Piece{formula, {}, hidden ? linked({}) : QTextCharFormat(), S2});
+        }
+        if (!result.isEmpty() && (formula.isNull() || error))
+            pieces.append(Piece{{}, result, monoFormat(error ? look.red() : look.label()), {}, false});
+        if (evaluator.lastPlotExpr && ConsolePlotImages::shared().plotImage) {
+            const QString expression = *evaluator.lastPlotExpr;
+            if (const auto fn = FunctionCompiler::compileText(expression)) {
+                const QImage plot = ConsolePlotImages::shared().plotImage(*fn, expression, look);
+                if (!plot.isNull()) {
+                    QTextCharFormat f;
+                    f.setAnchor(true);
+                    f.setAnchorHref(QStringLiteral("ostplot://plot?e=") +
+                                    QString::fromLatin1(QUrl::toPercentEncoding(expression)));
+                    QTextBlockFormat P;
+                    P.setAlignment(align);
+                    pieces.append(Piece{plot, {}, f, P});
+                }
+            }
+        }
+    }
+    for (const Piece& piece : pieces) {
+        cursor.setBlockFormat(piece.hasParagraph ? piece.paragraph : QTextBlockFormat());
+        if (!piece.image.isNull()) {
+            QTextImageFormat f = imageFormat(document, piece.image);
+            f.merge(piece.format);
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
+        } else {
+            cursor.insertText(piece.text, piece.format);
+        }
+        cursor.insertBlock(tail, monoFormat(look.label()));
+    }
+    // Every character but the last carries the entry's index.
+    const int end = cursor.position();
+    if (end - start >= 2) {
+        QTextCursor tag(&document);
+        tag.setPosition(start);
+        tag.setPosition(end - 1, QTextCursor::KeepAnchor);
+        QTextCharFormat mark;
+        mark.setProperty(LogIndex, qint64(index));
+        tag.mergeCharFormat(mark);
+    }
+}
+
+QList<qsizetype> ConsoleWorkspace::harvestConsoleDocument() {
+    const QStringList old = session.consoleCommands;
+    QList<qsizetype> mapping(old.size(), -1);
+    QStringList commands, aligns;
+    QList<qsizetype> starts;
+    for (const Run& run : runs(document, LogIndex)) {
+        if (run.value < 0 || run.value >= old.size() || mapping[run.value] >= 0) continue;
+        mapping[run.value] = commands.size();
+        commands.append(old[run.value]);
+        aligns.append(alignLetter(paragraphAlignment(document, run.range.start, Qt::AlignLeft)));
+        starts.append(run.range.start);
+    }
+    if (commands.isEmpty()) {
+        // Nothing of the log is in the document (a plain-text restore): the lists stay.
+        for (qsizetype i = 0; i < mapping.size(); ++i)
+            mapping[i] = i;
+        return mapping;
+    }
+    // Entries the document does not show keep their place at the end, so a replay renders them.
+    for (qsizetype i = 0; i < old.size(); ++i)
+        if (mapping[i] < 0) {
+            mapping[i] = commands.size();
+            commands.append(old[i]);
+            aligns.append(i < session.consoleAligns.size() ? session.consoleAligns[i] : QStringLiteral("l"));
+        }
+    // Renumber the document's entries to their new indexes.
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const Run& run : runs(document, LogIndex)) {
+        if (run.value < 0 || run.value >= mapping.size()) continue;
+        cursor.setPosition(run.range.start);
+        cursor.setPosition(run.range.end(), QTextCursor::KeepAnchor);
+        QTextCharFormat mark;
+        mark.setProperty(LogIndex, qint64(mapping[run.value]));
+        cursor.mergeCharFormat(mark);
+    }
+    cursor.endEditBlock();
+    systemEditDone();
+    session.consoleCommands = commands;
+    session.consoleAligns = aligns;
+    session.consoleEntryStarts = starts;
+    return mapping;
+}
+
+void ConsoleWorkspace::shiftLogIndexes(qsizetype from, qint64 delta) {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const Run& run : runs(document, LogIndex)) {
+        if (run.value < from) continue;
+        cursor.setPosition(run.range.start);
+        cursor.setPosition(run.range.end(), QTextCursor::KeepAnchor);
+        QTextCharFormat mark;
+        mark.setProperty(LogIndex, run.value + delta);
+        cursor.mergeCharFormat(mark);
+    }
+    cursor.endEditBlock();
+}
+
+void ConsoleWorkspace::submitConsoleEntry(const QString& text) {
+    QStringList& commands = session.consoleCommands;
+    QStringList& aligns = session.consoleAligns;
+    if (session.consoleEditIndex && *session.consoleEditIndex < commands.size()) {
+        commands[*session.consoleEditIndex] = text;
+        session.consoleEditIndex.reset();
+        replayConsole();
+    } else if (!consoleInsertIndex) {
+        commands.append(text);
+        while (aligns.size() < commands.size())
+            aligns.append(QStringLiteral("l"));
+        QTextCursor cursor(&document);
+        cursor.beginEditBlock();
+        cursor.movePosition(QTextCursor::End);
+        if (cursor.position() > 0 && characterAt(document, cursor.position() - 1) != u'\n')
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        runConsoleLine(cursor, text, commands.size() - 1);
+        cursor.endEditBlock();
+        systemEditDone();
+        saveConsoleState();
+    } else {
+        const qsizetype p = std::clamp<qsizetype>(*consoleInsertIndex, 0, commands.size());
+        shiftLogIndexes(p, 1);
+        commands.insert(p, text);
+        while (aligns.size() < p)
+            aligns.append(QStringLiteral("l"));
+        aligns.insert(p, p == 0 ? QStringLiteral("l") : aligns[p - 1]);
+        consoleInsertIndex.reset();
+        replayConsole();
+        harvestConsoleDocument();
+        if (p < session.consoleEntryStarts.size())
+            consoleLastCaret = int(session.consoleEntryStarts[p]);
+        else
+            consoleLastCaret.reset();
+    }
+    session.consoleEditIndex.reset();
+    prompt = QStringLiteral("›");
+}
+
+void ConsoleWorkspace::deleteConsoleCommand(qsizetype index) {
+    if (index < 0 || index >= session.consoleCommands.size()) return;
+    // The clicked entry itself goes, wherever the harvest puts it; never an equal one elsewhere.
+    const QList<qsizetype> mapping = harvestConsoleDocument();
+    const qsizetype at = index < mapping.size() ? mapping[index] : -1;
+    if (at < 0 || at >= session.consoleCommands.size()) {
+        replayConsole();
+        return;
+    }
+    if (const auto run = firstRun(document, LogIndex, at)) {
+        const Range extent = withFinalLineFeed(document, *run);
+        QTextCursor cursor(&document);
+        cursor.setPosition(extent.start);
+        cursor.setPosition(extent.end(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    shiftLogIndexes(at + 1, -1);
+    session.consoleCommands.removeAt(at);
+    if (at < session.consoleAligns.size()) session.consoleAligns.removeAt(at);
+    session.consoleEditIndex.reset();
+    prompt = QStringLiteral("›");
+    replayConsole();
+}
+
+std::optional<QString> ConsoleWorkspace::startEditingConsoleCommand(qsizetype index) {
+    if (index < 0 || index >= session.consoleCommands.size()) return std::nullopt;
+    consoleInsertIndex.reset();
+    session.consoleEditIndex = index;
+    prompt = QStringLiteral("✎ %1").arg(index + 1);
+    return session.consoleCommands[index];
+}
+
+std::optional<QString> ConsoleWorkspace::showLatex(qsizetype index) {
+    if (index < 0 || index >= session.consoleCommands.size()) return std::nullopt;
+    const QString entry = session.consoleCommands[index];
+    const QString text = ScriptEvaluator::latexArg(entry).value_or(entry);
+    if (const auto tree = LatexWriter::parse(text)) return LatexWriter::tex(*tree).s;
+    appendConsole(QStringLiteral("⚠︎ ") +
+                      QCoreApplication::translate("ConsolePanel", "cannot be converted to LaTeX") +
+                      QStringLiteral("\n"),
+                  look.red());
+    return std::nullopt;
+}
+
+void ConsoleWorkspace::appendConsole(const QString& text, const QColor& color) {
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.insertText(text, monoFormat(color));
+    systemEditDone();
+}
+
+void ConsoleWorkspace::consoleClearContext() {
+    session.consoleEvaluator.run(QStringLiteral("clear"));
+    appendConsole(QCoreApplication::translate("ConsolePanel", "— context cleared —") + QStringLiteral("\n"),
+                  look.secondary());
+    saveConsoleState();
+}
+
+void ConsoleWorkspace::consoleClearProject() {
+    session.consoleEvaluator.run(QStringLiteral("clear"));
+    session.consoleHistory.clear();
+    session.consoleHistoryIdx = 0;
+    session.consoleEditIndex.reset();
+    consoleEditBlockID.reset();
+    consoleInsertIndex.reset();
+    // Everything goes, the log lists and hidden frames too, and the emptied state is saved at
+    // once: a restart or the next skin change must not bring anything back.
+    session.consoleCommands.clear();
+    session.consoleAligns.clear();
+    session.consoleEntryStarts.clear();
+    session.hiddenFrames.clear();
+    document.clear();
+    session.consoleRestored = true;
+    appendConsole(QCoreApplication::translate("ConsolePanel", "— project cleared —") + QStringLiteral("\n"),
+                  look.secondary());
+    caret = textLength(document);
+    prompt = QStringLiteral("›");
+    saveConsoleState();
+}
+
+// ---------------------------------------------------------------- text view
+
+bool ConsoleWorkspace::deleteBlock(qint64 id) {
+    if (textLength(document) == 0) return false;
+    const auto run = blockRange(id);
+    if (!run) return false;
+    // Only the block's own line feed goes with it, never a character of the text after it.
+    const Range extent = withFinalLineFeed(document, *run);
+    QTextCursor cursor(&document);
+    cursor.setPosition(extent.start);
+    cursor.setPosition(extent.end(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    systemEditDone();
+    caret = std::min(textLength(document), extent.start);
+    saveConsoleState();
+    return true;
+}
+
+std::optional<QString> ConsoleWorkspace::editBlock(int index) {
+    if (index < 0 || index >= textLength(document)) return std::nullopt;
+    const QTextCharFormat f = formatAt(document, index);
+    if (!f.hasProperty(BlockUnit) || f.property(BlockSource).typeId() != QMetaType::QString)
+        return std::nullopt;
+    consoleEditBlockID = f.property(BlockUnit).toLongLong();
+    caret = index;
+    prompt = QStringLiteral("✎");
+    return f.stringProperty(BlockSource);
+}
+
+ConsoleWorkspace::Guard ConsoleWorkspace::shouldChangeText(int start, int length,
+                                                           const QString& replacement) {
+    const int total = textLength(document);
+    if (replacement == QLatin1String("\n") && total > 0) {
+        const QTextBlock paragraph = document.findBlock(std::min(start, total - 1));
+        const QString line = ScriptEvaluator::trimHorizontal(paragraph.text());
+        if (line.startsWith(u'!') &&
+            !touchesProtected(document, paragraph.position(), paragraph.length() - 1)) {
+            const QString command = ScriptEvaluator::trimHorizontal(line.mid(1));
+            if (!command.isEmpty()) {
+                const int at = paragraph.position();
+                QTextCursor cursor(&document);
+                cursor.setPosition(at);
+                cursor.setPosition(std::min(total, at + paragraph.length()), QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                caret = at;
+                insertFormulaBlock(command, at);
+                saveConsoleState();
+                return Guard::TookOver;
+            }
+        }
+    }
+    auto refuse = [this] {
+        if (beep) beep();
+        return Guard::Refuse;
+    };
+    if (length > 0) return touchesProtected(document, start, length) ? refuse() : Guard::Allow;
+    for (Property p : {BlockUnit, LogIndex}) {
+        if (start < 1 || start >= total) break;
+        const auto before = intProperty(formatAt(document, start - 1), p);
+        const auto after = intProperty(formatAt(document, start), p);
+        if (before && after && *before == *after) return refuse();
+    }
+    return Guard::Allow;
+}
+
+void ConsoleWorkspace::stripMarks(int start, int length) {
+    const int end = std::min(start + length, textLength(document));
+    QTextCursor cursor(&document);
+    cursor.joinPreviousEditBlock();
+    for (int p = std::max(0, start); p < end; ++p) {
+        QTextCharFormat f = formatAt(document, p);
+        bool marked = false;
+        for (int property : kMarks)
+            if (f.hasProperty(property)) {
+                f.clearProperty(property);
+                marked = true;
+            }
+        if (f.isAnchor() && f.anchorHref().startsWith(QLatin1String("ost"))) {
+            f.clearProperty(QTextFormat::IsAnchor);
+            f.clearProperty(QTextFormat::AnchorHref);
+            marked = true;
+        }
+        if (!marked) continue;
+        cursor.setPosition(p);
+        cursor.setPosition(p + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(f);
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace tovrika

@@ -1,0 +1,96 @@
+#pragma once
+// The console of one calculator window without its widgets: the document (a QTextDocument that
+// outlives mode switches), formula blocks, the log, re-evaluation, the saved state and the edit
+// guard. The panel and the text view show it and forward the user's actions here.
+#include "calculator/console/ConsoleRichText.h"
+#include "calculator/console/ConsoleSession.h"
+#include "calculator/console/FormulaBlocks.h"
+
+#include <QList>
+#include <QString>
+#include <QTextDocument>
+#include <functional>
+#include <optional>
+
+namespace tovrika {
+
+class ConsoleWorkspace {
+public:
+    ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator);
+
+    ConsoleSession session;
+    QTextDocument document;
+    ConsoleLook look;
+
+    // The caret (selection start) of the document view; the view keeps it current.
+    int caret = 0;
+    std::optional<int> consoleLastCaret;
+    std::optional<qint64> consoleEditBlockID;
+    std::optional<qsizetype> consoleInsertIndex;
+    // "›", "✎" while a block's command is edited, "✎ n" while log entry n is edited.
+    QString prompt = QStringLiteral("›");
+
+    // What other console parts plug in: hiding the command frames, the system beep.
+    std::function<void()> hideCommandFrames;
+    std::function<void()> beep;
+
+    // Ids of formula blocks, process-wide: never reused while the process runs.
+    static qint64& blockCounter();
+
+    // --- panel ---
+    // The saved state, read once per window; then the welcome text when the document is empty.
+    void restoreOnce();
+    // Shows a loaded text (a restore or an import). Entries the log list does not hold lose their
+    // log marks and stay as plain content: a replay must not take them for entries of the list.
+    void loadDocument(const ConsoleText& text);
+    void addWelcomeIfEmpty();
+    bool hideFormulas() const;
+
+    // --- formula blocks ---
+    // Submits an input line; false for a blank one (nothing recorded).
+    bool consoleSubmit(const QString& line);
+    void insertFormulaBlock(const QString& command, std::optional<int> position = std::nullopt);
+    Qt::Alignment alignmentAtCaret() const;
+    int safeInsertLocation() const;
+    std::optional<consolerich::Range> blockRange(qint64 id) const;
+
+    // --- re-evaluation and saved state ---
+    void recomputeDocument();
+    // Renders every log entry again in its place; the rest of the document stays.
+    void replayConsole();
+    void saveConsoleState();
+
+    // --- log ---
+    // Renders entry i at the cursor.
+    void runConsoleLine(QTextCursor& cursor, const QString& entry, qsizetype index);
+    // Reorders the log lists by the document; answers each old index's new one (-1: gone).
+    QList<qsizetype> harvestConsoleDocument();
+    void submitConsoleEntry(const QString& text);
+    void deleteConsoleCommand(qsizetype index);
+    // The entry to load into the input line, or nothing.
+    std::optional<QString> startEditingConsoleCommand(qsizetype index);
+    // The LaTeX text of entry i; a red line in the document when it has none.
+    std::optional<QString> showLatex(qsizetype index);
+    void appendConsole(const QString& text, const QColor& color);
+    void consoleClearContext();
+    void consoleClearProject();
+    Qt::Alignment consoleAlignment(qsizetype index) const;
+
+    // --- text view ---
+    // The hover button's action: the block with the id, and its own line feed.
+    bool deleteBlock(qint64 id);
+    // The command of the block at the index, which is now being edited; nothing outside blocks.
+    std::optional<QString> editBlock(int index);
+    enum class Guard { Allow, Refuse, TookOver };
+    // Whether the user may replace [start, start + length) by the text; a "!" line ended with a
+    // line feed becomes a formula block (TookOver).
+    Guard shouldChangeText(int start, int length, const QString& replacement);
+    // Text the user inserted never belongs to a block or an entry.
+    void stripMarks(int start, int length);
+
+private:
+    void shiftLogIndexes(qsizetype from, qint64 delta);
+    void systemEditDone();
+};
+
+} // namespace tovrika

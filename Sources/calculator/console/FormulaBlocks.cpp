@@ -1,0 +1,324 @@
+#include "calculator/console/FormulaBlocks.h"
+#include "calculator/typeset/MathRenderer.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace tovrika {
+
+using namespace consolerich;
+
+namespace {
+
+// Formula sizes are in points; the document shows 96 logical pixels per inch.
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+locale_t cLocale() {
+    static locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return loc;
+}
+
+// Drawn images by what they show: a recompute draws the same formulas again, so it takes them
+// (and their PNG) from here. Bounded: emptied when full.
+struct DrawnImage {
+    QImage image;
+    QByteArray png;
+};
+QHash<QString, DrawnImage>& drawnImages() {
+    static QHash<QString, DrawnImage> cache;
+    return cache;
+}
+constexpr qsizetype kMaxDrawnImages = 3000;
+
+template <typename Draw> DrawnImage drawnImage(const QString& key, Draw draw) {
+    auto& cache = drawnImages();
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    DrawnImage drawn{draw(), {}};
+    if (!drawn.image.isNull()) drawn.png = consolerich::encodePng(drawn.image);
+    if (cache.size() >= kMaxDrawnImages) cache.clear();
+    cache.insert(key, drawn);
+    return drawn;
+}
+
+} // namespace
+
+QFont consoleMonoFont(double points) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPointSizeF(points);
+    f.setWeight(QFont::Normal);
+    return f;
+}
+
+QFont consoleTextFont(double points) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPointSizeF(points);
+    return f;
+}
+
+ConsolePlotImages& ConsolePlotImages::shared() {
+    static ConsolePlotImages images;
+    return images;
+}
+
+namespace formulablock {
+
+bool isPlainCommand(const QString& word) {
+    static const QStringList words{QStringLiteral("plot"),  QStringLiteral("vars"), QStringLiteral("who"),
+                                   QStringLiteral("clear"), QStringLiteral("help"), QStringLiteral("cls")};
+    return words.contains(word);
+}
+
+bool isErrorResult(const QString& result) {
+    return result.startsWith(QChar(0x26A0));
+}
+
+std::optional<QString> formulaSource(const QString& command) {
+    QString text = ScriptEvaluator::trimHorizontal(command);
+    if (const auto arg = ScriptEvaluator::latexArg(text)) text = *arg;
+    qsizetype n = 0;
+    while (n < text.size() && text[n].isLetter())
+        ++n;
+    const QString word = text.left(n).toLower();
+    if (word == QLatin1String("plot") && text.endsWith(u')') && text.contains(u'(')) {
+        const qsizetype open = text.indexOf(u'(');
+        const QString inner = ScriptEvaluator::trimHorizontal(text.mid(open + 1, text.size() - 1 - open - 1));
+        if (inner.isEmpty()) return std::nullopt;
+        return QStringLiteral("y = ") + inner;
+    }
+    if (isPlainCommand(word)) return std::nullopt;
+    const auto tree = LatexWriter::parse(text);
+    if (!tree || tree->kind == LatexWriter::Node::Kind::Num || tree->kind == LatexWriter::Node::Kind::Ident)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> number(const QString& text) {
+    const QString trimmed = ScriptEvaluator::trimHorizontal(text);
+    if (trimmed.isEmpty()) return std::nullopt;
+    QString copy = trimmed;
+    copy.replace(u',', u'.').replace(QChar(0x2212), u'-');
+    const QByteArray bytes = copy.toUtf8();
+    char* end = nullptr;
+    strtod_l(bytes.constData(), &end, cLocale());
+    if (end != bytes.constData() + bytes.size()) return std::nullopt;
+    return trimmed;
+}
+
+std::optional<QString> trailingValue(const QString& result) {
+    if (result.isEmpty() || result.contains(u'\n')) return std::nullopt;
+    if (const auto whole = number(result)) return whole;
+    const qsizetype eq = result.lastIndexOf(u'=');
+    if (eq < 0) return std::nullopt;
+    return number(result.mid(eq + 1));
+}
+
+LatexWriter::NodePtr valueTree(const QString& value) {
+    static const QRegularExpression exponentForm(
+        QStringLiteral("^([-\\x{2212}]?)([0-9]+(?:[.,][0-9]+)?)[eE]([-+]?)([0-9]+)$"));
+    const auto m = exponentForm.match(ScriptEvaluator::trimHorizontal(value));
+    if (!m.hasMatch()) return LatexWriter::parse(value);
+    QString digits = m.captured(4);
+    while (digits.size() > 1 && digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    LatexWriter::NodePtr exponent = LatexWriter::Node::num(digits);
+    if (m.captured(3) == QLatin1String("-")) exponent = LatexWriter::Node::neg(exponent);
+    auto power = LatexWriter::Node::binary(u'^', LatexWriter::Node::num(QStringLiteral("10")), exponent);
+    // A mantissa of exactly 1 is left out: 1e+21 is 10^21.
+    const bool one = m.captured(2) == QLatin1String("1");
+    auto product =
+        one ? power : LatexWriter::Node::binary(u'*', LatexWriter::Node::num(m.captured(2)), power);
+    return m.captured(1).isEmpty() ? product : LatexWriter::Node::neg(product);
+}
+
+LatexWriter::NodePtr formulaTree(const QString& source, const std::optional<QString>& value) {
+    if (!value) return LatexWriter::parse(source);
+    const auto tree = valueTree(*value);
+    const auto head = LatexWriter::parse(source);
+    if (!tree || !head) return LatexWriter::parse(source + QStringLiteral(" = ") + *value);
+    return LatexWriter::Node::binary(u'=', head, tree);
+}
+
+QImage formulaImage(const LatexWriter::Node& tree, const ConsoleLook& look) {
+    MathRenderer::Style style;
+    style.size = 14;
+    style.color = look.label();
+    const MathRenderer::Laid laid = MathRenderer::layout(tree, style);
+    const double w = std::ceil(laid.box.width) + 20;
+    const double h = std::ceil(laid.box.height()) + 20;
+    if (!(w > 1 && h > 1 && w < 4000 && h < 2000)) return {};
+    QImage image = MathRenderer::render(laid.box, imageScale() * kPixelsPerPoint, 10);
+    if (!image.isNull()) image.setDevicePixelRatio(imageScale());
+    return image;
+}
+
+QImage framedCommandImage(const QString& command, const ConsoleLook& look) {
+    QFont font = consoleMonoFont(12);
+    const QFontMetricsF metrics(font, &MathRenderer::metricsDevice());
+    const double w = metrics.horizontalAdvance(command);
+    const double h = metrics.height();
+    const double W = std::ceil(w) + 24;
+    const double H = std::ceil(h) + 14;
+    if (!(W < 4000 && H < 400)) return {};
+    const double scale = imageScale() * kPixelsPerPoint;
+    QImage image(QSize(int(std::ceil(W * scale)), int(std::ceil(H * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // 72 dots per inch: a point of the font is a unit of the painter.
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0.5, 0.5, W - 1, H - 1), 8, 8);
+    QColor fill = look.label();
+    fill.setAlphaF(0.06);
+    painter.fillPath(frame, fill);
+    painter.setPen(QPen(look.separator(), 1));
+    painter.drawPath(frame);
+    painter.setFont(font);
+    painter.setPen(look.label());
+    painter.drawText(QPointF(12, 7 + metrics.ascent()), command);
+    painter.end();
+    image.setDevicePixelRatio(imageScale());
+    return image;
+}
+
+namespace {
+DrawnImage cachedFormulaImage(const LatexWriter::Node& tree, const ConsoleLook& look) {
+    return drawnImage(QStringLiteral("formula\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) +
+                          tree.debugText(),
+                      [&] { return formulaImage(tree, look); });
+}
+} // namespace
+
+Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEvaluator& evaluator,
+                const ConsoleLook& look) {
+    Block block;
+    block.id = id;
+    block.source = command;
+    block.align = align;
+    const QString result = evaluator.run(command);
+    const bool error = isErrorResult(result);
+    const auto source = formulaSource(command);
+    std::optional<QString> value;
+    if (source && !error) {
+        if (const auto v = trailingValue(result)) {
+            QStringList pieces = source->split(u'=', Qt::SkipEmptyParts);
+            const QString last = pieces.isEmpty() ? *source : ScriptEvaluator::trimHorizontal(pieces.last());
+            if (last != *v) value = v;
+        }
+    }
+    Line commandLine;
+    commandLine.spacingBefore = 12;
+    const DrawnImage frame =
+        drawnImage(QStringLiteral("frame\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) + command,
+                   [&] { return framedCommandImage(command, look); });
+    commandLine.image = frame.image;
+    commandLine.png = frame.png;
+    if (!commandLine.image.isNull()) {
+        commandLine.frame = true;
+    } else {
+        commandLine.text = command;
+        commandLine.color = look.label();
+    }
+    block.lines.append(commandLine);
+
+    bool formulaAdded = false;
+    if (source) {
+        if (const auto tree = formulaTree(*source, value)) {
+            const DrawnImage drawn = cachedFormulaImage(*tree, look);
+            if (!drawn.image.isNull()) {
+                block.lines.append(Line{drawn.image, drawn.png, {}, {}, false, std::nullopt, 0});
+                formulaAdded = true;
+            }
+        }
+    }
+    if (!formulaAdded && !result.isEmpty() && !error && !result.contains(u'\n')) {
+        const auto tree = number(result) ? valueTree(result) : LatexWriter::parse(result);
+        if (tree) {
+            const DrawnImage drawn = cachedFormulaImage(*tree, look);
+            if (!drawn.image.isNull()) {
+                block.lines.append(Line{drawn.image, drawn.png, {}, {}, false, std::nullopt, 0});
+                formulaAdded = true;
+            }
+        }
+    }
+    if (!result.isEmpty() && (!formulaAdded || error))
+        block.lines.append(Line{{}, {}, result, error ? look.red() : look.label(), false, std::nullopt, 0});
+    const ConsolePlotImages& plots = ConsolePlotImages::shared();
+    if (plots.specialPlotImage) {
+        const QImage special = plots.specialPlotImage(command, look);
+        if (!special.isNull()) block.lines.append(Line{special, {}, {}, {}, false, std::nullopt, 0});
+    }
+    if (evaluator.lastPlotExpr && plots.plotImage) {
+        const QString expression = *evaluator.lastPlotExpr;
+        if (const auto fn = FunctionCompiler::compileText(expression)) {
+            const QImage image = plots.plotImage(*fn, expression, look);
+            if (!image.isNull()) block.lines.append(Line{image, {}, {}, {}, false, expression, 0});
+        }
+    }
+    return block;
+}
+
+void forgetDrawnImages() {
+    drawnImages().clear();
+}
+
+int blockLength(const Block& block, bool finalLineFeed) {
+    int n = 0;
+    for (const Line& line : block.lines)
+        n += (line.image.isNull() ? int(line.text.size()) : 1) + 1;
+    return finalLineFeed ? n : n - 1;
+}
+
+void writeBlock(QTextCursor& cursor, const Block& block, bool finalLineFeed) {
+    QTextDocument& doc = *cursor.document();
+    const QTextBlockFormat tail = cursor.blockFormat();
+    auto marked = [&](QTextCharFormat f, const Line& line) {
+        f.setProperty(BlockUnit, block.id);
+        f.setProperty(BlockSource, block.source);
+        if (line.frame) f.setProperty(BlockFrame, true);
+        if (line.plot) f.setProperty(BlockPlot, *line.plot);
+        return f;
+    };
+    for (qsizetype k = 0; k < block.lines.size(); ++k) {
+        const Line& line = block.lines[k];
+        const bool last = k == block.lines.size() - 1;
+        QTextBlockFormat paragraph;
+        paragraph.setAlignment(block.align);
+        if (line.spacingBefore > 0) paragraph.setTopMargin(line.spacingBefore);
+        cursor.setBlockFormat(paragraph);
+        if (!line.image.isNull()) {
+            QTextImageFormat f = imageFormat(doc, line.image, line.png);
+            f.merge(marked(QTextCharFormat(), line));
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
+        } else {
+            QTextCharFormat f;
+            f.setFont(consoleMonoFont(12));
+            f.setForeground(line.color);
+            cursor.insertText(line.text, marked(f, line));
+        }
+        if (last && !finalLineFeed) break;
+        QTextCharFormat separator;
+        separator.setFont(consoleMonoFont(12));
+        if (!last)
+            separator = marked(separator, line);
+        else if (line.frame)
+            separator.setProperty(BlockFrame, true);
+        if (last && line.plot) separator.setProperty(BlockPlot, *line.plot);
+        cursor.insertBlock(last ? tail : paragraph, separator);
+    }
+}
+
+} // namespace formulablock
+} // namespace tovrika

@@ -1,0 +1,97 @@
+#pragma once
+// Formula blocks: one command line run through the interpreter and shown as a framed command, its
+// typeset formula with the value, the result text where needed and plot images, all marked with
+// the block's id and command so the console can find, re-make, edit and delete it.
+#include "calculator/console/ConsoleRichText.h"
+#include "calculator/engine/FunctionCompiler.h"
+#include "calculator/engine/ScriptEvaluator.h"
+#include "calculator/expression/LatexWriter.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QTextBlockFormat>
+#include <functional>
+#include <optional>
+
+class QTextCursor;
+
+namespace tovrika {
+
+// The colours of the appearance the images are drawn in.
+struct ConsoleLook {
+    bool light = true;
+    QColor label() const { return light ? QColor(0, 0, 0, 217) : QColor(255, 255, 255, 217); }
+    QColor secondary() const { return light ? QColor(0, 0, 0, 128) : QColor(255, 255, 255, 140); }
+    QColor red() const { return light ? QColor(255, 59, 48) : QColor(255, 69, 58); }
+    QColor teal() const { return light ? QColor(48, 176, 199) : QColor(64, 200, 224); }
+    QColor separator() const { return light ? QColor(0, 0, 0, 26) : QColor(255, 255, 255, 26); }
+};
+
+// The console's text fonts.
+QFont consoleMonoFont(double points = 12);
+QFont consoleTextFont(double points = 13);
+
+// Where the plot images come from. Until something plugs in, commands that plot get no image.
+struct ConsolePlotImages {
+    // The image of a compiled function of x with its (unexpanded) expression, or a null image.
+    std::function<QImage(const CompiledFunction& fn, const QString& expression, const ConsoleLook& look)>
+        plotImage;
+    // The image some commands (distributions and the like) draw of themselves, or a null image.
+    std::function<QImage(const QString& command, const ConsoleLook& look)> specialPlotImage;
+
+    static ConsolePlotImages& shared();
+};
+
+namespace formulablock {
+
+// The six command words that get no formula source.
+bool isPlainCommand(const QString& word);
+bool isErrorResult(const QString& result);
+std::optional<QString> formulaSource(const QString& command);
+// The number at the end of a result, exactly as printed.
+std::optional<QString> trailingValue(const QString& result);
+std::optional<QString> number(const QString& text);
+
+// The tree of a formula whose value was printed by the interpreter: a value in exponent form
+// ("1e+21") becomes a mantissa times a power of ten instead of the letter e.
+LatexWriter::NodePtr valueTree(const QString& value);
+// The formula of a source and the value appended to it (none: the source alone).
+LatexWriter::NodePtr formulaTree(const QString& source, const std::optional<QString>& value);
+
+QImage formulaImage(const LatexWriter::Node& tree, const ConsoleLook& look);
+QImage framedCommandImage(const QString& command, const ConsoleLook& look);
+
+// One line of a block: an image or a text, and the line feed after it.
+struct Line {
+    QImage image;   // null for a text line
+    QByteArray png; // the image's PNG when already known
+    QString text;
+    QColor color;
+    bool frame = false;
+    std::optional<QString> plot;
+    double spacingBefore = 0;
+};
+
+struct Block {
+    qint64 id = 0;
+    QString source; // the command as given
+    Qt::Alignment align = Qt::AlignHCenter;
+    QList<Line> lines;
+};
+
+// Runs the command and builds its lines.
+Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEvaluator& evaluator,
+                const ConsoleLook& look);
+// Writes the block at the cursor; without the final line feed when finalLineFeed is false (the
+// line feed already in the document then ends the block).
+void writeBlock(QTextCursor& cursor, const Block& block, bool finalLineFeed = true);
+// Drawn formula and command images are kept for the next recompute; this forgets them.
+void forgetDrawnImages();
+
+// The number of characters writeBlock writes.
+int blockLength(const Block& block, bool finalLineFeed = true);
+
+} // namespace formulablock
+} // namespace tovrika

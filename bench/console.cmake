@@ -1,0 +1,2 @@
+add_executable(bench_console ConsoleBench.cpp)
+target_link_libraries(bench_console PRIVATE tovrika_calc_console_core tovrika_platform Qt6::Widgets benchmark::benchmark)

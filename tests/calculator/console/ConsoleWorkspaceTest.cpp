@@ -1,0 +1,646 @@
+// The console document: formula blocks, re-evaluation, the saved state, the log and the edit
+// guard, driven through the workspace and its text view.
+#include "calculator/console/ConsoleWorkspace.h"
+#include "calculator/console/ConsoleTextView.h"
+#include "platform/sim/SimDefaults.h"
+
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+namespace tovrika {
+void PrintTo(const ConsoleText& t, std::ostream* os) {
+    QString text = t.text;
+    text.replace(QChar::ObjectReplacementCharacter, u'#');
+    *os << '"' << text.toStdString() << "\" spans:";
+    for (const ConsoleSpan& s : t.spans)
+        *os << " [" << s.start << "+" << s.length << " unit " << s.blockUnit.value_or(-1) << " log "
+            << s.logIndex.value_or(-1) << " frame " << s.blockFrame << "]";
+}
+} // namespace tovrika
+
+using namespace tovrika;
+using namespace tovrika::consolerich;
+using platform::sim::SimDefaults;
+namespace fb = tovrika::formulablock;
+
+namespace {
+
+struct BlockInfo {
+    qint64 id;
+    QString source;
+    Range range;
+};
+
+QList<BlockInfo> blocks(const QTextDocument& doc) {
+    QList<BlockInfo> out;
+    for (const Run& r : runs(doc, BlockUnit))
+        out.append({r.value, formatAt(doc, r.range.start).stringProperty(BlockSource), r.range});
+    return out;
+}
+
+QStringList sources(const QTextDocument& doc) {
+    QStringList out;
+    for (const BlockInfo& b : blocks(doc))
+        out << b.source;
+    return out;
+}
+
+QString plain(const QTextDocument& doc) {
+    return capture(doc).text;
+}
+
+// A plot image for the tests: a small filled square, so plot lines exist.
+void installTestPlots() {
+    ConsolePlotImages::shared().plotImage = [](const CompiledFunction&, const QString&, const ConsoleLook&) {
+        QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::blue);
+        return image;
+    };
+}
+
+} // namespace
+
+class ConsoleWorkspaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installTestPlots();
+        ws.beep = [this] { ++beeps; };
+    }
+    void TearDown() override { ConsolePlotImages::shared() = {}; }
+
+    // Another window after a restart: same defaults, a new interpreter.
+    std::unique_ptr<ConsoleWorkspace> restarted() {
+        auto other = std::make_unique<ConsoleWorkspace>(defaults, otherEvaluator);
+        other->restoreOnce();
+        return other;
+    }
+
+    SimDefaults defaults;
+    ScriptEvaluator evaluator;
+    ScriptEvaluator otherEvaluator;
+    ConsoleWorkspace ws{defaults, evaluator};
+    int beeps = 0;
+};
+
+TEST_F(ConsoleWorkspaceTest, SubmittedLinesBecomeBlocksWithTheirAttributes) {
+    ws.restoreOnce();
+    const QString welcome = plain(ws.document);
+    ASSERT_TRUE(welcome.endsWith(QStringLiteral("\n\n")));
+    EXPECT_FALSE(ws.consoleSubmit(QStringLiteral("  \t ")));
+    EXPECT_TRUE(ws.session.consoleHistory.isEmpty());
+    for (const char* line : {"a=18", "b=23", "z=a+b", "z=a+b", "plot(sin(x))", "q + 1"})
+        ASSERT_TRUE(ws.consoleSubmit(QString::fromLatin1(line)));
+    // The same line twice in a row is recorded once.
+    EXPECT_EQ(ws.session.consoleHistory, (QStringList{"a=18", "b=23", "z=a+b", "plot(sin(x))", "q + 1"}));
+    EXPECT_EQ(ws.session.consoleHistoryIdx, 5);
+
+    const auto list = blocks(ws.document);
+    ASSERT_EQ(list.size(), 6);
+    EXPECT_EQ(sources(ws.document), (QStringList{"a=18", "b=23", "z=a+b", "z=a+b", "plot(sin(x))", "q + 1"}));
+    EXPECT_TRUE(plain(ws.document).startsWith(welcome)); // the welcome text stays above
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const BlockInfo& b = list[i];
+        if (i > 0) {
+            EXPECT_GT(b.id, list[i - 1].id);
+        }
+        // The run ends one character before the block's final line feed, which is unmarked.
+        EXPECT_EQ(characterAt(ws.document, b.range.end()), u'\n');
+        EXPECT_FALSE(formatAt(ws.document, b.range.end()).hasProperty(BlockUnit));
+        // The framed command image starts the block and is marked with its line feed.
+        EXPECT_EQ(ws.document.characterAt(b.range.start), QChar::ObjectReplacementCharacter);
+        EXPECT_TRUE(formatAt(ws.document, b.range.start).boolProperty(BlockFrame));
+        EXPECT_TRUE(formatAt(ws.document, b.range.start + 1).boolProperty(BlockFrame));
+    }
+    // plot(sin(x)): frame, formula "y = sin(x)", plot line with the plot expression.
+    const BlockInfo& plot = list[4];
+    const ConsoleText plotText = capture(ws.document, plot.range.start, plot.range.length + 1);
+    EXPECT_EQ(plotText.text, QStringLiteral("\uFFFC\n\uFFFC\n\uFFFC\n"));
+    EXPECT_EQ(formatAt(ws.document, plot.range.start + 4).stringProperty(BlockPlot),
+              QStringLiteral("sin(x)"));
+    // q + 1 (q unknown): frame, the formula of q + 1, then the error text in red.
+    const BlockInfo& error = list[5];
+    const QString errorText = capture(ws.document, error.range.start, error.range.length).text;
+    EXPECT_TRUE(errorText.mid(4).startsWith(QChar(0x26A0))) << errorText.toStdString();
+    EXPECT_EQ(formatAt(ws.document, error.range.start + 4).foreground().color(), ws.look.red());
+    // Saved at once: the state has the six blocks.
+    EXPECT_EQ(restarted()->session.consoleLog.largestBlockId(), list.last().id);
+}
+
+TEST_F(ConsoleWorkspaceTest, BlocksGoBetweenBlocksAndAtTheEndNeverInsideOne) {
+    ws.restoreOnce();
+    ws.consoleSubmit(QStringLiteral("a=1"));
+    ws.consoleSubmit(QStringLiteral("b=2"));
+    auto list = blocks(ws.document);
+    ws.caret = list[0].range.start + 1; // inside the first block
+    EXPECT_EQ(ws.safeInsertLocation(), list[0].range.end() + 1);
+    ws.insertFormulaBlock(QStringLiteral("c=3"));
+    EXPECT_EQ(sources(ws.document), (QStringList{"a=1", "c=3", "b=2"}));
+    ws.caret = textLength(ws.document);
+    ws.insertFormulaBlock(QStringLiteral("d=4"), 1 << 20); // beyond the end: at the end
+    EXPECT_EQ(sources(ws.document).last(), QStringLiteral("d=4"));
+    // Caret in a line of text without a line feed: the block starts a paragraph of its own.
+    QTextCursor c(&ws.document);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("note"));
+    ws.caret = textLength(ws.document);
+    ws.insertFormulaBlock(QStringLiteral("e=5"));
+    EXPECT_TRUE(plain(ws.document).contains(QStringLiteral("note\n\uFFFC")));
+}
+
+TEST_F(ConsoleWorkspaceTest, AnEditReevaluatesLaterBlocksAndKeepsWhatNoBlockDefines) {
+    ws.restoreOnce();
+    for (const char* line : {"a = 2", "b = a^2", "c = b + 1", "d = w + 1", "w = 10"})
+        ws.consoleSubmit(QString::fromLatin1(line));
+    evaluator.run(QStringLiteral("k = 7"));
+    EXPECT_EQ(evaluator.vars.value("c"), 5);
+    const auto before = blocks(ws.document);
+    ws.consoleEditBlockID = before[0].id;
+    ws.prompt = QStringLiteral("✎");
+    ws.insertFormulaBlock(QStringLiteral("a = 3"));
+    EXPECT_EQ(ws.prompt, QStringLiteral("›"));
+    const auto after = blocks(ws.document);
+    EXPECT_EQ(sources(ws.document), (QStringList{"a = 3", "b = a^2", "c = b + 1", "d = w + 1", "w = 10"}));
+    EXPECT_GT(after[0].id, before.last().id); // a new id, never reused
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(after[i].id, before[i].id);
+    EXPECT_EQ(evaluator.vars.value("b"), 9);
+    EXPECT_EQ(evaluator.vars.value("c"), 10);
+    EXPECT_EQ(evaluator.vars.value("k"), 7);
+    // w is defined below d: during the recompute d ran without it, so it shows an error.
+    const QString dText = capture(ws.document, after[3].range.start, after[3].range.length).text;
+    EXPECT_TRUE(dText.contains(QChar(0x26A0))) << dText.toStdString();
+    // pi and e are never saved.
+    const QVariantMap saved = defaults.object("calcConsoleVars").toMap();
+    EXPECT_FALSE(saved.contains("pi"));
+    EXPECT_FALSE(saved.contains("e"));
+    EXPECT_EQ(saved.value("c").toDouble(), 10);
+}
+
+TEST_F(ConsoleWorkspaceTest, TextWithoutBlocksIsNotRecomputedNorSaved) {
+    QTextCursor(&ws.document).insertText(QStringLiteral("just text"));
+    ws.recomputeDocument();
+    EXPECT_FALSE(defaults.object("calcConsoleDoc").isValid());
+}
+
+TEST_F(ConsoleWorkspaceTest, ARestartRestoresDocumentVariablesHistoryAndBlockIds) {
+    ws.restoreOnce();
+    for (const char* line : {"a = 2", "f(x) = x^2", "b = a * 2"})
+        ws.consoleSubmit(QString::fromLatin1(line));
+    const ConsoleText before = capture(ws.document);
+    const auto ids = blocks(ws.document);
+
+    auto next = restarted();
+    EXPECT_EQ(capture(next->document), before);
+    EXPECT_EQ(otherEvaluator.vars.value("b"), 4);
+    EXPECT_EQ(otherEvaluator.functions.value("f"), QStringLiteral("x^2"));
+    EXPECT_EQ(next->session.consoleHistory, (QStringList{"a = 2", "f(x) = x^2", "b = a * 2"}));
+    ASSERT_EQ(blocks(next->document).size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(blocks(next->document)[i].id, ids[i].id);
+    // The restored blocks re-evaluate, and a new block gets an id above every restored one.
+    next->consoleSubmit(QStringLiteral("c = b + 1"));
+    EXPECT_EQ(otherEvaluator.vars.value("c"), 5);
+    EXPECT_GT(blocks(next->document).last().id, ids.last().id);
+}
+
+TEST_F(ConsoleWorkspaceTest, ResetEverythingSurvivesRestartAndSkinChange) {
+    ws.restoreOnce();
+    ws.consoleSubmit(QStringLiteral("a = 5"));
+    ws.submitConsoleEntry(QStringLiteral("b = 7"));
+    ASSERT_EQ(ws.session.consoleCommands.size(), 1);
+    ws.consoleClearProject();
+    const QString cleared = QStringLiteral("— project cleared —\n");
+    EXPECT_EQ(plain(ws.document), cleared);
+    // The next skin change replays nothing.
+    ws.recomputeDocument();
+    ws.replayConsole();
+    EXPECT_EQ(plain(ws.document), cleared);
+
+    auto next = restarted();
+    EXPECT_EQ(plain(next->document), cleared);
+    EXPECT_TRUE(next->session.consoleHistory.isEmpty());
+    EXPECT_TRUE(next->session.consoleCommands.isEmpty());
+    EXPECT_FALSE(otherEvaluator.vars.contains("a"));
+    EXPECT_FALSE(otherEvaluator.vars.contains("b"));
+}
+
+TEST_F(ConsoleWorkspaceTest, LogEntriesCarryTheirIndexApartFromBlockIds) {
+    ws.restoreOnce();
+    ws.consoleSubmit(QStringLiteral("q = 1")); // a formula block, id 1 or more
+    for (const char* e : {"a = 2+3", "x = 5", "# idea", "plot(sin(x))"})
+        ws.submitConsoleEntry(QString::fromLatin1(e));
+    const auto entries = runs(ws.document, LogIndex);
+    ASSERT_EQ(entries.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i].value, i);
+        EXPECT_FALSE(formatAt(ws.document, entries[i].range.start).hasProperty(BlockUnit));
+    }
+    // The echo of entry 0 links back to it.
+    EXPECT_EQ(formatAt(ws.document, entries[0].range.start).anchorHref(), QStringLiteral("ostedit://0"));
+    // The note renders as its text.
+    EXPECT_EQ(capture(ws.document, entries[2].range.start, entries[2].range.length).text,
+              QStringLiteral("idea"));
+    // The plot entry's image links to the plot.
+    const int last = entries[3].range.end() - 1;
+    EXPECT_TRUE(formatAt(ws.document, last).anchorHref().startsWith(QStringLiteral("ostplot://plot?e=")));
+    // A harvest never reads the formula block's id as a log index.
+    ws.harvestConsoleDocument();
+    EXPECT_EQ(ws.session.consoleCommands, (QStringList{"a = 2+3", "x = 5", "# idea", "plot(sin(x))"}));
+    EXPECT_EQ(sources(ws.document), QStringList{"q = 1"});
+}
+
+TEST_F(ConsoleWorkspaceTest, DeletingAnEntryRemovesTheClickedOneNotTheFirstEqualOne) {
+    ws.restoreOnce();
+    for (const char* e : {"a = 1", "b = 2", "a = 1"})
+        ws.submitConsoleEntry(QString::fromLatin1(e));
+    // Mark the first "a = 1" so we can tell them apart: its paragraph is left-aligned, the
+    // third's right-aligned.
+    ws.session.consoleAligns = {"l", "l", "r"};
+    ws.replayConsole();
+    ws.deleteConsoleCommand(2);
+    EXPECT_EQ(ws.session.consoleCommands, (QStringList{"a = 1", "b = 2"}));
+    EXPECT_EQ(ws.session.consoleAligns, (QStringList{"l", "l"}));
+    const auto entries = runs(ws.document, LogIndex);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].value, 0);
+    EXPECT_EQ(entries[1].value, 1);
+    // Out-of-range indexes are ignored.
+    ws.deleteConsoleCommand(5);
+    ws.deleteConsoleCommand(-1);
+    EXPECT_EQ(ws.session.consoleCommands.size(), 2);
+}
+
+TEST_F(ConsoleWorkspaceTest, TheReplayMergesIntoTheDocument) {
+    ws.restoreOnce();
+    ws.submitConsoleEntry(QStringLiteral("a = 1"));
+    ws.consoleSubmit(QStringLiteral("z = 40")); // a formula block after the entry
+    QTextCursor c(&ws.document);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("my own words\n"));
+    ws.submitConsoleEntry(QStringLiteral("b = a + 1"));
+    // Edit entry 0: the replay renders it again in place; block and text stay where they were.
+    ASSERT_TRUE(ws.startEditingConsoleCommand(0));
+    EXPECT_EQ(ws.prompt, QStringLiteral("✎ 1"));
+    ws.submitConsoleEntry(QStringLiteral("a = 10"));
+    EXPECT_EQ(ws.prompt, QStringLiteral("›"));
+    EXPECT_EQ(ws.session.consoleCommands, (QStringList{"a = 10", "b = a + 1"}));
+    EXPECT_EQ(evaluator.vars.value("b"), 11);
+    EXPECT_EQ(sources(ws.document), QStringList{"z = 40"});
+    const QString text = plain(ws.document);
+    EXPECT_TRUE(text.contains(QStringLiteral("my own words")));
+    const auto entries = runs(ws.document, LogIndex);
+    ASSERT_EQ(entries.size(), 2);
+    const auto block = blocks(ws.document).first();
+    EXPECT_LT(entries[0].range.start, block.range.start);
+    EXPECT_GT(entries[1].range.start, text.indexOf(QStringLiteral("my own words")));
+    // Inserting at position 1 puts the entry between the two, after the block.
+    ws.consoleInsertIndex = 1;
+    ws.submitConsoleEntry(QStringLiteral("# between"));
+    EXPECT_EQ(ws.session.consoleCommands, (QStringList{"a = 10", "# between", "b = a + 1"}));
+    const auto after = runs(ws.document, LogIndex);
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(capture(ws.document, after[1].range.start, after[1].range.length).text,
+              QStringLiteral("between"));
+    EXPECT_LT(after[1].range.start, after[2].range.start);
+    ASSERT_EQ(ws.session.consoleEntryStarts.size(), 3);
+    EXPECT_EQ(ws.consoleLastCaret, int(ws.session.consoleEntryStarts[1]));
+}
+
+TEST_F(ConsoleWorkspaceTest, TheLogListIsSavedSoARestartAndHarvestKeepRestoredEntries) {
+    ws.restoreOnce();
+    for (const char* e : {"a = 1", "b = a * 3"})
+        ws.submitConsoleEntry(QString::fromLatin1(e));
+    auto next = restarted();
+    EXPECT_EQ(next->session.consoleCommands, (QStringList{"a = 1", "b = a * 3"}));
+    next->harvestConsoleDocument();
+    EXPECT_EQ(next->session.consoleCommands, (QStringList{"a = 1", "b = a * 3"}));
+    next->replayConsole();
+    EXPECT_EQ(runs(next->document, LogIndex).size(), 2);
+    EXPECT_EQ(otherEvaluator.vars.value("b"), 3);
+}
+
+TEST_F(ConsoleWorkspaceTest, EntriesOfAnImportedDocumentStayWhenTheNewLogIsReplayed) {
+    ws.restoreOnce();
+    ws.submitConsoleEntry(QStringLiteral("old = 1"));
+    const ConsoleText imported = capture(ws.document);
+    // An import empties the log list; the document keeps the other session's entry.
+    ws.session.consoleCommands.clear();
+    ws.session.consoleAligns.clear();
+    ws.loadDocument(imported);
+    ws.submitConsoleEntry(QStringLiteral("fresh = 2"));
+    ws.replayConsole();
+    const QString text = plain(ws.document);
+    EXPECT_EQ(runs(ws.document, LogIndex).size(), 1);
+    EXPECT_EQ(text.count(QChar::ObjectReplacementCharacter), 4)
+        << text.toStdString(); // both echoes and formulas
+    EXPECT_EQ(text.left(imported.text.size()), imported.text);
+}
+
+TEST_F(ConsoleWorkspaceTest, LatexOfAnEntryOrARedLine) {
+    ws.restoreOnce();
+    ws.submitConsoleEntry(QStringLiteral("latex(x^2/2)"));
+    ws.submitConsoleEntry(QStringLiteral("2+"));
+    const auto tex = ws.showLatex(0);
+    ASSERT_TRUE(tex);
+    EXPECT_TRUE(tex->contains(QStringLiteral("frac"))) << tex->toStdString();
+    EXPECT_FALSE(ws.showLatex(1));
+    EXPECT_TRUE(plain(ws.document).endsWith(QStringLiteral("⚠︎ cannot be converted to LaTeX\n")));
+    EXPECT_FALSE(ws.showLatex(7));
+}
+
+TEST(FormulaBlockText, SourcesValuesAndExponents) {
+    struct Case {
+        const char* command;
+        std::optional<QString> source;
+    };
+    const Case sourcesTable[] = {
+        {"2+3", QStringLiteral("2+3")},
+        {"pi", std::nullopt},
+        {"42", std::nullopt},
+        {"vars", std::nullopt},
+        {"plot(sin(x))", QStringLiteral("y = sin(x)")},
+        {"plot()", std::nullopt},
+        {"latex(x^2/2)", QStringLiteral("x^2/2")},
+        {"  z=a+b ", QStringLiteral("z=a+b")},
+    };
+    for (const Case& c : sourcesTable)
+        EXPECT_EQ(fb::formulaSource(QString::fromUtf8(c.command)), c.source) << c.command;
+    EXPECT_EQ(fb::trailingValue(QStringLiteral("z = 41")), QStringLiteral("41"));
+    EXPECT_EQ(fb::trailingValue(QStringLiteral("r = 1,5")), QStringLiteral("1,5"));
+    EXPECT_EQ(fb::trailingValue(QStringLiteral("\u22123")), QStringLiteral("\u22123"));
+    EXPECT_EQ(fb::trailingValue(QStringLiteral("1e+21")), QStringLiteral("1e+21"));
+    EXPECT_FALSE(fb::trailingValue(QStringLiteral("a\nb")));
+    EXPECT_FALSE(fb::trailingValue(QStringLiteral("x = abc")));
+    // A printed value in exponent form is typeset as a power of ten, not as the letter e.
+    EXPECT_EQ(fb::valueTree(QStringLiteral("1e+21"))->debugText(), QStringLiteral("bin(^,num(10),num(21))"));
+    EXPECT_EQ(fb::valueTree(QStringLiteral("6.02e+23"))->debugText(),
+              QStringLiteral("bin(*,num(6.02),bin(^,num(10),num(23)))"));
+    EXPECT_EQ(fb::valueTree(QStringLiteral("-2.5e-07"))->debugText(),
+              QStringLiteral("neg(bin(*,num(2.5),bin(^,num(10),neg(num(7)))))"));
+    EXPECT_EQ(fb::valueTree(QStringLiteral("41"))->debugText(), QStringLiteral("num(41)"));
+    const auto tree = fb::formulaTree(QStringLiteral("x=10^21"), QStringLiteral("1e+21"));
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(tree->debugText().contains(QStringLiteral("id(e)"))) << tree->debugText().toStdString();
+}
+
+TEST_F(ConsoleWorkspaceTest, AHugeValueIsTypesetWithItsExponent) {
+    ws.restoreOnce();
+    ws.consoleSubmit(QStringLiteral("x = 10^21"));
+    EXPECT_EQ(evaluator.run(QStringLiteral("x")), QStringLiteral("1e+21"));
+    // The block has frame and formula and no result line: the value typesets.
+    const auto b = blocks(ws.document).first();
+    EXPECT_EQ(capture(ws.document, b.range.start, b.range.length + 1).text,
+              QStringLiteral("\uFFFC\n\uFFFC\n"));
+}
+
+// ---------------------------------------------------------------- the text view and its guard
+
+class ConsoleViewTest : public ConsoleWorkspaceTest {
+protected:
+    void SetUp() override {
+        ConsoleWorkspaceTest::SetUp();
+        ws.restoreOnce();
+        ws.consoleSubmit(QStringLiteral("a = 2+3"));
+        view = std::make_unique<ConsoleTextView>(ws);
+        view->resize(600, 500);
+        view->show();
+        block = blocks(ws.document).first().range;
+    }
+    void put(int position, int anchor = -1) {
+        QTextCursor c(&ws.document);
+        c.setPosition(anchor < 0 ? position : anchor);
+        if (anchor >= 0) c.setPosition(position, QTextCursor::KeepAnchor);
+        view->setTextCursor(c);
+    }
+    void dropText(QMimeData& data, QPoint at) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+    }
+    Range currentBlock() { return blocks(ws.document).first().range; }
+
+    std::unique_ptr<ConsoleTextView> view;
+    Range block;
+};
+
+TEST_F(ConsoleViewTest, GuardTableForTypingPastingDroppingUndoAndFormats) {
+    const ConsoleText original = capture(ws.document, block.start, block.length + 1);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool blockChanges; // false: the block must be exactly as before
+    };
+    const int inside = block.start + 1;
+    const Case cases[] = {
+        {"type inside",
+         [&] {
+             put(inside);
+             QTest::keyClick(view.get(), Qt::Key_X);
+         },
+         false},
+        {"backspace at inside",
+         [&] {
+             put(inside);
+             QTest::keyClick(view.get(), Qt::Key_Backspace);
+         },
+         false},
+        {"delete at start",
+         [&] {
+             put(block.start);
+             QTest::keyClick(view.get(), Qt::Key_Delete);
+         },
+         false},
+        {"type over selection",
+         [&] {
+             put(block.start + 2, block.start - 2);
+             QTest::keyClick(view.get(), Qt::Key_Y);
+         },
+         false},
+        {"return inside",
+         [&] {
+             put(inside);
+             QTest::keyClick(view.get(), Qt::Key_Return);
+         },
+         false},
+        {"paste over selection",
+         [&] {
+             put(block.end(), block.start - 2);
+             QMimeData data;
+             data.setText(QStringLiteral("pasted"));
+             view->insertFromMimeData(&data);
+         },
+         false},
+        {"paste inside",
+         [&] {
+             put(inside);
+             QMimeData data;
+             data.setText(QStringLiteral("pasted"));
+             view->insertFromMimeData(&data);
+         },
+         false},
+        {"font change over block",
+         [&] {
+             put(block.end(), block.start - 2);
+             QTextCharFormat bold;
+             bold.setFontWeight(QFont::Bold);
+             EXPECT_FALSE(view->mergeFormatGuarded(bold));
+         },
+         false},
+        {"drop inside",
+         [&] {
+             put(0);
+             QTextCursor at(&ws.document);
+             at.setPosition(inside);
+             QMimeData data;
+             data.setText(QStringLiteral("dropped"));
+             dropText(data, view->cursorRect(at).center());
+         },
+         false},
+        {"cut over block",
+         [&] {
+             put(block.end(), block.start);
+             QTest::keySequence(view.get(), QKeySequence::Cut);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        const int beepsBefore = beeps;
+        c.act();
+        EXPECT_EQ(capture(ws.document, currentBlock().start, currentBlock().length + 1), original) << c.name;
+        EXPECT_GT(beeps, beepsBefore) << c.name;
+    }
+    // Typing plain text before the block and undoing it leaves the block alone.
+    put(block.start - 1);
+    QTest::keyClicks(view.get(), QStringLiteral("hey"));
+    EXPECT_TRUE(plain(ws.document).contains(QStringLiteral("hey")));
+    view->undo();
+    EXPECT_FALSE(plain(ws.document).contains(QStringLiteral("hey")));
+    EXPECT_EQ(capture(ws.document, currentBlock().start, currentBlock().length + 1), original);
+    // A drop into free text is allowed and brings no block marks.
+    {
+        QTextCursor at(&ws.document);
+        at.setPosition(3);
+        QMimeData data;
+        data.setText(QStringLiteral("dropped"));
+        dropText(data, view->cursorRect(at).center());
+        EXPECT_TRUE(plain(ws.document).contains(QStringLiteral("dropped")));
+    }
+    // A font change over free text only is allowed.
+    put(2, 0);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    EXPECT_TRUE(view->mergeFormatGuarded(italic));
+    EXPECT_TRUE(formatAt(ws.document, 0).fontItalic());
+}
+
+TEST_F(ConsoleViewTest, TypingRightAfterABlockStaysOutOfItAndBackspaceOrphansNothing) {
+    const int end = block.end(); // before the block's final line feed
+    put(end);
+    QTest::keyClick(view.get(), Qt::Key_Q);
+    EXPECT_EQ(ws.document.characterAt(end), u'q');
+    EXPECT_FALSE(formatAt(ws.document, end).hasProperty(BlockUnit));
+    EXPECT_EQ(currentBlock(), block);
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    // The block's last character keeps its id: the recompute shows the block once.
+    EXPECT_EQ(currentBlock(), block);
+    const QString before = plain(ws.document);
+    ws.recomputeDocument();
+    EXPECT_EQ(plain(ws.document), before);
+}
+
+TEST_F(ConsoleViewTest, DeletingTheLineFeedAfterABlockKeepsTheBlockWhole) {
+    // Text after the block, then delete the block's line feed from the start of that text.
+    QTextCursor c(&ws.document);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("tail"));
+    const int tail = plain(ws.document).indexOf(QStringLiteral("tail"));
+    put(tail);
+    ASSERT_EQ(tail - 1, block.end()); // the block's own line feed is right before the text
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    EXPECT_EQ(ws.document.characterAt(block.end()), u't');
+    EXPECT_FALSE(formatAt(ws.document, block.end()).hasProperty(BlockUnit));
+    EXPECT_EQ(currentBlock(), block);
+    const QString before = plain(ws.document);
+    ws.recomputeDocument();
+    EXPECT_EQ(plain(ws.document), before) << before.toStdString();
+    // The hover delete takes the block and never the text's first character.
+    ASSERT_TRUE(ws.deleteBlock(blocks(ws.document).first().id));
+    EXPECT_TRUE(plain(ws.document).endsWith(QStringLiteral("tail"))) << plain(ws.document).toStdString();
+}
+
+TEST_F(ConsoleViewTest, AnExclamationLineBecomesABlockInItsPlace) {
+    QTextCursor c(&ws.document);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("! x = 2"));
+    put(textLength(ws.document));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(sources(ws.document), (QStringList{"a = 2+3", "x = 2"}));
+    EXPECT_FALSE(plain(ws.document).contains(u'!'));
+    EXPECT_EQ(evaluator.vars.value("x"), 2);
+    // "!" alone gets an ordinary line feed.
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("!  "));
+    put(textLength(ws.document));
+    const int length = textLength(ws.document);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(textLength(ws.document), length + 1);
+    EXPECT_EQ(blocks(ws.document).size(), 2);
+}
+
+TEST_F(ConsoleViewTest, ClicksReachLogLinksAndBlocksLoadTheirCommand) {
+    ws.submitConsoleEntry(QStringLiteral("b = 7"));
+    QList<QUrl> links;
+    QList<int> edits;
+    view->activateLink = [&](const QUrl& url) { links << url; };
+    view->editBlockAt = [&](int index) { edits << index; };
+    QCoreApplication::processEvents();
+    const auto entry = runs(ws.document, LogIndex).first().range;
+    QTextCursor at(&ws.document);
+    at.setPosition(entry.start);
+    QRect r = view->cursorRect(at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center() + QPoint(6, 0));
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first(), QUrl(QStringLiteral("ostedit://0")));
+    at.setPosition(block.start);
+    r = view->cursorRect(at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center() + QPoint(6, 0));
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(blockUnitAt(ws.document, edits.first()), blocks(ws.document).first().id);
+    EXPECT_EQ(ws.editBlock(edits.first()), QStringLiteral("a = 2+3"));
+    EXPECT_EQ(ws.prompt, QStringLiteral("✎"));
+}
+
+TEST_F(ConsoleViewTest, HoverDeleteOnALogEntryNeverDeletesABlockWithTheSameNumber) {
+    // Entries 0..n so that one has the block's id as its index.
+    const qint64 id = blocks(ws.document).first().id;
+    for (qint64 i = 0; i <= id; ++i)
+        ws.submitConsoleEntry(QStringLiteral("v%1 = %1").arg(i));
+    const auto entry = firstRun(ws.document, LogIndex, id);
+    ASSERT_TRUE(entry);
+    view->showDeleteButton(entry->start);
+    ASSERT_TRUE(view->deleteTarget());
+    EXPECT_EQ(*view->deleteTarget(), (ConsoleTextView::DeleteTarget{true, id}));
+    QList<ConsoleTextView::DeleteTarget> requested;
+    view->deleteRequested = [&](const ConsoleTextView::DeleteTarget& t) {
+        requested << t;
+        if (t.logEntry)
+            ws.deleteConsoleCommand(t.id);
+        else
+            ws.deleteBlock(t.id);
+    };
+    view->deleteButton()->click();
+    ASSERT_EQ(requested.size(), 1);
+    EXPECT_EQ(blocks(ws.document).size(), 1); // the formula block is still there
+    EXPECT_EQ(ws.session.consoleCommands.size(), int(id));
+    EXPECT_FALSE(ws.session.consoleCommands.contains(QStringLiteral("v%1 = %1").arg(id)));
+    // Over the formula block the button targets the block.
+    view->showDeleteButton(blocks(ws.document).first().range.start);
+    EXPECT_EQ(*view->deleteTarget(), (ConsoleTextView::DeleteTarget{false, id}));
+    // Over free text it hides.
+    view->showDeleteButton(0);
+    EXPECT_FALSE(view->deleteButton()->isVisible());
+}
