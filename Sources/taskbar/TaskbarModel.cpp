@@ -83,7 +83,10 @@ QList<RowEntry> buildRow(const QList<platform::RunningApplication>& running, con
     }
     QList<RowEntry> others;
     for (qsizetype i = 0; i < running.size(); ++i) {
-        if (!resolvedOf[i].isEmpty() && pinnedResolved.contains(resolvedOf[i])) continue;
+        // Only the instance a pinned button shows leaves this group; a second one keeps its button.
+        if (!resolvedOf[i].isEmpty() && pinnedResolved.contains(resolvedOf[i]) &&
+            byPath.value(resolvedOf[i]) == &running[i])
+            continue;
         others.append(RowEntry{false, buttonFor(appPath(running[i]), &running[i], false)});
     }
     if (!pinned.isEmpty() && !others.isEmpty()) row.append(RowEntry{true, {}});
