@@ -1,4 +1,5 @@
 #include "taskbar/TaskbarModel.h"
+#include "platform/linux/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,6 +59,12 @@ AppButton buttonFor(const QString& path, const platform::RunningApplication* app
         b.hidden = app->hidden;
     } else {
         b.name = QFileInfo(path).completeBaseName();
+        // A desktop entry names its application and its icon itself.
+        if (path.endsWith(QLatin1String(".desktop")))
+            if (auto entry = platform::linux_backend::DesktopEntry::read(path)) {
+                if (!entry->name.isEmpty()) b.name = entry->name;
+                b.iconName = entry->icon;
+            }
     }
     return b;
 }

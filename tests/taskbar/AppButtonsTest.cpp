@@ -230,6 +230,20 @@ TEST_F(AppButtonsTest, PinAndUnpinArePersistedAndMoveTheButton) {
     EXPECT_EQ(rowText(), "Notes | Mail");
 }
 
+TEST_F(AppButtonsTest, APinnedDesktopEntryThatIsNotRunningShowsItsNameAndIcon) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile entry(dir.filePath("org.example.Web.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Web Browser\nIcon=web-browser\nExec=web %u\n");
+    entry.close();
+    pin({entry.fileName(), dir.filePath("Gone.app")});
+    bar().start();
+    EXPECT_EQ(rowText(), "Web Browser* Gone*");
+    EXPECT_EQ(bar().row()[0].button.iconName, "web-browser");
+    EXPECT_EQ(bar().row()[0].button.bundlePath, entry.fileName());
+}
+
 TEST_F(AppButtonsTest, ASecondInstanceOfAPinnedApplicationKeepsItsOwnButton) {
     pin({"/Apps/Mail.app"});
     world.workspace->launch(app(1, "Mail", "/Apps/Mail.app"));
