@@ -185,6 +185,12 @@ TEST_F(TaskbarButtonsViewTest, RightClickShowsTheMenuAboveOrFallsBackToTheCallba
     loose.ownMenu = &own;
     EXPECT_FALSE(loose.popUpOwnMenu());
 
+    // Hover and press colours: the label colour at 0.12 and 0.25.
+    const QColor label = b->palette().color(QPalette::WindowText);
+    EXPECT_EQ(b->hoverColor.rgb(), label.rgb());
+    EXPECT_NEAR(b->hoverColor.alphaF(), 0.12, 0.01);
+    EXPECT_NEAR(b->pressColor.alphaF(), 0.25, 0.01);
+
     // With managesOwnHover off the button leaves `hovering` to its container.
     QEnterEvent enter(QPointF(2, 2), QPointF(52, 12), QPointF(52, 412));
     b->managesOwnHover = false;

@@ -20,6 +20,10 @@ namespace tovrika {
 // ---------------------------------------------------------------- buttons
 
 HoverButton::HoverButton(QWidget* parent) : QPushButton(parent) {
+    hoverColor = palette().color(QPalette::WindowText);
+    hoverColor.setAlphaF(0.12f);
+    pressColor = palette().color(QPalette::WindowText);
+    pressColor.setAlphaF(0.25f);
     setFlat(true);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);

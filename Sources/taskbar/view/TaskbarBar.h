@@ -27,8 +27,9 @@ class HoverButton : public QPushButton {
 public:
     explicit HoverButton(QWidget* parent = nullptr);
     std::optional<QColor> baseBackgroundColor;
-    QColor hoverColor = QColor(127, 127, 127, 56);
-    QColor pressColor = QColor(127, 127, 127, 90);
+    // The label colour at 0.12 and 0.25, as the appearance was when the button was made.
+    QColor hoverColor;
+    QColor pressColor;
     bool hovering = false;
     int cornerRadius = 8;
     // The tooltip the bar shows itself (Qt's own tooltips stay off).
