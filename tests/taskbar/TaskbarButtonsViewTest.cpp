@@ -204,7 +204,7 @@ TEST_F(TaskbarButtonsViewTest, RightClickShowsTheMenuAboveOrFallsBackToTheCallba
 TEST_F(TaskbarButtonsViewTest, TheButtonMenuIsBuiltAtEachRightClickAndItsCommandsWork) {
     launch(1, "Mail");
     launch(2, "Notes");
-    world.windowSystem.windows->open(1, "Mail", "Inbox", QRectF(100, 100, 600, 400));
+    world.windowSystem.windows->open(1, "Mail", "Inbox & Drafts", QRectF(100, 100, 600, 400));
     TaskbarPanel::shared().start();
     ASSERT_EQ(rowText(), "Mail Notes");
     auto* mail = button(0);
@@ -214,7 +214,7 @@ TEST_F(TaskbarButtonsViewTest, TheButtonMenuIsBuiltAtEachRightClickAndItsCommand
     QStringList titles;
     for (QAction* a : menu->actions())
         titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(titles, (QStringList{"Inbox", "-", "New window", "-", "Pin to taskbar",
+    EXPECT_EQ(titles, (QStringList{"Inbox && Drafts", "-", "New window", "-", "Pin to taskbar",
                                    "Show in tray near clock", "-", "Show in Finder", "Hide", "Quit"}));
     menu->actions()[4]->trigger();
     menu->hide();
@@ -264,6 +264,19 @@ TEST_F(TaskbarButtonsViewTest, DraggingReordersLiveAndDroppingOnThePinnedGroupPi
     EXPECT_EQ(rowText(), "Chat Web | Notes Mail");
     EXPECT_TRUE(button(0)->isPinnedSection);
     EXPECT_DOUBLE_EQ(button(0)->alpha, 1.0);
+}
+
+TEST_F(TaskbarButtonsViewTest, ButtonSizesFollowTheClampedBarHeight) {
+    launch(1, "Mail");
+    const QList<std::pair<qint64, QSize>> cases = {
+        {100, QSize(64, 70)}, {10, QSize(20, 26)}, {40, QSize(32, 38)}};
+    for (const auto& [height, size] : cases) {
+        SCOPED_TRACE(height);
+        world.defaults->set("taskbarHeight", height);
+        TaskbarPanel::shared().start();
+        EXPECT_EQ(button(0)->size(), size);
+        TaskbarPanel::shared().teardown(false);
+    }
 }
 
 TEST_F(TaskbarButtonsViewTest, DroppingOnTheBarPinsApplicationsOnly) {

@@ -163,7 +163,8 @@ QMenu* TaskbarBar::buildMenu(const QList<AppMenuItem>& items) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(item.title);
+        // A window title is shown as it is: "&" marks no shortcut here.
+        QAction* action = menu->addAction(QString(item.title).replace('&', QLatin1String("&&")));
         if (!item.image.isEmpty()) action->setIcon(QIcon(platform::SymbolImages::path(item.image)));
         action->setData(item.representedObject);
         connect(action, &QAction::triggered, this,
