@@ -3604,4 +3604,39 @@
         <translation>Сохранить документ</translation>
     </message>
 </context>
+<context>
+    <name>TaskbarAppMenu</name>
+    <message>
+        <source>New window</source>
+        <translation>Новое окно</translation>
+    </message>
+    <message>
+        <source>Unpin from taskbar</source>
+        <translation>Открепить от панели задач</translation>
+    </message>
+    <message>
+        <source>Pin to taskbar</source>
+        <translation>Закрепить на панели задач</translation>
+    </message>
+    <message>
+        <source>Remove from tray</source>
+        <translation>Убрать из трея</translation>
+    </message>
+    <message>
+        <source>Show in tray near clock</source>
+        <translation>Показывать в трее у часов</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Показать в Finder</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Завершить</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,5 @@
 #include "taskbar/TaskbarModel.h"
+#include "platform/linux/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,6 +59,12 @@ AppButton buttonFor(const QString& path, const platform::RunningApplication* app
         b.hidden = app->hidden;
     } else {
         b.name = QFileInfo(path).completeBaseName();
+        // A desktop entry names its application and its icon itself.
+        if (path.endsWith(QLatin1String(".desktop")))
+            if (auto entry = platform::linux_backend::DesktopEntry::read(path)) {
+                if (!entry->name.isEmpty()) b.name = entry->name;
+                b.iconName = entry->icon;
+            }
     }
     return b;
 }
@@ -83,7 +90,10 @@ QList<RowEntry> buildRow(const QList<platform::RunningApplication>& running, con
     }
     QList<RowEntry> others;
     for (qsizetype i = 0; i < running.size(); ++i) {
-        if (!resolvedOf[i].isEmpty() && pinnedResolved.contains(resolvedOf[i])) continue;
+        // Only the instance a pinned button shows leaves this group; a second one keeps its button.
+        if (!resolvedOf[i].isEmpty() && pinnedResolved.contains(resolvedOf[i]) &&
+            byPath.value(resolvedOf[i]) == &running[i])
+            continue;
         others.append(RowEntry{false, buttonFor(appPath(running[i]), &running[i], false)});
     }
     if (!pinned.isEmpty() && !others.isEmpty()) row.append(RowEntry{true, {}});

@@ -20,7 +20,8 @@ QString appPath(const platform::RunningApplication& app);
 QString resolvedPath(const QString& path);
 
 // Pinned paths in stored order (each with its running application, if any), a separator when
-// both groups have something, then the other running applications in first-seen order.
+// both groups have something, then the other running applications in first-seen order (a second
+// instance of a pinned application among them).
 using Resolver = std::function<QString(const QString&)>;
 QList<RowEntry> buildRow(const QList<platform::RunningApplication>& running, const QStringList& pinned,
                          const Resolver& resolve = resolvedPath);

@@ -270,16 +270,10 @@ void TaskbarPanel::iconClicked(int index, bool shiftHeld) {
         for (const auto& a : ws.runningApplications())
             if (a.pid == *b.pid && !a.terminated) app = a;
         if (app) {
-            bool standardWindow = false;
-            if (auto* ax = platform::services().find<platform::Accessibility>())
-                for (const auto& w : ax->windows(app->pid))
-                    standardWindow = standardWindow || (w.standard && !w.minimized);
-            if (app->active && standardWindow) {
+            if (app->active && appHasStandardWindow(app->pid))
                 ws.hide(app->pid);
-            } else {
-                if (app->hidden) ws.unhide(app->pid);
-                ws.activate(app->pid);
-            }
+            else
+                activateBringingWindow(app->pid);
             return;
         }
     }

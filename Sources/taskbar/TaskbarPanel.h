@@ -3,10 +3,13 @@
 // items, the periodic drivers (clock, window guard, badge poll, hover), tooltips, insistent window
 // frames and the debug log. The window itself is a TaskbarView made by the installed factory;
 // without one the bar keeps its models only.
+#include "platform/Accessibility.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarPopups.h"
+#include "taskbar/AppButtonMenu.h"
+#include "taskbar/DrawnIcons.h"
 #include "taskbar/TaskbarView.h"
 
 #include <QMap>
@@ -19,6 +22,10 @@
 #include <optional>
 
 namespace tovrika {
+
+namespace taskbar {
+struct DragSlot;
+}
 
 class TaskbarPanel {
 public:
@@ -53,6 +60,34 @@ public:
     void trayClicked(const QString& key);
     void showDesktopExpose();
     void showDesktopSlide();
+
+    // Application buttons: their menu and its commands, pinning, the end of a drag.
+    QList<AppMenuItem> makeContextMenu(const QString& path,
+                                       const std::optional<platform::RunningApplication>& app) const;
+    // The menu of a button, with its process looked up again (gone: the menu of the path alone).
+    QList<AppMenuItem> contextMenuFor(const QString& path, std::optional<qint64> pid) const;
+    void performMenuAction(const QString& action, const QVariant& representedObject);
+    void focusWindowFromMenu(const QVariant& windowRef);
+    void newWindowFromMenu(const QVariant& pid);
+    void revealInFinder(const QVariant& path);
+    void hideAppFromMenu(const QVariant& pid);
+    void quitApp(const QVariant& pid);
+    void pinApp(const QVariant& path);
+    void unpinApp(const QVariant& path);
+    // A bundle dropped on the bar: true when accepted (also when it is pinned already).
+    bool pinAppByPath(const QString& path);
+    void finishIconDrag(const QList<taskbar::DragSlot>& stack, int dragged, double lastDragCenterX);
+    void activateBringingWindow(qint64 pid);
+    static bool appHasStandardWindow(qint64 pid);
+    static QList<platform::WindowElement> standardWindows(qint64 pid);
+
+    // Drawn icons and colours, made once.
+    static const NamedColor& startAzure();
+    static const NamedColor& startFolderTeal();
+    static QImage calculatorGlyph(double side);
+    static const QImage& brandStartIcon();
+    static const QImage& startIcon();
+    static const QImage& brandTrayIcon();
 
     // Badges.
     void updateBadges();

@@ -138,7 +138,7 @@ TEST_F(TaskbarBarTest, RowOrderAndSeparatorRules) {
         {"only pinned applications running", {A, B}, {{"B", B}, {"A", A}}, "A B"},
         {"pin through a link matches the resolved bundle", {linkA}, {{"A", A}, {"C", C}}, "A | C"},
         {"two instances unpinned: two buttons", {}, {{"C", C}, {"C", C}}, "C C"},
-        {"two instances pinned: one button", {A}, {{"A", A}, {"A", A}}, "A"},
+        {"two instances pinned: the second one keeps a button", {A}, {{"A", A}, {"A", A}}, "A | A"},
         {"no bundle: always among the others", {A}, {{"Tool", ""}}, "A* | Tool"},
     };
     for (const Case& c : cases) {

@@ -21,6 +21,10 @@ namespace tovrika {
 // ---------------------------------------------------------------- buttons
 
 HoverButton::HoverButton(QWidget* parent) : QPushButton(parent) {
+    hoverColor = palette().color(QPalette::WindowText);
+    hoverColor.setAlphaF(0.12f);
+    pressColor = palette().color(QPalette::WindowText);
+    pressColor.setAlphaF(0.25f);
     setFlat(true);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -34,6 +38,7 @@ QColor HoverButton::currentBackground() const {
 
 void HoverButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setOpacity(alpha);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(currentBackground());
@@ -66,6 +71,7 @@ std::optional<QRect> TaskbarIconButton::badgeRect() const {
 void TaskbarIconButton::paintEvent(QPaintEvent* e) {
     HoverButton::paintEvent(e);
     QPainter p(this);
+    p.setOpacity(alpha);
     p.setRenderHint(QPainter::Antialiasing);
     if (!picture.isNull()) {
         QImage img = picture;
@@ -80,10 +86,8 @@ void TaskbarIconButton::paintEvent(QPaintEvent* e) {
     if (running) {
         // The running indicator along the bottom edge: wide for the active application.
         const double w = active ? 18 : 8;
-        const QColor accent(0x00, 0x7a, 0xff);
-        QColor c = active ? accent : QColor(accent.red(), accent.green(), accent.blue(), 191);
         p.setPen(Qt::NoPen);
-        p.setBrush(c);
+        p.setBrush(indicatorColor.isValid() ? indicatorColor : QColor(0x00, 0x7a, 0xff));
         p.drawRoundedRect(QRectF((width() - w) / 2, height() - 3, w, 3), 1.5, 1.5);
     }
     if (auto r = badgeRect()) {
@@ -137,8 +141,8 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     start_ = new HoverButton(this);
     start_->setFixedSize(36, 36);
     start_->tip = tr("All applications");
-    start_->setIcon(QIcon(platform::SymbolImages::path("house.fill")));
-    start_->setIconSize(QSize(20, 20));
+    start_->setIcon(QIcon(QPixmap::fromImage(TaskbarPanel::startIcon())));
+    start_->setIconSize(QSize(24, 24));
     connect(start_, &QPushButton::clicked, this, [this] { panel_.showAllApps(); });
     outer->addWidget(start_, 0, Qt::AlignVCenter);
     outer->addSpacing(10);
@@ -172,6 +176,8 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     rightStrip_->tip = tr("Show desktop");
     connect(rightStrip_, &QPushButton::clicked, this, [this] { panel_.showDesktopExpose(); });
     outer->addWidget(rightStrip_);
+
+    setAcceptDrops(true); // an application dropped on the bar is pinned
 
     const QRect qt = toQt(frame);
     setGeometry(qt);
@@ -284,6 +290,7 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
             dim->setOpacity(0.8);
             b->setGraphicsEffect(dim);
         }
+        configureAppButton(b, e.button);
         const int index = int(i);
         connect(b, &QPushButton::clicked, this, [this, index] {
             panel_.iconClicked(index, QApplication::keyboardModifiers() & Qt::ShiftModifier);

@@ -1,12 +1,17 @@
 #pragma once
 // The bar's window: a dock along the bottom of the first screen with the start button, the
 // application buttons, the tray, the clock and the two show-desktop strips.
+#include "taskbar/ButtonDrag.h"
+#include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarView.h"
 
 #include <QColor>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QHBoxLayout;
@@ -22,16 +27,25 @@ class HoverButton : public QPushButton {
 public:
     explicit HoverButton(QWidget* parent = nullptr);
     std::optional<QColor> baseBackgroundColor;
-    QColor hoverColor = QColor(127, 127, 127, 56);
-    QColor pressColor = QColor(127, 127, 127, 90);
+    // The label colour at 0.12 and 0.25, as the appearance was when the button was made.
+    QColor hoverColor;
+    QColor pressColor;
     bool hovering = false;
     int cornerRadius = 8;
     // The tooltip the bar shows itself (Qt's own tooltips stay off).
     QString tip;
     QColor currentBackground() const;
+    // Replaces the platform's right-click handling when set.
+    std::function<void()> onRightClick;
+    // False: the container drives `hovering`; the button never changes it itself.
+    bool managesOwnHover = true;
+    double alpha = 1.0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 };
 
 class TaskbarIconButton : public HoverButton {
@@ -48,6 +62,19 @@ public:
     QImage picture; // drawn at the button's centre
     QColor tint;    // applied to symbol pictures
     double pictureSide = 0;
+    QColor indicatorColor; // the running indicator's colour
+
+    // Drag tracking: with `onDrag` set a press that moves more than 5 points is a drag (each step
+    // reports the pointer in window coordinates) and any other release is a click.
+    double lastDragCenterX = 0;
+    std::function<void(TaskbarIconButton*, const QPointF& windowPos)> onDrag;
+    std::function<void(TaskbarIconButton*)> onDragEnd;
+    // Builds the context menu at each right click; the button's own menu is the fallback.
+    std::function<QMenu*()> menuProvider;
+    QMenu* ownMenu = nullptr;
+    // Shows the menu with its bottom edge 4 points above the button; false when there is none.
+    bool popUpOwnMenu();
+    QMenu* shownMenu() const { return shownMenu_; }
 
     std::optional<QString> badgeValue;
     void setBadge(const std::optional<QString>& value);
@@ -57,6 +84,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool tracking_ = false;
+    bool dragging_ = false;
+    QPointF pressWindowPos_;
+    QPointer<QMenu> shownMenu_;
 };
 
 class TaskbarBar : public QWidget, public TaskbarView {
@@ -90,10 +126,20 @@ public:
     QLabel* clockLabel() const { return clock_; }
     QWidget* tooltipWindow() const { return tip_.get(); }
 
+    // The application buttons' drag steps and end, their menus (TaskbarButtons.cpp).
+    void handleIconDrag(TaskbarIconButton* button, const QPointF& windowPos);
+    void finishIconDrag(TaskbarIconButton* button);
+    QList<taskbar::DragSlot> dragSlots() const;
+    QMenu* buildMenu(const QList<AppMenuItem>& items);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void configureAppButton(TaskbarIconButton* button, const AppButton& app);
     QRect toQt(const QRectF& global) const;
     QRectF toGlobal(const QRect& qt) const;
     QPoint toQtPoint(const QPointF& global) const;

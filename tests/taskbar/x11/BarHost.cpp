@@ -27,6 +27,11 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    // Pinned applications, colon-separated, for a look at the bar with pins.
+    QVariantList pins;
+    for (const QString& p : qEnvironmentVariable("TOVRIKA_BAR_PINS").split(':', Qt::SkipEmptyParts))
+        pins << p;
+    if (!pins.isEmpty()) world.defaults->set("taskbarPinnedApps", pins);
     installTaskbarBar();
     TaskbarPanel::shared().start();
     QString last;

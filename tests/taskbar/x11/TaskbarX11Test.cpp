@@ -143,5 +143,53 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
     host.waitForFinished(5000);
 }
 
+TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
+    X11Session session(true, "1280x800");
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    QProcess* first = session.startClient("First window", 400, 300, "cc3333");
+    QProcess* second = session.startClient("Second window", 400, 300, "33aa33");
+    ASSERT_TRUE(first && second);
+    for (QProcess* p : {first, second})
+        p->waitForReadyRead(5000);
+
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", session.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("XAUTHORITY");
+    host.setProcessEnvironment(env);
+    host.start(TOVRIKA_BAR_HOST, {});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    QString out;
+    HostView view;
+    auto read = [&] {
+        out += QString::fromUtf8(host.readAllStandardOutput());
+        view = parse(out);
+    };
+    ASSERT_TRUE(X11Session::waitFor(
+        [&] {
+            read();
+            return view.row.size() == 2 && view.buttons.size() == 2;
+        },
+        15))
+        << out.toStdString();
+    const QList<qint64> before = view.row;
+    const QPoint from = view.buttons[0], to = view.buttons[1];
+    auto n = [](int v) { return QString::number(v); };
+    // A real press, a move past the threshold, a move past the other button's centre, a release.
+    session.run("xdotool", {"mousemove", n(from.x()), n(from.y()), "mousedown", "1", "sleep", "0.2",
+                            "mousemove", n(from.x() + 8), n(from.y()), "sleep", "0.2", "mousemove",
+                            n(to.x() + 12), n(to.y()), "sleep", "0.2", "mouseup", "1"});
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            read();
+            return view.row == QList<qint64>{before[1], before[0]};
+        },
+        5))
+        << out.toStdString();
+    host.terminate();
+    host.waitForFinished(5000);
+}
+
 } // namespace
 } // namespace tovrika::test

@@ -1,0 +1,37 @@
+#pragma once
+// Colours that follow the light and dark appearance, and the pictures the bar and the start menu
+// draw in code. TaskbarPanel hands them out, each made once.
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+namespace tovrika {
+
+namespace appearance {
+inline constexpr const char* aqua = "NSAppearanceNameAqua";
+inline constexpr const char* darkAqua = "NSAppearanceNameDarkAqua";
+} // namespace appearance
+
+// A named colour resolved per appearance at each drawing.
+struct NamedColor {
+    QString name;
+    QColor light;
+    QColor dark;
+    // The dark components when the appearance's best match among light and dark is the dark one;
+    // the light ones otherwise, also for an appearance that matches neither.
+    QColor resolve(const QString& appearanceName) const;
+    // Under the desktop's appearance now.
+    QColor current() const;
+};
+
+namespace drawn {
+// The built-in start picture into any rectangle: a two-by-two grid of blue tiles, 2.5 points apart.
+void paintStartIcon(QPainter& painter, const QRectF& rect);
+// Side × side points, black on transparent, marked as a template (text key "template").
+QImage calculatorGlyph(double side, double scale = 2.0);
+QImage startIcon(double scale = 2.0);
+} // namespace drawn
+
+} // namespace tovrika
