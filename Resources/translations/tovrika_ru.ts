@@ -3433,4 +3433,11 @@
         <translation>Я понимаю риск — включить</translation>
     </message>
 </context>
+<context>
+    <name>tovrika::startmenu::AppLauncher</name>
+    <message>
+        <source>Search apps…</source>
+        <translation>Поиск приложений…</translation>
+    </message>
+</context>
 </TS>
