@@ -241,10 +241,15 @@ TEST_F(LauncherWindowTest, ReopeningRescansAndStartsEmpty) {
     openAndType("term");
     addEntry("Terminus");
     launcher().open();
+    // The first panel goes away only now; the second one keeps working.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(launcher().field()->text(), "");
     EXPECT_TRUE(launcher().rows().isEmpty());
     launcher().field()->setText("termin");
     EXPECT_EQ(rowTitles(), (QStringList{"Terminal", "Terminus", "My Terminal Tool"}));
+    QApplication::setActiveWindow(launcher().panel());
+    press(launcher().field(), Qt::Key_Down);
+    EXPECT_EQ(launcher().model().selected(), 1) << "the key monitor is still in place";
     launcher().close();
     EXPECT_FALSE(launcher().isOpen());
     EXPECT_TRUE(launcher().model().matches().isEmpty());

@@ -203,6 +203,8 @@ void AppLauncher::close() {
     if (panel_) {
         KeyPanel* p = panel_;
         panel_ = nullptr;
+        // Its later destruction must not clear the state of a launcher opened meanwhile.
+        QObject::disconnect(p, nullptr, this, nullptr);
         p->hide();
         p->deleteLater();
     }
@@ -300,8 +302,8 @@ void AppLauncher::launchSelected() {
     if (!app) return;
     const QString path = app->path;
     close();
-    if (auto* ws = platform::services().find<platform::Workspace>())
-        if (auto pid = ws->openApplication(path, {})) ws->activate(*pid);
+    // A failed launch is not reported: the launcher has already gone.
+    if (auto* ws = platform::services().find<platform::Workspace>()) ws->openApplication(path, {});
 }
 
 void AppLauncher::rowClicked(int index) {
