@@ -75,7 +75,7 @@ TEST(LauncherX11, TypedSearchFindsADesktopEntryAndReturnStartsIt) {
     host.setProcessEnvironment(env);
     host.setProcessChannelMode(QProcess::SeparateChannels);
     host.start(TOVRIKA_LAUNCHER_HOST, {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(5000)) << host.errorString().toStdString();
     QString out;
     HostView view;
     auto waitView = [&](const std::function<bool(const HostView&)>& ok, double seconds = 10) {
