@@ -3639,4 +3639,11 @@
         <translation>Завершить</translation>
     </message>
 </context>
+<context>
+    <name>tovrika::startmenu::AppLauncher</name>
+    <message>
+        <source>Search apps…</source>
+        <translation>Поиск приложений…</translation>
+    </message>
+</context>
 </TS>

@@ -31,6 +31,7 @@
 #include "platform/linux/TrayStatusBar.h"
 #include "platform/x11/WindowSystemServices.h"
 #include "platform/x11/X11Keyboard.h"
+#include "startmenu/launcher/AppLauncherProvider.h"
 #include "switcher/SwitcherAppDelegate.h"
 #include "taskbar/TaskbarProvider.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -104,6 +105,7 @@ void installProviders() {
     platform::install<TaskbarControl>(taskbar);
     installTaskbarBar(); // the bar's window, made when the taskbar starts
     platform::install<StartMenuControl>(taskbar);
+    platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
     platform::install<WindowActions>(std::make_shared<WindowsProvider>());
     platform::install<DesktopActions>(std::make_shared<DesktopProvider>());
     platform::install<ClipboardActions>(std::make_shared<ClipboardProvider>());

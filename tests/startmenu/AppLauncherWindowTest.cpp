@@ -1,0 +1,267 @@
+// The launcher window offscreen, over a temporary applications folder and the simulated workspace,
+// screens and pointer.
+#include "platform/Provider.h"
+#include "startmenu/AppLauncherControl.h"
+#include "startmenu/launcher/AppLauncher.h"
+#include "startmenu/launcher/AppLauncherProvider.h"
+#include "support/SimFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace tovrika::test {
+namespace {
+
+using startmenu::AppLauncher;
+
+class LauncherWindowTest : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        for (const char* name : {"Terminal", "My Terminal Tool", "Text Editor", "Calculator", "Termite"})
+            addEntry(QString::fromUtf8(name));
+        launcher().setSourcesProvider([this] {
+            startmenu::AppSources s;
+            s.desktopFolders = {apps.path()};
+            s.locale = "C";
+            return s;
+        });
+    }
+    void TearDown() override {
+        launcher().close();
+        if (other) delete other;
+        QApplication::processEvents();
+        SimFixture::TearDown();
+    }
+    static AppLauncher& launcher() { return AppLauncher::shared(); }
+
+    QString addEntry(const QString& name) {
+        QString id = name;
+        id.replace(' ', '-');
+        const QString path = apps.filePath(id.toLower() + ".desktop");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n").toUtf8());
+        return path;
+    }
+    QString entryPath(const QString& id) const { return apps.filePath(id + ".desktop"); }
+
+    void openAndType(const QString& text) {
+        launcher().open();
+        ASSERT_TRUE(launcher().isOpen());
+        QApplication::setActiveWindow(launcher().panel());
+        launcher().field()->setText(text);
+    }
+    // A key press as the window system delivers it to the focused widget of a window.
+    static bool press(QWidget* target, int key, const QString& text = {}) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &e);
+        return e.isAccepted();
+    }
+    QStringList rowTitles() const {
+        QStringList out;
+        for (QPushButton* b : launcher().rows())
+            out << b->text().trimmed();
+        return out;
+    }
+    int highlighted() const {
+        const auto rows = launcher().rows();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i]->property("highlighted").toBool()) return i;
+        return -1;
+    }
+    QStringList launched() const {
+        QStringList out;
+        for (const auto& o : world.workspace->openedApplications)
+            out << o.bundlePath;
+        return out;
+    }
+
+    QTemporaryDir apps;
+    QWidget* other = nullptr;
+};
+
+TEST_F(LauncherWindowTest, OpensCentredAboveTheMiddleAndGrowsDownwards) {
+    launcher().open();
+    ASSERT_TRUE(launcher().isOpen());
+    // The simulated 1920x1080 screen keeps 40 pixels at the bottom: the visible middle is 520 from
+    // the top, the panel's lower edge 12% of 1040 above it, its top 56 above that.
+    EXPECT_EQ(launcher().panel()->geometry(), QRect(640, 339, 640, 56));
+    EXPECT_TRUE(launcher().field()->hasFocus() || QApplication::focusWidget() == nullptr);
+    EXPECT_EQ(launcher().field()->placeholderText(), "Search apps…");
+
+    launcher().field()->setText("term");
+    EXPECT_EQ(rowTitles(), (QStringList{"Terminal", "Termite", "My Terminal Tool"}))
+        << "names that begin with the text first, whatever the alphabet says";
+    EXPECT_EQ(launcher().panel()->geometry(), QRect(640, 339, 640, 3 * 46 + 68));
+    launcher().field()->setText("calc");
+    EXPECT_EQ(launcher().panel()->geometry(), QRect(640, 339, 640, 114));
+    launcher().field()->setText("");
+    EXPECT_TRUE(rowTitles().isEmpty());
+    EXPECT_EQ(launcher().panel()->geometry(), QRect(640, 339, 640, 56));
+}
+
+TEST_F(LauncherWindowTest, ManyMatchesShowEightRows) {
+    for (int i = 0; i < 10; ++i)
+        addEntry(QString("Tool %1").arg(i));
+    openAndType("  TOOL ");
+    EXPECT_EQ(rowTitles().size(), 8);
+    EXPECT_EQ(launcher().panel()->height(), 436);
+}
+
+TEST_F(LauncherWindowTest, KeyMachine) {
+    openAndType("term");
+    QWidget* field = launcher().field();
+    ASSERT_EQ(highlighted(), 0);
+    struct Step {
+        int key;
+        int expectedHighlight;
+    };
+    // Down wraps from the last row to the first, Up from the first to the last.
+    const Step steps[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 0}, {Qt::Key_Up, 2}, {Qt::Key_Up, 1}};
+    for (const Step& s : steps) {
+        EXPECT_TRUE(press(field, s.key));
+        EXPECT_EQ(launcher().model().selected(), s.expectedHighlight);
+        EXPECT_EQ(highlighted(), s.expectedHighlight);
+    }
+    // Typing goes to the field and resets the highlight.
+    press(field, Qt::Key_I, "i");
+    EXPECT_EQ(launcher().field()->text(), "termi");
+    EXPECT_EQ(highlighted(), 0);
+    EXPECT_TRUE(launched().isEmpty());
+
+    press(field, Qt::Key_Down);
+    press(field, Qt::Key_Return);
+    EXPECT_EQ(launched(), QStringList{entryPath("termite")});
+    EXPECT_FALSE(launcher().isOpen()) << "launching closes the launcher";
+}
+
+TEST_F(LauncherWindowTest, KeypadEnterLaunchesAndEscapeCloses) {
+    openAndType("text");
+    press(launcher().field(), Qt::Key_Enter);
+    EXPECT_EQ(launched(), QStringList{entryPath("text-editor")});
+
+    openAndType("text");
+    press(launcher().field(), Qt::Key_Escape);
+    EXPECT_FALSE(launcher().isOpen());
+    EXPECT_EQ(launched().size(), 1);
+}
+
+TEST_F(LauncherWindowTest, ReturnWithoutResultsKeepsItOpen) {
+    openAndType("zzz");
+    press(launcher().field(), Qt::Key_Return);
+    EXPECT_TRUE(launcher().isOpen());
+    EXPECT_TRUE(launched().isEmpty());
+    openAndType("");
+    press(launcher().field(), Qt::Key_Down);
+    EXPECT_EQ(launcher().model().selected(), 0);
+}
+
+TEST_F(LauncherWindowTest, FailedLaunchStillClosesQuietly) {
+    world.workspace->launchSucceeds = false;
+    openAndType("calc");
+    press(launcher().field(), Qt::Key_Return);
+    EXPECT_FALSE(launcher().isOpen());
+}
+
+// Keys typed into another of the program's windows belong to that window, not to the launcher.
+TEST_F(LauncherWindowTest, KeysOfOtherWindowsPassThrough) {
+    openAndType("term");
+    press(launcher().field(), Qt::Key_Down);
+    ASSERT_EQ(launcher().model().selected(), 1);
+
+    other = new QWidget;
+    other->setWindowTitle("Calculator");
+    auto* display = new QLineEdit(other);
+    new QVBoxLayout(other);
+    other->layout()->addWidget(display);
+    other->show();
+    QApplication::setActiveWindow(other);
+    display->setFocus();
+    int returns = 0;
+    QObject::connect(display, &QLineEdit::returnPressed, [&] { ++returns; });
+
+    for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        press(display, key);
+    EXPECT_TRUE(launcher().isOpen());
+    EXPECT_EQ(launcher().model().selected(), 1);
+    EXPECT_TRUE(launched().isEmpty());
+    EXPECT_EQ(returns, 2) << "the calculator's own field got Return and Enter";
+
+    // Once the launcher is the key window again, the same keys act on it.
+    QApplication::setActiveWindow(launcher().panel());
+    press(launcher().field(), Qt::Key_Return);
+    EXPECT_EQ(launched(), QStringList{entryPath("termite")});
+}
+
+TEST_F(LauncherWindowTest, FieldCommandsMirrorTheKeys) {
+    openAndType("term");
+    auto* field = launcher().field();
+    ASSERT_TRUE(field->onCommand);
+    EXPECT_TRUE(field->onCommand("moveDown:"));
+    EXPECT_TRUE(field->onCommand("moveDown:"));
+    EXPECT_TRUE(field->onCommand("moveUp:"));
+    EXPECT_EQ(launcher().model().selected(), 1);
+    EXPECT_FALSE(field->onCommand("deleteBackward:"));
+    EXPECT_TRUE(field->onCommand("cancelOperation:"));
+    EXPECT_FALSE(launcher().isOpen());
+}
+
+TEST_F(LauncherWindowTest, ClickingARowLaunchesIt) {
+    openAndType("term");
+    ASSERT_EQ(launcher().rows().size(), 3);
+    launcher().rows()[2]->click();
+    EXPECT_EQ(launched(), QStringList{entryPath("my-terminal-tool")});
+    EXPECT_FALSE(launcher().isOpen());
+}
+
+TEST_F(LauncherWindowTest, ClicksElsewhereCloseIt) {
+    openAndType("term");
+    auto& pointer = *world.windowSystem.pointer;
+    const auto space = world.windowSystem.screens->coordinateSpace();
+    // A click inside the launcher (Qt coordinates 700, 360) leaves it open.
+    pointer.press(0, space.qtToGlobal(QPointF(700, 360)));
+    pointer.release(0, space.qtToGlobal(QPointF(700, 360)));
+    EXPECT_TRUE(launcher().isOpen());
+    // The middle button does nothing; a right click in another program closes it.
+    pointer.press(2, space.qtToGlobal(QPointF(50, 50)));
+    EXPECT_TRUE(launcher().isOpen());
+    pointer.press(1, space.qtToGlobal(QPointF(50, 50)));
+    EXPECT_FALSE(launcher().isOpen());
+    EXPECT_TRUE(launched().isEmpty());
+}
+
+TEST_F(LauncherWindowTest, ReopeningRescansAndStartsEmpty) {
+    openAndType("term");
+    addEntry("Terminus");
+    launcher().open();
+    // The first panel goes away only now; the second one keeps working.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(launcher().field()->text(), "");
+    EXPECT_TRUE(launcher().rows().isEmpty());
+    launcher().field()->setText("termin");
+    EXPECT_EQ(rowTitles(), (QStringList{"Terminal", "Terminus", "My Terminal Tool"}));
+    QApplication::setActiveWindow(launcher().panel());
+    press(launcher().field(), Qt::Key_Down);
+    EXPECT_EQ(launcher().model().selected(), 1) << "the key monitor is still in place";
+    launcher().close();
+    EXPECT_FALSE(launcher().isOpen());
+    EXPECT_TRUE(launcher().model().matches().isEmpty());
+}
+
+TEST_F(LauncherWindowTest, TheProviderOpensAndClosesIt) {
+    platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
+    platform::callProvider(&AppLauncherControl::openAppLauncher);
+    EXPECT_TRUE(launcher().isOpen());
+    platform::callProvider(&AppLauncherControl::closeAppLauncher);
+    EXPECT_FALSE(launcher().isOpen());
+}
+
+} // namespace
+} // namespace tovrika::test

@@ -1,0 +1,53 @@
+// Opens the application launcher on the X display of $DISPLAY with the real Linux services (the
+// workspace starts real processes), for the x11 test. Prints, whenever it changes, whether the
+// launcher is open, its frame (Qt coordinates), whether it is the active window, and its rows.
+// Ends on SIGTERM.
+#include "platform/Provider.h"
+#include "platform/Services.h"
+#include "platform/linux/LinuxServices.h"
+#include "platform/x11/WindowSystemServices.h"
+#include "startmenu/launcher/AppLauncher.h"
+#include "startmenu/launcher/AppLauncherProvider.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+
+using namespace tovrika;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::linux_backend::installLinuxServices(QCoreApplication::applicationFilePath());
+    if (!platform::x11::installWindowSystemServices()) {
+        std::fprintf(stderr, "no X11 window manager\n");
+        return 3;
+    }
+    platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
+    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    platform::callProvider(&AppLauncherControl::openAppLauncher);
+
+    auto& launcher = startmenu::AppLauncher::shared();
+    QString last;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QString line = QString("open: %1").arg(launcher.isOpen() ? 1 : 0);
+        if (auto* panel = launcher.panel()) {
+            const QRect g = panel->geometry();
+            line += QString("\nframe: %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+            line += QString("\nactive: %1").arg(QApplication::activeWindow() == panel ? 1 : 0);
+            QStringList names;
+            for (QPushButton* row : launcher.rows())
+                names << row->text().trimmed();
+            line += "\nrows: " + names.join('|');
+        }
+        if (line != last) {
+            last = line;
+            std::printf("%s\n--\n", qPrintable(line));
+            std::fflush(stdout);
+        }
+    });
+    poll.start(100);
+    return app.exec();
+}

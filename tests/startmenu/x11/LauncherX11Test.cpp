@@ -1,0 +1,129 @@
+// The launcher on a real X server with openbox: it opens with the keyboard, a typed search finds a
+// test application's desktop entry and Return starts it.
+#include "X11Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace tovrika::test {
+namespace {
+
+struct HostView {
+    bool open = false;
+    bool active = false;
+    QRect frame;
+    QStringList rows;
+};
+
+HostView parse(const QString& out) {
+    HostView v;
+    const QStringList blocks = out.split("\n--\n", Qt::SkipEmptyParts);
+    if (blocks.isEmpty()) return v;
+    for (const QString& line : blocks.last().split('\n')) {
+        if (line.startsWith("open: ")) v.open = line.mid(6) == "1";
+        if (line.startsWith("active: ")) v.active = line.mid(8) == "1";
+        if (line.startsWith("rows: ")) v.rows = line.mid(6).split('|', Qt::SkipEmptyParts);
+        if (line.startsWith("frame: ")) {
+            const QStringList f = line.mid(7).split(' ');
+            if (f.size() == 4) v.frame = QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
+        }
+    }
+    return v;
+}
+
+bool writeFile(const QString& path, const QByteArray& text, bool executable = false) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return false;
+    f.close();
+    if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return true;
+}
+
+TEST(LauncherX11, TypedSearchFindsADesktopEntryAndReturnStartsIt) {
+    X11Session session(true, "1280x800");
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+
+    // A private applications folder holding one entry whose program notes its pid and waits.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pidFile = dir.filePath("probe.pid");
+    const QString probe = dir.filePath("probe.sh");
+    ASSERT_TRUE(writeFile(probe, ("#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 60\n").toUtf8(), true));
+    QDir().mkpath(dir.filePath("data/applications"));
+    QDir().mkpath(dir.filePath("empty"));
+    QDir().mkpath(dir.filePath("home"));
+    ASSERT_TRUE(
+        writeFile(dir.filePath("data/applications/tovrika-launch-probe.desktop"),
+                  ("[Desktop Entry]\nType=Application\nName=Launch Probe\nExec=" + probe + "\n").toUtf8()));
+    ASSERT_TRUE(writeFile(dir.filePath("data/applications/tovrika-other.desktop"),
+                          "[Desktop Entry]\nType=Application\nName=Probe Viewer\nExec=/bin/false\n"));
+
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", session.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("XAUTHORITY");
+    env.insert("HOME", dir.filePath("home"));
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_DATA_DIRS", dir.filePath("empty"));
+    env.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::SeparateChannels);
+    host.start(TOVRIKA_LAUNCHER_HOST, {});
+    ASSERT_TRUE(host.waitForStarted(5000)) << host.errorString().toStdString();
+    QString out;
+    HostView view;
+    auto waitView = [&](const std::function<bool(const HostView&)>& ok, double seconds = 10) {
+        return X11Session::waitFor(
+            [&] {
+                out += QString::fromUtf8(host.readAllStandardOutput());
+                view = parse(out);
+                return ok(view);
+            },
+            seconds);
+    };
+    auto diagnostics = [&] {
+        return (out + QString::fromUtf8(host.readAllStandardError()) + session.windowManagerLog())
+            .toStdString();
+    };
+
+    ASSERT_TRUE(waitView([](const HostView& v) { return v.open && v.active; })) << diagnostics();
+    // Centred on the 1280x800 screen, its lower edge 12% of the height above the middle.
+    EXPECT_EQ(view.frame, QRect(320, 248, 640, 56));
+
+    session.run("xdotool", {"type", "--delay", "40", "probe"});
+    ASSERT_TRUE(waitView([](const HostView& v) { return v.rows.size() == 2; })) << diagnostics();
+    EXPECT_EQ(view.rows, (QStringList{"Probe Viewer", "Launch Probe"}))
+        << "the name that begins with the text comes first";
+    EXPECT_EQ(view.frame, QRect(320, 248, 640, 2 * 46 + 68)) << "the top edge stays";
+
+    session.run("xdotool", {"key", "Down"});
+    session.run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitView([](const HostView& v) { return !v.open; })) << diagnostics();
+    ASSERT_TRUE(X11Session::waitFor([&] { return QFile::exists(pidFile); }, 10)) << "the probe never started";
+    QFile f(pidFile);
+    ASSERT_TRUE(X11Session::waitFor(
+        [&] {
+            f.open(QIODevice::ReadOnly);
+            const bool full = f.size() > 0;
+            f.close();
+            return full;
+        },
+        5));
+    f.open(QIODevice::ReadOnly);
+    const qint64 pid = f.readAll().trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(QFile::exists(QString("/proc/%1").arg(pid))) << "the launched program is running";
+    ::kill(pid_t(pid), SIGTERM);
+
+    host.terminate();
+    host.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace tovrika::test
