@@ -27,7 +27,7 @@ void writeList(const char* key, const QStringList& list) {
     defaults().set(key, out);
 }
 QString trayTr(const char* text) {
-    return QCoreApplication::translate("TaskbarTray", text);
+    return QCoreApplication::translate("TrayArrangement", text);
 }
 
 constexpr const char* kOrder = "trayIconOrder";

@@ -31,7 +31,7 @@ platform::Scheduler& scheduler() {
     return platform::service<platform::Scheduler>();
 }
 QString trayTr(const char* text) {
-    return QCoreApplication::translate("TaskbarTray", text);
+    return QCoreApplication::translate("TrayArrangement", text);
 }
 
 // The desktop's own settings program, by its desktop entry; the first one installed.
