@@ -196,6 +196,12 @@ TEST_F(TrayMenusTest, StatusItemProgramsAreMenuBarApplications) {
     // The item goes: so does the icon.
     items->remove(":1.5/StatusNotifierItem");
     EXPECT_EQ(keys().filter(QRegularExpression("^app:")), QStringList{"app:/opt/Alpha.app"});
+    // The observer of a start leaves with its teardown.
+    EXPECT_EQ(bar().registrations().statusItemObservers, 1);
+    EXPECT_EQ(items->observerCount(), 1u);
+    bar().teardown(false);
+    EXPECT_EQ(bar().registrations().statusItemObservers, 0);
+    EXPECT_EQ(items->observerCount(), 0u);
 }
 
 // ---------------------------------------------------------------- arrangement and hidden icons
