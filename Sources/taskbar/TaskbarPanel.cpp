@@ -14,6 +14,7 @@
 #include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarModel.h"
+#include "ui/Emblem.h"
 #include "windows/WindowActions.h"
 
 #include <QCoreApplication>
@@ -440,7 +441,9 @@ void TaskbarPanel::rebuildTray() {
         TrayItem t;
         t.key = "app:" + resolved;
         t.iconName = app.iconName;
-        if (auto item = statusItemOf(app.pid)) {
+        if (app.pid == QCoreApplication::applicationPid()) {
+            t.image = Emblem::image(18, 0.28, 0.5, 0.06); // the program's own drawn icon
+        } else if (auto item = statusItemOf(app.pid)) {
             if (!item->icon.isNull())
                 t.image = item->icon;
             else if (!item->iconName.isEmpty())

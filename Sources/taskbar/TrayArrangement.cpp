@@ -104,7 +104,7 @@ void TaskbarPanel::hideTrayIcon(const QVariant& value) {
         // its own) would stay in the tray: hide it as well, so "Hide icon" always hides.
         bool stillShown = false;
         for (const auto& app : trayApps())
-            stillShown = stillShown || taskbar::resolvedPath(taskbar::appPath(app)) == resolved;
+            stillShown = stillShown || taskbar::resolvedPath(taskbar::trayAppPath(app)) == resolved;
         bool listed = false;
         for (const QString& h : hidden)
             listed = listed || taskbar::resolvedPath(h) == resolved;
@@ -155,7 +155,7 @@ bool TaskbarPanel::showHiddenTray(int chevronIndex) {
     TrayMenu menu;
     int listed = 0;
     for (const auto& app : trayApps()) {
-        const QString path = taskbar::appPath(app);
+        const QString path = taskbar::trayAppPath(app);
         if (path.isEmpty() || !hidden.contains(taskbar::resolvedPath(path))) continue;
         const QString name = app.name.isEmpty() ? QStringLiteral("?") : app.name;
         TrayMenuEntry open;
@@ -169,6 +169,8 @@ bool TaskbarPanel::showHiddenTray(int chevronIndex) {
         restore.alternate = true;
         restore.representedObject = path;
         restore.action = [this](const QVariant& v) { restoreTrayIcon(v); };
+        if (const auto item = statusItemOf(app.pid); item && !item->icon.isNull())
+            open.image = restore.image = item->icon;
         menu.entries << open << restore;
         ++listed;
     }

@@ -166,6 +166,7 @@ TEST_F(TrayMenusTest, OwnIconSingleClickWaitsForTheDoubleClickIntervalDoubleClic
     bar().start();
     const int own = int(keys().indexOf(QRegularExpression("app:.*")));
     ASSERT_GE(own, 0);
+    EXPECT_FALSE(bar().tray()[own].image.isNull()) << "its own drawn icon";
     // Single click: nothing until the interval is over, then the status menu is asked for.
     bar().trayItemClicked(own, 1);
     EXPECT_TRUE(bar().ownTrayMenuPending());
@@ -291,17 +292,26 @@ TEST_F(TrayMenusTest, ChevronPopUpListsRunningHiddenApplicationsWithRestoreAlter
     bar().trayItemClicked(indexOf("chevron"));
     EXPECT_EQ(lastMenu().titles(), QStringList{"No hidden icons"});
     EXPECT_FALSE(lastMenu().entries[0].enabled);
-    setList("taskbarHiddenTrayApps", {"/opt/Zeta.app", "/opt/Gone.app", "/opt/Alpha.app"});
+    // A program with only a status item is hidden by its executable.
+    items->add(statusItem(":1.5/item", 501, "Notes"), {"New note"});
+    setList("taskbarHiddenTrayApps",
+            {"/opt/Zeta.app", "/opt/Gone.app", "/opt/Alpha.app", "/opt/Notes/bin/notes"});
     bar().rebuildTray();
+    EXPECT_TRUE(keys().filter(QRegularExpression("^app:")).isEmpty());
     bar().trayItemClicked(indexOf("chevron"));
     EXPECT_EQ(std::get<0>(menus.shown.last()), indexOf("chevron"));
     EXPECT_EQ(std::get<2>(menus.shown.last()), 6);
-    EXPECT_EQ(lastMenu().titles(), (QStringList{"Alpha", "↩ Alpha", "Zeta", "↩ Zeta", "-",
+    EXPECT_EQ(lastMenu().titles(), (QStringList{"Alpha", "↩ Alpha", "Notes", "↩ Notes", "Zeta", "↩ Zeta", "-",
                                                 "Hold ⌥ to return an icon to the taskbar"}));
+    // Its plain entry presses its status item.
+    pick("Notes");
+    scheduler().advance(0.1);
+    EXPECT_EQ(items->pressedItems, QStringList{":1.5/item"});
     EXPECT_TRUE(lastMenu().entries[1].alternate);
     EXPECT_EQ(lastMenu().entries[0].representedObject, QVariant(qint64(11)));
     pick("↩ Zeta");
-    EXPECT_EQ(list("taskbarHiddenTrayApps"), (QStringList{"/opt/Gone.app", "/opt/Alpha.app"}));
+    EXPECT_EQ(list("taskbarHiddenTrayApps"),
+              (QStringList{"/opt/Gone.app", "/opt/Alpha.app", "/opt/Notes/bin/notes"}));
     EXPECT_GE(indexOf("app:/opt/Zeta.app"), 0);
     // Its plain entry brings a program without status item forward.
     bar().trayItemClicked(indexOf("chevron"));
