@@ -3646,4 +3646,62 @@
         <translation>Поиск приложений…</translation>
     </message>
 </context>
+<context>
+    <name>TrayArrangement</name>
+    <message>
+        <source>Hide icon</source>
+        <translation>Скрыть значок</translation>
+    </message>
+    <message>
+        <source>Hold ⌥ to return an icon to the taskbar</source>
+        <translation>Удерживайте ⌥, чтобы вернуть значок на панель задач</translation>
+    </message>
+    <message>
+        <source>No hidden icons</source>
+        <translation>Нет скрытых значков</translation>
+    </message>
+</context>
+<context>
+    <name>VpnTrayMenus</name>
+    <message>
+        <source>Turn VPN off</source>
+        <translation>Выключить VPN</translation>
+    </message>
+    <message>
+        <source>Turn VPN on</source>
+        <translation>Включить VPN</translation>
+    </message>
+    <message>
+        <source>Open Ostrevan Connect</source>
+        <translation>Открыть Ostrevan Connect</translation>
+    </message>
+    <message>
+        <source>Change server</source>
+        <translation>Сменить сервер</translation>
+    </message>
+    <message>
+        <source>Repair internet</source>
+        <translation>Починить интернет</translation>
+    </message>
+    <message>
+        <source>Open My folder</source>
+        <translation>Открыть «Мою папку»</translation>
+    </message>
+    <message>
+        <source>Stop sharing on the network</source>
+        <translation>Закрыть доступ в локальной сети</translation>
+    </message>
+    <message>
+        <source>Share on the network</source>
+        <translation>Открыть доступ в локальной сети</translation>
+    </message>
+    <message>
+        <source>Stop sharing over the internet</source>
+        <translation>Закрыть доступ через интернет</translation>
+    </message>
+    <message>
+        <source>Share over the internet</source>
+        <translation>Открыть доступ через интернет</translation>
+    </message>
+</context>
 </TS>

@@ -394,6 +394,10 @@ void AppDelegate::handleStatusClick(MouseButton button, int clickCount) {
         [] { callProvider(&ShellActions::openSettingsWindow); });
 }
 
+QObject* AppDelegate::statusMenuObject() const {
+    return statusMenu_.get();
+}
+
 void AppDelegate::showStatusMenu() {
     if (!statusItem_ || !statusItem_->hasButton() || !statusMenu_) return;
     menuWillOpen();

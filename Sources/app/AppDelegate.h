@@ -70,6 +70,7 @@ public:
     // State, for the shell's own tests.
     std::shared_ptr<platform::StatusItem> statusItem() const { return statusItem_; }
     QMenu* statusMenu() const { return statusMenu_.get(); }
+    QObject* statusMenuObject() const override;
     QMenuBar* mainMenu() const { return mainMenu_.get(); }
     QAction* audioRecordItem() const { return audioRecordItem_; }
     QAction* autoSwitchItem() const { return autoSwitchItem_; }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QObject;
+
 namespace tovrika {
 
 // What the application object tells its delegate. Every role's delegate derives from this.
@@ -12,6 +14,8 @@ public:
     virtual bool applicationShouldHandleReopen(bool hasVisibleWindows) { return true; }
     virtual bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
     virtual void applicationDidBecomeActive() {}
+    // The status menu (a QMenu) that the taskbar's own tray icon pops up; none in most roles.
+    virtual QObject* statusMenuObject() const { return nullptr; }
 };
 
 } // namespace tovrika

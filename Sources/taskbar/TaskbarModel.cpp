@@ -19,6 +19,11 @@ QString appPath(const platform::RunningApplication& app) {
     return app.bundlePath.isEmpty() ? app.desktopEntryPath : app.bundlePath;
 }
 
+QString trayAppPath(const platform::RunningApplication& app) {
+    const QString path = appPath(app);
+    return path.isEmpty() ? app.executablePath : path;
+}
+
 QString resolvedPath(const QString& path) {
     if (path.isEmpty()) return path;
     const QString canonical = QFileInfo(path).canonicalFilePath();

@@ -16,6 +16,9 @@ int clampBarHeight(qint64 stored);
 
 // The path a button and a badge know an application by: its bundle, else its desktop entry.
 QString appPath(const platform::RunningApplication& app);
+// The path a tray item knows an application by: appPath(), else (a program that only has a status
+// item) its executable.
+QString trayAppPath(const platform::RunningApplication& app);
 // The path with symbolic links resolved; the cleaned path when it does not exist.
 QString resolvedPath(const QString& path);
 

@@ -15,6 +15,7 @@
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarGeometry.h"
 #include "taskbar/TaskbarModel.h"
+#include "ui/Emblem.h"
 #include "windows/WindowActions.h"
 
 #include <QCoreApplication>
@@ -118,6 +119,11 @@ void TaskbarPanel::start() {
         rebuildIcons();
         rebuildTray();
     });
+    if (auto* items = platform::services().find<platform::StatusItems>())
+        statusItemsObserver_ = items->addObserver([this] {
+            pruneMirroredMenus();
+            rebuildTray();
+        });
 }
 
 void TaskbarPanel::build() {
@@ -131,8 +137,9 @@ void TaskbarPanel::build() {
 
 void TaskbarPanel::registerObservers() {
     workspaceObservers_.append(workspace().addObserver([this](platform::Workspace::Event e,
-                                                              const platform::RunningApplication&) {
+                                                              const platform::RunningApplication& app) {
         using E = platform::Workspace::Event;
+        if (e == E::terminated) mirroredMenus_.remove(app.pid); // its pid may come back as another program
         if (e == E::launched || e == E::terminated || e == E::activated || e == E::hidden || e == E::unhidden)
             rebuildIcons();
     }));
@@ -198,6 +205,15 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
     // Each start adds one appearance observer; the matching teardown takes it away again.
     if (appearanceObserver_) SystemTheme::removeObserver(*appearanceObserver_);
     appearanceObserver_.reset();
+    if (auto* items = platform::services().find<platform::StatusItems>(); items && statusItemsObserver_)
+        items->removeObserver(*statusItemsObserver_);
+    statusItemsObserver_.reset();
+    for (auto* pending : {&pendingOwnTrayMenu_, &ncClickWork_}) {
+        if (*pending) s.cancel(**pending);
+        pending->reset();
+    }
+    ++trayGeneration_;
+    mirroredMenus_.clear();
     dismissTooltip();
     closeDownloadsPopup();
     if (calendarPopover_) calendarPopover_->close();
@@ -231,6 +247,7 @@ TaskbarPanel::Registrations TaskbarPanel::registrations() const {
     r.settingsObservers = int(settingsObserver_.has_value());
     r.trayObservers = int(ncObserver_.has_value());
     r.appearanceObservers = int(appearanceObserver_.has_value());
+    r.statusItemObservers = int(statusItemsObserver_.has_value());
     return r;
 }
 
@@ -348,17 +365,36 @@ QList<platform::RunningApplication> TaskbarPanel::trayApps() const {
     for (const QString& p : stringList("taskbarTrayExtraApps"))
         extras.insert(taskbar::resolvedPath(p));
     const qint64 own = QCoreApplication::applicationPid();
+    // Programs that keep a status item are menu-bar applications whatever else they are.
+    QMap<qint64, platform::StatusItems::Item> statusItems;
+    if (auto* items = platform::services().find<platform::StatusItems>())
+        for (const auto& item : items->items())
+            if (item.pid > 0 && item.pid != own && !statusItems.contains(item.pid))
+                statusItems.insert(item.pid, item);
     QList<platform::RunningApplication> out;
+    QSet<qint64> seen;
     for (const auto& a : workspace().runningApplications()) {
+        if (!a.terminated) seen.insert(a.pid);
         const QString path = taskbar::appPath(a);
         if (a.terminated || path.isEmpty()) continue;
-        bool include = a.pid == own || extras.contains(taskbar::resolvedPath(path));
+        bool include =
+            a.pid == own || extras.contains(taskbar::resolvedPath(path)) || statusItems.contains(a.pid);
         if (!include && a.activationPolicy == platform::ActivationPolicy::Accessory) {
             const bool system =
                 path.startsWith("/System/") || path.startsWith("/usr/") || path.startsWith("/Library/Apple/");
             include = !system && (!a.iconName.isEmpty() || path.contains(".app/"));
         }
         if (include) out.append(a);
+    }
+    for (const auto& item : std::as_const(statusItems)) {
+        if (seen.contains(item.pid) || item.executablePath.isEmpty()) continue;
+        platform::RunningApplication a;
+        a.pid = item.pid;
+        a.name = item.title;
+        a.executablePath = item.executablePath;
+        a.iconName = item.iconName;
+        a.activationPolicy = platform::ActivationPolicy::Accessory;
+        out.append(a);
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         return QString::localeAwareCompare(a.name.toLower(), b.name.toLower()) < 0;
@@ -400,15 +436,24 @@ void TaskbarPanel::rebuildTray() {
     for (const QString& p : stringList("taskbarHiddenTrayApps"))
         hidden.insert(taskbar::resolvedPath(p));
     for (const auto& app : trayApps()) {
-        const QString path = taskbar::appPath(app);
+        const QString path = taskbar::trayAppPath(app);
         const QString resolved = taskbar::resolvedPath(path);
         if (hidden.contains(resolved)) continue;
         TrayItem t;
         t.key = "app:" + resolved;
         t.iconName = app.iconName;
+        if (app.pid == QCoreApplication::applicationPid()) {
+            t.image = Emblem::image(18, 0.28, 0.5, 0.06); // the program's own drawn icon
+        } else if (auto item = statusItemOf(app.pid)) {
+            if (!item->icon.isNull())
+                t.image = item->icon;
+            else if (!item->iconName.isEmpty())
+                t.iconName = item->iconName;
+        }
         t.tooltip = app.name;
         t.bundlePath = path;
         t.pid = app.pid;
+        t.menu = hideIconMenu(path);
         items.append(t);
     }
 
@@ -421,12 +466,14 @@ void TaskbarPanel::rebuildTray() {
                 shield.image = vpn.shieldIcon(slot);
                 shield.tooltip = vpn.vpnTooltip(slot);
                 shield.ncClientId = slot.clientId;
+                shield.menu = std::make_shared<TrayMenu>(ncVpnMenu(slot));
                 items.append(shield);
                 TrayItem cloud;
                 cloud.key = "nc:cloud:" + slot.clientId;
                 cloud.image = vpn.cloudIcon(slot);
                 cloud.tooltip = vpn.cloudTooltip(slot);
                 cloud.ncClientId = slot.clientId;
+                cloud.menu = std::make_shared<TrayMenu>(ncCloudMenu(slot));
                 items.append(cloud);
             }
         } else if (!vpn.clientRunning()) {
@@ -461,34 +508,6 @@ void TaskbarPanel::rebuildTray() {
     for (int i : order)
         tray_.append(items[i]);
     if (view_) view_->setTray(tray_);
-}
-
-void TaskbarPanel::trayClicked(const QString& key) {
-    using K = Settings::Key;
-    auto& settings = Settings::shared();
-    auto flip = [&](K k, bool fallback) { settings.set(!settings.flag(k, fallback), k); };
-    if (key == "toggle:isolated")
-        flip(K::isolatedAppsModeEnabled, false);
-    else if (key == "toggle:composer")
-        flip(K::composerPanelEnabled, true);
-    else if (key == "toggle:autoswitch")
-        flip(K::autoSwitchLayoutEnabled, true);
-    else if (key == "toggle:sleepblocker")
-        flip(K::sleepBlockerEnabled, false);
-    else if (key == "nc:launch")
-        DirazireZadidurTray::shared().launchApp();
-    else if (key == "shortcut:downloads")
-        showDownloads(trayButtonScreenRect(key));
-    else if (key == "shortcut:trash")
-        workspace().openFile(QDir::home().filePath(".local/share/Trash/files"));
-    else if (key.startsWith("app:")) {
-        for (const auto& t : tray_)
-            if (t.key == key && t.pid) {
-                workspace().activate(*t.pid);
-                break;
-            }
-    }
-    rebuildTray();
 }
 
 std::optional<QRectF> TaskbarPanel::trayButtonScreenRect(const QString& trayKey) const {

@@ -6,10 +6,12 @@
 #include "platform/Accessibility.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/StatusItems.h"
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarPopups.h"
 #include "taskbar/AppButtonMenu.h"
 #include "taskbar/DrawnIcons.h"
+#include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/TaskbarView.h"
 
 #include <QMap>
@@ -123,6 +125,52 @@ public:
     int frameOpGeneration() const { return frameOpGeneration_; }
 
     std::optional<QRectF> trayButtonScreenRect(const QString& trayKey) const;
+
+    // Tray items and actions. A click arrives with the item's index in tray() and the click count.
+    void trayItemClicked(int trayIndex, int clickCount = 1);
+    // A right click: the item's own menu, at once.
+    void trayItemContextMenu(int trayIndex);
+    void trayIconClicked(int trayIndex, int clickCount);
+    void openTrayApp(const QVariant& pid);
+    void trayClipboard(int trayIndex);
+    void trayScreenshot();
+    void trayDictation();
+    void openSystemSettings();
+    void openTrashFolder();
+    void openCalculatorWindow();
+    void toggleIsolatedTray();
+    void toggleComposerTray();
+    void toggleAutoSwitchTray();
+    void toggleSleepBlockerTray();
+    bool ownTrayMenuPending() const { return pendingOwnTrayMenu_.has_value(); }
+
+    // Arrangement and hidden icons.
+    void handleTrayDrag(int trayIndex, const QPointF& global);
+    void finishTrayDrag(int trayIndex, const QPointF& mouseGlobal);
+    void hideTrayIcon(const QVariant& bundlePath);
+    void restoreTrayIcon(const QVariant& bundlePath);
+    void addTrayExtra(const QVariant& path);
+    void removeTrayExtra(const QVariant& path);
+    bool showHiddenTray(int chevronIndex);
+
+    // Menu-bar application menus: the first status item of another program, its menu recorded
+    // at a press and shown again at the tray as a mirror.
+    struct MirroredMenu {
+        QString itemId; // the status item it was read from
+        QStringList titles;
+    };
+    bool pressStatusItem(qint64 pid);
+    void captureMenuTitles(qint64 pid, const QString& itemId);
+    bool showMirroredMenu(qint64 pid, int trayIndex);
+    void mirroredMenuPicked(const QVariant& entry);
+    const QMap<qint64, MirroredMenu>& mirroredMenus() const { return mirroredMenus_; }
+
+    // The VPN client's menus and clicks.
+    TrayMenu ncVpnMenu(const DirazireZadidurTray::Slot& slot);
+    TrayMenu ncCloudMenu(const DirazireZadidurTray::Slot& slot);
+    void ncClicked(int trayIndex, const QString& target, bool menuFirst, int clickCount);
+    static QString ncSlot(const QVariant& sender);
+    bool ncClickPending() const { return ncClickWork_.has_value(); }
     QRectF barFrame() const;
     static int barHeight();
 
@@ -168,6 +216,7 @@ public:
         int settingsObservers = 0;
         int trayObservers = 0;
         int appearanceObservers = 0;
+        int statusItemObservers = 0;
     };
     Registrations registrations() const;
 
@@ -211,6 +260,11 @@ private:
     void nudge(quint32 window, QRectF lifted, int generation, int step);
     bool maximizeOrRestore(QPointF at);
     std::unique_ptr<TaskbarPopupView> makePopup(PopupKind kind);
+    std::optional<platform::StatusItems::Item> statusItemOf(qint64 pid) const;
+    void pruneMirroredMenus();
+    int trayIndexOf(const QString& key, std::optional<qint64> pid) const;
+    std::shared_ptr<const TrayMenu> hideIconMenu(const QString& bundlePath);
+    double doubleClickInterval() const;
 
     bool running_ = false;
     std::unique_ptr<TaskbarView> view_;
@@ -241,6 +295,11 @@ private:
     std::unique_ptr<TaskbarPopupView> downloadsPopup_;
     std::optional<platform::ObserverToken> downloadsMonitor_;
     std::unique_ptr<TaskbarPopupView> calendarPopover_;
+    QMap<qint64, MirroredMenu> mirroredMenus_;
+    std::optional<platform::TimerId> pendingOwnTrayMenu_, ncClickWork_;
+    std::optional<platform::ObserverToken> statusItemsObserver_;
+    // Moves on at each teardown, so delayed tray steps of an earlier bar do nothing.
+    int trayGeneration_ = 0;
 };
 
 } // namespace tovrika

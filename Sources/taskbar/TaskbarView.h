@@ -1,6 +1,7 @@
 #pragma once
 // What the bar's logic needs of the bar's window. The widget library implements it; the logic
 // runs the same with no view at all (headless tests keep the row and tray models only).
+#include "taskbar/TrayMenu.h"
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -8,7 +9,10 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class QObject;
 
 namespace tovrika {
 
@@ -45,6 +49,7 @@ struct TrayItem {
     QString bundlePath;
     std::optional<qint64> pid;
     QString ncClientId;
+    std::shared_ptr<const TrayMenu> menu; // the right-click menu, none for most items
 };
 
 class TaskbarView {
@@ -74,6 +79,23 @@ public:
     virtual std::optional<QRectF> trayButtonRect(const QString& key) const = 0;
     // Screen rectangles of the running application buttons, in row order.
     virtual QList<std::pair<qint64, QRectF>> appButtonRects() const = 0;
+
+    // Pops `menu` up above the tray button at this index of the last tray, its left edges at the
+    // button's and its bottom `gap` points above the button's top. False when the button is in no
+    // window.
+    virtual bool popUpTrayMenu(int trayIndex, const TrayMenu& menu, double gap) {
+        (void)trayIndex, (void)menu, (void)gap;
+        return false;
+    }
+    // The same for a menu of the shell's own (a QMenu).
+    virtual bool popUpShellMenu(int trayIndex, QObject* menu, double gap) {
+        (void)trayIndex, (void)menu, (void)gap;
+        return false;
+    }
+    // The tray buttons as arranged now, left to right: each button's index in the last tray and its
+    // global rectangle. A drag moves buttons without a new tray.
+    virtual QList<std::pair<int, QRectF>> trayArrangement() const { return {}; }
+    virtual void arrangeTray(const QList<int>& order) { (void)order; }
 };
 
 } // namespace tovrika

@@ -139,9 +139,8 @@ TEST_F(TrayTest, TogglesFollowTheirSettingsAndTheAppearance) {
     Settings::shared().set(true, Settings::Key::isolatedAppsModeEnabled);
     EXPECT_EQ(item("toggle:isolated").tint, Tray::onGreen());
     EXPECT_EQ(item("toggle:isolated").tooltip, "Isolated apps mode — on");
-    // A click flips the flag.
-    bar().trayClicked("toggle:sleepblocker");
-    EXPECT_TRUE(Settings::shared().flag(Settings::Key::sleepBlockerEnabled, false));
+    // The keep-awake feature stores its flag when it switched; the tray follows.
+    Settings::shared().set(true, Settings::Key::sleepBlockerEnabled);
     EXPECT_EQ(item("toggle:sleepblocker").tooltip, "Keep awake on lid close (⌃⌘S) — on");
     // Dark: white shortcuts, the bright green.
     world.defaults->setValue(platform::Defaults::globalDomain, "AppleInterfaceStyle", "Dark");

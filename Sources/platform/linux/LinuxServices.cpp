@@ -9,6 +9,7 @@
 #include "platform/linux/LogindPower.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/QtScheduler.h"
+#include "platform/linux/SniStatusItems.h"
 #include "platform/linux/XdgLoginItems.h"
 #include "platform/linux/XdgUrlSchemes.h"
 #include "platform/sim/SimEventTaps.h"
@@ -276,6 +277,7 @@ void installLinuxServices(const QString& executablePath) {
     r.install<LoginItems>(std::make_shared<XdgLoginItems>(domain, name, executablePath));
     r.install<UrlEvents>(std::make_shared<DBusUrlEvents>(domain));
     r.install<LauncherBadges>(std::make_shared<DBusLauncherBadges>());
+    r.install<StatusItems>(std::make_shared<LazySniStatusItems>());
     registerUrlSchemes(*bundle, executablePath, r.get<Processes>());
 }
 

@@ -6,6 +6,7 @@
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/ClockCalendarPopover.h"
+#include "taskbar/view/TrayMenuView.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -337,8 +338,13 @@ void TaskbarBar::setTray(const QList<TrayItem>& items) {
             b->picture = appIcon(a, 18);
             b->pictureSide = 18;
         }
-        const QString key = t.key;
-        connect(b, &QPushButton::clicked, this, [this, key] { panel_.trayClicked(key); });
+        const int index = int(trayButtons_.size());
+        auto* tracker = new TrayButtonTracker(
+            b, {[this, index](QPoint at) { panel_.handleTrayDrag(index, toGlobalPoint(at)); },
+                [this, index](QPoint at) { panel_.finishTrayDrag(index, toGlobalPoint(at)); },
+                [this, index] { panel_.trayItemContextMenu(index); }});
+        connect(b, &QPushButton::clicked, this,
+                [this, index, tracker] { panel_.trayItemClicked(index, tracker->takeClickCount()); });
         trayLayout_->addWidget(b, 0, Qt::AlignVCenter);
         b->show();
         trayButtons_.append(b);
@@ -411,6 +417,50 @@ QList<std::pair<qint64, QRectF>> TaskbarBar::appButtonRects() const {
         if (auto* b = qobject_cast<TaskbarIconButton*>(w); b && b->pid)
             out.append({*b->pid, toGlobal(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))});
     return out;
+}
+
+// ---------------------------------------------------------------- tray menus and arrangement
+
+QPointF TaskbarBar::toGlobalPoint(const QPoint& qt) const {
+    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QPointF(qt));
+}
+
+bool TaskbarBar::popUpTrayMenu(int trayIndex, const TrayMenu& menu, double gap) {
+    if (trayIndex < 0 || trayIndex >= trayButtons_.size() || !trayButtons_[trayIndex]->isVisible())
+        return false;
+    auto* widget = new TrayMenuWidget(menu);
+    widget->setObjectName(QStringLiteral("trayMenu"));
+    popUpAbove(widget, trayButtons_[trayIndex]->mapToGlobal(QPoint(0, 0)), int(gap));
+    return true;
+}
+
+bool TaskbarBar::popUpShellMenu(int trayIndex, QObject* menu, double gap) {
+    auto* m = qobject_cast<QMenu*>(menu);
+    if (!m || trayIndex < 0 || trayIndex >= trayButtons_.size() || !trayButtons_[trayIndex]->isVisible())
+        return false;
+    const QPoint at = trayButtons_[trayIndex]->mapToGlobal(QPoint(0, 0));
+    m->popup(QPoint(at.x(), at.y() - int(gap) - m->sizeHint().height()));
+    return true;
+}
+
+QList<std::pair<int, QRectF>> TaskbarBar::trayArrangement() const {
+    QList<std::pair<int, QRectF>> out;
+    if (!isVisible()) return out;
+    for (int i = 0; i < trayLayout_->count(); ++i)
+        if (auto* b = qobject_cast<TaskbarIconButton*>(trayLayout_->itemAt(i)->widget()))
+            out.append(
+                {int(trayButtons_.indexOf(b)), toGlobal(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))});
+    return out;
+}
+
+void TaskbarBar::arrangeTray(const QList<int>& order) {
+    // Whole slots, no animation: take the buttons out and put them back in the new order.
+    for (int index : order) {
+        if (index < 0 || index >= trayButtons_.size()) continue;
+        trayLayout_->removeWidget(trayButtons_[index]);
+        trayLayout_->addWidget(trayButtons_[index], 0, Qt::AlignVCenter);
+    }
+    layout()->activate();
 }
 
 void installTaskbarBar() {

@@ -118,6 +118,10 @@ public:
     void hideTooltip() override;
     std::optional<QRectF> trayButtonRect(const QString& key) const override;
     QList<std::pair<qint64, QRectF>> appButtonRects() const override;
+    bool popUpTrayMenu(int trayIndex, const TrayMenu& menu, double gap) override;
+    bool popUpShellMenu(int trayIndex, QObject* menu, double gap) override;
+    QList<std::pair<int, QRectF>> trayArrangement() const override;
+    void arrangeTray(const QList<int>& order) override;
 
     // For tests and the x11 check.
     QList<QWidget*> rowWidgets() const { return rowWidgets_; }
@@ -143,6 +147,7 @@ private:
     QRect toQt(const QRectF& global) const;
     QRectF toGlobal(const QRect& qt) const;
     QPoint toQtPoint(const QPointF& global) const;
+    QPointF toGlobalPoint(const QPoint& qt) const;
     QImage appIcon(const AppButton& b, int side) const;
 
     TaskbarPanel& panel_;

@@ -4,10 +4,12 @@
 // and whether the calendar and the downloads popup are open. Ends on SIGTERM.
 #include "platform/Services.h"
 #include "platform/linux/QtScheduler.h"
+#include "platform/linux/SniStatusItems.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/WindowSystemServices.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/TaskbarBar.h"
+#include "taskbar/view/TrayMenuView.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -26,6 +28,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X11 window manager\n");
         return 3;
     }
+    // Other programs' tray icons, from the session bus the test gave us.
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        platform::services().install<platform::StatusItems>(
+            std::make_shared<platform::linux_backend::SniStatusItems>());
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     // Pinned applications, colon-separated, for a look at the bar with pins.
     QVariantList pins;
@@ -56,10 +62,22 @@ int main(int argc, char** argv) {
                         const QPoint c = t->mapToGlobal(t->rect().center());
                         line += QString("\ndownloads-item: %1 %2").arg(c.x()).arg(c.y());
                     }
+                for (TaskbarIconButton* b : bar->trayButtons()) {
+                    const QPoint c = b->mapToGlobal(b->rect().center());
+                    line += QString("\ntray: %1 %2 %3").arg(c.x()).arg(c.y()).arg(b->trayKey);
+                }
             }
         line += QString("\ncalendar: %1\ndownloads: %2")
                     .arg(int(TaskbarPanel::shared().calendarShown()))
                     .arg(int(TaskbarPanel::shared().downloadsOpen()));
+        // Open tray menus: each entry's centre and title.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<TrayMenuWidget*>(w); menu && menu->isVisible())
+                for (QAction* a : menu->actions())
+                    if (a->isVisible() && !a->isSeparator()) {
+                        const QPoint c = menu->mapToGlobal(menu->actionGeometry(a).center());
+                        line += QString("\nmenu: %1 %2 %3").arg(c.x()).arg(c.y()).arg(a->text());
+                    }
         if (line != last) {
             last = line;
             std::printf("%s\n--\n", qPrintable(line));

@@ -1,0 +1,135 @@
+// The menus of menu-bar applications: the first press opens the real menu and records its entries;
+// later clicks show a copy at the tray, and a pick opens the real menu again and presses the entry.
+// A pick presses only the entry that still has the recorded title, and a recorded menu is dropped
+// as soon as its status item goes, so a reused process id never reaches another program's menu.
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "taskbar/TaskbarPanel.h"
+
+#include <QSet>
+
+namespace tovrika {
+namespace {
+
+platform::Scheduler& scheduler() {
+    return platform::service<platform::Scheduler>();
+}
+platform::StatusItems* statusItems() {
+    return platform::services().find<platform::StatusItems>();
+}
+bool isInteger(const QVariant& v) {
+    const int t = v.typeId();
+    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+           t == QMetaType::ULongLong;
+}
+
+} // namespace
+
+std::optional<platform::StatusItems::Item> TaskbarPanel::statusItemOf(qint64 pid) const {
+    if (auto* items = statusItems())
+        for (const auto& item : items->items())
+            if (item.pid == pid) return item;
+    return std::nullopt;
+}
+
+void TaskbarPanel::pruneMirroredMenus() {
+    auto* items = statusItems();
+    QSet<QString> alive;
+    if (items)
+        for (const auto& item : items->items())
+            alive.insert(item.id);
+    mirroredMenus_.removeIf([&](const auto& entry) { return !alive.contains(entry.value().itemId); });
+}
+
+bool TaskbarPanel::pressStatusItem(qint64 pid) {
+    const auto item = statusItemOf(pid);
+    if (!item) return false;
+    platform::service<platform::Workspace>().activate(pid);
+    const QString id = item->id;
+    const int generation = trayGeneration_;
+    scheduler().after(0.08, [this, pid, id, generation] {
+        if (generation != trayGeneration_) return;
+        auto* items = statusItems();
+        if (!items || !items->pressItem(id)) return;
+        scheduler().after(0.25, [this, pid, id, generation] {
+            if (generation == trayGeneration_) captureMenuTitles(pid, id);
+        });
+    });
+    return true;
+}
+
+void TaskbarPanel::captureMenuTitles(qint64 pid, const QString& itemId) {
+    auto* items = statusItems();
+    if (!items) return;
+    const auto menu = items->openMenu(itemId);
+    if (!menu || menu->isEmpty()) return;
+    MirroredMenu mirror;
+    mirror.itemId = itemId;
+    for (const auto& entry : *menu)
+        mirror.titles << (entry.separator ? QString() : entry.title);
+    mirroredMenus_.insert(pid, mirror);
+}
+
+bool TaskbarPanel::showMirroredMenu(qint64 pid, int trayIndex) {
+    const auto it = mirroredMenus_.find(pid);
+    if (it == mirroredMenus_.end() || it->titles.isEmpty()) return false;
+    // Another program under the same process id, or the same one registered anew: read again.
+    const auto item = statusItemOf(pid);
+    if (!item || item->id != it->itemId) {
+        mirroredMenus_.erase(it);
+        return false;
+    }
+    TrayMenu menu;
+    for (qsizetype i = 0; i < it->titles.size(); ++i) {
+        TrayMenuEntry e;
+        if (it->titles[i].isEmpty()) {
+            e.separator = true;
+        } else {
+            e.title = it->titles[i];
+            e.representedObject =
+                QVariantMap{{"pid", qint32(pid)}, {"index", int(i)}, {"title", it->titles[i]}};
+            e.action = [this](const QVariant& v) { mirroredMenuPicked(v); };
+        }
+        menu.entries.append(e);
+    }
+    if (!view_) return true;
+    return view_->popUpTrayMenu(trayIndex, menu, 4);
+}
+
+void TaskbarPanel::mirroredMenuPicked(const QVariant& value) {
+    if (value.typeId() != QMetaType::QVariantMap) return;
+    const QVariantMap info = value.toMap();
+    if (!isInteger(info.value("pid")) || !isInteger(info.value("index")) ||
+        info.value("title").typeId() != QMetaType::QString)
+        return;
+    const qint64 pid = info.value("pid").toLongLong();
+    const int index = info.value("index").toInt();
+    const QString title = info.value("title").toString();
+    const auto item = statusItemOf(pid);
+    const auto mirror = mirroredMenus_.constFind(pid);
+    if (!item || mirror == mirroredMenus_.cend() || mirror->itemId != item->id) return;
+    auto* items = statusItems();
+    platform::service<platform::Workspace>().activate(pid);
+    if (!items->pressItem(item->id)) return;
+    const QString id = item->id;
+    const int generation = trayGeneration_;
+    scheduler().after(0.15, [this, pid, id, index, title, generation] {
+        if (generation != trayGeneration_) return;
+        auto* items = statusItems();
+        if (!items) return;
+        const auto menu = items->openMenu(id);
+        if (!menu) return;
+        if (index < menu->size() && !(*menu)[index].separator && (*menu)[index].title == title) {
+            items->pressMenuEntry(id, index);
+            return;
+        }
+        // The menu changed since it was recorded: press nothing, leave the real menu open and
+        // record it as it is now.
+        platform::log(QStringLiteral("Tovrika: the menu of process %1 changed; \"%2\" was not pressed")
+                          .arg(pid)
+                          .arg(title));
+        captureMenuTitles(pid, id);
+    });
+}
+
+} // namespace tovrika

@@ -1,0 +1,192 @@
+// Arranging the tray: dragging its items, hiding menu-bar applications and bringing them back
+// from the chevron's pop-up, and applications added to the tray by hand.
+#include "platform/Defaults.h"
+#include "platform/Services.h"
+#include "taskbar/TaskbarModel.h"
+#include "taskbar/TaskbarPanel.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+namespace tovrika {
+namespace {
+
+platform::Defaults& defaults() {
+    return platform::service<platform::Defaults>();
+}
+QStringList stringList(const char* key) {
+    QStringList out;
+    for (const QVariant& v : defaults().object(key).toList())
+        if (v.typeId() == QMetaType::QString) out << v.toString();
+    return out;
+}
+void writeList(const char* key, const QStringList& list) {
+    QVariantList out;
+    for (const QString& s : list)
+        out << s;
+    defaults().set(key, out);
+}
+QString trayTr(const char* text) {
+    return QCoreApplication::translate("TrayArrangement", text);
+}
+
+constexpr const char* kOrder = "trayIconOrder";
+constexpr const char* kHidden = "taskbarHiddenTrayApps";
+constexpr const char* kExtras = "taskbarTrayExtraApps";
+
+} // namespace
+
+void TaskbarPanel::handleTrayDrag(int index, const QPointF& global) {
+    if (!running_ || !view_) return;
+    const auto arrangement = view_->trayArrangement();
+    int current = -1;
+    QList<int> others;
+    for (qsizetype i = 0; i < arrangement.size(); ++i) {
+        if (arrangement[i].first == index)
+            current = int(i);
+        else
+            others << arrangement[i].first;
+    }
+    if (current < 0) return;
+    int count = 0;
+    for (const auto& [item, frame] : arrangement)
+        if (item != index && frame.center().x() < global.x()) ++count;
+    if (count == current) return;
+    QList<int> order = others;
+    order.insert(std::min<qsizetype>(count, order.size()), index);
+    view_->arrangeTray(order);
+}
+
+void TaskbarPanel::finishTrayDrag(int index, const QPointF& mouse) {
+    if (!running_ || !view_ || index < 0 || index >= tray_.size()) return;
+    const auto arrangement = view_->trayArrangement();
+    if (arrangement.isEmpty()) return; // the tray is in no window
+    const TrayItem& dragged = tray_[index];
+    if (dragged.key.startsWith("app:") && !dragged.bundlePath.isEmpty()) {
+        for (const auto& [item, frame] : arrangement) {
+            if (tray_.value(item).key != "chevron") continue;
+            // A drop on the chevron, or just beside it, hides the application.
+            if (frame.adjusted(-4, -10, 4, 10).contains(mouse)) {
+                QStringList hidden = stringList(kHidden);
+                const QString resolved = taskbar::resolvedPath(dragged.bundlePath);
+                bool listed = false;
+                for (const QString& h : hidden)
+                    listed = listed || taskbar::resolvedPath(h) == resolved;
+                if (!listed) {
+                    hidden << dragged.bundlePath;
+                    writeList(kHidden, hidden);
+                }
+                rebuildTray();
+                return;
+            }
+            break;
+        }
+    }
+    QStringList keys;
+    for (const auto& [item, frame] : arrangement)
+        if (!tray_.value(item).key.isEmpty()) keys << tray_.value(item).key;
+    writeList(kOrder, keys);
+    rebuildTray();
+}
+
+void TaskbarPanel::hideTrayIcon(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString) return;
+    const QString path = value.toString();
+    const QString resolved = taskbar::resolvedPath(path);
+    const QStringList extras = stringList(kExtras);
+    QStringList kept;
+    for (const QString& e : extras)
+        if (taskbar::resolvedPath(e) != resolved) kept << e;
+    QStringList hidden = stringList(kHidden);
+    if (kept.size() != extras.size()) {
+        writeList(kExtras, kept);
+        // Taken off the extras, an application that qualifies anyway (an accessory with an icon of
+        // its own) would stay in the tray: hide it as well, so "Hide icon" always hides.
+        bool stillShown = false;
+        for (const auto& app : trayApps())
+            stillShown = stillShown || taskbar::resolvedPath(taskbar::trayAppPath(app)) == resolved;
+        bool listed = false;
+        for (const QString& h : hidden)
+            listed = listed || taskbar::resolvedPath(h) == resolved;
+        if (stillShown && !listed) {
+            hidden << path;
+            writeList(kHidden, hidden);
+        }
+    } else {
+        if (hidden.contains(path)) return;
+        hidden << path;
+        writeList(kHidden, hidden);
+    }
+    rebuildTray();
+}
+
+void TaskbarPanel::restoreTrayIcon(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString) return;
+    const QString resolved = taskbar::resolvedPath(value.toString());
+    QStringList hidden = stringList(kHidden);
+    hidden.removeIf([&](const QString& h) { return taskbar::resolvedPath(h) == resolved; });
+    writeList(kHidden, hidden);
+    rebuildTray();
+}
+
+void TaskbarPanel::addTrayExtra(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString) return;
+    QStringList extras = stringList(kExtras);
+    if (extras.contains(value.toString())) return;
+    extras << value.toString();
+    writeList(kExtras, extras);
+    rebuildIcons();
+}
+
+void TaskbarPanel::removeTrayExtra(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString) return;
+    const QString resolved = taskbar::resolvedPath(value.toString());
+    QStringList extras = stringList(kExtras);
+    extras.removeIf([&](const QString& e) { return taskbar::resolvedPath(e) == resolved; });
+    writeList(kExtras, extras);
+    rebuildIcons();
+}
+
+bool TaskbarPanel::showHiddenTray(int chevronIndex) {
+    if (!running_) return false;
+    QSet<QString> hidden;
+    for (const QString& h : stringList(kHidden))
+        hidden.insert(taskbar::resolvedPath(h));
+    TrayMenu menu;
+    int listed = 0;
+    for (const auto& app : trayApps()) {
+        const QString path = taskbar::trayAppPath(app);
+        if (path.isEmpty() || !hidden.contains(taskbar::resolvedPath(path))) continue;
+        const QString name = app.name.isEmpty() ? QStringLiteral("?") : app.name;
+        TrayMenuEntry open;
+        open.title = name;
+        open.iconName = app.iconName;
+        open.representedObject = app.pid;
+        open.action = [this](const QVariant& v) { openTrayApp(v); };
+        TrayMenuEntry restore;
+        restore.title = QStringLiteral("↩ ") + name;
+        restore.iconName = app.iconName;
+        restore.alternate = true;
+        restore.representedObject = path;
+        restore.action = [this](const QVariant& v) { restoreTrayIcon(v); };
+        if (const auto item = statusItemOf(app.pid); item && !item->icon.isNull())
+            open.image = restore.image = item->icon;
+        menu.entries << open << restore;
+        ++listed;
+    }
+    TrayMenuEntry note;
+    note.enabled = false;
+    if (listed > 0) {
+        TrayMenuEntry separator;
+        separator.separator = true;
+        menu.entries << separator;
+        note.title = trayTr("Hold ⌥ to return an icon to the taskbar");
+    } else {
+        note.title = trayTr("No hidden icons");
+    }
+    menu.entries << note;
+    if (!view_) return false;
+    return view_->popUpTrayMenu(chevronIndex, menu, 6);
+}
+
+} // namespace tovrika

@@ -1,0 +1,113 @@
+// Other programs' status items on a private session bus: the first reader becomes the watcher,
+// a second follows it as a host and takes over when it goes; the test tray program's item, icon
+// and menu are read, an entry press reaches the program, and its quit removes the item.
+#include "platform/linux/SniStatusItems.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace tovrika::test {
+namespace {
+
+using platform::linux_backend::SniStatusItems;
+
+bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class StatusItemsBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+        ASSERT_TRUE(daemon.waitForStarted(5000));
+        ASSERT_TRUE(daemon.waitForReadyRead(5000));
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        ASSERT_FALSE(address.isEmpty());
+    }
+    void TearDown() override {
+        program.terminate();
+        program.waitForFinished(3000);
+        first.reset();
+        second.reset();
+        for (const char* n : {"first", "second"})
+            QDBusConnection::disconnectFromBus(n);
+        daemon.terminate();
+        daemon.waitForFinished(3000);
+    }
+    std::unique_ptr<SniStatusItems> reader(const char* name) {
+        return std::make_unique<SniStatusItems>(QDBusConnection::connectToBus(address, name));
+    }
+    void startProgram() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        program.setProcessEnvironment(env);
+        program.start(TOVRIKA_TRAY_PROGRAM, {});
+        ASSERT_TRUE(program.waitForStarted(5000));
+    }
+    QProcess daemon, program;
+    QString address;
+    std::unique_ptr<SniStatusItems> first, second;
+};
+
+TEST_F(StatusItemsBusTest, WatcherHostItemMenuPressAndQuit) {
+    first = reader("first");
+    ASSERT_TRUE(first->connected());
+    EXPECT_TRUE(first->isWatcher());
+    second = reader("second");
+    EXPECT_FALSE(second->isWatcher()) << "one watcher per session";
+    startProgram();
+    ASSERT_TRUE(waitFor([&] { return first->items().size() == 1 && second->items().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !second->items()[0].title.isEmpty(); }));
+    const auto item = second->items()[0];
+    EXPECT_EQ(item.pid, program.processId());
+    EXPECT_EQ(item.title, "Test tray");
+    EXPECT_EQ(item.icon.size(), QSize(22, 22));
+    EXPECT_EQ(item.icon.pixelColor(11, 11), QColor(255, 140, 0)) << "ARGB in network byte order";
+    EXPECT_EQ(item.icon.pixelColor(0, 0).alpha(), 0);
+
+    // A press opens (reads) the menu; a separator keeps its place; the entry press reaches the program.
+    EXPECT_FALSE(second->openMenu(item.id));
+    ASSERT_TRUE(second->pressItem(item.id));
+    ASSERT_TRUE(waitFor([&] { return second->openMenu(item.id).has_value(); }));
+    const auto menu = *second->openMenu(item.id);
+    ASSERT_EQ(menu.size(), 3);
+    EXPECT_EQ(menu[0].title, "Say hello") << "the access-key mark is dropped";
+    EXPECT_TRUE(menu[1].separator);
+    EXPECT_EQ(menu[2].title, "Show status");
+    EXPECT_FALSE(second->pressMenuEntry(item.id, 1)) << "a separator is no entry";
+    ASSERT_TRUE(second->pressMenuEntry(item.id, 2));
+    QString said;
+    EXPECT_TRUE(waitFor([&] {
+        said += QString::fromUtf8(program.readAllStandardOutput());
+        return said.contains("clicked 3 Show status");
+    })) << said.toStdString();
+    EXPECT_FALSE(second->openMenu(item.id)) << "a pressed menu closes";
+
+    // The watcher goes: the host takes over and the program registers with it again.
+    first.reset();
+    QDBusConnection::disconnectFromBus("first");
+    ASSERT_TRUE(waitFor([&] { return second->isWatcher(); }));
+    ASSERT_TRUE(waitFor([&] { return second->items().size() == 1; }));
+
+    // The program quits: its item goes.
+    int changes = 0;
+    second->addObserver([&] { ++changes; });
+    program.terminate();
+    program.waitForFinished(3000);
+    EXPECT_TRUE(waitFor([&] { return second->items().isEmpty(); }));
+    EXPECT_GE(changes, 1);
+}
+
+} // namespace
+} // namespace tovrika::test
