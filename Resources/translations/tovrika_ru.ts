@@ -3433,4 +3433,11 @@
         <translation>Я понимаю риск — включить</translation>
     </message>
 </context>
+<context>
+    <name>tovrika::PeekPanel</name>
+    <message>
+        <source>Empty folder</source>
+        <translation>Пустая папка</translation>
+    </message>
+</context>
 </TS>
