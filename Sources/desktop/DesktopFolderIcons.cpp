@@ -217,7 +217,8 @@ bool DesktopFolderIcons::applyIcon(const QString& folder) {
     const QString fileName = iconPrefix(folder) + QString::number(quint64(print), 16) + ".png";
     const QString file = platform::Paths::ensure(iconsFolder()) + '/' + fileName;
     QString error;
-    bool ok = tile.save(file, "PNG");
+    // Light compression: the tile is mostly flat colour, and the encoding runs on the main thread.
+    bool ok = tile.save(file, "PNG", 90);
     if (!ok) error = "cannot write " + file;
     if (ok) {
         // The user's own icon is kept to give back on stop.
