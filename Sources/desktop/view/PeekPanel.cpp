@@ -157,6 +157,10 @@ void PeekPanel::update(const QString& folderName, const QStringList& entries, Se
     }
     const QSize size = contentSize(int(entries.size())).toSize();
     setFixedSize(size);
+    // Without a compositor the transparent corners would show black: the window is cut to shape.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 16, 16);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
     title_->setText(QFontMetrics(title_->font()).elidedText(folderName, Qt::ElideMiddle, size.width() - 28));
     title_->setToolTip(folderName);
     layout()->activate();
