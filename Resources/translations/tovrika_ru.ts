@@ -3704,4 +3704,11 @@
         <translation>Открыть доступ через интернет</translation>
     </message>
 </context>
+<context>
+    <name>tovrika::PeekPanel</name>
+    <message>
+        <source>Empty folder</source>
+        <translation>Пустая папка</translation>
+    </message>
+</context>
 </TS>

@@ -22,6 +22,7 @@
 #include "clipboard/ClipboardProvider.h"
 #include "desktop/DesktopProvider.h"
 #include "desktop/SleepBlocker.h"
+#include "desktop/view/PeekPanel.h"
 #include "keyboard/EventSynthesizer.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
@@ -112,6 +113,7 @@ void installProviders() {
     platform::install<CaptureActions>(std::make_shared<CaptureProvider>());
     platform::install<SpeechModels>(std::make_shared<WhisperSpeechModels>());
     installCaptureViews();
+    installDesktopViews();
     WhisperDictation::shared().setTyper(&EventSynthesizer::sendUnicodeString);
 }
 

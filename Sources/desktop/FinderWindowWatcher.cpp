@@ -1,10 +1,184 @@
 #include "desktop/FinderWindowWatcher.h"
+#include "desktop/WorkspaceIcons.h"
+#include "platform/Accessibility.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/Services.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace tovrika {
 
+namespace {
+const QString kLog = QStringLiteral("Tovrika FinderWindowWatcher: ");
+
+std::optional<QString> existingFolder(QString text) {
+    text = text.trimmed();
+    if (text.startsWith("file://")) {
+        const QUrl url(text);
+        if (!url.isLocalFile()) return std::nullopt;
+        text = url.toLocalFile();
+    } else if (text == "~" || text.startsWith("~/")) {
+        text = platform::Paths::home() + text.mid(1);
+    }
+    if (!QDir::isAbsolutePath(text)) return std::nullopt;
+    const QFileInfo info(text);
+    if (!info.isDir()) return std::nullopt;
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+} // namespace
+
 FinderWindowWatcher& FinderWindowWatcher::shared() {
     return platform::processWide<FinderWindowWatcher>();
+}
+
+FinderWindowWatcher::~FinderWindowWatcher() {
+    if (launchToken_)
+        if (auto* w = platform::services().find<platform::Workspace>()) w->removeObserver(*launchToken_);
+    stopPolling();
+}
+
+bool FinderWindowWatcher::isFileManager(const platform::RunningApplication& app) {
+    for (const QString& candidate :
+         {app.name, QFileInfo(app.bundlePath).fileName(), QFileInfo(app.executablePath).fileName(),
+          QFileInfo(app.desktopEntryPath).completeBaseName(), app.bundleIdentifier}) {
+        if (!candidate.isEmpty() && isFileManagerName(candidate.toLower())) return true;
+    }
+    return false;
+}
+
+std::optional<QString> FinderWindowWatcher::folderFromTitle(const QString& title) {
+    if (auto folder = existingFolder(title)) return folder;
+    // "Folder - File Manager": the part before the last separator.
+    static const QRegularExpression separator(QStringLiteral("\\s+[-–—]\\s+(?!.*\\s+[-–—]\\s+)"));
+    const auto match = separator.match(title);
+    if (match.hasMatch()) return existingFolder(title.left(match.capturedStart()));
+    return std::nullopt;
+}
+
+void FinderWindowWatcher::start() {
+    if (started_) return;
+    started_ = true;
+    attachToFinder();
+    if (auto* w = platform::services().find<platform::Workspace>())
+        launchToken_ =
+            w->addObserver([this](platform::Workspace::Event event, const platform::RunningApplication& app) {
+                onWorkspaceEvent(event, app);
+            });
+}
+
+void FinderWindowWatcher::onWorkspaceEvent(platform::Workspace::Event event,
+                                           const platform::RunningApplication& app) {
+    if (event == platform::Workspace::Event::launched && isFileManager(app)) {
+        attachedPid_ = 0;
+        attachToFinder();
+    } else if (event == platform::Workspace::Event::terminated && app.pid == attachedPid_) {
+        attachedPid_ = 0;
+        if (fileManagers().isEmpty()) {
+            // Nothing to look at until a file manager runs again.
+            stopPolling();
+            known_.clear();
+        } else {
+            attachToFinder();
+        }
+    }
+}
+
+QList<platform::RunningApplication> FinderWindowWatcher::fileManagers() {
+    QList<platform::RunningApplication> out;
+    if (auto* w = platform::services().find<platform::Workspace>())
+        for (const auto& app : w->runningApplications())
+            if (!app.terminated && isFileManager(app)) out << app;
+    return out;
+}
+
+void FinderWindowWatcher::attachToFinder() {
+    const auto managers = fileManagers();
+    if (managers.isEmpty()) {
+        platform::log(kLog + "Finder not running yet");
+        return;
+    }
+    if (managers.first().pid == attachedPid_) return;
+    attachedPid_ = managers.first().pid;
+    auto* s = platform::services().find<platform::Scheduler>();
+    if (!s || !platform::services().find<platform::Accessibility>()) {
+        platform::log(kLog + "cannot watch the windows of " + managers.first().name);
+        return;
+    }
+    if (!poll_) {
+        // Windows open before we attached are not new; those of a file manager launched while we
+        // watch are (it was started to show them).
+        known_ = currentWindows();
+        poll_ = s->repeating(pollInterval, [this] { checkWindows(); });
+    }
+    platform::log(kLog + QString("attached to Finder pid=%1").arg(attachedPid_));
+}
+
+QSet<platform::WindowNumber> FinderWindowWatcher::currentWindows() const {
+    QSet<platform::WindowNumber> numbers;
+    if (auto* a = platform::services().find<platform::Accessibility>())
+        for (const auto& app : fileManagers())
+            if (auto list = a->readableWindows(app.pid))
+                for (const auto& e : *list)
+                    numbers.insert(e.number);
+    return numbers;
+}
+
+void FinderWindowWatcher::checkWindows() {
+    auto* a = platform::services().find<platform::Accessibility>();
+    auto* s = platform::services().find<platform::Scheduler>();
+    if (!a || !s) return;
+    QSet<platform::WindowNumber> now;
+    for (const auto& app : fileManagers()) {
+        const auto list = a->readableWindows(app.pid);
+        if (!list) {
+            // Unreadable this time: its windows stay known until the next look.
+            for (auto n : std::as_const(known_))
+                now.insert(n);
+            continue;
+        }
+        for (const auto& e : *list) {
+            now.insert(e.number);
+            if (known_.contains(e.number)) continue;
+            // A new window's title settles a moment after it maps.
+            const platform::WindowNumber number = e.number;
+            s->after(settleDelay, [this, number] { queryAndReport(number); });
+        }
+    }
+    known_ = now;
+}
+
+void FinderWindowWatcher::queryAndReport(platform::WindowNumber number) {
+    auto* a = platform::services().find<platform::Accessibility>();
+    if (!a) return;
+    const auto element = a->window(number);
+    if (!element) return;
+    const auto folder = folderFromTitle(element->title);
+    if (!folder) return;
+    platform::log(kLog + "window opened for " + *folder);
+    if (onFolderOpened) onFolderOpened(*folder);
+}
+
+QList<FinderWindowWatcher::FileManagerWindow> FinderWindowWatcher::openWindows() const {
+    QList<FileManagerWindow> out;
+    auto* w = platform::services().find<platform::Workspace>();
+    auto* a = platform::services().find<platform::Accessibility>();
+    if (!w || !a) return out;
+    for (const auto& app : w->runningApplications()) {
+        if (app.terminated || !isFileManager(app)) continue;
+        for (const auto& e : a->windows(app.pid))
+            out.append({e.number, app.pid, e.title, folderFromTitle(e.title)});
+    }
+    return out;
+}
+
+void FinderWindowWatcher::stopPolling() {
+    auto* s = platform::services().find<platform::Scheduler>();
+    if (s && poll_) s->cancel(*poll_);
+    poll_.reset();
 }
 
 } // namespace tovrika

@@ -1,19 +1,66 @@
 #pragma once
+// Reports the folder that each new file-manager window shows. On the window-system layer: a file
+// manager is a running application whose name names one; new windows of the file managers are
+// noticed on a one-second look at their window lists while one runs, and a window's folder is read
+// from its title where the title holds a path (the window system carries no document address).
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/WindowServer.h"
+#include "platform/Workspace.h"
+
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace tovrika {
 
-// Reports each folder that a new file-manager window shows.
 class FinderWindowWatcher {
 public:
+    static constexpr double pollInterval = 1.0;
+    static constexpr double settleDelay = 0.15;
+
+    struct FileManagerWindow {
+        platform::WindowNumber number = 0;
+        qint64 pid = 0;
+        QString title;
+        std::optional<QString> folder; // where the window tells
+    };
+
     static FinderWindowWatcher& shared();
+    ~FinderWindowWatcher();
     std::function<void(const QString& folder)> onFolderOpened;
-    void start() { running_ = true; }
-    bool isRunning() const { return running_; }
+    // Attaches to the running file manager now and to each one launched later. Runs until the
+    // process ends.
+    void start();
+    bool isRunning() const { return started_; }
+    qint64 attachedPid() const { return attachedPid_; }
+
+    // The open windows of every running file manager.
+    QList<FileManagerWindow> openWindows() const;
+    static bool isFileManager(const platform::RunningApplication& app);
+    // The running file managers.
+    static QList<platform::RunningApplication> fileManagers();
+    // The folder a window title names: a path, "~/..." or a file address, alone or before a
+    // " - Application" suffix, that is an existing folder.
+    static std::optional<QString> folderFromTitle(const QString& title);
+
+    void attachToFinder();
+    // Compares the file manager's windows with the last look; new ones are reported shortly after.
+    void checkWindows();
 
 private:
-    bool running_ = false;
+    void onWorkspaceEvent(platform::Workspace::Event event, const platform::RunningApplication& app);
+    void queryAndReport(platform::WindowNumber number);
+    void stopPolling();
+    QSet<platform::WindowNumber> currentWindows() const;
+
+    bool started_ = false;
+    qint64 attachedPid_ = 0;
+    std::optional<platform::ObserverToken> launchToken_;
+    std::optional<platform::TimerId> poll_;
+    QSet<platform::WindowNumber> known_;
 };
 
 } // namespace tovrika

@@ -1,5 +1,6 @@
 #include "desktop/PasteToFile.h"
 #include "app/ShellActions.h"
+#include "desktop/WorkspaceIcons.h"
 #include "platform/EventTaps.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -56,18 +57,11 @@ bool offersType(const QList<Pasteboard::Item>& items, const char* type) {
 bool PasteToFile::isFrontmostFileManager() {
     auto front = platform::service<platform::Workspace>().frontmostApplication();
     if (!front) return false;
-    static const QStringList keywords = {"finder",      "commander", "forklift", "marta",
-                                         "mucommander", "nautilus",  "dolphin",  "thunar",
-                                         "nemo",        "caja",      "pcmanfm"};
     QStringList candidates;
     if (!front->name.isEmpty()) candidates << front->name.toLower();
     if (!front->bundlePath.isEmpty()) candidates << QFileInfo(front->bundlePath).fileName().toLower();
-    for (const QString& candidate : candidates) {
-        // GNOME's file manager calls itself just "Files".
-        if (candidate == "files") return true;
-        for (const QString& k : keywords)
-            if (candidate.contains(k)) return true;
-    }
+    for (const QString& candidate : candidates)
+        if (isFileManagerName(candidate)) return true;
     return false;
 }
 

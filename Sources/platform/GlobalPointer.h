@@ -27,6 +27,8 @@ public:
     // Global coordinates.
     virtual QPointF cursorPosition() const = 0;
     virtual double doubleClickInterval() const = 0;
+    // The modifier keys held now (the Event.h flag bits); 0 where they cannot be known.
+    virtual quint64 modifierFlags() const { return 0; }
 };
 
 // Counts clicks: a press within the interval and a few pixels of the previous one adds one.

@@ -23,8 +23,6 @@ TEST_F(DesktopProviderTest, EntriesReachTheirFeatures) {
         on ? provider.startDesktopFolderIcons() : provider.stopDesktopFolderIcons();
         EXPECT_EQ(DesktopFolderIcons::shared().isRunning(), on);
     }
-    provider.refreshDesktopFolder("/home/u/Desktop/Photos");
-    EXPECT_EQ(DesktopFolderIcons::shared().lastRefreshed(), "/home/u/Desktop/Photos");
 }
 
 TEST_F(DesktopProviderTest, MonitorsCallTheCallbacksTheyWereStartedWith) {

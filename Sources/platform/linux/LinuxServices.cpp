@@ -5,6 +5,7 @@
 #include "platform/linux/DBusLauncherBadges.h"
 #include "platform/linux/DBusUrlEvents.h"
 #include "platform/linux/FileDefaults.h"
+#include "platform/linux/GioFolderIcons.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/LogindPower.h"
 #include "platform/linux/QtPasteboard.h"
@@ -278,6 +279,7 @@ void installLinuxServices(const QString& executablePath) {
     r.install<UrlEvents>(std::make_shared<DBusUrlEvents>(domain));
     r.install<LauncherBadges>(std::make_shared<DBusLauncherBadges>());
     r.install<StatusItems>(std::make_shared<LazySniStatusItems>());
+    r.install<FolderIcons>(std::make_shared<GioFolderIcons>());
     registerUrlSchemes(*bundle, executablePath, r.get<Processes>());
 }
 

@@ -177,6 +177,7 @@ ObserverToken SimGlobalPointer::addMonitor(Handler handler) {
 void SimGlobalPointer::deliver(PointerEvent e) {
     if (auto* s = services().find<Scheduler>()) e.timestamp = s->now();
     position = e.location;
+    modifiers = e.modifierFlags;
     auto copy = monitors_;
     for (auto& [token, handler] : copy)
         if (monitors_.count(token)) handler(e);

@@ -102,6 +102,7 @@ public:
     void removeMonitor(ObserverToken token) override { monitors_.erase(token); }
     QPointF cursorPosition() const override { return position; }
     double doubleClickInterval() const override { return interval; }
+    quint64 modifierFlags() const override { return modifiers; }
 
     // Test controls: deliver events to the monitors the way the X11 backend does (click counts
     // from the interval, the cursor position follows).
@@ -111,6 +112,8 @@ public:
 
     QPointF position;
     double interval = 0.5;
+    // The held modifier keys; each delivered event sets them to its own flags.
+    quint64 modifiers = 0;
 
 private:
     void deliver(PointerEvent e);

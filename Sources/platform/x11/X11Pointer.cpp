@@ -142,6 +142,16 @@ QPointF X11GlobalPointer::cursorPosition() const {
     return screens_->coordinateSpace().qtToGlobal(qt);
 }
 
+quint64 X11GlobalPointer::modifierFlags() const {
+    // The server's own modifier state, whichever program has the focus.
+    xcb_connection_t* c = x_->connection();
+    auto* p = xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr);
+    if (!p) return 0;
+    const quint64 flags = flagsFromMask(p->mask);
+    free(p);
+    return flags;
+}
+
 double X11GlobalPointer::doubleClickInterval() const {
     // Qt reads the desktop's setting (XSettings) where one is published.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -100,6 +100,7 @@ public:
     void removeMonitor(ObserverToken token) override { monitors_.erase(token); }
     QPointF cursorPosition() const override;
     double doubleClickInterval() const override;
+    quint64 modifierFlags() const override;
     bool listening() const { return opcode_ != 0; }
 
 private:

@@ -1,0 +1,19 @@
+#pragma once
+// The icon the desktop shows for a file or folder: a folder's own custom icon, else the icon
+// theme's icon for its type, else a plain drawn one. No thumbnails are made.
+#include <QImage>
+#include <QString>
+
+namespace tovrika {
+
+struct WorkspaceIcons {
+    // The icon of `path`, `side` pixels square.
+    static QImage iconFor(const QString& path, int side);
+    // The drawn stand-in: a folder or a page.
+    static QImage drawnIcon(bool folder, int side);
+};
+
+// Names a file-manager application as the user knows it (lower-cased application or bundle name).
+bool isFileManagerName(const QString& lowerCasedName);
+
+} // namespace tovrika

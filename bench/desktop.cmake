@@ -1,0 +1,2 @@
+add_executable(bench_desktop DesktopBench.cpp)
+target_link_libraries(bench_desktop PRIVATE tovrika_desktop_core benchmark::benchmark)
