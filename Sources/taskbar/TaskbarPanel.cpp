@@ -65,10 +65,32 @@ TaskbarPanel::ViewFactory& factory() {
     return f;
 }
 
+TaskbarPanel::StartMenuFactory& startMenuFactory() {
+    static TaskbarPanel::StartMenuFactory f;
+    return f;
+}
+
 } // namespace
 
 void TaskbarPanel::setViewFactory(ViewFactory f) {
     factory() = std::move(f);
+}
+
+void TaskbarPanel::setStartMenuFactory(StartMenuFactory f) {
+    startMenuFactory() = std::move(f);
+}
+
+static std::function<QImage()>& startIconProvider() {
+    static std::function<QImage()> f;
+    return f;
+}
+
+void TaskbarPanel::setStartIconProvider(std::function<QImage()> provider) {
+    startIconProvider() = std::move(provider);
+}
+
+void TaskbarPanel::refreshStartButtonIcon() {
+    if (view_ && startIconProvider()) view_->setStartButtonImage(startIconProvider()());
 }
 
 TaskbarPanel& TaskbarPanel::shared() {
@@ -80,6 +102,8 @@ TaskbarPanel::~TaskbarPanel() {
     if (running_ && platform::services().find<platform::Scheduler>() &&
         platform::services().find<platform::Workspace>() && platform::services().find<platform::Processes>())
         teardown(false);
+    // Windows cannot be closed once the application object is gone: leave them to the exit.
+    if (startMenu_ && !QCoreApplication::instance()) (void)startMenu_.release();
 }
 
 int TaskbarPanel::barHeight() {
@@ -127,6 +151,7 @@ void TaskbarPanel::build() {
         view_ = factory()(*this);
         if (view_) view_->build(barFrame(), barHeight());
     }
+    refreshStartButtonIcon();
 }
 
 void TaskbarPanel::registerObservers() {
@@ -170,6 +195,8 @@ void TaskbarPanel::startHoverDriver() {
 }
 
 void TaskbarPanel::teardown(bool restoreDockAfter) {
+    if (startMenu_) startMenu_->destroyStartMenu();
+    startMenu_.reset();
     auto& s = scheduler();
     for (auto* timer : {&clockTimer_, &badgeTimer_}) {
         if (*timer) s.cancel(**timer);
@@ -228,7 +255,19 @@ TaskbarPanel::Registrations TaskbarPanel::registrations() const {
 }
 
 bool TaskbarPanel::showAllApps() {
-    return hasStartButton();
+    if (!hasStartButton()) return false;
+    if (!startMenu_ && startMenuFactory()) startMenu_ = startMenuFactory()(*this);
+    if (startMenu_) startMenu_->showAllApps();
+    return true;
+}
+
+void TaskbarPanel::setStartButtonPressed(bool pressed) {
+    if (view_) view_->setStartButtonPressed(pressed);
+}
+
+std::optional<QRectF> TaskbarPanel::startButtonScreenRect() const {
+    if (!running_ || !view_) return std::nullopt;
+    return view_->startButtonRect();
 }
 
 // ---------------------------------------------------------------- application buttons

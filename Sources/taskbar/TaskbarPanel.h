@@ -6,8 +6,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
+#include "taskbar/TaskbarStartMenu.h"
 #include "taskbar/TaskbarView.h"
 
+#include <QImage>
 #include <QMap>
 #include <QPointF>
 #include <QRectF>
@@ -23,6 +25,8 @@ public:
     using ViewFactory = std::function<std::unique_ptr<TaskbarView>(TaskbarPanel& panel)>;
     // The running program installs the widget bar; tests install a recording one or none.
     static void setViewFactory(ViewFactory factory);
+    using StartMenuFactory = std::function<std::unique_ptr<TaskbarStartMenu>(TaskbarPanel& panel)>;
+    static void setStartMenuFactory(StartMenuFactory factory);
 
     static TaskbarPanel& shared();
     ~TaskbarPanel();
@@ -34,7 +38,14 @@ public:
     bool hasStartButton() const { return running_ && view_ != nullptr; }
     // Toggles the start menu at the start button. False without the button.
     bool showAllApps();
-    void refreshStartButtonIcon() {}
+    // Sets the start button's picture from the installed provider (none: the bar's default).
+    void refreshStartButtonIcon();
+    static void setStartIconProvider(std::function<QImage()> provider);
+    // The start menu, once the start button has opened it; destroyed by the teardown.
+    TaskbarStartMenu* startMenu() const { return startMenu_.get(); }
+    // The start button's pressed look while the menu is open, and where the button is.
+    void setStartButtonPressed(bool pressed);
+    std::optional<QRectF> startButtonScreenRect() const;
 
     // Rows.
     void rebuildIcons();
@@ -133,6 +144,7 @@ private:
 
     bool running_ = false;
     std::unique_ptr<TaskbarView> view_;
+    std::unique_ptr<TaskbarStartMenu> startMenu_;
     QList<RowEntry> row_;
     QList<TrayItem> tray_;
     QList<std::optional<QString>> badgeValues_;

@@ -74,6 +74,10 @@ public:
     virtual std::optional<QRectF> trayButtonRect(const QString& key) const = 0;
     // Screen rectangles of the running application buttons, in row order.
     virtual QList<std::pair<qint64, QRectF>> appButtonRects() const = 0;
+    // The start button: its pressed look while the start menu is open, and its screen rectangle.
+    virtual void setStartButtonPressed(bool pressed) { (void)pressed; }
+    virtual std::optional<QRectF> startButtonRect() const { return std::nullopt; }
+    virtual void setStartButtonImage(const QImage& image) { (void)image; }
 };
 
 } // namespace tovrika

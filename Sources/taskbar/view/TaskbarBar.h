@@ -82,6 +82,9 @@ public:
     void hideTooltip() override;
     std::optional<QRectF> trayButtonRect(const QString& key) const override;
     QList<std::pair<qint64, QRectF>> appButtonRects() const override;
+    void setStartButtonPressed(bool pressed) override;
+    std::optional<QRectF> startButtonRect() const override;
+    void setStartButtonImage(const QImage& image) override;
 
     // For tests and the x11 check.
     QList<QWidget*> rowWidgets() const { return rowWidgets_; }
