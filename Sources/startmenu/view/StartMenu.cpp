@@ -153,8 +153,23 @@ QFrame* separatorLine(Qt::Orientation o) {
 
 // ---------------------------------------------------------------- life cycle
 
+static std::function<void()>& appLauncher() {
+    static std::function<void()> open;
+    return open;
+}
+
+void StartMenu::setAppLauncher(std::function<void()> open) {
+    appLauncher() = std::move(open);
+}
+
 StartMenuHooks StartMenu::defaultHooks() {
     StartMenuHooks h;
+    h.openAppLauncher = [] {
+        if (appLauncher())
+            appLauncher()();
+        else
+            platform::log(QStringLiteral("Tovrika: the application launcher is not installed"));
+    };
     h.askRunCommand = [] { return askLine(tr("Run command:"), {}, tr("ls -la"), tr("Run"), 320); };
     h.confirmPower = [](const QString& question, const QString& button) {
         return askConfirmation(question, {}, button);
@@ -866,10 +881,7 @@ void StartMenu::liveRemoveFavorite(const QString& path) {
 
 void StartMenu::openAppLauncher() {
     closeStartMenu();
-    if (hooks_.openAppLauncher)
-        hooks_.openAppLauncher();
-    else
-        platform::log(QStringLiteral("Tovrika: the application launcher is not installed"));
+    if (hooks_.openAppLauncher) hooks_.openAppLauncher();
 }
 
 void StartMenu::startMenuSearch() {

@@ -54,6 +54,8 @@ public:
     explicit StartMenu(TaskbarPanel& bar, StartMenuHooks hooks = defaultHooks());
     ~StartMenu() override;
     static StartMenuHooks defaultHooks();
+    // What "Search apps…" opens in the running program: the application launcher installs it.
+    static void setAppLauncher(std::function<void()> open);
 
     // The start button's toggle, closing without dropping the panel, dropping everything.
     void showAllApps() override;
