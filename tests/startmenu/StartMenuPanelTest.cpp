@@ -1,6 +1,9 @@
 // The start menu panel offscreen: its sections, where it stands above the bar, the start-button
 // pictures, the stars with their live rows, and the rules that close it.
 #include "StartMenuViewFixture.h"
+#include "app/Settings.h"
+#include "desktop/SleepBlocker.h"
+#include "platform/sim/SimPowerManagement.h"
 #include "startmenu/view/StartMenuArt.h"
 
 #include <QKeyEvent>
@@ -284,6 +287,31 @@ TEST_F(StartMenuPanelTest, StarringWithNoFavouriteSectionInsertsAfterTheFirstSep
     StartMenu& again = open();
     again.toggleStartFavorite(notes);
     EXPECT_EQ(storedFavorites(), (QStringList{"/opt/Tovrika/Tovrika.app", notes}));
+}
+
+TEST_F(StartMenuPanelTest, KeepAwakeRebuildsTheOpenMenuInPlaceWithTheNewState) {
+    auto power = std::make_shared<platform::sim::SimPowerManagement>();
+    platform::services().install<platform::PowerManagement>(power);
+    world.defaults->set("sleepBlockerRiskAccepted", true);
+    StartMenu& m = open();
+    EXPECT_FALSE(menuRow("Keep awake")->property("keepAwakeOn").toBool());
+    const QRectF before = frameOf(m.panel());
+    StartMenuWindow* old = m.panel();
+    m.startToggleSleepBlocker();
+    EXPECT_TRUE(m.isVisible()) << "the menu stays open while the lock is asked for";
+    power->answer(true);
+    scheduler().runPending();
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_NE(m.panel(), old);
+    EXPECT_EQ(frameOf(m.panel()).topLeft(), before.topLeft());
+    EXPECT_TRUE(menuRow("Keep awake")->property("keepAwakeOn").toBool());
+
+    // Closed before the answer: the setting changes, nothing is shown again.
+    m.startToggleSleepBlocker();
+    m.closeStartMenu();
+    scheduler().runPending();
+    EXPECT_FALSE(Settings::shared().flag(Settings::Key::sleepBlockerEnabled, true));
+    EXPECT_FALSE(m.isVisible());
 }
 
 TEST_F(StartMenuPanelTest, RowClickLaunchesTheApplicationAndClosesTheMenu) {
