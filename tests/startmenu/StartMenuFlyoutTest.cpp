@@ -189,6 +189,10 @@ TEST_F(StartMenuFlyoutTest, ItemMenusOfApplicationsFoldersAndFiles) {
     std::unique_ptr<QMenu> fav(m.makeStartItemMenu(mail, true));
     EXPECT_EQ(actionTitles(fav.get()), (QStringList{"Remove from favorites", "Add to folder", "-",
                                                     "Open enclosing folder", "Copy path", "Get Info"}));
+    // The rows carry these menus: a favourite row its application's, a home-folder row the folder's.
+    std::unique_ptr<QMenu> viaRow(m.favoriteRows().first()->menuProvider());
+    EXPECT_EQ(actionTitles(viaRow.get()).first(), "Remove from favorites");
+    EXPECT_FALSE(menuRow("All programs")->menuProvider) << "\"All programs\" has no menu";
     std::unique_ptr<QMenu> other(m.makeStartItemMenu(notes, true));
     EXPECT_EQ(actionTitles(other.get()).first(), "Add to favorites");
     QMenu* addTo = action(other.get(), "Add to folder")->menu();

@@ -81,12 +81,10 @@ void StartRowButton::contextMenuEvent(QContextMenuEvent* e) {
         e->ignore();
         return;
     }
-    QPointer<StartRowButton> self(this);
     QMenu* menu = menuProvider();
     if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
-    (void)self;
 }
 
 void StartRowButton::paintEvent(QPaintEvent*) {
