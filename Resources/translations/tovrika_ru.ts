@@ -3711,4 +3711,175 @@
         <translation>Пустая папка</translation>
     </message>
 </context>
+<context>
+    <name>StartMenu</name>
+    <message>
+        <source>All programs</source>
+        <translation>Все программы</translation>
+    </message>
+    <message>
+        <source>My Documents</source>
+        <translation>Мои документы</translation>
+    </message>
+    <message>
+        <source>My Pictures</source>
+        <translation>Мои рисунки</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Загрузки</translation>
+    </message>
+    <message>
+        <source>My Music</source>
+        <translation>Моя музыка</translation>
+    </message>
+    <message>
+        <source>My Videos</source>
+        <translation>Мои видео</translation>
+    </message>
+    <message>
+        <source>Open in Finder</source>
+        <translation>Открыть в файловом менеджере</translation>
+    </message>
+    <message>
+        <source>Add to favorites</source>
+        <translation>Добавить в избранное</translation>
+    </message>
+    <message>
+        <source>Remove from favorites</source>
+        <translation>Убрать из избранного</translation>
+    </message>
+    <message>
+        <source>Add to folder</source>
+        <translation>Добавить в папку</translation>
+    </message>
+    <message>
+        <source>New folder…</source>
+        <translation>Новая папка…</translation>
+    </message>
+    <message>
+        <source>Open enclosing folder</source>
+        <translation>Открыть содержащую папку</translation>
+    </message>
+    <message>
+        <source>Copy path</source>
+        <translation>Скопировать путь</translation>
+    </message>
+    <message>
+        <source>Get Info</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>New folder</source>
+        <translation>Новая папка</translation>
+    </message>
+    <message>
+        <source>Rename folder</source>
+        <translation>Переименовать папку</translation>
+    </message>
+    <message>
+        <source>New subfolder…</source>
+        <translation>Новая подпапка…</translation>
+    </message>
+    <message>
+        <source>Create folder</source>
+        <translation>Создать папку</translation>
+    </message>
+    <message>
+        <source>Choose icon</source>
+        <translation>Выбрать значок</translation>
+    </message>
+    <message>
+        <source>Delete folder</source>
+        <translation>Удалить папку</translation>
+    </message>
+    <message>
+        <source>Search apps…</source>
+        <translation>Поиск программ…</translation>
+    </message>
+    <message>
+        <source>Search files…</source>
+        <translation>Поиск файлов…</translation>
+    </message>
+    <message>
+        <source>Create web app from URL (Safari)…</source>
+        <translation>Создать веб-приложение по адресу (Safari)…</translation>
+    </message>
+    <message>
+        <source>Run…</source>
+        <translation>Выполнить…</translation>
+    </message>
+    <message>
+        <source>Keep awake (lid closed)</source>
+        <translation>Не засыпать (крышка закрыта)</translation>
+    </message>
+    <message>
+        <source>Lock screen</source>
+        <translation>Заблокировать экран</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>Выйти</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
+        <source>Shut down</source>
+        <translation>Выключить</translation>
+    </message>
+    <message>
+        <source>Log out?</source>
+        <translation>Выйти из системы?</translation>
+    </message>
+    <message>
+        <source>Restart the computer?</source>
+        <translation>Перезагрузить компьютер?</translation>
+    </message>
+    <message>
+        <source>Shut down the computer?</source>
+        <translation>Выключить компьютер?</translation>
+    </message>
+    <message>
+        <source>Run command:</source>
+        <translation>Выполнить команду:</translation>
+    </message>
+    <message>
+        <source>ls -la</source>
+        <translation>ls -la</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>New folder name:</source>
+        <translation>Имя новой папки:</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Delete this folder?</source>
+        <translation>Удалить эту папку?</translation>
+    </message>
+    <message>
+        <source>Its apps will move to favorites.</source>
+        <translation>Её программы переместятся в избранное.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>%1 more items…</source>
+        <translation>Ещё элементов: %1…</translation>
+    </message>
+</context>
 </TS>

@@ -57,6 +57,11 @@ TaskbarPanel::PopupFactory& popupFactory() {
     return f;
 }
 
+TaskbarPanel::StartMenuFactory& startMenuFactory() {
+    static TaskbarPanel::StartMenuFactory f;
+    return f;
+}
+
 } // namespace
 
 void TaskbarPanel::setViewFactory(ViewFactory f) {
@@ -72,6 +77,23 @@ std::unique_ptr<TaskbarPopupView> TaskbarPanel::makePopup(PopupKind kind) {
     return popupFactory()(*this, kind);
 }
 
+void TaskbarPanel::setStartMenuFactory(StartMenuFactory f) {
+    startMenuFactory() = std::move(f);
+}
+
+static std::function<QImage()>& startIconProvider() {
+    static std::function<QImage()> f;
+    return f;
+}
+
+void TaskbarPanel::setStartIconProvider(std::function<QImage()> provider) {
+    startIconProvider() = std::move(provider);
+}
+
+void TaskbarPanel::refreshStartButtonIcon() {
+    if (view_ && startIconProvider()) view_->setStartButtonImage(startIconProvider()());
+}
+
 TaskbarPanel& TaskbarPanel::shared() {
     return platform::processWide<TaskbarPanel>();
 }
@@ -81,6 +103,8 @@ TaskbarPanel::~TaskbarPanel() {
     if (running_ && platform::services().find<platform::Scheduler>() &&
         platform::services().find<platform::Workspace>() && platform::services().find<platform::Processes>())
         teardown(false);
+    // Windows cannot be closed once the application object is gone: leave them to the exit.
+    if (startMenu_ && !QCoreApplication::instance()) (void)startMenu_.release();
 }
 
 int TaskbarPanel::barHeight() {
@@ -133,6 +157,7 @@ void TaskbarPanel::build() {
         view_ = factory()(*this);
         if (view_) view_->build(barFrame(), barHeight());
     }
+    refreshStartButtonIcon();
 }
 
 void TaskbarPanel::registerObservers() {
@@ -177,6 +202,8 @@ void TaskbarPanel::startHoverDriver() {
 }
 
 void TaskbarPanel::teardown(bool restoreDockAfter) {
+    if (startMenu_) startMenu_->destroyStartMenu();
+    startMenu_.reset();
     auto& s = scheduler();
     for (auto* timer : {&clockTimer_, &badgeTimer_}) {
         if (*timer) s.cancel(**timer);
@@ -252,7 +279,19 @@ TaskbarPanel::Registrations TaskbarPanel::registrations() const {
 }
 
 bool TaskbarPanel::showAllApps() {
-    return hasStartButton();
+    if (!hasStartButton()) return false;
+    if (!startMenu_ && startMenuFactory()) startMenu_ = startMenuFactory()(*this);
+    if (startMenu_) startMenu_->showAllApps();
+    return true;
+}
+
+void TaskbarPanel::setStartButtonPressed(bool pressed) {
+    if (view_) view_->setStartButtonPressed(pressed);
+}
+
+std::optional<QRectF> TaskbarPanel::startButtonScreenRect() const {
+    if (!running_ || !view_) return std::nullopt;
+    return view_->startButtonRect();
 }
 
 // ---------------------------------------------------------------- application buttons

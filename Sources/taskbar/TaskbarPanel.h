@@ -12,8 +12,10 @@
 #include "taskbar/AppButtonMenu.h"
 #include "taskbar/DrawnIcons.h"
 #include "taskbar/DirazireZadidurTray.h"
+#include "taskbar/TaskbarStartMenu.h"
 #include "taskbar/TaskbarView.h"
 
+#include <QImage>
 #include <QMap>
 #include <QPointF>
 #include <QRectF>
@@ -34,6 +36,8 @@ public:
     using ViewFactory = std::function<std::unique_ptr<TaskbarView>(TaskbarPanel& panel)>;
     // The running program installs the widget bar; tests install a recording one or none.
     static void setViewFactory(ViewFactory factory);
+    using StartMenuFactory = std::function<std::unique_ptr<TaskbarStartMenu>(TaskbarPanel& panel)>;
+    static void setStartMenuFactory(StartMenuFactory factory);
 
     static TaskbarPanel& shared();
     ~TaskbarPanel();
@@ -46,7 +50,14 @@ public:
     TaskbarView* view() const { return view_.get(); }
     // Toggles the start menu at the start button. False without the button.
     bool showAllApps();
-    void refreshStartButtonIcon() {}
+    // Sets the start button's picture from the installed provider (none: the bar's default).
+    void refreshStartButtonIcon();
+    static void setStartIconProvider(std::function<QImage()> provider);
+    // The start menu, once the start button has opened it; destroyed by the teardown.
+    TaskbarStartMenu* startMenu() const { return startMenu_.get(); }
+    // The start button's pressed look while the menu is open, and where the button is.
+    void setStartButtonPressed(bool pressed);
+    std::optional<QRectF> startButtonScreenRect() const;
 
     // Rows.
     void rebuildIcons();
@@ -268,6 +279,7 @@ private:
 
     bool running_ = false;
     std::unique_ptr<TaskbarView> view_;
+    std::unique_ptr<TaskbarStartMenu> startMenu_;
     QList<RowEntry> row_;
     QList<TrayItem> tray_;
     QList<std::optional<QString>> badgeValues_;

@@ -96,6 +96,10 @@ public:
     // global rectangle. A drag moves buttons without a new tray.
     virtual QList<std::pair<int, QRectF>> trayArrangement() const { return {}; }
     virtual void arrangeTray(const QList<int>& order) { (void)order; }
+    // The start button: its pressed look while the start menu is open, and its screen rectangle.
+    virtual void setStartButtonPressed(bool pressed) { (void)pressed; }
+    virtual std::optional<QRectF> startButtonRect() const { return std::nullopt; }
+    virtual void setStartButtonImage(const QImage& image) { (void)image; }
 };
 
 } // namespace tovrika

@@ -463,6 +463,29 @@ void TaskbarBar::arrangeTray(const QList<int>& order) {
     layout()->activate();
 }
 
+void TaskbarBar::setStartButtonPressed(bool pressed) {
+    if (!start_) return;
+    if (pressed) {
+        QColor c = palette().color(QPalette::WindowText);
+        c.setAlphaF(0.22f);
+        start_->baseBackgroundColor = c;
+    } else {
+        start_->baseBackgroundColor.reset();
+    }
+    start_->update();
+}
+
+std::optional<QRectF> TaskbarBar::startButtonRect() const {
+    if (!start_ || !start_->isVisible()) return std::nullopt;
+    return toGlobal(QRect(start_->mapToGlobal(QPoint(0, 0)), start_->size()));
+}
+
+void TaskbarBar::setStartButtonImage(const QImage& image) {
+    if (!start_ || image.isNull()) return;
+    start_->setIcon(QIcon(QPixmap::fromImage(image)));
+    start_->setIconSize(QSize(24, 24));
+}
+
 void installTaskbarBar() {
     TaskbarPanel::setViewFactory([](TaskbarPanel& panel) { return std::make_unique<TaskbarBar>(panel); });
     installTaskbarPopups();

@@ -122,6 +122,9 @@ public:
     bool popUpShellMenu(int trayIndex, QObject* menu, double gap) override;
     QList<std::pair<int, QRectF>> trayArrangement() const override;
     void arrangeTray(const QList<int>& order) override;
+    void setStartButtonPressed(bool pressed) override;
+    std::optional<QRectF> startButtonRect() const override;
+    void setStartButtonImage(const QImage& image) override;
 
     // For tests and the x11 check.
     QList<QWidget*> rowWidgets() const { return rowWidgets_; }

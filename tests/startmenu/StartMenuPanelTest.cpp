@@ -1,0 +1,328 @@
+// The start menu panel offscreen: its sections, where it stands above the bar, the start-button
+// pictures, the stars with their live rows, and the rules that close it.
+#include "StartMenuViewFixture.h"
+#include "app/Settings.h"
+#include "desktop/SleepBlocker.h"
+#include "platform/sim/SimPowerManagement.h"
+#include "startmenu/view/StartMenuArt.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace tovrika::startmenu::test {
+namespace {
+
+class StartMenuPanelTest : public StartMenuViewFixture {};
+
+TEST_F(StartMenuPanelTest, SectionsInOrderWithFavouritesAndHomeFolders) {
+    const QString mail = addApp("mail", "Mail", "Network;Email;");
+    addApp("notes", "Notes");
+    setFavorites({mail, "/nowhere/Gone.app"});
+    setForest({makeFolder("Internet", "globe", {makeLeaf(mail)})});
+    QDir().mkpath(QDir::home().filePath("Documents"));
+    QDir().mkpath(QDir::home().filePath("Downloads"));
+
+    StartMenu& m = open();
+    ASSERT_TRUE(m.panel());
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_TRUE(m.panel()->isVisible());
+    const QString home = QFileInfo(QDir::homePath()).fileName();
+    // A favourite that is neither scanned nor on disk is left out; the category folder shows
+    // its translated name (English here).
+    EXPECT_EQ(listTexts(m.panel()),
+              (QStringList{"All programs   ▸", "-", "Internet   ▸", "Mail", "-", home + "   ▸",
+                           "My Documents   ▸", "Downloads   ▸", "-", "[Search apps…|Search files…]", "-",
+                           "Create web app from URL (Safari)…", "Run…", "-", "Keep awake (lid closed)", "-",
+                           "[Lock screen|Log out]", "-", "[Restart|Shut down]"}));
+    EXPECT_EQ(m.favoriteRows().size(), 1);
+    EXPECT_EQ(m.baseTitles().value("apps"), "All programs");
+    EXPECT_EQ(m.baseTitles().value(QDir::homePath() + "/Documents"), "My Documents");
+    auto* folder = menuRow("Internet");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->bundlePath, "favfolder:0");
+    EXPECT_EQ(folder->favNodePath, FavPath{0});
+    EXPECT_EQ(folder->favParentPath, FavPath{});
+    // Stored favourites are not changed by leaving one out.
+    EXPECT_EQ(storedFavorites(), (QStringList{mail, "/nowhere/Gone.app"}));
+}
+
+TEST_F(StartMenuPanelTest, WithoutFavouritesTheHomeFoldersFollowAllProgramsAfterOneSeparator) {
+    StartMenu& m = open();
+    const QStringList texts = listTexts(m.panel());
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts.mid(0, 3),
+              (QStringList{"All programs   ▸", "-", QFileInfo(QDir::homePath()).fileName() + "   ▸"}));
+}
+
+TEST_F(StartMenuPanelTest, StandsEightPointsAboveTheClampedBarAndScrollsWhenTall) {
+    struct Case {
+        QVariant height;
+        int apps;
+        double y;
+        bool capped;
+    };
+    // The sim screen is 1920 × 1080 with its visible frame from y 40 to the top.
+    for (const Case& c : {Case{QVariant(), 0, 48, false}, Case{20, 0, 36, false}, Case{100, 0, 80, false},
+                          Case{100, 60, 80, true}}) {
+        SCOPED_TRACE(c.height.toString().toStdString() + " " + std::to_string(c.apps));
+        if (c.height.isValid())
+            world.defaults->set("taskbarHeight", c.height);
+        else
+            world.defaults->remove(world.defaults->applicationDomain(), "taskbarHeight");
+        QStringList favs;
+        for (int i = 0; i < c.apps; ++i)
+            favs << addApp(QString("app%1").arg(i), QString("App %1").arg(i, 2, 10, QChar('0')));
+        setFavorites(favs);
+        menu.reset();
+        StartMenu& m = open();
+        const QRectF f = frameOf(m.panel());
+        EXPECT_EQ(f.x(), 8);
+        EXPECT_EQ(f.y(), c.y);
+        EXPECT_EQ(f.width(), 320);
+        const double room = 1080 - (c.y - 8) - 16; // visible top − bar top − 16
+        if (c.capped) {
+            EXPECT_EQ(f.height(), room);
+            EXPECT_GT(m.panel()->scrollArea()->verticalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_EQ(f.height(), m.panel()->contentHeight());
+            EXPECT_LT(f.height(), room);
+        }
+        m.closeStartMenu();
+    }
+}
+
+TEST_F(StartMenuPanelTest, ToggleClosesAndEveryOpeningBuildsAnew) {
+    const QString mail = addApp("mail", "Mail");
+    StartMenu& m = open();
+    StartMenuWindow* first = m.panel();
+    EXPECT_EQ(m.favoriteRows().size(), 0);
+    m.showAllApps();
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_EQ(m.panel(), first) << "closing keeps the built panel";
+    EXPECT_FALSE(first->isVisible());
+    setFavorites({mail});
+    m.refreshStartMenu(); // closed: nothing happens
+    EXPECT_EQ(m.panel(), first);
+    m.showAllApps();
+    EXPECT_NE(m.panel(), first);
+    EXPECT_EQ(m.favoriteRows().size(), 1);
+
+    // While open, a refresh rebuilds in place: same bottom-left corner, the new height.
+    const QRectF before = frameOf(m.panel());
+    setFavorites({});
+    m.refreshStartMenu();
+    const QRectF after = frameOf(m.panel());
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(after.topLeft(), before.topLeft());
+    EXPECT_EQ(after.height(), before.height() - 30 - 1) << "one row and the section's separator fewer";
+
+    m.destroyStartMenu();
+    EXPECT_FALSE(m.panel());
+    EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(StartMenuPanelTest, ClosingRules) {
+    StartMenu& m = open();
+    // A press inside the menu keeps it open; a press on another window of the program closes it.
+    auto press = [](QWidget* w) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    press(m.panel()->rows.first());
+    EXPECT_TRUE(m.isVisible());
+    QWidget other;
+    other.setGeometry(900, 100, 200, 200);
+    other.show();
+    press(&other);
+    EXPECT_FALSE(m.isVisible());
+
+    // Escape closes and is swallowed.
+    m.showAllApps();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(&other, &esc) == false || !m.isVisible());
+    EXPECT_FALSE(m.isVisible());
+
+    // A press in another program (outside every window of this one) closes it; one inside the
+    // menu does not.
+    m.showAllApps();
+    auto& pointer = *world.windowSystem.pointer;
+    const QRectF f = frameOf(m.panel());
+    pointer.press(0, f.center());
+    pointer.release(0, f.center());
+    EXPECT_TRUE(m.isVisible());
+    pointer.press(1, QPointF(1500, 700));
+    EXPECT_FALSE(m.isVisible());
+    // Closed, the monitors are gone: further presses change nothing.
+    pointer.press(0, QPointF(1500, 700));
+    EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(StartMenuPanelTest, HoverFollowsThePointerAndScrollingClearsIt) {
+    StartMenu& m = open();
+    StartRowButton* all = menuRow("All programs");
+    StartRowButton* run = menuRow("Run");
+    ASSERT_TRUE(all && run);
+    m.panel()->hoverAt(run->mapToGlobal(run->rect().center()));
+    EXPECT_TRUE(run->hovering);
+    EXPECT_FALSE(all->hovering);
+    m.panel()->hoverAt(all->mapToGlobal(all->rect().center()));
+    EXPECT_FALSE(run->hovering);
+    EXPECT_TRUE(all->hovering);
+    // The margin beside the rows highlights nothing.
+    m.panel()->hoverAt(m.panel()->mapToGlobal(QPoint(2, 2)));
+    EXPECT_FALSE(all->hovering);
+    m.panel()->hoverAt(all->mapToGlobal(all->rect().center()));
+    m.closeStartMenu();
+    EXPECT_FALSE(all->hovering) << "closing clears the highlight";
+}
+
+TEST_F(StartMenuPanelTest, StartIconStyles) {
+    const QImage builtIn = startIcon();
+    QTemporaryDir dir;
+    const QString png = dir.filePath("logo.png");
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(png));
+    struct Case {
+        QVariant style;
+        QVariant custom;
+        QString expect; // "builtin", "brand", "custom"
+    };
+    for (const Case& c :
+         {Case{QVariant(), QVariant(), "builtin"}, Case{"tk", QVariant(), "brand"},
+          Case{"custom", QVariant(""), "builtin"}, Case{"custom", dir.filePath("none.png"), "builtin"},
+          Case{"custom", png, "custom"}, Case{"unknown", QVariant(), "builtin"},
+          Case{"cloud", QVariant(), "builtin"}, Case{"apple", QVariant(), "builtin"}}) {
+        SCOPED_TRACE(c.style.toString().toStdString() + " " + c.custom.toString().toStdString());
+        auto& d = *world.defaults;
+        if (c.style.isValid())
+            d.set("startIconStyle", c.style);
+        else
+            d.remove(d.applicationDomain(), "startIconStyle");
+        if (c.custom.isValid())
+            d.set("startCustomIconPath", c.custom);
+        else
+            d.remove(d.applicationDomain(), "startCustomIconPath");
+        const QImage got = currentStartIcon();
+        ASSERT_FALSE(got.isNull());
+        if (c.expect == "builtin") EXPECT_EQ(got, builtIn);
+        if (c.expect == "brand") EXPECT_EQ(got, brandStartIcon());
+        if (c.expect == "custom") {
+            EXPECT_EQ(got.deviceIndependentSize(), QSizeF(24, 24));
+            EXPECT_EQ(got.pixelColor(10, 10), QColor(Qt::red));
+        }
+    }
+    // The built-in picture: four tiles with a 2.5-point gap (a 20-point picture has 8.75-point tiles).
+    const QImage twenty = startIcon(20);
+    auto tile = [](const QColor& c) {
+        return c.alpha() == 255 && std::abs(c.red() - 26) <= 1 && std::abs(c.green() - 158) <= 1 &&
+               c.blue() == 255;
+    };
+    EXPECT_TRUE(tile(twenty.pixelColor(4 * 2, 4 * 2)));
+    EXPECT_TRUE(tile(twenty.pixelColor(8 * 2, 4 * 2))) << "inside the 8.75-point tile";
+    EXPECT_EQ(twenty.pixelColor(10 * 2, 4 * 2).alpha(), 0) << "the gap from 8.75 to 11.25";
+    EXPECT_TRUE(tile(twenty.pixelColor(12 * 2, 15 * 2)));
+}
+
+TEST_F(StartMenuPanelTest, StarsAddAndRemoveRowsLive) {
+    const QString mail = addApp("mail", "Mail");
+    const QString notes = addApp("notes", "Notes");
+    const QString maps = addApp("maps", "Maps");
+    setFavorites({mail});
+    setForest({makeFolder("Work", "folder.fill", {makeLeaf(maps)})});
+    StartMenu& m = open();
+    const double h0 = frameOf(m.panel()).height();
+
+    // Starring from the "All programs" flyout inserts the row after the last favourite row.
+    m.allProgramsRowClicked(menuRow("All programs"));
+    ASSERT_EQ(m.flyoutStack().size(), 1u);
+    StartRowButton* notesRow = rowTitled(m.flyoutStack()[0]->rows, "Notes");
+    ASSERT_TRUE(notesRow);
+    StartRowButton* star = starOf(notesRow);
+    ASSERT_TRUE(star);
+    EXPECT_FALSE(star->property("favorite").toBool());
+    EXPECT_TRUE(starOf(rowTitled(m.flyoutStack()[0]->rows, "Maps"))->property("favorite").toBool())
+        << "an application that stands only in a folder is a favourite";
+    star->click();
+    EXPECT_TRUE(star->property("favorite").toBool());
+    EXPECT_TRUE(m.isVisible()) << "a star click leaves the menu open";
+    EXPECT_EQ(storedFavorites(), (QStringList{mail, notes}));
+    QStringList texts = listTexts(m.panel());
+    EXPECT_EQ(texts.mid(0, 6), (QStringList{"All programs   ▾", "-", "Work   ▸", "Mail", "Notes", "-"}));
+    EXPECT_EQ(frameOf(m.panel()).height(), h0 + 30);
+    EXPECT_EQ(frameOf(m.panel()).y(), 48) << "the bottom stays above the bar; the top moves";
+    // Starring it again through a symbolic link changes nothing in the list.
+    const QString link = tmp.filePath("notes-link.desktop");
+    QFile::link(notes, link);
+    m.liveAddFavorite(link);
+    EXPECT_EQ(m.favoriteRows().size(), 2);
+
+    // Turning a star off removes the row, the favourite and every folder leaf; the separator stays.
+    StartRowButton* mapsStar = starOf(rowTitled(m.flyoutStack()[0]->rows, "Maps"));
+    mapsStar->click();
+    EXPECT_FALSE(mapsStar->property("favorite").toBool());
+    EXPECT_EQ(childrenOf(favNode(m.store().favoriteFolders(), {0}).value()).size(), 0);
+    StartRowButton* mailStar = starOf(m.favoriteRows().first());
+    mailStar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(storedFavorites(), (QStringList{notes}));
+    texts = listTexts(m.panel());
+    EXPECT_EQ(texts.mid(0, 5), (QStringList{"All programs   ▾", "-", "Work   ▸", "Notes", "-"}));
+    EXPECT_EQ(frameOf(m.panel()).height(), h0);
+}
+
+TEST_F(StartMenuPanelTest, StarringWithNoFavouriteSectionInsertsAfterTheFirstSeparator) {
+    const QString notes = addApp("notes", "Notes");
+    StartMenu& m = open();
+    m.toggleStartFavorite(notes);
+    const QStringList texts = listTexts(m.panel());
+    EXPECT_EQ(texts.mid(0, 4), (QStringList{"All programs   ▸", "-", "Notes",
+                                            QFileInfo(QDir::homePath()).fileName() + "   ▸"}));
+    // With the key absent, the stored list starts with the program's own bundle.
+    menu.reset();
+    world.defaults->remove(world.defaults->applicationDomain(), keys::favorites);
+    StartMenu& again = open();
+    again.toggleStartFavorite(notes);
+    EXPECT_EQ(storedFavorites(), (QStringList{"/opt/Tovrika/Tovrika.app", notes}));
+}
+
+TEST_F(StartMenuPanelTest, KeepAwakeRebuildsTheOpenMenuInPlaceWithTheNewState) {
+    auto power = std::make_shared<platform::sim::SimPowerManagement>();
+    platform::services().install<platform::PowerManagement>(power);
+    world.defaults->set("sleepBlockerRiskAccepted", true);
+    StartMenu& m = open();
+    EXPECT_FALSE(menuRow("Keep awake")->property("keepAwakeOn").toBool());
+    const QRectF before = frameOf(m.panel());
+    StartMenuWindow* old = m.panel();
+    m.startToggleSleepBlocker();
+    EXPECT_TRUE(m.isVisible()) << "the menu stays open while the lock is asked for";
+    power->answer(true);
+    scheduler().runPending();
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_NE(m.panel(), old);
+    EXPECT_EQ(frameOf(m.panel()).topLeft(), before.topLeft());
+    EXPECT_TRUE(menuRow("Keep awake")->property("keepAwakeOn").toBool());
+
+    // Closed before the answer: the setting changes, nothing is shown again.
+    m.startToggleSleepBlocker();
+    m.closeStartMenu();
+    scheduler().runPending();
+    EXPECT_FALSE(Settings::shared().flag(Settings::Key::sleepBlockerEnabled, true));
+    EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(StartMenuPanelTest, RowClickLaunchesTheApplicationAndClosesTheMenu) {
+    const QString mail = addApp("mail", "Mail");
+    setFavorites({mail});
+    StartMenu& m = open();
+    m.favoriteRows().first()->click();
+    EXPECT_FALSE(m.isVisible());
+    ASSERT_EQ(world.workspace->openedApplications.size(), 1);
+    EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, mail);
+}
+
+} // namespace
+} // namespace tovrika::startmenu::test

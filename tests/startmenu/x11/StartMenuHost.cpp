@@ -1,0 +1,67 @@
+// Runs the taskbar with its start menu on the X display of $DISPLAY with the real Linux and
+// window-system services, for the x11 test. Prints, whenever it changes, the bar's frame, the
+// start button's centre, the menu's frame while it is open and the centres of the rows of the
+// menu and of its open flyouts (Qt coordinates), blocks ended by "--". Ends on SIGTERM.
+#include "platform/Services.h"
+#include "platform/linux/LinuxServices.h"
+#include "platform/x11/WindowSystemServices.h"
+#include "startmenu/view/StartMenu.h"
+#include "taskbar/TaskbarPanel.h"
+#include "taskbar/view/TaskbarBar.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+
+using namespace tovrika;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::linux_backend::installLinuxServices(QCoreApplication::applicationFilePath());
+    if (!platform::x11::installWindowSystemServices()) {
+        std::fprintf(stderr, "no X11 window manager\n");
+        return 3;
+    }
+    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    installTaskbarBar();
+    startmenu::installStartMenu();
+    TaskbarPanel::shared().start();
+    QString last;
+    QTimer poll;
+    auto centre = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QString out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* bar = qobject_cast<TaskbarBar*>(w); bar && bar->isVisible()) {
+                const QRect g = bar->geometry();
+                out += QString("bar: %1 %2 %3 %4\n").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+                const QPoint c = centre(bar->startButton());
+                out += QString("start: %1 %2\n").arg(c.x()).arg(c.y());
+            }
+        auto* menu = dynamic_cast<startmenu::StartMenu*>(TaskbarPanel::shared().startMenu());
+        if (menu && menu->isVisible() && menu->panel()) {
+            const QRect g = menu->panel()->geometry();
+            out += QString("menu: %1 %2 %3 %4\n").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+            auto rows = [&](const char* kind, const QList<QPointer<startmenu::StartRowButton>>& list) {
+                for (const auto& r : list)
+                    if (r && r->isVisible()) {
+                        const QPoint c = centre(r);
+                        out += QString("%1: %2 %3 %4\n").arg(kind).arg(c.x()).arg(c.y()).arg(r->text());
+                    }
+            };
+            rows("row", menu->panel()->rows);
+            for (const auto& level : menu->flyoutStack())
+                rows("flyout", level->rows);
+        }
+        if (out != last) {
+            last = out;
+            std::printf("%s--\n", qPrintable(out));
+            std::fflush(stdout);
+        }
+    });
+    poll.start(100);
+    const int rc = app.exec();
+    TaskbarPanel::shared().teardown(false);
+    return rc;
+}

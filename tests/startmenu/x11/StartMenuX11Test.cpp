@@ -1,0 +1,148 @@
+// The start menu on a real X server with openbox: the start button opens it above the bar, the
+// "All programs" flyout lists a test application from a temporary XDG data folder, and a click on
+// its row starts the application's program.
+#include "X11Session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace tovrika::test {
+namespace {
+
+struct HostView {
+    QRect bar, menu;
+    QPoint start;
+    QList<std::pair<QString, QPoint>> rows, flyout;
+};
+
+HostView parse(const QString& out) {
+    HostView v;
+    const QStringList blocks = out.split("--\n", Qt::SkipEmptyParts);
+    if (blocks.isEmpty()) return v;
+    for (const QString& line : blocks.last().split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(' ');
+        auto rect = [&] { return QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()); };
+        if (f[0] == "bar:" && f.size() == 5) v.bar = rect();
+        if (f[0] == "menu:" && f.size() == 5) v.menu = rect();
+        if (f[0] == "start:" && f.size() == 3) v.start = QPoint(f[1].toInt(), f[2].toInt());
+        if ((f[0] == "row:" || f[0] == "flyout:") && f.size() >= 4)
+            (f[0] == "row:" ? v.rows : v.flyout)
+                .append({QStringList(f.mid(3)).join(' '), QPoint(f[1].toInt(), f[2].toInt())});
+    }
+    return v;
+}
+
+// The processes whose command line is exactly these words.
+QList<qint64> processesRunning(const QStringList& words) {
+    QList<qint64> out;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile f("/proc/" + pid + "/cmdline");
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> parts = f.readAll().split('\0');
+        QStringList args;
+        for (const QByteArray& p : parts)
+            if (!p.isEmpty()) args << QString::fromUtf8(p);
+        if (args == words) out << pid.toLongLong();
+    }
+    return out;
+}
+
+TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplication) {
+    X11Session session(true, "1280x800");
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir().mkpath(data.filePath("applications")));
+    // A harmless program with a marker argument, so the test finds exactly its process.
+    const QString marker = QString::number(QCoreApplication::applicationPid() + 31337);
+    const QStringList program{"/bin/sleep", marker};
+    {
+        QFile entry(data.filePath("applications/tovrika-test-app.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(("[Desktop Entry]\nType=Application\nName=Tovrika Test App\nExec=/bin/sleep " + marker +
+                     "\nCategories=Utility;\n")
+                        .toUtf8());
+    }
+
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", session.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_DATA_HOME", data.path());
+    env.insert("XDG_DATA_DIRS", data.filePath("system")); // no system entries: a short list
+    env.remove("XAUTHORITY");
+    host.setProcessEnvironment(env);
+    host.start(TOVRIKA_STARTMENU_HOST, {});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    QString out;
+    HostView view;
+    auto waitView = [&](const std::function<bool()>& ready, double seconds = 10) {
+        return X11Session::waitFor(
+            [&] {
+                out += QString::fromUtf8(host.readAllStandardOutput());
+                view = parse(out);
+                return ready();
+            },
+            seconds);
+    };
+    auto click = [&](const QPoint& at) {
+        session.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    };
+    ASSERT_TRUE(waitView([&] { return view.bar.isValid() && !view.start.isNull(); }, 15))
+        << out.toStdString() << host.readAllStandardError().toStdString();
+
+    click(view.start);
+    ASSERT_TRUE(waitView([&] { return view.menu.isValid() && !view.rows.isEmpty(); }))
+        << out.toStdString() << host.readAllStandardError().toStdString();
+    EXPECT_EQ(view.menu.x(), 8);
+    EXPECT_EQ(view.menu.y() + view.menu.height(), view.bar.y() - 8) << "8 points above the bar";
+    EXPECT_EQ(view.menu.width(), 320);
+    EXPECT_EQ(view.rows.first().first, "All programs   ▸");
+
+    if (qEnvironmentVariableIsSet("TOVRIKA_STARTMENU_SHOT")) {
+        click(view.rows.first().second);
+        waitView([&] { return !view.flyout.isEmpty(); });
+        session.run("import", {"-window", "root", qEnvironmentVariable("TOVRIKA_STARTMENU_SHOT")});
+        click(view.rows.first().second);
+        waitView([&] { return view.flyout.isEmpty(); });
+    }
+
+    click(view.rows.first().second);
+    ASSERT_TRUE(waitView([&] { return !view.flyout.isEmpty(); })) << out.toStdString();
+    QPoint appRow;
+    for (const auto& [title, at] : view.flyout)
+        if (title == "Tovrika Test App") appRow = at;
+    ASSERT_FALSE(appRow.isNull()) << out.toStdString();
+    EXPECT_TRUE(processesRunning(program).isEmpty());
+    click(appRow);
+    EXPECT_TRUE(waitView([&] { return !view.menu.isValid(); })) << "launching closes the menu";
+    QList<qint64> running;
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            running = processesRunning(program);
+            return !running.isEmpty();
+        },
+        10))
+        << "the test application's program runs";
+    for (qint64 pid : running)
+        ::kill(pid_t(pid), SIGTERM);
+
+    // A click outside the open menu, on the desktop, closes it.
+    click(view.start);
+    ASSERT_TRUE(waitView([&] { return view.menu.isValid(); }));
+    click(QPoint(900, 300));
+    EXPECT_TRUE(waitView([&] { return !view.menu.isValid(); }));
+
+    host.terminate();
+    host.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace tovrika::test
