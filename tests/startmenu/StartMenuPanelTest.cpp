@@ -3,7 +3,9 @@
 #include "StartMenuViewFixture.h"
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
+#include "platform/Provider.h"
 #include "platform/sim/SimPowerManagement.h"
+#include "startmenu/AppLauncherControl.h"
 #include "startmenu/view/StartMenuArt.h"
 
 #include <QKeyEvent>
@@ -322,6 +324,19 @@ TEST_F(StartMenuPanelTest, RowClickLaunchesTheApplicationAndClosesTheMenu) {
     EXPECT_FALSE(m.isVisible());
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, mail);
+}
+
+// Without a launcher of its own, the search row reaches the launcher the program installed.
+TEST_F(StartMenuPanelTest, TheDefaultSearchRowOpensTheInstalledLauncher) {
+    struct Launcher : AppLauncherControl {
+        int opened = 0;
+        void openAppLauncher() override { ++opened; }
+        void closeAppLauncher() override {}
+    };
+    auto launcher = std::make_shared<Launcher>();
+    platform::install<AppLauncherControl>(launcher);
+    StartMenu::defaultHooks().openAppLauncher();
+    EXPECT_EQ(launcher->opened, 1);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/SessionPower.h"
 #include "platform/Workspace.h"
 #include "platform/linux/DesktopEntry.h"
+#include "startmenu/AppLauncherControl.h"
 #include "startmenu/view/StartMenuArt.h"
 #include "taskbar/TaskbarPanel.h"
 
@@ -168,7 +169,7 @@ StartMenuHooks StartMenu::defaultHooks() {
         if (appLauncher())
             appLauncher()();
         else
-            platform::log(QStringLiteral("Tovrika: the application launcher is not installed"));
+            platform::callProvider(&AppLauncherControl::openAppLauncher);
     };
     h.askRunCommand = [] { return askLine(tr("Run command:"), {}, tr("ls -la"), tr("Run"), 320); };
     h.confirmPower = [](const QString& question, const QString& button) {
