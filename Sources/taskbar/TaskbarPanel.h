@@ -8,10 +8,10 @@
 #include "platform/Scheduler.h"
 #include "platform/StatusItems.h"
 #include "platform/Workspace.h"
-#include "taskbar/TaskbarPopups.h"
 #include "taskbar/AppButtonMenu.h"
-#include "taskbar/DrawnIcons.h"
 #include "taskbar/DirazireZadidurTray.h"
+#include "taskbar/DrawnIcons.h"
+#include "taskbar/TaskbarPopups.h"
 #include "taskbar/TaskbarStartMenu.h"
 #include "taskbar/TaskbarView.h"
 
