@@ -1,11 +1,13 @@
 // The bar's buttons offscreen: the drag threshold and click semantics, right clicks and menus,
 // live reordering and pinning by dragging, dropping applications on the bar, indicator colours.
+#include "app/Application.h"
 #include "support/SimFixture.h"
 #include "support/doubles/RecordingWindowActions.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/TaskbarBar.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -199,6 +201,37 @@ TEST_F(TaskbarButtonsViewTest, RightClickShowsTheMenuAboveOrFallsBackToTheCallba
     b->managesOwnHover = true;
     QApplication::sendEvent(b, &enter);
     EXPECT_TRUE(b->hovering);
+}
+
+// A right click on the start button or the bar's background shows the suite's status menu above
+// it; with a delegate that has no status menu nothing opens.
+TEST_F(TaskbarButtonsViewTest, RightClicksOnTheStartButtonAndBackgroundShowTheStatusMenu) {
+    struct Delegate : ApplicationDelegate {
+        QMenu* menu = nullptr;
+        QObject* statusMenuObject() const override { return menu; }
+    } delegate;
+    QMenu status;
+    status.addAction("Settings…");
+    Application::shared().setDelegate(&delegate);
+    TaskbarPanel::shared().start();
+    ASSERT_NE(bar(), nullptr);
+    HoverButton* start = bar()->startButton();
+
+    press(start, centreInWindow(start), Qt::RightButton);
+    EXPECT_FALSE(status.isVisible());
+
+    delegate.menu = &status;
+    press(start, centreInWindow(start), Qt::RightButton);
+    ASSERT_TRUE(status.isVisible());
+    const QPoint top = start->mapToGlobal(QPoint(0, 0));
+    // The offscreen platform clamps menus to its screen, so only the left edge is exact here.
+    EXPECT_EQ(status.geometry().left(), top.x());
+    status.hide();
+
+    press(bar(), QPointF(bar()->width() / 2.0, 2), Qt::RightButton);
+    EXPECT_TRUE(status.isVisible());
+    status.hide();
+    Application::shared().setDelegate(nullptr);
 }
 
 TEST_F(TaskbarButtonsViewTest, TheButtonMenuIsBuiltAtEachRightClickAndItsCommandsWork) {

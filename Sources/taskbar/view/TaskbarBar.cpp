@@ -1,4 +1,6 @@
 #include "taskbar/view/TaskbarBar.h"
+#include "app/Application.h"
+#include "app/ApplicationDelegate.h"
 #include "platform/DockWindows.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -14,6 +16,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -144,6 +148,7 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     start_->tip = tr("All applications");
     start_->setIcon(QIcon(QPixmap::fromImage(TaskbarPanel::startIcon())));
     start_->setIconSize(QSize(24, 24));
+    start_->onRightClick = [this] { popUpStatusMenuAbove(start_); };
     connect(start_, &QPushButton::clicked, this, [this] { panel_.showAllApps(); });
     outer->addWidget(start_, 0, Qt::AlignVCenter);
     outer->addSpacing(10);
@@ -425,6 +430,13 @@ QPointF TaskbarBar::toGlobalPoint(const QPoint& qt) const {
     return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QPointF(qt));
 }
 
+static bool popUpMenuAbove(QMenu* menu, QWidget* anchor, double gap) {
+    if (!menu || !anchor || !anchor->isVisible()) return false;
+    const QPoint at = anchor->mapToGlobal(QPoint(0, 0));
+    menu->popup(QPoint(at.x(), at.y() - int(gap) - menu->sizeHint().height()));
+    return true;
+}
+
 bool TaskbarBar::popUpTrayMenu(int trayIndex, const TrayMenu& menu, double gap) {
     if (trayIndex < 0 || trayIndex >= trayButtons_.size() || !trayButtons_[trayIndex]->isVisible())
         return false;
@@ -435,12 +447,23 @@ bool TaskbarBar::popUpTrayMenu(int trayIndex, const TrayMenu& menu, double gap) 
 }
 
 bool TaskbarBar::popUpShellMenu(int trayIndex, QObject* menu, double gap) {
-    auto* m = qobject_cast<QMenu*>(menu);
-    if (!m || trayIndex < 0 || trayIndex >= trayButtons_.size() || !trayButtons_[trayIndex]->isVisible())
-        return false;
-    const QPoint at = trayButtons_[trayIndex]->mapToGlobal(QPoint(0, 0));
-    m->popup(QPoint(at.x(), at.y() - int(gap) - m->sizeHint().height()));
-    return true;
+    if (trayIndex < 0 || trayIndex >= trayButtons_.size()) return false;
+    return popUpMenuAbove(qobject_cast<QMenu*>(menu), trayButtons_[trayIndex], gap);
+}
+
+bool TaskbarBar::popUpStatusMenuAbove(QWidget* anchor, double gap) {
+    ApplicationDelegate* delegate = Application::shared().delegate();
+    return popUpMenuAbove(qobject_cast<QMenu*>(delegate ? delegate->statusMenuObject() : nullptr), anchor,
+                          gap);
+}
+
+void TaskbarBar::mousePressEvent(QMouseEvent* event) {
+    // A right click on the bar's empty background shows the suite's menu above the bar.
+    if (event->button() == Qt::RightButton && popUpStatusMenuAbove(this)) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 QList<std::pair<int, QRectF>> TaskbarBar::trayArrangement() const {

@@ -138,9 +138,13 @@ public:
     void finishIconDrag(TaskbarIconButton* button);
     QList<taskbar::DragSlot> dragSlots() const;
     QMenu* buildMenu(const QList<AppMenuItem>& items);
+    // Pops the suite's status menu up above `anchor`, left-aligned with it, its bottom `gap`
+    // points above the anchor's top. False when there is no status menu or the anchor is hidden.
+    bool popUpStatusMenuAbove(QWidget* anchor, double gap = 6);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
