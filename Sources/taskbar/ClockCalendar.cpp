@@ -1,9 +1,11 @@
 // The bar's clock text and the calendar popover that a click on the clock opens above it.
 #include "calculator/window/CalculatorLauncher.h"
 #include "platform/ApplicationHost.h"
+#include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
 
 #include <QHash>
@@ -155,7 +157,15 @@ void TaskbarPanel::clockClicked() {
 // Each link closes the popover first; the field keeps it until the next click on the clock.
 void TaskbarPanel::openSystemCalendar() {
     if (calendarPopover_) calendarPopover_->close();
-    platform::service<platform::Workspace>().openFile(QStringLiteral("/System/Applications/Calendar.app"));
+    // The desktop's calendar program, found by its desktop entry.
+    const QString entry = taskbar::installedDesktopEntry(
+        {"org.gnome.Calendar.desktop", "gnome-calendar.desktop", "org.kde.korganizer.desktop",
+         "org.kde.merkuro.calendar.desktop", "evolution-calendar.desktop"});
+    if (entry.isEmpty()) {
+        platform::log(QStringLiteral("Tovrika: no calendar program is installed"));
+        return;
+    }
+    platform::service<platform::Workspace>().openApplication(entry);
 }
 
 void TaskbarPanel::openCalculatorApp() {

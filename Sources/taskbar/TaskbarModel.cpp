@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace tovrika::taskbar {
@@ -17,6 +18,14 @@ int clampBarHeight(qint64 stored) {
 
 QString appPath(const platform::RunningApplication& app) {
     return app.bundlePath.isEmpty() ? app.desktopEntryPath : app.bundlePath;
+}
+
+QString installedDesktopEntry(const QStringList& ids) {
+    for (const QString& id : ids) {
+        const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
+        if (!path.isEmpty()) return path;
+    }
+    return {};
 }
 
 QString trayAppPath(const platform::RunningApplication& app) {

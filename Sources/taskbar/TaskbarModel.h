@@ -19,6 +19,8 @@ QString appPath(const platform::RunningApplication& app);
 // The path a tray item knows an application by: appPath(), else (a program that only has a status
 // item) its executable.
 QString trayAppPath(const platform::RunningApplication& app);
+// The first of these desktop entries (file names) installed in the applications folders, else empty.
+QString installedDesktopEntry(const QStringList& ids);
 // The path with symbolic links resolved; the cleaned path when it does not exist.
 QString resolvedPath(const QString& path);
 

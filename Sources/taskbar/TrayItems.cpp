@@ -36,14 +36,10 @@ QString trayTr(const char* text) {
 
 // The desktop's own settings program, by its desktop entry; the first one installed.
 QString systemSettingsEntry() {
-    for (const char* id :
-         {"org.gnome.Settings.desktop", "gnome-control-center.desktop", "systemsettings.desktop",
-          "kde-systemsettings.desktop", "xfce-settings-manager.desktop", "cinnamon-settings.desktop",
-          "org.kde.systemsettings.desktop"}) {
-        const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
-        if (!path.isEmpty()) return path;
-    }
-    return {};
+    return taskbar::installedDesktopEntry({"org.gnome.Settings.desktop", "gnome-control-center.desktop",
+                                           "systemsettings.desktop", "kde-systemsettings.desktop",
+                                           "xfce-settings-manager.desktop", "cinnamon-settings.desktop",
+                                           "org.kde.systemsettings.desktop"});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace tovrika::test {
 namespace {
@@ -220,6 +221,29 @@ TEST_F(ClockTest, ClickingTheClockOpensAndClosesTheCalendar) {
     bar().teardown(false);
     bar().clockClicked();
     EXPECT_FALSE(bar().calendarShown());
+}
+
+// "Open Calendar" starts the desktop's calendar program by its desktop entry, and only when one is
+// installed.
+TEST_F(ClockTest, OpenCalendarStartsTheInstalledCalendarProgram) {
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    const QString entry = applications + "/org.gnome.Calendar.desktop";
+    QFile::remove(entry);
+    bar().start();
+    bar().openSystemCalendar();
+    EXPECT_TRUE(world.workspace->openedApplications.isEmpty());
+
+    QDir().mkpath(applications);
+    QFile f(entry);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Desktop Entry]\nType=Application\nName=Calendar\nExec=true\n");
+    f.close();
+    bar().clockClicked();
+    bar().openSystemCalendar();
+    EXPECT_FALSE(bar().calendarShown());
+    ASSERT_EQ(world.workspace->openedApplications.size(), 1);
+    EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, entry);
+    QFile::remove(entry);
 }
 
 TEST_F(ClockTest, CalendarLayoutForAFittedPicker) {
