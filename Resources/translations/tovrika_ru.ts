@@ -3604,4 +3604,18 @@
         <translation>Сохранить документ</translation>
     </message>
 </context>
+<context>
+    <name>ConsoleDocument</name>
+    <message>
+        <source>A baseline offset is out of range.</source>
+        <translation>Смещение базовой линии вне допустимого диапазона.</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleModules</name>
+    <message>
+        <source>Fonts</source>
+        <translation>Шрифты</translation>
+    </message>
+</context>
 </TS>

@@ -593,9 +593,9 @@ TEST_F(ConsoleViewTest, AnExclamationLineBecomesABlockInItsPlace) {
 
 TEST_F(ConsoleViewTest, ClicksReachLogLinksAndBlocksLoadTheirCommand) {
     ws.submitConsoleEntry(QStringLiteral("b = 7"));
-    QList<QUrl> links;
+    QList<QString> links;
     QList<int> edits;
-    view->activateLink = [&](const QUrl& url) { links << url; };
+    view->activateLink = [&](const QString& href, int) { links << href; };
     view->editBlockAt = [&](int index) { edits << index; };
     QCoreApplication::processEvents();
     const auto entry = runs(ws.document, LogIndex).first().range;
@@ -604,7 +604,7 @@ TEST_F(ConsoleViewTest, ClicksReachLogLinksAndBlocksLoadTheirCommand) {
     QRect r = view->cursorRect(at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center() + QPoint(6, 0));
     ASSERT_EQ(links.size(), 1);
-    EXPECT_EQ(links.first(), QUrl(QStringLiteral("ostedit://0")));
+    EXPECT_EQ(links.first(), QStringLiteral("ostedit://0"));
     at.setPosition(block.start);
     r = view->cursorRect(at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center() + QPoint(6, 0));
