@@ -2,6 +2,7 @@
 #include "calculator/console/CommandHelp.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindowServices.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
@@ -294,6 +295,10 @@ void ConsoleController::buildConsoleBody(QWidget* body) {
             ConsolePanelHooks::shared().activateLink(*this, href, index))
             return;
         activateLink(QUrl(href));
+    };
+    view->openPlot = [](const QString& expression) {
+        if (auto* graphs = platform::services().find<GraphWindowOpener>())
+            graphs->openGraphWindow(expression);
     };
     view->deleteRequested = [this](const ConsoleTextView::DeleteTarget& t) { consoleDeleteBlock(t); };
     view->completionKey = [this](QKeyEvent* e) { return completionKey(e, true); };

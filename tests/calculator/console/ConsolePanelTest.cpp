@@ -7,6 +7,7 @@
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "calculator/window/RecordingCalculatorServices.h"
 #include "platform/Defaults.h"
 #include "platform/Services.h"
 #include "support/SimFixture.h"
@@ -215,6 +216,19 @@ TEST_F(ConsolePanelTest, PlotCommandsEndTheirBlocksWithTheirImages) {
         << text.text.toStdString();
     for (int i : imagesOf(blocks[2].range))
         EXPECT_NE(formatAt(doc, i).toImageFormat().height(), 240) << "no curve image expected";
+
+    // A double click on the plot opens its graph.
+    auto graphs = std::make_shared<test::RecordingGraphWindowOpener>();
+    platform::install<GraphWindowOpener>(graphs);
+    QCoreApplication::processEvents();
+    QTextCursor at(&console().workspace.document);
+    at.setPosition(plot);
+    view()->setTextCursor(at);
+    view()->ensureCursorVisible();
+    const QPoint inside = view()->cursorRect(at).bottomLeft() + QPoint(40, -20);
+    ASSERT_EQ(view()->characterIndex(inside), plot);
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(graphs->expressions, QStringList{QStringLiteral("sin(x)")});
 
     // A skin change draws the plot again, at its place.
     window->applyCalculatorSkin(false);
