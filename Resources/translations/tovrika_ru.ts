@@ -2804,6 +2804,10 @@
         <source>The field "%1" of a text run is damaged.</source>
         <translation>Поле «%1» фрагмента текста повреждено.</translation>
     </message>
+    <message>
+        <source>A baseline offset is out of range.</source>
+        <translation>Смещение базовой линии вне допустимого диапазона.</translation>
+    </message>
 </context>
 <context>
     <name>CommandHelp</name>
@@ -3880,6 +3884,13 @@
     <message>
         <source>%1 more items…</source>
         <translation>Ещё элементов: %1…</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleModules</name>
+    <message>
+        <source>Fonts</source>
+        <translation>Шрифты</translation>
     </message>
 </context>
 </TS>

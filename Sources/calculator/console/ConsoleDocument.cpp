@@ -1,4 +1,5 @@
 #include "calculator/console/ConsoleDocument.h"
+#include "calculator/console/ConsolePlots.h"
 #include "calculator/engine/FunctionCompiler.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,8 @@ QJsonObject spanObject(const ConsoleSpan& s) {
     if (s.bold) o["bold"] = true;
     if (s.italic) o["italic"] = true;
     if (s.underline) o["underline"] = true;
+    if (s.strikethrough) o["strike"] = true;
+    if (s.baselineOffset != 0) o["baseline"] = s.baselineOffset;
     if (!s.color.isEmpty()) o["color"] = s.color;
     if (s.align != ConsoleAlign::None) o["align"] = int(s.align);
     return o;
@@ -161,7 +164,8 @@ struct Reader {
         const QJsonObject o = value.toObject();
         if (!onlyKeys(o,
                       {"start", "length", "blockUnit", "logIndex", "blockSource", "blockPlot", "blockFrame",
-                       "link", "font", "size", "bold", "italic", "underline", "color", "align"},
+                       "link", "font", "size", "bold", "italic", "underline", "strike", "baseline", "color",
+                       "align"},
                       tr("a text run")))
             return false;
         qint64 start = 0, length = 0;
@@ -192,13 +196,19 @@ struct Reader {
         if (!optionalBool(o, "blockFrame", s.blockFrame) || !optionalString(o, "link", 8192, s.link) ||
             !optionalString(o, "font", 256, s.fontFamily) || !optionalBool(o, "bold", s.bold) ||
             !optionalBool(o, "italic", s.italic) || !optionalBool(o, "underline", s.underline) ||
-            !optionalString(o, "color", 16, s.color))
+            !optionalBool(o, "strike", s.strikethrough) || !optionalString(o, "color", 16, s.color))
             return false;
         if (o.contains("size")) {
             const QJsonValue v = o.value("size");
             if (!v.isDouble() || !(v.toDouble() > 0 && v.toDouble() <= 1000))
                 return fail(tr("A font size is out of range."));
             s.fontSize = v.toDouble();
+        }
+        if (o.contains("baseline")) {
+            const QJsonValue v = o.value("baseline");
+            if (!v.isDouble() || !(std::abs(v.toDouble()) <= 1000))
+                return fail(tr("A baseline offset is out of range."));
+            s.baselineOffset = v.toDouble();
         }
         if (o.contains("align")) {
             if (!integer(o.value("align"), 0, int(ConsoleAlign::Justified), n, tr("An alignment")))
@@ -397,18 +407,6 @@ QString defaultFileName(const QDateTime& when) {
 
 namespace {
 
-QString plotUrl(const QString& expression) {
-    QString url = QStringLiteral("ostplot://plot?e=");
-    for (char c : expression.toUtf8()) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'))
-            url += QLatin1Char(c);
-        else
-            url += QStringLiteral("%%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return url;
-}
-
 // The expression to plot, or nothing when it does not compile as a function of x.
 std::optional<QString> plottable(QString expression, const ScriptEvaluator& evaluator) {
     expression = ScriptEvaluator::trimHorizontal(expression);
@@ -432,7 +430,7 @@ QList<PlotLink> findPlotLinks(const QString& text, const ScriptEvaluator& evalua
     auto add = [&](qsizetype start, qsizetype end, const QString& captured) {
         if (overlaps(start, end)) return;
         if (const auto expression = plottable(captured, evaluator))
-            links.append({start, end - start, *expression, plotUrl(*expression)});
+            links.append({start, end - start, *expression, consoleplots::plotLink(*expression)});
     };
     // "↗ name(expr)": the argument of the line's first call, up to its matching parenthesis.
     for (qsizetype arrow = text.indexOf(QChar(0x2197)); arrow >= 0;

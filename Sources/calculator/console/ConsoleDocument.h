@@ -25,7 +25,8 @@ struct ConsoleDocument {
 
 namespace consoledoc {
 
-inline constexpr int kFormatVersion = 1;
+// 2 added the runs' "strike" and "baseline" fields; files of version 1 read unchanged.
+inline constexpr int kFormatVersion = 2;
 inline constexpr qsizetype kMaxFileBytes = 48 * 1024 * 1024;
 inline constexpr qsizetype kMaxTextChars = 4 * 1024 * 1024;
 inline constexpr qsizetype kMaxSpans = 200000;

@@ -29,7 +29,13 @@ bool hasFont(const QTextCharFormat& format) {
 }
 
 QFont fontOf(const QTextCharFormat& format) {
-    return hasFont(format) ? format.font() : consoleBaseFont();
+    if (hasFont(format)) return format.font();
+    // The base font stands in for the family and size only: the run's own weight, slant and
+    // lines must survive, since the result is written back over the run with every property.
+    QTextCharFormat merged;
+    merged.setFont(consoleBaseFont(), QTextCharFormat::FontPropertiesAll);
+    merged.merge(format);
+    return merged.font();
 }
 
 // Calls `change` with the format of each run of the selection and merges what it returns over

@@ -1,4 +1,5 @@
 #include "calculator/console/ConsoleModes.h"
+#include "calculator/console/ConsoleModules.h"
 #include "calculator/console/ConsolePanel.h"
 #include "calculator/window/ModeBuilderTable.h"
 
@@ -6,6 +7,7 @@ namespace tovrika {
 
 // The shell, table, viewer and matrix modes register from the tools folder.
 void registerConsoleModes(ModeBuilderTable& table) {
+    installConsoleModules();
     registerConsoleMode(table);
 }
 

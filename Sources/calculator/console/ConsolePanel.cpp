@@ -2,6 +2,7 @@
 #include "calculator/console/CommandHelp.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindowServices.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
@@ -90,7 +91,9 @@ ConsoleController& ConsoleController::of(CalculatorWindowController& window) {
 ConsoleController::ConsoleController(CalculatorWindowController& window)
     : QObject(&window), workspace(platform::service<platform::Defaults>(), window.consoleEvaluator),
       window_(window) {
-    workspace.look.light = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
+    windowLight = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
+    workspace.look.light = windowLight;
+    workspace.hideCommandFrames = [this] { workspace.hideFrames(); };
     workspace.beep = [] {
         if (CalculatorWindowController::dialogs().beep)
             CalculatorWindowController::dialogs().beep();
@@ -99,6 +102,7 @@ ConsoleController::ConsoleController(CalculatorWindowController& window)
     };
     // A skin change draws every image again in the new appearance.
     connect(&window, &CalculatorWindowController::skinApplied, this, [this](bool light) {
+        windowLight = light;
         workspace.look.light = light;
         if (ConsolePanelHooks::shared().applyDocumentPaper)
             ConsolePanelHooks::shared().applyDocumentPaper(*this);
@@ -286,10 +290,15 @@ void ConsoleController::buildConsoleBody(QWidget* body) {
 
     // The view's hooks.
     view->editBlockAt = [this](int index) { editBlock(index); };
-    view->activateLink = [this](const QUrl& link) {
-        if (ConsolePanelHooks::shared().activateLink && ConsolePanelHooks::shared().activateLink(*this, link))
+    view->activateLink = [this](const QString& href, int index) {
+        if (ConsolePanelHooks::shared().activateLink &&
+            ConsolePanelHooks::shared().activateLink(*this, href, index))
             return;
-        activateLink(link);
+        activateLink(QUrl(href));
+    };
+    view->openPlot = [](const QString& expression) {
+        if (auto* graphs = platform::services().find<GraphWindowOpener>())
+            graphs->openGraphWindow(expression);
     };
     view->deleteRequested = [this](const ConsoleTextView::DeleteTarget& t) { consoleDeleteBlock(t); };
     view->completionKey = [this](QKeyEvent* e) { return completionKey(e, true); };
@@ -325,7 +334,16 @@ void ConsoleController::buildConsoleBody(QWidget* body) {
     QTextCursor end(&workspace.document);
     end.movePosition(QTextCursor::End);
     view->setTextCursor(end);
-    if (hooks.applyDocumentPaper) hooks.applyDocumentPaper(*this);
+    if (hooks.applyDocumentPaper) {
+        // A paper of the other appearance draws the images again for it.
+        const bool drawnLight = workspace.look.light;
+        hooks.applyDocumentPaper(*this);
+        if (workspace.look.light != drawnLight) {
+            workspace.recomputeDocument();
+            if (!workspace.session.consoleCommands.isEmpty()) workspace.replayConsole();
+            refreshViews();
+        }
+    }
     view->ensureCursorVisible();
     QPointer<QLineEdit> focusInput = input;
     platform::service<platform::Scheduler>().after(0, [focusInput] {
@@ -420,6 +438,15 @@ void ConsoleController::deleteConsoleCommand(qsizetype index) {
     refreshViews();
 }
 
+void ConsoleController::harvestConsoleDocument() {
+    workspace.harvestConsoleDocument();
+}
+
+void ConsoleController::replayConsole() {
+    workspace.replayConsole();
+    refreshViews();
+}
+
 bool ConsoleController::activateLink(const QUrl& link) {
     const QString scheme = link.scheme();
     if (scheme == QLatin1String("ostedit")) {
@@ -443,8 +470,7 @@ void ConsoleController::insertPlotImage(const QImage& image, const QString& expr
     c.setPosition(workspace.safeInsertLocation());
     QTextImageFormat f = imageFormat(workspace.document, image);
     f.setAnchor(true);
-    f.setAnchorHref(QStringLiteral("ostplot://plot?e=") +
-                    QString::fromLatin1(QUrl::toPercentEncoding(expression)));
+    f.setAnchorHref(consoleplots::plotLink(expression));
     c.insertText(QString(QChar::ObjectReplacementCharacter), f);
     c.insertBlock();
     workspace.document.clearUndoRedoStacks();

@@ -4,6 +4,7 @@
 // every switch to the mode: tool rows, the document view, the command input with completion and
 // the command palette.
 #include "calculator/console/Completion.h"
+#include "calculator/console/ConsoleLinks.h"
 #include "calculator/console/ConsoleTextView.h"
 #include "calculator/console/ConsoleWorkspace.h"
 
@@ -23,8 +24,9 @@ class CalculatorWindowController;
 // What the other console parts plug into the panel. Each hook may stay empty: its button then
 // does the plain thing (or is hidden, for the paper, graph and formula buttons).
 struct ConsolePanelHooks {
-    // Console links ("ostedit://", "ostdel://", "osttex://", "ostins…", "ostplot://…").
-    std::function<bool(class ConsoleController&, const QUrl&)> activateLink;
+    // Console links ("ostedit://", "ostdel://", "osttex://", "ostins…", "ostplot://…"): the href
+    // as written in the document and the clicked character.
+    std::function<bool(class ConsoleController&, const QString& href, int index)> activateLink;
     // Formatting of the document at its selection or caret.
     std::function<void(class ConsoleController&, int alignTag)> setAlign;
     std::function<void(class ConsoleController&, const QString& action)> format; // "bold", "italic", ...
@@ -37,7 +39,7 @@ struct ConsolePanelHooks {
     static ConsolePanelHooks& shared();
 };
 
-class ConsoleController : public QObject {
+class ConsoleController : public QObject, public ConsoleLinkActions {
     Q_OBJECT
 public:
     // The window's console, made on first use.
@@ -47,6 +49,8 @@ public:
 
     ConsoleWorkspace workspace;
     CalculatorWindowController& window() const { return window_; }
+    // The window's own appearance (the document's paper may show another).
+    bool windowLight = true;
 
     // Builds the panel into the body (which has a vertical box layout).
     void buildConsoleBody(QWidget* body);
@@ -63,10 +67,12 @@ public:
     void consoleClearContext();
     void consoleClearProject();
     void consoleDeleteBlock(const ConsoleTextView::DeleteTarget& target);
-    void editBlock(int index);
-    void startEditingConsoleCommand(qsizetype index);
-    void showLatex(qsizetype index);
-    void deleteConsoleCommand(qsizetype index);
+    void editBlock(int index) override;
+    void startEditingConsoleCommand(qsizetype index) override;
+    void showLatex(qsizetype index) override;
+    void deleteConsoleCommand(qsizetype index) override;
+    void harvestConsoleDocument() override;
+    void replayConsole() override;
     // The default handling of the console's own links when no link module is plugged in.
     bool activateLink(const QUrl& link);
     // Inserts a plot image at the caret (or the end) as a plain image; plot modules call this.

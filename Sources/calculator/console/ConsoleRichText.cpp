@@ -1,4 +1,5 @@
 #include "calculator/console/ConsoleRichText.h"
+#include "calculator/console/ConsoleFormatting.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -81,6 +82,8 @@ ConsoleSpan spanOf(const QTextCharFormat& f, ConsoleAlign align) {
     s.bold = f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() >= QFont::Bold;
     s.italic = f.fontItalic();
     s.underline = f.fontUnderline();
+    s.strikethrough = f.fontStrikeOut();
+    s.baselineOffset = consoleformat::baselineOffsetPoints(f);
     if (f.hasProperty(QTextFormat::ForegroundBrush)) s.color = f.foreground().color().name();
     s.align = align;
     return s;
@@ -109,6 +112,13 @@ QTextCharFormat formatOf(const ConsoleSpan& s) {
     if (s.bold) f.setFontWeight(QFont::Bold);
     if (s.italic) f.setFontItalic(true);
     if (s.underline) f.setFontUnderline(true);
+    if (s.strikethrough) f.setFontStrikeOut(true);
+    if (s.baselineOffset != 0) {
+        // Qt draws the shift in percent of the font's size.
+        const double size = s.fontSize > 0 ? s.fontSize : consoleformat::consoleBaseFont().pointSizeF();
+        f.setProperty(consoleformat::kBaselineOffsetPoints, s.baselineOffset);
+        f.setBaselineOffset(s.baselineOffset / size * 100);
+    }
     if (!s.color.isEmpty()) f.setForeground(QColor(s.color));
     return f;
 }

@@ -28,7 +28,9 @@ struct ConsoleSpan {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    QString color; // "#rrggbb" or empty
+    bool strikethrough = false;
+    double baselineOffset = 0; // points; above 0 raised (superscript), below 0 lowered
+    QString color;             // "#rrggbb" or empty
     ConsoleAlign align = ConsoleAlign::None;
 
     bool operator==(const ConsoleSpan&) const = default;

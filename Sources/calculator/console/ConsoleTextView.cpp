@@ -277,7 +277,7 @@ void ConsoleTextView::mousePressEvent(QMouseEvent* event) {
     // Links first: a log entry's link must reach its handler.
     const QString anchor = anchorAt(point);
     if (!anchor.isEmpty() && activateLink) {
-        activateLink(QUrl(anchor));
+        activateLink(anchor, *index);
         return;
     }
     const QTextCharFormat f = formatAt(*document(), *index);

@@ -42,7 +42,8 @@ public:
     // Hooks for the panel.
     std::function<void(int index)> editBlockAt;              // a click on a formula block
     std::function<void(const QString& expression)> openPlot; // a double click on a block's plot
-    std::function<void(const QUrl& link)> activateLink;      // a click on a link (console links)
+    // A click on a link: its href as written and the clicked character.
+    std::function<void(const QString& href, int index)> activateLink;
     std::function<void(const DeleteTarget&)> deleteRequested;
     std::function<void()> toggleBold, toggleItalic, toggleUnderline; // Ctrl+B/I/U
     std::function<void()> widthChanged;

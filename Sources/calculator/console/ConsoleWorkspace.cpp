@@ -305,6 +305,63 @@ void ConsoleWorkspace::systemEditDone() {
     document.clearUndoRedoStacks();
 }
 
+// ---------------------------------------------------------------- hidden formulas
+
+void ConsoleWorkspace::hideFrames() {
+    if (textLength(document) == 0) return;
+    struct Frame {
+        Range range;
+        qint64 id;
+    };
+    QList<Frame> frames;
+    int position = 0;
+    const int length = textLength(document);
+    while (position < length) {
+        const QTextCharFormat f = formatAt(document, position);
+        if (!f.boolProperty(BlockFrame)) {
+            ++position;
+            continue;
+        }
+        int end = position + 1;
+        while (end < length && formatAt(document, end).boolProperty(BlockFrame))
+            ++end;
+        if (const auto id = intProperty(f, BlockUnit))
+            frames.append(Frame{Range{position, end - position}, *id});
+        position = end;
+    }
+    if (frames.isEmpty()) return;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    // From the last to the first: the earlier ranges stay where they are.
+    for (qsizetype k = frames.size() - 1; k >= 0; --k) {
+        const Range r = frames[k].range;
+        session.hiddenFrames.insert(frames[k].id, capture(document, r.start, r.length));
+        cursor.setPosition(r.start);
+        cursor.setPosition(r.end(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        if (caret > r.start) caret = std::max(r.start, caret - r.length);
+    }
+    cursor.endEditBlock();
+    systemEditDone();
+    session.consoleLog = capture(document);
+}
+
+void ConsoleWorkspace::showFrames() {
+    if (session.hiddenFrames.isEmpty()) return;
+    // QMap walks its keys in ascending order.
+    for (auto it = session.hiddenFrames.cbegin(); it != session.hiddenFrames.cend(); ++it) {
+        const auto run = firstRun(document, BlockUnit, it.key());
+        if (!run) continue;
+        QTextCursor cursor(&document);
+        cursor.setPosition(std::min(run->start, textLength(document)));
+        consolerich::insert(cursor, it.value());
+        if (caret >= run->start) caret += int(it.value().text.size());
+    }
+    session.hiddenFrames.clear();
+    systemEditDone();
+    session.consoleLog = capture(document);
+}
+
 // ---------------------------------------------------------------- log
 
 Qt::Alignment ConsoleWorkspace::consoleAlignment(qsizetype index) const {
@@ -383,8 +440,7 @@ void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry,
                 if (!plot.isNull()) {
                     QTextCharFormat f;
                     f.setAnchor(true);
-                    f.setAnchorHref(QStringLiteral("ostplot://plot?e=") +
-                                    QString::fromLatin1(QUrl::toPercentEncoding(expression)));
+                    f.setAnchorHref(consoleplots::plotLink(expression));
                     QTextBlockFormat P;
                     P.setAlignment(align);
                     pieces.append(Piece{plot, {}, f, P});

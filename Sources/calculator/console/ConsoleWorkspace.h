@@ -76,6 +76,13 @@ public:
     void consoleClearProject();
     Qt::Alignment consoleAlignment(qsizetype index) const;
 
+    // --- hidden formulas ---
+    // Takes the framed command line out of every block that still shows one, keeping it in the
+    // session's hidden frames under the block's id; a later call only takes the new ones.
+    void hideFrames();
+    // Puts every kept frame back at the start of its block (frames of deleted blocks are dropped).
+    void showFrames();
+
     // --- text view ---
     // The hover button's action: the block with the id, and its own line feed.
     bool deleteBlock(qint64 id);

@@ -257,8 +257,11 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
         block.lines.append(Line{{}, {}, result, error ? look.red() : look.label(), false, std::nullopt, 0});
     const ConsolePlotImages& plots = ConsolePlotImages::shared();
     if (plots.specialPlotImage) {
-        const QImage special = plots.specialPlotImage(command, look);
-        if (!special.isNull()) block.lines.append(Line{special, {}, {}, {}, false, std::nullopt, 0});
+        const consoleplots::SpecialPlot special = plots.specialPlotImage(command, evaluator, look);
+        if (special.image && !special.image->isNull())
+            block.lines.append(Line{*special.image, {}, {}, {}, false, std::nullopt, 0});
+        else if (!special.message.isEmpty())
+            block.lines.append(Line{{}, {}, special.message, look.red(), false, std::nullopt, 0});
     }
     if (evaluator.lastPlotExpr && plots.plotImage) {
         const QString expression = *evaluator.lastPlotExpr;

@@ -2,6 +2,7 @@
 // Formula blocks: one command line run through the interpreter and shown as a framed command, its
 // typeset formula with the value, the result text where needed and plot images, all marked with
 // the block's id and command so the console can find, re-make, edit and delete it.
+#include "calculator/console/ConsolePlots.h"
 #include "calculator/console/ConsoleRichText.h"
 #include "calculator/engine/FunctionCompiler.h"
 #include "calculator/engine/ScriptEvaluator.h"
@@ -38,8 +39,11 @@ struct ConsolePlotImages {
     // The image of a compiled function of x with its (unexpanded) expression, or a null image.
     std::function<QImage(const CompiledFunction& fn, const QString& expression, const ConsoleLook& look)>
         plotImage;
-    // The image some commands (distributions and the like) draw of themselves, or a null image.
-    std::function<QImage(const QString& command, const ConsoleLook& look)> specialPlotImage;
+    // The image some commands (distributions and the like) draw of themselves, or none; a message
+    // when the command is one of them but cannot be drawn.
+    std::function<consoleplots::SpecialPlot(const QString& command, ScriptEvaluator& evaluator,
+                                            const ConsoleLook& look)>
+        specialPlotImage;
 
     static ConsolePlotImages& shared();
 };

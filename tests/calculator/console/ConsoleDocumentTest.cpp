@@ -38,7 +38,14 @@ ConsoleDocument sampleDocument() {
     entry.fontSize = 12;
     entry.bold = entry.underline = true;
     entry.color = QStringLiteral("#30b0c7");
-    doc.log.spans = {block, plot, entry};
+    // Struck-through superscript text ("No" of "Notes").
+    ConsoleSpan scripted;
+    scripted.start = 0;
+    scripted.length = 2;
+    scripted.fontSize = 8.4;
+    scripted.strikethrough = true;
+    scripted.baselineOffset = 4.2;
+    doc.log.spans = {scripted, block, plot, entry};
     doc.log.images = {{14, kPng}};
     doc.vars = {{QStringLiteral("a"), 5}, {QStringLiteral("big"), std::numeric_limits<double>::infinity()}};
     doc.funcs = {{QStringLiteral("f"), QStringLiteral("sin(2x)")}};
@@ -74,9 +81,9 @@ TEST(ConsoleDocumentFormat, RoundTripKeepsBlocksLogEntriesImagesAndInterpreter) 
     ASSERT_TRUE(back.ok()) << back.error().message.toStdString();
     EXPECT_EQ(*back, doc);
     // Block ids and log indexes stay apart: the log entry has no block id, the block no index.
-    EXPECT_FALSE(back->log.spans[2].blockUnit);
-    EXPECT_EQ(back->log.spans[2].logIndex, 3);
-    EXPECT_FALSE(back->log.spans[0].logIndex);
+    EXPECT_FALSE(back->log.spans[3].blockUnit);
+    EXPECT_EQ(back->log.spans[3].logIndex, 3);
+    EXPECT_FALSE(back->log.spans[1].logIndex);
     EXPECT_EQ(back->log.largestBlockId(), 41);
 }
 
@@ -89,20 +96,23 @@ TEST(ConsoleDocumentFormat, DamagedOrHostileInputIsRejectedWithAMessage) {
         {"not json", QByteArray("\x89PNG garbage")},
         {"json array", QByteArray("[1,2]")},
         {"other format", withField("format", "something-else")},
-        {"newer version", withField("version", 2)},
+        {"newer version", withField("version", kFormatVersion + 1)},
+        {"strike not bool", withField("log.spans.0.strike", 1)},
+        {"baseline text", withField("log.spans.0.baseline", "up")},
+        {"baseline too far", withField("log.spans.0.baseline", -1e6)},
         {"version text", withField("version", "1")},
         {"unknown top field", withField("class", "QObject")},
         {"empty log", withField("log.text", "")},
         {"log not object", withField("log", "text")},
-        {"span past end", withField("log.spans.2.length", 500)},
+        {"span past end", withField("log.spans.3.length", 500)},
         {"negative start", withField("log.spans.0.start", -1)},
-        {"fractional block id", withField("log.spans.0.blockUnit", 1.5)},
-        {"block id zero", withField("log.spans.0.blockUnit", 0)},
-        {"overlapping spans", withField("log.spans.1.start", 7)},
+        {"fractional block id", withField("log.spans.1.blockUnit", 1.5)},
+        {"block id zero", withField("log.spans.1.blockUnit", 0)},
+        {"overlapping spans", withField("log.spans.2.start", 7)},
         {"unknown span field", withField("log.spans.0.type", "NSObject")},
-        {"block source number", withField("log.spans.0.blockSource", 7)},
-        {"huge font", withField("log.spans.2.size", 1e9)},
-        {"bad alignment", withField("log.spans.0.align", 9)},
+        {"block source number", withField("log.spans.1.blockSource", 7)},
+        {"huge font", withField("log.spans.3.size", 1e9)},
+        {"bad alignment", withField("log.spans.1.align", 9)},
         {"image not at image char", withField("log.images.0.at", 0)},
         {"image past end", withField("log.images.0.at", 10000)},
         {"image not png",
@@ -125,6 +135,19 @@ TEST(ConsoleDocumentFormat, DamagedOrHostileInputIsRejectedWithAMessage) {
         }
     }
     EXPECT_TRUE(decode(encode(sampleDocument())).ok()); // the fixture itself is sound
+}
+
+TEST(ConsoleDocumentFormat, VersionOneFilesWithoutTheNewRunFieldsStillLoad) {
+    ConsoleDocument doc = sampleDocument();
+    doc.log.spans.removeFirst();
+    QJsonObject top = QJsonDocument::fromJson(encode(doc)).object();
+    EXPECT_EQ(top.value("version").toInt(), kFormatVersion);
+    top["version"] = 1;
+    const auto back = decode(QJsonDocument(top).toJson());
+    ASSERT_TRUE(back.ok()) << back.error().message.toStdString();
+    EXPECT_EQ(*back, doc);
+    EXPECT_FALSE(back->log.spans[0].strikethrough);
+    EXPECT_EQ(back->log.spans[0].baselineOffset, 0);
 }
 
 TEST(ConsoleDocumentFormat, FramesOfTheSavedStateRoundTripAndRejectDamage) {

@@ -198,6 +198,25 @@ TEST(ConsoleFormatting, ScriptsScaleTheFontAndShiftTheBaseline) {
     }
 }
 
+TEST(ConsoleFormatting, ScriptAndBoldKeepTheLinesOfTextWithoutAFont) {
+    // Plain typed text has no font of its own: the base font must not wipe its lines.
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat lined;
+    lined.setFontStrikeOut(true);
+    lined.setFontUnderline(true);
+    cursor.insertText(QStringLiteral("abc"), lined);
+    QTextCharFormat typing;
+    QTextCursor all = select(doc, 0, 3);
+    toggleConsoleScript(all, typing, true);
+    EXPECT_TRUE(formatAt(doc, 1).fontStrikeOut());
+    EXPECT_TRUE(formatAt(doc, 1).fontUnderline());
+    EXPECT_GT(baselineOffsetPoints(formatAt(doc, 1)), 0);
+    toggleConsoleFontTrait(all, typing, FontTrait::bold);
+    EXPECT_TRUE(formatAt(doc, 1).fontStrikeOut());
+    EXPECT_EQ(formatAt(doc, 1).fontWeight(), QFont::Bold);
+}
+
 TEST(ConsoleFormatting, RightTabFollowsTheWidth) {
     struct Case {
         std::optional<double> width;

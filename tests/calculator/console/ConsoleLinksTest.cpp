@@ -110,6 +110,18 @@ TEST_F(ConsoleLinksTest, PlotLinksOpenGraphWindows) {
     EXPECT_TRUE(actions.calls.isEmpty());
 }
 
+TEST_F(ConsoleLinksTest, PlotLinksOfEitherWrittenFormOpenTheSameGraph) {
+    // Older documents encoded every non-ASCII letter; the writer now keeps letters of any script.
+    const QString formula = QStringLiteral("sin(ω·x) − é");
+    const QString link = consoleplots::plotLink(formula);
+    EXPECT_TRUE(link.contains(QStringLiteral("ω"))) << link.toStdString();
+    EXPECT_EQ(click(link), Outcome::handled);
+    EXPECT_EQ(click(QStringLiteral("ostplot://plot?e=") +
+                    QString::fromLatin1(QUrl::toPercentEncoding(formula, {}, "-._~"))),
+              Outcome::handled);
+    EXPECT_EQ(graphs->expressions, QStringList({formula, formula}));
+}
+
 TEST_F(ConsoleLinksTest, OnlyWebAndMailAddressesLeaveTheConsole) {
     struct Case {
         const char* href;

@@ -1,9 +1,15 @@
 // The console mode in a calculator window: the panel's controls, submitting from the input line,
 // the history keys, a mode switch and a skin change.
 #include "calculator/console/ConsolePanel.h"
+#include "calculator/console/ConsoleFormatting.h"
 #include "calculator/console/ConsoleModes.h"
+#include "calculator/console/ConsoleModules.h"
+#include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "calculator/window/RecordingCalculatorServices.h"
+#include "platform/Defaults.h"
+#include "platform/Services.h"
 #include "support/SimFixture.h"
 
 #include <QAbstractButton>
@@ -42,6 +48,33 @@ protected:
         window->rebuildBody();
     }
     ConsoleController& console() { return ConsoleController::of(*window); }
+    ConsoleTextView* view() { return console().consoleOutput; }
+    template <typename T = QAbstractButton> T* button(const char* name) {
+        return window->body()->findChild<T*>(QString::fromLatin1(name));
+    }
+    // The image characters of a block, in text order.
+    QList<int> imagesOf(const Range& block) {
+        QList<int> out;
+        for (int i = block.start; i < block.end(); ++i)
+            if (characterAt(console().workspace.document, i) == QChar::ObjectReplacementCharacter) out << i;
+        return out;
+    }
+    // Selects [start, end) of the document in the view.
+    void select(int start, int end) {
+        QTextCursor c(&console().workspace.document);
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        view()->setTextCursor(c);
+    }
+    // Appends plain text at the end of the document, as typed; answers where it starts.
+    int appendPlain(const QString& text) {
+        QTextCursor c(&console().workspace.document);
+        c.movePosition(QTextCursor::End);
+        c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        const int start = c.position();
+        c.insertText(text, QTextCharFormat());
+        return start;
+    }
     QLineEdit* input() { return window->body()->findChild<QLineEdit*>(QStringLiteral("consoleInput")); }
     void submit(const QString& line) {
         input()->setText(line);
@@ -145,4 +178,205 @@ TEST_F(ConsolePanelTest, TheResetButtonClearsEverythingForTheNextWindowToo) {
     EXPECT_EQ(capture(ConsoleController::of(*second).workspace.document).text,
               QStringLiteral("— project cleared —\n"));
     EXPECT_FALSE(second->consoleEvaluator.vars.contains("a"));
+}
+
+TEST_F(ConsolePanelTest, PlotCommandsEndTheirBlocksWithTheirImages) {
+    submit(QStringLiteral("plot(sin(x))"));
+    submit(QStringLiteral("plotbinom(10, 0.5)"));
+    submit(QStringLiteral("plotnorm(1e20, 1)"));
+    const QTextDocument& doc = console().workspace.document;
+    const auto blocks = runs(doc, BlockUnit);
+    ASSERT_EQ(blocks.size(), 3);
+
+    // plot: the last line of the block is the 460 x 240 image, marked with its expression.
+    QList<int> images = imagesOf(blocks[0].range);
+    ASSERT_GE(images.size(), 2); // the framed command, then the plot
+    const int plot = images.last();
+    EXPECT_EQ(plot + 1, blocks[0].range.end());
+    const QTextImageFormat plotFormat = formatAt(doc, plot).toImageFormat();
+    EXPECT_EQ(plotFormat.width(), 460);
+    EXPECT_EQ(plotFormat.height(), 240);
+    EXPECT_EQ(formatAt(doc, plot).stringProperty(BlockPlot), QStringLiteral("sin(x)"));
+    for (int i : images.mid(0, images.size() - 1))
+        EXPECT_FALSE(formatAt(doc, i).hasProperty(BlockPlot)) << i;
+
+    // plotbinom: its bars close the block, with no plot mark (no function to open).
+    images = imagesOf(blocks[1].range);
+    ASSERT_FALSE(images.isEmpty());
+    EXPECT_EQ(images.last() + 1, blocks[1].range.end());
+    const QTextImageFormat bars = formatAt(doc, images.last()).toImageFormat();
+    EXPECT_EQ(QSizeF(bars.width(), bars.height()), QSizeF(460, 240));
+    EXPECT_FALSE(formatAt(doc, images.last()).hasProperty(BlockPlot));
+    EXPECT_EQ(formatAt(doc, images.last()).property(BlockSource).toString(),
+              QStringLiteral("plotbinom(10, 0.5)"));
+
+    // A normal curve that cannot be drawn says so in red instead of hanging.
+    const ConsoleText text = capture(doc, blocks[2].range.start, blocks[2].range.length);
+    EXPECT_TRUE(text.text.contains(QStringLiteral("⚠ plotnorm: μ and σ must be finite")))
+        << text.text.toStdString();
+    for (int i : imagesOf(blocks[2].range))
+        EXPECT_NE(formatAt(doc, i).toImageFormat().height(), 240) << "no curve image expected";
+
+    // A double click on the plot opens its graph.
+    auto graphs = std::make_shared<test::RecordingGraphWindowOpener>();
+    platform::install<GraphWindowOpener>(graphs);
+    QCoreApplication::processEvents();
+    QTextCursor at(&console().workspace.document);
+    at.setPosition(plot);
+    view()->setTextCursor(at);
+    view()->ensureCursorVisible();
+    const QPoint inside = view()->cursorRect(at).bottomLeft() + QPoint(40, -20);
+    ASSERT_EQ(view()->characterIndex(inside), plot);
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(graphs->expressions, QStringList{QStringLiteral("sin(x)")});
+
+    // A skin change draws the plot again, at its place.
+    window->applyCalculatorSkin(false);
+    images = imagesOf(runs(doc, BlockUnit)[0].range);
+    EXPECT_EQ(formatAt(doc, images.last()).stringProperty(BlockPlot), QStringLiteral("sin(x)"));
+}
+
+TEST_F(ConsolePanelTest, LinksOfLogEntriesReachTheirActions) {
+    ConsoleWorkspace& ws = console().workspace;
+    ws.submitConsoleEntry(QStringLiteral("b = 7"));
+    console().refreshViews();
+    QCoreApplication::processEvents();
+    const Range entry = runs(ws.document, LogIndex).first().range;
+    QTextCursor at(&ws.document);
+    at.setPosition(entry.start);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->cursorRect(at).center() + QPoint(6, 0));
+    EXPECT_EQ(input()->text(), QStringLiteral("b = 7"));
+    EXPECT_EQ(ws.session.consoleEditIndex, 0);
+    input()->clear();
+    ws.session.consoleEditIndex.reset();
+
+    // An insertion link after the entry adds plot(x^2) to the log: only the link module knows it.
+    const int link = appendPlain(QStringLiteral("[insert plot]"));
+    QTextCursor c(&ws.document);
+    c.setPosition(link);
+    c.setPosition(link + 13, QTextCursor::KeepAnchor);
+    QTextCharFormat anchor;
+    anchor.setAnchor(true);
+    anchor.setAnchorHref(QStringLiteral("ostins://x?e=x%5E2"));
+    c.mergeCharFormat(anchor);
+    QCoreApplication::processEvents();
+    c.setPosition(link + 3);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->cursorRect(c).center());
+    EXPECT_EQ(ws.session.consoleCommands,
+              (QStringList{QStringLiteral("b = 7"), QStringLiteral("plot(x^2)")}));
+    // Its plot image is in the document, linked to the expression.
+    bool linked = false;
+    for (int i = 0; i < textLength(ws.document); ++i)
+        linked = linked || formatAt(ws.document, i).anchorHref() == QStringLiteral("ostplot://plot?e=x%5E2");
+    EXPECT_TRUE(linked);
+}
+
+TEST_F(ConsolePanelTest, PaperAndGraphButtonsCycleTheirSettingsAndTheView) {
+    auto& defaults = platform::service<platform::Defaults>();
+    auto* paper = button<QPushButton>("consolePaperButton");
+    ASSERT_NE(paper, nullptr);
+    ASSERT_FALSE(paper->isHidden());
+    EXPECT_EQ(paper->text(), QStringLiteral("Paper: as in theme"));
+    submit(QStringLiteral("a = 1"));
+    const bool windowLight = console().windowLight;
+    for (int expected : {1, 2, 3, 0}) {
+        paper->click();
+        EXPECT_EQ(consoleformat::documentPaper(defaults), expected);
+        const auto p = consoleformat::consolePaper(expected, windowLight,
+                                                   CalcSkin::editorBackground().resolved(windowLight));
+        EXPECT_EQ(paper->text(), consoleformat::paperTitle(expected));
+        EXPECT_EQ(view()->palette().color(QPalette::Base), p.background) << expected;
+        EXPECT_EQ(console().workspace.look.light, p.effectiveLight) << expected;
+    }
+    paper->click();
+    paper->click();
+    paper->click(); // dark paper
+    EXPECT_FALSE(console().workspace.look.light);
+    // Another build of the console applies the stored paper again.
+    show(CalcMode::simple);
+    show(CalcMode::console);
+    EXPECT_EQ(view()->palette().color(QPalette::Base),
+              consoleformat::consolePaper(3, windowLight, QColor()).background);
+    EXPECT_EQ(button<QPushButton>("consolePaperButton")->text(), QStringLiteral("Paper: dark"));
+
+    auto* graph = button<QPushButton>("consoleGraphButton");
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->text(), QStringLiteral("Graphs: green"));
+    graph->click();
+    EXPECT_EQ(consoleformat::graphTheme(defaults), 1);
+    EXPECT_EQ(graph->text(), QStringLiteral("Graphs: blue"));
+}
+
+TEST_F(ConsolePanelTest, TheFormulaToggleHidesAndRestoresCommandFrames) {
+    submit(QStringLiteral("a = 2+3"));
+    const QTextDocument& doc = console().workspace.document;
+    const ConsoleText shown = capture(doc);
+    auto frames = [&] {
+        int n = 0;
+        for (int i = 0; i < textLength(doc); ++i)
+            n += formatAt(doc, i).boolProperty(BlockFrame) ? 1 : 0;
+        return n;
+    };
+    ASSERT_GT(frames(), 0);
+    auto* toggle = button<QPushButton>("consoleFormulaToggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Hide formulas"));
+    toggle->click();
+    EXPECT_EQ(frames(), 0);
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show formulas"));
+    EXPECT_EQ(runs(doc, BlockUnit).size(), 1); // the block stays, without its frame
+    // A block added while hidden loses its frame at once; a recompute keeps them hidden.
+    submit(QStringLiteral("b = a*2"));
+    EXPECT_EQ(frames(), 0);
+    EXPECT_EQ(window->consoleEvaluator.vars.value("b"), 10);
+    toggle->click();
+    EXPECT_EQ(runs(doc, BlockUnit).size(), 2);
+    EXPECT_EQ(frames(), 4); // two frame lines of image and line feed
+    EXPECT_TRUE(capture(doc).text.startsWith(shown.text.left(shown.text.size() - 1)));
+}
+
+TEST_F(ConsolePanelTest, FormattingASelectionSurvivesARestartAndBlocksRefuseIt) {
+    submit(QStringLiteral("a = 1"));
+    const int start = appendPlain(QStringLiteral("Hello world"));
+    select(start, start + 5);
+    button("consoleFormat_strikethrough")->click();
+    button("consoleFormat_superscript")->click();
+    const auto dialog = consoleFontPicker();
+    consoleFontPicker() = [](QWidget*, const QFont& current) -> std::optional<QFont> {
+        QFont f = current;
+        f.setFamily(QStringLiteral("Serif"));
+        f.setItalic(true);
+        return f;
+    };
+    select(start + 6, start + 11);
+    button("consoleFormat_fonts")->click();
+    // Over a block the change is refused with a beep.
+    const Range block = runs(console().workspace.document, BlockUnit).first().range;
+    const ConsoleText before = capture(console().workspace.document, block.start, block.length);
+    select(block.start, start + 2);
+    const int beepsBefore = beeps;
+    button("consoleFormat_bold")->click();
+    button("consoleFormat_fonts")->click();
+    EXPECT_EQ(beeps, beepsBefore + 2);
+    EXPECT_EQ(capture(console().workspace.document, block.start, block.length), before);
+    consoleFontPicker() = dialog;
+
+    // The next window restores the saved document with the formats.
+    window->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window = Controller::openNew();
+    show(CalcMode::console);
+    const QTextDocument& doc = console().workspace.document;
+    const int at = int(capture(doc).text.indexOf(QStringLiteral("Hello world")));
+    ASSERT_GE(at, 0);
+    const QTextCharFormat hello = formatAt(doc, at + 1);
+    EXPECT_TRUE(hello.fontStrikeOut());
+    EXPECT_GT(consoleformat::baselineOffsetPoints(hello), 0);
+    EXPECT_GT(hello.baselineOffset(), 0);
+    const QTextCharFormat world = formatAt(doc, at + 7);
+    EXPECT_FALSE(world.fontStrikeOut());
+    EXPECT_EQ(consoleformat::baselineOffsetPoints(world), 0);
+    EXPECT_TRUE(world.fontItalic());
+    EXPECT_EQ(world.fontFamilies().toStringList().value(0), QStringLiteral("Serif"));
+    EXPECT_FALSE(formatAt(doc, at + 5).fontStrikeOut()); // the blank between them
 }

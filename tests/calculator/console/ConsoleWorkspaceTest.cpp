@@ -593,9 +593,9 @@ TEST_F(ConsoleViewTest, AnExclamationLineBecomesABlockInItsPlace) {
 
 TEST_F(ConsoleViewTest, ClicksReachLogLinksAndBlocksLoadTheirCommand) {
     ws.submitConsoleEntry(QStringLiteral("b = 7"));
-    QList<QUrl> links;
+    QList<QString> links;
     QList<int> edits;
-    view->activateLink = [&](const QUrl& url) { links << url; };
+    view->activateLink = [&](const QString& href, int) { links << href; };
     view->editBlockAt = [&](int index) { edits << index; };
     QCoreApplication::processEvents();
     const auto entry = runs(ws.document, LogIndex).first().range;
@@ -604,7 +604,7 @@ TEST_F(ConsoleViewTest, ClicksReachLogLinksAndBlocksLoadTheirCommand) {
     QRect r = view->cursorRect(at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center() + QPoint(6, 0));
     ASSERT_EQ(links.size(), 1);
-    EXPECT_EQ(links.first(), QUrl(QStringLiteral("ostedit://0")));
+    EXPECT_EQ(links.first(), QStringLiteral("ostedit://0"));
     at.setPosition(block.start);
     r = view->cursorRect(at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center() + QPoint(6, 0));
@@ -643,4 +643,26 @@ TEST_F(ConsoleViewTest, HoverDeleteOnALogEntryNeverDeletesABlockWithTheSameNumbe
     // Over free text it hides.
     view->showDeleteButton(0);
     EXPECT_FALSE(view->deleteButton()->isVisible());
+}
+
+TEST_F(ConsoleWorkspaceTest, ADarkLookDrawsTheLogEntryImagesInLightInk) {
+    // A dark paper sets the look: the command frame and formula of an entry must stay readable.
+    ws.look.light = false;
+    ws.submitConsoleEntry(QStringLiteral("c = 2*3 - 1"));
+    int images = 0;
+    for (int i = 0; i < textLength(ws.document); ++i) {
+        const QTextCharFormat f = formatAt(ws.document, i);
+        if (!f.hasProperty(ImagePng)) continue;
+        ++images;
+        const QImage im =
+            imageFromPng(f.property(ImagePng).toByteArray()).convertToFormat(QImage::Format_ARGB32);
+        int bright = 0;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x) {
+                const QColor c = im.pixelColor(x, y);
+                if (c.alpha() > 150 && c.lightness() > 200) ++bright;
+            }
+        EXPECT_GT(bright, 20) << "image at " << i;
+    }
+    EXPECT_EQ(images, 2); // the framed command and its formula
 }
