@@ -253,16 +253,19 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
             }
         }
     }
-    if (!result.isEmpty() && (!formulaAdded || error))
-        block.lines.append(Line{{}, {}, result, error ? look.red() : look.label(), false, std::nullopt, 0});
     const ConsolePlotImages& plots = ConsolePlotImages::shared();
-    if (plots.specialPlotImage) {
-        const consoleplots::SpecialPlot special = plots.specialPlotImage(command, evaluator, look);
-        if (special.image && !special.image->isNull())
-            block.lines.append(Line{*special.image, {}, {}, {}, false, std::nullopt, 0});
-        else if (!special.message.isEmpty())
-            block.lines.append(Line{{}, {}, special.message, look.red(), false, std::nullopt, 0});
-    }
+    consoleplots::SpecialPlot special;
+    if (plots.specialPlotImage) special = plots.specialPlotImage(command, evaluator, look);
+    const bool specialImage = special.image && !special.image->isNull();
+    // The interpreter does not know the special plot commands: its error for one that draws (or
+    // explains why it cannot) would only contradict the picture below it.
+    const bool specialCommand = specialImage || !special.message.isEmpty();
+    if (!result.isEmpty() && (!formulaAdded || error) && !(error && specialCommand))
+        block.lines.append(Line{{}, {}, result, error ? look.red() : look.label(), false, std::nullopt, 0});
+    if (specialImage)
+        block.lines.append(Line{*special.image, {}, {}, {}, false, std::nullopt, 0});
+    else if (!special.message.isEmpty())
+        block.lines.append(Line{{}, {}, special.message, look.red(), false, std::nullopt, 0});
     if (evaluator.lastPlotExpr && plots.plotImage) {
         const QString expression = *evaluator.lastPlotExpr;
         if (const auto fn = FunctionCompiler::compileText(expression)) {

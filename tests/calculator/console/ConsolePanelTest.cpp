@@ -209,11 +209,15 @@ TEST_F(ConsolePanelTest, PlotCommandsEndTheirBlocksWithTheirImages) {
     EXPECT_FALSE(formatAt(doc, images.last()).hasProperty(BlockPlot));
     EXPECT_EQ(formatAt(doc, images.last()).property(BlockSource).toString(),
               QStringLiteral("plotbinom(10, 0.5)"));
+    // The interpreter does not know the command; its error is not shown over the bars.
+    const QString barsText = capture(doc, blocks[1].range.start, blocks[1].range.length).text;
+    EXPECT_FALSE(barsText.contains(QChar(0x26A0))) << barsText.toStdString();
 
     // A normal curve that cannot be drawn says so in red instead of hanging.
     const ConsoleText text = capture(doc, blocks[2].range.start, blocks[2].range.length);
     EXPECT_TRUE(text.text.contains(QStringLiteral("⚠ plotnorm: μ and σ must be finite")))
         << text.text.toStdString();
+    EXPECT_EQ(text.text.count(QChar(0x26A0)), 1) << text.text.toStdString();
     for (int i : imagesOf(blocks[2].range))
         EXPECT_NE(formatAt(doc, i).toImageFormat().height(), 240) << "no curve image expected";
 
