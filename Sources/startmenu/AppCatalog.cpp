@@ -48,7 +48,7 @@ QString localizedKey(const QHash<QString, QString>& group, const QString& key, c
     return group.value(key);
 }
 
-static QHash<QString, QString> desktopEntryGroup(const QString& path) {
+QHash<QString, QString> desktopEntryGroup(const QString& path) {
     QHash<QString, QString> group;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return group;

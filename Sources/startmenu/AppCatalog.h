@@ -36,6 +36,9 @@ QList<AppInfo> scanApplications(const AppSources& sources);
 
 // The localized Name of a desktop entry file's [Desktop Entry] group; used by the scan.
 QString localizedKey(const QHash<QString, QString>& group, const QString& key, const QString& locale);
+// The keys of a desktop entry's main group, the first of a repeated key winning; empty when the file
+// cannot be read.
+QHash<QString, QString> desktopEntryGroup(const QString& path);
 
 struct AppCategory {
     QString name;

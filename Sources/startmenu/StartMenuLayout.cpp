@@ -57,33 +57,13 @@ FlyoutPlacement flyoutFrame(const QRectF& screenFrame, const QRectF& visibleFram
     return {QRectF(x, y, flyoutWidth, h), goLeft};
 }
 
-static QHash<QString, QString> entryGroup(const QString& path) {
-    QHash<QString, QString> group;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return group;
-    QTextStream in(&f);
-    bool inMain = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith('#')) continue;
-        if (line.startsWith('[')) {
-            if (inMain) break;
-            inMain = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const int eq = line.indexOf('=');
-        if (inMain && eq > 0) group.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-    }
-    return group;
-}
-
 QString displayName(const QString& path, const QList<AppInfo>& apps) {
     const QString real = resolvedPath(path);
     for (const AppInfo& a : apps)
         if (a.path == path || resolvedPath(a.path) == real) return a.name;
     const QFileInfo fi(path);
     if (fi.suffix() == QLatin1String("desktop") && fi.isFile()) {
-        const QString name = localizedKey(entryGroup(path), "Name", QLocale().name());
+        const QString name = localizedKey(desktopEntryGroup(path), "Name", QLocale().name());
         if (!name.isEmpty()) return name;
     }
     if (fi.suffix() == QLatin1String("app")) return fi.completeBaseName();

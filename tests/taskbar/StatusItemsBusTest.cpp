@@ -2,6 +2,7 @@
 // a second follows it as a host and takes over when it goes; the test tray program's item, icon
 // and menu are read, an entry press reaches the program, and its quit removes the item.
 #include "platform/linux/SniStatusItems.h"
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -15,24 +16,10 @@ namespace {
 
 using platform::linux_backend::SniStatusItems;
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 class StatusItemsBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        ASSERT_TRUE(daemon.waitForStarted(5000));
-        ASSERT_TRUE(daemon.waitForReadyRead(5000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        address = bus.start();
         ASSERT_FALSE(address.isEmpty());
     }
     void TearDown() override {
@@ -42,8 +29,7 @@ protected:
         second.reset();
         for (const char* n : {"first", "second"})
             QDBusConnection::disconnectFromBus(n);
-        daemon.terminate();
-        daemon.waitForFinished(3000);
+        bus.stop();
     }
     std::unique_ptr<SniStatusItems> reader(const char* name) {
         return std::make_unique<SniStatusItems>(QDBusConnection::connectToBus(address, name));
@@ -55,7 +41,8 @@ protected:
         program.start(TOVRIKA_TRAY_PROGRAM, {});
         ASSERT_TRUE(program.waitForStarted(5000));
     }
-    QProcess daemon, program;
+    QProcess program;
+    test::PrivateBus bus;
     QString address;
     std::unique_ptr<SniStatusItems> first, second;
 };

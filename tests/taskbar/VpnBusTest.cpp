@@ -4,6 +4,7 @@
 #include "platform/linux/DBusLauncherBadges.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/sim/SimWorld.h"
+#include "support/PrivateBus.h"
 #include "support/RunningApp.h"
 #include "taskbar/DirazireZadidurTray.h"
 
@@ -22,17 +23,6 @@ namespace {
 using Tray = DirazireZadidurTray;
 const char* kPath = "/com/kolbar/tovrika/Distributed";
 const char* kInterface = "com.kolbar.tovrika.Distributed";
-
-bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // Receives every distributed notification on one connection.
 class Listener : public QObject {
@@ -61,10 +51,7 @@ void postFrom(QDBusConnection bus, const QString& name, const QVariantMap& info)
 class VpnBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        ASSERT_TRUE(daemon.waitForStarted(5000));
-        ASSERT_TRUE(daemon.waitForReadyRead(5000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        address = bus.start();
         ASSERT_FALSE(address.isEmpty());
         world.install();
         bridgeBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "bridge"));
@@ -78,10 +65,9 @@ protected:
         notifications.reset();
         for (const char* n : {"bridge", "client", "impostor"})
             QDBusConnection::disconnectFromBus(n);
-        daemon.terminate();
-        daemon.waitForFinished(3000);
+        bus.stop();
     }
-    QProcess daemon;
+    test::PrivateBus bus;
     QString address;
     platform::sim::SimWorld world;
     std::unique_ptr<QDBusConnection> bridgeBus;

@@ -2,6 +2,7 @@
 // as the StatusNotifierWatcher, shows the test tray program's icon, and a press on its mirrored
 // menu entry reaches that program.
 #include "X11Session.h"
+#include "support/PrivateBus.h"
 
 #include <QFileInfo>
 #include <QPoint>
@@ -35,10 +36,7 @@ Seen lastBlock(const QString& out) {
 class TrayX11 : public ::testing::Test {
 protected:
     void SetUp() override {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        ASSERT_TRUE(daemon.waitForStarted(5000));
-        ASSERT_TRUE(daemon.waitForReadyRead(5000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        address = bus.start();
         ASSERT_FALSE(address.isEmpty());
     }
     void TearDown() override {
@@ -46,8 +44,7 @@ protected:
             p->terminate();
             if (!p->waitForFinished(3000)) p->kill();
         }
-        daemon.terminate();
-        daemon.waitForFinished(3000);
+        bus.stop();
     }
     QProcessEnvironment env(const X11Session& session) const {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -57,7 +54,8 @@ protected:
         e.remove("XAUTHORITY");
         return e;
     }
-    QProcess daemon, host, program;
+    QProcess host, program;
+    test::PrivateBus bus;
     QString address;
 };
 
