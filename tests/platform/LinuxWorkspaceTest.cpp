@@ -124,6 +124,18 @@ TEST_F(LinuxWorkspaceTest, AccessibilityPaneOpensThisDesktopsAccessibilitySettin
     }
 }
 
+// The clock's "Date & Time settings…" opens the desktop's own date and time pane.
+TEST_F(LinuxWorkspaceTest, TheDateAndTimePaneOpensTheDesktopsSettings) {
+    const QUrl pane("x-apple.systempreferences:com.apple.Date-Time-Settings.extension");
+    EXPECT_FALSE(workspace.openUrl(pane));
+    EXPECT_TRUE(log().contains("Tovrika: no date and time settings known on this desktop"));
+    install("systemsettings");
+    install("gnome-control-center");
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    EXPECT_TRUE(workspace.openUrl(pane));
+    EXPECT_EQ(started(), QStringList({bin.filePath("systemsettings kcm_clock")}));
+}
+
 TEST_F(LinuxWorkspaceTest, OtherSettingsPanesNeverReachTheDesktopOpener) {
     install("gnome-control-center");
     EXPECT_FALSE(workspace.openUrl(

@@ -47,26 +47,32 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const {
 
 namespace {
 
-// Desktop accessibility settings: the desktop names it answers to in XDG_CURRENT_DESKTOP, the
-// program and its arguments.
+// Desktop settings programs: the desktop names each answers to in XDG_CURRENT_DESKTOP, the program
+// and the arguments that open one pane.
 struct SettingsProgram {
     QStringList desktops;
     QString program;
     QStringList arguments;
 };
 
-const SettingsProgram accessibilitySettings[] = {
+const QList<SettingsProgram> accessibilitySettings = {
     {{"GNOME", "Unity", "Budgie"}, "gnome-control-center", {"universal-access"}},
     {{"KDE"}, "systemsettings", {"kcm_access"}},
     {{"KDE"}, "systemsettings5", {"kcm_access"}},
     {{"XFCE"}, "xfce4-accessibility-settings", {}},
 };
 
+const QList<SettingsProgram> dateTimeSettings = {
+    {{"GNOME", "Unity", "Budgie"}, "gnome-control-center", {"datetime"}},
+    {{"KDE"}, "systemsettings", {"kcm_clock"}},
+    {{"KDE"}, "systemsettings5", {"kcm_clock"}},
+};
+
 // The settings program of the running desktop when it is installed, else the first installed one.
-std::optional<std::pair<QString, QStringList>> findAccessibilitySettings() {
+std::optional<std::pair<QString, QStringList>> findSettings(const QList<SettingsProgram>& programs) {
     const QStringList current = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':', Qt::SkipEmptyParts);
     std::optional<std::pair<QString, QStringList>> anyInstalled;
-    for (const SettingsProgram& s : accessibilitySettings) {
+    for (const SettingsProgram& s : programs) {
         const QString path = QStandardPaths::findExecutable(s.program);
         if (path.isEmpty()) continue;
         for (const QString& desktop : current)
@@ -81,13 +87,15 @@ std::optional<std::pair<QString, QStringList>> findAccessibilitySettings() {
 bool LinuxWorkspace::openSettingsPane(const QUrl& url) {
     const QString text = url.toString();
     const bool accessibility = text.contains("Privacy_Accessibility") || text.contains("universalaccess");
-    if (!accessibility) {
+    const bool dateTime = text.contains("Date-Time", Qt::CaseInsensitive);
+    if (!accessibility && !dateTime) {
         log("Tovrika: no settings pane on this desktop for " + text);
         return false;
     }
-    const auto settings = findAccessibilitySettings();
+    const auto settings = findSettings(accessibility ? accessibilitySettings : dateTimeSettings);
     if (!settings) {
-        log("Tovrika: no accessibility settings known on this desktop");
+        log(accessibility ? QString("Tovrika: no accessibility settings known on this desktop")
+                          : QString("Tovrika: no date and time settings known on this desktop"));
         return false;
     }
     return service<Processes>().startDetached(settings->first, settings->second).has_value();
