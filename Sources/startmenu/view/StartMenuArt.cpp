@@ -1,8 +1,8 @@
 #include "startmenu/view/StartMenuArt.h"
 #include "app/Settings.h"
-#include "app/SystemTheme.h"
 #include "startmenu/view/StartMenuViews.h"
-#include "ui/Emblem.h"
+#include "taskbar/DrawnIcons.h"
+#include "taskbar/TaskbarPanel.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -10,14 +10,13 @@
 
 namespace tovrika::startmenu {
 
+// The colours and pictures are the bar's own drawn ones, so the menu and the bar agree.
 QColor startAzure() {
-    return SystemTheme::isDark() ? QColor::fromRgbF(0.38f, 0.76f, 1.0f)
-                                 : QColor::fromRgbF(0.0f, 0.30f, 0.72f);
+    return TaskbarPanel::startAzure().current();
 }
 
 QColor startFolderTeal() {
-    return SystemTheme::isDark() ? QColor::fromRgbF(0.52f, 0.92f, 0.80f)
-                                 : QColor::fromRgbF(0.03f, 0.38f, 0.32f);
+    return TaskbarPanel::startFolderTeal().current();
 }
 
 QImage startIcon(double side) {
@@ -26,18 +25,12 @@ QImage startIcon(double side) {
     img.fill(Qt::transparent);
     img.setDevicePixelRatio(scale);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgbF(0.1f, 0.62f, 1.0f));
-    const double t = (side - 2.5) * 0.5;
-    for (double x : {0.0, t + 2.5})
-        for (double y : {0.0, t + 2.5})
-            p.drawRoundedRect(QRectF(x, y, t, t), 3, 3);
+    drawn::paintStartIcon(p, QRectF(0, 0, side, side));
     return img;
 }
 
 QImage brandStartIcon() {
-    return Emblem::image(24, 0.28, 0.5, 0);
+    return TaskbarPanel::brandStartIcon();
 }
 
 QImage currentStartIcon() {
