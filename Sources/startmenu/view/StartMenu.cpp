@@ -273,6 +273,7 @@ void StartMenu::showAllApps() {
 }
 
 void StartMenu::closeStartMenu() {
+    endRowDrag();
     removeStartMenuMonitors();
     closeFlyoutLevels(0);
     if (panel_) panel_->hide();
@@ -489,6 +490,7 @@ void StartMenu::addFavoriteFolderRows() {
         row->favChildIndex = i;
         connect(row, &QPushButton::clicked, this, [this, row] { favFolderClicked(row); });
         row->menuProvider = [this, i] { return makeFolderContextMenu({i}); };
+        makeDraggable(row, DragRowKind::topFolder);
         addFullWidth(row);
         rows_ << row;
     }
@@ -501,6 +503,7 @@ StartRowButton* StartMenu::buildFavoriteAppRow(const QString& path) {
     row->iconLoader = [path, title] { return iconForPath(path, title); };
     connect(row, &QPushButton::clicked, this, [this, row] { startMenuRowClicked(row); });
     row->menuProvider = [this, path] { return makeStartItemMenu(path, true); };
+    makeDraggable(row, DragRowKind::favoriteApp);
     auto* star = makeFavoriteStar(path);
     star->setFixedSize(22, 22);
     auto* h = new QHBoxLayout(row);
@@ -636,6 +639,10 @@ void StartMenu::removeStartMenuMonitors() {
 bool StartMenu::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && drag_) {
+            cancelRowDrag();
+            return true;
+        }
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && visible_) {
             closeStartMenu();
             return true;
@@ -744,10 +751,12 @@ std::unique_ptr<StartMenuWindow> StartMenu::makeFlyoutPanel(FlyoutLevel& level,
             const FavPath sub = *item.subPath;
             connect(row, &QPushButton::clicked, this, [this, row] { favFolderClicked(row); });
             row->menuProvider = [this, sub] { return makeFolderContextMenu(sub); };
+            makeDraggable(row, DragRowKind::subfolder);
         } else if (item.isApp) {
             const QString path = item.path;
             connect(row, &QPushButton::clicked, this, [this, row] { startMenuRowClicked(row); });
             row->menuProvider = [this, path] { return makeStartItemMenu(path, true); };
+            makeDraggable(row, item.favParent ? DragRowKind::folderApp : DragRowKind::otherApp);
             auto* container = new QWidget;
             container->setFixedHeight(int(menuRowHeight));
             auto* h = new QHBoxLayout(container);
@@ -1064,6 +1073,187 @@ void StartMenu::ctxGetInfo(const QVariant& value) {
 void installStartMenu() {
     TaskbarPanel::setStartMenuFactory([](TaskbarPanel& bar) { return std::make_unique<StartMenu>(bar); });
     TaskbarPanel::setStartIconProvider(&currentStartIcon);
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+void StartMenu::makeDraggable(StartRowButton* row, DragRowKind kind) {
+    row->dragKind = kind;
+    row->onDrag = [this](StartRowButton* r, const QPointF& p) { rowDragged(r, p); };
+    row->onDragEnd = [this](StartRowButton* r, const QPointF& p) { rowDropped(r, p); };
+}
+
+DragRow StartMenu::dragRowOf(const StartRowButton* row) const {
+    const bool shown = row->window() && row->window()->isVisible();
+    const QRectF rect = shown ? QRectF(row->mapToGlobal(QPoint(0, 0)), row->size()) : QRectF();
+    const auto id = quintptr(row);
+    switch (row->dragKind) {
+    case DragRowKind::favoriteApp:
+        return DragRow::favoriteApp(row->bundlePath, rect, id);
+    case DragRowKind::topFolder:
+        if (auto k = topFolderIndex(row->bundlePath)) return DragRow::topFolder(*k, rect, id);
+        break;
+    case DragRowKind::subfolder:
+        if (row->favNodePath) return DragRow::subfolder(*row->favNodePath, rect, id);
+        break;
+    case DragRowKind::folderApp:
+        if (row->favParentPath)
+            return DragRow::folderApp(row->bundlePath, *row->favParentPath, row->favChildIndex, rect, id);
+        break;
+    case DragRowKind::otherApp:
+        return DragRow::otherApp(row->bundlePath, rect, id);
+    case DragRowKind::other:
+        break;
+    }
+    DragRow plain;
+    plain.bundlePath = row->bundlePath;
+    plain.screenRect = rect;
+    plain.id = id;
+    return plain;
+}
+
+DragScene StartMenu::dragScene() const {
+    DragScene scene;
+    if (panel_ && panel_->isVisible()) scene.startMenuFrame = QRectF(panel_->frameGeometry());
+    for (const auto& r : rows_)
+        if (r) scene.startMenuRows << dragRowOf(r);
+    for (const auto& level : flyoutStack_) {
+        if (!level->panel) continue;
+        scene.flyoutFrames << QRectF(level->panel->frameGeometry());
+        QList<DragRow> rows;
+        for (const auto& r : level->rows)
+            if (r) rows << dragRowOf(r);
+        scene.flyoutRows << rows;
+    }
+    return scene;
+}
+
+void StartMenu::highlightFolderRows(std::optional<int> topFolder) {
+    for (const auto& r : rows_)
+        if (r)
+            if (auto k = topFolderIndex(r->bundlePath)) r->setDropHighlight(topFolder && *topFolder == *k);
+}
+
+void StartMenu::highlightNodeRows(const std::optional<FavPath>& node) {
+    for (const auto& r : rows_)
+        if (r && r->favNodePath) r->setDropHighlight(node && *node == *r->favNodePath);
+    for (const auto& level : flyoutStack_)
+        for (const auto& r : level->rows)
+            if (r && r->favNodePath) r->setDropHighlight(node && *node == *r->favNodePath);
+}
+
+// The favourite rows stand together in the list; the dragged one takes its new place among them
+// and its neighbours close up at once.
+void StartMenu::moveFavoriteRow(StartRowButton* row, int slot) {
+    QVBoxLayout* list = panel_->list();
+    list->removeWidget(row);
+    int first = -1;
+    for (const auto& r : favoriteRows_)
+        if (r && r != row) {
+            const int at = list->indexOf(r);
+            if (at >= 0 && (first < 0 || at < first)) first = at;
+        }
+    list->insertWidget(std::min(std::max(first, 0) + slot, list->count()), row);
+    favoriteRows_.removeAll(row);
+    favoriteRows_.insert(std::min(slot, int(favoriteRows_.size())), row);
+    list->activate();
+}
+
+void StartMenu::rowDragged(StartRowButton* row, const QPointF& p) {
+    if (!row || !panel_) return;
+    if (drag_ && drag_->row != row) endRowDrag();
+    if (!drag_) drag_.emplace().row = row;
+    drag_->lastPointer = p;
+    const DragScene scene = dragScene();
+    const DragRow dragged = dragRowOf(row);
+    if (row->dragKind == DragRowKind::favoriteApp) {
+        // The row itself moves; it is never pictured.
+        const int at = favoriteRows_.indexOf(row);
+        if (favoriteRows_.size() >= 2 && at >= 0) {
+            QList<DragRow> favorites;
+            for (const auto& r : favoriteRows_)
+                if (r) favorites << dragRowOf(r);
+            const int slot = favoriteSlotAt(favorites, dragged, p.y());
+            if (slot != at) {
+                moveFavoriteRow(row, slot);
+                drag_->reordered = true;
+            }
+        }
+        highlightFolderRows(favoriteFolderIndexAt(scene, p));
+        return;
+    }
+    if (!drag_->ghost && row->width() > 1 && row->height() > 1) {
+        auto* ghost = new QLabel;
+        ghost->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                              Qt::WindowTransparentForInput);
+        ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ghost->setAttribute(Qt::WA_ShowWithoutActivating);
+        ghost->setAttribute(Qt::WA_TranslucentBackground);
+        ghost->setObjectName(QStringLiteral("startMenuDragGhost"));
+        ghost->setPixmap(row->undimmedPicture());
+        ghost->setFixedSize(row->size());
+        ghost->setWindowOpacity(0.9);
+        drag_->ghost.reset(ghost);
+    }
+    if (QWidget* ghost = drag_->ghost.get()) {
+        ghost->move(dragGhostTopLeft(p, QSizeF(row->size())).toPoint());
+        if (!ghost->isVisible()) ghost->show();
+        ghost->raise();
+    }
+    if (row->dragKind == DragRowKind::otherApp)
+        highlightFolderRows(favoriteFolderIndexAt(scene, p));
+    else
+        highlightNodeRows(folderTargetUnder(scene, p, dragged));
+}
+
+void StartMenu::endRowDrag() {
+    if (!drag_) return;
+    if (drag_->row) drag_->row->cancelDrag();
+    if (drag_->ghost) drag_->ghost->hide();
+    drag_.reset();
+    highlightFolderRows(std::nullopt);
+    highlightNodeRows(std::nullopt);
+}
+
+void StartMenu::cancelRowDrag() {
+    if (!drag_) return;
+    const bool reordered = drag_->reordered;
+    endRowDrag();
+    if (reordered) refreshStartMenu();
+}
+
+void StartMenu::rowDropped(StartRowButton* row, const QPointF& p) {
+    if (!row || !drag_ || drag_->row != row) return;
+    // The drop acts where the last move left the pointer.
+    Q_UNUSED(p);
+    const QPointF at = drag_->lastPointer;
+    if (drag_->ghost) drag_->ghost->hide();
+    drag_.reset();
+    highlightFolderRows(std::nullopt);
+    highlightNodeRows(std::nullopt);
+    const DragScene scene = dragScene();
+    const DragRow dragged = dragRowOf(row);
+    bool rebuild = false;
+    switch (row->dragKind) {
+    case DragRowKind::favoriteApp: {
+        QStringList order;
+        for (const auto& r : favoriteRows_)
+            if (r) order << r->bundlePath;
+        rebuild = finishFavoriteDrag(*store_, scene, dragged, at, order);
+        break;
+    }
+    case DragRowKind::otherApp:
+        rebuild = finishFlyoutDrag(*store_, scene, dragged, at);
+        break;
+    case DragRowKind::topFolder:
+    case DragRowKind::subfolder:
+    case DragRowKind::folderApp:
+        rebuild = finishFavNodeDrag(*store_, scene, dragged, at);
+        break;
+    case DragRowKind::other:
+        break;
+    }
+    if (rebuild) refreshStartMenu();
 }
 
 } // namespace tovrika::startmenu

@@ -119,6 +119,15 @@ public:
     void ctxGetInfo(const QVariant& path);
     FolderCommands& folderCommands() { return *commands_; }
 
+    // Drag and drop of rows: the handlers the rows call, what they see, the floating picture.
+    void rowDragged(StartRowButton* row, const QPointF& globalQt);
+    void rowDropped(StartRowButton* row, const QPointF& globalQt);
+    // Escape: the drag ends without a drop; favourites that moved go back to their stored order.
+    void cancelRowDrag();
+    DragScene dragScene() const;
+    DragRow dragRowOf(const StartRowButton* row) const;
+    QWidget* dragGhost() const { return drag_ ? drag_->ghost.get() : nullptr; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -149,6 +158,11 @@ private:
     StartMenuWindow* menuWindowOf(QObject* o) const;
     void showPanelAt(const QPointF& globalOrigin);
     QString ownBundlePath() const;
+    void makeDraggable(StartRowButton* row, DragRowKind kind);
+    void moveFavoriteRow(StartRowButton* row, int slot);
+    void highlightFolderRows(std::optional<int> topFolder);
+    void highlightNodeRows(const std::optional<FavPath>& node);
+    void endRowDrag();
 
     TaskbarPanel& bar_;
     StartMenuHooks hooks_;
@@ -165,6 +179,13 @@ private:
     std::optional<platform::ObserverToken> globalMonitor_;
     int searchGeneration_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    struct RowDrag {
+        QPointer<StartRowButton> row;
+        QPointF lastPointer;
+        std::unique_ptr<QWidget> ghost;
+        bool reordered = false;
+    };
+    std::optional<RowDrag> drag_;
 };
 
 // Installs the start menu as the taskbar's and the start button's picture.

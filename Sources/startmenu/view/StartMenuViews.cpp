@@ -1,14 +1,17 @@
 #include "startmenu/view/StartMenuViews.h"
 #include "platform/SymbolImages.h"
+#include "startmenu/view/StartMenuArt.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace tovrika::startmenu {
 
@@ -55,6 +58,11 @@ StartRowButton::StartRowButton(QWidget* parent) : QPushButton(parent) {
 }
 
 QColor StartRowButton::currentBackground() const {
+    if (dropHighlight) {
+        QColor c = startAzure();
+        c.setAlphaF(0.28f);
+        return c;
+    }
     if (isDown()) return pressColor;
     if (hovering) return hoverColor;
     return baseBackgroundColor.value_or(QColor(Qt::transparent));
@@ -76,6 +84,72 @@ void StartRowButton::leaveEvent(QEvent* e) {
     if (managesOwnHover) setHovering(false);
 }
 
+void StartRowButton::setDropHighlight(bool on) {
+    if (dropHighlight == on) return;
+    dropHighlight = on;
+    update();
+}
+
+void StartRowButton::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        press_ = Press::pressed;
+        pressAt_ = e->globalPosition();
+    }
+    QPushButton::mousePressEvent(e);
+}
+
+void StartRowButton::mouseMoveEvent(QMouseEvent* e) {
+    const bool held = e->buttons() & Qt::LeftButton;
+    if (held && press_ == Press::cancelled) return;
+    if (held && press_ == Press::pressed && onDrag) {
+        const QPointF d = e->globalPosition() - pressAt_;
+        if (std::abs(d.x()) > dragThreshold || std::abs(d.y()) > dragThreshold) {
+            press_ = Press::dragging;
+            dimmed_ = true;
+            setDown(false); // the release must not click
+            update();
+        }
+    }
+    if (held && press_ == Press::dragging) {
+        onDrag(this, e->globalPosition());
+        return;
+    }
+    QPushButton::mouseMoveEvent(e);
+}
+
+void StartRowButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        QPushButton::mouseReleaseEvent(e);
+        return;
+    }
+    const Press was = press_;
+    press_ = Press::none;
+    if (was == Press::dragging || was == Press::cancelled) {
+        dimmed_ = false;
+        setDown(false);
+        update();
+        QPushButton::mouseReleaseEvent(e); // clears the pressed state; not down, so no click
+        if (was == Press::dragging && onDragEnd) onDragEnd(this, e->globalPosition());
+        return;
+    }
+    QPushButton::mouseReleaseEvent(e);
+}
+
+void StartRowButton::cancelDrag() {
+    if (press_ != Press::dragging) return;
+    press_ = Press::cancelled;
+    dimmed_ = false;
+    update();
+}
+
+QPixmap StartRowButton::undimmedPicture() {
+    const bool was = dimmed_;
+    dimmed_ = false;
+    QPixmap picture = grab();
+    dimmed_ = was;
+    return picture;
+}
+
 void StartRowButton::contextMenuEvent(QContextMenuEvent* e) {
     if (!menuProvider) {
         e->ignore();
@@ -89,6 +163,7 @@ void StartRowButton::contextMenuEvent(QContextMenuEvent* e) {
 
 void StartRowButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (dimmed_) p.setOpacity(0.7);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setPen(Qt::NoPen);

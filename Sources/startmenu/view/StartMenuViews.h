@@ -2,6 +2,7 @@
 // The widgets the start menu and its flyouts are made of: the row button, the translucent
 // rounded window with its scrolling list, and the symbol pictures of rows.
 #include "startmenu/FavoritesStore.h"
+#include "startmenu/StartMenuDrag.h"
 
 #include <QColor>
 #include <QIcon>
@@ -43,6 +44,22 @@ public:
     // The context menu, built when the row is right-clicked.
     std::function<QMenu*()> menuProvider;
 
+    // Dragging: a press that moves more than `dragThreshold` points either way drags the row
+    // instead of clicking it. onDrag gets every later move, onDragEnd the release (global Qt
+    // points); rows without onDrag only click.
+    static constexpr double dragThreshold = 5;
+    DragRowKind dragKind = DragRowKind::other;
+    std::function<void(StartRowButton*, const QPointF&)> onDrag;
+    std::function<void(StartRowButton*, const QPointF&)> onDragEnd;
+    bool isDragging() const { return press_ == Press::dragging; }
+    // Ends a drag without onDragEnd; the rest of the press neither drags nor clicks.
+    void cancelDrag();
+    // The row as it looks undimmed, for the floating picture.
+    QPixmap undimmedPicture();
+    // A drop target under the pointer.
+    bool dropHighlight = false;
+    void setDropHighlight(bool on);
+
     void setHovering(bool on);
     QColor currentBackground() const;
     bool iconLoaded() const { return iconLoaded_; }
@@ -52,9 +69,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    enum class Press { none, pressed, dragging, cancelled };
     bool iconLoaded_ = false;
+    Press press_ = Press::none;
+    QPointF pressAt_;
+    bool dimmed_ = false;
 };
 
 // A borderless, non-activating window above the bar with a rounded translucent background and a
