@@ -1,10 +1,14 @@
 // Runs the taskbar with its start menu on the X display of $DISPLAY with the real Linux and
 // window-system services, for the x11 test. Prints, whenever it changes, the bar's frame, the
 // start button's centre, the menu's frame while it is open and the centres of the rows of the
-// menu and of its open flyouts (Qt coordinates), blocks ended by "--". Ends on SIGTERM.
+// menu and of its open flyouts (Qt coordinates) and whether the launcher is open, blocks ended by
+// "--". Ends on SIGTERM.
+#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
+#include "startmenu/launcher/AppLauncher.h"
+#include "startmenu/launcher/AppLauncherProvider.h"
 #include "startmenu/view/StartMenu.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -26,6 +30,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     installTaskbarBar();
     startmenu::installStartMenu();
+    // The launcher that the menu's "Search apps…" row opens, as the suite installs it.
+    platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
     TaskbarPanel::shared().start();
     QString last;
     QTimer poll;
@@ -54,6 +60,8 @@ int main(int argc, char** argv) {
             for (const auto& level : menu->flyoutStack())
                 rows("flyout", level->rows);
         }
+        if (auto* panel = startmenu::AppLauncher::shared().panel())
+            out += QString("launcher: %1\n").arg(QApplication::activeWindow() == panel ? "active" : "open");
         if (out != last) {
             last = out;
             std::printf("%s--\n", qPrintable(out));

@@ -1,6 +1,7 @@
 // The start menu on a real X server with openbox: the start button opens it above the bar, the
 // "All programs" flyout lists a test application from a temporary XDG data folder, and a click on
-// its row starts the application's program.
+// its row starts the application's program; its "Search apps…" row opens the launcher, where a
+// search finds the same application and Return starts it.
 #include "X11Session.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ struct HostView {
     QRect bar, menu;
     QPoint start;
     QList<std::pair<QString, QPoint>> rows, flyout;
+    QString launcher; // "", "open" or "active"
 };
 
 HostView parse(const QString& out) {
@@ -31,6 +33,7 @@ HostView parse(const QString& out) {
         auto rect = [&] { return QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()); };
         if (f[0] == "bar:" && f.size() == 5) v.bar = rect();
         if (f[0] == "menu:" && f.size() == 5) v.menu = rect();
+        if (f[0] == "launcher:" && f.size() == 2) v.launcher = f[1];
         if (f[0] == "start:" && f.size() == 3) v.start = QPoint(f[1].toInt(), f[2].toInt());
         if ((f[0] == "row:" || f[0] == "flyout:") && f.size() >= 4)
             (f[0] == "row:" ? v.rows : v.flyout)
@@ -131,6 +134,31 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
         },
         10))
         << "the test application's program runs";
+    for (qint64 pid : running)
+        ::kill(pid_t(pid), SIGTERM);
+
+    // "Search apps…" closes the menu and opens the launcher; typing finds the entry and Return
+    // starts it.
+    click(view.start);
+    ASSERT_TRUE(waitView([&] { return view.menu.isValid(); }));
+    QPoint search;
+    for (const auto& [title, at] : view.rows)
+        if (title == QStringLiteral("Search apps…")) search = at;
+    ASSERT_FALSE(search.isNull()) << out.toStdString();
+    click(search);
+    ASSERT_TRUE(waitView([&] { return !view.menu.isValid() && view.launcher == "active"; }))
+        << out.toStdString();
+    session.run("xdotool", {"type", "--delay", "40", "Tovrika Test"});
+    session.run("xdotool", {"key", "Return"});
+    EXPECT_TRUE(waitView([&] { return view.launcher.isEmpty(); })) << "launching closes the launcher";
+    running.clear();
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            running = processesRunning(program);
+            return !running.isEmpty();
+        },
+        10))
+        << "the application found by the search runs";
     for (qint64 pid : running)
         ::kill(pid_t(pid), SIGTERM);
 
