@@ -1,5 +1,6 @@
 // The bar's popups and strips as widgets, offscreen: the downloads list rows, the calendar's
 // content, the clock's click, and the two show-desktop strips.
+#include "BarViewFixture.h"
 #include "platform/Paths.h"
 #include "support/SimFixture.h"
 #include "taskbar/ShowDesktop.h"
@@ -19,18 +20,8 @@
 namespace tovrika::test {
 namespace {
 
-class BarPopupsViewTest : public SimFixture {
+class BarPopupsViewTest : public BarViewFixture {
 protected:
-    void SetUp() override {
-        SimFixture::SetUp();
-        installTaskbarBar();
-    }
-    void TearDown() override {
-        TaskbarPanel::shared().teardown(false);
-        TaskbarPanel::setViewFactory({});
-        TaskbarPanel::setPopupFactory({});
-        SimFixture::TearDown();
-    }
     TaskbarPanel& panel() { return TaskbarPanel::shared(); }
     TaskbarBar* bar() { return dynamic_cast<TaskbarBar*>(panel().view()); }
 };

@@ -1,6 +1,6 @@
 // The bar's widgets, offscreen: the dock request, buttons for the row, badge pills, hover colours,
 // tooltips found by position, clicks reaching the workspace.
-#include "support/SimFixture.h"
+#include "BarViewFixture.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/TaskbarBar.h"
 
@@ -9,22 +9,8 @@
 namespace tovrika::test {
 namespace {
 
-class TaskbarBarViewTest : public SimFixture {
+class TaskbarBarViewTest : public BarViewFixture {
 protected:
-    void SetUp() override {
-        SimFixture::SetUp();
-        installTaskbarBar();
-    }
-    void TearDown() override {
-        TaskbarPanel::shared().teardown(false);
-        TaskbarPanel::setViewFactory({});
-        SimFixture::TearDown();
-    }
-    TaskbarBar* bar() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<TaskbarBar*>(w); b && b->isVisible()) return b;
-        return nullptr;
-    }
     void launch(qint64 pid, const QString& name) {
         platform::RunningApplication a;
         a.pid = pid;

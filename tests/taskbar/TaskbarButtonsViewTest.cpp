@@ -1,5 +1,6 @@
 // The bar's buttons offscreen: the drag threshold and click semantics, right clicks and menus,
 // live reordering and pinning by dragging, dropping applications on the bar, indicator colours.
+#include "BarViewFixture.h"
 #include "app/Application.h"
 #include "support/SimFixture.h"
 #include "support/doubles/RecordingWindowActions.h"
@@ -38,22 +39,11 @@ bool near(const QColor& a, const QColor& b, int tolerance = 4) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-class TaskbarButtonsViewTest : public SimFixture {
+class TaskbarButtonsViewTest : public BarViewFixture {
 protected:
     void SetUp() override {
-        SimFixture::SetUp();
+        BarViewFixture::SetUp();
         platform::services().install<WindowActions>(previews);
-        installTaskbarBar();
-    }
-    void TearDown() override {
-        TaskbarPanel::shared().teardown(false);
-        TaskbarPanel::setViewFactory({});
-        SimFixture::TearDown();
-    }
-    TaskbarBar* bar() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<TaskbarBar*>(w); b && b->isVisible()) return b;
-        return nullptr;
     }
     void launch(qint64 pid, const QString& name) {
         platform::RunningApplication a;
