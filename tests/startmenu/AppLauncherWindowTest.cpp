@@ -225,6 +225,10 @@ TEST_F(LauncherWindowTest, ClicksElsewhereCloseIt) {
     openAndType("term");
     auto& pointer = *world.windowSystem.pointer;
     const auto space = world.windowSystem.screens->coordinateSpace();
+    // A press that reaches the monitor just after the opening is the one that opened it.
+    pointer.press(1, space.qtToGlobal(QPointF(50, 50)));
+    EXPECT_TRUE(launcher().isOpen());
+    scheduler().advance(0.5);
     // A click inside the launcher (Qt coordinates 700, 360) leaves it open.
     pointer.press(0, space.qtToGlobal(QPointF(700, 360)));
     pointer.release(0, space.qtToGlobal(QPointF(700, 360)));

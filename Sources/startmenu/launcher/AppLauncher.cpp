@@ -2,6 +2,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/GlobalPointer.h"
+#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
@@ -214,14 +215,23 @@ void AppLauncher::close() {
     model_.clear();
 }
 
+namespace {
+constexpr double openingGrace = 0.3; // seconds
+} // namespace
+
 void AppLauncher::installMonitors() {
     qApp->installEventFilter(this);
     keyMonitor_ = true;
     if (auto* pointer = platform::services().find<platform::GlobalPointer>()) {
         QPointer<AppLauncher> self(this);
+        auto* scheduler = platform::services().find<platform::Scheduler>();
+        monitorsSince_ = scheduler ? scheduler->now() : 0;
         outsideMonitor_ = pointer->addMonitor([self](const platform::PointerEvent& e) {
             if (!self || !self->panel_) return;
             if (e.type != platform::PointerEvent::Type::down || (e.button != 0 && e.button != 1)) return;
+            // The system's pointer events can arrive a moment after the program's own: the press
+            // on the start menu row that opened the launcher must not close it again.
+            if (e.timestamp - self->monitorsSince_ < openingGrace) return;
             QPointF at = e.location;
             if (auto* screens = platform::services().find<platform::Screens>())
                 at = screens->coordinateSpace().globalToQt(at);

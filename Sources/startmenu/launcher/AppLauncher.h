@@ -87,6 +87,7 @@ private:
     QVBoxLayout* resultsStack_ = nullptr;
     bool keyMonitor_ = false;
     std::optional<platform::ObserverToken> outsideMonitor_;
+    double monitorsSince_ = 0; // scheduler time the outside-click monitor started
     QHash<QString, QIcon> icons_;
 };
 
