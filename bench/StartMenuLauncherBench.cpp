@@ -1,5 +1,6 @@
 // The launcher window at every keystroke: the matches and the rows they give, with their icons,
 // over 500 desktop entries.
+#include "platform/sim/SimWorld.h"
 #include "startmenu/launcher/AppLauncher.h"
 
 #include <QApplication>
@@ -40,9 +41,42 @@ static void BM_LauncherWindowPerCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_LauncherWindowPerCharacter)->Unit(benchmark::kMicrosecond);
 
+// Opening the launcher once the applications are known: 2,000 entries, kept between openings.
+static void BM_LauncherOpenWith2000Entries(benchmark::State& state) {
+    QTemporaryDir dir;
+    for (int i = 0; i < 2000; ++i) {
+        QFile f(dir.filePath(QString("app%1.desktop").arg(i)));
+        f.open(QIODevice::WriteOnly);
+        f.write(QString("[Desktop Entry]\nType=Application\nName=Tool %1\nExec=/usr/bin/app%1\nIcon=app%1\n")
+                    .arg(i)
+                    .toUtf8());
+    }
+    AppLauncher& launcher = AppLauncher::shared();
+    launcher.setSourcesProvider([&] {
+        AppSources s;
+        s.desktopFolders = {dir.path()};
+        s.locale = "C";
+        return s;
+    });
+    launcher.open(); // the first scan
+    launcher.close();
+    for (auto _ : state) {
+        launcher.open();
+        if (launcher.model().allApps().size() != 2000) state.SkipWithError("expected 2,000 applications");
+        state.PauseTiming();
+        launcher.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LauncherOpenWith2000Entries)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A scheduler and screens for the launcher; the applications come from the real folders above.
+    tovrika::platform::sim::SimWorld world;
+    world.install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,8 @@
 #include "startmenu/AppCatalog.h"
 #include "StartMenuFixture.h"
+#include "platform/sim/VirtualScheduler.h"
+#include "startmenu/AppCatalogCache.h"
+#include "support/PrivateBus.h"
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -212,4 +215,74 @@ TEST(AppSourcesTest, UserFoldersFirstAndOurBundlesFolder) {
               QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
     EXPECT_EQ(s.bundleFolders, (QStringList{QDir::homePath() + "/Applications", "/opt/Tovrika"}));
     EXPECT_EQ(defaultAppSources("").bundleFolders, QStringList{QDir::homePath() + "/Applications"});
+}
+
+// The kept list: scanned once, rescanned off the main thread when a folder changes.
+class CatalogCacheTest : public CatalogTest {
+protected:
+    tovrika::platform::sim::VirtualScheduler scheduler;
+    AppSources current = sources();
+    std::unique_ptr<AppCatalogCache> cache =
+        std::make_unique<AppCatalogCache>(scheduler, [this] { return current; });
+
+    // The watcher's signal arrives through the event loop; the settle delay runs on the virtual clock.
+    bool rescanned(int scansBefore) {
+        if (!tovrika::test::waitFor([&] { return scheduler.pendingTimers() > 0; }, 30000)) return false;
+        scheduler.advance(0.5);
+        return tovrika::test::waitFor([&] { return cache->scans() > scansBefore; }, 30000);
+    }
+};
+
+TEST_F(CatalogCacheTest, KeepsTheListUntilAFolderChanges) {
+    writeEntry(tmp.filePath("system/editor.desktop"), entry("Editor"));
+    EXPECT_EQ(names(cache->apps()), QStringList{"Editor"});
+    EXPECT_EQ(cache->scans(), 1);
+
+    // Copies of the kept list, with no disk work.
+    EXPECT_EQ(names(cache->apps()), QStringList{"Editor"});
+    EXPECT_EQ(cache->scans(), 1);
+
+    int changed = 0;
+    QObject::connect(cache.get(), &AppCatalogCache::changed, [&] { ++changed; });
+    writeEntry(tmp.filePath("system/browser.desktop"), entry("Browser"));
+    ASSERT_TRUE(rescanned(1));
+    EXPECT_EQ(names(cache->apps()), (QStringList{"Browser", "Editor"}));
+    EXPECT_EQ(cache->scans(), 2);
+    EXPECT_EQ(changed, 1);
+}
+
+TEST_F(CatalogCacheTest, AFolderCreatedLaterIsSeen) {
+    // "user" does not exist yet: its parent is watched in its place.
+    writeEntry(tmp.filePath("system/editor.desktop"), entry("Editor"));
+    ASSERT_EQ(names(cache->apps()), QStringList{"Editor"});
+    writeEntry(tmp.filePath("user/notes.desktop"), entry("Notes"));
+    ASSERT_TRUE(rescanned(1));
+    EXPECT_EQ(names(cache->apps()), (QStringList{"Editor", "Notes"}));
+    // The new folder is watched directly from then on.
+    const int scans = cache->scans();
+    QFile::remove(tmp.filePath("user/notes.desktop"));
+    ASSERT_TRUE(rescanned(scans));
+    EXPECT_EQ(names(cache->apps()), QStringList{"Editor"});
+}
+
+TEST_F(CatalogCacheTest, OtherSourcesScanAtOnce) {
+    writeEntry(tmp.filePath("system/editor.desktop"),
+               entry("Editor", "Name[de]=Bearbeiter\nName[ru]=Редактор\n"));
+    EXPECT_EQ(names(cache->apps()), QStringList{"Bearbeiter"});
+    current.locale = "ru_RU";
+    EXPECT_EQ(names(cache->apps()), QStringList{"Редактор"});
+    EXPECT_EQ(cache->scans(), 2);
+}
+
+TEST_F(CatalogCacheTest, ABurstOfChangesCostsOneScanAndDestructionDuringAScanIsSafe) {
+    ASSERT_TRUE(cache->apps().isEmpty());
+    for (int i = 0; i < 20; ++i)
+        writeEntry(tmp.filePath(QString("system/app%1.desktop").arg(i)), entry(QString("App %1").arg(i)));
+    ASSERT_TRUE(rescanned(1));
+    EXPECT_EQ(cache->apps().size(), 20);
+    EXPECT_EQ(cache->scans(), 2);
+
+    cache->refresh();
+    cache.reset(); // joins the worker; its queued result is dropped with the object
+    QCoreApplication::processEvents();
 }

@@ -4,6 +4,7 @@
 #include "startmenu/AppLauncherControl.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
+#include "support/PrivateBus.h"
 #include "support/SimFixture.h"
 
 #include <QApplication>
@@ -241,9 +242,14 @@ TEST_F(LauncherWindowTest, ClicksElsewhereCloseIt) {
     EXPECT_TRUE(launched().isEmpty());
 }
 
-TEST_F(LauncherWindowTest, ReopeningRescansAndStartsEmpty) {
+TEST_F(LauncherWindowTest, ReopeningShowsAnEntryAddedMeanwhileAndStartsEmpty) {
     openAndType("term");
+    const int scans = launcher().catalog()->scans();
     addEntry("Terminus");
+    // The folder's change is noticed, settles, and is scanned off the main thread.
+    ASSERT_TRUE(waitFor([&] { return scheduler().pendingTimers() > 0; }, 30000));
+    scheduler().advance(0.5);
+    ASSERT_TRUE(waitFor([&] { return launcher().catalog()->scans() > scans; }, 30000));
     launcher().open();
     // The first panel goes away only now; the second one keeps working.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

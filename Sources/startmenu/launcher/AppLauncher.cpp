@@ -131,16 +131,31 @@ QList<QPushButton*> AppLauncher::rows() const {
     return out;
 }
 
+AppSources AppLauncher::currentSources() const {
+    if (sources_) return sources_();
+    auto* bundle = platform::services().find<platform::Bundle>();
+    return defaultAppSources(bundle ? bundle->bundlePath() : QString());
+}
+
+AppCatalogCache* AppLauncher::catalog() {
+    auto* scheduler = platform::services().find<platform::Scheduler>();
+    if (!scheduler) return nullptr;
+    // A new world (tests) brings a new scheduler; the kept list goes with the old one.
+    if (!catalog_ || &catalog_->scheduler() != scheduler)
+        catalog_ = std::make_unique<AppCatalogCache>(*scheduler, [this] { return currentSources(); });
+    return catalog_.get();
+}
+
+void AppLauncher::prime() {
+    if (auto* cache = catalog()) cache->refresh();
+}
+
 void AppLauncher::open() {
     if (panel_) close();
-    AppSources sources;
-    if (sources_) {
-        sources = sources_();
-    } else {
-        auto* bundle = platform::services().find<platform::Bundle>();
-        sources = defaultAppSources(bundle ? bundle->bundlePath() : QString());
-    }
-    model_.setApps(scanApplications(sources));
+    if (auto* cache = catalog())
+        model_.setApps(cache->apps());
+    else
+        model_.setApps(scanApplications(currentSources()));
     icons_.clear();
     const auto frame = initialFrame();
     if (!frame) return;

@@ -4,6 +4,7 @@
 // application through the workspace, Escape or a click in another program closes it.
 #include "platform/NotificationCenter.h"
 #include "startmenu/AppCatalog.h"
+#include "startmenu/AppCatalogCache.h"
 #include "startmenu/LauncherModel.h"
 
 #include <QLineEdit>
@@ -50,6 +51,10 @@ public:
     void setSourcesProvider(SourcesProvider provider) { sources_ = std::move(provider); }
 
     void open();
+    // Scans the applications in the background, so the first opening finds them ready.
+    void prime();
+    // The kept application list; none before a world with a scheduler is installed.
+    AppCatalogCache* catalog();
     void close();
     bool isOpen() const { return panel_ != nullptr; }
 
@@ -78,8 +83,10 @@ private:
     void installMonitors();
     void removeMonitors();
     QIcon iconFor(const AppInfo& app);
+    AppSources currentSources() const;
 
     SourcesProvider sources_;
+    std::unique_ptr<AppCatalogCache> catalog_;
     LauncherModel model_;
     QPointer<KeyPanel> panel_;
     QPointer<SearchField> field_;

@@ -6,6 +6,7 @@ namespace tovrika {
 
 class AppLauncherProvider : public AppLauncherControl {
 public:
+    AppLauncherProvider();
     void openAppLauncher() override;
     void closeAppLauncher() override;
 };

@@ -204,7 +204,9 @@ StartMenu::StartMenu(TaskbarPanel& bar, StartMenuHooks hooks) : bar_(bar), hooks
     ch.confirmDelete = hooks_.confirmDelete;
     ch.refreshStartMenu = [this] { refreshStartMenu(); };
     ch.closeStartMenu = [this] { closeStartMenu(); };
-    ch.allApplications = [this] { return scanApplications(hooks_.appSources()); };
+    catalog_ = std::make_unique<AppCatalogCache>(platform::service<platform::Scheduler>(),
+                                                 [this] { return hooks_.appSources(); });
+    ch.allApplications = [this] { return catalog_->apps(); };
     commands_ = std::make_unique<FolderCommands>(*store_, std::move(ch));
 }
 
@@ -321,7 +323,7 @@ void StartMenu::buildStartMenu() {
     rows_.clear();
     favoriteRows_.clear();
     baseTitles_.clear();
-    allApps_ = scanApplications(hooks_.appSources());
+    allApps_ = catalog_->apps();
     panel_ = std::make_unique<StartMenuWindow>();
     panel_->setWindowTitle(QStringLiteral("Tovrika start menu"));
 

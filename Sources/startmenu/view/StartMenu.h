@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SessionPower.h"
 #include "startmenu/AppCatalog.h"
+#include "startmenu/AppCatalogCache.h"
 #include "startmenu/FavoritesStore.h"
 #include "startmenu/FolderCommands.h"
 #include "startmenu/StartMenuLayout.h"
@@ -168,6 +169,7 @@ private:
     StartMenuHooks hooks_;
     std::unique_ptr<FavoritesStore> store_;
     std::unique_ptr<FolderCommands> commands_;
+    std::unique_ptr<AppCatalogCache> catalog_;
     std::unique_ptr<StartMenuWindow> panel_;
     bool visible_ = false;
     QList<QPointer<StartRowButton>> rows_;
