@@ -28,7 +28,8 @@ QString watchable(const QString& folder) {
 
 } // namespace
 
-AppCatalogCache::AppCatalogCache(platform::Scheduler& scheduler, SourcesProvider sources, double settleSeconds)
+AppCatalogCache::AppCatalogCache(platform::Scheduler& scheduler, SourcesProvider sources,
+                                 double settleSeconds)
     : scheduler_(scheduler), sources_(std::move(sources)), settleSeconds_(settleSeconds) {
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { folderChanged(); });
 }
@@ -74,10 +75,11 @@ void AppCatalogCache::refresh() {
 }
 
 void AppCatalogCache::adopt(const AppSources& sources, QList<AppInfo> apps) {
-    const bool differs = !have_ || !sameSources(sources, scanned_) || apps.size() != apps_.size() ||
-                         !std::equal(apps.begin(), apps.end(), apps_.begin(), [](const AppInfo& a, const AppInfo& b) {
-                             return a.path == b.path && a.name == b.name && a.categories == b.categories;
-                         });
+    const bool differs =
+        !have_ || !sameSources(sources, scanned_) || apps.size() != apps_.size() ||
+        !std::equal(apps.begin(), apps.end(), apps_.begin(), [](const AppInfo& a, const AppInfo& b) {
+            return a.path == b.path && a.name == b.name && a.categories == b.categories;
+        });
     have_ = true;
     ++scans_;
     if (!sameSources(sources, scanned_) || watcher_.directories().isEmpty()) watch(sources);

@@ -100,12 +100,18 @@ ConsoleController::ConsoleController(CalculatorWindowController& window)
         else
             QApplication::beep();
     };
-    // A skin change draws every image again in the new appearance.
+    // A skin change draws the images again only when the appearance they are drawn in changes: a
+    // fixed paper, or another skin of the same appearance, leaves every block as it is.
     connect(&window, &CalculatorWindowController::skinApplied, this, [this](bool light) {
+        const bool drawnLight = workspace.look.light;
         windowLight = light;
         workspace.look.light = light;
         if (ConsolePanelHooks::shared().applyDocumentPaper)
             ConsolePanelHooks::shared().applyDocumentPaper(*this);
+        if (workspace.look.light == drawnLight) {
+            refreshViews();
+            return;
+        }
         workspace.recomputeDocument();
         if (!workspace.session.consoleCommands.isEmpty()) workspace.replayConsole();
         refreshViews();

@@ -384,3 +384,36 @@ TEST_F(ConsolePanelTest, FormattingASelectionSurvivesARestartAndBlocksRefuseIt) 
     EXPECT_EQ(world.fontFamilies().toStringList().value(0), QStringLiteral("Serif"));
     EXPECT_FALSE(formatAt(doc, at + 5).fontStrikeOut()); // the blank between them
 }
+
+TEST_F(ConsolePanelTest, ASkinChangeRedrawsOnlyWhenTheDrawnAppearanceChanges) {
+    submit(QStringLiteral("a = 18"));
+    submit(QStringLiteral("b = a + 1"));
+    ASSERT_EQ(blockCount(), 2);
+    QTextDocument& doc = console().workspace.document;
+    const bool light = console().workspace.look.light;
+
+    // Another skin of the same appearance: nothing is drawn again.
+    int revision = doc.revision();
+    Q_EMIT window->skinApplied(light);
+    EXPECT_EQ(doc.revision(), revision);
+
+    // A fixed dark paper keeps the images dark whatever the window's appearance.
+    auto* paper = button<QPushButton>("consolePaperButton");
+    while (consoleformat::documentPaper(platform::service<platform::Defaults>()) != 3)
+        paper->click();
+    ASSERT_FALSE(console().workspace.look.light);
+    revision = doc.revision();
+    Q_EMIT window->skinApplied(!light);
+    EXPECT_EQ(doc.revision(), revision);
+
+    // Paper as in the theme: the other appearance draws the blocks again, with their values.
+    while (consoleformat::documentPaper(platform::service<platform::Defaults>()) != 0)
+        paper->click();
+    Q_EMIT window->skinApplied(light);
+    const bool drawn = console().workspace.look.light;
+    revision = doc.revision();
+    Q_EMIT window->skinApplied(!drawn);
+    EXPECT_EQ(console().workspace.look.light, !drawn);
+    EXPECT_NE(doc.revision(), revision);
+    EXPECT_EQ(blockCount(), 2);
+}
