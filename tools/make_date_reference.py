@@ -9,8 +9,8 @@ Rules the calculator follows, computed here with dateutil's calendar and zone ar
   a time it repeats is its first occurrence;
 - seconds, minutes and hours are elapsed time;
 - a difference counts whole months, then whole days, as far as they do not pass the later moment,
-  then the elapsed hours and minutes left; the total days count whole days the same way, the
-  total hours and minutes are elapsed time.
+  then the elapsed hours and minutes left; the total days, hours and minutes are elapsed time
+  (whole 24-hour spans for the days, so a 23-hour day counts 0).
 Run from the repository root when the table should change; the tests read the committed table:
     /usr/bin/python3 tools/make_date_reference.py
 """
@@ -52,7 +52,7 @@ def difference(a, b, zone):
     rest = max(0, int((utc(later) - utc(later_by(earlier, months, days, zone))).total_seconds()))
     seconds = int((utc(later) - utc(earlier)).total_seconds())
     return (months // 12, months % 12, days, rest // 3600, rest % 3600 // 60,
-            whole_days(earlier, 0, later, zone), seconds // 3600, seconds // 60)
+            seconds // 86400, seconds // 3600, seconds // 60)
 
 
 UNITS = ["seconds", "minutes", "hours", "days", "weeks", "months", "years"]
@@ -89,6 +89,10 @@ DIFFERENCES = [
     ("2024-11-03 00:00", "2024-11-04 00:00"),
     ("2024-03-10 00:00", "2024-03-10 05:00"),
     ("2024-11-02 01:30", "2024-11-03 03:00"),
+    # A week over each change: seven calendar days, one hour short of or past seven elapsed ones.
+    ("2024-03-25 00:00", "2024-04-01 00:00"),
+    ("2024-03-07 00:00", "2024-03-14 00:00"),
+    ("2024-10-22 00:00", "2024-10-29 00:00"),
 ]
 
 ADDITIONS = [

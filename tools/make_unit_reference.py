@@ -35,7 +35,8 @@ CATEGORIES = [
     ]),
     ("Volume", "m^3", [
         ("ml", "millilitre", None), ("l", "litre", None), ("m³", "cubic metre", "m^3"),
-        ("cm³", "cubic centimetre", "cm^3"), ("gal", "US gallon", None), ("cup", "cup", None),
+        ("cm³", "cubic centimetre", "cm^3"), ("gal", "US gallon", None),
+        ("cup", "cup", "240 ml"),  # the 240 ml cup; GNU units' cup is the US customary one
     ]),
     ("Speed", "m/s", [
         ("m/s", "metres per second", "m/s"), ("km/h", "kilometres per hour", "km/hour"),

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/Localization.h"
 #include "app/SuiteShell.h"
+#include "app/WebEngineSandbox.h"
 #include "calculator/color/ColorModes.h"
 #include "calculator/console/ConsoleModes.h"
 #include "calculator/graph/GraphMode.h"
@@ -131,6 +132,10 @@ int main(int argc, char** argv) {
             std::exit(0);
         }
     }
+
+    // Before any role can start the web engine.
+    if (prepareWebEngineSandbox())
+        std::fprintf(stderr, "Running as root: the web engine's sandbox is off for this process.\n");
 
     // Without a display the suite still runs, on Qt's offscreen platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -206,7 +206,7 @@ CalculatorWindowController::CalculatorWindowController() {
             [this](const QString&, const QString&, const QVariantMap&) { systemAppearanceChanged(); });
     history = CalculationHistory::load(defaults());
     rows_.load(defaults());
-    mode = ModeRows::lastMode(defaults());
+    mode = ModeRows::restoreLastMode(defaults());
     buildChrome();
     rebuildBody();
     installKeyMonitor();
@@ -329,7 +329,12 @@ void CalculatorWindowController::rebuildBody() {
         delete item;
     }
     shownMode_ = mode;
-    table.builder(mode).build(*this, body_);
+    // A builder that brings the process down leaves its mark, so the next start does not
+    // restore that mode.
+    const CalcMode opening = mode;
+    ModeRows::beginOpening(defaults(), opening);
+    table.builder(opening).build(*this, body_);
+    ModeRows::endOpening(defaults(), opening);
 }
 
 void CalculatorWindowController::installKeyMonitor() {
@@ -342,6 +347,8 @@ bool CalculatorWindowController::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || !window_ || target->window() != window_) return false;
+    if (type == QEvent::KeyPress && formulaField_ && target == formulaField_)
+        startNewFormulaOnTyping(static_cast<QKeyEvent*>(event));
     // Typing into a text field of the window goes to the field.
     if (isTextObject(target) || isTextObject(window_->focusWidget())) return false;
     const ModeBuilder& builder = ModeBuilderTable::shared().builder(mode);

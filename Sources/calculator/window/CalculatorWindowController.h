@@ -84,6 +84,8 @@ public:
     void refreshDisplay();
     void mirrorToFormulaField();
     void formulaEntered();
+    // A key typed into the formula field over a mirrored result starts a new expression.
+    void startNewFormulaOnTyping(const QKeyEvent* event);
     bool handleKey(QKeyEvent* event);
     void vatRateChanged();
     double vatRate() const;

@@ -78,8 +78,8 @@ DateDifference DateCalculator::difference(const QDateTime& from, const QDateTime
     d.days = days;
     d.hours = rest / 3600;
     d.minutes = rest % 3600 / 60;
-    d.totalDays = wholeDays(earlier, 0, later, zone);
     const qint64 seconds = earlier.secsTo(later);
+    d.totalDays = seconds / 86400;
     d.totalHours = seconds / 3600;
     d.totalMinutes = seconds / 60;
     return d;

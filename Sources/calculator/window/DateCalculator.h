@@ -21,10 +21,10 @@ struct DateDifference {
     // Calendar components from the earlier to the later moment, largest first: whole years,
     // months and days (same wall-clock time), then the elapsed hours and minutes left over.
     qint64 years = 0, months = 0, days = 0, hours = 0, minutes = 0;
-    // Whole calendar days from the earlier to the later moment, the same count the components
-    // make of years, months and days together.
+    // Elapsed time in whole 24-hour spans, hours and minutes. Across a daylight-saving change the
+    // days differ from the calendar days of the components: midnight to midnight over a 23-hour
+    // day is 0 days here against the components' 1 d.
     qint64 totalDays = 0;
-    // Elapsed time, whole hours and minutes.
     qint64 totalHours = 0, totalMinutes = 0;
 };
 

@@ -28,6 +28,14 @@ bool FormulaInput::mayMirrorOver(const QString& fieldText, const QString& lastMi
     return fieldText.isEmpty() || fieldText == lastMirrored;
 }
 
+bool FormulaInput::startsNewExpression(const QString& fieldText, const QString& lastMirrored,
+                                       bool showsResult, QChar typed) {
+    if (!showsResult || lastMirrored.isEmpty() || fieldText.trimmed() != lastMirrored) return false;
+    if (typed.isSpace() || !typed.isPrint()) return false;
+    static const QString continuing = QStringLiteral("+-*/^%=<>&|!)]\u00D7\u00F7\u2212\u2013\u2014");
+    return !continuing.contains(typed);
+}
+
 std::optional<QChar> FormulaInput::usCharacter(int code, bool shift) {
     static const std::map<int, std::pair<char, char>> main = {
         {18, {'1', '!'}}, {19, {'2', '@'}}, {20, {'3', '#'}}, {21, {'4', '$'}},

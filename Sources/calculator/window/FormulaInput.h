@@ -17,6 +17,13 @@ struct FormulaInput {
     // The mirror writes only into an empty field or over its own last text.
     static bool mayMirrorOver(const QString& fieldText, const QString& lastMirrored);
 
+    // Whether a character typed into the field replaces its text instead of extending it: the
+    // field shows the mirrored result of a finished calculation (blanks typed after it aside) and
+    // the character begins an operand. An operator goes on from the result ("+1"); a digit, a
+    // name or a bracket would otherwise be joined to it as a silent product.
+    static bool startsNewExpression(const QString& fieldText, const QString& lastMirrored, bool showsResult,
+                                    QChar typed);
+
     // The character of a virtual key code on a US keyboard (main block honours Shift, the numeric
     // keypad does not); nullopt for other keys.
     static std::optional<QChar> usCharacter(int virtualKeyCode, bool shift);

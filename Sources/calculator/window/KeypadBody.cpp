@@ -295,6 +295,14 @@ void CalculatorWindowController::formulaEntered() {
     formulaField_->clear();
 }
 
+void CalculatorWindowController::startNewFormulaOnTyping(const QKeyEvent* event) {
+    if (!formulaField_ || event->text().isEmpty()) return;
+    const bool showsResult = keypad.justEvaluated() && !keypad.pendingOp();
+    if (FormulaInput::startsNewExpression(formulaField_->text(), lastMirroredFormula, showsResult,
+                                          event->text().front()))
+        formulaField_->clear();
+}
+
 bool CalculatorWindowController::handleKey(QKeyEvent* event) {
     const auto key = keypadKeyFor(event);
     if (!key) return false;

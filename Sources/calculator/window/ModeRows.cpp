@@ -150,4 +150,31 @@ void ModeRows::storeLastMode(platform::Defaults& defaults, CalcMode mode) {
     defaults.set(lastModeKey, qlonglong(calcModeRaw(mode)));
 }
 
+CalcMode ModeRows::restoreLastMode(platform::Defaults& defaults) {
+    const CalcMode last = lastMode(defaults);
+    const QString domain = defaults.applicationDomain();
+    const QVariant opening = defaults.value(domain, openingModeKey);
+    if (!opening.isValid()) return last;
+    std::optional<CalcMode> failed;
+    if (opening.typeId() == QMetaType::LongLong || opening.typeId() == QMetaType::Int)
+        failed = calcModeFromRaw(opening.toLongLong());
+    const CalcMode restored = failed == last ? CalcMode::simple : last;
+    if (restored != last) storeLastMode(defaults, restored);
+    // Written through together with the last mode.
+    defaults.update(domain, openingModeKey, [](const QVariant&) { return QVariant(); });
+    return restored;
+}
+
+void ModeRows::beginOpening(platform::Defaults& defaults, CalcMode mode) {
+    defaults.update(defaults.applicationDomain(), openingModeKey,
+                    [mode](const QVariant&) { return QVariant(qlonglong(calcModeRaw(mode))); });
+}
+
+void ModeRows::endOpening(platform::Defaults& defaults, CalcMode mode) {
+    const QVariant mark(qlonglong(calcModeRaw(mode)));
+    // Another window of this process may have marked its own opening since.
+    defaults.update(defaults.applicationDomain(), openingModeKey,
+                    [mark](const QVariant& stored) { return stored == mark ? QVariant() : stored; });
+}
+
 } // namespace tovrika

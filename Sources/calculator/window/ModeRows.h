@@ -48,6 +48,8 @@ public:
     static constexpr const char* topKey = "calcSegTopOrder";
     static constexpr const char* bottomKey = "calcSegBottomOrder";
     static constexpr const char* lastModeKey = "calcLastMode";
+    // The mode whose body is being built, present only while it is built.
+    static constexpr const char* openingModeKey = "calcOpeningMode";
 
     static QList<CalcMode> defaultTop();
     static QList<CalcMode> defaultBottom();
@@ -69,6 +71,16 @@ public:
     // The last selected mode; simple when nothing usable is stored.
     static CalcMode lastMode(const platform::Defaults& defaults);
     static void storeLastMode(platform::Defaults& defaults, CalcMode mode);
+
+    // The mode a new window restores: the last selected one, unless the process ended while that
+    // mode's body was being built (the opening mark is still there); then simple, which also
+    // becomes the stored last mode, so a mode that brings the process down is not retried at
+    // every start. The mark is dropped either way.
+    static CalcMode restoreLastMode(platform::Defaults& defaults);
+    // Brackets the building of a mode's body. Both write through to the store at once, so the
+    // mark is on disk before the builder runs.
+    static void beginOpening(platform::Defaults& defaults, CalcMode mode);
+    static void endOpening(platform::Defaults& defaults, CalcMode mode);
 
 private:
     QList<CalcMode> top_;

@@ -90,7 +90,8 @@ const std::initializer_list<CategoryRow>& table() {
           {"m³", QT_TRANSLATE_NOOP("UnitConverter", "cubic metre"), 1},
           {"cm³", QT_TRANSLATE_NOOP("UnitConverter", "cubic centimetre"), 1e-6},
           {"gal", QT_TRANSLATE_NOOP("UnitConverter", "US gallon"), usGallon},
-          {"cup", QT_TRANSLATE_NOOP("UnitConverter", "cup"), usGallon / 16}}},
+          // The 240 ml cup, not the US customary cup (a sixteenth of the gallon, about 236.6 ml).
+          {"cup", QT_TRANSLATE_NOOP("UnitConverter", "cup"), 0.00024}}},
         {QT_TRANSLATE_NOOP("UnitConverter", "Speed"),
          {{"m/s", QT_TRANSLATE_NOOP("UnitConverter", "metres per second"), 1},
           {"km/h", QT_TRANSLATE_NOOP("UnitConverter", "kilometres per hour"), 1000.0 / 3600},

@@ -281,6 +281,62 @@ TEST_F(CalculatorWindowTest, FormulaFieldEvaluatesMirrorsAndWarns) {
     EXPECT_EQ(c->formulaField()->text(), "sqrt(2)");
 }
 
+// After a result the field mirrors it, across a mode switch too; typing an operand there starts
+// a new expression (it was joined to the result as a silent product), an operator goes on from it.
+TEST_F(CalculatorWindowTest, TypingOverAMirroredResultStartsANewExpression) {
+    Controller* c = open();
+    c->formulaField()->setText("1000+23.011968");
+    c->formulaEntered();
+    EXPECT_EQ(shown(c), "1 023.011968");
+    switchTo(c, CalcMode::units);
+    switchTo(c, CalcMode::simple);
+    ASSERT_NE(c->formulaField(), nullptr);
+    EXPECT_EQ(c->formulaField()->text(), "1023.011968");
+
+    auto typeIntoField = [c](const QString& text) {
+        c->formulaField()->setFocus();
+        c->formulaField()->end(false);
+        QTest::keyClicks(c->formulaField(), text);
+    };
+    typeIntoField("sqrt(16)");
+    EXPECT_EQ(c->formulaField()->text(), "sqrt(16)");
+    QTest::keyClick(c->formulaField(), Qt::Key_Return);
+    EXPECT_EQ(shown(c), "4");
+    EXPECT_EQ(c->history.value(0), (HistoryEntry{"sqrt(16)", "4"}));
+
+    // A keypad result is mirrored the same way; blanks typed first do not decide.
+    c->formulaField()->clearFocus();
+    click(c, "1 2 × 5 =");
+    EXPECT_EQ(c->formulaField()->text(), "60");
+    typeIntoField(" (2)");
+    EXPECT_EQ(c->formulaField()->text(), "(2)");
+
+    struct Case {
+        const char* typed;
+        const char* field;
+        const char* result;
+    };
+    // Operators go on from the result.
+    const Case continuing[] = {{"+1", "60+1", "61"}, {"*2", "60*2", "120"}, {" / 4", "60 / 4", "15"}};
+    for (const Case& k : continuing) {
+        SCOPED_TRACE(k.typed);
+        c->formulaField()->clear();
+        c->formulaField()->clearFocus();
+        click(c, "C 6 0 =");
+        typeIntoField(QString::fromUtf8(k.typed));
+        EXPECT_EQ(c->formulaField()->text(), QString::fromUtf8(k.field));
+        QTest::keyClick(c->formulaField(), Qt::Key_Return);
+        EXPECT_EQ(shown(c), QString::fromUtf8(k.result));
+    }
+
+    // In the middle of a calculation the typed operand completes it.
+    c->formulaField()->clearFocus();
+    click(c, "C 1 2 +");
+    EXPECT_EQ(c->formulaField()->text(), "12 +");
+    typeIntoField("3");
+    EXPECT_EQ(c->formulaField()->text(), "12 +3");
+}
+
 TEST_F(CalculatorWindowTest, HistoryPanelRecallsStepsAndResults) {
     Controller* c = open();
     click(c, "1 2 × 5 = 7 + 1 =");
@@ -615,6 +671,43 @@ TEST_F(CalculatorWindowTest, ModeBodiesComeFromTheBuilderTable) {
     world.install();
     EXPECT_FALSE(ModeBuilderTable::shared().contains(CalcMode::color));
     EXPECT_TRUE(ModeBuilderTable::shared().contains(CalcMode::accounting));
+}
+
+// The mark of a mode's opening is stored before its builder runs and gone once it has built; a
+// mark left by a process that died while building the restored mode makes the next window simple.
+TEST_F(CalculatorWindowTest, AModeThatFailedToOpenIsNotRestored) {
+    QVariant markWhileBuilding;
+    ModeBuilder table;
+    table.build = [&](Controller&, QWidget*) {
+        markWhileBuilding = world.defaults->object(ModeRows::openingModeKey);
+    };
+    ModeBuilderTable::shared().add(CalcMode::table, table);
+
+    Controller* c = open(CalcMode::table);
+    EXPECT_EQ(markWhileBuilding, qlonglong(11));
+    EXPECT_FALSE(world.defaults->object(ModeRows::openingModeKey).isValid());
+    EXPECT_EQ(world.defaults->object(ModeRows::lastModeKey), qlonglong(11));
+    closeAll();
+
+    // Built fine last time: restored.
+    c = open();
+    EXPECT_EQ(c->mode, CalcMode::table);
+    closeAll();
+
+    // The process ended inside the builder: the mark is still stored.
+    world.defaults->set(ModeRows::openingModeKey, qlonglong(11));
+    markWhileBuilding = QVariant();
+    c = open();
+    EXPECT_EQ(c->mode, CalcMode::simple);
+    EXPECT_NE(c->keyGrid(), nullptr);
+    EXPECT_FALSE(markWhileBuilding.isValid()) << "the failed mode was built again";
+    EXPECT_EQ(world.defaults->object(ModeRows::lastModeKey), qlonglong(0));
+    EXPECT_FALSE(world.defaults->object(ModeRows::openingModeKey).isValid());
+    closeAll();
+
+    // And the start after that one stays simple too.
+    c = open();
+    EXPECT_EQ(c->mode, CalcMode::simple);
 }
 
 TEST_F(CalculatorWindowTest, ModesOfLaterIssuesShowAnEmptyBody) {

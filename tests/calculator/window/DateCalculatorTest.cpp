@@ -117,13 +117,38 @@ TEST(DateCalculatorText, Differences) {
     }
 }
 
-// Over a 23-hour day the total counts the calendar day the components count, and the hours
-// stay elapsed time (the total said 0 days against the components' 1 d).
-TEST(DateCalculatorText, ShortDaylightSavingDay) {
-    EXPECT_EQ(diffText("2024-03-31T00:00:00+01:00", "2024-04-01T00:00:00+02:00", zone("Europe/Berlin")),
-              "Total: 1 days\n0 weeks 1 days\n0 y 0 mo 1 d 0 h 0 min\nIn hours: 23   In minutes: 1380");
-    EXPECT_EQ(diffText("2024-03-10T00:00:00-05:00", "2024-03-11T00:00:00-04:00", zone("America/New_York")),
-              "Total: 1 days\n0 weeks 1 days\n0 y 0 mo 1 d 0 h 0 min\nIn hours: 23   In minutes: 1380");
+// Across a daylight-saving change the total, the weeks and the hours count elapsed time while the
+// components count calendar days: midnight to midnight over a 23-hour day is 0 days and 1 d.
+TEST(DateCalculatorText, AcrossDaylightSavingChanges) {
+    struct Case {
+        const char* zone;
+        const char* from;
+        const char* to;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", "2024-03-31T00:00:00+01:00", "2024-04-01T00:00:00+02:00",
+         "Total: 0 days\n0 weeks 0 days\n0 y 0 mo 1 d 0 h 0 min\nIn hours: 23   In minutes: 1380"},
+        {"America/New_York", "2024-03-10T00:00:00-05:00", "2024-03-11T00:00:00-04:00",
+         "Total: 0 days\n0 weeks 0 days\n0 y 0 mo 1 d 0 h 0 min\nIn hours: 23   In minutes: 1380"},
+        // Backwards, the sign stands where it always does.
+        {"Europe/Berlin", "2024-04-01T00:00:00+02:00", "2024-03-31T00:00:00+01:00",
+         "Total: −0 days\n−0 weeks 0 days\n−0 y 0 mo 1 d 0 h 0 min\nIn hours: −23   In minutes: −1380"},
+        {"Europe/Berlin", "2024-10-27T00:00:00+02:00", "2024-10-28T00:00:00+01:00",
+         "Total: 1 days\n0 weeks 1 days\n0 y 0 mo 1 d 0 h 0 min\nIn hours: 25   In minutes: 1500"},
+        // A calendar week over the spring change is six elapsed days and 23 hours.
+        {"Europe/Berlin", "2024-03-25T00:00:00+01:00", "2024-04-01T00:00:00+02:00",
+         "Total: 6 days\n0 weeks 6 days\n0 y 0 mo 7 d 0 h 0 min\nIn hours: 167   In minutes: 10020"},
+        {"America/New_York", "2024-10-29T00:00:00-04:00", "2024-11-05T00:00:00-05:00",
+         "Total: 7 days\n1 weeks 0 days\n0 y 0 mo 7 d 0 h 0 min\nIn hours: 169   In minutes: 10140"},
+        // One hour more than the short day makes a full elapsed day.
+        {"Europe/Berlin", "2024-03-31T00:00:00+01:00", "2024-04-01T01:00:00+02:00",
+         "Total: 1 days\n0 weeks 1 days\n0 y 0 mo 1 d 1 h 0 min\nIn hours: 24   In minutes: 1440"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.from + " -> " + c.to);
+        EXPECT_EQ(diffText(c.from, c.to, zone(c.zone)), c.text);
+    }
 }
 
 TEST(DateCalculatorAmount, Reading) {

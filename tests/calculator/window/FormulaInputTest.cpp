@@ -27,6 +27,41 @@ TEST(FormulaInput, MirrorLeavesTheUsersOwnText) {
     EXPECT_FALSE(FormulaInput::mayMirrorOver("sqrt(2)", "12 +"));
 }
 
+TEST(FormulaInput, TypingOverAMirroredResultStartsANewExpression) {
+    struct Case {
+        const char* field;
+        const char* mirrored;
+        bool showsResult;
+        const char* typed;
+        bool startsNew;
+    };
+    const Case cases[] = {
+        {"1023.011968", "1023.011968", true, "s", true},
+        {"1023.011968", "1023.011968", true, "7", true},
+        {"1023.011968", "1023.011968", true, "(", true},
+        {"1023.011968", "1023.011968", true, ".", true},
+        {"1023.011968  ", "1023.011968", true, "p", true},
+        {"1023.011968", "1023.011968", true, "+", false},
+        {"1023.011968", "1023.011968", true, "−", false},
+        {"1023.011968", "1023.011968", true, "×", false},
+        {"1023.011968", "1023.011968", true, "^", false},
+        {"1023.011968", "1023.011968", true, " ", false},
+        // Not a finished result: the digits being entered, or a pending operation.
+        {"1023", "1023", false, "4", false},
+        {"12 +", "12 +", false, "3", false},
+        // The user's own text, or nothing to replace.
+        {"1023.011968*", "1023.011968", true, "2", false},
+        {"", "", true, "2", false},
+        {"", "60", true, "2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " | " + c.typed);
+        EXPECT_EQ(FormulaInput::startsNewExpression(QString::fromUtf8(c.field), QString::fromUtf8(c.mirrored),
+                                                    c.showsResult, QString::fromUtf8(c.typed).front()),
+                  c.startsNew);
+    }
+}
+
 TEST(FormulaInput, KeysMapToKeypadKeysByPositionWhateverTheLayout) {
     struct Case {
         std::optional<int> code;

@@ -100,6 +100,49 @@ TEST_F(ModeRowsTest, LastModeAcceptsOnlyTheFourteenRawValues) {
     }
 }
 
+// A mode whose opening never finished (its mark survived the process) is not restored.
+TEST_F(ModeRowsTest, RestoringSkipsAModeWhoseOpeningDidNotFinish) {
+    struct Case {
+        const char* what;
+        QVariant last;
+        QVariant opening;
+        M restored;
+        QVariant storedAfter;
+    };
+    const Case cases[] = {
+        {"no mark", qlonglong(11), QVariant(), M::table, qlonglong(11)},
+        {"the last mode failed", qlonglong(11), qlonglong(11), M::simple, qlonglong(0)},
+        {"another mode failed", qlonglong(11), qlonglong(3), M::table, qlonglong(11)},
+        {"failed mode unreadable", qlonglong(11), QString("11"), M::table, qlonglong(11)},
+        {"failed mode out of range", qlonglong(11), qlonglong(14), M::table, qlonglong(11)},
+        {"no last mode, simple failed", QVariant(), qlonglong(0), M::simple, QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.last.isValid())
+            defaults().set(ModeRows::lastModeKey, c.last);
+        else
+            defaults().remove(ModeRows::lastModeKey);
+        if (c.opening.isValid())
+            defaults().set(ModeRows::openingModeKey, c.opening);
+        else
+            defaults().remove(ModeRows::openingModeKey);
+        EXPECT_EQ(ModeRows::restoreLastMode(defaults()), c.restored);
+        EXPECT_EQ(defaults().object(ModeRows::lastModeKey), c.storedAfter);
+        EXPECT_FALSE(defaults().object(ModeRows::openingModeKey).isValid());
+    }
+}
+
+TEST_F(ModeRowsTest, OpeningMarkLastsWhileItsModeIsBuilt) {
+    ModeRows::beginOpening(defaults(), M::table);
+    EXPECT_EQ(defaults().object(ModeRows::openingModeKey), qlonglong(11));
+    // Only the opening that set the mark clears it.
+    ModeRows::endOpening(defaults(), M::console);
+    EXPECT_EQ(defaults().object(ModeRows::openingModeKey), qlonglong(11));
+    ModeRows::endOpening(defaults(), M::table);
+    EXPECT_FALSE(defaults().object(ModeRows::openingModeKey).isValid());
+}
+
 TEST_F(ModeRowsTest, VatRateIsStoredOnlyInRange) {
     EXPECT_EQ(VatRate::current(defaults()), 20);
     EXPECT_EQ(VatRate::commit(defaults(), "7,5"), "7.5");

@@ -239,7 +239,6 @@ TEST(UnitConverterConvert, ExactlyDefinedUnits) {
         {"Mass", "lb", "oz", "1", "16"},
         {"Mass", "oz", "g", "1", "28.34952313"},
         {"Area", "acre", "ft²", "1", "43560"},
-        {"Volume", "gal", "cup", "1", "16"},
         {"Volume", "gal", "l", "1", "3.785411784"},
         {"Force", "lbf", "N", "1", "4.448221615"},
         {"Pressure", "psi", "Pa", "1", "6894.757293"},
@@ -252,6 +251,24 @@ TEST(UnitConverterConvert, ExactlyDefinedUnits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         EXPECT_EQ(convert(c.category, c.from, c.to, c.input).result, c.result);
+    }
+}
+
+// The cup is 240 ml; the US customary cup (a sixteenth of the gallon) is another unit.
+TEST(UnitConverterConvert, CupIsTwoHundredFortyMillilitres) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* input;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"cup", "ml", "1", "240"},     {"cup", "l", "25", "6"},           {"ml", "cup", "60", "0.25"},
+        {"cup", "m³", "1", "0.00024"}, {"gal", "cup", "1", "15.7725491"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " " + c.from + " -> " + c.to);
+        EXPECT_EQ(convert("Volume", c.from, c.to, c.input).result, c.result);
     }
 }
 
