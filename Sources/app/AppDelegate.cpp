@@ -71,6 +71,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     StartupCleanup::killOrphanedHelpers();
     StartupCleanup::terminateOtherInstances();
     StartupCleanup::removeStaleTempFiles();
+    StartupCleanup::tightenPrivateStores();
     buildMainMenu();
     callProvider(&ShellActions::startUpdateManager);
     if (flag(K::autoEnableOnLaunch, true))

@@ -104,4 +104,13 @@ void StartupCleanup::removeStaleTempFiles() {
             QString("Tovrika cleanup: освобождено %1 МБ во временном каталоге").arg(total / 1048576));
 }
 
+void StartupCleanup::tightenPrivateStores() {
+    int changed = 0;
+    for (const QString& store : platform::Paths::privateStores())
+        changed += platform::Paths::tightenPrivate(store);
+    if (changed > 0)
+        platform::log(QString("Tovrika cleanup: %1 stored files and folders made private to this account")
+                          .arg(changed));
+}
+
 } // namespace tovrika

@@ -16,6 +16,9 @@ struct StartupCleanup {
     static void terminateOtherInstances();
     // Deletes the update package, the paste staging folder and dictation recordings older than an hour.
     static void removeStaleTempFiles();
+    // Makes the stores of user content that older versions left readable by every account
+    // owner-only again (Paths::privateStores()).
+    static void tightenPrivateStores();
 
     static constexpr double terminationGrace = 1.5;
     static constexpr double staleAge = 3600;

@@ -2,6 +2,7 @@
 #include "app/AppMode.h"
 #include "app/Settings.h"
 #include "platform/Bundle.h"
+#include "platform/SecureAddress.h"
 #include "platform/Services.h"
 
 #include <QJsonDocument>
@@ -64,9 +65,8 @@ QString UpdateFeed::serverAddress() {
 
 QUrl UpdateFeed::address(const QString& path) {
     QUrl url(serverAddress() + path, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return {};
+    // Over plain http the feed could name any package together with its checksum.
+    if (!platform::SecureAddress::isAllowed(url)) return {};
     return url;
 }
 

@@ -31,7 +31,8 @@ struct UpdateFeed {
 
     // The base address from the setting, else the default, without trailing slashes.
     static QString serverAddress();
-    // The base address followed by `path`; an invalid URL when the result is not a usable address.
+    // The base address followed by `path`; an invalid URL when the result is not a usable https
+    // address.
     static QUrl address(const QString& path);
     // The running edition's feed address.
     static QUrl feedAddress();

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Processes.h"
+#include "platform/SecureAddress.h"
 #include "platform/Services.h"
 
 #include <QCryptographicHash>
@@ -30,6 +31,7 @@ struct UpdateManager::Download {
     std::unique_ptr<UpdateProgress> progress;
     std::optional<platform::TimerId> idleTimer;
     QString verifiedPath;
+    bool oversized = false;
 };
 
 namespace {
@@ -66,6 +68,10 @@ const QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDe
 
 QString damagedMessage() {
     return UpdateManager::tr("The downloaded file is damaged or incomplete. Please try again.");
+}
+
+QString oversizedMessage() {
+    return UpdateManager::tr("The update is larger than allowed, so it was not downloaded.");
 }
 
 } // namespace
@@ -115,6 +121,10 @@ void UpdateManager::start() {
 void UpdateManager::fetchManifest(std::function<void(std::optional<UpdateInfo>)> completion) {
     const QUrl url = UpdateFeed::feedAddress();
     if (!url.isValid()) {
+        const QUrl configured(UpdateFeed::serverAddress());
+        if (configured.scheme().toLower() == QLatin1String("http"))
+            platform::log(QStringLiteral("Tovrika update: refused an update server without https: ") +
+                          configured.toDisplayString());
         completion(std::nullopt);
         return;
     }
@@ -236,7 +246,7 @@ void UpdateManager::download(const UpdateInfo& info, bool silent) {
             if (life.lock()) report(silent, message);
         });
     };
-    if (url.scheme() != QLatin1String("https")) {
+    if (!platform::SecureAddress::isAllowed(url)) {
         refuse(QStringLiteral("refused a package address without https: ") + url.toDisplayString(),
                tr("The update is not offered over a secure connection, so it was not downloaded."));
         return;
@@ -249,18 +259,25 @@ void UpdateManager::download(const UpdateInfo& info, bool silent) {
         return;
     }
 
+    if (info.size > packageLimit_) {
+        refuse(QStringLiteral("refused version ") + info.versionName + QStringLiteral(": the feed gives ") +
+                   QString::number(info.size) + QStringLiteral(" bytes, over the limit of ") +
+                   QString::number(packageLimit_),
+               oversizedMessage());
+        return;
+    }
+
     auto d = std::make_unique<Download>();
     d->id = nextId_++;
     d->info = info;
     d->expectedSha = sha;
     d->silent = silent;
     d->part.setFileName(packagePath() + QStringLiteral(".part"));
-    if (!d->part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!platform::Paths::openPrivate(d->part, QIODevice::WriteOnly | QIODevice::Truncate)) {
         refuse(QStringLiteral("cannot write ") + d->part.fileName(),
                tr("Could not save the downloaded file."));
         return;
     }
-    d->part.setPermissions(kOwnerOnlyFile);
     const quint64 id = d->id;
     if (!silent) {
         d->progress = prompts()->showProgress(info.versionName, [this, life, id] {
@@ -276,6 +293,14 @@ void UpdateManager::download(const UpdateInfo& info, bool silent) {
     current_ = std::move(d);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, life, id] {
         if (life.lock()) onReadyRead(id);
+    });
+    // A length over the limit ends the download before its body arrives.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, life, id] {
+        if (!life.lock() || !current_ || current_->id != id || !current_->reply) return;
+        if (exceedsLimits(*current_)) {
+            current_->oversized = true;
+            current_->reply->abort();
+        }
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, life, id] {
         if (life.lock()) onFinished(id);
@@ -294,11 +319,24 @@ void UpdateManager::armIdleTimer(quint64 id) {
     });
 }
 
+// The server's length or the bytes so far go past the limit, or past the size the feed gives.
+bool UpdateManager::exceedsLimits(const Download& d) const {
+    const qint64 limit = d.info.size > 0 ? std::min(d.info.size, packageLimit_) : packageLimit_;
+    const QVariant length = d.reply ? d.reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+    return d.received > limit || (length.isValid() && length.toLongLong() > limit);
+}
+
 void UpdateManager::onReadyRead(quint64 id) {
-    if (!current_ || current_->id != id || !current_->reply) return;
-    const QByteArray chunk = current_->reply->readAll();
-    if (current_->part.isOpen() && current_->part.write(chunk) != chunk.size()) current_->part.close();
+    if (!current_ || current_->id != id || !current_->reply || current_->oversized) return;
+    // One byte past the limit is enough to know; more is never held in memory.
+    const QByteArray chunk = current_->reply->read(packageLimit_ + 1 - current_->received);
     current_->received += chunk.size();
+    if (exceedsLimits(*current_)) {
+        current_->oversized = true;
+        current_->reply->abort();
+        return;
+    }
+    if (current_->part.isOpen() && current_->part.write(chunk) != chunk.size()) current_->part.close();
     // Without a length from the server the bar stays where it is.
     const qint64 total = current_->reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (total > 0) {
@@ -316,15 +354,24 @@ void UpdateManager::onFinished(quint64 id) {
     d.idleTimer.reset();
     const bool answered = reply && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     const auto error = reply ? reply->error() : QNetworkReply::UnknownNetworkError;
-    if (reply && reply->isOpen()) {
-        const QByteArray rest = reply->readAll();
+    if (reply && reply->isOpen() && !d.oversized) {
+        const QByteArray rest = reply->read(packageLimit_ + 1 - d.received);
+        d.received += rest.size();
         if (d.part.isOpen() && d.part.write(rest) != rest.size()) d.part.close();
+        if (exceedsLimits(d)) d.oversized = true;
     }
     if (reply) reply->deleteLater();
     d.reply = nullptr;
     const bool writeFailed = !d.part.isOpen();
     d.part.close();
     const QString partPath = d.part.fileName();
+    if (d.oversized) {
+        QFile::remove(partPath);
+        platform::log(QStringLiteral("Tovrika update: the package of version ") + d.info.versionName +
+                      QStringLiteral(" is over its size limit; download stopped"));
+        fail(id, oversizedMessage());
+        return;
+    }
     // A transport failure ends here; an error page the server sent is judged by the package check.
     if (!answered || (error > QNetworkReply::NoError && error < 100)) {
         QFile::remove(partPath);
@@ -339,7 +386,9 @@ void UpdateManager::onFinished(quint64 id) {
         return;
     }
     QFile::setPermissions(dest, kOwnerOnlyFile);
-    if (!verifyPackage(dest, d.expectedSha)) {
+    // A feed that gives a size vouches for it: a shorter file is incomplete.
+    const bool sizeMatches = d.info.size <= 0 || QFileInfo(dest).size() == d.info.size;
+    if (!sizeMatches || !verifyPackage(dest, d.expectedSha)) {
         QFile::remove(dest);
         platform::log(QStringLiteral("Tovrika update: the package of version ") + d.info.versionName +
                       QStringLiteral(" failed its check"));

@@ -25,6 +25,8 @@ public:
     // A download that receives nothing for this long fails.
     static constexpr double downloadIdleTimeout = 60;
     static constexpr double quitDelayAfterInstaller = 2.0;
+    // A package larger than this is refused, whatever the feed or the server says.
+    static constexpr qint64 maxPackageBytes = 1LL << 30;
     // The system installer that takes the package; it does not exist on Linux, where the verified
     // package is left in place.
     static constexpr const char* installerProgram =
@@ -43,6 +45,8 @@ public:
 
     bool isStarted() const { return timer_.has_value(); }
     bool isBusy() const { return current_ != nullptr; }
+    // Lowers the package size limit (tests serve small packages).
+    void setPackageSizeLimit(qint64 bytes) { packageLimit_ = bytes; }
 
     // The private folder that holds downloads, created on demand with owner-only access.
     static QString packageFolder();
@@ -64,6 +68,7 @@ private:
     void fail(quint64 id, const QString& message);
     void report(bool silent, const QString& message);
     void onReadyRead(quint64 id);
+    bool exceedsLimits(const Download& d) const;
     void onFinished(quint64 id);
     void finishVerified(quint64 id);
     void offerInstall(const QString& pkg, const UpdateInfo& info);
@@ -79,6 +84,7 @@ private:
     std::shared_ptr<UpdatePrompts> prompts_;
     std::unique_ptr<Download> current_;
     quint64 nextId_ = 1;
+    qint64 packageLimit_ = maxPackageBytes;
 };
 
 } // namespace tovrika

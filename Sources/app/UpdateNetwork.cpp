@@ -44,7 +44,14 @@ void UpdateNetwork::send(QNetworkRequest request, Method method, const QByteArra
         *timedOut = true;
         guard->abort();
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, timer, timedOut, done] {
+    auto tooLong = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, tooLong](qint64 received, qint64 total) {
+                         if (*tooLong || (received <= maxReplyBytes && total <= maxReplyBytes)) return;
+                         *tooLong = true;
+                         reply->abort();
+                     });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, timer, timedOut, tooLong, done] {
         auto* s = platform::services().find<platform::Scheduler>();
         if (s) s->cancel(timer);
         Reply r;
@@ -52,7 +59,8 @@ void UpdateNetwork::send(QNetworkRequest request, Method method, const QByteArra
         r.error = reply->error();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // Connection-level errors (below 100) mean the answer may be cut short; HTTP errors keep theirs.
-        const bool interrupted = r.timedOut || (r.error > QNetworkReply::NoError && r.error < 100);
+        const bool interrupted =
+            r.timedOut || *tooLong || (r.error > QNetworkReply::NoError && r.error < 100);
         if (!interrupted && status.isValid()) {
             r.httpStatus = status.toInt();
             r.body = reply->readAll();

@@ -13,6 +13,8 @@ namespace tovrika {
 struct UpdateNetwork {
     UpdateNetwork() = delete;
     enum class Method { get, post };
+    // Feeds and form answers are small; a longer answer is cut off and counts as none.
+    static constexpr qint64 maxReplyBytes = 1024 * 1024;
     struct Reply {
         int httpStatus = 0; // 0 when no HTTP answer arrived (transport error, time-out)
         QByteArray body;    // empty unless the answer arrived complete

@@ -7,6 +7,7 @@
 #include "platform/EventTaps.h"
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
+#include "platform/Paths.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
@@ -242,7 +243,8 @@ void DictationSetup::ensureShortcut() {
 
 void ScreenCaptureLocationSetup::ensureLocation() {
     const QString folder = RecordingsTree::folder(RecordingsTree::screen);
-    if (!QDir().mkpath(folder)) {
+    platform::Paths::ensurePrivate(platform::Paths::recordings());
+    if (platform::Paths::ensurePrivate(folder).isEmpty() && !QDir().mkpath(folder)) {
         platform::log("Tovrika captureLoc: cannot create " + folder + ": mkdir failed");
         return;
     }

@@ -3,7 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <cerrno>
+#include <cstring>
 
 namespace tovrika {
 
@@ -19,7 +22,10 @@ std::optional<QString> RecordingsTree::claimFile(const char* sub, const QString&
                                                  const QString& suffix, const QDateTime& when,
                                                  QString* error) {
     const QString dir = folder(sub);
-    if (!QDir().mkpath(dir)) {
+    // Recordings are the user's own: the tree is owner-only.
+    platform::Paths::ensurePrivate(platform::Paths::recordings());
+    // A folder the user linked elsewhere is still used as it is.
+    if (platform::Paths::ensurePrivate(dir).isEmpty() && !QFileInfo(dir).isDir()) {
         if (error) *error = "cannot create " + dir;
         return std::nullopt;
     }
@@ -28,9 +34,9 @@ std::optional<QString> RecordingsTree::claimFile(const char* sub, const QString&
         const QString path =
             n == 1 ? base + suffix : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
-        if (file.error() != QFileDevice::OpenError || !QFile::exists(path)) {
-            if (error) *error = file.errorString();
+        if (platform::Paths::openPrivate(file, QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (errno != EEXIST) {
+            if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
             return std::nullopt;
         }
     }

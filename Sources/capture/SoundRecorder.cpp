@@ -1,5 +1,6 @@
 #include "capture/SoundRecorder.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -8,7 +9,9 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QProcess>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace tovrika {
 namespace {
@@ -110,10 +113,16 @@ bool SoundRecorder::start(const QString& path, QString* error) {
     }
     path_ = path;
     raw_.setFileName(path + ".pcm");
-    if (!raw_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = raw_.errorString();
+    // The voice is the user's alone, also in a shared temporary folder: both files are owner-only,
+    // and the encoder writes into the file made here, which keeps its mode.
+    QFile encoded(path);
+    if (!platform::Paths::openPrivate(raw_, QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !platform::Paths::openPrivate(encoded, QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        raw_.close();
         return false;
     }
+    encoded.close();
     sumSquares_ = 0;
     count_ = 0;
     const bool started = source_->start([this](const QByteArray& b) { take(b); },

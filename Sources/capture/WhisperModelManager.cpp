@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
+#include "platform/SecureAddress.h"
 #include "platform/Services.h"
 
 #include <QDir>
@@ -119,6 +120,24 @@ std::optional<QStringList> WhisperModelManager::filesFromListing(const QByteArra
     return names;
 }
 
+QHash<QString, WhisperModelManager::FileCheck>
+WhisperModelManager::checksFromListing(const QByteArray& json) {
+    QHash<QString, FileCheck> out;
+    const QJsonValue siblings = QJsonDocument::fromJson(json).object().value("siblings");
+    for (const QJsonValue& sibling : siblings.toArray()) {
+        const QJsonObject o = sibling.toObject();
+        if (!o.value("rfilename").isString()) continue;
+        FileCheck check;
+        const QJsonObject lfs = o.value("lfs").toObject();
+        const QJsonValue size = lfs.value("size").isDouble() ? lfs.value("size") : o.value("size");
+        if (size.isDouble() && size.toDouble() >= 0 && size.toDouble() < 9.0e18)
+            check.size = qint64(size.toDouble());
+        if (lfs.value("sha256").isString()) check.sha256 = lfs.value("sha256").toString().toLower();
+        if (check.size >= 0 || !check.sha256.isEmpty()) out.insert(o.value("rfilename").toString(), check);
+    }
+    return out;
+}
+
 void WhisperModelManager::download(const QString& name, Progress progress, Completion completion) {
     const std::optional<ModelInfo> row = info(name);
     if (isDownloading_ || !row) {
@@ -133,14 +152,27 @@ void WhisperModelManager::download(const QString& name, Progress progress, Compl
     bytesDoneInPreviousFiles_ = 0;
     destDir_ = stagingDir(name);
     QDir(destDir_).removeRecursively();
+    checks_.clear();
+    QUrl url = hubAddress();
+    // Over plain http anyone on the way could swap the model and the listing that describes it.
+    if (!platform::SecureAddress::isAllowed(url)) {
+        platform::log("Tovrika model: адрес хаба без https отклонён: " + url.toDisplayString());
+        finish(false);
+        return;
+    }
     QDir().mkpath(destDir_);
     if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
-    QUrl url = hubAddress();
     url.setPath("/api/models/" + row->repo);
     QNetworkRequest request(url);
     request.setTransferTimeout(transferTimeoutMs_);
     reply_ = network_->get(request);
     QNetworkReply* reply = reply_;
+    QObject::connect(
+        reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
+            if (reply != reply_ || (received <= maxListingBytes && total <= maxListingBytes)) return;
+            platform::log(QString("Tovrika model: список файлов больше %1 байт").arg(maxListingBytes));
+            finish(false);
+        });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { listingArrived(reply); });
 }
 
@@ -160,7 +192,8 @@ void WhisperModelManager::listingArrived(QNetworkReply* reply) {
         finish(false);
         return;
     }
-    std::optional<QStringList> names = filesFromListing(reply->readAll());
+    const QByteArray listing = reply->readAll();
+    std::optional<QStringList> names = filesFromListing(listing);
     if (!names || names->isEmpty()) {
         finish(false);
         return;
@@ -173,6 +206,7 @@ void WhisperModelManager::listingArrived(QNetworkReply* reply) {
         }
     }
     filesRemaining_ = *names;
+    checks_ = checksFromListing(listing);
     downloadNext();
 }
 
@@ -190,6 +224,8 @@ void WhisperModelManager::downloadNext() {
     QDir().mkpath(QFileInfo(dest).absolutePath());
     QFile::remove(dest + ".part");
     partFile_ = std::make_unique<QFile>(dest + ".part");
+    fileBytes_ = 0;
+    fileHash_.reset();
     if (!partFile_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         platform::log("Tovrika model: не удалось сохранить " + currentFileName_ + ": " +
                       partFile_->errorString());
@@ -202,13 +238,20 @@ void WhisperModelManager::downloadNext() {
     request.setTransferTimeout(transferTimeoutMs_);
     reply_ = network_->get(request);
     QNetworkReply* reply = reply_;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
+        if (reply != reply_ || !succeeded(reply)) return;
+        if (const auto problem = fileProblem(reply)) {
+            platform::log("Tovrika model: ошибка загрузки: " + currentFileName_ + ": " + *problem);
+            finish(false);
+        }
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
         if (reply != reply_ || !partFile_) return;
         // Error pages are not model files: nothing of them is written.
         if (!succeeded(reply)) return;
-        partFile_->write(reply->readAll());
+        if (!takeBytes(reply)) return;
         if (currentModel_ && progressHandler_) {
-            const qint64 bytes = bytesDoneInPreviousFiles_ + partFile_->size();
+            const qint64 bytes = bytesDoneInPreviousFiles_ + fileBytes_;
             const double fraction = std::min(0.999, double(bytes) / double(currentModel_->approxBytes));
             progressHandler_(fraction, bytes);
         }
@@ -227,8 +270,25 @@ void WhisperModelManager::fileArrived(QNetworkReply* reply) {
         finish(false);
         return;
     }
-    partFile_->write(reply->readAll());
+    if (!takeBytes(reply)) return;
     partFile_->close();
+    // Complete only when it has the length the server announced and what the listing publishes.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const FileCheck check = checks_.value(currentFileName_);
+    const QString digest = QString::fromLatin1(fileHash_.result().toHex());
+    QString problem;
+    if (length.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
+        fileBytes_ != length.toLongLong())
+        problem = QString("получено %1 байт из %2").arg(fileBytes_).arg(length.toLongLong());
+    else if (check.size >= 0 && fileBytes_ != check.size)
+        problem = QString("размер %1 байт, в списке %2").arg(fileBytes_).arg(check.size);
+    else if (!check.sha256.isEmpty() && digest != check.sha256)
+        problem = "SHA-256 не совпадает со списком";
+    if (!problem.isEmpty()) {
+        platform::log("Tovrika model: ошибка загрузки: " + currentFileName_ + ": " + problem);
+        finish(false);
+        return;
+    }
     const QString dest = destDir_ + "/" + currentFileName_;
     QFile::remove(dest);
     if (!partFile_->rename(dest)) {
@@ -240,6 +300,33 @@ void WhisperModelManager::fileArrived(QNetworkReply* reply) {
     bytesDoneInPreviousFiles_ += QFileInfo(dest).size();
     partFile_.reset();
     downloadNext();
+}
+
+// Why the file in transfer cannot be right, judged from its announced length and the bytes so far.
+std::optional<QString> WhisperModelManager::fileProblem(QNetworkReply* reply) const {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 announced = length.isValid() ? length.toLongLong() : -1;
+    const qint64 listed = checks_.value(currentFileName_).size;
+    if (bytesDoneInPreviousFiles_ + std::max(fileBytes_, announced) > sizeLimit_)
+        return QString("модель больше %1 байт").arg(sizeLimit_);
+    if (listed >= 0 && std::max(fileBytes_, announced) > listed)
+        return QString("файл больше %1 байт из списка").arg(listed);
+    return std::nullopt;
+}
+
+// Writes what arrived, at most one byte past the limit; false when the download ended over it.
+bool WhisperModelManager::takeBytes(QNetworkReply* reply) {
+    const QByteArray chunk =
+        reply->read(std::max<qint64>(1, sizeLimit_ + 1 - bytesDoneInPreviousFiles_ - fileBytes_));
+    fileBytes_ += chunk.size();
+    if (const auto problem = fileProblem(reply)) {
+        platform::log("Tovrika model: ошибка загрузки: " + currentFileName_ + ": " + *problem);
+        finish(false);
+        return false;
+    }
+    fileHash_.addData(chunk);
+    partFile_->write(chunk);
+    return true;
 }
 
 void WhisperModelManager::moveIntoPlace() {
@@ -289,6 +376,7 @@ void WhisperModelManager::finish(bool ok) {
     completionHandler_ = nullptr;
     currentModel_.reset();
     filesRemaining_.clear();
+    checks_.clear();
     destDir_.clear();
     currentFileName_.clear();
     isDownloading_ = false;

@@ -4,6 +4,8 @@
 // For the settings window: models() in menu order; state(name) per row; download(name, progress,
 // completion) with byte progress; cancel(); remove(name); choose(name) stores the choice and
 // restarts the helper when the model is usable. Callbacks arrive on the main thread.
+#include <QCryptographicHash>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -32,6 +34,15 @@ public:
     // The defaults key that overrides the hub's base address (scheme and host).
     static constexpr const char* hubAddressKey = "speechModelHubAddress";
     static constexpr const char* defaultHubAddress = "https://huggingface.co";
+    // A model larger than this in all is not downloaded.
+    static constexpr qint64 maxModelBytes = 4LL << 30;
+    // A repository listing is a few kilobytes.
+    static constexpr qint64 maxListingBytes = 4LL << 20;
+    // What the listing publishes of one file, when it does.
+    struct FileCheck {
+        qint64 size = -1;
+        QString sha256; // lower-case hex, or empty
+    };
 
     WhisperModelManager();
     ~WhisperModelManager();
@@ -61,16 +72,23 @@ public:
 
     // Seconds without any bytes before a transfer counts as failed.
     void setTransferTimeout(int milliseconds) { transferTimeoutMs_ = milliseconds; }
+    // Lowers the size limit of a model (tests serve small files).
+    void setSizeLimit(qint64 bytes) { sizeLimit_ = bytes; }
 
     // A listed name is kept only as a plain relative path inside the repository.
     static bool isSafeRelativePath(const QString& name);
     // The listing's file names to fetch, in order: read-me files and git files left out.
     static std::optional<QStringList> filesFromListing(const QByteArray& json);
+    // The sizes ("size", or "lfs" "size") and SHA-256 digests ("lfs" "sha256") the listing gives,
+    // by file name.
+    static QHash<QString, FileCheck> checksFromListing(const QByteArray& json);
 
 private:
     void listingArrived(QNetworkReply* reply);
     void downloadNext();
     void fileArrived(QNetworkReply* reply);
+    bool takeBytes(QNetworkReply* reply);
+    std::optional<QString> fileProblem(QNetworkReply* reply) const;
     void moveIntoPlace();
     void finish(bool ok);
     QString stagingDir(const QString& name) const;
@@ -88,6 +106,10 @@ private:
     qint64 bytesDoneInPreviousFiles_ = 0;
     QString destDir_;
     int transferTimeoutMs_ = 30000;
+    qint64 sizeLimit_ = maxModelBytes;
+    QHash<QString, FileCheck> checks_;
+    qint64 fileBytes_ = 0;
+    QCryptographicHash fileHash_{QCryptographicHash::Sha256};
 };
 
 } // namespace tovrika

@@ -1,4 +1,6 @@
 #include "clipboard/ClipboardStore.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace tovrika {
@@ -39,14 +40,9 @@ QString RichEntry::newId() {
 }
 
 namespace {
+// What the user copied is for this account only.
 bool writeAtomically(const QString& path, const QByteArray& data) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::Paths::writePrivate(path, data);
 }
 QByteArray encodePng(const QImage& image) {
     QByteArray bytes;
@@ -74,16 +70,27 @@ QString ClipboardStore::imagePath(const QString& id) const {
 }
 
 QList<RichEntry> ClipboardStore::load() {
-    QDir().mkpath(folder_);
+    // Older versions left the store readable by every account.
+    platform::Paths::ensurePrivate(folder_);
+    platform::Paths::tightenPrivate(folder_);
     damaged_ = false;
     QFile file(indexPath());
     if (!file.exists()) return {};
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    bool tooLarge = file.size() > maxIndexBytes;
+    if (tooLarge)
+        platform::log(
+            QStringLiteral("Tovrika clipboard: index of %1 bytes is over the %2-byte limit; not read")
+                .arg(file.size())
+                .arg(maxIndexBytes));
+    else if (file.open(QIODevice::ReadOnly))
+        bytes = file.read(maxIndexBytes + 1);
+    // The file may have grown since the size was taken.
+    if (bytes.size() > maxIndexBytes) tooLarge = true;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    bool sound =
-        file.error() == QFileDevice::NoError && error.error == QJsonParseError::NoError && doc.isArray();
+    const QJsonDocument doc = tooLarge ? QJsonDocument() : QJsonDocument::fromJson(bytes, &error);
+    bool sound = !tooLarge && file.error() == QFileDevice::NoError &&
+                 error.error == QJsonParseError::NoError && doc.isArray();
     const QJsonArray records = doc.array();
     for (const QJsonValue& v : records)
         if (!v.isObject() || !v.toObject().value("type").isString() ||
@@ -92,7 +99,8 @@ QList<RichEntry> ClipboardStore::load() {
     if (!sound) {
         damaged_ = true;
         QFile::remove(indexPath() + ".damaged");
-        QFile::copy(indexPath(), indexPath() + ".damaged");
+        if (QFile::copy(indexPath(), indexPath() + ".damaged"))
+            QFile::setPermissions(indexPath() + ".damaged", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return {};
     }
     QList<RichEntry> entries;
@@ -123,7 +131,7 @@ QList<RichEntry> ClipboardStore::load() {
 
 void ClipboardStore::save(const QList<RichEntry>& entries, const RichEntry* newImage, const QByteArray& data,
                           const QByteArray& format) {
-    QDir().mkpath(folder_);
+    platform::Paths::ensurePrivate(folder_);
     if (newImage && newImage->kind == RichEntry::Kind::image) {
         known_.insert(newImage->id);
         const QString path = imagePath(newImage->id);
@@ -145,7 +153,7 @@ void ClipboardStore::save(const QList<RichEntry>& entries, const RichEntry* newI
 
 void ClipboardStore::clear() {
     waitForWrites();
-    QDir().mkpath(folder_);
+    platform::Paths::ensurePrivate(folder_);
     writeIndex({});
     // The user asked for everything to go, so this also takes what a damaged index lost.
     damaged_ = false;

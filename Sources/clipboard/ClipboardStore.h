@@ -14,6 +14,9 @@ namespace tovrika {
 
 class ClipboardStore {
 public:
+    // A larger index is not read: the history starts empty, as with a damaged one.
+    static constexpr qint64 maxIndexBytes = 64LL * 1024 * 1024;
+
     explicit ClipboardStore(QString folder);
     ~ClipboardStore();
 
@@ -21,9 +24,9 @@ public:
     QString indexPath() const;
     QString imagePath(const QString& id) const;
 
-    // Reads the index. A missing index is an empty history; a damaged one is an empty history
-    // too, but then no save deletes image files it does not know (they may be the lost entries'
-    // pictures), and the damaged file is kept beside as "index.json.damaged".
+    // Reads the index, after making the folder and what is in it owner-only. A missing index is an empty
+    // history; a damaged one is an empty history too, but then no save deletes image files it does not know
+    // (they may be the lost entries' pictures), and the damaged file is kept beside as "index.json.damaged".
     QList<RichEntry> load();
     bool indexWasDamaged() const { return damaged_; }
 

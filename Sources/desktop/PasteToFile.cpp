@@ -90,13 +90,10 @@ namespace {
 // of that name that is a link or belongs to someone else is not used.
 std::optional<QString> privateStagingDir() {
     const QString dir = PasteToFile::stagingDir();
-    QDir().mkpath(dir);
-    const QFileInfo info(dir);
-    if (info.isSymLink() || !info.isDir() || info.ownerId() != ::getuid()) {
+    if (platform::Paths::ensurePrivate(dir).isEmpty()) {
         platform::log("Tovrika PasteToFile: staging folder is not ours: " + dir);
         return std::nullopt;
     }
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir;
 }
 } // namespace

@@ -1,5 +1,9 @@
 #pragma once
+#include <QIODevice>
 #include <QString>
+#include <QStringList>
+
+class QFile;
 
 namespace tovrika::platform {
 
@@ -21,8 +25,25 @@ struct Paths {
     static QString autostart();        // ~/.config/autostart
     static QString temporary();        // $TMPDIR or /tmp
     static QString home();
+    static QString recordings(); // ~/Documents/Ostrevan Files, the capture tools' tree
     // Creates the folder when missing; returns the path.
     static QString ensure(const QString& folder);
+
+    // Stores of user content (clipboard history, preferences, recordings, logs) are for this
+    // account only: folders 0700, files 0600, whatever the umask.
+    //
+    // Creates the missing folders owner-only and sets `folder` itself to 0700. Empty when it
+    // cannot be made, or is a link or another account's folder (a shared temporary directory).
+    static QString ensurePrivate(const QString& folder);
+    // Opens `file` (its name set), creating it 0600 when missing; an existing file is set to 0600.
+    static bool openPrivate(QFile& file, QIODevice::OpenMode mode);
+    // Replaces `path` atomically with `bytes` as a 0600 file.
+    static bool writePrivate(const QString& path, const QByteArray& bytes);
+    // Sets what an older version left open to owner-only: `path` and the folders below it 0700,
+    // files 0600. Links are neither followed nor changed. Gives the number of entries changed.
+    static int tightenPrivate(const QString& path);
+    // The stores the start-up pass tightens.
+    static QStringList privateStores();
 };
 
 } // namespace tovrika::platform

@@ -1,5 +1,6 @@
 #include "startmenu/AppCatalog.h"
 #include "platform/Defaults.h"
+#include "platform/linux/DesktopEntry.h"
 #include "startmenu/FavoritesStore.h"
 #include <QCollator>
 #include <QCoreApplication>
@@ -51,7 +52,9 @@ QString localizedKey(const QHash<QString, QString>& group, const QString& key, c
 QHash<QString, QString> desktopEntryGroup(const QString& path) {
     QHash<QString, QString> group;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return group;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text) ||
+        !platform::linux_backend::DesktopEntry::withinSizeLimit(f))
+        return group;
     QTextStream in(&f);
     bool inMain = false;
     while (!in.atEnd()) {

@@ -84,6 +84,7 @@ void SwitcherAppDelegate::applicationDidFinishLaunching() {
     StartupCleanup::killOrphanedHelpers();
     StartupCleanup::terminateOtherInstances();
     StartupCleanup::removeStaleTempFiles();
+    StartupCleanup::tightenPrivateStores();
     buildMainMenu();
     callProvider(&ShellActions::startUpdateManager);
     if (flag(K::autoEnableOnLaunch, true)) {

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <ctime>
+#include <sys/stat.h>
 #include <utime.h>
 
 namespace tovrika::test {
@@ -211,6 +212,47 @@ TEST_F(StartupCleanupTest, AYoungUpdatePackageSurvivesAndASmallTotalLogsZero) {
     StartupCleanup::removeStaleTempFiles();
     EXPECT_TRUE(exists("OstrevanTovrika-update.pkg"));
     EXPECT_TRUE(log().contains("Tovrika cleanup: освобождено 0 МБ во временном каталоге"));
+}
+
+TEST_F(StartupCleanupTest, StoresLeftOpenByOlderVersionsBecomeOwnerOnly) {
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    auto make = [](const QString& path, mode_t mode) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        ::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0755);
+    };
+    const mode_t oldMask = ::umask(022);
+    const QString clipboard = platform::Paths::applicationSupport() + "/Clipboard";
+    const QString recording = platform::Paths::recordings() + "/audiorec/Recording 1.m4a";
+    const QString other = platform::Paths::documents() + "/letter.txt";
+    for (const QString& path :
+         {clipboard + "/index.json", clipboard + "/A.png",
+          platform::Paths::preferences() + "/com.kolbar.tovrika.plist", recording, other})
+        make(path, 0644);
+
+    StartupCleanup::tightenPrivateStores();
+    const struct {
+        QString path;
+        int mode;
+    } expected[] = {{clipboard, 0700},
+                    {clipboard + "/index.json", 0600},
+                    {clipboard + "/A.png", 0600},
+                    {platform::Paths::preferences(), 0700},
+                    {platform::Paths::preferences() + "/com.kolbar.tovrika.plist", 0600},
+                    {platform::Paths::recordings() + "/audiorec", 0700},
+                    {recording, 0600},
+                    {other, 0644},
+                    {platform::Paths::documents(), 0755}};
+    for (const auto& e : expected)
+        EXPECT_EQ(mode(e.path), e.mode) << e.path.toStdString();
+    EXPECT_TRUE(log().contains("Tovrika cleanup: 8 stored files and folders made private to this account"));
+    ::umask(oldMask);
 }
 
 } // namespace

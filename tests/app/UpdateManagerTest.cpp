@@ -1,4 +1,5 @@
 #include "app/Settings.h"
+#include "app/UpdateNetwork.h"
 #include "app/UpdatesFixture.h"
 
 #include <QDir>
@@ -556,4 +557,81 @@ TEST_F(UpdateManagerTest, WithoutAnInstallerTheAppStaysAndSaysWhereThePackageIs)
     scheduler().advance(5);
     EXPECT_FALSE(world.application->terminated);
     EXPECT_FALSE(manager().isBusy());
+}
+
+// --- Transport and size limits -----------------------------------------------------------------
+
+TEST_F(UpdateManagerTest, PlainHttpUpdateServerIsNeverAsked) {
+    test::LoopbackServer plain(false);
+    const QByteArray pkg = package();
+    plain.route("/version-macos.json", json(feed("2.0", pkg)));
+    world.defaults->set(UpdateFeed::serverAddressKey, plain.base());
+    manager().checkNow();
+    ASSERT_TRUE(pumpUntil([&] { return !prompts->alerts.isEmpty(); }));
+    EXPECT_EQ(prompts->alerts[0].title, "Update check failed");
+    EXPECT_TRUE(log().contains("Tovrika update: refused an update server without https: " + plain.base()));
+    settle(100);
+    EXPECT_EQ(plain.requestsFor("/version-macos.json"), 0);
+    EXPECT_TRUE(prompts->offers.isEmpty());
+}
+
+TEST_F(UpdateManagerTest, PackagesOverTheLimitOrTheFeedsSizeAreStoppedAndNotKept) {
+    const QByteArray pkg = package(QByteArray(3000, 'p')); // 3004 bytes
+    const QString oversized = "The update is larger than allowed, so it was not downloaded.";
+    struct Case {
+        const char* name;
+        qint64 limit;
+        qint64 feedSize;
+        QByteArray served;
+        bool withLength;
+        QString alert;
+        bool requested;
+    } cases[] = {
+        {"feed announces more than the limit", 2000, 3004, pkg, true, oversized, false},
+        {"server announces more than the limit", 2000, 0, pkg, true, oversized, true},
+        {"no length, the body runs past the limit", 2000, 0, pkg, false, oversized, true},
+        {"server sends more than the feed's size", 1 << 20, 1000, pkg, false, oversized, true},
+        {"server sends less than the feed's size", 1 << 20, 3004, pkg.left(2000), true, kDamaged, true},
+        {"within the limit and the feed's size", 3004, 3004, pkg, true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.processes = std::make_shared<platform::sim::SimProcesses>();
+        platform::install<platform::Processes>(world.processes);
+        prompts->alerts.clear();
+        manager().setPackageSizeLimit(c.limit);
+        server->route("/pkg", {200, "application/octet-stream", c.served, c.withLength});
+        const int before = server->requestsFor("/pkg");
+        QJsonObject o = feed("2.0", pkg);
+        o["size"] = c.feedSize;
+        serveFeed(o);
+        prompts->downloadAnswers = {Choice::accept};
+        manager().checkNow();
+        ASSERT_TRUE(pumpUntil([&] { return !installerLaunches().isEmpty() || !prompts->alerts.isEmpty(); }));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(server->requestsFor("/pkg") > before, c.requested);
+        if (c.alert.isEmpty()) {
+            EXPECT_TRUE(prompts->alerts.isEmpty());
+            EXPECT_EQ(installerLaunches().size(), 1);
+            continue;
+        }
+        ASSERT_EQ(prompts->alerts.size(), 1);
+        EXPECT_EQ(prompts->alerts[0].title, "Update failed");
+        EXPECT_EQ(prompts->alerts[0].text, c.alert);
+        EXPECT_TRUE(installerLaunches().isEmpty());
+        EXPECT_FALSE(QFile::exists(UpdateManager::packagePath()));
+        EXPECT_FALSE(QFile::exists(UpdateManager::packagePath() + ".part"));
+    }
+    manager().setPackageSizeLimit(UpdateManager::maxPackageBytes);
+}
+
+TEST_F(UpdateManagerTest, AnOverlongFeedCountsAsNone) {
+    QByteArray body = QJsonDocument(feed("2.0", package())).toJson();
+    body.insert(body.lastIndexOf('}'),
+                ",\"notes\":\"" + QByteArray(UpdateNetwork::maxReplyBytes, 'n') + "\"");
+    server->route("/version-macos.json", {200, "application/json", body});
+    manager().checkNow();
+    ASSERT_TRUE(pumpUntil([&] { return !prompts->alerts.isEmpty(); }));
+    EXPECT_EQ(prompts->alerts[0].title, "Update check failed");
+    EXPECT_TRUE(prompts->offers.isEmpty());
 }

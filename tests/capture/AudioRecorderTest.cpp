@@ -7,7 +7,9 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace tovrika::test {
 namespace {
@@ -68,6 +70,28 @@ TEST_F(AudioRecorderTest, WritesSixteenKilohertzMonoAac) {
     EXPECT_TRUE(out.contains("format_name=mov,mp4,m4a")) << out.toStdString();
     const double duration = out.section("duration=", 1).section('\n', 0, 0).toDouble();
     EXPECT_NEAR(duration, 1.0, 0.1) << out.toStdString();
+}
+
+TEST_F(AudioRecorderTest, DictationInASharedFolderIsOwnerOnly) {
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QTemporaryDir shared;
+    const QString file = shared.path() + "/tovrika-dict-1.m4a";
+    auto owned = std::make_unique<BufferSoundSource>();
+    BufferSoundSource* input = owned.get();
+    SoundRecorder sound(std::move(owned));
+    const mode_t oldMask = ::umask(0);
+    QString error;
+    const bool started = sound.start(file, &error);
+    ::umask(oldMask);
+    ASSERT_TRUE(started) << error.toStdString();
+    input->feed(tone(0.3, 0.5));
+    EXPECT_EQ(mode(file + ".pcm"), 0600) << "the raw samples while recording";
+    ASSERT_TRUE(sound.stop(&error)) << error.toStdString();
+    EXPECT_EQ(mode(file), 0600) << "the encoder writes into the owner-only file";
+    EXPECT_GT(QFileInfo(file).size(), 0);
 }
 
 TEST_F(AudioRecorderTest, AnInputThatEndsByItselfClearsTheRecordingState) {

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTimeZone>
+#include <sys/stat.h>
 
 namespace tovrika::test {
 namespace {
@@ -45,6 +46,22 @@ TEST_F(CaptureFilesTest, StampUsesWesternDigitsAndTheTwentyFourHourClock) {
         EXPECT_EQ(RecordingsTree::stamp(c.when), c.stamp) << c.locale;
     }
     QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(CaptureFilesTest, RecordingsAreReadableByThisAccountOnly) {
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const mode_t oldMask = ::umask(0);
+    const auto path = RecordingsTree::claimFile(RecordingsTree::audio, "Recording", ".m4a",
+                                                QDateTime(QDate(2025, 1, 31), QTime(9, 5, 7)));
+    ::umask(oldMask);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(mode(*path), 0600);
+    EXPECT_EQ(mode(RecordingsTree::folder(RecordingsTree::audio)), 0700);
+    EXPECT_EQ(mode(platform::Paths::recordings()), 0700);
+    EXPECT_EQ(platform::Paths::recordings(), QFileInfo(RecordingsTree::folder(RecordingsTree::audio)).path());
 }
 
 TEST_F(CaptureFilesTest, CapturesInOneSecondGetDistinctNames) {

@@ -5,8 +5,10 @@
 #include "app/Settings.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
+#include "platform/SecureAddress.h"
 #include "support/SimFixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,9 +27,15 @@ class WhisperModelManagerTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
+        // The hub below speaks plain http on 127.0.0.1.
+        qputenv(platform::SecureAddress::loopbackHttpVariable, "1");
         QDir(platform::Paths::applicationSupport()).removeRecursively();
         platform::service<platform::Defaults>().set(WhisperModelManager::hubAddressKey, hub.address());
         manager.setTransferTimeout(1500);
+    }
+    void TearDown() override {
+        qunsetenv(platform::SecureAddress::loopbackHttpVariable);
+        SimFixture::TearDown();
     }
     // Downloads and waits for the completion; answers it and records the progress.
     std::optional<bool> download(const QString& name) {
@@ -171,6 +179,69 @@ TEST_F(WhisperModelManagerTest, RefusalsAnswerAtOnceAndCancelEndsTheRunningDownl
     EXPECT_EQ(first, false);
     EXPECT_EQ(manager.state("tiny"), WhisperModelManager::State::missing);
     EXPECT_FALSE(manager.remove("small"));
+}
+
+TEST_F(WhisperModelManagerTest, PlainHttpHubIsRefusedWithoutARequest) {
+    qunsetenv(platform::SecureAddress::loopbackHttpVariable);
+    hub.set("/api/models" + repo, {200, listing({"model.bin"})});
+    hub.set(repo + "/resolve/main/model.bin", {200, "weights"});
+    EXPECT_EQ(download("tiny"), false);
+    EXPECT_TRUE(log().contains("Tovrika model: адрес хаба без https отклонён: " + hub.address()));
+    EXPECT_TRUE(hub.requested.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.dl-tiny"));
+    // The switch lets only loopback hosts through.
+    qputenv(platform::SecureAddress::loopbackHttpVariable, "1");
+    platform::service<platform::Defaults>().set(WhisperModelManager::hubAddressKey,
+                                                QString("http://example.org"));
+    EXPECT_EQ(download("tiny"), false);
+    EXPECT_TRUE(log().contains("Tovrika model: адрес хаба без https отклонён: http://example.org"));
+}
+
+TEST_F(WhisperModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingPublishes) {
+    const QByteArray weights(4000, 'w');
+    const QString digest = QCryptographicHash::hash(weights, QCryptographicHash::Sha256).toHex();
+    auto listed = [](const QString& sizeJson, const QString& lfsJson) {
+        return QString(R"({"siblings":[{"rfilename":"config.json"},{"rfilename":"model.bin"%1%2}]})")
+            .arg(sizeJson.isEmpty() ? "" : ",\"size\":" + sizeJson,
+                 lfsJson.isEmpty() ? "" : ",\"lfs\":" + lfsJson)
+            .toUtf8();
+    };
+    const struct {
+        const char* name;
+        qint64 limit;
+        QByteArray listingBody;
+        bool ok;
+        const char* logged;
+    } cases[] = {
+        {"listed size and digest match", WhisperModelManager::maxModelBytes,
+         listed("4000", QString(R"({"size":4000,"sha256":"%1"})").arg(digest.toUpper())), true, nullptr},
+        {"nothing listed: the length is checked", WhisperModelManager::maxModelBytes, listed("", ""), true,
+         nullptr},
+        {"model over the limit", 3000, listed("", ""), false, "модель больше 3000 байт"},
+        {"the files together over the limit", 4001, listed("", ""), false, "модель больше 4001 байт"},
+        {"digest differs", WhisperModelManager::maxModelBytes,
+         listed("", QString(R"({"size":4000,"sha256":"%1"})").arg(QString(64, 'a'))), false,
+         "SHA-256 не совпадает со списком"},
+        {"served more than listed", WhisperModelManager::maxModelBytes, listed("3999", ""), false,
+         "файл больше 3999 байт из списка"},
+        {"served less than listed", WhisperModelManager::maxModelBytes, listed("", R"({"size":4001})"), false,
+         "размер 4000 байт, в списке 4001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(manager.localDir("tiny")).removeRecursively();
+        hub.set("/api/models" + repo, {200, c.listingBody});
+        hub.set(repo + "/resolve/main/config.json", {200, "{}"});
+        hub.set(repo + "/resolve/main/model.bin", {200, weights, 20});
+        manager.setSizeLimit(c.limit);
+        EXPECT_EQ(download("tiny"), c.ok);
+        EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.dl-tiny"))
+            << "nothing of a refused file is kept";
+        EXPECT_EQ(manager.isAvailable("tiny"), c.ok);
+        if (c.logged)
+            EXPECT_TRUE(log().contains(QString("Tovrika model: ошибка загрузки: model.bin: ") + c.logged))
+                << log().lines().join('\n').toStdString();
+    }
 }
 
 } // namespace

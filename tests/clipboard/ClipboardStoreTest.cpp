@@ -1,15 +1,23 @@
 // The rich history's store in a temporary folder.
 #include "clipboard/ClipboardStore.h"
+#include "support/SimFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tovrika::test {
 namespace {
 
-class ClipboardStoreTest : public ::testing::Test {
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+class ClipboardStoreTest : public SimFixture {
 protected:
     QString folder() const { return dir.path() + "/Tovrika/Clipboard"; }
     QStringList pngs() const { return QDir(folder()).entryList({"*.png"}, QDir::Files, QDir::Name); }
@@ -164,6 +172,62 @@ TEST_F(ClipboardStoreTest, SaveRemovesUnnamedPngsOnlyAndClearRemovesAll) {
     QFile index(folder() + "/index.json");
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     EXPECT_EQ(index.readAll(), QByteArray("[]"));
+}
+
+TEST_F(ClipboardStoreTest, CopiedContentIsReadableByThisAccountOnly) {
+    // The default umask would give 0755 folders and 0644 files.
+    const mode_t oldMask = ::umask(022);
+    {
+        ClipboardStore store(folder());
+        store.load();
+        RichEntry image = RichEntry::makeImage(picture(3, 3, qRgb(5, 6, 7)));
+        store.save({image, RichEntry::makeText("a password")}, &image);
+        store.waitForWrites();
+        EXPECT_EQ(modeOf(folder()), 0700);
+        EXPECT_EQ(modeOf(folder() + "/index.json"), 0600);
+        EXPECT_EQ(modeOf(store.imagePath(image.id)), 0600);
+    }
+    // What an older version left open is tightened at the next start.
+    ::chmod(QFile::encodeName(folder()).constData(), 0755);
+    for (const QString& name : QDir(folder()).entryList(QDir::Files))
+        ::chmod(QFile::encodeName(folder() + "/" + name).constData(), 0644);
+    writeIndex(R"([{"type":"text","value":"old"}])");
+    ::chmod(QFile::encodeName(folder() + "/index.json").constData(), 0644);
+    ClipboardStore reopened(folder());
+    EXPECT_EQ(reopened.load().size(), 1);
+    EXPECT_EQ(modeOf(folder()), 0700);
+    for (const QString& name : QDir(folder()).entryList(QDir::Files))
+        EXPECT_EQ(modeOf(folder() + "/" + name), 0600) << name.toStdString();
+    ::umask(oldMask);
+}
+
+TEST_F(ClipboardStoreTest, OversizedIndexIsNotReadAndLosesNoImage) {
+    QDir().mkpath(folder());
+    picture(4, 4, qRgb(1, 2, 3)).save(folder() + "/OLD-1.png");
+    QFile index(folder() + "/index.json");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(R"([{"type":"text","value":"a"}])");
+    ASSERT_TRUE(index.resize(ClipboardStore::maxIndexBytes + 1)); // sparse: no 64 MiB written
+    index.close();
+
+    ClipboardStore store(folder());
+    EXPECT_TRUE(store.load().isEmpty());
+    EXPECT_TRUE(store.indexWasDamaged());
+    EXPECT_TRUE(log().contains("Tovrika clipboard: index of 67108865 bytes is over the 67108864-byte limit"));
+    store.save({RichEntry::makeText("new")});
+    EXPECT_TRUE(QFile::exists(folder() + "/OLD-1.png")) << "its entries may have named this picture";
+    EXPECT_LT(QFileInfo(folder() + "/index.json").size(), 100);
+
+    // Right at the limit the index is still read.
+    index.setFileName(folder() + "/index.json");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    const QByteArray record = R"([{"type":"text","value":"a"}])";
+    index.write(record);
+    index.write(QByteArray(ClipboardStore::maxIndexBytes - record.size(), ' '));
+    index.close();
+    ClipboardStore atLimit(folder());
+    EXPECT_EQ(atLimit.load().size(), 1);
+    EXPECT_FALSE(atLimit.indexWasDamaged());
 }
 
 } // namespace

@@ -46,6 +46,15 @@ protected:
     }
 };
 
+TEST_F(CatalogTest, OversizedDesktopEntryIsLeftOut) {
+    writeEntry(tmp.filePath("system/normal.desktop"), entry("Normal"));
+    writeEntry(tmp.filePath("system/huge.desktop"),
+               entry("Huge", "Comment=" + QString(1024 * 1024, 'x') + "\n"));
+    EXPECT_TRUE(desktopEntryGroup(tmp.filePath("system/huge.desktop")).isEmpty());
+    EXPECT_EQ(desktopEntryGroup(tmp.filePath("system/normal.desktop")).value("Name"), "Normal");
+    EXPECT_EQ(names(scanApplications(sources())), QStringList{"Normal"});
+}
+
 TEST_F(CatalogTest, ScanHonoursXdgRulesAndBundles) {
     writeEntry(tmp.filePath("system/editor.desktop"), entry("Editor", "Name[de]=Bearbeiter\n"));
     writeEntry(tmp.filePath("system/hidden.desktop"), entry("Hidden one", "Hidden=true\n"));

@@ -1,4 +1,5 @@
 #include "platform/linux/DesktopEntry.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,9 +38,15 @@ QString unescapeValue(const QString& v) {
 }
 } // namespace
 
+bool DesktopEntry::withinSizeLimit(const QFile& file) {
+    if (file.size() <= maxBytes) return true;
+    log(QString("Tovrika: desktop entry %1 is over %2 bytes; skipped").arg(file.fileName()).arg(maxBytes));
+    return false;
+}
+
 std::optional<DesktopEntry> DesktopEntry::read(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text) || !withinSizeLimit(f)) return std::nullopt;
     DesktopEntry e;
     e.path = QFileInfo(path).absoluteFilePath();
     e.id = QFileInfo(path).completeBaseName();

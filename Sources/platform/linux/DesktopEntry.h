@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+class QFile;
+
 namespace tovrika::platform::linux_backend {
 
 struct DesktopEntry {
@@ -19,6 +21,10 @@ struct DesktopEntry {
     bool hidden = false;
 
     static std::optional<DesktopEntry> read(const QString& path);
+    // A desktop entry is a few kilobytes; a larger file is skipped with a log line.
+    static constexpr qint64 maxBytes = 1024 * 1024;
+    // False, with the log line, for a file over `maxBytes`.
+    static bool withinSizeLimit(const QFile& file);
 
     // The command line for these files or addresses; nullopt for a malformed Exec field.
     std::optional<QStringList> arguments(const QStringList& filesOrUrls = {}) const;

@@ -1,5 +1,6 @@
 #include "platform/linux/FileDefaults.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -58,7 +59,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
     if (bytes.isEmpty()) return false;
     const QString temporary = path + ".new-" + QString::number(QCoreApplication::applicationPid());
     QFile f(temporary);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!Paths::openPrivate(f, QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const bool written = f.write(bytes) == bytes.size();
     f.close();
     if (!written || f.error() != QFileDevice::NoError ||
@@ -222,7 +223,7 @@ void FileDefaults::scheduleFlush(double delay) {
 bool FileDefaults::flushDomain(const QString& domain, Domain& d, const QString& updateKey,
                                const Change* update) {
     if (d.pending.isEmpty() && !update) return true;
-    QDir().mkpath(folder_);
+    Paths::ensurePrivate(folder_);
     const QString path = fileFor(domain);
     DomainLock fileLock(path + ".lock");
     if (!fileLock.acquire(lockTimeoutMs)) {
