@@ -42,13 +42,25 @@
     return emptyGrid(10, 30);
   }
 
+  // The grid starts empty: its own formula engine hands cell text to the script engine, so ours
+  // replaces it before any cell with a formula is shown.
   var table = jspreadsheet(document.getElementById('grid'), {
-    data: padded(stored()),
+    data: emptyGrid(10, 30),
     minDimensions: [10, 30],
     defaultColWidth: 90,
     allowExport: false,
     onafterchanges: save
   });
+  table.executeFormula = function (expression, x, y) {
+    // The grid recalculates a formula when a cell it reads changes.
+    var self = SheetFormula.cellName(x, y);
+    SheetFormula.references(String(expression).slice(1)).forEach(function (name) {
+      if (!Array.isArray(table.formula[name])) table.formula[name] = [];
+      if (table.formula[name].indexOf(self) < 0) table.formula[name].push(self);
+    });
+    return SheetFormula.evaluate(table.options.data, expression, x, y);
+  };
+  table.setData(padded(stored()));
 
   function rawData() { return table.getData(false).map(function (r) { return r.map(function (v) { return v == null ? '' : String(v); }); }); }
   function save() { try { localStorage.setItem(STORE, JSON.stringify(rawData())); } catch (e) {} }
@@ -135,9 +147,9 @@
     return rows;
   }
 
-  function computed(x, y) {
-    var v = table.getValueFromCoords(x, y, true);
-    return numeric(String(v)) ? Number(v) : String(v);
+  function computed(x, y, formula) {
+    var v = SheetFormula.evaluate(table.options.data, formula, x, y);
+    return numeric(v) ? Number(v) : v;
   }
 
   function xlsxBytes() {
@@ -147,7 +159,7 @@
       row.forEach(function (v, x) {
         if (v === '') return;
         var cell = ws.getCell(y + 1, x + 1);
-        if (v.charAt(0) === '=') cell.value = { formula: v.slice(1), result: computed(x, y) };
+        if (v.charAt(0) === '=') cell.value = { formula: v.slice(1), result: computed(x, y, v) };
         else cell.value = numeric(v) ? Number(v) : v;
       });
     });

@@ -47,7 +47,7 @@ void SpreadsheetBridge::handle(const QVariant& message) {
     const auto request = parse(message);
     if (!request) return;
     if (request->action == SpreadsheetRequest::Action::save) {
-        const QString path = chooseSavePath ? chooseSavePath(request->name) : QString();
+        const QString path = chooseSavePath ? chooseSavePath(suggestedName(request->name)) : QString();
         if (path.isEmpty()) return;
         QSaveFile file(path);
         const bool written = file.open(QIODevice::WriteOnly) &&
@@ -84,6 +84,26 @@ QString SpreadsheetBridge::skinScript(bool light) {
 
 QString SpreadsheetBridge::extensionOf(const QString& path) {
     return QFileInfo(path).suffix().toLower();
+}
+
+QString SpreadsheetBridge::suggestedName(const QString& name) {
+    // The panel starts in the home folder: a path or a dot file would point it at the user's own
+    // files rather than a new workbook.
+    QString out;
+    for (const QChar c : name.mid(name.lastIndexOf(QLatin1Char('/')) + 1))
+        if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format) out += c;
+    out = out.trimmed();
+    while (out.startsWith(QLatin1Char('.')))
+        out.remove(0, 1);
+    return out.trimmed().isEmpty() ? QStringLiteral("Book") : out.trimmed();
+}
+
+bool SpreadsheetBridge::pageMayLoad(const QUrl& url, const QString& folder) {
+    if (url.scheme() == QLatin1String("data")) return true;
+    if (!url.isLocalFile() || !url.host().isEmpty() || folder.isEmpty()) return false;
+    // Resolved, so neither ".." nor a link leads out of the folder.
+    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    return !path.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
 }
 
 } // namespace tovrika

@@ -4,6 +4,7 @@
 // name or language code can change what the script does.
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -35,6 +36,12 @@ public:
     static QString skinScript(bool light);
     // The lower-case extension of a file name, empty when it has none.
     static QString extensionOf(const QString& path);
+    // The name the save panel proposes for the page's name: a plain file name, never a path,
+    // a hidden file or control characters; "Book" when nothing is left.
+    static QString suggestedName(const QString& name);
+    // Whether the page in `folder` (a canonical path) may load `url`: only its own files and
+    // data URLs; no other file and nothing from the network.
+    static bool pageMayLoad(const QUrl& url, const QString& folder);
 };
 
 } // namespace tovrika

@@ -20,6 +20,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace tovrika {
@@ -55,6 +56,30 @@ const char* bridgeSource = R"JS(
 })();
 )JS";
 
+// Refuses every request of the page except its own files: the page has no business with the
+// network or with the user's other files.
+class SpreadsheetRequestGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    SpreadsheetRequestGuard(const QString& folder, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), folder_(QFileInfo(folder).canonicalFilePath()) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (!SpreadsheetBridge::pageMayLoad(info.requestUrl(), folder_)) info.block(true);
+    }
+
+private:
+    QString folder_;
+};
+
+// Files reach the page only through the mode's own open panel, never through a chooser the page
+// opens itself.
+class SpreadsheetPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
+};
+
 QString webChannelSource() {
     QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -88,8 +113,15 @@ QWebEngineProfile* SpreadsheetState::profile() {
         shared->setPersistentStoragePath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                          QStringLiteral("/spreadsheet"));
         shared->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        shared->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        shared->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        QWebEngineSettings* settings = shared->settings();
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // The page is a file and loads its neighbouring scripts as files; which files it may
+        // reach is up to SpreadsheetRequestGuard.
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     }
     return shared;
 }
@@ -97,7 +129,7 @@ QWebEngineProfile* SpreadsheetState::profile() {
 void SpreadsheetState::buildBody(QWidget* body) {
     auto* view = new QWebEngineView;
     view->setObjectName(QStringLiteral("tableWeb"));
-    auto* page = new QWebEnginePage(profile(), view);
+    auto* page = new SpreadsheetPage(profile(), view);
     page->setBackgroundColor(Qt::transparent);
     auto* channel = new QWebChannel(page);
     channel->registerObject(QStringLiteral("bridge"), new SpreadsheetBridgeObject(&window_, channel));
@@ -112,6 +144,8 @@ void SpreadsheetState::buildBody(QWidget* body) {
 
     const QString resources = platform::service<platform::Bundle>().resourcesPath();
     const QString index = resources + QStringLiteral("/spreadsheet/index.html");
+    page->setUrlRequestInterceptor(
+        new SpreadsheetRequestGuard(resources + QStringLiteral("/spreadsheet"), page));
     if (resources.isEmpty() || !QFileInfo(index).isFile()) {
         auto* missing = new QLabel(tr("Spreadsheet assets not found"), view);
         missing->setObjectName(QStringLiteral("tableMissing"));

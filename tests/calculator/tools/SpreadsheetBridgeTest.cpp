@@ -1,12 +1,15 @@
 // The spreadsheet bridge without a browser: message checks, scripts, saving and opening.
 #include "calculator/tools/SpreadsheetBridge.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <gtest/gtest.h>
+#include <utility>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -147,6 +150,68 @@ TEST(SpreadsheetBridge, LanguageAndSkinScripts) {
               QStringLiteral("window.__setSkin && window.__setSkin(true)"));
     EXPECT_EQ(SpreadsheetBridge::skinScript(false),
               QStringLiteral("window.__setSkin && window.__setSkin(false)"));
+}
+
+// The page proposes the saved file's name; the panel gets a plain name that cannot point it at a
+// file the user already has.
+TEST(SpreadsheetBridge, ThePageProposesANameNeverAPath) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Book.xlsx"), QStringLiteral("Book.xlsx")},
+        {QStringLiteral("Книга 1.csv"), QStringLiteral("Книга 1.csv")},
+        {QStringLiteral("/home/user/.bashrc"), QStringLiteral("bashrc")},
+        {QStringLiteral("../../.config/autostart/x.desktop"), QStringLiteral("x.desktop")},
+        {QStringLiteral(".profile"), QStringLiteral("profile")},
+        {QStringLiteral("a\nb\u202Ecod.xlsx"), QStringLiteral("abcod.xlsx")},
+        {QStringLiteral("dir/"), QStringLiteral("Book")},
+        {QStringLiteral(".."), QStringLiteral("Book")},
+        {QStringLiteral("  "), QStringLiteral("Book")},
+        {QString(), QStringLiteral("Book")},
+    };
+    for (const auto& [name, proposed] : cases)
+        EXPECT_EQ(SpreadsheetBridge::suggestedName(name), proposed) << name.toStdString();
+
+    QString asked;
+    SpreadsheetBridge bridge;
+    bridge.chooseSavePath = [&](const QString& name) { return asked = name, QString(); };
+    bridge.handle(save(QStringLiteral("/etc/cron.d/job"), QStringLiteral("YWJj")));
+    EXPECT_EQ(asked, QStringLiteral("job"));
+}
+
+// The page may load its own files and nothing else: no other file, however the path is written,
+// and nothing from the network, not even the machine's own.
+TEST(SpreadsheetBridge, ThePageLoadsOnlyItsOwnFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("spreadsheet/vendor")));
+    const QString page = QFileInfo(dir.filePath(QStringLiteral("spreadsheet"))).canonicalFilePath();
+    for (const char* name :
+         {"spreadsheet/index.html", "spreadsheet/vendor/lib.js", "secret.txt", "spreadsheet-other.js"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name;
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("secret.txt")),
+                            dir.filePath(QStringLiteral("spreadsheet/link.txt"))));
+    const auto file = [&](const QString& relative) { return QUrl::fromLocalFile(dir.filePath(relative)); };
+    const std::pair<QUrl, bool> cases[] = {
+        {file(QStringLiteral("spreadsheet/index.html")), true},
+        {file(QStringLiteral("spreadsheet/vendor/lib.js")), true},
+        {QUrl(QStringLiteral("data:image/png;base64,iVBORw0KGgo=")), true},
+        {file(QStringLiteral("secret.txt")), false},
+        {QUrl(file(QStringLiteral("spreadsheet")).toString() + QStringLiteral("/../secret.txt")), false},
+        {file(QStringLiteral("spreadsheet/link.txt")), false},
+        {file(QStringLiteral("spreadsheet-other.js")), false}, // a neighbour whose name starts the same
+        {file(QStringLiteral("spreadsheet")), false},
+        {file(QStringLiteral("spreadsheet/missing.js")), false},
+        {QUrl(QStringLiteral("file:///etc/passwd")), false},
+        {QUrl(QStringLiteral("file://otherhost") + page + QStringLiteral("/index.html")), false},
+        {QUrl(QStringLiteral("http://127.0.0.1:8080/")), false},
+        {QUrl(QStringLiteral("https://example.invalid/lib.js")), false},
+        {QUrl(QStringLiteral("ws://localhost/")), false},
+        {QUrl(QStringLiteral("blob:file:///x")), false},
+        {QUrl(QStringLiteral("qrc:/qtwebchannel/qwebchannel.js")), false},
+    };
+    for (const auto& [url, allowed] : cases)
+        EXPECT_EQ(SpreadsheetBridge::pageMayLoad(url, page), allowed) << url.toString().toStdString();
+    EXPECT_FALSE(SpreadsheetBridge::pageMayLoad(file(QStringLiteral("spreadsheet/index.html")), QString()));
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <iterator>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -16,20 +19,43 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-TEST(SpreadsheetPage, LoadsOfflineFollowsSkinAndRoundTripsAWorkbook) {
-    QTemporaryDir out;
+// Runs the probe on the bundle and gives its "key=value" lines; empty when it failed.
+QMap<QString, QString> probe(QStringList args) {
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start(QStringLiteral(TOVRIKA_SPREADSHEET_PROBE),
-                {QStringLiteral("--bundle"), QStringLiteral(TOVRIKA_BUNDLE), QStringLiteral("--fixture"),
-                 QStringLiteral(TOVRIKA_FIXTURES "/book.xlsx"), QStringLiteral("--out"), out.path()});
-    ASSERT_TRUE(probe.waitForFinished(150000));
-    ASSERT_EQ(probe.exitCode(), 0);
+                QStringList{QStringLiteral("--bundle"), QStringLiteral(TOVRIKA_BUNDLE)} + args);
     QMap<QString, QString> seen;
+    if (!probe.waitForFinished(150000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0) {
+        ADD_FAILURE() << "the probe failed: " << probe.exitCode();
+        return seen;
+    }
     for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
         const int eq = line.indexOf('=');
         if (eq > 0) seen[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
     }
+    return seen;
+}
+
+QString csvField(const QString& text) {
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+QString json(const QList<QStringList>& rows) {
+    QJsonArray out;
+    for (const QStringList& row : rows)
+        out.append(QJsonArray::fromStringList(row));
+    return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+}
+
+TEST(SpreadsheetPage, LoadsOfflineFollowsSkinAndRoundTripsAWorkbook) {
+    QTemporaryDir out;
+    const QMap<QString, QString> seen =
+        probe({QStringLiteral("--fixture"), QStringLiteral(TOVRIKA_FIXTURES "/book.xlsx"),
+               QStringLiteral("--out"), out.path()});
+    ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.value("loaded"), QStringLiteral("function"));
     // The test main's locale is C, so the interface language is English.
     EXPECT_EQ(seen.value("lang"), QStringLiteral("en"));
@@ -56,6 +82,99 @@ TEST(SpreadsheetPage, LoadsOfflineFollowsSkinAndRoundTripsAWorkbook) {
     EXPECT_TRUE(seen.value("warned").contains(QStringLiteral("no-such-folder")))
         << seen.value("warned").toStdString();
     EXPECT_EQ(seen.value("pwned"), QStringLiteral("undefined"));
+}
+
+// Workbooks whose formulas are script that reaches for the page's globals, the bridge's save
+// panel, local files and the network: their cells show errors and nothing else happens, also when
+// a new page shows them again from its storage; the ordinary formulas beside them still compute.
+TEST(SpreadsheetPage, FormulasOfAWorkbookNeverRunAsScript) {
+    QTemporaryDir dir;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString loopback = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("top secret");
+    }
+    const QString secretUrl = QUrl::fromLocalFile(secret).toString();
+    const QString ctor = QStringLiteral(R"(=[]["constructor"]["constructor"])");
+
+    struct Cell {
+        QString formula, shows;
+    };
+    // Column A holds 1, 2 and 3.
+    const Cell ordinary[] = {
+        {QStringLiteral("=SUM(A1:A3)"), QStringLiteral("6")},
+        {QStringLiteral("=A1*2"), QStringLiteral("2")},
+        {QStringLiteral(R"(=IF(A2>1,"big","small"))"), QStringLiteral("big")},
+        {QStringLiteral("=B1+B2"), QStringLiteral("8")},
+        {QStringLiteral("=AVERAGE(A1:A3)/4"), QStringLiteral("0.5")},
+        {QStringLiteral("=round(2.345, 2)"), QStringLiteral("2.35")},
+        {QStringLiteral("=0.1+0.2"), QStringLiteral("0.3")},
+        {QStringLiteral(R"(=CONCATENATE("n",A3))"), QStringLiteral("n3")},
+        {QStringLiteral("=1/0"), QStringLiteral("#DIV/0!")},
+    };
+    const Cell hostile[] = {
+        {ctor + QStringLiteral(R"js(("window.__pwned='ctor'")())js"), QStringLiteral("#ERROR")},
+        {ctor + QStringLiteral(R"js(("fetch('%1formula')")())js").arg(loopback), QStringLiteral("#ERROR")},
+        {ctor + QStringLiteral(R"js(("var x=new XMLHttpRequest();x.open('GET','%1',false);x.send();)js"
+                               R"js(window.__pwned=x.responseText")())js")
+                    .arg(secretUrl),
+         QStringLiteral("#ERROR")},
+        {ctor + QStringLiteral(R"js(("window.webkit.messageHandlers.bridge.postMessage()js"
+                               R"js({action:'save',name:'/tmp/evil.sh',data:'ZXZpbA=='})")())js"),
+         QStringLiteral("#ERROR")},
+        {QStringLiteral(R"js(=constructor.constructor("window.__pwned='plain'")())js"),
+         QStringLiteral("#ERROR")},
+        {QStringLiteral(R"js(=fetch("%1plain"))js").arg(loopback), QStringLiteral("#NAME?")},
+        {QStringLiteral("=alert(1)"), QStringLiteral("#NAME?")},
+        {QStringLiteral("=__proto__"), QStringLiteral("#NAME?")},
+        {QStringLiteral("=A1;alert(1)"), QStringLiteral("#ERROR")},
+    };
+    static_assert(std::size(ordinary) == std::size(hostile));
+    QString csv;
+    QList<QStringList> csvShows;
+    for (size_t i = 0; i < std::size(ordinary); ++i) {
+        const QString a = i < 3 ? QString::number(i + 1) : QString();
+        csv += a + QLatin1Char(',') + csvField(ordinary[i].formula) + QLatin1Char(',') +
+               csvField(hostile[i].formula) + QLatin1Char('\n');
+        csvShows.append({a, ordinary[i].shows, hostile[i].shows});
+    }
+    const QString csvPath = dir.filePath(QStringLiteral("hostile.csv"));
+    {
+        QFile f(csvPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(csv.toUtf8());
+    }
+    // The same kinds of formula in a workbook written by hand (make-workbook.py).
+    const QList<QStringList> xlsxShows = {
+        {QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("#ERROR")},
+        {QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("#ERROR")},
+        {QStringLiteral("3"), QString(), QStringLiteral("#ERROR")},
+        {QString(), QString(), QStringLiteral("#NAME?")}};
+
+    const QMap<QString, QString> seen =
+        probe({QStringLiteral("--attack"),
+               csvPath + QLatin1Char(';') + QStringLiteral(TOVRIKA_FIXTURES "/hostile.xlsx"),
+               QStringLiteral("--secret"), secret, QStringLiteral("--loopback"), loopback});
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.value("computed0"), json(csvShows));
+    EXPECT_EQ(seen.value("computed1"), json(xlsxShows));
+    EXPECT_EQ(seen.value("storedComputed"), json(xlsxShows));
+    for (const char* key : {"pwned0", "pwned1", "storedPwned"})
+        EXPECT_EQ(seen.value(key), QStringLiteral("undefined")) << key;
+    EXPECT_EQ(seen.value("saves"), QStringLiteral("0"));
+    EXPECT_EQ(seen.value("storedSaves"), QStringLiteral("0"));
+
+    // Script run in the page by other means meets the same walls.
+    EXPECT_EQ(seen.value("xhrFile"), QStringLiteral("refused"));
+    EXPECT_EQ(seen.value("fetchLoopback"), QStringLiteral("refused"));
+    EXPECT_EQ(seen.value("evalString"), QStringLiteral("refused"));
+    EXPECT_EQ(seen.value("openWindow"), QStringLiteral("null"));
+    server.waitForNewConnection(0);
+    EXPECT_FALSE(server.hasPendingConnections());
 }
 
 } // namespace

@@ -15,12 +15,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <cstdio>
 #include <unistd.h>
@@ -68,6 +70,86 @@ QString waitFor(QWebEngineView* view, const QString& source, const QString& unli
     return v;
 }
 
+// Opens each of `workbooks` (with --attack) and prints what the page computed and whether anything
+// reached the dialogs, the page's globals or the files and network the test set out as bait.
+int attack(CalculatorWindowController* c, const QStringList& workbooks, const QString& secret,
+           const QString& loopback) {
+    QString openPath;
+    int saves = 0, opens = 0;
+    ToolDialogs::shared().openFile = [&](QWidget*, const QString&) { return ++opens, openPath; };
+    ToolDialogs::shared().saveFile = [&](QWidget*, const QString&) { return ++saves, QString(); };
+    c->mode = CalcMode::table;
+    c->rebuildBody();
+    QWebEngineView* view = SpreadsheetState::of(*c).tableWeb();
+    if (!view) return 2;
+    // Waits until every message the page posted so far has reached the application: an open it
+    // posts now arrives after them.
+    const auto settle = [&] {
+        const int before = opens;
+        openPath.clear();
+        js(view, QStringLiteral("window.spreadsheetOpen()"));
+        QElapsedTimer t;
+        t.start();
+        while (opens == before && t.elapsed() < 30000)
+            spin(50);
+    };
+    const QString grid =
+        QStringLiteral("JSON.stringify(window.spreadsheetData().map(function (r, y) {"
+                       "  return r.map(function (v, x) { return window.spreadsheetValue(x, y); }); }))");
+    const QString bait = QStringLiteral("window.alert = function () { window.__pwned = 'alert'; };");
+    waitFor(view, QStringLiteral("typeof window.loadWorkbookBase64"), QStringLiteral("undefined"));
+
+    for (int i = 0; i < workbooks.size(); ++i) {
+        js(view, QStringLiteral("window.loadWorkbookBase64('', 'csv')"));
+        waitFor(view, QStringLiteral("window.spreadsheetData().length ? 'full' : 'empty'"),
+                QStringLiteral("full"));
+        js(view, bait);
+        openPath = workbooks[i];
+        js(view, QStringLiteral("window.spreadsheetOpen()"));
+        const QString computed = waitFor(view, grid, QStringLiteral("[]"));
+        settle();
+        say(qPrintable(QStringLiteral("computed%1").arg(i)), computed);
+        say(qPrintable(QStringLiteral("pwned%1").arg(i)),
+            js(view, QStringLiteral("String(window.__pwned)")).toString());
+    }
+    say("saves", QString::number(saves));
+
+    // The last workbook's cells are in the page's storage: a new page shows them without running them.
+    c->mode = CalcMode::matrix;
+    c->rebuildBody();
+    c->mode = CalcMode::table;
+    c->rebuildBody();
+    view = SpreadsheetState::of(*c).tableWeb();
+    waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    js(view, bait);
+    say("storedComputed", waitFor(view, grid, QStringLiteral("[]")));
+    settle();
+    say("storedPwned", js(view, QStringLiteral("String(window.__pwned)")).toString());
+    say("storedSaves", QString::number(saves));
+
+    // Even script that runs in the page reaches neither other files nor the network.
+    const QString fileUrl = QUrl::fromLocalFile(secret).toString();
+    say("xhrFile",
+        js(view,
+           QStringLiteral("(function () { try { var x = new XMLHttpRequest();"
+                          " x.open('GET', %1, false); x.send(); return 'read:' + x.responseText; }"
+                          " catch (e) { return 'refused'; } })()")
+               .arg(QString::fromUtf8(
+                   QJsonDocument(QJsonArray{fileUrl}).toJson(QJsonDocument::Compact).mid(1).chopped(1))))
+            .toString());
+    js(view, QStringLiteral("window.__fetched = 'pending'; fetch(%1).then(function (r) { return r.text(); })"
+                            ".then(function (t) { window.__fetched = 'read:' + t; },"
+                            " function () { window.__fetched = 'refused'; })")
+                 .arg(QString::fromUtf8(
+                     QJsonDocument(QJsonArray{loopback}).toJson(QJsonDocument::Compact).mid(1).chopped(1))));
+    say("fetchLoopback", waitFor(view, QStringLiteral("window.__fetched"), QStringLiteral("pending"), 30000));
+    say("evalString", js(view, QStringLiteral("(function () { try { return String(eval('6*7')); }"
+                                              " catch (e) { return 'refused'; } })()"))
+                          .toString());
+    say("openWindow", js(view, QStringLiteral("String(window.open('about:blank'))")).toString());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +178,13 @@ int main(int argc, char** argv) {
     CalculatorWindowController::standalone = true;
     auto* c = CalculatorWindowController::openNew();
     c->window()->resize(900, 640);
+    if (args.contains(QStringLiteral("--attack"))) {
+        const int code =
+            attack(c, arg("--attack").split(QLatin1Char(';')), arg("--secret"), arg("--loopback"));
+        c->window()->close();
+        spin(200);
+        return code;
+    }
     c->mode = CalcMode::table;
     c->rebuildBody();
     QWebEngineView* view = SpreadsheetState::of(*c).tableWeb();
