@@ -1817,6 +1817,10 @@
         <translation>Это не JSON и не XML</translation>
     </message>
     <message>
+        <source>XML nested deeper than %1 levels</source>
+        <translation>Вложенность XML глубже %1 уровней</translation>
+    </message>
+    <message>
         <source>Format</source>
         <translation>Форматировать</translation>
     </message>

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -546,10 +547,12 @@ void ConsoleController::consoleExport() {
                              : QString();
     if (path.isEmpty()) return;
     workspace.session.consoleLog = capture(workspace.document);
-    const Result<bool> written = path.endsWith(QLatin1String(".md"), Qt::CaseInsensitive)
-                                     ? workspace.session.exportMarkdown(
-                                           path, platform::service<platform::Scheduler>().currentDateTime())
-                                     : workspace.session.saveConsoleDocument(path);
+    // Only ".nml" keeps the document; any other name gets the Markdown snapshot.
+    const bool document = QFileInfo(path).suffix().compare(QLatin1String("nml"), Qt::CaseInsensitive) == 0;
+    const Result<bool> written = document
+                                     ? workspace.session.saveConsoleDocument(path)
+                                     : workspace.session.exportMarkdown(
+                                           path, platform::service<platform::Scheduler>().currentDateTime());
     if (!written && dialogs.warn) dialogs.warn(window_.window(), written.error().message);
 }
 

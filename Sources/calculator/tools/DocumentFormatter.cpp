@@ -22,9 +22,6 @@ struct JsonValue {
     std::vector<JsonValue> items;
 };
 
-// Nesting deeper than this is refused rather than risking the stack.
-constexpr int maxJsonDepth = 512;
-
 class JsonReader {
 public:
     explicit JsonReader(const QByteArray& bytes) : s_(bytes) {}
@@ -53,7 +50,8 @@ private:
     }
 
     std::optional<JsonValue> value(int depth) {
-        if (depth > maxJsonDepth || pos_ >= s_.size()) return std::nullopt;
+        // The top level is depth 0.
+        if (depth >= DocumentFormatter::maxDepth || pos_ >= s_.size()) return std::nullopt;
         const char c = s_[pos_];
         JsonValue v;
         if (c == '{') return object(depth);
@@ -441,23 +439,60 @@ bool blank(const QString& s, const XmlUnit& u) {
     return true;
 }
 
+// Writes the units in one pass with an explicit depth, so neither deep nesting nor large
+// elements cost more than their own text and indentation.
 class XmlWriter {
 public:
     XmlWriter(const QString& s, bool pretty) : s_(s), units_(xmlUnits(s)), pretty_(pretty) {
-        // The matching end of every start tag.
-        std::vector<std::size_t> open;
+        // Per start tag: its matching end, and whether it is written on one line as typed
+        // (no children but blank text, or character data among its children).
+        struct Open {
+            std::size_t start;
+            bool childless = true;
+            bool mixed = false;
+        };
+        std::vector<Open> open;
         match_.assign(units_.size(), 0);
+        oneLine_.assign(units_.size(), false);
         for (std::size_t k = 0; k < units_.size(); ++k) {
-            if (units_[k].type == XmlUnit::Type::start) open.push_back(k);
-            if (units_[k].type == XmlUnit::Type::end && !open.empty()) {
-                match_[open.back()] = k;
+            const XmlUnit& u = units_[k];
+            const bool blankText = u.type == XmlUnit::Type::text && blank(s_, u);
+            if (!open.empty() && u.type != XmlUnit::Type::end && !blankText) {
+                open.back().childless = false;
+                // An element with character data among its children keeps its content as typed:
+                // any white space added there would become part of its text.
+                if (u.type == XmlUnit::Type::cdata || u.type == XmlUnit::Type::text) open.back().mixed = true;
+            }
+            if (u.type == XmlUnit::Type::start) open.push_back({k});
+            if (u.type == XmlUnit::Type::end && !open.empty()) {
+                match_[open.back().start] = k;
+                oneLine_[open.back().start] = open.back().childless || open.back().mixed;
                 open.pop_back();
             }
         }
     }
 
     QString write() {
-        range(0, units_.size(), 0);
+        std::vector<bool> closes(units_.size(), false); // ends of elements written over lines
+        int depth = 0;
+        for (std::size_t k = 0; k < units_.size(); ++k) {
+            const XmlUnit& u = units_[k];
+            if (u.type == XmlUnit::Type::text && blank(s_, u)) continue;
+            if (u.type == XmlUnit::Type::start && match_[k] > k) {
+                const std::size_t end = match_[k];
+                if (oneLine_[k]) {
+                    line(depth, u.from, units_[end].to);
+                    k = end;
+                } else {
+                    line(depth, u.from, u.to);
+                    closes[end] = true;
+                    ++depth;
+                }
+                continue;
+            }
+            if (closes[k]) depth = std::max(0, depth - 1);
+            line(depth, u.from, u.to);
+        }
         return out_;
     }
 
@@ -465,52 +500,15 @@ private:
     void line(int depth, qsizetype from, qsizetype to) {
         if (pretty_) {
             if (!out_.isEmpty()) out_ += QLatin1Char('\n');
-            out_ += QString(depth * 2, QLatin1Char(' '));
+            out_.append(QString(depth * 2, QLatin1Char(' ')));
         }
         out_ += QStringView(s_).mid(from, to - from);
-    }
-
-    // An element with character data among its children keeps its content as typed: any white
-    // space added there would become part of its text.
-    bool mixed(std::size_t start, std::size_t end) const {
-        int level = 0;
-        for (std::size_t k = start + 1; k < end; ++k) {
-            const auto& u = units_[k];
-            if (level == 0 &&
-                (u.type == XmlUnit::Type::cdata || (u.type == XmlUnit::Type::text && !blank(s_, u))))
-                return true;
-            if (u.type == XmlUnit::Type::start) ++level;
-            if (u.type == XmlUnit::Type::end) --level;
-        }
-        return false;
-    }
-
-    void range(std::size_t from, std::size_t to, int depth) {
-        for (std::size_t k = from; k < to; ++k) {
-            const XmlUnit& u = units_[k];
-            if (u.type == XmlUnit::Type::text && blank(s_, u)) continue;
-            if (u.type == XmlUnit::Type::start && match_[k] > k) {
-                const std::size_t end = match_[k];
-                bool childless = true;
-                for (std::size_t c = k + 1; c < end; ++c)
-                    childless = childless && units_[c].type == XmlUnit::Type::text && blank(s_, units_[c]);
-                if (childless || mixed(k, end)) {
-                    line(depth, u.from, units_[end].to);
-                } else {
-                    line(depth, u.from, u.to);
-                    range(k + 1, end, depth + 1);
-                    line(depth, units_[end].from, units_[end].to);
-                }
-                k = end;
-                continue;
-            }
-            line(depth, u.from, u.to);
-        }
     }
 
     const QString& s_;
     std::vector<XmlUnit> units_;
     std::vector<std::size_t> match_;
+    std::vector<bool> oneLine_;
     bool pretty_;
     QString out_;
 };
@@ -530,16 +528,27 @@ std::optional<QString> DocumentFormatter::formatJSON(const QByteArray& utf8, boo
     return out;
 }
 
-bool DocumentFormatter::isWellFormedXML(const QString& text) {
+DocumentFormatter::XmlCheck DocumentFormatter::checkXML(const QString& text) {
     QXmlStreamReader reader(text);
     // Entities stay unresolved: the reader never fetches external ones, and the formatter
     // writes the source text, not what the reader made of it.
     bool sawRoot = false;
+    int depth = 0;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) sawRoot = true;
+        if (token == QXmlStreamReader::StartElement) {
+            sawRoot = true;
+            // Refused before reading on: pretty output grows with depth times lines.
+            if (++depth > maxDepth) return XmlCheck::tooDeep;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
     }
-    return !reader.hasError() && sawRoot;
+    return !reader.hasError() && sawRoot ? XmlCheck::wellFormed : XmlCheck::malformed;
+}
+
+bool DocumentFormatter::isWellFormedXML(const QString& text) {
+    return checkXML(text) == XmlCheck::wellFormed;
 }
 
 std::optional<QString> DocumentFormatter::formatXML(const QString& text, bool pretty) {
@@ -559,9 +568,16 @@ DocumentTransform DocumentFormatter::transform(const QString& text, bool pretty)
         t.text = *json;
         return t;
     }
-    if (auto xml = formatXML(trimmed, pretty)) {
+    switch (checkXML(trimmed)) {
+    case XmlCheck::wellFormed:
         t.kind = DocumentKind::xml;
-        t.text = *xml;
+        t.text = XmlWriter(trimmed, pretty).write();
+        break;
+    case XmlCheck::tooDeep:
+        t.tooDeep = true;
+        break;
+    case XmlCheck::malformed:
+        break;
     }
     return t;
 }
@@ -590,6 +606,10 @@ QString DocumentFormatter::status(const DocumentTransform& t) {
     case DocumentKind::none:
         break;
     }
+    if (t.tooDeep)
+        return QStringLiteral("⚠︎ ") +
+               QCoreApplication::translate("DocumentViewer", "XML nested deeper than %1 levels")
+                   .arg(maxDepth);
     return QStringLiteral("⚠︎ ") + QCoreApplication::translate("DocumentViewer", "Not valid JSON or XML");
 }
 

@@ -13,11 +13,16 @@ enum class DocumentKind { none, json, xml };
 struct DocumentTransform {
     DocumentKind kind = DocumentKind::none; // none: nothing to format or not valid
     bool empty = false;                     // the text was empty or white space only
+    bool tooDeep = false;                   // well-formed XML nested deeper than maxDepth
     QString text;                           // the new text when kind is json or xml
 };
 
 class DocumentFormatter {
 public:
+    // Levels of nesting accepted in JSON (containers) and XML (elements); deeper documents are
+    // refused, which bounds the stack and the indentation of every output line.
+    static constexpr int maxDepth = 512;
+
     // JSON (object or array at the top, RFC 8259 otherwise) written with keys sorted and
     // slashes unescaped; nothing when the bytes are not such JSON.
     static std::optional<QString> formatJSON(const QByteArray& utf8, bool pretty);
@@ -27,6 +32,8 @@ public:
     // nothing when the text is not well-formed. External entities are never resolved.
     static std::optional<QString> formatXML(const QString& text, bool pretty);
     static bool isWellFormedXML(const QString& text);
+    enum class XmlCheck { wellFormed, malformed, tooDeep };
+    static XmlCheck checkXML(const QString& text);
 
     // JSON first, XML only when the text is not JSON; the text trimmed of white space first.
     static DocumentTransform transform(const QString& text, bool pretty);

@@ -2,7 +2,13 @@
 
 #include <QDir>
 #include <QStringDecoder>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
 #include <pwd.h>
+#include <thread>
 #include <vector>
 
 namespace tovrika {
@@ -155,6 +161,100 @@ QString ShellPaths::abbreviated(const QString& cwd, const QString& home) {
 
 QString ShellPaths::prompt(const QString& cwd, const QString& home) {
     return abbreviated(cwd, home) + QStringLiteral(" $");
+}
+
+// ---------------------------------------------------------------- jobs
+
+namespace {
+
+struct ProcStat {
+    char state = 0;
+    long long group = 0;
+    long long session = 0;
+};
+
+// Fields 3, 5 and 6 of /proc/<pid>/stat; the command name before them may hold anything, so
+// the fields are read from its closing parenthesis on.
+bool readStat(const char* pid, ProcStat& out) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+    FILE* f = std::fopen(path, "re");
+    if (!f) return false;
+    char buf[1024];
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    const char* close = nullptr;
+    for (const char* p = buf; *p; ++p)
+        if (*p == ')') close = p;
+    if (!close) return false;
+    long long parent = 0;
+    return std::sscanf(close + 1, " %c %lld %lld %lld", &out.state, &parent, &out.group, &out.session) == 4;
+}
+
+void signalAll(const std::vector<qint64>& sessions, const std::vector<qint64>& members, int signal) {
+    // The groups at once (a process forked meanwhile is in its parent's group), then the members
+    // that moved to groups of their own within the sessions.
+    for (qint64 s : sessions)
+        ::kill(pid_t(-s), signal);
+    for (qint64 pid : members)
+        ::kill(pid_t(pid), signal);
+}
+
+// Live processes of the sessions, each with the session it belongs to.
+std::vector<std::pair<qint64, qint64>> scan(const std::vector<qint64>& sessions) {
+    std::vector<std::pair<qint64, qint64>> found;
+    if (sessions.empty()) return found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return found;
+    while (const dirent* e = ::readdir(proc)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        ProcStat st;
+        if (!readStat(e->d_name, st) || st.state == 'Z' || st.state == 'X') continue;
+        for (qint64 s : sessions)
+            if (st.session == s || st.group == s) {
+                found.emplace_back(std::atoll(e->d_name), s);
+                break;
+            }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+} // namespace
+
+std::vector<qint64> ShellJobs::members(const std::vector<qint64>& sessions) {
+    std::vector<qint64> pids;
+    for (const auto& [pid, session] : scan(sessions))
+        pids.push_back(pid);
+    return pids;
+}
+
+void ShellJobs::add(qint64 session) {
+    if (session > 0 && std::find(sessions_.begin(), sessions_.end(), session) == sessions_.end())
+        sessions_.push_back(session);
+}
+
+void ShellJobs::prune() {
+    const auto live = scan(sessions_);
+    std::erase_if(sessions_, [&](qint64 s) {
+        return std::none_of(live.begin(), live.end(), [s](const auto& m) { return m.second == s; });
+    });
+}
+
+void ShellJobs::endAll(int graceMs) {
+    prune();
+    if (sessions_.empty()) return;
+    std::vector<qint64> left = members(sessions_);
+    signalAll(sessions_, left, SIGHUP);
+    signalAll(sessions_, left, SIGCONT);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+    while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        left = members(sessions_);
+    }
+    if (!left.empty()) signalAll(sessions_, left, SIGKILL);
+    sessions_.clear();
 }
 
 } // namespace tovrika

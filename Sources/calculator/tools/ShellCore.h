@@ -61,6 +61,24 @@ private:
     QStringList lines_;
 };
 
+// The sessions of the commands one window started. Each zsh leads a session of its own, and
+// its background jobs stay in it after the zsh has ended, so ending the sessions ends them too.
+class ShellJobs {
+public:
+    void add(qint64 session);
+    // Forgets the sessions no running process belongs to any more.
+    void prune();
+    // Hangs up every process of the sessions (stopped ones are continued so that they get it),
+    // kills whatever still runs after the grace, and forgets the sessions.
+    void endAll(int graceMs = 300);
+    const std::vector<qint64>& sessions() const { return sessions_; }
+    // The processes, zombies left out, whose session or process group is one of these.
+    static std::vector<qint64> members(const std::vector<qint64>& sessions);
+
+private:
+    std::vector<qint64> sessions_;
+};
+
 class ShellPaths {
 public:
     // Trimmed of the Unicode space separators and the tab, not of line breaks.

@@ -8,6 +8,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -89,17 +90,26 @@ ShellSession::ShellSession(CalculatorWindowController& window) : QObject(&window
     history_.index = 0;
     const QVariant cwd = defaults.object(cwdKey);
     cwd_ = cwd.typeId() == QMetaType::QString ? cwd.toString() : home();
+    // Windows still open when the program quits may never be deleted.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ShellSession::endCommands);
 }
 
 ShellSession::~ShellSession() {
-    // The window is closing: the whole command goes, pipelines and background jobs included.
-    if (task_) {
-        task_->disconnect(this);
-        signalGroup(SIGTERM);
-        task_->kill();
-        task_->waitForFinished(2000);
-        delete task_;
-        task_ = nullptr;
+    endCommands();
+}
+
+void ShellSession::endCommands() {
+    // The running command and the background jobs of earlier ones, pipelines included.
+    QProcess* process = task_;
+    task_ = nullptr;
+    group_ = 0;
+    if (process) process->disconnect(this);
+    jobs_.endAll();
+    if (process) {
+        process->kill();
+        process->waitForFinished(2000);
+        delete process;
     }
 }
 
@@ -300,8 +310,9 @@ void ShellSession::runCommand(const QString& line) {
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
-    // Its own process group, so that Stop reaches a pipeline's and a background job's children.
-    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Its own session and process group, so that Stop reaches a pipeline's and a background
+    // job's children, and the window's end reaches background jobs that outlive the zsh.
+    process->setChildProcessModifier([] { ::setsid(); });
     decoder_.reset();
     connect(process, &QProcess::readyReadStandardOutput, this, &ShellSession::readOutput);
     connect(process, &QProcess::finished, this, &ShellSession::commandFinished);
@@ -315,6 +326,8 @@ void ShellSession::runCommand(const QString& line) {
     }
     task_ = process;
     group_ = process->processId();
+    jobs_.prune();
+    jobs_.add(group_);
     if (stopButton) stopButton->setEnabled(true);
     if (input) input->setEnabled(false);
 }
@@ -338,6 +351,7 @@ void ShellSession::commandFinished() {
     group_ = 0;
     process->disconnect(this);
     process->deleteLater();
+    jobs_.prune();
     if (stopButton) stopButton->setEnabled(false);
     if (input) {
         input->setEnabled(true);

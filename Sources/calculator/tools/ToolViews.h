@@ -49,13 +49,18 @@ public:
     void append(const QString& text, ShellTranscript::Kind kind);
     void flushView();
     void walkHistory(int step);
+    // Ends the running command and every background job the window's commands left behind:
+    // when the window closes and when the program quits.
+    void endCommands();
 
     const ShellTranscript& transcript() const { return transcript_; }
     const ShellHistory& history() const { return history_; }
     const QString& cwd() const { return cwd_; }
     bool running() const { return task_ != nullptr; }
-    // The process group of the running command (its zsh leads it); 0 when idle.
+    // The process group of the running command (its zsh leads it and its session); 0 when idle.
     qint64 processGroup() const { return group_; }
+    // The sessions of earlier commands that background jobs still run in, and the running one.
+    const ShellJobs& jobs() const { return jobs_; }
 
     QPointer<QPlainTextEdit> output;
     QPointer<QLineEdit> input;
@@ -80,6 +85,7 @@ private:
     QString cwd_;
     QProcess* task_ = nullptr;
     qint64 group_ = 0;
+    ShellJobs jobs_;
     std::vector<std::pair<QString, ShellTranscript::Kind>> waiting_;
     bool rebuildView_ = false;
     bool flushScheduled_ = false;

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -416,4 +417,36 @@ TEST_F(ConsolePanelTest, ASkinChangeRedrawsOnlyWhenTheDrawnAppearanceChanges) {
     EXPECT_EQ(console().workspace.look.light, !drawn);
     EXPECT_NE(doc.revision(), revision);
     EXPECT_EQ(blockCount(), 2);
+
+TEST_F(ConsolePanelTest, ExportWritesADocumentOnlyForNmlAndMarkdownForAnyOtherName) {
+    submit(QStringLiteral("a = 2+3"));
+    QTemporaryDir dir;
+    QStringList warnings;
+    Controller::dialogs().warn = [&](QWidget*, const QString& message) { warnings << message; };
+    struct Case {
+        const char* name;
+        bool markdown;
+    };
+    const Case cases[] = {
+        {"notes.txt", true}, {"notes", true}, {"s.md", true},         {"nml", true},
+        {"doc.NML", false},  {"x.tex", true}, {"more.nml.txt", true}, {"doc.nml", false},
+    };
+    std::optional<QString> openDocument;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        Controller::dialogs().saveFile = [&](QWidget*, const QString& proposed, const QString&) {
+            EXPECT_TRUE(proposed.startsWith(QStringLiteral("matlab-session-")) && proposed.endsWith(".nml"));
+            return path;
+        };
+        button("consoleExport")->click();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+        const QByteArray written = f.readAll();
+        EXPECT_EQ(written.startsWith("# MAT LAB session\n\n_"), c.markdown) << c.name;
+        EXPECT_EQ(written.contains("\"tovrika-console-document\""), !c.markdown) << c.name;
+        // A Markdown snapshot never becomes the open document.
+        if (!c.markdown) openDocument = path;
+        EXPECT_EQ(console().workspace.session.consoleDocumentURL, openDocument) << c.name;
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }

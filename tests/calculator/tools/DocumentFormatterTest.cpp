@@ -146,6 +146,62 @@ TEST(Xml, FormatAndMinify) {
     }
 }
 
+QString nestedXml(int levels, const QString& inner = QString()) {
+    return QStringLiteral("<a>").repeated(levels) + inner + QStringLiteral("</a>").repeated(levels);
+}
+
+// JSON and XML share one nesting limit; deeper XML is refused with its own message instead of
+// being indented (and, for minify, walked) level by level.
+TEST(Xml, NestingIsLimitedLikeJson) {
+    const QString deep = QStringLiteral("⚠︎ XML nested deeper than 512 levels");
+    struct Case {
+        int levels;
+        bool accepted;
+    };
+    const Case cases[] = {{1, true}, {512, true}, {513, false}, {10000, false}, {100000, false}};
+    for (const auto& c : cases) {
+        const QByteArray json = QByteArray(c.levels, '[') + QByteArray(c.levels, ']');
+        EXPECT_EQ(DocumentFormatter::isJSON(json), c.accepted) << c.levels;
+        const QString xml = nestedXml(c.levels);
+        for (bool pretty : {true, false}) {
+            const DocumentTransform t = DocumentFormatter::transform(xml, pretty);
+            EXPECT_EQ(t.kind, c.accepted ? DocumentKind::xml : DocumentKind::none) << c.levels;
+            EXPECT_EQ(t.tooDeep, !c.accepted) << c.levels;
+            EXPECT_EQ(DocumentFormatter::status(t) == deep, !c.accepted)
+                << DocumentFormatter::status(t).toStdString();
+            if (!c.accepted) {
+                EXPECT_TRUE(t.text.isEmpty());
+            }
+        }
+        EXPECT_EQ(DocumentFormatter::formatXML(xml, false).has_value(), c.accepted) << c.levels;
+    }
+    // The deepest accepted element sits on one line behind 511 levels of indentation.
+    const auto pretty = DocumentFormatter::formatXML(nestedXml(512), true);
+    ASSERT_TRUE(pretty);
+    EXPECT_TRUE(pretty->contains(QLatin1Char('\n') + QString(2 * 511, QLatin1Char(' ')) +
+                                 QStringLiteral("<a></a>\n")));
+    EXPECT_EQ(DocumentFormatter::formatXML(nestedXml(512), false), nestedXml(512));
+    // A malformed document is refused as such, also when it is deep.
+    EXPECT_EQ(DocumentFormatter::checkXML(nestedXml(512).chopped(1)), DocumentFormatter::XmlCheck::malformed);
+    EXPECT_EQ(DocumentFormatter::checkXML(nestedXml(600).chopped(1)), DocumentFormatter::XmlCheck::tooDeep);
+}
+
+// Every output line carries at most the indentation of the deepest level: the text of nested
+// elements is written once, never again for each level around it.
+TEST(Xml, OutputGrowsWithTheInputAtTheDeepestLevel) {
+    const QString leaves = QStringLiteral("<b>x</b><c/>").repeated(5000) +
+                           QStringLiteral("<m>text <i>with</i> <b>markup</b></m>").repeated(2000);
+    // The markup inside <m> reaches the deepest level allowed.
+    const QString doc = nestedXml(DocumentFormatter::maxDepth - 2, leaves);
+    const auto pretty = DocumentFormatter::formatXML(doc, true);
+    ASSERT_TRUE(pretty);
+    const qsizetype lines = pretty->count(QLatin1Char('\n')) + 1;
+    EXPECT_EQ(lines, 2 * (DocumentFormatter::maxDepth - 2) + 5000 * 2 + 2000);
+    EXPECT_LE(pretty->size(), doc.size() + lines * (2 * DocumentFormatter::maxDepth + 1));
+    const auto minified = DocumentFormatter::formatXML(*pretty, false);
+    EXPECT_EQ(minified, doc);
+}
+
 TEST(Xml, ExternalEntitiesStayUnresolved) {
     const QString secret = QDir::temp().filePath(QStringLiteral("tovrika-viewer-entity.txt"));
     {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <cerrno>
 #include <csignal>
@@ -157,8 +158,8 @@ TEST_F(ToolBodiesTest, TextsSpeakRussian) {
     QCoreApplication::installTranslator(&russian);
     const std::pair<const char*, std::vector<const char*>> contexts[] = {
         {"DocumentViewer",
-         {"Paste JSON or XML, then Format", "Nothing to format", "chars", "Not valid JSON or XML", "Format",
-          "Minify", "Open file…", "Copy"}},
+         {"Paste JSON or XML, then Format", "Nothing to format", "chars", "Not valid JSON or XML",
+          "XML nested deeper than %1 levels", "Format", "Minify", "Open file…", "Copy"}},
         {"MatrixMode",
          {"rank A", "trace A", "k is not a number: %1", "Result",
           "Rows: new line or «;». Numbers: space, comma or tab. A vector is a single row or column."}},
@@ -252,6 +253,22 @@ protected:
     }
     // The transcript from where it was before the last step.
     QString since(qsizetype mark) const { return session->transcript().text().mid(mark); }
+    // Runs a line that starts a job in the background and echoes its pid; answers the pid.
+    qint64 backgroundJob(const QString& line) {
+        const qsizetype mark = session->transcript().text().size();
+        submit(line);
+        if (!waitIdle()) return 0;
+        const QStringList out = since(mark).split(QLatin1Char('\n'));
+        return out.size() > 1 ? out.at(1).toLongLong() : 0;
+    }
+    // Alive and not a zombie.
+    static bool runs(qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close > 0 && text.size() > close + 2 && text[close + 2] != 'Z' && text[close + 2] != 'X';
+    }
     static bool groupGone(qint64 group) {
         return QTest::qWaitFor([&] { return ::kill(pid_t(-group), 0) == -1 && errno == ESRCH; }, 5000);
     }
@@ -372,6 +389,38 @@ TEST_F(ShellBodyTest, ClosingTheWindowEndsTheCommand) {
     c->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(groupGone(group));
+}
+
+// A background job outlives its zsh; the window's end takes it along, also when it ignores the
+// hang-up or sits in a process group of its own.
+TEST_F(ShellBodyTest, BackgroundJobsEndWithTheWindow) {
+    const QString lines[] = {
+        QStringLiteral("sleep 1000 & echo $!"), QStringLiteral("trap '' HUP; sleep 1001 & echo $!"),
+        QStringLiteral("bash -c 'set -m; sleep 1002 & echo $!'"), // a group of its own
+    };
+    std::vector<qint64> jobs;
+    for (const QString& line : lines) {
+        jobs.push_back(backgroundJob(line));
+        ASSERT_GT(jobs.back(), 0) << line.toStdString();
+        EXPECT_TRUE(runs(jobs.back())) << line.toStdString();
+    }
+    submit(QStringLiteral("true"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(session->jobs().sessions().size(), std::size(lines))
+        << "a command that left nothing is forgotten";
+    c->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (qint64 pid : jobs)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !runs(pid); }, 30000)) << pid << " survived the window";
+}
+
+TEST_F(ShellBodyTest, BackgroundJobsEndWhenTheProgramQuits) {
+    const qint64 job = backgroundJob(QStringLiteral("sleep 1003 & echo $!"));
+    ASSERT_GT(job, 0);
+    EXPECT_TRUE(runs(job));
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !runs(job); }, 30000)) << job << " survived the program";
 }
 
 TEST_F(ShellBodyTest, ModeSwitchWhileACommandRuns) {
