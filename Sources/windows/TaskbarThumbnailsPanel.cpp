@@ -8,6 +8,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "ui/RoundedShape.h"
 #include "windows/ApplicationIcons.h"
 #include "windows/ThumbnailCard.h"
 
@@ -31,6 +32,7 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_DeleteOnClose);
+        keepRoundedShape(this, 12);
     }
 
 protected:
