@@ -198,6 +198,7 @@ void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
     frame_ = panelFrame(int(entries.size()), icon.rect, screen->frame);
 
     auto* surface = new PreviewSurface(SystemTheme::isDark());
+    surface->setWindowTitle(QStringLiteral("Tovrika window previews"));
     auto* row = new QHBoxLayout(surface);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(int(cardSpacing));

@@ -654,7 +654,12 @@ void StartMenu::updateKeyboardGrab() {
     // The menu never takes the focus, so while no window of the program is active its keys go to
     // another program. It holds the keyboard then, as menus do, so that Escape reaches it; a window
     // of the program that becomes active (a dialog opened from the menu) gets its keys again.
-    const bool hold = visible_ && panel_->isVisible() && !QGuiApplication::focusWindow();
+    // The grab itself makes the menu's window the focus window on X11: that one does not count.
+    QWindow* focus = QGuiApplication::focusWindow();
+    bool otherActive = focus && focus != panel_->windowHandle();
+    for (const auto& level : flyoutStack_)
+        if (focus && level->panel && focus == level->panel->windowHandle()) otherActive = false;
+    const bool hold = visible_ && panel_->isVisible() && !otherActive;
     if (hold && QWidget::keyboardGrabber() != panel_.get())
         panel_->grabKeyboard();
     else if (!hold && QWidget::keyboardGrabber() == panel_.get())
