@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "platform/Workspace.h"
+#include "ui/RoundedShape.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,6 +54,7 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_DeleteOnClose);
+        keepRoundedShape(this, 10);
     }
 
 protected:

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -193,12 +194,47 @@ void TaskbarPanel::startBadgePolling() {
     updateBadges();
 }
 
+namespace {
+
+// The pointer over the program's own windows (the bar, the previews). A pointer that is placed
+// rather than moved by a device (warped by a tool or a remote session) makes no device motion, all
+// that the global monitor sees on X11, while the window under it still gets its move. Leaving a
+// window reports where the pointer went, as no move of ours follows it.
+class LocalPointerMonitor : public QObject {
+public:
+    explicit LocalPointerMonitor(std::function<void(const QPointF&)> moved) : moved_(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Each move reaches the window first, then its widgets: the window's copy counts once.
+        if (!watched->isWindowType()) return false;
+        auto* screens = platform::services().find<platform::Screens>();
+        if (!screens) return false;
+        if (event->type() == QEvent::MouseMove)
+            moved_(screens->coordinateSpace().qtToGlobal(static_cast<QMouseEvent*>(event)->globalPosition()));
+        else if (event->type() == QEvent::Leave)
+            if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+                moved_(pointer->cursorPosition());
+        return false;
+    }
+
+private:
+    std::function<void(const QPointF&)> moved_;
+};
+
+} // namespace
+
 void TaskbarPanel::startHoverDriver() {
     // One monitor sees the pointer over every program, this one included.
     if (auto* pointer = platform::services().find<platform::GlobalPointer>())
         hoverMonitors_.append(pointer->addMonitor([this](const platform::PointerEvent& e) {
             if (e.type == platform::PointerEvent::Type::moved) mouseMoved(e.location);
         }));
+    if (auto* app = QCoreApplication::instance()) {
+        localHoverMonitor_ =
+            std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); });
+        app->installEventFilter(localHoverMonitor_.get());
+    }
 }
 
 void TaskbarPanel::teardown(bool restoreDockAfter) {
@@ -213,6 +249,7 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
         for (auto token : hoverMonitors_)
             pointer->removeMonitor(token);
     hoverMonitors_.clear();
+    localHoverMonitor_.reset();
     platform::callProvider(&WindowActions::dismissPreviews, false, false);
     platform::callProvider(&WindowActions::stopCacheWarmer);
     if (windowGuardTimer_) s.cancel(*windowGuardTimer_);

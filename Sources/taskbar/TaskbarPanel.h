@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QMap>
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -288,6 +289,7 @@ private:
     QList<qint64> knownOrder_;
     std::optional<platform::ObserverToken> ncObserver_, settingsObserver_, appearanceObserver_;
     QList<platform::ObserverToken> hoverMonitors_;
+    std::unique_ptr<QObject> localHoverMonitor_;
     std::optional<platform::TimerId> tipTimer_;
     std::optional<QString> tipText_;
     bool tipShown_ = false;

@@ -8,6 +8,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "ui/RoundedShape.h"
 #include "windows/ApplicationIcons.h"
 #include "windows/ThumbnailCard.h"
 
@@ -31,6 +32,7 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_DeleteOnClose);
+        keepRoundedShape(this, 12);
     }
 
 protected:
@@ -196,6 +198,7 @@ void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
     frame_ = panelFrame(int(entries.size()), icon.rect, screen->frame);
 
     auto* surface = new PreviewSurface(SystemTheme::isDark());
+    surface->setWindowTitle(QStringLiteral("Tovrika window previews"));
     auto* row = new QHBoxLayout(surface);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(int(cardSpacing));

@@ -5,6 +5,7 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
 #include "support/SimFixture.h"
+#include "support/WindowShape.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,6 +111,8 @@ TEST_F(ClipboardPopupsTest, TrayPopupListsRichEntriesPreviewsAndCopiesBackOnClic
     QWidget* preview = ClipboardTrayPopup::shared().previewPanel();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->geometry().right() + 1, panel->geometry().left() - 8);
+    EXPECT_TRUE(test::cutToRoundedShape(panel));
+    EXPECT_TRUE(test::cutToRoundedShape(preview));
     EXPECT_EQ(preview->findChild<QLabel*>()->text(), "alpha");
 
     ClipboardTrayPopup::shared().rowClicked(ClipboardHistory::shared().richEntries()[1]);

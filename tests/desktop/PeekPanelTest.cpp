@@ -2,6 +2,7 @@
 // clicks and the icon cache.
 #include "desktop/view/PeekPanel.h"
 #include "support/SimFixture.h"
+#include "support/WindowShape.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@ TEST_F(PeekPanelTest, SizeFollowsTheEntryCount) {
         EXPECT_EQ(PeekPanelView::contentSize(c.entries).toSize(), c.size) << c.entries;
         panel.update("Folder", entries(c.entries), nullptr);
         EXPECT_EQ(panel.QWidget::size(), c.size) << c.entries;
+        EXPECT_TRUE(tovrika::test::cutToRoundedShape(&panel)) << c.entries;
         EXPECT_EQ(panel.items().size(), c.entries);
     }
 }

@@ -6,6 +6,7 @@
 #include "startmenu/launcher/AppLauncherProvider.h"
 #include "support/PrivateBus.h"
 #include "support/SimFixture.h"
+#include "support/WindowShape.h"
 
 #include <QApplication>
 #include <QFile>
@@ -105,6 +106,15 @@ TEST_F(LauncherWindowTest, OpensCentredAboveTheMiddleAndGrowsDownwards) {
     launcher().field()->setText("");
     EXPECT_TRUE(rowTitles().isEmpty());
     EXPECT_EQ(launcher().panel()->geometry(), QRect(640, 339, 640, 56));
+}
+
+TEST_F(LauncherWindowTest, TheRoundedPanelIsCutToItsShapeAsItGrows) {
+    launcher().open();
+    ASSERT_TRUE(launcher().isOpen());
+    EXPECT_TRUE(test::cutToRoundedShape(launcher().panel()));
+    launcher().field()->setText("term");
+    ASSERT_EQ(launcher().panel()->height(), 3 * 46 + 68);
+    EXPECT_TRUE(test::cutToRoundedShape(launcher().panel())) << "the shape follows the grown panel";
 }
 
 TEST_F(LauncherWindowTest, ManyMatchesShowEightRows) {

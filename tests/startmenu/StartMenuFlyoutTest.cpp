@@ -3,6 +3,7 @@
 #include "keyboard/EventSynthesizer.h"
 
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace tovrika::startmenu::test {
 namespace {
@@ -99,6 +100,78 @@ TEST_F(StartMenuFlyoutTest, CascadingLevelsStayOnTheScreenAndTurnLeftAtTheEdge) 
     ASSERT_EQ(m.flyoutStack().size(), 1u);
     EXPECT_EQ(m.flyoutStack()[0]->owner, "favfolder:1");
     EXPECT_EQ(frameOf(m.flyoutStack()[0]->panel.get()).height(), 12) << "an empty folder";
+}
+
+// The pointer moving over a row of a menu window, as the window system reports it.
+void movePointerOver(QWidget* row, Qt::MouseButtons held = Qt::NoButton) {
+    const QPointF local = QRectF(row->rect()).center();
+    QMouseEvent e(QEvent::MouseMove, local, row->mapToGlobal(local), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(row, &e);
+}
+
+TEST_F(StartMenuFlyoutTest, RestingOnAFolderRowOpensItsFlyout) {
+    addApp("a", "Alpha");
+    setForest({nested(2), makeFolder("Other")});
+    StartMenu& m = open();
+    StartRowButton* run = menuRow("Run");
+    ASSERT_TRUE(run);
+    const double delay = StartMenu::flyoutHoverDelay;
+    struct Case {
+        QString row, owner;
+    };
+    for (const Case& c :
+         {Case{"All programs", "apps"}, Case{"L0", "favfolder:0"}, Case{"Other", "favfolder:1"}}) {
+        SCOPED_TRACE(c.row.toStdString());
+        StartRowButton* row = menuRow(c.row);
+        ASSERT_TRUE(row);
+        movePointerOver(row);
+        scheduler().advance(delay - 0.05);
+        movePointerOver(row); // moving on the same row keeps the wait going
+        EXPECT_TRUE(m.flyoutStack().empty()) << "not before the delay";
+        scheduler().advance(0.06);
+        ASSERT_EQ(m.flyoutStack().size(), 1u);
+        EXPECT_EQ(m.flyoutStack()[0]->owner, c.owner);
+        // Resting on a row without a flyout closes nothing; a click closes, and resting on does
+        // not open it again.
+        movePointerOver(run);
+        scheduler().advance(1);
+        movePointerOver(row);
+        scheduler().advance(1);
+        ASSERT_EQ(m.flyoutStack().size(), 1u) << "resting never closes the open flyout";
+        row->click();
+        EXPECT_TRUE(m.flyoutStack().empty());
+        movePointerOver(row);
+        scheduler().advance(1);
+        EXPECT_TRUE(m.flyoutStack().empty());
+        movePointerOver(run);
+    }
+
+    // Leaving the row before the delay, or holding a button (a drag), opens nothing.
+    StartRowButton* all = menuRow("All programs");
+    movePointerOver(all);
+    scheduler().advance(delay / 2);
+    movePointerOver(run);
+    scheduler().advance(1);
+    EXPECT_TRUE(m.flyoutStack().empty());
+    movePointerOver(all, Qt::LeftButton);
+    scheduler().advance(1);
+    EXPECT_TRUE(m.flyoutStack().empty());
+
+    // A folder row inside a flyout opens the next level; closing the menu drops a pending wait.
+    movePointerOver(menuRow("L0"));
+    scheduler().advance(delay + 0.01);
+    ASSERT_EQ(m.flyoutStack().size(), 1u);
+    StartRowButton* l1 = rowTitled(m.flyoutStack()[0]->rows, "L1");
+    ASSERT_TRUE(l1);
+    movePointerOver(l1);
+    scheduler().advance(delay + 0.01);
+    ASSERT_EQ(m.flyoutStack().size(), 2u);
+    EXPECT_EQ(m.flyoutStack()[1]->owner, "favfolder:0/0");
+    movePointerOver(all);
+    m.closeStartMenu();
+    scheduler().advance(1);
+    EXPECT_TRUE(m.flyoutStack().empty());
+    EXPECT_FALSE(m.isVisible());
 }
 
 TEST_F(StartMenuFlyoutTest, HomeFolderListsDirectoriesFirstAndCapsLongListings) {

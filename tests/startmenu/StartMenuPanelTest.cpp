@@ -8,6 +8,7 @@
 #include "startmenu/AppLauncherControl.h"
 #include "startmenu/view/StartMenuArt.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -160,6 +161,48 @@ TEST_F(StartMenuPanelTest, ClosingRules) {
     // Closed, the monitors are gone: further presses change nothing.
     pointer.press(0, QPointF(1500, 700));
     EXPECT_FALSE(m.isVisible());
+}
+
+// The menu never takes the focus: with no window of the program active it holds the keyboard, so
+// that Escape reaches it, and lets go while a window of the program is active or once it closes.
+TEST_F(StartMenuPanelTest, HoldsTheKeyboardOnlyWhileNoWindowOfTheProgramIsActive) {
+    auto waitUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        return done();
+    };
+    ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+    StartMenu& m = open();
+    EXPECT_EQ(QWidget::keyboardGrabber(), m.panel());
+    // The keys the menu holds come to it: Escape closes and lets go.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(m.panel(), &esc));
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+
+    m.showAllApps();
+    ASSERT_EQ(QWidget::keyboardGrabber(), m.panel());
+    // Command-Escape is the menu's hotkey, whose own toggle closes it: it must not close it first.
+    QKeyEvent hotkey(QEvent::KeyPress, Qt::Key_Escape, Qt::MetaModifier);
+    QApplication::sendEvent(m.panel(), &hotkey);
+    EXPECT_TRUE(m.isVisible());
+
+    // A dialog of the program comes up over the open menu: it gets its keys.
+    auto dialog = std::make_unique<QWidget>();
+    dialog->setGeometry(900, 300, 200, 100);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    dialog.reset();
+    EXPECT_TRUE(waitUntil([&] { return QWidget::keyboardGrabber() == m.panel(); }))
+        << "the dialog went, the menu holds the keys again";
+    EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
+    m.destroyStartMenu();
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
 }
 
 TEST_F(StartMenuPanelTest, HoverFollowsThePointerAndScrollingClearsIt) {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace tovrika::test {
 namespace {
@@ -140,6 +141,36 @@ TEST_F(TaskbarButtonsViewTest, APressIsAClickUntilItMovesMoreThanFivePoints) {
     press(b, start);
     release(b, start);
     EXPECT_EQ(clicks, 1);
+}
+
+// A pointer placed over the bar rather than moved by a device brings no global motion: the bar's
+// own window reports the move to the previews, once per move, and leaving it reports where the
+// pointer went.
+TEST_F(TaskbarButtonsViewTest, MovesInTheBarsWindowReachThePreviews) {
+    launch(7, "Mail");
+    TaskbarPanel::shared().start();
+    ASSERT_TRUE(bar());
+    TaskbarIconButton* mail = button(0);
+    ASSERT_TRUE(mail);
+    QWindow* window = bar()->windowHandle();
+    ASSERT_TRUE(window);
+    previews->log->calls.clear();
+    const QPointF local = centreInWindow(mail);
+    QMouseEvent move(QEvent::MouseMove, local, window->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    EXPECT_EQ(previews->log->calls, QStringList{"previewMouseMoved(7,1)"});
+    // The same move as the button gets it is not counted again.
+    QMouseEvent forWidget(QEvent::MouseMove, QPointF(mail->rect().center()),
+                          mail->mapToGlobal(QPointF(mail->rect().center())), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(mail, &forWidget);
+    EXPECT_EQ(previews->log->calls.size(), 1);
+
+    world.windowSystem.pointer->position = QPointF(900, 600);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window, &leave);
+    EXPECT_EQ(previews->log->calls.value(1), "previewMouseMoved(0,0)") << "off the bar and its buttons";
 }
 
 TEST_F(TaskbarButtonsViewTest, RightClickShowsTheMenuAboveOrFallsBackToTheCallback) {

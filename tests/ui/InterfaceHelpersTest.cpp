@@ -1,7 +1,9 @@
 #include "app/AppMode.h"
 #include "support/SimFixture.h"
+#include "support/WindowShape.h"
 #include "ui/Emblem.h"
 #include "ui/HUDOverlay.h"
+#include "ui/RoundedShape.h"
 #include "ui/ScaledHostView.h"
 
 #include <QApplication>
@@ -128,4 +130,26 @@ TEST(ScaledHostViewTest, ScalesToFillBetweenOneAndThree) {
     EXPECT_EQ(fixed.sizeHint(), QSize(fit.width() * 2, fit.height() * 2));
     fixed.applySize(QSize(1000, 1000));
     EXPECT_DOUBLE_EQ(fixed.scale(), 2.0);
+}
+
+TEST(RoundedShapeTest, TheWindowKeepsItsShapeThroughResizesAndRadiusChanges) {
+    // A 16-point corner leaves the pixel 3 in from each edge at a corner outside the shape.
+    EXPECT_FALSE(roundedRegion(QSize(100, 60), 16).contains(QPoint(3, 3)));
+    EXPECT_TRUE(roundedRegion(QSize(100, 60), 4).contains(QPoint(3, 3)));
+    EXPECT_TRUE(roundedRegion(QSize(100, 60), 16).contains(QPoint(16, 1)));
+
+    QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    window.setGeometry(200, 200, 100, 60);
+    keepRoundedShape(&window, 16);
+    window.show();
+    EXPECT_TRUE(test::cutToRoundedShape(&window));
+    window.resize(300, 200);
+    EXPECT_TRUE(test::cutToRoundedShape(&window)) << "cut again at the new size";
+    EXPECT_EQ(window.mask().boundingRect(), QRect(0, 0, 300, 200));
+    // A second call changes the radius of the shape the window keeps.
+    keepRoundedShape(&window, 4);
+    EXPECT_TRUE(window.mask().contains(QPoint(3, 3)));
+    window.resize(120, 80);
+    EXPECT_TRUE(window.mask().contains(QPoint(3, 3)));
+    EXPECT_EQ(window.mask().boundingRect(), QRect(0, 0, 120, 80));
 }

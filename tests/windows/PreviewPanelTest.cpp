@@ -1,4 +1,5 @@
 // The hover preview panel's timing, geometry, peek and card actions on the simulated desktop.
+#include "support/WindowShape.h"
 #include "windows/TaskbarThumbnailsPanel.h"
 #include "windows/ThumbnailCard.h"
 #include "windows/WindowsFixture.h"
@@ -43,9 +44,11 @@ TEST_F(PreviewPanelTest, FirstPanelWaitsThenNeighboursOpenAtOnce) {
     ASSERT_TRUE(panel().isOpen());
     EXPECT_EQ(panel().currentPid(), 501);
     EXPECT_EQ(panel().cards().size(), 2);
+    EXPECT_TRUE(cutToRoundedShape(panel().panel()));
     hover(button(502, 150)); // fast: at once
     EXPECT_EQ(panel().currentPid(), 502);
     EXPECT_EQ(panel().cards().size(), 1);
+    EXPECT_TRUE(cutToRoundedShape(panel().panel()));
 
     // Leaving the button and the panel hides after 0.35 s; coming back to the button keeps it.
     panel().mouseMoved({1500, 600}, std::nullopt, true);

@@ -3,6 +3,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "ui/RoundedShape.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -157,10 +158,8 @@ void PeekPanel::update(const QString& folderName, const QStringList& entries, Se
     }
     const QSize size = contentSize(int(entries.size())).toSize();
     setFixedSize(size);
-    // Without a compositor the transparent corners would show black: the window is cut to shape.
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 16, 16);
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    // Hidden, the resize reaches the window only when it shows: the shape is cut at once.
+    keepRoundedShape(this, 16);
     title_->setText(QFontMetrics(title_->font()).elidedText(folderName, Qt::ElideMiddle, size.width() - 28));
     title_->setToolTip(folderName);
     layout()->activate();

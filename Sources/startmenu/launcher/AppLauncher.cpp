@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "platform/Workspace.h"
+#include "ui/RoundedShape.h"
 
 #include <QApplication>
 #include <QFile>
@@ -74,6 +75,7 @@ KeyPanel::KeyPanel(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setFocusPolicy(Qt::StrongFocus);
+    keepRoundedShape(this, 18);
 }
 
 void KeyPanel::paintEvent(QPaintEvent*) {

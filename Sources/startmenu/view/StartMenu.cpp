@@ -40,6 +40,7 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tovrika::startmenu {
 namespace {
@@ -397,6 +398,13 @@ StartRowButton* StartMenu::makeRow(const QString& title, bool bold) {
     return row;
 }
 
+void StartMenu::setFlyoutAction(StartRowButton* row, const QString& key,
+                                void (StartMenu::*action)(StartRowButton*)) {
+    row->flyoutKey = key;
+    row->openFlyout = [this, row, action] { (this->*action)(row); };
+    connect(row, &QPushButton::clicked, this, [row] { row->openFlyout(); });
+}
+
 void StartMenu::addFullWidth(QWidget* w) {
     panel_->list()->addWidget(w);
 }
@@ -464,7 +472,7 @@ void StartMenu::addAllProgramsRow() {
     auto* row = makeRow(title + closedMark(), true);
     row->symbolImage = columnSymbol("folder.fill", 15);
     row->tint = startAzure();
-    connect(row, &QPushButton::clicked, this, [this, row] { allProgramsRowClicked(row); });
+    setFlyoutAction(row, "apps", &StartMenu::allProgramsRowClicked);
     auto* open = makeOpenButton(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
     open->setFixedSize(22, 22);
     auto* h = new QHBoxLayout(row);
@@ -490,7 +498,7 @@ void StartMenu::addFavoriteFolderRows() {
         row->favNodePath = FavPath{i};
         row->favParentPath = FavPath{};
         row->favChildIndex = i;
-        connect(row, &QPushButton::clicked, this, [this, row] { favFolderClicked(row); });
+        setFlyoutAction(row, row->bundlePath, &StartMenu::favFolderClicked);
         row->menuProvider = [this, i] { return makeFolderContextMenu({i}); };
         makeDraggable(row, DragRowKind::topFolder);
         addFullWidth(row);
@@ -524,7 +532,7 @@ void StartMenu::addFolderRow(const QString& path, const QString& title, const QS
     row->bundlePath = path;
     row->symbolImage = columnSymbol(symbol, 15);
     row->tint = startFolderTeal();
-    connect(row, &QPushButton::clicked, this, [this, row] { startFolderRowClicked(row); });
+    setFlyoutAction(row, path, &StartMenu::startFolderRowClicked);
     row->menuProvider = [this, path] { return makeStartItemMenu(path, false); };
     auto* open = makeOpenButton(path);
     open->setFixedSize(24, 24);
@@ -627,6 +635,8 @@ void StartMenu::installStartMenuMonitors() {
     }
     qApp->installEventFilter(this);
     filterInstalled_ = true;
+    focusWatch_ = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { updateKeyboardGrab(); });
+    updateKeyboardGrab();
 }
 
 void StartMenu::removeStartMenuMonitors() {
@@ -636,6 +646,45 @@ void StartMenu::removeStartMenuMonitors() {
     globalMonitor_.reset();
     if (filterInstalled_ && qApp) qApp->removeEventFilter(this);
     filterInstalled_ = false;
+    disconnect(focusWatch_);
+    if (panel_ && QWidget::keyboardGrabber() == panel_.get()) panel_->releaseKeyboard();
+    hoverRowChanged(nullptr);
+}
+
+void StartMenu::updateKeyboardGrab() {
+    if (!panel_) return;
+    // The menu never takes the focus, so while no window of the program is active its keys go to
+    // another program. It holds the keyboard then, as menus do, so that Escape reaches it; a window
+    // of the program that becomes active (a dialog opened from the menu) gets its keys again.
+    // The grab itself makes the menu's window the focus window on X11: that one does not count.
+    QWindow* focus = QGuiApplication::focusWindow();
+    bool otherActive = focus && focus != panel_->windowHandle();
+    for (const auto& level : flyoutStack_)
+        if (focus && level->panel && focus == level->panel->windowHandle()) otherActive = false;
+    const bool hold = visible_ && panel_->isVisible() && !otherActive;
+    if (hold && QWidget::keyboardGrabber() != panel_.get())
+        panel_->grabKeyboard();
+    else if (!hold && QWidget::keyboardGrabber() == panel_.get())
+        panel_->releaseKeyboard();
+}
+
+void StartMenu::hoverRowChanged(StartRowButton* row) {
+    if (row == hoverRow_) return;
+    hoverRow_ = row;
+    auto* scheduler = platform::services().find<platform::Scheduler>();
+    if (hoverTimer_ && scheduler) scheduler->cancel(*hoverTimer_);
+    hoverTimer_.reset();
+    if (!row || !row->openFlyout || !scheduler) return;
+    std::weak_ptr<bool> alive = alive_;
+    hoverTimer_ = scheduler->after(flyoutHoverDelay, [this, alive, target = QPointer<StartRowButton>(row)] {
+        if (alive.expired() || !*alive.lock()) return;
+        hoverTimer_.reset();
+        if (!visible_ || !target || target != hoverRow_) return;
+        // Resting opens; only a click closes.
+        for (const auto& level : flyoutStack_)
+            if (level->owner == target->flyoutKey) return;
+        target->openFlyout();
+    });
 }
 
 bool StartMenu::eventFilter(QObject* watched, QEvent* event) {
@@ -646,6 +695,8 @@ bool StartMenu::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && visible_) {
+            // Command-Escape is the menu's own hotkey, whose toggle closes it.
+            if (static_cast<QKeyEvent*>(event)->modifiers() & Qt::MetaModifier) return false;
             closeStartMenu();
             return true;
         }
@@ -666,11 +717,25 @@ bool StartMenu::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     case QEvent::MouseMove:
-        if (auto* window = menuWindowOf(watched))
-            window->hoverAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        if (auto* window = menuWindowOf(watched)) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            window->hoverAt(e->globalPosition().toPoint());
+            // A held button drags or presses; only a free pointer opens flyouts.
+            hoverRowChanged(e->buttons() == Qt::NoButton ? window->hoveredRow() : nullptr);
+        }
+        return false;
+    case QEvent::Hide:
+        // A window of the program that goes away can leave none active without a focus change
+        // being reported (a dialog destroyed right after it closed).
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && !menuWindowOf(w))
+            QMetaObject::invokeMethod(
+                this, [this] { updateKeyboardGrab(); }, Qt::QueuedConnection);
         return false;
     case QEvent::Leave:
-        if (auto* window = menuWindowOf(watched); window && watched == window) window->clearHover();
+        if (auto* window = menuWindowOf(watched); window && watched == window) {
+            window->clearHover();
+            hoverRowChanged(nullptr);
+        }
         return false;
     default:
         return false;
@@ -751,7 +816,7 @@ std::unique_ptr<StartMenuWindow> StartMenu::makeFlyoutPanel(FlyoutLevel& level,
             connect(row, &QPushButton::clicked, this, [this, row] { flyoutFileClicked(row); });
         } else if (item.subPath) {
             const FavPath sub = *item.subPath;
-            connect(row, &QPushButton::clicked, this, [this, row] { favFolderClicked(row); });
+            setFlyoutAction(row, row->bundlePath, &StartMenu::favFolderClicked);
             row->menuProvider = [this, sub] { return makeFolderContextMenu(sub); };
             makeDraggable(row, DragRowKind::subfolder);
         } else if (item.isApp) {
@@ -770,7 +835,7 @@ std::unique_ptr<StartMenuWindow> StartMenu::makeFlyoutPanel(FlyoutLevel& level,
         } else {
             const QString path = item.path;
             if (item.isDir)
-                connect(row, &QPushButton::clicked, this, [this, row] { startFolderRowClicked(row); });
+                setFlyoutAction(row, path, &StartMenu::startFolderRowClicked);
             else
                 connect(row, &QPushButton::clicked, this, [this, row] { flyoutFileClicked(row); });
             row->menuProvider = [this, path] { return makeStartItemMenu(path, false); };

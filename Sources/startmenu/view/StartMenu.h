@@ -74,6 +74,8 @@ public:
     QList<StartRowButton*> favoriteRows() const;
     const QMap<QString, QString>& baseTitles() const { return baseTitles_; }
     const QList<AppInfo>& allApps() const { return allApps_; }
+    // How long the pointer rests on a folder row before its flyout opens.
+    static constexpr double flyoutHoverDelay = 0.3;
     FavoritesStore& store() { return *store_; }
     struct FlyoutLevel {
         QString owner;
@@ -155,6 +157,9 @@ private:
     std::unique_ptr<StartMenuWindow> makeFlyoutPanel(FlyoutLevel& level, const QList<FlyoutItem>& items);
     void installStartMenuMonitors();
     void removeStartMenuMonitors();
+    void updateKeyboardGrab();
+    void setFlyoutAction(StartRowButton* row, const QString& key, void (StartMenu::*action)(StartRowButton*));
+    void hoverRowChanged(StartRowButton* row);
     bool insideMenu(const QPoint& globalQt) const;
     StartMenuWindow* menuWindowOf(QObject* o) const;
     void showPanelAt(const QPointF& globalOrigin);
@@ -179,6 +184,9 @@ private:
     std::vector<std::unique_ptr<FlyoutLevel>> flyoutStack_;
     bool filterInstalled_ = false;
     std::optional<platform::ObserverToken> globalMonitor_;
+    QMetaObject::Connection focusWatch_;
+    QPointer<StartRowButton> hoverRow_;
+    std::optional<platform::TimerId> hoverTimer_;
     int searchGeneration_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     struct RowDrag {

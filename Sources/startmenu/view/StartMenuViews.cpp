@@ -263,6 +263,12 @@ void StartMenuWindow::hoverAt(const QPoint& globalQt) {
     }
 }
 
+StartRowButton* StartMenuWindow::hoveredRow() const {
+    for (const auto& row : rows)
+        if (row && row->hovering) return row;
+    return nullptr;
+}
+
 void StartMenuWindow::clearHover() {
     for (const auto& row : rows)
         if (row) row->setHovering(false);

@@ -43,6 +43,10 @@ public:
     QIcon loadedIcon;
     // The context menu, built when the row is right-clicked.
     std::function<QMenu*()> menuProvider;
+    // A row that opens a flyout: the flyout's owner key and what a click does. Resting on the row
+    // opens the flyout as a click would.
+    QString flyoutKey;
+    std::function<void()> openFlyout;
 
     // Dragging: a press that moves more than `dragThreshold` points either way drags the row
     // instead of clicking it. onDrag gets every later move, onDragEnd the release (global Qt
@@ -97,6 +101,7 @@ public:
     // Highlights the row under the global Qt point; none for a point outside every row.
     void hoverAt(const QPoint& globalQt);
     void clearHover();
+    StartRowButton* hoveredRow() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,8 @@
 // The start menu on a real X server with openbox: the start button opens it above the bar, the
 // "All programs" flyout lists a test application from a temporary XDG data folder, and a click on
 // its row starts the application's program; its "Search apps…" row opens the launcher, where a
-// search finds the same application and Return starts it.
+// search finds the same application and Return starts it. Resting on a folder row opens its
+// flyout and Escape closes the menu.
 #include "X11Session.h"
 
 #include <QCoreApplication>
@@ -167,6 +168,22 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
     ASSERT_TRUE(waitView([&] { return view.menu.isValid(); }));
     click(QPoint(900, 300));
     EXPECT_TRUE(waitView([&] { return !view.menu.isValid(); }));
+
+    // With another program's window active, resting on "All programs" opens its flyout, and
+    // Escape, held as a person holds a key, closes the menu: the menu holds the keyboard while it
+    // is open, as no window of its program is active.
+    ASSERT_TRUE(session.startClient("Focused elsewhere", 300, 200, "33aa33"));
+    click(view.start);
+    ASSERT_TRUE(waitView([&] { return view.menu.isValid() && !view.rows.isEmpty(); }, 30));
+    const QPoint all = view.rows.first().second;
+    session.run("xdotool", {"mousemove", QString::number(all.x() - 20), QString::number(all.y())});
+    session.run("xdotool", {"mousemove", QString::number(all.x()), QString::number(all.y())});
+    EXPECT_TRUE(waitView([&] { return !view.flyout.isEmpty(); }, 30)) << "resting opens the flyout";
+    session.run("xdotool", {"keydown", "Escape"});
+    X11Session::waitFor([] { return false; }, 0.12);
+    session.run("xdotool", {"keyup", "Escape"});
+    EXPECT_TRUE(waitView([&] { return !view.menu.isValid() && view.flyout.isEmpty(); }, 30))
+        << "Escape closes the menu and its flyout";
 
     host.terminate();
     host.waitForFinished(5000);
