@@ -61,6 +61,26 @@ void recordImage(benchmark::State& state, const char* type, const QByteArray& da
     history.store()->waitForWrites();
 }
 
+void recordText(benchmark::State& state, const QList<QByteArray>& texts, int& n) {
+    QTemporaryDir dir;
+    auto pasteboard = std::make_shared<platform::sim::SimPasteboard>();
+    platform::services().clear();
+    platform::services().install<platform::Defaults>(std::make_shared<platform::sim::SimDefaults>());
+    platform::services().install<platform::Scheduler>(std::make_shared<platform::sim::VirtualScheduler>());
+    platform::services().install<platform::Pasteboard>(pasteboard);
+    ClipboardHistory history;
+    history.setStoreFolder(dir.path());
+    history.start();
+    for (auto _ : state) {
+        pasteboard->writeItems({Item{{"text/plain", texts[n++ % texts.size()]}}});
+        history.poll();
+        state.PauseTiming();
+        history.store()->waitForWrites();
+        state.ResumeTiming();
+    }
+    history.store()->waitForWrites();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +91,15 @@ int main(int argc, char** argv) {
     const QByteArray png = encoded(picture, "PNG");
     const QByteArray bmp = encoded(picture, "BMP");
 
+    // A copied line of text with a full history of 20: the index and its disk sync are the writer's.
+    benchmark::RegisterBenchmark("Poll/text copy, main thread", [&](benchmark::State& s) {
+        int n = 0;
+        const QByteArray text = "a copied line of text ";
+        QList<QByteArray> texts;
+        for (int i = 0; i < 64; ++i)
+            texts << text + QByteArray::number(i);
+        recordText(s, texts, n);
+    })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Poll/4000x4000 PNG, main thread", [&](benchmark::State& s) {
         recordImage(s, "image/png", png, false);
     })->Unit(benchmark::kMillisecond);

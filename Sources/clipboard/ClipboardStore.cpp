@@ -70,6 +70,7 @@ QString ClipboardStore::imagePath(const QString& id) const {
 }
 
 QList<RichEntry> ClipboardStore::load() {
+    waitForWrites();
     // Older versions left the store readable by every account.
     platform::Paths::ensurePrivate(folder_);
     platform::Paths::tightenPrivate(folder_);
@@ -147,17 +148,32 @@ void ClipboardStore::save(const QList<RichEntry>& entries, const RichEntry* newI
             if (!png.isEmpty()) writeAtomically(path, png);
         });
     }
-    writeIndex(entries);
-    prune(entries);
+    writeBehind(entries);
 }
 
 void ClipboardStore::clear() {
-    waitForWrites();
     platform::Paths::ensurePrivate(folder_);
-    writeIndex({});
     // The user asked for everything to go, so this also takes what a damaged index lost.
     damaged_ = false;
-    prune({});
+    writeBehind({});
+    waitForWrites();
+}
+
+void ClipboardStore::writeBehind(const QList<RichEntry>& entries) {
+    // The index is written (with its disk sync) and old pictures removed on the writer thread, after the
+    // picture queued before it: a copy costs the main thread no disk wait.
+    QByteArray index = indexBytes(entries);
+    QSet<QString> named;
+    for (const RichEntry& e : entries)
+        if (e.kind == RichEntry::Kind::image) named.insert(e.id + ".png");
+    const QString folder = folder_;
+    const QString path = indexPath();
+    const bool damaged = damaged_;
+    const QSet<QString> known = known_;
+    writers_->start([folder, path, index = std::move(index), named = std::move(named), damaged, known] {
+        writeAtomically(path, index);
+        prune(folder, named, damaged, known);
+    });
 }
 
 void ClipboardStore::waitForWrites() {
@@ -177,7 +193,7 @@ QImage ClipboardStore::loadImage(const QString& id) const {
     return QImage(imagePath(id), "PNG");
 }
 
-void ClipboardStore::writeIndex(const QList<RichEntry>& entries) {
+QByteArray ClipboardStore::indexBytes(const QList<RichEntry>& entries) {
     QJsonArray records;
     for (const RichEntry& e : entries) {
         QJsonObject record;
@@ -194,20 +210,16 @@ void ClipboardStore::writeIndex(const QList<RichEntry>& entries) {
         }
         records.append(record);
     }
-    writeAtomically(indexPath(), QJsonDocument(records).toJson(QJsonDocument::Compact));
+    return QJsonDocument(records).toJson(QJsonDocument::Compact);
 }
 
-void ClipboardStore::prune(const QList<RichEntry>& entries) {
-    QSet<QString> named;
-    for (const RichEntry& e : entries)
-        if (e.kind == RichEntry::Kind::image) named.insert(e.id + ".png");
-    const QStringList files = QDir(folder_).entryList({"*.png"}, QDir::Files);
+void ClipboardStore::prune(const QString& folder, const QSet<QString>& named, bool damaged,
+                           const QSet<QString>& known) {
+    const QStringList files = QDir(folder).entryList({"*.png"}, QDir::Files);
     for (const QString& name : files) {
         if (named.contains(name)) continue;
-        const QString id = name.chopped(4);
-        if (damaged_ && !known_.contains(id)) continue;
-        QFile::remove(folder_ + '/' + name);
-        known_.remove(id);
+        if (damaged && !known.contains(name.chopped(4))) continue;
+        QFile::remove(folder + '/' + name);
     }
 }
 

@@ -30,7 +30,8 @@ public:
     QList<RichEntry> load();
     bool indexWasDamaged() const { return damaged_; }
 
-    // Writes the index atomically and removes image files of entries that left the history.
+    // Writes the index atomically and removes image files of entries that left the history, both on the
+    // writer thread in the order of the calls.
     // `newImage` is the entry just captured: its PNG is written on a worker thread, from the
     // clipboard's bytes (`data` in `format`: stored as they are when PNG, else decoded and
     // encoded as PNG there), or encoded from the entry's image when no bytes are given.
@@ -38,7 +39,7 @@ public:
               const QByteArray& data = {}, const QByteArray& format = "png");
     // Empties the store: an empty index and no image file at all.
     void clear();
-    // Waits for image writes in flight.
+    // Waits for the writes in flight.
     void waitForWrites();
     // The PNG bytes of an image entry: its file, or encoded from the image.
     QByteArray pngData(const RichEntry& entry) const;
@@ -46,8 +47,10 @@ public:
     QImage loadImage(const QString& id) const;
 
 private:
-    void writeIndex(const QList<RichEntry>& entries);
-    void prune(const QList<RichEntry>& entries);
+    void writeBehind(const QList<RichEntry>& entries);
+    static QByteArray indexBytes(const QList<RichEntry>& entries);
+    static void prune(const QString& folder, const QSet<QString>& named, bool damaged,
+                      const QSet<QString>& known);
 
     QString folder_;
     bool damaged_ = false;

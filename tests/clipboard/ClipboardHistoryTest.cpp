@@ -98,6 +98,7 @@ TEST_F(ClipboardHistoryTest, TwentyFirstEntryPushesOutTheOldestImageAndItsFile) 
     for (int i = 0; i < 20; ++i)
         copyText(QString("t%1").arg(i));
     EXPECT_EQ(history->richEntries().size(), 20);
+    history->store()->waitForWrites();
     EXPECT_FALSE(QFile::exists(history->store()->imagePath(firstImage)));
 }
 
@@ -145,6 +146,7 @@ TEST_F(ClipboardHistoryTest, ConcealedItemLeavesNothingOnDisk) {
     history->start();
     copy({Item{{"text/plain", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}}});
     copyText("visible");
+    history->store()->waitForWrites();
     QFile index(dir.path() + "/store/index.json");
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     EXPECT_FALSE(index.readAll().contains("hunter2"));

@@ -146,10 +146,12 @@ TEST_F(ClipboardStoreTest, IndexIsReplacedNotRewrittenInPlace) {
     ClipboardStore store(folder());
     store.load();
     store.save({RichEntry::makeText("first")});
+    store.waitForWrites();
     // A reader holding the old file keeps the old contents: the new index is a new file.
     QFile old(folder() + "/index.json");
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     store.save({RichEntry::makeText("second"), RichEntry::makeText("first")});
+    store.waitForWrites();
     EXPECT_EQ(old.readAll(), QByteArray(R"([{"type":"text","value":"first"}])"));
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"index.json"});
 }
@@ -215,6 +217,7 @@ TEST_F(ClipboardStoreTest, OversizedIndexIsNotReadAndLosesNoImage) {
     EXPECT_TRUE(store.indexWasDamaged());
     EXPECT_TRUE(log().contains("Tovrika clipboard: index of 67108865 bytes is over the 67108864-byte limit"));
     store.save({RichEntry::makeText("new")});
+    store.waitForWrites();
     EXPECT_TRUE(QFile::exists(folder() + "/OLD-1.png")) << "its entries may have named this picture";
     EXPECT_LT(QFileInfo(folder() + "/index.json").size(), 100);
 
@@ -228,6 +231,32 @@ TEST_F(ClipboardStoreTest, OversizedIndexIsNotReadAndLosesNoImage) {
     ClipboardStore atLimit(folder());
     EXPECT_EQ(atLimit.load().size(), 1);
     EXPECT_FALSE(atLimit.indexWasDamaged());
+}
+
+TEST_F(ClipboardStoreTest, WritesLandInTheOrderOfTheSaves) {
+    // Index writes and pruning run behind the caller, on one writer: a burst of copies ends with the
+    // last history on disk and only its picture kept.
+    ClipboardStore store(folder());
+    store.load();
+    QList<RichEntry> history;
+    RichEntry last;
+    for (int i = 0; i < 30; ++i) {
+        if (i % 3 == 0) {
+            last = RichEntry::makeImage(picture(2, 2, qRgb(i, i, i)));
+            history = {last};
+            store.save(history, &last);
+        } else {
+            history.prepend(RichEntry::makeText(QString("copy %1").arg(i)));
+            store.save(history);
+        }
+    }
+    store.waitForWrites();
+    EXPECT_EQ(pngs(), QStringList{last.id + ".png"});
+    ClipboardStore reopened(folder());
+    const QList<RichEntry> loaded = reopened.load();
+    ASSERT_EQ(loaded.size(), history.size());
+    EXPECT_EQ(loaded.first().text, "copy 29");
+    EXPECT_EQ(loaded.last().id, last.id);
 }
 
 } // namespace
