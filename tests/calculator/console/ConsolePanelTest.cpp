@@ -417,6 +417,7 @@ TEST_F(ConsolePanelTest, ASkinChangeRedrawsOnlyWhenTheDrawnAppearanceChanges) {
     EXPECT_EQ(console().workspace.look.light, !drawn);
     EXPECT_NE(doc.revision(), revision);
     EXPECT_EQ(blockCount(), 2);
+}
 
 TEST_F(ConsolePanelTest, ExportWritesADocumentOnlyForNmlAndMarkdownForAnyOtherName) {
     submit(QStringLiteral("a = 2+3"));
