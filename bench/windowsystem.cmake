@@ -7,3 +7,7 @@ endif()
 # Opening the hover preview panel with ten cached window images (one frame's budget).
 add_executable(bench_window_previews ${CMAKE_CURRENT_SOURCE_DIR}/WindowPreviewBench.cpp)
 target_link_libraries(bench_window_previews PRIVATE tovrika_windows tovrika_app_core benchmark::benchmark)
+
+# The desktop model's cost per window-manager event.
+add_executable(bench_desktop_model ${CMAKE_CURRENT_SOURCE_DIR}/DesktopModelBench.cpp)
+target_link_libraries(bench_desktop_model PRIVATE tovrika_platform_x11 benchmark::benchmark)

@@ -1,10 +1,12 @@
 #include "app/StartupCleanup.h"
 #include "platform/Bundle.h"
+#include "platform/HelperRecords.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
+#include "platform/SessionInstances.h"
 #include "platform/Workspace.h"
 
 #include <QDateTime>
@@ -49,42 +51,38 @@ bool StartupCleanup::isSpeechHelper(const platform::ProcessInfo& process) {
     return exe.endsWith(QStringLiteral("/Tovrika.app/") + speechHelperPath);
 }
 
-// The process list comes from the platform, which lists only the current user's processes, and
-// the kill goes through it too, so nothing of another user is ever signalled.
+// Only the helpers that this session's ended copies wrote down, each still the same process and
+// still the helper executable: a scan of the machine would also find the helpers of the same
+// user's copies on other displays.
 void StartupCleanup::killOrphanedHelpers() {
     auto& processes = platform::service<platform::Processes>();
     int killed = 0;
-    for (const platform::ProcessInfo& p : processes.list()) {
-        if (p.parentPid != 1 || !isSpeechHelper(p)) continue;
+    for (const platform::ProcessInfo& p : platform::HelperRecords::takeLeftBehind()) {
+        if (!isSpeechHelper(p)) continue;
         if (processes.terminate(p.pid, true)) ++killed;
     }
     if (killed > 0)
         platform::log(QString("Tovrika cleanup: снято %1 осиротевших процессов распознавания").arg(killed));
 }
 
+// An earlier copy is the owner of the edition's name on this session's bus, never a process found
+// elsewhere on the machine: the same user's copies on another display are left alone.
 void StartupCleanup::terminateOtherInstances() {
     using namespace platform;
     const qint64 own = service<Processes>().currentPid();
     const QString identifier = service<Bundle>().identifier();
     if (identifier.isEmpty()) return;
-    auto& workspace = service<Workspace>();
-    QList<qint64> others;
-    for (const RunningApplication& app : workspace.runningApplications())
-        if (!app.bundleIdentifier.isEmpty() && app.bundleIdentifier == identifier && app.pid != own)
-            others.append(app.pid);
-    if (others.isEmpty()) return;
-    for (qint64 pid : others)
-        workspace.terminate(pid);
-    log(QString("Tovrika cleanup: завершено %1 прежних копий приложения").arg(others.size()));
-    service<Scheduler>().after(terminationGrace, [others] {
-        auto& ws = service<Workspace>();
-        const auto running = ws.runningApplications();
-        for (qint64 pid : others) {
-            bool stillRunning = false;
-            for (const auto& app : running)
-                if (app.pid == pid) stillRunning = true;
-            if (stillRunning) service<Processes>().terminate(pid, true);
-        }
+    auto* instances = services().find<SessionInstances>();
+    if (!instances) return;
+    const std::optional<qint64> other = instances->owner(identifier);
+    // This copy queues for the name; it gets it when the earlier one has gone.
+    instances->claim(identifier);
+    if (!other || *other == own) return;
+    service<Workspace>().terminate(*other);
+    log(QString("Tovrika cleanup: завершено %1 прежних копий приложения").arg(1));
+    service<Scheduler>().after(terminationGrace, [identifier, pid = *other] {
+        auto* now = services().find<SessionInstances>();
+        if (now && now->owner(identifier) == pid) service<Processes>().terminate(pid, true);
     });
 }
 

@@ -4,15 +4,17 @@
 namespace tovrika {
 
 // Tidies up after earlier runs before a menu-bar edition starts its features. Each step reports
-// only through the log and never fails the start.
+// only through the log and never fails the start, and each sees only this session: helpers and
+// copies of the same user on another display are left alone.
 struct StartupCleanup {
     StartupCleanup() = delete;
-    // Kills speech-helper processes of this suite that lost their parent; counts the kills that
-    // succeeded.
+    // Kills the speech helpers that ended copies of this session recorded and left running; counts
+    // the kills that succeeded.
     static void killOrphanedHelpers();
     // Whether the process runs the speech helper's executable of a suite bundle.
     static bool isSpeechHelper(const platform::ProcessInfo& process);
-    // Asks other running copies of this edition to quit, and forces them 1.5 s later.
+    // Asks the earlier copy of this edition in this session (the owner of its name on the session
+    // bus) to quit, and forces it 1.5 s later; then takes the name.
     static void terminateOtherInstances();
     // Deletes the update package, the paste staging folder and dictation recordings older than an hour.
     static void removeStaleTempFiles();

@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "capture/WhisperModelManager.h"
 #include "platform/Bundle.h"
+#include "platform/HelperRecords.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
@@ -74,6 +75,9 @@ bool WhisperServer::ensureRunning() {
         return false;
     }
     proc_ = std::move(process);
+    // Written down so that the next start in this session can end it should this copy die first.
+    helperPid_ = proc_->processId();
+    platform::HelperRecords::add(helperPid_);
     outBuffer_.clear();
     platform::log("Tovrika whisper: сервер распознавания запущен");
     return true;
@@ -82,6 +86,7 @@ bool WhisperServer::ensureRunning() {
 void WhisperServer::helperEnded(QProcess* process) {
     if (process != proc_.get()) return;
     // Deleting the process inside its own signal is not allowed; let the main queue drop it.
+    forgetHelper();
     QProcess* ended = proc_.release();
     ended->disconnect();
     ended->deleteLater();
@@ -90,6 +95,11 @@ void WhisperServer::helperEnded(QProcess* process) {
     requests.swap(pending_);
     for (Request& r : requests)
         answer(r, QString());
+}
+
+void WhisperServer::forgetHelper() {
+    if (helperPid_ > 0) platform::HelperRecords::remove(helperPid_);
+    helperPid_ = 0;
 }
 
 void WhisperServer::answer(Request& request, const QString& text) {
@@ -165,6 +175,7 @@ void WhisperServer::scheduleIdleShutdown() {
 
 void WhisperServer::quitHelper() {
     if (!proc_) return;
+    forgetHelper();
     std::unique_ptr<QProcess> process = std::move(proc_);
     process->disconnect();
     process->write("__QUIT__\n");

@@ -60,8 +60,10 @@ private:
     void helperEnded(QProcess* process);
     void answer(Request& request, const QString& text);
     void quitHelper();
+    void forgetHelper();
 
     std::unique_ptr<QProcess> proc_;
+    qint64 helperPid_ = 0;
     QByteArray outBuffer_;
     std::deque<Request> pending_;
     quint64 nextId_ = 0;

@@ -2,7 +2,7 @@
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
-#include "platform/Workspace.h"
+#include "platform/SessionInstances.h"
 
 #include <QCoreApplication>
 
@@ -36,15 +36,14 @@ void TovrikaPresence::refreshIfNeeded() {
     s.running = false;
     s.foreignLanguageSwitch = false;
     s.foreignAutoSwitch = false;
-    for (const auto& app : platform::service<platform::Workspace>().runningApplications()) {
-        if (app.bundleIdentifier != suiteIdentifier) continue;
-        s.running = true;
-        auto& d = platform::service<platform::Defaults>();
-        d.reload(suiteIdentifier);
-        s.foreignLanguageSwitch = suiteFlag(d, "languageSwitchEnabled");
-        s.foreignAutoSwitch = suiteFlag(d, "autoSwitchLayoutEnabled");
-        break;
-    }
+    // The suite of this session only: one running for the same user on another display switches
+    // another keyboard.
+    if (!isRunningInSession()) return;
+    s.running = true;
+    auto& d = platform::service<platform::Defaults>();
+    d.reload(suiteIdentifier);
+    s.foreignLanguageSwitch = suiteFlag(d, "languageSwitchEnabled");
+    s.foreignAutoSwitch = suiteFlag(d, "autoSwitchLayoutEnabled");
 }
 
 std::optional<QString> TovrikaPresence::statusLine() {
@@ -57,6 +56,11 @@ std::optional<QString> TovrikaPresence::statusLine() {
     if (s.foreignLanguageSwitch) return tr("Cmd+Shift is handled by Ostrevan Tovrika");
     if (s.foreignAutoSwitch) return tr("Auto-switch is handled by Ostrevan Tovrika");
     return std::nullopt;
+}
+
+bool TovrikaPresence::isRunningInSession() {
+    auto* instances = platform::services().find<platform::SessionInstances>();
+    return instances && instances->owner(suiteIdentifier).has_value();
 }
 
 bool TovrikaPresence::running() {

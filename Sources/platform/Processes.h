@@ -21,6 +21,7 @@ struct ProcessInfo {
     uint uid = 0;
     QString executablePath; // full path when known
     QString command;        // the command line as one string
+    quint64 startTime = 0;  // clock ticks after boot; with the pid it names one process
 };
 
 // Child processes. Programs are always given as a path plus an argument list; nothing is pasted
@@ -33,8 +34,8 @@ public:
                               const QByteArray& standardInput = {}, double timeoutSeconds = 30) = 0;
     // Starts and leaves the process running. Returns its pid, or nullopt when it did not start.
     virtual std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) = 0;
-    // The processes of the current user.
-    virtual QList<ProcessInfo> list() const = 0;
+    // One process of the current user, read when asked; nothing when it is gone or another user's.
+    virtual std::optional<ProcessInfo> find(qint64 pid) const = 0;
     // Sends a terminate (or kill) signal to a process of the current user. False when not allowed.
     virtual bool terminate(qint64 pid, bool force = false) = 0;
     virtual qint64 currentPid() const = 0;

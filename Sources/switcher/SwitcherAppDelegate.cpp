@@ -289,10 +289,7 @@ void SwitcherAppDelegate::showAccessibilityAlert() {
 }
 
 void SwitcherAppDelegate::warnIfTovrikaRunning() {
-    bool running = false;
-    for (const auto& app : service<Workspace>().runningApplications())
-        if (app.bundleIdentifier == QLatin1String(TovrikaPresence::suiteIdentifier)) running = true;
-    if (!running) return;
+    if (!TovrikaPresence::isRunningInSession()) return;
     auto& defaults = service<Defaults>();
     if (defaults.object(bothRunningWarnedKey).toBool()) return;
     defaults.set(bothRunningWarnedKey, true);

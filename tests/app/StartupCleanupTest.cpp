@@ -1,4 +1,5 @@
 #include "app/StartupCleanup.h"
+#include "platform/HelperRecords.h"
 #include "platform/Paths.h"
 #include "platform/linux/LinuxServices.h"
 #include "support/RunningApp.h"
@@ -24,6 +25,7 @@ protected:
         tmp = platform::Paths::temporary();
         QDir(tmp).removeRecursively();
         QDir().mkpath(tmp);
+        QDir(platform::HelperRecords::folder()).removeRecursively();
     }
     void makeFile(const QString& name, qint64 bytes, qint64 ageSeconds) {
         const QString path = tmp + "/" + name;
@@ -38,43 +40,86 @@ protected:
     QString tmp;
 };
 
-TEST_F(StartupCleanupTest, KillsOnlyOrphanedSpeechHelpersOfTheSuite) {
-    const QString helper =
-        "/Applications/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
+const QString suiteHelper =
+    "/Applications/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
+
+platform::ProcessInfo process(qint64 pid, quint64 startTime, QString exe, QString command = {},
+                              uint uid = 501) {
+    platform::ProcessInfo info;
+    info.pid = pid;
+    info.parentPid = 1;
+    info.uid = uid;
+    info.startTime = startTime;
+    info.executablePath = std::move(exe);
+    info.command = command.isEmpty() ? info.executablePath : command;
+    return info;
+}
+
+// An earlier copy (pid 100) wrote its helpers down, then ended. What became of each recorded
+// process decides; helpers nobody here recorded, a running copy's helpers and another display's
+// records are left alone.
+TEST_F(StartupCleanupTest, KillsOnlyTheHelpersAnEndedCopyOfThisSessionLeftRunning) {
+    enum class Then { runs, pidReused, ended, execedOther, otherUser };
     struct Case {
-        qint64 pid, parent;
-        uint uid;
+        qint64 pid;
         QString exe, command;
+        Then then;
         bool killed;
     };
     const Case cases[] = {
-        {10, 1, 501, helper, helper + " --model x", true},
+        {10, suiteHelper, suiteHelper + " --model x", Then::runs, true},
         // A helper whose file an update replaced.
-        {11, 1, 501, helper + " (deleted)", helper, true},
+        {11, suiteHelper + " (deleted)", suiteHelper, Then::runs, true},
         // Without a readable executable the command's first word stands for it.
-        {12, 1, 501, "", helper + " --model y", true},
-        // Its parent still runs.
-        {20, 4242, 501, helper, helper, false},
-        {21, 1, 501, "/opt/other/whisper/run", "/opt/other/whisper/run", false},
-        {22, 1, 501, "/Applications/Tovrika.app/Contents/MacOS/Tovrika",
-         "/Applications/Tovrika.app/Contents/MacOS/Tovrika", false},
-        // Only words in the arguments: an unrelated shell or editor.
-        {23, 1, 501, "/usr/bin/bash",
-         "bash -c cd /Applications/Tovrika.app/Contents/Resources/whisper/ && ls", false},
-        {24, 1, 501, "/usr/bin/vim", "vim " + helper, false},
-        // A helper under another name or in another bundle.
-        {25, 1, 501, "/Applications/Other.app/Contents/Resources/whisper/frozen/transcribe/transcribe", "x",
-         false},
+        {12, "", suiteHelper + " --model y", Then::runs, true},
+        // The system gave the pid to a new process.
+        {13, suiteHelper, suiteHelper, Then::pidReused, false},
+        {14, suiteHelper, suiteHelper, Then::ended, false},
+        // Same process, but it runs another program now; words in its arguments do not count.
+        {15, suiteHelper, suiteHelper, Then::execedOther, false},
+        {16, suiteHelper, suiteHelper, Then::otherUser, false},
     };
+    world.processes->pid = 100;
+    world.processes->addProcess(process(100, 5000, "/Applications/Tovrika.app/Contents/MacOS/Tovrika"));
     for (const Case& c : cases) {
-        platform::ProcessInfo info;
-        info.pid = c.pid;
-        info.parentPid = c.parent;
-        info.uid = c.uid;
-        info.executablePath = c.exe;
-        info.command = c.command;
-        world.processes->addProcess(info);
+        world.processes->addProcess(process(c.pid, 1000 + c.pid, c.exe, c.command));
+        platform::HelperRecords::add(c.pid);
     }
+    ASSERT_EQ(platform::HelperRecords::recordedByThisCopy().size(), std::size(cases));
+    for (const Case& c : cases) {
+        switch (c.then) {
+        case Then::runs:
+            break;
+        case Then::pidReused:
+            world.processes->addProcess(process(c.pid, 9000 + c.pid, c.exe));
+            break;
+        case Then::ended:
+            world.processes->endProcess(c.pid);
+            break;
+        case Then::execedOther:
+            world.processes->addProcess(process(c.pid, 1000 + c.pid, "/usr/bin/vim", "vim " + suiteHelper));
+            break;
+        case Then::otherUser:
+            world.processes->addProcess(process(c.pid, 1000 + c.pid, c.exe, {}, 777));
+            break;
+        }
+    }
+    // A helper no copy of this session wrote down, as the same user's suite on another display has.
+    world.processes->addProcess(process(20, 1020, suiteHelper));
+    // The same copy's records on another display.
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":97");
+    world.processes->addProcess(process(21, 1021, suiteHelper));
+    platform::HelperRecords::add(21);
+    qputenv("DISPLAY", display);
+    // A copy of this session that still runs (the suite while the switcher edition starts).
+    world.processes->pid = 200;
+    world.processes->addProcess(process(200, 6000, "/Applications/Tovrika.app/Contents/MacOS/Tovrika"));
+    world.processes->addProcess(process(30, 1030, suiteHelper));
+    platform::HelperRecords::add(30);
+
+    world.processes->endProcess(100);
+    world.processes->pid = 4242;
     StartupCleanup::killOrphanedHelpers();
     QList<qint64> expected;
     for (const Case& c : cases)
@@ -82,26 +127,21 @@ TEST_F(StartupCleanupTest, KillsOnlyOrphanedSpeechHelpersOfTheSuite) {
     EXPECT_EQ(world.processes->terminated(), expected);
     EXPECT_TRUE(log().contains("Tovrika cleanup: снято 3 осиротевших процессов распознавания"))
         << log().lines().join('\n').toStdString();
-}
 
-TEST_F(StartupCleanupTest, AKillThatFailsIsNotCounted) {
-    platform::ProcessInfo info;
-    info.pid = 30;
-    info.parentPid = 1;
-    info.uid = 777; // not ours: the platform refuses to signal it
-    info.executablePath = "/Applications/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
-    info.command = info.executablePath;
-    world.processes->addProcess(info);
+    // The ended copy's records are gone; the running copy's stay and are taken once it ends.
+    log().clear();
     StartupCleanup::killOrphanedHelpers();
-    EXPECT_TRUE(world.processes->terminated().isEmpty());
-    EXPECT_FALSE(log().contains("Tovrika cleanup: снято")) << log().lines().join('\n').toStdString();
+    EXPECT_EQ(world.processes->terminated(), expected);
+    EXPECT_TRUE(log().lines().isEmpty());
+    world.processes->endProcess(200);
+    StartupCleanup::killOrphanedHelpers();
+    EXPECT_EQ(world.processes->terminated(), expected + QList<qint64>{30});
 }
 
-// The real process table and real signals. Processes started here have this test as their parent,
-// so the view reports them as orphans, which is what the clean-up looks for.
-class OrphanView : public platform::Processes {
+// The real process table and real signals: an earlier copy (a process started here) records a
+// real helper and a shell carrying the helper's words, then ends.
+class AsCopy : public platform::Processes {
 public:
-    explicit OrphanView(QList<qint64> orphans) : orphans_(std::move(orphans)) {}
     platform::ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& input,
                                 double timeout) override {
         return real_.run(program, arguments, input, timeout);
@@ -109,43 +149,49 @@ public:
     std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override {
         return real_.startDetached(program, arguments);
     }
-    QList<platform::ProcessInfo> list() const override {
-        QList<platform::ProcessInfo> out = real_.list();
-        for (auto& p : out)
-            if (orphans_.contains(p.pid)) p.parentPid = 1;
-        return out;
-    }
+    std::optional<platform::ProcessInfo> find(qint64 pid) const override { return real_.find(pid); }
     bool terminate(qint64 pid, bool force) override { return real_.terminate(pid, force); }
-    qint64 currentPid() const override { return real_.currentPid(); }
+    qint64 currentPid() const override { return pid ? pid : real_.currentPid(); }
     uint currentUid() const override { return real_.currentUid(); }
+
+    qint64 pid = 0;
 
 private:
     platform::linux_backend::QtProcesses real_;
-    QList<qint64> orphans_;
 };
 
-TEST_F(StartupCleanupTest, RealProcessesOnlyTheHelperExecutableIsKilled) {
+TEST_F(StartupCleanupTest, RealProcessesOnlyTheRecordedHelperExecutableIsKilled) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString helper =
-        dir.path() + "/Tovrika.app/Contents/Resources/whisper/frozen/transcribe/transcribe";
+    const QString helper = dir.path() + "/Tovrika.app/" + StartupCleanup::speechHelperPath;
     ASSERT_TRUE(QDir().mkpath(QFileInfo(helper).absolutePath()));
     ASSERT_TRUE(QFile::copy("/bin/sleep", helper));
 
+    QProcess earlierCopy;
+    earlierCopy.start("/bin/sleep", {"60"});
     QProcess bystander; // a shell whose arguments carry the helper's words and path
-    bystander.start("/bin/sh", {"-c", "sleep 30; :", helper, "Tovrika.app", "/whisper/"});
+    bystander.start("/bin/sh", {"-c", "sleep 60; :", helper, "Tovrika.app", "/whisper/"});
     QProcess speech;
-    speech.start(helper, {"30"});
+    speech.start(helper, {"60"});
+    ASSERT_TRUE(earlierCopy.waitForStarted(5000));
     ASSERT_TRUE(bystander.waitForStarted(5000));
     ASSERT_TRUE(speech.waitForStarted(5000));
 
-    platform::install<platform::Processes>(
-        std::make_shared<OrphanView>(QList<qint64>{bystander.processId(), speech.processId()}));
+    auto processes = std::make_shared<AsCopy>();
+    platform::install<platform::Processes>(processes);
+    processes->pid = earlierCopy.processId();
+    platform::HelperRecords::add(bystander.processId());
+    platform::HelperRecords::add(speech.processId());
+    ASSERT_EQ(platform::HelperRecords::recordedByThisCopy().size(), 2);
+    processes->pid = 0;
     StartupCleanup::killOrphanedHelpers();
+    EXPECT_FALSE(log().contains("Tovrika cleanup: снято")) << "its copy still runs";
 
-    EXPECT_TRUE(speech.waitForFinished(5000));
+    earlierCopy.kill();
+    ASSERT_TRUE(earlierCopy.waitForFinished(30000));
+    StartupCleanup::killOrphanedHelpers();
+    EXPECT_TRUE(speech.waitForFinished(30000));
     EXPECT_EQ(speech.exitStatus(), QProcess::CrashExit); // ended by the signal
-    EXPECT_FALSE(bystander.waitForFinished(300));
     EXPECT_EQ(bystander.state(), QProcess::Running);
     EXPECT_TRUE(log().contains("Tovrika cleanup: снято 1 осиротевших процессов распознавания"))
         << log().lines().join('\n').toStdString();
@@ -162,26 +208,46 @@ TEST_F(StartupCleanupTest, NothingToDoLogsNothing) {
     EXPECT_TRUE(log().lines().isEmpty());
 }
 
+// The earlier copy is the owner of the edition's name on this session's bus. Applications that
+// merely carry the same identifier (another session's copies, listed or not) are left alone.
 TEST_F(StartupCleanupTest, OtherCopiesArePoliteFirstAndForcedAfterTheGrace) {
     world.workspace->launch(runningApp(500, "com.kolbar.tovrika"));
     world.workspace->launch(runningApp(501, "com.kolbar.quorrin"));
-    world.workspace->launch(runningApp(502, ""));
-    world.workspace->launch(runningApp(4242, "com.kolbar.tovrika"));
+    world.instances->owners.insert("com.kolbar.tovrika", 500);
+    world.instances->owners.insert("com.kolbar.quorrin", 501);
     StartupCleanup::terminateOtherInstances();
     EXPECT_TRUE(log().contains("Tovrika cleanup: завершено 1 прежних копий приложения"));
     EXPECT_FALSE(world.workspace->find(500)); // the polite request ended it in the sim
-    // A copy that ignores the polite request (it is still listed afterwards) is forced 1.5 s later.
-    world.workspace->launch(runningApp(600, "com.kolbar.tovrika"));
+    EXPECT_TRUE(world.workspace->find(501)) << "the other edition";
+    world.instances->release("com.kolbar.tovrika"); // it went and gave up its name
+    scheduler().advance(2);
+    EXPECT_TRUE(world.processes->terminated().isEmpty());
+    EXPECT_EQ(world.instances->owner("com.kolbar.tovrika"), world.processes->pid) << "queued, then taken";
+
+    // A copy that ignores the polite request (it still holds the name) is forced 1.5 s later.
+    world.instances->owners.insert("com.kolbar.tovrika", 600);
     platform::ProcessInfo stubborn;
     stubborn.pid = 600;
     stubborn.uid = 501;
     world.processes->addProcess(stubborn);
     StartupCleanup::terminateOtherInstances();
-    world.workspace->launch(runningApp(600, "com.kolbar.tovrika"));
     scheduler().advance(1.4);
     EXPECT_TRUE(world.processes->terminated().isEmpty());
     scheduler().advance(0.2);
     EXPECT_EQ(world.processes->terminated(), QList<qint64>({600}));
+}
+
+TEST_F(StartupCleanupTest, CopiesOutsideThisSessionAreNeverEnded) {
+    world.workspace->launch(runningApp(4242, "com.kolbar.tovrika"));
+    StartupCleanup::terminateOtherInstances();
+    scheduler().advance(2);
+    EXPECT_TRUE(world.workspace->find(4242));
+    EXPECT_TRUE(world.processes->terminated().isEmpty());
+    EXPECT_FALSE(log().contains("Tovrika cleanup: завершено"));
+    // This copy is the edition's owner now.
+    EXPECT_EQ(world.instances->owner("com.kolbar.tovrika"), world.processes->pid);
+    StartupCleanup::terminateOtherInstances();
+    EXPECT_FALSE(log().contains("Tovrika cleanup: завершено")) << "its own name ends nothing";
 }
 
 TEST_F(StartupCleanupTest, RemovesOnlyStaleTopLevelItems) {

@@ -3,6 +3,8 @@
 #include "capture/WhisperServer.h"
 #include "SpeechWait.h"
 #include "app/Settings.h"
+#include "platform/HelperRecords.h"
+#include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
 
 #include <QDir>
@@ -83,6 +85,27 @@ TEST_F(WhisperServerTest, ACrashAnswersEveryPendingRequestAndTheNextStartsAFresh
     auto after = send("say:back again");
     ASSERT_TRUE(answered(after));
     EXPECT_EQ(**after, "back again");
+}
+
+// The next start in this session ends a helper left behind only when it was written down.
+TEST_F(WhisperServerTest, TheRunningHelperIsWrittenDownUntilItEnds) {
+    platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
+    ASSERT_TRUE(answered(send("say:one")));
+    const QList<qint64> recorded = platform::HelperRecords::recordedByThisCopy();
+    ASSERT_EQ(recorded.size(), 1);
+    const auto helperProcess = platform::service<platform::Processes>().find(recorded.first());
+    ASSERT_TRUE(helperProcess);
+    EXPECT_EQ(helperProcess->parentPid, platform::service<platform::Processes>().currentPid());
+    client->stop();
+    EXPECT_TRUE(platform::HelperRecords::recordedByThisCopy().isEmpty());
+
+    // A helper that ends by itself is forgotten too, and its successor recorded.
+    ASSERT_TRUE(answered(send("crash")));
+    EXPECT_TRUE(platform::HelperRecords::recordedByThisCopy().isEmpty());
+    ASSERT_TRUE(answered(send("say:two")));
+    EXPECT_EQ(platform::HelperRecords::recordedByThisCopy().size(), 1);
+    client->stop();
+    EXPECT_TRUE(platform::HelperRecords::recordedByThisCopy().isEmpty());
 }
 
 TEST_F(WhisperServerTest, AMissingHelperOrModelAnswersEachRequestEmpty) {

@@ -579,8 +579,9 @@ protected:
         AppMode::overrideForTesting(true);
         world.defaults->setApplicationDomain("com.kolbar.quorrin");
     }
+    // The suite of this session holds its name on the session bus.
     void suiteRuns(std::optional<bool> languageSwitch, std::optional<bool> autoSwitch) {
-        world.workspace->launch(runningApp(100, TovrikaPresence::suiteIdentifier));
+        world.instances->owners.insert(TovrikaPresence::suiteIdentifier, 100);
         if (languageSwitch)
             world.defaults->setValue(TovrikaPresence::suiteIdentifier, "languageSwitchEnabled",
                                      *languageSwitch);
@@ -644,10 +645,24 @@ TEST_F(SwitcherEditionTest, PresenceIsReadAtMostEveryTwoSeconds) {
     world.defaults->setValue(TovrikaPresence::suiteIdentifier, "autoSwitchLayoutEnabled", true);
     scheduler().advance(2);
     EXPECT_EQ(TovrikaPresence::statusLine(), "Auto-switch is handled by Ostrevan Tovrika");
-    world.workspace->terminate(100);
+    world.instances->owners.remove(TovrikaPresence::suiteIdentifier);
     scheduler().advance(2);
     TovrikaPresence::refreshIfNeeded();
     EXPECT_FALSE(TovrikaPresence::running());
+}
+
+// A suite of another session (the same user on another display) may show among the applications
+// but holds no name on this session's bus: the switcher keeps switching.
+TEST_F(SwitcherEditionTest, ASuiteOfAnotherSessionIsNotPresence) {
+    world.workspace->launch(runningApp(100, TovrikaPresence::suiteIdentifier));
+    world.defaults->setValue(TovrikaPresence::suiteIdentifier, "languageSwitchEnabled", true);
+    makeTap();
+    TovrikaPresence::refreshIfNeeded();
+    EXPECT_FALSE(TovrikaPresence::running());
+    EXPECT_EQ(TovrikaPresence::statusLine(), std::nullopt);
+    flagsChanged(Command | Shift);
+    flagsChanged(0);
+    EXPECT_EQ(currentSourceID(), "xkb:ru");
 }
 
 } // namespace

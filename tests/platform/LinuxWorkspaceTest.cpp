@@ -49,8 +49,10 @@ protected:
     platform::linux_backend::LinuxWorkspace workspace;
 };
 
-// Bundled programs are listed; this program with the activation policy it runs under.
-TEST_F(LinuxWorkspaceTest, OwnProcessCarriesItsActivationPolicy) {
+// This program is listed with the activation policy it runs under; another bundle that merely runs
+// somewhere on the machine (another session's, say) is not this session's application.
+TEST_F(LinuxWorkspaceTest, OwnProcessCarriesItsActivationPolicyAndStrangersAreNotListed) {
+    world.bundle->set("/opt/Tovrika.app", QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}});
     world.processes->addProcess(
         {world.processes->pid, 1, world.processes->uid, "/opt/Tovrika.app/Contents/MacOS/Tovrika", ""});
     world.processes->addProcess({777, 1, world.processes->uid, "/opt/Other.app/Contents/MacOS/Other", ""});
@@ -60,7 +62,7 @@ TEST_F(LinuxWorkspaceTest, OwnProcessCarriesItsActivationPolicy) {
         for (const auto& app : workspace.runningApplications())
             seen.insert(app.pid, app.activationPolicy);
         EXPECT_EQ(seen.value(world.processes->pid), policy);
-        EXPECT_EQ(seen.value(777), platform::ActivationPolicy::Regular);
+        EXPECT_FALSE(seen.contains(777));
     }
 }
 

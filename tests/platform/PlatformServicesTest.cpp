@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace tovrika::platform;
@@ -54,16 +56,26 @@ TEST(QtProcessesTest, RunsWithArgumentsAndReadsLargeOutputWithoutDeadlock) {
     EXPECT_TRUE(slow.timedOut);
 }
 
-TEST(QtProcessesTest, ListsOnlyTheCurrentUsersProcessesIncludingItself) {
+TEST(QtProcessesTest, FindsOneProcessWithItsStartTime) {
     linux_backend::QtProcesses impl;
     Processes& p = impl;
-    auto list = p.list();
-    bool found = false;
-    for (const auto& info : list) {
-        EXPECT_EQ(info.uid, p.currentUid());
-        if (info.pid == p.currentPid()) found = true;
-    }
-    EXPECT_TRUE(found);
+    QProcess child;
+    child.start("/bin/sleep", {"60"});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    const auto self = p.find(p.currentPid());
+    const auto found = p.find(child.processId());
+    ASSERT_TRUE(self && found);
+    EXPECT_EQ(found->uid, p.currentUid());
+    EXPECT_EQ(found->parentPid, p.currentPid());
+    EXPECT_EQ(found->executablePath, QFileInfo("/bin/sleep").canonicalFilePath());
+    EXPECT_EQ(found->command, "/bin/sleep 60");
+    // Started after this test: a later tick count, which the pid alone does not tell.
+    EXPECT_GE(found->startTime, self->startTime);
+    EXPECT_GT(self->startTime, 0u);
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_FALSE(p.find(child.processId()));
+    EXPECT_FALSE(p.find(0));
     EXPECT_FALSE(p.terminate(1));
 }
 

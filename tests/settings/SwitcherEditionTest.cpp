@@ -53,13 +53,8 @@ protected:
         scheduler().runPending();
         return *delegate;
     }
-    void suiteRuns() {
-        platform::RunningApplication suite;
-        suite.pid = 777;
-        suite.bundleIdentifier = TovrikaPresence::suiteIdentifier;
-        suite.name = "Tovrika";
-        world.workspace->launch(suite);
-    }
+    // The suite of this session holds its name on the session bus.
+    void suiteRuns() { world.instances->owners.insert(TovrikaPresence::suiteIdentifier, 777); }
     platform::StatusItemLook look() const { return statusBar->items.first()->look(); }
 
     std::unique_ptr<SwitcherAppDelegate> delegate;

@@ -3,6 +3,7 @@
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
 #include "platform/linux/DBusLauncherBadges.h"
+#include "platform/linux/DBusSessionInstances.h"
 #include "platform/linux/DBusUrlEvents.h"
 #include "platform/linux/FileDefaults.h"
 #include "platform/linux/GioFolderIcons.h"
@@ -112,37 +113,30 @@ std::optional<qint64> QtProcesses::startDetached(const QString& program, const Q
     return pid;
 }
 
-QList<ProcessInfo> QtProcesses::list() const {
-    QList<ProcessInfo> out;
-    const uint me = currentUid();
-    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
-        bool ok = false;
-        qint64 pid = e.toLongLong(&ok);
-        if (!ok) continue;
-        struct stat st {};
-        if (::stat(QString("/proc/%1").arg(pid).toLocal8Bit().constData(), &st) != 0 || st.st_uid != me)
-            continue;
-        ProcessInfo info;
-        info.pid = pid;
-        info.uid = st.st_uid;
-        info.executablePath = QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget();
-        QFile cmd(QString("/proc/%1/cmdline").arg(pid));
-        if (cmd.open(QIODevice::ReadOnly)) {
-            QByteArray raw = cmd.readAll();
-            raw.replace('\0', ' ');
-            info.command = QString::fromLocal8Bit(raw).trimmed();
-        }
-        QFile stat(QString("/proc/%1/stat").arg(pid));
-        if (stat.open(QIODevice::ReadOnly)) {
-            QByteArray s = stat.readAll();
-            int close = s.lastIndexOf(')');
-            QList<QByteArray> fields = s.mid(close + 2).split(' ');
-            if (fields.size() > 1) info.parentPid = fields[1].toLongLong();
-        }
-        out.append(info);
+std::optional<ProcessInfo> QtProcesses::find(qint64 pid) const {
+    if (pid <= 0) return std::nullopt;
+    const QString dir = QString("/proc/%1").arg(pid);
+    struct stat st {};
+    if (::stat(dir.toLocal8Bit().constData(), &st) != 0 || st.st_uid != currentUid()) return std::nullopt;
+    ProcessInfo info;
+    info.pid = pid;
+    info.uid = st.st_uid;
+    info.executablePath = QFileInfo(dir + "/exe").symLinkTarget();
+    QFile cmd(dir + "/cmdline");
+    if (cmd.open(QIODevice::ReadOnly)) {
+        QByteArray raw = cmd.readAll();
+        raw.replace('\0', ' ');
+        info.command = QString::fromLocal8Bit(raw).trimmed();
     }
-    return out;
+    QFile stat(dir + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The name in parentheses may hold blanks and parentheses; the fields follow the last ')'.
+    const QByteArray s = stat.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20) return std::nullopt;
+    info.parentPid = fields[1].toLongLong();
+    info.startTime = fields[19].toULongLong();
+    return info;
 }
 
 bool QtProcesses::terminate(qint64 pid, bool force) {
@@ -277,6 +271,7 @@ void installLinuxServices(const QString& executablePath) {
                                                                       : bundle->infoString("CFBundleName");
     r.install<LoginItems>(std::make_shared<XdgLoginItems>(domain, name, executablePath));
     r.install<UrlEvents>(std::make_shared<DBusUrlEvents>(domain));
+    r.install<SessionInstances>(std::make_shared<DBusSessionInstances>());
     r.install<LauncherBadges>(std::make_shared<DBusLauncherBadges>());
     r.install<StatusItems>(std::make_shared<LazySniStatusItems>());
     r.install<FolderIcons>(std::make_shared<GioFolderIcons>());

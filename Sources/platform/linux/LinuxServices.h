@@ -45,7 +45,7 @@ public:
     ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& standardInput,
                       double timeoutSeconds) override;
     std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override;
-    QList<ProcessInfo> list() const override;
+    std::optional<ProcessInfo> find(qint64 pid) const override;
     bool terminate(qint64 pid, bool force) override;
     qint64 currentPid() const override;
     uint currentUid() const override;

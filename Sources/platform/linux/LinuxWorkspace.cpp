@@ -7,8 +7,15 @@
 #include "platform/Services.h"
 #include "platform/linux/DesktopEntry.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QSocketNotifier>
+
 #include <QStandardPaths>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace tovrika::platform::linux_backend {
 
@@ -23,26 +30,109 @@ QString bundleExecutable(const QString& bundlePath) {
     return bundlePath + "/Contents/MacOS/" + name;
 }
 
+struct LinuxWorkspace::Child {
+    RunningApplication app;
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    ~Child() {
+        notifier.reset();
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+LinuxWorkspace::LinuxWorkspace() = default;
+LinuxWorkspace::~LinuxWorkspace() = default;
+
+namespace {
+RunningApplication bundleApplication(qint64 pid, const QString& bundle, const QString& executable) {
+    RunningApplication app;
+    app.pid = pid;
+    app.bundlePath = bundle;
+    app.executablePath = executable;
+    app.name = QFileInfo(bundle).completeBaseName();
+    auto info = PropertyList::readFile(bundle + "/Contents/Info.plist");
+    if (info && info->typeId() == QMetaType::QVariantMap)
+        app.bundleIdentifier = info->toMap().value("CFBundleIdentifier").toString();
+    return app;
+}
+} // namespace
+
 QList<RunningApplication> LinuxWorkspace::runningApplications() const {
     QList<RunningApplication> out;
-    const qint64 own = service<Processes>().currentPid();
-    auto* host = services().find<ApplicationHost>();
-    for (const ProcessInfo& p : service<Processes>().list()) {
-        QString bundle = bundlePathForExecutable(p.executablePath);
-        if (bundle.isEmpty()) continue;
-        RunningApplication app;
-        app.pid = p.pid;
-        app.bundlePath = bundle;
-        app.executablePath = p.executablePath;
-        app.name = QFileInfo(bundle).completeBaseName();
-        auto info = PropertyList::readFile(bundle + "/Contents/Info.plist");
-        if (info && info->typeId() == QMetaType::QVariantMap)
-            app.bundleIdentifier = info->toMap().value("CFBundleIdentifier").toString();
+    const auto* bundle = services().find<Bundle>();
+    if (bundle && !bundle->bundlePath().isEmpty()) {
+        const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                         : bundleExecutable(bundle->bundlePath());
+        RunningApplication own =
+            bundleApplication(service<Processes>().currentPid(), bundle->bundlePath(), exe);
         // This program runs as an accessory most of the time: it is no taskbar application then.
-        if (p.pid == own && host) app.activationPolicy = host->activationPolicy();
-        out.append(app);
+        if (auto* host = services().find<ApplicationHost>()) own.activationPolicy = host->activationPolicy();
+        out.append(own);
     }
+    for (const auto& [pid, child] : children_)
+        out.append(child->app);
     return out;
+}
+
+void LinuxWorkspace::watchChild(qint64 pid, const QString& bundlePath) {
+    // Only the program we started: a number that a simulated or already ended start answered may
+    // name some other process of the machine.
+    const QString exe = bundleExecutable(bundlePath);
+    const QString running = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+    if (exe.isEmpty() || running.isEmpty() || running != QFileInfo(exe).canonicalFilePath()) return;
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (fd < 0) return;
+    auto child = std::make_unique<Child>();
+    child->app = bundleApplication(pid, bundlePath, exe);
+    child->fd = fd;
+    child->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(child->notifier.get(), &QSocketNotifier::activated, child->notifier.get(),
+                     [this, pid] { childEnded(pid); });
+    children_[pid] = std::move(child);
+    ++childrenGeneration_;
+    refresh();
+}
+
+void LinuxWorkspace::childEnded(qint64 pid) {
+    auto it = children_.find(pid);
+    if (it == children_.end()) return;
+    // Deleted after this notifier's signal has returned.
+    QSocketNotifier* notifier = it->second->notifier.release();
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    children_.erase(it);
+    ++childrenGeneration_;
+    refresh();
+}
+
+void LinuxWorkspace::refresh() {
+    const QList<RunningApplication> now = runningApplications();
+    QHash<qint64, RunningApplication> before;
+    for (const RunningApplication& a : last_)
+        before.insert(a.pid, a);
+    last_ = now;
+    QList<std::pair<Event, RunningApplication>> events;
+    for (const RunningApplication& a : now) {
+        auto it = before.find(a.pid);
+        if (it == before.end()) {
+            events.append({Event::launched, a});
+            if (a.active) events.append({Event::activated, a});
+            continue;
+        }
+        if (it->active && !a.active)
+            events.prepend({Event::deactivated, a}); // deactivation before the activation
+        if (!it->active && a.active) events.append({Event::activated, a});
+        if (!it->hidden && a.hidden) events.append({Event::hidden, a});
+        if (it->hidden && !a.hidden) events.append({Event::unhidden, a});
+        before.erase(it);
+    }
+    for (RunningApplication gone : before) {
+        gone.terminated = true;
+        gone.active = false;
+        events.append({Event::terminated, gone});
+    }
+    for (const auto& [event, app] : events)
+        post(event, app);
 }
 
 namespace {
@@ -124,7 +214,9 @@ std::optional<qint64> LinuxWorkspace::openApplication(const QString& bundlePath,
     }
     const QString exe = bundleExecutable(bundlePath);
     if (exe.isEmpty() || !QFileInfo(exe).isExecutable()) return std::nullopt;
-    return service<Processes>().startDetached(exe, arguments);
+    const auto pid = service<Processes>().startDetached(exe, arguments);
+    if (pid) watchChild(*pid, bundlePath);
+    return pid;
 }
 
 bool LinuxWorkspace::reveal(const QString& path) {

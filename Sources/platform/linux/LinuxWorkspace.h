@@ -1,14 +1,20 @@
 #pragma once
 #include "platform/sim/SimWorkspace.h"
 
+#include <map>
+#include <memory>
+
 namespace tovrika::platform::linux_backend {
 
-// Opens things for real (xdg-open, bundle executables); the table of running applications lists
-// the current user's processes that run from an ".app" bundle. Addresses of the other system's
+// Opens things for real (xdg-open, bundle executables). The table of running applications holds
+// this program and the bundles it launched, for as long as they run (the kernel tells when one
+// ends); never processes found by looking through the machine. Addresses of the other system's
 // settings panes never reach xdg-open: the accessibility pane opens this desktop's accessibility
 // settings where one is known, any other pane only logs.
 class LinuxWorkspace : public sim::SimWorkspace {
 public:
+    LinuxWorkspace();
+    ~LinuxWorkspace() override;
     QList<RunningApplication> runningApplications() const override;
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override;
@@ -16,8 +22,20 @@ public:
     bool reveal(const QString& path) override;
     bool terminate(qint64 pid) override;
 
+protected:
+    // Compares the applications with the last look and posts what changed.
+    void refresh();
+    // Changes whenever a launched bundle starts or ends.
+    quint64 childrenGeneration() const { return childrenGeneration_; }
+
 private:
+    struct Child;
     bool openSettingsPane(const QUrl& url);
+    void watchChild(qint64 pid, const QString& bundlePath);
+    void childEnded(qint64 pid);
+    std::map<qint64, std::unique_ptr<Child>> children_;
+    quint64 childrenGeneration_ = 1;
+    QList<RunningApplication> last_;
 };
 
 // The executable inside a bundle, from its Info.plist (CFBundleExecutable) or its folder name.

@@ -48,9 +48,11 @@ std::optional<qint64> SimProcesses::startDetached(const QString& program, const 
     return nextPid_++;
 }
 
-QList<ProcessInfo> SimProcesses::list() const {
+std::optional<ProcessInfo> SimProcesses::find(qint64 target) const {
     std::lock_guard lock(mutex_);
-    return table_;
+    for (const ProcessInfo& info : table_)
+        if (info.pid == target && info.uid == uid) return info;
+    return std::nullopt;
 }
 
 bool SimProcesses::terminate(qint64 target, bool) {
@@ -85,7 +87,17 @@ QStringList SimProcesses::commandLines() const {
 
 void SimProcesses::addProcess(ProcessInfo info) {
     std::lock_guard lock(mutex_);
+    for (ProcessInfo& existing : table_)
+        if (existing.pid == info.pid) {
+            existing = std::move(info);
+            return;
+        }
     table_.append(std::move(info));
+}
+
+void SimProcesses::endProcess(qint64 target) {
+    std::lock_guard lock(mutex_);
+    table_.removeIf([target](const ProcessInfo& info) { return info.pid == target; });
 }
 
 QList<qint64> SimProcesses::terminated() const {

@@ -71,7 +71,7 @@ public:
     ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& standardInput,
                       double timeoutSeconds) override;
     std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override;
-    QList<ProcessInfo> list() const override;
+    std::optional<ProcessInfo> find(qint64 pid) const override;
     bool terminate(qint64 pid, bool force) override;
     qint64 currentPid() const override { return pid; }
     uint currentUid() const override { return uid; }
@@ -81,7 +81,10 @@ public:
     QList<Command> commands() const;
     // Command lines joined with blanks, for easy assertions.
     QStringList commandLines() const;
+    // A process with a pid already listed takes its place, as when the system reuses the pid.
     void addProcess(ProcessInfo info);
+    // The process ends by itself (not counted as terminated).
+    void endProcess(qint64 pid);
     QList<qint64> terminated() const;
 
     qint64 pid = 4242;

@@ -16,6 +16,8 @@ void SimWorld::install() {
     r.install<ApplicationHost>(application);
     r.install<NotificationCenter>(notifications);
     r.install<Workspace>(workspace);
+    instances->pid = processes->pid;
+    r.install<SessionInstances>(instances);
     windowSystem.install();
     r.install<LauncherBadges>(launcherBadges);
 }

@@ -3,6 +3,7 @@
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimLauncherBadges.h"
 #include "platform/sim/SimServices.h"
+#include "platform/sim/SimSessionInstances.h"
 #include "platform/sim/SimWindowSystem.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/VirtualScheduler.h"
@@ -22,6 +23,7 @@ struct SimWorld {
     std::shared_ptr<SimApplicationHost> application = std::make_shared<SimApplicationHost>();
     std::shared_ptr<NotificationCenter> notifications = std::make_shared<NotificationCenter>();
     std::shared_ptr<SimWorkspace> workspace = std::make_shared<SimWorkspace>();
+    std::shared_ptr<SimSessionInstances> instances = std::make_shared<SimSessionInstances>();
     SimWindowSystem windowSystem;
     std::shared_ptr<SimLauncherBadges> launcherBadges = std::make_shared<SimLauncherBadges>();
 

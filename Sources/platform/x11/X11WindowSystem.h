@@ -7,36 +7,16 @@
 #include "platform/WindowServer.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/x11/DesktopModel.h"
 #include "platform/x11/X11Connection.h"
 
+#include <QHash>
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 namespace tovrika::platform::x11 {
-
-// Layers of the window list, by window type and state.
-enum Layer : int { desktopLayer = -1000, normalLayer = 0, floatingLayer = 3, dockLayer = 20 };
-
-// What we read of one managed client window.
-struct ClientWindow {
-    xcb_window_t id = 0;
-    qint64 pid = 0;
-    QString title;
-    QString wmClass;    // the class part of WM_CLASS
-    QString wmInstance; // the instance part
-    QRect frame;        // root coordinates, including the decorations
-    QRect client;       // root coordinates, without them
-    bool viewable = false;
-    bool minimized = false;
-    bool fullScreen = false;
-    bool above = false;
-    bool skipTaskbar = false;
-    bool transient = false;
-    xcb_atom_t type = XCB_ATOM_NONE;
-    int layer = normalLayer;
-    bool standard = true;
-};
 
 class X11Screens : public Screens {
 public:
@@ -58,12 +38,19 @@ private:
     ObserverToken next_ = 1;
 };
 
+// The client windows come from the desktop model, which the window manager's events keep current:
+// a question reads the server only for what changed since the last one.
 class X11Windows : public WindowServer, public Accessibility {
 public:
     X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens> screens);
+    ~X11Windows() override;
 
-    // Managed client windows, front to back, read in one batch of requests.
+    // Managed client windows, front to back.
     std::vector<ClientWindow> snapshot() const;
+    // The model brought up to date with the events seen so far.
+    DesktopModel& model() const;
+    // The facts of the process owning windows here.
+    static ProcessFacts readProcess(qint64 pid);
 
     QList<WindowInfo> windowList(bool onScreenOnly) const override;
     void windowImage(WindowNumber number, ImageHandler done) override;
@@ -87,8 +74,17 @@ public:
 private:
     std::optional<ClientWindow> client(WindowNumber number) const;
     void fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler done);
+    void onEvent(const xcb_generic_event_t* e);
+    void markChanged(xcb_window_t window);
+    void sync() const;
+    void fetch(const std::vector<quint32>& ids) const;
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<Screens> screens_;
+    int handler_ = 0;
+    mutable DesktopModel model_;
+    mutable bool listChanged_ = true;
+    mutable bool activeChanged_ = true;
+    mutable std::unordered_set<quint32> changed_;
 };
 
 // XInput2 raw events of every pointer device: seen whichever program gets them.
@@ -126,9 +122,10 @@ private:
     std::shared_ptr<X11Connection> x_;
 };
 
-// Running applications: our own bundles plus every process that owns a managed window, matched to
-// its desktop entry. Launch, termination and activation are noticed from the root window's client
-// list and active window.
+// Running applications: this program and its children (from LinuxWorkspace) plus every process that
+// owns a managed window of this display, matched to its bundle or desktop entry. The list is built
+// again only when the window model says it changed; launch, termination and activation are posted
+// from the same events.
 class X11Workspace : public linux_backend::LinuxWorkspace {
 public:
     X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11Windows> windows);
@@ -139,16 +136,17 @@ public:
     bool hide(qint64 pid) override;
     bool unhide(qint64 pid) override;
 
-    // Compares the applications with the last look and posts what changed.
-    void refresh();
-
 private:
+    RunningApplication describe(const ClientWindow& w) const;
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11Windows> windows_;
     QList<linux_backend::DesktopEntry>
         entries_; // read once: installing an application needs a restart to show
     int handler_ = 0;
-    QList<RunningApplication> last_;
+    mutable QList<RunningApplication> cache_;
+    mutable quint64 cacheWindows_ = 0;
+    mutable quint64 cacheOwn_ = 0;
+    mutable QHash<qint64, RunningApplication> described_; // per window owner
 };
 
 } // namespace tovrika::platform::x11

@@ -1,8 +1,11 @@
+#include "platform/Bundle.h"
+#include "platform/PropertyList.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
@@ -33,11 +36,6 @@ std::vector<uint32_t> propertyWords(xcb_get_property_reply_t* r) {
     return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r) / 4);
 }
 
-QString processName(qint64 pid) {
-    QFile f(QString("/proc/%1/comm").arg(pid));
-    if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLocal8Bit(f.readAll()).trimmed();
-}
 } // namespace
 
 // ---------------------------------------------------------------- screens
@@ -136,24 +134,128 @@ ObserverToken X11Screens::addObserver(Handler handler) {
 // ---------------------------------------------------------------- windows
 
 X11Windows::X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens> screens)
-    : x_(std::move(x)), screens_(std::move(screens)) {}
+    : x_(std::move(x)), screens_(std::move(screens)), model_(&X11Windows::readProcess) {
+    // The frames the window manager puts around clients are children of the root: their moves
+    // arrive as the root's substructure notifications.
+    const uint32_t mask =
+        XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x_->connection(), x_->root(), XCB_CW_EVENT_MASK, &mask);
+    x_->flush();
+    handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { onEvent(e); });
+}
 
-std::vector<ClientWindow> X11Windows::snapshot() const {
+X11Windows::~X11Windows() {
+    x_->removeEventHandler(handler_);
+}
+
+ProcessFacts X11Windows::readProcess(qint64 pid) {
+    ProcessFacts facts;
+    const QString dir = QStringLiteral("/proc/%1/").arg(pid);
+    facts.executablePath = QFileInfo(dir + "exe").symLinkTarget();
+    QFile comm(dir + "comm");
+    if (comm.open(QIODevice::ReadOnly)) facts.name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    facts.bundlePath = bundlePathForExecutable(facts.executablePath);
+    if (!facts.bundlePath.isEmpty()) {
+        auto info = PropertyList::readFile(facts.bundlePath + "/Contents/Info.plist");
+        if (info && info->typeId() == QMetaType::QVariantMap)
+            facts.bundleIdentifier = info->toMap().value("CFBundleIdentifier").toString();
+    }
+    return facts;
+}
+
+void X11Windows::markChanged(xcb_window_t window) {
+    if (model_.contains(window))
+        changed_.insert(window);
+    else if (const quint32 client = model_.clientOfFrame(window))
+        changed_.insert(client);
+}
+
+void X11Windows::onEvent(const xcb_generic_event_t* e) {
+    xcb_ewmh_connection_t* ewmh = x_->ewmh();
+    switch (e->response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
+        auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        if (p->window != x_->root())
+            markChanged(p->window);
+        else if (p->atom == ewmh->_NET_CLIENT_LIST_STACKING || p->atom == ewmh->_NET_CLIENT_LIST)
+            listChanged_ = true;
+        else if (p->atom == ewmh->_NET_ACTIVE_WINDOW)
+            activeChanged_ = true;
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY:
+        markChanged(reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window);
+        break;
+    case XCB_MAP_NOTIFY:
+        markChanged(reinterpret_cast<const xcb_map_notify_event_t*>(e)->window);
+        break;
+    case XCB_UNMAP_NOTIFY:
+        markChanged(reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window);
+        break;
+    case XCB_REPARENT_NOTIFY:
+        markChanged(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window);
+        break;
+    case XCB_DESTROY_NOTIFY:
+        if (model_.contains(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window))
+            listChanged_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+DesktopModel& X11Windows::model() const {
+    sync();
+    return model_;
+}
+
+void X11Windows::sync() const {
+    // Events the server has sent but the loop has not yet dispatched (xcb keeps those it read along
+    // with a reply) come first: the answer must not lag behind what the caller saw elsewhere.
+    x_->dispatchPending();
+    if (!listChanged_ && !activeChanged_ && changed_.empty()) return;
     xcb_connection_t* c = x_->connection();
     xcb_ewmh_connection_t* e = x_->ewmh();
-    xcb_ewmh_get_windows_reply_t list{};
-    if (!xcb_ewmh_get_client_list_stacking_reply(e, xcb_ewmh_get_client_list_stacking(e, x_->screenNumber()),
-                                                 &list, nullptr))
-        return {};
-    const std::vector<xcb_window_t> ids(list.windows, list.windows + list.windows_len);
-    xcb_ewmh_get_windows_reply_wipe(&list);
+    std::optional<xcb_get_property_cookie_t> list, active;
+    if (listChanged_) list = xcb_ewmh_get_client_list_stacking(e, x_->screenNumber());
+    if (activeChanged_) active = xcb_ewmh_get_active_window(e, x_->screenNumber());
+    // Events that arrive while the replies are read mark things again.
+    listChanged_ = activeChanged_ = false;
+    if (list) {
+        xcb_ewmh_get_windows_reply_t reply{};
+        std::vector<quint32> ids;
+        if (xcb_ewmh_get_client_list_stacking_reply(e, *list, &reply, nullptr)) {
+            ids.assign(reply.windows, reply.windows + reply.windows_len);
+            xcb_ewmh_get_windows_reply_wipe(&reply);
+        }
+        // Selected before the first read, so no change between the two is missed.
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        for (quint32 id : model_.setStacking(ids)) {
+            xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
+            changed_.insert(id);
+        }
+    }
+    if (active) {
+        xcb_window_t window = XCB_NONE;
+        if (!xcb_ewmh_get_active_window_reply(e, *active, &window, nullptr)) window = XCB_NONE;
+        model_.setActiveWindow(window);
+    }
+    if (changed_.empty()) return;
+    const std::vector<quint32> ids(changed_.begin(), changed_.end());
+    changed_.clear();
+    fetch(ids);
+}
 
+void X11Windows::fetch(const std::vector<quint32>& ids) const {
+    xcb_connection_t* c = x_->connection();
+    xcb_ewmh_connection_t* e = x_->ewmh();
     // Every request for every window goes out before the first reply is read: one round trip in all.
     struct Cookies {
         xcb_get_property_cookie_t pid, netName, name, state, type, extents, cls, transient;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
         xcb_get_window_attributes_cookie_t attributes;
+        xcb_query_tree_cookie_t tree;
     };
     const xcb_atom_t utf8 = e->UTF8_STRING;
     std::vector<Cookies> cookies;
@@ -171,12 +273,11 @@ std::vector<ClientWindow> X11Windows::snapshot() const {
             xcb_get_geometry(c, w),
             xcb_translate_coordinates(c, w, x_->root(), 0, 0),
             xcb_get_window_attributes(c, w),
+            xcb_query_tree(c, w),
         });
     }
 
-    std::vector<ClientWindow> out;
-    out.reserve(ids.size());
-    for (size_t i = ids.size(); i-- > 0;) { // the stacking list runs bottom to top
+    for (size_t i = 0; i < ids.size(); ++i) {
         const Cookies& k = cookies[i];
         ClientWindow w;
         w.id = ids[i];
@@ -193,7 +294,8 @@ std::vector<ClientWindow> X11Windows::snapshot() const {
             xcb_translate_coordinates_reply(c, k.origin, nullptr));
         Freed<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, k.attributes, nullptr));
-        if (!geometry || !origin || !attributes) continue; // gone meanwhile
+        Freed<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, k.tree, nullptr));
+        if (!geometry || !origin || !attributes) continue; // gone meanwhile: the list drops it
 
         const auto pidWords = propertyWords(pid.p);
         w.pid = pidWords.empty() ? 0 : pidWords[0];
@@ -207,6 +309,7 @@ std::vector<ClientWindow> X11Windows::snapshot() const {
             if (parts.size() > 0) w.wmInstance = QString::fromLocal8Bit(parts[0]);
             if (parts.size() > 1) w.wmClass = QString::fromLocal8Bit(parts[1]);
         }
+        if (tree && tree->parent != x_->root()) w.parent = tree->parent;
         w.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
         const auto ext = propertyWords(extents.p); // left, right, top, bottom
         w.frame = ext.size() == 4 ? w.client.adjusted(-int(ext[0]), -int(ext[2]), int(ext[1]), int(ext[3]))
@@ -223,7 +326,7 @@ std::vector<ClientWindow> X11Windows::snapshot() const {
                 w.skipTaskbar = true;
         }
         const auto types = propertyWords(type.p);
-        w.type = types.empty() ? xcb_atom_t(XCB_ATOM_NONE) : types[0];
+        w.type = types.empty() ? quint32(XCB_ATOM_NONE) : types[0];
         w.transient = !propertyWords(transient.p).empty();
         if (w.type == e->_NET_WM_WINDOW_TYPE_DESKTOP)
             w.layer = desktopLayer;
@@ -233,12 +336,13 @@ std::vector<ClientWindow> X11Windows::snapshot() const {
             w.layer = floatingLayer;
         const bool normalType = w.type == XCB_ATOM_NONE || w.type == e->_NET_WM_WINDOW_TYPE_NORMAL;
         w.standard = normalType && !(w.type == XCB_ATOM_NONE && w.transient);
-        out.push_back(std::move(w));
+        model_.updateWindow(w);
     }
-    // Within the manager's stacking order, a higher layer is always in front.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ClientWindow& a, const ClientWindow& b) { return a.layer > b.layer; });
-    return out;
+}
+
+std::vector<ClientWindow> X11Windows::snapshot() const {
+    sync();
+    return model_.windows();
 }
 
 QList<WindowInfo> X11Windows::windowList(bool onScreenOnly) const {
@@ -250,7 +354,7 @@ QList<WindowInfo> X11Windows::windowList(bool onScreenOnly) const {
         if (onScreenOnly && !on) continue;
         auto it = owners.find(w.pid);
         if (it == owners.end()) {
-            QString owner = w.wmClass.isEmpty() ? processName(w.pid) : w.wmClass;
+            QString owner = w.wmClass.isEmpty() && w.pid > 0 ? model_.process(w.pid).name : w.wmClass;
             it = owners.insert(w.pid, owner);
         }
         out.append({w.id, w.pid, *it, w.title, w.layer, space.qtToTopLeft(QRectF(w.frame)), on});
@@ -304,8 +408,8 @@ WindowElement X11Windows::element(const ClientWindow& w, const CoordinateSpace& 
 }
 
 std::optional<ClientWindow> X11Windows::client(WindowNumber number) const {
-    for (const ClientWindow& w : snapshot())
-        if (w.id == number) return w;
+    sync();
+    if (const ClientWindow* w = model_.window(quint32(number))) return *w;
     return std::nullopt;
 }
 
@@ -398,12 +502,8 @@ std::optional<WindowElement> X11Windows::windowAtPoint(const QPointF& topLeft) c
 }
 
 xcb_window_t X11Windows::activeWindow() const {
-    xcb_window_t active = XCB_NONE;
-    xcb_ewmh_connection_t* e = x_->ewmh();
-    if (!xcb_ewmh_get_active_window_reply(e, xcb_ewmh_get_active_window(e, x_->screenNumber()), &active,
-                                          nullptr))
-        return XCB_NONE;
-    return active;
+    sync();
+    return model_.activeWindow();
 }
 
 std::optional<WindowElement> X11Windows::focusedWindow() const {

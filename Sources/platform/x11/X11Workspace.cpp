@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -35,61 +36,89 @@ const linux_backend::DesktopEntry* matchEntry(const QList<linux_backend::Desktop
 X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11Windows> windows)
     : x_(std::move(x)), windows_(std::move(windows)), entries_(linux_backend::installedDesktopEntries()) {
     xcb_ewmh_connection_t* e = x_->ewmh();
-    // The snapshot reads the stacking list, which the manager may update after the client list.
-    const xcb_atom_t watched[] = {e->_NET_CLIENT_LIST, e->_NET_CLIENT_LIST_STACKING, e->_NET_ACTIVE_WINDOW};
-    handler_ = x_->addEventHandler([this, watched](const xcb_generic_event_t* ev) {
+    // What can change an application's entry: the lists and the active window on the root, and a
+    // window's owner, class, type or state. The window model has seen each event before this
+    // handler (it was added first), so the look below reads what changed.
+    const xcb_atom_t rootAtoms[] = {e->_NET_CLIENT_LIST, e->_NET_CLIENT_LIST_STACKING, e->_NET_ACTIVE_WINDOW};
+    const xcb_atom_t windowAtoms[] = {e->_NET_WM_PID, e->_NET_WM_STATE, e->_NET_WM_WINDOW_TYPE,
+                                      XCB_ATOM_WM_CLASS};
+    handler_ = x_->addEventHandler([this, rootAtoms, windowAtoms](const xcb_generic_event_t* ev) {
         if ((ev->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
-        if (p->window == x_->root() &&
-            std::find(std::begin(watched), std::end(watched), p->atom) != std::end(watched))
-            refresh();
+        const bool relevant =
+            p->window == x_->root()
+                ? std::find(std::begin(rootAtoms), std::end(rootAtoms), p->atom) != std::end(rootAtoms)
+                : std::find(std::begin(windowAtoms), std::end(windowAtoms), p->atom) != std::end(windowAtoms);
+        if (relevant) refresh();
     });
-    last_ = runningApplications();
+    refresh();
 }
 
 X11Workspace::~X11Workspace() {
     x_->removeEventHandler(handler_);
 }
 
+RunningApplication X11Workspace::describe(const ClientWindow& w) const {
+    const ProcessFacts& facts = windows_->model().process(w.pid);
+    RunningApplication app;
+    app.pid = w.pid;
+    app.executablePath = facts.executablePath;
+    if (!facts.bundlePath.isEmpty()) {
+        app.bundlePath = facts.bundlePath;
+        app.bundleIdentifier = facts.bundleIdentifier;
+        app.name = QFileInfo(facts.bundlePath).completeBaseName();
+        return app;
+    }
+    app.name = w.wmClass.isEmpty() ? QFileInfo(app.executablePath).fileName() : w.wmClass;
+    if (const auto* e = matchEntry(entries_, w.wmClass, w.wmInstance, app.executablePath)) {
+        app.bundleIdentifier = e->id;
+        app.desktopEntryPath = e->path;
+        app.iconName = e->icon;
+        if (!e->name.isEmpty()) app.name = e->name;
+    }
+    return app;
+}
+
 QList<RunningApplication> X11Workspace::runningApplications() const {
+    DesktopModel& model = windows_->model();
+    if (cacheWindows_ == model.applicationsGeneration() && cacheOwn_ == childrenGeneration()) return cache_;
+    cacheWindows_ = model.applicationsGeneration();
+    cacheOwn_ = childrenGeneration();
+
     QList<RunningApplication> apps = LinuxWorkspace::runningApplications();
-    const std::vector<ClientWindow> clients = windows_->snapshot();
-    const xcb_window_t activeWindow = windows_->activeWindow();
-    qint64 activePid = 0;
+    const qint64 activePid = [&] {
+        const ClientWindow* w = model.window(model.activeWindow());
+        return w ? w->pid : qint64(0);
+    }();
     QHash<qint64, std::pair<int, int>> counts; // pid -> (windows, minimised windows)
     QHash<qint64, const ClientWindow*> firstWindow;
+    const std::vector<ClientWindow>& clients = model.windows();
     for (const ClientWindow& w : clients) {
         if (w.pid <= 0 || w.layer == dockLayer || w.layer == desktopLayer || w.skipTaskbar) continue;
-        if (w.id == activeWindow) activePid = w.pid;
         auto& c = counts[w.pid];
         ++c.first;
         if (w.minimized) ++c.second;
         if (!firstWindow.contains(w.pid)) firstWindow.insert(w.pid, &w);
     }
-    QHash<qint64, int> index;
-    for (int i = 0; i < apps.size(); ++i)
-        index.insert(apps[i].pid, i);
-    for (auto it = firstWindow.cbegin(); it != firstWindow.cend(); ++it) {
-        if (index.contains(it.key())) continue;
-        const ClientWindow& w = *it.value();
-        RunningApplication app;
-        app.pid = w.pid;
-        app.executablePath = QFileInfo(QString("/proc/%1/exe").arg(w.pid)).symLinkTarget();
-        app.name = w.wmClass.isEmpty() ? QFileInfo(app.executablePath).fileName() : w.wmClass;
-        if (const auto* e = matchEntry(entries_, w.wmClass, w.wmInstance, app.executablePath)) {
-            app.bundleIdentifier = e->id;
-            app.desktopEntryPath = e->path;
-            app.iconName = e->icon;
-            if (!e->name.isEmpty()) app.name = e->name;
-        }
-        index.insert(app.pid, int(apps.size()));
-        apps.append(app);
+    QSet<qint64> listed;
+    for (const RunningApplication& a : apps)
+        listed.insert(a.pid);
+    // Owners that left are forgotten: their number may come back as another program.
+    for (auto it = described_.begin(); it != described_.end();)
+        it = firstWindow.contains(it.key()) ? std::next(it) : described_.erase(it);
+    for (const ClientWindow& w : clients) {
+        if (firstWindow.value(w.pid) != &w || listed.contains(w.pid)) continue;
+        auto known = described_.find(w.pid);
+        if (known == described_.end()) known = described_.insert(w.pid, describe(w));
+        listed.insert(w.pid);
+        apps.append(*known);
     }
     for (RunningApplication& a : apps) {
         const auto c = counts.value(a.pid, {0, 0});
         a.hidden = c.first > 0 && c.first == c.second;
         a.active = a.pid == activePid;
     }
+    cache_ = apps;
     return apps;
 }
 
@@ -123,36 +152,6 @@ bool X11Workspace::unhide(qint64 pid) {
     for (auto it = mine.crbegin(); it != mine.crend(); ++it)
         if (it->minimized) windows_->setMinimized(it->number, false);
     return true;
-}
-
-void X11Workspace::refresh() {
-    const QList<RunningApplication> now = runningApplications();
-    QHash<qint64, RunningApplication> before;
-    for (const RunningApplication& a : last_)
-        before.insert(a.pid, a);
-    last_ = now;
-    QList<std::pair<Event, RunningApplication>> events;
-    for (const RunningApplication& a : now) {
-        auto it = before.find(a.pid);
-        if (it == before.end()) {
-            events.append({Event::launched, a});
-            if (a.active) events.append({Event::activated, a});
-            continue;
-        }
-        if (it->active && !a.active)
-            events.prepend({Event::deactivated, a}); // deactivation before the activation
-        if (!it->active && a.active) events.append({Event::activated, a});
-        if (!it->hidden && a.hidden) events.append({Event::hidden, a});
-        if (it->hidden && !a.hidden) events.append({Event::unhidden, a});
-        before.erase(it);
-    }
-    for (RunningApplication gone : before) {
-        gone.terminated = true;
-        gone.active = false;
-        events.append({Event::terminated, gone});
-    }
-    for (const auto& [event, app] : events)
-        post(event, app);
 }
 
 } // namespace tovrika::platform::x11

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/SessionInstances.h"
+
+namespace tovrika::platform::linux_backend {
+
+// Owners of well-known names on the session bus; nothing runs when no session bus is reachable.
+class DBusSessionInstances : public SessionInstances {
+public:
+    std::optional<qint64> owner(const QString& identifier) const override;
+    void claim(const QString& identifier) override;
+};
+
+} // namespace tovrika::platform::linux_backend

@@ -1,0 +1,113 @@
+#include "platform/x11/DesktopModel.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tovrika::platform::x11 {
+
+std::vector<quint32> DesktopModel::setStacking(const std::vector<quint32>& bottomToTop) {
+    const std::unordered_set<quint32> listed(bottomToTop.begin(), bottomToTop.end());
+    std::vector<quint32> fresh;
+    for (quint32 id : bottomToTop)
+        if (!byId_.count(id)) fresh.push_back(id);
+    for (auto it = byId_.begin(); it != byId_.end();) {
+        if (listed.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.parent) frames_.erase(it->second.parent);
+        const qint64 pid = it->second.pid;
+        it = byId_.erase(it);
+        forgetOwner(pid);
+        ++applicationsGeneration_;
+    }
+    if (stacking_ != bottomToTop) {
+        stacking_ = bottomToTop;
+        orderedValid_ = false;
+    }
+    return fresh;
+}
+
+void DesktopModel::updateWindow(const ClientWindow& window) {
+    if (std::find(stacking_.begin(), stacking_.end(), window.id) == stacking_.end()) return;
+    auto it = byId_.find(window.id);
+    if (it == byId_.end()) {
+        byId_.emplace(window.id, window);
+        if (window.pid > 0) ++owners_[window.pid];
+        if (window.parent) frames_[window.parent] = window.id;
+        ++applicationsGeneration_;
+    } else {
+        ClientWindow& old = it->second;
+        if (old.pid != window.pid || old.minimized != window.minimized || old.layer != window.layer ||
+            old.skipTaskbar != window.skipTaskbar || old.wmClass != window.wmClass ||
+            old.wmInstance != window.wmInstance)
+            ++applicationsGeneration_;
+        if (old.parent != window.parent) {
+            if (old.parent) frames_.erase(old.parent);
+            if (window.parent) frames_[window.parent] = window.id;
+        }
+        const qint64 oldPid = old.pid;
+        old = window;
+        if (oldPid != window.pid) {
+            if (window.pid > 0) ++owners_[window.pid];
+            forgetOwner(oldPid);
+        }
+    }
+    orderedValid_ = false;
+}
+
+void DesktopModel::setActiveWindow(quint32 id) {
+    if (active_ == id) return;
+    active_ = id;
+    ++applicationsGeneration_;
+}
+
+const std::vector<ClientWindow>& DesktopModel::windows() const {
+    if (orderedValid_) return ordered_;
+    ordered_.clear();
+    ordered_.reserve(byId_.size());
+    for (auto it = stacking_.crbegin(); it != stacking_.crend(); ++it) {
+        auto w = byId_.find(*it);
+        if (w != byId_.end()) ordered_.push_back(w->second);
+    }
+    std::stable_sort(ordered_.begin(), ordered_.end(),
+                     [](const ClientWindow& a, const ClientWindow& b) { return a.layer > b.layer; });
+    orderedValid_ = true;
+    return ordered_;
+}
+
+const ClientWindow* DesktopModel::window(quint32 id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : &it->second;
+}
+
+quint32 DesktopModel::clientOfFrame(quint32 frame) const {
+    auto it = frames_.find(frame);
+    return it == frames_.end() ? 0 : it->second;
+}
+
+const ProcessFacts& DesktopModel::process(qint64 pid) {
+    auto it = processes_.find(pid);
+    if (it != processes_.end()) return it->second;
+    ++processReads_;
+    ProcessFacts facts = pid > 0 && reader_ ? reader_(pid) : ProcessFacts{};
+    // Only owners are kept: a process asked about without windows is read again next time.
+    if (!owners_.count(pid)) {
+        static thread_local ProcessFacts scratch;
+        scratch = std::move(facts);
+        return scratch;
+    }
+    return processes_.emplace(pid, std::move(facts)).first->second;
+}
+
+void DesktopModel::forgetOwner(qint64 pid) {
+    if (pid <= 0) return;
+    auto it = owners_.find(pid);
+    if (it == owners_.end()) return;
+    if (--it->second > 0) return;
+    owners_.erase(it);
+    // The process may have ended and its number may come back as another program.
+    processes_.erase(pid);
+}
+
+} // namespace tovrika::platform::x11

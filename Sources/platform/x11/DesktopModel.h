@@ -1,0 +1,87 @@
+#pragma once
+// What the suite knows of this display's client windows and the processes that own them, kept
+// current from the window manager's events instead of being read again on every question.
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace tovrika::platform::x11 {
+
+// Layers of the window list, by window type and state.
+enum Layer : int { desktopLayer = -1000, normalLayer = 0, floatingLayer = 3, dockLayer = 20 };
+
+// What we read of one managed client window.
+struct ClientWindow {
+    quint32 id = 0;
+    qint64 pid = 0;
+    QString title;
+    QString wmClass;    // the class part of WM_CLASS
+    QString wmInstance; // the instance part
+    QRect frame;        // root coordinates, including the decorations
+    QRect client;       // root coordinates, without them
+    quint32 parent = 0; // the window manager's frame around it; 0 when unknown
+    bool viewable = false;
+    bool minimized = false;
+    bool fullScreen = false;
+    bool above = false;
+    bool skipTaskbar = false;
+    bool transient = false;
+    quint32 type = 0;
+    int layer = normalLayer;
+    bool standard = true;
+};
+
+// The facts of a process that owns windows here, read once while it owns any.
+struct ProcessFacts {
+    QString executablePath;
+    QString name; // the kernel's short name of the program
+    QString bundlePath;
+    QString bundleIdentifier;
+};
+
+class DesktopModel {
+public:
+    using ProcessReader = std::function<ProcessFacts(qint64 pid)>;
+    explicit DesktopModel(ProcessReader reader) : reader_(std::move(reader)) {}
+
+    // The window manager's stacking list, bottom to top. Windows that left it are dropped, with
+    // the facts of processes that no longer own any window. Answers the ids not known before.
+    std::vector<quint32> setStacking(const std::vector<quint32>& bottomToTop);
+    // New facts of a listed window; a window not in the list is ignored.
+    void updateWindow(const ClientWindow& window);
+    void setActiveWindow(quint32 id);
+
+    // Front to back; within the manager's order a higher layer is always in front.
+    const std::vector<ClientWindow>& windows() const;
+    const ClientWindow* window(quint32 id) const;
+    bool contains(quint32 id) const { return byId_.count(id) > 0; }
+    // The client a window manager frame holds, or 0.
+    quint32 clientOfFrame(quint32 frame) const;
+    quint32 activeWindow() const { return active_; }
+    // The facts of a window owner, read on first use and kept while it owns windows.
+    const ProcessFacts& process(qint64 pid);
+    bool knowsProcess(qint64 pid) const { return processes_.count(pid) > 0; }
+    int processReads() const { return processReads_; }
+    // Changes whenever what an application list shows may have changed: which processes own
+    // windows, which window is active, a window's minimised, type or taskbar state.
+    quint64 applicationsGeneration() const { return applicationsGeneration_; }
+
+private:
+    void forgetOwner(qint64 pid);
+
+    ProcessReader reader_;
+    std::vector<quint32> stacking_; // bottom to top
+    std::unordered_map<quint32, ClientWindow> byId_;
+    std::unordered_map<quint32, quint32> frames_;
+    std::unordered_map<qint64, int> owners_; // pid -> windows
+    std::unordered_map<qint64, ProcessFacts> processes_;
+    quint32 active_ = 0;
+    quint64 applicationsGeneration_ = 1;
+    int processReads_ = 0;
+    mutable std::vector<ClientWindow> ordered_;
+    mutable bool orderedValid_ = false;
+};
+
+} // namespace tovrika::platform::x11

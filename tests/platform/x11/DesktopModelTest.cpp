@@ -1,0 +1,148 @@
+// The desktop model fed a made-up stream of window-manager facts: what it lists, and how often it
+// reads a process.
+#include "platform/x11/DesktopModel.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+
+using namespace tovrika::platform::x11;
+
+namespace {
+
+ClientWindow win(quint32 id, qint64 pid, int layer = normalLayer) {
+    ClientWindow w;
+    w.id = id;
+    w.pid = pid;
+    w.layer = layer;
+    w.title = QString("w%1").arg(id);
+    return w;
+}
+
+class DesktopModelTest : public ::testing::Test {
+protected:
+    DesktopModel model{[this](qint64 pid) {
+        reads[pid]++;
+        return ProcessFacts{QString("/usr/bin/p%1").arg(pid), QString("p%1").arg(pid), {}, {}};
+    }};
+    QMap<qint64, int> reads;
+
+    // What the X side does for a new list: the windows it did not know are read and handed over.
+    void list(std::vector<quint32> bottomToTop, const QMap<quint32, ClientWindow>& facts) {
+        for (quint32 id : model.setStacking(bottomToTop))
+            model.updateWindow(facts.value(id, win(id, 0)));
+    }
+    std::vector<quint32> order() const {
+        std::vector<quint32> out;
+        for (const auto& w : model.windows())
+            out.push_back(w.id);
+        return out;
+    }
+};
+
+TEST_F(DesktopModelTest, OrdersFrontToBackWithHigherLayersInFront) {
+    list({1, 2, 3, 4},
+         {{1, win(1, 10, dockLayer)}, {2, win(2, 10)}, {3, win(3, 11, desktopLayer)}, {4, win(4, 11)}});
+    EXPECT_EQ(order(), (std::vector<quint32>{1, 4, 2, 3}));
+    model.setStacking({1, 4, 3, 2}); // a restack reads nothing new
+    EXPECT_EQ(order(), (std::vector<quint32>{1, 2, 4, 3}));
+}
+
+TEST_F(DesktopModelTest, AProcessIsReadOnceWhileItOwnsWindowsAndForgottenAfter) {
+    list({1, 2}, {{1, win(1, 10)}, {2, win(2, 10)}});
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(model.process(10).name, "p10");
+    EXPECT_EQ(reads.value(10), 1);
+    list({2}, {});
+    EXPECT_TRUE(model.process(10).name == "p10");
+    EXPECT_EQ(reads.value(10), 1) << "one window still owned";
+    list({}, {});
+    EXPECT_FALSE(model.knowsProcess(10));
+    // The number comes back as another program: it is read afresh.
+    list({7}, {{7, win(7, 10)}});
+    model.process(10);
+    EXPECT_EQ(reads.value(10), 2);
+}
+
+TEST_F(DesktopModelTest, AWindowThatChangesOwnerMovesItsFacts) {
+    list({1}, {{1, win(1, 10)}});
+    model.process(10);
+    model.updateWindow(win(1, 11));
+    EXPECT_FALSE(model.knowsProcess(10));
+    model.process(11);
+    EXPECT_EQ(reads.value(11), 1);
+}
+
+TEST_F(DesktopModelTest, OnlyWhatAnApplicationListShowsMovesItsGeneration) {
+    list({1, 2}, {{1, win(1, 10)}, {2, win(2, 11)}});
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"title",
+         [&] {
+             auto w = *model.window(1);
+             w.title = "new";
+             model.updateWindow(w);
+         },
+         false},
+        {"frame",
+         [&] {
+             auto w = *model.window(1);
+             w.frame = QRect(5, 5, 9, 9);
+             model.updateWindow(w);
+         },
+         false},
+        {"restack",
+         [&] {
+             model.setStacking({2, 1});
+         },
+         false},
+        {"minimised",
+         [&] {
+             auto w = *model.window(1);
+             w.minimized = true;
+             model.updateWindow(w);
+         },
+         true},
+        {"skips the taskbar",
+         [&] {
+             auto w = *model.window(2);
+             w.skipTaskbar = true;
+             model.updateWindow(w);
+         },
+         true},
+        {"active window", [&] { model.setActiveWindow(2); }, true},
+        {"same active window", [&] { model.setActiveWindow(2); }, false},
+        {"window closed", [&] { model.setStacking({1}); }, true},
+        {"window opened",
+         [&] {
+             list({1, 3}, {{3, win(3, 12)}});
+         },
+         true},
+        {"unlisted window's facts", [&] { model.updateWindow(win(99, 13)); }, false},
+    };
+    for (const Case& c : cases) {
+        const quint64 before = model.applicationsGeneration();
+        c.change();
+        EXPECT_EQ(model.applicationsGeneration() != before, c.moves) << c.name;
+    }
+    EXPECT_EQ(model.window(99), nullptr);
+}
+
+TEST_F(DesktopModelTest, FramesLeadToTheirClientsUntilTheClientGoes) {
+    ClientWindow w = win(1, 10);
+    w.parent = 500;
+    list({1}, {{1, w}});
+    EXPECT_EQ(model.clientOfFrame(500), 1u);
+    w.parent = 600; // reparented
+    model.updateWindow(w);
+    EXPECT_EQ(model.clientOfFrame(500), 0u);
+    EXPECT_EQ(model.clientOfFrame(600), 1u);
+    model.setStacking({});
+    EXPECT_EQ(model.clientOfFrame(600), 0u);
+    EXPECT_FALSE(model.contains(1));
+}
+
+} // namespace
