@@ -12,8 +12,12 @@ case "$role" in
   *) echo "unknown ROLE '$role' (suite, switcher or calculator)" >&2; exit 2 ;;
 esac
 exe="$build/bundles/$name.app/Contents/MacOS/$name"
+# TOVRIKA_RUN_DISPLAY=N starts the virtual display as :N even where a display exists;
+# TOVRIKA_RUN_PIDS=FILE gets one line "what pid" for each process started here (for tests).
+virtual=${TOVRIKA_RUN_DISPLAY:-}
+pids_file=${TOVRIKA_RUN_PIDS:-}
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || ! command -v Xvfb >/dev/null; then
+if [ -z "$virtual" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || ! command -v Xvfb >/dev/null; }; then
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display and no Xvfb: the suite runs on Qt's offscreen platform, where nothing can be seen."
     export QT_QPA_PLATFORM=offscreen
@@ -25,42 +29,62 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || ! command -v Xvfb >
 fi
 
 # The first display number that no X server holds.
-n=99
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+n=${virtual:-99}
+if [ -z "$virtual" ]; then
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+fi
 export DISPLAY=":$n"
+unset WAYLAND_DISPLAY
 
 # Everything started here is ended by id when the suite ends or the script is interrupted: the suite
-# first, then the helpers in reverse order.
+# first, then the helpers in reverse order. Programs started with & by a script ignore Ctrl-C, so
+# the trap has to end them; a second Ctrl-C during the clean-up must not cut it short, and a program
+# that outlives its SIGTERM by 5 s is killed.
 helpers=()
 app=""
+record() { if [ -n "$pids_file" ]; then echo "$1 $2" >>"$pids_file"; fi; }
+started() {
+  helpers+=("$2")
+  record "$1" "$2"
+}
+alive() {
+  local stat
+  kill -0 "$1" 2>/dev/null || return 1
+  read -r stat <"/proc/$1/stat" 2>/dev/null || return 1
+  [[ ${stat##*) } != Z* ]]
+}
+end() {
+  kill "$1" 2>/dev/null
+  for _ in $(seq 50); do alive "$1" || return 0; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null
+}
 cleanup() {
   set +e
-  trap - EXIT INT TERM
-  if [ -n "$app" ]; then
-    kill "$app" 2>/dev/null
-    wait "$app" 2>/dev/null
-  fi
-  for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do kill "${helpers[i]}" 2>/dev/null; done
+  trap '' INT TERM HUP
+  trap - EXIT
+  [ -n "$app" ] && end "$app"
+  for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do end "${helpers[i]}"; done
   wait 2>/dev/null
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-helpers+=($!)
+started Xvfb $!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 [ -e "/tmp/.X11-unix/X$n" ] || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
 
 # The window manager, then the tray host; the suite looks for a tray once, at its start.
 if command -v openbox >/dev/null; then
   openbox >/dev/null 2>&1 &
-  helpers+=($!)
+  started openbox $!
 fi
 if command -v trayer >/dev/null; then
   trayer --edge top --align right --widthtype request --height 28 --SetDockType true \
     --SetPartialStrut true --transparent true --alpha 0 --tint 0x303030 >/dev/null 2>&1 &
-  helpers+=($!)
+  started trayer $!
   if command -v xdotool >/dev/null; then
     for _ in $(seq 50); do xdotool search --classname trayer >/dev/null 2>&1 && break; sleep 0.1; done
   fi
@@ -70,7 +94,7 @@ fi
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon >/dev/null; then
   { read -r address; read -r bus; } < <(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
   export DBUS_SESSION_BUS_ADDRESS=$address
-  helpers+=("$bus")
+  started dbus-daemon "$bus"
 fi
 
 shot="take a screenshot with: DISPLAY=$DISPLAY scrot shot.png"
@@ -79,6 +103,7 @@ echo "$name runs on virtual display $DISPLAY; $shot"
 
 "$exe" &
 app=$!
+record "$role" "$app"
 status=0
 wait "$app" || status=$?
 app=""

@@ -1931,8 +1931,8 @@
         <translation>Автопереключение раскладки (EN ↔ RU)</translation>
     </message>
     <message>
-        <source>Keep awake on lid close (⌃⌘S)</source>
-        <translation>Не засыпать при закрытой крышке (⌃⌘S)</translation>
+        <source>Keep awake on lid close (Ctrl+Super+S)</source>
+        <translation>Не засыпать при закрытой крышке (Ctrl+Super+S)</translation>
     </message>
     <message>
         <source>Quorrin Settings</source>
@@ -1971,8 +1971,8 @@
         <translation>Плитки Windows</translation>
     </message>
     <message>
-        <source>Apple logo</source>
-        <translation>Логотип Apple</translation>
+        <source>System logo</source>
+        <translation>Логотип системы</translation>
     </message>
     <message>
         <source>TK icon</source>
@@ -1995,8 +1995,8 @@
         <translation>Диктовка текста</translation>
     </message>
     <message>
-        <source>Dictate text (⌃⇧~)</source>
-        <translation>Диктовать текст (⌃⇧~)</translation>
+        <source>Dictate text (Ctrl+Shift+~)</source>
+        <translation>Диктовать текст (Ctrl+Shift+~)</translation>
     </message>
     <message>
         <source>Porting Windows standards</source>
@@ -2007,24 +2007,24 @@
         <translation>Кнопка закрытия (✕) на последнем окне → выход из приложения (как в Windows)</translation>
     </message>
     <message>
-        <source>Cmd+Shift → switch language</source>
-        <translation>Cmd+Shift → смена языка</translation>
+        <source>Super+Shift → switch language</source>
+        <translation>Super+Shift → смена языка</translation>
     </message>
     <message>
         <source>Ctrl or Fn + X/C/V/Z/B/I/U/N/Q → Cmd+…</source>
         <translation>Ctrl или Fn + X/C/V/Z/B/I/U/N/Q → Cmd+…</translation>
     </message>
     <message>
-        <source>Punctuation: double-tap ⇧ or Fn + // → , (and ,, → ,, .. → .)</source>
-        <translation>Пунктуация: двойное нажатие ⇧ или Fn + // → , (и ,, → ,, .. → .)</translation>
+        <source>Punctuation: double-tap Shift or Fn + // → , (and ,, → ,, .. → .)</source>
+        <translation>Пунктуация: двойное нажатие Shift или Fn + // → , (и ,, → ,, .. → .)</translation>
     </message>
     <message>
         <source>Fn + ⌫ → Del,  Fn + ↑/↓ → Home/End,  Fn + ←/→ → PgUp/PgDn</source>
         <translation>Fn + ⌫ → Del,  Fn + ↑/↓ → Home/End,  Fn + ←/→ → PgUp/PgDn</translation>
     </message>
     <message>
-        <source>⌥D → show desktop (Win+D)</source>
-        <translation>⌥D → показать рабочий стол (Win+D)</translation>
+        <source>Alt+D → show desktop (Win+D)</source>
+        <translation>Alt+D → показать рабочий стол (Win+D)</translation>
     </message>
     <message>
         <source>Invert mouse wheel scroll</source>
@@ -2039,8 +2039,8 @@
         <translation>Переключение раскладки</translation>
     </message>
     <message>
-        <source>⌘\ or ⌘ё converts the selection or the last word; a double-tap of ⇧ turns auto-switch on and off.</source>
-        <translation>⌘\ или ⌘ё переводит выделение или последнее слово; двойное нажатие ⇧ включает и выключает автопереключение.</translation>
+        <source>Super+\ or Super+ё converts the selection or the last word; a double-tap of Shift turns auto-switch on and off.</source>
+        <translation>Super+\ или Super+ё переводит выделение или последнее слово; двойное нажатие Shift включает и выключает автопереключение.</translation>
     </message>
     <message>
         <source>Menu bar icon</source>
@@ -2163,12 +2163,12 @@
         <translation>Кнопка свёртывания прячет приложение в панель задач</translation>
     </message>
     <message>
-        <source>Stage Manager thumbnails on the right</source>
-        <translation>Миниатюры Stage Manager справа</translation>
+        <source>Recent-apps strip on the right</source>
+        <translation>Полоса недавних приложений справа</translation>
     </message>
     <message>
-        <source>Hide &amp; lock the Dock</source>
-        <translation>Скрыть и закрепить Dock</translation>
+        <source>Hide &amp; lock the desktop panel</source>
+        <translation>Скрыть и закрепить панель рабочего стола</translation>
     </message>
     <message>
         <source>Ostrevan Connect icons in the tray (VPN shield, folder cloud)</source>
@@ -2199,36 +2199,36 @@
         <translation>Восстанавливать положение окон между запусками</translation>
     </message>
     <message>
-        <source>Finder</source>
-        <translation>Finder</translation>
+        <source>File manager</source>
+        <translation>Файловый менеджер</translation>
     </message>
     <message>
-        <source>⌘ + hover folder in Finder → peek inside</source>
-        <translation>⌘ + наведение на папку в Finder → заглянуть внутрь</translation>
+        <source>Super + hover folder in the file manager → peek inside</source>
+        <translation>Super + наведение на папку в файловом менеджере → заглянуть внутрь</translation>
     </message>
     <message>
         <source>Desktop folders → iOS-style icon (2×2 grid of contents)</source>
         <translation>Папки на рабочем столе → значок в стиле iOS (сетка 2×2 из содержимого)</translation>
     </message>
     <message>
-        <source>Paste clipboard as file (⌘V / ⌥⌘V)</source>
-        <translation>Вставлять буфер обмена как файл (⌘V / ⌥⌘V)</translation>
+        <source>Paste clipboard as file (Super+V / Alt+Super+V)</source>
+        <translation>Вставлять буфер обмена как файл (Super+V / Alt+Super+V)</translation>
     </message>
     <message>
         <source>Power</source>
         <translation>Питание</translation>
     </message>
     <message>
-        <source>Lid-closed operation is used at your own risk: the Mac heats up more, and the developer is not liable for damage to equipment.</source>
-        <translation>Работа с закрытой крышкой — на ваш страх и риск: Mac нагревается сильнее, и разработчик не отвечает за повреждение оборудования.</translation>
+        <source>Lid-closed operation is used at your own risk: the computer heats up more, and the developer is not liable for damage to equipment.</source>
+        <translation>Работа с закрытой крышкой — на ваш страх и риск: компьютер нагревается сильнее, и разработчик не отвечает за повреждение оборудования.</translation>
     </message>
     <message>
-        <source>Dock</source>
-        <translation>Dock</translation>
+        <source>Desktop panel</source>
+        <translation>Панель рабочего стола</translation>
     </message>
     <message>
-        <source>Applies when the Dock is visible (Ostrevan taskbar off).</source>
-        <translation>Действует, когда Dock виден (панель задач Ostrevan выключена).</translation>
+        <source>Applies when the desktop panel is visible (Ostrevan taskbar off).</source>
+        <translation>Действует, когда панель рабочего стола видна (панель задач Ostrevan выключена).</translation>
     </message>
     <message>
         <source>Magnification</source>
@@ -2253,6 +2253,10 @@
     <message>
         <source>Large</source>
         <translation>Большой</translation>
+    </message>
+    <message>
+        <source>Double-click → Ctrl+Enter (Pop when it fires)</source>
+        <translation>Двойной клик → Ctrl+Enter (Pop при срабатывании)</translation>
     </message>
     <message>
         <source>Works around a Qt 5.6 double-click bug in the 1С 8.3.13 client on macOS (cell edit / “Выбор” not firing).</source>
@@ -2281,8 +2285,8 @@
         <translation>Автопереключение клавиатуры</translation>
     </message>
     <message>
-        <source>Cmd+Shift → switch language</source>
-        <translation>Cmd+Shift → смена языка</translation>
+        <source>Super+Shift → switch language</source>
+        <translation>Super+Shift → смена языка</translation>
     </message>
     <message>
         <source>Settings…</source>
@@ -2293,8 +2297,8 @@
         <translation>Горячие клавиши</translation>
     </message>
     <message>
-        <source>⌘\ or ⌘ё — convert selection / word (even after space) / undo</source>
-        <translation>⌘\ или ⌘ё — перевести выделение / слово (даже после пробела) / отменить</translation>
+        <source>Super+\ or Super+ё — convert selection / word (even after space) / undo</source>
+        <translation>Super+\ или Super+ё — перевести выделение / слово (даже после пробела) / отменить</translation>
     </message>
     <message>
         <source>Double-tap Shift — toggle auto-switch</source>
@@ -2458,12 +2462,12 @@
         <translation>История буфера обмена</translation>
     </message>
     <message>
-        <source>Capture screen area to clipboard (⌥⇧S)</source>
-        <translation>Снимок области экрана в буфер (⌥⇧S)</translation>
+        <source>Capture screen area to clipboard (Alt+Shift+S)</source>
+        <translation>Снимок области экрана в буфер (Alt+Shift+S)</translation>
     </message>
     <message>
-        <source>Dictate text (⌃⇧~)</source>
-        <translation>Диктовка текста (⌃⇧~)</translation>
+        <source>Dictate text (Ctrl+Shift+~)</source>
+        <translation>Диктовка текста (Ctrl+Shift+~)</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -2498,8 +2502,8 @@
         <translation>Автопереключение раскладки (EN ↔ RU)</translation>
     </message>
     <message>
-        <source>Keep awake on lid close (⌃⌘S)</source>
-        <translation>Не спать при закрытой крышке (⌃⌘S)</translation>
+        <source>Keep awake on lid close (Ctrl+Super+S)</source>
+        <translation>Не спать при закрытой крышке (Ctrl+Super+S)</translation>
     </message>
 </context>
 <context>
@@ -3421,16 +3425,16 @@
         <translation>Не засыпать с закрытой крышкой — на ваш риск</translation>
     </message>
     <message>
-        <source>With the lid closed the Mac keeps running at full load, and the case and keyboard cannot dissipate heat the way they do when open. Prolonged overheating can damage components and shorten battery life.</source>
-        <translation>С закрытой крышкой компьютер продолжает работать под полной нагрузкой, а корпус и клавиатура не отводят тепло так, как в открытом состоянии. Длительный перегрев может повредить компоненты и сократить срок службы аккумулятора.</translation>
+        <source>With the lid closed the laptop keeps running at full load, and the case and keyboard cannot dissipate heat the way they do when open. Prolonged overheating can damage components and shorten battery life.</source>
+        <translation>С закрытой крышкой ноутбук продолжает работать под полной нагрузкой, а корпус и клавиатура не отводят тепло так, как в открытом состоянии. Длительный перегрев может повредить компоненты и сократить срок службы аккумулятора.</translation>
     </message>
     <message>
         <source>By enabling this mode you confirm that you have been warned, that you use it at your own risk, and that the developer is not liable for any damage to your equipment, data loss or lost profit.</source>
         <translation>Включая этот режим, вы подтверждаете, что предупреждены, используете его на свой риск и что разработчик не несёт ответственности за повреждение оборудования, потерю данных или упущенную выгоду.</translation>
     </message>
     <message>
-        <source>Do not put a running Mac into a bag or case, leave it on a hard cool surface with the vents clear and keep an eye on the temperature.</source>
-        <translation>Не кладите работающий компьютер в сумку или чехол, оставляйте его на твёрдой прохладной поверхности с открытыми вентиляционными отверстиями и следите за температурой.</translation>
+        <source>Do not put a running laptop into a bag or case, leave it on a hard cool surface with the vents clear and keep an eye on the temperature.</source>
+        <translation>Не кладите работающий ноутбук в сумку или чехол, оставляйте его на твёрдой прохладной поверхности с открытыми вентиляционными отверстиями и следите за температурой.</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -3498,8 +3502,8 @@
 <context>
     <name>tovrika::DownloadsPopup</name>
     <message>
-        <source>Open in Finder</source>
-        <translation>Открыть в Finder</translation>
+        <source>Open in file manager</source>
+        <translation>Открыть в файловом менеджере</translation>
     </message>
 </context>
 <context>
@@ -3635,8 +3639,8 @@
         <translation>Показывать в трее у часов</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Показать в Finder</translation>
+        <source>Show in file manager</source>
+        <translation>Показать в файловом менеджере</translation>
     </message>
     <message>
         <source>Hide</source>
@@ -3661,8 +3665,8 @@
         <translation>Скрыть значок</translation>
     </message>
     <message>
-        <source>Hold ⌥ to return an icon to the taskbar</source>
-        <translation>Удерживайте ⌥, чтобы вернуть значок на панель задач</translation>
+        <source>Hold Alt to return an icon to the taskbar</source>
+        <translation>Удерживайте Alt, чтобы вернуть значок на панель задач</translation>
     </message>
     <message>
         <source>No hidden icons</source>
@@ -3746,7 +3750,7 @@
         <translation>Мои видео</translation>
     </message>
     <message>
-        <source>Open in Finder</source>
+        <source>Open in file manager</source>
         <translation>Открыть в файловом менеджере</translation>
     </message>
     <message>
@@ -3810,8 +3814,8 @@
         <translation>Поиск файлов…</translation>
     </message>
     <message>
-        <source>Create web app from URL (Safari)…</source>
-        <translation>Создать веб-приложение по адресу (Safari)…</translation>
+        <source>Create web app from URL…</source>
+        <translation>Создать веб-приложение по адресу…</translation>
     </message>
     <message>
         <source>Run…</source>

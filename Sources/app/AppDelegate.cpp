@@ -276,15 +276,15 @@ void AppDelegate::setupStatusItem() {
     add(localized("Settings…"), &AppDelegate::openSettingsWindow, "openSettingsWindow",
         QKeySequence(Qt::CTRL | Qt::Key_Comma));
     menu->addSeparator();
-    add(localized("Capture screen area to clipboard (⌥⇧S)"), &AppDelegate::captureScreenshot,
+    add(localized("Capture screen area to clipboard (Alt+Shift+S)"), &AppDelegate::captureScreenshot,
         "captureScreenshot");
     add(localized("Record full-screen video"), &AppDelegate::recordFullScreenVideo, "recordFullScreenVideo");
-    add(localized("Built-in screen / window / area recording (⌃⌘V)"), &AppDelegate::recordRegionVideo,
-        "recordRegionVideo");
-    audioRecordItem_ =
-        add(localized("Record audio (⌃⌘R)"), &AppDelegate::toggleAudioRecording, "toggleAudioRecording");
+    add(localized("Built-in screen / window / area recording (Ctrl+Super+V)"),
+        &AppDelegate::recordRegionVideo, "recordRegionVideo");
+    audioRecordItem_ = add(localized("Record audio (Ctrl+Super+R)"), &AppDelegate::toggleAudioRecording,
+                           "toggleAudioRecording");
     menu->addSeparator();
-    add(localized("Create web app from URL (Safari)…"), &AppDelegate::createWebApp, "createWebApp");
+    add(localized("Create web app from URL…"), &AppDelegate::createWebApp, "createWebApp");
     menu->addSeparator();
     autoSwitchItem_ =
         add(localized("Keyboard auto-switch"), &AppDelegate::toggleAutoSwitch, "toggleAutoSwitch");
@@ -329,19 +329,19 @@ void AppDelegate::setupStatusItem() {
     QMenu* hotkeys = menu->addMenu(menuTitle(localized("Hotkeys")));
     hotkeys->menuAction()->setObjectName("hotkeys");
     for (const char* line : {
-             "⌘\\ or ⌘ё — convert selection / word (even after space) / undo",
+             "Super+\\ or Super+ё — convert selection / word (even after space) / undo",
              "/команда — auto-translate slash command to English",
-             "⌃⌘H — start system dictation",
+             "Ctrl+Super+H — start system dictation",
              "Fn + Control — start system dictation",
-             "⌥⇧H — start system dictation (alt)",
-             "⌥⇧S — area screenshot to clipboard",
-             "⌃⌘V — record screen region video",
-             "⌃⌘R — toggle audio recording",
+             "Alt+Shift+H — start system dictation (alt)",
+             "Alt+Shift+S — area screenshot to clipboard",
+             "Ctrl+Super+V — record screen region video",
+             "Ctrl+Super+R — toggle audio recording",
              "Double-tap Shift — toggle auto-switch",
-             "⌃⌘S — toggle keep-awake",
-             "⌃⌘← / → / ↑ / ↓ — snap window: left / right / max / centre",
-             "⌃⌘1 / 2 / 3 / 4 — snap window: TL / TR / BL / BR quarter",
-             "⌘V / ⌥⌘V — paste clipboard as file in file manager",
+             "Ctrl+Super+S — toggle keep-awake",
+             "Ctrl+Super+← / → / ↑ / ↓ — snap window: left / right / max / centre",
+             "Ctrl+Super+1 / 2 / 3 / 4 — snap window: TL / TR / BL / BR quarter",
+             "Super+V / Alt+Super+V — paste clipboard as file in file manager",
          })
         hotkeys->addAction(menuTitle(localized(line)))->setEnabled(false);
     menu->addSeparator();
@@ -379,7 +379,7 @@ void AppDelegate::applyStatusItemAppearance() {
     if (audioRecordItem_)
         audioRecordItem_->setText(menuTitle(askProvider(&CaptureActions::isAudioRecording, false)
                                                 ? localized("Stop audio recording")
-                                                : localized("Record audio (⌃⌘R)")));
+                                                : localized("Record audio (Ctrl+Super+R)")));
 }
 
 void AppDelegate::handleStatusClick(MouseButton button, int clickCount) {

@@ -59,9 +59,9 @@ QList<HelpSection> HelpWindowController::aboutSections() {
         return {
             {product,
              QString::fromUtf8("Утилита для строки меню с эмблемой TK: переназначает клавиши и добавляет "
-                               "привычки Windows, работает в фоне как агент, без значка в Dock.")},
+                               "привычки Windows, работает в фоне как агент, только со значком в трее.")},
             {QString::fromUtf8("Что умеет"),
-             lines({"• Переключение раскладки по Cmd+Shift",
+             lines({"• Переключение раскладки по Super+Shift",
                     "• Копирование, вставка и вырезание по Ctrl-C / V / X",
                     "• Автоматическая правка EN↔RU по словарю и биграммам",
                     "• Три списка слов: всегда русские, всегда английские и без переключения",
@@ -70,16 +70,16 @@ QList<HelpSection> HelpWindowController::aboutSections() {
                     "• Снимки и запись экрана",
                     "• Панель задач с меню «Пуск», избранным с папками, треем и часами с календарём",
                     "• Калькулятор с памятью и любым числом окон", "• Диктовка", "• Создание веб-приложений",
-                    "• Доработки Finder и 1С"})},
+                    "• Доработки файлового менеджера и 1С"})},
             {QString::fromUtf8("Автор и связь"),
              QString::fromUtf8("Kolbar. Вопросы и пожелания — на вкладке «Обратная связь» в настройках.")},
         };
     return {
         {product,
          QStringLiteral("A menu-bar utility shown with the TK badge: it remaps keys and adds Windows-style "
-                        "habits, running as a background agent without a Dock icon.")},
+                        "habits, running as a background agent with only a tray icon.")},
         {QStringLiteral("Features"),
-         lines({"• Cmd+Shift switches the keyboard layout", "• Ctrl-C / V / X copy, paste and cut",
+         lines({"• Super+Shift switches the keyboard layout", "• Ctrl-C / V / X copy, paste and cut",
                 "• Automatic EN↔RU correction of words typed in the wrong layout",
                 "• Three word lists: always Russian, always English, never switch",
                 "• Staying awake with the lid closed, with mouse and trackpad scroll inversion",
@@ -87,7 +87,7 @@ QList<HelpSection> HelpWindowController::aboutSections() {
                 "• Screenshots and screen recording",
                 "• A taskbar with Start menu, favourites with folders, tray and a clock with calendar",
                 "• A calculator with memory and as many windows as you like", "• Dictation",
-                "• Web-app creation", "• Finder and 1C tweaks"})},
+                "• Web-app creation", "• File manager and 1C tweaks"})},
         {QStringLiteral("Author"),
          QStringLiteral("Kolbar. Questions and wishes: the Feedback tab of the settings.")},
     };
@@ -105,11 +105,12 @@ QList<HelpSection> HelpWindowController::helpSections() {
                     "Разрешения подхватываются сами. Если функция всё же не включилась, выберите в меню "
                     "пункт перезапуска."})},
             {QString::fromUtf8("Горячие клавиши"),
-             lines({"• Cmd+Shift — переключить раскладку",
+             lines({"• Super+Shift — переключить раскладку",
                     "• Ctrl+C / V / X — копировать, вставить, вырезать",
-                    "• Cmd+\\ или Cmd+ё — сменить раскладку последнего слова или выделения",
-                    "• ⌥D — показать рабочий стол", "• ⌥⇧S — снимок области экрана", "• ⌃⇧~ — диктовка",
-                    "• ⌃⌘V — запись экрана, окна или области", "• Cmd+Esc — открыть меню «Пуск»"})},
+                    "• Super+\\ или Super+ё — сменить раскладку последнего слова или выделения",
+                    "• Alt+D — показать рабочий стол", "• Alt+Shift+S — снимок области экрана",
+                    "• Ctrl+Shift+~ — диктовка", "• Ctrl+Super+V — запись экрана, окна или области",
+                    "• Super+Esc — открыть меню «Пуск»"})},
             {QString::fromUtf8("Панель задач и «Пуск»"),
              lines({"Меню «Пуск» показывает программы, вложенные папки избранного (их можно перетаскивать и "
                     "переименовывать), личные папки, поиск и управление питанием.",
@@ -135,10 +136,11 @@ QList<HelpSection> HelpWindowController::helpSections() {
                 "Grants are picked up by themselves. When a feature still stays off, use the restart item of "
                 "the menu."})},
         {QStringLiteral("Hotkeys"),
-         lines({"• Cmd+Shift — switch the layout", "• Ctrl+C / V / X — copy, paste, cut",
-                "• Cmd+\\ — flip the layout of the last word or of the selection", "• ⌥D — show the desktop",
-                "• ⌥⇧S — capture an area of the screen", "• ⌃⇧~ — dictate",
-                "• ⌃⌘V — record the screen, a window or an area", "• Cmd+Esc — open the Start menu"})},
+         lines({"• Super+Shift — switch the layout", "• Ctrl+C / V / X — copy, paste, cut",
+                "• Super+\\ — flip the layout of the last word or of the selection",
+                "• Alt+D — show the desktop", "• Alt+Shift+S — capture an area of the screen",
+                "• Ctrl+Shift+~ — dictate", "• Ctrl+Super+V — record the screen, a window or an area",
+                "• Super+Esc — open the Start menu"})},
         {QStringLiteral("Taskbar & Start menu"),
          lines({"The Start menu lists applications, nested favourite folders (drag them to reorder, rename "
                 "them "

@@ -80,7 +80,7 @@ void askKeepAwakeRisk(std::function<void(bool)> answer) {
     QMessageBox box(QMessageBox::Critical, tr("Keep awake with the lid closed — use at your own risk"),
                     tr("Keep awake with the lid closed — use at your own risk"));
     box.setInformativeText(
-        tr("With the lid closed the Mac keeps running at full load, and the case and keyboard cannot "
+        tr("With the lid closed the laptop keeps running at full load, and the case and keyboard cannot "
            "dissipate "
            "heat the way they do when open. Prolonged overheating can damage components and shorten battery "
            "life.") +
@@ -89,7 +89,7 @@ void askKeepAwakeRisk(std::function<void(bool)> answer) {
            "and "
            "that the developer is not liable for any damage to your equipment, data loss or lost profit.") +
         "\n\n" +
-        tr("Do not put a running Mac into a bag or case, leave it on a hard cool surface with the vents "
+        tr("Do not put a running laptop into a bag or case, leave it on a hard cool surface with the vents "
            "clear "
            "and keep an eye on the temperature."));
     QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);

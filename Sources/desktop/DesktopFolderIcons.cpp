@@ -156,10 +156,13 @@ void DesktopFolderIcons::scheduleRescan() {
 void DesktopFolderIcons::applyAll() {
     const QString desktop = desktopPath();
     QDir dir(desktop);
+    // The rescan retries every 30 s; a missing folder is worth one line until it comes back.
+    const QString unreadable = kLog + "cannot read " + desktop;
     if (!dir.exists() || !QFileInfo(desktop).isReadable()) {
-        platform::log(kLog + "cannot read " + desktop);
+        platform::logOnce(unreadable, unreadable);
         return;
     }
+    platform::forgetLoggedOnce(unreadable);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     QSet<QString> changed;

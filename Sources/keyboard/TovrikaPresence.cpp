@@ -53,7 +53,7 @@ std::optional<QString> TovrikaPresence::statusLine() {
     auto tr = [](const char* text) { return QCoreApplication::translate("TovrikaPresence", text); };
     if (s.foreignLanguageSwitch && s.foreignAutoSwitch)
         return tr("Paused: Ostrevan Tovrika is handling the layout");
-    if (s.foreignLanguageSwitch) return tr("Cmd+Shift is handled by Ostrevan Tovrika");
+    if (s.foreignLanguageSwitch) return tr("Super+Shift is handled by Ostrevan Tovrika");
     if (s.foreignAutoSwitch) return tr("Auto-switch is handled by Ostrevan Tovrika");
     return std::nullopt;
 }

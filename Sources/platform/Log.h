@@ -13,4 +13,10 @@ public:
 // Writes through the installed Log service, or stderr when none is installed.
 void log(const QString& line);
 
+// Logs `line` the first time `key` comes in the installed world and drops it on later calls with
+// the same key, for facts that hold for a whole run and would otherwise repeat on every retry.
+void logOnce(const QString& key, const QString& line);
+// The fact of `key` stopped holding: its next logOnce is written again.
+void forgetLoggedOnce(const QString& key);
+
 } // namespace tovrika::platform

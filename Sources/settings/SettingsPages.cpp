@@ -116,7 +116,7 @@ const std::vector<SettingsWindow::Language>& SettingsWindow::languages() {
 const std::vector<SettingsWindow::StartIconStyle>& SettingsWindow::startIconStyles() {
     static const std::vector<StartIconStyle> list = {
         {"windows", QT_TRANSLATE_NOOP("SettingsWindow", "Windows tiles")},
-        {"apple", QT_TRANSLATE_NOOP("SettingsWindow", "Apple logo")},
+        {"apple", QT_TRANSLATE_NOOP("SettingsWindow", "System logo")},
         {"tk", QT_TRANSLATE_NOOP("SettingsWindow", "TK icon")},
         {"cloud", QT_TRANSLATE_NOOP("SettingsWindow", "Cloud")},
         {"custom", QT_TRANSLATE_NOOP("SettingsWindow", "Custom…")},
@@ -139,8 +139,8 @@ QWidget* SettingsWindow::makeGeneralTab() {
     spacer(stack, 20);
     if (!AppMode::isSwitcher()) {
         stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Text dictation")));
-        stack->addWidget(
-            makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Dictate text (⌃⇧~)"), "dictationEnabled"));
+        stack->addWidget(makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Dictate text (Ctrl+Shift+~)"),
+                                      "dictationEnabled"));
         stack->addWidget(makeModelRow());
         auto* status = new QLabel;
         status->setObjectName("modelStatus");
@@ -165,15 +165,16 @@ QWidget* SettingsWindow::makeGeneralTab() {
             {QT_TRANSLATE_NOOP("SettingsWindow",
                                "Close button (✕) on last window → quit app (Windows-style)"),
              K::closeButtonQuitsAppEnabled},
-            {QT_TRANSLATE_NOOP("SettingsWindow", "Cmd+Shift → switch language"), K::languageSwitchEnabled},
+            {QT_TRANSLATE_NOOP("SettingsWindow", "Super+Shift → switch language"), K::languageSwitchEnabled},
             {QT_TRANSLATE_NOOP("SettingsWindow", "Ctrl or Fn + X/C/V/Z/B/I/U/N/Q → Cmd+…"),
              K::copyKeysEnabled},
             {QT_TRANSLATE_NOOP("SettingsWindow",
-                               "Punctuation: double-tap ⇧ or Fn + // → , (and ,, → ,, .. → .)"),
+                               "Punctuation: double-tap Shift or Fn + // → , (and ,, → ,, .. → .)"),
              K::punctuationRemapsEnabled},
             {QT_TRANSLATE_NOOP("SettingsWindow", "Fn + ⌫ → Del,  Fn + ↑/↓ → Home/End,  Fn + ←/→ → PgUp/PgDn"),
              K::fnNavigationRemapsEnabled},
-            {QT_TRANSLATE_NOOP("SettingsWindow", "⌥D → show desktop (Win+D)"), K::showDesktopHotkeyEnabled},
+            {QT_TRANSLATE_NOOP("SettingsWindow", "Alt+D → show desktop (Win+D)"),
+             K::showDesktopHotkeyEnabled},
             {QT_TRANSLATE_NOOP("SettingsWindow", "Invert mouse wheel scroll"), K::invertMouseWheelEnabled},
             {QT_TRANSLATE_NOOP("SettingsWindow", "Invert trackpad scroll direction"),
              K::invertTrackpadScrollEnabled},
@@ -182,14 +183,14 @@ QWidget* SettingsWindow::makeGeneralTab() {
             stack->addWidget(makeCheckbox(r.title, Settings::rawName(r.key)));
     } else {
         stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Switching the layout")));
-        stack->addWidget(makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Cmd+Shift → switch language"),
+        stack->addWidget(makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Super+Shift → switch language"),
                                       "languageSwitchEnabled"));
         stack->addWidget(makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Auto-switch layout (EN ↔ RU)"),
                                       "autoSwitchLayoutEnabled"));
-        stack->addWidget(
-            hintLabel(QT_TRANSLATE_NOOP("SettingsWindow", "⌘\\ or ⌘ё converts the selection or the last "
-                                                          "word; a double-tap of ⇧ turns auto-switch on "
-                                                          "and off.")));
+        stack->addWidget(hintLabel(QT_TRANSLATE_NOOP("SettingsWindow",
+                                                     "Super+\\ or Super+ё converts the selection or the last "
+                                                     "word; a double-tap of Shift turns auto-switch on "
+                                                     "and off.")));
         spacer(stack, 20);
         stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Menu bar icon")));
         stack->addWidget(makeCheckbox(
@@ -416,9 +417,8 @@ QWidget* SettingsWindow::makeOstrevanTaskbarTab() {
         {QT_TRANSLATE_NOOP("SettingsWindow", "Window previews on icon hover"), K::taskbarThumbnailsEnabled},
         {QT_TRANSLATE_NOOP("SettingsWindow", "Minimize button hides the app into the taskbar"),
          K::taskbarMinimizeHidesEnabled},
-        {QT_TRANSLATE_NOOP("SettingsWindow", "Stage Manager thumbnails on the right"),
-         K::stageStripOnRightEnabled},
-        {QT_TRANSLATE_NOOP("SettingsWindow", "Hide & lock the Dock"), K::dockHiddenLockedEnabled},
+        {QT_TRANSLATE_NOOP("SettingsWindow", "Recent-apps strip on the right"), K::stageStripOnRightEnabled},
+        {QT_TRANSLATE_NOOP("SettingsWindow", "Hide & lock the desktop panel"), K::dockHiddenLockedEnabled},
         {QT_TRANSLATE_NOOP("SettingsWindow", "Isolated apps: activating an app hides all others"),
          K::isolatedAppsModeEnabled},
         {QT_TRANSLATE_NOOP("SettingsWindow", "Composer panel: recent windows at the bottom edge"),
@@ -556,27 +556,29 @@ QWidget* SettingsWindow::makeSystemTab() {
         makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Restore window positions across launches"),
                      "restoreWindowPositionsEnabled"));
     spacer(stack, 20);
-    stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Finder")));
-    stack->addWidget(
-        makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "⌘ + hover folder in Finder → peek inside"),
-                     "folderPeekEnabled"));
+    stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "File manager")));
+    stack->addWidget(makeCheckbox(
+        QT_TRANSLATE_NOOP("SettingsWindow", "Super + hover folder in the file manager → peek inside"),
+        "folderPeekEnabled"));
     stack->addWidget(makeCheckbox(
         QT_TRANSLATE_NOOP("SettingsWindow", "Desktop folders → iOS-style icon (2×2 grid of contents)"),
         "desktopFolderIconsEnabled"));
-    stack->addWidget(makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Paste clipboard as file (⌘V / ⌥⌘V)"),
-                                  "pasteToFileEnabled"));
+    stack->addWidget(
+        makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Paste clipboard as file (Super+V / Alt+Super+V)"),
+                     "pasteToFileEnabled"));
     spacer(stack, 20);
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Power")));
-    stack->addWidget(makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Keep awake on lid close (⌃⌘S)"),
-                                  "sleepBlockerEnabled"));
+    stack->addWidget(
+        makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Keep awake on lid close (Ctrl+Super+S)"),
+                     "sleepBlockerEnabled"));
     stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
         "SettingsWindow",
-        "Lid-closed operation is used at your own risk: the Mac heats up more, and the developer "
+        "Lid-closed operation is used at your own risk: the computer heats up more, and the developer "
         "is not liable for damage to equipment.")));
     spacer(stack, 20);
-    stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Dock")));
-    stack->addWidget(hintLabel(
-        QT_TRANSLATE_NOOP("SettingsWindow", "Applies when the Dock is visible (Ostrevan taskbar off).")));
+    stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Desktop panel")));
+    stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
+        "SettingsWindow", "Applies when the desktop panel is visible (Ostrevan taskbar off).")));
     stack->addWidget(makeDockSizeRow());
     auto* magnify = new QCheckBox(localized("Magnification"));
     magnify->setObjectName("dockMagnification");
@@ -625,7 +627,8 @@ QWidget* SettingsWindow::makeSpecificTab() {
     QVBoxLayout* stack = pageStack(page);
     stack->addWidget(sectionHeader("1С"));
     stack->addWidget(
-        makeCheckbox("Двойной клик → Ctrl+Enter (Pop при срабатывании)", "oneCDoubleClickToF2Enabled"));
+        makeCheckbox(QT_TRANSLATE_NOOP("SettingsWindow", "Double-click → Ctrl+Enter (Pop when it fires)"),
+                     "oneCDoubleClickToF2Enabled"));
     stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
         "SettingsWindow", "Works around a Qt 5.6 double-click bug in the 1С 8.3.13 client on "
                           "macOS (cell edit / “Выбор” not firing).")));

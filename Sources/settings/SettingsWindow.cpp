@@ -82,7 +82,7 @@ const std::vector<SettingsWindow::ToolbarToggle>& SettingsWindow::toolbarSpec() 
         {"autoSwitchLayoutEnabled", "keyboard.badge.ellipsis",
          QT_TRANSLATE_NOOP("SettingsWindow", "Auto-switch layout (EN ↔ RU)")},
         {"sleepBlockerEnabled", "laptopcomputer",
-         QT_TRANSLATE_NOOP("SettingsWindow", "Keep awake on lid close (⌃⌘S)")},
+         QT_TRANSLATE_NOOP("SettingsWindow", "Keep awake on lid close (Ctrl+Super+S)")},
     };
     return spec;
 }

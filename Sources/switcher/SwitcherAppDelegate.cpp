@@ -140,7 +140,7 @@ void SwitcherAppDelegate::setupStatusItem() {
     autoSwitchItem_ =
         add(localized("Keyboard auto-switch"), &SwitcherAppDelegate::toggleAutoSwitch, "toggleAutoSwitch");
     autoSwitchItem_->setCheckable(true);
-    languageSwitchItem_ = add(localized("Cmd+Shift → switch language"),
+    languageSwitchItem_ = add(localized("Super+Shift → switch language"),
                               &SwitcherAppDelegate::toggleLanguageSwitch, "toggleLanguageSwitch");
     languageSwitchItem_->setCheckable(true);
     menu->addSeparator();
@@ -148,9 +148,9 @@ void SwitcherAppDelegate::setupStatusItem() {
         QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QMenu* hotkeys = menu->addMenu(menuTitle(localized("Hotkeys")));
     hotkeys->menuAction()->setObjectName("hotkeys");
-    for (const char* line :
-         {"Cmd+Shift → switch language", "⌘\\ or ⌘ё — convert selection / word (even after space) / undo",
-          "Double-tap Shift — toggle auto-switch"})
+    for (const char* line : {"Super+Shift → switch language",
+                             "Super+\\ or Super+ё — convert selection / word (even after space) / undo",
+                             "Double-tap Shift — toggle auto-switch"})
         hotkeys->addAction(menuTitle(localized(line)))->setEnabled(false);
     loginItemToggle_ =
         add(localized("Launch at login"), &SwitcherAppDelegate::toggleLaunchAtLogin, "toggleLaunchAtLogin");

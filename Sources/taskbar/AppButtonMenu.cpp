@@ -149,7 +149,7 @@ TaskbarPanel::makeContextMenu(const QString& path,
         }
     }
     if (!path.isEmpty() || app) separator();
-    if (!path.isEmpty()) command(tr("Show in Finder"), "revealInFinder:", path);
+    if (!path.isEmpty()) command(tr("Show in file manager"), "revealInFinder:", path);
     if (app) {
         command(tr("Hide"), "hideAppFromMenu:", QVariant(app->pid));
         command(tr("Quit"), "quitApp:", QVariant(app->pid));

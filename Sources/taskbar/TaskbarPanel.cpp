@@ -501,8 +501,8 @@ void TaskbarPanel::rebuildTray() {
     symbolItem("shortcut:downloads", "arrow.down.circle.fill", 14, trayTr("Downloads"), shortcutTint);
     symbolItem("shortcut:clipboard", "doc.on.clipboard", 13, trayTr("Clipboard history"), shortcutTint);
     symbolItem("shortcut:screenshot", "camera.viewfinder", 13,
-               trayTr("Capture screen area to clipboard (⌥⇧S)"), shortcutTint);
-    symbolItem("shortcut:dictation", "mic.fill", 13, trayTr("Dictate text (⌃⇧~)"), shortcutTint);
+               trayTr("Capture screen area to clipboard (Alt+Shift+S)"), shortcutTint);
+    symbolItem("shortcut:dictation", "mic.fill", 13, trayTr("Dictate text (Ctrl+Shift+~)"), shortcutTint);
     symbolItem("shortcut:settings", "gearshape.fill", 13, trayTr("Settings"), shortcutTint);
     symbolItem("shortcut:trash", "trash.fill", 13, trayTr("Trash"), shortcutTint);
     symbolItem("shortcut:calculator", "calculator", 14, trayTr("Calculator"), shortcutTint);
@@ -573,7 +573,7 @@ void TaskbarPanel::rebuildTray() {
     toggle("toggle:autoswitch", "keyboard.badge.ellipsis", settings.flag(K::autoSwitchLayoutEnabled, true),
            trayTr("Auto-switch layout (EN ↔ RU)"));
     toggle("toggle:sleepblocker", "laptopcomputer", settings.flag(K::sleepBlockerEnabled, false),
-           trayTr("Keep awake on lid close (⌃⌘S)"));
+           trayTr("Keep awake on lid close (Ctrl+Super+S)"));
 
     QStringList keys;
     for (const auto& t : items)

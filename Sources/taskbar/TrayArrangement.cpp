@@ -180,7 +180,7 @@ bool TaskbarPanel::showHiddenTray(int chevronIndex) {
         TrayMenuEntry separator;
         separator.separator = true;
         menu.entries << separator;
-        note.title = trayTr("Hold ⌥ to return an icon to the taskbar");
+        note.title = trayTr("Hold Alt to return an icon to the taskbar");
     } else {
         note.title = trayTr("No hidden icons");
     }

@@ -6,6 +6,7 @@
 #include "app/UpdateManager.h"
 #include "keyboard/EventTap.h"
 #include "settings/SettingsWindow.h"
+#include "support/ForeignTerms.h"
 #include "support/MenuTitles.h"
 #include "webapp/WebAppCreator.h"
 
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
+#include <functional>
 
 namespace tovrika::test {
 namespace {
@@ -283,12 +285,12 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
                                   "-",
                                   "Settings…",
                                   "-",
-                                  "Capture screen area to clipboard (⌥⇧S)",
+                                  "Capture screen area to clipboard (Alt+Shift+S)",
                                   "Record full-screen video",
-                                  "Built-in screen / window / area recording (⌃⌘V)",
-                                  "Record audio (⌃⌘R)",
+                                  "Built-in screen / window / area recording (Ctrl+Super+V)",
+                                  "Record audio (Ctrl+Super+R)",
                                   "-",
-                                  "Create web app from URL (Safari)…",
+                                  "Create web app from URL…",
                                   "-",
                                   "Keyboard auto-switch",
                                   "-",
@@ -314,12 +316,36 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     QMenu* hotkeys = menu->findChild<QAction*>("hotkeys")->menu();
     ASSERT_EQ(hotkeys->actions().size(), 13);
     EXPECT_EQ(hotkeys->actions()[0]->text(),
-              "⌘\\ or ⌘ё — convert selection / word (even after space) / undo");
+              "Super+\\ or Super+ё — convert selection / word (even after space) / undo");
     for (QAction* a : hotkeys->actions())
         EXPECT_FALSE(a->isEnabled());
     QMenu* snap = menu->findChild<QAction*>("snapWindow")->menu();
     EXPECT_EQ(snap->actions().size(), 9);
     EXPECT_TRUE(delegate.autoSwitchItem()->isChecked());
+}
+
+// The status menu and the help pages are written in the code, outside the Russian table.
+TEST_F(AppDelegateTest, MenuAndHelpNameWhatTheLinuxBuildActsOn) {
+    launch();
+    QStringList texts;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            texts << a->text();
+            if (a->menu()) walk(a->menu());
+        }
+    };
+    walk(delegate.statusMenu());
+    EXPECT_GT(texts.size(), 30);
+    for (const QString language : {"en", "ru"}) {
+        world.defaults->set("AppleLanguages", QVariantList{language});
+        ASSERT_EQ(HelpWindowController::ru(), language == "ru");
+        for (const HelpSection& s :
+             HelpWindowController::aboutSections() + HelpWindowController::helpSections() +
+                 HelpWindowController::devSections() + HelpWindowController::legalSections())
+            texts << s.title << s.body;
+    }
+    for (const QString& text : texts)
+        EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
 }
 
 TEST_F(AppDelegateTest, StatusItemShowsTheEmblemAndTurnsRedWhileRecording) {
@@ -337,7 +363,7 @@ TEST_F(AppDelegateTest, StatusItemShowsTheEmblemAndTurnsRedWhileRecording) {
     EXPECT_EQ(look.titleColor, QColor(Qt::red));
     EXPECT_EQ(look.toolTip, "Recording — click to stop");
     // Only the microphone retitles the audio item.
-    EXPECT_EQ(delegate.audioRecordItem()->text(), "Record audio (⌃⌘R)");
+    EXPECT_EQ(delegate.audioRecordItem()->text(), "Record audio (Ctrl+Super+R)");
     features->capture->audioRecording = true;
     delegate.applyStatusItemAppearance();
     EXPECT_EQ(delegate.audioRecordItem()->text(), "Stop audio recording");

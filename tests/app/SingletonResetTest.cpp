@@ -16,6 +16,8 @@
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/KeyboardFixture.h"
 #include "keyboard/TovrikaPresence.h"
+#include "platform/Log.h"
+#include "platform/sim/SimServices.h"
 #include "support/RunningApp.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
@@ -109,6 +111,14 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return DictationLauncher::triggers() == 0; }},
         // A pause that has not run keeps the queue busy; a new world drops the queue.
         {"EventSynthesizer", [] { EventSynthesizer::pause(5); }, [] { return !EventSynthesizer::isBusy(); }},
+        // Telling is the only way to ask, so the check itself logs the fact.
+        {"logOnce", [] { platform::logOnce("singleton-reset", "singleton-reset"); },
+         [] {
+             auto* log = dynamic_cast<platform::sim::SimLog*>(platform::services().find<platform::Log>());
+             const qsizetype before = log ? log->lines().size() : 0;
+             platform::logOnce("singleton-reset", "singleton-reset");
+             return log && log->lines().size() > before;
+         }},
         {"TovrikaPresence",
          [this] {
              world.workspace->launch(runningApp(700, TovrikaPresence::suiteIdentifier));

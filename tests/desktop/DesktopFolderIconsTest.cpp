@@ -276,6 +276,27 @@ TEST_F(DesktopFolderIconsTest, DebouncedAndPeriodicPassesOnTheClock) {
     EXPECT_EQ(passes(), 4) << "stop cancels the pending and the periodic passes";
 }
 
+TEST_F(DesktopFolderIconsTest, AMissingDesktopIsLoggedOnceUntilItComesBack) {
+    auto unreadableLines = [this] {
+        int n = 0;
+        for (const QString& line : world.log->lines())
+            if (line == "Tovrika DesktopFolderIcons: cannot read " + desktop) ++n;
+        return n;
+    };
+    ASSERT_TRUE(QDir(desktop).removeRecursively());
+    icons_().start();
+    scheduler().runPending();
+    scheduler().advance(5 * 30);
+    EXPECT_EQ(unreadableLines(), 1) << "five rescans, one line";
+
+    folder("A");
+    scheduler().advance(30);
+    EXPECT_EQ(passes(), 1);
+    ASSERT_TRUE(QDir(desktop).removeRecursively());
+    scheduler().advance(2 * 30);
+    EXPECT_EQ(unreadableLines(), 2) << "lost again after it was read";
+}
+
 TEST_F(DesktopFolderIconsTest, StopBeforeTheFirstPassLeavesNoIcons) {
     folder("A");
     icons_().start();

@@ -640,7 +640,7 @@ TEST_F(SwitcherEditionTest, PresenceIsReadAtMostEveryTwoSeconds) {
     suiteRuns(true, false);
     EXPECT_EQ(TovrikaPresence::statusLine(), std::nullopt); // within 2 s: the first answer
     scheduler().advance(2);
-    EXPECT_EQ(TovrikaPresence::statusLine(), "Cmd+Shift is handled by Ostrevan Tovrika");
+    EXPECT_EQ(TovrikaPresence::statusLine(), "Super+Shift is handled by Ostrevan Tovrika");
     world.defaults->setValue(TovrikaPresence::suiteIdentifier, "languageSwitchEnabled", false);
     world.defaults->setValue(TovrikaPresence::suiteIdentifier, "autoSwitchLayoutEnabled", true);
     scheduler().advance(2);

@@ -1,4 +1,5 @@
 #include "platform/Bundle.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/linux/LinuxServices.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <thread>
+#include <vector>
 
 using namespace tovrika::platform;
 
@@ -143,6 +146,57 @@ TEST(DBusDistributedNotificationsTest, RoundTripsThroughAPrivateSessionBus) {
 
 // The other system's tools are answered by the simulation and never started, whatever folder
 // they are named in; a program of any other name runs for real.
+class LogOnceTest : public tovrika::test::SimFixture {};
+
+TEST_F(LogOnceTest, EachKeyIsWrittenOnceUntilItIsForgotten) {
+    for (int i = 0; i < 3; ++i) {
+        logOnce("a", QString("fact a, call %1").arg(i));
+        logOnce("b", "fact b");
+    }
+    EXPECT_EQ(log().lines(), (QStringList{"fact a, call 0", "fact b"}));
+    forgetLoggedOnce("a");
+    forgetLoggedOnce("never logged");
+    logOnce("a", "fact a again");
+    logOnce("b", "fact b");
+    EXPECT_EQ(log().lines(), (QStringList{"fact a, call 0", "fact b", "fact a again"}));
+}
+
+TEST_F(LogOnceTest, ThreadsRacingOnOneKeyWriteOneLine) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 500; ++i)
+                logOnce("raced", "raced fact");
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(log().lines(), QStringList{"raced fact"});
+}
+
+// A start with the taskbar on asks the other system's settings tool dozens of times.
+TEST_F(LogOnceTest, EachToolAndFirstArgumentThatIsNotRunIsLoggedOnce) {
+    linux_backend::QtProcesses impl;
+    Processes& p = impl;
+    for (const char* key : {"orientation", "autohide", "tilesize"}) {
+        p.run("/usr/bin/defaults", {"read", "com.apple.dock", key});
+        p.run("/usr/bin/defaults", {"write", "com.apple.dock", key, "-int", "1"});
+    }
+    for (int i = 0; i < 2; ++i) {
+        p.run("/usr/bin/killall", {"Dock"});
+        p.startDetached("/usr/bin/killall", {"ControlCenter"});
+    }
+    const QString prefix = "Tovrika: not run on Linux (a tool of the other desktop system): ";
+    EXPECT_EQ(log().lines(),
+              (QStringList{prefix + "/usr/bin/defaults read com.apple.dock orientation (further \"defaults "
+                                    "read\" calls are not logged)",
+                           prefix + "/usr/bin/defaults write com.apple.dock orientation -int 1 (further "
+                                    "\"defaults write\" calls are not logged)",
+                           prefix + "/usr/bin/killall Dock (further \"killall Dock\" calls are not logged)",
+                           prefix + "/usr/bin/killall ControlCenter (further \"killall ControlCenter\" calls "
+                                    "are not logged)"}));
+    EXPECT_EQ(impl.foreignPrograms().commands().size(), 10) << "each call is still answered";
+}
+
 TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

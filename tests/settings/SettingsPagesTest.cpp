@@ -2,11 +2,18 @@
 // speech-model rows.
 #include "SettingsFixture.h"
 #include "settings/WordListEditor.h"
+#include "support/ForeignTerms.h"
+#include "support/TestPaths.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTranslator>
 
 namespace tovrika::test {
 namespace {
@@ -212,6 +219,49 @@ TEST_F(SettingsPagesTest, ReleasingTheKnobWithTheTaskbarOffOnlyStores) {
     slider->setSliderDown(false);
     EXPECT_EQ(Settings::shared().taskbarHeight(), 60);
     EXPECT_FALSE(features->contains("startTaskbar"));
+}
+
+TEST_F(SettingsPagesTest, EveryTextNamesWhatTheLinuxBuildActsOn) {
+    SettingsWindow w;
+    w.show();
+    QStringList texts;
+    for (const char* name : {"general", "autoswitch", "osttaskbar", "system", "specific"}) {
+        QWidget* page = w.page(name);
+        ASSERT_NE(page, nullptr) << name;
+        for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+            texts << b->text();
+        for (QLabel* l : page->findChildren<QLabel*>())
+            texts << l->text();
+        for (QComboBox* c : page->findChildren<QComboBox*>())
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+    }
+    EXPECT_GT(texts.size(), 40);
+    for (const QString& text : texts)
+        if (!keepsItsForeignKeyName(text)) EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
+    w.windowWillClose();
+}
+
+TEST_F(SettingsPagesTest, TheOneCCheckboxSpeaksTheInterfacesLanguage) {
+    QTranslator russian;
+    ASSERT_TRUE(russian.load("tovrika_ru", bundlesDir() + "/../translations"));
+    const struct {
+        bool translated;
+        QString title;
+    } cases[] = {
+        {false, "Double-click → Ctrl+Enter (Pop when it fires)"},
+        {true, "Двойной клик → Ctrl+Enter (Pop при срабатывании)"},
+    };
+    for (const auto& c : cases) {
+        if (c.translated) QCoreApplication::installTranslator(&russian);
+        SettingsWindow w;
+        w.show();
+        auto* box = w.page("specific")->findChild<QCheckBox*>("oneCDoubleClickToF2Enabled");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), c.title);
+        w.windowWillClose();
+    }
+    QCoreApplication::removeTranslator(&russian);
 }
 
 TEST_F(SettingsPagesTest, StartIconChoices) {

@@ -37,7 +37,7 @@ TEST_F(StartMenuPanelTest, SectionsInOrderWithFavouritesAndHomeFolders) {
     EXPECT_EQ(listTexts(m.panel()),
               (QStringList{"All programs   ▸", "-", "Internet   ▸", "Mail", "-", home + "   ▸",
                            "My Documents   ▸", "Downloads   ▸", "-", "[Search apps…|Search files…]", "-",
-                           "Create web app from URL (Safari)…", "Run…", "-", "Keep awake (lid closed)", "-",
+                           "Create web app from URL…", "Run…", "-", "Keep awake (lid closed)", "-",
                            "[Lock screen|Log out]", "-", "[Restart|Shut down]"}));
     EXPECT_EQ(m.favoriteRows().size(), 1);
     EXPECT_EQ(m.baseTitles().value("apps"), "All programs");

@@ -86,15 +86,20 @@ TEST_F(AppButtonsTest, TheMenuShapeFollowsWhatTheButtonStandsFor) {
          {},
          {},
          "Draft[diamond], Mail, Inbox, -, New window, -, Pin to taskbar, Show in tray near clock, -, "
-         "Show in Finder, Hide, Quit"},
+         "Show in file manager, Hide, Quit"},
         {"pinned and in the tray through a link",
          mail,
          runningMail,
          {link},
          {link},
          "Draft[diamond], Mail, Inbox, -, New window, -, Unpin from taskbar, Remove from tray, -, "
-         "Show in Finder, Hide, Quit"},
-        {"pinned, not running", mail, std::nullopt, {mail}, {}, "Unpin from taskbar, -, Show in Finder"},
+         "Show in file manager, Hide, Quit"},
+        {"pinned, not running",
+         mail,
+         std::nullopt,
+         {mail},
+         {},
+         "Unpin from taskbar, -, Show in file manager"},
         {"running without a path or windows: two separators",
          "",
          *world.workspace->find(3),
@@ -134,7 +139,7 @@ TEST_F(AppButtonsTest, TheMenuShapeFollowsWhatTheButtonStandsFor) {
     // The button's provider looks its process up again: once it quit, the path's menu only.
     EXPECT_EQ(menuText(bar().contextMenuFor(mail, 1)).left(5), "Draft");
     world.workspace->terminate(1);
-    EXPECT_EQ(menuText(bar().contextMenuFor(mail, 1)), "Pin to taskbar, -, Show in Finder");
+    EXPECT_EQ(menuText(bar().contextMenuFor(mail, 1)), "Pin to taskbar, -, Show in file manager");
 }
 
 TEST_F(AppButtonsTest, WindowNewWindowHideAndQuitCommands) {

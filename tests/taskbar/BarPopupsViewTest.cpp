@@ -41,7 +41,7 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
     EXPECT_TRUE(popup->isVisible());
     QStringList titles = popup->rowTitles();
     ASSERT_EQ(titles.size(), 3);
-    EXPECT_EQ(titles.last(), "Open in Finder");
+    EXPECT_EQ(titles.last(), "Open in file manager");
     titles.removeLast();
     titles.sort();
     EXPECT_EQ(titles, (QStringList{"a.txt", "b.png"}));

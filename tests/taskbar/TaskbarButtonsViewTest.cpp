@@ -269,7 +269,7 @@ TEST_F(TaskbarButtonsViewTest, TheButtonMenuIsBuiltAtEachRightClickAndItsCommand
     for (QAction* a : menu->actions())
         titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(titles, (QStringList{"Inbox && Drafts", "-", "New window", "-", "Pin to taskbar",
-                                   "Show in tray near clock", "-", "Show in Finder", "Hide", "Quit"}));
+                                   "Show in tray near clock", "-", "Show in file manager", "Hide", "Quit"}));
     menu->actions()[4]->trigger();
     menu->hide();
     EXPECT_EQ(pinned(), QStringList{"/Apps/Mail.app"});

@@ -141,7 +141,7 @@ TEST_F(TrayTest, TogglesFollowTheirSettingsAndTheAppearance) {
     EXPECT_EQ(item("toggle:isolated").tooltip, "Isolated apps mode — on");
     // The keep-awake feature stores its flag when it switched; the tray follows.
     Settings::shared().set(true, Settings::Key::sleepBlockerEnabled);
-    EXPECT_EQ(item("toggle:sleepblocker").tooltip, "Keep awake on lid close (⌃⌘S) — on");
+    EXPECT_EQ(item("toggle:sleepblocker").tooltip, "Keep awake on lid close (Ctrl+Super+S) — on");
     // Dark: white shortcuts, the bright green.
     world.defaults->setValue(platform::Defaults::globalDomain, "AppleInterfaceStyle", "Dark");
     world.distributed->post("AppleInterfaceThemeChangedNotification", {}, {});

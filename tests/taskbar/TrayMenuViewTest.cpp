@@ -74,10 +74,11 @@ TEST_F(TrayMenuViewTest, ChevronPopUpListsHiddenIconsAndAltShowsTheRestoreEntrie
     chevron->click();
     TrayMenuWidget* menu = openMenu();
     ASSERT_TRUE(menu);
-    EXPECT_EQ(visibleTitles(menu), (QStringList{"Alpha", "-", "Hold ⌥ to return an icon to the taskbar"}));
+    EXPECT_EQ(visibleTitles(menu), (QStringList{"Alpha", "-", "Hold Alt to return an icon to the taskbar"}));
     QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QApplication::sendEvent(menu, &alt);
-    EXPECT_EQ(visibleTitles(menu), (QStringList{"↩ Alpha", "-", "Hold ⌥ to return an icon to the taskbar"}));
+    EXPECT_EQ(visibleTitles(menu),
+              (QStringList{"↩ Alpha", "-", "Hold Alt to return an icon to the taskbar"}));
     for (QAction* a : menu->actions())
         if (a->text() == "↩ Alpha") a->trigger();
     EXPECT_TRUE(world.defaults->object("taskbarHiddenTrayApps").toList().isEmpty());

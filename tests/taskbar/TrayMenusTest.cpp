@@ -302,7 +302,7 @@ TEST_F(TrayMenusTest, ChevronPopUpListsRunningHiddenApplicationsWithRestoreAlter
     EXPECT_EQ(std::get<0>(menus.shown.last()), indexOf("chevron"));
     EXPECT_EQ(std::get<2>(menus.shown.last()), 6);
     EXPECT_EQ(lastMenu().titles(), (QStringList{"Alpha", "↩ Alpha", "Notes", "↩ Notes", "Zeta", "↩ Zeta", "-",
-                                                "Hold ⌥ to return an icon to the taskbar"}));
+                                                "Hold Alt to return an icon to the taskbar"}));
     // Its plain entry presses its status item.
     pick("Notes");
     scheduler().advance(0.1);

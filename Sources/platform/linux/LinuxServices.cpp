@@ -66,8 +66,13 @@ QtProcesses::QtProcesses() : foreign_(std::make_shared<sim::SimProcesses>()) {
 }
 
 void QtProcesses::logNotRun(const QString& program, const QStringList& arguments) {
-    log(QString("Tovrika: not run on Linux (a tool of the other desktop system): %1")
-            .arg((QStringList{program} + arguments).join(' ')));
+    // The taskbar alone reads and writes dozens of the other system's settings at each start; one
+    // line per tool and first argument ("defaults write", "killall Dock") says all there is.
+    const QString kind = QStringList{QFileInfo(program).fileName(), arguments.value(0)}.join(' ').trimmed();
+    logOnce("not run on Linux: " + kind,
+            QString("Tovrika: not run on Linux (a tool of the other desktop system): %1 (further \"%2\" "
+                    "calls are not logged)")
+                .arg((QStringList{program} + arguments).join(' '), kind));
 }
 
 bool QtProcesses::isForeignProgram(const QString& program) {

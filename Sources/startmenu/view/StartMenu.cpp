@@ -442,7 +442,7 @@ StartRowButton* StartMenu::makeOpenButton(const QString& path) {
     b->cornerRadius = 5;
     b->symbolImage = symbolPicture("arrow.up.forward.app", 12);
     b->tint = labelColor(0.55);
-    b->setToolTip(tr("Open in Finder"));
+    b->setToolTip(tr("Open in file manager"));
     connect(b, &QPushButton::clicked, this, [this, b] { flyoutFileClicked(b); });
     return b;
 }
@@ -568,7 +568,7 @@ void StartMenu::addSearchRow() {
 }
 
 void StartMenu::addWebAppRow() {
-    addFullWidth(makeActionRow(tr("Create web app from URL (Safari)…"), "globe.badge.chevron.backward", 15,
+    addFullWidth(makeActionRow(tr("Create web app from URL…"), "globe.badge.chevron.backward", 15,
                                startAzure(), &StartMenu::startMenuCreateWebApp));
 }
 

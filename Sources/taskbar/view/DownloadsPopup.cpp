@@ -85,7 +85,7 @@ void DownloadsPopup::showDownloads(const DownloadsPopupModel& model) {
     for (const QString& path : model.files)
         fileRows << addRow(QFileInfo(path).fileName(), {},
                            [this, path] { panel_.downloadsRowClicked(path); });
-    addRow(tr("Open in Finder"), QIcon(platform::SymbolImages::path("folder.fill")),
+    addRow(tr("Open in file manager"), QIcon(platform::SymbolImages::path("folder.fill")),
            [this] { panel_.openDownloadsFolder(); });
     const QRect qt =
         platform::service<platform::Screens>().coordinateSpace().globalToQt(model.frame).toAlignedRect();

@@ -1,0 +1,150 @@
+// scripts/run-app.sh on a virtual display of its own: whichever way the script is interrupted, every
+// process it started (the X server, window manager, tray host, session bus and the suite) ends.
+// Runs the built executable in a bundle with an identifier no other copy carries, and a temporary
+// home, so the suite's start-up clean-up can only ever find itself.
+#include "platform/PropertyList.h"
+#include "support/TestPaths.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tovrika::test {
+namespace {
+
+// A process that exists and is not a zombie waiting for its reaper.
+bool alive(qint64 pid) {
+    if (::kill(pid_t(pid), 0) != 0) return false;
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
+// A display number no X server holds, away from the ones people and other tests pick first.
+int freeDisplay() {
+    for (int n = 300 + int(QCoreApplication::applicationPid() % 400);; ++n)
+        if (!QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n)) &&
+            !QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(n)))
+            return n;
+}
+
+struct Interruption {
+    const char* name;
+    int signal;
+    bool wholeGroup; // as the terminal sends Ctrl-C: to every process of the foreground group
+    int times;
+    int exitCode;
+};
+
+void PrintTo(const Interruption& i, std::ostream* os) {
+    *os << i.name;
+}
+
+class RunScript : public ::testing::TestWithParam<Interruption> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        const QString contents = tmp.path() + "/build/bundles/Tovrika.app/Contents";
+        ASSERT_TRUE(QDir().mkpath(contents + "/MacOS"));
+        ASSERT_TRUE(QFile::copy(executablePath(), contents + "/MacOS/Tovrika"));
+        const QString identifier =
+            QString("com.kolbar.tovrika.runscripttest.p%1").arg(QCoreApplication::applicationPid());
+        ASSERT_TRUE(platform::PropertyList::writeFile(contents + "/Info.plist",
+                                                      QVariantMap{{"CFBundleIdentifier", identifier},
+                                                                  {"CFBundleName", "Tovrika"},
+                                                                  {"CFBundleExecutable", "Tovrika"}}));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM",
+                                 "TOVRIKA_PROBE_ROLE"})
+            env.remove(name);
+        env.insert("HOME", tmp.path());
+        env.insert("XDG_CONFIG_HOME", tmp.path() + "/.config");
+        env.insert("XDG_DATA_HOME", tmp.path() + "/.local/share");
+        env.insert("TMPDIR", tmp.path());
+        env.insert("TOVRIKA_RUN_DISPLAY", QString::number(freeDisplay()));
+        env.insert("TOVRIKA_RUN_PIDS", pidsFile());
+        script.setProcessEnvironment(env);
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        // A process group of its own, as a shell's foreground job has.
+        script.setChildProcessModifier([] { ::setpgid(0, 0); });
+    }
+    void TearDown() override {
+        // Whatever the test left behind is ended here, so a failure costs no stray X server.
+        if (script.state() != QProcess::NotRunning) {
+            script.kill();
+            script.waitForFinished(5000);
+        }
+        for (qint64 pid : started().values())
+            if (alive(pid)) ::kill(pid_t(pid), SIGKILL);
+    }
+    QString pidsFile() const { return tmp.path() + "/pids"; }
+    QMap<QString, qint64> started() const {
+        QMap<QString, qint64> pids;
+        QFile f(pidsFile());
+        if (!f.open(QIODevice::ReadOnly)) return pids;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 2) pids.insert(QString::fromUtf8(parts[0]), parts[1].toLongLong());
+        }
+        return pids;
+    }
+
+    QTemporaryDir tmp;
+    QProcess script;
+};
+
+TEST_P(RunScript, EndsEverythingItStarted) {
+    const Interruption& how = GetParam();
+    script.start("bash", {QStringLiteral(TOVRIKA_SOURCE_DIR "/scripts/run-app.sh"), tmp.path() + "/build", "suite"});
+    ASSERT_TRUE(script.waitForStarted(30000));
+
+    // Up when the suite has logged its start.
+    QString output;
+    QDeadlineTimer deadline(90000);
+    while (!output.contains("Tovrika: launched") && !deadline.hasExpired() &&
+           script.state() == QProcess::Running) {
+        script.waitForReadyRead(200);
+        output += QString::fromUtf8(script.readAll());
+    }
+    ASSERT_TRUE(output.contains("Tovrika: launched")) << output.toStdString();
+    const QMap<QString, qint64> pids = started();
+    for (const char* name : {"Xvfb", "suite"}) ASSERT_TRUE(pids.contains(name)) << name;
+    for (auto it = pids.begin(); it != pids.end(); ++it) ASSERT_TRUE(alive(it.value())) << it.key().toStdString();
+
+    const pid_t group = pid_t(script.processId());
+    for (int i = 0; i < how.times; ++i) {
+        if (i) QThread::msleep(100); // a second press while the first is being handled
+        ASSERT_EQ(how.wholeGroup ? ::kill(-group, how.signal) : ::kill(group, how.signal), 0);
+    }
+    ASSERT_TRUE(script.waitForFinished(60000)) << "the script kept running";
+    output += QString::fromUtf8(script.readAll());
+    EXPECT_EQ(script.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(script.exitCode(), how.exitCode) << output.toStdString();
+
+    // Orphans go to the system's reaper, which may take a moment.
+    for (auto it = pids.begin(); it != pids.end(); ++it) {
+        QDeadlineTimer gone(30000);
+        while (alive(it.value()) && !gone.hasExpired()) QThread::msleep(50);
+        EXPECT_FALSE(alive(it.value())) << it.key().toStdString() << " (pid " << it.value() << ") is left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interruptions, RunScript,
+                         ::testing::Values(Interruption{"CtrlC", SIGINT, true, 1, 130},
+                                           Interruption{"CtrlCTwice", SIGINT, true, 2, 130},
+                                           Interruption{"Terminate", SIGTERM, false, 1, 143},
+                                           Interruption{"HangUp", SIGHUP, false, 1, 129}),
+                         [](const ::testing::TestParamInfo<Interruption>& info) { return info.param.name; });
+
+} // namespace
+} // namespace tovrika::test
