@@ -19,7 +19,7 @@ PKGS=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us espeak-ng ffmpeg qt6-multimedia-dev imagemagick
   xclip python3-dbusmock libglib2.0-bin libglib2.0-dev gvfs
   libxcb-xkb-dev x11-xkb-utils
-  libicu-dev
+  libicu-dev zlib1g-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,8 +1,11 @@
 #include "app/UpdateManager.h"
 #include "app/AppMode.h"
+#include "app/BundleInstaller.h"
 #include "app/Settings.h"
 #include "app/UpdateNetwork.h"
 #include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Processes.h"
@@ -203,7 +206,9 @@ bool UpdateManager::verifyPackage(const QString& path, const QString& expectedSh
     if (expected.isEmpty()) return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    if (file.size() <= 4 || file.peek(4) != QByteArrayLiteral("xar!")) return false;
+    if (file.size() <= 4) return false;
+    const QByteArray head = file.peek(4);
+    if (head != QByteArrayLiteral("xar!") && !head.startsWith(QByteArrayLiteral("\x1f\x8b"))) return false;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file)) return false;
     return QString::fromLatin1(hash.result().toHex()) == expected;
@@ -410,7 +415,7 @@ void UpdateManager::finishVerified(quint64 id) {
         offerInstall(d->verifiedPath, d->info);
         return;
     }
-    runInstaller(d->verifiedPath, d->expectedSha, std::move(d->progress));
+    runInstaller(d->verifiedPath, d->info, d->expectedSha, std::move(d->progress));
 }
 
 void UpdateManager::fail(quint64 id, const QString& message) {
@@ -451,7 +456,7 @@ void UpdateManager::offerInstall(const QString& pkg, const UpdateInfo& info) {
         tr("The update is ready to install. The app will close and the installer will open.");
     switch (prompts()->offerInstall(title, text)) {
     case UpdatePrompts::Choice::accept:
-        runInstaller(pkg, info.sha256.value_or(QString()), nullptr);
+        runInstaller(pkg, info, info.sha256.value_or(QString()), nullptr);
         break;
     case UpdatePrompts::Choice::skip:
         Settings::shared().setSkippedUpdateVersion(info.versionName);
@@ -462,7 +467,7 @@ void UpdateManager::offerInstall(const QString& pkg, const UpdateInfo& info) {
     }
 }
 
-void UpdateManager::runInstaller(const QString& pkg, const QString& expectedSha,
+void UpdateManager::runInstaller(const QString& pkg, const UpdateInfo& info, const QString& expectedSha,
                                  std::unique_ptr<UpdateProgress> progress) {
     // The file may have waited for hours: check it again right before anyone opens it.
     if (!verifyPackage(pkg, expectedSha)) {
@@ -473,9 +478,13 @@ void UpdateManager::runInstaller(const QString& pkg, const QString& expectedSha,
         return;
     }
     if (progress) progress->setInstalling();
-    auto started =
-        platform::service<platform::Processes>().startDetached(QString::fromLatin1(installerProgram), {pkg});
-    if (!started) {
+    if (BundleInstaller::isArchive(pkg)) {
+        if (!installBundle(pkg, info.versionName)) {
+            progress.reset();
+            return;
+        }
+    } else if (!platform::service<platform::Processes>().startDetached(QString::fromLatin1(installerProgram),
+                                                                       {pkg})) {
         platform::log(QStringLiteral("Tovrika update: no installer to open ") + pkg);
         progress.reset();
         report(false, tr("Could not open the installer. The update is saved in %1.").arg(pkg));
@@ -487,6 +496,51 @@ void UpdateManager::runInstaller(const QString& pkg, const QString& expectedSha,
         keep.reset();
         if (auto* app = platform::services().find<platform::ApplicationHost>()) app->terminate();
     });
+}
+
+bool UpdateManager::installBundle(const QString& pkg, const QString& version) {
+    const QString bundle = platform::service<platform::Bundle>().bundlePath();
+    const QString kept = tr("Could not install the update. The update is saved in %1.").arg(pkg);
+    if (bundle.isEmpty()) {
+        platform::log(QStringLiteral("Tovrika update: not running from a bundle; nothing to replace"));
+        report(false, kept);
+        return false;
+    }
+    QString why;
+    const auto staged = BundleInstaller::prepare(pkg, bundle, version, &why);
+    if (!staged) {
+        // prepare() leaves nothing behind; the archive itself is not what the feed promised.
+        platform::log(QStringLiteral("Tovrika update: refused the archive of version ") + version +
+                      QStringLiteral(": ") + why);
+        QFile::remove(pkg);
+        report(false, damagedMessage());
+        return false;
+    }
+    if (!BundleInstaller::swap(*staged, bundle, &why)) {
+        platform::log(QStringLiteral("Tovrika update: ") + why);
+        report(false, kept);
+        return false;
+    }
+    double timeout = defaultConfirmTimeout;
+    if (auto* d = platform::services().find<platform::Defaults>()) {
+        bool ok = false;
+        const double v = d->object(QString::fromLatin1(confirmTimeoutKey)).toDouble(&ok);
+        if (ok && v > 0) timeout = v;
+    }
+    // The watcher is the old version's own executable, which now sits in the kept bundle.
+    auto& processes = platform::service<platform::Processes>();
+    const auto watcher =
+        processes.startDetached(BundleInstaller::executablePath(BundleInstaller::oldPath(bundle)),
+                                {QString::fromLatin1(BundleInstaller::watchFlag), bundle,
+                                 QString::number(timeout), QString::number(processes.currentPid())});
+    if (!watcher) {
+        BundleInstaller::rollBack(bundle, &why);
+        platform::log(QStringLiteral("Tovrika update: the watcher did not start; the old version stays"));
+        report(false, kept);
+        return false;
+    }
+    QFile::remove(pkg);
+    return true;
 }
 
 } // namespace tovrika

@@ -27,8 +27,12 @@ public:
     static constexpr double quitDelayAfterInstaller = 2.0;
     // A package larger than this is refused, whatever the feed or the server says.
     static constexpr qint64 maxPackageBytes = 1LL << 30;
-    // The system installer that takes the package; it does not exist on Linux, where the verified
-    // package is left in place.
+    // How long the new version has to report that it started before the old one is put back.
+    static constexpr double defaultConfirmTimeout = 60;
+    // Setting that overrides it (a number of seconds in the application's defaults).
+    static constexpr const char* confirmTimeoutKey = "updateConfirmTimeout";
+    // The system installer that takes a flat installer package. A gzip-compressed bundle archive
+    // is installed over the running bundle instead (BundleInstaller).
     static constexpr const char* installerProgram =
         "/System/Library/CoreServices/Installer.app/Contents/MacOS/Installer";
 
@@ -52,8 +56,8 @@ public:
     static QString packageFolder();
     // The edition's package file in that folder.
     static QString packagePath();
-    // A flat installer package ("xar!" and more than 4 bytes) whose SHA-256 equals `expectedSha`
-    // (hex, any case). A missing digest never passes.
+    // A flat installer package ("xar!" and more than 4 bytes) or a gzip-compressed archive whose SHA-256
+    // equals `expectedSha` (hex, any case). A missing digest never passes.
     static bool verifyPackage(const QString& path, const QString& expectedSha);
 
 private:
@@ -72,8 +76,11 @@ private:
     void onFinished(quint64 id);
     void finishVerified(quint64 id);
     void offerInstall(const QString& pkg, const UpdateInfo& info);
-    void runInstaller(const QString& pkg, const QString& expectedSha,
+    void runInstaller(const QString& pkg, const UpdateInfo& info, const QString& expectedSha,
                       std::unique_ptr<UpdateProgress> progress);
+    // Replaces the running bundle with the archive's and leaves a watcher that confirms or rolls
+    // back. False (and already reported) when nothing was installed.
+    bool installBundle(const QString& pkg, const QString& version);
     void armIdleTimer(quint64 id);
     void endDownload();
     void activate();

@@ -4,6 +4,7 @@
 #include "app/AppMode.h"
 #include "app/AppRole.h"
 #include "app/Application.h"
+#include "app/BundleInstaller.h"
 #include "app/Localization.h"
 #include "app/SuiteShell.h"
 #include "app/WebEngineSandbox.h"
@@ -45,6 +46,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +135,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The update watcher of a freshly installed version: no application at all.
+    if (argc == 5 && std::strcmp(argv[1], BundleInstaller::watchFlag) == 0)
+        return BundleInstaller::watch(QString::fromLocal8Bit(argv[2]), std::atof(argv[3]),
+                                      std::atoll(argv[4]));
+
     // Before any role can start the web engine.
     if (prepareWebEngineSandbox())
         std::fprintf(stderr, "Running as root: the web engine's sandbox is off for this process.\n");
@@ -201,6 +208,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // An update's watcher keeps the old version until this one's loop is up.
+    QTimer::singleShot(0, [] { BundleInstaller::confirmStarted(); });
     int status = Application::shared().run();
     // The loop returned: release the delegate before the application object goes.
     Application::shared().setDelegate(nullptr);

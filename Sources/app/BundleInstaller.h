@@ -1,0 +1,50 @@
+#pragma once
+// Installs a checked update archive over the running bundle on Linux: unpacks it beside the bundle,
+// swaps the two by rename, and leaves a watcher process of our own that keeps the old bundle until
+// the new one reports that it started, and puts the old one back when it does not.
+#include <QString>
+#include <optional>
+
+namespace tovrika {
+
+struct BundleInstaller {
+    BundleInstaller() = delete;
+    // The flag of the watcher mode of our own executable:
+    // "--update-watch <bundle> <seconds> <pid of the old process>".
+    static constexpr const char* watchFlag = "--update-watch";
+    // Set for the new bundle's process: the descriptor it writes to once its event loop runs.
+    static constexpr const char* confirmFdVariable = "TOVRIKA_UPDATE_CONFIRM_FD";
+    // Unpacked archives larger than this, or with more entries, are refused.
+    static constexpr qint64 maxUnpackedBytes = 4LL << 30;
+    static constexpr int maxEntries = 200000;
+
+    // True when the file starts like a gzip-compressed archive.
+    static bool isArchive(const QString& path);
+    // Unpacks a gzip-compressed tar archive into the existing, empty folder `target`. Only regular
+    // files, folders and relative symbolic links that stay inside `topName` are taken, and every
+    // entry must lie under `topName`; anything else (absolute names, "..", links out, hard links,
+    // devices, fifos) refuses the whole archive. False with `why` on refusal; the caller removes
+    // `target`.
+    static bool unpack(const QString& archive, const QString& target, const QString& topName, QString* why);
+    // Unpacks into a new sibling folder of `bundlePath` and checks that it holds the bundle's
+    // executable and an Info.plist of `version`. Returns the unpacked bundle's path.
+    static std::optional<QString> prepare(const QString& archive, const QString& bundlePath, const QString& version,
+                                          QString* why);
+    // Moves `bundlePath` to oldPath(bundlePath) and `staged` into its place; undone when the
+    // second rename fails. The staging folder is removed.
+    static bool swap(const QString& staged, const QString& bundlePath, QString* why);
+    // Puts the old bundle back (the new one is deleted).
+    static bool rollBack(const QString& bundlePath, QString* why);
+    static QString oldPath(const QString& bundlePath) { return bundlePath + QStringLiteral(".old"); }
+    // The bundle's executable named by its Info.plist, else the bundle's base name.
+    static QString executablePath(const QString& bundlePath);
+
+    // The watcher: waits until `oldPid` (when > 0) has ended, starts the bundle's executable with `confirmFdVariable` set, waits up to
+    // `timeoutSeconds` for its word, then deletes the old bundle; when the new process ends or
+    // stays silent instead, stops it, rolls back and starts the old one. Returns the exit status.
+    static int watch(const QString& bundlePath, double timeoutSeconds, qint64 oldPid);
+    // In a process started by the watcher: says that it is up. Does nothing otherwise.
+    static void confirmStarted();
+};
+
+} // namespace tovrika
