@@ -90,6 +90,7 @@ function(tovrika_bundles target)
   set(ts_files ${PROJECT_SOURCE_DIR}/Resources/translations/tovrika_ru.ts)
   set_source_files_properties(${ts_files} PROPERTIES OUTPUT_LOCATION ${CMAKE_BINARY_DIR}/translations)
   qt_add_lrelease(${target} TS_FILES ${ts_files} QM_FILES_OUTPUT_VARIABLE qm_files)
+  file(GLOB sound_files ${PROJECT_SOURCE_DIR}/Resources/sounds/*.wav)
   set(bundles "Tovrika|Tovrika|com.kolbar.tovrika|suite"
               "Quorrin|Quorrin|com.kolbar.quorrin|switcher"
               "Ostrevan Calculator|Ostrevan Calculator|com.kolbar.ostrevan-calculator|calculator")
@@ -104,17 +105,18 @@ function(tovrika_bundles target)
     set(contents "${TOVRIKA_BUNDLES_DIR}/${BUNDLE_NAME}.app/Contents")
     configure_file(${PROJECT_SOURCE_DIR}/Resources/bundles/Info-${BUNDLE_KIND}.plist.in
                    "${contents}/Info.plist" @ONLY)
-    file(MAKE_DIRECTORY "${contents}/MacOS" "${contents}/Resources")
+    file(MAKE_DIRECTORY "${contents}/MacOS" "${contents}/Resources" "${contents}/Resources/sounds")
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> "${contents}/MacOS/${BUNDLE_EXECUTABLE}"
       VERBATIM)
     list(APPEND resource_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qm_files} "${contents}/Resources/")
+    list(APPEND resource_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sound_files} "${contents}/Resources/sounds/")
   endforeach()
   # Resources follow their own sources, not the executable's relinking.
   set(stamp ${CMAKE_BINARY_DIR}/translations/bundle-resources.stamp)
   add_custom_command(OUTPUT ${stamp} ${resource_copies}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${qm_files} VERBATIM)
+    DEPENDS ${qm_files} ${sound_files} VERBATIM)
   add_custom_target(${target}_bundle_resources ALL DEPENDS ${stamp})
   add_dependencies(${target} ${target}_bundle_resources)
 endfunction()

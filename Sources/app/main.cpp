@@ -31,6 +31,7 @@
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/QtSounds.h"
 #include "platform/linux/TrayStatusBar.h"
 #include "platform/x11/WindowSystemServices.h"
 #include "platform/x11/X11Keyboard.h"
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
     platform::x11::installWindowSystemServices();
     platform::x11::installKeyboardServices();
     platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
+    platform::install<platform::Sounds>(std::make_shared<platform::linux_backend::QtSounds>(
+        platform::service<platform::Bundle>().resourcesPath() + "/sounds"));
     installProviders();
     platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
     registerConsoleModes(ModeBuilderTable::shared());
@@ -193,6 +196,13 @@ int main(int argc, char** argv) {
                                  "this start ends without applying them.\n");
             return 1;
         }
+    }
+
+    // A second calculator brings the running one to the front and ends.
+    if (role == AppRole::calculator && qEnvironmentVariable("TOVRIKA_PROBE_ROLE") != "1" &&
+        CalculatorAppDelegate::handOverToRunningInstance()) {
+        std::fprintf(stderr, "Ostrevan Calculator is already running; it was brought to the front.\n");
+        return 0;
     }
 
     // Delegate first, policy second, then the loop. The entry point owns the delegate.

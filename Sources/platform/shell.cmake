@@ -8,8 +8,10 @@ list(APPEND PLATFORM_SHELL_SOURCES
   linux/XdgUrlSchemes.h linux/XdgUrlSchemes.cpp
 )
 
-# The tray needs Qt Widgets, which the platform library itself does not link.
+# The tray needs Qt Widgets and the sounds Qt Multimedia, which the platform library itself does not link.
 tovrika_library(tovrika_platform_gui
   SOURCES linux/TrayStatusBar.h linux/TrayStatusBar.cpp
+          linux/QtSounds.h linux/QtSounds.cpp
   PUBLIC tovrika_platform Qt6::Widgets
+  PRIVATE Qt6::Multimedia
 )

@@ -2,11 +2,17 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowServices.h"
 #include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,7 +45,52 @@ public:
     void installMenus(QMainWindow* window) override { CalculatorAppDelegate::buildMenu(window); }
 };
 
+const char* kInstancePath = "/Calculator";
+const char* kInstanceInterface = "com.kolbar.ostrevan.Calculator";
+
+QString instanceBusName() {
+    const auto* bundle = platform::services().find<platform::Bundle>();
+    const QString id = bundle ? bundle->identifier() : QString();
+    return id.isEmpty() ? QStringLiteral("com.kolbar.ostrevan-calculator") : id;
+}
+
+// What a second start asks of the running calculator: what reopening does, whether or not a
+// window is showing, so the last window comes to the front (or a first one opens).
+class RunningInstance : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.kolbar.ostrevan.Calculator")
+public Q_SLOTS:
+    Q_SCRIPTABLE void Activate() { CalculatorWindowController::openOrFocus(); }
+};
+
+void logLine(const QString& line) {
+    if (auto* log = platform::services().find<platform::Log>()) log->write(line);
+}
+
 } // namespace
+
+bool CalculatorAppDelegate::handOverToRunningInstance() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) return false;
+    // The object is there before the name, so a start that finds the name finds the object too.
+    auto* instance = new RunningInstance;
+    instance->setParent(QCoreApplication::instance()); // lives as long as the application
+    bus.registerObject(kInstancePath, instance, QDBusConnection::ExportScriptableSlots);
+    const QString name = instanceBusName();
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid() || reply.value() == QDBusConnectionInterface::ServiceRegistered) return false;
+    bus.unregisterObject(kInstancePath);
+    delete instance;
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(name, kInstancePath, kInstanceInterface, "Activate");
+    const QDBusMessage answer = bus.call(call, QDBus::Block, 10000);
+    if (answer.type() == QDBusMessage::ReplyMessage) return true;
+    // A holder that does not answer is no reason to leave the user without a calculator.
+    logLine("Ostrevan Calculator: the running calculator did not answer (" + answer.errorMessage() +
+            "); this start opens its own window");
+    return false;
+}
 
 bool CalculatorAppDelegate::hasVisibleWindows() {
     for (QWindow* w : QGuiApplication::topLevelWindows())
@@ -128,3 +179,5 @@ void CalculatorAppDelegate::buildMenu(QMainWindow* window) {
 }
 
 } // namespace tovrika
+
+#include "CalculatorAppDelegate.moc"

@@ -22,6 +22,11 @@ public:
     static void buildMenu(QMainWindow* window);
     static bool hasVisibleWindows();
 
+    // One calculator per session: claims the calculator's name on the session bus. When another
+    // calculator holds it, asks that one to come to the front and answers true, and this start
+    // should end. Without a session bus each start runs on its own.
+    static bool handOverToRunningInstance();
+
 private:
     void watchApplication();
     std::unique_ptr<QObject> watcher_; // the application's signals reach this delegate while it lives

@@ -17,7 +17,6 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimInputSources.h"
 #include "platform/sim/SimPasteboard.h"
-#include "platform/sim/SimSounds.h"
 #include <QGuiApplication>
 
 #include <QCoreApplication>
@@ -265,9 +264,9 @@ void installLinuxServices(const QString& executablePath) {
     r.install<Workspace>(std::make_shared<LinuxWorkspace>());
     r.install<PowerManagement>(std::make_shared<LogindPower>());
     // No system-wide key interception or layout service here: simulated taps and sources, the real clipboard.
+    // The sounds need Qt Multimedia, so the program installs them next to its tray.
     r.install<EventTaps>(std::make_shared<sim::SimEventTaps>());
     r.install<InputSources>(std::make_shared<sim::SimInputSources>());
-    r.install<Sounds>(std::make_shared<sim::SimSounds>());
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         r.install<Pasteboard>(std::make_shared<QtPasteboard>());
     else

@@ -1,6 +1,7 @@
 // The stand-alone calculator started from its bundle on a real X server: one centred window,
 // File > New Window (Ctrl+N) opens a second one below and to the right, and the process quits
 // after its last window closes.
+#include "support/PrivateBus.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -108,4 +109,63 @@ TEST(StandaloneCalculator, StartsCentredOpensANewWindowAndQuitsAfterTheLast) {
     ASSERT_TRUE(app.waitForFinished(8000)) << "still running after its last window closed";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
+}
+
+// One calculator per session bus: a second start hands over to the running one and ends, and the
+// running one brings its minimized window back instead of opening another.
+TEST(StandaloneCalculator, SecondStartFrontsTheRunningCalculatorAndEnds) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool";
+    const QString exe =
+        tovrika::test::bundlesDir() + "/Ostrevan Calculator.app/Contents/MacOS/Ostrevan Calculator";
+    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
+
+    if (QStandardPaths::findExecutable("openbox").isEmpty()) GTEST_SKIP() << "needs openbox";
+    // Minimizing needs a window manager; openbox runs its start-up command once it manages the screen.
+    QProcess windowManager;
+    windowManager.start("openbox", {"--sm-disable", "--startup", "echo managing"});
+    ASSERT_TRUE(windowManager.waitForReadyRead(30000)) << "openbox did not start";
+
+    tovrika::test::PrivateBus bus;
+    const QString address = bus.start();
+    ASSERT_FALSE(address.isEmpty()) << "no private session bus";
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(exe, {});
+    ASSERT_TRUE(first.waitForStarted(30000));
+    const qint64 pid = first.processId();
+    ASSERT_TRUE(waitFor([&] { return visibleWindows(pid).size() == 1; }, 30000)) << "no window appeared";
+    const QString window = visibleWindows(pid).first().id;
+    // A minimize request sent before openbox manages the window is lost; managed, it gets the focus.
+    ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == window; }, 30000));
+    xdotool({"windowminimize", window});
+    ASSERT_TRUE(waitFor([&] { return visibleWindows(pid).isEmpty(); }, 30000)) << "the window stayed up";
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(exe, {});
+    ASSERT_TRUE(second.waitForFinished(30000)) << "the second start kept running";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    ASSERT_TRUE(waitFor([&] { return visibleWindows(pid).size() == 1; }, 30000))
+        << "the running calculator's window did not come back";
+    EXPECT_EQ(visibleWindows(pid).first().id, window) << "a new window instead of the running one";
+    EXPECT_EQ(xdotool({"getactivewindow"}), window);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(30000));
+    windowManager.terminate();
+    windowManager.waitForFinished(30000);
 }

@@ -1,0 +1,147 @@
+// The real sounds backend: the shipped files load, and a played sound reaches a sound server's
+// output (a private PulseAudio with a null sink whose monitor the test records).
+#include "platform/linux/QtSounds.h"
+#include "support/SimFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSoundEffect>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstdlib>
+
+using namespace tovrika;
+using platform::linux_backend::QtSounds;
+
+namespace {
+
+QString shippedSounds() {
+    return QStringLiteral(TOVRIKA_BUNDLES_DIR) + "/Tovrika.app/Contents/Resources/sounds";
+}
+
+// Every sound the program asks for by name.
+const char* const kSoundNames[] = {"Pop", "Tink", "Glass", "Bottle", "Submarine"};
+
+class QtSoundsTest : public test::SimFixture {};
+
+TEST_F(QtSoundsTest, EveryNamedSoundIsShippedAndOthersAreRefused) {
+    QtSounds sounds(shippedSounds());
+    for (const char* name : kSoundNames) {
+        SCOPED_TRACE(name);
+        QSoundEffect* effect = sounds.effect(name);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->source().isLocalFile());
+        EXPECT_EQ(sounds.effect(name), effect) << "the effect is made once and kept";
+    }
+    for (const char* name : {"NoSuchSound", "", "../sounds/Pop", "pop"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sounds.effect(name), nullptr);
+        sounds.play(name); // nothing to play, and no crash
+    }
+    EXPECT_TRUE(log().contains("no sound named NoSuchSound"));
+}
+
+// A PulseAudio of the test's own: its runtime folder, home and socket live in a temporary folder,
+// so it never meets the user's sound server.
+class PrivateSoundServer {
+public:
+    bool start() {
+        if (!dir_.isValid()) return false;
+        QDir(dir_.path()).mkpath("home");
+        QDir(dir_.path()).mkpath("run");
+        QFile::setPermissions(dir_.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("HOME", dir_.path() + "/home");
+        env_.insert("XDG_RUNTIME_DIR", dir_.path() + "/run");
+        env_.insert("PULSE_SERVER", "unix:" + dir_.path() + "/run/pa.sock");
+        QProcess daemon;
+        daemon.setProcessEnvironment(env_);
+        daemon.setProcessChannelMode(QProcess::ForwardedChannels);
+        // Daemonizing returns once the server is ready to take clients.
+        daemon.start("pulseaudio", {"--daemonize=yes", "-n", "--exit-idle-time=-1", "--disable-shm=yes",
+                                    "--use-pid-file=yes", "-L", "module-null-sink sink_name=test", "-L",
+                                    "module-native-protocol-unix socket=" + dir_.path() + "/run/pa.sock"});
+        started_ = daemon.waitForFinished(30000) && daemon.exitStatus() == QProcess::NormalExit &&
+                   daemon.exitCode() == 0;
+        return started_;
+    }
+    ~PrivateSoundServer() {
+        if (!started_) return;
+        QProcess kill;
+        kill.setProcessEnvironment(env_);
+        kill.start("pulseaudio", {"--kill"}); // by the pid file in this server's own runtime folder
+        kill.waitForFinished(30000);
+    }
+    const QProcessEnvironment& environment() const { return env_; }
+
+private:
+    QTemporaryDir dir_;
+    QProcessEnvironment env_;
+    bool started_ = false;
+};
+
+// The loudest sample in signed 16-bit little-endian mono data.
+int peak(const QByteArray& pcm) {
+    int loudest = 0;
+    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
+        loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(pcm.constData() + i))));
+    return loudest;
+}
+
+class SoundPlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("pulseaudio").isEmpty() ||
+            QStandardPaths::findExecutable("parec").isEmpty())
+            FAIL() << "pulseaudio and parec are needed (scripts/setup.sh installs them)";
+        ASSERT_TRUE(server.start()) << "the private PulseAudio did not start";
+    }
+    QProcess* player(const QString& name) {
+        auto* p = new QProcess;
+        p->setProcessEnvironment(server.environment());
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QStringLiteral(TOVRIKA_SOUND_PLAYER), {shippedSounds(), name});
+        return p;
+    }
+    PrivateSoundServer server;
+};
+
+TEST_F(SoundPlaybackTest, EachNamedSoundReachesTheServersSink) {
+    for (const char* name : kSoundNames) {
+        SCOPED_TRACE(name);
+        QProcess recorder;
+        recorder.setProcessEnvironment(server.environment());
+        recorder.start("parec", {"--device=test.monitor", "--raw", "--format=s16le", "--rate=44100",
+                                 "--channels=1", "--latency-msec=20"});
+        // The monitor sends silence from the moment the recording is connected.
+        ASSERT_TRUE(recorder.waitForReadyRead(30000)) << "the recording did not start";
+        QByteArray before = recorder.readAll();
+        EXPECT_LT(peak(before), 50) << "the null sink is silent before anything plays";
+
+        std::unique_ptr<QProcess> play(player(name));
+        ASSERT_TRUE(play->waitForFinished(30000));
+        EXPECT_EQ(play->exitCode(), 0);
+
+        // What the sink played arrives at the monitor with some latency after the player ends.
+        // The monitor streams silence all along, so the wait needs its own deadline.
+        QByteArray heard;
+        QElapsedTimer waited;
+        waited.start();
+        while (peak(heard) < 2000 && waited.elapsed() < 30000 && recorder.waitForReadyRead(30000))
+            heard += recorder.readAll();
+        EXPECT_GE(peak(heard), 2000) << "no sound reached the sink";
+        recorder.terminate();
+        recorder.waitForFinished(30000);
+    }
+}
+
+TEST_F(SoundPlaybackTest, UnknownNamePlaysNothing) {
+    std::unique_ptr<QProcess> play(player("NoSuchSound"));
+    ASSERT_TRUE(play->waitForFinished(30000));
+    EXPECT_EQ(play->exitCode(), 3);
+}
+
+} // namespace
