@@ -9,7 +9,7 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_MAXSIZE ?= 5G
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build test run bench fuzz translations clean
+.PHONY: setup configure build test run bench bench-idle fuzz translations clean
 
 setup:
 	@bash scripts/setup.sh
@@ -30,6 +30,12 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" --benchmark_min_time=0.2 || exit 1; fi; \
 	done
+
+# The suite left idle on a private Xvfb with 0, 40 and 100 windows, taskbar on and off; minutes long.
+# IDLE_ARGS passes options on, e.g. IDLE_ARGS="--seconds 120 --modes on --strace 20".
+bench-idle: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tovrika tovrika_idle_client
+	@python3 bench/idle/idle_bench.py --build $(BUILD) $(IDLE_ARGS)
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null && cmake --build build-fuzz -j $(JOBS)
