@@ -16,7 +16,7 @@ PKGS=(
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev
   qt6-webengine-dev qt6-image-formats-plugins libplist-utils
   zsh libxml2-utils qt6-webchannel-dev qt6-webengine-dev-tools
-  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us espeak-ng ffmpeg qt6-multimedia-dev imagemagick
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us espeak-ng ffmpeg qt6-multimedia-dev imagemagick pulseaudio pulseaudio-utils
   xclip python3-dbusmock libglib2.0-bin libglib2.0-dev gvfs
   libxcb-xkb-dev x11-xkb-utils
   libicu-dev zlib1g-dev

@@ -93,7 +93,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
     callProvider(&ClipboardActions::startClipboardHistory);
     callProvider(&CaptureActions::startScreenRecordingMonitor);
-    callProvider(&CaptureActions::ensureDictationShortcut);
     callProvider(&CaptureActions::ensureScreenshotLocation);
     callProvider(&DesktopActions::setTrackpadScrollInverted, false);
     setupStatusItem();
@@ -331,9 +330,6 @@ void AppDelegate::setupStatusItem() {
     for (const char* line : {
              "Super+\\ or Super+ё — convert selection / word (even after space) / undo",
              "/команда — auto-translate slash command to English",
-             "Ctrl+Super+H — start system dictation",
-             "Fn + Control — start system dictation",
-             "Alt+Shift+H — start system dictation (alt)",
              "Alt+Shift+S — area screenshot to clipboard",
              "Ctrl+Super+V — record screen region video",
              "Ctrl+Super+R — toggle audio recording",
@@ -621,8 +617,7 @@ void AppDelegate::recordFullScreenVideo() {
 }
 
 void AppDelegate::recordRegionVideo() {
-    log("Tovrika video: opening macOS overlay (Shift+Cmd+5)");
-    EventSynthesizer::pressKey(23, EventFlags::Shift | EventFlags::Command);
+    callProvider(&CaptureActions::startAreaScreenVideo);
 }
 
 void AppDelegate::toggleAudioRecording() {

@@ -15,16 +15,17 @@ public:
     // Stops and saves a running recording; does nothing without one.
     virtual void stopAudioRecording() = 0;
     virtual bool isScreenVideoRecording() = 0;
+    // The main screen.
     virtual void startScreenVideo() = 0;
+    // An area the user picks.
+    virtual void startAreaScreenVideo() = 0;
     // Interrupts the capture tool, which ends and saves the video.
     virtual void interruptScreenVideo() = 0;
     virtual void captureScreenshot() = 0;
     virtual void startScreenRecordingMonitor() = 0;
-    virtual void ensureDictationShortcut() = 0;
     virtual void ensureScreenshotLocation() = 0;
     // Re-arms the idle timer that quits the speech helper.
     virtual void scheduleSpeechIdleShutdown() = 0;
-    virtual void triggerSystemDictation() = 0;
     virtual void toggleLocalDictation() = 0;
 };
 

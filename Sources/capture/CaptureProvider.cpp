@@ -4,6 +4,8 @@
 #include "capture/ScreenVideoCapture.h"
 #include "capture/WhisperDictation.h"
 #include "capture/WhisperServer.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
 
 namespace tovrika {
 
@@ -22,6 +24,20 @@ bool CaptureProvider::isScreenVideoRecording() {
 void CaptureProvider::startScreenVideo() {
     ScreenVideoCapture::shared().start();
 }
+void CaptureProvider::startAreaScreenVideo() {
+    AreaPicker* picker = platform::services().find<AreaPicker>();
+    if (!picker) {
+        ScreenVideoCapture::shared().start();
+        return;
+    }
+    picker->pick([](std::optional<QRectF> area) {
+        if (!area) {
+            platform::log("Tovrika video: cancelled (no area chosen)");
+            return;
+        }
+        ScreenVideoCapture::shared().start({ScreenVideoCapture::Target::Kind::area, *area});
+    });
+}
 void CaptureProvider::interruptScreenVideo() {
     ScreenVideoCapture::shared().interrupt();
 }
@@ -31,17 +47,11 @@ void CaptureProvider::captureScreenshot() {
 void CaptureProvider::startScreenRecordingMonitor() {
     ScreenRecordingMonitor::start();
 }
-void CaptureProvider::ensureDictationShortcut() {
-    DictationSetup::ensureShortcut();
-}
 void CaptureProvider::ensureScreenshotLocation() {
     ScreenCaptureLocationSetup::ensureLocation();
 }
 void CaptureProvider::scheduleSpeechIdleShutdown() {
     WhisperServer::shared().scheduleIdleShutdown();
-}
-void CaptureProvider::triggerSystemDictation() {
-    DictationLauncher::trigger();
 }
 void CaptureProvider::toggleLocalDictation() {
     WhisperDictation::shared().toggle();

@@ -11,13 +11,12 @@ public:
     void stopAudioRecording() override;
     bool isScreenVideoRecording() override;
     void startScreenVideo() override;
+    void startAreaScreenVideo() override;
     void interruptScreenVideo() override;
     void captureScreenshot() override;
     void startScreenRecordingMonitor() override;
-    void ensureDictationShortcut() override;
     void ensureScreenshotLocation() override;
     void scheduleSpeechIdleShutdown() override;
-    void triggerSystemDictation() override;
     void toggleLocalDictation() override;
 };
 

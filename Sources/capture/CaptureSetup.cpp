@@ -3,8 +3,6 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
-#include "platform/Event.h"
-#include "platform/EventTaps.h"
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
 #include "platform/Paths.h"
@@ -29,7 +27,6 @@ struct State {
     bool monitorStopped = false;
     platform::TimerId monitorTimer = 0;
     std::optional<platform::ObserverToken> monitorActivationObserver;
-    int dictationTriggers = 0;
     std::function<void(std::optional<QString>)> screenshotObserver;
 };
 State& state() {
@@ -50,11 +47,11 @@ void store(const QImage& image) {
     }
     QString error;
     const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
+    const QString folder = ScreenshotCapture::folder();
     const std::optional<QString> path =
-        RecordingsTree::claimFile(RecordingsTree::screenshots, "Screenshot", ".jpg", now, &error);
+        RecordingsTree::claimFileIn(folder, "Screenshot", ".jpg", now, &error);
     if (!path) {
-        platform::log("Tovrika screenshot: cannot create " +
-                      RecordingsTree::folder(RecordingsTree::screenshots) + ": " + error);
+        platform::log("Tovrika screenshot: cannot create " + folder + ": " + error);
         report(std::nullopt);
         return;
     }
@@ -95,6 +92,13 @@ void captureArea(const QRectF& area) {
     platform::service<platform::WindowServer>().screenImage(area, [](const QImage& image) { store(image); });
 }
 } // namespace
+
+QString ScreenshotCapture::folder() {
+    const QVariant location =
+        platform::service<platform::Defaults>().value(ScreenCaptureLocationSetup::domain, "location");
+    if (location.typeId() == QMetaType::QString && !location.toString().isEmpty()) return location.toString();
+    return RecordingsTree::folder(RecordingsTree::screenshots);
+}
 
 void ScreenshotCapture::setObserver(std::function<void(std::optional<QString>)> observer) {
     state().screenshotObserver = std::move(observer);
@@ -196,51 +200,6 @@ void ScreenRecordingMonitor::tick() {
         0.15, [] { platform::service<platform::ApplicationHost>().terminate(); });
 }
 
-std::optional<std::pair<qint64, quint64>> DictationSetup::usableShortcut(const QVariant& hotkeys) {
-    if (hotkeys.typeId() != QMetaType::QVariantMap) return std::nullopt;
-    const QVariant e = hotkeys.toMap().value(entry);
-    if (e.typeId() != QMetaType::QVariantMap) return std::nullopt;
-    const QVariantMap m = e.toMap();
-    if (m.value("enabled").typeId() != QMetaType::Bool || !m.value("enabled").toBool()) return std::nullopt;
-    const QVariant value = m.value("value");
-    if (value.typeId() != QMetaType::QVariantMap) return std::nullopt;
-    const QVariant params = value.toMap().value("parameters");
-    if (params.typeId() != QMetaType::QVariantList) return std::nullopt;
-    const QVariantList list = params.toList();
-    if (list.size() < 3) return std::nullopt;
-    for (int i = 0; i < 3; ++i) {
-        const int t = list[i].typeId();
-        if (t != QMetaType::LongLong && t != QMetaType::Double) return std::nullopt;
-    }
-    const qint64 keyCode = list[1].toLongLong();
-    if (keyCode < 1 || keyCode > 65534) return std::nullopt;
-    return std::make_pair(keyCode, quint64(list[2].toLongLong()));
-}
-
-void DictationSetup::ensureShortcut() {
-    auto& defaults = platform::service<platform::Defaults>();
-    QString line;
-    defaults.update(domain, key, [&line](const QVariant& stored) {
-        if (const auto usable = usableShortcut(stored)) {
-            line =
-                QStringLiteral(
-                    "Tovrika dictation: shortcut already configured (keyCode=%1, mods=0x%2) — leaving as-is")
-                    .arg(usable->first)
-                    .arg(usable->second, 0, 16);
-            return stored;
-        }
-        QVariantMap hotkeys = stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
-        hotkeys[entry] = QVariantMap{
-            {"enabled", true},
-            {"value",
-             QVariantMap{{"parameters", QVariantList{qlonglong(100), qlonglong(2), qlonglong(1835008)}},
-                         {"type", QString("standard")}}}};
-        line = "Tovrika dictation: installed default shortcut ⌃⌥⌘D into entry #164";
-        return QVariant(hotkeys);
-    });
-    platform::log(line);
-}
-
 void ScreenCaptureLocationSetup::ensureLocation() {
     const QString folder = RecordingsTree::folder(RecordingsTree::screen);
     platform::Paths::ensurePrivate(platform::Paths::recordings());
@@ -256,75 +215,6 @@ void ScreenCaptureLocationSetup::ensureLocation() {
                   (isString ? old.toString() : QStringLiteral("<default ~/Desktop>")) + "' to '" + folder +
                   "'");
     defaults.setValue(domain, "location", folder);
-}
-
-namespace {
-void postKey(platform::EventTaps& taps, platform::EventSource* source, quint16 keyCode, bool down,
-             quint64 flags) {
-    platform::Event e = platform::Event::keyboard(source, keyCode, down);
-    e.setFlags(flags);
-    taps.post(e);
-}
-void postFlags(platform::EventTaps& taps, platform::EventSource* source, quint16 keyCode, quint64 flags) {
-    platform::Event e = platform::Event::keyboard(source, keyCode, true);
-    e.setType(platform::EventType::FlagsChanged);
-    e.setFlags(flags);
-    taps.post(e);
-}
-} // namespace
-
-bool DictationLauncher::pressSystemHotkey() {
-    auto* taps = platform::services().find<platform::EventTaps>();
-    if (!taps) return false;
-    const auto shortcut = DictationSetup::usableShortcut(
-        platform::service<platform::Defaults>().value(DictationSetup::domain, DictationSetup::key));
-    if (!shortcut) return false;
-    const auto source = taps->createSource();
-    postKey(*taps, source.get(), quint16(shortcut->first), true, shortcut->second);
-    postKey(*taps, source.get(), quint16(shortcut->first), false, shortcut->second);
-    return true;
-}
-
-bool DictationLauncher::invokeMenuItem() {
-    // Other programs' menu bars are not reachable through the window system here.
-    return false;
-}
-
-void DictationLauncher::trigger() {
-    ++state().dictationTriggers;
-    platform::log("Tovrika dictation: trigger requested");
-    if (pressSystemHotkey()) {
-        platform::log("Tovrika dictation: dispatched via system hotkey (com.apple.symbolichotkeys #164)");
-        return;
-    }
-    if (invokeMenuItem()) {
-        platform::log("Tovrika dictation: dispatched via Edit > Start Dictation menu item");
-        return;
-    }
-    platform::log(
-        "Tovrika dictation: NO shortcut + NO menu item — set System Settings → Keyboard → Dictation → "
-        "Shortcut to e.g. ⌃⌥⌘D. Trying Fn+F5 as last resort (likely no-op).");
-    auto* taps = platform::services().find<platform::EventTaps>();
-    if (!taps) return;
-    constexpr quint16 fnKey = 63, f5 = 96;
-    constexpr quint64 fn = platform::EventFlags::Fn;
-    std::shared_ptr<platform::EventSource> source = taps->createSource();
-    postFlags(*taps, source.get(), fnKey, fn);
-    auto& scheduler = platform::service<platform::Scheduler>();
-    scheduler.after(0.015, [source] {
-        if (auto* t = platform::services().find<platform::EventTaps>())
-            postKey(*t, source.get(), f5, true, fn);
-    });
-    scheduler.after(0.030, [source] {
-        if (auto* t = platform::services().find<platform::EventTaps>())
-            postKey(*t, source.get(), f5, false, fn);
-    });
-    scheduler.after(0.045, [source] {
-        if (auto* t = platform::services().find<platform::EventTaps>()) postFlags(*t, source.get(), fnKey, 0);
-    });
-}
-int DictationLauncher::triggers() {
-    return state().dictationTriggers;
 }
 
 } // namespace tovrika

@@ -3,7 +3,6 @@
 
 #include <QRectF>
 #include <QString>
-#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -18,9 +17,11 @@ public:
     virtual void pick(Done done) = 0;
 };
 
-// Screenshots into the screenshots folder, also put on the pasteboard as an image.
+// Screenshots into the screenshot location, also put on the pasteboard as an image.
 struct ScreenshotCapture {
     ScreenshotCapture() = delete;
+    // The screenshot location when one is set, else the screenshots folder of the recordings tree.
+    static QString folder();
     // Asks the installed area picker for an area and captures it; the whole screen without one.
     static void captureSelectionToClipboard();
     static void captureScreen();
@@ -43,31 +44,12 @@ struct ScreenRecordingMonitor {
     static QString ownExecutable();
 };
 
-// The system dictation shortcut: symbolic hotkey 164 of the simulated preference domain.
-struct DictationSetup {
-    DictationSetup() = delete;
-    static constexpr const char* domain = "com.apple.symbolichotkeys";
-    static constexpr const char* key = "AppleSymbolicHotKeys";
-    static constexpr const char* entry = "164";
-    static void ensureShortcut();
-    // The key code and flags of a usable entry (enabled, key code in 1...65534).
-    static std::optional<std::pair<qint64, quint64>> usableShortcut(const QVariant& hotkeys);
-};
-
-// Points the system's screenshot location at the screen folder of the recordings tree.
+// Points the screenshot location, where the suite's screenshots go, at the screen folder of the
+// recordings tree.
 struct ScreenCaptureLocationSetup {
     ScreenCaptureLocationSetup() = delete;
     static constexpr const char* domain = "com.apple.screencapture";
     static void ensureLocation();
-};
-
-struct DictationLauncher {
-    DictationLauncher() = delete;
-    // Starts the system dictation: its own shortcut, else the front program's menu item, else Fn+F5.
-    static void trigger();
-    static int triggers();
-    static bool pressSystemHotkey();
-    static bool invokeMenuItem();
 };
 
 } // namespace tovrika

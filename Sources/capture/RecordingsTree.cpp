@@ -21,11 +21,22 @@ QString RecordingsTree::folder(const char* sub) {
 std::optional<QString> RecordingsTree::claimFile(const char* sub, const QString& prefix,
                                                  const QString& suffix, const QDateTime& when,
                                                  QString* error) {
-    const QString dir = folder(sub);
-    // Recordings are the user's own: the tree is owner-only.
-    platform::Paths::ensurePrivate(platform::Paths::recordings());
-    // A folder the user linked elsewhere is still used as it is.
-    if (platform::Paths::ensurePrivate(dir).isEmpty() && !QFileInfo(dir).isDir()) {
+    return claimFileIn(folder(sub), prefix, suffix, when, error);
+}
+
+std::optional<QString> RecordingsTree::claimFileIn(const QString& dir, const QString& prefix,
+                                                   const QString& suffix, const QDateTime& when,
+                                                   QString* error) {
+    const QString tree = platform::Paths::recordings();
+    if (QDir::cleanPath(dir).startsWith(QDir::cleanPath(tree) + "/")) {
+        // Recordings are the user's own: the tree is owner-only.
+        platform::Paths::ensurePrivate(tree);
+        // A folder the user linked elsewhere is still used as it is.
+        if (platform::Paths::ensurePrivate(dir).isEmpty() && !QFileInfo(dir).isDir()) {
+            if (error) *error = "cannot create " + dir;
+            return std::nullopt;
+        }
+    } else if (!QDir().mkpath(dir)) {
         if (error) *error = "cannot create " + dir;
         return std::nullopt;
     }

@@ -21,6 +21,11 @@ struct RecordingsTree {
     // The error text, when the folder or the file cannot be made, goes to `error`.
     static std::optional<QString> claimFile(const char* sub, const QString& prefix, const QString& suffix,
                                             const QDateTime& when, QString* error = nullptr);
+    // The same in a folder named by its path; one outside the tree is created but not made
+    // owner-only, since it may be shared with other programs.
+    static std::optional<QString> claimFileIn(const QString& dir, const QString& prefix,
+                                              const QString& suffix, const QDateTime& when,
+                                              QString* error = nullptr);
 };
 
 } // namespace tovrika

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
 
 #include <QFile>
@@ -13,11 +14,73 @@
 
 namespace tovrika {
 
-ScreenVideoCapture::ScreenVideoCapture() {
-    const QString display = qEnvironmentVariable("DISPLAY", ":0");
-    setTool("ffmpeg",
-            {"-y", "-loglevel", "error", "-f", "x11grab", "-framerate", "25", "-draw_mouse", "1", "-i",
-             display, "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-f", "mov"});
+ScreenVideoCapture::ScreenVideoCapture() = default;
+
+std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target) {
+    auto* screens = platform::services().find<platform::Screens>();
+    if (!screens || screens->screens().isEmpty()) return std::nullopt;
+    const platform::CoordinateSpace space = screens->coordinateSpace();
+    QRectF all;
+    for (const platform::Screen& s : screens->screens())
+        all = all.united(space.globalToQt(s.frame));
+    QRectF wanted;
+    switch (target.kind) {
+    case Target::Kind::screen:
+        wanted = space.globalToQt(screens->screens().first().frame);
+        break;
+    case Target::Kind::area:
+        wanted = space.topLeftToQt(target.area);
+        break;
+    case Target::Kind::window: {
+        auto* windows = platform::services().find<platform::WindowServer>();
+        if (!windows) return std::nullopt;
+        for (const platform::WindowInfo& w : windows->windowList(false))
+            if (w.number == target.window) wanted = space.topLeftToQt(w.bounds);
+        break;
+    }
+    }
+    // The X server refuses to grab beyond its screens.
+    const QRect rect = wanted.intersected(all).toAlignedRect().intersected(all.toAlignedRect());
+    if (rect.isEmpty()) return std::nullopt;
+    return rect;
+}
+
+QStringList ScreenVideoCapture::ffmpegArguments(const QString& display, const QRect& rect, bool sound) {
+    QStringList args{"-y",
+                     "-loglevel",
+                     "error",
+                     "-f",
+                     "x11grab",
+                     "-framerate",
+                     "25",
+                     "-draw_mouse",
+                     "1",
+                     "-video_size",
+                     QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height()),
+                     "-i",
+                     QStringLiteral("%1+%2,%3").arg(display).arg(rect.x()).arg(rect.y())};
+    if (sound)
+        args << "-thread_queue_size"
+             << "1024"
+             << "-f"
+             << "pulse"
+             << "-i"
+             << "default";
+    // 4:2:0 needs even sides; an odd-sized window keeps its size with full chroma instead.
+    const bool even = rect.width() % 2 == 0 && rect.height() % 2 == 0;
+    args << "-c:v"
+         << "libx264"
+         << "-preset"
+         << "ultrafast"
+         << "-pix_fmt" << (even ? "yuv420p" : "yuv444p");
+    if (sound)
+        args << "-c:a"
+             << "aac"
+             << "-b:a"
+             << "128k";
+    args << "-f"
+         << "mov";
+    return args;
 }
 
 ScreenVideoCapture::~ScreenVideoCapture() {
@@ -37,10 +100,22 @@ void ScreenVideoCapture::setTool(const QString& program, const QStringList& argu
     arguments_ = argumentsBeforeFile;
 }
 
-void ScreenVideoCapture::start() {
+void ScreenVideoCapture::start(const Target& target) {
     if (task_) {
         platform::log("Tovrika video: start ignored — already recording");
         return;
+    }
+    QString program = program_;
+    QStringList arguments = arguments_;
+    if (program.isEmpty()) {
+        const std::optional<QRect> rect = rectangle(target);
+        if (!rect) {
+            platform::log("Tovrika video: nothing to record (no such window or area on screen)");
+            return;
+        }
+        const QString display = display_.isEmpty() ? qEnvironmentVariable("DISPLAY", ":0") : display_;
+        program = "ffmpeg";
+        arguments = ffmpegArguments(display, *rect, sound_);
     }
     QString error;
     const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
@@ -52,8 +127,8 @@ void ScreenVideoCapture::start() {
         return;
     }
     auto process = std::make_unique<QProcess>();
-    process->setProgram(program_);
-    process->setArguments(arguments_ + QStringList{*path});
+    process->setProgram(program);
+    process->setArguments(arguments + QStringList{*path});
     process->setStandardOutputFile(QProcess::nullDevice());
     QProcess* raw = process.get();
     QObject::connect(raw, &QProcess::finished, raw, [this, raw] { ended(raw); });

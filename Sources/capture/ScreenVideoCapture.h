@@ -1,6 +1,9 @@
 #pragma once
 #include "capture/CaptureActions.h"
 
+#include "platform/WindowServer.h"
+
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,8 +14,9 @@ class QProcess;
 
 namespace tovrika {
 
-// Full-screen video through ffmpeg's X11 capture. Posts stateChangedNotification when the
-// recording starts and when the tool ends, however it ends.
+// Screen video through ffmpeg's X11 capture, of the main screen, an area or one window, with sound
+// from the default PulseAudio/PipeWire source. Posts stateChangedNotification when the recording
+// starts and when the tool ends, however it ends.
 class ScreenVideoCapture {
 public:
     static constexpr const char* stateChangedNotification = CaptureActions::screenVideoStateNotification;
@@ -20,12 +24,29 @@ public:
     ~ScreenVideoCapture();
     static ScreenVideoCapture& shared();
     bool isRunning() const { return task_ != nullptr; }
-    void start();
+    // The movie being written; empty when idle.
+    QString currentFile() const { return file_; }
+    // What is recorded; a window is its frame as it is when the recording starts.
+    struct Target {
+        enum class Kind { screen, area, window } kind = Kind::screen;
+        QRectF area; // top-left coordinates
+        platform::WindowNumber window = 0;
+    };
+    void start() { start(Target{}); }
+    void start(const Target& target);
+    // Sound from the default input is on unless turned off.
+    void setSound(bool on) { sound_ = on; }
+    // The X display to record; $DISPLAY unless set.
+    void setDisplay(const QString& display) { display_ = display; }
+    // The target's rectangle in X root coordinates, kept on the screens; none when there is no
+    // such window or nothing of it is on a screen.
+    static std::optional<QRect> rectangle(const Target& target);
+    // ffmpeg's arguments before the output file.
+    static QStringList ffmpegArguments(const QString& display, const QRect& rect, bool sound);
     // Asks the tool to finish the file and end.
     void interrupt();
 
-    // The tool's program and the arguments put before the output file; ffmpeg on $DISPLAY unless
-    // tests say otherwise.
+    // Another tool in place of ffmpeg (tests): its program and the arguments put before the file.
     void setTool(const QString& program, const QStringList& argumentsBeforeFile);
     // Reports each ended recording: the saved file, or none when nothing usable was written.
     void setObserver(std::function<void(std::optional<QString> path)> observer) {
@@ -38,6 +59,8 @@ private:
     QString file_;
     QString program_;
     QStringList arguments_;
+    QString display_;
+    bool sound_ = true;
     std::function<void(std::optional<QString>)> observer_;
 };
 

@@ -29,7 +29,7 @@ public:
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
         if (!device.isFormatSupported(format)) {
-            if (error) *error = "the input device does not record 16 kHz mono";
+            if (error) *error = "the input device does not record 44.1 kHz mono";
             return false;
         }
         source_ = std::make_unique<QAudioSource>(device, format);
@@ -89,7 +89,8 @@ void BufferSoundSource::end() {
     if (ended_) ended_();
 }
 
-SoundRecorder::SoundRecorder(std::unique_ptr<SoundSource> source) : source_(std::move(source)) {}
+SoundRecorder::SoundRecorder(std::unique_ptr<SoundSource> source, int fileRate)
+    : source_(std::move(source)), fileRate_(fileRate) {}
 
 SoundRecorder::~SoundRecorder() {
     if (recording_) stop();
@@ -163,11 +164,19 @@ bool SoundRecorder::stop(QString* error) {
     recording_ = false;
     source_->stop();
     raw_.close();
-    // AAC in an MPEG-4 container, 16 kHz mono.
+    // AAC in an MPEG-4 container, mono, resampled when the file's rate differs from the input's.
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg",
-                 {"-nostdin", "-y", "-v", "error", "-f", "s16le", "-ar", QString::number(sampleRate), "-ac",
-                  "1", "-i", raw_.fileName(), "-c:a", "aac", "-b:a", "64k", "-f", "mp4", path_});
+    ffmpeg.start("ffmpeg", {"-nostdin", "-y",
+                            "-v",       "error",
+                            "-f",       "s16le",
+                            "-ar",      QString::number(sampleRate),
+                            "-ac",      "1",
+                            "-i",       raw_.fileName(),
+                            "-ar",      QString::number(fileRate_),
+                            "-c:a",     "aac",
+                            "-b:a",     "96k",
+                            "-f",       "mp4",
+                            path_});
     const bool finished = ffmpeg.waitForFinished(60000);
     const bool ok = finished && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0 &&
                     QFileInfo(path_).size() > 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Microphone recording into 16 kHz mono AAC ".m4a" files, with a level meter.
+// Microphone recording into mono AAC ".m4a" files, with a level meter.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -8,8 +8,8 @@
 
 namespace tovrika {
 
-// Where samples come from: signed 16-bit, mono, 16 kHz. The microphone in the running program; a
-// file or generated samples in tests.
+// Where samples come from: signed 16-bit, mono, at SoundRecorder::sampleRate. The microphone in the running
+// program; a file or generated samples in tests.
 class SoundSource {
 public:
     using Sink = std::function<void(const QByteArray& samples)>;
@@ -50,8 +50,11 @@ public:
 
 class SoundRecorder : public LevelRecorder {
 public:
-    static constexpr int sampleRate = 16000;
-    explicit SoundRecorder(std::unique_ptr<SoundSource> source);
+    // The rate samples are taken at, and the file's rate unless another one is asked for.
+    static constexpr int sampleRate = 44100;
+    // What the speech recogniser takes.
+    static constexpr int speechRate = 16000;
+    explicit SoundRecorder(std::unique_ptr<SoundSource> source, int fileRate = sampleRate);
     ~SoundRecorder() override;
     bool start(const QString& path, QString* error) override;
     double averagePower() override;
@@ -66,6 +69,7 @@ public:
 private:
     void take(const QByteArray& samples);
     std::unique_ptr<SoundSource> source_;
+    int fileRate_;
     QString path_;
     QFile raw_;
     bool recording_ = false;

@@ -15,7 +15,7 @@
 namespace tovrika {
 
 WhisperDictation::WhisperDictation()
-    : recorderFactory_([] { return std::make_unique<SoundRecorder>(makeMicrophoneSource()); }),
+    : recorderFactory_([] { return makeRecorder(makeMicrophoneSource()); }),
       transcriber_([](const QString& path, std::function<void(const QString&)> done) {
           WhisperServer::shared().transcribe(path, std::move(done));
       }) {}
@@ -25,6 +25,10 @@ WhisperDictation::~WhisperDictation() {
     if (vadTimer_)
         if (auto* scheduler = platform::services().find<platform::Scheduler>()) scheduler->cancel(vadTimer_);
     if (recorder_) recorder_->stop();
+}
+
+std::unique_ptr<LevelRecorder> WhisperDictation::makeRecorder(std::unique_ptr<SoundSource> source) {
+    return std::make_unique<SoundRecorder>(std::move(source), SoundRecorder::speechRate);
 }
 
 WhisperDictation& WhisperDictation::shared() {

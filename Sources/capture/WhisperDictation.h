@@ -31,6 +31,8 @@ public:
     // Empty for white space only.
     static QString finishText(const QString& recognised);
 
+    // A recorder of the given input whose file the recogniser takes: resampled to 16 kHz mono.
+    static std::unique_ptr<LevelRecorder> makeRecorder(std::unique_ptr<SoundSource> source);
     void setRecorderFactory(RecorderFactory f) { recorderFactory_ = std::move(f); }
     void setTranscriber(Transcriber t) { transcriber_ = std::move(t); }
     void setTyper(Typer t) { typer_ = std::move(t); }

@@ -53,14 +53,12 @@ using platform::callProvider;
 enum : quint16 {
     kS = 1,
     kD = 2,
-    kH = 4,
     kV = 9,
     kR = 15,
     k1 = 18,
     k2 = 19,
     k3 = 20,
     k4 = 21,
-    k5 = 23,
     kReturn = 36,
     kBackslash = 42,
     kGrave = 50,
@@ -199,9 +197,9 @@ QList<platform::KeyCombination> EventTap::exclusiveKeys(bool switcher) {
     if (switcher) return keys;
     const quint64 cmdCtrl = Command | Control, cmdCtrlShift = Command | Control | Shift;
     keys +=
-        {{kH, cmdCtrl}, {kH, Shift | Option}, {kGrave, Shift | Control}, {kD, Option},  {kS, Shift | Option},
-         {kS, cmdCtrl}, {kS, cmdCtrlShift},   {kEscape, Command},        {kR, cmdCtrl}, {kR, cmdCtrlShift},
-         {kV, cmdCtrl}, {kV, cmdCtrlShift},   {kV, Shift | Option}};
+        {{kGrave, Shift | Control}, {kD, Option},  {kS, Shift | Option}, {kS, cmdCtrl}, {kS, cmdCtrlShift},
+         {kEscape, Command},        {kR, cmdCtrl}, {kR, cmdCtrlShift},   {kV, cmdCtrl}, {kV, cmdCtrlShift},
+         {kV, Shift | Option}};
     for (quint16 key : {k1, k2, k3, k4, kLeft, kRight, kUp, kDown})
         keys.append({key, cmdCtrl});
     return keys;
@@ -360,10 +358,6 @@ bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
         return true;
     };
     switch (keyCode) {
-    case kH:
-        if (m == (Command | Control) || m == (Shift | Option))
-            return run([] { callProvider(&CaptureActions::triggerSystemDictation); });
-        break;
     case kGrave:
         if (m == (Shift | Control) && flag(K::dictationEnabled, true))
             return run([] { callProvider(&CaptureActions::toggleLocalDictation); });
@@ -387,11 +381,7 @@ bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
         if (cmdCtrlShiftEither) return run([] { callProvider(&CaptureActions::toggleAudioRecording); });
         break;
     case kV: {
-        if (cmdCtrlShiftEither)
-            return run([] {
-                platform::log("Tovrika video: opening macOS overlay (Shift+Cmd+5)");
-                EventSynthesizer::pressKey(k5, Shift | Command);
-            });
+        if (cmdCtrlShiftEither) return run([] { callProvider(&CaptureActions::startAreaScreenVideo); });
         if (m == (Shift | Option))
             return run([] { callProvider(&ClipboardActions::showClipboardPopup, std::nullopt); });
         // Paste-to-file only where a file manager is in front and the clipboard holds something
@@ -443,7 +433,6 @@ bool EventTap::flagsChanged(Event& event) {
     if (event.keyCode() == kFn) isFnKeyHeld_ = flags & Fn;
     modifierDetector.flagsChanged(
         flags, [this] { languageSwitchAction(); }, [] {});
-    if (!AppMode::isSwitcher()) fnDetector.flagsChanged(flags, [this] { fnControlAction(); });
     shiftDetector.flagsChanged(flags, [this] { shiftDoubleTapAction(); });
     return true;
 }
@@ -458,12 +447,6 @@ void EventTap::languageSwitchAction() {
         if (TovrikaPresence::running() && TovrikaPresence::foreignLanguageSwitch()) return;
     }
     LanguageSwitcher::switchToNextInputSource();
-}
-
-void EventTap::fnControlAction() {
-    platform::log("Tovrika: Fn+Ctrl → dictation");
-    playSound("Glass");
-    queue([] { callProvider(&CaptureActions::triggerSystemDictation); });
 }
 
 void EventTap::shiftDoubleTapAction() {

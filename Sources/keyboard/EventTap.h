@@ -3,7 +3,6 @@
 // click and scroll of all applications passes through handle(), which lets it pass, changes it in
 // place, or swallows it. Hotkey actions are queued on the main queue, never run in the callback.
 #include "keyboard/AutoSwitcher.h"
-#include "keyboard/FnTapDetector.h"
 #include "keyboard/ModifierTapDetector.h"
 #include "keyboard/ShiftTapDetector.h"
 #include "platform/EventTaps.h"
@@ -50,7 +49,6 @@ public:
 
     AutoSwitcher autoSwitcher;
     ModifierTapDetector modifierDetector;
-    FnTapDetector fnDetector;
     ShiftTapDetector shiftDetector;
     double punctuationDoubleTapWindow = 0.5;
     double oneCDoubleClickDriftPx = 16;
@@ -65,7 +63,6 @@ private:
     bool scrollWheel(platform::Event& event);
     void queueConvert();
     void languageSwitchAction();
-    void fnControlAction();
     void shiftDoubleTapAction();
 
     std::optional<platform::TapId> tap_;

@@ -2,7 +2,6 @@
 list(APPEND KEYBOARD_EVENTTAP_SOURCES
   ModifierTapDetector.h ModifierTapDetector.cpp
   ShiftTapDetector.h ShiftTapDetector.cpp
-  FnTapDetector.h FnTapDetector.cpp
   TovrikaPresence.h TovrikaPresence.cpp
 )
 list(APPEND KEYBOARD_EVENTTAP_SOURCES

@@ -37,23 +37,14 @@ TEST_F(AppDelegateTest, StartsEveryFeatureInOrderWithItsLogLines) {
     world.permissions->accessibility = true;
     launch();
     const QStringList expected = {
-        "startUpdateManager",
-        "setSleepAssertion(false)",
-        "startLidMonitor",
-        "startFinderWatcher",
-        "startClipboardHistory",
-        "startScreenRecordingMonitor",
-        "ensureDictationShortcut",
-        "ensureScreenshotLocation",
-        "setTrackpadScrollInverted(false)",
-        "startFolderPeek",
-        "startDesktopFolderIcons",
-        "startWindowPositions",
-        "applyTileMarginPreference(true)",
-        "teardownTaskbar(false)",
-        "setIsolatedAppsMode(false)",
-        "startComposerPanel",
-        "scheduleSpeechIdleShutdown",
+        "startUpdateManager",       "setSleepAssertion(false)",
+        "startLidMonitor",          "startFinderWatcher",
+        "startClipboardHistory",    "startScreenRecordingMonitor",
+        "ensureScreenshotLocation", "setTrackpadScrollInverted(false)",
+        "startFolderPeek",          "startDesktopFolderIcons",
+        "startWindowPositions",     "applyTileMarginPreference(true)",
+        "teardownTaskbar(false)",   "setIsolatedAppsMode(false)",
+        "startComposerPanel",       "scheduleSpeechIdleShutdown",
     };
     EXPECT_EQ(features->calls(), expected);
     const QStringList lines = log().lines();
@@ -314,7 +305,9 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     EXPECT_EQ(item("menuSnapLeft")->shortcut(), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_Left));
     EXPECT_EQ(item("menuSnapBottomRight")->shortcut(), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_4));
     QMenu* hotkeys = menu->findChild<QAction*>("hotkeys")->menu();
-    ASSERT_EQ(hotkeys->actions().size(), 13);
+    ASSERT_EQ(hotkeys->actions().size(), 10);
+    for (QAction* a : hotkeys->actions())
+        EXPECT_FALSE(a->text().contains("system dictation")) << "Linux has no system dictation";
     EXPECT_EQ(hotkeys->actions()[0]->text(),
               "Super+\\ or Super+ё — convert selection / word (even after space) / undo");
     for (QAction* a : hotkeys->actions())

@@ -107,8 +107,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return ScreenshotCapture::captures() == 0; }},
         {"ScreenRecordingMonitor", [] { ScreenRecordingMonitor::start(); },
          [] { return !ScreenRecordingMonitor::started(); }},
-        {"DictationLauncher", [] { DictationLauncher::trigger(); },
-         [] { return DictationLauncher::triggers() == 0; }},
         // A pause that has not run keeps the queue busy; a new world drops the queue.
         {"EventSynthesizer", [] { EventSynthesizer::pause(5); }, [] { return !EventSynthesizer::isBusy(); }},
         // Telling is the only way to ask, so the check itself logs the fact.

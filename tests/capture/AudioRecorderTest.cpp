@@ -2,6 +2,7 @@
 // that ends by itself.
 #include "capture/AudioRecorder.h"
 #include "capture/SoundRecorder.h"
+#include "capture/WhisperDictation.h"
 #include "platform/NotificationCenter.h"
 #include "support/SimFixture.h"
 
@@ -14,7 +15,7 @@
 namespace tovrika::test {
 namespace {
 
-// `seconds` of a sine at `amplitude` (full scale 1), 16 kHz mono 16-bit.
+// `seconds` of a sine at `amplitude` (full scale 1), mono 16-bit at the input rate.
 QByteArray tone(double seconds, double amplitude, double freq = 440) {
     const int n = int(seconds * SoundRecorder::sampleRate);
     QByteArray out(n * 2, Qt::Uninitialized);
@@ -47,7 +48,17 @@ protected:
     platform::ObserverToken token{};
 };
 
-TEST_F(AudioRecorderTest, WritesSixteenKilohertzMonoAac) {
+// Stream and container of an audio file as ffprobe reports them.
+QString probe(const QString& file) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries",
+                            "stream=codec_name,sample_rate,channels:format=format_name,duration", "-of",
+                            "default=noprint_wrappers=1", file});
+    if (!probe.waitForFinished(30000)) return {};
+    return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
+TEST_F(AudioRecorderTest, WritesMonoAacAt44100Hz) {
     recorder.toggle();
     ASSERT_TRUE(recorder.isRecording());
     const QString file = *recorder.currentFile();
@@ -58,18 +69,32 @@ TEST_F(AudioRecorderTest, WritesSixteenKilohertzMonoAac) {
     EXPECT_EQ(posted, 2);
     EXPECT_TRUE(log().lines().contains("Tovrika audio: stopped, saved " + file));
 
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-show_entries",
-                            "stream=codec_name,sample_rate,channels:format=format_name,duration", "-of",
-                            "default=noprint_wrappers=1", file});
-    ASSERT_TRUE(probe.waitForFinished(20000));
-    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+    const QString out = probe(file);
     EXPECT_TRUE(out.contains("codec_name=aac")) << out.toStdString();
-    EXPECT_TRUE(out.contains("sample_rate=16000")) << out.toStdString();
+    EXPECT_TRUE(out.contains("sample_rate=44100")) << out.toStdString();
     EXPECT_TRUE(out.contains("channels=1")) << out.toStdString();
     EXPECT_TRUE(out.contains("format_name=mov,mp4,m4a")) << out.toStdString();
     const double duration = out.section("duration=", 1).section('\n', 0, 0).toDouble();
     EXPECT_NEAR(duration, 1.0, 0.1) << out.toStdString();
+}
+
+// Dictation records at the same input rate but hands its recogniser 16 kHz; the resampling keeps
+// the length of what was said.
+TEST_F(AudioRecorderTest, DictationFilesAreResampledTo16kHz) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/dictation.m4a";
+    auto owned = std::make_unique<BufferSoundSource>();
+    BufferSoundSource* input = owned.get();
+    std::unique_ptr<LevelRecorder> sound = WhisperDictation::makeRecorder(std::move(owned));
+    QString error;
+    ASSERT_TRUE(sound->start(file, &error)) << error.toStdString();
+    input->feed(tone(2.0, 0.5));
+    ASSERT_TRUE(sound->stop(&error)) << error.toStdString();
+    const QString out = probe(file);
+    EXPECT_TRUE(out.contains("sample_rate=16000")) << out.toStdString();
+    EXPECT_TRUE(out.contains("channels=1")) << out.toStdString();
+    const double duration = out.section("duration=", 1).section('\n', 0, 0).toDouble();
+    EXPECT_NEAR(duration, 2.0, 0.1) << out.toStdString();
 }
 
 TEST_F(AudioRecorderTest, DictationInASharedFolderIsOwnerOnly) {

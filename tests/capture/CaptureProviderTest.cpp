@@ -47,15 +47,13 @@ TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
 }
 
 TEST_F(CaptureProviderTest, TriggersReachTheirTools) {
-    const int captures = ScreenshotCapture::captures(), dictations = DictationLauncher::triggers();
+    const int captures = ScreenshotCapture::captures();
     const bool dictating = WhisperDictation::shared().isRecording();
     provider.captureScreenshot();
-    provider.triggerSystemDictation();
     provider.scheduleSpeechIdleShutdown();
     provider.toggleLocalDictation();
     provider.startScreenRecordingMonitor();
     EXPECT_EQ(ScreenshotCapture::captures(), captures + 1);
-    EXPECT_EQ(DictationLauncher::triggers(), dictations + 1);
     EXPECT_TRUE(WhisperServer::shared().idleTimerArmed());
     EXPECT_NE(WhisperDictation::shared().isRecording(), dictating);
     EXPECT_TRUE(ScreenRecordingMonitor::started());

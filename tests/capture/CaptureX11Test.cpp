@@ -1,4 +1,5 @@
-// Screenshots and a screen video on a real X server, checked with identify and ffprobe.
+// Screenshots and screen videos on a real X server, checked with identify and ffprobe; the sound
+// comes from a private PulseAudio null sink.
 #include "SpeechWait.h"
 #include "X11Session.h"
 #include "capture/CaptureSetup.h"
@@ -6,7 +7,10 @@
 #include "platform/x11/X11WindowSystem.h"
 #include "support/SimFixture.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using namespace tovrika::platform;
 using namespace tovrika::platform::x11;
@@ -60,32 +64,115 @@ TEST_F(CaptureX11Test, ScreenAndWindowScreenshotsAreValidImages) {
               QString("JPEG %1x%2").arg(frame.width()).arg(frame.height()));
 }
 
-TEST_F(CaptureX11Test, ATwoSecondScreenVideoIsAValidMovie) {
-    ScreenVideoCapture video;
-    const QStringList ffmpeg = {
-        "-y",   "-loglevel", "error",   "-f",        "x11grab",  "-framerate", "25", "-i", session->display(),
-        "-c:v", "libx264",   "-preset", "ultrafast", "-pix_fmt", "yuv420p",    "-f", "mov"};
-    video.setTool("ffmpeg", ffmpeg);
+// A private PulseAudio server with a null sink, whose monitor is the default source. The
+// daemonising start returns once the server is ready.
+class NullSinkPulse {
+public:
+    NullSinkPulse() {
+        if (!dir_.isValid()) return;
+        const QString socket = dir_.path() + "/native";
+        QProcess daemon;
+        daemon.setProcessEnvironment(environment());
+        daemon.start("pulseaudio", {"--daemonize=yes", "-n", "--exit-idle-time=-1", "--use-pid-file=yes",
+                                    "-L", "module-null-sink sink_name=test", "-L",
+                                    "module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+        if (!daemon.waitForFinished(30000) || daemon.exitCode() != 0) {
+            error_ = QString::fromUtf8(daemon.readAllStandardError()) + daemon.errorString();
+            return;
+        }
+        server_ = "unix:" + socket;
+    }
+    ~NullSinkPulse() {
+        if (server_.isEmpty()) return;
+        QProcess kill;
+        kill.setProcessEnvironment(environment());
+        kill.start("pulseaudio", {"-k"});
+        kill.waitForFinished(30000);
+    }
+    QString server() const { return server_; }
+    QString error() const { return error_; }
+
+private:
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("PULSE_SERVER");
+        env.insert("HOME", dir_.path());
+        env.insert("XDG_RUNTIME_DIR", dir_.path());
+        return env;
+    }
+    QTemporaryDir dir_;
+    QString server_, error_;
+};
+
+// Records with the suite's own ffmpeg command and answers the saved file.
+std::optional<QString> record(ScreenVideoCapture& video, const ScreenVideoCapture::Target& target,
+                              platform::sim::VirtualScheduler& scheduler) {
     std::optional<std::optional<QString>> result;
     video.setObserver([&](std::optional<QString> p) { result = p; });
-    video.start();
-    ASSERT_TRUE(video.isRunning());
-    QElapsedTimer clock;
-    clock.start();
+    video.start(target);
+    if (!video.isRunning()) return std::nullopt;
+    // A loaded machine may take seconds before the first frames: wait until both streams have
+    // written a good part of the movie.
+    const QString file = video.currentFile();
     waitUntil(
-        scheduler(), [&] { return clock.elapsed() > 3000 || result.has_value(); }, 4000);
-    ASSERT_FALSE(result.has_value()) << "the tool ended by itself";
+        scheduler, [&] { return QFileInfo(file).size() > 150000 || result.has_value(); }, 60000);
+    if (result) {
+        ADD_FAILURE() << "the tool ended by itself";
+        return std::nullopt;
+    }
     video.interrupt();
-    ASSERT_TRUE(waitUntil(
-        scheduler(), [&] { return result.has_value(); }, 15000));
-    ASSERT_TRUE(result->has_value());
-    const QString probe =
-        tool("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                         "stream=codec_name,width,height:format=duration", "-of", "csv=p=0", **result});
-    const QStringList lines = probe.split('\n');
-    ASSERT_EQ(lines.size(), 2) << probe.toStdString();
-    EXPECT_EQ(lines[0], "h264,1024,768");
-    EXPECT_GE(lines[1].toDouble(), 2.0) << probe.toStdString();
+    if (!waitUntil(
+            scheduler, [&] { return result.has_value(); }, 30000))
+        return std::nullopt;
+    return *result;
+}
+
+TEST_F(CaptureX11Test, ScreenVideosOfTheScreenAndOfAWindowHaveTheirSizeAndSound) {
+    NullSinkPulse pulse;
+    if (pulse.server().isEmpty()) GTEST_SKIP() << "no PulseAudio: " << pulse.error().toStdString();
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", pulse.server().toUtf8());
+    QProcess* client = session->startClient("Record me", 321, 241, "33cc33");
+    ASSERT_TRUE(client);
+    const quint32 id = QString::fromLatin1(client->readLine()).trimmed().toUInt(nullptr, 16);
+    ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id).has_value(); }));
+    const QSize frame = windows->window(id)->frame.size().toSize();
+    using Kind = ScreenVideoCapture::Target::Kind;
+    const struct {
+        const char* name;
+        ScreenVideoCapture::Target target;
+        QSize size;
+    } cases[] = {
+        {"main screen", {Kind::screen}, QSize(1024, 768)},
+        {"window, odd-sized", {Kind::window, {}, id}, frame},
+        {"area", {Kind::area, QRectF(100, 50, 400, 300)}, QSize(400, 300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenVideoCapture video;
+        video.setDisplay(session->display());
+        const std::optional<QString> file = record(video, c.target, scheduler());
+        ASSERT_TRUE(file) << log().lines().join('\n').toStdString();
+        const QString streams =
+            tool("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height",
+                             "-of", "csv=p=0", *file});
+        const QStringList lines = streams.split('\n');
+        EXPECT_TRUE(lines.contains(QString("h264,video,%1,%2").arg(c.size.width()).arg(c.size.height())))
+            << streams.toStdString();
+        EXPECT_TRUE(lines.contains("aac,audio")) << streams.toStdString();
+    }
+    if (oldServer.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", oldServer);
+}
+
+TEST_F(CaptureX11Test, AWindowThatIsGoneRecordsNothing) {
+    ScreenVideoCapture video;
+    video.setDisplay(session->display());
+    video.start({ScreenVideoCapture::Target::Kind::window, {}, 0x7fffff});
+    EXPECT_FALSE(video.isRunning());
+    EXPECT_TRUE(log().contains("Tovrika video: nothing to record"));
 }
 
 } // namespace

@@ -73,8 +73,9 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
         std::function<void(EventTapTest&)> setup = nullptr;
     };
     const Case cases[] = {
-        {"Cmd+Ctrl+H system dictation", 4, Command | Control, false, "triggerSystemDictation"},
-        {"Shift+Opt+H system dictation", 4, Shift | Option, false, "triggerSystemDictation"},
+        // Linux has no system dictation: its hotkeys are ordinary keys.
+        {"Cmd+Ctrl+H passes", 4, Command | Control, true, ""},
+        {"Shift+Opt+H passes", 4, Shift | Option, true, ""},
         {"Cmd+Ctrl+Opt+H nothing special", 4, Command | Control | Option, true, ""},
         {"Ctrl+Shift+grave local dictation", 50, Shift | Control, false, "toggleLocalDictation"},
         {"Ctrl+Shift+grave with dictation off", 50, Shift | Control, true, "", 0, -1,
@@ -173,17 +174,15 @@ TEST_F(EventTapTest, TheProgramsOwnEventsPassUntouched) {
     EXPECT_TRUE(features->calls().isEmpty());
 }
 
-TEST_F(EventTapTest, ScreenVideoHotkeyPostsShiftCommandFive) {
+// The screen video hotkey opens the suite's own area picker; it posts no keys of its own.
+TEST_F(EventTapTest, ScreenVideoHotkeyStartsAnAreaVideo) {
     makeTap();
-    EXPECT_FALSE(keyDown(9, Command | Control));
-    scheduler().runPending();
-    EXPECT_TRUE(log().contains("Tovrika video: opening macOS overlay (Shift+Cmd+5)"));
-    ASSERT_EQ(taps->posted.size(), 2);
-    for (const Event& e : taps->posted) {
-        EXPECT_EQ(e.keyCode(), 23);
-        EXPECT_EQ(e.flags() & (Shift | Control | Option | Command), Shift | Command);
-        EXPECT_EQ(e.sourceUserData(), EventSynthesizer::tag);
+    for (quint64 flags : {Command | Control, Command | Control | Shift}) {
+        EXPECT_FALSE(keyDown(9, flags));
+        scheduler().runPending();
     }
+    EXPECT_EQ(features->count("startAreaScreenVideo"), 2);
+    EXPECT_TRUE(taps->posted.isEmpty());
 }
 
 TEST_F(EventTapTest, ConvertHotkey) {
@@ -449,29 +448,15 @@ TEST_F(EventTapTest, ShiftDoubleTapTogglesAutoSwitch) {
     EXPECT_EQ(doubles, 0);
 }
 
-TEST_F(EventTapTest, FnControlStartsSystemDictationOncePerEntry) {
+// Fn+Control is no chord of the suite: it queues nothing and makes no sound.
+TEST_F(EventTapTest, FnControlDoesNothing) {
     makeTap();
+    const qsizetype played = sounds->played.size();
     flagsChanged(Fn, 63);
     flagsChanged(Fn | Control);
-    flagsChanged(Fn | Control);
     scheduler().runPending();
-    EXPECT_EQ(features->count("triggerSystemDictation"), 1);
-    EXPECT_TRUE(log().contains("Tovrika fnDetector: Fn+Control combo → dictation"));
-    EXPECT_TRUE(log().contains("Tovrika: Fn+Ctrl → dictation"));
-    EXPECT_EQ(sounds->played.last(), "Glass");
-    flagsChanged(Fn);
-    flagsChanged(Fn | Control);
-    scheduler().runPending();
-    EXPECT_EQ(features->count("triggerSystemDictation"), 2);
-    // Fn, Shift, Control: only once Shift is released.
-    flagsChanged(0);
-    flagsChanged(Fn | Shift);
-    flagsChanged(Fn | Shift | Control);
-    scheduler().runPending();
-    EXPECT_EQ(features->count("triggerSystemDictation"), 2);
-    flagsChanged(Fn | Control);
-    scheduler().runPending();
-    EXPECT_EQ(features->count("triggerSystemDictation"), 3);
+    EXPECT_TRUE(features->calls().isEmpty());
+    EXPECT_EQ(sounds->played.size(), played);
 }
 
 // Mouse and scroll hooks.

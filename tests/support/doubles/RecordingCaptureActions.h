@@ -14,13 +14,12 @@ public:
     TOVRIKA_RECORD(stopAudioRecording)
     bool isScreenVideoRecording() override { return videoRecording; }
     TOVRIKA_RECORD(startScreenVideo)
+    TOVRIKA_RECORD(startAreaScreenVideo)
     TOVRIKA_RECORD(interruptScreenVideo)
     TOVRIKA_RECORD(captureScreenshot)
     TOVRIKA_RECORD(startScreenRecordingMonitor)
-    TOVRIKA_RECORD(ensureDictationShortcut)
     TOVRIKA_RECORD(ensureScreenshotLocation)
     TOVRIKA_RECORD(scheduleSpeechIdleShutdown)
-    TOVRIKA_RECORD(triggerSystemDictation)
     TOVRIKA_RECORD(toggleLocalDictation)
 };
 
