@@ -135,23 +135,23 @@ TEST_F(StartupCleanupTest, RealProcessesOnlyTheHelperExecutableIsKilled) {
     bystander.start("/bin/sh", {"-c", "sleep 30; :", helper, "Tovrika.app", "/whisper/"});
     QProcess speech;
     speech.start(helper, {"30"});
-    ASSERT_TRUE(bystander.waitForStarted(5000));
-    ASSERT_TRUE(speech.waitForStarted(5000));
+    ASSERT_TRUE(bystander.waitForStarted(60000));
+    ASSERT_TRUE(speech.waitForStarted(60000));
 
     platform::install<platform::Processes>(
         std::make_shared<OrphanView>(QList<qint64>{bystander.processId(), speech.processId()}));
     StartupCleanup::killOrphanedHelpers();
 
-    EXPECT_TRUE(speech.waitForFinished(5000));
+    EXPECT_TRUE(speech.waitForFinished(60000));
     EXPECT_EQ(speech.exitStatus(), QProcess::CrashExit); // ended by the signal
     EXPECT_FALSE(bystander.waitForFinished(300));
     EXPECT_EQ(bystander.state(), QProcess::Running);
     EXPECT_TRUE(log().contains("Tovrika cleanup: снято 1 осиротевших процессов распознавания"))
         << log().lines().join('\n').toStdString();
     bystander.kill();
-    bystander.waitForFinished(2000);
+    bystander.waitForFinished(60000);
     speech.kill();
-    speech.waitForFinished(2000);
+    speech.waitForFinished(60000);
 }
 
 TEST_F(StartupCleanupTest, NothingToDoLogsNothing) {

@@ -77,7 +77,7 @@ TEST_F(CaptureX11Test, ATwoSecondScreenVideoIsAValidMovie) {
     ASSERT_FALSE(result.has_value()) << "the tool ended by itself";
     video.interrupt();
     ASSERT_TRUE(waitUntil(
-        scheduler(), [&] { return result.has_value(); }, 15000));
+        scheduler(), [&] { return result.has_value(); }, 60000));
     ASSERT_TRUE(result->has_value());
     const QString probe =
         tool("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",

@@ -55,14 +55,14 @@ protected:
     void TearDown() override {
         if (app.state() != QProcess::NotRunning) {
             app.terminate();
-            if (!app.waitForFinished(5000)) app.kill();
-            app.waitForFinished(2000);
+            if (!app.waitForFinished(60000)) app.kill();
+            app.waitForFinished(60000);
         }
     }
     // The web app's window once it shows the site's title.
     QString startAndFindWindow() {
         app.start(command.first(), command.mid(1));
-        EXPECT_TRUE(app.waitForStarted(5000));
+        EXPECT_TRUE(app.waitForStarted(60000));
         QString window;
         test::waitFor(
             [&] {

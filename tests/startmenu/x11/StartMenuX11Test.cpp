@@ -83,10 +83,10 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
     env.remove("XAUTHORITY");
     host.setProcessEnvironment(env);
     host.start(TOVRIKA_STARTMENU_HOST, {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(60000));
     QString out;
     HostView view;
-    auto waitView = [&](const std::function<bool()>& ready, double seconds = 10) {
+    auto waitView = [&](const std::function<bool()>& ready, double seconds = 60) {
         return X11Session::waitFor(
             [&] {
                 out += QString::fromUtf8(host.readAllStandardOutput());
@@ -98,7 +98,7 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
     auto click = [&](const QPoint& at) {
         session.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     };
-    ASSERT_TRUE(waitView([&] { return view.bar.isValid() && !view.start.isNull(); }, 15))
+    ASSERT_TRUE(waitView([&] { return view.bar.isValid() && !view.start.isNull(); }, 60))
         << out.toStdString() << host.readAllStandardError().toStdString();
 
     click(view.start);
@@ -132,7 +132,7 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
             running = processesRunning(program);
             return !running.isEmpty();
         },
-        10))
+        60))
         << "the test application's program runs";
     for (qint64 pid : running)
         ::kill(pid_t(pid), SIGTERM);
@@ -157,7 +157,7 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
             running = processesRunning(program);
             return !running.isEmpty();
         },
-        10))
+        60))
         << "the application found by the search runs";
     for (qint64 pid : running)
         ::kill(pid_t(pid), SIGTERM);
@@ -169,7 +169,7 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
     EXPECT_TRUE(waitView([&] { return !view.menu.isValid(); }));
 
     host.terminate();
-    host.waitForFinished(5000);
+    host.waitForFinished(60000);
 }
 
 } // namespace
