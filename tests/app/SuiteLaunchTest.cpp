@@ -74,6 +74,17 @@ protected:
         output = QString::fromUtf8(second.readAllStandardError());
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     }
+    // Waits until the running suite takes a call on its loop, as a hand-over needs it to within the
+    // second start's short limit (an empty list of addresses changes nothing).
+    void waitUntilTheSuiteAnswers() {
+        QDBusConnection client = QDBusConnection::connectToBus(busAddress, "suite-launch-ready");
+        QDBusMessage call = QDBusMessage::createMethodCall(identifier, "/UrlEvents",
+                                                           "com.kolbar.tovrika.UrlEvents", "openUrls");
+        call << QStringList{};
+        const QDBusMessage reply = client.call(call, QDBus::Block, 60000);
+        QDBusConnection::disconnectFromBus("suite-launch-ready");
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
     QString prefsFile() const { return tmp.path() + "/.config/Tovrika/Preferences/" + identifier + ".plist"; }
     // Starts the suite and waits for its tap line; returns what it logged.
     QString startSuite() {
@@ -126,6 +137,7 @@ TEST_F(SuiteLaunch, AnOpenedAddressReachesTheRunningSuite) {
     startSuite();
     ASSERT_EQ(suite.state(), QProcess::Running);
 
+    waitUntilTheSuiteAnswers();
     QProcess opener;
     opener.setProcessEnvironment(env);
     opener.start(exe, {"tovrika://settings?key=composerPanelEnabled&value=0"});
@@ -173,9 +185,11 @@ TEST_F(SuiteLaunch, TheTaskbarSwitchNeverRunsTheMachinesKillall) {
     QString err = startSuite();
     ASSERT_EQ(suite.state(), QProcess::Running);
     QString output;
-    for (const char* value : {"1", "0"})
+    for (const char* value : {"1", "0"}) {
+        waitUntilTheSuiteAnswers();
         ASSERT_EQ(secondStart({QString("tovrika:?key=taskbarEnabled&value=%1").arg(value)}, output), 0)
             << output.toStdString();
+    }
     QElapsedTimer clock;
     clock.start();
     while (!err.contains("killall ControlCenter") && clock.elapsed() < 60000) {
@@ -236,6 +250,7 @@ TEST_F(SuiteLaunch, ABurstOfAddressesDoesNotRewriteTheFileForEachOne) {
     EXPECT_LT(rewrites, burst / 20) << rewrites;
 
     QString output;
+    waitUntilTheSuiteAnswers();
     EXPECT_EQ(secondStart({"tovrika://settings?key=composerPanelEnabled&value=1"}, output), 0)
         << output.toStdString();
     EXPECT_EQ(storedSetting("composerPanelEnabled", true), QVariant(true));
