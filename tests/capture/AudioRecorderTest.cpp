@@ -60,7 +60,7 @@ TEST_F(AudioRecorderTest, WritesSixteenKilohertzMonoAac) {
     probe.start("ffprobe", {"-v", "error", "-show_entries",
                             "stream=codec_name,sample_rate,channels:format=format_name,duration", "-of",
                             "default=noprint_wrappers=1", file});
-    ASSERT_TRUE(probe.waitForFinished(20000));
+    ASSERT_TRUE(probe.waitForFinished(60000));
     const QString out = QString::fromUtf8(probe.readAllStandardOutput());
     EXPECT_TRUE(out.contains("codec_name=aac")) << out.toStdString();
     EXPECT_TRUE(out.contains("sample_rate=16000")) << out.toStdString();

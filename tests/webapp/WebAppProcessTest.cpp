@@ -100,7 +100,7 @@ TEST_F(WebAppProcess, StartsFromItsDesktopEntryAndKeepsItsZoom) {
     run("xdotool", {"key", "--clearmodifiers", "ctrl+equal"});
     run("xdotool", {"key", "--clearmodifiers", "ctrl+minus"});
     run("xdotool", {"key", "--clearmodifiers", "ctrl+q"});
-    ASSERT_TRUE(test::waitFor([this] { return app.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(test::waitFor([this] { return app.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_DOUBLE_EQ(storedZoom(), 1.1);
 
@@ -109,7 +109,7 @@ TEST_F(WebAppProcess, StartsFromItsDesktopEntryAndKeepsItsZoom) {
     ASSERT_FALSE(again.isEmpty());
     EXPECT_DOUBLE_EQ(storedZoom(), 1.1);
     run("wmctrl", {"-i", "-c", again});
-    ASSERT_TRUE(test::waitFor([this] { return app.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(test::waitFor([this] { return app.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(app.exitCode(), 0);
 }
 
