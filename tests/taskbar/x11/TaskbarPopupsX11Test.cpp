@@ -96,7 +96,9 @@ TEST(TaskbarPopupsX11, TheGuardLiftsAWindowMovedOverTheBar) {
     ASSERT_TRUE(session.started()) << session.error().toStdString();
     QProcess* client = session.startClient("Guarded window", 400, 300, "3366cc");
     ASSERT_TRUE(client);
-    client->waitForReadyRead(60000);
+    // The line may have come with the client's start already.
+    while (!client->canReadLine() && client->waitForReadyRead(60000)) {
+    }
     const QString id =
         QString::number(QString::fromUtf8(client->readLine()).trimmed().toULongLong(nullptr, 16));
     QProcess host;

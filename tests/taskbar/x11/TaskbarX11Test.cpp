@@ -47,7 +47,9 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
     QProcess* second = session.startClient("Second window", 400, 300, "33aa33");
     ASSERT_TRUE(first && second);
     auto idOf = [](QProcess* p) {
-        p->waitForReadyRead(60000);
+        // The line may have come with the client's start already.
+        while (!p->canReadLine() && p->waitForReadyRead(60000)) {
+        }
         return QString::fromUtf8(p->readLine()).trimmed().toULongLong(nullptr, 16);
     };
     const qulonglong firstId = idOf(first), secondId = idOf(second);
@@ -150,7 +152,8 @@ TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
     QProcess* second = session.startClient("Second window", 400, 300, "33aa33");
     ASSERT_TRUE(first && second);
     for (QProcess* p : {first, second})
-        p->waitForReadyRead(60000);
+        while (!p->canReadLine() && p->waitForReadyRead(60000)) {
+        }
 
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

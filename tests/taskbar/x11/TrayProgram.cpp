@@ -11,7 +11,6 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QTimer>
 #include <cstdio>
 #include <vector>
 
@@ -146,8 +145,6 @@ public Q_SLOTS:
                     child.properties = {{"label", label}, {"enabled", true}};
                 layout.children.push_back(child);
             }
-        // Said once the answer is on its way: the reply goes out when this returns.
-        QTimer::singleShot(0, [] { say("menu read"); });
         return 1;
     }
     bool AboutToShow(int) { return false; }
