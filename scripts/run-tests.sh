@@ -6,8 +6,11 @@ bash "$(dirname "$0")/check-format.sh"
 build=${1:-build}
 jobs=$(nproc)
 cd "$build"
-ctest --output-on-failure -j "$jobs" -LE x11 --timeout 300
+# Both groups run even when the first has failures, so one run shows every failing test.
+status=0
+ctest --output-on-failure -j "$jobs" -LE x11 --timeout 300 || status=$?
 if ctest -N -L x11 | grep -q 'Total Tests: [1-9]'; then
   # One at a time: several of them time real key and clipboard round trips on a loaded machine.
-  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j 1 -L x11 --timeout 300
+  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j 1 -L x11 --timeout 300 || status=$?
 fi
+exit "$status"

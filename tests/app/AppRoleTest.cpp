@@ -86,7 +86,7 @@ protected:
         if (probeRole) env.insert("TOVRIKA_PROBE_ROLE", "1");
         p.setProcessEnvironment(env);
         p.start(exe, args);
-        EXPECT_TRUE(p.waitForFinished(20000)) << exe.toStdString();
+        EXPECT_TRUE(p.waitForFinished(60000)) << exe.toStdString();
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
     }
     QTemporaryDir tmp;
@@ -169,7 +169,7 @@ TEST_F(ExecutableRoleTest, ScreenProbeAnswersWhatThePlatformSays) {
         env.insert("TOVRIKA_SCREEN_CAPTURE", value);
         p.setProcessEnvironment(env);
         p.start(exe, {"--tcc-check-screen"});
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), expected);
         EXPECT_TRUE(p.readAllStandardError().isEmpty()); // no application, no log line
     }

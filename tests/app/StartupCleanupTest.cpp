@@ -173,9 +173,9 @@ TEST_F(StartupCleanupTest, RealProcessesOnlyTheRecordedHelperExecutableIsKilled)
     bystander.start("/bin/sh", {"-c", "sleep 60; :", helper, "Tovrika.app", "/whisper/"});
     QProcess speech;
     speech.start(helper, {"60"});
-    ASSERT_TRUE(earlierCopy.waitForStarted(5000));
-    ASSERT_TRUE(bystander.waitForStarted(5000));
-    ASSERT_TRUE(speech.waitForStarted(5000));
+    ASSERT_TRUE(earlierCopy.waitForStarted(60000));
+    ASSERT_TRUE(bystander.waitForStarted(60000));
+    ASSERT_TRUE(speech.waitForStarted(60000));
 
     auto processes = std::make_shared<AsCopy>();
     platform::install<platform::Processes>(processes);
@@ -188,17 +188,17 @@ TEST_F(StartupCleanupTest, RealProcessesOnlyTheRecordedHelperExecutableIsKilled)
     EXPECT_FALSE(log().contains("Tovrika cleanup: снято")) << "its copy still runs";
 
     earlierCopy.kill();
-    ASSERT_TRUE(earlierCopy.waitForFinished(30000));
+    ASSERT_TRUE(earlierCopy.waitForFinished(60000));
     StartupCleanup::killOrphanedHelpers();
-    EXPECT_TRUE(speech.waitForFinished(30000));
+    EXPECT_TRUE(speech.waitForFinished(60000));
     EXPECT_EQ(speech.exitStatus(), QProcess::CrashExit); // ended by the signal
     EXPECT_EQ(bystander.state(), QProcess::Running);
     EXPECT_TRUE(log().contains("Tovrika cleanup: снято 1 осиротевших процессов распознавания"))
         << log().lines().join('\n').toStdString();
     bystander.kill();
-    bystander.waitForFinished(2000);
+    bystander.waitForFinished(60000);
     speech.kill();
-    speech.waitForFinished(2000);
+    speech.waitForFinished(60000);
 }
 
 TEST_F(StartupCleanupTest, NothingToDoLogsNothing) {

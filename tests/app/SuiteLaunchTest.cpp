@@ -46,15 +46,15 @@ protected:
         for (QProcess* p : {&suite, &bus}) {
             if (p->state() == QProcess::NotRunning) continue;
             p->terminate();
-            if (!p->waitForFinished(5000)) p->kill();
-            p->waitForFinished(2000);
+            if (!p->waitForFinished(30000)) p->kill();
+            p->waitForFinished(30000);
         }
     }
     // A private session bus for the suite and everything started after it.
     void startBus() {
         bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        ASSERT_TRUE(bus.waitForStarted(5000));
-        ASSERT_TRUE(bus.waitForReadyRead(5000));
+        ASSERT_TRUE(bus.waitForStarted(60000));
+        ASSERT_TRUE(bus.waitForReadyRead(60000));
         busAddress = QString::fromUtf8(bus.readLine().trimmed());
         env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
     }
@@ -64,9 +64,9 @@ protected:
         QProcess second;
         second.setProcessEnvironment(env);
         second.start(exe, arguments);
-        if (!second.waitForFinished(15000)) {
+        if (!second.waitForFinished(60000)) {
             second.kill();
-            second.waitForFinished(2000);
+            second.waitForFinished(30000);
             output = QString::fromUtf8(second.readAllStandardError());
             ADD_FAILURE() << "the second start kept running: " << output.toStdString();
             return -1;
@@ -74,21 +74,45 @@ protected:
         output = QString::fromUtf8(second.readAllStandardError());
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     }
+    // Waits until the running suite takes a call on its loop, as a hand-over needs it to within the
+    // second start's short limit (an empty list of addresses changes nothing).
+    void waitUntilTheSuiteAnswers() {
+        QDBusConnection client = QDBusConnection::connectToBus(busAddress, "suite-launch-ready");
+        QDBusMessage call = QDBusMessage::createMethodCall(identifier, "/UrlEvents",
+                                                           "com.kolbar.tovrika.UrlEvents", "openUrls");
+        call << QStringList{};
+        const QDBusMessage reply = client.call(call, QDBus::Block, 60000);
+        QDBusConnection::disconnectFromBus("suite-launch-ready");
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
     QString prefsFile() const { return tmp.path() + "/.config/Tovrika/Preferences/" + identifier + ".plist"; }
     // Starts the suite and waits for its tap line; returns what it logged.
     QString startSuite() {
         suite.setProcessEnvironment(env);
         suite.start(exe, {});
-        EXPECT_TRUE(suite.waitForStarted(10000));
+        EXPECT_TRUE(suite.waitForStarted(60000));
         QString err;
         QElapsedTimer clock;
         clock.start();
-        while (!err.contains("Tovrika: event tap started") && clock.elapsed() < 15000 &&
+        while (!err.contains("Tovrika: event tap started") && clock.elapsed() < 60000 &&
                suite.state() == QProcess::Running) {
             suite.waitForReadyRead(200);
             err += QString::fromUtf8(suite.readAllStandardError());
         }
         return err;
+    }
+    // The value the settings file holds for `key` once `wanted` (or, by default, any value) is
+    // there, or the last value seen when the deadline passes.
+    QVariant storedSetting(const QString& key, const QVariant& wanted = {}) {
+        QVariant stored;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            if (auto dict = platform::PropertyList::readFile(prefsFile())) stored = dict->toMap().value(key);
+            if (wanted.isValid() ? stored == wanted : stored.isValid()) break;
+            suite.waitForReadyRead(50);
+        }
+        return stored;
     }
     QTemporaryDir tmp;
     QString exe, identifier, busAddress;
@@ -113,28 +137,19 @@ TEST_F(SuiteLaunch, AnOpenedAddressReachesTheRunningSuite) {
     startSuite();
     ASSERT_EQ(suite.state(), QProcess::Running);
 
+    waitUntilTheSuiteAnswers();
     QProcess opener;
     opener.setProcessEnvironment(env);
     opener.start(exe, {"tovrika://settings?key=composerPanelEnabled&value=0"});
-    if (!opener.waitForFinished(15000)) {
+    if (!opener.waitForFinished(60000)) {
         opener.kill();
-        opener.waitForFinished(2000);
+        opener.waitForFinished(30000);
         FAIL() << "the second start kept running: " << opener.readAllStandardError().toStdString();
     }
     EXPECT_EQ(opener.exitCode(), 0);
     EXPECT_FALSE(QString::fromUtf8(opener.readAllStandardError()).contains("Tovrika: launched"));
 
-    const QString prefs = prefsFile();
-    QVariant stored;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000) {
-        if (auto dict = platform::PropertyList::readFile(prefs))
-            stored = dict->toMap().value("composerPanelEnabled");
-        if (stored.isValid()) break;
-        suite.waitForReadyRead(50);
-    }
-    EXPECT_EQ(stored, QVariant(false));
+    EXPECT_EQ(storedSetting("composerPanelEnabled"), QVariant(false));
     EXPECT_EQ(suite.state(), QProcess::Running);
 }
 
@@ -159,7 +174,7 @@ TEST_F(SuiteLaunch, ASecondStartNeverEndsTheRunningSuite) {
     EXPECT_TRUE(output.contains("did not take the addresses in time")) << output.toStdString();
     EXPECT_FALSE(output.contains("Tovrika: launched")) << output.toStdString();
     // Past the clean-up's grace for other copies, the suite still runs.
-    EXPECT_FALSE(suite.waitForFinished(2500));
+    EXPECT_FALSE(suite.waitForFinished(60000));
     EXPECT_EQ(suite.state(), QProcess::Running);
 }
 
@@ -170,12 +185,14 @@ TEST_F(SuiteLaunch, TheTaskbarSwitchNeverRunsTheMachinesKillall) {
     QString err = startSuite();
     ASSERT_EQ(suite.state(), QProcess::Running);
     QString output;
-    for (const char* value : {"1", "0"})
+    for (const char* value : {"1", "0"}) {
+        waitUntilTheSuiteAnswers();
         ASSERT_EQ(secondStart({QString("tovrika:?key=taskbarEnabled&value=%1").arg(value)}, output), 0)
             << output.toStdString();
+    }
     QElapsedTimer clock;
     clock.start();
-    while (!err.contains("killall ControlCenter") && clock.elapsed() < 5000) {
+    while (!err.contains("killall ControlCenter") && clock.elapsed() < 60000) {
         suite.waitForReadyRead(100);
         err += QString::fromUtf8(suite.readAllStandardError());
     }
@@ -233,17 +250,10 @@ TEST_F(SuiteLaunch, ABurstOfAddressesDoesNotRewriteTheFileForEachOne) {
     EXPECT_LT(rewrites, burst / 20) << rewrites;
 
     QString output;
+    waitUntilTheSuiteAnswers();
     EXPECT_EQ(secondStart({"tovrika://settings?key=composerPanelEnabled&value=1"}, output), 0)
         << output.toStdString();
-    QVariant stored;
-    clock.restart();
-    while (clock.elapsed() < 5000) {
-        if (auto dict = platform::PropertyList::readFile(prefsFile()))
-            stored = dict->toMap().value("composerPanelEnabled");
-        if (stored == QVariant(true)) break;
-        suite.waitForReadyRead(50);
-    }
-    EXPECT_EQ(stored, QVariant(true));
+    EXPECT_EQ(storedSetting("composerPanelEnabled", true), QVariant(true));
     EXPECT_EQ(suite.state(), QProcess::Running);
     QDBusConnection::disconnectFromBus("suite-launch-burst");
 }

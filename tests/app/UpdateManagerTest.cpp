@@ -412,7 +412,7 @@ TEST_F(UpdateManagerTest, CancelAfterTheCheckPassedNeverLaunchesTheInstaller) {
     // Let the download finish and pass its check without running the main-queue hop after it.
     QElapsedTimer t;
     t.start();
-    while (!QFile::exists(UpdateManager::packagePath()) && t.elapsed() < 10000)
+    while (!QFile::exists(UpdateManager::packagePath()) && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(QFile::exists(UpdateManager::packagePath()));
     prompts->cancel();

@@ -271,6 +271,8 @@ TEST_F(FeedbackPageTest, APageClosedDuringTheRequestIsLeftAlone) {
     page->feedbackTextView()->setPlainText("hello");
     page->sendButton()->click();
     page.reset();
+    ASSERT_TRUE(pumpUntil([&] { return server->requestsFor("/api/feedback") == 1; }));
+    // The answer arrives with no page left to show it.
     settle(300);
     EXPECT_EQ(server->requestsFor("/api/feedback"), 1);
 }

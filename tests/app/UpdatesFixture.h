@@ -102,8 +102,9 @@ protected:
         server->route(path, {200, "application/octet-stream", pkg, withLength});
     }
 
-    // Turns the event loop and the main queue until `done` holds (real time bounds the wait only).
-    bool pumpUntil(const std::function<bool()>& done, int ms = 10000) {
+    // Turns the event loop and the main queue until `done` holds (real time bounds the wait only,
+    // generously: a TLS round trip on a loaded machine can take seconds).
+    bool pumpUntil(const std::function<bool()>& done, int ms = 60000) {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms) {

@@ -54,7 +54,7 @@ QString probe(const QString& file) {
     probe.start("ffprobe", {"-v", "error", "-show_entries",
                             "stream=codec_name,sample_rate,channels:format=format_name,duration", "-of",
                             "default=noprint_wrappers=1", file});
-    if (!probe.waitForFinished(30000)) return {};
+    if (!probe.waitForFinished(60000)) return {};
     return QString::fromUtf8(probe.readAllStandardOutput());
 }
 

@@ -122,7 +122,7 @@ std::optional<QString> record(ScreenVideoCapture& video, const ScreenVideoCaptur
     }
     video.interrupt();
     if (!waitUntil(
-            scheduler, [&] { return result.has_value(); }, 30000))
+            scheduler, [&] { return result.has_value(); }, 60000))
         return std::nullopt;
     return *result;
 }

@@ -41,7 +41,7 @@ TEST_F(SpeechEndToEndTest, SpokenSentenceComesBackAsItsWords) {
     std::optional<QString> text;
     client.transcribe(m4a, [&](const QString& t) { text = t; });
     ASSERT_TRUE(waitUntil(
-        scheduler(), [&] { return text.has_value(); }, 60000));
+        scheduler(), [&] { return text.has_value(); }, 240000));
 
     // The recogniser may miss a word; it must hear most of them, the distinctive one included,
     // and add little of its own.

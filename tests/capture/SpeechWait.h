@@ -11,7 +11,7 @@
 namespace tovrika::test {
 
 inline bool waitUntil(platform::sim::VirtualScheduler& scheduler, const std::function<bool()>& condition,
-                      int limitMs = 10000) {
+                      int limitMs = 60000) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {

@@ -20,13 +20,13 @@ protected:
     static void SetUpTestSuite() {
         daemon = new QProcess;
         daemon->start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        if (!daemon->waitForStarted(5000) || !daemon->waitForReadyRead(5000)) return;
+        if (!daemon->waitForStarted(60000) || !daemon->waitForReadyRead(60000)) return;
         const QByteArray address = daemon->readLine().trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     }
     static void TearDownTestSuite() {
         daemon->terminate();
-        daemon->waitForFinished(3000);
+        daemon->waitForFinished(60000);
         delete daemon;
         daemon = nullptr;
     }
@@ -46,7 +46,7 @@ protected:
     static QString gioInfo(const QString& folder) {
         QProcess gio;
         gio.start("gio", {"info", "-a", "metadata::custom-icon", folder});
-        EXPECT_TRUE(gio.waitForFinished(10000));
+        EXPECT_TRUE(gio.waitForFinished(60000));
         EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
         for (const QString& line : QString::fromUtf8(gio.readAllStandardOutput()).split('\n'))
             if (const QString t = line.trimmed(); t.startsWith("metadata::custom-icon:"))

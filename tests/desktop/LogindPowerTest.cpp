@@ -23,7 +23,8 @@ void spin(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-template <class F> bool waitFor(F done, int ms = 5000) {
+// Generous: the mock services are Python programs, slow to start on a loaded machine.
+template <class F> bool waitFor(F done, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms)
@@ -53,7 +54,7 @@ class MockPowerBus {
 public:
     MockPowerBus() {
         daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!daemon_.waitForReadyRead(5000)) return;
+        if (!daemon_.waitForReadyRead(60000)) return;
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SYSTEM_BUS_ADDRESS", address_);
@@ -72,13 +73,13 @@ public:
     ~MockPowerBus() {
         for (QProcess* p : mocks_) {
             p->terminate();
-            p->waitForFinished(3000);
+            p->waitForFinished(30000);
             delete p;
         }
         bus_.reset();
         QDBusConnection::disconnectFromBus("mock-power");
         daemon_.terminate();
-        daemon_.waitForFinished(3000);
+        daemon_.waitForFinished(30000);
     }
     bool ready() const { return ready_; }
     QDBusConnection bus() const { return *bus_; }

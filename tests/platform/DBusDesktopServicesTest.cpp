@@ -19,7 +19,7 @@ bool waitFor(const std::function<bool()>& condition) {
     QElapsedTimer t;
     t.start();
     while (!condition()) {
-        if (t.elapsed() > 5000) return false;
+        if (t.elapsed() > 60000) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
@@ -79,7 +79,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         daemon.start("dbus-daemon",
                      {"--session", "--nofork", "--print-address", "--address=unix:dir=" + dir.path()});
-        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000)) GTEST_SKIP() << "no dbus-daemon";
+        if (!daemon.waitForStarted(60000) || !daemon.waitForReadyRead(60000))
+            GTEST_SKIP() << "no dbus-daemon";
         address = QString::fromLatin1(daemon.readLine()).trimmed();
         client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "client"));
         server = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "server"));
@@ -91,7 +92,7 @@ protected:
         QDBusConnection::disconnectFromBus("client");
         QDBusConnection::disconnectFromBus("server");
         daemon.terminate();
-        daemon.waitForFinished(3000);
+        daemon.waitForFinished(60000);
         SimFixture::TearDown();
     }
     QTemporaryDir dir;

@@ -79,8 +79,12 @@ TEST_F(FileDefaultsTest, TwoWritersOfOneDomainKeepEachOthersKeys) {
     a.set("fromA", 1);
     b.set("fromB", 2);
     a.set("fromA2", 3);
+    // A file of the very same size, but not the one `a` last wrote.
+    b.set("fromA", 7);
+    a.set("fromA3", 4);
     FileDefaults c(dir.path(), "d");
-    EXPECT_EQ(c.object("fromA").toLongLong(), 1);
+    EXPECT_EQ(c.object("fromA").toLongLong(), 7);
+    EXPECT_EQ(c.object("fromA3").toLongLong(), 4);
     EXPECT_EQ(c.object("fromB").toLongLong(), 2);
     EXPECT_EQ(c.object("fromA2").toLongLong(), 3);
 }
@@ -335,7 +339,7 @@ TEST_F(FileDefaultsTest, AWriteNeverGoesOutWithoutTheLock) {
     QProcess holder;
     // -o: the lock stays with flock itself, so ending it ends the hold; the shell ends with its input.
     holder.start("flock", {"-o", dir.path() + "/d.plist.lock", "-c", "echo held; read line"});
-    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    ASSERT_TRUE(holder.waitForReadyRead(60000));
     QElapsedTimer clock;
     clock.start();
     a.set("during", 2);
@@ -346,12 +350,36 @@ TEST_F(FileDefaultsTest, AWriteNeverGoesOutWithoutTheLock) {
     FileDefaults onDisk(dir.path(), "d");
     EXPECT_FALSE(onDisk.object("during").isValid());
     holder.kill(); // a dead holder's lock goes with it
-    holder.waitForFinished(5000);
+    holder.waitForFinished(60000);
     a.set("after", 3);
     EXPECT_FALSE(a.hasPendingChanges());
     FileDefaults later(dir.path(), "d");
     EXPECT_EQ(later.dictionary("d"),
               (QVariantMap{{"before", qlonglong(1)}, {"during", qlonglong(2)}, {"after", qlonglong(3)}}));
+}
+
+// A change still pending when the program ends is written then, even when another process keeps
+// the lock for longer than an ordinary write waits for it.
+TEST(FileDefaultsProcesses, AChangeKeptPendingIsWrittenAtExit) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess holder;
+    holder.start("flock", {"-o", dir.path() + "/d.plist.lock", "-c", "echo held; read line"});
+    ASSERT_TRUE(holder.waitForReadyRead(60000));
+    QProcess writer;
+    writer.start(TOVRIKA_DEFAULTS_WRITER, {dir.path(), "d", "k", "3", "keep"});
+    ASSERT_TRUE(writer.waitForReadyRead(60000)) << writer.readAllStandardError().toStdString();
+    EXPECT_EQ(writer.readAllStandardOutput().trimmed(), "pending");
+    // Past the wait of an ordinary write, the ending program still waits for the lock.
+    EXPECT_FALSE(writer.waitForFinished(FileDefaults::lockTimeoutMs + 2000));
+    holder.kill();
+    holder.waitForFinished(60000);
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    auto stored = PropertyList::readFile(dir.path() + "/d.plist");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->toMap(),
+              (QVariantMap{{"k0", qlonglong(0)}, {"k1", qlonglong(1)}, {"k2", qlonglong(2)}}));
 }
 
 // A burst of changes is one write of the file, once the burst is over.

@@ -111,8 +111,8 @@ TEST_F(SimProcessesTest, RecordsCommandsAndAnswersByProgram) {
 TEST(DBusDistributedNotificationsTest, RoundTripsThroughAPrivateSessionBus) {
     QProcess daemon;
     daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(daemon.waitForStarted(5000));
-    ASSERT_TRUE(daemon.waitForReadyRead(5000));
+    ASSERT_TRUE(daemon.waitForStarted(60000));
+    ASSERT_TRUE(daemon.waitForReadyRead(60000));
     const QByteArray address = daemon.readLine().trimmed();
     ASSERT_FALSE(address.isEmpty());
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
@@ -133,7 +133,7 @@ TEST(DBusDistributedNotificationsTest, RoundTripsThroughAPrivateSessionBus) {
     center.post("dirazireZadidurTrayChanged", "sender", {{"state", QString("connected")}, {"count", 3}});
     QElapsedTimer t;
     t.start();
-    while (calls == 0 && t.elapsed() < 5000)
+    while (calls == 0 && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(gotName, "dirazireZadidurTrayChanged");
@@ -141,7 +141,7 @@ TEST(DBusDistributedNotificationsTest, RoundTripsThroughAPrivateSessionBus) {
     EXPECT_EQ(gotInfo.value("state").toString(), "connected");
     EXPECT_EQ(gotInfo.value("count").toInt(), 3);
     daemon.kill();
-    daemon.waitForFinished(2000);
+    daemon.waitForFinished(60000);
 }
 
 // The other system's tools are answered by the simulation and never started, whatever folder

@@ -16,7 +16,7 @@
 namespace tovrika::startmenu::test {
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+bool waitUntil(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms) {
@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         StartMenuViewFixture::SetUp();
         daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        ASSERT_TRUE(daemon.waitForReadyRead(5000));
+        ASSERT_TRUE(daemon.waitForReadyRead(60000));
         const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SYSTEM_BUS_ADDRESS", address);
@@ -52,11 +52,11 @@ protected:
     }
     void TearDown() override {
         logind.terminate();
-        logind.waitForFinished(3000);
+        logind.waitForFinished(60000);
         bus.reset();
         QDBusConnection::disconnectFromBus("startmenu-power");
         daemon.terminate();
-        daemon.waitForFinished(3000);
+        daemon.waitForFinished(60000);
         StartMenuViewFixture::TearDown();
     }
     // The methods called on a mock object, each with its arguments.

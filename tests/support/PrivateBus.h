@@ -16,13 +16,13 @@ public:
     // Starts the daemon and answers its address; empty when it did not start.
     QString start() {
         daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000)) return {};
+        if (!daemon_.waitForStarted(60000) || !daemon_.waitForReadyRead(60000)) return {};
         return QString::fromUtf8(daemon_.readLine()).trimmed();
     }
     void stop() {
         if (daemon_.state() == QProcess::NotRunning) return;
         daemon_.terminate();
-        daemon_.waitForFinished(3000);
+        daemon_.waitForFinished(60000);
     }
 
 private:
@@ -30,7 +30,7 @@ private:
 };
 
 // True once `condition` holds, false when `ms` pass first.
-inline bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+inline bool waitFor(const std::function<bool()>& condition, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!condition()) {

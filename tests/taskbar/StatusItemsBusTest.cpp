@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override {
         program.terminate();
-        program.waitForFinished(3000);
+        program.waitForFinished(60000);
         first.reset();
         second.reset();
         for (const char* n : {"first", "second"})
@@ -39,7 +39,7 @@ protected:
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         program.setProcessEnvironment(env);
         program.start(TOVRIKA_TRAY_PROGRAM, {});
-        ASSERT_TRUE(program.waitForStarted(5000));
+        ASSERT_TRUE(program.waitForStarted(60000));
     }
     QProcess program;
     test::PrivateBus bus;
@@ -91,7 +91,7 @@ TEST_F(StatusItemsBusTest, WatcherHostItemMenuPressAndQuit) {
     int changes = 0;
     second->addObserver([&] { ++changes; });
     program.terminate();
-    program.waitForFinished(3000);
+    program.waitForFinished(60000);
     EXPECT_TRUE(waitFor([&] { return second->items().isEmpty(); }));
     EXPECT_GE(changes, 1);
 }

@@ -71,7 +71,7 @@ FetchResult fetch(QNetworkAccessManager& network, const QUrl& site) {
     f->start();
     QElapsedTimer clock;
     clock.start();
-    while (!result.done && clock.elapsed() < 20000)
+    while (!result.done && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return result;
 }

@@ -249,7 +249,7 @@ TEST_F(BundleFixture, PlistutilReadsTheInformationDictionary) {
     QProcess tool;
     tool.start("plistutil",
                {"-i", *built + "/Contents/Info.plist", "-f", "bin", "-o", tmp.path() + "/info.bin"});
-    ASSERT_TRUE(tool.waitForFinished(10000));
+    ASSERT_TRUE(tool.waitForFinished(60000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     const QVariantMap info = readPlist(tmp.path() + "/info.bin");
     EXPECT_EQ(info, readPlist(*built + "/Contents/Info.plist"));

@@ -55,14 +55,14 @@ protected:
     void TearDown() override {
         if (app.state() != QProcess::NotRunning) {
             app.terminate();
-            if (!app.waitForFinished(5000)) app.kill();
-            app.waitForFinished(2000);
+            if (!app.waitForFinished(60000)) app.kill();
+            app.waitForFinished(60000);
         }
     }
     // The web app's window once it shows the site's title.
     QString startAndFindWindow() {
         app.start(command.first(), command.mid(1));
-        EXPECT_TRUE(app.waitForStarted(5000));
+        EXPECT_TRUE(app.waitForStarted(60000));
         QString window;
         test::waitFor(
             [&] {
@@ -100,7 +100,7 @@ TEST_F(WebAppProcess, StartsFromItsDesktopEntryAndKeepsItsZoom) {
     run("xdotool", {"key", "--clearmodifiers", "ctrl+equal"});
     run("xdotool", {"key", "--clearmodifiers", "ctrl+minus"});
     run("xdotool", {"key", "--clearmodifiers", "ctrl+q"});
-    ASSERT_TRUE(test::waitFor([this] { return app.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(test::waitFor([this] { return app.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_DOUBLE_EQ(storedZoom(), 1.1);
 
@@ -109,7 +109,7 @@ TEST_F(WebAppProcess, StartsFromItsDesktopEntryAndKeepsItsZoom) {
     ASSERT_FALSE(again.isEmpty());
     EXPECT_DOUBLE_EQ(storedZoom(), 1.1);
     run("wmctrl", {"-i", "-c", again});
-    ASSERT_TRUE(test::waitFor([this] { return app.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(test::waitFor([this] { return app.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(app.exitCode(), 0);
 }
 

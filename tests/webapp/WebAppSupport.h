@@ -17,7 +17,7 @@ inline void prepareWebEngine() {
            "--no-sandbox --host-resolver-rules=\"MAP ad.doubleclick.net 127.0.0.1\"", 1);
 }
 
-inline bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+inline bool waitFor(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {

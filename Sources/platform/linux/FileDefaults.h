@@ -10,7 +10,10 @@ namespace tovrika::platform::linux_backend {
 // A write takes the domain's lock (an flock on "<file>.lock", released by the kernel when its holder
 // dies), re-reads the file, applies only this process's changed keys and replaces the file
 // atomically, so processes writing one domain keep each other's keys. Nothing is written without
-// the lock: a change that could not be written stays pending and goes with the next write.
+// the lock: a change that could not be written stays pending and goes with the next write, and
+// the store waits longer for the lock when it goes away, so a pending change outlives no process.
+// The new file is prepared before the lock is taken; under the lock it is only checked against
+// the file as last seen (and merged afresh only when another process wrote in between).
 // An unreadable file reads as an empty domain and is moved aside, not overwritten, by the next write.
 class FileDefaults : public Defaults {
 public:
@@ -30,15 +33,17 @@ public:
     void reload(const QString& domain) override;
     void update(const QString& domain, const QString& key, const Change& change) override;
 
-    // Writes every pending change now. False when some domain could not be written; its changes
-    // stay pending.
-    bool flush();
+    // Writes every pending change now, waiting up to `lockWaitMs` for each domain's lock. False
+    // when some domain could not be written; its changes stay pending.
+    bool flush(int lockWaitMs = lockTimeoutMs);
     bool hasPendingChanges() const;
 
     QString fileFor(const QString& domain) const;
 
     // How long a write waits for another process's lock before keeping its change for later.
     static constexpr int lockTimeoutMs = 10000;
+    // How long the last flush, when the store goes away or the program quits, waits for the lock.
+    static constexpr int exitLockTimeoutMs = 60000;
     // How long coalesced changes gather before they are written.
     static constexpr double coalesceDelay = 0.05;
     // When a write failed, how long until it is tried again.
@@ -49,15 +54,19 @@ private:
         QVariantMap values;
         // Changes not yet on disk; an invalid value is a removal.
         QVariantMap pending;
+        // The file's bytes as this process last read or wrote them: `values` is their content
+        // with `pending` applied, unless `damaged`.
+        QByteArray diskBytes;
         bool damaged = false;
     };
     Domain& loaded(const QString& domain) const; // mutex held
-    // Reads the file; sets `damaged` when it exists but is not a dictionary property list.
-    QVariantMap readDisk(const QString& domain, bool& damaged) const;
+    // Reads the file; sets `damaged` when it exists but is not a dictionary property list. The
+    // bytes read go to `bytes` when given.
+    QVariantMap readDisk(const QString& domain, bool& damaged, QByteArray* bytes = nullptr) const;
     void change(const QString& domain, const QString& key, const QVariant& value);
     // Writes the pending changes under the domain's lock; with `update`, also what it makes of
     // `updateKey`'s value as read from disk under that same lock.
-    bool flushDomain(const QString& domain, Domain& d, const QString& updateKey = {},
+    bool flushDomain(const QString& domain, Domain& d, int lockWaitMs, const QString& updateKey = {},
                      const Change* update = nullptr); // mutex held
     void scheduleFlush(double delay);                 // mutex held
 

@@ -252,7 +252,7 @@ void installLinuxServices(const QString& executablePath) {
         std::make_shared<FileDefaults>(Paths::preferences(), domain, FileDefaults::Writes::coalesced);
     if (auto* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr<FileDefaults>(defaults)] {
-            if (auto d = weak.lock()) d->flush();
+            if (auto d = weak.lock()) d->flush(FileDefaults::exitLockTimeoutMs);
         });
     r.install<Defaults>(defaults);
     r.install<Scheduler>(std::make_shared<QtScheduler>());

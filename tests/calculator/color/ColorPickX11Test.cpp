@@ -73,23 +73,23 @@ TEST(ColorPickX11, AClickTakesAnotherWindowsColourAndEscapeNothing) {
         QProcess& p;
         ~Ender() {
             p.terminate();
-            if (!p.waitForFinished(5000)) {
+            if (!p.waitForFinished(60000)) {
                 p.kill();
-                p.waitForFinished(2000);
+                p.waitForFinished(60000);
             }
         }
     } ender{app};
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start(exe, {});
-    ASSERT_TRUE(app.waitForStarted(5000));
+    ASSERT_TRUE(app.waitForStarted(60000));
     QRect calc;
     ASSERT_TRUE(X11Session::waitFor(
         [&] {
             calc = geometryOf(s, "Ostrevan Calculator");
             return calc.width() > 600 && calc.height() > 600; // grown to fit the colour mode
         },
-        15));
+        60));
     X11Session::waitFor([] { return false; }, 1.0); // the layout settles
     calc = geometryOf(s, "Ostrevan Calculator");
     // The other program's window beside the calculator.
@@ -124,7 +124,7 @@ TEST(ColorPickX11, AClickTakesAnotherWindowsColourAndEscapeNothing) {
     s.run("xdotool", {"mousemove", QString::number(over.x()), QString::number(over.y())});
     X11Session::waitFor([] { return false; }, 0.5);
     s.run("xdotool", {"click", "1"});
-    EXPECT_TRUE(X11Session::waitFor([&] { return memory(plist) == QStringList{"#CC3366"}; }, 5))
+    EXPECT_TRUE(X11Session::waitFor([&] { return memory(plist) == QStringList{"#CC3366"}; }, 60))
         << memory(plist).join(' ').toStdString();
     EXPECT_TRUE(X11Session::waitFor([&] { return !overlayShown(); }));
 }

@@ -250,10 +250,10 @@ TEST(XmlProcess, WellFormednessAgreesWithXmllint) {
         QProcess lint;
         lint.start(QStringLiteral("xmllint"),
                    {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("-")});
-        ASSERT_TRUE(lint.waitForStarted(5000)) << "xmllint (libxml2-utils) is needed";
+        ASSERT_TRUE(lint.waitForStarted(60000)) << "xmllint (libxml2-utils) is needed";
         lint.write(c);
         lint.closeWriteChannel();
-        ASSERT_TRUE(lint.waitForFinished(10000));
+        ASSERT_TRUE(lint.waitForFinished(60000));
         const bool lintAccepts = lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
         EXPECT_EQ(DocumentFormatter::isWellFormedXML(QString::fromUtf8(c)), lintAccepts) << c;
     }

@@ -52,13 +52,13 @@ QVariant js(QWebEngineView* view, const QString& source) {
     });
     QElapsedTimer t;
     t.start();
-    while (!done && t.elapsed() < 10000)
+    while (!done && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return result;
 }
 
 // Waits until the script gives something other than `unlike`.
-QString waitFor(QWebEngineView* view, const QString& source, const QString& unlike, int ms = 20000) {
+QString waitFor(QWebEngineView* view, const QString& source, const QString& unlike, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     QString v;
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         js(view, QStringLiteral("window.spreadsheetSave('%1')").arg(kind));
         QElapsedTimer t;
         t.start();
-        while (!QFile::exists(savePath) && t.elapsed() < 15000)
+        while (!QFile::exists(savePath) && t.elapsed() < 60000)
             spin(100);
         say(kind == QLatin1String("xlsx") ? "savedXlsx" : "savedCsv",
             QFile::exists(savePath) ? savePath : QString());
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
     js(view, QStringLiteral("window.spreadsheetSave('xlsx')"));
     QElapsedTimer t;
     t.start();
-    while (warned.isEmpty() && t.elapsed() < 15000)
+    while (warned.isEmpty() && t.elapsed() < 60000)
         spin(100);
     say("warned", warned);
 
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
         shell.input->setText(QStringLiteral("echo héllo; ls / | head -5; false"));
         shell.submit();
         t.restart();
-        while (shell.running() && t.elapsed() < 10000)
+        while (shell.running() && t.elapsed() < 60000)
             spin(50);
         spin(300);
         c->window()->grab().save(QDir(shots).filePath(QStringLiteral("shell.png")));

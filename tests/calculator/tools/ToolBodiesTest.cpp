@@ -248,7 +248,7 @@ protected:
         session->input->setText(line);
         QTest::keyClick(session->input, Qt::Key_Return);
     }
-    bool waitIdle(int ms = 15000) {
+    bool waitIdle(int ms = 60000) {
         return QTest::qWaitFor([&] { return !session->running(); }, ms);
     }
     // The transcript from where it was before the last step.
@@ -270,7 +270,34 @@ protected:
         return close > 0 && text.size() > close + 2 && text[close + 2] != 'Z' && text[close + 2] != 'X';
     }
     static bool groupGone(qint64 group) {
-        return QTest::qWaitFor([&] { return ::kill(pid_t(-group), 0) == -1 && errno == ESRCH; }, 5000);
+        return QTest::qWaitFor([&] { return ::kill(pid_t(-group), 0) == -1 && errno == ESRCH; }, 60000);
+    }
+    // The command names of the group's processes, sorted.
+    static QStringList groupCommands(qint64 group) {
+        QStringList names;
+        for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+            QFile stat("/proc/" + pid + "/stat");
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            // pid (comm) state ppid pgrp ...; comm may hold spaces and parentheses.
+            const QString line = QString::fromUtf8(stat.readAll());
+            const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+            const QStringList rest = line.mid(close + 2).split(' ');
+            if (open < 0 || close < 0 || rest.size() < 3 || rest[2].toLongLong() != group) continue;
+            names << line.mid(open + 1, close - open - 1);
+        }
+        names.sort();
+        return names;
+    }
+    // Waits until the command's processes are all there, so a stop has them to end.
+    static bool groupRuns(qint64 group, const QStringList& wanted) {
+        return QTest::qWaitFor(
+            [&] {
+                const QStringList names = groupCommands(group);
+                for (const QString& w : wanted)
+                    if (names.count(w) < wanted.count(w)) return false;
+                return true;
+            },
+            60000);
     }
 };
 
@@ -363,7 +390,14 @@ TEST_F(ShellBodyTest, OutputExitCodesAndInput) {
 }
 
 TEST_F(ShellBodyTest, StopEndsTheWholeCommand) {
-    for (const QString& line : {QStringLiteral("sleep 100 | cat"), QStringLiteral("sleep 101 & sleep 102")}) {
+    const struct {
+        QString line;
+        QStringList processes;
+    } cases[] = {
+        {QStringLiteral("sleep 100 | cat"), {"cat", "sleep"}},
+        {QStringLiteral("sleep 101 & sleep 102"), {"sleep", "sleep"}},
+    };
+    for (const auto& [line, processes] : cases) {
         const qsizetype mark = session->transcript().text().size();
         submit(line);
         ASSERT_TRUE(session->running());
@@ -371,9 +405,10 @@ TEST_F(ShellBodyTest, StopEndsTheWholeCommand) {
         EXPECT_FALSE(session->input->isEnabled());
         const qint64 group = session->processGroup();
         ASSERT_GT(group, 0);
-        QTest::qWait(300); // let zsh start its children
+        ASSERT_TRUE(groupRuns(group, processes))
+            << line.toStdString() << ": " << groupCommands(group).join(' ').toStdString();
         session->stopButton->click();
-        ASSERT_TRUE(waitIdle(5000)) << line.toStdString();
+        ASSERT_TRUE(waitIdle()) << line.toStdString();
         EXPECT_TRUE(since(mark).endsWith(QStringLiteral("[exit code 15]\n"))) << since(mark).toStdString();
         EXPECT_TRUE(groupGone(group)) << line.toStdString() << ": a process of the command survived";
         EXPECT_FALSE(session->stopButton->isEnabled());
@@ -385,7 +420,7 @@ TEST_F(ShellBodyTest, ClosingTheWindowEndsTheCommand) {
     submit(QStringLiteral("sleep 100 | cat & sleep 100"));
     ASSERT_TRUE(session->running());
     const qint64 group = session->processGroup();
-    QTest::qWait(300);
+    ASSERT_TRUE(groupRuns(group, {"cat", "sleep", "sleep"})) << groupCommands(group).join(' ').toStdString();
     c->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(groupGone(group));
@@ -439,7 +474,7 @@ TEST_F(ShellBodyTest, ModeSwitchWhileACommandRuns) {
 TEST_F(ShellBodyTest, OutputShowsWhileTheCommandRuns) {
     submit(QStringLiteral("echo first; sleep 30"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return session->transcript().text().endsWith(QStringLiteral("first\n")); }, 10000));
+        [&] { return session->transcript().text().endsWith(QStringLiteral("first\n")); }, 60000));
     // Output waits for the next batch, which the scheduler delivers while zsh still runs.
     EXPECT_FALSE(session->output->toPlainText().endsWith(QStringLiteral("first\n")));
     scheduler().advance(0.1);

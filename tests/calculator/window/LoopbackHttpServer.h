@@ -95,7 +95,7 @@ private:
 };
 
 // Runs the event loop until the condition holds or five seconds pass.
-inline bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
+inline bool waitUntil(const std::function<bool()>& condition, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!condition()) {

@@ -22,11 +22,11 @@ namespace {
 QString xdotool(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(5000);
+    p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 8000) {
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < timeoutMs) {
@@ -78,7 +78,7 @@ TEST(StandaloneCalculator, StartsCentredOpensANewWindowAndQuitsAfterTheLast) {
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start(exe, {});
-    ASSERT_TRUE(app.waitForStarted(5000));
+    ASSERT_TRUE(app.waitForStarted(60000));
     const qint64 pid = app.processId();
 
     ASSERT_TRUE(waitFor([&] { return visibleWindows(pid).size() == 1; })) << "no window appeared";
@@ -106,7 +106,7 @@ TEST(StandaloneCalculator, StartsCentredOpensANewWindowAndQuitsAfterTheLast) {
             EXPECT_EQ(app.state(), QProcess::Running) << "quit with a window still open";
         }
     }
-    ASSERT_TRUE(app.waitForFinished(8000)) << "still running after its last window closed";
+    ASSERT_TRUE(app.waitForFinished(60000)) << "still running after its last window closed";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
 }

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -60,12 +61,16 @@ void userClick() {
     static ClickTarget* target = new ClickTarget;
     target->show();
     target->raise();
-    spin(50);
+    // The click goes to whatever is under the pointer: the target must be on screen first.
+    QElapsedTimer shown;
+    shown.start();
+    while (!(target->windowHandle() && target->windowHandle()->isExposed()) && shown.elapsed() < 60000)
+        spin(10);
     const int before = target->presses;
     runToEnd("xdotool", {"mousemove", "20", "20", "click", "1"});
     QElapsedTimer t;
     t.start();
-    while (target->presses == before && t.elapsed() < 3000)
+    while (target->presses == before && t.elapsed() < 60000)
         spin(10);
     ASSERT_GT(target->presses, before) << "the click never arrived";
 }
@@ -86,7 +91,7 @@ protected:
     void TearDown() override {
         for (QProcess* p : owners) {
             p->kill();
-            p->waitForFinished(2000);
+            p->waitForFinished(60000);
             delete p;
         }
         history.reset();
@@ -101,7 +106,7 @@ protected:
         auto* p = new QProcess;
         owners.append(p);
         p->start(program, args);
-        ASSERT_TRUE(p->waitForStarted(3000));
+        ASSERT_TRUE(p->waitForStarted(60000));
         if (!data.isNull()) {
             p->write(data);
             p->closeWriteChannel();
@@ -113,7 +118,7 @@ protected:
             return pasteboard->changeCount() != countBefore && now != before && !now.isEmpty() &&
                    now.first().contains(expect);
         };
-        while (!arrived() && t.elapsed() < 5000)
+        while (!arrived() && t.elapsed() < 60000)
             spin(20);
         ASSERT_TRUE(arrived()) << "the clipboard never changed";
         history->poll();

@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         for (auto& p : clients) {
             p->kill();
-            p->waitForFinished(3000);
+            p->waitForFinished(60000);
         }
         clients.clear();
         services().clear();
@@ -50,7 +50,7 @@ protected:
         env.insert("DISPLAY", session->display());
         p->setProcessEnvironment(env);
         p->start(program, {title, "500", "300", "6688aa"});
-        if (!p->waitForStarted(5000) || !p->waitForReadyRead(5000)) return 0;
+        if (!p->waitForStarted(60000) || !p->waitForReadyRead(60000)) return 0;
         const quint32 id = QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
         clients.push_back(std::move(p));
         X11Session::waitFor([&] { return windows->window(id).has_value(); });

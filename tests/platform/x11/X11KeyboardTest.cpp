@@ -35,7 +35,7 @@ public:
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start("xclip", {"-selection", "clipboard", "-o"});
-        p.waitForFinished(3000);
+        p.waitForFinished(60000);
         if (p.exitCode() != 0) return {};
         return {Item{{plainText, p.readAllStandardOutput()}}};
     }
@@ -54,16 +54,16 @@ private:
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start("xclip", {"-selection", "clipboard", "-i"});
-        p.waitForStarted(3000);
+        p.waitForStarted(60000);
         p.write(data);
         p.closeWriteChannel();
-        p.waitForFinished(3000);
+        p.waitForFinished(60000);
         // xclip serves the selection from a child it forks: wait until that child owns it, as a
         // real pasteboard owns its contents when the write returns. Otherwise it can take the
         // selection back after the window under test has copied.
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 2000 && readClipboard() != std::optional<QByteArray>(data))
+        while (clock.elapsed() < 60000 && readClipboard() != std::optional<QByteArray>(data))
             QThread::msleep(5);
         ++changes_;
     }
@@ -72,7 +72,7 @@ private:
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start("xclip", {"-selection", "clipboard", "-o"});
-        p.waitForFinished(3000);
+        p.waitForFinished(60000);
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
         return p.readAllStandardOutput();
     }
@@ -101,7 +101,7 @@ protected:
             return env;
         }());
         window.start(TOVRIKA_X11_TEXT_WINDOW, {"Tovrika text"});
-        ASSERT_TRUE(window.waitForStarted(5000));
+        ASSERT_TRUE(window.waitForStarted(60000));
         session.run("xdotool", {"search", "--sync", "--name", "Tovrika text", "windowactivate", "--sync"});
         // The window takes keys once a key it receives is logged.
         ASSERT_TRUE(X11Session::waitFor(
@@ -109,14 +109,14 @@ protected:
                 session.run("xdotool", {"key", "F5"});
                 return readWindow(), keyLines.size() > 0;
             },
-            10));
+            60));
     }
     void TearDown() override {
         tap.reset();
         AppMode::overrideForTesting(std::nullopt);
         if (window.state() != QProcess::NotRunning) {
             window.kill();
-            window.waitForFinished(2000);
+            window.waitForFinished(60000);
         }
         SimFixture::TearDown();
     }
@@ -143,7 +143,7 @@ protected:
         }
     }
     // Waits until the window's text is `expected`; answers whether it came.
-    bool textBecomes(const QString& expected, double seconds = 5) {
+    bool textBecomes(const QString& expected, double seconds = 60) {
         return X11Session::waitFor(
             [&] {
                 readWindow();
@@ -206,8 +206,12 @@ TEST_F(X11KeyboardTest, SwitcherRetypesWrongLayoutWordAndLeavesEnglishAlone) {
         EXPECT_TRUE(textBecomes(before + QString::fromUtf8("привет "))) << text.toStdString();
         EXPECT_EQ(current(), "xkb:ru");
 
+        int notices = 0;
+        const auto token = sources->addSelectionObserver([&] { ++notices; });
         ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-        X11Session::waitFor([&] { return false; }, 0.2); // the group lock reaches the server
+        // The group lock has reached the server once the server's notice of it is back.
+        EXPECT_TRUE(X11Session::waitFor([&] { return notices > 0; }));
+        sources->removeSelectionObserver(token);
         keys({"h", "e", "l", "l", "o", "space"});
         EXPECT_TRUE(textBecomes(before + QString::fromUtf8("привет hello "))) << text.toStdString();
         EXPECT_EQ(current(), "xkb:us");
@@ -221,14 +225,17 @@ TEST_F(X11KeyboardTest, SelectionLocksTheGroupAndTheServersNoticeReachesObserver
     for (int group : {1, 0, 1}) {
         const int before = notices;
         ASSERT_TRUE(sources->select(sources->keyboardSources().at(group)));
-        EXPECT_TRUE(X11Session::waitFor([&] { return notices > before; }, 5)) << group;
+        EXPECT_TRUE(X11Session::waitFor([&] { return notices > before; }, 60)) << group;
         EXPECT_EQ(current(), ids().at(group));
     }
     // Selecting the current source again changes nothing on the server and tells nobody.
+    // The server answers in order: once the notice of a real change that follows is back, a notice
+    // of the repeated selection would have come before it.
     const int settled = notices;
     ASSERT_TRUE(sources->select(sources->keyboardSources().at(1)));
-    X11Session::waitFor([] { return false; }, 0.3);
-    EXPECT_EQ(notices, settled);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().at(0)));
+    EXPECT_TRUE(X11Session::waitFor([&] { return notices > settled; }));
+    EXPECT_EQ(notices, settled + 1);
     // A source the server does not have is refused.
     auto foreign = std::make_shared<InputSource>();
     foreign->identifier = "xkb:de";
@@ -260,7 +267,7 @@ TEST_F(X11KeyboardTest, HotkeyOfTheTableFiresAndNeverReachesTheWindow) {
     ASSERT_TRUE(textBecomes(text + "a"));
     const int before = int(keyLines.size());
     keys({"alt+d"});
-    EXPECT_TRUE(X11Session::waitFor([&] { return taskbar->log->contains("toggleShowDesktop"); }, 5));
+    EXPECT_TRUE(X11Session::waitFor([&] { return taskbar->log->contains("toggleShowDesktop"); }, 60));
     keys({"b"});
     ASSERT_TRUE(textBecomes(text + "b"));
     // Only the Alt press and the "b" reached the window: no key press of D (Qt key 0x44).
@@ -276,7 +283,7 @@ TEST_F(X11KeyboardTest, HotkeyOfTheTableFiresAndNeverReachesTheWindow) {
             readWindow();
             return keyLines.filter(QRegularExpression("^" + QString::number(Qt::Key_F) + ":")).size() > 0;
         },
-        5));
+        60));
 }
 
 TEST_F(X11KeyboardTest, PerKeyCostOfObserveDecidePost) {
@@ -331,7 +338,7 @@ TEST_F(X11KeyboardTest, PerKeyCostOfObserveDecidePost) {
             readWindow();
             return keyLines.size() >= settledKeys + 100;
         },
-        5))
+        60))
         << keyLines.size() - settledKeys;
     EXPECT_LT(perKeyMs, 50.0);
 }

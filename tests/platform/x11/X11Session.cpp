@@ -48,7 +48,7 @@ X11Session::X11Session(bool withWindowManager, const QString& size) {
         xvfb_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         xvfb_.setStandardOutputFile(dir_.filePath("xvfb.log"));
         xvfb_.start("Xvfb", {candidate, "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"});
-        if (!xvfb_.waitForStarted(5000)) {
+        if (!xvfb_.waitForStarted(60000)) {
             error_ = "Xvfb did not start";
             return;
         }
@@ -62,7 +62,7 @@ X11Session::X11Session(bool withWindowManager, const QString& size) {
             display_ = candidate;
         else {
             xvfb_.kill();
-            xvfb_.waitForFinished(2000);
+            xvfb_.waitForFinished(60000);
         }
     }
     if (display_.isEmpty()) {
@@ -74,11 +74,11 @@ X11Session::X11Session(bool withWindowManager, const QString& size) {
         openbox_.setStandardOutputFile(dir_.filePath("openbox.log"));
         openbox_.setStandardErrorFile(dir_.filePath("openbox.log"));
         openbox_.start("openbox", {"--sm-disable"});
-        if (!openbox_.waitForStarted(5000)) {
+        if (!openbox_.waitForStarted(60000)) {
             error_ = "openbox did not start";
             return;
         }
-        if (!waitFor([&] { return X11Connection::hasEwmhWindowManager(display_); }, 10)) {
+        if (!waitFor([&] { return X11Connection::hasEwmhWindowManager(display_); }, 60)) {
             error_ = "openbox did not announce itself";
             return;
         }
@@ -121,14 +121,14 @@ bool X11Session::managesWindows() {
 X11Session::~X11Session() {
     for (auto& c : clients_) {
         c->kill();
-        c->waitForFinished(2000);
+        c->waitForFinished(60000);
     }
     for (QProcess* p : {&openbox_, &xvfb_}) {
         if (p->state() == QProcess::NotRunning) continue;
         p->terminate();
-        if (!p->waitForFinished(3000)) {
+        if (!p->waitForFinished(60000)) {
             p->kill();
-            p->waitForFinished(2000);
+            p->waitForFinished(60000);
         }
     }
 }
@@ -142,9 +142,9 @@ QString X11Session::run(const QString& program, const QStringList& arguments) co
     QProcess p;
     p.setProcessEnvironment(environment());
     p.start(program, arguments);
-    if (!p.waitForFinished(10000)) {
+    if (!p.waitForFinished(60000)) {
         p.kill();
-        p.waitForFinished(1000);
+        p.waitForFinished(60000);
         return {};
     }
     return QString::fromLocal8Bit(p.readAllStandardOutput());
@@ -174,7 +174,7 @@ QProcess* X11Session::startClient(const QString& title, int width, int height, c
     QStringList args{title, QString::number(width), QString::number(height), rgb};
     if (dialog) args << "dialog";
     p->start(TOVRIKA_X11_TEST_CLIENT, args);
-    if (!p->waitForStarted(5000) || !p->waitForReadyRead(5000)) return nullptr;
+    if (!p->waitForStarted(60000) || !p->waitForReadyRead(60000)) return nullptr;
     clients_.push_back(std::move(p));
     return clients_.back().get();
 }

@@ -31,7 +31,7 @@ public:
                           bool dialog = false);
 
     // Waits (turning the Qt event loop) until the condition holds or the seconds pass.
-    static bool waitFor(const std::function<bool()>& condition, double seconds = 5.0);
+    static bool waitFor(const std::function<bool()>& condition, double seconds = 60.0);
 
 private:
     QProcessEnvironment environment() const;

@@ -208,7 +208,7 @@ TEST_F(X11Backend, MinimisesRestoresActivatesAndCloses) {
     EXPECT_EQ(windows->windowAtPoint(frame.center())->number, a);
 
     ASSERT_TRUE(windows->close(a));
-    ASSERT_TRUE(pa->waitForFinished(5000)) << "the client was asked to close";
+    ASSERT_TRUE(pa->waitForFinished(60000)) << "the client was asked to close";
     EXPECT_EQ(pa->exitCode(), 0);
     ASSERT_TRUE(X11Session::waitFor([&] { return !wmctrlWindow(*session, a); }));
     EXPECT_FALSE(windows->window(a));
@@ -366,7 +366,7 @@ TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
     services().install<Processes>(std::make_shared<linux_backend::QtProcesses>());
     EXPECT_FALSE(workspace.terminate(1));
     ASSERT_TRUE(workspace.terminate(pa->processId()));
-    ASSERT_TRUE(pa->waitForFinished(5000));
+    ASSERT_TRUE(pa->waitForFinished(60000));
     EXPECT_EQ(pa->exitStatus(), QProcess::CrashExit) << "ended by the signal";
 }
 

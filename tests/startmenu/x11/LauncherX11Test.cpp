@@ -75,10 +75,10 @@ TEST(LauncherX11, TypedSearchFindsADesktopEntryAndReturnStartsIt) {
     host.setProcessEnvironment(env);
     host.setProcessChannelMode(QProcess::SeparateChannels);
     host.start(TOVRIKA_LAUNCHER_HOST, {});
-    ASSERT_TRUE(host.waitForStarted(5000)) << host.errorString().toStdString();
+    ASSERT_TRUE(host.waitForStarted(60000)) << host.errorString().toStdString();
     QString out;
     HostView view;
-    auto waitView = [&](const std::function<bool(const HostView&)>& ok, double seconds = 10) {
+    auto waitView = [&](const std::function<bool(const HostView&)>& ok, double seconds = 60) {
         return X11Session::waitFor(
             [&] {
                 out += QString::fromUtf8(host.readAllStandardOutput());
@@ -105,7 +105,7 @@ TEST(LauncherX11, TypedSearchFindsADesktopEntryAndReturnStartsIt) {
     session.run("xdotool", {"key", "Down"});
     session.run("xdotool", {"key", "Return"});
     ASSERT_TRUE(waitView([](const HostView& v) { return !v.open; })) << diagnostics();
-    ASSERT_TRUE(X11Session::waitFor([&] { return QFile::exists(pidFile); }, 10)) << "the probe never started";
+    ASSERT_TRUE(X11Session::waitFor([&] { return QFile::exists(pidFile); }, 60)) << "the probe never started";
     QFile f(pidFile);
     ASSERT_TRUE(X11Session::waitFor(
         [&] {
@@ -114,7 +114,7 @@ TEST(LauncherX11, TypedSearchFindsADesktopEntryAndReturnStartsIt) {
             f.close();
             return full;
         },
-        5));
+        60));
     f.open(QIODevice::ReadOnly);
     const qint64 pid = f.readAll().trimmed().toLongLong();
     ASSERT_GT(pid, 0);
@@ -122,7 +122,7 @@ TEST(LauncherX11, TypedSearchFindsADesktopEntryAndReturnStartsIt) {
     ::kill(pid_t(pid), SIGTERM);
 
     host.terminate();
-    host.waitForFinished(5000);
+    host.waitForFinished(60000);
 }
 
 } // namespace

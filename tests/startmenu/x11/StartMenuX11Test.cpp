@@ -84,10 +84,10 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
     env.remove("XAUTHORITY");
     host.setProcessEnvironment(env);
     host.start(TOVRIKA_STARTMENU_HOST, {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(60000));
     QString out;
     HostView view;
-    auto waitView = [&](const std::function<bool()>& ready, double seconds = 10) {
+    auto waitView = [&](const std::function<bool()>& ready, double seconds = 60) {
         return X11Session::waitFor(
             [&] {
                 out += QString::fromUtf8(host.readAllStandardOutput());
@@ -99,7 +99,7 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
     auto click = [&](const QPoint& at) {
         session.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     };
-    ASSERT_TRUE(waitView([&] { return view.bar.isValid() && !view.start.isNull(); }, 15))
+    ASSERT_TRUE(waitView([&] { return view.bar.isValid() && !view.start.isNull(); }, 60))
         << out.toStdString() << host.readAllStandardError().toStdString();
 
     click(view.start);
@@ -133,7 +133,7 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
             running = processesRunning(program);
             return !running.isEmpty();
         },
-        10))
+        60))
         << "the test application's program runs";
     for (qint64 pid : running)
         ::kill(pid_t(pid), SIGTERM);
@@ -158,7 +158,7 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
             running = processesRunning(program);
             return !running.isEmpty();
         },
-        10))
+        60))
         << "the application found by the search runs";
     for (qint64 pid : running)
         ::kill(pid_t(pid), SIGTERM);
@@ -186,7 +186,7 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
         << "Escape closes the menu and its flyout";
 
     host.terminate();
-    host.waitForFinished(5000);
+    host.waitForFinished(60000);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST(TaskbarPopupsX11, ClockAndDownloadsPopupsOpenAndClose) {
     env.remove("XAUTHORITY");
     host.setProcessEnvironment(env);
     host.start(TOVRIKA_BAR_HOST, {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(60000));
     QString out;
     QMap<QString, QString> state;
     auto waitFor = [&](const QString& key, const QString& value) {
@@ -53,7 +53,7 @@ TEST(TaskbarPopupsX11, ClockAndDownloadsPopupsOpenAndClose) {
                 state = lastBlock(out);
                 return state.value(key) == value;
             },
-            10);
+            60);
     };
     ASSERT_TRUE(waitFor("calendar", "0") && state.contains("clock") && state.contains("downloads-item"))
         << out.toStdString() << host.readAllStandardError().toStdString();
@@ -86,7 +86,7 @@ TEST(TaskbarPopupsX11, ClockAndDownloadsPopupsOpenAndClose) {
     EXPECT_EQ(settled("downloads"), "0");
 
     host.terminate();
-    host.waitForFinished(5000);
+    host.waitForFinished(60000);
 }
 
 // The window guard with the real window system: the frontmost application's window moved over the
@@ -96,7 +96,9 @@ TEST(TaskbarPopupsX11, TheGuardLiftsAWindowMovedOverTheBar) {
     ASSERT_TRUE(session.started()) << session.error().toStdString();
     QProcess* client = session.startClient("Guarded window", 400, 300, "3366cc");
     ASSERT_TRUE(client);
-    client->waitForReadyRead(5000);
+    // The line may have come with the client's start already.
+    while (!client->canReadLine() && client->waitForReadyRead(60000)) {
+    }
     const QString id =
         QString::number(QString::fromUtf8(client->readLine()).trimmed().toULongLong(nullptr, 16));
     QProcess host;
@@ -106,14 +108,14 @@ TEST(TaskbarPopupsX11, TheGuardLiftsAWindowMovedOverTheBar) {
     env.remove("XAUTHORITY");
     host.setProcessEnvironment(env);
     host.start(TOVRIKA_BAR_HOST, {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(60000));
     QString out;
     ASSERT_TRUE(X11Session::waitFor(
         [&] {
             out += QString::fromUtf8(host.readAllStandardOutput());
             return lastBlock(out).contains("frame");
         },
-        15));
+        60));
     auto bottom = [&] {
         const QString info = session.run("xwininfo", {"-id", id});
         const int y =
@@ -123,15 +125,15 @@ TEST(TaskbarPopupsX11, TheGuardLiftsAWindowMovedOverTheBar) {
     };
     session.run("wmctrl", {"-a", "Guarded window"});
     session.run("xdotool", {"windowmove", id, "100", "480"}); // 20 points into the 40-point bar
-    ASSERT_TRUE(X11Session::waitFor([&] { return bottom() > 770; }, 5)) << bottom();
-    EXPECT_TRUE(X11Session::waitFor([&] { return bottom() <= 760 && bottom() >= 740; }, 5)) << bottom();
+    ASSERT_TRUE(X11Session::waitFor([&] { return bottom() > 770; }, 60)) << bottom();
+    EXPECT_TRUE(X11Session::waitFor([&] { return bottom() <= 760 && bottom() >= 740; }, 60)) << bottom();
     // The guard did it, not the window manager.
     QFile log(qEnvironmentVariable("XDG_CACHE_HOME") + "/Tovrika/tovrika-zoom.log"); // the host's log
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
     const QByteArray lines = log.readAll();
     EXPECT_TRUE(lines.contains("guard: LIFTING (confirmed 2nd tick)")) << lines.toStdString();
     host.terminate();
-    host.waitForFinished(5000);
+    host.waitForFinished(60000);
 }
 
 } // namespace

@@ -47,7 +47,9 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
     QProcess* second = session.startClient("Second window", 400, 300, "33aa33");
     ASSERT_TRUE(first && second);
     auto idOf = [](QProcess* p) {
-        p->waitForReadyRead(5000);
+        // The line may have come with the client's start already.
+        while (!p->canReadLine() && p->waitForReadyRead(60000)) {
+        }
         return QString::fromUtf8(p->readLine()).trimmed().toULongLong(nullptr, 16);
     };
     const qulonglong firstId = idOf(first), secondId = idOf(second);
@@ -61,7 +63,7 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
     host.setProcessEnvironment(env);
     host.setProcessChannelMode(QProcess::SeparateChannels);
     host.start(TOVRIKA_BAR_HOST, {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(60000));
     QString out;
     HostView view;
     const bool up = X11Session::waitFor(
@@ -70,7 +72,7 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
             view = parse(out);
             return view.row.size() == 2 && view.buttons.size() == 2 && view.frame.isValid();
         },
-        15);
+        60);
     ASSERT_TRUE(up) << out.toStdString() << host.readAllStandardError().toStdString();
     EXPECT_TRUE(view.row.contains(first->processId()));
     EXPECT_TRUE(view.row.contains(second->processId()));
@@ -106,7 +108,7 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
                      : QList<std::pair<qint64, qulonglong>>{{firstPid, firstId}, {secondPid, secondId}};
     for (const auto& [pid, id] : order) {
         click(pid);
-        EXPECT_TRUE(X11Session::waitFor([&] { return activeWindow(session) == id; }, 5))
+        EXPECT_TRUE(X11Session::waitFor([&] { return activeWindow(session) == id; }, 60))
             << "pid " << pid << " active " << activeWindow(session);
     }
     const qulonglong last = order.last().second;
@@ -115,10 +117,10 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
         [&] {
             return session.run("xprop", {"-id", QString::number(last), "_NET_WM_STATE"}).contains("HIDDEN");
         },
-        5))
+        60))
         << "the active application's window is minimised";
     click(order.last().first); // and back
-    EXPECT_TRUE(X11Session::waitFor([&] { return activeWindow(session) == last; }, 5));
+    EXPECT_TRUE(X11Session::waitFor([&] { return activeWindow(session) == last; }, 60));
 
     // A maximised window stops at the bar's top edge.
     session.run("wmctrl", {"-r", "First window", "-b", "add,maximized_vert,maximized_horz"});
@@ -132,7 +134,7 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
             bottom = y + h;
             return h > 500;
         },
-        5));
+        60));
     EXPECT_LE(bottom, 760);
     EXPECT_GE(bottom, 740);
 
@@ -140,7 +142,7 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
         session.run("import", {"-window", "root", qEnvironmentVariable("TOVRIKA_TASKBAR_SHOT")});
 
     host.terminate();
-    host.waitForFinished(5000);
+    host.waitForFinished(60000);
 }
 
 TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
@@ -150,7 +152,8 @@ TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
     QProcess* second = session.startClient("Second window", 400, 300, "33aa33");
     ASSERT_TRUE(first && second);
     for (QProcess* p : {first, second})
-        p->waitForReadyRead(5000);
+        while (!p->canReadLine() && p->waitForReadyRead(60000)) {
+        }
 
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -159,7 +162,7 @@ TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
     env.remove("XAUTHORITY");
     host.setProcessEnvironment(env);
     host.start(TOVRIKA_BAR_HOST, {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(60000));
     QString out;
     HostView view;
     auto read = [&] {
@@ -171,7 +174,7 @@ TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
             read();
             return view.row.size() == 2 && view.buttons.size() == 2;
         },
-        15))
+        60))
         << out.toStdString();
     const QList<qint64> before = view.row;
     const QPoint from = view.buttons[0], to = view.buttons[1];
@@ -185,10 +188,10 @@ TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
             read();
             return view.row == QList<qint64>{before[1], before[0]};
         },
-        5))
+        60))
         << out.toStdString();
     host.terminate();
-    host.waitForFinished(5000);
+    host.waitForFinished(60000);
 }
 
 } // namespace

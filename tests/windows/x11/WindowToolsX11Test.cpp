@@ -52,7 +52,7 @@ protected:
     qint64 pidOf(quint32 id) { return windows->window(id)->pid; }
     // Moves the frame and waits until the window manager shows it there.
     bool settlesAt(quint32 id, const QRect& frame) {
-        return X11Session::waitFor([&] { return session->frameGeometry(id) == frame; }, 5);
+        return X11Session::waitFor([&] { return session->frameGeometry(id) == frame; }, 60);
     }
 
     std::unique_ptr<X11Session> session;
