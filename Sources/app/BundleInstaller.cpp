@@ -119,8 +119,10 @@ void readPax(const QByteArray& data, QString* path, QString* link) {
         const qsizetype eq = record.indexOf('=');
         if (eq > 0) {
             const QByteArray key = record.left(eq);
-            if (key == "path") *path = QString::fromUtf8(record.mid(eq + 1));
-            else if (key == "linkpath") *link = QString::fromUtf8(record.mid(eq + 1));
+            if (key == "path")
+                *path = QString::fromUtf8(record.mid(eq + 1));
+            else if (key == "linkpath")
+                *link = QString::fromUtf8(record.mid(eq + 1));
         }
         pos += len;
     }
@@ -151,7 +153,8 @@ bool BundleInstaller::isArchive(const QString& path) {
     return f.open(QIODevice::ReadOnly) && f.peek(2) == QByteArrayLiteral("\x1f\x8b");
 }
 
-bool BundleInstaller::unpack(const QString& archive, const QString& target, const QString& topName, QString* why) {
+bool BundleInstaller::unpack(const QString& archive, const QString& target, const QString& topName,
+                             QString* why) {
     GzReader in(archive);
     if (!in.file) return refuse(why, QStringLiteral("cannot open the archive"));
     const QByteArray root = QFile::encodeName(target);
@@ -176,11 +179,15 @@ bool BundleInstaller::unpack(const QString& archive, const QString& target, cons
         if (type == 'L' || type == 'K' || type == 'x' || type == 'g') {
             if (*size > 1 << 20) return refuse(why, QStringLiteral("an oversized extended header"));
             QByteArray data(padded(*size), '\0');
-            if (!in.read(data.data(), data.size())) return refuse(why, QStringLiteral("the archive ends early"));
+            if (!in.read(data.data(), data.size()))
+                return refuse(why, QStringLiteral("the archive ends early"));
             data.truncate(*size);
-            if (type == 'L') longName = QString::fromUtf8(cString(data.constData(), int(data.size())));
-            else if (type == 'K') longLink = QString::fromUtf8(cString(data.constData(), int(data.size())));
-            else if (type == 'x') readPax(data, &longName, &longLink);
+            if (type == 'L')
+                longName = QString::fromUtf8(cString(data.constData(), int(data.size())));
+            else if (type == 'K')
+                longLink = QString::fromUtf8(cString(data.constData(), int(data.size())));
+            else if (type == 'x')
+                readPax(data, &longName, &longLink);
             continue;
         }
         QString name = longName;
@@ -194,7 +201,8 @@ bool BundleInstaller::unpack(const QString& archive, const QString& target, cons
         longLink.clear();
         const auto pieces = safePieces(name);
         if (!pieces) return refuse(why, QStringLiteral("an entry outside the folder: ") + name);
-        if (pieces->first() != topName) return refuse(why, QStringLiteral("an entry outside ") + topName + QStringLiteral(": ") + name);
+        if (pieces->first() != topName)
+            return refuse(why, QStringLiteral("an entry outside ") + topName + QStringLiteral(": ") + name);
         for (qsizetype i = 1; i < pieces->size(); ++i)
             if (links.contains(pieces->mid(0, i).join(QLatin1Char('/'))))
                 return refuse(why, QStringLiteral("an entry through a link: ") + name);
@@ -212,7 +220,8 @@ bool BundleInstaller::unpack(const QString& archive, const QString& target, cons
             if (!in.skip(padded(*size))) return refuse(why, QStringLiteral("the archive ends early"));
         } else if (type == '0' || type == '\0' || type == '7') {
             if (pieces->size() == 1) return refuse(why, QStringLiteral("the top entry is not a folder"));
-            QDir().mkpath(QFile::decodeName(root) + QLatin1Char('/') + pieces->mid(0, pieces->size() - 1).join('/'));
+            QDir().mkpath(QFile::decodeName(root) + QLatin1Char('/') +
+                          pieces->mid(0, pieces->size() - 1).join('/'));
             // Set-id bits and write access for others never survive.
             const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                 mode_t(mode & 0755));
@@ -226,9 +235,11 @@ bool BundleInstaller::unpack(const QString& archive, const QString& target, cons
                 left -= c;
             }
             ::close(fd);
-            if (!ok || !in.skip(padded(*size) - *size)) return refuse(why, QStringLiteral("cannot unpack ") + rel);
+            if (!ok || !in.skip(padded(*size) - *size))
+                return refuse(why, QStringLiteral("cannot unpack ") + rel);
         } else if (type == '2') {
-            if (!linkStaysInside(*pieces, link)) return refuse(why, QStringLiteral("a link out of the folder: ") + rel);
+            if (!linkStaysInside(*pieces, link))
+                return refuse(why, QStringLiteral("a link out of the folder: ") + rel);
             if (symlink(QFile::encodeName(link).constData(), path.constData()) != 0)
                 return refuse(why, QStringLiteral("cannot make the link ") + rel);
             links.insert(rel);
@@ -253,7 +264,7 @@ QString BundleInstaller::executablePath(const QString& bundlePath) {
 }
 
 std::optional<QString> BundleInstaller::prepare(const QString& archive, const QString& bundlePath,
-                                                 const QString& version, QString* why) {
+                                                const QString& version, QString* why) {
     const QFileInfo bundle(bundlePath);
     QTemporaryDir staging(bundle.absoluteFilePath() + QStringLiteral(".new-XXXXXX"));
     if (!staging.isValid()) {
@@ -284,7 +295,8 @@ bool BundleInstaller::swap(const QString& staged, const QString& bundlePath, QSt
     QDir(oldPath(bundlePath)).removeRecursively(); // a leftover of an earlier update
     if (::rename(cur.constData(), old.constData()) != 0) {
         QDir(stagingDir).removeRecursively();
-        return refuse(why, QStringLiteral("cannot move the running bundle aside: ") + QString::fromLocal8Bit(strerror(errno)));
+        return refuse(why, QStringLiteral("cannot move the running bundle aside: ") +
+                               QString::fromLocal8Bit(strerror(errno)));
     }
     if (::rename(QFile::encodeName(staged).constData(), cur.constData()) != 0) {
         const QString error = QString::fromLocal8Bit(strerror(errno));
@@ -361,7 +373,8 @@ void BundleInstaller::confirmStarted() {
     bool ok = false;
     const int fd = value.toInt(&ok);
     if (!ok || fd < 0) return;
-    if (::write(fd, "k", 1) != 1) platform::log(QStringLiteral("Tovrika update: could not confirm the start"));
+    if (::write(fd, "k", 1) != 1)
+        platform::log(QStringLiteral("Tovrika update: could not confirm the start"));
     ::close(fd);
 }
 

@@ -28,8 +28,8 @@ struct BundleInstaller {
     static bool unpack(const QString& archive, const QString& target, const QString& topName, QString* why);
     // Unpacks into a new sibling folder of `bundlePath` and checks that it holds the bundle's
     // executable and an Info.plist of `version`. Returns the unpacked bundle's path.
-    static std::optional<QString> prepare(const QString& archive, const QString& bundlePath, const QString& version,
-                                          QString* why);
+    static std::optional<QString> prepare(const QString& archive, const QString& bundlePath,
+                                          const QString& version, QString* why);
     // Moves `bundlePath` to oldPath(bundlePath) and `staged` into its place; undone when the
     // second rename fails. The staging folder is removed.
     static bool swap(const QString& staged, const QString& bundlePath, QString* why);
@@ -39,9 +39,10 @@ struct BundleInstaller {
     // The bundle's executable named by its Info.plist, else the bundle's base name.
     static QString executablePath(const QString& bundlePath);
 
-    // The watcher: waits until `oldPid` (when > 0) has ended, starts the bundle's executable with `confirmFdVariable` set, waits up to
-    // `timeoutSeconds` for its word, then deletes the old bundle; when the new process ends or
-    // stays silent instead, stops it, rolls back and starts the old one. Returns the exit status.
+    // The watcher: waits until `oldPid` (when > 0) has ended, starts the bundle's executable with
+    // `confirmFdVariable` set, waits up to `timeoutSeconds` for its word, then deletes the old bundle; when
+    // the new process ends or stays silent instead, stops it, rolls back and starts the old one. Returns the
+    // exit status.
     static int watch(const QString& bundlePath, double timeoutSeconds, qint64 oldPid);
     // In a process started by the watcher: says that it is up. Does nothing otherwise.
     static void confirmStarted();

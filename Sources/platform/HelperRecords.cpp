@@ -127,7 +127,8 @@ QList<ProcessInfo> HelperRecords::takeLeftBehind() {
         const QString path = dir.filePath(name);
         for (const Entry& e : read(path)) {
             std::optional<ProcessInfo> info = processes.find(e.pid);
-            if (info && info->startTime == e.startTime && info->uid == processes.currentUid()) out.append(*info);
+            if (info && info->startTime == e.startTime && info->uid == processes.currentUid())
+                out.append(*info);
         }
         QFile::remove(path);
     }

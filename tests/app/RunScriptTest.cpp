@@ -105,7 +105,8 @@ protected:
 
 TEST_P(RunScript, EndsEverythingItStarted) {
     const Interruption& how = GetParam();
-    script.start("bash", {QStringLiteral(TOVRIKA_SOURCE_DIR "/scripts/run-app.sh"), tmp.path() + "/build", "suite"});
+    script.start("bash",
+                 {QStringLiteral(TOVRIKA_SOURCE_DIR "/scripts/run-app.sh"), tmp.path() + "/build", "suite"});
     ASSERT_TRUE(script.waitForStarted(30000));
 
     // Up when the suite has logged its start.
@@ -118,8 +119,10 @@ TEST_P(RunScript, EndsEverythingItStarted) {
     }
     ASSERT_TRUE(output.contains("Tovrika: launched")) << output.toStdString();
     const QMap<QString, qint64> pids = started();
-    for (const char* name : {"Xvfb", "suite"}) ASSERT_TRUE(pids.contains(name)) << name;
-    for (auto it = pids.begin(); it != pids.end(); ++it) ASSERT_TRUE(alive(it.value())) << it.key().toStdString();
+    for (const char* name : {"Xvfb", "suite"})
+        ASSERT_TRUE(pids.contains(name)) << name;
+    for (auto it = pids.begin(); it != pids.end(); ++it)
+        ASSERT_TRUE(alive(it.value())) << it.key().toStdString();
 
     const pid_t group = pid_t(script.processId());
     for (int i = 0; i < how.times; ++i) {
@@ -134,7 +137,8 @@ TEST_P(RunScript, EndsEverythingItStarted) {
     // Orphans go to the system's reaper, which may take a moment.
     for (auto it = pids.begin(); it != pids.end(); ++it) {
         QDeadlineTimer gone(30000);
-        while (alive(it.value()) && !gone.hasExpired()) QThread::msleep(50);
+        while (alive(it.value()) && !gone.hasExpired())
+            QThread::msleep(50);
         EXPECT_FALSE(alive(it.value())) << it.key().toStdString() << " (pid " << it.value() << ") is left";
     }
 }

@@ -53,7 +53,8 @@ TEST(UiTexts, TheTermsAreFoundWhereverTheyStand) {
         {"macOS, Docker, Finders, Macintosh", {}},
         {"Capture screen area to clipboard (Alt+Shift+S)", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(foreignTerms(QString::fromUtf8(c.text)), c.terms) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(foreignTerms(QString::fromUtf8(c.text)), c.terms) << c.text;
 }
 
 } // namespace

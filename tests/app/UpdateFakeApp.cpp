@@ -14,7 +14,8 @@ using tovrika::BundleInstaller;
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], BundleInstaller::watchFlag) == 0)
-        return BundleInstaller::watch(QString::fromLocal8Bit(argv[2]), std::atof(argv[3]), std::atoll(argv[4]));
+        return BundleInstaller::watch(QString::fromLocal8Bit(argv[2]), std::atof(argv[3]),
+                                      std::atoll(argv[4]));
     const QString bundle = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().absoluteFilePath("../..");
     QFile behaviourFile(bundle + "/Contents/Resources/behaviour");
     if (!behaviourFile.open(QIODevice::ReadOnly)) return 2;

@@ -156,12 +156,14 @@ protected:
         prompts->downloadAnswers = {Choice::accept};
         const auto starts = watcherStarts().size();
         UpdateManager::shared().checkNow();
-        ASSERT_TRUE(pumpUntil([&] { return watcherStarts().size() > starts || !prompts->alerts.isEmpty(); }, 30000));
+        ASSERT_TRUE(
+            pumpUntil([&] { return watcherStarts().size() > starts || !prompts->alerts.isEmpty(); }, 30000));
     }
     QStringList watcherStarts() const {
         QStringList out;
         for (const auto& c : processes->commands())
-            if (c.arguments.value(0) == BundleInstaller::watchFlag) out.append(c.program + " " + c.arguments.join(' '));
+            if (c.arguments.value(0) == BundleInstaller::watchFlag)
+                out.append(c.program + " " + c.arguments.join(' '));
         return out;
     }
     // Waits on the folder's change notices (generous deadline) until `done` holds.
@@ -184,7 +186,8 @@ protected:
     }
     bool exists(const QString& name) const { return QFileInfo::exists(root.path() + "/" + name); }
     QStringList siblings() const {
-        return QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        return QDir(root.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     }
 
     QTemporaryDir root;

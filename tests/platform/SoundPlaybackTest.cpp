@@ -51,8 +51,8 @@ public:
         if (!dir_.isValid()) return false;
         QDir(dir_.path()).mkpath("home");
         QDir(dir_.path()).mkpath("run");
-        QFile::setPermissions(dir_.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner);
+        QFile::setPermissions(dir_.path() + "/run",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("HOME", dir_.path() + "/home");
         env_.insert("XDG_RUNTIME_DIR", dir_.path() + "/run");

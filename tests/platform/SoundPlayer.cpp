@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
     if (!effect) return 3;
     bool started = false;
     QObject::connect(effect, &QSoundEffect::playingChanged, &app, [&] {
-        if (effect->isPlaying()) started = true;
-        else if (started) app.exit(0);
+        if (effect->isPlaying())
+            started = true;
+        else if (started)
+            app.exit(0);
     });
     QObject::connect(effect, &QSoundEffect::statusChanged, &app, [&] {
         if (effect->status() == QSoundEffect::Error) app.exit(2);

@@ -12,7 +12,8 @@ inline QStringList foreignTerms(const QString& text) {
     static const QRegularExpression pattern(
         QStringLiteral(R"([⌘⌥⌃⇧]|\bFinder\b|\bDock\b|Stage Manager|\bSafari\b|\bApple\b|\bMac\b|\bCmd\b)"));
     QStringList found;
-    for (auto it = pattern.globalMatch(text); it.hasNext();) found << it.next().captured();
+    for (auto it = pattern.globalMatch(text); it.hasNext();)
+        found << it.next().captured();
     return found;
 }
 

@@ -45,15 +45,24 @@ bool DBusUrlEvents::sendToRunningInstance(const QStringList& urls) {
     if (!bus.isConnected()) return false;
     QDBusMessage call = QDBusMessage::createMethodCall(busName_, kObjectPath, kInterface, "openUrls");
     call << urls;
-    QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    // The running suite answers on receipt, before it acts on the addresses; a loaded machine can still
+    // keep its event loop busy for seconds.
+    QDBusMessage reply = bus.call(call, QDBus::Block, 25000);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 void DBusUrlEvents::openUrls(const QStringList& urls) {
-    if (handler_)
-        handler_(urls);
-    else
+    if (!handler_) {
         early_ += urls;
+        return;
+    }
+    // Acted on at the next turn of the event loop, so the caller's reply is not held up by the work.
+    QMetaObject::invokeMethod(
+        this,
+        [this, urls] {
+            if (handler_) handler_(urls);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace tovrika::platform::linux_backend

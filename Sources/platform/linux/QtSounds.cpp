@@ -1,6 +1,6 @@
 #include "platform/linux/QtSounds.h"
-#include "platform/Services.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 
 #include <QFileInfo>
 #include <QSoundEffect>

@@ -32,11 +32,11 @@ struct Copy {
     bool running() const { return process->state() == QProcess::Running; }
     bool logged(const QString& line) {
         return X11Session::waitFor(
-            [&] {
-                err += QString::fromUtf8(process->readAllStandardError());
-                return err.contains(line) || !running();
-            },
-            deadline) &&
+                   [&] {
+                       err += QString::fromUtf8(process->readAllStandardError());
+                       return err.contains(line) || !running();
+                   },
+                   deadline) &&
                err.contains(line);
     }
     ~Copy() {
@@ -106,8 +106,8 @@ protected:
         }
         auto copy = std::make_unique<Copy>();
         QDir().mkpath(home.path() + "/run");
-        QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner);
+        QFile::setPermissions(home.path() + "/run",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         copy->process->setProcessEnvironment(environment(display, bus));
         copy->process->start(macos + "/" + files.first(), {});
         if (!copy->process->waitForStarted(10000)) {
@@ -117,8 +117,8 @@ protected:
         return copy;
     }
     std::optional<QVariantMap> preferences(const QString& domain) const {
-        const auto dict =
-            platform::PropertyList::readFile(home.path() + "/.config/Tovrika/Preferences/" + domain + ".plist");
+        const auto dict = platform::PropertyList::readFile(home.path() + "/.config/Tovrika/Preferences/" +
+                                                           domain + ".plist");
         if (!dict) return std::nullopt;
         return dict->toMap();
     }
