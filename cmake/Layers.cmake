@@ -35,7 +35,7 @@ set(TOVRIKA_LAYER_feature_core
   tovrika_startmenu_core
 )
 # The features' views.
-set(TOVRIKA_LAYER_feature_view tovrika_taskbar tovrika_windows tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_graph tovrika_calc_console tovrika_capture_view
+set(TOVRIKA_LAYER_feature_view tovrika_taskbar tovrika_windows tovrika_webapp_creator tovrika_webapp tovrika_updates tovrika_calc_window tovrika_calc_graph tovrika_calc_console tovrika_capture_view
   tovrika_calc_color tovrika_calc_tools tovrika_calc_spreadsheet tovrika_clipboard
   tovrika_startmenu_launcher tovrika_desktop_view
   tovrika_startmenu)
@@ -44,7 +44,7 @@ set(TOVRIKA_LAYER_settings tovrika_settings)
 # The shells of the full suite and of the switcher-only edition.
 set(TOVRIKA_LAYER_shell tovrika_app tovrika_switcher)
 # The one executable of every role.
-set(TOVRIKA_LAYER_executable tovrika tovrika_transcribe)
+set(TOVRIKA_LAYER_executable tovrika tovrika_transcribe tovrika_web)
 
 # Libraries that must not link Qt Widgets, directly or through another library: they are tested
 # headless. Every "_core" library is one of them.

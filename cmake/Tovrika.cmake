@@ -83,7 +83,8 @@ endforeach()
 endfunction()
 set(TOVRIKA_TEST_LABELS unit gui process x11)
 
-# Lays out the bundles the executable runs in: <Name>.app/Contents/{Info.plist,MacOS/<Name>,Resources}.
+# Lays out the bundles the executable runs in:
+# <Name>.app/Contents/{Info.plist,MacOS/<Name>,PlugIns/libtovrika_web.so,Resources}.
 set(TOVRIKA_BUNDLES_DIR ${CMAKE_BINARY_DIR}/bundles)
 function(tovrika_bundles target)
   find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
@@ -105,9 +106,10 @@ function(tovrika_bundles target)
     set(contents "${TOVRIKA_BUNDLES_DIR}/${BUNDLE_NAME}.app/Contents")
     configure_file(${PROJECT_SOURCE_DIR}/Resources/bundles/Info-${BUNDLE_KIND}.plist.in
                    "${contents}/Info.plist" @ONLY)
-    file(MAKE_DIRECTORY "${contents}/MacOS" "${contents}/Resources" "${contents}/Resources/sounds")
+    file(MAKE_DIRECTORY "${contents}/MacOS" "${contents}/Resources" "${contents}/Resources/sounds" "${contents}/PlugIns")
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> "${contents}/MacOS/${BUNDLE_EXECUTABLE}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tovrika_web> "${contents}/PlugIns/libtovrika_web.so"
       VERBATIM)
     list(APPEND resource_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qm_files} "${contents}/Resources/")
     list(APPEND resource_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sound_files} "${contents}/Resources/sounds/")

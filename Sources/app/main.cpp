@@ -7,12 +7,12 @@
 #include "app/BundleInstaller.h"
 #include "app/Localization.h"
 #include "app/SuiteShell.h"
+#include "app/WebContent.h"
 #include "app/WebEngineSandbox.h"
 #include "calculator/color/ColorModes.h"
 #include "calculator/console/ConsoleModes.h"
 #include "calculator/graph/GraphMode.h"
 #include "calculator/graph/GraphWindowController.h"
-#include "calculator/tools/SpreadsheetMode.h"
 #include "calculator/tools/ToolModes.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
@@ -40,7 +40,6 @@
 #include "switcher/SwitcherAppDelegate.h"
 #include "taskbar/TaskbarProvider.h"
 #include "taskbar/view/TaskbarBar.h"
-#include "webapp/WebAppDelegate.h"
 #include "windows/WindowsProvider.h"
 
 #include <QApplication>
@@ -66,7 +65,8 @@ QString ownExecutablePath(const char* argv0) {
 std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role) {
     switch (role) {
     case AppRole::webApp:
-        return std::make_unique<WebAppDelegate>();
+        if (auto* web = WebContent::shared()) return web->makeWebAppDelegate();
+        return nullptr;
     case AppRole::calculator:
         return std::make_unique<CalculatorAppDelegate>();
     case AppRole::switcher:
@@ -150,8 +150,6 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // The web view shares its GL contexts with the window; this must precede the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
@@ -165,7 +163,7 @@ int main(int argc, char** argv) {
     registerConsoleModes(ModeBuilderTable::shared());
     registerColorModes(ModeBuilderTable::shared());
     registerToolModes(ModeBuilderTable::shared());
-    registerSpreadsheetMode(ModeBuilderTable::shared());
+    registerSpreadsheetPage(ModeBuilderTable::shared());
     registerGraphModes(ModeBuilderTable::shared());
     platform::install<GraphWindowOpener>(std::make_shared<GraphWindows>());
 
@@ -207,6 +205,7 @@ int main(int argc, char** argv) {
 
     // Delegate first, policy second, then the loop. The entry point owns the delegate.
     std::unique_ptr<ApplicationDelegate> delegate = makeDelegate(role);
+    if (!delegate) return 1;
     if (auto* suite = dynamic_cast<AppDelegate*>(delegate.get())) suite->setLaunchUrls(urls);
     Application::shared().setDelegate(delegate.get());
     platform::service<platform::ApplicationHost>().setActivationPolicy(policy);

@@ -213,6 +213,11 @@ Result<QString> WebAppBundle::build(const WebAppBundleRequest& request) {
     if (!QFile::copy(request.executablePath, contents + "/MacOS/" + exe))
         return Error{text("Cannot copy the Tovrika executable")};
     QFile::setPermissions(contents + "/MacOS/" + exe, executablePermissions);
+    // The web views the executable loads at start; a build without them copies none.
+    const QString plugin = QFileInfo(request.executablePath).absolutePath() + "/../PlugIns/libtovrika_web.so";
+    if (QFileInfo(plugin).isFile() && (!QDir().mkpath(contents + "/PlugIns") ||
+                                       !QFile::copy(plugin, contents + "/PlugIns/libtovrika_web.so")))
+        return Error{text("Cannot copy the Tovrika executable")};
     // The translation tables, so the web app's menus and alerts speak the user's language.
     if (!request.resourcesPath.isEmpty()) {
         const auto tables = QDir(request.resourcesPath).entryInfoList({"*.qm"}, QDir::Files);

@@ -63,6 +63,9 @@ protected:
         QDir().mkpath(contents + "/MacOS");
         QString exe = contents + "/MacOS/" + name;
         EXPECT_TRUE(QFile::copy(test::executablePath(), exe));
+        // The web-app role makes its delegate from the plugin, as a real bundle carries it.
+        QDir().mkpath(contents + "/PlugIns");
+        EXPECT_TRUE(QFile::copy(test::webPluginPath(), contents + "/PlugIns/libtovrika_web.so"));
         if (dict) {
             EXPECT_TRUE(platform::PropertyList::writeFile(contents + "/Info.plist", *dict));
         }

@@ -1,4 +1,5 @@
 #include "calculator/tools/ToolModes.h"
+#include "app/WebContent.h"
 
 #include "calculator/tools/ToolViews.h"
 #include "calculator/window/CalculatorTheme.h"
@@ -44,6 +45,16 @@ ToolDialogs& ToolDialogs::shared() {
 
 QColor calcEditorBackground(const QWidget* widget) {
     return CalcSkin::editorBackground().resolved(CalcSkin::isLight(CalcSkin::effectiveAppearance(widget)));
+}
+
+void registerSpreadsheetPage(ModeBuilderTable& table) {
+    table.add(CalcMode::table, ModeBuilder{[](CalculatorWindowController& w, QWidget* body) {
+                                               if (auto* web = WebContent::shared())
+                                                   web->buildSpreadsheetBody(w, body);
+                                           },
+                                           {},
+                                           {},
+                                           {}});
 }
 
 void registerToolModes(ModeBuilderTable& table) {

@@ -12,6 +12,8 @@ class ModeBuilderTable;
 class CalculatorWindowController;
 
 void registerToolModes(ModeBuilderTable& table);
+// The Table mode: the spreadsheet page, built by the web views' plugin, loaded then.
+void registerSpreadsheetPage(ModeBuilderTable& table);
 
 // The panels these modes open, replaceable so tests answer them. An empty path means cancelled.
 struct ToolDialogs {

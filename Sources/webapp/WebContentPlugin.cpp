@@ -1,0 +1,26 @@
+// The web views' plugin: the one place the program's web engine code is linked.
+#include "app/WebContent.h"
+#include "calculator/tools/SpreadsheetMode.h"
+#include "webapp/WebAppDelegate.h"
+
+#include <QObject>
+
+namespace tovrika {
+
+class WebContentPlugin : public QObject, public WebContent {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TovrikaWebContent_iid)
+    Q_INTERFACES(tovrika::WebContent)
+
+public:
+    std::unique_ptr<ApplicationDelegate> makeWebAppDelegate() override {
+        return std::make_unique<WebAppDelegate>();
+    }
+    void buildSpreadsheetBody(CalculatorWindowController& window, QWidget* body) override {
+        SpreadsheetState::of(window).buildBody(body);
+    }
+};
+
+} // namespace tovrika
+
+#include "WebContentPlugin.moc"
