@@ -40,7 +40,9 @@ QByteArray encoded(const QImage& image, const char* format) {
     return bytes;
 }
 
-void recordImage(benchmark::State& state, const char* type, const QByteArray& data, bool waitForWorker) {
+// Records what `next` puts on the simulated clipboard at each iteration; the worker's writes are
+// waited for outside the timing unless `waitForWorker` counts them in.
+template <typename Next> void record(benchmark::State& state, Next next, bool waitForWorker) {
     QTemporaryDir dir;
     auto pasteboard = std::make_shared<platform::sim::SimPasteboard>();
     platform::services().clear();
@@ -51,7 +53,7 @@ void recordImage(benchmark::State& state, const char* type, const QByteArray& da
     history.setStoreFolder(dir.path());
     history.start();
     for (auto _ : state) {
-        pasteboard->writeItems({Item{{type, data}}});
+        pasteboard->writeItems({next()});
         history.poll();
         if (waitForWorker) history.store()->waitForWrites();
         state.PauseTiming();
@@ -61,24 +63,22 @@ void recordImage(benchmark::State& state, const char* type, const QByteArray& da
     history.store()->waitForWrites();
 }
 
+void recordImage(benchmark::State& state, const char* type, const QByteArray& data, bool waitForWorker) {
+    record(
+        state,
+        [&] {
+            return Item{{type, data}};
+        },
+        waitForWorker);
+}
+
 void recordText(benchmark::State& state, const QList<QByteArray>& texts, int& n) {
-    QTemporaryDir dir;
-    auto pasteboard = std::make_shared<platform::sim::SimPasteboard>();
-    platform::services().clear();
-    platform::services().install<platform::Defaults>(std::make_shared<platform::sim::SimDefaults>());
-    platform::services().install<platform::Scheduler>(std::make_shared<platform::sim::VirtualScheduler>());
-    platform::services().install<platform::Pasteboard>(pasteboard);
-    ClipboardHistory history;
-    history.setStoreFolder(dir.path());
-    history.start();
-    for (auto _ : state) {
-        pasteboard->writeItems({Item{{"text/plain", texts[n++ % texts.size()]}}});
-        history.poll();
-        state.PauseTiming();
-        history.store()->waitForWrites();
-        state.ResumeTiming();
-    }
-    history.store()->waitForWrites();
+    record(
+        state,
+        [&] {
+            return Item{{"text/plain", texts[n++ % texts.size()]}};
+        },
+        false);
 }
 
 } // namespace

@@ -11,23 +11,30 @@
 
 using namespace tovrika::startmenu;
 
-static void BM_LauncherWindowPerCharacter(benchmark::State& state) {
-    QTemporaryDir dir;
-    for (int i = 0; i < 500; ++i) {
+// `count` desktop entries named "<prefix> N" in `dir`, given to the launcher as its only folder.
+static AppLauncher& launcherOver(const QTemporaryDir& dir, int count, const QString& prefix) {
+    for (int i = 0; i < count; ++i) {
         QFile f(dir.filePath(QString("app%1.desktop").arg(i)));
         f.open(QIODevice::WriteOnly);
-        f.write(QString("[Desktop Entry]\nType=Application\nName=Terminal Tool %1\nExec=/usr/bin/app%1\n"
-                        "Icon=app%1\n")
+        f.write(QString("[Desktop Entry]\nType=Application\nName=%2 %1\nExec=/usr/bin/app%1\nIcon=app%1\n")
                     .arg(i)
+                    .arg(prefix)
                     .toUtf8());
     }
     AppLauncher& launcher = AppLauncher::shared();
-    launcher.setSourcesProvider([&] {
+    const QString folder = dir.path();
+    launcher.setSourcesProvider([folder] {
         AppSources s;
-        s.desktopFolders = {dir.path()};
+        s.desktopFolders = {folder};
         s.locale = "C";
         return s;
     });
+    return launcher;
+}
+
+static void BM_LauncherWindowPerCharacter(benchmark::State& state) {
+    QTemporaryDir dir;
+    AppLauncher& launcher = launcherOver(dir, 500, "Terminal Tool");
     launcher.open();
     const QString typed = "terminal";
     int n = 0;
@@ -44,20 +51,7 @@ BENCHMARK(BM_LauncherWindowPerCharacter)->Unit(benchmark::kMicrosecond);
 // Opening the launcher once the applications are known: 2,000 entries, kept between openings.
 static void BM_LauncherOpenWith2000Entries(benchmark::State& state) {
     QTemporaryDir dir;
-    for (int i = 0; i < 2000; ++i) {
-        QFile f(dir.filePath(QString("app%1.desktop").arg(i)));
-        f.open(QIODevice::WriteOnly);
-        f.write(QString("[Desktop Entry]\nType=Application\nName=Tool %1\nExec=/usr/bin/app%1\nIcon=app%1\n")
-                    .arg(i)
-                    .toUtf8());
-    }
-    AppLauncher& launcher = AppLauncher::shared();
-    launcher.setSourcesProvider([&] {
-        AppSources s;
-        s.desktopFolders = {dir.path()};
-        s.locale = "C";
-        return s;
-    });
+    AppLauncher& launcher = launcherOver(dir, 2000, "Tool");
     launcher.open(); // the first scan
     launcher.close();
     for (auto _ : state) {

@@ -119,7 +119,7 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          }},
         {"TovrikaPresence",
          [this] {
-             world.workspace->launch(runningApp(700, TovrikaPresence::suiteIdentifier));
+             world.instances->owners.insert(TovrikaPresence::suiteIdentifier, 700);
              TovrikaPresence::refreshIfNeeded();
          },
          [] { return !TovrikaPresence::running(); }},

@@ -94,7 +94,7 @@ TEST_F(HelpWindowTest, SectionsPerLanguage) {
                            "What is actually possible", "Recommendation", "Build & signing note"}));
     EXPECT_EQ(titles(HelpWindowController::aboutSections()),
               (QStringList{"Ostrevan Tovrika 1.4", "Features", "Author"}));
-    EXPECT_FALSE(HelpWindowController::helpSections()[1].body.contains("Cmd+ё"));
+    EXPECT_FALSE(HelpWindowController::helpSections()[1].body.contains("Super+ё"));
     languages({"ru"});
     EXPECT_EQ(titles(HelpWindowController::helpSections()),
               (QStringList{"Первый запуск — разрешения", "Горячие клавиши", "Панель задач и «Пуск»",
@@ -102,7 +102,7 @@ TEST_F(HelpWindowTest, SectionsPerLanguage) {
     EXPECT_EQ(HelpWindowController::devSections().size(), 6);
     EXPECT_EQ(titles(HelpWindowController::aboutSections()),
               (QStringList{"Ostrevan Tovrika 1.4", "Что умеет", "Автор и связь"}));
-    EXPECT_TRUE(HelpWindowController::helpSections()[1].body.contains("Cmd+ё"));
+    EXPECT_TRUE(HelpWindowController::helpSections()[1].body.contains("Super+ё"));
 }
 
 TEST_F(HelpWindowTest, VersionFallsBackToAQuestionMark) {

@@ -38,11 +38,11 @@ foreach(layer IN LISTS TOVRIKA_LAYERS)
 endforeach()
 
 # The product's targets: every tovrika_ library and the executable, not the test harness, the
-# test executables, the helper programs and sessions that tests start, or the precompiled-header
-# donors.
+# test executables, the helper programs and sessions that tests and benchmarks start, or the
+# precompiled-header donors.
 set(products)
 foreach(t IN LISTS TOVRIKA_GRAPH_TARGETS)
-  if(NOT t MATCHES "^tovrika(_|$)" OR t MATCHES "^tovrika_test_|_tests$|_writer$|_probe$|^tovrika_x11_(test_client|session)$"
+  if(NOT t MATCHES "^tovrika(_|$)" OR t MATCHES "^tovrika_test_|_tests$|_writer$|_probe$|_player$|_fake_app$|^tovrika_x11_(test_client|session)$|^tovrika_idle_client$"
      OR TOVRIKA_GRAPH_TYPE_${t} STREQUAL "OBJECT_LIBRARY")
     continue()
   endif()
