@@ -6,7 +6,8 @@
 set(TOVRIKA_LAYERS platform app_core ui api feature_core feature_view settings shell executable)
 
 # OS services and their backends; the tray needs widgets.
-set(TOVRIKA_LAYER_platform tovrika_platform tovrika_platform_gui tovrika_platform_x11)
+set(TOVRIKA_LAYER_platform tovrika_platform tovrika_platform_xkb tovrika_platform_sim tovrika_platform_linux tovrika_platform_gui
+  tovrika_platform_x11)
 # Roles, settings, the system theme and the application delegate interface.
 set(TOVRIKA_LAYER_app_core tovrika_app_core)
 # Interface helpers shared by the features.
@@ -48,4 +49,4 @@ set(TOVRIKA_LAYER_executable tovrika tovrika_transcribe tovrika_web)
 
 # Libraries that must not link Qt Widgets, directly or through another library: they are tested
 # headless. Every "_core" library is one of them.
-set(TOVRIKA_NO_WIDGETS tovrika_platform)
+set(TOVRIKA_NO_WIDGETS tovrika_platform tovrika_platform_xkb tovrika_platform_sim tovrika_platform_linux)

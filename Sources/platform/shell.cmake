@@ -12,6 +12,6 @@ list(APPEND PLATFORM_SHELL_SOURCES
 tovrika_library(tovrika_platform_gui
   SOURCES linux/TrayStatusBar.h linux/TrayStatusBar.cpp
           linux/QtSounds.h linux/QtSounds.cpp
-  PUBLIC tovrika_platform Qt6::Widgets
+  PUBLIC tovrika_platform_linux Qt6::Widgets
   PRIVATE Qt6::Multimedia
 )

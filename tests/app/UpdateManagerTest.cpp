@@ -596,6 +596,8 @@ TEST_F(UpdateManagerTest, PackagesOverTheLimitOrTheFeedsSizeAreStoppedAndNotKept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A package an earlier download saved is not this case's.
+        QFile::remove(UpdateManager::packagePath());
         world.processes = std::make_shared<platform::sim::SimProcesses>();
         platform::install<platform::Processes>(world.processes);
         prompts->alerts.clear();
