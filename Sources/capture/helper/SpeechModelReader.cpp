@@ -278,8 +278,16 @@ bool ModelFile::open(const std::string& path, std::string& error) {
             error = "model.bin: variable " + v.name + " has a damaged shape";
             return false;
         }
-        for (uint8_t d = 0; d < rank; ++d)
+        uint64_t elements = 1;
+        for (uint8_t d = 0; d < rank; ++d) {
             v.shape.push_back(u32());
+            // Any variable must fit in the file; this bound only keeps the product from overflowing.
+            elements *= v.shape.back();
+            if (elements > size_) {
+                error = "model.bin: variable " + v.name + " has a damaged shape";
+                return false;
+            }
+        }
         const uint8_t type = u8();
         if (type > uint8_t(ElementType::bfloat16)) {
             error = "model.bin: variable " + v.name + " has an unknown element type " + std::to_string(type);
