@@ -1,6 +1,7 @@
 #include "capture/WhisperModelManager.h"
 #include "app/Settings.h"
 #include "capture/WhisperServer.h"
+#include "capture/helper/SpeechModelReader.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
@@ -331,6 +332,14 @@ bool WhisperModelManager::takeBytes(QNetworkReply* reply) {
 
 void WhisperModelManager::moveIntoPlace() {
     if (!currentModel_ || destDir_.isEmpty() || !QFileInfo(destDir_ + "/model.bin").isFile()) {
+        finish(false);
+        return;
+    }
+    // A model the helper could not load is not installed: the working copy stays in use.
+    speech::WhisperModelStream check;
+    std::string problem;
+    if (!check.open(destDir_.toStdString(), problem)) {
+        platform::log("Tovrika model: модель не читается: " + QString::fromStdString(problem));
         finish(false);
         return;
     }

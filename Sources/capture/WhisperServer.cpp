@@ -54,14 +54,21 @@ bool WhisperServer::ensureRunning() {
         platform::log("Tovrika whisper: бинарь/модель не найдены в бандле");
         return false;
     }
+    // A model refused since the last model change is not tried again.
+    const QString model =
+        paths->model == refusedModel_ && !lastGoodModel_.isEmpty() ? lastGoodModel_ : paths->model;
     auto process = std::make_unique<QProcess>();
     process->setProgram(paths->bin);
-    process->setArguments({paths->model});
-    process->setStandardErrorFile(QProcess::nullDevice());
+    process->setArguments({model});
     process->setProcessChannelMode(QProcess::SeparateChannels);
     QProcess* raw = process.get();
     QObject::connect(raw, &QProcess::readyReadStandardOutput, raw, [this, raw] {
         if (raw == proc_.get()) consume(raw->readAllStandardOutput());
+    });
+    QObject::connect(raw, &QProcess::readyReadStandardError, raw, [this, raw] {
+        if (raw != proc_.get()) return;
+        errorTail_.append(raw->readAllStandardError());
+        if (errorTail_.size() > 4096) errorTail_ = errorTail_.right(4096);
     });
     // Only the current helper's end touches the client: a helper quit by a restart may end after
     // its successor started.
@@ -75,6 +82,9 @@ bool WhisperServer::ensureRunning() {
         return false;
     }
     proc_ = std::move(process);
+    ready_ = false;
+    runningModel_ = model;
+    errorTail_.clear();
     // Written down so that the next start in this session can end it should this copy die first.
     helperPid_ = proc_->processId();
     platform::HelperRecords::add(helperPid_);
@@ -88,13 +98,48 @@ void WhisperServer::helperEnded(QProcess* process) {
     // Deleting the process inside its own signal is not allowed; let the main queue drop it.
     forgetHelper();
     QProcess* ended = proc_.release();
+    errorTail_.append(ended->readAllStandardError());
     ended->disconnect();
     ended->deleteLater();
     outBuffer_.clear();
+    if (!ready_) {
+        QString reason;
+        for (const QByteArray& line : errorTail_.split('\n'))
+            if (!line.trimmed().isEmpty()) reason = QString::fromUtf8(line.trimmed());
+        if (modelRefused(reason.isEmpty() ? QStringLiteral("the helper ended before loading it") : reason))
+            return;
+    }
     std::deque<Request> requests;
     requests.swap(pending_);
     for (Request& r : requests)
         answer(r, QString());
+}
+
+// The helper ended before its model was loaded. When another model loaded before, that one is
+// started again and the requests still waiting are sent to it.
+bool WhisperServer::modelRefused(const QString& reason) {
+    const QString model = runningModel_;
+    platform::log("Tovrika whisper: модель не загружается (" + model + "): " + reason);
+    if (modelRefused_) modelRefused_(model, reason);
+    if (lastGoodModel_.isEmpty() || model == lastGoodModel_) return false;
+    refusedModel_ = model;
+    platform::log("Tovrika whisper: остаётся прежняя модель " + lastGoodModel_);
+    std::deque<Request> requests;
+    requests.swap(pending_);
+    if (!ensureRunning()) {
+        for (Request& r : requests)
+            answer(r, QString());
+        return true;
+    }
+    for (Request& r : requests) {
+        if (*r.answered) continue;
+        if (proc_->write(r.line) != r.line.size()) {
+            answer(r, QString());
+            continue;
+        }
+        pending_.push_back(std::move(r));
+    }
+    return true;
 }
 
 void WhisperServer::forgetHelper() {
@@ -122,6 +167,8 @@ void WhisperServer::handleLine(const QByteArray& bytes) {
     QString line = decoder(bytes);
     if (decoder.hasError()) line.clear();
     if (line == QLatin1String("READY")) {
+        ready_ = true;
+        lastGoodModel_ = runningModel_;
         platform::log("Tovrika whisper: модель загружена (READY)");
         return;
     }
@@ -143,8 +190,8 @@ void WhisperServer::transcribe(const QString& path, Completion completion) {
     }
     const quint64 id = nextId_++;
     auto answered = std::make_shared<bool>(false);
-    pending_.push_back({id, answered, std::move(completion)});
     const QByteArray line = path.toUtf8() + '\n';
+    pending_.push_back({id, answered, std::move(completion), line});
     if (proc_->write(line) != line.size()) {
         for (auto it = pending_.begin(); it != pending_.end(); ++it) {
             if (it->id != id) continue;
@@ -185,6 +232,7 @@ void WhisperServer::quitHelper() {
         process->waitForFinished(1000);
     }
     outBuffer_.clear();
+    ready_ = false;
 }
 
 void WhisperServer::stop() {
@@ -198,6 +246,7 @@ void WhisperServer::stop() {
 
 void WhisperServer::restartForModelChange() {
     stop();
+    refusedModel_.clear();
     if (Settings::shared().flag(Settings::Key::dictationEnabled, true)) ensureRunning();
 }
 

@@ -35,11 +35,19 @@ public:
     // (Re)arms the 600 s idle shutdown of the helper.
     void scheduleIdleShutdown();
     // Quits the helper, answers pending requests with the empty text and, when dictation is
-    // enabled, starts the helper again with the active model.
+    // enabled, starts the helper again with the active model. A model the helper cannot load is
+    // refused: the reason goes to the log and to the refusal handler, and the model that loaded
+    // last stays in use (pending requests go to it) until the next model change.
     void restartForModelChange();
+    using ModelRefused = std::function<void(const QString& model, const QString& reason)>;
+    void setModelRefusedHandler(ModelRefused handler) { modelRefused_ = std::move(handler); }
     void stop();
 
     bool isRunning() const;
+    // The helper has said READY: its model is loaded.
+    bool isReady() const { return ready_; }
+    // The model folder of the running helper, or empty.
+    QString runningModel() const { return proc_ ? runningModel_ : QString(); }
     bool idleTimerArmed() const { return idleTimer_ != 0; }
     std::size_t pendingCount() const;
     // Where the helper and its model are; the bundle's by default. Tests point it elsewhere.
@@ -53,6 +61,7 @@ private:
         quint64 id;
         std::shared_ptr<bool> answered;
         Completion completion;
+        QByteArray line;
     };
     bool ensureRunning();
     void consume(const QByteArray& bytes);
@@ -61,6 +70,7 @@ private:
     void answer(Request& request, const QString& text);
     void quitHelper();
     void forgetHelper();
+    bool modelRefused(const QString& reason);
 
     std::unique_ptr<QProcess> proc_;
     qint64 helperPid_ = 0;
@@ -69,6 +79,12 @@ private:
     quint64 nextId_ = 0;
     platform::TimerId idleTimer_ = 0;
     std::function<std::optional<Paths>()> pathsProvider_;
+    bool ready_ = false;
+    QString runningModel_;
+    QByteArray errorTail_; // the helper's last lines on standard error, for the refusal reason
+    QString lastGoodModel_;
+    QString refusedModel_;
+    ModelRefused modelRefused_;
 };
 
 } // namespace tovrika

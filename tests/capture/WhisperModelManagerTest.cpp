@@ -50,6 +50,11 @@ protected:
             scheduler(), [&] { return result.has_value(); }, 15000);
         return result;
     }
+    // A file of the tiny model in the hub's layout.
+    static QByteArray tiny(const QString& name) {
+        QFile f(QStringLiteral(TOVRIKA_TINY_WHISPER_MODEL) + "/" + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QString file(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<missing>");
@@ -98,10 +103,13 @@ TEST_F(WhisperModelManagerTest, ActiveFolderFallsBackToTheBuiltInModel) {
 }
 
 TEST_F(WhisperModelManagerTest, DownloadFetchesEachFileThenInstallsWithProgress) {
+    const QByteArray model = tiny("model.bin"), vocabulary = tiny("vocabulary.txt");
+    ASSERT_FALSE(model.isEmpty() || vocabulary.isEmpty());
     hub.set("/api/models" + repo,
-            {200, listing({"README.md", "config.json", "model.bin", "sub/tokens.txt"})});
+            {200, listing({"README.md", "config.json", "model.bin", "vocabulary.txt", "sub/tokens.txt"})});
     hub.set(repo + "/resolve/main/config.json", {200, "{}"});
-    hub.set(repo + "/resolve/main/model.bin", {200, QByteArray(4000, 'w'), 30});
+    hub.set(repo + "/resolve/main/model.bin", {200, model, 30});
+    hub.set(repo + "/resolve/main/vocabulary.txt", {200, vocabulary});
     hub.set(repo + "/resolve/main/sub/tokens.txt", {200, "a b c"});
     // An older copy stays usable until the new one is complete.
     QDir().mkpath(manager.localDir("tiny"));
@@ -112,13 +120,15 @@ TEST_F(WhisperModelManagerTest, DownloadFetchesEachFileThenInstallsWithProgress)
 
     EXPECT_EQ(download("tiny"), true);
     EXPECT_FALSE(manager.isDownloading());
-    EXPECT_EQ(file(manager.localDir("tiny") + "/model.bin"), QString(4000, 'w'));
+    QFile installed(manager.localDir("tiny") + "/model.bin");
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(installed.readAll() == model);
     EXPECT_EQ(file(manager.localDir("tiny") + "/sub/tokens.txt"), "a b c");
     EXPECT_FALSE(QFileInfo::exists(manager.localDir("tiny") + "/README.md"));
     EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.dl-tiny"));
     EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.old-tiny"));
     ASSERT_FALSE(progress.isEmpty());
-    EXPECT_EQ(progress.last().second, 4000 + 2 + 5);
+    EXPECT_EQ(progress.last().second, model.size() + 2 + vocabulary.size() + 5);
     for (int i = 1; i < progress.size(); ++i)
         EXPECT_GE(progress[i].second, progress[i - 1].second);
 }
@@ -136,6 +146,7 @@ TEST_F(WhisperModelManagerTest, FailedDownloadsInstallNothingAndKeepTheWorkingCo
         {"traversal name", {200, listing({"model.bin", "../../victim.txt"})}, {200, "weights"}},
         {"absolute name", {200, listing({"model.bin", "/tmp/victim.txt"})}, {200, "weights"}},
         {"model file stalls", {200, listing({"model.bin"})}, {200, "weights", 0, true}},
+        {"model is not readable", {200, listing({"model.bin", "vocabulary.txt"})}, {200, "weights"}},
     };
     const QString victim = manager.modelsDir() + "/victim.txt";
     for (const auto& c : cases) {
@@ -150,6 +161,7 @@ TEST_F(WhisperModelManagerTest, FailedDownloadsInstallNothingAndKeepTheWorkingCo
         hub.set(repo + "/resolve/main/model.bin", c.modelAnswer);
         hub.set(repo + "/resolve/main/config.json", {200, "{}"});
         hub.set("/victim.txt", {200, "overwritten"});
+        hub.set(repo + "/resolve/main/vocabulary.txt", {200, tiny("vocabulary.txt")});
 
         EXPECT_EQ(download("tiny"), false);
         EXPECT_FALSE(manager.isDownloading());
@@ -158,6 +170,8 @@ TEST_F(WhisperModelManagerTest, FailedDownloadsInstallNothingAndKeepTheWorkingCo
         EXPECT_FALSE(QFileInfo::exists(victim));
         EXPECT_FALSE(QFileInfo::exists("/tmp/victim.txt") && file("/tmp/victim.txt") == "overwritten");
     }
+    // The helper could not load it: said why, not installed.
+    EXPECT_TRUE(log().contains("Tovrika model: модель не читается: model.bin has format version"));
     EXPECT_FALSE(hub.requested.contains(repo + "/resolve/main/../../victim.txt"));
 }
 
@@ -198,10 +212,12 @@ TEST_F(WhisperModelManagerTest, PlainHttpHubIsRefusedWithoutARequest) {
 }
 
 TEST_F(WhisperModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingPublishes) {
-    const QByteArray weights(4000, 'w');
+    const QByteArray weights = tiny("model.bin"), vocabulary = tiny("vocabulary.txt");
+    const qint64 n = weights.size();
     const QString digest = QCryptographicHash::hash(weights, QCryptographicHash::Sha256).toHex();
     auto listed = [](const QString& sizeJson, const QString& lfsJson) {
-        return QString(R"({"siblings":[{"rfilename":"config.json"},{"rfilename":"model.bin"%1%2}]})")
+        return QString(
+                   R"({"siblings":[{"rfilename":"config.json"},{"rfilename":"vocabulary.txt"},{"rfilename":"model.bin"%1%2}]})")
             .arg(sizeJson.isEmpty() ? "" : ",\"size\":" + sizeJson,
                  lfsJson.isEmpty() ? "" : ",\"lfs\":" + lfsJson)
             .toUtf8();
@@ -211,21 +227,30 @@ TEST_F(WhisperModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingP
         qint64 limit;
         QByteArray listingBody;
         bool ok;
-        const char* logged;
+        QString logged;
     } cases[] = {
-        {"listed size and digest match", WhisperModelManager::maxModelBytes,
-         listed("4000", QString(R"({"size":4000,"sha256":"%1"})").arg(digest.toUpper())), true, nullptr},
-        {"nothing listed: the length is checked", WhisperModelManager::maxModelBytes, listed("", ""), true,
-         nullptr},
-        {"model over the limit", 3000, listed("", ""), false, "модель больше 3000 байт"},
-        {"the files together over the limit", 4001, listed("", ""), false, "модель больше 4001 байт"},
+        {"listed size and digest match",
+         WhisperModelManager::maxModelBytes,
+         listed(QString::number(n), QString(R"({"size":%1,"sha256":"%2"})").arg(n).arg(digest.toUpper())),
+         true,
+         {}},
+        {"nothing listed: the length is checked",
+         WhisperModelManager::maxModelBytes,
+         listed("", ""),
+         true,
+         {}},
+        {"model over the limit", n - 1000, listed("", ""), false,
+         QString("модель больше %1 байт").arg(n - 1000)},
+        {"the files together over the limit", n + 1, listed("", ""), false,
+         QString("модель больше %1 байт").arg(n + 1)},
         {"digest differs", WhisperModelManager::maxModelBytes,
-         listed("", QString(R"({"size":4000,"sha256":"%1"})").arg(QString(64, 'a'))), false,
+         listed("", QString(R"({"size":%1,"sha256":"%2"})").arg(n).arg(QString(64, 'a'))), false,
          "SHA-256 не совпадает со списком"},
-        {"served more than listed", WhisperModelManager::maxModelBytes, listed("3999", ""), false,
-         "файл больше 3999 байт из списка"},
-        {"served less than listed", WhisperModelManager::maxModelBytes, listed("", R"({"size":4001})"), false,
-         "размер 4000 байт, в списке 4001"},
+        {"served more than listed", WhisperModelManager::maxModelBytes, listed(QString::number(n - 1), ""),
+         false, QString("файл больше %1 байт из списка").arg(n - 1)},
+        {"served less than listed", WhisperModelManager::maxModelBytes,
+         listed("", QString(R"({"size":%1})").arg(n + 1)), false,
+         QString("размер %1 байт, в списке %2").arg(n).arg(n + 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,14 +258,16 @@ TEST_F(WhisperModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingP
         hub.set("/api/models" + repo, {200, c.listingBody});
         hub.set(repo + "/resolve/main/config.json", {200, "{}"});
         hub.set(repo + "/resolve/main/model.bin", {200, weights, 20});
+        hub.set(repo + "/resolve/main/vocabulary.txt", {200, vocabulary});
         manager.setSizeLimit(c.limit);
         EXPECT_EQ(download("tiny"), c.ok);
         EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.dl-tiny"))
             << "nothing of a refused file is kept";
         EXPECT_EQ(manager.isAvailable("tiny"), c.ok);
-        if (c.logged)
-            EXPECT_TRUE(log().contains(QString("Tovrika model: ошибка загрузки: model.bin: ") + c.logged))
+        if (!c.logged.isEmpty()) {
+            EXPECT_TRUE(log().contains("Tovrika model: ошибка загрузки: model.bin: " + c.logged))
                 << log().lines().join('\n').toStdString();
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "support/SimFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace tovrika::test {
@@ -165,6 +166,52 @@ TEST_F(WhisperServerTest, AModelChangeAnswersPendingRequestsAndStartsTheNewModel
     Settings::shared().set(false, Settings::Key::dictationEnabled);
     client->restartForModelChange();
     EXPECT_FALSE(client->isRunning());
+}
+
+TEST_F(WhisperServerTest, AModelThatDoesNotLoadIsRefusedAndThePreviousModelStays) {
+    Settings::shared().set(true, Settings::Key::dictationEnabled);
+    QStringList refusals;
+    client->setModelRefusedHandler(
+        [&](const QString& model, const QString& reason) { refusals << model + " | " + reason; });
+    ASSERT_TRUE(answered(send("say:warm")));
+    ASSERT_TRUE(client->isReady());
+
+    QTemporaryDir broken;
+    QFile marker(broken.filePath("refuse"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    client->setPathsProvider([&] { return std::optional<WhisperServer::Paths>({helper, broken.path()}); });
+    client->restartForModelChange();
+    // A request made while the broken model is being tried goes to the previous model instead.
+    auto during = send("model");
+    ASSERT_TRUE(answered(during));
+    EXPECT_EQ(**during, modelDir.path());
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals[0], broken.path() + " | model failed to load: model.bin is truncated");
+    EXPECT_TRUE(log().lines().contains("Tovrika whisper: модель не загружается (" + broken.path() +
+                                       "): model failed to load: model.bin is truncated"));
+
+    // Later starts (after the idle shutdown) keep to the previous model without trying again.
+    client->stop();
+    auto later = send("model");
+    ASSERT_TRUE(answered(later));
+    EXPECT_EQ(**later, modelDir.path());
+    EXPECT_EQ(refusals.size(), 1);
+
+    // The next model change tries the chosen model again; with no model loaded before in this
+    // client, a refusal leaves no helper and answers empty.
+    WhisperServer fresh;
+    fresh.setPathsProvider([&] { return std::optional<WhisperServer::Paths>({helper, broken.path()}); });
+    std::optional<QString> lone;
+    fresh.transcribe("say:x", [&](const QString& t) { lone = t; });
+    ASSERT_TRUE(waitUntil(scheduler(), [&] { return lone.has_value(); }));
+    EXPECT_EQ(*lone, "");
+    EXPECT_FALSE(fresh.isRunning());
+
+    client->restartForModelChange();
+    ASSERT_TRUE(waitUntil(scheduler(), [&] { return refusals.size() == 2; }));
+    ASSERT_TRUE(waitUntil(scheduler(), [&] { return client->isReady(); }));
+    EXPECT_EQ(client->runningModel(), modelDir.path());
 }
 
 } // namespace

@@ -1,7 +1,14 @@
 // The speech helper: loads one model folder, then answers each audio-file path read on standard
 // input with one "TEXT\t<words>" line, in the order received. Audio is decoded to 16 kHz mono
-// samples by ffmpeg and recognised with pocketsphinx.
+// samples by ffmpeg. A folder with "model.bin" (the model hub's layout) is recognised by the
+// Whisper runtime in any of its languages; the built-in English model by pocketsphinx.
+#include "SpeechModelReader.h"
+
 #include <pocketsphinx.h>
+#include <whisper.h>
+
+#include <algorithm>
+#include <thread>
 
 #include <cerrno>
 #include <cstdio>
@@ -84,6 +91,73 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+size_t streamRead(void* ctx, void* out, size_t n) {
+    return static_cast<tovrika::speech::WhisperModelStream*>(ctx)->read(out, n);
+}
+bool streamAtEnd(void* ctx) {
+    return static_cast<tovrika::speech::WhisperModelStream*>(ctx)->atEnd();
+}
+void streamClose(void*) {}
+
+// Only the runtime's errors reach standard error; its progress lines would drown them.
+void runtimeLog(ggml_log_level level, const char* text, void*) {
+    if (level == GGML_LOG_LEVEL_ERROR) std::fputs(text, stderr);
+}
+
+int runWhisper(const std::string& folder) {
+    whisper_log_set(runtimeLog, nullptr);
+    tovrika::speech::WhisperModelStream stream;
+    std::string error;
+    if (!stream.open(folder, error)) {
+        std::fprintf(stderr, "model failed to load: %s\n", error.c_str());
+        return 1;
+    }
+    whisper_model_loader loader{&stream, streamRead, streamAtEnd, streamClose};
+    whisper_context_params contextParams = whisper_context_default_params();
+    contextParams.use_gpu = false;
+    whisper_context* context = whisper_init_with_params(&loader, contextParams);
+    if (!context) {
+        std::fprintf(stderr, "model failed to load: %s\n",
+                     stream.error().empty() ? "the speech runtime refused the model"
+                                            : stream.error().c_str());
+        return 1;
+    }
+    std::printf("READY\n");
+    std::fflush(stdout);
+
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "__QUIT__") break;
+        std::string text;
+        std::vector<int16_t> samples;
+        if (decode(line, samples)) {
+            std::vector<float> audio(samples.size());
+            std::transform(samples.begin(), samples.end(), audio.begin(),
+                           [](int16_t s) { return s / 32768.0f; });
+            whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+            params.n_threads = threads;
+            params.language = "auto"; // the protocol passes no language: the model tells
+            params.no_timestamps = true;
+            params.print_progress = false;
+            params.print_realtime = false;
+            params.print_timestamps = false;
+            params.print_special = false;
+            if (whisper_full(context, params, audio.data(), int(audio.size())) == 0) {
+                const int segments = whisper_full_n_segments(context);
+                for (int i = 0; i < segments; ++i)
+                    text += whisper_full_get_segment_text(context, i);
+            }
+        } else {
+            std::fprintf(stderr, "cannot read %s\n", line.c_str());
+        }
+        std::printf("TEXT\t%s\n", oneLine(text).c_str());
+        std::fflush(stdout);
+    }
+    whisper_free(context);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +165,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <model folder>\n", argv[0]);
         return 2;
     }
+    if (access((std::string(argv[1]) + "/model.bin").c_str(), F_OK) == 0) return runWhisper(argv[1]);
     ModelFiles model;
     if (!findModel(argv[1], model)) {
         std::fprintf(stderr, "no usable model in %s\n", argv[1]);

@@ -5,7 +5,8 @@
 //   silent        never answers
 //   crash         ends the process abnormally
 // It prints "READY" and a diagnostic line first, and the model folder it was given, so tests see
-// which model a helper runs with.
+// which model a helper runs with. A model folder holding a file "refuse" does not load: the
+// helper says why on standard error and ends with status 1.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,12 @@
 #include <thread>
 
 int main(int argc, char** argv) {
+    std::FILE* marker = argc > 1 ? std::fopen((std::string(argv[1]) + "/refuse").c_str(), "r") : nullptr;
+    if (marker) {
+        std::fclose(marker);
+        std::fprintf(stderr, "loading %s\nmodel failed to load: model.bin is truncated\n", argv[1]);
+        return 1;
+    }
     std::printf("loading %s\nREADY\n", argc > 1 ? argv[1] : "");
     std::fflush(stdout);
     std::string line, held;
