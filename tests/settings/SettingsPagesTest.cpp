@@ -238,7 +238,9 @@ TEST_F(SettingsPagesTest, EveryTextNamesWhatTheLinuxBuildActsOn) {
     }
     EXPECT_GT(texts.size(), 40);
     for (const QString& text : texts)
-        if (!keepsItsForeignKeyName(text)) EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
+        if (!keepsItsForeignKeyName(text)) {
+            EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
+        }
     w.windowWillClose();
 }
 

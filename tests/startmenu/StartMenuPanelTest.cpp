@@ -253,8 +253,12 @@ TEST_F(StartMenuPanelTest, StartIconStyles) {
             d.remove(d.applicationDomain(), "startCustomIconPath");
         const QImage got = currentStartIcon();
         ASSERT_FALSE(got.isNull());
-        if (c.expect == "builtin") EXPECT_EQ(got, builtIn);
-        if (c.expect == "brand") EXPECT_EQ(got, brandStartIcon());
+        if (c.expect == "builtin") {
+            EXPECT_EQ(got, builtIn);
+        }
+        if (c.expect == "brand") {
+            EXPECT_EQ(got, brandStartIcon());
+        }
         if (c.expect == "custom") {
             EXPECT_EQ(got.deviceIndependentSize(), QSizeF(24, 24));
             EXPECT_EQ(got.pixelColor(10, 10), QColor(Qt::red));
