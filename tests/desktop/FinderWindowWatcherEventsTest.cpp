@@ -70,14 +70,17 @@ TEST_F(FinderWindowEventsTest, AWindowSystemThatTellsNothingIsLookedAtEverySecon
     class Silent : public platform::WindowServer {
     public:
         explicit Silent(std::shared_ptr<platform::sim::SimWindows> w) : w_(std::move(w)) {}
-        QList<platform::WindowInfo> windowList(bool onScreenOnly) const override { return w_->windowList(onScreenOnly); }
+        QList<platform::WindowInfo> windowList(bool onScreenOnly) const override {
+            return w_->windowList(onScreenOnly);
+        }
         void windowImage(platform::WindowNumber n, ImageHandler done) override { w_->windowImage(n, done); }
         void screenImage(const QRectF& r, ImageHandler done) override { w_->screenImage(r, done); }
 
     private:
         std::shared_ptr<platform::sim::SimWindows> w_;
     };
-    platform::services().install<platform::WindowServer>(std::make_shared<Silent>(world.windowSystem.windows));
+    platform::services().install<platform::WindowServer>(
+        std::make_shared<Silent>(world.windowSystem.windows));
     auto& watcher = FinderWindowWatcher::shared();
     watcher.start();
     EXPECT_TRUE(log().contains("looking every second"));

@@ -26,12 +26,13 @@ const QString kAppRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
 
 // AT-SPI's numbers (atspi-constants.h).
 namespace state {
-constexpr int checked = 4, editable = 7, focused = 12, iconified = 15, showing = 25, visible = 30, readOnly = 43;
+constexpr int checked = 4, editable = 7, focused = 12, iconified = 15, showing = 25, visible = 30,
+              readOnly = 43;
 }
 namespace role {
-constexpr uint checkBox = 7, comboBox = 11, frame = 23, icon = 26, list = 31, listItem = 32, menu = 33, menuBar = 34,
-               passwordText = 40, popupMenu = 41, pushButton = 43, table = 55, tableCell = 56, text = 61,
-               toggleButton = 62, tree = 65, treeTable = 66, entry = 79, treeItem = 91;
+constexpr uint checkBox = 7, comboBox = 11, frame = 23, icon = 26, list = 31, listItem = 32, menu = 33,
+               menuBar = 34, passwordText = 40, popupMenu = 41, pushButton = 43, table = 55, tableCell = 56,
+               text = 61, toggleButton = 62, tree = 65, treeTable = 66, entry = 79, treeItem = 91;
 }
 
 bool has(quint64 states, int bit) {
@@ -98,15 +99,16 @@ bool isItemRole(uint r) {
 
 // Containers whose children are items or menus, never a location bar.
 bool skipsChildren(uint r) {
-    return r == role::list || r == role::table || r == role::tree || r == role::treeTable || r == role::menuBar ||
-           r == role::popupMenu || r == role::menu || r == role::comboBox;
+    return r == role::list || r == role::table || r == role::tree || r == role::treeTable ||
+           r == role::menuBar || r == role::popupMenu || r == role::menu || r == role::comboBox;
 }
 
 } // namespace
 
 bool takesTypedText(uint r, quint64 states, const QStringList& interfaces) {
     // Dictated text never goes into a password field.
-    if (r == role::passwordText || has(states, state::readOnly) || !has(states, state::editable)) return false;
+    if (r == role::passwordText || has(states, state::readOnly) || !has(states, state::editable))
+        return false;
     return interfaces.contains(QLatin1String("org.a11y.atspi.EditableText")) ||
            interfaces.contains(QLatin1String("org.a11y.atspi.Text"));
 }
@@ -114,8 +116,8 @@ bool takesTypedText(uint r, quint64 states, const QStringList& interfaces) {
 std::shared_ptr<AtspiElements> AtspiElements::connect(const QDBusConnection& session, bool askToExport) {
     if (!session.isConnected()) return nullptr;
     const QDBusMessage reply = session.call(
-        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"), QDBus::Block,
-        2000);
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"),
+        QDBus::Block, 2000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return nullptr;
     const QString address = reply.arguments().first().toString();
     if (address.isEmpty()) return nullptr;
@@ -157,22 +159,25 @@ AtspiElements::~AtspiElements() {
 
 void AtspiElements::registerEvents() {
     // Programs send only the events someone registered for.
-    for (const QString& event : {QStringLiteral("Object:StateChanged:Focused"), QStringLiteral("Object:StateChanged:Editable"),
-                                 QStringLiteral("Object:StateChanged:ReadOnly"), QStringLiteral("Focus:")}) {
+    for (const QString& event :
+         {QStringLiteral("Object:StateChanged:Focused"), QStringLiteral("Object:StateChanged:Editable"),
+          QStringLiteral("Object:StateChanged:ReadOnly"), QStringLiteral("Focus:")}) {
         auto m = QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
                                                 "org.a11y.atspi.Registry", "RegisterEvent");
         m.setArguments({event, QStringList(), QString()});
         auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(m, 2000), this);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, event](QDBusPendingCallWatcher* w) {
-            if (w->isError()) {
-                // An older registry takes the event name alone.
-                auto retry = QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                                                            "org.a11y.atspi.Registry", "RegisterEvent");
-                retry.setArguments({event});
-                bus_.asyncCall(retry, 2000);
-            }
-            w->deleteLater();
-        });
+        QObject::connect(
+            watcher, &QDBusPendingCallWatcher::finished, this, [this, event](QDBusPendingCallWatcher* w) {
+                if (w->isError()) {
+                    // An older registry takes the event name alone.
+                    auto retry =
+                        QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                                       "org.a11y.atspi.Registry", "RegisterEvent");
+                    retry.setArguments({event});
+                    bus_.asyncCall(retry, 2000);
+                }
+                w->deleteLater();
+            });
     }
 }
 
@@ -211,11 +216,12 @@ void AtspiElements::readFocus(const AtspiNode& node) {
     };
     auto ask = [&](QDBusMessage m, std::function<void(const QDBusMessage&)> take) {
         auto* w = new QDBusPendingCallWatcher(bus_.asyncCall(m, 1000), this);
-        QObject::connect(w, &QDBusPendingCallWatcher::finished, this, [take, done](QDBusPendingCallWatcher* w) {
-            take(w->reply());
-            w->deleteLater();
-            done();
-        });
+        QObject::connect(w, &QDBusPendingCallWatcher::finished, this,
+                         [take, done](QDBusPendingCallWatcher* w) {
+                             take(w->reply());
+                             w->deleteLater();
+                             done();
+                         });
     };
     auto method = [&](const QString& name) {
         return QDBusMessage::createMethodCall(node.service, node.path, kAccessible, name);
@@ -225,14 +231,15 @@ void AtspiElements::readFocus(const AtspiNode& node) {
     });
     ask(method("GetState"), [reading](const QDBusMessage& r) { reading->states = statesFrom(r); });
     ask(method("GetInterfaces"), [reading](const QDBusMessage& r) {
-        if (r.type() == QDBusMessage::ReplyMessage) reading->interfaces = r.arguments().value(0).toStringList();
+        if (r.type() == QDBusMessage::ReplyMessage)
+            reading->interfaces = r.arguments().value(0).toStringList();
     });
     if (pids_.contains(node.service)) {
         reading->pid = pids_.value(node.service);
         done();
     } else {
-        auto m = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                                "GetConnectionUnixProcessID");
+        auto m = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "GetConnectionUnixProcessID");
         m.setArguments({node.service});
         const QString service = node.service;
         ask(m, [this, reading, service](const QDBusMessage& r) {
@@ -259,8 +266,8 @@ QDBusMessage AtspiElements::call(const AtspiNode& node, const QString& interface
 
 std::optional<qint64> AtspiElements::pidOf(const QString& service) const {
     if (auto it = pids_.constFind(service); it != pids_.constEnd()) return *it;
-    auto m = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                            "GetConnectionUnixProcessID");
+    auto m = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                            "org.freedesktop.DBus", "GetConnectionUnixProcessID");
     m.setArguments({service});
     const QDBusMessage r = bus_.call(m, QDBus::Block, 1000);
     if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return std::nullopt;
@@ -408,7 +415,8 @@ std::optional<QString> AtspiElements::location(const AtspiNode& frame) const {
     for (auto it = rows.begin(); it != rows.end() && !found; ++it) {
         auto crumbs = *it;
         std::sort(crumbs.begin(), crumbs.end(), [](const Crumb& a, const Crumb& b) { return a.x < b.x; });
-        const auto root = std::find_if(crumbs.begin(), crumbs.end(), [](const Crumb& c) { return c.name == "/"; });
+        const auto root =
+            std::find_if(crumbs.begin(), crumbs.end(), [](const Crumb& c) { return c.name == "/"; });
         if (root == crumbs.end()) continue;
         QString path = "/";
         bool reached = root->checked;
@@ -445,9 +453,10 @@ std::optional<UiElementRef> AtspiElements::elementAt(const QPointF& topLeft, dou
     const auto frame = frameFor(*window);
     if (!frame) {
         logOnce(QStringLiteral("atspi-none-%1").arg(window->pid),
-                kLog + QStringLiteral("process %1 (\"%2\") exports no elements; nothing is found in its windows")
-                           .arg(window->pid)
-                           .arg(window->title));
+                kLog +
+                    QStringLiteral("process %1 (\"%2\") exports no elements; nothing is found in its windows")
+                        .arg(window->pid)
+                        .arg(window->title));
         return std::nullopt;
     }
     const int timeoutMs = std::max(20, int(timeoutSeconds * 1000));
@@ -478,7 +487,8 @@ std::optional<QString> AtspiElements::url(UiElementRef element) const {
     const auto node = nodeOf(element);
     if (!node) return std::nullopt;
     const auto f = facts(*node);
-    if (!f || !isItemRole(f->role) || f->name.isEmpty() || f->name.contains('/') || f->name == "." || f->name == "..")
+    if (!f || !isItemRole(f->role) || f->name.isEmpty() || f->name.contains('/') || f->name == "." ||
+        f->name == "..")
         return std::nullopt;
     const auto top = topLevel(*node);
     if (!top) return std::nullopt;
@@ -509,7 +519,8 @@ QList<WindowElement> AtspiElements::applicationWindows(qint64 pid) const {
     if (!app) return out;
     for (const AtspiNode& top : children(*app)) {
         const auto f = facts(top);
-        if (!f || !(has(f->states, state::showing) || has(f->states, state::visible) || has(f->states, state::iconified)))
+        if (!f || !(has(f->states, state::showing) || has(f->states, state::visible) ||
+                    has(f->states, state::iconified)))
             continue;
         WindowElement w;
         w.pid = pid;
@@ -544,7 +555,8 @@ std::optional<bool> AtspiAccessibility::focusedElementIsEditable() const {
     if (!window) return windows_->focusedElementIsEditable();
     if (const auto known = elements_->focusTakesText(window->pid)) return known;
     logOnce(QStringLiteral("atspi-focus-%1").arg(window->pid),
-            kLog + QStringLiteral("process %1 (\"%2\") tells nothing of its focus; dictated text is only copied there")
+            kLog + QStringLiteral(
+                       "process %1 (\"%2\") tells nothing of its focus; dictated text is only copied there")
                        .arg(window->pid)
                        .arg(window->title));
     return windows_->focusedElementIsEditable();

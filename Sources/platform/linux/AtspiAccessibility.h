@@ -23,7 +23,9 @@ namespace tovrika::platform::linux_backend {
 struct AtspiNode {
     QString service;
     QString path;
-    bool isNull() const { return service.isEmpty() || path.isEmpty() || path == QLatin1String("/org/a11y/atspi/null"); }
+    bool isNull() const {
+        return service.isEmpty() || path.isEmpty() || path == QLatin1String("/org/a11y/atspi/null");
+    }
     bool operator==(const AtspiNode&) const = default;
 };
 
@@ -119,7 +121,9 @@ public:
     std::optional<QList<WindowElement>> readableWindows(qint64 pid) const override {
         return windows_->readableWindows(pid);
     }
-    std::optional<WindowElement> window(WindowNumber number) const override { return windows_->window(number); }
+    std::optional<WindowElement> window(WindowNumber number) const override {
+        return windows_->window(number);
+    }
     bool setPosition(WindowNumber number, const QPointF& topLeft) override {
         return windows_->setPosition(number, topLeft);
     }
@@ -133,7 +137,8 @@ public:
         return windows_->windowAtPoint(topLeft);
     }
     std::optional<WindowElement> focusedWindow() const override { return windows_->focusedWindow(); }
-    std::optional<ElementAtPoint> elementAtPoint(const QPointF& topLeft, double timeoutSeconds) const override {
+    std::optional<ElementAtPoint> elementAtPoint(const QPointF& topLeft,
+                                                 double timeoutSeconds) const override {
         return windows_->elementAtPoint(topLeft, timeoutSeconds);
     }
     std::optional<bool> focusedElementIsEditable() const override;

@@ -178,15 +178,22 @@ TEST_F(AccessibilityBusX11, DictationTypesIntoAFocusedTextFieldAndOnlyCopiesElse
     const auto window = windowOf(client->processId());
     ASSERT_TRUE(window) << "the focus window is not managed";
     // The toolkit joins the bus on its own time; once it shows there, a focus change is seen.
-    ASSERT_TRUE(X11Session::waitFor([&] { return !elements->applicationWindows(client->processId()).isEmpty(); }))
-        << "the focus window exports nothing";
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return !elements->applicationWindows(client->processId()).isEmpty();
+    })) << "the focus window exports nothing";
     auto focusOn = [&](const char* which) {
         client->write(QByteArray("focus ") + which + "\n");
         bool known = false;
         elements->onFocusKnown = [&] { known = true; };
         const bool told = X11Session::waitFor([&] { return known; }, 20);
         elements->onFocusKnown = nullptr;
-        return told;
+        // The answer counts only while the window manager has the window active too.
+        return told && X11Session::waitFor(
+                           [&] {
+                               const auto active = windows->focusedWindow();
+                               return active && active->pid == client->processId();
+                           },
+                           20);
     };
 
     ASSERT_TRUE(focusOn("text"));
@@ -194,7 +201,8 @@ TEST_F(AccessibilityBusX11, DictationTypesIntoAFocusedTextFieldAndOnlyCopiesElse
 
     WhisperDictation dictation;
     dictation.setRecorderFactory([] { return std::make_unique<SpeakingRecorder>(); });
-    dictation.setTranscriber([](const QString&, std::function<void(const QString&)> done) { done("hello there"); });
+    dictation.setTranscriber(
+        [](const QString&, std::function<void(const QString&)> done) { done("hello there"); });
     QStringList typed;
     dictation.setTyper([&](const QString& text) {
         typed << text;
@@ -207,10 +215,13 @@ TEST_F(AccessibilityBusX11, DictationTypesIntoAFocusedTextFieldAndOnlyCopiesElse
         return X11Session::waitFor([&] { return !dictation.isBusy(); }, 20);
     };
     ASSERT_TRUE(dictate());
-    EXPECT_TRUE(X11Session::waitFor([&] {
-        read();
-        return output.contains("text:hello there. \n");
-    }, 20)) << output.toStdString();
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            read();
+            return output.contains("text:hello there. \n");
+        },
+        20))
+        << output.toStdString();
     EXPECT_EQ(pasteboard->string().value_or(""), "hello there.");
     EXPECT_FALSE(panel->shown.contains("📋 Copied to clipboard"));
 
@@ -249,6 +260,13 @@ TEST_F(AccessibilityBusX11, FolderPeekOpensOverARealFileManagerWithTheFolderUnde
     ASSERT_TRUE(inner) << "the file manager exports no icon of the folder";
     const auto notes = itemFrame(fm->processId(), "notes.txt");
     ASSERT_TRUE(notes);
+
+    // Its windows as it exports them, where the window system shows them.
+    const auto exported = elements->applicationWindows(fm->processId());
+    ASSERT_EQ(exported.size(), 1);
+    EXPECT_EQ(exported[0].title, "Alpha");
+    EXPECT_TRUE(exported[0].frame.intersects(window->frame));
+    EXPECT_FALSE(exported[0].minimized);
 
     // The hit test alone: the icon's element names the folder; a file's icon is no folder.
     const auto space = services().get<Screens>().coordinateSpace();
@@ -298,6 +316,29 @@ TEST_F(AccessibilityBusX11, WatcherReportsAFolderWhoseTitleShowsOnlyItsName) {
     EXPECT_TRUE(X11Session::waitFor([&] { return !reported.isEmpty(); }, 20));
     EXPECT_EQ(reported, QStringList({second}));
     watcher.onFolderOpened = nullptr;
+}
+
+TEST_F(AccessibilityBusX11, AProgramThatExportsNothingIsAnsweredWithNothingAndLoggedOnce) {
+    QProcess* client = session->startClient("Plain X client", 400, 300);
+    ASSERT_TRUE(client);
+    const auto window = windowOf(client->processId());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        const auto focused = windows->focusedWindow();
+        return focused && focused->pid == client->processId();
+    })) << "the plain window did not take the focus";
+    const QPointF inside = window->frame.center();
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        const auto under = windows->windowAtPoint(inside);
+        return under && under->pid == client->processId();
+    })) << "the plain window is not under its centre";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(elements->elementAt(inside, 0.1));
+        EXPECT_EQ(services().get<Accessibility>().focusedElementIsEditable(), std::nullopt);
+    }
+    EXPECT_TRUE(elements->applicationWindows(client->processId()).isEmpty());
+    EXPECT_EQ(log().lines().filter("exports no elements").size(), 1);
+    EXPECT_EQ(log().lines().filter("tells nothing of its focus").size(), 1);
 }
 
 } // namespace

@@ -34,7 +34,8 @@ public:
         session_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(address_, QStringLiteral("atspi-test-session")));
         const bool up = waitFor([&] {
-            return session_->isConnected() && session_->interface()->isServiceRegistered("org.a11y.Bus").value();
+            return session_->isConnected() &&
+                   session_->interface()->isServiceRegistered("org.a11y.Bus").value();
         });
         if (!up) error_ = "the accessibility bus launcher did not register";
     }
