@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::linux_backend::installLinuxServices(ownExecutablePath(argv[0]));
-    platform::x11::installWindowSystemServices();
+    const bool onX11 = platform::x11::installWindowSystemServices();
     platform::x11::installKeyboardServices();
     platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
     platform::install<platform::Sounds>(std::make_shared<platform::linux_backend::QtSounds>(
@@ -202,6 +202,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Ostrevan Calculator is already running; it was brought to the front.\n");
         return 0;
     }
+
+    // The full suite reads other programs' elements (dictation's focus, folder peek, the file-manager
+    // watcher) and the focus; only it asks the session's programs to export them.
+    if (role == AppRole::suite && onX11 && qEnvironmentVariable("TOVRIKA_PROBE_ROLE") != "1")
+        platform::x11::installAccessibilityBus(QDBusConnection::sessionBus());
 
     // Delegate first, policy second, then the loop. The entry point owns the delegate.
     std::unique_ptr<ApplicationDelegate> delegate = makeDelegate(role);

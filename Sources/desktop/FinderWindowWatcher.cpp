@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/UiElements.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,6 +60,19 @@ std::optional<QString> FinderWindowWatcher::folderFromTitle(const QString& title
     return std::nullopt;
 }
 
+std::optional<QString> FinderWindowWatcher::folderOf(const platform::WindowElement& window) {
+    if (auto* elements = platform::services().find<platform::UiElements>())
+        if (auto folder = elements->windowLocation(window)) return existingFolder(*folder);
+    auto folder = folderFromTitle(window.title);
+    if (!folder)
+        platform::logOnce(
+            QStringLiteral("finder-no-location-%1").arg(window.pid),
+            kLog + QStringLiteral("process %1 tells no location of its windows and its titles hold no "
+                                  "path; their folders are not known")
+                       .arg(window.pid));
+    return folder;
+}
+
 void FinderWindowWatcher::start() {
     if (started_) return;
     started_ = true;
@@ -108,11 +122,17 @@ void FinderWindowWatcher::attachToFinder() {
         platform::log(kLog + "cannot watch the windows of " + managers.first().name);
         return;
     }
-    if (!poll_) {
+    if (!poll_ && !listToken_) {
         // Windows open before we attached are not new; those of a file manager launched while we
         // watch are (it was started to show them).
         known_ = currentWindows();
-        poll_ = s->repeating(pollInterval, [this] { checkWindows(); });
+        if (auto* ws = platform::services().find<platform::WindowServer>())
+            listToken_ = ws->addListObserver([this] { checkWindows(); });
+        if (!listToken_) {
+            platform::logOnce(QStringLiteral("finder-window-poll"),
+                              kLog + "the window system tells no window-list changes; looking every second");
+            poll_ = s->repeating(pollInterval, [this] { checkWindows(); });
+        }
     }
     platform::log(kLog + QString("attached to Finder pid=%1").arg(attachedPid_));
 }
@@ -156,7 +176,7 @@ void FinderWindowWatcher::queryAndReport(platform::WindowNumber number) {
     if (!a) return;
     const auto element = a->window(number);
     if (!element) return;
-    const auto folder = folderFromTitle(element->title);
+    const auto folder = folderOf(*element);
     if (!folder) return;
     platform::log(kLog + "window opened for " + *folder);
     if (onFolderOpened) onFolderOpened(*folder);
@@ -170,7 +190,7 @@ QList<FinderWindowWatcher::FileManagerWindow> FinderWindowWatcher::openWindows()
     for (const auto& app : w->runningApplications()) {
         if (app.terminated || !isFileManager(app)) continue;
         for (const auto& e : a->windows(app.pid))
-            out.append({e.number, app.pid, e.title, folderFromTitle(e.title)});
+            out.append({e.number, app.pid, e.title, folderOf(e)});
     }
     return out;
 }
@@ -179,6 +199,9 @@ void FinderWindowWatcher::stopPolling() {
     auto* s = platform::services().find<platform::Scheduler>();
     if (s && poll_) s->cancel(*poll_);
     poll_.reset();
+    auto* ws = platform::services().find<platform::WindowServer>();
+    if (ws && listToken_) ws->removeListObserver(*listToken_);
+    listToken_.reset();
 }
 
 } // namespace tovrika

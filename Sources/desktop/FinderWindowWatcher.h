@@ -1,8 +1,9 @@
 #pragma once
 // Reports the folder that each new file-manager window shows. On the window-system layer: a file
-// manager is a running application whose name names one; new windows of the file managers are
-// noticed on a one-second look at their window lists while one runs, and a window's folder is read
-// from its title where the title holds a path (the window system carries no document address).
+// manager is a running application whose name names one; new windows are noticed when the window
+// system says its list changed (a one-second look only where it cannot say), and a window's folder
+// is the location the file manager exports on the accessibility bus, else a path in its title.
+#include "platform/Accessibility.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
@@ -45,6 +46,8 @@ public:
     // The folder a window title names: a path, "~/..." or a file address, alone or before a
     // " - Application" suffix, that is an existing folder.
     static std::optional<QString> folderFromTitle(const QString& title);
+    // The folder a window shows: its exported location, else its title.
+    static std::optional<QString> folderOf(const platform::WindowElement& window);
 
     void attachToFinder();
     // Compares the file manager's windows with the last look; new ones are reported shortly after.
@@ -60,6 +63,7 @@ private:
     qint64 attachedPid_ = 0;
     std::optional<platform::ObserverToken> launchToken_;
     std::optional<platform::TimerId> poll_;
+    std::optional<quint64> listToken_;
     QSet<platform::WindowNumber> known_;
 };
 

@@ -23,6 +23,11 @@ public:
         auto it = slots_.find(std::type_index(typeid(T)));
         return it == slots_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
+    // The installed service itself, to wrap it in another.
+    template <class T> std::shared_ptr<T> findShared() const {
+        auto it = slots_.find(std::type_index(typeid(T)));
+        return it == slots_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
     template <class T> T& get() const {
         if (T* s = find<T>()) return *s;
         throw std::logic_error(std::string("platform service not installed: ") + typeid(T).name());

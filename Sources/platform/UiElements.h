@@ -1,8 +1,11 @@
 #pragma once
 // The elements inside other programs' windows (icons, rows, cells), as an accessibility interface
 // reports them: which element lies at a point, its parent, the address it stands for and its frame.
-// X11 itself knows nothing finer than a window, so the running program has no backend of this on
-// Linux; the simulated one drives the features that use it in tests.
+// X11 itself knows nothing finer than a window: the running program reads the accessibility bus
+// (AtspiAccessibility); programs that export nothing there are answered with nothing.
+#include "platform/Accessibility.h"
+
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -23,6 +26,19 @@ public:
     virtual std::optional<QString> url(UiElementRef element) const = 0;
     // Its frame in top-left coordinates.
     virtual std::optional<QRectF> frame(UiElementRef element) const = 0;
+
+    // The folder a window shows, as the program itself tells it (a file manager's location bar),
+    // not its title; nothing when the window exports no location.
+    virtual std::optional<QString> windowLocation(const WindowElement& window) const {
+        Q_UNUSED(window);
+        return std::nullopt;
+    }
+    // The application's top-level windows as it exports them: title, frame, minimised; `number` is
+    // 0 (the accessibility bus knows no window-system numbers). Empty when it exports nothing.
+    virtual QList<WindowElement> applicationWindows(qint64 pid) const {
+        Q_UNUSED(pid);
+        return {};
+    }
 };
 
 } // namespace tovrika::platform

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace tovrika::platform {
 
@@ -33,6 +34,16 @@ public:
     virtual void windowImage(WindowNumber number, ImageHandler done) = 0;
     // A screen area in top-left coordinates, delivered later on the main queue.
     virtual void screenImage(const QRectF& rect, ImageHandler done) = 0;
+
+    // Told on the main thread, soon after the window list changed (a window opened or closed);
+    // several changes may come as one call. Nothing where the backend cannot tell: callers then look
+    // again on their own.
+    using ListHandler = std::function<void()>;
+    virtual std::optional<quint64> addListObserver(ListHandler handler) {
+        Q_UNUSED(handler);
+        return std::nullopt;
+    }
+    virtual void removeListObserver(quint64 token) { Q_UNUSED(token); }
 };
 
 } // namespace tovrika::platform

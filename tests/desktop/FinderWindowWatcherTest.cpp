@@ -74,9 +74,10 @@ TEST_F(FinderWindowWatcherTest, NotRunningYetThenAttachesOnLaunchAndReportsNewWi
 
     windows().open(41, "Files", root + "/Desktop/Photos", {0, 0, 600, 400});
     windows().open(41, "Files", "Recent", {0, 0, 600, 400}); // no folder in the title
-    scheduler().advance(1.0);
+    // The window list tells of new windows at once.
+    scheduler().advance(0.14);
     EXPECT_TRUE(reported.isEmpty()) << "the title is read 0.15 s after the window was seen";
-    scheduler().advance(0.15);
+    scheduler().advance(0.01);
     EXPECT_EQ(reported, QStringList({root + "/Desktop/Photos"}));
     EXPECT_TRUE(log().contains("Tovrika FinderWindowWatcher: window opened for " + root + "/Desktop/Photos"));
 

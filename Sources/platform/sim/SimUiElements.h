@@ -35,11 +35,18 @@ public:
         return it == elements.end() ? std::nullopt : it->second.frame;
     }
 
+    std::optional<QString> windowLocation(const WindowElement& window) const override {
+        auto it = locations.find(window.number);
+        return it == locations.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
+
     UiElementRef add(Element e) {
         elements[next_] = std::move(e);
         return next_++;
     }
     std::map<UiElementRef, Element> elements;
+    // The folder each window's location bar shows.
+    std::map<WindowNumber, QString> locations;
     mutable int queries = 0;
 
 private:

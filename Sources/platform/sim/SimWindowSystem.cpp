@@ -61,6 +61,7 @@ WindowNumber SimWindows::open(qint64 pid, const QString& ownerName, const QStrin
     w.ownerName = ownerName;
     table.prepend(w);
     focused = w.element.number;
+    notifyListChanged();
     return w.element.number;
 }
 
@@ -144,6 +145,7 @@ bool SimWindows::close(WindowNumber number) {
     if (refuseClose.contains(number)) return true; // asked; the application decides
     table.removeAt(i);
     if (focused == number) focused.reset();
+    notifyListChanged();
     return true;
 }
 

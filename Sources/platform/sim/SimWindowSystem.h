@@ -50,6 +50,19 @@ public:
     QList<WindowInfo> windowList(bool onScreenOnly) const override;
     void windowImage(WindowNumber number, ImageHandler done) override;
     void screenImage(const QRectF& rect, ImageHandler done) override;
+    // Told at once when open() or close() change the list.
+    std::optional<quint64> addListObserver(ListHandler handler) override {
+        listObservers[++nextListObserver] = std::move(handler);
+        return nextListObserver;
+    }
+    void removeListObserver(quint64 token) override { listObservers.erase(token); }
+    void notifyListChanged() {
+        const auto observers = listObservers;
+        for (const auto& [token, handler] : observers)
+            if (listObservers.count(token)) handler();
+    }
+    std::map<quint64, ListHandler> listObservers;
+    quint64 nextListObserver = 0;
 
     // Accessibility
     QList<WindowElement> windows(qint64 pid) const override;

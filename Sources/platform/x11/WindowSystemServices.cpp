@@ -1,6 +1,8 @@
 #include "platform/x11/WindowSystemServices.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/UiElements.h"
+#include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/DBusDesktopServices.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/sim/SimWindowSystem.h"
@@ -48,6 +50,21 @@ bool installWindowSystemServices(const QString& display) {
     r.install<DockWindows>(std::make_shared<X11DockWindows>(x));
     r.install<Workspace>(std::make_shared<X11Workspace>(x, windows));
     log(QString("window system: X11 (window manager \"%1\")").arg(manager));
+    return true;
+}
+
+bool installAccessibilityBus(const QDBusConnection& session) {
+    Registry& r = services();
+    auto elements = linux_backend::AtspiElements::connect(session, true);
+    auto* log = r.find<Log>();
+    if (!elements) {
+        if (log) log->write("Tovrika platform: accessibility bus: none (no org.a11y.Bus on the session bus)");
+        return false;
+    }
+    r.install<UiElements>(elements);
+    if (auto windows = r.findShared<Accessibility>())
+        r.install<Accessibility>(std::make_shared<linux_backend::AtspiAccessibility>(windows, elements));
+    if (log) log->write("Tovrika platform: accessibility bus: AT-SPI");
     return true;
 }
 

@@ -55,6 +55,8 @@ public:
     QList<WindowInfo> windowList(bool onScreenOnly) const override;
     void windowImage(WindowNumber number, ImageHandler done) override;
     void screenImage(const QRectF& rect, ImageHandler done) override;
+    std::optional<quint64> addListObserver(ListHandler handler) override;
+    void removeListObserver(quint64 token) override { listObservers_.erase(token); }
 
     QList<WindowElement> windows(qint64 pid) const override;
     std::optional<WindowElement> window(WindowNumber number) const override;
@@ -76,6 +78,7 @@ private:
     void fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler done);
     void onEvent(const xcb_generic_event_t* e);
     void markChanged(xcb_window_t window);
+    void listChanged();
     void sync() const;
     void fetch(const std::vector<quint32>& ids) const;
     std::shared_ptr<X11Connection> x_;
@@ -85,6 +88,10 @@ private:
     mutable bool listChanged_ = true;
     mutable bool activeChanged_ = true;
     mutable std::unordered_set<quint32> changed_;
+    std::map<quint64, ListHandler> listObservers_;
+    quint64 nextListObserver_ = 1;
+    bool listNoticePending_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // XInput2 raw events of every pointer device: seen whichever program gets them.

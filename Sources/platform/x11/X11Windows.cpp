@@ -4,6 +4,8 @@
 #include "platform/Services.h"
 #include "platform/x11/X11WindowSystem.h"
 
+#include <QCoreApplication>
+
 #include <QFile>
 #include <QFileInfo>
 #include <xcb/randr.h>
@@ -178,7 +180,7 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
         if (p->window != x_->root())
             markChanged(p->window);
         else if (p->atom == ewmh->_NET_CLIENT_LIST_STACKING || p->atom == ewmh->_NET_CLIENT_LIST)
-            listChanged_ = true;
+            listChanged();
         else if (p->atom == ewmh->_NET_ACTIVE_WINDOW)
             activeChanged_ = true;
         break;
@@ -196,12 +198,35 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
         markChanged(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window);
         break;
     case XCB_DESTROY_NOTIFY:
-        if (model_.contains(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window))
-            listChanged_ = true;
+        if (model_.contains(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window)) listChanged();
         break;
     default:
         break;
     }
+}
+
+void X11Windows::listChanged() {
+    listChanged_ = true;
+    if (listObservers_.empty() || listNoticePending_) return;
+    // Told from the loop, not from inside the event dispatch, and once for a burst of changes.
+    listNoticePending_ = true;
+    std::weak_ptr<int> alive = alive_;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive] {
+            if (alive.expired()) return;
+            listNoticePending_ = false;
+            const auto observers = listObservers_;
+            for (const auto& [token, handler] : observers)
+                if (listObservers_.count(token)) handler();
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<quint64> X11Windows::addListObserver(ListHandler handler) {
+    const quint64 token = nextListObserver_++;
+    listObservers_[token] = std::move(handler);
+    return token;
 }
 
 DesktopModel& X11Windows::model() const {

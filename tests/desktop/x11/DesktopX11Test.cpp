@@ -81,8 +81,11 @@ TEST_F(DesktopX11, WatcherReportsTheFolderOfANewFileManagerWindow) {
     const quint32 second = fileManagerWindow(folder + " - File Manager");
     ASSERT_NE(second, 0u);
     X11Session::waitFor([&] { return FinderWindowWatcher::fileManagers().size() == 2; });
-    scheduler().advance(1.0);
-    scheduler().advance(0.15);
+    // The window list's change comes through the event loop; the folder is read 0.15 s later.
+    X11Session::waitFor([&] {
+        scheduler().advance(0.15);
+        return !reported.isEmpty();
+    });
     EXPECT_EQ(reported, QStringList({folder}));
 
     // What is open, with the folders the titles tell.
