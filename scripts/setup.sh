@@ -20,6 +20,7 @@ PKGS=(
   xclip python3-dbusmock libglib2.0-bin libglib2.0-dev gvfs
   libxcb-xkb-dev x11-xkb-utils
   libicu-dev zlib1g-dev
+  stress-ng
   pulseaudio pulseaudio-utils
 )
 missing=()

@@ -559,6 +559,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
             liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
         held_.push_back({quint8(key->detail), down, bool(key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT),
                          false, false});
+        if (holding()) ++keysHeldBack_;
         replayHeld();
         return;
     }
@@ -611,6 +612,7 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
                 key.takenBack = true;
             }
             held_.push_back(key);
+            ++keysHeldBack_;
             return;
         }
     }

@@ -71,6 +71,8 @@ public:
     void releaseKeys() override;
     // True while the user's keys are held back.
     bool holding() const { return holds_ > 0; }
+    // How many of the user's key events arrived while held back, since the start.
+    int keysHeldBack() const { return keysHeldBack_; }
     // A hold is released after this long whatever happens to the retype.
     static constexpr int maxHoldMs = 1500;
 
@@ -122,6 +124,7 @@ private:
     QList<quint16> keyboards_;  // the user's slave keyboards
     QList<quint16> grabbed_;    // those grabbed for a hold
     int holds_ = 0;
+    int keysHeldBack_ = 0;
     std::deque<Held> held_;
     bool replaying_ = false;
     QTimer holdLimit_;

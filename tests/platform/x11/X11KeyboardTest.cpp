@@ -485,17 +485,27 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
         const char* layout;
     };
     const Sentence sentences[] = {
-        {"привет мир как дела", "xkb:ru"},       {"hello world this is fine", "xkb:us"},
-        {"это мой новый проект", "xkb:ru"},      {"people will meet tomorrow", "xkb:us"},
-        {"спасибо большое друг", "xkb:ru"},      {"open the door please", "xkb:us"},
-        {"сегодня хорошая погода", "xkb:ru"},    {"let us go home", "xkb:us"},
-        {"мне нравится читать книги", "xkb:ru"}, {"your friend is here", "xkb:us"},
+        {"привет мир как дела", "xkb:ru"},
+        {"hello world this is fine", "xkb:us"},
+        {"это мой новый проект", "xkb:ru"},
+        {"people will meet tomorrow", "xkb:us"},
+        {"спасибо большое друг", "xkb:ru"},
+        {"open the door please", "xkb:us"},
+        {"сегодня хорошая погода", "xkb:ru"},
+        {"let us go home", "xkb:us"},
+        {"мне нравится читать книги", "xkb:ru"},
+        {"your friend is here", "xkb:us"},
         {"давай встретимся завтра", "xkb:ru"},
+        {"thanks", "xkb:us"},
+        // Words that Return ends are switched too, and their Return re-posted once.
+        {"спасибо", "xkb:ru"},
     };
     const quint32 seed = qEnvironmentVariableIsSet("TOVRIKA_TYPING_SEED")
                              ? quint32(qEnvironmentVariableIntValue("TOVRIKA_TYPING_SEED"))
                              : QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    const int heldBefore = backend.keysHeldBack();
     int words = 0, exact = 0;
     for (const Sentence& s : sentences) {
         const QString meant = QString::fromUtf8(s.text);
@@ -508,8 +518,7 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
         const bool arrived = settle(
             [&] {
                 readWindow();
-                return text == meant && !static_cast<x11::X11EventTaps&>(service<EventTaps>()).holding() &&
-                       !EventSynthesizer::isBusy();
+                return text == meant && !backend.holding() && !EventSynthesizer::isBusy();
             },
             5);
         readWindow();
@@ -522,8 +531,35 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
         EXPECT_EQ(returnsSeen(), returnsBefore + 1);
         clearWindow();
     }
-    std::printf("quick typing (seed %u): %d of %d words exact\n", seed, exact, words);
+    const int heldBack = backend.keysHeldBack() - heldBefore;
+    std::printf("quick typing (seed %u): %d of %d words exact, %d key events typed during retypes\n", seed,
+                exact, words, heldBack);
     EXPECT_EQ(exact, words);
+    // The typing did reach into the retypes.
+    EXPECT_GT(heldBack, 0);
+}
+
+// A hold whose retype never ends lets go by itself: the key typed meanwhile arrives after the time
+// limit and the keyboard is free again.
+TEST_F(X11KeyboardTest, AHoldNobodyReleasesEndsAtItsTimeLimit) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    startTap(true);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    clearWindow();
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    QElapsedTimer clock;
+    clock.start();
+    backend.holdKeys();
+    typist.send(keycodeFor('a'), true);
+    typist.send(keycodeFor('a'), false);
+    ASSERT_TRUE(settle([&] { return readWindow(), text == "a"; }, 10));
+    EXPECT_GE(clock.elapsed(), x11::X11EventTaps::maxHoldMs);
+    EXPECT_FALSE(backend.holding());
+    // Later keys reach the window directly.
+    typist.send(keycodeFor('b'), true);
+    typist.send(keycodeFor('b'), false);
+    EXPECT_TRUE(textBecomes("ab", 10));
 }
 
 // What a retype costs the person: from the Space press to the corrected word in the window, beside
