@@ -289,6 +289,7 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
     findKeyboards();
     holdLimit_.setSingleShot(true);
+    holdLimit_.setTimerType(Qt::PreciseTimer);
     holdLimit_.callOnTimeout([this] {
         // A retype that never finished must not leave the keyboard grabbed.
         platform::log("Tovrika X11 keyboard: hold released after its time limit");
@@ -526,6 +527,22 @@ void X11EventTaps::post(const Event& event) {
         code = x11KeyFor(event.keyCode());
         if (!code) return;
     }
+    // The modifiers the user holds and the event does not name (the Command of the convert hotkey,
+    // a Shift held for the next word) are lifted around the key, since the server applies the
+    // keyboard's modifiers to posted keys.
+    if (down) {
+        for (quint8 k : lifted_)
+            if (userDown_.count(k)) {
+                fakeKey(k, true, 0, true);
+                userDown_.insert(k);
+            }
+        lifted_.clear();
+        for (const ModifierKey& m : modifierKeys)
+            if ((modifiers_ & mainModifiers & ~flags & m.flag) && userDown_.count(m.x11)) {
+                fakeKey(m.x11, false, 0, true);
+                lifted_.push_back(m.x11);
+            }
+    }
     // The modifiers the event names and the user does not hold go down around the key.
     const quint64 missing = flags & ~modifiers_;
     if (down)
@@ -533,10 +550,17 @@ void X11EventTaps::post(const Event& event) {
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
                 fakeKey(m.x11, true, userData);
     fakeKey(code, down, userData);
-    if (!down)
+    if (!down) {
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
                 fakeKey(m.x11, false, userData);
+        for (quint8 k : lifted_)
+            if (userDown_.count(k)) {
+                fakeKey(k, true, 0, true);
+                userDown_.insert(k); // still held by the user
+            }
+        lifted_.clear();
+    }
     x_->flush();
 }
 
@@ -636,7 +660,13 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
     const KeyCombination combination{*vk, modifiers_ & mainModifiers};
     if (exclusive_.contains(combination)) {
         // Grabbed, so the program has not seen it: a key the taps let pass goes on to it.
-        if (!passed) return;
+        if (!passed) {
+            // The grab stays active while the key is held and would take what the hotkey's action
+            // posts (the convert hotkey's retype) away from the program: end it now.
+            xcb_ungrab_keyboard(x_->connection(), XCB_CURRENT_TIME);
+            x_->flush();
+            return;
+        }
         grab(combination, false);
         fakeKey(keycode, true, 0, true);
         fakeKey(keycode, false, 0, true);

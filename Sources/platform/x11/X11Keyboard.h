@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace tovrika::platform::x11 {
 
@@ -133,6 +134,7 @@ private:
     std::set<quint8> userDown_;     // keys the user holds down on the master device
     std::set<quint8> postedDown_;   // keys our posts left down on the XTEST device
     std::set<quint8> replayedDown_; // held presses posted whose release is still to come
+    std::vector<quint8> lifted_;    // the user's modifier keys let up around the key being posted
     quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
 };
 

@@ -376,7 +376,9 @@ TEST_F(X11KeyboardTest, ConvertHotkeyConvertsTheSelectedWord) {
     startTap(true);
     ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
     keys({"g", "h", "b", "d", "t", "n"});
-    ASSERT_TRUE(textBecomes("ghbdtn")) << text.toStdString();
+    ASSERT_TRUE(textBecomes("ghbdtn")) << text.toStdString() << " keys " << keyLines.size() << " holding "
+                                       << static_cast<x11::X11EventTaps&>(service<EventTaps>()).holding()
+                                       << " busy " << EventSynthesizer::isBusy();
     keys({"shift+Home"});
     keys({"super+backslash"});
     EXPECT_TRUE(textBecomes(QString::fromUtf8("привет"), 8)) << text.toStdString();
@@ -537,6 +539,33 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
     EXPECT_EQ(exact, words);
     // The typing did reach into the retypes.
     EXPECT_GT(heldBack, 0);
+}
+
+// The convert hotkey with nothing selected, held as a person holds it, converts the word being
+// typed; the retype reaches the window although the hotkey's key is still down.
+TEST_F(X11KeyboardTest, ConvertHotkeyHeldConvertsTheWordBeingTyped) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    startTap(true);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+    clearWindow();
+    for (QChar c : QString("ghbdtn")) {
+        typist.send(keycodeFor(c), true);
+        typist.send(keycodeFor(c), false);
+    }
+    ASSERT_TRUE(textBecomes("ghbdtn")) << text.toStdString() << " keys " << keyLines.size() << " holding "
+                                       << static_cast<x11::X11EventTaps&>(service<EventTaps>()).holding()
+                                       << " busy " << EventSynthesizer::isBusy();
+    constexpr quint8 super = 133, backslash = 51;
+    typist.start({{0, super, true}, {60, backslash, true}, {200, backslash, false}, {260, super, false}});
+    EXPECT_TRUE(textBecomes(QString::fromUtf8("привет"), 10)) << text.toStdString();
+    EXPECT_TRUE(settle([&] { return typist.done(); }, 10));
+    EXPECT_EQ(current(), "xkb:ru");
+    // The keyboard is the window's again.
+    typist.send(keycodeFor(QString::fromUtf8("ы")[0]), true);
+    typist.send(keycodeFor(QString::fromUtf8("ы")[0]), false);
+    EXPECT_TRUE(textBecomes(QString::fromUtf8("приветы"), 10)) << text.toStdString();
 }
 
 // A hold whose retype never ends lets go by itself: the key typed meanwhile arrives after the time
