@@ -142,6 +142,17 @@ public:
         });
     }
     bool done() const { return done_; }
+    // Each key held 80 ms, the next pressed 150 ms after it.
+    void startSlowly(const QList<quint8>& keycodes) {
+        std::vector<Stroke> strokes;
+        qint64 t = 0;
+        for (quint8 k : keycodes) {
+            strokes.push_back({t, k, true});
+            strokes.push_back({t + 80, k, false});
+            t += 150;
+        }
+        start(std::move(strokes));
+    }
 
 private:
     xcb_connection_t* c_ = nullptr;
@@ -550,10 +561,7 @@ TEST_F(X11KeyboardTest, ConvertHotkeyHeldConvertsTheWordBeingTyped) {
     ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
     ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
     clearWindow();
-    for (QChar c : QString("ghbdtn")) {
-        typist.send(keycodeFor(c), true);
-        typist.send(keycodeFor(c), false);
-    }
+    typist.startSlowly({42, 43, 56, 40, 28, 57});
     ASSERT_TRUE(textBecomes("ghbdtn")) << text.toStdString() << " keys " << keyLines.size() << " holding "
                                        << static_cast<x11::X11EventTaps&>(service<EventTaps>()).holding()
                                        << " busy " << EventSynthesizer::isBusy();
@@ -563,8 +571,7 @@ TEST_F(X11KeyboardTest, ConvertHotkeyHeldConvertsTheWordBeingTyped) {
     EXPECT_TRUE(settle([&] { return typist.done(); }, 10));
     EXPECT_EQ(current(), "xkb:ru");
     // The keyboard is the window's again.
-    typist.send(keycodeFor(QString::fromUtf8("ы")[0]), true);
-    typist.send(keycodeFor(QString::fromUtf8("ы")[0]), false);
+    typist.startSlowly({keycodeFor(QString::fromUtf8("ы")[0])});
     EXPECT_TRUE(textBecomes(QString::fromUtf8("приветы"), 10)) << text.toStdString();
 }
 
@@ -580,14 +587,13 @@ TEST_F(X11KeyboardTest, AHoldNobodyReleasesEndsAtItsTimeLimit) {
     QElapsedTimer clock;
     clock.start();
     backend.holdKeys();
-    typist.send(keycodeFor('a'), true);
-    typist.send(keycodeFor('a'), false);
+    typist.startSlowly({keycodeFor('a')});
     ASSERT_TRUE(settle([&] { return readWindow(), text == "a"; }, 10));
     EXPECT_GE(clock.elapsed(), x11::X11EventTaps::maxHoldMs);
     EXPECT_FALSE(backend.holding());
     // Later keys reach the window directly.
-    typist.send(keycodeFor('b'), true);
-    typist.send(keycodeFor('b'), false);
+    EXPECT_TRUE(settle([&] { return typist.done(); }, 10));
+    typist.startSlowly({keycodeFor('b')});
     EXPECT_TRUE(textBecomes("ab", 10));
 }
 
@@ -604,30 +610,27 @@ TEST_F(X11KeyboardTest, SpaceToCorrectedWordLatency) {
         ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
         ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
         clearWindow();
-        // A plain word: each key's press until its character shows.
-        const QString word = "hello";
-        for (qsizetype i = 0; i < word.size(); ++i) {
+        // Each key held 80 ms, as a person holds it; timed from its press until its text shows.
+        auto press = [&](quint8 key, const QString& expected, QList<double>& into) {
             const qint64 pressed = clock.nsecsElapsed();
-            typist.send(keycodeFor(word[i]), true);
-            ASSERT_TRUE(settle([&] { return readWindow(), text == word.left(i + 1); }, 10));
-            plain << (clock.nsecsElapsed() - pressed) / 1e6;
-            typist.send(keycodeFor(word[i]), false);
-        }
-        typist.send(65, true);
-        typist.send(65, false);
-        ASSERT_TRUE(textBecomes("hello "));
-        // A word in the wrong layout, the Space held as a person holds it.
-        for (QChar c : QString::fromUtf8("привет")) {
-            typist.send(keycodeFor(c), true);
-            typist.send(keycodeFor(c), false);
-        }
-        ASSERT_TRUE(settle([&] { return readWindow(), text == "hello ghbdtn"; }, 10));
-        const qint64 pressed = clock.nsecsElapsed();
-        typist.send(65, true);
-        ASSERT_TRUE(settle([&] { return readWindow(), text == QString::fromUtf8("hello привет "); }, 10))
-            << text.toStdString();
-        corrected << (clock.nsecsElapsed() - pressed) / 1e6;
-        typist.send(65, false);
+            typist.send(key, true);
+            const bool shown = settle([&] { return readWindow(), text == expected; }, 10);
+            into << (clock.nsecsElapsed() - pressed) / 1e6;
+            settle([&] { return clock.nsecsElapsed() - pressed > 80'000'000; }, 1);
+            typist.send(key, false);
+            settle([&] { return clock.nsecsElapsed() - pressed > 150'000'000; }, 1);
+            return shown;
+        };
+        QList<double> ignored;
+        const QString word = "hello ";
+        for (qsizetype i = 0; i < word.size(); ++i)
+            ASSERT_TRUE(press(keycodeFor(word[i]), word.left(i + 1), i + 1 < word.size() ? plain : ignored))
+                << text.toStdString();
+        // A word in the wrong layout, then the Space that has it retyped.
+        const QString wrong = QString::fromUtf8("привет");
+        for (qsizetype i = 0; i < wrong.size(); ++i)
+            ASSERT_TRUE(press(keycodeFor(wrong[i]), "hello " + QString("ghbdtn").left(i + 1), ignored));
+        ASSERT_TRUE(press(65, QString::fromUtf8("hello привет "), corrected)) << text.toStdString();
     }
     std::sort(plain.begin(), plain.end());
     std::sort(corrected.begin(), corrected.end());
