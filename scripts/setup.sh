@@ -21,6 +21,7 @@ PKGS=(
   libxcb-xkb-dev x11-xkb-utils
   libicu-dev zlib1g-dev
   at-spi2-core libatspi2.0-dev pcmanfm-qt
+  stress-ng
   pulseaudio pulseaudio-utils
 )
 missing=()

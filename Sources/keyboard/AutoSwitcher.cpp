@@ -192,6 +192,16 @@ void mainQueue(std::function<void()> work) {
     platform::service<platform::Scheduler>().async(std::move(work));
 }
 
+// Work that changes the document: the user's keys typed from now until it has been posted are held
+// back and arrive after it, so that they neither land inside the retype nor get deleted by it.
+void queueHeld(std::function<void()> work) {
+    EventSynthesizer::holdUserKeys();
+    mainQueue([work = std::move(work)] {
+        work();
+        EventSynthesizer::perform(EventSynthesizer::releaseUserKeys);
+    });
+}
+
 } // namespace
 
 const QSet<QString>& AutoSwitcher::englishKnownWords() {
@@ -383,7 +393,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         resetWord();
         if (!result) return false;
         const quint64 kept = flags & (EventFlags::Shift | EventFlags::NumericPad);
-        mainQueue([keyCode, kept] { EventSynthesizer::pressKey(keyCode, kept); });
+        queueHeld([keyCode, kept] { EventSynthesizer::pressKey(keyCode, kept); });
         return true;
     }
 
@@ -583,7 +593,7 @@ bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& alt
 void AutoSwitcher::queueRetype(int deleteCount, const Source& source, const QString& text,
                                const QString& undoText, const Source& undoSource, bool recordUndo) {
     std::weak_ptr<int> alive = alive_;
-    mainQueue([this, alive, deleteCount, source, text, undoText, undoSource, recordUndo] {
+    queueHeld([this, alive, deleteCount, source, text, undoText, undoSource, recordUndo] {
         if (alive.expired()) return;
         queueDeleteSelectType(deleteCount, source, text);
         EventSynthesizer::perform([this, alive, text, undoText, undoSource, recordUndo] {
@@ -630,7 +640,7 @@ bool AutoSwitcher::convertLastCommittedWord() {
     const int deleteCount = characterCount(w.visibleChars) + characterCount(w.terminator);
     platform::log(kPrefix + "convert committed word " + dq + logged(w.visibleChars) + dq + "→" + dq +
                   logged(w.altChars) + dq);
-    mainQueue([deleteCount, source = w.altSource, text = w.altChars + w.terminator] {
+    queueHeld([deleteCount, source = w.altSource, text = w.altChars + w.terminator] {
         queueDeleteSelectType(deleteCount, source, text);
         EventSynthesizer::perform(playPop);
     });
@@ -651,7 +661,7 @@ bool AutoSwitcher::consumePendingUndoIfAny() {
 }
 
 void AutoSwitcher::performUndo(const PendingUndo& undo) {
-    mainQueue(
+    queueHeld(
         [undo] { queueDeleteSelectType(undo.replacementLength, undo.originalSource, undo.originalChars); });
 }
 
@@ -700,7 +710,7 @@ bool AutoSwitcher::handleEmailAtSign(const Source& englishSource, Language curre
         platform::log(kPrefix + "email — local part " + dq + logged(applyCase(typed)) + dq + "→" + dq +
                       logged(text) + dq);
     }
-    mainQueue([deleteCount, englishSource, selectEnglish, sound, text] {
+    queueHeld([deleteCount, englishSource, selectEnglish, sound, text] {
         queueBackspaces(deleteCount);
         if (selectEnglish) queueSelect(englishSource);
         EventSynthesizer::sendUnicodeString(text + "@");

@@ -30,6 +30,7 @@ struct State {
     bool sourceTried = false;
     std::deque<Step> queue;
     bool running = false;
+    int holds = 0;
     quint64 generation = nextGeneration++;
 };
 
@@ -135,6 +136,17 @@ void EventSynthesizer::perform(std::function<void()> step) {
     std::vector<Step> steps;
     steps.emplace_back(std::move(step));
     enqueue(std::move(steps));
+}
+
+void EventSynthesizer::holdUserKeys() {
+    if (state().holds++ == 0)
+        if (auto* taps = platform::services().find<platform::EventTaps>()) taps->holdKeys();
+}
+
+void EventSynthesizer::releaseUserKeys() {
+    State& st = state();
+    if (st.holds == 0 || --st.holds > 0) return;
+    if (auto* taps = platform::services().find<platform::EventTaps>()) taps->releaseKeys();
 }
 
 bool EventSynthesizer::isBusy() {

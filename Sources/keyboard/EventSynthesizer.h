@@ -33,6 +33,10 @@ public:
     static void pause(double seconds);
     // Runs `step` on the main thread when the queue reaches it.
     static void perform(std::function<void()> step);
+    // Holds the user's keys back (EventTaps::holdKeys) until the matching releaseUserKeys(), so
+    // that what is posted in between reaches the program before the keys typed meanwhile.
+    static void holdUserKeys();
+    static void releaseUserKeys();
     // True while queued steps are waiting or paused.
     static bool isBusy();
 };

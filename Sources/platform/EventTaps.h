@@ -43,6 +43,11 @@ public:
     // The key combinations the taps will swallow. Where the system only lets taps observe other
     // programs' keys, these are held back from the programs (grabbed); elsewhere nothing changes.
     virtual void setExclusiveKeys(const QList<KeyCombination>& keys) { (void)keys; }
+    // Holds the user's keys back from the programs while the program posts (a retype): keys typed
+    // meanwhile reach the taps and the programs after releaseKeys(), in the order typed. Calls nest.
+    // Where the system already delivers posted events before later keystrokes nothing changes.
+    virtual void holdKeys() {}
+    virtual void releaseKeys() {}
 };
 
 } // namespace tovrika::platform

@@ -324,3 +324,74 @@ TEST_F(AutoSwitcherTest, MissingPairOrForeignLayoutSwitchesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Sim taps that note, at each hold and release of the user's keys, how many events had been posted.
+class HoldRecordingTaps : public sim::SimEventTaps {
+public:
+    void holdKeys() override { steps.append({true, int(posted.size())}); }
+    void releaseKeys() override { steps.append({false, int(posted.size())}); }
+    struct Step {
+        bool hold;
+        int postedBefore;
+    };
+    QList<Step> steps;
+};
+
+class RetypeHoldTest : public test::SwitcherFixture {
+protected:
+    void SetUp() override {
+        taps = recording;
+        SwitcherFixture::SetUp();
+    }
+    // One hold taken before anything was posted and one release after everything was.
+    void expectOneHoldAroundAllPosting(int postedBefore) {
+        ASSERT_EQ(recording->steps.size(), 2);
+        EXPECT_TRUE(recording->steps[0].hold);
+        EXPECT_EQ(recording->steps[0].postedBefore, postedBefore);
+        EXPECT_FALSE(recording->steps[1].hold);
+        EXPECT_EQ(recording->steps[1].postedBefore, int(taps->posted.size()));
+        EXPECT_GT(taps->posted.size(), postedBefore);
+        recording->steps.clear();
+    }
+    std::shared_ptr<HoldRecordingTaps> recording = std::make_shared<HoldRecordingTaps>();
+};
+
+// The user's keys are held from the word end until the last posted event of what it changes: the
+// retype, the re-posted Return, the conversion of the word just ended and the undo.
+TEST_F(RetypeHoldTest, KeysAreHeldFromTheWordEndUntilTheLastPostedEvent) {
+    type("ghbdtn ");
+    ASSERT_EQ(text(), "привет ");
+    expectOneHoldAroundAllPosting(0);
+
+    int before = int(taps->posted.size());
+    typeKeys("hello");
+    tap(KeyCode::Return);
+    ASSERT_EQ(text(), "привет hello\n");
+    expectOneHoldAroundAllPosting(before);
+
+    type("ntrcn ");
+    ASSERT_EQ(text(), "привет hello\nтекст ");
+    recording->steps.clear();
+    before = int(taps->posted.size());
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(text(), "привет hello\nntrcn ");
+    expectOneHoldAroundAllPosting(before);
+
+    // Words that pass change nothing and hold nothing.
+    selectSource(SimInputSources::english());
+    type("hello ");
+    EXPECT_TRUE(recording->steps.isEmpty());
+}
+
+TEST_F(RetypeHoldTest, ASwitcherGoneBeforeItsRetypeStillReleasesTheKeys) {
+    typeKeys("ghbdtn ");
+    switcher.reset();
+    settle();
+    ASSERT_EQ(recording->steps.size(), 2);
+    EXPECT_TRUE(recording->steps[0].hold);
+    EXPECT_FALSE(recording->steps[1].hold);
+}
+
+} // namespace

@@ -243,6 +243,14 @@ const ModifierKey* modifierKey(quint8 x11) {
     return nullptr;
 }
 
+quint8 x11KeyFor(quint16 virtualKey);
+
+bool isLineKey(quint8 x11) {
+    for (quint16 key : {KeyCode::Return, KeyCode::Tab, KeyCode::KeypadEnter})
+        if (x11 == x11KeyFor(key)) return true;
+    return false;
+}
+
 quint8 x11KeyFor(quint16 virtualKey) {
     for (const ModifierKey& m : modifierKeys)
         if (m.virtualKey == virtualKey) return m.x11;
@@ -270,24 +278,143 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
            XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
     xcb_input_xi_select_events(c, x_->root(), 1, &mask.head);
+    // Keyboards plugged in or out change which devices a hold grabs.
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } hierarchy{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
+    xcb_input_xi_select_events(c, x_->root(), 1, &hierarchy.head);
     x_->flush();
     xiOpcode_ = xi->major_opcode;
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
+    findKeyboards();
+    holdLimit_.setSingleShot(true);
+    holdLimit_.setTimerType(Qt::PreciseTimer);
+    holdLimit_.callOnTimeout([this] {
+        // A retype that never finished must not leave the keyboard grabbed.
+        platform::log("Tovrika X11 keyboard: hold released after its time limit");
+        holds_ = 0;
+        replayHeld();
+        if (!holding()) grabKeyboards(false);
+    });
     ready_ = true;
 }
 
 X11EventTaps::~X11EventTaps() {
     setExclusiveKeys({});
+    if (activeTaps_ > 0) grabLineKeys(false);
+    grabKeyboards(false);
     if (handler_) x_->removeEventHandler(handler_);
 }
 
 std::optional<TapId> X11EventTaps::createTap(EventMask mask, Callback callback, bool listenOnly) {
     if (!ready_) return std::nullopt;
-    return taps_.add(mask, std::move(callback), listenOnly);
+    const TapId id = taps_.add(mask, std::move(callback), listenOnly);
+    if (!listenOnly && (mask & eventMaskBit(EventType::KeyDown))) {
+        swallowing_.insert(id);
+        if (activeTaps_++ == 0) grabLineKeys(true);
+    }
+    return id;
 }
 
 void X11EventTaps::removeTap(TapId tap) {
     taps_.remove(tap);
+    if (swallowing_.erase(tap) && --activeTaps_ == 0) grabLineKeys(false);
+}
+
+void X11EventTaps::findKeyboards() {
+    xcb_connection_t* c = x_->connection();
+    auto* reply =
+        xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
+    if (!reply) return;
+    keyboards_.clear();
+    for (auto it = xcb_input_xi_query_device_infos_iterator(reply); it.rem;
+         xcb_input_xi_device_info_next(&it)) {
+        if (it.data->type != XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD) continue;
+        const QByteArray name(xcb_input_xi_device_info_name(it.data),
+                              xcb_input_xi_device_info_name_length(it.data));
+        // The server's own device for XTest posts, ours and any test tool's.
+        if (name.contains("XTEST")) {
+            if (!xtestKeyboard_) xtestKeyboard_ = it.data->deviceid;
+        } else {
+            keyboards_.append(it.data->deviceid);
+        }
+    }
+    free(reply);
+}
+
+void X11EventTaps::grabKeyboards(bool on) {
+    xcb_connection_t* c = x_->connection();
+    if (!on) {
+        for (quint16 id : grabbed_)
+            xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, id);
+        grabbed_.clear();
+        x_->flush();
+        return;
+    }
+    if (!grabbed_.isEmpty()) return;
+    findKeyboards();
+    // Slave devices only: the master keeps taking our XTest posts to the focused program, while
+    // the grabbed keyboards' keys come to us alone.
+    uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    std::vector<std::pair<quint16, xcb_input_xi_grab_device_cookie_t>> cookies;
+    for (quint16 id : keyboards_)
+        cookies.emplace_back(id, xcb_input_xi_grab_device(c, x_->root(), XCB_CURRENT_TIME, XCB_CURSOR_NONE,
+                                                          id, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                                          XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                                          XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &mask));
+    for (auto& [id, cookie] : cookies) {
+        auto* reply = xcb_input_xi_grab_device_reply(c, cookie, nullptr);
+        // Another program's grab (an open menu) wins; that keyboard's keys are then taken back
+        // and replayed instead.
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) grabbed_.append(id);
+        free(reply);
+    }
+}
+
+void X11EventTaps::grabLineKeys(bool on) {
+    if (on) findKeyboards();
+    xcb_connection_t* c = x_->connection();
+    uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    // Plain and with Shift, with Caps Lock and Num Lock either way; chords stay the programs'.
+    std::vector<uint32_t> modifiers;
+    for (uint32_t shift : {0u, uint32_t(XCB_MOD_MASK_SHIFT)})
+        for (uint32_t locks : {0u, uint32_t(XCB_MOD_MASK_LOCK), uint32_t(XCB_MOD_MASK_2),
+                               uint32_t(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)})
+            modifiers.push_back(shift | locks);
+    for (quint16 key : {KeyCode::Return, KeyCode::Tab, KeyCode::KeypadEnter}) {
+        const quint8 code = x11KeyFor(key);
+        if (!code) continue;
+        for (quint16 id : keyboards_) {
+            if (on)
+                xcb_discard_reply(c, xcb_input_xi_passive_grab_device(
+                                         c, XCB_CURRENT_TIME, x_->root(), XCB_CURSOR_NONE, code, id,
+                                         uint16_t(modifiers.size()), 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
+                                         XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                         XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask, modifiers.data())
+                                         .sequence);
+            else
+                xcb_input_xi_passive_ungrab_device(c, x_->root(), code, id, uint16_t(modifiers.size()),
+                                                   XCB_INPUT_GRAB_TYPE_KEYCODE, modifiers.data());
+        }
+    }
+    x_->flush();
+}
+
+void X11EventTaps::holdKeys() {
+    if (!ready_) return;
+    holdLimit_.start(maxHoldMs);
+    if (holds_++ > 0) return;
+    grabKeyboards(true);
+    x_->flush();
+}
+
+void X11EventTaps::releaseKeys() {
+    if (holds_ == 0 || --holds_ > 0) return;
+    holdLimit_.stop();
+    // Replayed while the keyboards are still grabbed, so that nothing typed now overtakes them.
+    replayHeld();
+    if (!holding()) grabKeyboards(false);
 }
 
 void X11EventTaps::setTapEnabled(TapId tap, bool enabled) {
@@ -333,10 +460,38 @@ void X11EventTaps::setExclusiveKeys(const QList<KeyCombination>& keys) {
 }
 
 void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool internal) {
-    xcb_test_fake_input(x_->connection(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME,
-                        XCB_NONE, 0, 0, 0);
+    xcb_connection_t* c = x_->connection();
+    if (down && (userDown_.count(keycode) || postedDown_.count(keycode))) {
+        // The server drops a press of a key that is down (the user still holds the Space that
+        // ended the word): up first, then the press counts. The user's own release comes later
+        // and the server drops it.
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        posted_.push_back({keycode, false, 0, true});
+        userDown_.erase(keycode);
+    }
+    xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                        0);
+    if (down)
+        postedDown_.insert(keycode);
+    else
+        postedDown_.erase(keycode);
     posted_.push_back({keycode, down, userData, internal});
-    if (posted_.size() > maxPostedPending) posted_.pop_front();
+    while (posted_.size() > maxPostedPending)
+        posted_.pop_front();
+}
+
+bool X11EventTaps::typesCharacter(quint8 keycode, quint64 modifiers) const {
+    const auto vk = virtualKeyCodeForX11(keycode);
+    const InputSourceRef current = sources_ ? sources_->currentKeyboardSource() : nullptr;
+    return vk && !(modifiers & (EventFlags::Control | EventFlags::Option | EventFlags::Command)) && current &&
+           current->layout && current->layout->character(*vk, modifiers & EventFlags::Shift) != 0;
+}
+
+void X11EventTaps::takeBack() {
+    const quint8 backspace = x11KeyFor(KeyCode::Backspace);
+    fakeKey(backspace, true, 0, true);
+    fakeKey(backspace, false, 0, true);
+    x_->flush();
 }
 
 std::optional<std::pair<quint8, bool>> X11EventTaps::keyForCharacter(char32_t c) const {
@@ -372,6 +527,22 @@ void X11EventTaps::post(const Event& event) {
         code = x11KeyFor(event.keyCode());
         if (!code) return;
     }
+    // The modifiers the user holds and the event does not name (the Command of the convert hotkey,
+    // a Shift held for the next word) are lifted around the key, since the server applies the
+    // keyboard's modifiers to posted keys.
+    if (down) {
+        for (quint8 k : lifted_)
+            if (userDown_.count(k)) {
+                fakeKey(k, true, 0, true);
+                userDown_.insert(k);
+            }
+        lifted_.clear();
+        for (const ModifierKey& m : modifierKeys)
+            if ((modifiers_ & mainModifiers & ~flags & m.flag) && userDown_.count(m.x11)) {
+                fakeKey(m.x11, false, 0, true);
+                lifted_.push_back(m.x11);
+            }
+    }
     // The modifiers the event names and the user does not hold go down around the key.
     const quint64 missing = flags & ~modifiers_;
     if (down)
@@ -379,10 +550,17 @@ void X11EventTaps::post(const Event& event) {
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
                 fakeKey(m.x11, true, userData);
     fakeKey(code, down, userData);
-    if (!down)
+    if (!down) {
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
                 fakeKey(m.x11, false, userData);
+        for (quint8 k : lifted_)
+            if (userDown_.count(k)) {
+                fakeKey(k, true, 0, true);
+                userDown_.insert(k); // still held by the user
+            }
+        lifted_.clear();
+    }
     x_->flush();
 }
 
@@ -390,25 +568,78 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
     if ((event->response_type & 0x7f) != XCB_GE_GENERIC) return;
     const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
     if (ge->extension != xiOpcode_) return;
+    if (ge->event_type == XCB_INPUT_HIERARCHY) {
+        if (activeTaps_ > 0) grabLineKeys(false);
+        findKeyboards();
+        if (activeTaps_ > 0) grabLineKeys(true);
+        return;
+    }
+    if (ge->event_type == XCB_INPUT_KEY_PRESS || ge->event_type == XCB_INPUT_KEY_RELEASE) {
+        // A grabbed keyboard's key: no program has it.
+        const auto* key = reinterpret_cast<const xcb_input_key_press_event_t*>(event);
+        if (!keyboards_.contains(key->deviceid)) return;
+        const bool down = ge->event_type == XCB_INPUT_KEY_PRESS;
+        if (const ModifierKey* m = modifierKey(quint8(key->detail)))
+            liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
+        held_.push_back({quint8(key->detail), down, bool(key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT),
+                         false, false});
+        if (holding()) ++keysHeldBack_;
+        replayHeld();
+        return;
+    }
     if (ge->event_type != XCB_INPUT_RAW_KEY_PRESS && ge->event_type != XCB_INPUT_RAW_KEY_RELEASE) return;
     const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
     rawKey(quint8(raw->detail), ge->event_type == XCB_INPUT_RAW_KEY_PRESS,
-           raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT);
+           raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT, raw->sourceid);
 }
 
-void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat) {
-    // Our own posted keys come back in the order they were posted.
+void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice) {
+    // Our own posted keys come back in the order they were posted, from the XTEST device.
     qint64 userData = 0;
     bool internal = false;
-    for (auto it = posted_.begin(); it != posted_.end(); ++it) {
-        if (it->keycode == keycode && it->down == down) {
-            userData = it->userData;
-            internal = it->internal;
-            posted_.erase(posted_.begin(), it + 1);
-            break;
+    if (!xtestKeyboard_ || sourceDevice == xtestKeyboard_) {
+        for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+            if (it->keycode == keycode && it->down == down) {
+                userData = it->userData;
+                internal = it->internal;
+                posted_.erase(posted_.begin(), it + 1);
+                break;
+            }
         }
     }
     if (internal) return;
+    if (userData == 0) {
+        // Return and Tab come again through their grab, which the press has just activated.
+        if (down && activeTaps_ > 0 && keyboards_.contains(sourceDevice) && isLineKey(keycode) &&
+            !((liveModifiers_ | modifiers_) &
+              (EventFlags::Control | EventFlags::Option | EventFlags::Command)))
+            return;
+        if (down)
+            userDown_.insert(keycode);
+        else
+            userDown_.erase(keycode);
+        if (const ModifierKey* m = modifierKey(keycode))
+            liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
+        if (!down && !holding() && held_.empty() && postedDown_.count(keycode)) {
+            // The user let go of a key whose press we posted for them: the XTEST device lets go
+            // too, or the server would drop our next press of that key.
+            replayedDown_.erase(keycode);
+            fakeKey(keycode, false, 0, true);
+            x_->flush();
+        }
+        if (holding() || !held_.empty()) {
+            // The program got this key before the grab took hold: its character is erased now and
+            // the key is replayed after the retype.
+            Held key{keycode, down, repeat, true, false};
+            if (down && typesCharacter(keycode, liveModifiers_)) {
+                takeBack();
+                key.takenBack = true;
+            }
+            held_.push_back(key);
+            ++keysHeldBack_;
+            return;
+        }
+    }
     if (const ModifierKey* m = modifierKey(keycode)) {
         modifiers_ = down ? (modifiers_ | m->flag) : (modifiers_ & ~m->flag);
         Event e(EventType::FlagsChanged);
@@ -429,7 +660,13 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat) {
     const KeyCombination combination{*vk, modifiers_ & mainModifiers};
     if (exclusive_.contains(combination)) {
         // Grabbed, so the program has not seen it: a key the taps let pass goes on to it.
-        if (!passed) return;
+        if (!passed) {
+            // The grab stays active while the key is held and would take what the hotkey's action
+            // posts (the convert hotkey's retype) away from the program: end it now.
+            xcb_ungrab_keyboard(x_->connection(), XCB_CURRENT_TIME);
+            x_->flush();
+            return;
+        }
         grab(combination, false);
         fakeKey(keycode, true, 0, true);
         fakeKey(keycode, false, 0, true);
@@ -439,14 +676,65 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat) {
     }
     if (passed) return;
     // Observed only: the program already has the key. A key that typed a character is taken back.
-    const InputSourceRef current = sources_ ? sources_->currentKeyboardSource() : nullptr;
-    if (!(modifiers_ & (EventFlags::Control | EventFlags::Option | EventFlags::Command)) && current &&
-        current->layout && current->layout->character(*vk, modifiers_ & EventFlags::Shift) != 0) {
-        const quint8 backspace = x11KeyFor(KeyCode::Backspace);
-        fakeKey(backspace, true, 0, true);
-        fakeKey(backspace, false, 0, true);
-        x_->flush();
+    if (typesCharacter(keycode, modifiers_)) takeBack();
+}
+
+void X11EventTaps::deliver(const Held& key) {
+    if (const ModifierKey* m = modifierKey(key.keycode)) {
+        modifiers_ = key.down ? (modifiers_ | m->flag) : (modifiers_ & ~m->flag);
+        Event e(EventType::FlagsChanged);
+        e.setIntegerValue(EventField::KeyboardKeycode, m->virtualKey);
+        e.setFlags(modifiers_);
+        taps_.dispatch(e);
+        if (!key.seen) fakeKey(key.keycode, key.down, 0, true);
+        return;
     }
+    const auto vk = virtualKeyCodeForX11(key.keycode);
+    if (!vk) {
+        if (!key.seen) fakeKey(key.keycode, key.down, 0, true);
+        return;
+    }
+    Event e = Event::keyboard(nullptr, *vk, key.down);
+    e.setIntegerValue(EventField::KeyboardAutorepeat, key.repeat ? 1 : 0);
+    e.setFlags(modifiers_);
+    const bool passed = taps_.dispatch(e);
+    if (!key.down) {
+        // Let go of what we pressed for the user, and of what the user pressed before the grab:
+        // the server saw that press, and only we saw this release.
+        const bool replayed = replayedDown_.erase(key.keycode) > 0;
+        const bool pressedBefore = !key.seen && userDown_.erase(key.keycode) > 0;
+        if (replayed || pressedBefore) fakeKey(key.keycode, false, 0, true);
+        return;
+    }
+    if (key.seen && !key.takenBack) {
+        // The program has it and nothing could be erased; a swallowed character still can be.
+        if (!passed && typesCharacter(key.keycode, modifiers_)) takeBack();
+        return;
+    }
+    if (!passed) return;
+    const KeyCombination combination{*vk, modifiers_ & mainModifiers};
+    const bool exclusive = exclusive_.contains(combination);
+    if (exclusive) grab(combination, false);
+    fakeKey(key.keycode, true, 0, true);
+    if (exclusive) {
+        fakeKey(key.keycode, false, 0, true);
+        grab(combination, true);
+    } else {
+        replayedDown_.insert(key.keycode);
+    }
+}
+
+void X11EventTaps::replayHeld() {
+    if (replaying_) return;
+    replaying_ = true;
+    // A replayed key that starts another retype holds the rest back again.
+    while (!holding() && !held_.empty()) {
+        const Held key = held_.front();
+        held_.pop_front();
+        deliver(key);
+    }
+    replaying_ = false;
+    x_->flush();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,16 +3,24 @@
 // observed through XInput2 raw events, with posting through XTest. X11 lets no client hold back
 // another program's key, so the keys a tap must swallow are passive grabs (setExclusiveKeys); a
 // swallowed key that was only observed has already been typed and is taken back with a Backspace.
+// While the program posts a retype the user's keyboards are grabbed (XInput2, slave devices only,
+// so posted keys still reach the programs) and the keys typed meanwhile are replayed after it.
+// Return and Tab are held back the same way whenever they are pressed, so a switched word's
+// re-posted Return is the only one. A press posted for a key the user still holds is preceded by
+// its release, since the server drops a press of a key that is down.
 #include "platform/EventTaps.h"
 #include "platform/InputSources.h"
 #include "platform/TapTable.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QList>
+#include <QTimer>
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace tovrika::platform::x11 {
 
@@ -60,6 +68,14 @@ public:
     std::shared_ptr<EventSource> createSource() override;
     void post(const Event& event) override;
     void setExclusiveKeys(const QList<KeyCombination>& keys) override;
+    void holdKeys() override;
+    void releaseKeys() override;
+    // True while the user's keys are held back.
+    bool holding() const { return holds_ > 0; }
+    // How many of the user's key events arrived while held back, since the start.
+    int keysHeldBack() const { return keysHeldBack_; }
+    // A hold is released after this long whatever happens to the retype.
+    static constexpr int maxHoldMs = 1500;
 
     // X11 modifier state bits as event flags, and back.
     static quint64 flagsForModifierState(quint32 state);
@@ -72,10 +88,27 @@ private:
         qint64 userData;
         bool internal; // the backend's own correction, never shown to the taps
     };
+    // A key of the user's that the taps have not seen yet: `seen` when the program got it anyway
+    // (it came before the grab took hold), `takenBack` when its character was erased since.
+    struct Held {
+        quint8 keycode;
+        bool down;
+        bool repeat;
+        bool seen;
+        bool takenBack;
+    };
     void handle(const xcb_generic_event_t* event);
-    void rawKey(quint8 keycode, bool down, bool repeat);
+    void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
+    // A held or grabbed key through the taps and then, if they pass it, to the program.
+    void deliver(const Held& key);
+    void replayHeld();
     void fakeKey(quint8 keycode, bool down, qint64 userData, bool internal = false);
     void grab(const KeyCombination& key, bool on);
+    void findKeyboards();
+    void grabKeyboards(bool on);
+    void grabLineKeys(bool on);
+    bool typesCharacter(quint8 keycode, quint64 modifiers) const;
+    void takeBack();
     std::optional<std::pair<quint8, bool>> keyForCharacter(char32_t c) const;
 
     std::shared_ptr<X11Connection> x_;
@@ -87,6 +120,22 @@ private:
     quint64 modifiers_ = 0; // flags of the modifier keys held, from the raw events
     std::deque<Posted> posted_;
     QList<KeyCombination> exclusive_;
+
+    quint16 xtestKeyboard_ = 0; // the XTEST slave our posts come from
+    QList<quint16> keyboards_;  // the user's slave keyboards
+    QList<quint16> grabbed_;    // those grabbed for a hold
+    int holds_ = 0;
+    int keysHeldBack_ = 0;
+    std::deque<Held> held_;
+    bool replaying_ = false;
+    QTimer holdLimit_;
+    int activeTaps_ = 0; // taps that may swallow; Return and Tab are grabbed while any
+    std::set<TapId> swallowing_;
+    std::set<quint8> userDown_;     // keys the user holds down on the master device
+    std::set<quint8> postedDown_;   // keys our posts left down on the XTEST device
+    std::set<quint8> replayedDown_; // held presses posted whose release is still to come
+    std::vector<quint8> lifted_;    // the user's modifier keys let up around the key being posted
+    quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
 };
 
 // Installs the X11 keyboard services on `display` (DISPLAY when empty) and answers true, or leaves
