@@ -49,7 +49,8 @@ void fillBar(QMenuBar* bar, QWidget* window, const MainMenu::Menus& menus) {
 }
 
 QMenuBar* barOf(QWidget* window) {
-    if (auto* main = qobject_cast<QMainWindow*>(window)) return main->menuWidget() ? main->menuBar() : nullptr;
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        return main->menuWidget() ? main->menuBar() : nullptr;
     return window->findChild<QMenuBar*>(QStringLiteral("mainMenuBar"), Qt::FindDirectChildrenOnly);
 }
 
@@ -70,8 +71,8 @@ QMenuBar* newBar(QWidget* window) {
 bool isApplicationWindow(const QWidget* w) {
     const Qt::WindowType type = w->windowType();
     if (type != Qt::Window && type != Qt::Dialog) return false;
-    return !(w->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
-                                 Qt::BypassWindowManagerHint));
+    return !(w->windowFlags() &
+             (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint | Qt::BypassWindowManagerHint));
 }
 
 } // namespace

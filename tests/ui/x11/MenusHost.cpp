@@ -3,8 +3,9 @@
 //   ui_x11_menus_host suite|switcher|calculator settings|help|calculator|tray
 // "tray" runs the taskbar and opens the calculator only from a click on its tray button.
 // Prints "ready" once a window is up, "tray: x y w h bottom" (Qt coordinates) for the
-// calculator's tray button and the bottom of its screen's visible frame when asked. Reads commands on standard input: "open" shows the window again, "showall"
-// brings back what Hide hid, "tray" prints the button. Quits through the menu's Quit or SIGTERM.
+// calculator's tray button and the bottom of its screen's visible frame when asked. Reads commands on
+// standard input: "open" shows the window again, "showall" brings back what Hide hid, "tray" prints the
+// button. Quits through the menu's Quit or SIGTERM.
 #include "app/AppDelegate.h"
 #include "app/HelpWindow.h"
 #include "calculator/window/CalculatorAppDelegate.h"

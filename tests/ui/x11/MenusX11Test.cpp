@@ -18,7 +18,8 @@ constexpr double deadline = 60; // seconds; generous for a machine under load
 class MenusX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty())
+        if (QStandardPaths::findExecutable("xdotool").isEmpty() ||
+            QStandardPaths::findExecutable("xprop").isEmpty())
             GTEST_SKIP() << "needs xdotool and xprop";
         ASSERT_TRUE(home.isValid());
         session = std::make_unique<X11Session>();
@@ -72,7 +73,8 @@ protected:
     }
 
     QStringList visibleWindows() const {
-        return session->run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(host.processId())})
+        return session
+            ->run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(host.processId())})
             .split('\n', Qt::SkipEmptyParts);
     }
     QString waitForWindow() const {
@@ -91,8 +93,8 @@ protected:
     bool mapped(const QString& id) const { return visibleWindows().contains(id); }
     bool activate(const QString& id) const {
         session->run("xdotool", {"windowactivate", "--sync", id});
-        return X11Session::waitFor([&] { return session->run("xdotool", {"getactivewindow"}).trimmed() == id; },
-                                   deadline);
+        return X11Session::waitFor(
+            [&] { return session->run("xdotool", {"getactivewindow"}).trimmed() == id; }, deadline);
     }
     // Control and a letter, held about a tenth of a second as a person holds them.
     void press(const QString& letter) const {
@@ -154,21 +156,23 @@ TEST_P(MenuShortcuts, CloseMinimizeHideAndQuitActOnTheWindow) {
     ASSERT_FALSE(id.isEmpty());
     ASSERT_TRUE(activate(id));
     press("q");
-    EXPECT_TRUE(X11Session::waitFor([&] { return host.state() == QProcess::NotRunning; }, deadline)) << "Quit";
+    EXPECT_TRUE(X11Session::waitFor([&] { return host.state() == QProcess::NotRunning; }, deadline))
+        << "Quit";
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuShortcuts,
                          ::testing::Values(Case{"suite", "settings", true}, Case{"suite", "help", true},
-                                           Case{"suite", "calculator", true}, Case{"switcher", "settings", true},
+                                           Case{"suite", "calculator", true},
+                                           Case{"switcher", "settings", true},
                                            Case{"calculator", "calculator", false}),
                          [](const auto& info) {
                              return std::string(info.param.role) + "_" + info.param.window;
                          });
 
-// A click on the tray's calculator button opens the calculator centred on the button, its frame
-// standing 8 pixels above the button's top edge (kept inside the screen's visible frame).
+// A click on the tray's calculator button opens the calculator centred on the button, standing 8
+// pixels above the button's top edge (kept inside the screen's visible frame, so above the bar).
 TEST_F(MenusX11Test, TheTraysCalculatorOpensAboveItsButton) {
     ASSERT_TRUE(startHost("suite", "tray"));
     QRect button;
@@ -186,7 +190,8 @@ TEST_F(MenusX11Test, TheTraysCalculatorOpensAboveItsButton) {
         << host.readAllStandardError().toStdString();
     ASSERT_TRUE(X11Session::waitFor([&] { return !visibleWindows().isEmpty(); }, deadline)) << "the bar";
     const QStringList before = visibleWindows();
-    session->run("xdotool", {"mousemove", QString::number(button.center().x()), QString::number(button.center().y())});
+    session->run("xdotool",
+                 {"mousemove", QString::number(button.center().x()), QString::number(button.center().y())});
     session->run("xdotool", {"mousedown", "1"});
     X11Session::waitFor([] { return false; }, 0.1);
     session->run("xdotool", {"mouseup", "1"});
@@ -199,19 +204,29 @@ TEST_F(MenusX11Test, TheTraysCalculatorOpensAboveItsButton) {
         },
         deadline))
         << "no calculator window opened";
-    QRect frame;
+    // The window itself (xwininfo: its absolute position and size) and its frame.
+    auto client = [&] {
+        const QString info = session->run("xwininfo", {"-id", calculator});
+        auto field = [&](const char* label) {
+            const auto m = QRegularExpression(QString(label) + R"(:\s+(-?\d+))").match(info);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        };
+        return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                     field("Height"));
+    };
+    QRect window, frame;
     ASSERT_TRUE(X11Session::waitFor(
         [&] {
+            window = client();
             frame = session->frameGeometry(calculator.toUInt());
-            return frame.isValid() && frame.bottom() < button.top();
+            return window.width() > 0 && frame.isValid();
         },
-        deadline))
-        << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
-        << " button " << button.x() << "," << button.y();
-    EXPECT_NEAR(frame.center().x(), button.center().x(), 2);
-    // 8 pixels above the button, or above the bar's top edge when the button is lower than that.
-    EXPECT_NEAR(std::min(button.top(), usableBottom) - (frame.bottom() + 1), 8, 2)
+        deadline));
+    const int edge = std::min(button.top(), usableBottom); // the button, or the bar's top edge
+    EXPECT_NEAR(window.center().x(), button.center().x(), 2);
+    EXPECT_EQ(edge - (window.bottom() + 1), 8)
         << "button top " << button.top() << ", usable bottom " << usableBottom;
+    EXPECT_LT(frame.bottom(), edge) << "the window manager's frame clears the button too";
     EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(frame));
 }
 
