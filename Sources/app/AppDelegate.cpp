@@ -21,13 +21,13 @@
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarControl.h"
 #include "ui/Emblem.h"
+#include "ui/MainMenu.h"
 #include "windows/WindowActions.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMenuBar>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWidget>
@@ -47,11 +47,6 @@ Scheduler& scheduler() {
 }
 QString localized(const char* text) {
     return QCoreApplication::translate("AppDelegate", text);
-}
-
-// Menu commands without a target go to the focused widget, as to a first responder.
-void sendToFocus(const char* slot) {
-    if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
 }
 
 } // namespace
@@ -537,39 +532,34 @@ void AppDelegate::toggleAutoSwitch() {
 // Main menu, restart and menu actions.
 
 void AppDelegate::buildMainMenu() {
-    auto bar = std::make_unique<QMenuBar>();
     const QString process = QCoreApplication::applicationName();
-    QMenu* app = bar->addMenu(QString());
-    app->menuAction()->setObjectName("applicationMenu");
-    auto item = [](QMenu* menu, const QString& title, QKeySequence key, std::function<void()> action) {
-        QObject::connect(menu->addAction(menuTitle(title), key), &QAction::triggered, std::move(action));
+    using Item = MainMenu::Item;
+    auto edit = [](const char* title, QKeySequence keys, const char* slot) {
+        return Item{localized(title), keys, MainMenu::toFocus(slot), slot};
     };
-    item(app, localized("Hide") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_H), [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->hide();
+    // X11 shows no application name of its own: the application menu carries it.
+    MainMenu::install({
+        {process,
+         "applicationMenu",
+         {Item{localized("Hide") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_H),
+               [](QWidget*) { MainMenu::hideApplication(); }, "hide"},
+          MainMenu::separator(),
+          Item{localized("Quit") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_Q),
+               [](QWidget*) { service<ApplicationHost>().terminate(); }, "terminate"}}},
+        {localized("Edit"),
+         "editMenu",
+         {edit("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"),
+          edit("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo"), MainMenu::separator(),
+          edit("Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut"),
+          edit("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy"),
+          edit("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste"),
+          edit("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll")}},
+        {localized("Window"),
+         "windowMenu",
+         {Item{localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), MainMenu::closeWindow, "performClose"},
+          Item{localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), MainMenu::minimizeWindow,
+               "miniaturize"}}},
     });
-    app->addSeparator();
-    item(app, localized("Quit") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_Q),
-         [] { service<ApplicationHost>().terminate(); });
-    QMenu* edit = bar->addMenu(menuTitle(localized("Edit")));
-    auto editItem = [&](const char* title, QKeySequence key, const char* slot) {
-        item(edit, localized(title), key, [slot] { sendToFocus(slot); });
-    };
-    editItem("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo");
-    editItem("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo");
-    edit->addSeparator();
-    editItem("Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut");
-    editItem("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy");
-    editItem("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste");
-    editItem("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll");
-    QMenu* window = bar->addMenu(menuTitle(localized("Window")));
-    item(window, localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), [] {
-        if (QWidget* w = QApplication::activeWindow()) w->close();
-    });
-    item(window, localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), [] {
-        if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
-    });
-    mainMenu_ = std::move(bar);
 }
 
 // Relaunch through a short-lived shell that outlives the suite. The program path travels as the

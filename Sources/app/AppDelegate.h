@@ -14,7 +14,6 @@
 
 class QAction;
 class QMenu;
-class QMenuBar;
 
 namespace tovrika {
 
@@ -71,7 +70,6 @@ public:
     std::shared_ptr<platform::StatusItem> statusItem() const { return statusItem_; }
     QMenu* statusMenu() const { return statusMenu_.get(); }
     QObject* statusMenuObject() const override;
-    QMenuBar* mainMenu() const { return mainMenu_.get(); }
     QAction* audioRecordItem() const { return audioRecordItem_; }
     QAction* autoSwitchItem() const { return autoSwitchItem_; }
     EventTap* eventTap() const { return eventTap_.get(); }
@@ -99,7 +97,6 @@ private:
     QAction* autoSwitchItem_ = nullptr;
     // The last other application in front when the status menu opened: pid and identifier.
     std::optional<qint64> prevFrontmostPid_;
-    std::unique_ptr<QMenuBar> mainMenu_;
     QStringList launchUrls_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Services.h"
+#include "ui/MainMenu.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -273,6 +274,7 @@ void HelpWindowController::buildUI(bool russian) {
     addTab(russian ? QString::fromUtf8("Помощь") : QStringLiteral("Help"), helpSections());
     addTab(russian ? QString::fromUtf8("Разработчикам") : QStringLiteral("Developers"), devSections());
     addTab(russian ? QString::fromUtf8("Правовая информация") : QStringLiteral("Legal"), legalSections());
+    MainMenu::attach(this);
 }
 
 void HelpWindowController::addTab(const QString& title, const QList<HelpSection>& sections) {

@@ -20,4 +20,5 @@ tovrika_library(tovrika_updates
     ${CMAKE_CURRENT_LIST_DIR}/FeedbackWindow.h ${CMAKE_CURRENT_LIST_DIR}/FeedbackWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HelpWindow.h ${CMAKE_CURRENT_LIST_DIR}/HelpWindow.cpp
   PUBLIC tovrika_updates_core Qt6::Widgets
+  PRIVATE tovrika_ui
 )

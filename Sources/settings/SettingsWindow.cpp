@@ -14,6 +14,7 @@
 #include "settings/SegmentRow.h"
 #include "settings/SettingsShared.h"
 #include "settings/WordListEditor.h"
+#include "ui/MainMenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -154,6 +155,7 @@ void SettingsWindow::build() {
     }
     addPage("feedback", "✉︎ ", QT_TRANSLATE_NOOP("SettingsWindow", "Feedback"), makeFeedbackTab());
     finishTabs();
+    MainMenu::attach(window_);
 }
 
 void SettingsWindow::addPage(const char* id, const char* prefix, const char* title, QWidget* view) {

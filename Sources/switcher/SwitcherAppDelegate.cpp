@@ -23,11 +23,11 @@
 #include "settings/SettingsWindow.h"
 #include "ui/Emblem.h"
 #include "ui/HUDOverlay.h"
+#include "ui/MainMenu.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
@@ -364,40 +364,33 @@ void SwitcherAppDelegate::restartApp() {
 // The main menu: its commands go to the focused window.
 
 void SwitcherAppDelegate::buildMainMenu() {
-    auto bar = std::make_unique<QMenuBar>();
-    QMenu* app = bar->addMenu(QString());
-    app->menuAction()->setObjectName("applicationMenu");
-    auto item = [](QMenu* menu, const QString& title, QKeySequence key, std::function<void()> action) {
-        QObject::connect(menu->addAction(menuTitle(title), key), &QAction::triggered, std::move(action));
+    using Item = MainMenu::Item;
+    auto edit = [](const char* title, QKeySequence keys, const char* slot) {
+        return Item{localized(title), keys, MainMenu::toFocus(slot), slot};
     };
-    auto toFocus = [](const char* slot) {
-        return [slot] {
-            if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
-        };
-    };
-    item(app, localized("Hide") + QStringLiteral(" Quorrin"), QKeySequence(Qt::CTRL | Qt::Key_H), [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->hide();
+    // X11 shows no application name of its own: the application menu carries it.
+    MainMenu::install({
+        {QStringLiteral("Quorrin"),
+         "applicationMenu",
+         {Item{localized("Hide") + QStringLiteral(" Quorrin"), QKeySequence(Qt::CTRL | Qt::Key_H),
+               [](QWidget*) { MainMenu::hideApplication(); }, "hide"},
+          MainMenu::separator(),
+          Item{localized("Quit") + QStringLiteral(" Quorrin"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+               [](QWidget*) { service<ApplicationHost>().terminate(); }, "terminate"}}},
+        {localized("Edit"),
+         "editMenu",
+         {edit("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"),
+          edit("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo"), MainMenu::separator(),
+          edit("Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut"),
+          edit("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy"),
+          edit("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste"),
+          edit("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll")}},
+        {localized("Window"),
+         "windowMenu",
+         {Item{localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), MainMenu::closeWindow, "performClose"},
+          Item{localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), MainMenu::minimizeWindow,
+               "miniaturize"}}},
     });
-    app->addSeparator();
-    item(app, localized("Quit") + QStringLiteral(" Quorrin"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-         [] { service<ApplicationHost>().terminate(); });
-    QMenu* edit = bar->addMenu(menuTitle(localized("Edit")));
-    item(edit, localized("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), toFocus("undo"));
-    item(edit, localized("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), toFocus("redo"));
-    edit->addSeparator();
-    item(edit, localized("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), toFocus("cut"));
-    item(edit, localized("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), toFocus("copy"));
-    item(edit, localized("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), toFocus("paste"));
-    item(edit, localized("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), toFocus("selectAll"));
-    QMenu* window = bar->addMenu(menuTitle(localized("Window")));
-    item(window, localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), [] {
-        if (QWidget* w = QApplication::activeWindow()) w->close();
-    });
-    item(window, localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), [] {
-        if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
-    });
-    mainMenu_ = std::move(bar);
 }
 
 } // namespace tovrika

@@ -15,7 +15,6 @@
 
 class QAction;
 class QMenu;
-class QMenuBar;
 
 namespace tovrika {
 
@@ -62,7 +61,6 @@ public:
     // State, for the edition's own tests.
     std::shared_ptr<platform::StatusItem> statusItem() const { return statusItem_; }
     QMenu* statusMenu() const { return statusMenu_.get(); }
-    QMenuBar* mainMenu() const { return mainMenu_.get(); }
     QAction* autoSwitchItem() const { return autoSwitchItem_; }
     QAction* languageSwitchItem() const { return languageSwitchItem_; }
     QAction* loginItemToggle() const { return loginItemToggle_; }
@@ -95,7 +93,6 @@ private:
     QAction* loginItemToggle_ = nullptr;
     QAction* statusLineItem_ = nullptr;
     bool hasAccessibility_ = false;
-    std::unique_ptr<QMenuBar> mainMenu_;
 };
 
 } // namespace tovrika

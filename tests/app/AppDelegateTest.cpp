@@ -8,6 +8,7 @@
 #include "settings/SettingsWindow.h"
 #include "support/ForeignTerms.h"
 #include "support/MenuTitles.h"
+#include "ui/MainMenu.h"
 #include "webapp/WebAppCreator.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ TEST_F(AppDelegateTest, StartsEveryFeatureInOrderWithItsLogLines) {
     ASSERT_NE(delegate.eventTap(), nullptr);
     EXPECT_TRUE(delegate.eventTap()->hasTap());
     EXPECT_NE(delegate.statusItem(), nullptr);
-    EXPECT_NE(delegate.mainMenu(), nullptr);
+    EXPECT_EQ(MainMenu::installed().size(), 3) << "the main menu is installed";
 }
 
 TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
@@ -473,12 +474,15 @@ TEST_F(AppDelegateTest, EveryMenuShowsItsTitlesAsWritten) {
     QCoreApplication::setApplicationName("R&D Tools");
     launch();
     QCoreApplication::setApplicationName(name);
+    QWidget window;
+    QMenuBar* bar = MainMenu::attach(&window);
+    ASSERT_NE(bar, nullptr);
     QList<QAction*> all = delegate.statusMenu()->actions();
-    all << delegate.mainMenu()->actions();
+    all << bar->actions();
     EXPECT_EQ(titlesWithMnemonics(all), QStringList());
     EXPECT_EQ(shownTitle(item("showHelpWindow")->text()), QString("Help & About…"));
     QStringList application;
-    for (QAction* a : delegate.mainMenu()->actions()[0]->menu()->actions())
+    for (QAction* a : bar->actions()[0]->menu()->actions())
         if (!a->isSeparator()) application << shownTitle(a->text());
     EXPECT_EQ(application, QStringList({"Hide R&D Tools", "Quit R&D Tools"}));
     // The audio item keeps its title escaped when it is retitled.
@@ -589,16 +593,62 @@ TEST_F(AppDelegateTest, AddressesTheSuiteWasStartedWithAreAppliedAfterLaunch) {
 // Main menu, restart and login item.
 
 TEST_F(AppDelegateTest, MainMenuHasTheApplicationEditAndWindowMenus) {
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("Tovrika");
     delegate.buildMainMenu();
+    QCoreApplication::setApplicationName(name);
+    QWidget window;
+    QMenuBar* bar = MainMenu::attach(&window);
+    ASSERT_NE(bar, nullptr);
     QStringList titles;
-    for (QAction* a : delegate.mainMenu()->actions())
+    for (QAction* a : bar->actions())
         titles << a->text();
-    EXPECT_EQ(titles, QStringList({"", "Edit", "Window"}));
-    QStringList edit;
-    for (QAction* a : delegate.mainMenu()->actions()[1]->menu()->actions())
-        if (!a->isSeparator()) edit << a->text() + " " + a->shortcut().toString();
-    EXPECT_EQ(edit, QStringList({"Undo Ctrl+Z", "Redo Ctrl+Shift+Z", "Cut Ctrl+X", "Copy Ctrl+C",
-                                 "Paste Ctrl+V", "Select All Ctrl+A"}));
+    EXPECT_EQ(titles, QStringList({"Tovrika", "Edit", "Window"}));
+    auto items = [&](int menu) {
+        QStringList list;
+        for (QAction* a : bar->actions()[menu]->menu()->actions())
+            list << (a->isSeparator() ? QString("-") : a->text() + " " + a->shortcut().toString());
+        return list;
+    };
+    EXPECT_EQ(items(0), QStringList({"Hide Tovrika Ctrl+H", "-", "Quit Tovrika Ctrl+Q"}));
+    EXPECT_EQ(items(1), QStringList({"Undo Ctrl+Z", "Redo Ctrl+Shift+Z", "-", "Cut Ctrl+X", "Copy Ctrl+C",
+                                     "Paste Ctrl+V", "Select All Ctrl+A"}));
+    EXPECT_EQ(items(2), QStringList({"Close Ctrl+W", "Minimize Ctrl+M"}));
+}
+
+// The settings and help windows carry the menus; their commands act on the window they are in.
+TEST_F(AppDelegateTest, SettingsAndHelpWindowsShowTheMainMenuAndItsWindowCommandsActOnThem) {
+    launch();
+    SettingsWindow::shared().show();
+    HelpWindowController::showShared();
+    QWidget* settings = SettingsWindow::shared().window();
+    QWidget* help = HelpWindowController::sharedController();
+    ASSERT_TRUE(settings && help);
+    for (QWidget* w : {settings, help}) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        auto* bar = w->findChild<QMenuBar*>("mainMenuBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisibleTo(w));
+        EXPECT_FALSE(bar->isNativeMenuBar());
+        auto action = [&](const char* name) { return bar->findChild<QAction*>(name); };
+        ASSERT_TRUE(action("miniaturize") && action("performClose") && action("hide"));
+        w->show();
+        action("miniaturize")->trigger();
+        EXPECT_TRUE(w->isMinimized());
+        w->showNormal();
+        action("performClose")->trigger();
+        EXPECT_FALSE(w->isVisible());
+    }
+    // Hide hides every window of the suite, whichever window's menu ran it.
+    SettingsWindow::shared().show();
+    help->show();
+    settings->findChild<QMenuBar*>("mainMenuBar")->findChild<QAction*>("hide")->trigger();
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_FALSE(help->isVisible());
+    MainMenu::showAll();
+    EXPECT_TRUE(settings->isVisible() && help->isVisible());
+    help->close();
+    settings->close();
 }
 
 TEST_F(AppDelegateTest, RestartPassesThePathAsAnArgumentNotAsShellText) {

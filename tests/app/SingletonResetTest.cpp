@@ -22,6 +22,7 @@
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
 #include "ui/HUDOverlay.h"
+#include "ui/MainMenu.h"
 #include "windows/ComposerPanel.h"
 #include "windows/IsolatedAppsMode.h"
 #include "windows/TaskbarThumbnails.h"
@@ -53,6 +54,11 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
              scheduler().runPending();
          },
          [] { return HUDOverlay::shared().window() == nullptr; }},
+        {"MainMenu",
+         [] {
+             MainMenu::install({{QString("Edit"), "editMenu", {}}});
+         },
+         [] { return MainMenu::installed().isEmpty(); }},
         {"TaskbarPanel", [] { TaskbarPanel::shared().start(); },
          [] { return !TaskbarPanel::shared().isRunning(); }},
         // Show desktop remembers only applications it hid, so one must be visible.

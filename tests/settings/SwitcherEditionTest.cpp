@@ -6,10 +6,12 @@
 #include "switcher/SwitcherAppDelegate.h"
 #include "ui/Emblem.h"
 #include "ui/HUDOverlay.h"
+#include "ui/MainMenu.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace tovrika::test {
 namespace {
@@ -77,7 +79,16 @@ TEST_F(SwitcherEditionTest, StartTurnsOnOnlyTheLayoutToolsAndTheUpdateManager) {
     EXPECT_NE(d.eventTap(), nullptr);
     EXPECT_TRUE(log().contains("Quorrin: launched, pid=4242, accessibility=true"));
     EXPECT_TRUE(log().contains("Quorrin: event tap started"));
-    ASSERT_NE(d.mainMenu(), nullptr);
+    ASSERT_EQ(MainMenu::installed().size(), 3);
+    // The settings window shows the edition's menus.
+    SettingsWindow::shared().show();
+    auto* bar = SettingsWindow::shared().window()->findChild<QMenuBar*>("mainMenuBar");
+    ASSERT_NE(bar, nullptr);
+    QStringList application;
+    for (QAction* a : bar->actions()[0]->menu()->actions())
+        if (!a->isSeparator()) application << a->text() + " " + a->shortcut().toString();
+    EXPECT_EQ(application, QStringList({"Hide Quorrin Ctrl+H", "Quit Quorrin Ctrl+Q"}));
+    SettingsWindow::shared().window()->close();
     EXPECT_EQ(statusBar->items.size(), 1);
 }
 

@@ -113,8 +113,11 @@ ConsoleController::ConsoleController(CalculatorWindowController& window)
             refreshViews();
             return;
         }
-        workspace.recomputeDocument();
-        if (!workspace.session.consoleCommands.isEmpty()) workspace.replayConsole();
+        // Only what is shown is drawn at once; the rest when scrolled to.
+        if (!workspace.restyle()) {
+            workspace.recomputeDocument();
+            if (!workspace.session.consoleCommands.isEmpty()) workspace.replayConsole();
+        }
         refreshViews();
     });
 }
@@ -345,7 +348,7 @@ void ConsoleController::buildConsoleBody(QWidget* body) {
         // A paper of the other appearance draws the images again for it.
         const bool drawnLight = workspace.look.light;
         hooks.applyDocumentPaper(*this);
-        if (workspace.look.light != drawnLight) {
+        if (workspace.look.light != drawnLight && !workspace.restyle()) {
             workspace.recomputeDocument();
             if (!workspace.session.consoleCommands.isEmpty()) workspace.replayConsole();
             refreshViews();

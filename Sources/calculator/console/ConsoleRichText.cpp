@@ -257,6 +257,74 @@ QTextImageFormat imageFormat(QTextDocument& doc, const QImage& image, const QByt
     return f;
 }
 
+QTextImageFormat ConsoleTextDocument::drawnImageFormat(const QString& key, const QImage& drawn, bool light,
+                                                       Drawing draw) {
+    setLight(light);
+    QString name = nameOfKey_.value(key);
+    if (name.isEmpty()) {
+        name = QStringLiteral("console-drawing:%1").arg(nameOfKey_.size() + 1);
+        nameOfKey_.insert(key, name);
+        drawings_.insert(name, Entry{std::move(draw), false, 0, {}});
+    }
+    Entry& entry = drawings_[name];
+    // A fresh drawing (another graph theme, a forgotten cache) replaces the shown one.
+    if (!drawn.isNull() && (!entry.drawn || entry.imageKey != drawn.cacheKey())) {
+        addResource(ImageResource, QUrl(name), drawn);
+        entry.drawn = true;
+        entry.imageKey = drawn.cacheKey();
+        entry.png.clear();
+    }
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(drawn.width() / drawn.devicePixelRatio());
+    f.setHeight(drawn.height() / drawn.devicePixelRatio());
+    return f;
+}
+
+bool ConsoleTextDocument::setLight(bool light) {
+    if (light == light_) return false;
+    light_ = light;
+    for (auto it = drawings_.begin(); it != drawings_.end(); ++it) {
+        if (it->drawn) addResource(ImageResource, QUrl(it.key()), QVariant()); // drawn again when shown
+        it->drawn = false;
+        it->png.clear();
+    }
+    return true;
+}
+
+int ConsoleTextDocument::drawnCount() const {
+    int n = 0;
+    for (const Entry& e : drawings_)
+        n += e.drawn ? 1 : 0;
+    return n;
+}
+
+QImage ConsoleTextDocument::drawNow(const QString& name) {
+    Entry& entry = drawings_[name];
+    const QImage image = entry.draw ? entry.draw(light_) : QImage();
+    addResource(ImageResource, QUrl(name), image);
+    entry.drawn = true;
+    entry.imageKey = image.cacheKey();
+    return image;
+}
+
+QByteArray ConsoleTextDocument::drawingPng(const QString& name) {
+    auto it = drawings_.find(name);
+    if (it == drawings_.end()) return {};
+    if (it->png.isEmpty()) {
+        const QImage image = it->drawn ? resource(ImageResource, QUrl(name)).value<QImage>() : drawNow(name);
+        it = drawings_.find(name);
+        it->png = encodePng(image);
+    }
+    return it->png;
+}
+
+QVariant ConsoleTextDocument::loadResource(int type, const QUrl& name) {
+    if (type == ImageResource)
+        if (const QString key = name.toString(); drawings_.contains(key)) return drawNow(key);
+    return QTextDocument::loadResource(type, name);
+}
+
 ConsoleText capture(const QTextDocument& doc, int start, int length) {
     const int total = textLength(doc);
     const int end = length < 0 ? total : std::min(total, start + length);
@@ -274,6 +342,10 @@ ConsoleText capture(const QTextDocument& doc, int start, int length) {
             for (qsizetype i = 0; i < piece.size(); ++i)
                 if (piece[i] == QChar::ObjectReplacementCharacter) {
                     QByteArray png = s.format.property(ImagePng).toByteArray();
+                    auto* drawings = dynamic_cast<const ConsoleTextDocument*>(&doc);
+                    const QString name = s.format.toImageFormat().name();
+                    if (png.isEmpty() && drawings && drawings->isDrawing(name))
+                        png = const_cast<ConsoleTextDocument*>(drawings)->drawingPng(name);
                     if (png.isEmpty()) {
                         const QImage image =
                             doc.resource(QTextDocument::ImageResource, QUrl(s.format.toImageFormat().name()))

@@ -5,9 +5,11 @@
 // of ConsoleText, so positions are the same in both.
 #include "calculator/console/ConsoleText.h"
 
+#include <QHash>
 #include <QImage>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <functional>
 #include <optional>
 
 namespace tovrika::consolerich {
@@ -58,6 +60,42 @@ Range withFinalLineFeed(const QTextDocument& doc, Range run);
 // An image character's format: the image is added to the document's resources and its PNG kept
 // in the format, so capture needs no encoding.
 QTextImageFormat imageFormat(QTextDocument& doc, const QImage& image, const QByteArray& png = {});
+
+// The console's document. An image drawn in the console's look is a resource the document draws
+// when a view first paints it: a change of look forgets the drawings, and only what is shown is
+// drawn again at once (the rest when scrolled to). Its PNG is made when a save asks for it.
+class ConsoleTextDocument : public QTextDocument {
+public:
+    using Drawing = std::function<QImage(bool light)>;
+    using QTextDocument::QTextDocument;
+
+    // A format showing the drawing with this key; `drawn` is its image in the look `light`
+    // (which becomes the document's look). The same key shares one resource.
+    QTextImageFormat drawnImageFormat(const QString& key, const QImage& drawn, bool light, Drawing draw);
+    bool light() const { return light_; }
+    // Changes the look; answers false when it already was this one.
+    bool setLight(bool light);
+    bool isDrawing(const QString& resourceName) const { return drawings_.contains(resourceName); }
+    // The drawing's PNG in the current look, drawn and encoded once per look.
+    QByteArray drawingPng(const QString& resourceName);
+    // How many drawings are drawn in the current look.
+    int drawnCount() const;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    struct Entry {
+        Drawing draw;
+        bool drawn = false;
+        qint64 imageKey = 0;
+        QByteArray png;
+    };
+    QImage drawNow(const QString& resourceName);
+    QHash<QString, QString> nameOfKey_;
+    QHash<QString, Entry> drawings_; // by resource name
+    bool light_ = true;
+};
 QImage imageFromPng(const QByteArray& png);
 // The PNG of an image, its pixels per point kept as its resolution.
 QByteArray encodePng(const QImage& image);

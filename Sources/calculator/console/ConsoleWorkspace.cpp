@@ -1,6 +1,7 @@
 #include "calculator/console/ConsoleWorkspace.h"
 #include "platform/Defaults.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -241,6 +242,54 @@ void ConsoleWorkspace::recomputeDocument() {
     saveConsoleState();
 }
 
+bool ConsoleWorkspace::restyle() {
+    if (document.light() == look.light) return true;
+    const ConsoleLook was{document.light()};
+    const QList<std::pair<QColor, QColor>> colours{{was.label(), look.label()},
+                                                   {was.secondary(), look.secondary()},
+                                                   {was.red(), look.red()},
+                                                   {was.teal(), look.teal()}};
+    struct Recolour {
+        int start, length;
+        QColor colour;
+    };
+    QList<Recolour> recolours;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat f = fragment.charFormat();
+            if (!f.hasProperty(BlockUnit) && !f.hasProperty(LogIndex)) continue;
+            if (f.isImageFormat()) {
+                if (!document.isDrawing(f.toImageFormat().name())) return false;
+                continue;
+            }
+            if (!f.hasProperty(QTextFormat::ForegroundBrush)) continue;
+            const QColor c = f.foreground().color();
+            for (const auto& [from, to] : colours)
+                if (c == from) {
+                    recolours.append({fragment.position(), fragment.length(), to});
+                    break;
+                }
+        }
+    document.setLight(look.light);
+    if (!recolours.isEmpty()) {
+        QTextCursor cursor(&document);
+        cursor.beginEditBlock();
+        for (const Recolour& r : recolours) {
+            cursor.setPosition(r.start);
+            cursor.setPosition(r.start + r.length, QTextCursor::KeepAnchor);
+            QTextCharFormat f;
+            f.setForeground(r.colour);
+            cursor.mergeCharFormat(f);
+        }
+        cursor.endEditBlock();
+        systemEditDone();
+    }
+    // The views paint again; what they show is drawn in the new look as it is painted.
+    if (auto* layout = document.documentLayout()) Q_EMIT layout->update();
+    return true;
+}
+
 void ConsoleWorkspace::replayConsole() {
     session.consoleEvaluator.run(QStringLiteral("clear"));
     // Each entry is rendered where it stands; new entries go before the next entry that stands
@@ -382,6 +431,7 @@ void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry,
         QTextCharFormat format;
         QTextBlockFormat paragraph;
         bool hasParagraph = true;
+        fb::Drawing drawing; // for an image: how to draw it in either look
     };
     QList<Piece> pieces;
     QTextBlockFormat S;
@@ -391,7 +441,7 @@ void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry,
         QTextCharFormat f;
         f.setFont(consoleTextFont(13));
         f.setForeground(look.label());
-        pieces.append(Piece{{}, noteText(entry), f, S});
+        pieces.append(Piece{{}, noteText(entry), f, S, true, {}});
     } else {
         ScriptEvaluator& evaluator = session.consoleEvaluator;
         const QString result = evaluator.run(entry);
@@ -406,8 +456,8 @@ void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry,
                 if (last != *v) value = v;
             }
         QImage formula;
-        if (source)
-            if (const auto tree = fb::formulaTree(*source, value)) formula = fb::formulaImage(*tree, look);
+        LatexWriter::NodePtr tree;
+        if (source && (tree = fb::formulaTree(*source, value))) formula = fb::formulaImage(*tree, look);
         const bool hidden = hideFormulas();
         const QString link = QStringLiteral("ostedit://%1").arg(index);
         auto linked = [&](QTextCharFormat f) {
@@ -418,21 +468,22 @@ void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry,
         if (!(hidden && !formula.isNull())) {
             const QImage frame = fb::framedCommandImage(entry, look);
             if (!frame.isNull()) {
-                pieces.append(Piece{frame, {}, linked({}), S});
+                pieces.append(Piece{frame, {}, linked({}), S, true, fb::commandDrawing(entry)});
             } else {
                 QTextCharFormat f = linked(monoFormat(look.teal()));
                 f.setUnderlineStyle(QTextCharFormat::DotLine);
-                pieces.append(Piece{{}, entry, f, S});
+                pieces.append(Piece{{}, entry, f, S, true, {}});
             }
         }
         if (!formula.isNull()) {
             QTextBlockFormat S2;
             S2.setAlignment(align);
             if (hidden) S2.setTopMargin(14);
-            pieces.append(Piece{formula, {}, hidden ? linked({}) : QTextCharFormat(), S2});
+            pieces.append(Piece{
+                formula, {}, hidden ? linked({}) : QTextCharFormat(), S2, true, fb::formulaDrawing(tree)});
         }
         if (!result.isEmpty() && (formula.isNull() || error))
-            pieces.append(Piece{{}, result, monoFormat(error ? look.red() : look.label()), {}, false});
+            pieces.append(Piece{{}, result, monoFormat(error ? look.red() : look.label()), {}, false, {}});
         if (evaluator.lastPlotExpr && ConsolePlotImages::shared().plotImage) {
             const QString expression = *evaluator.lastPlotExpr;
             if (const auto fn = FunctionCompiler::compileText(expression)) {
@@ -443,7 +494,7 @@ void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry,
                     f.setAnchorHref(consoleplots::plotLink(expression));
                     QTextBlockFormat P;
                     P.setAlignment(align);
-                    pieces.append(Piece{plot, {}, f, P});
+                    pieces.append(Piece{plot, {}, f, P, true, fb::plotDrawing(expression)});
                 }
             }
         }
@@ -451,7 +502,8 @@ void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry,
     for (const Piece& piece : pieces) {
         cursor.setBlockFormat(piece.hasParagraph ? piece.paragraph : QTextBlockFormat());
         if (!piece.image.isNull()) {
-            QTextImageFormat f = imageFormat(document, piece.image);
+            QTextImageFormat f = fb::lineImageFormat(document, piece.image, {}, piece.drawing.key,
+                                                     piece.drawing.draw, look.light);
             f.merge(piece.format);
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
         } else {

@@ -19,7 +19,7 @@ public:
     ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator);
 
     ConsoleSession session;
-    QTextDocument document;
+    consolerich::ConsoleTextDocument document;
     ConsoleLook look;
 
     // The caret (selection start) of the document view; the view keeps it current.
@@ -56,6 +56,11 @@ public:
 
     // --- re-evaluation and saved state ---
     void recomputeDocument();
+    // Shows the document in the look's appearance without running anything: the images are drawn
+    // again as they are shown, the texts of blocks and entries take the look's colours. False
+    // (and nothing changed) when an image of a block or entry cannot be drawn again (a special
+    // plot, a restored image): recompute then.
+    bool restyle();
     // Renders every log entry again in its place; the rest of the document stays.
     void replayConsole();
     void saveConsoleState();

@@ -28,7 +28,7 @@ locale_t cLocale() {
 }
 
 // Drawn images by what they show: a recompute draws the same formulas again, so it takes them
-// (and their PNG) from here. Bounded: emptied when full.
+// from here. Bounded: emptied when full. (A PNG is made only when a save asks for one.)
 struct DrawnImage {
     QImage image;
     QByteArray png;
@@ -43,7 +43,6 @@ template <typename Draw> DrawnImage drawnImage(const QString& key, Draw draw) {
     auto& cache = drawnImages();
     if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     DrawnImage drawn{draw(), {}};
-    if (!drawn.image.isNull()) drawn.png = consolerich::encodePng(drawn.image);
     if (cache.size() >= kMaxDrawnImages) cache.clear();
     cache.insert(key, drawn);
     return drawn;
@@ -201,6 +200,38 @@ DrawnImage cachedFormulaImage(const LatexWriter::Node& tree, const ConsoleLook& 
 }
 } // namespace
 
+Drawing commandDrawing(const QString& command) {
+    return {QStringLiteral("frame\x1f%1\x1f").arg(imageScale()) + command, [command](bool light) {
+                return drawnImage(QStringLiteral("frame\x1f%1\x1f%2\x1f").arg(light).arg(imageScale()) +
+                                      command,
+                                  [&] { return framedCommandImage(command, ConsoleLook{light}); })
+                    .image;
+            }};
+}
+
+Drawing formulaDrawing(const LatexWriter::NodePtr& tree) {
+    if (!tree) return {};
+    return {QStringLiteral("formula\x1f%1\x1f").arg(imageScale()) + tree->debugText(),
+            [tree](bool light) { return cachedFormulaImage(*tree, ConsoleLook{light}).image; }};
+}
+
+Drawing plotDrawing(const QString& expression) {
+    return {QStringLiteral("plot\x1f%1\x1f").arg(imageScale()) + expression, [expression](bool light) {
+                const auto& plots = ConsolePlotImages::shared();
+                const auto fn = FunctionCompiler::compileText(expression);
+                return fn && plots.plotImage ? plots.plotImage(*fn, expression, ConsoleLook{light})
+                                             : QImage();
+            }};
+}
+
+QTextImageFormat lineImageFormat(QTextDocument& doc, const QImage& image, const QByteArray& png,
+                                 const QString& drawingKey, const std::function<QImage(bool light)>& draw,
+                                 bool light) {
+    if (auto* console = dynamic_cast<ConsoleTextDocument*>(&doc); console && draw && !drawingKey.isEmpty())
+        return console->drawnImageFormat(drawingKey, image, light, draw);
+    return imageFormat(doc, image, png);
+}
+
 Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEvaluator& evaluator,
                 const ConsoleLook& look) {
     Block block;
@@ -227,6 +258,10 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     commandLine.png = frame.png;
     if (!commandLine.image.isNull()) {
         commandLine.frame = true;
+        const Drawing drawing = commandDrawing(command);
+        commandLine.drawingKey = drawing.key;
+        commandLine.draw = drawing.draw;
+        commandLine.drawnLight = look.light;
     } else {
         commandLine.text = command;
         commandLine.color = look.label();
@@ -238,7 +273,17 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
         if (const auto tree = formulaTree(*source, value)) {
             const DrawnImage drawn = cachedFormulaImage(*tree, look);
             if (!drawn.image.isNull()) {
-                block.lines.append(Line{drawn.image, drawn.png, {}, {}, false, std::nullopt, 0});
+                const Drawing drawing = formulaDrawing(tree);
+                block.lines.append(Line{drawn.image,
+                                        drawn.png,
+                                        {},
+                                        {},
+                                        false,
+                                        std::nullopt,
+                                        0,
+                                        drawing.key,
+                                        drawing.draw,
+                                        look.light});
                 formulaAdded = true;
             }
         }
@@ -248,7 +293,17 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
         if (tree) {
             const DrawnImage drawn = cachedFormulaImage(*tree, look);
             if (!drawn.image.isNull()) {
-                block.lines.append(Line{drawn.image, drawn.png, {}, {}, false, std::nullopt, 0});
+                const Drawing drawing = formulaDrawing(tree);
+                block.lines.append(Line{drawn.image,
+                                        drawn.png,
+                                        {},
+                                        {},
+                                        false,
+                                        std::nullopt,
+                                        0,
+                                        drawing.key,
+                                        drawing.draw,
+                                        look.light});
                 formulaAdded = true;
             }
         }
@@ -261,16 +316,21 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     // explains why it cannot) would only contradict the picture below it.
     const bool specialCommand = specialImage || !special.message.isEmpty();
     if (!result.isEmpty() && (!formulaAdded || error) && !(error && specialCommand))
-        block.lines.append(Line{{}, {}, result, error ? look.red() : look.label(), false, std::nullopt, 0});
+        block.lines.append(
+            Line{{}, {}, result, error ? look.red() : look.label(), false, std::nullopt, 0, {}, {}});
     if (specialImage)
-        block.lines.append(Line{*special.image, {}, {}, {}, false, std::nullopt, 0});
+        block.lines.append(Line{*special.image, {}, {}, {}, false, std::nullopt, 0, {}, {}});
     else if (!special.message.isEmpty())
-        block.lines.append(Line{{}, {}, special.message, look.red(), false, std::nullopt, 0});
+        block.lines.append(Line{{}, {}, special.message, look.red(), false, std::nullopt, 0, {}, {}});
     if (evaluator.lastPlotExpr && plots.plotImage) {
         const QString expression = *evaluator.lastPlotExpr;
         if (const auto fn = FunctionCompiler::compileText(expression)) {
             const QImage image = plots.plotImage(*fn, expression, look);
-            if (!image.isNull()) block.lines.append(Line{image, {}, {}, {}, false, expression, 0});
+            if (!image.isNull()) {
+                const Drawing drawing = plotDrawing(expression);
+                block.lines.append(
+                    Line{image, {}, {}, {}, false, expression, 0, drawing.key, drawing.draw, look.light});
+            }
         }
     }
     return block;
@@ -305,7 +365,8 @@ void writeBlock(QTextCursor& cursor, const Block& block, bool finalLineFeed) {
         if (line.spacingBefore > 0) paragraph.setTopMargin(line.spacingBefore);
         cursor.setBlockFormat(paragraph);
         if (!line.image.isNull()) {
-            QTextImageFormat f = imageFormat(doc, line.image, line.png);
+            QTextImageFormat f =
+                lineImageFormat(doc, line.image, line.png, line.drawingKey, line.draw, line.drawnLight);
             f.merge(marked(QTextCharFormat(), line));
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
         } else {

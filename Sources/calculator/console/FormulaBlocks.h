@@ -76,6 +76,11 @@ struct Line {
     bool frame = false;
     std::optional<QString> plot;
     double spacingBefore = 0;
+    // How to draw the image in either look, and what it shows: a console document draws it
+    // again for another look when it is shown.
+    QString drawingKey;
+    std::function<QImage(bool light)> draw;
+    bool drawnLight = true; // the look `image` is drawn in
 };
 
 struct Block {
@@ -93,6 +98,20 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
 void writeBlock(QTextCursor& cursor, const Block& block, bool finalLineFeed = true);
 // Drawn formula and command images are kept for the next recompute; this forgets them.
 void forgetDrawnImages();
+
+// The drawings of a log entry's framed command, of a formula (with its appended value) and of a
+// plot, each in either look, with the key of what it shows.
+struct Drawing {
+    QString key;
+    std::function<QImage(bool light)> draw;
+};
+Drawing commandDrawing(const QString& command);
+Drawing formulaDrawing(const LatexWriter::NodePtr& tree);
+Drawing plotDrawing(const QString& expression);
+// The format of an image line: a drawing of a console document, else a fixed image.
+QTextImageFormat lineImageFormat(QTextDocument& doc, const QImage& image, const QByteArray& png,
+                                 const QString& drawingKey, const std::function<QImage(bool light)>& draw,
+                                 bool light);
 
 // The number of characters writeBlock writes.
 int blockLength(const Block& block, bool finalLineFeed = true);

@@ -1,11 +1,13 @@
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/CalculatorWindowServices.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "ui/MainMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,8 +16,6 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QWindow>
 
@@ -26,24 +26,6 @@ namespace {
 QString tr(const char* text) {
     return QCoreApplication::translate("CalculatorAppDelegate", text);
 }
-
-// Edit actions go to the focused text field, as the menu's first-responder actions would.
-void sendToFocus(const char* slot) {
-    if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
-}
-
-QAction* addItem(QMenu* menu, const QString& title, const QKeySequence& keys, std::function<void()> action) {
-    QAction* a = menu->addAction(title);
-    if (!keys.isEmpty()) a->setShortcut(keys);
-    QObject::connect(a, &QAction::triggered, a, [action = std::move(action)] { action(); });
-    return a;
-}
-
-// Each window carries the role's menu bar.
-class StandaloneMenus : public CalculatorWindowMenus {
-public:
-    void installMenus(QMainWindow* window) override { CalculatorAppDelegate::buildMenu(window); }
-};
 
 const char* kInstancePath = "/Calculator";
 const char* kInstanceInterface = "com.kolbar.ostrevan.Calculator";
@@ -118,7 +100,9 @@ void CalculatorAppDelegate::watchApplication() {
 void CalculatorAppDelegate::applicationDidFinishLaunching() {
     watchApplication();
     CalculatorWindowController::standalone = true;
-    platform::install<CalculatorWindowMenus>(std::make_shared<StandaloneMenus>());
+    CalculatorWindowController::launchedFromTrayButton =
+        CalculatorWindowLauncher::trayButtonFromArguments(QCoreApplication::arguments());
+    buildMenu();
     CalculatorWindowController::openOrFocus();
     platform::service<platform::ApplicationHost>().activate();
 }
@@ -132,50 +116,62 @@ void CalculatorAppDelegate::newCalculatorWindow() {
     CalculatorWindowController::openNew();
 }
 
-void CalculatorAppDelegate::buildMenu(QMainWindow* window) {
-    QMenuBar* bar = window->menuBar();
+void CalculatorAppDelegate::buildMenu() {
     const QString name = QStringLiteral("Ostrevan Calculator");
-
-    QMenu* app = bar->addMenu(name);
-    addItem(app, tr("About") + " " + name, {}, [window, name] {
-        QMessageBox::about(window, tr("About") + " " + name,
-                           name + " " + QCoreApplication::applicationVersion());
+    using Item = MainMenu::Item;
+    auto edit = [](const char* title, QKeySequence keys, const char* slot) {
+        return Item{tr(title), keys, MainMenu::toFocus(slot), slot};
+    };
+    // X11 shows no application name of its own: the application menu carries it.
+    MainMenu::install({
+        {name,
+         "applicationMenu",
+         {Item{tr("About") + " " + name,
+               {},
+               [name](QWidget* window) {
+                   QMessageBox::about(window, tr("About") + " " + name,
+                                      name + " " + QCoreApplication::applicationVersion());
+               },
+               "orderFrontStandardAboutPanel"},
+          MainMenu::separator(),
+          Item{tr("Hide"), QKeySequence(Qt::CTRL | Qt::Key_H), [](QWidget*) { MainMenu::hideApplication(); },
+               "hide"},
+          Item{tr("Hide Others"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H),
+               [](QWidget*) {
+                   auto& workspace = platform::service<platform::Workspace>();
+                   const qint64 self = QCoreApplication::applicationPid();
+                   for (const auto& other : workspace.runningApplications())
+                       if (other.pid != self) workspace.hide(other.pid);
+               },
+               "hideOtherApplications"},
+          Item{tr("Show All"),
+               {},
+               [](QWidget*) {
+                   auto& workspace = platform::service<platform::Workspace>();
+                   for (const auto& other : workspace.runningApplications())
+                       if (other.hidden) workspace.unhide(other.pid);
+                   MainMenu::showAll();
+                   for (auto* c : CalculatorWindowController::openControllers())
+                       if (c->window() && c->window()->isMinimized()) c->window()->showNormal();
+               },
+               "unhideAllApplications"},
+          MainMenu::separator(),
+          Item{tr("Quit") + " " + name, QKeySequence(Qt::CTRL | Qt::Key_Q),
+               [](QWidget*) { platform::service<platform::ApplicationHost>().terminate(); }, "terminate"}}},
+        {tr("File"),
+         "fileMenu",
+         {Item{tr("New Window"), QKeySequence(Qt::CTRL | Qt::Key_N),
+               [](QWidget*) { CalculatorWindowController::openNew(); }, "newCalculatorWindow"},
+          Item{tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), MainMenu::closeWindow, "performClose"}}},
+        {tr("Edit"),
+         "editMenu",
+         {edit("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"),
+          edit("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo"), MainMenu::separator(),
+          edit("Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut"),
+          edit("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy"),
+          edit("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste"),
+          edit("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll")}},
     });
-    app->addSeparator();
-    addItem(app, tr("Hide"), QKeySequence(Qt::CTRL | Qt::Key_H), [] {
-        for (auto* c : CalculatorWindowController::openControllers())
-            if (c->window()) c->window()->showMinimized();
-    });
-    addItem(app, tr("Hide Others"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H), [] {
-        auto& workspace = platform::service<platform::Workspace>();
-        const qint64 self = QCoreApplication::applicationPid();
-        for (const auto& other : workspace.runningApplications())
-            if (other.pid != self) workspace.hide(other.pid);
-    });
-    addItem(app, tr("Show All"), {}, [] {
-        auto& workspace = platform::service<platform::Workspace>();
-        for (const auto& other : workspace.runningApplications())
-            if (other.hidden) workspace.unhide(other.pid);
-        for (auto* c : CalculatorWindowController::openControllers())
-            if (c->window() && c->window()->isMinimized()) c->window()->showNormal();
-    });
-    app->addSeparator();
-    addItem(app, tr("Quit") + " " + name, QKeySequence(Qt::CTRL | Qt::Key_Q),
-            [] { platform::service<platform::ApplicationHost>().terminate(); });
-
-    QMenu* file = bar->addMenu(tr("File"));
-    addItem(file, tr("New Window"), QKeySequence(Qt::CTRL | Qt::Key_N),
-            [] { CalculatorWindowController::openNew(); });
-    addItem(file, tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), [window] { window->close(); });
-
-    QMenu* edit = bar->addMenu(tr("Edit"));
-    addItem(edit, tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), [] { sendToFocus("undo"); });
-    addItem(edit, tr("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [] { sendToFocus("redo"); });
-    edit->addSeparator();
-    addItem(edit, tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), [] { sendToFocus("cut"); });
-    addItem(edit, tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), [] { sendToFocus("copy"); });
-    addItem(edit, tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), [] { sendToFocus("paste"); });
-    addItem(edit, tr("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), [] { sendToFocus("selectAll"); });
 }
 
 } // namespace tovrika

@@ -4,8 +4,6 @@
 #include <QObject>
 #include <memory>
 
-class QMainWindow;
-
 namespace tovrika {
 
 // The stand-alone calculator's application delegate: its menus, a window at launch, a window
@@ -18,8 +16,8 @@ public:
     bool applicationShouldHandleReopen(bool hasVisibleWindows) override;
     void newCalculatorWindow();
 
-    // The main menu (application, File, Edit) in a window's menu bar.
-    static void buildMenu(QMainWindow* window);
+    // The main menu (application, File, Edit), shown in each calculator window's menu bar.
+    static void buildMenu();
     static bool hasVisibleWindows();
 
     // One calculator per session: claims the calculator's name on the session bus. When another

@@ -12,6 +12,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarControl.h"
+#include "ui/MainMenu.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -133,6 +134,7 @@ bool isTextObject(QWidget* w) {
 // ---------------------------------------------------------------- process-wide
 
 bool CalculatorWindowController::standalone = false;
+std::optional<QRectF> CalculatorWindowController::launchedFromTrayButton;
 
 std::vector<CalculatorWindowController*>& CalculatorWindowController::openControllers() {
     static std::vector<CalculatorWindowController*> list;
@@ -158,11 +160,16 @@ CalculatorWindowController* CalculatorWindowController::openNew() {
     openControllers().push_back(c);
     QMainWindow* w = c->window();
     const auto& screens = platform::service<platform::Screens>();
-    if (const auto primary = screens.primary()) {
-        std::optional<QRectF> tray;
-        if (auto* taskbar = platform::services().find<TaskbarControl>(); taskbar && !standalone)
-            tray = taskbar->trayButtonScreenRect(QStringLiteral("shortcut:calculator"));
-        const QRectF frame = WindowPlacement::newWindowFrame(primary->visibleFrame, QSizeF(w->size()),
+    std::optional<QRectF> tray;
+    if (standalone)
+        tray = std::exchange(launchedFromTrayButton, std::nullopt);
+    else if (auto* taskbar = platform::services().find<TaskbarControl>())
+        tray = taskbar->trayButtonScreenRect(QStringLiteral("shortcut:calculator"));
+    // The screen of the button, so a bar on a second screen opens the window there.
+    std::optional<platform::Screen> screen = tray ? screens.screenContaining(tray->center()) : std::nullopt;
+    if (!screen) screen = screens.primary();
+    if (screen) {
+        const QRectF frame = WindowPlacement::newWindowFrame(screen->visibleFrame, QSizeF(w->size()),
                                                              int(openControllers().size()), standalone, tray);
         w->setGeometry(screens.coordinateSpace().globalToQt(frame).toRect());
     }
@@ -198,7 +205,7 @@ CalculatorWindowController::CalculatorWindowController() {
     displayField_ = new HeadTruncatingLabel(QStringLiteral("0"));
     memoryLabel_ = new QLabel;
 
-    if (auto* menus = platform::services().find<CalculatorWindowMenus>()) menus->installMenus(w);
+    MainMenu::attach(w);
     installSkinToggle();
     if (auto* center = platform::services().find<platform::DistributedNotifications>())
         themeObserver_ = center->addObserver(

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -39,6 +40,9 @@ public:
     // --- process-wide ---
     static std::vector<CalculatorWindowController*>& openControllers();
     static bool standalone;
+    // In the stand-alone role: the tray button (global coordinates) the suite launched it from;
+    // the next new window stands above it instead of centred.
+    static std::optional<QRectF> launchedFromTrayButton;
     // The modal panels, replaceable so tests answer them.
     struct Dialogs {
         std::function<QString(QWidget* parent, const QString& proposedName, const QString& message)> saveFile;

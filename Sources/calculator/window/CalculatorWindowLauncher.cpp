@@ -4,9 +4,11 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "taskbar/TaskbarControl.h"
 
 #include <QFileInfo>
 #include <QStringList>
+#include <cmath>
 
 namespace tovrika {
 
@@ -21,10 +23,41 @@ std::optional<QString> CalculatorWindowLauncher::calculatorAppURL() {
     return std::nullopt;
 }
 
+QString CalculatorWindowLauncher::trayButtonArgument(const QRectF& button) {
+    return QStringLiteral("--tray-button=%1,%2,%3,%4")
+        .arg(button.x())
+        .arg(button.y())
+        .arg(button.width())
+        .arg(button.height());
+}
+
+std::optional<QRectF> CalculatorWindowLauncher::trayButtonFromArguments(const QStringList& arguments) {
+    static const QString prefix = QStringLiteral("--tray-button=");
+    for (const QString& a : arguments) {
+        if (!a.startsWith(prefix)) continue;
+        const QStringList parts = a.mid(prefix.size()).split(',');
+        if (parts.size() != 4) return std::nullopt;
+        double v[4];
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            v[i] = parts[i].toDouble(&ok);
+            if (!ok || !std::isfinite(v[i])) return std::nullopt;
+        }
+        if (v[2] <= 0 || v[3] <= 0) return std::nullopt;
+        return QRectF(v[0], v[1], v[2], v[3]);
+    }
+    return std::nullopt;
+}
+
 void CalculatorWindowLauncher::openOrFocus() {
     if (!CalculatorWindowController::standalone) {
         if (auto app = calculatorAppURL()) {
-            if (platform::service<platform::Workspace>().openApplication(*app)) return;
+            // The other process cannot see the bar: tell it where the tray's button is.
+            QStringList arguments;
+            if (auto* taskbar = platform::services().find<TaskbarControl>())
+                if (const auto button = taskbar->trayButtonScreenRect(QStringLiteral("shortcut:calculator")))
+                    arguments << trayButtonArgument(*button);
+            if (platform::service<platform::Workspace>().openApplication(*app, arguments)) return;
             // Opening nothing at all would leave the click unanswered: say so and open one here.
             platform::log("Tovrika calculator: could not launch " + *app +
                           ", opening the calculator in-process");

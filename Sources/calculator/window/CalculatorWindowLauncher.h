@@ -1,7 +1,9 @@
 #pragma once
 #include "calculator/window/CalculatorLauncher.h"
 
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tovrika {
@@ -15,6 +17,11 @@ public:
     // Where the stand-alone calculator application is installed: next to the running bundle,
     // then in /Applications.
     static std::optional<QString> calculatorAppURL();
+
+    // The argument that hands the tray button's rectangle (global coordinates) to the launched
+    // calculator, and its reading (nothing when absent or malformed).
+    static QString trayButtonArgument(const QRectF& button);
+    static std::optional<QRectF> trayButtonFromArguments(const QStringList& arguments);
 };
 
 } // namespace tovrika

@@ -3,16 +3,7 @@
 // is optional and a window does without it.
 #include <QString>
 
-class QMainWindow;
-
 namespace tovrika {
-
-// The role's menus in each new calculator window (the stand-alone calculator installs them).
-class CalculatorWindowMenus {
-public:
-    virtual ~CalculatorWindowMenus() = default;
-    virtual void installMenus(QMainWindow* window) = 0;
-};
 
 // Function-graph windows, for the keypad's graph key.
 class GraphWindowOpener {

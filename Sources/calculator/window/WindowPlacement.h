@@ -1,6 +1,7 @@
 #pragma once
-// Where a new calculator window goes: cascaded, centred (stand-alone) or above the tray's
-// calculator button, clamped into the screen's visible frame. Rectangles here are in the
+// Where a new calculator window goes: cascaded, above the tray's calculator button when there is
+// one (also for the stand-alone calculator the tray launched), else centred (stand-alone) or at
+// the bottom middle, clamped into the screen's visible frame. Rectangles here are in the
 // platform's global coordinates (origin at the bottom left of the primary screen, y up); the
 // Screens service converts them.
 #include <QRect>

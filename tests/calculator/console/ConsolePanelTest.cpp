@@ -407,15 +407,18 @@ TEST_F(ConsolePanelTest, ASkinChangeRedrawsOnlyWhenTheDrawnAppearanceChanges) {
     Q_EMIT window->skinApplied(!light);
     EXPECT_EQ(doc.revision(), revision);
 
-    // Paper as in the theme: the other appearance draws the blocks again, with their values.
+    // Paper as in the theme: the other appearance draws the blocks again as they are shown,
+    // without running them.
     while (consoleformat::documentPaper(platform::service<platform::Defaults>()) != 0)
         paper->click();
     Q_EMIT window->skinApplied(light);
     const bool drawn = console().workspace.look.light;
+    ASSERT_EQ(console().workspace.document.light(), drawn);
     revision = doc.revision();
     Q_EMIT window->skinApplied(!drawn);
     EXPECT_EQ(console().workspace.look.light, !drawn);
-    EXPECT_NE(doc.revision(), revision);
+    EXPECT_EQ(console().workspace.document.light(), !drawn) << "the images are drawn in the new look";
+    EXPECT_EQ(doc.revision(), revision) << "the blocks stay as they are";
     EXPECT_EQ(blockCount(), 2);
 }
 

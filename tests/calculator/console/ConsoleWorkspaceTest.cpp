@@ -5,9 +5,11 @@
 #include "platform/sim/SimDefaults.h"
 
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace tovrika {
@@ -650,19 +652,143 @@ TEST_F(ConsoleWorkspaceTest, ADarkLookDrawsTheLogEntryImagesInLightInk) {
     ws.look.light = false;
     ws.submitConsoleEntry(QStringLiteral("c = 2*3 - 1"));
     int images = 0;
-    for (int i = 0; i < textLength(ws.document); ++i) {
-        const QTextCharFormat f = formatAt(ws.document, i);
-        if (!f.hasProperty(ImagePng)) continue;
+    // The PNGs a save writes.
+    for (const ConsoleImage& image : capture(ws.document).images) {
         ++images;
-        const QImage im =
-            imageFromPng(f.property(ImagePng).toByteArray()).convertToFormat(QImage::Format_ARGB32);
+        const QImage im = imageFromPng(image.png).convertToFormat(QImage::Format_ARGB32);
         int bright = 0;
         for (int y = 0; y < im.height(); ++y)
             for (int x = 0; x < im.width(); ++x) {
                 const QColor c = im.pixelColor(x, y);
                 if (c.alpha() > 150 && c.lightness() > 200) ++bright;
             }
-        EXPECT_GT(bright, 20) << "image at " << i;
+        EXPECT_GT(bright, 20) << "image at " << image.position;
     }
     EXPECT_EQ(images, 2); // the framed command and its formula
+}
+
+// Ink pixels of an image: bright ones (a dark look's ink) and dark ones (a light look's).
+static std::pair<int, int> brightAndDarkInk(const QImage& image) {
+    const QImage im = image.convertToFormat(QImage::Format_ARGB32);
+    int bright = 0, dark = 0;
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x) {
+            const QColor c = im.pixelColor(x, y);
+            if (c.alpha() < 150) continue;
+            if (c.lightness() > 200) ++bright;
+            if (c.lightness() < 60) ++dark;
+        }
+    return {bright, dark};
+}
+
+// A skin change of the other appearance runs nothing and draws only the images a view shows; the
+// rest are drawn when shown or saved, all in the new look.
+TEST_F(ConsoleWorkspaceTest, ARestyleDrawsOnlyWhatTheViewShowsInTheNewLook) {
+    ws.restoreOnce();
+    for (int i = 0; i < 60; ++i)
+        ws.insertFormulaBlock(QStringLiteral("v%1 = %1 * 3 + 1").arg(i));
+    const QStringList before = sources(ws.document);
+    QTextEdit view;
+    view.setDocument(&ws.document);
+    view.resize(420, 300);
+    view.show();
+    QImage frame(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    view.viewport()->render(&frame);
+    ASSERT_TRUE(ws.document.light());
+
+    const int revision = ws.document.revision();
+    fb::forgetDrawnImages(); // so nothing comes from the drawings of earlier recomputes
+    ws.look.light = false;
+    ASSERT_TRUE(ws.restyle());
+    EXPECT_FALSE(ws.document.light());
+    EXPECT_EQ(ws.document.drawnCount(), 0) << "nothing is drawn before it is shown";
+    EXPECT_EQ(ws.document.revision(), revision) << "the blocks stay as they are";
+    EXPECT_EQ(sources(ws.document), before);
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.viewport()->render(&frame);
+    const int shown = ws.document.drawnCount();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 40) << "of 120 images only those in view are drawn";
+    // What the view shows is drawn in the dark look: light ink.
+    const QTextCursor last =
+        view.cursorForPosition(QPoint(view.viewport()->width() / 2, view.viewport()->height() - 20));
+    int checked = 0;
+    for (QTextBlock b = ws.document.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat() || !f.hasProperty(BlockUnit)) continue;
+            const QImage image =
+                ws.document.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name()))
+                    .value<QImage>();
+            if (std::abs(it.fragment().position() - last.position()) > 200) continue;
+            const auto [bright, dark] = brightAndDarkInk(image);
+            EXPECT_GT(bright, 20);
+            EXPECT_EQ(dark, 0);
+            ++checked;
+        }
+    EXPECT_GT(checked, 0);
+    // A save writes every image, shown or not, in the dark look.
+    const ConsoleText saved = capture(ws.document);
+    ASSERT_GE(saved.images.size(), 120);
+    for (const ConsoleImage& image : saved.images) {
+        const auto [bright, dark] = brightAndDarkInk(imageFromPng(image.png));
+        if (bright + dark == 0) continue; // the welcome text has no ink images
+        EXPECT_GT(bright, 0) << "image at " << image.position;
+        EXPECT_EQ(dark, 0) << "image at " << image.position;
+    }
+    // Back to light: the light drawings again.
+    ws.look.light = true;
+    ASSERT_TRUE(ws.restyle());
+    for (const ConsoleImage& image : capture(ws.document).images) {
+        const auto [bright, dark] = brightAndDarkInk(imageFromPng(image.png));
+        EXPECT_EQ(bright, 0) << "image at " << image.position;
+    }
+}
+
+// The texts of blocks take the look's colours; text the user typed is left alone; a block with
+// an image that cannot be drawn again leaves the restyle to a recompute.
+TEST_F(ConsoleWorkspaceTest, ARestyleRecoloursBlockTextsAndRefusesImagesItCannotDrawAgain) {
+    ws.restoreOnce();
+    ws.insertFormulaBlock(QStringLiteral("1 +* 2")); // an error line in red
+    QTextCursor typed(&ws.document);
+    typed.movePosition(QTextCursor::End);
+    QTextCharFormat mine;
+    mine.setForeground(ConsoleLook{true}.red());
+    typed.insertText(QStringLiteral("my own red note"), mine);
+    auto colourOf = [&](const QString& text) {
+        const int at = plain(ws.document).indexOf(text);
+        return at < 0 ? QColor() : formatAt(ws.document, at).foreground().color();
+    };
+    // The block's error line.
+    QString error;
+    for (QTextBlock b = ws.document.begin(); b.isValid() && error.isEmpty(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.hasProperty(BlockUnit) && !f.isImageFormat() && it.fragment().text().trimmed().size() > 3)
+                error = it.fragment().text();
+        }
+    ASSERT_FALSE(error.isEmpty());
+    ASSERT_EQ(colourOf(error), ConsoleLook{true}.red()) << error.toStdString();
+
+    ws.look.light = false;
+    ASSERT_TRUE(ws.restyle());
+    EXPECT_EQ(colourOf(error), ConsoleLook{false}.red());
+    EXPECT_EQ(colourOf("my own red note"), ConsoleLook{true}.red());
+
+    // A special plot's picture is drawn only by running its command.
+    ConsolePlotImages::shared().specialPlotImage = [](const QString& command, ScriptEvaluator&,
+                                                      const ConsoleLook&) {
+        consoleplots::SpecialPlot plot;
+        if (command.startsWith("special")) {
+            plot.image = QImage(30, 20, QImage::Format_ARGB32_Premultiplied);
+            plot.image->fill(Qt::green);
+        }
+        return plot;
+    };
+    ws.insertFormulaBlock(QStringLiteral("special"));
+    ws.look.light = true;
+    EXPECT_FALSE(ws.restyle());
+    EXPECT_FALSE(ws.document.light()) << "nothing changed";
+    EXPECT_EQ(colourOf(error), ConsoleLook{false}.red());
 }

@@ -4,6 +4,7 @@
 #include "support/MenuTitles.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
+#include "ui/MainMenu.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -22,7 +23,8 @@ TEST_F(CalculatorMenuTitlesTest, NoTitleCarriesAMnemonicMark) {
         SCOPED_TRACE(translated ? "Russian" : "English");
         if (translated) QCoreApplication::installTranslator(&russian);
         QMainWindow window;
-        CalculatorAppDelegate::buildMenu(&window);
+        CalculatorAppDelegate::buildMenu();
+        MainMenu::attach(&window);
         ASSERT_FALSE(window.menuBar()->actions().isEmpty());
         EXPECT_EQ(titlesWithMnemonics(window.menuBar()->actions()), QStringList());
     }

@@ -9,10 +9,12 @@
 #include "calculator/window/ModeBuilderTable.h"
 #include "calculator/window/RecordingCalculatorServices.h"
 #include "platform/Screens.h"
+#include "platform/sim/SimWindowSystem.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
 #include "support/doubles/RecordingTaskbarControl.h"
 #include "taskbar/TaskbarControl.h"
+#include "ui/MainMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -815,14 +817,69 @@ TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
     EXPECT_EQ(centred->window()->geometry().center().x(), screen.center().x());
 }
 
-TEST_F(CalculatorWindowTest, EachNewWindowGetsTheRolesMenus) {
-    Controller* bare = open();
-    EXPECT_TRUE(bare->window()->menuBar()->actions().isEmpty()) << "the suite gives windows no menus";
-    auto menus = std::make_shared<test::RecordingWindowMenus>();
-    platform::install<CalculatorWindowMenus>(menus);
+// The suite hands the tray button to the stand-alone calculator it launches; that calculator's
+// first window stands above the button, on the button's screen.
+TEST_F(CalculatorWindowTest, TheLaunchedCalculatorStandsAboveTheButtonItWasLaunchedFrom) {
+    auto taskbar = std::make_shared<test::RecordingTaskbarControl>();
+    taskbar->trayButtons.insert("shortcut:calculator", QRectF(1500, 2, 40, 30));
+    platform::install<TaskbarControl>(taskbar);
+    QTemporaryDir dir;
+    world.bundle->set(dir.filePath("Tovrika.app"), QVariantMap{});
+    QDir().mkpath(dir.filePath("Ostrevan Calculator.app"));
+    CalculatorWindowLauncher launcher;
+    launcher.openOrFocus();
+    ASSERT_EQ(world.workspace->openedApplications.size(), 1);
+    const QStringList arguments = world.workspace->openedApplications[0].arguments;
+    EXPECT_EQ(arguments, QStringList{"--tray-button=1500,2,40,30"});
+    EXPECT_EQ(CalculatorWindowLauncher::trayButtonFromArguments(arguments), QRectF(1500, 2, 40, 30));
+    for (const char* bad : {"--tray-button=1,2,3", "--tray-button=a,2,3,4", "--tray-button=1,2,0,4",
+                            "--tray-button=1,2,3,inf", "--tray-button=1,2,3,nan", "--tray-button="})
+        EXPECT_EQ(CalculatorWindowLauncher::trayButtonFromArguments({"calc", bad}), std::nullopt) << bad;
+
+    // A second screen right of the main one, the bar with the button on it.
+    auto* sim = dynamic_cast<platform::sim::SimScreens*>(&platform::service<platform::Screens>());
+    ASSERT_NE(sim, nullptr);
+    const platform::Screen main = sim->screens().first();
+    platform::Screen second = main;
+    second.name = "second";
+    second.frame.translate(main.frame.width(), 0);
+    second.visibleFrame.translate(main.frame.width(), 0);
+    sim->setScreens({main, second});
+    const QRectF button(second.frame.x() + 700, second.visibleFrame.y() + 2, 40, 30);
+    Controller::standalone = true;
+    Controller::launchedFromTrayButton = CalculatorWindowLauncher::trayButtonFromArguments(
+        {"calc", CalculatorWindowLauncher::trayButtonArgument(button)});
+    Controller* first = open();
+    const auto& screens = platform::service<platform::Screens>();
+    const QRectF frame = screens.coordinateSpace().qtToGlobal(QRectF(first->window()->geometry()));
+    EXPECT_NEAR(frame.center().x(), button.center().x(), 1);
+    EXPECT_NEAR(frame.y(), button.y() + button.height() + 8, 1) << "8 points above the button";
+    EXPECT_TRUE(second.visibleFrame.contains(frame));
+    // The next window is centred as the stand-alone calculator's windows are.
+    Controller* next = open();
+    const QRectF centred = screens.coordinateSpace().qtToGlobal(QRectF(next->window()->geometry()));
+    EXPECT_TRUE(main.visibleFrame.contains(centred.center()));
+}
+
+TEST_F(CalculatorWindowTest, EachWindowShowsTheRolesMenusInABarOfItsOwn) {
+    Controller* early = open();
+    EXPECT_TRUE(early->window()->menuBar()->actions().isEmpty()) << "no menus installed yet";
+    int closed = 0;
+    MainMenu::install({{QString("Window"),
+                        "windowMenu",
+                        {MainMenu::Item{"Close", QKeySequence(Qt::CTRL | Qt::Key_W),
+                                        [&closed](QWidget*) { ++closed; }, "performClose"}}}});
     Controller* a = open();
     Controller* b = open();
-    EXPECT_EQ(menus->windows, (QList<QMainWindow*>{a->window(), b->window()}));
+    for (Controller* c : {early, a, b}) {
+        QMenuBar* bar = c->window()->menuBar();
+        ASSERT_EQ(bar->actions().size(), 1);
+        EXPECT_EQ(bar->actions()[0]->text(), "Window");
+        EXPECT_FALSE(bar->isNativeMenuBar()) << "the bar stays in the window";
+    }
+    EXPECT_NE(a->window()->menuBar(), b->window()->menuBar());
+    b->window()->menuBar()->findChild<QAction*>("performClose")->trigger();
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(CalculatorWindowTest, GraphKeyOpensAGraphWindowWhenThereAreAny) {

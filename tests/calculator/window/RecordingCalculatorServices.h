@@ -15,12 +15,6 @@ public:
     int opened = 0;
 };
 
-class RecordingWindowMenus : public CalculatorWindowMenus {
-public:
-    void installMenus(QMainWindow* window) override { windows << window; }
-    QList<QMainWindow*> windows;
-};
-
 class RecordingGraphWindowOpener : public GraphWindowOpener {
 public:
     void openGraphWindow(const QString& expression) override { expressions << expression; }

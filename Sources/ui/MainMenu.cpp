@@ -1,0 +1,150 @@
+#include "ui/MainMenu.h"
+#include "app/MenuText.h"
+#include "platform/Services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWindow>
+
+namespace tovrika {
+
+namespace {
+
+struct State {
+    MainMenu::Menus menus;
+    bool installed = false;
+    QList<QPointer<QWidget>> windows; // those showing the menus
+    QList<QPointer<QWidget>> hidden;  // those the last Hide hid
+};
+
+State& state() {
+    return platform::processWide<State>();
+}
+
+void fillBar(QMenuBar* bar, QWidget* window, const MainMenu::Menus& menus) {
+    bar->clear();
+    QPointer<QWidget> target(window);
+    for (const MainMenu::Menu& m : menus) {
+        QMenu* menu = bar->addMenu(menuTitle(m.title));
+        menu->setObjectName(m.name);
+        menu->menuAction()->setObjectName(m.name);
+        for (const MainMenu::Item& item : m.items) {
+            if (!item.command) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = menu->addAction(menuTitle(item.title));
+            a->setObjectName(item.name);
+            if (!item.keys.isEmpty()) a->setShortcut(item.keys);
+            QObject::connect(a, &QAction::triggered, a, [target, command = item.command] {
+                if (target) command(target);
+            });
+        }
+    }
+}
+
+QMenuBar* barOf(QWidget* window) {
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        return main->menuWidget() ? main->menuBar() : nullptr;
+    return window->findChild<QMenuBar*>(QStringLiteral("mainMenuBar"), Qt::FindDirectChildrenOnly);
+}
+
+QMenuBar* newBar(QWidget* window) {
+    auto* bar = new QMenuBar(window);
+    bar->setObjectName(QStringLiteral("mainMenuBar"));
+    // A global menu service would take the bar out of the window; the window keeps it.
+    bar->setNativeMenuBar(false);
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        main->setMenuBar(bar);
+    else if (window->layout())
+        window->layout()->setMenuBar(bar);
+    return bar;
+}
+
+// The application's windows: framed windows and dialogs that take the focus. Panels (the
+// taskbar), tool windows and pop-ups stay, as they do when another application hides.
+bool isApplicationWindow(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Window && type != Qt::Dialog) return false;
+    return !(w->windowFlags() &
+             (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint | Qt::BypassWindowManagerHint));
+}
+
+} // namespace
+
+void MainMenu::install(Menus menus) {
+    State& s = state();
+    s.menus = std::move(menus);
+    s.installed = true;
+    s.windows.removeAll(nullptr);
+    for (const QPointer<QWidget>& w : s.windows)
+        fillBar(barOf(w) ? barOf(w) : newBar(w), w, s.menus);
+}
+
+MainMenu::Menus MainMenu::installed() {
+    return state().menus;
+}
+
+QMenuBar* MainMenu::attach(QWidget* window) {
+    if (!window) return nullptr;
+    State& s = state();
+    if (!s.windows.contains(window)) s.windows.append(window);
+    if (!s.installed) return nullptr;
+    QMenuBar* bar = barOf(window);
+    if (!bar || bar->objectName() != QLatin1String("mainMenuBar")) bar = newBar(window);
+    fillBar(bar, window, s.menus);
+    return bar;
+}
+
+void MainMenu::closeWindow(QWidget* window) {
+    if (window) window->close();
+}
+
+// When the window manager restores a minimized window, Qt on X11 keeps the iconic hint it set
+// when minimizing: mapped again after Hide, the window would come back minimized. Any change of
+// state rewrites the hint, so a hidden window goes through one and back before it is shown.
+static void clearIconicHint(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || window->isVisible()) return;
+    const Qt::WindowStates states = handle->windowStates() & ~Qt::WindowMinimized;
+    handle->setWindowStates(states ^ Qt::WindowFullScreen);
+    handle->setWindowStates(states);
+}
+
+void MainMenu::minimizeWindow(QWidget* window) {
+    if (window) window->showMinimized();
+}
+
+void MainMenu::hideApplication() {
+    QList<QPointer<QWidget>> hidden;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isApplicationWindow(w)) hidden.append(w);
+    for (const QPointer<QWidget>& w : hidden)
+        if (w) w->hide();
+    State& s = state();
+    s.hidden.removeAll(nullptr);
+    for (const QPointer<QWidget>& w : hidden)
+        if (!s.hidden.contains(w)) s.hidden.append(w);
+}
+
+void MainMenu::showAll() {
+    const QList<QPointer<QWidget>> hidden = std::exchange(state().hidden, {});
+    for (const QPointer<QWidget>& w : hidden)
+        if (w) {
+            clearIconicHint(w);
+            w->show();
+        }
+}
+
+MainMenu::Command MainMenu::toFocus(const char* slot) {
+    return [slot](QWidget*) {
+        if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
+    };
+}
+
+} // namespace tovrika

@@ -1,0 +1,53 @@
+#pragma once
+// The application's main menu. X11 has no application-wide menu bar, so the role's delegate
+// describes its menus once and each of the role's windows shows them in a menu bar of its own;
+// a shortcut then works in whichever of those windows is active.
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QMenuBar;
+class QWidget;
+
+namespace tovrika {
+
+class MainMenu {
+public:
+    MainMenu() = delete;
+
+    // A command acts on the window whose menu bar ran it.
+    using Command = std::function<void(QWidget* window)>;
+    struct Item {
+        QString title; // shown as written (an "&" is no mnemonic mark)
+        QKeySequence keys;
+        Command command; // none: a separator
+        QString name;    // the action's object name
+    };
+    struct Menu {
+        QString title; // empty for the application menu
+        QString name;  // the menu's object name
+        QList<Item> items;
+    };
+    using Menus = QList<Menu>;
+
+    // The role's menus; the windows that already show menus show these from now on.
+    static void install(Menus menus);
+    static Menus installed();
+    // Gives the window a menu bar of its own with the installed menus and answers it; with none
+    // installed yet the window gets its bar when they are. A window's bar replaces its earlier one.
+    static QMenuBar* attach(QWidget* window);
+
+    static Item separator() { return {}; }
+    // The standard commands.
+    static void closeWindow(QWidget* window);
+    static void minimizeWindow(QWidget* window);
+    // Hides the application's windows (not its panels, which take no focus, nor its pop-ups);
+    // showAll() brings back those it hid.
+    static void hideApplication();
+    static void showAll();
+    // An edit command for the focused widget (the slot of a text field: "copy", "undo", ...).
+    static Command toFocus(const char* slot);
+};
+
+} // namespace tovrika

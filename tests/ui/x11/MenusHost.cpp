@@ -1,0 +1,115 @@
+// Runs one role's main menu and one of its windows on the X display of $DISPLAY with the real
+// Linux and window-system services, for the x11 tests of the windows' menu bars.
+//   ui_x11_menus_host suite|switcher|calculator settings|help|calculator|tray
+// "tray" runs the taskbar and opens the calculator only from a click on its tray button.
+// Prints "ready" once a window is up, "tray: x y w h bottom" (Qt coordinates) for the
+// calculator's tray button and the bottom of its screen's visible frame when asked. Reads commands on
+// standard input: "open" shows the window again, "showall" brings back what Hide hid, "tray" prints the
+// button. Quits through the menu's Quit or SIGTERM.
+#include "app/AppDelegate.h"
+#include "app/HelpWindow.h"
+#include "calculator/window/CalculatorAppDelegate.h"
+#include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindowLauncher.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "platform/linux/LinuxServices.h"
+#include "platform/x11/WindowSystemServices.h"
+#include "settings/SettingsWindow.h"
+#include "switcher/SwitcherAppDelegate.h"
+#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarProvider.h"
+#include "taskbar/view/TaskbarBar.h"
+#include "ui/MainMenu.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace tovrika;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) return 2;
+    const QString role = args[1], window = args[2];
+    platform::linux_backend::installLinuxServices(QCoreApplication::applicationFilePath());
+    if (!platform::x11::installWindowSystemServices()) {
+        std::fprintf(stderr, "no X11 window manager\n");
+        return 3;
+    }
+    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+
+    std::unique_ptr<AppDelegate> suite;
+    std::unique_ptr<SwitcherAppDelegate> switcher;
+    if (role == "suite") {
+        QCoreApplication::setApplicationName("Tovrika");
+        suite = std::make_unique<AppDelegate>();
+        suite->buildMainMenu();
+    } else if (role == "switcher") {
+        switcher = std::make_unique<SwitcherAppDelegate>();
+        switcher->buildMainMenu();
+    } else {
+        CalculatorWindowController::standalone = true;
+        CalculatorAppDelegate::buildMenu();
+    }
+
+    auto say = [](const QString& line) {
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    };
+    if (window == "tray") {
+        auto taskbar = std::make_shared<TaskbarProvider>();
+        platform::install<TaskbarControl>(taskbar);
+        platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
+        installTaskbarBar();
+        TaskbarPanel::shared().start();
+    }
+    auto open = [&] {
+        if (window == "settings")
+            SettingsWindow::shared().show();
+        else if (window == "help")
+            HelpWindowController::showShared();
+        else if (window == "calculator")
+            CalculatorWindowController::openNew();
+        say("ready");
+    };
+    auto tray = [&] {
+        const auto button = platform::service<TaskbarControl>().trayButtonScreenRect("shortcut:calculator");
+        if (!button) return say("tray: none");
+        const auto& screens = platform::service<platform::Screens>();
+        const QRect r = screens.coordinateSpace().globalToQt(*button).toRect();
+        const auto screen = screens.screenContaining(button->center());
+        if (!screen) return say("tray: off screen");
+        const QRectF usable = screens.coordinateSpace().globalToQt(screen->visibleFrame);
+        say(QString("tray: %1 %2 %3 %4 %5")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height())
+                .arg(qRound(usable.y() + usable.height())));
+    };
+    if (window != "tray") QTimer::singleShot(0, open);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        for (const QString& command : QString::fromUtf8(buffer, int(n)).split('\n', Qt::SkipEmptyParts)) {
+            if (command == "open") open();
+            if (command == "showall") MainMenu::showAll();
+            if (command == "tray") tray();
+        }
+    });
+    const int rc = app.exec();
+    if (window == "tray") TaskbarPanel::shared().teardown(false);
+    return rc;
+}
