@@ -214,11 +214,14 @@ def measure(named, seconds):
 def strace_summary(session, seconds):
     if not shutil.which("strace"):
         return "strace is not installed"
+    # The wake-ups per thread, call and cause (bench/idle/wakeups.py), and the usual table.
+    detail = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "wakeups.py"),
+                             str(session.suite.pid), str(seconds)], stdout=subprocess.PIPE, text=True).stdout
     out = os.path.join(session.tmp, "strace.txt")
     subprocess.run(["timeout", "-s", "INT", str(seconds), "strace", "-c", "-f", "-o", out, "-p",
                     str(session.suite.pid)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with open(out) as f:
-        return f.read()
+        return detail + "\n" + f.read()
 
 
 def main():

@@ -85,8 +85,12 @@ TEST_F(WindowPositionManagerTest, DraggedWindowSnapsOnceItSettles) {
     scheduler().advance(0.6); // first frames seen and acted on: no zone, nothing moves
     EXPECT_EQ(topLeftFrame(w), QRectF(300, 300, 600, 400));
 
+    // Nothing is polled while nothing moves.
+    EXPECT_EQ(scheduler().pendingTimers(), 0u);
+
     // The user drags it near the left half.
     windows().find(w)->element.frame = {20, 15, 930, 1010};
+    windows().notifyWindowsChanged(w);
     scheduler().advance(0.25); // seen once: still moving as far as the manager knows
     EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
     scheduler().advance(0.25); // the same frame again: settled
@@ -110,14 +114,17 @@ TEST_F(WindowPositionManagerTest, NothingHappensWithBothFlagsOffOrForOwnWindows)
     EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
     EXPECT_FALSE(store().isValid());
 
-    // Restoring on: settled frames are remembered, not snapped.
+    // Restoring on (the shell starts the manager again on a toggle): settled frames are
+    // remembered, not snapped.
     setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
+    manager().start();
     scheduler().advance(1);
     EXPECT_EQ(WindowPositionManager::savedFrame("com.example.editor"), QRectF(20, 55, 930, 1010));
 
     // The program's own windows are never touched.
     world.bundle->set("/x/Tovrika.app", QVariantMap{{"CFBundleIdentifier", "com.example.editor"}});
     setFlag(Settings::Key::autoSnapMouseDragEnabled, true);
+    manager().start();
     scheduler().advance(2);
     EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
 }

@@ -61,6 +61,7 @@ WindowNumber SimWindows::open(qint64 pid, const QString& ownerName, const QStrin
     w.ownerName = ownerName;
     table.prepend(w);
     focused = w.element.number;
+    notifyWindowsChanged(0);
     return w.element.number;
 }
 
@@ -111,6 +112,7 @@ bool SimWindows::setPosition(WindowNumber number, const QPointF& topLeft) {
     Window* w = find(number);
     if (!w || w->element.fullScreen) return false;
     w->element.frame.moveTopLeft(topLeft);
+    notifyWindowsChanged(number);
     return true;
 }
 
@@ -118,6 +120,7 @@ bool SimWindows::setSize(WindowNumber number, const QSizeF& size) {
     Window* w = find(number);
     if (!w || w->element.fullScreen || size.width() <= 0 || size.height() <= 0) return false;
     w->element.frame.setSize(size);
+    notifyWindowsChanged(number);
     return true;
 }
 
@@ -126,6 +129,7 @@ bool SimWindows::raise(WindowNumber number) {
     if (i < 0 || table[i].element.minimized) return false;
     table.move(i, 0);
     focused = number;
+    notifyWindowsChanged(0);
     return true;
 }
 
@@ -135,6 +139,7 @@ bool SimWindows::setMinimized(WindowNumber number, bool minimized) {
     w->element.minimized = minimized;
     if (minimized && focused == number) focused.reset();
     if (!minimized) raise(number);
+    notifyWindowsChanged(0);
     return true;
 }
 
@@ -144,6 +149,7 @@ bool SimWindows::close(WindowNumber number) {
     if (refuseClose.contains(number)) return true; // asked; the application decides
     table.removeAt(i);
     if (focused == number) focused.reset();
+    notifyWindowsChanged(0);
     return true;
 }
 
