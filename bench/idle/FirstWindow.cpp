@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
             checked.erase(mapped); // its properties may have been set since the last look
             if (matches(mapped)) {
                 const double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
                 std::printf("first-window %.0f 0x%x %s\n", ms, unsigned(mapped),
                             title(c, mapped, netName, utf8).c_str());
                 found = true;

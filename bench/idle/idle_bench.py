@@ -232,6 +232,9 @@ def main():
     parser.add_argument("--client", help="the client window program (default: the build's)")
     parser.add_argument("--seconds", type=float, default=60, help="length of each measuring window")
     parser.add_argument("--settle", type=float, default=10, help="idle time before each window")
+    parser.add_argument("--warmup", type=float, default=30,
+                        help="time after the suite starts before the first count: its one-off start-up work "
+                             "(the first update check comes 15 s in) is not idle cost")
     parser.add_argument("--counts", default="0,40,100", help="client window counts, ascending")
     parser.add_argument("--modes", default="on,off", help="taskbar on, off or both")
     parser.add_argument("--no-peer", action="store_true", help="leave tint2 out")
@@ -257,6 +260,7 @@ def main():
     for mode in args.modes.split(","):
         session = Session(args, mode == "on", peer)
         try:
+            time.sleep(args.warmup)
             for n in counts:
                 session.open_clients(n)
                 time.sleep(args.settle)

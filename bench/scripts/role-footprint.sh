@@ -8,8 +8,8 @@
 # Start-up: from the exec to the first mapped top-level window whose _NET_WM_PID is the started
 # process, as the X server reports it (tovrika_first_window waits on its events). Each role starts
 # once unmeasured first, so the figure is a warm start. Memory: VmRSS of that process after the
-# settle time, with whether it maps the web engine or a GL driver. "suite+taskbar" is the suite with
-# its taskbar turned on once it is up.
+# settle time, with whether it maps the web engine or a GL driver. "suite+taskbar" is the suite
+# started with its taskbar on. tint2, when installed, is the tray host the status items show in.
 set -u
 build=${1:-build}
 settle=${2:-30}
@@ -29,9 +29,17 @@ session_start() {
     # openbox names its check window on the root once it manages the screen.
     DISPLAY=$display timeout 30 xprop -root -spy _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q -m1 "window id"
     eval "$(DISPLAY=$display dbus-launch --sh-syntax)"
+    # A tray host, so that a menu-bar agent has a place to show its item: its first window.
+    tray=
+    if command -v tint2 >/dev/null; then
+        DISPLAY=$display HOME="$home" tint2 >/dev/null 2>&1 &
+        tray=$!
+        DISPLAY=$display timeout 30 xdotool search --sync --class "^tint2$" >/dev/null 2>&1
+    fi
 }
 
 session_end() {
+    [ -n "$tray" ] && kill "$tray" 2>/dev/null
     kill "$wm" "$DBUS_SESSION_BUS_PID" 2>/dev/null
     kill "$xvfb" 2>/dev/null
     wait "$xvfb" "$wm" 2>/dev/null
@@ -60,13 +68,18 @@ measure() {
     local role=$1 exe=$2 taskbar=${3:-}
     session_start
     # Warm-up: the same start once, so libraries and caches are in memory as on a second start.
+    # With the taskbar, the warm-up turns it on and the measured start finds it on in the settings.
     start_role "$exe"
-    stop_role
-    start_role "$exe"
-    if [ -n "$taskbar" ] && [ "$ms" != "none" ]; then
+    if [ -n "$taskbar" ]; then
         DISPLAY=$display HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 20 "$exe" \
             "tovrika:?key=taskbarEnabled&value=1" >/dev/null 2>&1
         DISPLAY=$display timeout 20 xdotool search --sync --name "^Tovrika taskbar$" >/dev/null 2>&1
+    fi
+    stop_role
+    start_role "$exe"
+    if [ -n "$taskbar" ]; then
+        DISPLAY=$display timeout 20 xdotool search --sync --name "^Tovrika taskbar$" >/dev/null 2>&1 ||
+            echo "note: the taskbar did not show" >&2
     fi
     sleep "$settle"
     local rss web gl
