@@ -50,9 +50,9 @@ QString ClipboardHistory::defaultStoreFolder() {
 
 ClipboardHistory::ClipboardHistory() = default;
 ClipboardHistory::~ClipboardHistory() {
-    if (pollTimer_)
-        if (auto* scheduler = platform::services().find<platform::Scheduler>())
-            scheduler->cancel(*pollTimer_);
+    // Only from the pasteboard it was added to: a token means nothing to another one.
+    if (changeObserver_ && observed_ && pasteboard() == observed_)
+        observed_->removeChangeObserver(*changeObserver_);
 }
 
 void ClipboardHistory::setStoreFolder(const QString& folder) {
@@ -65,7 +65,7 @@ Pasteboard* ClipboardHistory::pasteboard() const {
 }
 
 void ClipboardHistory::start() {
-    if (pollTimer_) return;
+    if (changeObserver_) return;
     if (!store_)
         store_ =
             std::make_unique<ClipboardStore>(storeFolder_.isEmpty() ? defaultStoreFolder() : storeFolder_);
@@ -81,8 +81,22 @@ void ClipboardHistory::start() {
         if (allStrings) entries_ = strings;
     }
     richEntries_ = store_->load();
-    if (Pasteboard* pb = pasteboard()) lastChangeCount_ = pb->changeCount();
-    pollTimer_ = platform::service<platform::Scheduler>().repeating(pollInterval, [this] { poll(); });
+    Pasteboard* pb = pasteboard();
+    if (!pb) return;
+    lastChangeCount_ = pb->changeCount();
+    observed_ = pb;
+    // The look waits for the next turn of the main queue: a write of our own sets the change count
+    // it must skip only after the announcement, and a burst of changes is read once.
+    std::weak_ptr<int> alive = alive_;
+    changeObserver_ = pb->addChangeObserver([this, alive] {
+        if (alive.expired() || pollQueued_) return;
+        pollQueued_ = true;
+        platform::service<platform::Scheduler>().async([this, alive] {
+            if (alive.expired()) return;
+            pollQueued_ = false;
+            poll();
+        });
+    });
 }
 
 void ClipboardHistory::poll() {

@@ -16,7 +16,6 @@ class ClipboardHistory {
 public:
     static constexpr int maxEntries = 30;
     static constexpr int maxRichEntries = 20;
-    static constexpr double pollInterval = 0.4;
     static constexpr const char* storeKey = "TovrikaClipboardHistory";
 
     static ClipboardHistory& shared();
@@ -28,10 +27,12 @@ public:
 
     // Where the rich history lives; set before start() (tests use a temporary folder).
     void setStoreFolder(const QString& folder);
-    // Loads both histories, takes the current change count and starts the 0.4 s poll. Once.
+    // Loads both histories, takes the current change count and from then on looks at the
+    // pasteboard whenever it announces a change. Once.
     void start();
-    bool isRunning() const { return pollTimer_.has_value(); }
+    bool isRunning() const { return changeObserver_.has_value(); }
 
+    // Records what changed since the last look; a no-op when the change count is the same.
     void poll();
     // Puts the entry back on the pasteboard (not recorded again) and makes it the newest rich entry.
     void copyToPasteboard(const RichEntry& entry);
@@ -56,7 +57,10 @@ private:
     platform::Pasteboard* pasteboard() const;
 
     qint64 lastChangeCount_ = -1;
-    std::optional<platform::TimerId> pollTimer_;
+    std::optional<platform::ObserverToken> changeObserver_;
+    platform::Pasteboard* observed_ = nullptr;
+    bool pollQueued_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     QStringList entries_;
     QList<RichEntry> richEntries_;
     QString storeFolder_;

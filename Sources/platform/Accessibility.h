@@ -1,11 +1,13 @@
 #pragma once
 // Other applications' windows as elements: read their attributes and act on them.
+#include "platform/ObserverList.h"
 #include "platform/WindowServer.h"
 
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tovrika::platform {
@@ -59,6 +61,21 @@ public:
     }
     // Whether the focused element takes text; nullopt where that cannot be known.
     virtual std::optional<bool> focusedElementIsEditable() const = 0;
+
+    // Told on the main thread when a window's frame may have changed (its number) or the focus
+    // moved (0). Backends that cannot tell never call it.
+    using WindowsHandler = std::function<void(WindowNumber number)>;
+    ObserverToken addWindowsObserver(WindowsHandler handler) {
+        return windowsObservers_.add(std::move(handler));
+    }
+    void removeWindowsObserver(ObserverToken token) { windowsObservers_.remove(token); }
+    bool hasWindowsObservers() const { return windowsObservers_.size() > 0; }
+    void notifyWindowsChanged(WindowNumber number) {
+        windowsObservers_.forEach([number](const WindowsHandler& h) { h(number); });
+    }
+
+private:
+    ObserverList<WindowsHandler> windowsObservers_;
 };
 
 } // namespace tovrika::platform

@@ -1,9 +1,12 @@
 #pragma once
 // The general pasteboard: items, each holding data under one or more types (MIME types).
+#include "platform/ObserverList.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tovrika::platform {
@@ -21,6 +24,11 @@ public:
     virtual ~Pasteboard() = default;
     // Grows with every change of the contents, by this process or another.
     virtual qint64 changeCount() const = 0;
+    // Called on the main thread after every change that grows the count.
+    ObserverToken addChangeObserver(std::function<void()> observer) {
+        return changeObservers_.add(std::move(observer));
+    }
+    void removeChangeObserver(ObserverToken token) { changeObservers_.remove(token); }
     virtual QList<Item> items() const = 0;
     // Empties the pasteboard (counts as a change).
     virtual void clearContents() = 0;
@@ -44,6 +52,14 @@ public:
         }
         return false;
     }
+
+protected:
+    void notifyChanged() {
+        changeObservers_.forEach([](const std::function<void()>& f) { f(); });
+    }
+
+private:
+    ObserverList<std::function<void()>> changeObservers_;
 };
 
 } // namespace tovrika::platform

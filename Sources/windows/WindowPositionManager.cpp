@@ -62,17 +62,26 @@ WindowPositionManager& WindowPositionManager::shared() {
 }
 
 void WindowPositionManager::start() {
-    if (isRunning_) return;
+    if (isRunning_) {
+        lookIn(0);
+        return;
+    }
     isRunning_ = true;
     std::weak_ptr<int> alive = alive_;
-    pollTimer_ = service<Scheduler>().repeating(pollInterval, [this, alive] {
-        if (!alive.expired()) tick();
-    });
+    // Nothing is polled: a move, a resize or a change of focus plans a look, and a look that finds
+    // a new frame plans the next, which finds it settled or sees it moved on.
+    if (auto* ax = services().find<Accessibility>())
+        windowsObserver_ = ax->addWindowsObserver([this, alive](WindowNumber number) {
+            if (alive.expired() || !isRunning_) return;
+            if (number == 0 || !lastFocusedWindow_ || number == *lastFocusedWindow_) lookIn(pollInterval);
+        });
     workspaceObserver_ =
         service<Workspace>().addObserver([this, alive](Workspace::Event e, const RunningApplication& app) {
             if (alive.expired()) return;
             if (e == Workspace::Event::launched) {
                 scheduleRestore(app);
+            } else if (e == Workspace::Event::activated) {
+                lookIn(pollInterval);
             } else if (e == Workspace::Event::didWake) {
                 log("Tovrika WindowPositionManager: wake from sleep → re-applying saved positions");
                 service<Scheduler>().after(1.2, [this, alive] {
@@ -87,6 +96,7 @@ void WindowPositionManager::start() {
             if (!alive.expired()) restoreAllRunning();
         });
     });
+    lookIn(pollInterval);
     log("Tovrika WindowPositionManager: started");
 }
 
@@ -95,6 +105,9 @@ void WindowPositionManager::stop() {
     isRunning_ = false;
     if (pollTimer_) service<Scheduler>().cancel(*pollTimer_);
     pollTimer_.reset();
+    if (windowsObserver_)
+        if (auto* ax = services().find<Accessibility>()) ax->removeWindowsObserver(*windowsObserver_);
+    windowsObserver_.reset();
     if (workspaceObserver_) service<Workspace>().removeObserver(*workspaceObserver_);
     workspaceObserver_.reset();
     if (screenParamsObserver_) service<Screens>().removeObserver(*screenParamsObserver_);
@@ -102,11 +115,36 @@ void WindowPositionManager::stop() {
     log("Tovrika WindowPositionManager: stopped");
 }
 
+void WindowPositionManager::lookIn(double seconds) {
+    if (!isRunning_) return;
+    auto& s = service<Scheduler>();
+    if (pollTimer_) s.cancel(*pollTimer_);
+    std::weak_ptr<int> alive = alive_;
+    pollTimer_ = s.after(seconds, [this, alive] {
+        if (alive.expired()) return;
+        pollTimer_.reset();
+        look();
+    });
+}
+
+void WindowPositionManager::look() {
+    if (!isRunning_) return;
+    tick();
+    if (suppressed()) {
+        // Our own move is still landing: look once it is over.
+        lookIn(suppressUntil_ - service<Scheduler>().now() + pollInterval);
+        return;
+    }
+    // A frame seen for the first time is settled only if the next look finds it again.
+    if (unsettled_) lookIn(pollInterval);
+}
+
 bool WindowPositionManager::suppressed() const {
     return service<Scheduler>().now() < suppressUntil_;
 }
 
 void WindowPositionManager::tick() {
+    unsettled_ = false;
     const bool snap = autoSnapOn(), restore = restoreOn();
     if (!snap && !restore) return;
     auto front = service<Workspace>().frontmostApplication();
@@ -118,6 +156,7 @@ void WindowPositionManager::tick() {
     }
     auto focused = WindowSnapper::focusedWindowAndScreen();
     if (!focused) return;
+    lastFocusedWindow_ = focused->window;
     auto frame = WindowSnapper::windowFrame(focused->window);
     if (!frame) return;
     if (suppressed()) return;
@@ -136,6 +175,8 @@ void WindowPositionManager::tick() {
             }
         }
         if (restore) savePosition(front->bundleIdentifier, f);
+    } else {
+        unsettled_ = lastSeenFrame_ != f;
     }
     lastSeenFrame_ = f;
 }

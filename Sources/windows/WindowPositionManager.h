@@ -1,5 +1,6 @@
 #pragma once
 // Auto-snap of windows dragged near a snap zone, and per-application window position memory.
+#include "platform/Accessibility.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -16,12 +17,14 @@ namespace tovrika {
 class WindowPositionManager {
 public:
     static constexpr const char* positionsDefaultsKey = "tovrika.windowPositions";
+    // How long a frame must stay the same to count as settled.
     static constexpr double pollInterval = 0.25;
     static constexpr double suppressWindow = 0.6;
     static constexpr double snapTolerance = 40;
     static constexpr int maxRestoreAttempts = 8;
 
     static WindowPositionManager& shared();
+    // Starts watching; when already running, looks at the focused window again (a flag changed).
     void start();
     void stop();
     bool isRunning() const { return isRunning_; }
@@ -35,23 +38,31 @@ public:
     static std::optional<QRectF> savedFrame(const QString& bundleID);
     static void savePosition(const QString& bundleID, const QRectF& frame);
 
+    // One look at the focused window: records its frame, or acts when it is the one seen last.
     void tick();
     void restoreAllRunning();
 
 private:
+    // A look `seconds` from now, replacing one already planned.
+    void lookIn(double seconds);
+    void look();
     void scheduleRestore(const platform::RunningApplication& app);
     void attemptRestore(qint64 pid, const QString& bundleID, const QRectF& target, int attempt);
     void applyFrame(const platform::RunningApplication& app, const QRectF& target);
     bool suppressed() const;
 
-    std::optional<platform::TimerId> pollTimer_;
+    std::optional<platform::TimerId> pollTimer_; // the next look, planned after a window event
     std::optional<platform::ObserverToken> workspaceObserver_;
+    std::optional<platform::ObserverToken> windowsObserver_;
+    std::optional<platform::WindowNumber> lastFocusedWindow_;
     std::optional<platform::ObserverToken> screenParamsObserver_;
     std::optional<QRectF> lastSeenFrame_;
     std::optional<QRectF> lastActedFrame_;
     std::optional<qint64> lastWatchedPID_;
     QSet<QString> alreadyRestored_;
     double suppressUntil_ = -1e300;
+    bool unsettled_ = false; // the last look saw a frame it has not seen twice
+
     bool isRunning_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

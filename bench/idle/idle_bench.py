@@ -214,11 +214,14 @@ def measure(named, seconds):
 def strace_summary(session, seconds):
     if not shutil.which("strace"):
         return "strace is not installed"
+    # The wake-ups per thread, call and cause (bench/idle/wakeups.py), and the usual table.
+    detail = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "wakeups.py"),
+                             str(session.suite.pid), str(seconds)], stdout=subprocess.PIPE, text=True).stdout
     out = os.path.join(session.tmp, "strace.txt")
     subprocess.run(["timeout", "-s", "INT", str(seconds), "strace", "-c", "-f", "-o", out, "-p",
                     str(session.suite.pid)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with open(out) as f:
-        return f.read()
+        return detail + "\n" + f.read()
 
 
 def main():
@@ -229,6 +232,9 @@ def main():
     parser.add_argument("--client", help="the client window program (default: the build's)")
     parser.add_argument("--seconds", type=float, default=60, help="length of each measuring window")
     parser.add_argument("--settle", type=float, default=10, help="idle time before each window")
+    parser.add_argument("--warmup", type=float, default=30,
+                        help="time after the suite starts before the first count: its one-off start-up work "
+                             "(the first update check comes 15 s in) is not idle cost")
     parser.add_argument("--counts", default="0,40,100", help="client window counts, ascending")
     parser.add_argument("--modes", default="on,off", help="taskbar on, off or both")
     parser.add_argument("--no-peer", action="store_true", help="leave tint2 out")
@@ -254,6 +260,7 @@ def main():
     for mode in args.modes.split(","):
         session = Session(args, mode == "on", peer)
         try:
+            time.sleep(args.warmup)
             for n in counts:
                 session.open_clients(n)
                 time.sleep(args.settle)

@@ -42,7 +42,7 @@ endforeach()
 # precompiled-header donors.
 set(products)
 foreach(t IN LISTS TOVRIKA_GRAPH_TARGETS)
-  if(NOT t MATCHES "^tovrika(_|$)" OR t MATCHES "^tovrika_test_|_tests$|_writer$|_probe$|_player$|_fake_app$|^tovrika_x11_(test_client|session)$|^tovrika_idle_client$"
+  if(NOT t MATCHES "^tovrika(_|$)" OR t MATCHES "^tovrika_test_|_tests$|_writer$|_probe$|_player$|_fake_app$|^tovrika_x11_(test_client|session)$|^tovrika_(idle_client|first_window)$"
      OR TOVRIKA_GRAPH_TYPE_${t} STREQUAL "OBJECT_LIBRARY")
     continue()
   endif()

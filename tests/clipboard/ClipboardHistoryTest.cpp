@@ -55,16 +55,28 @@ protected:
     std::unique_ptr<ClipboardHistory> history;
 };
 
-TEST_F(ClipboardHistoryTest, WhatIsOnTheClipboardAtStartIsNotRecordedAndThePollRunsEveryFourTenths) {
+TEST_F(ClipboardHistoryTest, WhatIsOnTheClipboardAtStartIsNotRecordedAndAChangeIsReadWhenAnnounced) {
     pasteboard->setString("before launch");
     history->start();
-    scheduler().advance(0.81); // ticks at 0.4 and 0.8 find no change
+    // Nothing is timed: the history waits on the pasteboard's announcements alone.
+    EXPECT_EQ(scheduler().pendingTimers(), 0u);
+    scheduler().advance(5);
     EXPECT_TRUE(history->entries().isEmpty());
     pasteboard->setString("after");
-    scheduler().advance(0.38);
-    EXPECT_TRUE(history->entries().isEmpty());
-    scheduler().advance(0.02);
+    EXPECT_TRUE(history->entries().isEmpty()); // read on the next turn of the main queue
+    scheduler().runPending();
     EXPECT_EQ(history->entries(), QStringList{"after"});
+
+    // A burst of changes is read once, and finds the last of them.
+    pasteboard->setString("one");
+    pasteboard->setString("two");
+    scheduler().runPending();
+    EXPECT_EQ(history->entries(), (QStringList{"two", "after"}));
+
+    // The history's own write back is announced too, but not recorded.
+    history->copyString("own");
+    scheduler().runPending();
+    EXPECT_EQ(history->entries(), (QStringList{"two", "after"}));
 }
 
 TEST_F(ClipboardHistoryTest, RepeatedTextMovesToTheTopOfBothHistories) {

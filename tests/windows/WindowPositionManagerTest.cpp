@@ -85,8 +85,12 @@ TEST_F(WindowPositionManagerTest, DraggedWindowSnapsOnceItSettles) {
     scheduler().advance(0.6); // first frames seen and acted on: no zone, nothing moves
     EXPECT_EQ(topLeftFrame(w), QRectF(300, 300, 600, 400));
 
+    // Nothing is polled while nothing moves.
+    EXPECT_EQ(scheduler().pendingTimers(), 0u);
+
     // The user drags it near the left half.
     windows().find(w)->element.frame = {20, 15, 930, 1010};
+    windows().notifyWindowsChanged(w);
     scheduler().advance(0.25); // seen once: still moving as far as the manager knows
     EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
     scheduler().advance(0.25); // the same frame again: settled
@@ -102,6 +106,32 @@ TEST_F(WindowPositionManagerTest, DraggedWindowSnapsOnceItSettles) {
     EXPECT_EQ(log().lines().size(), lines);
 }
 
+// The moves come as announcements: a drag that goes on is never taken for settled, and moves of a
+// window other than the focused one plan no look.
+TEST_F(WindowPositionManagerTest, AWindowIsActedOnOnlyOnceItStopsMoving) {
+    const auto other = editorWindow({1200, 300, 400, 300});
+    const auto w = open(500, "Second", {300, 300, 600, 400});
+    manager().start();
+    scheduler().advance(0.6);
+    for (int k = 9; k >= 0; --k) {
+        const QRectF frame(20 + 30 * k, 15, 930, 1010);
+        windows().find(w)->element.frame = frame;
+        windows().notifyWindowsChanged(w);
+        scheduler().advance(0.1);
+        EXPECT_EQ(topLeftFrame(w), frame);
+    }
+    scheduler().advance(0.15); // a quarter second after the last move: seen once
+    EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
+    scheduler().advance(0.25);
+    EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 960, 1040));
+    scheduler().advance(3);
+    EXPECT_EQ(scheduler().pendingTimers(), 0u);
+
+    windows().find(other)->element.frame = {1210, 300, 400, 300};
+    windows().notifyWindowsChanged(other);
+    EXPECT_EQ(scheduler().pendingTimers(), 0u);
+}
+
 TEST_F(WindowPositionManagerTest, NothingHappensWithBothFlagsOffOrForOwnWindows) {
     setFlag(Settings::Key::autoSnapMouseDragEnabled, false);
     const auto w = editorWindow({20, 15, 930, 1010});
@@ -110,14 +140,17 @@ TEST_F(WindowPositionManagerTest, NothingHappensWithBothFlagsOffOrForOwnWindows)
     EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
     EXPECT_FALSE(store().isValid());
 
-    // Restoring on: settled frames are remembered, not snapped.
+    // Restoring on (the shell starts the manager again on a toggle): settled frames are
+    // remembered, not snapped.
     setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
+    manager().start();
     scheduler().advance(1);
     EXPECT_EQ(WindowPositionManager::savedFrame("com.example.editor"), QRectF(20, 55, 930, 1010));
 
     // The program's own windows are never touched.
     world.bundle->set("/x/Tovrika.app", QVariantMap{{"CFBundleIdentifier", "com.example.editor"}});
     setFlag(Settings::Key::autoSnapMouseDragEnabled, true);
+    manager().start();
     scheduler().advance(2);
     EXPECT_EQ(topLeftFrame(w), QRectF(20, 15, 930, 1010));
 }

@@ -8,7 +8,10 @@ namespace tovrika::platform::linux_backend {
 
 QtPasteboard::QtPasteboard() {
     // Counts changes by other programs as well as ours.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ++changeCount_; });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        ++changeCount_;
+        notifyChanged();
+    });
 }
 
 QList<Pasteboard::Item> QtPasteboard::items() const {

@@ -12,10 +12,12 @@ public:
     void clearContents() override {
         items_.clear();
         ++changeCount_;
+        notifyChanged();
     }
     void writeItems(const QList<Item>& items) override {
         items_ = items;
         ++changeCount_;
+        notifyChanged();
     }
 
 private:

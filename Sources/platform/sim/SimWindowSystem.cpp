@@ -62,6 +62,7 @@ WindowNumber SimWindows::open(qint64 pid, const QString& ownerName, const QStrin
     table.prepend(w);
     focused = w.element.number;
     notifyListChanged();
+    notifyWindowsChanged(0);
     return w.element.number;
 }
 
@@ -112,6 +113,7 @@ bool SimWindows::setPosition(WindowNumber number, const QPointF& topLeft) {
     Window* w = find(number);
     if (!w || w->element.fullScreen) return false;
     w->element.frame.moveTopLeft(topLeft);
+    notifyWindowsChanged(number);
     return true;
 }
 
@@ -119,6 +121,7 @@ bool SimWindows::setSize(WindowNumber number, const QSizeF& size) {
     Window* w = find(number);
     if (!w || w->element.fullScreen || size.width() <= 0 || size.height() <= 0) return false;
     w->element.frame.setSize(size);
+    notifyWindowsChanged(number);
     return true;
 }
 
@@ -127,6 +130,7 @@ bool SimWindows::raise(WindowNumber number) {
     if (i < 0 || table[i].element.minimized) return false;
     table.move(i, 0);
     focused = number;
+    notifyWindowsChanged(0);
     return true;
 }
 
@@ -136,6 +140,7 @@ bool SimWindows::setMinimized(WindowNumber number, bool minimized) {
     w->element.minimized = minimized;
     if (minimized && focused == number) focused.reset();
     if (!minimized) raise(number);
+    notifyWindowsChanged(0);
     return true;
 }
 
@@ -146,6 +151,7 @@ bool SimWindows::close(WindowNumber number) {
     table.removeAt(i);
     if (focused == number) focused.reset();
     notifyListChanged();
+    notifyWindowsChanged(0);
     return true;
 }
 

@@ -83,6 +83,7 @@ public:
     }
 
     // Test controls. Windows are kept front to back; a new window opens in front and takes the focus.
+    // A test that changes a window's fields directly announces it with notifyWindowsChanged.
     WindowNumber open(qint64 pid, const QString& ownerName, const QString& title, const QRectF& frame);
     Window* find(WindowNumber number);
     QList<Window> table;

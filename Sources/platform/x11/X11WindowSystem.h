@@ -31,9 +31,11 @@ private:
     // Monitors in root coordinates, primary first.
     QList<QPair<QString, QRect>> monitors() const;
     QRect workArea() const;
+    QRect readWorkArea() const;
     std::shared_ptr<X11Connection> x_;
     int handler_ = 0;
     mutable std::optional<QList<QPair<QString, QRect>>> monitors_;
+    mutable std::optional<QRect> workArea_;
     std::map<ObserverToken, Handler> observers_;
     ObserverToken next_ = 1;
 };
@@ -77,7 +79,8 @@ private:
     std::optional<ClientWindow> client(WindowNumber number) const;
     void fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler done);
     void onEvent(const xcb_generic_event_t* e);
-    void markChanged(xcb_window_t window);
+    // The client the window is or frames, marked for the next read; 0 when it is neither.
+    quint32 markChanged(xcb_window_t window);
     void listChanged();
     void sync() const;
     void fetch(const std::vector<quint32>& ids) const;

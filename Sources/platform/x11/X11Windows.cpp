@@ -50,20 +50,22 @@ X11Screens::X11Screens(std::shared_ptr<X11Connection> x) : x_(std::move(x)) {
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     const uint8_t randrBase = randr && randr->present ? randr->first_event : 0;
     const xcb_atom_t workarea = x_->ewmh()->_NET_WORKAREA;
-    handler_ = x_->addEventHandler([this, randrBase, workarea](const xcb_generic_event_t* e) {
+    const xcb_atom_t desktop = x_->ewmh()->_NET_CURRENT_DESKTOP;
+    handler_ = x_->addEventHandler([this, randrBase, workarea, desktop](const xcb_generic_event_t* e) {
         const uint8_t type = e->response_type & 0x7f;
         bool changed = false;
         if (type == XCB_CONFIGURE_NOTIFY) {
             changed = reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window == x_->root();
         } else if (type == XCB_PROPERTY_NOTIFY) {
             auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-            changed = p->window == x_->root() && p->atom == workarea;
+            changed = p->window == x_->root() && (p->atom == workarea || p->atom == desktop);
         } else if (randrBase && (type == randrBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                                  type == randrBase + XCB_RANDR_NOTIFY)) {
             changed = true;
         }
         if (!changed) return;
         monitors_.reset();
+        workArea_.reset();
         auto copy = observers_;
         for (auto& [token, h] : copy)
             if (observers_.count(token)) h();
@@ -101,6 +103,15 @@ QList<QPair<QString, QRect>> X11Screens::monitors() const {
 }
 
 QRect X11Screens::workArea() const {
+    // Asked on every look at the screens (several times a second while the taskbar runs); the
+    // root's property events say when to read it again.
+    x_->dispatchPending();
+    if (workArea_) return *workArea_;
+    workArea_ = readWorkArea();
+    return *workArea_;
+}
+
+QRect X11Screens::readWorkArea() const {
     xcb_ewmh_connection_t* e = x_->ewmh();
     const std::vector<uint32_t> desk = x_->cardinals(x_->root(), e->_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
     const std::vector<uint32_t> area = x_->cardinals(x_->root(), e->_NET_WORKAREA, XCB_ATOM_CARDINAL);
@@ -165,11 +176,10 @@ ProcessFacts X11Windows::readProcess(qint64 pid) {
     return facts;
 }
 
-void X11Windows::markChanged(xcb_window_t window) {
-    if (model_.contains(window))
-        changed_.insert(window);
-    else if (const quint32 client = model_.clientOfFrame(window))
-        changed_.insert(client);
+quint32 X11Windows::markChanged(xcb_window_t window) {
+    quint32 client = model_.contains(window) ? window : model_.clientOfFrame(window);
+    if (client) changed_.insert(client);
+    return client;
 }
 
 void X11Windows::onEvent(const xcb_generic_event_t* e) {
@@ -181,12 +191,17 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
             markChanged(p->window);
         else if (p->atom == ewmh->_NET_CLIENT_LIST_STACKING || p->atom == ewmh->_NET_CLIENT_LIST)
             listChanged();
-        else if (p->atom == ewmh->_NET_ACTIVE_WINDOW)
+        else if (p->atom == ewmh->_NET_ACTIVE_WINDOW) {
             activeChanged_ = true;
+            if (hasWindowsObservers()) notifyWindowsChanged(0);
+        }
         break;
     }
     case XCB_CONFIGURE_NOTIFY:
-        markChanged(reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window);
+        // A move of the frame or a resize of the client.
+        if (const quint32 client =
+                markChanged(reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window))
+            if (hasWindowsObservers()) notifyWindowsChanged(client);
         break;
     case XCB_MAP_NOTIFY:
         markChanged(reinterpret_cast<const xcb_map_notify_event_t*>(e)->window);

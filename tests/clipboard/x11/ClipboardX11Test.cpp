@@ -161,6 +161,49 @@ TEST_F(ClipboardX11Test, TextImageAndFilesCopiedElsewhereAreRecorded) {
     EXPECT_EQ(history->richEntries().size(), 3);
 }
 
+// Nothing polls: another program's copy reaches the history through the clipboard's own change
+// announcement, while a mere selection (PRIMARY) is not a copy and records nothing.
+TEST_F(ClipboardX11Test, AnotherProgramsCopyIsRecordedWithoutAPoll) {
+    auto& scheduler = static_cast<platform::sim::VirtualScheduler&>(platform::service<platform::Scheduler>());
+    EXPECT_EQ(scheduler.pendingTimers(), 0u);
+    auto* owner = new QProcess;
+    owners.append(owner);
+    owner->start("xclip", {"-quiet", "-selection", "clipboard"});
+    ASSERT_TRUE(owner->waitForStarted(60000));
+    owner->write("announced");
+    owner->closeWriteChannel();
+    QElapsedTimer t;
+    t.start();
+    while (history->entries() != QStringList{"announced"} && t.elapsed() < 60000) {
+        spin(20);
+        scheduler.runPending();
+    }
+    EXPECT_EQ(history->entries(), QStringList{"announced"});
+
+    auto* selecting = new QProcess;
+    owners.append(selecting);
+    selecting->start("xclip", {"-quiet", "-selection", "primary"});
+    ASSERT_TRUE(selecting->waitForStarted(60000));
+    selecting->write("only selected");
+    selecting->closeWriteChannel();
+    t.restart();
+    while (runToEnd("xclip", {"-o", "-selection", "primary"}) != "only selected" && t.elapsed() < 60000)
+        spin(20);
+    // A later copy marks the point by which the selection's announcement would have come.
+    auto* marker = new QProcess;
+    owners.append(marker);
+    marker->start("xclip", {"-quiet", "-selection", "clipboard"});
+    ASSERT_TRUE(marker->waitForStarted(60000));
+    marker->write("marker");
+    marker->closeWriteChannel();
+    t.restart();
+    while ((history->entries().isEmpty() || history->entries().first() != "marker") && t.elapsed() < 60000) {
+        spin(20);
+        scheduler.runPending();
+    }
+    EXPECT_EQ(history->entries(), (QStringList{"marker", "announced"}));
+}
+
 TEST_F(ClipboardX11Test, ChosenEntriesGoBackOnTheClipboard) {
     xclipCopy("UTF8_STRING", "first");
     xclipCopy("UTF8_STRING", "second");
