@@ -253,6 +253,8 @@ bool EventTap::handle(Event& event) {
     if (AppMode::isSwitcher()) {
         if (type == EventType::KeyDown) return keyDownSwitcher(event);
         if (type == EventType::FlagsChanged) return flagsChanged(event);
+        // A click moves the caret in this edition too.
+        if (type == EventType::LeftMouseDown) autoSwitcher.handleMouseDown();
         return true;
     }
     switch (type) {

@@ -1,11 +1,13 @@
 #pragma once
 // Other applications' windows as elements: read their attributes and act on them.
+#include "platform/NotificationCenter.h"
 #include "platform/WindowServer.h"
 
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tovrika::platform {
@@ -18,6 +20,8 @@ struct WindowElement {
     bool minimized = false;
     bool fullScreen = false;
     QRectF frame; // top-left coordinates, including decorations
+    // The window manager's title bar along the frame's top, where it is known; 0 where it is not.
+    double titleBarHeight = 0;
     bool operator==(const WindowElement&) const = default;
 };
 
@@ -29,8 +33,12 @@ struct ElementAtPoint {
     ElementRole role = ElementRole::other;
 };
 
+// What a window manager's title-bar buttons did to a window.
+enum class WindowChange { minimized, closed };
+
 class Accessibility {
 public:
+    using WindowChangeHandler = std::function<void(WindowNumber number, qint64 pid, WindowChange change)>;
     virtual ~Accessibility() = default;
 
     // The application's top-level windows, front to back.
@@ -59,6 +67,13 @@ public:
     }
     // Whether the focused element takes text; nullopt where that cannot be known.
     virtual std::optional<bool> focusedElementIsEditable() const = 0;
+    // Windows that became minimised or went away, announced after the fact; 0 where the system
+    // does not tell.
+    virtual ObserverToken addWindowChangeObserver(WindowChangeHandler handler) {
+        Q_UNUSED(handler);
+        return 0;
+    }
+    virtual void removeWindowChangeObserver(ObserverToken token) { Q_UNUSED(token); }
 };
 
 } // namespace tovrika::platform

@@ -274,6 +274,7 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
     xiOpcode_ = xi->major_opcode;
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
     ready_ = true;
+    pointer_ = std::make_unique<X11PointerTaps>(x_, [this](Event& e) { return taps_.dispatch(e); });
 }
 
 X11EventTaps::~X11EventTaps() {

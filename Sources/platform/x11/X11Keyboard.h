@@ -7,6 +7,7 @@
 #include "platform/InputSources.h"
 #include "platform/TapTable.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11PointerTaps.h"
 
 #include <QList>
 #include <deque>
@@ -87,6 +88,7 @@ private:
     quint64 modifiers_ = 0; // flags of the modifier keys held, from the raw events
     std::deque<Posted> posted_;
     QList<KeyCombination> exclusive_;
+    std::unique_ptr<X11PointerTaps> pointer_; // clicks and wheel steps, on the same connection
 };
 
 // Installs the X11 keyboard services on `display` (DISPLAY when empty) and answers true, or leaves
