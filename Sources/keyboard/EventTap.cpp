@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Provider.h"
 #include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Sounds.h"
 #include "platform/StatusBar.h"
@@ -472,8 +473,11 @@ bool EventTap::leftMouseDown(Event& event) {
     const QPointF at = event.location();
     const double now = platform::service<platform::Scheduler>().now();
     const QPointF d = at - lastTitleClickPos_;
+    // The taskbar's title-bar operations take top-left points, as window frames are read.
+    auto* screens = platform::services().find<platform::Screens>();
+    const QPointF topLeft = screens ? screens->coordinateSpace().globalToTopLeft(at) : at;
     if (event.integerValue(MouseClickState) >= 2 && std::hypot(d.x(), d.y()) > 16 &&
-        askProvider(&TaskbarControl::isTitleBarArea, false, at)) {
+        askProvider(&TaskbarControl::isTitleBarArea, false, topLeft)) {
         event.setIntegerValue(MouseClickState, 1);
         demoteTitleClickUp_ = true;
     } else {
@@ -481,7 +485,7 @@ bool EventTap::leftMouseDown(Event& event) {
     }
     lastTitleClickPos_ = at;
     if (event.integerValue(MouseClickState) == 2 &&
-        askProvider(&TaskbarControl::handleTitleBarDoubleClick, false, at)) {
+        askProvider(&TaskbarControl::handleTitleBarDoubleClick, false, topLeft)) {
         swallowNextLeftMouseUp_ = true;
         return false;
     }

@@ -45,8 +45,7 @@ void selectAllDevices(X11Connection& x, uint32_t bits) {
 std::optional<bool> readNatural(X11Connection& x, quint16 device) {
     xcb_connection_t* c = x.connection();
     Reply<xcb_input_xi_get_property_reply_t> r(xcb_input_xi_get_property_reply(
-        c,
-        xcb_input_xi_get_property(c, device, 0, x.atom(X11ScrollDirections::property), XCB_ATOM_ANY, 0, 1),
+        c, xcb_input_xi_get_property(c, device, 0, x.atom(X11ScrollDirections::property), XCB_ATOM_ANY, 0, 1),
         nullptr));
     if (!r || r->format != 8 || r->num_items < 1) return std::nullopt;
     return *reinterpret_cast<const quint8*>(r.p + 1) != 0;
@@ -68,7 +67,8 @@ QList<PointingDevice> pointingDevices(X11Connection& x) {
     if (!r) return {};
     QList<PointingDevice> out;
     std::vector<xcb_input_xi_list_properties_cookie_t> cookies;
-    for (auto it = xcb_input_xi_query_device_infos_iterator(r.p); it.rem; xcb_input_xi_device_info_next(&it)) {
+    for (auto it = xcb_input_xi_query_device_infos_iterator(r.p); it.rem;
+         xcb_input_xi_device_info_next(&it)) {
         if (it.data->type != XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER) continue;
         PointingDevice d;
         d.id = it.data->deviceid;
@@ -102,8 +102,8 @@ X11PointerTaps::X11PointerTaps(std::shared_ptr<X11Connection> x, Dispatch dispat
     : x_(std::move(x)), dispatch_(std::move(dispatch)) {
     const quint8 opcode = xinputOpcode(x_->connection());
     if (!opcode) return;
-    selectAllDevices(*x_, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
-                              XCB_INPUT_XI_EVENT_MASK_HIERARCHY);
+    selectAllDevices(*x_, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                              XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_HIERARCHY);
     opcode_ = opcode;
     reloadDevices();
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { onEvent(e); });
@@ -129,7 +129,8 @@ void X11PointerTaps::onEvent(const xcb_generic_event_t* e) {
         reloadDevices();
         return;
     }
-    if (ge->event_type != XCB_INPUT_RAW_BUTTON_PRESS && ge->event_type != XCB_INPUT_RAW_BUTTON_RELEASE) return;
+    if (ge->event_type != XCB_INPUT_RAW_BUTTON_PRESS && ge->event_type != XCB_INPUT_RAW_BUTTON_RELEASE)
+        return;
     const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(e);
     // A master device repeats its slave's event: the slave's own copy names the device.
     if (raw->deviceid != raw->sourceid) return;
@@ -161,7 +162,8 @@ void X11PointerTaps::button(quint16 device, quint32 detail, bool down) {
     if (!p) return;
     const QPointF qt(p->root_x, p->root_y);
     auto* screens = services().find<Screens>();
-    const CoordinateSpace space = screens ? screens->coordinateSpace() : CoordinateSpace(QRectF(x_->rootRect()));
+    const CoordinateSpace space =
+        screens ? screens->coordinateSpace() : CoordinateSpace(QRectF(x_->rootRect()));
     event.setLocation(space.qtToGlobal(qt));
     event.setFlags(X11EventTaps::flagsForModifierState(p->mask));
     if (event.type() != EventType::ScrollWheel) {
@@ -206,8 +208,8 @@ bool X11ScrollDirections::apply(PointingDeviceKind kind, bool natural) {
             any = true;
             continue;
         }
-        xcb_input_xi_change_property(x_->connection(), d.id, XCB_PROP_MODE_REPLACE, 8,
-                                     x_->atom(property), XCB_ATOM_INTEGER, 1, &value);
+        xcb_input_xi_change_property(x_->connection(), d.id, XCB_PROP_MODE_REPLACE, 8, x_->atom(property),
+                                     XCB_ATOM_INTEGER, 1, &value);
         any = true;
     }
     x_->flush();

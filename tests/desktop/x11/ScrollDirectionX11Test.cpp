@@ -34,12 +34,15 @@ protected:
     void setProperty(const char* name, quint8 value) {
         xcb_input_xi_change_property(probe->connection(), device, XCB_PROP_MODE_REPLACE, 8, probe->atom(name),
                                      XCB_ATOM_INTEGER, 1, &value);
-        free(xcb_get_input_focus_reply(probe->connection(), xcb_get_input_focus(probe->connection()), nullptr));
+        free(xcb_get_input_focus_reply(probe->connection(), xcb_get_input_focus(probe->connection()),
+                                       nullptr));
     }
     std::optional<int> natural() {
         xcb_connection_t* c = probe->connection();
         auto* r = xcb_input_xi_get_property_reply(
-            c, xcb_input_xi_get_property(c, device, 0, probe->atom(X11ScrollDirections::property), XCB_ATOM_ANY, 0, 1),
+            c,
+            xcb_input_xi_get_property(c, device, 0, probe->atom(X11ScrollDirections::property), XCB_ATOM_ANY,
+                                      0, 1),
             nullptr);
         std::optional<int> out;
         if (r && r->format == 8 && r->num_items == 1) out = *reinterpret_cast<const quint8*>(r + 1);

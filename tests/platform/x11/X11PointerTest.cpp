@@ -34,7 +34,8 @@ protected:
         screenConnection = x11::X11Connection::open(session.display());
         ASSERT_TRUE(screenConnection);
         install<Screens>(std::make_shared<x11::X11Screens>(screenConnection));
-        ASSERT_TRUE(x11::installKeyboardServices(session.display())) << log().lines().join('\n').toStdString();
+        ASSERT_TRUE(x11::installKeyboardServices(session.display()))
+            << log().lines().join('\n').toStdString();
     }
     void TearDown() override {
         tap.reset();
@@ -50,8 +51,10 @@ protected:
     void typeKeys(const QString& keys) {
         QStringList args;
         for (QChar c : keys)
-            args << "keydown" << (c == ' ' ? QString("space") : QString(c)) << "sleep" << "0.08" << "keyup"
-                 << (c == ' ' ? QString("space") : QString(c)) << "sleep" << "0.05";
+            args << "keydown" << (c == ' ' ? QString("space") : QString(c)) << "sleep"
+                 << "0.08"
+                 << "keyup" << (c == ' ' ? QString("space") : QString(c)) << "sleep"
+                 << "0.05";
         session.run("xdotool", args);
     }
     static QStringList press(int button) {
@@ -68,9 +71,11 @@ protected:
         }());
         window.start(TOVRIKA_X11_TEXT_WINDOW, {"Tovrika pointer text"});
         ASSERT_TRUE(window.waitForStarted(60000));
-        session.run("xdotool", {"search", "--sync", "--name", "Tovrika pointer text", "windowactivate", "--sync"});
-        const QString id =
-            session.run("xdotool", {"search", "--sync", "--name", "Tovrika pointer text"}).split('\n').first();
+        session.run("xdotool",
+                    {"search", "--sync", "--name", "Tovrika pointer text", "windowactivate", "--sync"});
+        const QString id = session.run("xdotool", {"search", "--sync", "--name", "Tovrika pointer text"})
+                               .split('\n')
+                               .first();
         windowId = id.trimmed().toUInt();
         // The window takes keys once a key it receives is logged.
         ASSERT_TRUE(X11Session::waitFor(
@@ -125,8 +130,8 @@ TEST_F(X11PointerTest, ClicksAndWheelStepsReachTheTapsWithCountsAndPositions) {
                            eventMaskBit(EventType::OtherMouseDown) | eventMaskBit(EventType::ScrollWheel);
     ASSERT_TRUE(service<EventTaps>().createTap(mask, [&](Event& e) {
         using namespace EventField;
-        seen.append({e.type(), e.integerValue(MouseClickState), e.integerValue(MouseButtonNumber), e.location(),
-                     e.integerValue(ScrollDeltaAxis1), e.integerValue(ScrollDeltaAxis2),
+        seen.append({e.type(), e.integerValue(MouseClickState), e.integerValue(MouseButtonNumber),
+                     e.location(), e.integerValue(ScrollDeltaAxis1), e.integerValue(ScrollDeltaAxis2),
                      e.integerValue(ScrollIsContinuous)});
         return true;
     }));
@@ -138,7 +143,7 @@ TEST_F(X11PointerTest, ClicksAndWheelStepsReachTheTapsWithCountsAndPositions) {
     pointer(QStringList{"mousemove", "700", "500"} + press(1));
     ASSERT_TRUE(waitCount(6));
     const QList<std::pair<EventType, qint64>> clicks{
-        {EventType::LeftMouseDown, 1}, {EventType::LeftMouseUp, 1}, {EventType::LeftMouseDown, 2},
+        {EventType::LeftMouseDown, 1}, {EventType::LeftMouseUp, 1},   {EventType::LeftMouseDown, 2},
         {EventType::LeftMouseUp, 2},   {EventType::LeftMouseDown, 1}, {EventType::LeftMouseUp, 1}};
     for (int i = 0; i < clicks.size(); ++i) {
         EXPECT_EQ(seen[i].type, clicks[i].first) << i;
@@ -150,8 +155,8 @@ TEST_F(X11PointerTest, ClicksAndWheelStepsReachTheTapsWithCountsAndPositions) {
 
     // The right and middle buttons, and one wheel step each way on both axes.
     seen.clear();
-    pointer(press(3) + QStringList{"sleep", "0.05"} + press(2) + QStringList{"click", "4", "click", "5", "click",
-                                                                             "6", "click", "7"});
+    pointer(press(3) + QStringList{"sleep", "0.05"} + press(2) +
+            QStringList{"click", "4", "click", "5", "click", "6", "click", "7"});
     ASSERT_TRUE(waitCount(7));
     EXPECT_EQ(seen[0].type, EventType::RightMouseDown);
     EXPECT_EQ(seen[0].button, 1);
