@@ -122,7 +122,9 @@ protected:
     bool minimized(quint32 id) const { return windows->window(id) && windows->window(id)->minimized; }
     // Button 1 pressed as a person does, held 80 ms, at root coordinates.
     static QStringList click(int x, int y) {
-        return {"mousemove", QString::number(x), QString::number(y), "mousedown", "1", "sleep", "0.08", "mouseup", "1"};
+        return {
+            "mousemove", QString::number(x), QString::number(y), "mousedown", "1", "sleep", "0.08", "mouseup",
+            "1"};
     }
     // The event loop turns meanwhile, so the tap sees a press while the button is still down.
     void pointer(const QStringList& commands) {
@@ -155,19 +157,22 @@ TEST_F(TitleBarX11, DoubleClickInAnotherProgramsTitleBarMaximizesAndRestores) {
     ASSERT_GT(windows->window(id)->titleBarHeight, 0) << "openbox reports its title bar";
 
     const Screen screen = screens->screens().first();
-    const QRect usable = screens->coordinateSpace()
-                             .globalToTopLeft(TaskbarPanel::shared().usableFrame(screen.frame, screen.visibleFrame))
-                             .toRect();
+    const QRect usable =
+        screens->coordinateSpace()
+            .globalToTopLeft(TaskbarPanel::shared().usableFrame(screen.frame, screen.visibleFrame))
+            .toRect();
     // Below the title bar a double click is the window's own.
     const QPoint inside(before.center().x(), before.top() + 40);
     pointer(click(inside.x(), inside.y()) + QStringList{"sleep", "0.08"} + click(inside.x(), inside.y()));
-    ASSERT_TRUE(X11Session::waitFor([&] { return zlogLines().filter("bail: not in title band").size() == 1; }));
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return zlogLines().filter("bail: not in title band").size() == 1; }));
     EXPECT_EQ(frame(id), before);
 
     const QPoint title(before.left() + 60, before.top() + 8);
     pointer(click(title.x(), title.y()) + QStringList{"sleep", "0.08"} + click(title.x(), title.y()));
     EXPECT_TRUE(X11Session::waitFor([&] { return frame(id) == usable; }))
-        << "frame " << frame(id).x() << "," << frame(id).y() << " " << frame(id).width() << "x" << frame(id).height();
+        << "frame " << frame(id).x() << "," << frame(id).y() << " " << frame(id).width() << "x"
+        << frame(id).height();
     EXPECT_EQ(zlogLines().filter("maximize to ").size(), 1) << zlogLines().join('\n').toStdString();
 
     // The second double click, in the maximized window's title bar, gives the earlier frame back.
@@ -175,7 +180,8 @@ TEST_F(TitleBarX11, DoubleClickInAnotherProgramsTitleBarMaximizesAndRestores) {
     pointer(click(maximized.left() + 60, maximized.top() + 8) + QStringList{"sleep", "0.08"} +
             click(maximized.left() + 60, maximized.top() + 8));
     EXPECT_TRUE(X11Session::waitFor([&] { return frame(id) == before; }))
-        << "frame " << frame(id).x() << "," << frame(id).y() << " " << frame(id).width() << "x" << frame(id).height();
+        << "frame " << frame(id).x() << "," << frame(id).y() << " " << frame(id).width() << "x"
+        << frame(id).height();
     EXPECT_EQ(zlogLines().filter("restore to ").size(), 1);
 }
 
@@ -186,7 +192,6 @@ TEST_F(TitleBarX11, MinimizeButtonHidesTheWholeApplication) {
     pointer(click(button.x(), button.y()));
     // Openbox minimizes the window it drew the button on; the taskbar hides the rest.
     EXPECT_TRUE(X11Session::waitFor([&] { return minimized(ids[0]) && minimized(ids[1]); }));
-
 }
 
 TEST_F(TitleBarX11, ClosingTheLastWindowQuitsTheApplication) {
