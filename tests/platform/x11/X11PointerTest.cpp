@@ -179,6 +179,14 @@ TEST_F(X11PointerTest, ClickInsideAWordLeavesTextTypedBeforeItAlone) {
         AppMode::overrideForTesting(switcher);
         tap = std::make_unique<EventTap>();
         ASSERT_TRUE(tap->createTap());
+        QStringList order;
+        const auto watcher = service<EventTaps>().createTap(
+            eventMaskBit(EventType::LeftMouseDown) | eventMaskBit(EventType::KeyDown),
+            [&](Event& e) {
+                order << (e.type() == EventType::KeyDown ? QString::number(e.keyCode()) : QString("click"));
+                return true;
+            },
+            true);
         auto& sources = service<InputSources>();
         ASSERT_TRUE(sources.select(sources.keyboardSources().first()));
 
@@ -194,7 +202,8 @@ TEST_F(X11PointerTest, ClickInsideAWordLeavesTextTypedBeforeItAlone) {
         // The word ends here and is empty. Without the click ending "ghbdtn", it was retyped, and
         // the retype's Backspaces went into the text before the caret instead.
         typeKeys(" ");
-        EXPECT_TRUE(textBecomes(" xx ghbdtn")) << text.toStdString();
+        EXPECT_TRUE(textBecomes(" xx ghbdtn")) << text.toStdString() << " " << order.join(',').toStdString();
+        service<EventTaps>().removeTap(*watcher);
         tap.reset();
         window.kill();
         window.waitForFinished(60000);
