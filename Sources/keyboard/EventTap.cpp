@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Provider.h"
 #include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Sounds.h"
 #include "platform/StatusBar.h"
@@ -253,6 +254,8 @@ bool EventTap::handle(Event& event) {
     if (AppMode::isSwitcher()) {
         if (type == EventType::KeyDown) return keyDownSwitcher(event);
         if (type == EventType::FlagsChanged) return flagsChanged(event);
+        // A click moves the caret in this edition too.
+        if (type == EventType::LeftMouseDown) autoSwitcher.handleMouseDown();
         return true;
     }
     switch (type) {
@@ -470,8 +473,11 @@ bool EventTap::leftMouseDown(Event& event) {
     const QPointF at = event.location();
     const double now = platform::service<platform::Scheduler>().now();
     const QPointF d = at - lastTitleClickPos_;
+    // The taskbar's title-bar operations take top-left points, as window frames are read.
+    auto* screens = platform::services().find<platform::Screens>();
+    const QPointF topLeft = screens ? screens->coordinateSpace().globalToTopLeft(at) : at;
     if (event.integerValue(MouseClickState) >= 2 && std::hypot(d.x(), d.y()) > 16 &&
-        askProvider(&TaskbarControl::isTitleBarArea, false, at)) {
+        askProvider(&TaskbarControl::isTitleBarArea, false, topLeft)) {
         event.setIntegerValue(MouseClickState, 1);
         demoteTitleClickUp_ = true;
     } else {
@@ -479,7 +485,7 @@ bool EventTap::leftMouseDown(Event& event) {
     }
     lastTitleClickPos_ = at;
     if (event.integerValue(MouseClickState) == 2 &&
-        askProvider(&TaskbarControl::handleTitleBarDoubleClick, false, at)) {
+        askProvider(&TaskbarControl::handleTitleBarDoubleClick, false, topLeft)) {
         swallowNextLeftMouseUp_ = true;
         return false;
     }

@@ -44,7 +44,8 @@ public:
     void sendOneCDoubleClickKey();
 
     static constexpr platform::EventMask suiteMask = 0x401406;
-    static constexpr platform::EventMask switcherMask = 0x1400;
+    // Key-downs, modifier changes and left mouse-downs, which only end the word being typed.
+    static constexpr platform::EventMask switcherMask = 0x1402;
     static const QSet<QString> oneCBundleIDs;
 
     AutoSwitcher autoSwitcher;

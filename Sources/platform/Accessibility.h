@@ -1,6 +1,7 @@
 #pragma once
 // Other applications' windows as elements: read their attributes and act on them.
 #include "platform/ObserverList.h"
+#include "platform/NotificationCenter.h"
 #include "platform/WindowServer.h"
 
 #include <QPointF>
@@ -20,6 +21,8 @@ struct WindowElement {
     bool minimized = false;
     bool fullScreen = false;
     QRectF frame; // top-left coordinates, including decorations
+    // The window manager's title bar along the frame's top, where it is known; 0 where it is not.
+    double titleBarHeight = 0;
     bool operator==(const WindowElement&) const = default;
 };
 
@@ -31,8 +34,12 @@ struct ElementAtPoint {
     ElementRole role = ElementRole::other;
 };
 
+// What a window manager's title-bar buttons did to a window.
+enum class WindowChange { minimized, closed };
+
 class Accessibility {
 public:
+    using WindowChangeHandler = std::function<void(WindowNumber number, qint64 pid, WindowChange change)>;
     virtual ~Accessibility() = default;
 
     // The application's top-level windows, front to back.
@@ -61,6 +68,13 @@ public:
     }
     // Whether the focused element takes text; nullopt where that cannot be known.
     virtual std::optional<bool> focusedElementIsEditable() const = 0;
+    // Windows that became minimised or went away, announced after the fact; 0 where the system
+    // does not tell.
+    virtual ObserverToken addWindowChangeObserver(WindowChangeHandler handler) {
+        Q_UNUSED(handler);
+        return 0;
+    }
+    virtual void removeWindowChangeObserver(ObserverToken token) { Q_UNUSED(token); }
 
     // Told on the main thread when a window's frame may have changed (its number) or the focus
     // moved (0). Backends that cannot tell never call it.

@@ -50,4 +50,19 @@ public:
     virtual void releaseKeys() {}
 };
 
+// Where the system delivers scroll events to taps only after the fact (X11 raw events), their
+// direction is the pointing devices' own: natural scrolling, per kind of device, where the driver
+// offers it. Mouse events there carry ScrollIsContinuous 1 for a touchpad.
+enum class PointingDeviceKind { mouse, touchpad };
+
+class ScrollDirections {
+public:
+    virtual ~ScrollDirections() = default;
+    // Natural scrolling on or off for every device of the kind that offers it, now and for devices
+    // plugged in later; false when no device of the kind offers it.
+    virtual bool setNaturalScrolling(PointingDeviceKind kind, bool natural) = 0;
+    // The devices' setting; nothing when no device of the kind offers it.
+    virtual std::optional<bool> naturalScrolling(PointingDeviceKind kind) const = 0;
+};
+
 } // namespace tovrika::platform

@@ -31,6 +31,12 @@ double clickYOf(QPointF at) {
     return (primary ? primary->frame.height() : 0) - at.y();
 }
 
+// The window manager's own title bar where it tells its height (its pixel rows, the client's first
+// row not among them); the usual band elsewhere.
+double titleBand(const platform::WindowElement& w) {
+    return w.titleBarHeight > 0 ? w.titleBarHeight - 1 : kTitleBand;
+}
+
 QRectF globalFrame(const platform::WindowElement& w) {
     return platform::service<platform::Screens>().coordinateSpace().topLeftToGlobal(w.frame);
 }
@@ -43,7 +49,7 @@ bool TaskbarPanel::isTitleBarArea(QPointF at) {
     const QRectF frame = globalFrame(*window);
     const double clickY = clickYOf(at);
     const double top = frame.y() + frame.height();
-    return top - kTitleBand <= clickY && clickY <= top;
+    return top - titleBand(*window) <= clickY && clickY <= top;
 }
 
 bool TaskbarPanel::handleTitleBarDoubleClick(QPointF at) {
@@ -72,7 +78,7 @@ bool TaskbarPanel::maximizeOrRestore(QPointF at) {
     const double clickY = clickYOf(at);
     zlog("  window frame=" + taskbar::rectText(frame) + " clickY=" + taskbar::numberText(clickY));
     const double top = frame.y() + frame.height();
-    if (clickY < top - kTitleBand || clickY > top) return bail("not in title band");
+    if (clickY < top - titleBand(*window) || clickY > top) return bail("not in title band");
 
     const auto screens = platform::service<platform::Screens>().screens();
     std::optional<platform::Screen> screen;

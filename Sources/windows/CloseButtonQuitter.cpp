@@ -7,6 +7,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "windows/MinimizeToPanel.h"
 
 namespace tovrika {
 
@@ -42,32 +43,61 @@ std::optional<qint64> CloseButtonQuitter::pidIfClosingLastWindow(QPointF at) {
     if (!ax) return std::nullopt;
     auto hit = ax->elementAtPoint(service<Screens>().coordinateSpace().globalToTopLeft(at), 1.0);
     if (!hit || hit->role != ElementRole::closeButton || hit->pid <= 0) return std::nullopt;
-    auto app = runningApp(hit->pid);
+    return candidate(hit->pid);
+}
+
+namespace {
+// `seen` is the application as it was at the click: where applications are known by their windows
+// (X11), one whose last window has gone is no longer listed, though it still runs.
+void quitIfNoWindowLeft(qint64 pid, std::optional<RunningApplication> seen = std::nullopt) {
+    service<Scheduler>().after(0.3, [pid, seen] {
+        auto app = runningApp(pid);
+        if (!app) app = seen;
+        if (!app) return;
+        // A list that cannot be read says nothing about whether the window closed: a busy
+        // application is not asked to quit on a guess.
+        auto count = CloseButtonQuitter::countStandardWindows(pid);
+        if (!count || *count != 0) return;
+        log(QString("Tovrika: red ✕ closed last window of %1 (pid=%2) — terminating")
+                .arg(app->bundleIdentifier.isEmpty() ? "?" : app->bundleIdentifier)
+                .arg(pid));
+        service<Workspace>().terminate(pid);
+    });
+}
+
+TitleBarButtonWatch& closeWatch() {
+    struct Watch : TitleBarButtonWatch {
+        Watch() : TitleBarButtonWatch(WindowChange::closed) {}
+    };
+    return processWide<Watch>();
+}
+} // namespace
+
+std::optional<qint64> CloseButtonQuitter::candidate(qint64 pid) {
+    auto app = runningApp(pid);
     if (!app) return std::nullopt;
     if (app->bundleIdentifier == service<Bundle>().identifier()) return std::nullopt;
     if (!app->bundleIdentifier.isEmpty() && blacklistedBundleIDs().contains(app->bundleIdentifier))
         return std::nullopt;
     if (app->activationPolicy != ActivationPolicy::Regular) return std::nullopt;
-    auto count = countStandardWindows(hit->pid);
-    if (count && *count < 2) return hit->pid;
+    auto count = countStandardWindows(pid);
+    if (count && *count < 2) return pid;
     return std::nullopt;
 }
 
 void CloseButtonQuitter::handleMouseDown(QPointF at) {
     service<Scheduler>().async([at] {
-        auto pid = pidIfClosingLastWindow(at);
-        if (!pid) return;
-        service<Scheduler>().after(0.3, [pid = *pid] {
-            auto app = runningApp(pid);
-            if (!app) return;
-            // A list that cannot be read says nothing about whether the window closed: a busy
-            // application is not asked to quit on a guess.
-            auto count = countStandardWindows(pid);
-            if (!count || *count != 0) return;
-            log(QString("Tovrika: red ✕ closed last window of %1 (pid=%2) — terminating")
-                    .arg(app->bundleIdentifier.isEmpty() ? "?" : app->bundleIdentifier)
-                    .arg(pid));
-            service<Workspace>().terminate(pid);
+        closeWatch().cancel();
+        if (auto pid = pidIfClosingLastWindow(at)) {
+            quitIfNoWindowLeft(*pid);
+            return;
+        }
+        // The window manager's close button: the application is asked to quit once the window
+        // has gone, whenever that is within the watch.
+        auto window = TitleBarButtonWatch::titleBarWindow(at);
+        if (!window || !candidate(window->pid)) return;
+        closeWatch().watch(window->number, [pid = window->pid, app = runningApp(window->pid)] {
+            quitIfNoWindowLeft(pid, app);
         });
     });
 }

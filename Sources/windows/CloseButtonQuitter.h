@@ -14,6 +14,9 @@ struct CloseButtonQuitter {
     // Returns at once; the check runs later on the main queue.
     static void handleMouseDown(QPointF at);
     static std::optional<qint64> pidIfClosingLastWindow(QPointF at);
+    // The process when it is a regular application, not this program nor one never quit, with
+    // fewer than two standard windows.
+    static std::optional<qint64> candidate(qint64 pid);
     // Nothing when the application's window list cannot be read.
     static std::optional<int> countStandardWindows(qint64 pid);
 };

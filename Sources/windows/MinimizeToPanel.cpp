@@ -17,20 +17,75 @@ const QSet<QString>& MinimizeToPanel::blacklistedBundleIDs() {
     return ids;
 }
 
+std::optional<WindowElement> TitleBarButtonWatch::titleBarWindow(QPointF at) {
+    auto* ax = services().find<Accessibility>();
+    if (!ax) return std::nullopt;
+    const QPointF topLeft = service<Screens>().coordinateSpace().globalToTopLeft(at);
+    auto window = ax->windowAtPoint(topLeft);
+    if (!window || window->titleBarHeight <= 0) return std::nullopt;
+    const double y = topLeft.y() - window->frame.top();
+    if (y < 0 || y >= window->titleBarHeight) return std::nullopt;
+    return window;
+}
+
+void TitleBarButtonWatch::watch(WindowNumber window, std::function<void()> then, double seconds) {
+    auto* ax = services().find<Accessibility>();
+    if (!ax) return;
+    if (ax != observed_) {
+        // A world replaced meanwhile took its observers with it.
+        observed_ = ax;
+        ax->addWindowChangeObserver(
+            [this](WindowNumber number, qint64, WindowChange change) { changed(number, change); });
+    }
+    window_ = window;
+    deadline_ = service<Scheduler>().now() + seconds;
+    then_ = std::move(then);
+}
+
+void TitleBarButtonWatch::changed(WindowNumber window, WindowChange change) {
+    if (change != change_ || window != window_ || !then_) return;
+    auto then = std::move(then_);
+    then_ = nullptr;
+    window_ = 0;
+    if (service<Scheduler>().now() <= deadline_) then();
+}
+
+namespace {
+TitleBarButtonWatch& minimizeWatch() {
+    struct Watch : TitleBarButtonWatch {
+        Watch() : TitleBarButtonWatch(WindowChange::minimized) {}
+    };
+    return processWide<Watch>();
+}
+
+void hideToPanel(qint64 pid) {
+    bool running = false;
+    for (const RunningApplication& app : service<Workspace>().runningApplications())
+        running = running || (app.pid == pid && !app.terminated);
+    if (!running) return;
+    // The previews show the windows as they were when the application went away.
+    TaskbarThumbnails::shared().warmWindows(pid, [pid] { service<Workspace>().hide(pid); });
+}
+} // namespace
+
+bool MinimizeToPanel::mayHide(qint64 pid) {
+    if (pid < 1 || pid == service<Processes>().currentPid()) return false;
+    for (const RunningApplication& app : service<Workspace>().runningApplications()) {
+        if (app.pid != pid || app.terminated) continue;
+        if (!app.bundleIdentifier.isEmpty() && blacklistedBundleIDs().contains(app.bundleIdentifier))
+            return false;
+        return app.activationPolicy == ActivationPolicy::Regular;
+    }
+    return false;
+}
+
 std::optional<qint64> MinimizeToPanel::minimizeButtonOwner(QPointF at) {
     auto* ax = services().find<Accessibility>();
     if (!ax) return std::nullopt;
     auto hit = ax->elementAtPoint(service<Screens>().coordinateSpace().globalToTopLeft(at), hitTestTimeout);
-    if (!hit || hit->role != ElementRole::minimizeButton || hit->pid < 1) return std::nullopt;
-    if (hit->pid == service<Processes>().currentPid()) return std::nullopt;
-    for (const RunningApplication& app : service<Workspace>().runningApplications()) {
-        if (app.pid != hit->pid || app.terminated) continue;
-        if (!app.bundleIdentifier.isEmpty() && blacklistedBundleIDs().contains(app.bundleIdentifier))
-            return std::nullopt;
-        if (app.activationPolicy != ActivationPolicy::Regular) return std::nullopt;
-        return app.pid;
-    }
-    return std::nullopt;
+    if (!hit || hit->role != ElementRole::minimizeButton) return std::nullopt;
+    if (!mayHide(hit->pid)) return std::nullopt;
+    return hit->pid;
 }
 
 bool MinimizeToPanel::handleMouseDown(QPointF at) {
@@ -38,17 +93,16 @@ bool MinimizeToPanel::handleMouseDown(QPointF at) {
     if (!settings.flag(Settings::Key::taskbarEnabled, false) ||
         !settings.flag(Settings::Key::taskbarMinimizeHidesEnabled, true))
         return false;
-    auto pid = minimizeButtonOwner(at);
-    if (!pid) return false;
-    service<Scheduler>().async([pid = *pid] {
-        bool running = false;
-        for (const RunningApplication& app : service<Workspace>().runningApplications())
-            running = running || (app.pid == pid && !app.terminated);
-        if (!running) return;
-        // The previews show the windows as they were when the application went away.
-        TaskbarThumbnails::shared().warmWindows(pid, [pid] { service<Workspace>().hide(pid); });
-    });
-    return true;
+    minimizeWatch().cancel();
+    if (auto pid = minimizeButtonOwner(at)) {
+        service<Scheduler>().async([pid = *pid] { hideToPanel(pid); });
+        return true;
+    }
+    // The window manager's button minimises the one window; the rest of its application follows.
+    // The click cannot be held back there, so it passes.
+    if (auto window = TitleBarButtonWatch::titleBarWindow(at); window && mayHide(window->pid))
+        minimizeWatch().watch(window->number, [pid = window->pid] { hideToPanel(pid); });
+    return false;
 }
 
 } // namespace tovrika

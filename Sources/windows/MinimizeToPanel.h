@@ -1,12 +1,37 @@
 #pragma once
 // Minimize button hook: with the taskbar on, hides the window's application to the bar instead.
 // Points are global coordinates (y up), as the event tap's events carry them.
+#include "platform/Accessibility.h"
+
 #include <QPointF>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tovrika {
+
+// Where the window manager draws the title-bar buttons and nobody can tell them apart (X11), a
+// press in a window's title bar is followed by what the button then does to that window: the hooks
+// act when the window is minimised or goes away soon after.
+class TitleBarButtonWatch {
+public:
+    explicit TitleBarButtonWatch(platform::WindowChange change) : change_(change) {}
+    // The window whose title bar, as its window manager reports it, lies under a global point.
+    static std::optional<platform::WindowElement> titleBarWindow(QPointF at);
+    // Calls `then` once when `window` goes through the change within `seconds`; a newer watch
+    // replaces an older one.
+    void watch(platform::WindowNumber window, std::function<void()> then, double seconds = 2.0);
+    void cancel() { then_ = nullptr; }
+
+private:
+    void changed(platform::WindowNumber window, platform::WindowChange change);
+    platform::WindowChange change_;
+    platform::Accessibility* observed_ = nullptr;
+    platform::WindowNumber window_ = 0;
+    double deadline_ = 0;
+    std::function<void()> then_;
+};
 
 struct MinimizeToPanel {
     MinimizeToPanel() = delete;
@@ -15,6 +40,8 @@ struct MinimizeToPanel {
     // every request to the window system is bounded.
     static bool handleMouseDown(QPointF at);
     static std::optional<qint64> minimizeButtonOwner(QPointF at);
+    // The regular application of another process that may be hidden to the taskbar.
+    static bool mayHide(qint64 pid);
     static constexpr double hitTestTimeout = 0.06;
 };
 

@@ -21,6 +21,7 @@ struct ClientWindow {
     QString wmInstance; // the instance part
     QRect frame;        // root coordinates, including the decorations
     QRect client;       // root coordinates, without them
+    int titleBar = 0;   // the frame's top extent: the window manager's title bar
     quint32 parent = 0; // the window manager's frame around it; 0 when unknown
     bool viewable = false;
     bool minimized = false;

@@ -6,6 +6,7 @@
 #include "platform/linux/DBusDesktopServices.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/sim/SimWindowSystem.h"
+#include "platform/x11/X11PointerTaps.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QGuiApplication>
@@ -49,6 +50,7 @@ bool installWindowSystemServices(const QString& display) {
     r.install<GlobalPointer>(std::make_shared<X11GlobalPointer>(x, screens));
     r.install<DockWindows>(std::make_shared<X11DockWindows>(x));
     r.install<Workspace>(std::make_shared<X11Workspace>(x, windows));
+    r.install<ScrollDirections>(std::make_shared<X11ScrollDirections>(x));
     log(QString("window system: X11 (window manager \"%1\")").arg(manager));
     return true;
 }

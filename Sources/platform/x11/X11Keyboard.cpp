@@ -298,6 +298,7 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
         if (!holding()) grabKeyboards(false);
     });
     ready_ = true;
+    pointer_ = std::make_unique<X11PointerTaps>(x_, [this](Event& e) { return taps_.dispatch(e); });
 }
 
 X11EventTaps::~X11EventTaps() {

@@ -12,6 +12,7 @@
 #include "platform/InputSources.h"
 #include "platform/TapTable.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11PointerTaps.h"
 
 #include <QList>
 #include <QTimer>
@@ -136,6 +137,7 @@ private:
     std::set<quint8> replayedDown_; // held presses posted whose release is still to come
     std::vector<quint8> lifted_;    // the user's modifier keys let up around the key being posted
     quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
+    std::unique_ptr<X11PointerTaps> pointer_; // clicks and wheel steps, on the same connection
 };
 
 // Installs the X11 keyboard services on `display` (DISPLAY when empty) and answers true, or leaves

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tovrika::platform::x11 {
@@ -74,8 +75,12 @@ public:
 
     xcb_window_t activeWindow() const;
     WindowElement element(const ClientWindow& w, const CoordinateSpace& space) const;
+    // Told from the window manager's events, one main-queue turn after them.
+    ObserverToken addWindowChangeObserver(WindowChangeHandler handler) override;
+    void removeWindowChangeObserver(ObserverToken token) override { changeObservers_.erase(token); }
 
 private:
+    void announceChanges();
     std::optional<ClientWindow> client(WindowNumber number) const;
     void fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler done);
     void onEvent(const xcb_generic_event_t* e);
@@ -95,6 +100,10 @@ private:
     quint64 nextListObserver_ = 1;
     bool listNoticePending_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::map<ObserverToken, WindowChangeHandler> changeObservers_;
+    ObserverToken nextChangeObserver_ = 1;
+    std::unordered_map<quint32, std::pair<qint64, bool>> announced_; // window -> owner, minimised
+    bool announcePending_ = false;
 };
 
 // XInput2 raw events of every pointer device: seen whichever program gets them.

@@ -12,6 +12,7 @@
 #include <xcb/xcb_icccm.h>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace tovrika::platform::x11 {
 
@@ -218,6 +219,45 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
     default:
         break;
     }
+    if (changeObservers_.empty() || announcePending_ || (!listChanged_ && changed_.empty())) return;
+    // One look for a burst of events, after the loop has read them all.
+    announcePending_ = true;
+    service<Scheduler>().async([this, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.expired()) return;
+        announcePending_ = false;
+        announceChanges();
+    });
+}
+
+ObserverToken X11Windows::addWindowChangeObserver(WindowChangeHandler handler) {
+    if (changeObservers_.empty()) {
+        announced_.clear();
+        for (const ClientWindow& w : snapshot())
+            announced_[w.id] = {w.pid, w.minimized};
+    }
+    const ObserverToken t = nextChangeObserver_++;
+    changeObservers_.emplace(t, std::move(handler));
+    return t;
+}
+
+void X11Windows::announceChanges() {
+    std::unordered_map<quint32, std::pair<qint64, bool>> now;
+    for (const ClientWindow& w : snapshot())
+        now[w.id] = {w.pid, w.minimized};
+    std::vector<std::tuple<quint32, qint64, WindowChange>> changes;
+    for (const auto& [id, before] : announced_) {
+        auto it = now.find(id);
+        if (it == now.end())
+            changes.emplace_back(id, before.first, WindowChange::closed);
+        else if (it->second.second && !before.second)
+            changes.emplace_back(id, before.first, WindowChange::minimized);
+    }
+    announced_ = std::move(now);
+    for (const auto& [id, pid, change] : changes) {
+        auto copy = changeObservers_;
+        for (auto& [token, handler] : copy)
+            if (changeObservers_.count(token)) handler(id, pid, change);
+    }
 }
 
 void X11Windows::listChanged() {
@@ -354,6 +394,7 @@ void X11Windows::fetch(const std::vector<quint32>& ids) const {
         const auto ext = propertyWords(extents.p); // left, right, top, bottom
         w.frame = ext.size() == 4 ? w.client.adjusted(-int(ext[0]), -int(ext[2]), int(ext[1]), int(ext[3]))
                                   : w.client;
+        w.titleBar = ext.size() == 4 ? int(ext[2]) : 0;
         w.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         for (uint32_t a : propertyWords(state.p)) {
             if (a == e->_NET_WM_STATE_HIDDEN)
@@ -444,7 +485,14 @@ void X11Windows::screenImage(const QRectF& rect, ImageHandler done) {
 }
 
 WindowElement X11Windows::element(const ClientWindow& w, const CoordinateSpace& space) const {
-    return {w.id, w.pid, w.title, w.standard, w.minimized, w.fullScreen, space.qtToTopLeft(QRectF(w.frame))};
+    return {w.id,
+            w.pid,
+            w.title,
+            w.standard,
+            w.minimized,
+            w.fullScreen,
+            space.qtToTopLeft(QRectF(w.frame)),
+            double(w.titleBar)};
 }
 
 std::optional<ClientWindow> X11Windows::client(WindowNumber number) const {
