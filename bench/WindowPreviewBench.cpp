@@ -1,14 +1,88 @@
 // Opening the hover preview panel must fit in one frame (16 ms): one card per window, each with its
-// cached image, on the simulated desktop with ten windows.
+// cached image, on the simulated desktop with ten windows. With an X server of its own it also
+// times reading a covered window's own pixels through Composite, and measures what 100 watched,
+// idle windows cost this process per second (it should be nothing: no timers, no damage).
 #include "platform/Services.h"
 #include "platform/sim/SimWorld.h"
 #include "windows/TaskbarThumbnails.h"
 #include "windows/TaskbarThumbnailsPanel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sys/resource.h>
+
+#ifdef TOVRIKA_BENCH_X11
+#include "X11Session.h"
+#include "platform/Scheduler.h"
+#include "platform/x11/X11WindowSystem.h"
+#endif
 
 using namespace tovrika;
+
+namespace {
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+#ifdef TOVRIKA_BENCH_X11
+// Runs on its own Xvfb: reads of a covered window, then 100 watched windows left idle.
+void x11Benchmarks(platform::sim::SimWorld& world) {
+    auto session = std::make_shared<test::X11Session>(true, "1920x1080");
+    if (!session->started()) {
+        std::fprintf(stderr, "no Xvfb with openbox, X11 part skipped: %s\n", qPrintable(session->error()));
+        return;
+    }
+    auto x =
+        std::shared_ptr<platform::x11::X11Connection>(platform::x11::X11Connection::open(session->display()));
+    auto screens = std::make_shared<platform::x11::X11Screens>(x);
+    auto windows = std::make_shared<platform::x11::X11Windows>(x, screens);
+    constexpr int kWindows = 100;
+    QList<quint32> ids;
+    for (int i = 0; i < kWindows; ++i) {
+        QProcess* p =
+            session->startClient(QString("Window %1").arg(i), 900, 600, i % 2 ? "cc3333" : "3366cc");
+        if (!p) return;
+        ids << QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
+    }
+    if (!test::X11Session::waitFor([&] { return windows->windowList(true).size() >= kWindows; }, 60)) return;
+    auto read = [&](quint32 id) {
+        bool done = false;
+        windows->windowImage(id, [&](const QImage& image) {
+            benchmark::DoNotOptimize(TaskbarThumbnails::thumbnailFor(image, QSizeF(image.size())));
+            done = true;
+        });
+        while (!done)
+            world.scheduler->runPending();
+    };
+    // The bottom window is covered by the 99 others.
+    benchmark::RegisterBenchmark("WindowContents/read a covered 900x600 window and scale it",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state)
+                                         read(ids.first());
+                                 })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+
+    for (quint32 id : ids)
+        read(id);
+    const int eventsBefore = windows->contents().damageEvents();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    const double seconds = clock.elapsed() / 1000.0;
+    std::printf(
+        "WindowContents/idle with %d watched windows: %.3f ms CPU per second, %d damage events in %.1f s\n",
+        windows->contents().watchedCount(), (cpuSeconds() - cpuBefore) * 1000 / seconds,
+        windows->contents().damageEvents() - eventsBefore, seconds);
+}
+#endif
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -46,6 +120,9 @@ int main(int argc, char** argv) {
     })->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     panel.dismiss(false, false);
+#ifdef TOVRIKA_BENCH_X11
+    x11Benchmarks(world);
+#endif
     platform::services().clear();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/WindowServer.h"
 
 #include <QMap>
+#include <QSet>
 #include <map>
 #include <memory>
 
@@ -50,6 +51,12 @@ public:
     QList<WindowInfo> windowList(bool onScreenOnly) const override;
     void windowImage(WindowNumber number, ImageHandler done) override;
     void screenImage(const QRectF& rect, ImageHandler done) override;
+    bool announcesImageChanges() const override { return announceImageChanges; }
+    ObserverToken addImageObserver(ImageChangeHandler handler) override {
+        return imageObservers_.add(std::move(handler));
+    }
+    void removeImageObserver(ObserverToken token) override { imageObservers_.remove(token); }
+    void forgetWindowImage(WindowNumber number) override { watched.remove(number); }
 
     // Accessibility
     QList<WindowElement> windows(qint64 pid) const override;
@@ -90,10 +97,18 @@ public:
     double elementAnswerSeconds = 0;
     // Applications whose window list cannot be read.
     QList<qint64> unreadable;
+    // Off-screen contents: windows whose image was read are watched, and imageChanged() tells the
+    // observers once per read, as a compositing server does.
+    bool announceImageChanges = false;
+    QSet<WindowNumber> watched;
+    int imagesRead = 0;
+    void imageChanged(WindowNumber number);
 
 private:
     int indexOf(WindowNumber number) const;
     WindowNumber next_ = 100;
+    ObserverList<ImageChangeHandler> imageObservers_;
+    QSet<WindowNumber> announced_;
 };
 
 class SimGlobalPointer : public GlobalPointer {

@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/x11/DesktopModel.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowContents.h"
 
 #include <QHash>
 #include <map>
@@ -55,6 +56,14 @@ public:
     QList<WindowInfo> windowList(bool onScreenOnly) const override;
     void windowImage(WindowNumber number, ImageHandler done) override;
     void screenImage(const QRectF& rect, ImageHandler done) override;
+    bool announcesImageChanges() const override { return contents_->available(); }
+    ObserverToken addImageObserver(ImageChangeHandler handler) override {
+        return contents_->addObserver(std::move(handler));
+    }
+    void removeImageObserver(ObserverToken token) override { contents_->removeObserver(token); }
+    void forgetWindowImage(WindowNumber number) override { contents_->forget(quint32(number)); }
+    std::optional<WindowSource> windowSource(WindowNumber number) override;
+    X11WindowContents& contents() const { return *contents_; }
 
     QList<WindowElement> windows(qint64 pid) const override;
     std::optional<WindowElement> window(WindowNumber number) const override;
@@ -85,6 +94,7 @@ private:
     mutable bool listChanged_ = true;
     mutable bool activeChanged_ = true;
     mutable std::unordered_set<quint32> changed_;
+    std::unique_ptr<X11WindowContents> contents_;
 };
 
 // XInput2 raw events of every pointer device: seen whichever program gets them.
