@@ -22,8 +22,8 @@ TEST(ScreenVideoChoiceTest, APickChoosesTheFrontmostShownWindowThatIsNotOursOrTh
         QPointF point;
         std::optional<platform::WindowNumber> chosen;
     } cases[] = {
-        {{160, 160}, 3},          // a window kept above counts
-        {{120, 120}, 4},          // a minimised window in front of it does not
+        {{160, 160}, 3},             // a window kept above counts
+        {{120, 120}, 4},             // a minimised window in front of it does not
         {{1000, 900}, std::nullopt}, // only the desktop and our own overlay there
     };
     for (const auto& c : cases) {
@@ -34,7 +34,8 @@ TEST(ScreenVideoChoiceTest, APickChoosesTheFrontmostShownWindowThatIsNotOursOrTh
 }
 
 TEST(ScreenVideoChoiceTest, AWindowIsReadFromItsOwnDrawableAtItsSize) {
-    const QStringList window = ScreenVideoCapture::ffmpegArguments(":5", QRect(0, 0, 321, 241), false, 0x600007);
+    const QStringList window =
+        ScreenVideoCapture::ffmpegArguments(":5", QRect(0, 0, 321, 241), false, 0x600007);
     const int id = int(window.indexOf("-window_id"));
     ASSERT_GE(id, 0);
     EXPECT_EQ(window[id + 1], QString::number(0x600007));

@@ -86,7 +86,9 @@ protected:
         until([&] { return !card->placeholder(); });
         return card;
     }
-    static QColor middle(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+    static QColor middle(const QImage& image) {
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    }
 
     std::unique_ptr<X11Session> session;
     std::shared_ptr<X11Connection> x;
@@ -105,7 +107,8 @@ TEST_F(WindowContentsX11, ACoveredWindowsPreviewShowsItsOwnPixels) {
     const QRect frame = session->frameGeometry(covered);
     ASSERT_TRUE(X11Session::waitFor([&] {
         return session->frameGeometry(covered).topLeft() == QPoint(200, 150) &&
-               session->frameGeometry(cover).topLeft() == QPoint(200, 150) && windows->activeWindow() == cover;
+               session->frameGeometry(cover).topLeft() == QPoint(200, 150) &&
+               windows->activeWindow() == cover;
     }));
     // What the screen shows there is the cover.
     ASSERT_TRUE(until([&] { return middle(screenOver(session->frameGeometry(covered))) == green; }));
@@ -155,9 +158,8 @@ TEST_F(WindowContentsX11, AResizedWindowIsAnnouncedAndAShownPreviewFollowsIt) {
 
     windows->setSize(id, {700, 250});
     // The new size is announced and read once the refresh interval allows.
-    ASSERT_TRUE(until([&] {
-        return TaskbarThumbnailsPanel::shared().refreshPending() || card->image().size() != before;
-    }));
+    ASSERT_TRUE(until(
+        [&] { return TaskbarThumbnailsPanel::shared().refreshPending() || card->image().size() != before; }));
     ASSERT_TRUE(until([&] {
         scheduler().advance(0.1); // the refresh waits out the rest of its interval
         return card->image().size() != before;
