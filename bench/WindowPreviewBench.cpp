@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sys/resource.h>
@@ -29,57 +31,72 @@ double cpuSeconds() {
 }
 
 #ifdef TOVRIKA_BENCH_X11
-// Runs on its own Xvfb: reads of a covered window, then 100 watched windows left idle.
-void x11Benchmarks(platform::sim::SimWorld& world) {
-    auto session = std::make_shared<test::X11Session>(true, "1920x1080");
-    if (!session->started()) {
-        std::fprintf(stderr, "no Xvfb with openbox, X11 part skipped: %s\n", qPrintable(session->error()));
-        return;
-    }
-    auto x =
-        std::shared_ptr<platform::x11::X11Connection>(platform::x11::X11Connection::open(session->display()));
-    auto screens = std::make_shared<platform::x11::X11Screens>(x);
-    auto windows = std::make_shared<platform::x11::X11Windows>(x, screens);
-    constexpr int kWindows = 100;
+// Its own Xvfb with 100 windows of 900 x 600; the first is covered by the 99 others.
+struct X11Part {
+    std::unique_ptr<test::X11Session> session;
+    std::shared_ptr<platform::x11::X11Windows> windows;
     QList<quint32> ids;
+    std::function<void(quint32)> read;
+};
+
+std::unique_ptr<X11Part> prepareX11(platform::sim::SimWorld& world) {
+    auto part = std::make_unique<X11Part>();
+    part->session = std::make_unique<test::X11Session>(true, "1920x1080");
+    if (!part->session->started()) {
+        std::fprintf(stderr, "no Xvfb with openbox, X11 part skipped: %s\n",
+                     qPrintable(part->session->error()));
+        return nullptr;
+    }
+    auto x = std::shared_ptr<platform::x11::X11Connection>(
+        platform::x11::X11Connection::open(part->session->display()));
+    auto screens = std::make_shared<platform::x11::X11Screens>(x);
+    part->windows = std::make_shared<platform::x11::X11Windows>(x, screens);
+    constexpr int kWindows = 100;
     for (int i = 0; i < kWindows; ++i) {
         QProcess* p =
-            session->startClient(QString("Window %1").arg(i), 900, 600, i % 2 ? "cc3333" : "3366cc");
-        if (!p) return;
-        ids << QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
+            part->session->startClient(QString("Window %1").arg(i), 900, 600, i % 2 ? "cc3333" : "3366cc");
+        if (!p) return nullptr;
+        part->ids << QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
     }
-    if (!test::X11Session::waitFor([&] { return windows->windowList(true).size() >= kWindows; }, 60)) return;
-    auto read = [&](quint32 id) {
+    if (!test::X11Session::waitFor([&] { return part->windows->windowList(true).size() >= kWindows; }, 60))
+        return nullptr;
+    X11Part* raw = part.get();
+    part->read = [raw, &world](quint32 id) {
         bool done = false;
-        windows->windowImage(id, [&](const QImage& image) {
+        raw->windows->windowImage(id, [&](const QImage& image) {
             benchmark::DoNotOptimize(TaskbarThumbnails::thumbnailFor(image, QSizeF(image.size())));
             done = true;
         });
         while (!done)
             world.scheduler->runPending();
     };
-    // The bottom window is covered by the 99 others.
     benchmark::RegisterBenchmark("WindowContents/read a covered 900x600 window and scale it",
-                                 [&](benchmark::State& state) {
+                                 [raw](benchmark::State& state) {
                                      for (auto _ : state)
-                                         read(ids.first());
+                                         raw->read(raw->ids.first());
                                  })
         ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    return part;
+}
 
-    for (quint32 id : ids)
-        read(id);
-    const int eventsBefore = windows->contents().damageEvents();
+// Every window watched (as after each preview was shown once), then five idle seconds.
+void measureIdle(X11Part& part) {
+    for (quint32 id : part.ids)
+        part.read(id);
+    auto& contents = part.windows->contents();
+    const int eventsBefore = contents.damageEvents();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    // A plain event loop, as the running program idles.
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
     const double seconds = clock.elapsed() / 1000.0;
     std::printf(
         "WindowContents/idle with %d watched windows: %.3f ms CPU per second, %d damage events in %.1f s\n",
-        windows->contents().watchedCount(), (cpuSeconds() - cpuBefore) * 1000 / seconds,
-        windows->contents().damageEvents() - eventsBefore, seconds);
+        contents.watchedCount(), (cpuSeconds() - cpuBefore) * 1000 / seconds,
+        contents.damageEvents() - eventsBefore, seconds);
 }
 #endif
 } // namespace
@@ -118,10 +135,14 @@ int main(int argc, char** argv) {
             state.ResumeTiming();
         }
     })->Unit(benchmark::kMillisecond);
+#ifdef TOVRIKA_BENCH_X11
+    std::unique_ptr<X11Part> x11 = prepareX11(world);
+#endif
     benchmark::RunSpecifiedBenchmarks();
     panel.dismiss(false, false);
 #ifdef TOVRIKA_BENCH_X11
-    x11Benchmarks(world);
+    if (x11) measureIdle(*x11);
+    x11.reset();
 #endif
     platform::services().clear();
     return 0;

@@ -2,6 +2,7 @@
 #include "platform/Processes.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "ui/RoundedShape.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QToolButton>
 
@@ -160,8 +162,17 @@ protected:
         p.fillRect(rect(), QColor(0, 0, 0, 110));
         if (!hovered_) return;
         const QRect r = localRect(hovered_->bounds);
+        // Only the part that shows: windows in front of it stay dimmed.
+        QRegion visible(r);
+        for (const platform::WindowInfo& w : windows_) {
+            if (w.number == hovered_->number) break;
+            if (w.onScreen && w.ownerPid != own_ && w.layer >= 0) visible -= localRect(w.bounds);
+        }
+        p.save();
+        p.setClipRegion(visible);
         p.drawPixmap(r, still_, r);
         p.fillRect(r, QColor(80, 160, 255, 40));
+        p.restore();
         p.setPen(QPen(QColor(80, 160, 255), 3));
         p.drawRect(r.adjusted(1, 1, -2, -2));
         const QString label = hovered_->name.isEmpty() ? hovered_->ownerName : hovered_->name;
@@ -220,7 +231,9 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setAttribute(Qt::WA_TranslucentBackground);
         setObjectName("ScreenVideoToolbar");
+        setWindowTitle(QStringLiteral("Tovrika screen video"));
         setFocusPolicy(Qt::StrongFocus);
+        keepRoundedShape(this, 10);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(8);
