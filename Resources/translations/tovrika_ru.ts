@@ -2429,6 +2429,25 @@
     </message>
 </context>
 <context>
+    <name>ScreenVideoToolbar</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Record Entire Screen</source>
+        <translation>Записать весь экран</translation>
+    </message>
+    <message>
+        <source>Record Selected Window</source>
+        <translation>Записать выбранное окно</translation>
+    </message>
+    <message>
+        <source>Record Selected Portion</source>
+        <translation>Записать выбранную область</translation>
+    </message>
+</context>
+<context>
     <name>WhisperDictation</name>
     <message>
         <source>🎙 Speak…</source>

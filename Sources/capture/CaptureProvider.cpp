@@ -25,18 +25,7 @@ void CaptureProvider::startScreenVideo() {
     ScreenVideoCapture::shared().start();
 }
 void CaptureProvider::startAreaScreenVideo() {
-    AreaPicker* picker = platform::services().find<AreaPicker>();
-    if (!picker) {
-        ScreenVideoCapture::shared().start();
-        return;
-    }
-    picker->pick([](std::optional<QRectF> area) {
-        if (!area) {
-            platform::log("Tovrika video: cancelled (no area chosen)");
-            return;
-        }
-        ScreenVideoCapture::shared().start({ScreenVideoCapture::Target::Kind::area, *area});
-    });
+    ScreenVideoCapture::shared().chooseAndStart();
 }
 void CaptureProvider::interruptScreenVideo() {
     ScreenVideoCapture::shared().interrupt();

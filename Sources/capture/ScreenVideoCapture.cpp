@@ -1,5 +1,6 @@
 #include "capture/ScreenVideoCapture.h"
 #include "app/Settings.h"
+#include "capture/CaptureSetup.h"
 #include "capture/RecordingsTree.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -45,20 +46,12 @@ std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target) {
     return rect;
 }
 
-QStringList ScreenVideoCapture::ffmpegArguments(const QString& display, const QRect& rect, bool sound) {
-    QStringList args{"-y",
-                     "-loglevel",
-                     "error",
-                     "-f",
-                     "x11grab",
-                     "-framerate",
-                     "25",
-                     "-draw_mouse",
-                     "1",
-                     "-video_size",
-                     QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height()),
-                     "-i",
-                     QStringLiteral("%1+%2,%3").arg(display).arg(rect.x()).arg(rect.y())};
+QStringList ScreenVideoCapture::ffmpegArguments(const QString& display, const QRect& rect, bool sound,
+                                                quint64 windowDrawable) {
+    QStringList args{"-y", "-loglevel", "error", "-f", "x11grab", "-framerate", "25", "-draw_mouse", "1"};
+    if (windowDrawable) args << "-window_id" << QString::number(windowDrawable);
+    args << "-video_size" << QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height()) << "-i"
+         << (windowDrawable ? display : QStringLiteral("%1+%2,%3").arg(display).arg(rect.x()).arg(rect.y()));
     if (sound)
         args << "-thread_queue_size"
              << "1024"
@@ -115,7 +108,15 @@ void ScreenVideoCapture::start(const Target& target) {
         }
         const QString display = display_.isEmpty() ? qEnvironmentVariable("DISPLAY", ":0") : display_;
         program = "ffmpeg";
-        arguments = ffmpegArguments(display, *rect, sound_);
+        // A window's own pixels where the server keeps them: what covers it stays out of the video.
+        std::optional<platform::WindowServer::WindowSource> source;
+        if (target.kind == Target::Kind::window)
+            if (auto* windows = platform::services().find<platform::WindowServer>())
+                source = windows->windowSource(target.window);
+        if (source && !source->size.isEmpty())
+            arguments = ffmpegArguments(display, QRect(QPoint(0, 0), source->size), sound_, source->drawable);
+        else
+            arguments = ffmpegArguments(display, *rect, sound_);
     }
     QString error;
     const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
@@ -147,6 +148,47 @@ void ScreenVideoCapture::start(const Target& target) {
     platform::service<platform::Scheduler>().after(1.2, [] {
         if (!Settings::shared().flag(Settings::Key::taskbarEnabled, false)) return;
         platform::service<platform::Processes>().run("/usr/bin/killall", {"Dock"});
+    });
+}
+
+std::optional<platform::WindowInfo>
+ScreenVideoCapture::windowAt(const QList<platform::WindowInfo>& frontToBack, const QPointF& point,
+                             qint64 ownPid) {
+    for (const platform::WindowInfo& w : frontToBack) {
+        if (!w.onScreen || !w.bounds.contains(point)) continue;
+        // The picker's own overlay is in front of everything; the desktop is behind every window.
+        if (w.ownerPid == ownPid || w.layer < 0) continue;
+        return w;
+    }
+    return std::nullopt;
+}
+
+void ScreenVideoCapture::chooseAndStart() {
+    if (task_) {
+        platform::log("Tovrika video: start ignored — already recording");
+        return;
+    }
+    if (auto* chooser = platform::services().find<ScreenVideoTargetPicker>()) {
+        chooser->pick([this](std::optional<Target> target) {
+            if (!target) {
+                platform::log("Tovrika video: cancelled (nothing chosen)");
+                return;
+            }
+            start(*target);
+        });
+        return;
+    }
+    AreaPicker* picker = platform::services().find<AreaPicker>();
+    if (!picker) {
+        start();
+        return;
+    }
+    picker->pick([this](std::optional<QRectF> area) {
+        if (!area) {
+            platform::log("Tovrika video: cancelled (no area chosen)");
+            return;
+        }
+        start({Target::Kind::area, *area});
     });
 }
 

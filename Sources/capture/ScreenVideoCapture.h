@@ -3,6 +3,7 @@
 
 #include "platform/WindowServer.h"
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -41,8 +42,17 @@ public:
     // The target's rectangle in X root coordinates, kept on the screens; none when there is no
     // such window or nothing of it is on a screen.
     static std::optional<QRect> rectangle(const Target& target);
-    // ffmpeg's arguments before the output file.
-    static QStringList ffmpegArguments(const QString& display, const QRect& rect, bool sound);
+    // ffmpeg's arguments before the output file. With a window drawable the window's own pixels
+    // are read (the server keeps them while others cover it), `rect` giving only its size.
+    static QStringList ffmpegArguments(const QString& display, const QRect& rect, bool sound,
+                                       quint64 windowDrawable = 0);
+    // The window a pick at `point` (top-left coordinates) chooses from a front-to-back list: the
+    // frontmost shown window there that is not the desktop and not one of `ownPid`'s.
+    static std::optional<platform::WindowInfo> windowAt(const QList<platform::WindowInfo>& frontToBack,
+                                                        const QPointF& point, qint64 ownPid);
+    // Lets the user choose the screen, a window or an area, then records it; without a chooser
+    // (no view layer) an area picker, else the main screen.
+    void chooseAndStart();
     // Asks the tool to finish the file and end.
     void interrupt();
 
@@ -62,6 +72,14 @@ private:
     QString display_;
     bool sound_ = true;
     std::function<void(std::optional<QString>)> observer_;
+};
+
+// The choice of what a screen video records; the view layer installs the toolbar that asks.
+class ScreenVideoTargetPicker {
+public:
+    using Done = std::function<void(std::optional<ScreenVideoCapture::Target> target)>;
+    virtual ~ScreenVideoTargetPicker() = default;
+    virtual void pick(Done done) = 0;
 };
 
 } // namespace tovrika

@@ -1,8 +1,11 @@
 #pragma once
 // The on-screen window list and images of windows and screen areas.
+#include "platform/ObserverList.h"
+
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -44,6 +47,24 @@ public:
         return std::nullopt;
     }
     virtual void removeListObserver(quint64 token) { Q_UNUSED(token); }
+    // Window contents kept off-screen by the server (X Composite): windowImage then answers the
+    // window's own pixels while others cover it, and a minimised window's last image.
+    // Watching starts with the first windowImage of a window and lasts until forgetWindowImage.
+    using ImageChangeHandler = std::function<void(WindowNumber number)>;
+    // True when watched windows announce their changes, so nobody needs to poll their images.
+    virtual bool announcesImageChanges() const { return false; }
+    // Called once a watched window's image differs from the one last read: drawn into, mapped,
+    // unmapped, resized or destroyed. Again only after the next windowImage of that window.
+    virtual ObserverToken addImageObserver(ImageChangeHandler) { return 0; }
+    virtual void removeImageObserver(ObserverToken) {}
+    virtual void forgetWindowImage(WindowNumber) {}
+    // Where a recorder reads a window's own pixels, covered or not: a drawable of the display and
+    // its size. None without off-screen contents; then only the screen area of the window shows.
+    struct WindowSource {
+        quint64 drawable = 0;
+        QSize size;
+    };
+    virtual std::optional<WindowSource> windowSource(WindowNumber) { return std::nullopt; }
 };
 
 } // namespace tovrika::platform

@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace tovrika {
 
@@ -29,6 +30,24 @@ TaskbarThumbnails& TaskbarThumbnails::shared() {
 }
 
 TaskbarThumbnails::TaskbarThumbnails() = default;
+
+bool TaskbarThumbnails::watchChanges() {
+    auto* server = services().find<WindowServer>();
+    if (!server || !server->announcesImageChanges()) return false;
+    if (server == watchedServer_) return true;
+    watchedServer_ = server;
+    std::weak_ptr<int> alive = alive_;
+    changeObserver_ = server->addImageObserver([this, alive](WindowNumber number) {
+        if (alive.expired()) return;
+        if (thumbnailCache_.contains(number)) stale_.insert(number);
+    });
+    return true;
+}
+
+bool TaskbarThumbnails::needsImage(WindowNumber number) {
+    if (!watchChanges()) return true;
+    return !thumbnailCache_.contains(number) || stale_.contains(number);
+}
 
 qint64 TaskbarThumbnails::ownPid() const {
     return service<Processes>().currentPid();
@@ -69,7 +88,13 @@ QImage TaskbarThumbnails::thumbnailFor(const QImage& image, const QSizeF& frame)
         std::min({1.0, kThumbnailBox.width() / frame.width(), kThumbnailBox.height() / frame.height()});
     const QSize size(int(frame.width() * s), int(frame.height() * s));
     if (size.isEmpty()) return {};
-    return image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.size() == size) return image;
+    // A minimised window's image may be its content alone, without the frame: it keeps its shape.
+    const double imageAspect = double(image.width()) / image.height(),
+                 frameAspect = frame.width() / frame.height();
+    const bool sameShape = std::abs(imageAspect / frameAspect - 1) < 0.02;
+    return image.scaled(size, sameShape ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+                        Qt::SmoothTransformation);
 }
 
 void TaskbarThumbnails::remember(const QImage& image, WindowNumber windowID, const QString& bundleID,
@@ -110,8 +135,17 @@ void TaskbarThumbnails::pruneCaches() {
     for (const auto& listed : sckWindowsByPid_)
         for (const ListedWindow& w : listed)
             alive.insert(w.id);
-    for (auto it = thumbnailCache_.begin(); it != thumbnailCache_.end();)
-        it = alive.contains(it.key()) ? std::next(it) : thumbnailCache_.erase(it);
+    auto* server = services().find<WindowServer>();
+    for (auto it = thumbnailCache_.begin(); it != thumbnailCache_.end();) {
+        if (alive.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        // A window with no cached image is watched no more.
+        if (server) server->forgetWindowImage(it.key());
+        stale_.remove(it.key());
+        it = thumbnailCache_.erase(it);
+    }
     for (auto it = lastCapture_.begin(); it != lastCapture_.end();)
         it = alive.contains(it.key()) ? std::next(it) : lastCapture_.erase(it);
 }
@@ -166,14 +200,22 @@ void TaskbarThumbnails::warm(const QList<qint64>& pids, Completion completion) {
 void TaskbarThumbnails::captureNext(std::shared_ptr<QList<WindowInfo>> queue,
                                     std::shared_ptr<QHash<qint64, QString>> owners, Completion completion) {
     const double now = service<Scheduler>().now();
+    const bool announced = watchChanges();
     while (!queue->isEmpty()) {
         const WindowInfo w = queue->takeFirst();
         const bool cached = thumbnailCache_.contains(w.number);
-        if (!w.onScreen && cached) continue;
-        auto last = lastCapture_.constFind(w.number);
-        if (cached && last != lastCapture_.constEnd() && last->frame == w.bounds &&
-            now - last->at < kRecaptureAfter)
-            continue;
+        if (announced) {
+            // Off-screen contents: a minimised window still has its last image, and an unchanged
+            // one needs no second read however old its image is.
+            if (!needsImage(w.number)) continue;
+        } else {
+            if (!w.onScreen && cached) continue;
+            auto last = lastCapture_.constFind(w.number);
+            if (cached && last != lastCapture_.constEnd() && last->frame == w.bounds &&
+                now - last->at < kRecaptureAfter)
+                continue;
+        }
+        reading(w.number);
         std::weak_ptr<int> alive = alive_;
         service<WindowServer>().windowImage(
             w.number,
@@ -203,9 +245,11 @@ void TaskbarThumbnails::warmFrontmostApp() {
 }
 
 void TaskbarThumbnails::startCacheWarmer() {
-    if (warmTimer_) return;
+    if (warmerRunning_) return;
+    warmerRunning_ = true;
     auto& workspace = service<Workspace>();
     std::weak_ptr<int> alive = alive_;
+    const bool announced = watchChanges();
     workspaceObservers_.append(
         workspace.addObserver([this, alive](Workspace::Event e, const RunningApplication& app) {
             if (alive.expired()) return;
@@ -217,9 +261,10 @@ void TaskbarThumbnails::startCacheWarmer() {
                 screensAsleep_ = false;
                 break;
             case Workspace::Event::deactivated:
-                warmWindows(app.pid);
+                if (!watchChanges()) warmWindows(app.pid);
                 break;
             case Workspace::Event::activated:
+                if (watchChanges()) break;
                 service<Scheduler>().after(1.5, [this, alive] {
                     if (!alive.expired()) warmFrontmostApp();
                 });
@@ -233,6 +278,8 @@ void TaskbarThumbnails::startCacheWarmer() {
         service<Permissions>().requestScreenCapture();
     }
     warmFirings_ = 0;
+    // Changes are announced: nothing is read before a preview asks.
+    if (announced) return;
     warmTimer_ = service<Scheduler>().repeating(kWarmInterval, [this, alive] {
         if (alive.expired() || !thumbnailsEnabled() || screensAsleep_) return;
         warmFrontmostApp();
@@ -249,6 +296,7 @@ void TaskbarThumbnails::stopCacheWarmer() {
     workspaceObservers_.clear();
     if (warmTimer_) service<Scheduler>().cancel(*warmTimer_);
     warmTimer_.reset();
+    warmerRunning_ = false;
 }
 
 } // namespace tovrika

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -49,9 +50,23 @@ public:
     void warmWindows(qint64 pid, Completion completion = {});
     // The same for every regular application but this program.
     void warmAllVisibleWindows(Completion completion = {});
+    // Where the window server announces image changes, the warmer keeps no timer and fetches
+    // nothing by itself: images are read when a preview asks for them, and only those changed
+    // since their last read.
     void startCacheWarmer();
     void stopCacheWarmer();
-    bool warmerRunning() const { return warmTimer_.has_value(); }
+    bool warmerRunning() const { return warmerRunning_; }
+    bool warmTimerRunning() const { return warmTimer_.has_value(); }
+
+    // Subscribes once to the window server's announcements; answers whether it makes them.
+    bool watchChanges();
+    // A cached image older than its window's last announced change.
+    bool isStale(WindowNumber number) const { return stale_.contains(number); }
+    // Whether a preview should read the window again: no image yet, or a changed window (always,
+    // where changes are not announced).
+    bool needsImage(WindowNumber number);
+    // Marks the image being read now as the fresh one; changes after this count again.
+    void reading(WindowNumber number) { stale_.remove(number); }
 
     void remember(const QImage& image, WindowNumber windowID, const QString& bundleID, const QString& title);
     // The last image of a window of that application with exactly that title.
@@ -90,6 +105,10 @@ private:
     bool screensAsleep_ = false;
     QHash<WindowNumber, Capture> lastCapture_;
     int warmFirings_ = 0;
+    bool warmerRunning_ = false;
+    QSet<WindowNumber> stale_;
+    platform::WindowServer* watchedServer_ = nullptr;
+    platform::ObserverToken changeObserver_ = 0;
     // Callbacks hold this weakly; the object is replaced when a test world is.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -248,9 +248,17 @@ void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
     }
     panel_ = surface;
     captureAll();
-    refreshTimer_ = service<Scheduler>().repeating(refreshInterval, [this, alive] {
-        if (!alive.expired()) captureAll();
-    });
+    auto* server = services().find<WindowServer>();
+    if (server && thumbnails.watchChanges()) {
+        // Read again only what changes while the panel is open, at most once a refresh interval.
+        imageObserver_ = server->addImageObserver([this, alive](WindowNumber number) {
+            if (!alive.expired()) imageChanged(number);
+        });
+    } else {
+        refreshTimer_ = service<Scheduler>().repeating(refreshInterval, [this, alive] {
+            if (!alive.expired()) captureAll();
+        });
+    }
     installClickMonitors();
 }
 
@@ -334,6 +342,10 @@ void TaskbarThumbnailsPanel::dismiss(bool restore, bool animated) {
     cancel(hideTimer_);
     cancel(peekTimer_);
     cancel(refreshTimer_);
+    if (imageObserver_) {
+        if (auto* server = services().find<WindowServer>()) server->removeImageObserver(*imageObserver_);
+        imageObserver_.reset();
+    }
     if (clickMonitor_) {
         if (auto* pointer = services().find<GlobalPointer>()) pointer->removeMonitor(*clickMonitor_);
         clickMonitor_.reset();
@@ -385,6 +397,8 @@ void TaskbarThumbnailsPanel::captureAll() {
         if (!entries_[i].title.isEmpty() && !byTitle.contains(entries_[i].title))
             byTitle.insert(entries_[i].title, i);
     }
+    auto& thumbnails = TaskbarThumbnails::shared();
+    lastCaptureAt_ = service<Scheduler>().now();
     const QString bundleID = runningApp(currentPid_).value_or(RunningApplication()).bundleIdentifier;
     QList<QPointer<ThumbnailCard>> cards;
     for (ThumbnailCard* c : cards_)
@@ -393,7 +407,8 @@ void TaskbarThumbnailsPanel::captureAll() {
         if (w.ownerPid != currentPid_) continue;
         int index = byNumber.value(w.number, -1);
         if (index < 0 && !w.name.isEmpty()) index = byTitle.value(w.name, -1);
-        if (index < 0 || index >= cards.size()) continue;
+        if (index < 0 || index >= cards.size() || !thumbnails.needsImage(w.number)) continue;
+        thumbnails.reading(w.number);
         std::weak_ptr<int> alive = alive_;
         server->windowImage(w.number, [alive, w, bundleID, card = cards[index]](const QImage& image) {
             if (alive.expired()) return;
@@ -403,6 +418,19 @@ void TaskbarThumbnailsPanel::captureAll() {
             if (card) card->setImage(thumbnail);
         });
     }
+}
+
+void TaskbarThumbnailsPanel::imageChanged(WindowNumber number) {
+    if (!isOpen() || refreshTimer_) return;
+    if (std::none_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e.windowID == number; }))
+        return;
+    const double wait = std::max(0.0, lastCaptureAt_ + refreshInterval - service<Scheduler>().now());
+    std::weak_ptr<int> alive = alive_;
+    refreshTimer_ = service<Scheduler>().after(wait, [this, alive] {
+        if (alive.expired()) return;
+        refreshTimer_.reset();
+        captureAll();
+    });
 }
 
 void TaskbarThumbnailsPanel::installClickMonitors() {

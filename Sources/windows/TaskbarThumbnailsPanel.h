@@ -49,6 +49,7 @@ public:
     QRectF panelGlobalFrame() const { return frame_; }
     bool fastMode() const { return fastMode_; }
     std::optional<int> hoveredCardIndex() const { return hoveredCardIndex_; }
+    bool refreshPending() const { return refreshTimer_.has_value(); }
     void commit(int index);
     void closeWindow(int index);
     void peek(int index);
@@ -60,7 +61,10 @@ private:
     void endPeek(bool restore);
     void updateCardHover(const QPointF& location);
     void setCardHover(std::optional<int> index);
+    // Reads the shown windows' images; where the server announces changes, only those changed
+    // since their last read.
     void captureAll();
+    void imageChanged(platform::WindowNumber number);
     void installClickMonitors();
     void cancel(std::optional<platform::TimerId>& timer);
     QRectF cardGlobalRect(int index) const;
@@ -72,6 +76,8 @@ private:
     QRectF frame_;
     std::optional<platform::TimerId> showTimer_, hideTimer_, peekTimer_, refreshTimer_;
     std::optional<platform::ObserverToken> clickMonitor_;
+    std::optional<platform::ObserverToken> imageObserver_;
+    double lastCaptureAt_ = -1e300;
     struct PeekRestore {
         qint64 pid = 0;
         std::optional<platform::WindowNumber> window;

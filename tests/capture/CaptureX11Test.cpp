@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -161,6 +162,57 @@ TEST_F(CaptureX11Test, ScreenVideosOfTheScreenAndOfAWindowHaveTheirSizeAndSound)
             << streams.toStdString();
         EXPECT_TRUE(lines.contains("aac,audio")) << streams.toStdString();
     }
+    if (oldServer.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", oldServer);
+}
+
+TEST_F(CaptureX11Test, AWindowVideoShowsTheWindowItselfWhileAnotherCoversIt) {
+    NullSinkPulse pulse;
+    if (pulse.server().isEmpty()) GTEST_SKIP() << "no PulseAudio: " << pulse.error().toStdString();
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", pulse.server().toUtf8());
+    QProcess* recorded = session->startClient("Recorded", 320, 240, "cc3333");
+    QProcess* cover = session->startClient("Cover", 320, 240, "33aa33");
+    ASSERT_TRUE(recorded && cover);
+    const quint32 id = QString::fromLatin1(recorded->readLine()).trimmed().toUInt(nullptr, 16);
+    const quint32 coverId = QString::fromLatin1(cover->readLine()).trimmed().toUInt(nullptr, 16);
+    ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id) && windows->window(coverId); }));
+    for (quint32 w : {id, coverId})
+        windows->setPosition(w, {300, 200});
+    windows->raise(coverId);
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return session->frameGeometry(id).topLeft() == QPoint(300, 200) &&
+               session->frameGeometry(coverId).topLeft() == QPoint(300, 200) &&
+               windows->activeWindow() == coverId;
+    }));
+    const QSize frame = session->frameGeometry(id).size();
+    const auto source = windows->windowSource(id);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->size, frame);
+
+    ScreenVideoCapture video;
+    video.setDisplay(session->display());
+    const std::optional<QString> file =
+        record(video, {ScreenVideoCapture::Target::Kind::window, {}, id}, scheduler());
+    ASSERT_TRUE(file) << log().lines().join('\n').toStdString();
+    const QStringList lines =
+        tool("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height", "-of",
+                         "csv=p=0", *file})
+            .split('\n');
+    EXPECT_TRUE(lines.contains(QString("h264,video,%1,%2").arg(frame.width()).arg(frame.height())))
+        << lines.join(' ').toStdString();
+    EXPECT_TRUE(lines.contains("aac,audio")) << lines.join(' ').toStdString();
+    // A frame of the movie is red in the middle, not the green of the cover.
+    QTemporaryDir dir;
+    const QString png = dir.filePath("frame.png");
+    tool("ffmpeg", {"-v", "error", "-i", *file, "-frames:v", "1", png});
+    const QImage still(png);
+    ASSERT_FALSE(still.isNull());
+    const QColor middle = still.pixelColor(still.width() / 2, still.height() / 2);
+    EXPECT_NEAR(middle.red(), 0xcc, 24);
+    EXPECT_NEAR(middle.green(), 0x33, 24);
     if (oldServer.isNull())
         qunsetenv("PULSE_SERVER");
     else

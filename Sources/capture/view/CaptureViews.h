@@ -1,8 +1,10 @@
 #pragma once
 // The windows of dictation and capture: the dictation status panel and the area selection
-// overlay of screenshots. installCaptureViews() puts both into the service registry.
+// overlay of screenshots, the screen-video toolbar. installCaptureViews() puts them into the
+// service registry.
 #include "capture/CaptureSetup.h"
 #include "capture/DictationFeedback.h"
+#include "capture/ScreenVideoCapture.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +33,22 @@ private:
 class AreaSelectionOverlay : public AreaPicker {
 public:
     void pick(Done done) override;
+};
+
+// The screen-video toolbar: the entire screen, a window picked with the pointer, or an area. Escape
+// or its close button cancels.
+class ScreenVideoToolbar : public ScreenVideoTargetPicker {
+public:
+    ~ScreenVideoToolbar() override;
+    void pick(Done done) override;
+    // Seen by tests: the toolbar, then the window-picking overlay while it is up.
+    QWidget* toolbar() const { return toolbar_; }
+    QWidget* windowOverlay() const { return overlay_; }
+
+private:
+    void pickWindow(Done done);
+    QPointer<QWidget> toolbar_;
+    QPointer<QWidget> overlay_;
 };
 
 void installCaptureViews();

@@ -80,7 +80,18 @@ QList<WindowInfo> SimWindows::windowList(bool onScreenOnly) const {
     return out;
 }
 
+void SimWindows::imageChanged(WindowNumber number) {
+    if (!announceImageChanges || !watched.contains(number) || announced_.contains(number)) return;
+    announced_.insert(number);
+    imageObservers_.forEach([number](const ImageChangeHandler& h) { h(number); });
+}
+
 void SimWindows::windowImage(WindowNumber number, ImageHandler done) {
+    ++imagesRead;
+    if (announceImageChanges) {
+        watched.insert(number);
+        announced_.remove(number);
+    }
     QImage image;
     if (const Window* w = find(number)) {
         image = w->image;

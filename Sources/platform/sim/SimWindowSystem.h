@@ -11,6 +11,7 @@
 #include "platform/WindowServer.h"
 
 #include <QMap>
+#include <QSet>
 #include <map>
 #include <memory>
 
@@ -63,6 +64,12 @@ public:
     }
     std::map<quint64, ListHandler> listObservers;
     quint64 nextListObserver = 0;
+    bool announcesImageChanges() const override { return announceImageChanges; }
+    ObserverToken addImageObserver(ImageChangeHandler handler) override {
+        return imageObservers_.add(std::move(handler));
+    }
+    void removeImageObserver(ObserverToken token) override { imageObservers_.remove(token); }
+    void forgetWindowImage(WindowNumber number) override { watched.remove(number); }
 
     // Accessibility
     QList<WindowElement> windows(qint64 pid) const override;
@@ -104,10 +111,18 @@ public:
     double elementAnswerSeconds = 0;
     // Applications whose window list cannot be read.
     QList<qint64> unreadable;
+    // Off-screen contents: windows whose image was read are watched, and imageChanged() tells the
+    // observers once per read, as a compositing server does.
+    bool announceImageChanges = false;
+    QSet<WindowNumber> watched;
+    int imagesRead = 0;
+    void imageChanged(WindowNumber number);
 
 private:
     int indexOf(WindowNumber number) const;
     WindowNumber next_ = 100;
+    ObserverList<ImageChangeHandler> imageObservers_;
+    QSet<WindowNumber> announced_;
 };
 
 class SimGlobalPointer : public GlobalPointer {

@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/x11/DesktopModel.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowContents.h"
 
 #include <QHash>
 #include <map>
@@ -60,6 +61,14 @@ public:
     void screenImage(const QRectF& rect, ImageHandler done) override;
     std::optional<quint64> addListObserver(ListHandler handler) override;
     void removeListObserver(quint64 token) override { listObservers_.erase(token); }
+    bool announcesImageChanges() const override { return contents_->available(); }
+    ObserverToken addImageObserver(ImageChangeHandler handler) override {
+        return contents_->addObserver(std::move(handler));
+    }
+    void removeImageObserver(ObserverToken token) override { contents_->removeObserver(token); }
+    void forgetWindowImage(WindowNumber number) override { contents_->forget(quint32(number)); }
+    std::optional<WindowSource> windowSource(WindowNumber number) override;
+    X11WindowContents& contents() const { return *contents_; }
 
     QList<WindowElement> windows(qint64 pid) const override;
     std::optional<WindowElement> window(WindowNumber number) const override;
@@ -104,6 +113,7 @@ private:
     ObserverToken nextChangeObserver_ = 1;
     std::unordered_map<quint32, std::pair<qint64, bool>> announced_; // window -> owner, minimised
     bool announcePending_ = false;
+    std::unique_ptr<X11WindowContents> contents_;
 };
 
 // XInput2 raw events of every pointer device: seen whichever program gets them.

@@ -148,7 +148,8 @@ ObserverToken X11Screens::addObserver(Handler handler) {
 // ---------------------------------------------------------------- windows
 
 X11Windows::X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens> screens)
-    : x_(std::move(x)), screens_(std::move(screens)), model_(&X11Windows::readProcess) {
+    : x_(std::move(x)), screens_(std::move(screens)), model_(&X11Windows::readProcess),
+      contents_(std::make_unique<X11WindowContents>(x_)) {
     // The frames the window manager puts around clients are children of the root: their moves
     // arrive as the root's substructure notifications.
     const uint32_t mask =
@@ -471,12 +472,22 @@ void X11Windows::fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler do
 
 void X11Windows::windowImage(WindowNumber number, ImageHandler done) {
     auto w = client(number);
+    if (w && contents_->available()) {
+        contents_->image(w->id, std::move(done));
+        return;
+    }
     if (!w || !w->viewable || w->minimized) {
         service<Scheduler>().async([done = std::move(done)] { done(QImage()); });
         return;
     }
     // With no compositor only what is on the root shows, so read the window's frame from the root.
     fetchImage(x_->root(), w->frame.intersected(x_->rootRect()), std::move(done));
+}
+
+std::optional<WindowServer::WindowSource> X11Windows::windowSource(WindowNumber number) {
+    auto w = client(number);
+    if (!w) return std::nullopt;
+    return contents_->source(w->id);
 }
 
 void X11Windows::screenImage(const QRectF& rect, ImageHandler done) {

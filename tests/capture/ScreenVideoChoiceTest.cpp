@@ -1,0 +1,85 @@
+// What a screen video records: the window a pick chooses, the tool's arguments for a window's own
+// pixels, and the chooser's answer starting or not starting the recording.
+#include "SpeechWait.h"
+#include "capture/ScreenVideoCapture.h"
+#include "support/SimFixture.h"
+
+namespace tovrika::test {
+namespace {
+
+using platform::WindowInfo;
+using Kind = ScreenVideoCapture::Target::Kind;
+
+TEST(ScreenVideoChoiceTest, APickChoosesTheFrontmostShownWindowThatIsNotOursOrTheDesktop) {
+    const QList<WindowInfo> frontToBack = {
+        {1, 10, "suite", "Overlay", 0, QRectF(0, 0, 1920, 1080), true},
+        {2, 20, "editor", "Hidden", 0, QRectF(100, 100, 400, 300), false},
+        {3, 30, "panel", "Floating", 3, QRectF(150, 150, 100, 100), true},
+        {4, 20, "editor", "Document", 0, QRectF(100, 100, 400, 300), true},
+        {5, 40, "desktop", "Desktop", -1000, QRectF(0, 0, 1920, 1080), true},
+    };
+    const struct {
+        QPointF point;
+        std::optional<platform::WindowNumber> chosen;
+    } cases[] = {
+        {{160, 160}, 3},             // a window kept above counts
+        {{120, 120}, 4},             // a minimised window in front of it does not
+        {{1000, 900}, std::nullopt}, // only the desktop and our own overlay there
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point.x());
+        const auto w = ScreenVideoCapture::windowAt(frontToBack, c.point, 10);
+        EXPECT_EQ(w ? std::optional(w->number) : std::nullopt, c.chosen);
+    }
+}
+
+TEST(ScreenVideoChoiceTest, AWindowIsReadFromItsOwnDrawableAtItsSize) {
+    const QStringList window =
+        ScreenVideoCapture::ffmpegArguments(":5", QRect(0, 0, 321, 241), false, 0x600007);
+    const int id = int(window.indexOf("-window_id"));
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(window[id + 1], QString::number(0x600007));
+    EXPECT_EQ(window[window.indexOf("-video_size") + 1], "321x241");
+    EXPECT_EQ(window[window.indexOf("-i") + 1], ":5");
+    EXPECT_TRUE(window.contains("yuv444p")); // odd sides keep their size
+    const QStringList area = ScreenVideoCapture::ffmpegArguments(":5", QRect(10, 20, 400, 300), true);
+    EXPECT_FALSE(area.contains("-window_id"));
+    EXPECT_EQ(area[area.indexOf("-i") + 1], ":5+10,20");
+}
+
+class ScriptedChooser : public ScreenVideoTargetPicker {
+public:
+    void pick(Done done) override {
+        ++asked;
+        done(answer);
+    }
+    std::optional<ScreenVideoCapture::Target> answer;
+    int asked = 0;
+};
+
+class ScreenVideoChooserTest : public SimFixture {};
+
+TEST_F(ScreenVideoChooserTest, TheChoiceStartsTheRecordingAndACancelStartsNothing) {
+    auto chooser = std::make_shared<ScriptedChooser>();
+    platform::services().install<ScreenVideoTargetPicker>(chooser);
+    ScreenVideoCapture video;
+    video.setTool("sh", {"-c", "cat >/dev/null"});
+    video.chooseAndStart();
+    EXPECT_EQ(chooser->asked, 1);
+    EXPECT_FALSE(video.isRunning());
+    EXPECT_TRUE(log().contains("Tovrika video: cancelled (nothing chosen)"));
+
+    chooser->answer = ScreenVideoCapture::Target{Kind::window, {}, 42};
+    video.chooseAndStart();
+    EXPECT_TRUE(video.isRunning());
+    // While recording the toolbar is not offered again.
+    video.chooseAndStart();
+    EXPECT_EQ(chooser->asked, 2);
+    std::optional<std::optional<QString>> result;
+    video.setObserver([&](std::optional<QString> p) { result = p; });
+    video.interrupt();
+    ASSERT_TRUE(waitUntil(scheduler(), [&] { return result.has_value(); }));
+}
+
+} // namespace
+} // namespace tovrika::test
