@@ -69,8 +69,8 @@ TEST_F(BarPopupsViewTest, ClickingTheClockShowsTheCalendarAboveIt) {
     QLabel* clock = bar()->clockLabel();
     ASSERT_TRUE(clock);
     QTest::mouseClick(clock, Qt::LeftButton);
-    ASSERT_TRUE(panel().calendarShown());
-    auto* popover = dynamic_cast<ClockCalendarPopover*>(panel().calendarPopover());
+    ASSERT_TRUE(panel().clock().calendarShown());
+    auto* popover = dynamic_cast<ClockCalendarPopover*>(panel().clock().calendarPopover());
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->titleLabel()->text(), "Monday, January 5, 2026");
     EXPECT_EQ(popover->calendar()->selectedDate(), QDate(2026, 1, 5));
@@ -86,11 +86,11 @@ TEST_F(BarPopupsViewTest, ClickingTheClockShowsTheCalendarAboveIt) {
     EXPECT_LE(g.bottom(), clock->mapToGlobal(QPoint(0, 0)).y());
     // The link acts and closes it.
     QTest::mouseClick(popover->links()[2], Qt::LeftButton);
-    EXPECT_FALSE(panel().calendarShown());
+    EXPECT_FALSE(panel().clock().calendarShown());
     ASSERT_EQ(world.workspace->openedUrls.size(), 1);
     // A click on the clock with the popover closed opens a new one.
     QTest::mouseClick(clock, Qt::LeftButton);
-    EXPECT_TRUE(panel().calendarShown());
+    EXPECT_TRUE(panel().clock().calendarShown());
 }
 
 TEST_F(BarPopupsViewTest, TheShowDesktopStrips) {

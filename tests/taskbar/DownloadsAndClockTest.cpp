@@ -182,7 +182,7 @@ TEST_F(ClockTest, ClockTextFollowsTheLocaleWithTwentyFourHours) {
         QLocale::setDefault(QLocale(c.locale));
         bar().start();
         EXPECT_EQ(view.clock, QString::fromUtf8(c.clock));
-        bar().clockClicked();
+        bar().clock().clockClicked();
         ASSERT_FALSE(popups.calendarTitles.isEmpty());
         EXPECT_EQ(popups.calendarTitles.last(), QString::fromUtf8(c.title));
         bar().teardown(false);
@@ -191,36 +191,36 @@ TEST_F(ClockTest, ClockTextFollowsTheLocaleWithTwentyFourHours) {
 
 TEST_F(ClockTest, ClickingTheClockOpensAndClosesTheCalendar) {
     bar().start();
-    bar().clockClicked();
-    EXPECT_TRUE(bar().calendarShown());
-    bar().clockClicked();
-    EXPECT_FALSE(bar().calendarShown());
+    bar().clock().clockClicked();
+    EXPECT_TRUE(bar().clock().calendarShown());
+    bar().clock().clockClicked();
+    EXPECT_FALSE(bar().clock().calendarShown());
     EXPECT_EQ(popups.closes, 1);
     // The next click opens a new one, with the date of that moment.
     scheduler().advance(86400);
-    bar().clockClicked();
-    EXPECT_TRUE(bar().calendarShown());
+    bar().clock().clockClicked();
+    EXPECT_TRUE(bar().clock().calendarShown());
     ASSERT_EQ(popups.calendarTitles.size(), 2);
     EXPECT_NE(popups.calendarTitles[0], popups.calendarTitles[1]);
     // Closed by a click elsewhere: one click opens it again.
-    static_cast<RecordingPopup*>(bar().calendarPopover())->dismiss();
-    bar().clockClicked();
-    EXPECT_TRUE(bar().calendarShown());
+    static_cast<RecordingPopup*>(bar().clock().calendarPopover())->dismiss();
+    bar().clock().clockClicked();
+    EXPECT_TRUE(bar().clock().calendarShown());
     EXPECT_EQ(popups.calendarTitles.size(), 3);
     // Each link closes it before it acts.
-    bar().openDateTimeSettings();
-    EXPECT_FALSE(bar().calendarShown());
+    bar().clock().openDateTimeSettings();
+    EXPECT_FALSE(bar().clock().calendarShown());
     ASSERT_EQ(world.workspace->openedUrls.size(), 1);
     EXPECT_EQ(world.workspace->openedUrls[0].toString(),
               "x-apple.systempreferences:com.apple.Date-Time-Settings.extension");
-    bar().clockClicked();
-    bar().openCalculatorApp();
-    EXPECT_FALSE(bar().calendarShown());
+    bar().clock().clockClicked();
+    bar().clock().openCalculatorApp();
+    EXPECT_FALSE(bar().clock().calendarShown());
     EXPECT_EQ(world.application->activations, 1);
     // Without a bar there is no clock to click.
     bar().teardown(false);
-    bar().clockClicked();
-    EXPECT_FALSE(bar().calendarShown());
+    bar().clock().clockClicked();
+    EXPECT_FALSE(bar().clock().calendarShown());
 }
 
 // "Open Calendar" starts the desktop's calendar program by its desktop entry, and only when one is
@@ -230,7 +230,7 @@ TEST_F(ClockTest, OpenCalendarStartsTheInstalledCalendarProgram) {
     const QString entry = applications + "/org.gnome.Calendar.desktop";
     QFile::remove(entry);
     bar().start();
-    bar().openSystemCalendar();
+    bar().clock().openSystemCalendar();
     EXPECT_TRUE(world.workspace->openedApplications.isEmpty());
 
     QDir().mkpath(applications);
@@ -238,9 +238,9 @@ TEST_F(ClockTest, OpenCalendarStartsTheInstalledCalendarProgram) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Desktop Entry]\nType=Application\nName=Calendar\nExec=true\n");
     f.close();
-    bar().clockClicked();
-    bar().openSystemCalendar();
-    EXPECT_FALSE(bar().calendarShown());
+    bar().clock().clockClicked();
+    bar().clock().openSystemCalendar();
+    EXPECT_FALSE(bar().clock().calendarShown());
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, entry);
     QFile::remove(entry);

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
                 }
             }
         line += QString("\ncalendar: %1\ndownloads: %2")
-                    .arg(int(TaskbarPanel::shared().calendarShown()))
+                    .arg(int(TaskbarPanel::shared().clock().calendarShown()))
                     .arg(int(TaskbarPanel::shared().downloadsOpen()));
         // Open tray menus: each entry's centre and title.
         for (QWidget* w : QApplication::topLevelWidgets())
