@@ -38,8 +38,9 @@ QMap<QString, QString> TaskbarBadges::fetchDockBadges() {
         const auto it = byEntry.find(id);
         const bool found = !id.isEmpty() && it != byEntry.end() && !it->isEmpty() && !path.isEmpty();
         if (detailed)
-            TaskbarPanel::zlog(QStringLiteral("badges: item %1 label=%2 url=%3")
-                                   .arg(id.isEmpty() ? "-" : id, found ? *it : "-", path.isEmpty() ? "-" : path));
+            TaskbarPanel::zlog(
+                QStringLiteral("badges: item %1 label=%2 url=%3")
+                    .arg(id.isEmpty() ? "-" : id, found ? *it : "-", path.isEmpty() ? "-" : path));
         if (found) map.insert(taskbar::resolvedPath(path), *it);
     }
     if (detailed) {

@@ -11,10 +11,10 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/WindowServer.h"
-#include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarGeometry.h"
 #include "taskbar/TaskbarModel.h"
+#include "taskbar/VpnTrayBridge.h"
 #include "ui/Emblem.h"
 #include "windows/WindowActions.h"
 
@@ -147,10 +147,10 @@ void TaskbarPanel::start() {
             rebuildTray();
             guard_.windowsMayHaveChanged(); // auto-hide may have changed
         });
-    DirazireZadidurTray::shared().start();
+    VpnTrayBridge::shared().start();
     ncObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        DirazireZadidurTray::changed, [this](const QVariantMap&) { rebuildTray(); });
-    DirazireZadidurTray::shared().postQuery();
+        VpnTrayBridge::changed, [this](const QVariantMap&) { rebuildTray(); });
+    VpnTrayBridge::shared().postQuery();
     appearanceObserver_ = SystemTheme::observe([this] {
         rebuildIcons();
         rebuildTray();
@@ -438,7 +438,7 @@ void TaskbarPanel::rebuildTray() {
     if (!running_) return;
     const bool dark = SystemTheme::isDark();
     const QColor shortcutTint = dark ? QColor(Qt::white) : QColor::fromRgbF(0.09f, 0.48f, 0.98f);
-    const QColor toggleOn = dark ? QColor::fromRgbF(0.2f, 0.85f, 0.36f) : DirazireZadidurTray::onGreen();
+    const QColor toggleOn = dark ? QColor::fromRgbF(0.2f, 0.85f, 0.36f) : VpnTrayBridge::onGreen();
     const QColor toggleOff =
         dark ? QColor::fromRgbF(0.38f, 0.76f, 1.0f) : QColor::fromRgbF(0.0f, 0.3f, 0.72f);
     QList<TrayItem> items;
@@ -491,7 +491,7 @@ void TaskbarPanel::rebuildTray() {
         items.append(t);
     }
 
-    auto& vpn = DirazireZadidurTray::shared();
+    auto& vpn = VpnTrayBridge::shared();
     if (vpn.shouldShow()) {
         if (vpn.hasState && vpn.enabled && !vpn.slots.isEmpty()) {
             for (const auto& slot : vpn.slots) {
@@ -513,7 +513,7 @@ void TaskbarPanel::rebuildTray() {
         } else if (!vpn.clientRunning()) {
             TrayItem launch;
             launch.key = "nc:launch";
-            launch.image = DirazireZadidurTray::offlineIcon();
+            launch.image = VpnTrayBridge::offlineIcon();
             launch.tooltip = trayTr("Ostrevan Connect is not running — click to start");
             items.append(launch);
         }

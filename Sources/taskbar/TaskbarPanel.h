@@ -9,13 +9,13 @@
 #include "platform/StatusItems.h"
 #include "platform/Workspace.h"
 #include "taskbar/AppButtonMenu.h"
-#include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/DrawnIcons.h"
 #include "taskbar/TaskbarBadges.h"
 #include "taskbar/TaskbarClock.h"
 #include "taskbar/TaskbarPopups.h"
 #include "taskbar/TaskbarStartMenu.h"
 #include "taskbar/TaskbarView.h"
+#include "taskbar/VpnTrayBridge.h"
 #include "taskbar/WindowGuard.h"
 
 #include <QImage>
@@ -167,8 +167,8 @@ public:
     const QMap<qint64, MirroredMenu>& mirroredMenus() const { return mirroredMenus_; }
 
     // The VPN client's menus and clicks.
-    TrayMenu ncVpnMenu(const DirazireZadidurTray::Slot& slot);
-    TrayMenu ncCloudMenu(const DirazireZadidurTray::Slot& slot);
+    TrayMenu ncVpnMenu(const VpnTrayBridge::Slot& slot);
+    TrayMenu ncCloudMenu(const VpnTrayBridge::Slot& slot);
     void ncClicked(int trayIndex, const QString& target, bool menuFirst, int clickCount);
     static QString ncSlot(const QVariant& sender);
     bool ncClickPending() const { return ncClickWork_.has_value(); }

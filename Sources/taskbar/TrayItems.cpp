@@ -86,7 +86,7 @@ void TaskbarPanel::trayItemClicked(int index, int clickCount) {
     else if (key.startsWith("nc:cloud:"))
         ncClicked(index, QStringLiteral("folder"), true, clickCount);
     else if (key == "nc:launch")
-        DirazireZadidurTray::shared().launchApp();
+        VpnTrayBridge::shared().launchApp();
     else if (key == "toggle:isolated")
         toggleIsolatedTray();
     else if (key == "toggle:composer")

@@ -4,8 +4,8 @@
 #include "app/Settings.h"
 #include "app/SystemTheme.h"
 #include "platform/Paths.h"
-#include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/TaskbarModel.h"
+#include "taskbar/VpnTrayBridge.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,9 +23,7 @@ protected:
     std::size_t settingsObservers() const {
         return world.notifications->observerCount(Settings::changedNotification);
     }
-    std::size_t trayObservers() const {
-        return world.notifications->observerCount(DirazireZadidurTray::changed);
-    }
+    std::size_t trayObservers() const { return world.notifications->observerCount(VpnTrayBridge::changed); }
 };
 
 TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
@@ -34,7 +32,7 @@ TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
                       trayBefore = trayObservers();
     bar().start();
     // The bridge starts once and keeps its retry timer and observers across bar restarts.
-    const std::size_t bridgeTimers = DirazireZadidurTray::shared().started ? 1 : 0;
+    const std::size_t bridgeTimers = VpnTrayBridge::shared().retrying() ? 1 : 0;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         bar().start(); // a second start changes nothing
@@ -121,7 +119,7 @@ TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
 // A quiet desktop wakes the bar only for the clock's next minute and the badge poll.
 TEST_F(TaskbarBarTest, AQuietDesktopKeepsOnlyTheClockAndBadgeTimers) {
     const std::size_t timersBefore = scheduler().pendingTimers();
-    const bool bridgeRetrying = DirazireZadidurTray::shared().started;
+    const bool bridgeRetrying = VpnTrayBridge::shared().retrying();
     world.workspace->launch(app(1, "Mail"));
     world.workspace->activate(1);
     world.windowSystem.windows->open(1, "Mail", "Inbox", QRectF(100, 100, 800, 600));
