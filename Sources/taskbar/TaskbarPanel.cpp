@@ -140,7 +140,7 @@ void TaskbarPanel::start() {
     clock_.start();
     guard_.start();
     badges_.start();
-    startHoverDriver();
+    hover_.start();
     platform::callProvider(&WindowActions::startCacheWarmer);
     settingsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         Settings::changedNotification, [this](const QVariantMap&) {
@@ -197,51 +197,6 @@ void TaskbarPanel::onWorkspaceEvent(platform::Workspace::Event e, const platform
     if (e != E::willSleep) guard_.windowsMayHaveChanged();
 }
 
-namespace {
-
-// The pointer over the program's own windows (the bar, the previews). A pointer that is placed
-// rather than moved by a device (warped by a tool or a remote session) makes no device motion, all
-// that the global monitor sees on X11, while the window under it still gets its move. Leaving a
-// window reports where the pointer went, as no move of ours follows it.
-class LocalPointerMonitor : public QObject {
-public:
-    explicit LocalPointerMonitor(std::function<void(const QPointF&)> moved) : moved_(std::move(moved)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Each move reaches the window first, then its widgets: the window's copy counts once.
-        if (!watched->isWindowType()) return false;
-        auto* screens = platform::services().find<platform::Screens>();
-        if (!screens) return false;
-        if (event->type() == QEvent::MouseMove)
-            moved_(screens->coordinateSpace().qtToGlobal(static_cast<QMouseEvent*>(event)->globalPosition()));
-        else if (event->type() == QEvent::Leave)
-            if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-                moved_(pointer->cursorPosition());
-        return false;
-    }
-
-private:
-    std::function<void(const QPointF&)> moved_;
-};
-
-} // namespace
-
-void TaskbarPanel::startHoverDriver() {
-    // One monitor sees the pointer over every program, this one included.
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-        hoverMonitors_.append(pointer->addMonitor([this](const platform::PointerEvent& e) {
-            if (e.type == platform::PointerEvent::Type::moved) mouseMoved(e.location);
-            // Windows move and open under the pointer's hand; the full-screen rule watches it too.
-            if (e.type != platform::PointerEvent::Type::down) guard_.windowsMayHaveChanged();
-        }));
-    if (auto* app = QCoreApplication::instance()) {
-        localHoverMonitor_ =
-            std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); });
-        app->installEventFilter(localHoverMonitor_.get());
-    }
-}
-
 void TaskbarPanel::teardown(bool restoreDockAfter) {
     if (startMenu_) startMenu_->destroyStartMenu();
     startMenu_.reset();
@@ -249,11 +204,7 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
     clock_.stop();
     badges_.stop();
     guard_.stop();
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-        for (auto token : hoverMonitors_)
-            pointer->removeMonitor(token);
-    hoverMonitors_.clear();
-    localHoverMonitor_.reset();
+    hover_.stop();
     platform::callProvider(&WindowActions::dismissPreviews, false, false);
     platform::callProvider(&WindowActions::stopCacheWarmer);
     for (auto token : workspaceObservers_)
@@ -280,8 +231,7 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
     }
     ++trayGeneration_;
     mirroredMenus_.clear();
-    dismissTooltip();
-    closeDownloadsPopup();
+    downloads_.close();
     if (view_) view_->close();
     view_.reset();
     running_ = false;
@@ -301,7 +251,7 @@ TaskbarPanel::Registrations TaskbarPanel::registrations() const {
     r.timers = int(clock_.timerArmed()) + int(badges_.timerArmed()) + int(guard_.timerArmed());
     r.workspaceObservers = int(workspaceObservers_.size());
     r.screenObservers = int(screenObservers_.size());
-    r.pointerMonitors = int(hoverMonitors_.size());
+    r.pointerMonitors = hover_.monitors();
     r.settingsObservers = int(settingsObserver_.has_value());
     r.trayObservers = int(ncObserver_.has_value());
     r.appearanceObservers = int(appearanceObserver_.has_value());
@@ -551,63 +501,6 @@ void TaskbarPanel::refreshTrayApps() {
 std::optional<QRectF> TaskbarPanel::trayButtonScreenRect(const QString& trayKey) const {
     if (!running_ || !view_) return std::nullopt;
     return view_->trayButtonRect(trayKey);
-}
-
-// ---------------------------------------------------------------- hover and tooltips
-
-void TaskbarPanel::mouseMoved(const QPointF& global) {
-    if (!running_) return;
-    if (view_ && view_->isShown()) view_->applyHover(global);
-    updateTooltip(global);
-    // The window previews follow the application button under the pointer.
-    std::optional<std::pair<qint64, QRectF>> button;
-    bool overBar = false;
-    if (view_ && view_->isShown()) {
-        overBar = view_->frame().contains(global);
-        for (const auto& b : view_->appButtonRects())
-            if (b.second.contains(global)) button = b;
-    }
-    platform::callProvider(&WindowActions::previewMouseMoved, global, button, overBar);
-}
-
-void TaskbarPanel::updateTooltip(const QPointF& global) {
-    if (!view_ || !view_->isShown() || !view_->frame().contains(global)) {
-        dismissTooltip();
-        return;
-    }
-    const std::optional<QString> text = view_->tooltipAt(global);
-    if (!text || text->isEmpty()) {
-        dismissTooltip();
-        return;
-    }
-    if (text == tipText_) return; // the wait or the shown tooltip goes on
-    dismissTooltip();
-    tipText_ = text;
-    tipTimer_ = scheduler().after(0.45, [this, t = *text] {
-        tipTimer_.reset();
-        showTooltip(t);
-    });
-}
-
-void TaskbarPanel::dismissTooltip() {
-    if (tipTimer_) scheduler().cancel(*tipTimer_);
-    tipTimer_.reset();
-    if (tipShown_ && view_) view_->hideTooltip();
-    tipShown_ = false;
-    tipText_.reset();
-}
-
-void TaskbarPanel::showTooltip(const QString& text) {
-    if (!tipText_ || *tipText_ != text || !view_) return;
-    auto* screens = platform::services().find<platform::Screens>();
-    if (!screens) return;
-    const QPointF mouse = platform::service<platform::GlobalPointer>().cursorPosition();
-    std::optional<platform::Screen> screen = screens->screenContaining(mouse);
-    if (!screen) screen = screens->primary();
-    if (!screen) return;
-    view_->showTooltip(
-        text, taskbar::tooltipFrame(mouse, view_->tooltipTextSize(text), screen->frame, barHeight()));
-    tipShown_ = true;
 }
 
 // ---------------------------------------------------------------- show desktop

@@ -9,6 +9,8 @@
 #include "platform/StatusItems.h"
 #include "platform/Workspace.h"
 #include "taskbar/AppButtonMenu.h"
+#include "taskbar/BarHover.h"
+#include "taskbar/DownloadsShelf.h"
 #include "taskbar/DrawnIcons.h"
 #include "taskbar/TaskbarBadges.h"
 #include "taskbar/TaskbarClock.h"
@@ -110,13 +112,8 @@ public:
     TaskbarClock& clock() { return clock_; }
     WindowGuard& guard() { return guard_; }
     TaskbarBadges& badges() { return badges_; }
-
-    // Hover and tooltips.
-    void mouseMoved(const QPointF& global);
-    void updateTooltip(const QPointF& global);
-    void dismissTooltip();
-    std::optional<QString> tipText() const { return tipText_; }
-    bool tooltipShown() const { return tipShown_; }
+    BarHover& hover() { return hover_; }
+    DownloadsShelf& downloads() { return downloads_; }
 
     // Insistent frames: `frame` in global coordinates.
     void applyFrameInsistently(const QRectF& frame, quint32 window, int attempts);
@@ -181,19 +178,6 @@ public:
     // The screen the bar stands on (its full frame), if any.
     static std::optional<QRectF> barScreenFrame();
 
-    // The downloads popup of the tray's downloads item; `sender` is the item's screen rectangle.
-    void showDownloads(std::optional<QRectF> sender);
-    void closeDownloadsPopup();
-    bool downloadsOpen() const { return downloadsPopup_ != nullptr; }
-    TaskbarPopupView* downloadsPopup() const { return downloadsPopup_.get(); }
-    void downloadsRowClicked(const QString& path);
-    void openDownloadsFolder();
-    // A mouse-down anywhere (global point): closes the popup unless it is on the popup or on the
-    // downloads item, whose own action toggles it.
-    void downloadsPointerDown(const QPointF& global);
-    // True when the key was Escape and closed the popup (the key is then not passed on).
-    bool downloadsKeyDown(int key);
-
     // Popup windows (downloads, calendar) are made by this factory; tests install a recording one.
     using PopupFactory = std::function<std::unique_ptr<TaskbarPopupView>(TaskbarPanel&, PopupKind)>;
     static void setPopupFactory(PopupFactory factory);
@@ -246,8 +230,6 @@ private:
     void refreshRow();
     // Rebuilds the tray when the applications it shows are not the ones it was built from.
     void refreshTrayApps();
-    void startHoverDriver();
-    void showTooltip(const QString& text);
     void checkFrame(QRectF frame, quint32 window, int attemptsLeft, int generation,
                     std::optional<qint64> pid);
     bool maximizeOrRestore(QPointF at);
@@ -266,21 +248,16 @@ private:
     TaskbarClock clock_{*this};
     WindowGuard guard_{*this};
     TaskbarBadges badges_{*this};
+    BarHover hover_{*this};
+    DownloadsShelf downloads_{*this};
     QList<platform::ObserverToken> workspaceObservers_, screenObservers_;
     QList<qint64> knownOrder_;
     std::optional<platform::ObserverToken> ncObserver_, settingsObserver_, appearanceObserver_;
-    QList<platform::ObserverToken> hoverMonitors_;
-    std::unique_ptr<QObject> localHoverMonitor_;
-    std::optional<platform::TimerId> tipTimer_;
-    std::optional<QString> tipText_;
-    bool tipShown_ = false;
     int frameOpGeneration_ = 0;
     int zoomGeneration_ = 0;
     std::optional<qint64> zoomInFlightPID_;
     // Frames windows had before a title-bar maximize, oldest first, at most 8.
     QList<std::pair<quint32, QRectF>> restoreFrames_;
-    std::unique_ptr<TaskbarPopupView> downloadsPopup_;
-    std::optional<platform::ObserverToken> downloadsMonitor_;
     QMap<qint64, MirroredMenu> mirroredMenus_;
     std::optional<platform::TimerId> pendingOwnTrayMenu_, ncClickWork_;
     std::optional<platform::ObserverToken> statusItemsObserver_;

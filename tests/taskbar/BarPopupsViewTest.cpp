@@ -36,7 +36,7 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
     }
     panel().start();
     panel().trayClicked("shortcut:downloads");
-    auto* popup = dynamic_cast<DownloadsPopup*>(panel().downloadsPopup());
+    auto* popup = dynamic_cast<DownloadsPopup*>(panel().downloads().popup());
     ASSERT_TRUE(popup);
     EXPECT_TRUE(popup->isVisible());
     QStringList titles = popup->rowTitles();
@@ -51,16 +51,16 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
     EXPECT_EQ(popup->geometry().bottom() + 1, 1080 - 48);
     // Escape in this program closes it and is taken.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    EXPECT_TRUE(QApplication::sendEvent(bar(), &escape) || !panel().downloadsOpen());
-    EXPECT_FALSE(panel().downloadsOpen());
+    EXPECT_TRUE(QApplication::sendEvent(bar(), &escape) || !panel().downloads().isOpen());
+    EXPECT_FALSE(panel().downloads().isOpen());
     // A click on a row opens that file.
     panel().trayClicked("shortcut:downloads");
-    popup = dynamic_cast<DownloadsPopup*>(panel().downloadsPopup());
+    popup = dynamic_cast<DownloadsPopup*>(panel().downloads().popup());
     ASSERT_TRUE(popup);
     QList<QPushButton*> rows = popup->findChildren<QPushButton*>();
     ASSERT_EQ(rows.size(), 3);
     QTest::mouseClick(rows.last(), Qt::LeftButton);
-    EXPECT_FALSE(panel().downloadsOpen());
+    EXPECT_FALSE(panel().downloads().isOpen());
     EXPECT_EQ(world.workspace->openedFiles, QStringList{folder});
 }
 

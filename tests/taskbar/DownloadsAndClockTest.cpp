@@ -105,7 +105,7 @@ TEST_F(DownloadsTest, ClosingRules) {
     bar().start();
     auto& pointer = *world.windowSystem.pointer;
     bar().trayClicked("shortcut:downloads");
-    ASSERT_TRUE(bar().downloadsOpen());
+    ASSERT_TRUE(bar().downloads().isOpen());
     const DownloadsPopupModel model = popups.downloads.last();
     EXPECT_EQ(model.files, QStringList{QDir(folder).filePath("report.pdf")});
     EXPECT_EQ(model.frame, taskbar::downloadsPopupFrame(QRectF(0, 0, 1920, 1080), 40, downloadsItem(), 1));
@@ -115,32 +115,32 @@ TEST_F(DownloadsTest, ClosingRules) {
     // then toggles it closed, and does not reopen it).
     pointer.press(0, model.frame.center());
     pointer.press(0, downloadsItem().center());
-    EXPECT_TRUE(bar().downloadsOpen());
+    EXPECT_TRUE(bar().downloads().isOpen());
     bar().trayClicked("shortcut:downloads");
-    EXPECT_FALSE(bar().downloadsOpen());
+    EXPECT_FALSE(bar().downloads().isOpen());
     EXPECT_EQ(popups.downloads.size(), 1);
 
     // A press elsewhere, on the bar or in another program, closes it.
     for (const QPointF at : {QPointF(100, 20), QPointF(900, 700)}) {
         bar().trayClicked("shortcut:downloads");
-        ASSERT_TRUE(bar().downloadsOpen());
+        ASSERT_TRUE(bar().downloads().isOpen());
         pointer.press(0, at);
-        EXPECT_FALSE(bar().downloadsOpen());
+        EXPECT_FALSE(bar().downloads().isOpen());
     }
     // Escape closes it and is taken; other keys pass; without a popup Escape passes too.
     bar().trayClicked("shortcut:downloads");
-    EXPECT_FALSE(bar().downloadsKeyDown(Qt::Key_A));
-    EXPECT_TRUE(bar().downloadsKeyDown(Qt::Key_Escape));
-    EXPECT_FALSE(bar().downloadsOpen());
-    EXPECT_FALSE(bar().downloadsKeyDown(Qt::Key_Escape));
+    EXPECT_FALSE(bar().downloads().keyDown(Qt::Key_A));
+    EXPECT_TRUE(bar().downloads().keyDown(Qt::Key_Escape));
+    EXPECT_FALSE(bar().downloads().isOpen());
+    EXPECT_FALSE(bar().downloads().keyDown(Qt::Key_Escape));
 
     // A row opens its file, the last row the folder; both close the popup first.
     bar().trayClicked("shortcut:downloads");
-    bar().downloadsRowClicked(model.files.first());
-    EXPECT_FALSE(bar().downloadsOpen());
+    bar().downloads().rowClicked(model.files.first());
+    EXPECT_FALSE(bar().downloads().isOpen());
     bar().trayClicked("shortcut:downloads");
-    bar().openDownloadsFolder();
-    EXPECT_FALSE(bar().downloadsOpen());
+    bar().downloads().openFolder();
+    EXPECT_FALSE(bar().downloads().isOpen());
     EXPECT_EQ(world.workspace->openedFiles, (QStringList{model.files.first(), folder}));
 
     // The closed popup no longer listens: a later press changes nothing; teardown closes an open one.
@@ -149,7 +149,7 @@ TEST_F(DownloadsTest, ClosingRules) {
     EXPECT_EQ(popups.closes, closes);
     bar().trayClicked("shortcut:downloads");
     bar().teardown(false);
-    EXPECT_FALSE(bar().downloadsOpen());
+    EXPECT_FALSE(bar().downloads().isOpen());
     EXPECT_FALSE(popups.shown);
 }
 

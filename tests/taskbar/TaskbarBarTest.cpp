@@ -328,7 +328,7 @@ TEST_F(TaskbarBarTest, TooltipWaitsOnTheVirtualClockAndSameTextKeepsIt) {
 
     // A point without a tooltip, or leaving the bar, dismisses at once; nothing shows later.
     pointer.move({400, 20});
-    EXPECT_FALSE(bar().tipText());
+    EXPECT_FALSE(bar().hover().tipText());
     pointer.move({140, 20});
     pointer.move({140, 500}); // above the bar
     scheduler().advance(1);
