@@ -51,8 +51,7 @@ void BarHover::start() {
             if (e.type != platform::PointerEvent::Type::down) panel_.guard().windowsMayHaveChanged();
         }));
     if (auto* app = QCoreApplication::instance()) {
-        localMonitor_ =
-            std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); });
+        localMonitor_ = std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); });
         app->installEventFilter(localMonitor_.get());
     }
 }
@@ -65,7 +64,6 @@ void BarHover::stop() {
     localMonitor_.reset();
     dismissTooltip();
 }
-
 
 void BarHover::mouseMoved(const QPointF& global) {
     if (!panel_.isRunning()) return;
@@ -120,8 +118,8 @@ void BarHover::showTooltip(const QString& text) {
     std::optional<platform::Screen> screen = screens->screenContaining(mouse);
     if (!screen) screen = screens->primary();
     if (!screen) return;
-    view_->showTooltip(
-        text, taskbar::tooltipFrame(mouse, view_->tooltipTextSize(text), screen->frame, TaskbarPanel::barHeight()));
+    view_->showTooltip(text, taskbar::tooltipFrame(mouse, view_->tooltipTextSize(text), screen->frame,
+                                                   TaskbarPanel::barHeight()));
     tipShown_ = true;
 }
 

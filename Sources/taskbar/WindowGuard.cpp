@@ -39,6 +39,7 @@ void WindowGuard::stop() {
     lastSignature_.clear();
     lastFullscreen_ = false;
     nonFullscreenScans_ = 0;
+    watchingFront_ = false;
 }
 
 void WindowGuard::windowsMayHaveChanged() {
@@ -60,7 +61,8 @@ bool WindowGuard::needsSecondLook() const {
 void WindowGuard::armFollowUp() {
     timer_ = platform::service<platform::Scheduler>().after(scanInterval, [this] {
         timer_.reset();
-        if (!dirty_ && !needsSecondLook()) return; // quiet: no timer until the next event
+        // Quiet, and no other program's windows to watch: no timer until the next event.
+        if (!dirty_ && !needsSecondLook() && !watchingFront_) return;
         dirty_ = false;
         scan();
         armFollowUp();
@@ -95,9 +97,13 @@ bool WindowGuard::liftIntrudingWindows() {
     auto* workspace = platform::services().find<platform::Workspace>();
     if (!workspace) return false;
     const auto front = workspace->frontmostApplication();
+    watchingFront_ = false;
     if (!front || front->activationPolicy != platform::ActivationPolicy::Regular ||
         front->pid == QCoreApplication::applicationPid())
         return false;
+    // The platform announces no window moves or new windows, only application events and the
+    // pointer: while another program is in front its windows are looked at on every interval.
+    watchingFront_ = true;
     // A title-bar maximize still adjusting this application's window owns it for now.
     if (panel_.zoomInFlightPID() == front->pid) return lastFullscreen_;
 

@@ -2,8 +2,9 @@
 // The window guard: pushes windows of the frontmost application up off the bar, and hides the bar
 // behind a full-screen window (and for auto-hide) until the pointer touches the bottom edge.
 // It scans when something may have changed a window (an application event, the pointer, a setting,
-// the screens), at most four times a second; a timer runs only while such events keep coming or a
-// scan waits for its confirming second look.
+// the screens), at most four times a second; a timer runs only while such events keep coming, a
+// scan waits for its confirming second look, or another program is in front (its windows can move
+// without any event the platform reports).
 #include "platform/Scheduler.h"
 
 #include <QList>
@@ -54,6 +55,7 @@ private:
     int nonFullscreenScans_ = 0;
     std::optional<platform::TimerId> timer_;
     bool dirty_ = false;
+    bool watchingFront_ = false;
     int scans_ = 0;
 };
 

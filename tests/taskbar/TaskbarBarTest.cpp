@@ -116,12 +116,12 @@ TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
     EXPECT_TRUE(view.shown);
 }
 
-// A quiet desktop wakes the bar only for the clock's next minute and the badge poll.
+// A quiet desktop with no other program in front wakes the bar only for the clock's next minute
+// and the badge poll.
 TEST_F(TaskbarBarTest, AQuietDesktopKeepsOnlyTheClockAndBadgeTimers) {
     const std::size_t timersBefore = scheduler().pendingTimers();
     const bool bridgeRetrying = VpnTrayBridge::shared().retrying();
     world.workspace->launch(app(1, "Mail"));
-    world.workspace->activate(1);
     world.windowSystem.windows->open(1, "Mail", "Inbox", QRectF(100, 100, 800, 600));
     bar().start();
     scheduler().advance(3.5); // 09:00:03.5
