@@ -33,7 +33,7 @@ void WindowGuard::stop() {
     if (timer_) platform::service<platform::Scheduler>().cancel(*timer_);
     timer_.reset();
     running_ = false;
-    dirty_ = false;
+    lastScanAt_ = -1e9;
     hiddenForFullscreen_ = false;
     pending_.clear();
     lastSignature_.clear();
@@ -44,12 +44,14 @@ void WindowGuard::stop() {
 
 void WindowGuard::windowsMayHaveChanged() {
     if (!running_) return;
-    if (timer_) { // a burst: one more scan when the interval is over
-        dirty_ = true;
+    if (timer_ && !timerIsWatch_) return; // a scan is coming within the interval anyway
+    const double since = platform::service<platform::Scheduler>().now() - lastScanAt_;
+    if (since < scanInterval) { // a burst: one more scan when the interval is over
+        arm(scanInterval - since, false);
         return;
     }
     scan();
-    armFollowUp();
+    armNext();
 }
 
 // A pending window is lifted by a second look, and the bar comes back after two scans without
@@ -58,19 +60,27 @@ bool WindowGuard::needsSecondLook() const {
     return !pending_.isEmpty() || (hiddenForFullscreen_ && !lastFullscreen_ && !autoHideOn());
 }
 
-void WindowGuard::armFollowUp() {
-    timer_ = platform::service<platform::Scheduler>().after(scanInterval, [this] {
+void WindowGuard::arm(double seconds, bool watch) {
+    auto& s = platform::service<platform::Scheduler>();
+    if (timer_) s.cancel(*timer_);
+    timerIsWatch_ = watch;
+    timer_ = s.after(seconds, [this] {
         timer_.reset();
-        // Quiet, and no other program's windows to watch: no timer until the next event.
-        if (!dirty_ && !needsSecondLook() && !watchingFront_) return;
-        dirty_ = false;
         scan();
-        armFollowUp();
+        armNext();
     });
+}
+
+void WindowGuard::armNext() {
+    if (needsSecondLook())
+        arm(scanInterval, false);
+    else if (watchingFront_)
+        arm(watchInterval, true);
 }
 
 void WindowGuard::scan() {
     ++scans_;
+    lastScanAt_ = platform::service<platform::Scheduler>().now();
     updatePanelVisibility(liftIntrudingWindows());
 }
 

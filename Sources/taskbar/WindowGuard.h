@@ -2,9 +2,9 @@
 // The window guard: pushes windows of the frontmost application up off the bar, and hides the bar
 // behind a full-screen window (and for auto-hide) until the pointer touches the bottom edge.
 // It scans when something may have changed a window (an application event, the pointer, a setting,
-// the screens), at most four times a second; a timer runs only while such events keep coming, a
-// scan waits for its confirming second look, or another program is in front (its windows can move
-// without any event the platform reports).
+// the screens), at most four times a second; a quarter-second timer runs only while such events
+// keep coming or a scan waits for its confirming second look, and a slow one while another
+// program is in front (its windows can move without any event the platform reports).
 #include "platform/Scheduler.h"
 
 #include <QList>
@@ -19,6 +19,9 @@ class TaskbarPanel;
 class WindowGuard {
 public:
     static constexpr double scanInterval = 0.25;
+    // Another program's windows can move or open without any event the platform reports; while
+    // one is in front they are looked at this often.
+    static constexpr double watchInterval = 5.0;
 
     explicit WindowGuard(TaskbarPanel& panel) : panel_(panel) {}
     ~WindowGuard();
@@ -42,7 +45,8 @@ public:
     static void setWindowFrame(quint32 window, const QRectF& global);
 
 private:
-    void armFollowUp();
+    void arm(double seconds, bool watch);
+    void armNext();
     bool needsSecondLook() const;
     void nudge(quint32 window, QRectF lifted, int generation, int step);
 
@@ -54,7 +58,8 @@ private:
     bool lastFullscreen_ = false;
     int nonFullscreenScans_ = 0;
     std::optional<platform::TimerId> timer_;
-    bool dirty_ = false;
+    bool timerIsWatch_ = false;
+    double lastScanAt_ = -1e9;
     bool watchingFront_ = false;
     int scans_ = 0;
 };

@@ -41,6 +41,12 @@ protected:
         return world.windowSystem.screens->coordinateSpace().topLeftToGlobal(
             windows().find(number)->element.frame);
     }
+    // The user's hand: moving the pointer there, and letting go of a window dragged or opened.
+    void pointTo(const QPointF& global) {
+        world.windowSystem.pointer->position = global;
+        world.windowSystem.pointer->move(global);
+    }
+    void letGo() { world.windowSystem.pointer->release(0, world.windowSystem.pointer->position); }
     quint32 openGlobal(qint64 pid, const QRectF& global) {
         return windows().open(pid, "App", "Window",
                               world.windowSystem.screens->coordinateSpace().globalToTopLeft(global));
@@ -104,8 +110,11 @@ TEST_F(BarGeometryTest, LogTextOfNumbersAndRectangles) {
 TEST_F(BarGeometryTest, GuardLiftsAtTheSecondScanAndNudges) {
     front(500);
     bar().start();
+    scheduler().advance(1);                                    // quiet: no scan without an event
     const auto w = openGlobal(500, QRectF(100, 20, 800, 560)); // bottom 20 points into a 40-point bar
-    scheduler().advance(0.25);
+    scheduler().advance(1);
+    EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty()) << "no event, no look within the watch";
+    letGo();
     EXPECT_EQ(globalFrame(w), QRectF(100, 20, 800, 560)) << "first scan: pending only";
     EXPECT_EQ(bar().guard().pendingIntrusionWindows(), QList<quint32>{w});
     scheduler().advance(0.25);
@@ -128,6 +137,7 @@ TEST_F(BarGeometryTest, GuardLiftsTwoWindowsOverTheBarAtOnce) {
     bar().start();
     const auto a = openGlobal(500, QRectF(0, 0, 600, 500));
     const auto b = openGlobal(500, QRectF(700, 10, 600, 500));
+    letGo();
     scheduler().advance(0.5);
     EXPECT_EQ(globalFrame(a), QRectF(0, 40, 600, 460));
     EXPECT_EQ(globalFrame(b), QRectF(700, 40, 600, 470));
@@ -153,28 +163,33 @@ TEST_F(BarGeometryTest, GuardLeavesWindowsThatDoNotQualify) {
         windows().table.clear();
         const auto w = openGlobal(500, c.frame);
         windows().find(w)->element.standard = c.standard;
+        letGo();
         scheduler().advance(1);
         EXPECT_EQ(globalFrame(w), c.frame);
     }
     // Exactly 100 points once lifted is enough.
     windows().table.clear();
     const auto tall = openGlobal(500, QRectF(0, 0, 600, 140));
-    scheduler().advance(0.5);
+    letGo();
+    scheduler().advance(1);
     EXPECT_EQ(globalFrame(tall), QRectF(0, 40, 600, 100));
 }
 
 TEST_F(BarGeometryTest, GuardForgetsAWindowMovedOffTheBarBeforeTheSecondScan) {
     front(500);
     bar().start();
+    scheduler().advance(1);
     const auto w = openGlobal(500, QRectF(0, 20, 600, 500));
-    scheduler().advance(0.25);
+    letGo();
     ASSERT_EQ(bar().guard().pendingIntrusionWindows().size(), 1);
     windows().find(w)->element.frame.moveTop(100); // dragged up off the bar
+    letGo();
     scheduler().advance(0.25);
     EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty());
     // Back over the bar: it starts over with one pending scan.
     windows().find(w)->element.frame =
         world.windowSystem.screens->coordinateSpace().globalToTopLeft(QRectF(0, 20, 600, 500));
+    letGo();
     scheduler().advance(0.25);
     EXPECT_EQ(globalFrame(w), QRectF(0, 20, 600, 500));
     scheduler().advance(0.25);
@@ -198,6 +213,7 @@ TEST_F(BarGeometryTest, GuardLeavesOtherFrontmostApplicationsAlone) {
         windows().find(w)->element.fullScreen = true;
         const auto v = openGlobal(c.pid, QRectF(0, 0, 600, 500));
         EXPECT_FALSE(bar().guard().liftIntrudingWindows());
+        letGo();
         scheduler().advance(1);
         EXPECT_EQ(globalFrame(v), QRectF(0, 0, 600, 500));
         EXPECT_TRUE(view.shown);
@@ -214,9 +230,15 @@ TEST_F(BarGeometryTest, GuardSkipsTheApplicationAMaximizeIsStillAdjusting) {
     windows().find(w)->element.frame =
         world.windowSystem.screens->coordinateSpace().globalToTopLeft(QRectF(0, 0, 1920, 1040));
     ASSERT_EQ(bar().zoomInFlightPID(), std::optional<qint64>(500));
+    letGo();
     scheduler().advance(0.25);
     EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty())
         << "no scan while the maximize is in flight";
+    // The maximize lets go at its check (0.4 s): the guard looks again within a quarter second,
+    // with no event of its own.
+    scheduler().advance(0.35);
+    EXPECT_FALSE(bar().zoomInFlightPID());
+    EXPECT_EQ(bar().guard().pendingIntrusionWindows(), QList<quint32>{w});
 }
 
 // With no other program in front the guard keeps no timer; the user's hand (a pointer release
@@ -258,25 +280,25 @@ TEST_F(BarGeometryTest, SignatureFollowsMovesButNotStackingOrder) {
 TEST_F(BarGeometryTest, FullScreenHidesTheBarUntilThePointerTouchesTheBottom) {
     front(500);
     bar().start();
-    auto& pointer = *world.windowSystem.pointer;
-    pointer.position = QPointF(500, 600);
     const auto w = openGlobal(500, QRectF(0, 0, 1920, 1080));
     windows().find(w)->element.fullScreen = true;
-    scheduler().advance(0.25);
+    scheduler().advance(1);
+    pointTo(QPointF(500, 600));
     EXPECT_FALSE(view.shown);
     EXPECT_TRUE(bar().guard().panelHiddenForFullscreen());
-    pointer.position = QPointF(500, 20); // over where the bar would be, not yet the edge
+    pointTo(QPointF(500, 20)); // over where the bar would be, not yet the edge
     scheduler().advance(0.25);
     EXPECT_FALSE(view.shown);
-    pointer.position = QPointF(500, 2);
+    pointTo(QPointF(500, 2));
     scheduler().advance(0.25);
     EXPECT_TRUE(view.shown);
-    pointer.position = QPointF(500, 600);
+    pointTo(QPointF(500, 600));
     scheduler().advance(0.25);
     EXPECT_FALSE(view.shown);
-    // The full-screen window leaves: back at the second following tick.
+    // The full-screen window leaves: back at the second scan without it, which needs no event.
+    scheduler().advance(1);
     windows().table.clear();
-    scheduler().advance(0.25);
+    letGo();
     EXPECT_FALSE(view.shown);
     scheduler().advance(0.25);
     EXPECT_TRUE(view.shown);
@@ -286,13 +308,13 @@ TEST_F(BarGeometryTest, AutoHideLiftsNothingAndHidesWithThePointerRule) {
     Settings::shared().set(true, Settings::Key::taskbarAutoHideEnabled);
     front(500);
     bar().start();
-    auto& pointer = *world.windowSystem.pointer;
     const auto w = openGlobal(500, QRectF(0, 0, 600, 500));
-    pointer.position = QPointF(500, 600);
+    pointTo(QPointF(500, 600));
+    letGo();
     scheduler().advance(1);
     EXPECT_EQ(globalFrame(w), QRectF(0, 0, 600, 500));
     EXPECT_FALSE(view.shown);
-    pointer.position = QPointF(500, 1);
+    pointTo(QPointF(500, 1));
     scheduler().advance(0.25);
     EXPECT_TRUE(view.shown);
 }

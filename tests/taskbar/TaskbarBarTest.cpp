@@ -37,7 +37,8 @@ TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
         SCOPED_TRACE(round);
         bar().start(); // a second start changes nothing
         const auto r = bar().registrations();
-        EXPECT_EQ(r.timers, 3);
+        // The clock and the badge poll; the guard's only while something needs a look.
+        EXPECT_EQ(r.timers, 2 + int(bar().guard().timerArmed()));
         EXPECT_EQ(r.workspaceObservers, 1);
         EXPECT_EQ(r.screenObservers, 1);
         EXPECT_EQ(r.pointerMonitors, 1);
@@ -45,7 +46,7 @@ TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
         EXPECT_EQ(themeObservers(), themeBefore + 1);
         EXPECT_EQ(settingsObservers(), settingsBefore + 1);
         EXPECT_EQ(trayObservers(), trayBefore + 1);
-        EXPECT_EQ(scheduler().pendingTimers(), timersBefore + 3 + bridgeTimers);
+        EXPECT_EQ(scheduler().pendingTimers(), timersBefore + r.timers + bridgeTimers);
         EXPECT_EQ(view.builds, round + 1);
         // A restart for a new bar height.
         bar().teardown(false);
