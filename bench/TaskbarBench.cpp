@@ -61,7 +61,7 @@ void BM_GuardTick(benchmark::State& state) {
     auto& bar = TaskbarPanel::shared();
     bar.start();
     for (auto _ : state)
-        bar.guardTick();
+        bar.guard().scan();
     bar.teardown(false);
     platform::services().clear();
 }
@@ -82,7 +82,7 @@ void guardFrontmost(benchmark::State& state, bool overBar) {
     auto& bar = TaskbarPanel::shared();
     bar.start();
     for (auto _ : state)
-        bar.guardTick();
+        bar.guard().scan();
     bar.teardown(false);
     platform::services().clear();
 }
@@ -93,8 +93,27 @@ void BM_GuardTickFrontmostScanning(benchmark::State& state) {
     guardFrontmost(state, true);
 }
 
+// An activation: the row keeps its shape, so only the two buttons whose state changed are touched.
+void BM_ActivationEvent30Apps_Widgets(benchmark::State& state) {
+    platform::sim::SimWorld world;
+    fillWorld(world, 30);
+    installTaskbarBar();
+    auto& bar = TaskbarPanel::shared();
+    bar.start();
+    qint64 pid = 1000;
+    for (auto _ : state) {
+        pid = pid == 1000 ? 1001 : 1000;
+        world.workspace->activate(pid);
+        benchmark::DoNotOptimize(bar.row().size());
+    }
+    bar.teardown(false);
+    TaskbarPanel::setViewFactory({});
+    platform::services().clear();
+}
+
 BENCHMARK(BM_RebuildIcons30Apps_Model)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildIcons30Apps_Widgets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActivationEvent30Apps_Widgets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GuardTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GuardTickFrontmostSteady)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GuardTickFrontmostScanning)->Unit(benchmark::kMicrosecond);

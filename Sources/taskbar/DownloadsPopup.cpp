@@ -1,9 +1,10 @@
-// The tray's downloads popup: the newest files of the user's download folder above the bar.
+// The downloads shelf: the newest files of the user's download folder in a popup above the bar.
 #include "taskbar/DownloadsPopup.h"
 #include "platform/GlobalPointer.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "taskbar/DownloadsShelf.h"
 #include "taskbar/TaskbarPanel.h"
 
 #include <QDir>
@@ -57,63 +58,64 @@ QRectF downloadsPopupFrame(const QRectF& screen, int barHeight, const std::optio
 
 } // namespace taskbar
 
-void TaskbarPanel::showDownloads(std::optional<QRectF> sender) {
+void DownloadsShelf::toggle(std::optional<QRectF> sender) {
     // The item toggles the popup.
-    if (downloadsPopup_) {
-        closeDownloadsPopup();
+    if (popup_) {
+        close();
         return;
     }
-    const auto screen = barScreenFrame();
+    const auto screen = TaskbarPanel::barScreenFrame();
     if (!screen) return;
     const QString folder = platform::Paths::downloads();
     if (folder.isEmpty()) return;
     DownloadsPopupModel model;
     model.folder = folder;
     model.files = taskbar::newestDownloads(taskbar::listDownloads(folder));
-    model.frame = taskbar::downloadsPopupFrame(*screen, barHeight(), sender, int(model.files.size()));
-    auto popup = makePopup(PopupKind::downloads);
+    model.frame =
+        taskbar::downloadsPopupFrame(*screen, TaskbarPanel::barHeight(), sender, int(model.files.size()));
+    auto popup = panel_.makePopup(PopupKind::downloads);
     if (!popup) return;
     popup->showDownloads(model);
-    downloadsPopup_ = std::move(popup);
+    popup_ = std::move(popup);
     if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-        downloadsMonitor_ = pointer->addMonitor([this](const platform::PointerEvent& e) {
-            if (e.type == platform::PointerEvent::Type::down) downloadsPointerDown(e.location);
+        monitor_ = pointer->addMonitor([this](const platform::PointerEvent& e) {
+            if (e.type == platform::PointerEvent::Type::down) pointerDown(e.location);
         });
 }
 
-void TaskbarPanel::closeDownloadsPopup() {
-    if (downloadsMonitor_)
+void DownloadsShelf::close() {
+    if (monitor_)
         if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-            pointer->removeMonitor(*downloadsMonitor_);
-    downloadsMonitor_.reset();
-    if (downloadsPopup_) downloadsPopup_->close();
-    downloadsPopup_.reset();
+            pointer->removeMonitor(*monitor_);
+    monitor_.reset();
+    if (popup_) popup_->close();
+    popup_.reset();
 }
 
-void TaskbarPanel::downloadsPointerDown(const QPointF& global) {
-    if (!downloadsPopup_) return;
-    if (downloadsPopup_->frame().contains(global)) return;
+void DownloadsShelf::pointerDown(const QPointF& global) {
+    if (!popup_) return;
+    if (popup_->frame().contains(global)) return;
     // On the downloads item the item's own action closes the popup.
-    if (const auto item = trayButtonScreenRect(QStringLiteral("shortcut:downloads"));
+    if (const auto item = panel_.trayButtonScreenRect(QStringLiteral("shortcut:downloads"));
         item && item->contains(global))
         return;
-    closeDownloadsPopup();
+    close();
 }
 
-bool TaskbarPanel::downloadsKeyDown(int key) {
-    if (!downloadsPopup_ || key != Qt::Key_Escape) return false;
-    closeDownloadsPopup();
+bool DownloadsShelf::keyDown(int key) {
+    if (!popup_ || key != Qt::Key_Escape) return false;
+    close();
     return true;
 }
 
-void TaskbarPanel::downloadsRowClicked(const QString& path) {
+void DownloadsShelf::rowClicked(const QString& path) {
     if (path.isEmpty()) return;
-    closeDownloadsPopup();
+    close();
     platform::service<platform::Workspace>().openFile(path);
 }
 
-void TaskbarPanel::openDownloadsFolder() {
-    closeDownloadsPopup();
+void DownloadsShelf::openFolder() {
+    close();
     const QString folder = platform::Paths::downloads();
     if (folder.isEmpty()) return;
     platform::service<platform::Workspace>().openFile(folder);

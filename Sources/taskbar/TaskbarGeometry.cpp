@@ -49,7 +49,7 @@ QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibl
 
 std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const {
     if (!Settings::shared().flag(Settings::Key::taskbarEnabled, false)) return std::nullopt;
-    if (!running_ || !view_ || !view_->isShown() || panelHiddenForFullscreen_) return std::nullopt;
+    if (!running_ || !view_ || !view_->isShown() || guard_.panelHiddenForFullscreen()) return std::nullopt;
     const QRectF bar = view_->frame();
     if (!bar.intersects(screenFrame)) return std::nullopt;
     return bar.y() + bar.height();

@@ -11,10 +11,10 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/WindowServer.h"
-#include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarGeometry.h"
 #include "taskbar/TaskbarModel.h"
+#include "taskbar/VpnTrayBridge.h"
 #include "ui/Emblem.h"
 #include "windows/WindowActions.h"
 
@@ -44,6 +44,13 @@ QStringList stringList(const char* key) {
     for (const QVariant& v : defaults().object(key).toList())
         if (v.typeId() == QMetaType::QString) out << v.toString();
     return out;
+}
+// What a tray built from these applications shows of them.
+QStringList trayAppsKeys(const QList<platform::RunningApplication>& apps) {
+    QStringList keys;
+    for (const auto& a : apps)
+        keys << QStringLiteral("%1|%2|%3|%4").arg(a.pid).arg(taskbar::trayAppPath(a), a.name, a.iconName);
+    return keys;
 }
 QString trayTr(const char* text) {
     return QCoreApplication::translate("TaskbarTray", text);
@@ -129,17 +136,21 @@ void TaskbarPanel::start() {
     build();
     registerObservers();
     rebuildIcons();
-    startClock();
-    startWindowGuard();
-    startBadgePolling();
-    startHoverDriver();
+    rebuildTray();
+    clock_.start();
+    guard_.start();
+    badges_.start();
+    hover_.start();
     platform::callProvider(&WindowActions::startCacheWarmer);
     settingsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        Settings::changedNotification, [this](const QVariantMap&) { rebuildTray(); });
-    DirazireZadidurTray::shared().start();
+        Settings::changedNotification, [this](const QVariantMap&) {
+            rebuildTray();
+            guard_.windowsMayHaveChanged(); // auto-hide may have changed
+        });
+    VpnTrayBridge::shared().start();
     ncObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        DirazireZadidurTray::changed, [this](const QVariantMap&) { rebuildTray(); });
-    DirazireZadidurTray::shared().postQuery();
+        VpnTrayBridge::changed, [this](const QVariantMap&) { rebuildTray(); });
+    VpnTrayBridge::shared().postQuery();
     appearanceObserver_ = SystemTheme::observe([this] {
         rebuildIcons();
         rebuildTray();
@@ -153,7 +164,6 @@ void TaskbarPanel::start() {
 
 void TaskbarPanel::build() {
     running_ = true;
-    panelHiddenForFullscreen_ = false;
     if (factory()) {
         view_ = factory()(*this);
         if (view_) view_->build(barFrame(), barHeight());
@@ -162,98 +172,41 @@ void TaskbarPanel::build() {
 }
 
 void TaskbarPanel::registerObservers() {
-    workspaceObservers_.append(workspace().addObserver([this](platform::Workspace::Event e,
-                                                              const platform::RunningApplication& app) {
-        using E = platform::Workspace::Event;
-        if (e == E::terminated) mirroredMenus_.remove(app.pid); // its pid may come back as another program
-        if (e == E::launched || e == E::terminated || e == E::activated || e == E::hidden || e == E::unhidden)
-            rebuildIcons();
-    }));
+    workspaceObservers_.append(workspace().addObserver(
+        [this](platform::Workspace::Event e, const platform::RunningApplication& app) {
+            onWorkspaceEvent(e, app);
+        }));
     if (auto* screens = platform::services().find<platform::Screens>())
         screenObservers_.append(screens->addObserver([this] {
             ensureDockOutOfTheWay();
             if (!running_) return;
             if (view_) {
                 view_->setFrame(barFrame());
-                if (!panelHiddenForFullscreen_) view_->setShown(true);
+                if (!guard_.panelHiddenForFullscreen()) view_->setShown(true);
             }
+            guard_.windowsMayHaveChanged();
         }));
 }
 
-void TaskbarPanel::startClock() {
-    updateClock();
-    clockTimer_ = scheduler().repeating(10.0, [this] { updateClock(); });
-}
-
-void TaskbarPanel::startWindowGuard() {
-    windowGuardTimer_ = scheduler().repeating(0.25, [this] { guardTick(); });
-}
-
-void TaskbarPanel::startBadgePolling() {
-    badgeTimer_ = scheduler().repeating(5.0, [this] { updateBadges(); });
-    updateBadges();
-}
-
-namespace {
-
-// The pointer over the program's own windows (the bar, the previews). A pointer that is placed
-// rather than moved by a device (warped by a tool or a remote session) makes no device motion, all
-// that the global monitor sees on X11, while the window under it still gets its move. Leaving a
-// window reports where the pointer went, as no move of ours follows it.
-class LocalPointerMonitor : public QObject {
-public:
-    explicit LocalPointerMonitor(std::function<void(const QPointF&)> moved) : moved_(std::move(moved)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Each move reaches the window first, then its widgets: the window's copy counts once.
-        if (!watched->isWindowType()) return false;
-        auto* screens = platform::services().find<platform::Screens>();
-        if (!screens) return false;
-        if (event->type() == QEvent::MouseMove)
-            moved_(screens->coordinateSpace().qtToGlobal(static_cast<QMouseEvent*>(event)->globalPosition()));
-        else if (event->type() == QEvent::Leave)
-            if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-                moved_(pointer->cursorPosition());
-        return false;
-    }
-
-private:
-    std::function<void(const QPointF&)> moved_;
-};
-
-} // namespace
-
-void TaskbarPanel::startHoverDriver() {
-    // One monitor sees the pointer over every program, this one included.
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-        hoverMonitors_.append(pointer->addMonitor([this](const platform::PointerEvent& e) {
-            if (e.type == platform::PointerEvent::Type::moved) mouseMoved(e.location);
-        }));
-    if (auto* app = QCoreApplication::instance()) {
-        localHoverMonitor_ =
-            std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); });
-        app->installEventFilter(localHoverMonitor_.get());
-    }
+void TaskbarPanel::onWorkspaceEvent(platform::Workspace::Event e, const platform::RunningApplication& app) {
+    using E = platform::Workspace::Event;
+    if (e == E::terminated) mirroredMenus_.remove(app.pid); // its pid may come back as another program
+    if (e == E::launched || e == E::terminated || e == E::activated || e == E::hidden || e == E::unhidden)
+        refreshRow();
+    if (e == E::launched || e == E::terminated) refreshTrayApps();
+    if (e != E::willSleep) guard_.windowsMayHaveChanged();
 }
 
 void TaskbarPanel::teardown(bool restoreDockAfter) {
     if (startMenu_) startMenu_->destroyStartMenu();
     startMenu_.reset();
     auto& s = scheduler();
-    for (auto* timer : {&clockTimer_, &badgeTimer_}) {
-        if (*timer) s.cancel(**timer);
-        timer->reset();
-    }
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-        for (auto token : hoverMonitors_)
-            pointer->removeMonitor(token);
-    hoverMonitors_.clear();
-    localHoverMonitor_.reset();
+    clock_.stop();
+    badges_.stop();
+    guard_.stop();
+    hover_.stop();
     platform::callProvider(&WindowActions::dismissPreviews, false, false);
     platform::callProvider(&WindowActions::stopCacheWarmer);
-    if (windowGuardTimer_) s.cancel(*windowGuardTimer_);
-    windowGuardTimer_.reset();
     for (auto token : workspaceObservers_)
         workspace().removeObserver(token);
     workspaceObservers_.clear();
@@ -278,21 +231,13 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
     }
     ++trayGeneration_;
     mirroredMenus_.clear();
-    dismissTooltip();
-    closeDownloadsPopup();
-    if (calendarPopover_) calendarPopover_->close();
-    calendarPopover_.reset();
+    downloads_.close();
     if (view_) view_->close();
     view_.reset();
     running_ = false;
-    panelHiddenForFullscreen_ = false;
-    pendingIntrusionWindows_.clear();
-    lastGuardSignature_.clear();
-    lastGuardFullscreen_ = false;
-    nonFullscreenTicks_ = 0;
     row_.clear();
     tray_.clear();
-    badgeValues_.clear();
+    trayAppsShown_.clear();
     knownOrder_.clear();
     if (restoreDockAfter) {
         restoreDock();
@@ -303,11 +248,10 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
 
 TaskbarPanel::Registrations TaskbarPanel::registrations() const {
     Registrations r;
-    r.timers =
-        int(clockTimer_.has_value()) + int(badgeTimer_.has_value()) + int(windowGuardTimer_.has_value());
+    r.timers = int(clock_.timerArmed()) + int(badges_.timerArmed()) + int(guard_.timerArmed());
     r.workspaceObservers = int(workspaceObservers_.size());
     r.screenObservers = int(screenObservers_.size());
-    r.pointerMonitors = int(hoverMonitors_.size());
+    r.pointerMonitors = hover_.monitors();
     r.settingsObservers = int(settingsObserver_.has_value());
     r.trayObservers = int(ncObserver_.has_value());
     r.appearanceObservers = int(appearanceObserver_.has_value());
@@ -343,10 +287,33 @@ QList<platform::RunningApplication> TaskbarPanel::runningRegularApps() {
 void TaskbarPanel::rebuildIcons() {
     if (!running_) return;
     row_ = taskbar::buildRow(runningRegularApps(), stringList("taskbarPinnedApps"));
-    badgeValues_ = QList<std::optional<QString>>(row_.size());
     if (view_) view_->setRow(row_);
-    rebuildTray();
-    applyBadges(lastBadges_);
+    badges_.rowRebuilt();
+}
+
+void TaskbarPanel::refreshRow() {
+    if (!running_) return;
+    QList<RowEntry> row = taskbar::buildRow(runningRegularApps(), stringList("taskbarPinnedApps"));
+    // The same buttons in the same places: only those whose state changed are touched.
+    auto sameShape = [&] {
+        if (row.size() != row_.size()) return false;
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const AppButton &a = row[i].button, &b = row_[i].button;
+            if (row[i].separator != row_[i].separator || a.bundlePath != b.bundlePath ||
+                a.isPinnedSection != b.isPinnedSection || a.iconName != b.iconName || a.name != b.name)
+                return false;
+        }
+        return true;
+    };
+    if (!sameShape()) {
+        rebuildIcons();
+        return;
+    }
+    for (qsizetype i = 0; i < row.size(); ++i)
+        if (row[i] != row_[i]) {
+            row_[i] = row[i];
+            if (view_) view_->updateButton(int(i), row_[i].button);
+        }
 }
 
 void TaskbarPanel::iconClicked(int index, bool shiftHeld) {
@@ -371,67 +338,6 @@ void TaskbarPanel::iconClicked(int index, bool shiftHeld) {
         }
     }
     if (!b.bundlePath.isEmpty()) ws.openApplication(b.bundlePath, {});
-}
-
-// ---------------------------------------------------------------- badges
-
-QMap<QString, QString> TaskbarPanel::fetchDockBadges() {
-    QMap<QString, QString> map;
-    auto* source = platform::services().find<platform::LauncherBadges>();
-    if (!source) return map;
-    const bool detailed = badgeDebugPolls_ <= 2;
-    if (detailed) ++badgeDebugPolls_;
-    const QMap<QString, QString> byEntry = source->badges();
-    if (detailed) zlog(QStringLiteral("badges: list with %1 items").arg(byEntry.size()));
-    for (const auto& app : workspace().runningApplications()) {
-        const QString id = QFileInfo(app.desktopEntryPath).fileName();
-        const QString path = taskbar::appPath(app);
-        const auto it = byEntry.find(id);
-        const bool found = !id.isEmpty() && it != byEntry.end() && !it->isEmpty() && !path.isEmpty();
-        if (detailed)
-            zlog(QStringLiteral("badges: item %1 label=%2 url=%3")
-                     .arg(id.isEmpty() ? "-" : id, found ? *it : "-", path.isEmpty() ? "-" : path));
-        if (found) map.insert(taskbar::resolvedPath(path), *it);
-    }
-    if (detailed) {
-        QStringList pairs;
-        for (auto it = map.begin(); it != map.end(); ++it)
-            pairs << it.key() + "=" + it.value();
-        zlog(QStringLiteral("badges: result {") + pairs.join(", ") + "}");
-    }
-    return map;
-}
-
-void TaskbarPanel::updateBadges() {
-    const QMap<QString, QString> map = fetchDockBadges();
-    if (map != lastBadges_) {
-        QStringList pairs;
-        for (auto it = map.begin(); it != map.end(); ++it)
-            pairs << it.key() + "=" + it.value();
-        zlog(QStringLiteral("badges changed: {") + pairs.join(", ") + "}");
-        lastBadges_ = map;
-    }
-    applyBadges(lastBadges_);
-}
-
-void TaskbarPanel::applyBadges(const QMap<QString, QString>& map) {
-    for (qsizetype i = 0; i < row_.size(); ++i) {
-        if (row_[i].separator) continue;
-        std::optional<QString> value;
-        const QString& path = row_[i].button.bundlePath;
-        if (!path.isEmpty()) {
-            const auto it = map.find(taskbar::resolvedPath(path));
-            if (it != map.end()) value = *it;
-        }
-        if (value == badgeValues_[i]) continue; // a steady badge costs nothing
-        badgeValues_[i] = value;
-        if (view_) view_->setBadge(int(i), value);
-    }
-}
-
-std::optional<QString> TaskbarPanel::badgeValue(int index) const {
-    if (index < 0 || index >= badgeValues_.size()) return std::nullopt;
-    return badgeValues_[index];
 }
 
 // ---------------------------------------------------------------- tray
@@ -482,7 +388,7 @@ void TaskbarPanel::rebuildTray() {
     if (!running_) return;
     const bool dark = SystemTheme::isDark();
     const QColor shortcutTint = dark ? QColor(Qt::white) : QColor::fromRgbF(0.09f, 0.48f, 0.98f);
-    const QColor toggleOn = dark ? QColor::fromRgbF(0.2f, 0.85f, 0.36f) : DirazireZadidurTray::onGreen();
+    const QColor toggleOn = dark ? QColor::fromRgbF(0.2f, 0.85f, 0.36f) : VpnTrayBridge::onGreen();
     const QColor toggleOff =
         dark ? QColor::fromRgbF(0.38f, 0.76f, 1.0f) : QColor::fromRgbF(0.0f, 0.3f, 0.72f);
     QList<TrayItem> items;
@@ -511,7 +417,9 @@ void TaskbarPanel::rebuildTray() {
     QSet<QString> hidden;
     for (const QString& p : stringList("taskbarHiddenTrayApps"))
         hidden.insert(taskbar::resolvedPath(p));
-    for (const auto& app : trayApps()) {
+    const QList<platform::RunningApplication> apps = trayApps();
+    trayAppsShown_ = trayAppsKeys(apps);
+    for (const auto& app : apps) {
         const QString path = taskbar::trayAppPath(app);
         const QString resolved = taskbar::resolvedPath(path);
         if (hidden.contains(resolved)) continue;
@@ -533,7 +441,7 @@ void TaskbarPanel::rebuildTray() {
         items.append(t);
     }
 
-    auto& vpn = DirazireZadidurTray::shared();
+    auto& vpn = VpnTrayBridge::shared();
     if (vpn.shouldShow()) {
         if (vpn.hasState && vpn.enabled && !vpn.slots.isEmpty()) {
             for (const auto& slot : vpn.slots) {
@@ -555,7 +463,7 @@ void TaskbarPanel::rebuildTray() {
         } else if (!vpn.clientRunning()) {
             TrayItem launch;
             launch.key = "nc:launch";
-            launch.image = DirazireZadidurTray::offlineIcon();
+            launch.image = VpnTrayBridge::offlineIcon();
             launch.tooltip = trayTr("Ostrevan Connect is not running — click to start");
             items.append(launch);
         }
@@ -586,66 +494,13 @@ void TaskbarPanel::rebuildTray() {
     if (view_) view_->setTray(tray_);
 }
 
+void TaskbarPanel::refreshTrayApps() {
+    if (running_ && trayAppsKeys(trayApps()) != trayAppsShown_) rebuildTray();
+}
+
 std::optional<QRectF> TaskbarPanel::trayButtonScreenRect(const QString& trayKey) const {
     if (!running_ || !view_) return std::nullopt;
     return view_->trayButtonRect(trayKey);
-}
-
-// ---------------------------------------------------------------- hover and tooltips
-
-void TaskbarPanel::mouseMoved(const QPointF& global) {
-    if (!running_) return;
-    if (view_ && view_->isShown()) view_->applyHover(global);
-    updateTooltip(global);
-    // The window previews follow the application button under the pointer.
-    std::optional<std::pair<qint64, QRectF>> button;
-    bool overBar = false;
-    if (view_ && view_->isShown()) {
-        overBar = view_->frame().contains(global);
-        for (const auto& b : view_->appButtonRects())
-            if (b.second.contains(global)) button = b;
-    }
-    platform::callProvider(&WindowActions::previewMouseMoved, global, button, overBar);
-}
-
-void TaskbarPanel::updateTooltip(const QPointF& global) {
-    if (!view_ || !view_->isShown() || !view_->frame().contains(global)) {
-        dismissTooltip();
-        return;
-    }
-    const std::optional<QString> text = view_->tooltipAt(global);
-    if (!text || text->isEmpty()) {
-        dismissTooltip();
-        return;
-    }
-    if (text == tipText_) return; // the wait or the shown tooltip goes on
-    dismissTooltip();
-    tipText_ = text;
-    tipTimer_ = scheduler().after(0.45, [this, t = *text] {
-        tipTimer_.reset();
-        showTooltip(t);
-    });
-}
-
-void TaskbarPanel::dismissTooltip() {
-    if (tipTimer_) scheduler().cancel(*tipTimer_);
-    tipTimer_.reset();
-    if (tipShown_ && view_) view_->hideTooltip();
-    tipShown_ = false;
-    tipText_.reset();
-}
-
-void TaskbarPanel::showTooltip(const QString& text) {
-    if (!tipText_ || *tipText_ != text || !view_) return;
-    auto* screens = platform::services().find<platform::Screens>();
-    if (!screens) return;
-    const QPointF mouse = platform::service<platform::GlobalPointer>().cursorPosition();
-    std::optional<platform::Screen> screen = screens->screenContaining(mouse);
-    if (!screen) screen = screens->primary();
-    if (!screen) return;
-    view_->showTooltip(
-        text, taskbar::tooltipFrame(mouse, view_->tooltipTextSize(text), screen->frame, barHeight()));
-    tipShown_ = true;
 }
 
 // ---------------------------------------------------------------- show desktop
@@ -685,7 +540,9 @@ void TaskbarPanel::checkFrame(QRectF frame, quint32 window, int attemptsLeft, in
     if (auto w = ax.window(window)) actual = space.topLeftToGlobal(w->frame);
     auto text = [](const QRectF& r) { return taskbar::rectText(r); };
     auto release = [&] {
-        if (pid && zoomInFlightPID_ == pid) zoomInFlightPID_.reset();
+        if (!pid || zoomInFlightPID_ != pid) return;
+        zoomInFlightPID_.reset();
+        guard_.windowsMayHaveChanged(); // the guard left the application alone meanwhile
     };
     if (taskbar::framesRoughlyEqual(actual, frame)) {
         zlog("zoom converged: " + text(actual));

@@ -1,7 +1,7 @@
 #pragma once
-// The bar: its life cycle (start, build, teardown), the rows of application buttons and tray
-// items, the periodic drivers (clock, window guard, badge poll, hover), tooltips, insistent window
-// frames and the debug log. The window itself is a TaskbarView made by the installed factory;
+// The bar: its life cycle (start, build, teardown) and its parts (clock, window guard, badges),
+// the rows of application buttons and tray items, hover and tooltips, insistent window frames and
+// the debug log. The window itself is a TaskbarView made by the installed factory;
 // without one the bar keeps its models only.
 #include "platform/Accessibility.h"
 #include "platform/NotificationCenter.h"
@@ -9,11 +9,16 @@
 #include "platform/StatusItems.h"
 #include "platform/Workspace.h"
 #include "taskbar/AppButtonMenu.h"
-#include "taskbar/DirazireZadidurTray.h"
+#include "taskbar/BarHover.h"
+#include "taskbar/DownloadsShelf.h"
 #include "taskbar/DrawnIcons.h"
+#include "taskbar/TaskbarBadges.h"
+#include "taskbar/TaskbarClock.h"
 #include "taskbar/TaskbarPopups.h"
 #include "taskbar/TaskbarStartMenu.h"
 #include "taskbar/TaskbarView.h"
+#include "taskbar/VpnTrayBridge.h"
+#include "taskbar/WindowGuard.h"
 
 #include <QImage>
 #include <QMap>
@@ -103,38 +108,19 @@ public:
     static const QImage& startIcon();
     static const QImage& brandTrayIcon();
 
-    // Badges.
-    void updateBadges();
-    QMap<QString, QString> fetchDockBadges();
-    const QMap<QString, QString>& lastBadges() const { return lastBadges_; }
-    // The badge each row entry shows (none for separators and unbadged buttons).
-    std::optional<QString> badgeValue(int rowIndex) const;
-
-    // Hover and tooltips.
-    void mouseMoved(const QPointF& global);
-    void updateTooltip(const QPointF& global);
-    void dismissTooltip();
-    std::optional<QString> tipText() const { return tipText_; }
-    bool tooltipShown() const { return tipShown_; }
-
-    // Clock and guard.
-    void updateClock();
-    QString clockText() const { return clockText_; }
-    // One tick of the window guard: lifts windows off the bar, then the bar's visibility.
-    void guardTick();
-    bool liftIntrudingWindows();
-    void updatePanelVisibility(bool fullscreenActive);
-    bool panelHiddenForFullscreen() const { return panelHiddenForFullscreen_; }
-    // The frontmost application's on-screen window bounds, sorted: changes when one opens,
-    // closes, moves or resizes.
-    static QString frontWindowsSignature(qint64 pid);
-    // Windows seen over the bar at the last scan, lifted when the next scan still finds them.
-    const QList<quint32>& pendingIntrusionWindows() const { return pendingIntrusionWindows_; }
+    // The parts the bar starts and stops.
+    TaskbarClock& clock() { return clock_; }
+    WindowGuard& guard() { return guard_; }
+    TaskbarBadges& badges() { return badges_; }
+    BarHover& hover() { return hover_; }
+    DownloadsShelf& downloads() { return downloads_; }
 
     // Insistent frames: `frame` in global coordinates.
     void applyFrameInsistently(const QRectF& frame, quint32 window, int attempts);
     std::optional<qint64> zoomInFlightPID() const { return zoomInFlightPID_; }
     int frameOpGeneration() const { return frameOpGeneration_; }
+    // A lift or a maximize takes the window over: earlier delayed steps stop.
+    int nextFrameOpGeneration() { return ++frameOpGeneration_; }
 
     std::optional<QRectF> trayButtonScreenRect(const QString& trayKey) const;
 
@@ -178,8 +164,8 @@ public:
     const QMap<qint64, MirroredMenu>& mirroredMenus() const { return mirroredMenus_; }
 
     // The VPN client's menus and clicks.
-    TrayMenu ncVpnMenu(const DirazireZadidurTray::Slot& slot);
-    TrayMenu ncCloudMenu(const DirazireZadidurTray::Slot& slot);
+    TrayMenu ncVpnMenu(const VpnTrayBridge::Slot& slot);
+    TrayMenu ncCloudMenu(const VpnTrayBridge::Slot& slot);
     void ncClicked(int trayIndex, const QString& target, bool menuFirst, int clickCount);
     static QString ncSlot(const QVariant& sender);
     bool ncClickPending() const { return ncClickWork_.has_value(); }
@@ -192,32 +178,10 @@ public:
     // The screen the bar stands on (its full frame), if any.
     static std::optional<QRectF> barScreenFrame();
 
-    // The downloads popup of the tray's downloads item; `sender` is the item's screen rectangle.
-    void showDownloads(std::optional<QRectF> sender);
-    void closeDownloadsPopup();
-    bool downloadsOpen() const { return downloadsPopup_ != nullptr; }
-    TaskbarPopupView* downloadsPopup() const { return downloadsPopup_.get(); }
-    void downloadsRowClicked(const QString& path);
-    void openDownloadsFolder();
-    // A mouse-down anywhere (global point): closes the popup unless it is on the popup or on the
-    // downloads item, whose own action toggles it.
-    void downloadsPointerDown(const QPointF& global);
-    // True when the key was Escape and closed the popup (the key is then not passed on).
-    bool downloadsKeyDown(int key);
-
-    // The calendar popover above the clock.
-    void clockClicked();
-    bool calendarShown() const;
-    TaskbarPopupView* calendarPopover() const { return calendarPopover_.get(); }
-    void openSystemCalendar();
-    void openCalculatorApp();
-    void openDateTimeSettings();
-    static QString clockFormat(const QLocale& locale);
-    static QString calendarTitleFormat(const QLocale& locale);
-
     // Popup windows (downloads, calendar) are made by this factory; tests install a recording one.
     using PopupFactory = std::function<std::unique_ptr<TaskbarPopupView>(TaskbarPanel&, PopupKind)>;
     static void setPopupFactory(PopupFactory factory);
+    std::unique_ptr<TaskbarPopupView> makePopup(PopupKind kind);
 
     // What a start registered, for the symmetry checks.
     struct Registrations {
@@ -260,18 +224,15 @@ public:
 private:
     void build();
     void registerObservers();
-    void startClock();
-    void startWindowGuard();
-    void startBadgePolling();
-    void startHoverDriver();
-    void showTooltip(const QString& text);
+    void onWorkspaceEvent(platform::Workspace::Event event, const platform::RunningApplication& app);
+    // The row after an application event: only buttons whose state changed are touched, unless the
+    // row's shape changed.
+    void refreshRow();
+    // Rebuilds the tray when the applications it shows are not the ones it was built from.
+    void refreshTrayApps();
     void checkFrame(QRectF frame, quint32 window, int attemptsLeft, int generation,
                     std::optional<qint64> pid);
-    void applyBadges(const QMap<QString, QString>& map);
-    void setWindowFrame(quint32 window, const QRectF& global);
-    void nudge(quint32 window, QRectF lifted, int generation, int step);
     bool maximizeOrRestore(QPointF at);
-    std::unique_ptr<TaskbarPopupView> makePopup(PopupKind kind);
     std::optional<platform::StatusItems::Item> statusItemOf(qint64 pid) const;
     void pruneMirroredMenus();
     int trayIndexOf(const QString& key, std::optional<qint64> pid) const;
@@ -283,32 +244,20 @@ private:
     std::unique_ptr<TaskbarStartMenu> startMenu_;
     QList<RowEntry> row_;
     QList<TrayItem> tray_;
-    QList<std::optional<QString>> badgeValues_;
-    std::optional<platform::TimerId> clockTimer_, badgeTimer_, windowGuardTimer_;
+    QStringList trayAppsShown_; // what the tray was last built from
+    TaskbarClock clock_{*this};
+    WindowGuard guard_{*this};
+    TaskbarBadges badges_{*this};
+    BarHover hover_{*this};
+    DownloadsShelf downloads_{*this};
     QList<platform::ObserverToken> workspaceObservers_, screenObservers_;
     QList<qint64> knownOrder_;
     std::optional<platform::ObserverToken> ncObserver_, settingsObserver_, appearanceObserver_;
-    QList<platform::ObserverToken> hoverMonitors_;
-    std::unique_ptr<QObject> localHoverMonitor_;
-    std::optional<platform::TimerId> tipTimer_;
-    std::optional<QString> tipText_;
-    bool tipShown_ = false;
-    int badgeDebugPolls_ = 0;
-    QMap<QString, QString> lastBadges_;
-    bool panelHiddenForFullscreen_ = false;
     int frameOpGeneration_ = 0;
     int zoomGeneration_ = 0;
     std::optional<qint64> zoomInFlightPID_;
-    QString clockText_;
-    QList<quint32> pendingIntrusionWindows_;
-    QString lastGuardSignature_;
-    bool lastGuardFullscreen_ = false;
-    int nonFullscreenTicks_ = 0;
     // Frames windows had before a title-bar maximize, oldest first, at most 8.
     QList<std::pair<quint32, QRectF>> restoreFrames_;
-    std::unique_ptr<TaskbarPopupView> downloadsPopup_;
-    std::optional<platform::ObserverToken> downloadsMonitor_;
-    std::unique_ptr<TaskbarPopupView> calendarPopover_;
     QMap<qint64, MirroredMenu> mirroredMenus_;
     std::optional<platform::TimerId> pendingOwnTrayMenu_, ncClickWork_;
     std::optional<platform::ObserverToken> statusItemsObserver_;

@@ -1,7 +1,7 @@
 #include "taskbar/TaskbarProvider.h"
-#include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/VpnTrayBridge.h"
 
 namespace tovrika {
 
@@ -48,7 +48,7 @@ void TaskbarProvider::toggleShowDesktop() {
     ShowDesktop::toggle();
 }
 void TaskbarProvider::postVpnTrayQuery() {
-    DirazireZadidurTray::shared().postQuery();
+    VpnTrayBridge::shared().postQuery();
 }
 bool TaskbarProvider::isTitleBarArea(QPointF at) {
     return TaskbarPanel::isTitleBarArea(at);

@@ -64,6 +64,9 @@ public:
     virtual QRectF frame() const = 0;
 
     virtual void setRow(const QList<RowEntry>& row) = 0;
+    // New state (active, hidden, process) for the button at this index of the last row; the row's
+    // shape (its entries' applications and order) is unchanged.
+    virtual void updateButton(int rowIndex, const AppButton& button) = 0;
     virtual void setTray(const QList<TrayItem>& items) = 0;
     // The badge of the application button at this index of the row (separators count).
     virtual void setBadge(int rowIndex, const std::optional<QString>& badge) = 0;

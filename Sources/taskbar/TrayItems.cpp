@@ -64,7 +64,7 @@ void TaskbarPanel::trayItemClicked(int index, int clickCount) {
     if (!running_ || index < 0 || index >= tray_.size()) return;
     const QString key = tray_[index].key;
     if (key == "shortcut:downloads")
-        showDownloads(trayButtonScreenRect(key));
+        downloads_.toggle(trayButtonScreenRect(key));
     else if (key == "shortcut:clipboard")
         trayClipboard(index);
     else if (key == "shortcut:screenshot")
@@ -86,7 +86,7 @@ void TaskbarPanel::trayItemClicked(int index, int clickCount) {
     else if (key.startsWith("nc:cloud:"))
         ncClicked(index, QStringLiteral("folder"), true, clickCount);
     else if (key == "nc:launch")
-        DirazireZadidurTray::shared().launchApp();
+        VpnTrayBridge::shared().launchApp();
     else if (key == "toggle:isolated")
         toggleIsolatedTray();
     else if (key == "toggle:composer")

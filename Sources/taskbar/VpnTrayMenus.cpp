@@ -17,7 +17,7 @@ TrayMenuEntry command(const QString& title, const QString& clientId, const QStri
     e.title = title;
     e.representedObject = clientId;
     e.action = [action, target](const QVariant& sender) {
-        DirazireZadidurTray::shared().send(action, TaskbarPanel::ncSlot(sender), target);
+        VpnTrayBridge::shared().send(action, TaskbarPanel::ncSlot(sender), target);
     };
     return e;
 }
@@ -28,8 +28,8 @@ QString TaskbarPanel::ncSlot(const QVariant& sender) {
     return sender.typeId() == QMetaType::QString ? sender.toString() : QString();
 }
 
-TrayMenu TaskbarPanel::ncVpnMenu(const DirazireZadidurTray::Slot& slot) {
-    const bool on = DirazireZadidurTray::shared().vpnStatus == QLatin1String("connected") && slot.vpnOwner;
+TrayMenu TaskbarPanel::ncVpnMenu(const VpnTrayBridge::Slot& slot) {
+    const bool on = VpnTrayBridge::shared().vpnStatus == QLatin1String("connected") && slot.vpnOwner;
     TrayMenu m;
     m.entries << command(on ? tr("Turn VPN off") : tr("Turn VPN on"), slot.clientId, "toggleVpn", "");
     TrayMenuEntry separator;
@@ -41,7 +41,7 @@ TrayMenu TaskbarPanel::ncVpnMenu(const DirazireZadidurTray::Slot& slot) {
     return m;
 }
 
-TrayMenu TaskbarPanel::ncCloudMenu(const DirazireZadidurTray::Slot& slot) {
+TrayMenu TaskbarPanel::ncCloudMenu(const VpnTrayBridge::Slot& slot) {
     TrayMenu m;
     m.entries << command(tr("Open My folder"), slot.clientId, "openApp", "folder");
     m.entries << command(tr("Open Ostrevan Connect"), slot.clientId, "openApp", "");
@@ -62,7 +62,7 @@ void TaskbarPanel::ncClicked(int index, const QString& target, bool menuFirst, i
     if (ncClickWork_) s.cancel(*ncClickWork_);
     ncClickWork_.reset();
     if (clickCount > 1) {
-        DirazireZadidurTray::shared().send(QStringLiteral("openApp"), id, target);
+        VpnTrayBridge::shared().send(QStringLiteral("openApp"), id, target);
         return;
     }
     if (!menuFirst) return;

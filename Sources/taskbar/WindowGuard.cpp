@@ -1,10 +1,7 @@
-// The window guard: four times a second it pushes windows of the frontmost application up off the
-// bar, and hides the bar behind a full-screen window (and for auto-hide) until the pointer touches
-// the bottom edge.
+#include "taskbar/WindowGuard.h"
 #include "app/Settings.h"
 #include "platform/Accessibility.h"
 #include "platform/GlobalPointer.h"
-#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/WindowServer.h"
@@ -16,12 +13,78 @@
 #include <algorithm>
 
 namespace tovrika {
+namespace {
+bool autoHideOn() {
+    return Settings::shared().flag(Settings::Key::taskbarAutoHideEnabled, false);
+}
+} // namespace
 
-void TaskbarPanel::guardTick() {
+WindowGuard::~WindowGuard() {
+    if (auto* s = platform::services().find<platform::Scheduler>(); s && timer_) s->cancel(*timer_);
+}
+
+void WindowGuard::start() {
+    running_ = true;
+    hiddenForFullscreen_ = false;
+    windowsMayHaveChanged();
+}
+
+void WindowGuard::stop() {
+    if (timer_) platform::service<platform::Scheduler>().cancel(*timer_);
+    timer_.reset();
+    running_ = false;
+    lastScanAt_ = -1e9;
+    hiddenForFullscreen_ = false;
+    pending_.clear();
+    lastSignature_.clear();
+    lastFullscreen_ = false;
+    nonFullscreenScans_ = 0;
+    watchingFront_ = false;
+}
+
+void WindowGuard::windowsMayHaveChanged() {
+    if (!running_) return;
+    if (timer_ && !timerIsWatch_) return; // a scan is coming within the interval anyway
+    const double since = platform::service<platform::Scheduler>().now() - lastScanAt_;
+    if (since < scanInterval) { // a burst: one more scan when the interval is over
+        arm(scanInterval - since, false);
+        return;
+    }
+    scan();
+    armNext();
+}
+
+// A pending window is lifted by a second look, and the bar comes back after two scans without
+// full screen; both need the next scan whether or not an event comes.
+bool WindowGuard::needsSecondLook() const {
+    return !pending_.isEmpty() || (hiddenForFullscreen_ && !lastFullscreen_ && !autoHideOn());
+}
+
+void WindowGuard::arm(double seconds, bool watch) {
+    auto& s = platform::service<platform::Scheduler>();
+    if (timer_) s.cancel(*timer_);
+    timerIsWatch_ = watch;
+    timer_ = s.after(seconds, [this] {
+        timer_.reset();
+        scan();
+        armNext();
+    });
+}
+
+void WindowGuard::armNext() {
+    if (needsSecondLook())
+        arm(scanInterval, false);
+    else if (watchingFront_)
+        arm(watchInterval, true);
+}
+
+void WindowGuard::scan() {
+    ++scans_;
+    lastScanAt_ = platform::service<platform::Scheduler>().now();
     updatePanelVisibility(liftIntrudingWindows());
 }
 
-QString TaskbarPanel::frontWindowsSignature(qint64 pid) {
+QString WindowGuard::frontWindowsSignature(qint64 pid) {
     auto* server = platform::services().find<platform::WindowServer>();
     if (!server) return {};
     QStringList entries;
@@ -38,21 +101,25 @@ QString TaskbarPanel::frontWindowsSignature(qint64 pid) {
     return entries.join('|');
 }
 
-bool TaskbarPanel::liftIntrudingWindows() {
-    const auto screen = barScreenFrame();
+bool WindowGuard::liftIntrudingWindows() {
+    const auto screen = TaskbarPanel::barScreenFrame();
     if (!screen) return false;
     auto* workspace = platform::services().find<platform::Workspace>();
     if (!workspace) return false;
     const auto front = workspace->frontmostApplication();
+    watchingFront_ = false;
     if (!front || front->activationPolicy != platform::ActivationPolicy::Regular ||
         front->pid == QCoreApplication::applicationPid())
         return false;
+    // The platform announces no window moves or new windows, only application events and the
+    // pointer: while another program is in front its windows are looked at on every interval.
+    watchingFront_ = true;
     // A title-bar maximize still adjusting this application's window owns it for now.
-    if (zoomInFlightPID_ == front->pid) return lastGuardFullscreen_;
+    if (panel_.zoomInFlightPID() == front->pid) return lastFullscreen_;
 
     const QString signature = QString::number(front->pid) + ':' + frontWindowsSignature(front->pid);
-    if (signature == lastGuardSignature_ && pendingIntrusionWindows_.isEmpty()) return lastGuardFullscreen_;
-    lastGuardSignature_ = signature;
+    if (signature == lastSignature_ && pending_.isEmpty()) return lastFullscreen_;
+    lastSignature_ = signature;
 
     auto* ax = platform::services().find<platform::Accessibility>();
     auto* screens = platform::services().find<platform::Screens>();
@@ -60,8 +127,8 @@ bool TaskbarPanel::liftIntrudingWindows() {
     const auto windows = ax->readableWindows(front->pid);
     if (!windows) return false;
     const auto space = screens->coordinateSpace();
-    const double top = screen->y() + barHeight();
-    const bool autoHide = Settings::shared().flag(Settings::Key::taskbarAutoHideEnabled, false);
+    const double top = screen->y() + TaskbarPanel::barHeight();
+    const bool autoHide = autoHideOn();
     bool result = false;
     // Every window over the bar at the last scan and still there now is lifted; the rest wait a
     // scan. One pending set for all windows, so two windows over the bar are both lifted.
@@ -76,26 +143,26 @@ bool TaskbarPanel::liftIntrudingWindows() {
         }
         if (autoHide) continue;
         if (frame.y() >= top - 1) continue; // not over the bar: forgotten if it was pending
-        if (!pendingIntrusionWindows_.contains(w.number)) {
+        if (!pending_.contains(w.number)) {
             stillPending.append(w.number);
             continue;
         }
         const double newHeight = frame.y() + frame.height() - top;
         if (newHeight < 100) continue; // too short once lifted: left where it is
         const QRectF lifted(frame.x(), top, frame.width(), newHeight);
-        zlog("guard: LIFTING (confirmed 2nd tick) frame=" + taskbar::rectText(frame) + " -> " +
-             taskbar::rectText(lifted));
-        const int generation = ++frameOpGeneration_;
+        TaskbarPanel::zlog("guard: LIFTING (confirmed 2nd tick) frame=" + taskbar::rectText(frame) + " -> " +
+                           taskbar::rectText(lifted));
+        const int generation = panel_.nextFrameOpGeneration();
         setWindowFrame(w.number, lifted);
         platform::service<platform::Scheduler>().after(
             0.15, [this, window = w.number, lifted, generation] { nudge(window, lifted, generation, 1); });
     }
-    pendingIntrusionWindows_ = stillPending;
-    lastGuardFullscreen_ = result;
+    pending_ = stillPending;
+    lastFullscreen_ = result;
     return result;
 }
 
-void TaskbarPanel::setWindowFrame(quint32 window, const QRectF& global) {
+void WindowGuard::setWindowFrame(quint32 window, const QRectF& global) {
     auto* ax = platform::services().find<platform::Accessibility>();
     auto* screens = platform::services().find<platform::Screens>();
     if (!ax || !screens) return;
@@ -105,42 +172,43 @@ void TaskbarPanel::setWindowFrame(quint32 window, const QRectF& global) {
 }
 
 // A short shrink and back makes applications that ignored the move lay themselves out again.
-void TaskbarPanel::nudge(quint32 window, QRectF lifted, int generation, int step) {
-    if (!running_ || frameOpGeneration_ != generation) return; // a newer lift or maximize owns it
+void WindowGuard::nudge(quint32 window, QRectF lifted, int generation, int step) {
+    if (!running_ || panel_.frameOpGeneration() != generation) return; // a newer lift or maximize owns it
     if (step == 1) {
-        zlog("nudge: -8pt on " + taskbar::rectText(lifted));
+        TaskbarPanel::zlog("nudge: -8pt on " + taskbar::rectText(lifted));
         setWindowFrame(window, QRectF(lifted.x(), lifted.y(), lifted.width(), lifted.height() - 8));
         platform::service<platform::Scheduler>().after(
             0.15, [this, window, lifted, generation] { nudge(window, lifted, generation, 2); });
     } else {
-        zlog("nudge: restore " + taskbar::rectText(lifted));
+        TaskbarPanel::zlog("nudge: restore " + taskbar::rectText(lifted));
         setWindowFrame(window, lifted);
+        windowsMayHaveChanged(); // a window that refused the frame is seen over the bar again
     }
 }
 
-void TaskbarPanel::updatePanelVisibility(bool fullscreenActive) {
-    if (!running_ || !view_) return;
-    const auto screen = barScreenFrame();
+void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
+    TaskbarView* view = panel_.view();
+    if (!running_ || !view) return;
+    const auto screen = TaskbarPanel::barScreenFrame();
     if (!screen) return;
-    const bool autoHide = Settings::shared().flag(Settings::Key::taskbarAutoHideEnabled, false);
-    if (!fullscreenActive && !autoHide) {
-        ++nonFullscreenTicks_;
-        if (panelHiddenForFullscreen_ && nonFullscreenTicks_ > 1) {
-            view_->setShown(true);
-            panelHiddenForFullscreen_ = false;
+    if (!fullscreenActive && !autoHideOn()) {
+        ++nonFullscreenScans_;
+        if (hiddenForFullscreen_ && nonFullscreenScans_ > 1) {
+            view->setShown(true);
+            hiddenForFullscreen_ = false;
         }
         return;
     }
-    nonFullscreenTicks_ = 0;
+    nonFullscreenScans_ = 0;
     auto* pointer = platform::services().find<platform::GlobalPointer>();
     if (!pointer) return;
     const double y = pointer->cursorPosition().y();
-    if (panelHiddenForFullscreen_ && y <= screen->y() + 2) {
-        view_->setShown(true);
-        panelHiddenForFullscreen_ = false;
-    } else if (!panelHiddenForFullscreen_ && y > screen->y() + barHeight()) {
-        view_->setShown(false);
-        panelHiddenForFullscreen_ = true;
+    if (hiddenForFullscreen_ && y <= screen->y() + 2) {
+        view->setShown(true);
+        hiddenForFullscreen_ = false;
+    } else if (!hiddenForFullscreen_ && y > screen->y() + TaskbarPanel::barHeight()) {
+        view->setShown(false);
+        hiddenForFullscreen_ = true;
     }
 }
 

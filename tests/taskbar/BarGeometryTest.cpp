@@ -41,6 +41,12 @@ protected:
         return world.windowSystem.screens->coordinateSpace().topLeftToGlobal(
             windows().find(number)->element.frame);
     }
+    // The user's hand: moving the pointer there, and letting go of a window dragged or opened.
+    void pointTo(const QPointF& global) {
+        world.windowSystem.pointer->position = global;
+        world.windowSystem.pointer->move(global);
+    }
+    void letGo() { world.windowSystem.pointer->release(0, world.windowSystem.pointer->position); }
     quint32 openGlobal(qint64 pid, const QRectF& global) {
         return windows().open(pid, "App", "Window",
                               world.windowSystem.screens->coordinateSpace().globalToTopLeft(global));
@@ -104,10 +110,13 @@ TEST_F(BarGeometryTest, LogTextOfNumbersAndRectangles) {
 TEST_F(BarGeometryTest, GuardLiftsAtTheSecondScanAndNudges) {
     front(500);
     bar().start();
+    scheduler().advance(1);                                    // quiet: no scan without an event
     const auto w = openGlobal(500, QRectF(100, 20, 800, 560)); // bottom 20 points into a 40-point bar
-    scheduler().advance(0.25);
+    scheduler().advance(1);
+    EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty()) << "no event, no look within the watch";
+    letGo();
     EXPECT_EQ(globalFrame(w), QRectF(100, 20, 800, 560)) << "first scan: pending only";
-    EXPECT_EQ(bar().pendingIntrusionWindows(), QList<quint32>{w});
+    EXPECT_EQ(bar().guard().pendingIntrusionWindows(), QList<quint32>{w});
     scheduler().advance(0.25);
     const QRectF lifted(100, 40, 800, 540); // bottom up to the bar, top edge where it was
     EXPECT_EQ(globalFrame(w), lifted);
@@ -128,10 +137,11 @@ TEST_F(BarGeometryTest, GuardLiftsTwoWindowsOverTheBarAtOnce) {
     bar().start();
     const auto a = openGlobal(500, QRectF(0, 0, 600, 500));
     const auto b = openGlobal(500, QRectF(700, 10, 600, 500));
+    letGo();
     scheduler().advance(0.5);
     EXPECT_EQ(globalFrame(a), QRectF(0, 40, 600, 460));
     EXPECT_EQ(globalFrame(b), QRectF(700, 40, 600, 470));
-    EXPECT_TRUE(bar().pendingIntrusionWindows().isEmpty());
+    EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty());
 }
 
 TEST_F(BarGeometryTest, GuardLeavesWindowsThatDoNotQualify) {
@@ -153,28 +163,33 @@ TEST_F(BarGeometryTest, GuardLeavesWindowsThatDoNotQualify) {
         windows().table.clear();
         const auto w = openGlobal(500, c.frame);
         windows().find(w)->element.standard = c.standard;
+        letGo();
         scheduler().advance(1);
         EXPECT_EQ(globalFrame(w), c.frame);
     }
     // Exactly 100 points once lifted is enough.
     windows().table.clear();
     const auto tall = openGlobal(500, QRectF(0, 0, 600, 140));
-    scheduler().advance(0.5);
+    letGo();
+    scheduler().advance(1);
     EXPECT_EQ(globalFrame(tall), QRectF(0, 40, 600, 100));
 }
 
 TEST_F(BarGeometryTest, GuardForgetsAWindowMovedOffTheBarBeforeTheSecondScan) {
     front(500);
     bar().start();
+    scheduler().advance(1);
     const auto w = openGlobal(500, QRectF(0, 20, 600, 500));
-    scheduler().advance(0.25);
-    ASSERT_EQ(bar().pendingIntrusionWindows().size(), 1);
+    letGo();
+    ASSERT_EQ(bar().guard().pendingIntrusionWindows().size(), 1);
     windows().find(w)->element.frame.moveTop(100); // dragged up off the bar
+    letGo();
     scheduler().advance(0.25);
-    EXPECT_TRUE(bar().pendingIntrusionWindows().isEmpty());
+    EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty());
     // Back over the bar: it starts over with one pending scan.
     windows().find(w)->element.frame =
         world.windowSystem.screens->coordinateSpace().globalToTopLeft(QRectF(0, 20, 600, 500));
+    letGo();
     scheduler().advance(0.25);
     EXPECT_EQ(globalFrame(w), QRectF(0, 20, 600, 500));
     scheduler().advance(0.25);
@@ -197,7 +212,8 @@ TEST_F(BarGeometryTest, GuardLeavesOtherFrontmostApplicationsAlone) {
         const auto w = openGlobal(c.pid, QRectF(0, 0, 600, 500));
         windows().find(w)->element.fullScreen = true;
         const auto v = openGlobal(c.pid, QRectF(0, 0, 600, 500));
-        EXPECT_FALSE(bar().liftIntrudingWindows());
+        EXPECT_FALSE(bar().guard().liftIntrudingWindows());
+        letGo();
         scheduler().advance(1);
         EXPECT_EQ(globalFrame(v), QRectF(0, 0, 600, 500));
         EXPECT_TRUE(view.shown);
@@ -214,47 +230,75 @@ TEST_F(BarGeometryTest, GuardSkipsTheApplicationAMaximizeIsStillAdjusting) {
     windows().find(w)->element.frame =
         world.windowSystem.screens->coordinateSpace().globalToTopLeft(QRectF(0, 0, 1920, 1040));
     ASSERT_EQ(bar().zoomInFlightPID(), std::optional<qint64>(500));
+    letGo();
     scheduler().advance(0.25);
-    EXPECT_TRUE(bar().pendingIntrusionWindows().isEmpty()) << "no scan while the maximize is in flight";
+    EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty())
+        << "no scan while the maximize is in flight";
+    // The maximize lets go at its check (0.4 s): the guard looks again within a quarter second,
+    // with no event of its own.
+    scheduler().advance(0.35);
+    EXPECT_FALSE(bar().zoomInFlightPID());
+    EXPECT_EQ(bar().guard().pendingIntrusionWindows(), QList<quint32>{w});
+}
+
+// With no other program in front the guard keeps no timer; the user's hand (a pointer release
+// after a drag) or an application event prompts a scan at once.
+TEST_F(BarGeometryTest, GuardSleepsUntilAnEventWhileNoOtherProgramIsInFront) {
+    bar().start();
+    scheduler().advance(1);
+    EXPECT_FALSE(bar().guard().timerArmed());
+    const int scans = bar().guard().scans();
+    scheduler().advance(10);
+    EXPECT_EQ(bar().guard().scans(), scans);
+    auto& pointer = *world.windowSystem.pointer;
+    pointer.release(0, QPointF(300, 300));
+    EXPECT_EQ(bar().guard().scans(), scans + 1);
+    // Another program comes to the front with a window over the bar: lifted at the second look,
+    // and watched every quarter second while it stays in front.
+    const auto w = openGlobal(500, QRectF(100, 20, 800, 560));
+    front(500);
+    scheduler().advance(0.5);
+    EXPECT_EQ(globalFrame(w), QRectF(100, 40, 800, 540));
+    EXPECT_TRUE(bar().guard().timerArmed());
 }
 
 TEST_F(BarGeometryTest, SignatureFollowsMovesButNotStackingOrder) {
     const auto a = openGlobal(500, QRectF(0, 100, 600, 500));
     openGlobal(500, QRectF(700, 100, 300, 200.7));
     openGlobal(501, QRectF(0, 0, 50, 50));
-    const QString before = TaskbarPanel::frontWindowsSignature(500);
+    const QString before = WindowGuard::frontWindowsSignature(500);
     EXPECT_EQ(before.split('|').size(), 2);
     EXPECT_TRUE(before.contains("700,")) << before.toStdString();
     EXPECT_TRUE(before.contains(",300,200")) << "truncated toward zero";
     windows().raise(a);
-    EXPECT_EQ(TaskbarPanel::frontWindowsSignature(500), before);
+    EXPECT_EQ(WindowGuard::frontWindowsSignature(500), before);
     windows().find(a)->element.frame.translate(1, 0);
-    EXPECT_NE(TaskbarPanel::frontWindowsSignature(500), before);
-    EXPECT_EQ(TaskbarPanel::frontWindowsSignature(999), "");
+    EXPECT_NE(WindowGuard::frontWindowsSignature(500), before);
+    EXPECT_EQ(WindowGuard::frontWindowsSignature(999), "");
 }
 
 TEST_F(BarGeometryTest, FullScreenHidesTheBarUntilThePointerTouchesTheBottom) {
     front(500);
     bar().start();
-    auto& pointer = *world.windowSystem.pointer;
-    pointer.position = QPointF(500, 600);
     const auto w = openGlobal(500, QRectF(0, 0, 1920, 1080));
     windows().find(w)->element.fullScreen = true;
+    scheduler().advance(1);
+    pointTo(QPointF(500, 600));
+    EXPECT_FALSE(view.shown);
+    EXPECT_TRUE(bar().guard().panelHiddenForFullscreen());
+    pointTo(QPointF(500, 20)); // over where the bar would be, not yet the edge
     scheduler().advance(0.25);
     EXPECT_FALSE(view.shown);
-    EXPECT_TRUE(bar().panelHiddenForFullscreen());
-    pointer.position = QPointF(500, 20); // over where the bar would be, not yet the edge
-    scheduler().advance(0.25);
-    EXPECT_FALSE(view.shown);
-    pointer.position = QPointF(500, 2);
+    pointTo(QPointF(500, 2));
     scheduler().advance(0.25);
     EXPECT_TRUE(view.shown);
-    pointer.position = QPointF(500, 600);
+    pointTo(QPointF(500, 600));
     scheduler().advance(0.25);
     EXPECT_FALSE(view.shown);
-    // The full-screen window leaves: back at the second following tick.
+    // The full-screen window leaves: back at the second scan without it, which needs no event.
+    scheduler().advance(1);
     windows().table.clear();
-    scheduler().advance(0.25);
+    letGo();
     EXPECT_FALSE(view.shown);
     scheduler().advance(0.25);
     EXPECT_TRUE(view.shown);
@@ -264,13 +308,13 @@ TEST_F(BarGeometryTest, AutoHideLiftsNothingAndHidesWithThePointerRule) {
     Settings::shared().set(true, Settings::Key::taskbarAutoHideEnabled);
     front(500);
     bar().start();
-    auto& pointer = *world.windowSystem.pointer;
     const auto w = openGlobal(500, QRectF(0, 0, 600, 500));
-    pointer.position = QPointF(500, 600);
+    pointTo(QPointF(500, 600));
+    letGo();
     scheduler().advance(1);
     EXPECT_EQ(globalFrame(w), QRectF(0, 0, 600, 500));
     EXPECT_FALSE(view.shown);
-    pointer.position = QPointF(500, 1);
+    pointTo(QPointF(500, 1));
     scheduler().advance(0.25);
     EXPECT_TRUE(view.shown);
 }

@@ -36,7 +36,7 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
     }
     panel().start();
     panel().trayClicked("shortcut:downloads");
-    auto* popup = dynamic_cast<DownloadsPopup*>(panel().downloadsPopup());
+    auto* popup = dynamic_cast<DownloadsPopup*>(panel().downloads().popup());
     ASSERT_TRUE(popup);
     EXPECT_TRUE(popup->isVisible());
     QStringList titles = popup->rowTitles();
@@ -51,16 +51,16 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
     EXPECT_EQ(popup->geometry().bottom() + 1, 1080 - 48);
     // Escape in this program closes it and is taken.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    EXPECT_TRUE(QApplication::sendEvent(bar(), &escape) || !panel().downloadsOpen());
-    EXPECT_FALSE(panel().downloadsOpen());
+    EXPECT_TRUE(QApplication::sendEvent(bar(), &escape) || !panel().downloads().isOpen());
+    EXPECT_FALSE(panel().downloads().isOpen());
     // A click on a row opens that file.
     panel().trayClicked("shortcut:downloads");
-    popup = dynamic_cast<DownloadsPopup*>(panel().downloadsPopup());
+    popup = dynamic_cast<DownloadsPopup*>(panel().downloads().popup());
     ASSERT_TRUE(popup);
     QList<QPushButton*> rows = popup->findChildren<QPushButton*>();
     ASSERT_EQ(rows.size(), 3);
     QTest::mouseClick(rows.last(), Qt::LeftButton);
-    EXPECT_FALSE(panel().downloadsOpen());
+    EXPECT_FALSE(panel().downloads().isOpen());
     EXPECT_EQ(world.workspace->openedFiles, QStringList{folder});
 }
 
@@ -69,8 +69,8 @@ TEST_F(BarPopupsViewTest, ClickingTheClockShowsTheCalendarAboveIt) {
     QLabel* clock = bar()->clockLabel();
     ASSERT_TRUE(clock);
     QTest::mouseClick(clock, Qt::LeftButton);
-    ASSERT_TRUE(panel().calendarShown());
-    auto* popover = dynamic_cast<ClockCalendarPopover*>(panel().calendarPopover());
+    ASSERT_TRUE(panel().clock().calendarShown());
+    auto* popover = dynamic_cast<ClockCalendarPopover*>(panel().clock().calendarPopover());
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->titleLabel()->text(), "Monday, January 5, 2026");
     EXPECT_EQ(popover->calendar()->selectedDate(), QDate(2026, 1, 5));
@@ -86,11 +86,11 @@ TEST_F(BarPopupsViewTest, ClickingTheClockShowsTheCalendarAboveIt) {
     EXPECT_LE(g.bottom(), clock->mapToGlobal(QPoint(0, 0)).y());
     // The link acts and closes it.
     QTest::mouseClick(popover->links()[2], Qt::LeftButton);
-    EXPECT_FALSE(panel().calendarShown());
+    EXPECT_FALSE(panel().clock().calendarShown());
     ASSERT_EQ(world.workspace->openedUrls.size(), 1);
     // A click on the clock with the popover closed opens a new one.
     QTest::mouseClick(clock, Qt::LeftButton);
-    EXPECT_TRUE(panel().calendarShown());
+    EXPECT_TRUE(panel().clock().calendarShown());
 }
 
 TEST_F(BarPopupsViewTest, TheShowDesktopStrips) {

@@ -105,7 +105,7 @@ TEST_F(DownloadsTest, ClosingRules) {
     bar().start();
     auto& pointer = *world.windowSystem.pointer;
     bar().trayClicked("shortcut:downloads");
-    ASSERT_TRUE(bar().downloadsOpen());
+    ASSERT_TRUE(bar().downloads().isOpen());
     const DownloadsPopupModel model = popups.downloads.last();
     EXPECT_EQ(model.files, QStringList{QDir(folder).filePath("report.pdf")});
     EXPECT_EQ(model.frame, taskbar::downloadsPopupFrame(QRectF(0, 0, 1920, 1080), 40, downloadsItem(), 1));
@@ -115,32 +115,32 @@ TEST_F(DownloadsTest, ClosingRules) {
     // then toggles it closed, and does not reopen it).
     pointer.press(0, model.frame.center());
     pointer.press(0, downloadsItem().center());
-    EXPECT_TRUE(bar().downloadsOpen());
+    EXPECT_TRUE(bar().downloads().isOpen());
     bar().trayClicked("shortcut:downloads");
-    EXPECT_FALSE(bar().downloadsOpen());
+    EXPECT_FALSE(bar().downloads().isOpen());
     EXPECT_EQ(popups.downloads.size(), 1);
 
     // A press elsewhere, on the bar or in another program, closes it.
     for (const QPointF at : {QPointF(100, 20), QPointF(900, 700)}) {
         bar().trayClicked("shortcut:downloads");
-        ASSERT_TRUE(bar().downloadsOpen());
+        ASSERT_TRUE(bar().downloads().isOpen());
         pointer.press(0, at);
-        EXPECT_FALSE(bar().downloadsOpen());
+        EXPECT_FALSE(bar().downloads().isOpen());
     }
     // Escape closes it and is taken; other keys pass; without a popup Escape passes too.
     bar().trayClicked("shortcut:downloads");
-    EXPECT_FALSE(bar().downloadsKeyDown(Qt::Key_A));
-    EXPECT_TRUE(bar().downloadsKeyDown(Qt::Key_Escape));
-    EXPECT_FALSE(bar().downloadsOpen());
-    EXPECT_FALSE(bar().downloadsKeyDown(Qt::Key_Escape));
+    EXPECT_FALSE(bar().downloads().keyDown(Qt::Key_A));
+    EXPECT_TRUE(bar().downloads().keyDown(Qt::Key_Escape));
+    EXPECT_FALSE(bar().downloads().isOpen());
+    EXPECT_FALSE(bar().downloads().keyDown(Qt::Key_Escape));
 
     // A row opens its file, the last row the folder; both close the popup first.
     bar().trayClicked("shortcut:downloads");
-    bar().downloadsRowClicked(model.files.first());
-    EXPECT_FALSE(bar().downloadsOpen());
+    bar().downloads().rowClicked(model.files.first());
+    EXPECT_FALSE(bar().downloads().isOpen());
     bar().trayClicked("shortcut:downloads");
-    bar().openDownloadsFolder();
-    EXPECT_FALSE(bar().downloadsOpen());
+    bar().downloads().openFolder();
+    EXPECT_FALSE(bar().downloads().isOpen());
     EXPECT_EQ(world.workspace->openedFiles, (QStringList{model.files.first(), folder}));
 
     // The closed popup no longer listens: a later press changes nothing; teardown closes an open one.
@@ -149,7 +149,7 @@ TEST_F(DownloadsTest, ClosingRules) {
     EXPECT_EQ(popups.closes, closes);
     bar().trayClicked("shortcut:downloads");
     bar().teardown(false);
-    EXPECT_FALSE(bar().downloadsOpen());
+    EXPECT_FALSE(bar().downloads().isOpen());
     EXPECT_FALSE(popups.shown);
 }
 
@@ -182,7 +182,7 @@ TEST_F(ClockTest, ClockTextFollowsTheLocaleWithTwentyFourHours) {
         QLocale::setDefault(QLocale(c.locale));
         bar().start();
         EXPECT_EQ(view.clock, QString::fromUtf8(c.clock));
-        bar().clockClicked();
+        bar().clock().clockClicked();
         ASSERT_FALSE(popups.calendarTitles.isEmpty());
         EXPECT_EQ(popups.calendarTitles.last(), QString::fromUtf8(c.title));
         bar().teardown(false);
@@ -191,36 +191,36 @@ TEST_F(ClockTest, ClockTextFollowsTheLocaleWithTwentyFourHours) {
 
 TEST_F(ClockTest, ClickingTheClockOpensAndClosesTheCalendar) {
     bar().start();
-    bar().clockClicked();
-    EXPECT_TRUE(bar().calendarShown());
-    bar().clockClicked();
-    EXPECT_FALSE(bar().calendarShown());
+    bar().clock().clockClicked();
+    EXPECT_TRUE(bar().clock().calendarShown());
+    bar().clock().clockClicked();
+    EXPECT_FALSE(bar().clock().calendarShown());
     EXPECT_EQ(popups.closes, 1);
     // The next click opens a new one, with the date of that moment.
     scheduler().advance(86400);
-    bar().clockClicked();
-    EXPECT_TRUE(bar().calendarShown());
+    bar().clock().clockClicked();
+    EXPECT_TRUE(bar().clock().calendarShown());
     ASSERT_EQ(popups.calendarTitles.size(), 2);
     EXPECT_NE(popups.calendarTitles[0], popups.calendarTitles[1]);
     // Closed by a click elsewhere: one click opens it again.
-    static_cast<RecordingPopup*>(bar().calendarPopover())->dismiss();
-    bar().clockClicked();
-    EXPECT_TRUE(bar().calendarShown());
+    static_cast<RecordingPopup*>(bar().clock().calendarPopover())->dismiss();
+    bar().clock().clockClicked();
+    EXPECT_TRUE(bar().clock().calendarShown());
     EXPECT_EQ(popups.calendarTitles.size(), 3);
     // Each link closes it before it acts.
-    bar().openDateTimeSettings();
-    EXPECT_FALSE(bar().calendarShown());
+    bar().clock().openDateTimeSettings();
+    EXPECT_FALSE(bar().clock().calendarShown());
     ASSERT_EQ(world.workspace->openedUrls.size(), 1);
     EXPECT_EQ(world.workspace->openedUrls[0].toString(),
               "x-apple.systempreferences:com.apple.Date-Time-Settings.extension");
-    bar().clockClicked();
-    bar().openCalculatorApp();
-    EXPECT_FALSE(bar().calendarShown());
+    bar().clock().clockClicked();
+    bar().clock().openCalculatorApp();
+    EXPECT_FALSE(bar().clock().calendarShown());
     EXPECT_EQ(world.application->activations, 1);
     // Without a bar there is no clock to click.
     bar().teardown(false);
-    bar().clockClicked();
-    EXPECT_FALSE(bar().calendarShown());
+    bar().clock().clockClicked();
+    EXPECT_FALSE(bar().clock().calendarShown());
 }
 
 // "Open Calendar" starts the desktop's calendar program by its desktop entry, and only when one is
@@ -230,7 +230,7 @@ TEST_F(ClockTest, OpenCalendarStartsTheInstalledCalendarProgram) {
     const QString entry = applications + "/org.gnome.Calendar.desktop";
     QFile::remove(entry);
     bar().start();
-    bar().openSystemCalendar();
+    bar().clock().openSystemCalendar();
     EXPECT_TRUE(world.workspace->openedApplications.isEmpty());
 
     QDir().mkpath(applications);
@@ -238,9 +238,9 @@ TEST_F(ClockTest, OpenCalendarStartsTheInstalledCalendarProgram) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Desktop Entry]\nType=Application\nName=Calendar\nExec=true\n");
     f.close();
-    bar().clockClicked();
-    bar().openSystemCalendar();
-    EXPECT_FALSE(bar().calendarShown());
+    bar().clock().clockClicked();
+    bar().clock().openSystemCalendar();
+    EXPECT_FALSE(bar().clock().calendarShown());
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, entry);
     QFile::remove(entry);

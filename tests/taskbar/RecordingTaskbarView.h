@@ -15,6 +15,8 @@ public:
         bool shown = false;
         QList<RowEntry> row;
         QList<TrayItem> tray;
+        int rowSets = 0, traySets = 0;
+        QList<int> buttonUpdates; // row indexes, in call order
         QList<std::pair<int, std::optional<QString>>> badgeCalls;
         QString clock;
         QList<QPointF> hovers;
@@ -41,8 +43,18 @@ public:
     bool isShown() const override { return log_.shown; }
     void setShown(bool shown) override { log_.shown = shown; }
     QRectF frame() const override { return log_.frame; }
-    void setRow(const QList<RowEntry>& row) override { log_.row = row; }
-    void setTray(const QList<TrayItem>& items) override { log_.tray = items; }
+    void setRow(const QList<RowEntry>& row) override {
+        log_.row = row;
+        ++log_.rowSets;
+    }
+    void updateButton(int index, const AppButton& button) override {
+        log_.row[index].button = button;
+        log_.buttonUpdates.append(index);
+    }
+    void setTray(const QList<TrayItem>& items) override {
+        log_.tray = items;
+        ++log_.traySets;
+    }
     void setBadge(int index, const std::optional<QString>& badge) override {
         log_.badgeCalls.append({index, badge});
     }

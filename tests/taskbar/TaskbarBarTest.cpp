@@ -4,8 +4,8 @@
 #include "app/Settings.h"
 #include "app/SystemTheme.h"
 #include "platform/Paths.h"
-#include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/TaskbarModel.h"
+#include "taskbar/VpnTrayBridge.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,9 +23,7 @@ protected:
     std::size_t settingsObservers() const {
         return world.notifications->observerCount(Settings::changedNotification);
     }
-    std::size_t trayObservers() const {
-        return world.notifications->observerCount(DirazireZadidurTray::changed);
-    }
+    std::size_t trayObservers() const { return world.notifications->observerCount(VpnTrayBridge::changed); }
 };
 
 TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
@@ -34,12 +32,13 @@ TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
                       trayBefore = trayObservers();
     bar().start();
     // The bridge starts once and keeps its retry timer and observers across bar restarts.
-    const std::size_t bridgeTimers = DirazireZadidurTray::shared().started ? 1 : 0;
+    const std::size_t bridgeTimers = VpnTrayBridge::shared().retrying() ? 1 : 0;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         bar().start(); // a second start changes nothing
         const auto r = bar().registrations();
-        EXPECT_EQ(r.timers, 3);
+        // The clock and the badge poll; the guard's only while something needs a look.
+        EXPECT_EQ(r.timers, 2 + int(bar().guard().timerArmed()));
         EXPECT_EQ(r.workspaceObservers, 1);
         EXPECT_EQ(r.screenObservers, 1);
         EXPECT_EQ(r.pointerMonitors, 1);
@@ -47,7 +46,7 @@ TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
         EXPECT_EQ(themeObservers(), themeBefore + 1);
         EXPECT_EQ(settingsObservers(), settingsBefore + 1);
         EXPECT_EQ(trayObservers(), trayBefore + 1);
-        EXPECT_EQ(scheduler().pendingTimers(), timersBefore + 3 + bridgeTimers);
+        EXPECT_EQ(scheduler().pendingTimers(), timersBefore + r.timers + bridgeTimers);
         EXPECT_EQ(view.builds, round + 1);
         // A restart for a new bar height.
         bar().teardown(false);
@@ -89,7 +88,7 @@ TEST_F(TaskbarBarTest, BarHeightIsClampedAndTheFrameSitsOnTheFirstScreen) {
 
 TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
     bar().start();
-    EXPECT_EQ(bar().clockText(), "Mon, Jan 5, 09:00");
+    EXPECT_EQ(bar().clock().clockText(), "Mon, Jan 5, 09:00");
     EXPECT_EQ(view.clock, "Mon, Jan 5, 09:00");
     scheduler().advance(59);
     EXPECT_EQ(view.clock, "Mon, Jan 5, 09:00");
@@ -101,19 +100,109 @@ TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
     EXPECT_EQ(world.launcherBadges->reads, reads + 1);
     scheduler().advance(15);
     EXPECT_EQ(world.launcherBadges->reads, reads + 4);
-    // The guard hides the bar behind the frontmost application's full-screen window within a
-    // quarter second (the pointer is away from the bottom edge).
-    world.workspace->launch(app(900, "Player"));
-    world.workspace->activate(900);
+    // The guard hides the bar behind the frontmost application's full-screen window when an
+    // event says something changed (here the application coming to the front), not on a tick.
     world.windowSystem.pointer->position = QPointF(900, 500);
+    auto player = app(900, "Player");
     const auto film = world.windowSystem.windows->open(900, "Player", "Film", QRectF(0, 0, 1920, 1080));
     world.windowSystem.windows->find(film)->element.fullScreen = true;
-    scheduler().advance(0.25);
+    world.workspace->launch(player);
+    world.workspace->activate(900);
+    scheduler().advance(0.25); // events in a burst: one more scan at the end of the quarter second
     EXPECT_FALSE(view.shown);
-    EXPECT_TRUE(bar().panelHiddenForFullscreen());
+    EXPECT_TRUE(bar().guard().panelHiddenForFullscreen());
     world.windowSystem.windows->table.clear();
-    scheduler().advance(0.5); // back at the second tick without it
+    world.windowSystem.pointer->move(QPointF(900, 500));
+    scheduler().advance(0.5); // back at the second scan without it
     EXPECT_TRUE(view.shown);
+}
+
+// A quiet desktop with no other program in front wakes the bar only for the clock's next minute
+// and the badge poll.
+TEST_F(TaskbarBarTest, AQuietDesktopKeepsOnlyTheClockAndBadgeTimers) {
+    const std::size_t timersBefore = scheduler().pendingTimers();
+    const bool bridgeRetrying = VpnTrayBridge::shared().retrying();
+    world.workspace->launch(app(1, "Mail"));
+    world.windowSystem.windows->open(1, "Mail", "Inbox", QRectF(100, 100, 800, 600));
+    bar().start();
+    scheduler().advance(3.5); // 09:00:03.5
+    EXPECT_FALSE(bar().guard().timerArmed());
+    EXPECT_TRUE(bar().clock().timerArmed());
+    EXPECT_EQ(bar().registrations().timers, 2);
+    if (!bridgeRetrying) EXPECT_LE(scheduler().pendingTimers(), timersBefore + 3);
+    // The pointer moving over windows: at most four scans a second, and quiet again after it stops.
+    const int scans = bar().guard().scans();
+    for (int i = 0; i < 40; ++i) {
+        world.windowSystem.pointer->move(QPointF(400 + i, 500));
+        scheduler().advance(0.025);
+    }
+    EXPECT_GE(bar().guard().scans() - scans, 3);
+    EXPECT_LE(bar().guard().scans() - scans, 5);
+    scheduler().advance(0.5);
+    EXPECT_FALSE(bar().guard().timerArmed());
+}
+
+TEST_F(TaskbarBarTest, TheClockChangesWithTheMinuteWhateverTheStartSecond) {
+    scheduler().advance(41.7); // 09:00:41.7
+    bar().start();
+    EXPECT_EQ(view.clock, "Mon, Jan 5, 09:00");
+    scheduler().advance(18.2);
+    EXPECT_EQ(view.clock, "Mon, Jan 5, 09:00");
+    scheduler().advance(0.1);
+    EXPECT_EQ(view.clock, "Mon, Jan 5, 09:01");
+    scheduler().advance(59.9);
+    EXPECT_EQ(view.clock, "Mon, Jan 5, 09:01");
+    scheduler().advance(0.1);
+    EXPECT_EQ(view.clock, "Mon, Jan 5, 09:02");
+    struct Case {
+        const char* time;
+        const char* format;
+        double seconds;
+    };
+    for (const Case c : {Case{"09:00:00.000", "HH:mm", 60}, Case{"09:00:59.500", "HH:mm", 0.5},
+                         Case{"23:59:30.000", "HH:mm EEE d", 30}, Case{"09:00:10.250", "HH:mm:ss", 0.75},
+                         Case{"09:00:10.000", "HH:mm 'sec'", 50}}) {
+        SCOPED_TRACE(c.time);
+        const QDateTime at(QDate(2026, 1, 5), QTime::fromString(c.time, "HH:mm:ss.zzz"));
+        EXPECT_NEAR(TaskbarClock::secondsToNextChange(at, c.format), c.seconds, 1e-9);
+    }
+}
+
+// An application event touches only what it changes: activation and hiding restyle their own
+// buttons; a launch rebuilds the row, and the tray only when the tray's applications changed.
+TEST_F(TaskbarBarTest, EventsTouchOnlyTheButtonsTheyChange) {
+    world.workspace->launch(app(1, "Mail"));
+    world.workspace->launch(app(2, "Chat"));
+    world.workspace->launch(app(3, "Web"));
+    world.workspace->activate(1);
+    bar().start();
+    ASSERT_EQ(rowText(), "Mail Chat Web");
+    const int rowSets = view.rowSets, traySets = view.traySets;
+    world.workspace->activate(3);
+    EXPECT_EQ(view.buttonUpdates, (QList<int>{0, 2}));
+    EXPECT_FALSE(view.row[0].button.active);
+    EXPECT_TRUE(view.row[2].button.active);
+    world.workspace->hide(2);
+    EXPECT_EQ(view.buttonUpdates.last(), 1);
+    EXPECT_TRUE(view.row[1].button.hidden);
+    EXPECT_EQ(view.rowSets, rowSets);
+    EXPECT_EQ(view.traySets, traySets);
+    // A new regular application: a new row, the same tray.
+    world.workspace->launch(app(4, "Notes"));
+    EXPECT_EQ(rowText(), "Mail Chat Web Notes");
+    EXPECT_EQ(view.rowSets, rowSets + 1);
+    EXPECT_EQ(view.traySets, traySets);
+    // A menu-bar application: the tray follows.
+    auto helper = app(5, "Helper", "/opt/Helper.app/");
+    helper.activationPolicy = platform::ActivationPolicy::Accessory;
+    world.workspace->launch(helper);
+    EXPECT_EQ(view.traySets, traySets + 1);
+    bool shown = false;
+    for (const auto& t : view.tray)
+        shown = shown || t.tooltip == "Helper";
+    EXPECT_TRUE(shown);
+    world.workspace->terminate(5);
+    EXPECT_EQ(view.traySets, traySets + 2);
 }
 
 TEST_F(TaskbarBarTest, RowOrderAndSeparatorRules) {
@@ -240,7 +329,7 @@ TEST_F(TaskbarBarTest, TooltipWaitsOnTheVirtualClockAndSameTextKeepsIt) {
 
     // A point without a tooltip, or leaving the bar, dismisses at once; nothing shows later.
     pointer.move({400, 20});
-    EXPECT_FALSE(bar().tipText());
+    EXPECT_FALSE(bar().hover().tipText());
     pointer.move({140, 20});
     pointer.move({140, 500}); // above the bar
     scheduler().advance(1);
@@ -299,21 +388,21 @@ TEST_F(TaskbarBarTest, LauncherBadgesReachTheirButtonsAndASteadyBadgeCostsNothin
     world.launcherBadges->entries = {{"org.example.Mail.desktop", "3"}};
     bar().start();
     ASSERT_EQ(rowText(), "Mail | Chat");
-    EXPECT_EQ(bar().badgeValue(0), std::optional<QString>("3"));
-    EXPECT_EQ(bar().badgeValue(2), std::nullopt);
+    EXPECT_EQ(bar().badges().badgeValue(0), std::optional<QString>("3"));
+    EXPECT_EQ(bar().badges().badgeValue(2), std::nullopt);
     const auto callsAfterStart = view.badgeCalls.size();
     scheduler().advance(5);
     EXPECT_EQ(view.badgeCalls.size(), callsAfterStart) << "the same badge again touches nothing";
     world.launcherBadges->entries = {{"org.example.Mail.desktop", "4"}, {"org.example.Chat.desktop", "12"}};
     scheduler().advance(5);
-    EXPECT_EQ(bar().badgeValue(0), std::optional<QString>("4"));
-    EXPECT_EQ(bar().badgeValue(2), std::optional<QString>("12"));
+    EXPECT_EQ(bar().badges().badgeValue(0), std::optional<QString>("4"));
+    EXPECT_EQ(bar().badges().badgeValue(2), std::optional<QString>("12"));
     // A rebuild shows the last badges at once, without waiting for a poll.
     world.workspace->launch(app(3, "Web"));
-    EXPECT_EQ(bar().badgeValue(2), std::optional<QString>("12"));
+    EXPECT_EQ(bar().badges().badgeValue(2), std::optional<QString>("12"));
     world.launcherBadges->entries.clear();
     scheduler().advance(5);
-    EXPECT_EQ(bar().badgeValue(0), std::nullopt);
+    EXPECT_EQ(bar().badges().badgeValue(0), std::nullopt);
     EXPECT_EQ(view.badgeCalls.last(), (std::pair<int, std::optional<QString>>{2, std::nullopt}));
 }
 

@@ -2,7 +2,7 @@
 #include "app/Settings.h"
 #include "platform/sim/SimDefaultsTool.h"
 #include "support/SimFixture.h"
-#include "taskbar/DirazireZadidurTray.h"
+#include "taskbar/VpnTrayBridge.h"
 
 namespace tovrika::test {
 namespace {
@@ -74,7 +74,7 @@ TEST_F(TaskbarPanelTest, StageStripOnTheRightPutsTheDockLeft) {
 }
 
 TEST_F(TaskbarPanelTest, VpnQueryIsOneDistributedNotificationWithoutObject) {
-    DirazireZadidurTray::shared().postQuery();
+    VpnTrayBridge::shared().postQuery();
     ASSERT_EQ(world.distributed->posted.size(), 1);
     EXPECT_EQ(world.distributed->posted[0].name, "zar.izividoredazazi.tray.query");
     EXPECT_TRUE(world.distributed->posted[0].object.isEmpty());

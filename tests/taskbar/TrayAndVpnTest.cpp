@@ -4,9 +4,9 @@
 #include "app/DockPresence.h"
 #include "app/Settings.h"
 #include "support/RunningApp.h"
-#include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarModel.h"
+#include "taskbar/VpnTrayBridge.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +17,7 @@
 namespace tovrika::test {
 namespace {
 
-using Tray = DirazireZadidurTray;
+using Tray = VpnTrayBridge;
 const QString kClientBus = ":1.42";
 
 class TrayTest : public TaskbarFixture {
@@ -255,6 +255,31 @@ TEST_F(TrayTest, StateMessagesResetsAndRetries) {
     EXPECT_EQ(world.distributed->posted.size(), 3);
     scheduler().advance(2.0);
     EXPECT_EQ(world.distributed->posted.size(), 4);
+}
+
+// The retries run only while asking can help: the client runs and has not answered.
+TEST_F(TrayTest, RetriesOnlyWhileTheRunningClientIsSilent) {
+    auto& tray = Tray::shared();
+    installClient();
+    tray.start();
+    EXPECT_FALSE(tray.retrying()) << "no client running: nobody to ask";
+    world.distributed->posted.clear();
+    scheduler().advance(30);
+    EXPECT_TRUE(world.distributed->posted.isEmpty());
+    // It starts: asked at 0.5, 2 and 5 s and every 3 s; its answer ends the asking.
+    world.distributed->owners[Tray::bundleIdentifier] = kClientBus;
+    world.workspace->launch(runningApp(778, Tray::bundleIdentifier));
+    EXPECT_TRUE(tray.retrying());
+    scheduler().advance(3.5);
+    const auto asked = world.distributed->posted.size();
+    EXPECT_EQ(asked, 3);
+    world.distributed->postAs(kClientBus, Tray::stateName, state({}, "connected"));
+    EXPECT_FALSE(tray.retrying());
+    scheduler().advance(60);
+    EXPECT_EQ(world.distributed->posted.size(), asked + 1) << "only the launch's 5 s query";
+    // It quits: nothing keeps running.
+    world.workspace->terminate(778);
+    EXPECT_FALSE(tray.retrying());
 }
 
 TEST_F(TrayTest, SendWithoutTheClientLaunchesItInstead) {

@@ -5,8 +5,8 @@
 #include "platform/sim/SimStatusItems.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
-#include "taskbar/DirazireZadidurTray.h"
 #include "taskbar/TaskbarModel.h"
+#include "taskbar/VpnTrayBridge.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +18,7 @@
 namespace tovrika::test {
 namespace {
 
-using Tray = DirazireZadidurTray;
+using Tray = VpnTrayBridge;
 using Items = platform::sim::SimStatusItems;
 
 // A recording view that also records the tray's menus and keeps a live arrangement.

@@ -6,7 +6,7 @@
 #include "platform/sim/SimWorld.h"
 #include "support/PrivateBus.h"
 #include "support/RunningApp.h"
-#include "taskbar/DirazireZadidurTray.h"
+#include "taskbar/VpnTrayBridge.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -20,7 +20,7 @@
 namespace tovrika::test {
 namespace {
 
-using Tray = DirazireZadidurTray;
+using Tray = VpnTrayBridge;
 const char* kPath = "/com/kolbar/tovrika/Distributed";
 const char* kInterface = "com.kolbar.tovrika.Distributed";
 

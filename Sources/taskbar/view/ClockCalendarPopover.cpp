@@ -26,7 +26,7 @@ public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            panel_.clockClicked();
+            panel_.clock().clockClicked();
         return false;
     }
 
@@ -74,20 +74,20 @@ void ClockCalendarPopover::showCalendar(const QString& title) {
     place(separator, l.separator);
 
     const QColor accent = palette().color(QPalette::Highlight);
-    auto link = [&](const QString& text, const QRectF& r, void (TaskbarPanel::*action)()) {
+    auto link = [&](const QString& text, const QRectF& r, void (TaskbarClock::*action)()) {
         auto* b = new QPushButton(QString(text).replace('&', QStringLiteral("&&")), this); // no mnemonic
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(
             QStringLiteral("QPushButton { text-align: left; border: none; color: %1; font-size: 13px; }")
                 .arg(accent.name()));
-        connect(b, &QPushButton::clicked, this, [this, action] { (panel_.*action)(); });
+        connect(b, &QPushButton::clicked, this, [this, action] { (panel_.clock().*action)(); });
         place(b, r);
         links_ << b;
     };
-    link(tr("Open Calendar"), l.calendarLink, &TaskbarPanel::openSystemCalendar);
-    link(tr("Open Calculator"), l.calculatorLink, &TaskbarPanel::openCalculatorApp);
-    link(tr("Date & Time settings…"), l.settingsLink, &TaskbarPanel::openDateTimeSettings);
+    link(tr("Open Calendar"), l.calendarLink, &TaskbarClock::openSystemCalendar);
+    link(tr("Open Calculator"), l.calculatorLink, &TaskbarClock::openCalculatorApp);
+    link(tr("Date & Time settings…"), l.settingsLink, &TaskbarClock::openDateTimeSettings);
 
     const QSize size = QSizeF(l.content).toSize();
     setFixedSize(size);

@@ -84,9 +84,9 @@ void DownloadsPopup::showDownloads(const DownloadsPopupModel& model) {
     QList<QPointer<DownloadsRow>> fileRows;
     for (const QString& path : model.files)
         fileRows << addRow(QFileInfo(path).fileName(), {},
-                           [this, path] { panel_.downloadsRowClicked(path); });
+                           [this, path] { panel_.downloads().rowClicked(path); });
     addRow(tr("Open in file manager"), QIcon(platform::SymbolImages::path("folder.fill")),
-           [this] { panel_.openDownloadsFolder(); });
+           [this] { panel_.downloads().openFolder(); });
     const QRect qt =
         platform::service<platform::Screens>().coordinateSpace().globalToQt(model.frame).toAlignedRect();
     setGeometry(qt);
@@ -132,7 +132,7 @@ QStringList DownloadsPopup::rowTitles() const {
 bool DownloadsPopup::eventFilter(QObject*, QEvent* event) {
     // Escape in any window of this program closes the popup and goes no further.
     if (event->type() == QEvent::KeyPress && isVisible())
-        return panel_.downloadsKeyDown(static_cast<QKeyEvent*>(event)->key());
+        return panel_.downloads().keyDown(static_cast<QKeyEvent*>(event)->key());
     return false;
 }
 

@@ -276,27 +276,10 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
             continue;
         }
         auto* b = new TaskbarIconButton(this);
-        b->bundlePath = e.button.bundlePath;
-        b->pid = e.button.pid;
-        b->isPinnedSection = e.button.isPinnedSection;
-        b->running = e.button.pid.has_value();
-        b->active = e.button.active;
-        b->tip = e.button.name;
-        b->setAccessibleName(e.button.name);
         b->picture = appIcon(e.button, h - 16);
         b->pictureSide = h - 16;
         b->setFixedSize(h - 8, h - 2);
-        if (e.button.active) {
-            QColor base = palette().color(QPalette::WindowText);
-            base.setAlphaF(0.22f);
-            b->baseBackgroundColor = base;
-        }
-        if (e.button.hidden) {
-            auto* dim = new QGraphicsOpacityEffect(b);
-            dim->setOpacity(0.8);
-            b->setGraphicsEffect(dim);
-        }
-        configureAppButton(b, e.button);
+        applyButtonState(b, e.button);
         const int index = int(i);
         connect(b, &QPushButton::clicked, this, [this, index] {
             panel_.iconClicked(index, QApplication::keyboardModifiers() & Qt::ShiftModifier);
@@ -306,6 +289,38 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
         rowWidgets_.append(b);
     }
     layout()->activate(); // places the new buttons now, so hit tests see them at once
+}
+
+void TaskbarBar::applyButtonState(TaskbarIconButton* b, const AppButton& button) {
+    b->bundlePath = button.bundlePath;
+    b->pid = button.pid;
+    b->isPinnedSection = button.isPinnedSection;
+    b->running = button.pid.has_value();
+    b->active = button.active;
+    b->tip = button.name;
+    b->setAccessibleName(button.name);
+    b->baseBackgroundColor.reset();
+    if (button.active) {
+        QColor base = palette().color(QPalette::WindowText);
+        base.setAlphaF(0.22f);
+        b->baseBackgroundColor = base;
+    }
+    if (button.hidden && !b->graphicsEffect()) {
+        auto* dim = new QGraphicsOpacityEffect(b);
+        dim->setOpacity(0.8);
+        b->setGraphicsEffect(dim);
+    } else if (!button.hidden && b->graphicsEffect()) {
+        b->setGraphicsEffect(nullptr);
+    }
+    configureAppButton(b, button);
+}
+
+void TaskbarBar::updateButton(int rowIndex, const AppButton& button) {
+    if (rowIndex < 0 || rowIndex >= rowWidgets_.size()) return;
+    auto* b = qobject_cast<TaskbarIconButton*>(rowWidgets_[rowIndex]);
+    if (!b) return;
+    applyButtonState(b, button);
+    b->update();
 }
 
 void TaskbarBar::setTray(const QList<TrayItem>& items) {

@@ -108,6 +108,7 @@ public:
     void setShown(bool shown) override;
     QRectF frame() const override;
     void setRow(const QList<RowEntry>& row) override;
+    void updateButton(int rowIndex, const AppButton& button) override;
     void setTray(const QList<TrayItem>& items) override;
     void setBadge(int rowIndex, const std::optional<QString>& badge) override;
     void setClockText(const QString& text) override;
@@ -151,6 +152,7 @@ protected:
 
 private:
     void configureAppButton(TaskbarIconButton* button, const AppButton& app);
+    void applyButtonState(TaskbarIconButton* button, const AppButton& app);
     QRect toQt(const QRectF& global) const;
     QRectF toGlobal(const QRect& qt) const;
     QPoint toQtPoint(const QPointF& global) const;

@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
                 }
             }
         line += QString("\ncalendar: %1\ndownloads: %2")
-                    .arg(int(TaskbarPanel::shared().calendarShown()))
-                    .arg(int(TaskbarPanel::shared().downloadsOpen()));
+                    .arg(int(TaskbarPanel::shared().clock().calendarShown()))
+                    .arg(int(TaskbarPanel::shared().downloads().isOpen()));
         // Open tray menus: each entry's centre and title.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* menu = qobject_cast<TrayMenuWidget*>(w); menu && menu->isVisible())

@@ -13,7 +13,7 @@
 
 namespace tovrika {
 
-class DirazireZadidurTray {
+class VpnTrayBridge {
 public:
     struct Slot {
         qint64 n = 1;
@@ -33,8 +33,8 @@ public:
     static constexpr const char* queryName = "zar.izividoredazazi.tray.query";
     static constexpr const char* changed = "dirazireZadidurTrayChanged";
 
-    static DirazireZadidurTray& shared();
-    ~DirazireZadidurTray();
+    static VpnTrayBridge& shared();
+    ~VpnTrayBridge();
 
     QList<Slot> slots;
     QString vpnStatus = QStringLiteral("disconnected");
@@ -44,6 +44,8 @@ public:
     bool started = false;
 
     void start();
+    // Asking the running client again every 3 s until it answers (at most 20 times).
+    bool retrying() const { return retryTimer_.has_value(); }
     // Asks the client for its state (no object, no user information).
     void postQuery();
     bool shouldShow() const;
@@ -70,6 +72,7 @@ public:
 
 private:
     void startRetries();
+    void stopRetries();
     void reset();
     void postChanged();
     static QImage badgedIcon(const QColor& color, const std::optional<QString>& badge, bool cloud);

@@ -1,4 +1,4 @@
-#include "taskbar/DirazireZadidurTray.h"
+#include "taskbar/VpnTrayBridge.h"
 #include "app/Settings.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -18,7 +18,7 @@ platform::DistributedNotifications& distributed() {
     return platform::service<platform::DistributedNotifications>();
 }
 QString tr(const char* text) {
-    return QCoreApplication::translate("DirazireZadidurTray", text);
+    return QCoreApplication::translate("DirazireZadidurTray", text); // the translations' context
 }
 
 // Typed reads with the message's defaults: a value of another type counts as missing.
@@ -47,11 +47,11 @@ constexpr double kImageScale = 2; // drawn at twice the point size for sharp edg
 
 } // namespace
 
-DirazireZadidurTray& DirazireZadidurTray::shared() {
-    return platform::processWide<DirazireZadidurTray>();
+VpnTrayBridge& VpnTrayBridge::shared() {
+    return platform::processWide<VpnTrayBridge>();
 }
 
-DirazireZadidurTray::~DirazireZadidurTray() {
+VpnTrayBridge::~VpnTrayBridge() {
     if (auto* d = platform::services().find<platform::DistributedNotifications>())
         if (stateObserver_) d->removeObserver(stateObserver_);
     if (auto* w = platform::services().find<platform::Workspace>())
@@ -60,7 +60,7 @@ DirazireZadidurTray::~DirazireZadidurTray() {
         if (retryTimer_) s->cancel(*retryTimer_);
 }
 
-void DirazireZadidurTray::start() {
+void VpnTrayBridge::start() {
     if (started) return;
     started = true;
     stateObserver_ =
@@ -70,11 +70,12 @@ void DirazireZadidurTray::start() {
         [this](platform::Workspace::Event e, const platform::RunningApplication& app) {
             if (app.bundleIdentifier != bundleIdentifier) return;
             if (e == platform::Workspace::Event::terminated) {
+                stopRetries();
                 reset();
             } else if (e == platform::Workspace::Event::launched) {
                 auto& s = platform::service<platform::Scheduler>();
                 for (double delay : {0.5, 2.0, 5.0})
-                    s.after(delay, [] { DirazireZadidurTray::shared().postQuery(); });
+                    s.after(delay, [] { VpnTrayBridge::shared().postQuery(); });
                 startRetries();
             }
         });
@@ -82,13 +83,21 @@ void DirazireZadidurTray::start() {
     startRetries();
 }
 
-void DirazireZadidurTray::postQuery() {
+void VpnTrayBridge::postQuery() {
     distributed().post(queryName);
 }
 
-void DirazireZadidurTray::startRetries() {
+void VpnTrayBridge::stopRetries() {
+    if (retryTimer_) platform::service<platform::Scheduler>().cancel(*retryTimer_);
+    retryTimer_.reset();
+}
+
+void VpnTrayBridge::startRetries() {
+    stopRetries();
+    // Asking again helps only while the client runs and has not answered; its launch starts
+    // the retries anew.
+    if (hasState || !clientRunning()) return;
     auto& s = platform::service<platform::Scheduler>();
-    if (retryTimer_) s.cancel(*retryTimer_);
     retriesLeft_ = 20;
     retryTimer_ = s.repeating(3.0, [this] {
         --retriesLeft_;
@@ -96,18 +105,17 @@ void DirazireZadidurTray::startRetries() {
             postQuery();
             return;
         }
-        platform::service<platform::Scheduler>().cancel(*retryTimer_);
-        retryTimer_.reset();
+        stopRetries();
     });
 }
 
-bool DirazireZadidurTray::clientRunning() const {
+bool VpnTrayBridge::clientRunning() const {
     for (const auto& a : platform::service<platform::Workspace>().runningApplications())
         if (a.bundleIdentifier == bundleIdentifier && !a.terminated) return true;
     return false;
 }
 
-void DirazireZadidurTray::onState(const QVariantMap& info, const QString& sender) {
+void VpnTrayBridge::onState(const QVariantMap& info, const QString& sender) {
     // Any process of the session can post on the bus; only the client's own word counts.
     const QString owner = distributed().nameOwner(bundleIdentifier);
     if (owner.isEmpty() || sender != owner) {
@@ -142,10 +150,11 @@ void DirazireZadidurTray::onState(const QVariantMap& info, const QString& sender
         }
     }
     hasState = true;
+    stopRetries(); // answered
     postChanged();
 }
 
-void DirazireZadidurTray::reset() {
+void VpnTrayBridge::reset() {
     if (!hasState && slots.isEmpty()) return;
     slots.clear();
     enabled = false;
@@ -154,27 +163,27 @@ void DirazireZadidurTray::reset() {
     postChanged();
 }
 
-void DirazireZadidurTray::postChanged() {
+void VpnTrayBridge::postChanged() {
     platform::NotificationCenter::defaultCenter().post(changed);
 }
 
-QString DirazireZadidurTray::appURL() const {
+QString VpnTrayBridge::appURL() const {
     return QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
                                   QString::fromLatin1(bundleIdentifier) + QStringLiteral(".desktop"));
 }
 
-bool DirazireZadidurTray::shouldShow() const {
+bool VpnTrayBridge::shouldShow() const {
     return Settings::shared().flag(Settings::Key::dirazireZadidurTrayEnabled, true) && !appURL().isEmpty();
 }
 
-void DirazireZadidurTray::launchApp() {
+void VpnTrayBridge::launchApp() {
     const QString url = appURL();
     if (url.isEmpty()) return;
     platform::service<platform::Workspace>().openApplication(url);
-    platform::service<platform::Scheduler>().async([] { DirazireZadidurTray::shared().postQuery(); });
+    platform::service<platform::Scheduler>().async([] { VpnTrayBridge::shared().postQuery(); });
 }
 
-void DirazireZadidurTray::send(const QString& action, const QString& clientId, const QString& target) {
+void VpnTrayBridge::send(const QString& action, const QString& clientId, const QString& target) {
     if (!clientRunning()) {
         launchApp();
         return;
@@ -187,15 +196,15 @@ void DirazireZadidurTray::send(const QString& action, const QString& clientId, c
 
 // ---------------------------------------------------------------- icons and texts
 
-QColor DirazireZadidurTray::onGreen() {
+QColor VpnTrayBridge::onGreen() {
     static const QColor c = QColor::fromRgbF(0.125f, 0.471f, 0.251f, 1.0f);
     return c;
 }
-QColor DirazireZadidurTray::fsOffColor() {
+QColor VpnTrayBridge::fsOffColor() {
     return QColor::fromRgbF(0.118f, 0.53f, 0.9f, 1.0f);
 }
 
-QColor DirazireZadidurTray::vpnColor(const QString& status, bool owner) const {
+QColor VpnTrayBridge::vpnColor(const QString& status, bool owner) const {
     if (!owner) return QColor(142, 142, 147); // system grey
     if (status == "connected") return onGreen();
     if (status == "connecting") return QColor(255, 149, 0); // system orange
@@ -203,7 +212,7 @@ QColor DirazireZadidurTray::vpnColor(const QString& status, bool owner) const {
     return fsOffColor();
 }
 
-std::optional<QString> DirazireZadidurTray::numberBadge(const Slot& slot) const {
+std::optional<QString> VpnTrayBridge::numberBadge(const Slot& slot) const {
     if (accounts >= 2) return QString::number(slot.n);
     return std::nullopt;
 }
@@ -261,7 +270,7 @@ const QRectF kGlyph(5.2, 5.2, 11.6, 11.6);
 
 } // namespace
 
-QImage DirazireZadidurTray::badgedIcon(const QColor& color, const std::optional<QString>& badge, bool cloud) {
+QImage VpnTrayBridge::badgedIcon(const QColor& color, const std::optional<QString>& badge, bool cloud) {
     QImage image = blankIcon();
     QPainter p;
     beginUpward(image, p);
@@ -291,25 +300,25 @@ QImage DirazireZadidurTray::badgedIcon(const QColor& color, const std::optional<
     return image;
 }
 
-QImage DirazireZadidurTray::shieldIcon(const Slot& slot) const {
+QImage VpnTrayBridge::shieldIcon(const Slot& slot) const {
     return badgedIcon(vpnColor(vpnStatus, slot.vpnOwner), numberBadge(slot), false);
 }
 
-QImage DirazireZadidurTray::cloudIcon(const Slot& slot) const {
+QImage VpnTrayBridge::cloudIcon(const Slot& slot) const {
     return badgedIcon(slot.fsRunning ? fsOnColor() : fsOffColor(), numberBadge(slot), true);
 }
 
-QImage DirazireZadidurTray::offlineIcon() {
+QImage VpnTrayBridge::offlineIcon() {
     return badgedIcon(QColor(0, 0, 0, 66), std::nullopt, false); // the tertiary label grey
 }
 
-QString DirazireZadidurTray::title(const Slot& slot) const {
+QString VpnTrayBridge::title(const Slot& slot) const {
     if (!slot.label.isEmpty()) return slot.label;
     if (accounts < 2) return QString::fromLatin1(clientName);
     return tr("Account %1").arg(slot.n);
 }
 
-QString DirazireZadidurTray::vpnTooltip(const Slot& slot) const {
+QString VpnTrayBridge::vpnTooltip(const Slot& slot) const {
     QString state;
     if (!slot.vpnOwner)
         state = tr("VPN is on under another account");
@@ -324,7 +333,7 @@ QString DirazireZadidurTray::vpnTooltip(const Slot& slot) const {
     return title(slot) + QStringLiteral(" — ") + state;
 }
 
-QString DirazireZadidurTray::cloudTooltip(const Slot& slot) const {
+QString VpnTrayBridge::cloudTooltip(const Slot& slot) const {
     QString state;
     if (slot.fsRunning && slot.fsRemote)
         state = tr("My folder: shared over the internet");

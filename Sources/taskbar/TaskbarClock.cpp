@@ -1,4 +1,5 @@
 // The bar's clock text and the calendar popover that a click on the clock opens above it.
+#include "taskbar/TaskbarClock.h"
 #include "calculator/window/CalculatorLauncher.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Log.h"
@@ -118,45 +119,97 @@ CalendarLayout calendarLayout(const QSizeF& picker) {
     return l;
 }
 
-QString TaskbarPanel::clockFormat(const QLocale& locale) {
+QString TaskbarClock::clockFormat(const QLocale& locale) {
     return formatForTemplate(locale, QStringLiteral("HH:mm EEE d MMM"));
 }
 
-QString TaskbarPanel::calendarTitleFormat(const QLocale& locale) {
+QString TaskbarClock::calendarTitleFormat(const QLocale& locale) {
     return formatForTemplate(locale, QStringLiteral("EEEE d MMMM yyyy"));
 }
 
-void TaskbarPanel::updateClock() {
-    if (!running_) return;
+TaskbarClock::~TaskbarClock() {
+    if (auto* s = platform::services().find<platform::Scheduler>(); s && timer_) s->cancel(*timer_);
+    if (auto* w = platform::services().find<platform::Workspace>(); w && wakeObserver_)
+        w->removeObserver(*wakeObserver_);
+}
+
+void TaskbarClock::start() {
+    // After a sleep the wall clock jumped: show it at once and aim at the new next minute.
+    wakeObserver_ = platform::service<platform::Workspace>().addObserver(
+        [this](platform::Workspace::Event e, const platform::RunningApplication&) {
+            if (e == platform::Workspace::Event::didWake) updateClock();
+        });
+    updateClock();
+}
+
+void TaskbarClock::stop() {
+    if (timer_) platform::service<platform::Scheduler>().cancel(*timer_);
+    timer_.reset();
+    if (wakeObserver_) platform::service<platform::Workspace>().removeObserver(*wakeObserver_);
+    wakeObserver_.reset();
+    if (popover_) popover_->close();
+    popover_.reset();
+    clockText_.clear();
+}
+
+double TaskbarClock::secondsToNextChange(const QDateTime& now, const QString& format) {
+    // Text between quotes is literal; only the fields decide how often the text changes.
+    QString fields;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == '\'')
+            quoted = !quoted;
+        else if (!quoted)
+            fields += c;
+    }
+    const qint64 ms = now.time().msecsSinceStartOfDay();
+    const qint64 period = fields.contains('s') ? 1000 : 60000;
+    // A timer that fires early finds the old text and simply aims again.
+    return double(period - ms % period) / 1000.0;
+}
+
+void TaskbarClock::armTimer() {
+    auto& s = platform::service<platform::Scheduler>();
+    if (timer_) s.cancel(*timer_);
+    const QLocale locale;
+    timer_ = s.after(secondsToNextChange(s.currentDateTime(), clockFormat(locale)), [this] {
+        timer_.reset();
+        updateClock();
+    });
+}
+
+void TaskbarClock::updateClock() {
+    if (!panel_.isRunning()) return;
     const QLocale locale;
     clockText_ =
         locale.toString(platform::service<platform::Scheduler>().currentDateTime(), clockFormat(locale));
-    if (view_) view_->setClockText(clockText_);
+    if (auto* view = panel_.view()) view->setClockText(clockText_);
+    armTimer();
 }
 
-bool TaskbarPanel::calendarShown() const {
-    return calendarPopover_ && calendarPopover_->isShown();
+bool TaskbarClock::calendarShown() const {
+    return popover_ && popover_->isShown();
 }
 
-void TaskbarPanel::clockClicked() {
-    if (!running_ || !view_) return; // no clock
+void TaskbarClock::clockClicked() {
+    if (!panel_.isRunning() || !panel_.view()) return; // no clock
     if (calendarShown()) {
-        calendarPopover_->close();
-        calendarPopover_.reset();
+        popover_->close();
+        popover_.reset();
         return;
     }
-    calendarPopover_.reset();
-    auto popover = makePopup(PopupKind::calendar);
+    popover_.reset();
+    auto popover = panel_.makePopup(PopupKind::calendar);
     if (!popover) return;
     const QLocale locale;
     popover->showCalendar(locale.toString(platform::service<platform::Scheduler>().currentDateTime(),
                                           calendarTitleFormat(locale)));
-    calendarPopover_ = std::move(popover);
+    popover_ = std::move(popover);
 }
 
 // Each link closes the popover first; the field keeps it until the next click on the clock.
-void TaskbarPanel::openSystemCalendar() {
-    if (calendarPopover_) calendarPopover_->close();
+void TaskbarClock::openSystemCalendar() {
+    if (popover_) popover_->close();
     // The desktop's calendar program, found by its desktop entry.
     const QString entry = taskbar::installedDesktopEntry(
         {"org.gnome.Calendar.desktop", "gnome-calendar.desktop", "org.kde.korganizer.desktop",
@@ -168,14 +221,14 @@ void TaskbarPanel::openSystemCalendar() {
     platform::service<platform::Workspace>().openApplication(entry);
 }
 
-void TaskbarPanel::openCalculatorApp() {
-    if (calendarPopover_) calendarPopover_->close();
+void TaskbarClock::openCalculatorApp() {
+    if (popover_) popover_->close();
     if (auto* host = platform::services().find<platform::ApplicationHost>()) host->activate();
     if (auto* calculator = platform::services().find<CalculatorLauncher>()) calculator->openOrFocus();
 }
 
-void TaskbarPanel::openDateTimeSettings() {
-    if (calendarPopover_) calendarPopover_->close();
+void TaskbarClock::openDateTimeSettings() {
+    if (popover_) popover_->close();
     const QUrl url(QStringLiteral("x-apple.systempreferences:com.apple.Date-Time-Settings.extension"));
     if (url.isValid()) platform::service<platform::Workspace>().openUrl(url);
 }

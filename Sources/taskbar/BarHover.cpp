@@ -1,0 +1,126 @@
+#include "taskbar/BarHover.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Provider.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "taskbar/TaskbarModel.h"
+#include "taskbar/TaskbarPanel.h"
+#include "windows/WindowActions.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace tovrika {
+
+namespace {
+
+// The pointer over the program's own windows (the bar, the previews). A pointer that is placed
+// rather than moved by a device (warped by a tool or a remote session) makes no device motion, all
+// that the global monitor sees on X11, while the window under it still gets its move. Leaving a
+// window reports where the pointer went, as no move of ours follows it.
+class LocalPointerMonitor : public QObject {
+public:
+    explicit LocalPointerMonitor(std::function<void(const QPointF&)> moved) : moved_(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Each move reaches the window first, then its widgets: the window's copy counts once.
+        if (!watched->isWindowType()) return false;
+        auto* screens = platform::services().find<platform::Screens>();
+        if (!screens) return false;
+        if (event->type() == QEvent::MouseMove)
+            moved_(screens->coordinateSpace().qtToGlobal(static_cast<QMouseEvent*>(event)->globalPosition()));
+        else if (event->type() == QEvent::Leave)
+            if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+                moved_(pointer->cursorPosition());
+        return false;
+    }
+
+private:
+    std::function<void(const QPointF&)> moved_;
+};
+
+} // namespace
+
+void BarHover::start() {
+    // One monitor sees the pointer over every program, this one included.
+    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+        monitors_.append(pointer->addMonitor([this](const platform::PointerEvent& e) {
+            if (e.type == platform::PointerEvent::Type::moved) mouseMoved(e.location);
+            // Windows move and open under the pointer's hand; the full-screen rule watches it too.
+            if (e.type != platform::PointerEvent::Type::down) panel_.guard().windowsMayHaveChanged();
+        }));
+    if (auto* app = QCoreApplication::instance()) {
+        localMonitor_ = std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); });
+        app->installEventFilter(localMonitor_.get());
+    }
+}
+
+void BarHover::stop() {
+    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+        for (auto token : monitors_)
+            pointer->removeMonitor(token);
+    monitors_.clear();
+    localMonitor_.reset();
+    dismissTooltip();
+}
+
+void BarHover::mouseMoved(const QPointF& global) {
+    if (!panel_.isRunning()) return;
+    TaskbarView* view_ = panel_.view();
+    if (view_ && view_->isShown()) view_->applyHover(global);
+    updateTooltip(global);
+    // The window previews follow the application button under the pointer.
+    std::optional<std::pair<qint64, QRectF>> button;
+    bool overBar = false;
+    if (view_ && view_->isShown()) {
+        overBar = view_->frame().contains(global);
+        for (const auto& b : view_->appButtonRects())
+            if (b.second.contains(global)) button = b;
+    }
+    platform::callProvider(&WindowActions::previewMouseMoved, global, button, overBar);
+}
+
+void BarHover::updateTooltip(const QPointF& global) {
+    TaskbarView* view_ = panel_.view();
+    if (!view_ || !view_->isShown() || !view_->frame().contains(global)) {
+        dismissTooltip();
+        return;
+    }
+    const std::optional<QString> text = view_->tooltipAt(global);
+    if (!text || text->isEmpty()) {
+        dismissTooltip();
+        return;
+    }
+    if (text == tipText_) return; // the wait or the shown tooltip goes on
+    dismissTooltip();
+    tipText_ = text;
+    tipTimer_ = platform::service<platform::Scheduler>().after(0.45, [this, t = *text] {
+        tipTimer_.reset();
+        showTooltip(t);
+    });
+}
+
+void BarHover::dismissTooltip() {
+    if (tipTimer_) platform::service<platform::Scheduler>().cancel(*tipTimer_);
+    tipTimer_.reset();
+    if (tipShown_ && panel_.view()) panel_.view()->hideTooltip();
+    tipShown_ = false;
+    tipText_.reset();
+}
+
+void BarHover::showTooltip(const QString& text) {
+    TaskbarView* view_ = panel_.view();
+    if (!tipText_ || *tipText_ != text || !view_) return;
+    auto* screens = platform::services().find<platform::Screens>();
+    if (!screens) return;
+    const QPointF mouse = platform::service<platform::GlobalPointer>().cursorPosition();
+    std::optional<platform::Screen> screen = screens->screenContaining(mouse);
+    if (!screen) screen = screens->primary();
+    if (!screen) return;
+    view_->showTooltip(text, taskbar::tooltipFrame(mouse, view_->tooltipTextSize(text), screen->frame,
+                                                   TaskbarPanel::barHeight()));
+    tipShown_ = true;
+}
+
+} // namespace tovrika

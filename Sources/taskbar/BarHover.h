@@ -1,0 +1,43 @@
+#pragma once
+// The pointer over the bar: hover colours, the bar's own tooltips after a short wait, and the
+// window previews that follow the application buttons. Its pointer monitor also tells the window
+// guard that the user's hand is at work.
+#include "platform/ObserverList.h"
+#include "platform/Scheduler.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace tovrika {
+
+class TaskbarPanel;
+
+class BarHover {
+public:
+    explicit BarHover(TaskbarPanel& panel) : panel_(panel) {}
+    void start();
+    void stop();
+    int monitors() const { return int(monitors_.size()); }
+
+    void mouseMoved(const QPointF& global);
+    void updateTooltip(const QPointF& global);
+    void dismissTooltip();
+    std::optional<QString> tipText() const { return tipText_; }
+    bool tooltipShown() const { return tipShown_; }
+
+private:
+    void showTooltip(const QString& text);
+
+    TaskbarPanel& panel_;
+    QList<platform::ObserverToken> monitors_;
+    std::unique_ptr<QObject> localMonitor_;
+    std::optional<platform::TimerId> tipTimer_;
+    std::optional<QString> tipText_;
+    bool tipShown_ = false;
+};
+
+} // namespace tovrika

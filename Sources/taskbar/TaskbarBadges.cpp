@@ -1,0 +1,94 @@
+#include "taskbar/TaskbarBadges.h"
+#include "platform/LauncherBadges.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+#include "taskbar/TaskbarModel.h"
+#include "taskbar/TaskbarPanel.h"
+
+#include <QFileInfo>
+
+namespace tovrika {
+
+TaskbarBadges::~TaskbarBadges() {
+    if (auto* s = platform::services().find<platform::Scheduler>(); s && timer_) s->cancel(*timer_);
+}
+
+void TaskbarBadges::start() {
+    timer_ = platform::service<platform::Scheduler>().repeating(pollInterval, [this] { updateBadges(); });
+    updateBadges();
+}
+
+void TaskbarBadges::stop() {
+    if (timer_) platform::service<platform::Scheduler>().cancel(*timer_);
+    timer_.reset();
+    shown_.clear();
+}
+
+QMap<QString, QString> TaskbarBadges::fetchDockBadges() {
+    QMap<QString, QString> map;
+    auto* source = platform::services().find<platform::LauncherBadges>();
+    if (!source) return map;
+    const bool detailed = debugPolls_ <= 2;
+    if (detailed) ++debugPolls_;
+    const QMap<QString, QString> byEntry = source->badges();
+    if (detailed) TaskbarPanel::zlog(QStringLiteral("badges: list with %1 items").arg(byEntry.size()));
+    for (const auto& app : platform::service<platform::Workspace>().runningApplications()) {
+        const QString id = QFileInfo(app.desktopEntryPath).fileName();
+        const QString path = taskbar::appPath(app);
+        const auto it = byEntry.find(id);
+        const bool found = !id.isEmpty() && it != byEntry.end() && !it->isEmpty() && !path.isEmpty();
+        if (detailed)
+            TaskbarPanel::zlog(
+                QStringLiteral("badges: item %1 label=%2 url=%3")
+                    .arg(id.isEmpty() ? "-" : id, found ? *it : "-", path.isEmpty() ? "-" : path));
+        if (found) map.insert(taskbar::resolvedPath(path), *it);
+    }
+    if (detailed) {
+        QStringList pairs;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            pairs << it.key() + "=" + it.value();
+        TaskbarPanel::zlog(QStringLiteral("badges: result {") + pairs.join(", ") + "}");
+    }
+    return map;
+}
+
+void TaskbarBadges::updateBadges() {
+    const QMap<QString, QString> map = fetchDockBadges();
+    if (map != last_) {
+        QStringList pairs;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            pairs << it.key() + "=" + it.value();
+        TaskbarPanel::zlog(QStringLiteral("badges changed: {") + pairs.join(", ") + "}");
+        last_ = map;
+    }
+    apply();
+}
+
+void TaskbarBadges::rowRebuilt() {
+    shown_ = QList<std::optional<QString>>(panel_.row().size());
+    apply();
+}
+
+void TaskbarBadges::apply() {
+    const QList<RowEntry>& row = panel_.row();
+    if (shown_.size() != row.size()) shown_ = QList<std::optional<QString>>(row.size());
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        if (row[i].separator) continue;
+        std::optional<QString> value;
+        const QString& path = row[i].button.bundlePath;
+        if (!path.isEmpty()) {
+            const auto it = last_.find(taskbar::resolvedPath(path));
+            if (it != last_.end()) value = *it;
+        }
+        if (value == shown_[i]) continue; // a steady badge costs nothing
+        shown_[i] = value;
+        if (auto* view = panel_.view()) view->setBadge(int(i), value);
+    }
+}
+
+std::optional<QString> TaskbarBadges::badgeValue(int index) const {
+    if (index < 0 || index >= shown_.size()) return std::nullopt;
+    return shown_[index];
+}
+
+} // namespace tovrika

@@ -1,0 +1,44 @@
+#pragma once
+// The launcher badges (unread counts) shown on the application buttons.
+#include "platform/Scheduler.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace tovrika {
+
+class TaskbarPanel;
+
+class TaskbarBadges {
+public:
+    // The badge source announces no change, so it is read again on this period (and on every
+    // application event).
+    static constexpr double pollInterval = 5.0;
+
+    explicit TaskbarBadges(TaskbarPanel& panel) : panel_(panel) {}
+    ~TaskbarBadges();
+    void start();
+    void stop();
+    bool timerArmed() const { return timer_.has_value(); }
+
+    void updateBadges();
+    QMap<QString, QString> fetchDockBadges();
+    const QMap<QString, QString>& lastBadges() const { return last_; }
+    // The badge each row entry shows (none for separators and unbadged buttons).
+    std::optional<QString> badgeValue(int rowIndex) const;
+    // A new row: nothing is shown on it yet; the last badges go on it at once.
+    void rowRebuilt();
+
+private:
+    void apply();
+
+    TaskbarPanel& panel_;
+    std::optional<platform::TimerId> timer_;
+    int debugPolls_ = 0;
+    QMap<QString, QString> last_;
+    QList<std::optional<QString>> shown_;
+};
+
+} // namespace tovrika

@@ -1,0 +1,67 @@
+#pragma once
+// The window guard: pushes windows of the frontmost application up off the bar, and hides the bar
+// behind a full-screen window (and for auto-hide) until the pointer touches the bottom edge.
+// It scans when something may have changed a window (an application event, the pointer, a setting,
+// the screens), at most four times a second; a quarter-second timer runs only while such events
+// keep coming or a scan waits for its confirming second look, and a slow one while another
+// program is in front (its windows can move without any event the platform reports).
+#include "platform/Scheduler.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+namespace tovrika {
+
+class TaskbarPanel;
+
+class WindowGuard {
+public:
+    static constexpr double scanInterval = 0.25;
+    // Another program's windows can move or open without any event the platform reports; while
+    // one is in front they are looked at this often.
+    static constexpr double watchInterval = 5.0;
+
+    explicit WindowGuard(TaskbarPanel& panel) : panel_(panel) {}
+    ~WindowGuard();
+    void start();
+    void stop();
+
+    // Something may have opened, closed, moved or changed a window, or moved the pointer.
+    void windowsMayHaveChanged();
+    // One scan: lifts windows off the bar, then the bar's visibility.
+    void scan();
+    bool liftIntrudingWindows();
+    void updatePanelVisibility(bool fullscreenActive);
+    bool panelHiddenForFullscreen() const { return hiddenForFullscreen_; }
+    // The frontmost application's on-screen window bounds, sorted: changes when one opens,
+    // closes, moves or resizes.
+    static QString frontWindowsSignature(qint64 pid);
+    // Windows seen over the bar at the last scan, lifted when the next scan still finds them.
+    const QList<quint32>& pendingIntrusionWindows() const { return pending_; }
+    bool timerArmed() const { return timer_.has_value(); }
+    int scans() const { return scans_; }
+    static void setWindowFrame(quint32 window, const QRectF& global);
+
+private:
+    void arm(double seconds, bool watch);
+    void armNext();
+    bool needsSecondLook() const;
+    void nudge(quint32 window, QRectF lifted, int generation, int step);
+
+    TaskbarPanel& panel_;
+    bool running_ = false;
+    bool hiddenForFullscreen_ = false;
+    QList<quint32> pending_;
+    QString lastSignature_;
+    bool lastFullscreen_ = false;
+    int nonFullscreenScans_ = 0;
+    std::optional<platform::TimerId> timer_;
+    bool timerIsWatch_ = false;
+    double lastScanAt_ = -1e9;
+    bool watchingFront_ = false;
+    int scans_ = 0;
+};
+
+} // namespace tovrika
