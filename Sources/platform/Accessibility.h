@@ -1,7 +1,7 @@
 #pragma once
 // Other applications' windows as elements: read their attributes and act on them.
-#include "platform/ObserverList.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ObserverList.h"
 #include "platform/WindowServer.h"
 
 #include <QPointF>

@@ -11,16 +11,26 @@ namespace tovrika {
 
 TaskbarBadges::~TaskbarBadges() {
     if (auto* s = platform::services().find<platform::Scheduler>(); s && timer_) s->cancel(*timer_);
+    if (auto* source = platform::services().find<platform::LauncherBadges>(); source && observer_)
+        source->removeObserver(*observer_);
 }
 
 void TaskbarBadges::start() {
-    timer_ = platform::service<platform::Scheduler>().repeating(pollInterval, [this] { updateBadges(); });
+    auto* source = platform::services().find<platform::LauncherBadges>();
+    if (source && source->announcesChanges()) {
+        if (!observer_) observer_ = source->addObserver([this] { updateBadges(); });
+    } else if (!timer_) {
+        timer_ = platform::service<platform::Scheduler>().repeating(pollInterval, [this] { updateBadges(); });
+    }
     updateBadges();
 }
 
 void TaskbarBadges::stop() {
     if (timer_) platform::service<platform::Scheduler>().cancel(*timer_);
     timer_.reset();
+    if (auto* source = platform::services().find<platform::LauncherBadges>(); source && observer_)
+        source->removeObserver(*observer_);
+    observer_.reset();
     shown_.clear();
 }
 

@@ -13,7 +13,7 @@ class TaskbarPanel;
 
 class TaskbarBadges {
 public:
-    // The badge source announces no change, so it is read again on this period (and on every
+    // A badge source that announces no change is read again on this period (and on every
     // application event).
     static constexpr double pollInterval = 5.0;
 
@@ -22,6 +22,7 @@ public:
     void start();
     void stop();
     bool timerArmed() const { return timer_.has_value(); }
+    bool observing() const { return observer_.has_value(); }
 
     void updateBadges();
     QMap<QString, QString> fetchDockBadges();
@@ -36,6 +37,7 @@ private:
 
     TaskbarPanel& panel_;
     std::optional<platform::TimerId> timer_;
+    std::optional<quint64> observer_;
     int debugPolls_ = 0;
     QMap<QString, QString> last_;
     QList<std::optional<QString>> shown_;

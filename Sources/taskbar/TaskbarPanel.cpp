@@ -256,6 +256,7 @@ TaskbarPanel::Registrations TaskbarPanel::registrations() const {
     r.trayObservers = int(ncObserver_.has_value());
     r.appearanceObservers = int(appearanceObserver_.has_value());
     r.statusItemObservers = int(statusItemsObserver_.has_value());
+    r.badgeObservers = int(badges_.observing());
     return r;
 }
 

@@ -193,6 +193,7 @@ public:
         int trayObservers = 0;
         int appearanceObservers = 0;
         int statusItemObservers = 0;
+        int badgeObservers = 0;
     };
     Registrations registrations() const;
 

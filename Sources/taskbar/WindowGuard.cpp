@@ -20,16 +20,33 @@ bool autoHideOn() {
 } // namespace
 
 WindowGuard::~WindowGuard() {
+    unsubscribe();
     if (auto* s = platform::services().find<platform::Scheduler>(); s && timer_) s->cancel(*timer_);
+}
+
+void WindowGuard::unsubscribe() {
+    auto& services = platform::services();
+    if (auto* a = services.find<platform::Accessibility>(); a && windowsObserver_)
+        a->removeWindowsObserver(*windowsObserver_);
+    if (auto* w = services.find<platform::WindowServer>(); w && listObserver_)
+        w->removeListObserver(*listObserver_);
+    windowsObserver_.reset();
+    listObserver_.reset();
 }
 
 void WindowGuard::start() {
     running_ = true;
     hiddenForFullscreen_ = false;
+    auto& services = platform::services();
+    if (auto* a = services.find<platform::Accessibility>(); a && !windowsObserver_)
+        windowsObserver_ = a->addWindowsObserver([this](platform::WindowNumber) { windowsMayHaveChanged(); });
+    if (auto* w = services.find<platform::WindowServer>(); w && !listObserver_)
+        listObserver_ = w->addListObserver([this] { windowsMayHaveChanged(); });
     windowsMayHaveChanged();
 }
 
 void WindowGuard::stop() {
+    unsubscribe();
     if (timer_) platform::service<platform::Scheduler>().cancel(*timer_);
     timer_.reset();
     running_ = false;
@@ -74,7 +91,7 @@ void WindowGuard::arm(double seconds, bool watch) {
 void WindowGuard::armNext() {
     if (needsSecondLook())
         arm(scanInterval, false);
-    else if (watchingFront_)
+    else if (watchingFront_ && !windowsObserver_)
         arm(watchInterval, true);
 }
 

@@ -3,8 +3,9 @@
 // behind a full-screen window (and for auto-hide) until the pointer touches the bottom edge.
 // It scans when something may have changed a window (an application event, the pointer, a setting,
 // the screens), at most four times a second; a quarter-second timer runs only while such events
-// keep coming or a scan waits for its confirming second look, and a slow one while another
-// program is in front (its windows can move without any event the platform reports).
+// keep coming or a scan waits for its confirming second look. Window moves, focus changes and
+// windows opening or closing come from the platform's window events; only where it announces none
+// does a slow timer look while another program is in front.
 #include "platform/Scheduler.h"
 
 #include <QList>
@@ -19,8 +20,8 @@ class TaskbarPanel;
 class WindowGuard {
 public:
     static constexpr double scanInterval = 0.25;
-    // Another program's windows can move or open without any event the platform reports; while
-    // one is in front they are looked at this often.
+    // Without window events from the platform, another program's windows are looked at this often
+    // while one is in front.
     static constexpr double watchInterval = 5.0;
 
     explicit WindowGuard(TaskbarPanel& panel) : panel_(panel) {}
@@ -45,6 +46,7 @@ public:
     static void setWindowFrame(quint32 window, const QRectF& global);
 
 private:
+    void unsubscribe();
     void arm(double seconds, bool watch);
     void armNext();
     bool needsSecondLook() const;
@@ -62,6 +64,8 @@ private:
     double lastScanAt_ = -1e9;
     bool watchingFront_ = false;
     int scans_ = 0;
+    std::optional<quint64> windowsObserver_;
+    std::optional<quint64> listObserver_;
 };
 
 } // namespace tovrika

@@ -110,11 +110,10 @@ TEST_F(BarGeometryTest, LogTextOfNumbersAndRectangles) {
 TEST_F(BarGeometryTest, GuardLiftsAtTheSecondScanAndNudges) {
     front(500);
     bar().start();
-    scheduler().advance(1);                                    // quiet: no scan without an event
+    scheduler().advance(1); // quiet: no scan without an event
+    // The window opening is the event that starts the first look.
     const auto w = openGlobal(500, QRectF(100, 20, 800, 560)); // bottom 20 points into a 40-point bar
-    scheduler().advance(1);
-    EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty()) << "no event, no look within the watch";
-    letGo();
+    scheduler().advance(0.01);
     EXPECT_EQ(globalFrame(w), QRectF(100, 20, 800, 560)) << "first scan: pending only";
     EXPECT_EQ(bar().guard().pendingIntrusionWindows(), QList<quint32>{w});
     scheduler().advance(0.25);

@@ -129,7 +129,9 @@ TEST_F(TaskbarBarTest, AQuietDesktopKeepsOnlyTheClockAndBadgeTimers) {
     EXPECT_FALSE(bar().guard().timerArmed());
     EXPECT_TRUE(bar().clock().timerArmed());
     EXPECT_EQ(bar().registrations().timers, 2);
-    if (!bridgeRetrying) EXPECT_LE(scheduler().pendingTimers(), timersBefore + 3);
+    if (!bridgeRetrying) {
+        EXPECT_LE(scheduler().pendingTimers(), timersBefore + 3);
+    }
     // The pointer moving over windows: at most four scans a second, and quiet again after it stops.
     const int scans = bar().guard().scans();
     for (int i = 0; i < 40; ++i) {
@@ -404,6 +406,26 @@ TEST_F(TaskbarBarTest, LauncherBadgesReachTheirButtonsAndASteadyBadgeCostsNothin
     scheduler().advance(5);
     EXPECT_EQ(bar().badges().badgeValue(0), std::nullopt);
     EXPECT_EQ(view.badgeCalls.last(), (std::pair<int, std::optional<QString>>{2, std::nullopt}));
+}
+
+// A badge source that announces its changes is never polled: a change reaches the button at once.
+TEST_F(TaskbarBarTest, AnnouncedBadgesNeedNoPoll) {
+    auto m = app(1, "Mail");
+    m.desktopEntryPath = "/usr/share/applications/org.example.Mail.desktop";
+    world.workspace->launch(m);
+    world.launcherBadges->announces = true;
+    bar().start();
+    EXPECT_EQ(bar().registrations().timers, 1) << "the clock only";
+    EXPECT_EQ(bar().registrations().badgeObservers, 1);
+    const int reads = world.launcherBadges->reads;
+    scheduler().advance(30);
+    EXPECT_EQ(world.launcherBadges->reads, reads) << "nothing read without a change";
+    world.launcherBadges->change({{"org.example.Mail.desktop", "7"}});
+    EXPECT_EQ(bar().badges().badgeValue(0), std::optional<QString>("7"));
+    bar().teardown(false);
+    EXPECT_EQ(bar().registrations().badgeObservers, 0);
+    world.launcherBadges->change({{"org.example.Mail.desktop", "8"}});
+    EXPECT_EQ(world.launcherBadges->reads, reads + 1) << "a stopped bar no longer listens";
 }
 
 TEST_F(TaskbarBarTest, DebugLogIsPrivatePerUserAndOnlyTheFirstPollsAreDetailed) {

@@ -33,6 +33,7 @@ void DBusLauncherBadges::apply(const QString& appUri, const QVariantMap& propert
         if (ok) e.count = n;
     }
     if (properties.contains("count-visible")) e.visible = value(properties.value("count-visible")).toBool();
+    notifyChanged();
 }
 
 QMap<QString, QString> DBusLauncherBadges::badges() const {

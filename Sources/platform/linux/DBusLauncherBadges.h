@@ -20,6 +20,7 @@ public:
     // One Update: "application://x.desktop" with its changed properties; what is not sent keeps
     // its last value.
     void apply(const QString& appUri, const QVariantMap& properties);
+    bool announcesChanges() const override { return true; }
 
 private Q_SLOTS:
     void onUpdate(const QString& appUri, const QVariantMap& properties);

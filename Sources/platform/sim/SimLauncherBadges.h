@@ -9,7 +9,14 @@ public:
         ++reads;
         return entries;
     }
+    bool announcesChanges() const override { return announces; }
+    // Sets the badges and, when announcing, tells the observers.
+    void change(QMap<QString, QString> now) {
+        entries = std::move(now);
+        if (announces) notifyChanged();
+    }
     QMap<QString, QString> entries;
+    bool announces = false;
     mutable int reads = 0;
 };
 

@@ -132,11 +132,11 @@ private:
     QTimer holdLimit_;
     int activeTaps_ = 0; // taps that may swallow; Return and Tab are grabbed while any
     std::set<TapId> swallowing_;
-    std::set<quint8> userDown_;     // keys the user holds down on the master device
-    std::set<quint8> postedDown_;   // keys our posts left down on the XTEST device
-    std::set<quint8> replayedDown_; // held presses posted whose release is still to come
-    std::vector<quint8> lifted_;    // the user's modifier keys let up around the key being posted
-    quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
+    std::set<quint8> userDown_;               // keys the user holds down on the master device
+    std::set<quint8> postedDown_;             // keys our posts left down on the XTEST device
+    std::set<quint8> replayedDown_;           // held presses posted whose release is still to come
+    std::vector<quint8> lifted_;              // the user's modifier keys let up around the key being posted
+    quint64 liveModifiers_ = 0;               // modifiers of the user as typed, held keys included
     std::unique_ptr<X11PointerTaps> pointer_; // clicks and wheel steps, on the same connection
 };
 
