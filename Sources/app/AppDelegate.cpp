@@ -533,33 +533,7 @@ void AppDelegate::toggleAutoSwitch() {
 
 void AppDelegate::buildMainMenu() {
     const QString process = QCoreApplication::applicationName();
-    using Item = MainMenu::Item;
-    auto edit = [](const char* title, QKeySequence keys, const char* slot) {
-        return Item{localized(title), keys, MainMenu::toFocus(slot), slot};
-    };
-    // X11 shows no application name of its own: the application menu carries it.
-    MainMenu::install({
-        {process,
-         "applicationMenu",
-         {Item{localized("Hide") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_H),
-               [](QWidget*) { MainMenu::hideApplication(); }, "hide"},
-          MainMenu::separator(),
-          Item{localized("Quit") + ' ' + process, QKeySequence(Qt::CTRL | Qt::Key_Q),
-               [](QWidget*) { service<ApplicationHost>().terminate(); }, "terminate"}}},
-        {localized("Edit"),
-         "editMenu",
-         {edit("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"),
-          edit("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo"), MainMenu::separator(),
-          edit("Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut"),
-          edit("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy"),
-          edit("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste"),
-          edit("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll")}},
-        {localized("Window"),
-         "windowMenu",
-         {Item{localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), MainMenu::closeWindow, "performClose"},
-          Item{localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), MainMenu::minimizeWindow,
-               "miniaturize"}}},
-    });
+    MainMenu::install(MainMenu::standardMenus(process, localized));
 }
 
 // Relaunch through a short-lived shell that outlives the suite. The program path travels as the

@@ -364,33 +364,7 @@ void SwitcherAppDelegate::restartApp() {
 // The main menu: its commands go to the focused window.
 
 void SwitcherAppDelegate::buildMainMenu() {
-    using Item = MainMenu::Item;
-    auto edit = [](const char* title, QKeySequence keys, const char* slot) {
-        return Item{localized(title), keys, MainMenu::toFocus(slot), slot};
-    };
-    // X11 shows no application name of its own: the application menu carries it.
-    MainMenu::install({
-        {QStringLiteral("Quorrin"),
-         "applicationMenu",
-         {Item{localized("Hide") + QStringLiteral(" Quorrin"), QKeySequence(Qt::CTRL | Qt::Key_H),
-               [](QWidget*) { MainMenu::hideApplication(); }, "hide"},
-          MainMenu::separator(),
-          Item{localized("Quit") + QStringLiteral(" Quorrin"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-               [](QWidget*) { service<ApplicationHost>().terminate(); }, "terminate"}}},
-        {localized("Edit"),
-         "editMenu",
-         {edit("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"),
-          edit("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo"), MainMenu::separator(),
-          edit("Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut"),
-          edit("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy"),
-          edit("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste"),
-          edit("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll")}},
-        {localized("Window"),
-         "windowMenu",
-         {Item{localized("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), MainMenu::closeWindow, "performClose"},
-          Item{localized("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), MainMenu::minimizeWindow,
-               "miniaturize"}}},
-    });
+    MainMenu::install(MainMenu::standardMenus(QStringLiteral("Quorrin"), localized));
 }
 
 } // namespace tovrika

@@ -1,5 +1,6 @@
 #include "ui/MainMenu.h"
 #include "app/MenuText.h"
+#include "platform/ApplicationHost.h"
 #include "platform/Services.h"
 
 #include <QAction>
@@ -144,6 +145,35 @@ void MainMenu::showAll() {
 MainMenu::Command MainMenu::toFocus(const char* slot) {
     return [slot](QWidget*) {
         if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
+    };
+}
+
+MainMenu::Menus MainMenu::standardMenus(const QString& appName,
+                                        const std::function<QString(const char*)>& localize) {
+    auto edit = [&](const char* title, QKeySequence keys, const char* slot) {
+        return Item{localize(title), keys, toFocus(slot), slot};
+    };
+    // X11 shows no application name of its own: the application menu carries it.
+    return {
+        {appName,
+         "applicationMenu",
+         {Item{localize("Hide") + ' ' + appName, QKeySequence(Qt::CTRL | Qt::Key_H),
+               [](QWidget*) { hideApplication(); }, "hide"},
+          separator(),
+          Item{localize("Quit") + ' ' + appName, QKeySequence(Qt::CTRL | Qt::Key_Q),
+               [](QWidget*) { platform::service<platform::ApplicationHost>().terminate(); }, "terminate"}}},
+        {localize("Edit"),
+         "editMenu",
+         {edit("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"),
+          edit("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo"), separator(),
+          edit("Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut"),
+          edit("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy"),
+          edit("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste"),
+          edit("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll")}},
+        {localize("Window"),
+         "windowMenu",
+         {Item{localize("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), closeWindow, "performClose"},
+          Item{localize("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), minimizeWindow, "miniaturize"}}},
     };
 }
 

@@ -48,6 +48,9 @@ public:
     static void showAll();
     // An edit command for the focused widget (the slot of a text field: "copy", "undo", ...).
     static Command toFocus(const char* slot);
+    // The menus of a menu-bar application named `appName`: application (Hide, Quit), Edit and
+    // Window; `localize` translates each title in the caller's own context.
+    static Menus standardMenus(const QString& appName, const std::function<QString(const char*)>& localize);
 };
 
 } // namespace tovrika

@@ -197,7 +197,12 @@ TEST_F(AccessibilityBusX11, DictationTypesIntoAFocusedTextFieldAndOnlyCopiesElse
     };
 
     ASSERT_TRUE(focusOn("text"));
-    EXPECT_EQ(services().get<Accessibility>().focusedElementIsEditable(), std::optional<bool>(true));
+    // A loaded machine may deliver an earlier focus event first: wait for the answer to settle.
+    ASSERT_TRUE(X11Session::waitFor(
+        [] {
+            return services().get<Accessibility>().focusedElementIsEditable() == std::optional<bool>(true);
+        },
+        20));
 
     WhisperDictation dictation;
     dictation.setRecorderFactory([] { return std::make_unique<SpeakingRecorder>(); });
@@ -227,7 +232,12 @@ TEST_F(AccessibilityBusX11, DictationTypesIntoAFocusedTextFieldAndOnlyCopiesElse
 
     // The focus on a button: the text is only copied, nothing reaches the field.
     ASSERT_TRUE(focusOn("button"));
-    EXPECT_EQ(services().get<Accessibility>().focusedElementIsEditable(), std::optional<bool>(false));
+    // A loaded machine may deliver an earlier focus event first: wait for the answer to settle.
+    ASSERT_TRUE(X11Session::waitFor(
+        [] {
+            return services().get<Accessibility>().focusedElementIsEditable() == std::optional<bool>(false);
+        },
+        20));
     pasteboard->setString("previous");
     read();
     output.clear();
@@ -327,8 +337,13 @@ TEST_F(AccessibilityBusX11, AProgramThatExportsNothingIsAnsweredWithNothingAndLo
         const auto focused = windows->focusedWindow();
         return focused && focused->pid == client->processId();
     })) << "the plain window did not take the focus";
-    const QPointF inside = window->frame.center();
+    // The window manager may still place the window after it is first listed: its centre is read
+    // again until the window under it is the plain one.
+    QPointF inside;
     ASSERT_TRUE(X11Session::waitFor([&] {
+        const auto now = windowOf(client->processId());
+        if (!now) return false;
+        inside = now->frame.center();
         const auto under = windows->windowAtPoint(inside);
         return under && under->pid == client->processId();
     })) << "the plain window is not under its centre";
