@@ -264,7 +264,7 @@ bool ModelFile::open(const std::string& path, std::string& error) {
         return false;
     }
     specName_ = str();
-    u32(); // the specification's revision
+    u32(); // the revision of that model layout
     const uint32_t count = u32();
     if (!ok || count > maxVariables) {
         error = "model.bin has a damaged header";
