@@ -31,17 +31,26 @@ def cpu_ticks(pid):
 
 
 def switches(pid):
-    # Every sleep ends in a wake-up; a thread's counts live in its own status file.
-    total = 0
+    """Context switches by thread id. Every sleep ends in a wake-up; a thread's counts live in its
+    own status file."""
+    counts = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/status") as f:
                 for line in f:
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
+                        counts[tid] = counts.get(tid, 0) + int(line.split()[1])
         except FileNotFoundError:
             pass
-    return total
+    return counts
+
+
+def switches_between(before, after):
+    """The switches of the threads alive at the end since the start (a new thread's from zero).
+    A thread that ended inside the window takes its counts with it: the sum is then a lower bound,
+    told by the second value."""
+    total = sum(n - before.get(tid, 0) for tid, n in after.items())
+    return total, any(tid not in after for tid in before)
 
 
 def rss_kib(pid):
@@ -206,8 +215,10 @@ def measure(named, seconds):
     elapsed = time.monotonic() - t0
     rows = []
     for label, pid in named:
-        ticks, sw = cpu_ticks(pid) - start[label][0], switches(pid) - start[label][1]
-        rows.append((label, 100.0 * ticks / CLK_TCK / elapsed, sw / elapsed, rss_kib(pid) / 1024.0, threads(pid)))
+        ticks = cpu_ticks(pid) - start[label][0]
+        sw, lost = switches_between(start[label][1], switches(pid))
+        rows.append((label, 100.0 * ticks / CLK_TCK / elapsed, sw / elapsed, rss_kib(pid) / 1024.0,
+                     f"{threads(pid)}{'*' if lost else ''}"))
     return rows
 
 
@@ -254,7 +265,8 @@ def main():
     counts = [int(c) for c in args.counts.split(",")]
 
     print(f"window {args.seconds:g} s after {args.settle:g} s settling; CPU in % of one core; "
-          f"wake-ups = voluntary + involuntary context switches of all threads per second")
+          f"wake-ups = voluntary + involuntary context switches of all threads per second "
+          f"(threads marked * lost one that ended inside the window: its wake-ups are not counted)")
     print(f"{'taskbar':8} {'windows':>7}  {'process':8} {'CPU %':>7} {'CPU s/min':>9} {'wake/s':>8} "
           f"{'RSS MiB':>8} {'threads':>7}")
     for mode in args.modes.split(","):
