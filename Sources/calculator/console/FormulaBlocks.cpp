@@ -232,6 +232,16 @@ QTextImageFormat lineImageFormat(QTextDocument& doc, const QImage& image, const 
     return imageFormat(doc, image, png);
 }
 
+// The typeset formula as a line of the block; false when it draws nothing.
+bool appendFormulaLine(Block& block, const LatexWriter::NodePtr& tree, const ConsoleLook& look) {
+    const DrawnImage drawn = cachedFormulaImage(*tree, look);
+    if (drawn.image.isNull()) return false;
+    const Drawing drawing = formulaDrawing(tree);
+    block.lines.append(
+        Line{drawn.image, drawn.png, {}, {}, false, std::nullopt, 0, drawing.key, drawing.draw, look.light});
+    return true;
+}
+
 Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEvaluator& evaluator,
                 const ConsoleLook& look) {
     Block block;
@@ -271,41 +281,13 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     bool formulaAdded = false;
     if (source) {
         if (const auto tree = formulaTree(*source, value)) {
-            const DrawnImage drawn = cachedFormulaImage(*tree, look);
-            if (!drawn.image.isNull()) {
-                const Drawing drawing = formulaDrawing(tree);
-                block.lines.append(Line{drawn.image,
-                                        drawn.png,
-                                        {},
-                                        {},
-                                        false,
-                                        std::nullopt,
-                                        0,
-                                        drawing.key,
-                                        drawing.draw,
-                                        look.light});
-                formulaAdded = true;
-            }
+            formulaAdded = appendFormulaLine(block, tree, look);
         }
     }
     if (!formulaAdded && !result.isEmpty() && !error && !result.contains(u'\n')) {
         const auto tree = number(result) ? valueTree(result) : LatexWriter::parse(result);
         if (tree) {
-            const DrawnImage drawn = cachedFormulaImage(*tree, look);
-            if (!drawn.image.isNull()) {
-                const Drawing drawing = formulaDrawing(tree);
-                block.lines.append(Line{drawn.image,
-                                        drawn.png,
-                                        {},
-                                        {},
-                                        false,
-                                        std::nullopt,
-                                        0,
-                                        drawing.key,
-                                        drawing.draw,
-                                        look.light});
-                formulaAdded = true;
-            }
+            formulaAdded = appendFormulaLine(block, tree, look);
         }
     }
     const ConsolePlotImages& plots = ConsolePlotImages::shared();

@@ -17,14 +17,8 @@ X11WindowContents::X11WindowContents(std::shared_ptr<X11Connection> x) : x_(std:
 
 X11WindowContents::~X11WindowContents() {
     if (handler_) x_->removeEventHandler(handler_);
-    xcb_connection_t* c = x_->connection();
     for (auto& [client, w] : watched_) {
-        freePixmap(w.frame);
-        freePixmap(w.client);
-        xcb_damage_destroy(c, w.damage);
-        xcb_composite_unredirect_window(c, w.frame.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-        if (w.client.window != w.frame.window)
-            xcb_composite_unredirect_window(c, w.client.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        release(w);
     }
     x_->flush();
 }
@@ -113,6 +107,17 @@ bool X11WindowContents::namePixmap(Surface& s) {
     return true;
 }
 
+// Gives the server back the window's pixmaps, its damage and its redirection.
+void X11WindowContents::release(Watched& w) {
+    xcb_connection_t* c = x_->connection();
+    freePixmap(w.frame);
+    freePixmap(w.client);
+    xcb_damage_destroy(c, w.damage);
+    xcb_composite_unredirect_window(c, w.frame.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    if (w.client.window != w.frame.window)
+        xcb_composite_unredirect_window(c, w.client.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+}
+
 void X11WindowContents::freePixmap(Surface& s) {
     if (s.pixmap) xcb_free_pixmap(x_->connection(), s.pixmap);
     s.pixmap = XCB_NONE;
@@ -180,14 +185,8 @@ std::optional<WindowServer::WindowSource> X11WindowContents::source(quint32 clie
 void X11WindowContents::forget(quint32 client) {
     auto it = watched_.find(client);
     if (it == watched_.end()) return;
-    xcb_connection_t* c = x_->connection();
     Watched& w = it->second;
-    freePixmap(w.frame);
-    freePixmap(w.client);
-    xcb_damage_destroy(c, w.damage);
-    xcb_composite_unredirect_window(c, w.frame.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    if (w.client.window != w.frame.window)
-        xcb_composite_unredirect_window(c, w.client.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    release(w);
     x_->flush();
     byWindow_.erase(w.frame.window);
     byWindow_.erase(w.client.window);

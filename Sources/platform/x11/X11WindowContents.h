@@ -67,6 +67,7 @@ private:
     };
     Watched* watch(quint32 client);
     bool namePixmap(Surface& s);
+    void release(Watched& w);
     void freePixmap(Surface& s);
     std::pair<quint32, Watched*> find(quint32 window);
     void onEvent(const xcb_generic_event_t* e);
