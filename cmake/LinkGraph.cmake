@@ -1,4 +1,4 @@
-# Once every folder has been read, writes the direct links of every target to
+# Once every folder has been read, writes the direct links, folder and sources of every target to
 # ${CMAKE_BINARY_DIR}/link-graph.cmake (read by tests/architecture) and fails the configure step
 # when a target links a tovrika_ name that is no target: a library that is missing or was renamed
 # would otherwise reach the linker as a plain -l flag.
@@ -43,7 +43,16 @@ function(tovrika_write_link_graph)
       endif()
     endforeach()
     list(APPEND listed ${t})
+    get_target_property(dir ${t} SOURCE_DIR)
+    get_target_property(sources ${t} SOURCES)
+    if(NOT sources)
+      set(sources)
+    endif()
+    list(FILTER sources EXCLUDE REGEX "^\\$<")
+    list(TRANSFORM sources PREPEND "${dir}/" REGEX "^[^/]")
     string(APPEND content "set(TOVRIKA_GRAPH_TYPE_${t} ${type})\n")
+    string(APPEND content "set(TOVRIKA_GRAPH_DIR_${t} [==[${dir}]==])\n")
+    string(APPEND content "set(TOVRIKA_GRAPH_SOURCES_${t} [==[${sources}]==])\n")
     string(APPEND content "set(TOVRIKA_GRAPH_LINKS_${t} [==[${links}]==])\n")
   endforeach()
   string(APPEND content "set(TOVRIKA_GRAPH_TARGETS ${listed})\n")
