@@ -457,7 +457,10 @@ ExprPtr ExprParser::programmerNumber() {
     const qsizetype start = m_pos;
     int numberBase = m_d.base;
     if (m_s.is(m_pos, '0') && m_pos + 1 < m_s.size()) {
-        const int prefixed = m_s.is(m_pos + 1, 'X') ? 16 : m_s.is(m_pos + 1, 'B') ? 2 : m_s.is(m_pos + 1, 'O') ? 8 : 0;
+        const int prefixed = m_s.is(m_pos + 1, 'X')   ? 16
+                             : m_s.is(m_pos + 1, 'B') ? 2
+                             : m_s.is(m_pos + 1, 'O') ? 8
+                                                      : 0;
         if (prefixed) {
             numberBase = prefixed;
             m_pos += 2;

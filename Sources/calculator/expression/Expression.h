@@ -27,11 +27,11 @@ using ExprPtr = std::shared_ptr<const ExprNode>;
 struct ExprNode {
     enum class Kind { Num, Ident, Call, Neg, Binary, Matrix, Not };
     Kind kind = Kind::Num;
-    QString text;                          // Num: the characters as written; Ident, Call: the name
-    QChar op;                              // Binary: + - * / ^ = and the programmer's | & % ⊻ ≪ ≫
-    std::vector<ExprPtr> children;         // Call: arguments; Neg, Not: operand; Binary: left, right
+    QString text;                           // Num: the characters as written; Ident, Call: the name
+    QChar op;                               // Binary: + - * / ^ = and the programmer's | & % ⊻ ≪ ≫
+    std::vector<ExprPtr> children;          // Call: arguments; Neg, Not: operand; Binary: left, right
     std::vector<std::vector<ExprPtr>> rows; // Matrix
-    int depth = 1;                         // 1 + the deepest child's depth
+    int depth = 1;                          // 1 + the deepest child's depth
     SourceRange range;
 
     ExprNode() = default;
@@ -61,9 +61,9 @@ inline constexpr char16_t kShiftRightOp = u'\u226B';
 
 // Which text the grammar accepts for one reader.
 struct ExprDialect {
-    bool removeSpaces = true;     // every U+0020 goes before reading; else spaces and tabs part tokens
-    bool implicitProduct = true;  // 2x, 2(x+1), (a)(b)
-    bool signOverPower = true;    // -2^2 is (-2)^2; else -(2^2)
+    bool removeSpaces = true;    // every U+0020 goes before reading; else spaces and tabs part tokens
+    bool implicitProduct = true; // 2x, 2(x+1), (a)(b)
+    bool signOverPower = true;   // -2^2 is (-2)^2; else -(2^2)
     bool underscoreInNames = true;
     bool leadingUnderscore = true; // _a is a name
     bool multiArgCalls = true;     // f(), f(a,b); else exactly one argument
@@ -129,7 +129,9 @@ private:
     ExprPtr checked(ExprPtr n);
     ExprPtr leaf(ExprPtr n);
     SourceRange range(qsizetype from, qsizetype to) const;
-    SourceRange span(const ExprNode& first, const ExprNode& last) const { return {first.range.begin, last.range.end}; }
+    SourceRange span(const ExprNode& first, const ExprNode& last) const {
+        return {first.range.begin, last.range.end};
+    }
     qsizetype origin(qsizetype unit) const;
 
     ExprDialect m_d;
