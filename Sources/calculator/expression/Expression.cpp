@@ -261,7 +261,7 @@ ExprPtr ExprParser::checked(ExprPtr n) {
 }
 
 ExprPtr ExprParser::leaf(ExprPtr n) {
-    if (m_leaves) m_leaves->push_back(n);
+    if (m_leaves && n) m_leaves->push_back(n);
     return n;
 }
 
@@ -419,7 +419,8 @@ ExprPtr ExprParser::call(const QString& name, qsizetype start) {
         args.push_back(std::move(a));
     } while (m_d.multiArgCalls && eat(','));
     if (!eat(')')) return fail();
-    return checked(ExprNode::call(name, std::move(args), range(start, m_pos)));
+    // A call is met once its arguments are: it goes with the leaves, in reading order.
+    return leaf(checked(ExprNode::call(name, std::move(args), range(start, m_pos))));
 }
 
 ExprPtr ExprParser::matrix(qsizetype start) {

@@ -100,8 +100,8 @@ public:
     bool failed() const { return m_failAt.has_value(); }
     // Where reading stopped: the character it could not take, or the empty range at the end.
     SourceRange errorRange() const;
-    // Numbers and names in the order they were read, kept even when reading fails: a reader that
-    // computes as it reads meets them before the failure.
+    // Numbers, names and completed calls in the order they were read, kept even when reading
+    // fails: a reader that computes as it reads meets them before the failure.
     void recordLeaves(std::vector<ExprPtr>* sink) { m_leaves = sink; }
 
     // Whole text in one call; the error range when it does not parse.
