@@ -210,7 +210,7 @@ std::optional<CompiledFunction> FunctionCompiler::compile() {
     if (m_text.isEmpty()) return std::nullopt;
     m_parser.setPosition(0);
     const ExprPtr tree = m_parser.parseAll();
-    if (!tree || !emit(*tree) || m_overflow) return std::nullopt;
+    if (!tree || !emitCode(*tree) || m_overflow) return std::nullopt;
     return std::move(m_fn);
 }
 
@@ -306,7 +306,7 @@ void FunctionCompiler::emitBinary(CompiledFunction::Op op) {
     code.push_back({op, 0, 0});
 }
 
-bool FunctionCompiler::emit(const ExprNode& node) {
+bool FunctionCompiler::emitCode(const ExprNode& node) {
     using Kind = ExprNode::Kind;
     using Op = CompiledFunction::Op;
     switch (node.kind) {
@@ -329,16 +329,16 @@ bool FunctionCompiler::emit(const ExprNode& node) {
     case Kind::Call:
         // x and pi are no functions: the "(" after them is text left over.
         if (node.text == u"x" || node.text == u"pi" || node.children.size() != 1) return false;
-        if (!emit(*node.children[0])) return false;
+        if (!emitCode(*node.children[0])) return false;
         push(Op::Named, 0, (unsigned char)(namedIndex(node.text)));
         return true;
     case Kind::Neg:
-        if (!emit(*node.children[0])) return false;
+        if (!emitCode(*node.children[0])) return false;
         push(Op::Neg);
         return true;
     case Kind::Binary: {
         if (node.op == u'^') {
-            if (!emit(*node.children[0]) || !emit(*node.children[1])) return false;
+            if (!emitCode(*node.children[0]) || !emitCode(*node.children[1])) return false;
             emitBinary(Op::Pow);
             return true;
         }
@@ -349,9 +349,9 @@ bool FunctionCompiler::emit(const ExprNode& node) {
             spine.push_back(n);
             n = n->children[0].get();
         }
-        if (!emit(*n)) return false;
+        if (!emitCode(*n)) return false;
         for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-            if (!emit(*(*it)->children[1])) return false;
+            if (!emitCode(*(*it)->children[1])) return false;
             switch ((*it)->op.unicode()) {
             case u'+':
                 emitBinary(Op::Add);

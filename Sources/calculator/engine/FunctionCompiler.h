@@ -85,7 +85,7 @@ public:
 
 private:
     // Appends the postfix code of a tree of the compiler's dialect; false for what it cannot run.
-    bool emit(const ExprNode& node);
+    bool emitCode(const ExprNode& node);
     void push(CompiledFunction::Op op, double value = 0, unsigned char fn = 0);
     void emitBinary(CompiledFunction::Op op);
 

@@ -156,7 +156,7 @@ std::optional<Definition> assignment(const QString& t) {
 }
 
 std::optional<QString> plotArgument(const QString& t) {
-    if (!t.toLower().startsWith(u"plot(") || !t.endsWith(u')')) return std::nullopt;
+    if (!t.startsWith(u"plot(", Qt::CaseInsensitive) || !t.endsWith(u')')) return std::nullopt;
     const QString arg = ScriptEvaluator::trimHorizontal(t.mid(5, t.size() - 6));
     if (arg.isEmpty()) return std::nullopt;
     return arg;
@@ -165,18 +165,37 @@ std::optional<QString> plotArgument(const QString& t) {
 } // namespace
 
 bool ScriptEvaluator::looksComplex(const QString& text) const {
-    const ExpressionCharacters chars(text);
+    // A word is a letter and the letters, digits and marks after it; only the words "i" and "j"
+    // matter, so the text is walked by code point without building its characters.
+    const auto letter = [](char32_t c) { return ExpressionCharacters::isLetterCodePoint(c); };
+    const auto inWord = [&letter](char32_t c) {
+        const auto cat = QChar::category(c);
+        return letter(c) || ExpressionCharacters::isNumericCodePoint(c) || cat == QChar::Mark_NonSpacing ||
+               cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing;
+    };
+    const auto codePoint = [&text](qsizetype k, qsizetype& units) -> char32_t {
+        const QChar c = text[k];
+        if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            units = 2;
+            return QChar::surrogateToUcs4(c, text[k + 1]);
+        }
+        units = 1;
+        return c.unicode();
+    };
     qsizetype k = 0;
-    while (k < chars.size()) {
-        if (!chars.isLetter(k)) {
-            ++k;
+    while (k < text.size()) {
+        qsizetype units = 1;
+        const char32_t c = codePoint(k, units);
+        if (!letter(c)) {
+            k += units;
             continue;
         }
         const qsizetype start = k;
-        while (chars.isLetter(k) || chars.isNumeric(k))
-            ++k;
-        const QString word = chars.mid(start, k);
-        if ((word == u"i" || word == u"j") && !vars.contains(word)) return true;
+        k += units;
+        while (k < text.size() && inWord(codePoint(k, units)))
+            k += units;
+        const QStringView word = QStringView(text).mid(start, k - start);
+        if ((word == u"i" || word == u"j") && !vars.contains(word.toString())) return true;
     }
     return false;
 }
@@ -282,12 +301,13 @@ QString ScriptEvaluator::run(const QString& line) {
 }
 
 std::optional<QString> ScriptEvaluator::latexArg(const QString& line) {
-    const QString l = line.toLower();
-    for (const QString& p : {QStringLiteral("latex"), QStringLiteral("tex")}) {
+    for (const QLatin1StringView p : {QLatin1StringView("latex"), QLatin1StringView("tex")}) {
+        if (!line.startsWith(p, Qt::CaseInsensitive)) continue;
+        const QChar next = line.size() > p.size() ? line[p.size()] : QChar();
         QString arg;
-        if (l.startsWith(p + u'(') && line.endsWith(u')'))
+        if (next == u'(' && line.endsWith(u')'))
             arg = line.mid(p.size() + 1, line.size() - p.size() - 2);
-        else if (l.startsWith(p + u' '))
+        else if (next == u' ')
             arg = line.mid(p.size() + 1);
         else
             continue;

@@ -26,6 +26,8 @@ int deepest(const std::vector<ExprPtr>& nodes) {
 } // namespace
 
 ExprNode::~ExprNode() {
+    // Shallow trees go the ordinary way; only deep ones need the work list.
+    if (depth <= 64) return;
     std::vector<ExprPtr> pending;
     const auto release = [&pending](std::vector<ExprPtr>& nodes) {
         for (auto& c : nodes) {
