@@ -491,7 +491,8 @@ bool ScriptEvaluator::walk(const ExprNode& node, double& out) {
     case Kind::Call: {
         double arg = 0;
         if (node.children.size() != 1 || !walk(*node.children[0], arg)) break;
-        out = FunctionCompiler::applyNamed(node.text.toLower(), arg);
+        out = node.text.isLower() ? FunctionCompiler::applyNamed(node.text, arg)
+                                  : FunctionCompiler::applyNamed(node.text.toLower(), arg);
         return true;
     }
     case Kind::Neg:

@@ -2,21 +2,80 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 
 namespace tovrika {
 
 // ---- nodes -----------------------------------------------------------------------------------
 
+// The nodes of one parse side by side: one allocation for a whole line instead of one per node.
+// Every node holds a reference; the last node to go frees the arena.
+class ExprArena {
+public:
+    static ExprArena* create() { return new ExprArena; }
+    void retain() { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    void release() {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+    void* take(size_t bytes, size_t align) {
+        size_t offset = (m_used + align - 1) & ~(align - 1);
+        if (!m_block || offset + bytes > m_size) {
+            // Blocks under a kilobyte come from the allocator's per-thread cache.
+            m_size = std::max<size_t>(bytes, kBlock);
+            auto* block = static_cast<Block*>(::operator new(sizeof(Block) + m_size));
+            block->previous = m_block;
+            m_block = block;
+            offset = 0;
+        }
+        m_used = offset + bytes;
+        return reinterpret_cast<std::byte*>(m_block + 1) + offset;
+    }
+
+private:
+    struct alignas(std::max_align_t) Block {
+        Block* previous;
+    };
+    static constexpr size_t kBlock = 944;
+    ExprArena() = default;
+    ~ExprArena() {
+        while (m_block) {
+            Block* previous = m_block->previous;
+            ::operator delete(m_block);
+            m_block = previous;
+        }
+    }
+    std::atomic<int> m_refs{1};
+    Block* m_block = nullptr;
+    size_t m_size = 0;
+    size_t m_used = 0;
+};
+
 namespace {
 
-std::shared_ptr<ExprNode> make(ExprNode::Kind kind, SourceRange range) {
-    auto n = std::make_shared<ExprNode>();
+template <class T> struct ArenaAllocator {
+    using value_type = T;
+    ExprArena* arena;
+    explicit ArenaAllocator(ExprArena* a) : arena(a) { arena->retain(); }
+    ArenaAllocator(const ArenaAllocator& o) : arena(o.arena) { arena->retain(); }
+    template <class U> ArenaAllocator(const ArenaAllocator<U>& o) : arena(o.arena) { arena->retain(); }
+    ArenaAllocator& operator=(const ArenaAllocator&) = delete;
+    ~ArenaAllocator() { arena->release(); }
+    T* allocate(size_t n) { return static_cast<T*>(arena->take(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, size_t) {}
+    template <class U> bool operator==(const ArenaAllocator<U>& o) const { return arena == o.arena; }
+};
+
+std::shared_ptr<ExprNode> make(ExprNode::Kind kind, SourceRange range, ExprArena* arena) {
+    auto n = arena ? std::allocate_shared<ExprNode>(ArenaAllocator<ExprNode>(arena))
+                   : std::make_shared<ExprNode>();
     n->kind = kind;
     n->range = range;
     return n;
 }
 
-int deepest(const std::vector<ExprPtr>& nodes) {
+int deepest(ExprArgs nodes) {
     int d = 0;
     for (const auto& c : nodes)
         d = std::max(d, c ? c->depth : 0);
@@ -29,7 +88,7 @@ ExprNode::~ExprNode() {
     // Shallow trees go the ordinary way; only deep ones need the work list.
     if (depth <= 64) return;
     std::vector<ExprPtr> pending;
-    const auto release = [&pending](std::vector<ExprPtr>& nodes) {
+    const auto release = [&pending](auto& nodes) {
         for (auto& c : nodes) {
             if (c && c.use_count() == 1) pending.push_back(std::move(c));
         }
@@ -49,50 +108,50 @@ ExprNode::~ExprNode() {
     }
 }
 
-ExprPtr ExprNode::num(const QString& text, SourceRange range) {
-    auto n = make(Kind::Num, range);
-    n->text = text;
+ExprPtr ExprNode::num(QString text, SourceRange range, ExprArena* arena) {
+    auto n = make(Kind::Num, range, arena);
+    n->text = std::move(text);
     return n;
 }
 
-ExprPtr ExprNode::ident(const QString& name, SourceRange range) {
-    auto n = make(Kind::Ident, range);
-    n->text = name;
+ExprPtr ExprNode::ident(QString name, SourceRange range, ExprArena* arena) {
+    auto n = make(Kind::Ident, range, arena);
+    n->text = std::move(name);
     return n;
 }
 
-ExprPtr ExprNode::call(const QString& name, std::vector<ExprPtr> args, SourceRange range) {
-    auto n = make(Kind::Call, range);
-    n->text = name;
+ExprPtr ExprNode::call(QString name, std::vector<ExprPtr> args, SourceRange range, ExprArena* arena) {
+    auto n = make(Kind::Call, range, arena);
+    n->text = std::move(name);
     n->depth = 1 + deepest(args);
     n->children = std::move(args);
     return n;
 }
 
-ExprPtr ExprNode::neg(ExprPtr operand, SourceRange range) {
-    auto n = make(Kind::Neg, range);
+ExprPtr ExprNode::neg(ExprPtr operand, SourceRange range, ExprArena* arena) {
+    auto n = make(Kind::Neg, range, arena);
     n->depth = 1 + operand->depth;
     n->children = {std::move(operand)};
     return n;
 }
 
-ExprPtr ExprNode::bitNot(ExprPtr operand, SourceRange range) {
-    auto n = make(Kind::Not, range);
+ExprPtr ExprNode::bitNot(ExprPtr operand, SourceRange range, ExprArena* arena) {
+    auto n = make(Kind::Not, range, arena);
     n->depth = 1 + operand->depth;
     n->children = {std::move(operand)};
     return n;
 }
 
-ExprPtr ExprNode::binary(QChar op, ExprPtr left, ExprPtr right, SourceRange range) {
-    auto n = make(Kind::Binary, range);
+ExprPtr ExprNode::binary(QChar op, ExprPtr left, ExprPtr right, SourceRange range, ExprArena* arena) {
+    auto n = make(Kind::Binary, range, arena);
     n->op = op;
     n->depth = 1 + std::max(left->depth, right->depth);
     n->children = {std::move(left), std::move(right)};
     return n;
 }
 
-ExprPtr ExprNode::matrix(std::vector<std::vector<ExprPtr>> rows, SourceRange range) {
-    auto n = make(Kind::Matrix, range);
+ExprPtr ExprNode::matrix(std::vector<std::vector<ExprPtr>> rows, SourceRange range, ExprArena* arena) {
+    auto n = make(Kind::Matrix, range, arena);
     int d = 0;
     for (const auto& r : rows)
         d = std::max(d, deepest(r));
@@ -102,7 +161,7 @@ ExprPtr ExprNode::matrix(std::vector<std::vector<ExprPtr>> rows, SourceRange ran
 }
 
 QString ExprNode::debugText() const {
-    const auto list = [](const std::vector<ExprPtr>& nodes) {
+    const auto list = [](ExprArgs nodes) {
         QStringList parts;
         for (const auto& c : nodes)
             parts << c->debugText();
@@ -214,7 +273,7 @@ int hexDigit(char32_t u) {
 } // namespace
 
 ExprParser::ExprParser(const QString& text, const ExprDialect& dialect, qsizetype offset)
-    : m_d(dialect), m_offset(offset), m_originalSize(text.size()) {
+    : m_d(dialect), m_offset(offset), m_originalSize(text.size()), m_arena(ExprArena::create()) {
     if (m_d.removeSpaces && text.contains(u' ')) {
         QString kept;
         kept.reserve(text.size());
@@ -229,6 +288,10 @@ ExprParser::ExprParser(const QString& text, const ExprDialect& dialect, qsizetyp
     } else {
         m_s = ExpressionCharacters(text);
     }
+}
+
+ExprParser::~ExprParser() {
+    if (m_arena) m_arena->release();
 }
 
 ExprParser::Outcome ExprParser::read(const QString& text, const ExprDialect& dialect) {
@@ -267,21 +330,6 @@ ExprPtr ExprParser::leaf(ExprPtr n) {
     return n;
 }
 
-void ExprParser::skipBlanks() {
-    if (m_d.removeSpaces) return;
-    while (m_s.is(m_pos, ' ') || m_s.is(m_pos, '\t'))
-        ++m_pos;
-}
-
-bool ExprParser::eat(char c) {
-    skipBlanks();
-    if (m_s.is(m_pos, c)) {
-        ++m_pos;
-        return true;
-    }
-    return false;
-}
-
 ExprPtr ExprParser::parseAll() {
     m_failAt.reset();
     m_nesting = 0;
@@ -304,10 +352,10 @@ ExprPtr ExprParser::expr() {
 QChar ExprParser::binaryOperator(int k) {
     skipBlanks();
     if (!m_d.integers) {
-        const char* ops = k == 0 ? "+-" : "*/";
-        for (const char* o = ops; *o; ++o) {
-            if (eat(*o)) return QChar(char16_t(*o));
-        }
+        const char a = k == 0 ? '+' : '*';
+        const char b = k == 0 ? '-' : '/';
+        if (m_s.is(m_pos, a)) return ++m_pos, QChar(char16_t(a));
+        if (m_s.is(m_pos, b)) return ++m_pos, QChar(char16_t(b));
         return {};
     }
     const auto single = [this](char c) { return m_s.is(m_pos, c) && !m_s.is(m_pos + 1, c); };
@@ -356,7 +404,8 @@ ExprPtr ExprParser::level(int k) {
         }
         ExprPtr right = level(k + 1);
         if (!right) return fail();
-        left = checked(ExprNode::binary(op, left, right, span(*left, *right)));
+        const SourceRange r = span(*left, *right);
+        left = checked(ExprNode::binary(op, std::move(left), std::move(right), r, m_arena));
     }
     return left;
 }
@@ -367,7 +416,9 @@ ExprPtr ExprParser::power() {
     ExprPtr base = signedOperand();
     if (!base || m_d.integers || !m_d.signOverPower || !eat('^')) return base;
     ExprPtr exponent = power();
-    return exponent ? checked(ExprNode::binary(u'^', base, exponent, span(*base, *exponent))) : fail();
+    if (!exponent) return fail();
+    const SourceRange r = span(*base, *exponent);
+    return checked(ExprNode::binary(u'^', std::move(base), std::move(exponent), r, m_arena));
 }
 
 ExprPtr ExprParser::signedOperand() {
@@ -381,13 +432,16 @@ ExprPtr ExprParser::signedOperand() {
         ExprPtr operand = signedOperand();
         if (!operand) return fail();
         const SourceRange r{range(start, start + 1).begin, operand->range.end};
-        return checked(minus ? ExprNode::neg(operand, r) : ExprNode::bitNot(operand, r));
+        return checked(minus ? ExprNode::neg(std::move(operand), r, m_arena)
+                             : ExprNode::bitNot(std::move(operand), r, m_arena));
     }
     if (eat('+')) return signedOperand();
     ExprPtr base = primary();
     if (!base || m_d.integers || m_d.signOverPower || !eat('^')) return base;
     ExprPtr exponent = signedOperand();
-    return exponent ? checked(ExprNode::binary(u'^', base, exponent, span(*base, *exponent))) : fail();
+    if (!exponent) return fail();
+    const SourceRange r = span(*base, *exponent);
+    return checked(ExprNode::binary(u'^', std::move(base), std::move(exponent), r, m_arena));
 }
 
 ExprPtr ExprParser::primary() {
@@ -407,14 +461,14 @@ ExprPtr ExprParser::primary() {
             ++m_pos;
         const QString name = m_s.mid(start, m_pos);
         if (eat('(')) return call(name, start);
-        return leaf(ExprNode::ident(name, range(start, m_pos)));
+        return leaf(ExprNode::ident(name, range(start, m_pos), m_arena));
     }
     return number();
 }
 
 ExprPtr ExprParser::call(const QString& name, qsizetype start) {
     std::vector<ExprPtr> args;
-    if (m_d.multiArgCalls && eat(')')) return ExprNode::call(name, {}, range(start, m_pos));
+    if (m_d.multiArgCalls && eat(')')) return ExprNode::call(name, {}, range(start, m_pos), m_arena);
     do {
         ExprPtr a = expr();
         if (!a) return fail();
@@ -422,7 +476,7 @@ ExprPtr ExprParser::call(const QString& name, qsizetype start) {
     } while (m_d.multiArgCalls && eat(','));
     if (!eat(')')) return fail();
     // A call is met once its arguments are: it goes with the leaves, in reading order.
-    return leaf(checked(ExprNode::call(name, std::move(args), range(start, m_pos))));
+    return leaf(checked(ExprNode::call(name, std::move(args), range(start, m_pos), m_arena)));
 }
 
 ExprPtr ExprParser::matrix(qsizetype start) {
@@ -443,7 +497,7 @@ ExprPtr ExprParser::matrix(qsizetype start) {
         break;
     }
     rows.push_back(std::move(row));
-    return checked(ExprNode::matrix(std::move(rows), range(start, m_pos)));
+    return checked(ExprNode::matrix(std::move(rows), range(start, m_pos), m_arena));
 }
 
 ExprPtr ExprParser::number() {
@@ -452,7 +506,7 @@ ExprPtr ExprParser::number() {
         ++m_pos;
     if (m_pos == start) return fail();
     if (m_d.imaginaryLiterals && (m_s.is(m_pos, 'i') || m_s.is(m_pos, 'j'))) ++m_pos;
-    return leaf(ExprNode::num(m_s.mid(start, m_pos), range(start, m_pos)));
+    return leaf(ExprNode::num(m_s.mid(start, m_pos), range(start, m_pos), m_arena));
 }
 
 // A number of the programmer keypad: an optional 0X, 0B or 0O prefix, then the digits of its base.
@@ -476,7 +530,7 @@ ExprPtr ExprParser::programmerNumber() {
         ++m_pos;
     }
     if (m_pos == digits) return fail();
-    return leaf(ExprNode::num(m_s.mid(start, m_pos), range(start, m_pos)));
+    return leaf(ExprNode::num(m_s.mid(start, m_pos), range(start, m_pos), m_arena));
 }
 
 } // namespace tovrika

@@ -8,8 +8,10 @@
 
 #include <QChar>
 #include <QString>
+#include <QVarLengthArray>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tovrika {
@@ -22,7 +24,36 @@ struct SourceRange {
 };
 
 struct ExprNode;
+class ExprArena;
 using ExprPtr = std::shared_ptr<const ExprNode>;
+using ExprArgs = std::span<const ExprPtr>;
+
+// A node's operands: one or two in nearly every node, so they live inside it.
+class ExprChildren {
+public:
+    ExprChildren() = default;
+    ExprChildren(std::initializer_list<ExprPtr> nodes) : m_nodes(nodes) {}
+    ExprChildren(std::vector<ExprPtr> nodes) {
+        m_nodes.reserve(qsizetype(nodes.size()));
+        for (auto& n : nodes)
+            m_nodes.push_back(std::move(n));
+    }
+    size_t size() const { return size_t(m_nodes.size()); }
+    bool empty() const { return m_nodes.isEmpty(); }
+    const ExprPtr& operator[](size_t k) const { return m_nodes[qsizetype(k)]; }
+    ExprPtr& operator[](size_t k) { return m_nodes[qsizetype(k)]; }
+    const ExprPtr* begin() const { return m_nodes.cbegin(); }
+    const ExprPtr* end() const { return m_nodes.cend(); }
+    ExprPtr* begin() { return m_nodes.begin(); }
+    ExprPtr* end() { return m_nodes.end(); }
+    void clear() { m_nodes.clear(); }
+    void push_back(ExprPtr n) { m_nodes.push_back(std::move(n)); }
+    operator ExprArgs() const { return {m_nodes.cbegin(), m_nodes.cend()}; }
+    operator std::vector<ExprPtr>() const { return {m_nodes.cbegin(), m_nodes.cend()}; }
+
+private:
+    QVarLengthArray<ExprPtr, 2> m_nodes;
+};
 
 struct ExprNode {
     enum class Kind { Num, Ident, Call, Neg, Binary, Matrix, Not };
@@ -40,13 +71,18 @@ struct ExprNode {
     // Takes long chains apart without recursing once per level.
     ~ExprNode();
 
-    static ExprPtr num(const QString& text, SourceRange range = {});
-    static ExprPtr ident(const QString& name, SourceRange range = {});
-    static ExprPtr call(const QString& name, std::vector<ExprPtr> args, SourceRange range = {});
-    static ExprPtr neg(ExprPtr operand, SourceRange range = {});
-    static ExprPtr bitNot(ExprPtr operand, SourceRange range = {});
-    static ExprPtr binary(QChar op, ExprPtr left, ExprPtr right, SourceRange range = {});
-    static ExprPtr matrix(std::vector<std::vector<ExprPtr>> rows, SourceRange range = {});
+    static ExprPtr num(QString text, SourceRange range = {}, ExprArena* arena = nullptr);
+    static ExprPtr ident(QString name, SourceRange range = {}, ExprArena* arena = nullptr);
+    static ExprPtr call(QString name, std::vector<ExprPtr> args, SourceRange range = {},
+                        ExprArena* arena = nullptr);
+    static ExprPtr neg(ExprPtr operand, SourceRange range = {}, ExprArena* arena = nullptr);
+    static ExprPtr bitNot(ExprPtr operand, SourceRange range = {}, ExprArena* arena = nullptr);
+    static ExprPtr binary(QChar op, ExprPtr left, ExprPtr right, SourceRange range = {},
+                          ExprArena* arena = nullptr);
+    static ExprPtr matrix(std::vector<std::vector<ExprPtr>> rows, SourceRange range = {},
+                          ExprArena* arena = nullptr);
+
+    // The arena, when given, holds the node; it lives as long as any node in it.
 
     // Compact text of the tree for tests and diagnostics: num(2), bin(*,num(2),id(x)), ...
     QString debugText() const;
@@ -123,8 +159,17 @@ private:
     ExprPtr programmerNumber();
     QChar binaryOperator(int k);
     bool startsOperand() const;
-    void skipBlanks();
-    bool eat(char c);
+    void skipBlanks() {
+        if (m_d.removeSpaces) return;
+        while (m_s.is(m_pos, ' ') || m_s.is(m_pos, '\t'))
+            ++m_pos;
+    }
+    bool eat(char c) {
+        skipBlanks();
+        if (!m_s.is(m_pos, c)) return false;
+        ++m_pos;
+        return true;
+    }
     ExprPtr fail();
     ExprPtr checked(ExprPtr n);
     ExprPtr leaf(ExprPtr n);
@@ -143,6 +188,12 @@ private:
     int m_nesting = 0;
     std::optional<qsizetype> m_failAt;
     std::vector<ExprPtr>* m_leaves = nullptr;
+    ExprArena* m_arena = nullptr;
+
+public:
+    ~ExprParser();
+    ExprParser(const ExprParser&) = delete;
+    ExprParser& operator=(const ExprParser&) = delete;
 };
 
 } // namespace tovrika

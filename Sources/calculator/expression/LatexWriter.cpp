@@ -210,11 +210,11 @@ LatexWriter::Tex LatexWriter::tex(const Node& node) {
     }
 }
 
-QString LatexWriter::call(const QString& name, const std::vector<NodePtr>& args) {
+QString LatexWriter::call(const QString& name, ExprArgs args) {
     return callTex(name, args).s;
 }
 
-LatexWriter::Tex LatexWriter::callTex(const QString& name, const std::vector<NodePtr>& args) {
+LatexWriter::Tex LatexWriter::callTex(const QString& name, ExprArgs args) {
     const qsizetype n = qsizetype(args.size());
     std::vector<Tex> a;
     a.reserve(args.size());

@@ -40,9 +40,9 @@ public:
 
     static Tex tex(const Node& node);
     static QString symbol(const QString& name);
-    static QString call(const QString& name, const std::vector<NodePtr>& args);
+    static QString call(const QString& name, ExprArgs args);
     // The call with the precedence of its form: a power, a fraction, a product or a bare operand.
-    static Tex callTex(const QString& name, const std::vector<NodePtr>& args);
+    static Tex callTex(const QString& name, ExprArgs args);
     static const QSet<QString>& greek();
 };
 
