@@ -251,6 +251,116 @@ ExprDialect ExprDialect::programmer(int base) {
     return d;
 }
 
+// ---- printer ---------------------------------------------------------------------------------
+
+namespace {
+
+// Binding strengths: a child printed below the strength its place needs gets parentheses.
+constexpr int kAtom = 9;
+
+int integerLevel(QChar op) {
+    switch (op.unicode()) {
+    case u'|':
+        return 1;
+    case kXorOp:
+        return 2;
+    case u'&':
+        return 3;
+    case kShiftLeftOp:
+    case kShiftRightOp:
+        return 4;
+    case u'+':
+    case u'-':
+        return 5;
+    default:
+        return 6;
+    }
+}
+
+QString integerOperator(QChar op) {
+    switch (op.unicode()) {
+    case kXorOp:
+        return QStringLiteral("^");
+    case kShiftLeftOp:
+        return QStringLiteral("<<");
+    case kShiftRightOp:
+        return QStringLiteral(">>");
+    default:
+        return QString(op);
+    }
+}
+
+struct Printer {
+    const ExprDialect& d;
+
+    int strength(const ExprNode& n) const {
+        switch (n.kind) {
+        case ExprNode::Kind::Neg:
+        case ExprNode::Kind::Not:
+            return d.integers ? 7 : d.signOverPower ? 4 : 3;
+        case ExprNode::Kind::Binary:
+            if (d.integers) return integerLevel(n.op);
+            if (n.op == u'=') return 0;
+            if (n.op == u'+' || n.op == u'-') return 1;
+            if (n.op == u'*' || n.op == u'/') return 2;
+            return 3;
+        default:
+            return kAtom;
+        }
+    }
+
+    QString at(const ExprNode& n, int needed) const {
+        const QString t = text(n);
+        return strength(n) < needed ? u'(' + t + u')' : t;
+    }
+
+    QString list(ExprArgs nodes) const {
+        QStringList parts;
+        for (const auto& c : nodes)
+            parts << text(*c);
+        return parts.join(u',');
+    }
+
+    QString text(const ExprNode& n) const {
+        using Kind = ExprNode::Kind;
+        switch (n.kind) {
+        case Kind::Num:
+        case Kind::Ident:
+            return n.text;
+        case Kind::Call:
+            return n.text + u'(' + list(n.children) + u')';
+        case Kind::Matrix: {
+            QStringList rows;
+            for (const auto& r : n.rows)
+                rows << list(r);
+            return u'[' + rows.join(u';') + u']';
+        }
+        case Kind::Neg:
+        case Kind::Not:
+            return (n.kind == Kind::Neg ? u'-' : u'~') + at(*n.children[0], strength(n));
+        case Kind::Binary:
+            break;
+        }
+        const ExprNode& l = *n.children[0];
+        const ExprNode& r = *n.children[1];
+        const int s = strength(n);
+        if (d.integers) return at(l, s) + integerOperator(n.op) + at(r, s + 1);
+        if (n.op == u'^') {
+            // The base: a signed operand where the sign binds tighter, else a primary.
+            return at(l, d.signOverPower ? 4 : kAtom) + u'^' + at(r, 3);
+        }
+        if (n.op == u'=') return at(l, 0) + u'=' + at(r, 1);
+        // The right operand of "*" may carry a sign of its own (a*-b).
+        return at(l, s) + n.op + at(r, s == 2 ? 3 : 2);
+    }
+};
+
+} // namespace
+
+QString printExpression(const ExprNode& node, const ExprDialect& dialect) {
+    return Printer{dialect}.text(node);
+}
+
 // ---- parser ----------------------------------------------------------------------------------
 
 namespace {

@@ -121,6 +121,10 @@ struct ExprDialect {
     static ExprDialect programmer(int base);
 };
 
+// The tree as text of the dialect that reads back as the same tree: explicit operators, no
+// spaces, and parentheses only where the dialect's precedence needs them.
+QString printExpression(const ExprNode& node, const ExprDialect& dialect);
+
 class ExprParser {
 public:
     ExprParser(const QString& text, const ExprDialect& dialect, qsizetype offset = 0);
