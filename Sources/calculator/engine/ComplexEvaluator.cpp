@@ -1,86 +1,45 @@
 #include "calculator/engine/ComplexEvaluator.h"
 
+#include <QVarLengthArray>
 #include <cmath>
 
 namespace tovrika {
 
-namespace {
-// Counts one level of recursion for as long as it lives.
-struct NestingGuard {
-    int& depth;
-    explicit NestingGuard(int& d) : depth(++d) {}
-    ~NestingGuard() { --depth; }
-};
-} // namespace
-
 ComplexEvaluator::ComplexEvaluator(QMap<QString, double> v) : vars(std::move(v)) {}
 
 EvalResult<Complex> ComplexEvaluator::evaluate(const QString& text) {
-    QString t = text;
-    t.remove(u' ');
-    s = ExpressionCharacters(t);
-    i = 0;
-    m_nesting = 0;
+    std::vector<ExprPtr> leaves;
+    ExprParser parser(text, ExprDialect::complex());
+    const ExprPtr tree = parser.parseAll();
     m_failure.reset();
     Complex value;
-    if (!expr(value)) return m_failure.value_or(EvalFailure::parse());
-    if (i != s.size()) return EvalFailure::parse();
-    return value;
-}
-
-bool ComplexEvaluator::expr(Complex& out) {
-    if (!term(out)) return false;
-    for (;;) {
-        const bool plus = eat('+');
-        if (!plus && !eat('-')) return true;
-        Complex rhs;
-        if (!term(rhs)) return false;
-        out = plus ? out + rhs : out - rhs;
+    if (tree) {
+        if (!walk(*tree, value)) return m_failure.value_or(EvalFailure::parse(tree->range));
+        return value;
     }
-}
-
-bool ComplexEvaluator::term(Complex& out) {
-    if (!unary(out)) return false;
-    for (;;) {
-        const bool times = eat('*');
-        if (!times && !eat('/')) return true;
-        Complex rhs;
-        if (!unary(rhs)) return false;
-        out = times ? out * rhs : out / rhs;
+    // Text that does not parse fails where a reader computing as it reads would stop first.
+    ExprParser again(text, ExprDialect::complex());
+    again.recordLeaves(&leaves);
+    again.parseAll();
+    for (const ExprPtr& leaf : leaves) {
+        if (!walk(*leaf, value)) return *m_failure;
     }
+    return EvalFailure::parse(parser.errorRange());
 }
 
-bool ComplexEvaluator::unary(Complex& out) {
-    NestingGuard guard(m_nesting);
-    if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
-    if (eat('-')) {
-        if (!unary(out)) return false;
-        out = -out;
+bool ComplexEvaluator::walk(const ExprNode& node, Complex& out) {
+    using Kind = ExprNode::Kind;
+    switch (node.kind) {
+    case Kind::Num: {
+        const bool imaginary = node.text.endsWith(u'i') || node.text.endsWith(u'j');
+        const auto value = ExpressionCharacters::readDecimal(imaginary ? QStringView(node.text).chopped(1)
+                                                                       : QStringView(node.text));
+        if (!value) break;
+        out = imaginary ? Complex{0, *value} : Complex{*value, 0};
         return true;
     }
-    if (eat('+')) return unary(out);
-    if (!primary(out)) return false;
-    if (eat('^')) {
-        Complex exponent;
-        if (!unary(exponent)) return false;
-        out = Complex::pow(out, exponent);
-    }
-    return true;
-}
-
-bool ComplexEvaluator::primary(Complex& out) {
-    if (i >= s.size()) return fail(EvalFailure::parse());
-    if (eat('(')) {
-        NestingGuard guard(m_nesting);
-        if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
-        if (!expr(out)) return false;
-        return eat(')') || fail(EvalFailure::parse());
-    }
-    if (s.isLetter(i)) {
-        const qsizetype start = i;
-        while (s.isLetter(i) || s.isNumeric(i))
-            ++i;
-        const QString name = s.mid(start, i);
+    case Kind::Ident: {
+        const QString& name = node.text;
         if ((name == u"i" || name == u"j") && !vars.contains(name)) {
             out = {0, 1};
             return true;
@@ -89,36 +48,72 @@ bool ComplexEvaluator::primary(Complex& out) {
             out = {3.141592653589793, 0};
             return true;
         }
-        if (name == u"e" && !s.is(i, '(')) {
+        if (name == u"e") {
             out = {2.718281828459045, 0};
             return true;
         }
-        if (eat('(')) {
-            NestingGuard guard(m_nesting);
-            if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
-            Complex arg;
-            if (!expr(arg)) return false;
-            if (!eat(')')) return fail(EvalFailure::parse());
-            const auto value = apply(name, arg);
-            if (!value) return fail(EvalFailure::parse());
-            out = *value;
-            return true;
-        }
         const auto it = vars.constFind(name);
-        if (it == vars.constEnd()) return fail(EvalFailure::undefined(name));
+        if (it == vars.constEnd()) {
+            m_failure = EvalFailure::undefined(name, node.range);
+            return false;
+        }
         out = {it.value(), 0};
         return true;
     }
-    const qsizetype start = i;
-    while (s.isNumeric(i) || s.is(i, '.'))
-        ++i;
-    const auto value = ExpressionCharacters::readDecimal(s.mid(start, i));
-    if (!value) return fail(EvalFailure::parse());
-    if (eat('i') || eat('j'))
-        out = {0, *value};
-    else
-        out = {*value, 0};
-    return true;
+    case Kind::Call: {
+        Complex arg;
+        if (node.children.size() != 1) break;
+        if (!walk(*node.children[0], arg)) return false;
+        const auto value = apply(node.text, arg);
+        if (!value) break;
+        out = *value;
+        return true;
+    }
+    case Kind::Neg:
+        if (!walk(*node.children[0], out)) return false;
+        out = -out;
+        return true;
+    case Kind::Binary: {
+        // Chains of operators lean left: walk the left spine without recursing on it.
+        QVarLengthArray<const ExprNode*, 32> spine;
+        const ExprNode* n = &node;
+        while (n->kind == Kind::Binary) {
+            spine.push_back(n);
+            n = n->children[0].get();
+        }
+        if (!walk(*n, out)) return false;
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            Complex rhs;
+            if (!walk(*(*it)->children[1], rhs)) return false;
+            switch ((*it)->op.unicode()) {
+            case u'+':
+                out = out + rhs;
+                break;
+            case u'-':
+                out = out - rhs;
+                break;
+            case u'*':
+                out = out * rhs;
+                break;
+            case u'/':
+                out = out / rhs;
+                break;
+            case u'^':
+                out = Complex::pow(out, rhs);
+                break;
+            default:
+                m_failure = EvalFailure::parse((*it)->range);
+                return false;
+            }
+        }
+        return true;
+    }
+    case Kind::Matrix:
+    case Kind::Not:
+        break;
+    }
+    m_failure = EvalFailure::parse(node.range);
+    return false;
 }
 
 std::optional<Complex> ComplexEvaluator::apply(QStringView name, Complex z) {

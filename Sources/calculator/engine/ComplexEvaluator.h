@@ -3,13 +3,13 @@
 // interpreter's real variables, which it only reads.
 #include "calculator/engine/Complex.h"
 #include "calculator/engine/EvalResult.h"
-#include "calculator/engine/ParseCursor.h"
 
 #include <QMap>
+#include <optional>
 
 namespace tovrika {
 
-class ComplexEvaluator : private ParseCursor {
+class ComplexEvaluator {
 public:
     static constexpr int kMaxNesting = 600;
 
@@ -21,12 +21,11 @@ public:
     static std::optional<Complex> apply(QStringView name, Complex z);
 
 private:
-    bool expr(Complex& out);
-    bool term(Complex& out);
-    bool unary(Complex& out);
-    bool primary(Complex& out);
+    // The value of a tree of the complex dialect; false with m_failure set.
+    bool walk(const ExprNode& node, Complex& out);
 
     QMap<QString, double> vars;
+    std::optional<EvalFailure> m_failure;
 };
 
 } // namespace tovrika

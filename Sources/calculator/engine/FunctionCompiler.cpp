@@ -1,5 +1,7 @@
 #include "calculator/engine/FunctionCompiler.h"
 
+#include <QVarLengthArray>
+
 #include <array>
 #include <cmath>
 
@@ -169,9 +171,8 @@ double CompiledFunction::operator()(double x) const {
     return acc;
 }
 
-FunctionCompiler::FunctionCompiler(const QString& preparedText) {
-    s = ExpressionCharacters(preparedText);
-}
+FunctionCompiler::FunctionCompiler(const QString& preparedText)
+    : m_text(preparedText), m_parser(preparedText, ExprDialect::compiler()) {}
 
 QString FunctionCompiler::preprocess(const QString& text) {
     const ExpressionCharacters chars(text);
@@ -203,14 +204,18 @@ std::optional<CompiledFunction> FunctionCompiler::compileText(const QString& tex
 }
 
 std::optional<CompiledFunction> FunctionCompiler::compile() {
-    i = 0;
-    m_nesting = 0;
     m_stack = 0;
     m_overflow = false;
     m_fn = CompiledFunction();
-    if (s.isEmpty()) return std::nullopt;
-    if (!parseExpression() || i != s.size() || m_overflow) return std::nullopt;
+    if (m_text.isEmpty()) return std::nullopt;
+    m_parser.setPosition(0);
+    const ExprPtr tree = m_parser.parseAll();
+    if (!tree || !emitCode(*tree) || m_overflow) return std::nullopt;
     return std::move(m_fn);
+}
+
+bool FunctionCompiler::parsePower() {
+    return m_parser.parsePower() != nullptr;
 }
 
 void FunctionCompiler::push(CompiledFunction::Op op, double value, unsigned char fn) {
@@ -301,112 +306,76 @@ void FunctionCompiler::emitBinary(CompiledFunction::Op op) {
     code.push_back({op, 0, 0});
 }
 
-bool FunctionCompiler::parseExpression() {
-    if (!parseTerm()) return false;
-    for (;;) {
-        if (eat('+')) {
-            if (!parseTerm()) return false;
-            emitBinary(CompiledFunction::Op::Add);
-        } else if (eat('-')) {
-            if (!parseTerm()) return false;
-            emitBinary(CompiledFunction::Op::Sub);
-        } else {
-            return true;
-        }
+bool FunctionCompiler::emitCode(const ExprNode& node) {
+    using Kind = ExprNode::Kind;
+    using Op = CompiledFunction::Op;
+    switch (node.kind) {
+    case Kind::Num: {
+        const auto value = ExpressionCharacters::readDecimal(node.text);
+        if (!value) return false;
+        push(Op::Const, *value);
+        return true;
     }
-}
-
-bool FunctionCompiler::parseTerm() {
-    if (!parsePower()) return false;
-    for (;;) {
-        if (eat('*')) {
-            if (!parsePower()) return false;
-            emitBinary(CompiledFunction::Op::Mul);
-        } else if (eat('/')) {
-            if (!parsePower()) return false;
-            emitBinary(CompiledFunction::Op::Div);
-        } else {
-            return true;
-        }
-    }
-}
-
-bool FunctionCompiler::parsePower() {
-    if (++m_nesting > kMaxNesting) {
-        --m_nesting;
-        return false;
-    }
-    bool ok = parseUnary();
-    if (ok && eat('^')) {
-        ok = parsePower();
-        if (ok) emitBinary(CompiledFunction::Op::Pow);
-    }
-    --m_nesting;
-    return ok;
-}
-
-bool FunctionCompiler::parseUnary() {
-    if (++m_nesting > kMaxNesting) {
-        --m_nesting;
-        return false;
-    }
-    bool ok;
-    if (eat('-')) {
-        ok = parseUnary();
-        if (ok) push(CompiledFunction::Op::Neg);
-    } else if (eat('+')) {
-        ok = parseUnary();
-    } else {
-        ok = parsePrimary();
-    }
-    --m_nesting;
-    return ok;
-}
-
-bool FunctionCompiler::parsePrimary() {
-    if (eat('(')) {
-        if (++m_nesting > kMaxNesting) {
-            --m_nesting;
+    case Kind::Ident:
+        if (node.text == u"x")
+            push(Op::X);
+        else if (node.text == u"pi")
+            push(Op::Const, kPi);
+        else if (node.text == u"e")
+            push(Op::Const, kE);
+        else
             return false;
+        return true;
+    case Kind::Call:
+        // x and pi are no functions: the "(" after them is text left over.
+        if (node.text == u"x" || node.text == u"pi" || node.children.size() != 1) return false;
+        if (!emitCode(*node.children[0])) return false;
+        push(Op::Named, 0, (unsigned char)(namedIndex(node.text)));
+        return true;
+    case Kind::Neg:
+        if (!emitCode(*node.children[0])) return false;
+        push(Op::Neg);
+        return true;
+    case Kind::Binary: {
+        if (node.op == u'^') {
+            if (!emitCode(*node.children[0]) || !emitCode(*node.children[1])) return false;
+            emitBinary(Op::Pow);
+            return true;
         }
-        const bool ok = parseExpression() && eat(')');
-        --m_nesting;
-        return ok;
+        // Sums and products chain to the left: emit the left spine without recursing on it.
+        QVarLengthArray<const ExprNode*, 32> spine;
+        const ExprNode* n = &node;
+        while (n->kind == Kind::Binary && n->op != u'^') {
+            spine.push_back(n);
+            n = n->children[0].get();
+        }
+        if (!emitCode(*n)) return false;
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            if (!emitCode(*(*it)->children[1])) return false;
+            switch ((*it)->op.unicode()) {
+            case u'+':
+                emitBinary(Op::Add);
+                break;
+            case u'-':
+                emitBinary(Op::Sub);
+                break;
+            case u'*':
+                emitBinary(Op::Mul);
+                break;
+            case u'/':
+                emitBinary(Op::Div);
+                break;
+            default:
+                return false;
+            }
+        }
+        return true;
     }
-    if (s.isLetter(i)) {
-        const qsizetype start = i;
-        while (s.isLetter(i) || s.isNumeric(i))
-            ++i;
-        const QString name = s.mid(start, i);
-        if (name == u"x") {
-            push(CompiledFunction::Op::X);
-            return true;
-        }
-        if (name == u"pi") {
-            push(CompiledFunction::Op::Const, kPi);
-            return true;
-        }
-        if (name == u"e" && !s.is(i, '(')) {
-            push(CompiledFunction::Op::Const, kE);
-            return true;
-        }
-        if (!eat('(')) return false;
-        if (++m_nesting > kMaxNesting) {
-            --m_nesting;
-            return false;
-        }
-        const bool ok = parseExpression() && eat(')');
-        --m_nesting;
-        if (ok) push(CompiledFunction::Op::Named, 0, (unsigned char)(namedIndex(name)));
-        return ok;
+    case Kind::Matrix:
+    case Kind::Not:
+        break;
     }
-    const qsizetype start = i;
-    while (s.isNumeric(i) || s.is(i, '.'))
-        ++i;
-    const auto value = ExpressionCharacters::readDecimal(s.mid(start, i));
-    if (!value) return false;
-    push(CompiledFunction::Op::Const, *value);
-    return true;
+    return false;
 }
 
 } // namespace tovrika

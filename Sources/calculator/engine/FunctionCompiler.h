@@ -2,7 +2,7 @@
 // Compiles an expression in x once into a function that plots, integrals and root searches call
 // thousands of times. The compiled form is a flat postfix program: calling it walks the program
 // over a fixed-size stack, without parsing and without allocating.
-#include "calculator/engine/ParseCursor.h"
+#include "calculator/expression/Expression.h"
 
 #include <QString>
 #include <optional>
@@ -50,7 +50,7 @@ private:
     std::vector<Instr> m_code;
 };
 
-class FunctionCompiler : private ParseCursor {
+class FunctionCompiler {
 public:
     // The deepest nesting of parentheses, signs and powers a text may have; deeper text does not
     // compile (the stack the program runs on has a fixed size).
@@ -65,9 +65,9 @@ public:
     // One power level at the current position: a unary, then optionally "^" and a power. False
     // when the text cannot be read there; the position is then where reading stopped.
     bool parsePower();
-    qsizetype position() const { return i; }
-    void setPosition(qsizetype p) { i = p; }
-    qsizetype length() const { return s.size(); }
+    qsizetype position() const { return m_parser.position(); }
+    void setPosition(qsizetype p) { m_parser.setPosition(p); }
+    qsizetype length() const { return m_parser.length(); }
 
     // Inserts "*" after a digit, "." or ")" before a letter, "(" or "_", and after ")" before a digit.
     static QString preprocess(const QString& text);
@@ -84,13 +84,13 @@ public:
     static double applyIndex(int index, double x);
 
 private:
-    bool parseExpression();
-    bool parseTerm();
-    bool parseUnary();
-    bool parsePrimary();
+    // Appends the postfix code of a tree of the compiler's dialect; false for what it cannot run.
+    bool emitCode(const ExprNode& node);
     void push(CompiledFunction::Op op, double value = 0, unsigned char fn = 0);
     void emitBinary(CompiledFunction::Op op);
 
+    QString m_text;
+    ExprParser m_parser;
     int m_stack = 0;
     bool m_overflow = false;
     CompiledFunction m_fn;

@@ -1,5 +1,6 @@
 #include "calculator/engine/ProgExpression.h"
 
+#include <QVarLengthArray>
 #include <limits>
 
 namespace tovrika {
@@ -7,15 +8,6 @@ namespace tovrika {
 namespace {
 
 using Value = std::optional<std::int64_t>;
-
-constexpr int maxDepth = 256;
-
-struct DepthGuard {
-    explicit DepthGuard(int& depth) : depth(depth) { ++depth; }
-    ~DepthGuard() { --depth; }
-    bool tooDeep() const { return depth > maxDepth; }
-    int& depth;
-};
 
 // The value of a (possibly full-width) hexadecimal digit, or -1.
 int digitValue(QChar c) {
@@ -27,185 +19,105 @@ int digitValue(QChar c) {
     return -1;
 }
 
-} // namespace
-
-std::optional<std::int64_t> ProgExpression::eval(const QString& text, int defaultBase) {
-    Parser parser(text.toUpper(), defaultBase);
-    const Value value = parser.parseOr();
-    if (!value) return std::nullopt;
-    parser.skipSpaces();
-    if (!parser.atEnd()) return std::nullopt;
-    return value;
-}
-
-void ProgExpression::Parser::skipSpaces() {
-    while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
-        ++i;
-}
-
-Value ProgExpression::Parser::parseOr() {
-    Value left = parseXor();
-    while (left) {
-        skipSpaces();
-        if (peek() != QLatin1Char('|') || peek(1) == QLatin1Char('|')) break;
-        ++i;
-        const Value right = parseXor();
-        if (!right) return std::nullopt;
-        left = *left | *right;
-    }
-    return left;
-}
-
-Value ProgExpression::Parser::parseXor() {
-    Value left = parseAnd();
-    while (left) {
-        skipSpaces();
-        if (peek() != QLatin1Char('^')) break;
-        ++i;
-        const Value right = parseAnd();
-        if (!right) return std::nullopt;
-        left = *left ^ *right;
-    }
-    return left;
-}
-
-Value ProgExpression::Parser::parseAnd() {
-    Value left = parseShift();
-    while (left) {
-        skipSpaces();
-        if (peek() != QLatin1Char('&') || peek(1) == QLatin1Char('&')) break;
-        ++i;
-        const Value right = parseShift();
-        if (!right) return std::nullopt;
-        left = *left & *right;
-    }
-    return left;
-}
-
-Value ProgExpression::Parser::parseShift() {
-    Value left = parseAdditive();
-    while (left) {
-        skipSpaces();
-        const bool shiftLeft = peek() == QLatin1Char('<') && peek(1) == QLatin1Char('<');
-        const bool shiftRight = peek() == QLatin1Char('>') && peek(1) == QLatin1Char('>');
-        if (!shiftLeft && !shiftRight) break;
-        i += 2;
-        const Value right = parseAdditive();
-        if (!right || *right < 0 || *right > 63) return std::nullopt;
-        if (shiftLeft)
-            left = static_cast<std::int64_t>(static_cast<std::uint64_t>(*left) << *right);
-        else
-            left = *left >> *right; // arithmetic on every supported compiler (C++20 guarantees it)
-    }
-    return left;
-}
-
-Value ProgExpression::Parser::parseAdditive() {
-    Value left = parseMultiplicative();
-    while (left) {
-        skipSpaces();
-        const QChar op = peek();
-        if (op != QLatin1Char('+') && op != QLatin1Char('-')) break;
-        ++i;
-        const Value right = parseMultiplicative();
-        if (!right) return std::nullopt;
-        std::int64_t out = 0;
-        const bool overflow = op == QLatin1Char('+') ? __builtin_add_overflow(*left, *right, &out)
-                                                     : __builtin_sub_overflow(*left, *right, &out);
-        if (overflow) return std::nullopt;
-        left = out;
-    }
-    return left;
-}
-
-Value ProgExpression::Parser::parseMultiplicative() {
-    Value left = parseUnary();
-    while (left) {
-        skipSpaces();
-        const QChar op = peek();
-        const bool times = op == QLatin1Char('*') || op == QChar(0x00D7);
-        const bool divide = op == QLatin1Char('/') || op == QChar(0x00F7);
-        const bool remainder = op == QLatin1Char('%');
-        if (!times && !divide && !remainder) break;
-        ++i;
-        const Value right = parseUnary();
-        if (!right) return std::nullopt;
-        if (times) {
-            std::int64_t out = 0;
-            if (__builtin_mul_overflow(*left, *right, &out)) return std::nullopt;
-            left = out;
-            continue;
-        }
-        // A zero divisor, and the one quotient that does not fit (the most negative value by -1).
-        if (*right == 0) return std::nullopt;
-        if (*right == -1 && *left == std::numeric_limits<std::int64_t>::min()) return std::nullopt;
-        left = divide ? *left / *right : *left % *right;
-    }
-    return left;
-}
-
-Value ProgExpression::Parser::parseUnary() {
-    skipSpaces();
-    const QChar op = peek();
-    if (op == QLatin1Char('~') || op == QLatin1Char('-') || op == QLatin1Char('+')) {
-        ++i;
-        const DepthGuard guard(depth);
-        if (guard.tooDeep()) return std::nullopt;
-        const Value operand = parseUnary();
-        if (!operand) return std::nullopt;
-        if (op == QLatin1Char('~')) return ~*operand;
-        if (op == QLatin1Char('-'))
-            return static_cast<std::int64_t>(0ULL - static_cast<std::uint64_t>(*operand));
-        return operand;
-    }
-    return parsePrimary();
-}
-
-Value ProgExpression::Parser::parsePrimary() {
-    skipSpaces();
-    if (atEnd()) return std::nullopt;
-    if (peek() == QLatin1Char('(')) {
-        ++i;
-        const DepthGuard guard(depth);
-        if (guard.tooDeep()) return std::nullopt;
-        const Value inner = parseOr();
-        if (!inner) return std::nullopt;
-        skipSpaces();
-        if (peek() != QLatin1Char(')')) return std::nullopt;
-        ++i;
-        return inner;
-    }
-    return parseNumber();
-}
-
-Value ProgExpression::Parser::parseNumber() {
-    skipSpaces();
-    if (atEnd()) return std::nullopt;
-    int numberBase = base;
-    if (peek() == QLatin1Char('0') && i + 1 < s.size()) {
-        const QChar prefix = peek(1);
-        const int prefixed = prefix == QLatin1Char('X')   ? 16
-                             : prefix == QLatin1Char('B') ? 2
-                             : prefix == QLatin1Char('O') ? 8
-                                                          : 0;
+// A number as the parser took it: an optional 0X, 0B or 0O prefix, then digits of its base.
+Value number(const QString& text, int base) {
+    qsizetype k = 0;
+    if (text.size() > 2 && text[0] == u'0') {
+        const QChar p = text[1];
+        const int prefixed = p == u'X' ? 16 : p == u'B' ? 2 : p == u'O' ? 8 : 0;
         if (prefixed) {
-            numberBase = prefixed;
-            i += 2;
+            base = prefixed;
+            k = 2;
         }
     }
     std::int64_t value = 0;
-    bool any = false;
-    while (!atEnd()) {
-        const int digit = digitValue(peek());
-        if (digit < 0 || digit >= numberBase) break;
-        if (__builtin_mul_overflow(value, static_cast<std::int64_t>(numberBase), &value) ||
+    if (k == text.size()) return std::nullopt;
+    for (; k < text.size(); ++k) {
+        const int digit = digitValue(text[k]);
+        if (digit < 0 || digit >= base) return std::nullopt;
+        if (__builtin_mul_overflow(value, static_cast<std::int64_t>(base), &value) ||
             __builtin_add_overflow(value, static_cast<std::int64_t>(digit), &value))
             return std::nullopt;
-        any = true;
-        ++i;
     }
-    if (!any) return std::nullopt;
     return value;
+}
+
+Value apply(QChar op, std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    switch (op.unicode()) {
+    case u'+':
+        if (__builtin_add_overflow(a, b, &out)) return std::nullopt;
+        return out;
+    case u'-':
+        if (__builtin_sub_overflow(a, b, &out)) return std::nullopt;
+        return out;
+    case u'*':
+        if (__builtin_mul_overflow(a, b, &out)) return std::nullopt;
+        return out;
+    case u'/':
+    case u'%':
+        // A zero divisor, and the one quotient that does not fit (the most negative value by -1).
+        if (b == 0 || (b == -1 && a == std::numeric_limits<std::int64_t>::min())) return std::nullopt;
+        return op == u'/' ? a / b : a % b;
+    case u'|':
+        return a | b;
+    case u'&':
+        return a & b;
+    case kXorOp:
+        return a ^ b;
+    case kShiftLeftOp:
+        if (b < 0 || b > 63) return std::nullopt;
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) << b);
+    case kShiftRightOp:
+        if (b < 0 || b > 63) return std::nullopt;
+        return a >> b; // arithmetic on every supported compiler (C++20 guarantees it)
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<std::int64_t> ProgExpression::eval(const QString& text, int defaultBase) {
+    const ExprPtr tree = ExprParser(text.toUpper(), ExprDialect::programmer(defaultBase)).parseAll();
+    if (!tree) return std::nullopt;
+    return value(*tree, defaultBase);
+}
+
+std::optional<std::int64_t> ProgExpression::value(const ExprNode& node, int defaultBase) {
+    using Kind = ExprNode::Kind;
+    switch (node.kind) {
+    case Kind::Num:
+        return number(node.text, defaultBase);
+    case Kind::Neg:
+    case Kind::Not: {
+        const Value operand = value(*node.children[0], defaultBase);
+        if (!operand) return std::nullopt;
+        if (node.kind == Kind::Not) return ~*operand;
+        return static_cast<std::int64_t>(0ULL - static_cast<std::uint64_t>(*operand));
+    }
+    case Kind::Binary: {
+        // Operator chains lean left: fold the left spine without recursing on it.
+        QVarLengthArray<const ExprNode*, 32> spine;
+        const ExprNode* n = &node;
+        while (n->kind == Kind::Binary) {
+            spine.push_back(n);
+            n = n->children[0].get();
+        }
+        Value left = value(*n, defaultBase);
+        for (auto it = spine.rbegin(); left && it != spine.rend(); ++it) {
+            const Value right = value(*(*it)->children[1], defaultBase);
+            if (!right) return std::nullopt;
+            left = apply((*it)->op, *left, *right);
+        }
+        return left;
+    }
+    case Kind::Ident:
+    case Kind::Call:
+    case Kind::Matrix:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace tovrika

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -18,12 +19,6 @@ namespace tovrika {
 namespace {
 
 const QString kWarn = QStringLiteral("\u26A0\uFE0E ");
-
-struct NestingGuard {
-    int& depth;
-    explicit NestingGuard(int& d) : depth(++d) {}
-    ~NestingGuard() { --depth; }
-};
 
 // A number the function compiler reads back exactly: shortest round-trip digits, never exponent
 // notation; words it has no name for become arithmetic that gives the same value.
@@ -161,7 +156,7 @@ std::optional<Definition> assignment(const QString& t) {
 }
 
 std::optional<QString> plotArgument(const QString& t) {
-    if (!t.toLower().startsWith(u"plot(") || !t.endsWith(u')')) return std::nullopt;
+    if (!t.startsWith(u"plot(", Qt::CaseInsensitive) || !t.endsWith(u')')) return std::nullopt;
     const QString arg = ScriptEvaluator::trimHorizontal(t.mid(5, t.size() - 6));
     if (arg.isEmpty()) return std::nullopt;
     return arg;
@@ -170,18 +165,37 @@ std::optional<QString> plotArgument(const QString& t) {
 } // namespace
 
 bool ScriptEvaluator::looksComplex(const QString& text) const {
-    const ExpressionCharacters chars(text);
+    // A word is a letter and the letters, digits and marks after it; only the words "i" and "j"
+    // matter, so the text is walked by code point without building its characters.
+    const auto letter = [](char32_t c) { return ExpressionCharacters::isLetterCodePoint(c); };
+    const auto inWord = [&letter](char32_t c) {
+        const auto cat = QChar::category(c);
+        return letter(c) || ExpressionCharacters::isNumericCodePoint(c) || cat == QChar::Mark_NonSpacing ||
+               cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing;
+    };
+    const auto codePoint = [&text](qsizetype k, qsizetype& units) -> char32_t {
+        const QChar c = text[k];
+        if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            units = 2;
+            return QChar::surrogateToUcs4(c, text[k + 1]);
+        }
+        units = 1;
+        return c.unicode();
+    };
     qsizetype k = 0;
-    while (k < chars.size()) {
-        if (!chars.isLetter(k)) {
-            ++k;
+    while (k < text.size()) {
+        qsizetype units = 1;
+        const char32_t c = codePoint(k, units);
+        if (!letter(c)) {
+            k += units;
             continue;
         }
         const qsizetype start = k;
-        while (chars.isLetter(k) || chars.isNumeric(k))
-            ++k;
-        const QString word = chars.mid(start, k);
-        if ((word == u"i" || word == u"j") && !vars.contains(word)) return true;
+        k += units;
+        while (k < text.size() && inWord(codePoint(k, units)))
+            k += units;
+        const QStringView word = QStringView(text).mid(start, k - start);
+        if ((word == u"i" || word == u"j") && !vars.contains(word.toString())) return true;
     }
     return false;
 }
@@ -287,12 +301,13 @@ QString ScriptEvaluator::run(const QString& line) {
 }
 
 std::optional<QString> ScriptEvaluator::latexArg(const QString& line) {
-    const QString l = line.toLower();
-    for (const QString& p : {QStringLiteral("latex"), QStringLiteral("tex")}) {
+    for (const QLatin1StringView p : {QLatin1StringView("latex"), QLatin1StringView("tex")}) {
+        if (!line.startsWith(p, Qt::CaseInsensitive)) continue;
+        const QChar next = line.size() > p.size() ? line[p.size()] : QChar();
         QString arg;
-        if (l.startsWith(p + u'(') && line.endsWith(u')'))
+        if (next == u'(' && line.endsWith(u')'))
             arg = line.mid(p.size() + 1, line.size() - p.size() - 2);
-        else if (l.startsWith(p + u' '))
+        else if (next == u' ')
             arg = line.mid(p.size() + 1);
         else
             continue;
@@ -399,16 +414,26 @@ QString ScriptEvaluator::expand(const QString& text, int depth, Expansion& state
 // ---- expressions -----------------------------------------------------------------------------
 
 EvalResult<double> ScriptEvaluator::evaluate(const QString& text) {
-    QString t = text;
-    t.remove(u' ');
-    s = ExpressionCharacters(FunctionCompiler::preprocess(t));
-    i = 0;
-    m_nesting = 0;
+    ExprParser parser(text, ExprDialect::script());
+    const ExprPtr tree = parser.parseAll();
+    if (!tree) return firstFailure(text, parser.errorRange());
     m_failure.reset();
     double value = 0;
-    if (!expr(value)) return m_failure.value_or(EvalFailure::parse());
-    if (i != s.size()) return EvalFailure::parse();
+    if (!walk(*tree, value)) return m_failure.value_or(EvalFailure::parse(tree->range));
     return value;
+}
+
+EvalFailure ScriptEvaluator::firstFailure(const QString& text, SourceRange at) {
+    std::vector<ExprPtr> leaves;
+    ExprParser again(text, ExprDialect::script());
+    again.recordLeaves(&leaves);
+    again.parseAll();
+    double ignored = 0;
+    for (const ExprPtr& leaf : leaves) {
+        m_failure.reset();
+        if (!walk(*leaf, ignored)) return *m_failure;
+    }
+    return EvalFailure::parse(at);
 }
 
 std::optional<double> ScriptEvaluator::value(const QString& expression, double x, double y) {
@@ -433,93 +458,91 @@ std::optional<double> ScriptEvaluator::value(const QString& expression, double x
     return result.value();
 }
 
-bool ScriptEvaluator::expr(double& out) {
-    // term: power, then any number of "*" or "/" power
-    const auto term = [this](double& v) {
-        if (!power(v)) return false;
-        for (;;) {
-            const bool times = eat('*');
-            if (!times && !eat('/')) return true;
-            double rhs = 0;
-            if (!power(rhs)) return false;
-            v = times ? v * rhs : v / rhs;
-        }
-    };
-    if (!term(out)) return false;
-    for (;;) {
-        const bool plus = eat('+');
-        if (!plus && !eat('-')) return true;
-        double rhs = 0;
-        if (!term(rhs)) return false;
-        out = plus ? out + rhs : out - rhs;
-    }
-}
-
-bool ScriptEvaluator::power(double& out) {
-    NestingGuard guard(m_nesting);
-    if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
-    if (!unary(out)) return false;
-    if (eat('^')) {
-        double exponent = 0;
-        if (!power(exponent)) return false;
-        out = std::pow(out, exponent);
-    }
-    return true;
-}
-
-bool ScriptEvaluator::unary(double& out) {
-    NestingGuard guard(m_nesting);
-    if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
-    if (eat('-')) {
-        if (!unary(out)) return false;
-        out = -out;
+bool ScriptEvaluator::variable(const ExprNode& node, double& out) {
+    const auto it = vars.constFind(node.text);
+    if (it != vars.constEnd()) {
+        out = it.value();
         return true;
     }
-    if (eat('+')) return unary(out);
-    return primary(out);
+    for (auto v = vars.cbegin(); v != vars.cend(); ++v) {
+        if (v.key().compare(node.text, Qt::CaseInsensitive) == 0) {
+            out = v.value();
+            return true;
+        }
+    }
+    m_failure = EvalFailure::undefined(node.text, node.range);
+    return false;
 }
 
-bool ScriptEvaluator::primary(double& out) {
-    if (eat('(')) {
-        NestingGuard guard(m_nesting);
-        if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
-        if (!expr(out)) return false;
-        return eat(')') || fail(EvalFailure::parse());
+bool ScriptEvaluator::walk(const ExprNode& node, double& out) {
+    using Kind = ExprNode::Kind;
+    switch (node.kind) {
+    case Kind::Num: {
+        const auto value = ExpressionCharacters::readDecimal(node.text);
+        if (!value) {
+            m_failure = EvalFailure::parse(node.range);
+            return false;
+        }
+        out = *value;
+        return true;
     }
-    if (s.isLetter(i)) {
-        const qsizetype start = i;
-        while (s.isLetter(i) || s.isNumeric(i) || s.is(i, '_'))
-            ++i;
-        const QString name = s.mid(start, i);
-        if (eat('(')) {
-            NestingGuard guard(m_nesting);
-            if (m_nesting > kMaxNesting) return fail(EvalFailure::parse());
-            double arg = 0;
-            if (!expr(arg)) return false;
-            if (!eat(')')) return fail(EvalFailure::parse());
-            out = FunctionCompiler::applyNamed(name.toLower(), arg);
+    case Kind::Ident:
+        return variable(node, out);
+    case Kind::Call: {
+        double arg = 0;
+        if (node.children.size() != 1 || !walk(*node.children[0], arg)) break;
+        out = node.text.isLower() ? FunctionCompiler::applyNamed(node.text, arg)
+                                  : FunctionCompiler::applyNamed(node.text.toLower(), arg);
+        return true;
+    }
+    case Kind::Neg:
+        if (!walk(*node.children[0], out)) return false;
+        out = -out;
+        return true;
+    case Kind::Binary: {
+        if (node.op == u'^') {
+            double exponent = 0;
+            if (!walk(*node.children[0], out) || !walk(*node.children[1], exponent)) return false;
+            out = std::pow(out, exponent);
             return true;
         }
-        const auto it = vars.constFind(name);
-        if (it != vars.constEnd()) {
-            out = it.value();
-            return true;
+        // Sums and products chain to the left: walk the left spine without recursing on it.
+        QVarLengthArray<const ExprNode*, 32> spine;
+        const ExprNode* n = &node;
+        while (n->kind == Kind::Binary && n->op != u'^') {
+            spine.push_back(n);
+            n = n->children[0].get();
         }
-        for (auto v = vars.cbegin(); v != vars.cend(); ++v) {
-            if (v.key().compare(name, Qt::CaseInsensitive) == 0) {
-                out = v.value();
-                return true;
+        if (!walk(*n, out)) return false;
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            double rhs = 0;
+            if (!walk(*(*it)->children[1], rhs)) return false;
+            switch ((*it)->op.unicode()) {
+            case u'+':
+                out += rhs;
+                break;
+            case u'-':
+                out -= rhs;
+                break;
+            case u'*':
+                out *= rhs;
+                break;
+            case u'/':
+                out /= rhs;
+                break;
+            default:
+                m_failure = EvalFailure::parse((*it)->range);
+                return false;
             }
         }
-        return fail(EvalFailure::undefined(name));
+        return true;
     }
-    const qsizetype start = i;
-    while (s.isNumeric(i) || s.is(i, '.'))
-        ++i;
-    const auto value = ExpressionCharacters::readDecimal(s.mid(start, i));
-    if (!value) return fail(EvalFailure::parse());
-    out = *value;
-    return true;
+    case Kind::Matrix:
+    case Kind::Not:
+        break;
+    }
+    if (!m_failure) m_failure = EvalFailure::parse(node.range);
+    return false;
 }
 
 // ---- numeric built-ins -----------------------------------------------------------------------

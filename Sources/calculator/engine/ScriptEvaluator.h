@@ -4,7 +4,7 @@
 // records what the last line produced for its callers. One instance per calculator window; it
 // keeps no state outside itself.
 #include "calculator/engine/EvalResult.h"
-#include "calculator/engine/ParseCursor.h"
+#include "calculator/expression/Expression.h"
 
 #include <QMap>
 #include <QSet>
@@ -20,7 +20,7 @@ using ScriptFunctions = QMap<QString, QString>;
 // The 16 named constants a new interpreter and "clear" start from.
 const ScriptVars& consoleEvaluatorBaseVars();
 
-class ScriptEvaluator : private ParseCursor {
+class ScriptEvaluator {
 public:
     // Recursion steps (about three per level of parentheses) before an expression is a parse error.
     static constexpr int kMaxNesting = 600;
@@ -80,11 +80,13 @@ private:
     struct Expansion;
     QString expand(const QString& text, int depth, Expansion& state) const;
 
-    // The recursive-descent levels over s from i; false with m_failure set when reading fails.
-    bool expr(double& out);
-    bool power(double& out);
-    bool unary(double& out);
-    bool primary(double& out);
+    // The value of a tree of the script dialect; false with m_failure set.
+    bool walk(const ExprNode& node, double& out);
+    bool variable(const ExprNode& node, double& out);
+    // The failure a reader computing as it reads would meet first in text that does not parse.
+    EvalFailure firstFailure(const QString& text, SourceRange at);
+
+    std::optional<EvalFailure> m_failure;
 };
 
 } // namespace tovrika

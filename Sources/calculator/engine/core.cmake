@@ -6,7 +6,6 @@ list(APPEND ENGINE_CORE_SOURCES
   Complex.cpp Complex.h
   ComplexEvaluator.cpp ComplexEvaluator.h
   EvalResult.h
-  ParseCursor.h
   FunctionCompiler.cpp FunctionCompiler.h
   ScriptEvaluator.cpp ScriptEvaluator.h
 )

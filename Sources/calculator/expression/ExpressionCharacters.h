@@ -29,6 +29,10 @@ public:
                m_chars[size_t(i)].first <= U'9';
     }
     char32_t first(qsizetype i) const { return m_chars[size_t(i)].first; }
+    // The code unit where character i begins; the text's length for i at the end.
+    qsizetype unitStart(qsizetype i) const {
+        return i < size() ? qsizetype(m_chars[size_t(i)].start) : m_text.size();
+    }
 
     // The source text of characters [from, to).
     QString mid(qsizetype from, qsizetype to) const { return view(from, to).toString(); }

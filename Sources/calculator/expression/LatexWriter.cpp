@@ -10,264 +10,28 @@ namespace tovrika {
 using NodePtr = LatexWriter::NodePtr;
 using Node = LatexWriter::Node;
 
-// ---- nodes -----------------------------------------------------------------------------------
-
-namespace {
-
-std::shared_ptr<Node> make(Node::Kind kind) {
-    auto n = std::make_shared<Node>();
-    n->kind = kind;
-    return n;
-}
-
-int deepest(const std::vector<NodePtr>& nodes) {
-    int d = 0;
-    for (const auto& c : nodes)
-        d = std::max(d, c ? c->depth : 0);
-    return d;
-}
-
-} // namespace
-
-NodePtr Node::num(const QString& text) {
-    auto n = make(Kind::Num);
-    n->text = text;
-    return n;
-}
-
-NodePtr Node::ident(const QString& name) {
-    auto n = make(Kind::Ident);
-    n->text = name;
-    return n;
-}
-
-NodePtr Node::call(const QString& name, std::vector<NodePtr> args) {
-    auto n = make(Kind::Call);
-    n->text = name;
-    n->depth = 1 + deepest(args);
-    n->children = std::move(args);
-    return n;
-}
-
-NodePtr Node::neg(NodePtr operand) {
-    auto n = make(Kind::Neg);
-    n->depth = 1 + operand->depth;
-    n->children = {std::move(operand)};
-    return n;
-}
-
-NodePtr Node::binary(QChar op, NodePtr left, NodePtr right) {
-    auto n = make(Kind::Binary);
-    n->op = op;
-    n->depth = 1 + std::max(left->depth, right->depth);
-    n->children = {std::move(left), std::move(right)};
-    return n;
-}
-
-NodePtr Node::matrix(std::vector<std::vector<NodePtr>> rows) {
-    auto n = make(Kind::Matrix);
-    int d = 0;
-    for (const auto& r : rows)
-        d = std::max(d, deepest(r));
-    n->depth = 1 + d;
-    n->rows = std::move(rows);
-    return n;
-}
-
-QString Node::debugText() const {
-    const auto list = [](const std::vector<NodePtr>& nodes) {
-        QStringList parts;
-        for (const auto& c : nodes)
-            parts << c->debugText();
-        return parts.join(u',');
-    };
-    switch (kind) {
-    case Kind::Num:
-        return QStringLiteral("num(%1)").arg(text);
-    case Kind::Ident:
-        return QStringLiteral("id(%1)").arg(text);
-    case Kind::Call:
-        return QStringLiteral("call(%1;%2)").arg(text, list(children));
-    case Kind::Neg:
-        return QStringLiteral("neg(%1)").arg(children[0]->debugText());
-    case Kind::Binary:
-        return QStringLiteral("bin(%1,%2,%3)").arg(op, children[0]->debugText(), children[1]->debugText());
-    case Kind::Matrix: {
-        QStringList rs;
-        for (const auto& r : rows)
-            rs << u'[' + list(r) + u']';
-        return QStringLiteral("mat(%1)").arg(rs.join(QString()));
-    }
-    }
-    return {};
-}
-
 // ---- parser ----------------------------------------------------------------------------------
 
-namespace {
-
-class Parser {
-public:
-    explicit Parser(const QString& text) : s(text) {}
-
-    NodePtr parseAll() {
-        NodePtr n = expr();
-        if (!n || pos != s.size()) return nullptr;
-        return n;
-    }
-
-private:
-    struct Level {
-        int& depth;
-        explicit Level(int& d) : depth(++d) {}
-        ~Level() { --depth; }
-    };
-
-    bool eat(char c) {
-        if (s.is(pos, c)) {
-            ++pos;
-            return true;
-        }
-        return false;
-    }
-    static NodePtr checked(NodePtr n) { return n && n->depth <= LatexWriter::kMaxDepth ? n : nullptr; }
-
-    NodePtr expr() {
-        NodePtr result = term();
-        while (result) {
-            QChar op;
-            if (eat('+'))
-                op = u'+';
-            else if (eat('-'))
-                op = u'-';
-            else
-                break;
-            NodePtr rhs = term();
-            if (!rhs) return nullptr;
-            result = checked(Node::binary(op, result, rhs));
-        }
-        return result;
-    }
-
-    NodePtr term() {
-        NodePtr result = unary();
-        while (result) {
-            QChar op = u'*';
-            if (eat('*'))
-                op = u'*';
-            else if (eat('/'))
-                op = u'/';
-            else if (!(s.isLetter(pos) || s.isNumeric(pos) || s.is(pos, '(') || s.is(pos, '_')))
-                break;
-            NodePtr rhs = unary();
-            if (!rhs) return nullptr;
-            result = checked(Node::binary(op, result, rhs));
-        }
-        return result;
-    }
-
-    // A power of a signed primary. The sign belongs to the base, as in the interpreter, which
-    // evaluates -2^2 as (-2)^2: the tree must say what was evaluated.
-    NodePtr unary() {
-        Level level(m_nesting);
-        if (m_nesting > LatexWriter::kMaxDepth) return nullptr;
-        NodePtr base = signedPrimary();
-        if (!base || !eat('^')) return base;
-        NodePtr exponent = unary();
-        return exponent ? checked(Node::binary(u'^', base, exponent)) : nullptr;
-    }
-
-    NodePtr signedPrimary() {
-        Level level(m_nesting);
-        if (m_nesting > LatexWriter::kMaxDepth) return nullptr;
-        if (eat('-')) {
-            NodePtr operand = signedPrimary();
-            return operand ? checked(Node::neg(operand)) : nullptr;
-        }
-        if (eat('+')) return signedPrimary();
-        return primary();
-    }
-
-    NodePtr primary() {
-        Level level(m_nesting);
-        if (m_nesting > LatexWriter::kMaxDepth) return nullptr;
-        if (eat('[')) return matrix();
-        if (eat('(')) {
-            NodePtr inner = expr();
-            return inner && eat(')') ? inner : nullptr;
-        }
-        if (s.isLetter(pos) || s.is(pos, '_')) {
-            const qsizetype start = pos;
-            while (s.isLetter(pos) || s.isNumeric(pos) || s.is(pos, '_'))
-                ++pos;
-            const QString name = s.mid(start, pos);
-            if (!eat('(')) return Node::ident(name);
-            std::vector<NodePtr> args;
-            if (eat(')')) return Node::call(name, {});
-            do {
-                NodePtr a = expr();
-                if (!a) return nullptr;
-                args.push_back(std::move(a));
-            } while (eat(','));
-            if (!eat(')')) return nullptr;
-            return checked(Node::call(name, std::move(args)));
-        }
-        const qsizetype start = pos;
-        while (s.isNumeric(pos) || s.is(pos, '.'))
-            ++pos;
-        if (pos == start) return nullptr;
-        return Node::num(s.mid(start, pos));
-    }
-
-    NodePtr matrix() {
-        std::vector<std::vector<NodePtr>> rows;
-        std::vector<NodePtr> row;
-        for (;;) {
-            if (eat(']')) {
-                rows.push_back(std::move(row));
-                return checked(Node::matrix(std::move(rows)));
-            }
-            NodePtr element = expr();
-            if (!element) return nullptr;
-            row.push_back(std::move(element));
-            if (eat(',')) continue;
-            if (eat(';')) {
-                rows.push_back(std::move(row));
-                row.clear();
-                continue;
-            }
-            if (!eat(']')) return nullptr;
-            rows.push_back(std::move(row));
-            return checked(Node::matrix(std::move(rows)));
-        }
-    }
-
-    ExpressionCharacters s;
-    qsizetype pos = 0;
-    int m_nesting = 0;
-};
-
-} // namespace
-
 NodePtr LatexWriter::parseExpression(const QString& text) {
-    QString t = text;
-    t.remove(u' ');
-    return Parser(t).parseAll();
+    return ExprParser(text, ExprDialect::formula()).parseAll();
 }
 
 NodePtr LatexWriter::parse(const QString& text) {
     const QString t = ExpressionCharacters::trimHorizontal(text);
     if (t.isEmpty()) return nullptr;
+    const qsizetype lead = text.indexOf(t.front());
     const QStringList pieces = t.split(u'=');
-    if (pieces.size() == 1) return parseExpression(t);
+    if (pieces.size() == 1) return ExprParser(t, ExprDialect::formula(), lead).parseAll();
     for (const QString& p : pieces) {
         if (ExpressionCharacters::trimHorizontal(p).isEmpty()) return nullptr;
     }
     NodePtr result;
+    qsizetype at = lead;
     for (const QString& p : pieces) {
-        NodePtr n = parseExpression(p);
+        NodePtr n = ExprParser(p, ExprDialect::formula(), at).parseAll();
+        at += p.size() + 1;
         if (!n) return nullptr;
-        result = result ? Node::binary(u'=', result, n) : n;
+        result = result ? Node::binary(u'=', result, n, {result->range.begin, n->range.end}) : n;
         if (result->depth > kMaxDepth) return nullptr;
     }
     return result;
@@ -383,10 +147,12 @@ LatexWriter::Tex LatexWriter::tex(const Node& node) {
         return {symbol(node.text), 10};
     case Node::Kind::Call:
         return callTex(node.text, node.children);
-    case Node::Kind::Neg: {
+    case Node::Kind::Neg:
+    case Node::Kind::Not: {
         const Tex x = tex(*node.children[0]);
         const bool wrapped = x.prec <= 1;
-        return {u'-' + wrapIf(x, wrapped), 1, tailAfter(x, wrapped)};
+        const QString sign = node.kind == Node::Kind::Neg ? QStringLiteral("-") : QStringLiteral("\\lnot ");
+        return {sign + wrapIf(x, wrapped), 1, tailAfter(x, wrapped)};
     }
     case Node::Kind::Matrix: {
         QStringList rows;
@@ -444,11 +210,11 @@ LatexWriter::Tex LatexWriter::tex(const Node& node) {
     }
 }
 
-QString LatexWriter::call(const QString& name, const std::vector<NodePtr>& args) {
+QString LatexWriter::call(const QString& name, ExprArgs args) {
     return callTex(name, args).s;
 }
 
-LatexWriter::Tex LatexWriter::callTex(const QString& name, const std::vector<NodePtr>& args) {
+LatexWriter::Tex LatexWriter::callTex(const QString& name, ExprArgs args) {
     const qsizetype n = qsizetype(args.size());
     std::vector<Tex> a;
     a.reserve(args.size());

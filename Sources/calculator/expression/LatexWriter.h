@@ -1,7 +1,9 @@
 #pragma once
-// Calculator expressions as a tree, and that tree as LaTeX math text. Static and stateless: the
-// interpreter's "latex" command, the console's formula blocks and the formula renderer share the
-// tree and its precedence values.
+// Calculator expressions as LaTeX math text. Static and stateless: the interpreter's "latex"
+// command, the console's formula blocks and the formula renderer share the tree (Expression.h)
+// and its precedence values.
+#include "calculator/expression/Expression.h"
+
 #include <QChar>
 #include <QSet>
 #include <QString>
@@ -12,28 +14,9 @@ namespace tovrika {
 
 class LatexWriter {
 public:
-    struct Node;
-    using NodePtr = std::shared_ptr<const Node>;
-
-    struct Node {
-        enum class Kind { Num, Ident, Call, Neg, Binary, Matrix };
-        Kind kind = Kind::Num;
-        QString text;                           // Num: the digits as written; Ident, Call: the name
-        QChar op;                               // Binary: + - * / ^ =
-        std::vector<NodePtr> children;          // Call: arguments; Neg: operand; Binary: left, right
-        std::vector<std::vector<NodePtr>> rows; // Matrix
-        int depth = 1;                          // 1 + the deepest child's depth
-
-        static NodePtr num(const QString& text);
-        static NodePtr ident(const QString& name);
-        static NodePtr call(const QString& name, std::vector<NodePtr> args);
-        static NodePtr neg(NodePtr operand);
-        static NodePtr binary(QChar op, NodePtr left, NodePtr right);
-        static NodePtr matrix(std::vector<std::vector<NodePtr>> rows);
-
-        // Compact text of the tree for tests and diagnostics: num(2), bin(*,num(2),id(x)), ...
-        QString debugText() const;
-    };
+    // The one expression tree of the calculator (Expression.h).
+    using Node = ExprNode;
+    using NodePtr = ExprPtr;
 
     struct Tex {
         QString s;
@@ -57,9 +40,9 @@ public:
 
     static Tex tex(const Node& node);
     static QString symbol(const QString& name);
-    static QString call(const QString& name, const std::vector<NodePtr>& args);
+    static QString call(const QString& name, ExprArgs args);
     // The call with the precedence of its form: a power, a fraction, a product or a bare operand.
-    static Tex callTex(const QString& name, const std::vector<NodePtr>& args);
+    static Tex callTex(const QString& name, ExprArgs args);
     static const QSet<QString>& greek();
 };
 

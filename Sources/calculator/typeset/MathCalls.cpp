@@ -24,8 +24,7 @@ Box grouped(const Node& node, const Style& style) {
     return laid.prec >= 10 ? laid.box : R::parenthesised(laid.box, style);
 }
 
-Box commaList(std::vector<NodePtr>::const_iterator first, std::vector<NodePtr>::const_iterator last,
-              const Style& style) {
+Box commaList(ExprArgs::iterator first, ExprArgs::iterator last, const Style& style) {
     std::vector<Box> parts;
     for (auto it = first; it != last; ++it) {
         if (it != first) {
@@ -37,13 +36,13 @@ Box commaList(std::vector<NodePtr>::const_iterator first, std::vector<NodePtr>::
     return R::parenthesised(R::row(parts, 0), style);
 }
 
-Box plainForm(const QString& name, const std::vector<NodePtr>& args, const Style& style) {
+Box plainForm(const QString& name, ExprArgs args, const Style& style) {
     const Box head = name.size() == 1 ? R::identifier(name, style) : R::upright(name, style);
     if (args.empty()) return head;
     return R::row({head, commaList(args.begin(), args.end(), style)}, 0.04 * style.size);
 }
 
-Box linearSystem(const std::vector<NodePtr>& args, int n, const Style& style) {
+Box linearSystem(ExprArgs args, int n, const Style& style) {
     const double s = style.size;
     static const QString vars[] = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
     std::vector<Box> equations;
@@ -96,7 +95,7 @@ Box binomialCoefficient(const Box& top, const Box& bottom, const Style& style) {
         {R::delimiter(QStringLiteral("("), T, style), stack, R::delimiter(QStringLiteral(")"), T, style)}, 0);
 }
 
-Box limitHead(const std::vector<NodePtr>& args, const Style& style) {
+Box limitHead(ExprArgs args, const Style& style) {
     const double s = style.size;
     const Style script = style.scaled(scriptSize(style));
     const double t = script.size;
@@ -158,7 +157,7 @@ Box MathRenderer::bigOperator(const QString& symbol, const std::optional<Box>& l
     return b;
 }
 
-Box MathRenderer::call(const QString& name, const std::vector<NodePtr>& args, const Style& style) {
+Box MathRenderer::call(const QString& name, ExprArgs args, const Style& style) {
     const double s = style.size;
     const size_t n = args.size();
     const Style script = style.scaled(scriptSize(style));

@@ -392,6 +392,8 @@ MathRenderer::Laid MathRenderer::layout(const Node& node, const Style& style) {
         return {call(node.text, node.children, style), 10};
     case Kind::Neg:
         return {row({upright(kMinus, style), wrap(*node.children[0], 2, style)}, 0.04 * s), 1};
+    case Kind::Not:
+        return {row({upright(QStringLiteral("~"), style), wrap(*node.children[0], 2, style)}, 0.04 * s), 1};
     case Kind::Matrix:
         return {matrix(node.rows, style), 10};
     case Kind::Binary:

@@ -113,7 +113,7 @@ public:
     static Box parenthesised(const Box& box, const Style& style);
 
     // The formula forms of built-in calls.
-    static Box call(const QString& name, const std::vector<LatexWriter::NodePtr>& args, const Style& style);
+    static Box call(const QString& name, ExprArgs args, const Style& style);
     static Box bigOperator(const QString& symbol, const std::optional<Box>& lower,
                            const std::optional<Box>& upper, bool sideLimits, const Style& style);
 
