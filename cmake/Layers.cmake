@@ -21,7 +21,8 @@ set(TOVRIKA_LAYER_feature_core
   tovrika_windows_core
   tovrika_desktop_core
   tovrika_clipboard_core
-  tovrika_capture_speechmodel
+  tovrika_dictation_speechmodel
+  tovrika_dictation_core
   tovrika_capture_core
   tovrika_updates_core
   tovrika_webapp_core

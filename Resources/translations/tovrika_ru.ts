@@ -2448,7 +2448,7 @@
     </message>
 </context>
 <context>
-    <name>WhisperDictation</name>
+    <name>Dictation</name>
     <message>
         <source>🎙 Speak…</source>
         <translation>🎙 Говорите…</translation>

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/BundleInstaller.h"
 #include "app/Localization.h"
+#include "app/Settings.h"
 #include "app/SuiteShell.h"
 #include "app/WebContent.h"
 #include "app/WebEngineSandbox.h"
@@ -18,13 +19,13 @@
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "capture/CaptureProvider.h"
-#include "capture/WhisperDictation.h"
-#include "capture/WhisperSpeechModels.h"
+#include "capture/SoundRecorder.h"
 #include "capture/view/CaptureViews.h"
 #include "clipboard/ClipboardProvider.h"
 #include "desktop/DesktopProvider.h"
 #include "desktop/SleepBlocker.h"
 #include "desktop/view/PeekPanel.h"
+#include "dictation/DictationProvider.h"
 #include "keyboard/EventSynthesizer.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
@@ -116,11 +117,13 @@ void installProviders() {
     platform::install<WindowActions>(std::make_shared<WindowsProvider>());
     platform::install<DesktopActions>(std::make_shared<DesktopProvider>());
     platform::install<ClipboardActions>(std::make_shared<ClipboardProvider>());
-    platform::install<CaptureActions>(std::make_shared<CaptureProvider>());
-    platform::install<SpeechModels>(std::make_shared<WhisperSpeechModels>());
+    auto dictation = std::make_shared<DictationProvider>(
+        Settings::shared(), [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
+        &EventSynthesizer::sendUnicodeString);
+    platform::install<CaptureActions>(std::make_shared<CaptureProvider>(Settings::shared(), dictation));
+    platform::install<SpeechModels>(dictation->speechModels());
     installCaptureViews();
     installDesktopViews();
-    WhisperDictation::shared().setTyper(&EventSynthesizer::sendUnicodeString);
 }
 
 } // namespace

@@ -1,34 +1,31 @@
 #include "capture/CaptureProvider.h"
-#include "capture/AudioRecorder.h"
 #include "capture/CaptureSetup.h"
-#include "capture/ScreenVideoCapture.h"
-#include "capture/WhisperDictation.h"
-#include "capture/WhisperServer.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
 
 namespace tovrika {
 
+CaptureProvider::CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation)
+    : dictation_(std::move(dictation)), video_(settings) {}
+
 bool CaptureProvider::isAudioRecording() {
-    return AudioRecorder::shared().isRecording();
+    return audio_.isRecording();
 }
 void CaptureProvider::toggleAudioRecording() {
-    AudioRecorder::shared().toggle();
+    audio_.toggle();
 }
 void CaptureProvider::stopAudioRecording() {
-    AudioRecorder::shared().stop();
+    audio_.stop();
 }
 bool CaptureProvider::isScreenVideoRecording() {
-    return ScreenVideoCapture::shared().isRunning();
+    return video_.isRunning();
 }
 void CaptureProvider::startScreenVideo() {
-    ScreenVideoCapture::shared().start();
+    video_.start();
 }
 void CaptureProvider::startAreaScreenVideo() {
-    ScreenVideoCapture::shared().chooseAndStart();
+    video_.chooseAndStart();
 }
 void CaptureProvider::interruptScreenVideo() {
-    ScreenVideoCapture::shared().interrupt();
+    video_.interrupt();
 }
 void CaptureProvider::captureScreenshot() {
     ScreenshotCapture::captureSelectionToClipboard();
@@ -40,10 +37,10 @@ void CaptureProvider::ensureScreenshotLocation() {
     ScreenCaptureLocationSetup::ensureLocation();
 }
 void CaptureProvider::scheduleSpeechIdleShutdown() {
-    WhisperServer::shared().scheduleIdleShutdown();
+    if (dictation_) dictation_->scheduleSpeechIdleShutdown();
 }
 void CaptureProvider::toggleLocalDictation() {
-    WhisperDictation::shared().toggle();
+    if (dictation_) dictation_->toggleDictation();
 }
 
 } // namespace tovrika

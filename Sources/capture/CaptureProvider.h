@@ -1,11 +1,20 @@
 #pragma once
-// Dictation and capture's side of their seam: the running program installs one as the CaptureActions.
+// Dictation and capture's side of their seam: the running program installs one as the
+// CaptureActions. It owns the recorders; dictation's actions go to the dictation provider.
+#include "capture/AudioRecorder.h"
 #include "capture/CaptureActions.h"
+#include "capture/ScreenVideoCapture.h"
+#include "dictation/DictationActions.h"
+
+#include <memory>
 
 namespace tovrika {
 
+class Settings;
+
 class CaptureProvider : public CaptureActions {
 public:
+    CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation);
     bool isAudioRecording() override;
     void toggleAudioRecording() override;
     void stopAudioRecording() override;
@@ -18,6 +27,14 @@ public:
     void ensureScreenshotLocation() override;
     void scheduleSpeechIdleShutdown() override;
     void toggleLocalDictation() override;
+
+    AudioRecorder& audioRecorder() { return audio_; }
+    ScreenVideoCapture& screenVideo() { return video_; }
+
+private:
+    std::shared_ptr<DictationActions> dictation_;
+    AudioRecorder audio_;
+    ScreenVideoCapture video_;
 };
 
 } // namespace tovrika

@@ -11,11 +11,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace tovrika {
 
-ScreenVideoCapture::ScreenVideoCapture() = default;
+ScreenVideoCapture::ScreenVideoCapture(Settings& settings) : settings_(settings) {}
 
 std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target) {
     auto* screens = platform::services().find<platform::Screens>();
@@ -78,14 +77,15 @@ QStringList ScreenVideoCapture::ffmpegArguments(const QString& display, const QR
 
 ScreenVideoCapture::~ScreenVideoCapture() {
     if (!task_) return;
-    task_->disconnect();
+    task_->dropHandlers();
     task_->write("q");
-    task_->closeWriteChannel();
-    if (!task_->waitForFinished(5000)) task_->kill();
+    task_->closeInput();
+    if (!task_->waitForEnd(5000)) task_->kill();
 }
 
 ScreenVideoCapture& ScreenVideoCapture::shared() {
-    return platform::processWide<ScreenVideoCapture>();
+    return platform::processWide<ScreenVideoCapture>(
+        +[] { return std::make_unique<ScreenVideoCapture>(Settings::shared()); });
 }
 
 void ScreenVideoCapture::setTool(const QString& program, const QStringList& argumentsBeforeFile) {
@@ -127,26 +127,29 @@ void ScreenVideoCapture::start(const Target& target) {
                       ": " + error);
         return;
     }
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(program);
-    process->setArguments(arguments + QStringList{*path});
-    process->setStandardOutputFile(QProcess::nullDevice());
-    QProcess* raw = process.get();
-    QObject::connect(raw, &QProcess::finished, raw, [this, raw] { ended(raw); });
-    process->start();
-    if (!process->waitForStarted(5000)) {
-        platform::log("Tovrika video: failed to launch ffmpeg: " + process->errorString());
+    platform::ChildLaunch launch;
+    launch.program = program;
+    launch.arguments = arguments + QStringList{*path};
+    launch.discardOutput = true;
+    platform::ChildHandlers handlers;
+    handlers.error = [this](const QByteArray& bytes) {
+        if (errorText_.size() < 4096) errorText_ += bytes;
+    };
+    handlers.ended = [this](const platform::ChildEnd& end) { ended(end); };
+    errorText_.clear();
+    task_ = platform::service<platform::Processes>().start(launch, std::move(handlers), &error);
+    if (!task_) {
+        platform::log("Tovrika video: failed to launch ffmpeg: " + error);
         QFile::remove(*path);
         return;
     }
-    task_ = std::move(process);
     file_ = *path;
     platform::log("Tovrika video: started " + file_);
     platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
     // The taskbar keeps the Dock out of the way; the capture start brings it back, so it is
     // restarted a moment later (on Linux the foreign command is only recorded, never run).
-    platform::service<platform::Scheduler>().after(1.2, [] {
-        if (!Settings::shared().flag(Settings::Key::taskbarEnabled, false)) return;
+    platform::service<platform::Scheduler>().after(1.2, [settings = &settings_] {
+        if (!settings->flag(Settings::Key::taskbarEnabled, false)) return;
         platform::service<platform::Processes>().run("/usr/bin/killall", {"Dock"});
     });
 }
@@ -196,15 +199,13 @@ void ScreenVideoCapture::interrupt() {
     if (!task_) return;
     // "q" on its input makes ffmpeg finish the movie and end cleanly.
     task_->write("q");
-    task_->closeWriteChannel();
+    task_->closeInput();
 }
 
-void ScreenVideoCapture::ended(QProcess* process) {
-    if (process != task_.get()) return;
-    task_.release()->deleteLater();
-    process->disconnect();
-    const bool clean = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-    const QString stderrText = QString::fromUtf8(process->readAllStandardError()).trimmed();
+void ScreenVideoCapture::ended(const platform::ChildEnd& end) {
+    task_.reset();
+    const bool clean = end.ok();
+    const QString stderrText = QString::fromUtf8(errorText_).trimmed();
     std::optional<QString> saved;
     if (clean && QFileInfo(file_).size() > 0) {
         platform::log("Tovrika video: saved " + file_);
@@ -213,7 +214,7 @@ void ScreenVideoCapture::ended(QProcess* process) {
         // A failed capture is not a saved one; an empty claimed file is not left behind.
         if (QFileInfo(file_).size() == 0) QFile::remove(file_);
         platform::log(QStringLiteral("Tovrika video: no file written (exit %1)%2")
-                          .arg(process->exitCode())
+                          .arg(end.exitCode)
                           .arg(stderrText.isEmpty() ? QString() : ": " + stderrText.left(300)));
     }
     file_.clear();

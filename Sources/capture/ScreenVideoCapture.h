@@ -1,6 +1,7 @@
 #pragma once
 #include "capture/CaptureActions.h"
 
+#include "platform/Processes.h"
 #include "platform/WindowServer.h"
 
 #include <QList>
@@ -11,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-class QProcess;
-
 namespace tovrika {
+
+class Settings;
 
 // Screen video through ffmpeg's X11 capture, of the main screen, an area or one window, with sound
 // from the default PulseAudio/PipeWire source. Posts stateChangedNotification when the recording
@@ -21,8 +22,9 @@ namespace tovrika {
 class ScreenVideoCapture {
 public:
     static constexpr const char* stateChangedNotification = CaptureActions::screenVideoStateNotification;
-    ScreenVideoCapture();
+    explicit ScreenVideoCapture(Settings& settings);
     ~ScreenVideoCapture();
+    // Tests only: the program's capture belongs to its CaptureProvider.
     static ScreenVideoCapture& shared();
     bool isRunning() const { return task_ != nullptr; }
     // The movie being written; empty when idle.
@@ -64,8 +66,10 @@ public:
     }
 
 private:
-    void ended(QProcess* process);
-    std::unique_ptr<QProcess> task_;
+    void ended(const platform::ChildEnd& end);
+    Settings& settings_;
+    std::unique_ptr<platform::ChildProcess> task_;
+    QByteArray errorText_; // the tool's first complaints, for the log
     QString file_;
     QString program_;
     QStringList arguments_;

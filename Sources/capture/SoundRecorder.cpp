@@ -1,6 +1,8 @@
 #include "capture/SoundRecorder.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Processes.h"
+#include "platform/Services.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -8,7 +10,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMediaDevices>
-#include <QProcess>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -92,6 +93,10 @@ void BufferSoundSource::end() {
 SoundRecorder::SoundRecorder(std::unique_ptr<SoundSource> source, int fileRate)
     : source_(std::move(source)), fileRate_(fileRate) {}
 
+std::unique_ptr<SoundRecorder> SoundRecorder::forSpeech(std::unique_ptr<SoundSource> source) {
+    return std::make_unique<SoundRecorder>(std::move(source), speechRate);
+}
+
 SoundRecorder::~SoundRecorder() {
     if (recording_) stop();
 }
@@ -165,25 +170,23 @@ bool SoundRecorder::stop(QString* error) {
     source_->stop();
     raw_.close();
     // AAC in an MPEG-4 container, mono, resampled when the file's rate differs from the input's.
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-nostdin", "-y",
-                            "-v",       "error",
-                            "-f",       "s16le",
-                            "-ar",      QString::number(sampleRate),
-                            "-ac",      "1",
-                            "-i",       raw_.fileName(),
-                            "-ar",      QString::number(fileRate_),
-                            "-c:a",     "aac",
-                            "-b:a",     "96k",
-                            "-f",       "mp4",
-                            path_});
-    const bool finished = ffmpeg.waitForFinished(60000);
-    const bool ok = finished && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0 &&
-                    QFileInfo(path_).size() > 0;
+    const platform::ProcessResult ffmpeg =
+        platform::service<platform::Processes>().run("ffmpeg", {"-nostdin", "-y",
+                                                                "-v",       "error",
+                                                                "-f",       "s16le",
+                                                                "-ar",      QString::number(sampleRate),
+                                                                "-ac",      "1",
+                                                                "-i",       raw_.fileName(),
+                                                                "-ar",      QString::number(fileRate_),
+                                                                "-c:a",     "aac",
+                                                                "-b:a",     "96k",
+                                                                "-f",       "mp4",
+                                                                path_},
+                                                     {}, 60);
+    const bool ok = ffmpeg.ok() && QFileInfo(path_).size() > 0;
     if (!ok && error)
-        *error = ffmpeg.error() == QProcess::FailedToStart
-                     ? QStringLiteral("ffmpeg did not start")
-                     : QString::fromUtf8(ffmpeg.readAllStandardError()).trimmed().left(300);
+        *error = !ffmpeg.started ? QStringLiteral("ffmpeg did not start")
+                                 : QString::fromUtf8(ffmpeg.standardError).trimmed().left(300);
     raw_.remove();
     return ok;
 }

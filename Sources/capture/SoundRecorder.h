@@ -1,5 +1,7 @@
 #pragma once
 // Microphone recording into mono AAC ".m4a" files, with a level meter.
+#include "dictation/LevelRecorder.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -37,17 +39,6 @@ private:
     bool running_ = false;
 };
 
-// What dictation needs of a recorder.
-class LevelRecorder {
-public:
-    virtual ~LevelRecorder() = default;
-    virtual bool start(const QString& path, QString* error) = 0;
-    // Average power in dBFS since the previous call; -160 when nothing came.
-    virtual double averagePower() = 0;
-    // Finishes the file. False (with the reason) when no valid file was written.
-    virtual bool stop(QString* error = nullptr) = 0;
-};
-
 class SoundRecorder : public LevelRecorder {
 public:
     // The rate samples are taken at, and the file's rate unless another one is asked for.
@@ -55,6 +46,8 @@ public:
     // What the speech recogniser takes.
     static constexpr int speechRate = 16000;
     explicit SoundRecorder(std::unique_ptr<SoundSource> source, int fileRate = sampleRate);
+    // A recorder of the given input whose file the speech recogniser takes: 16 kHz mono.
+    static std::unique_ptr<SoundRecorder> forSpeech(std::unique_ptr<SoundSource> source);
     ~SoundRecorder() override;
     bool start(const QString& path, QString* error) override;
     double averagePower() override;

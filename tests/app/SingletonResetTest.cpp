@@ -5,14 +5,14 @@
 #include "capture/AudioRecorder.h"
 #include "capture/CaptureSetup.h"
 #include "capture/ScreenVideoCapture.h"
-#include "capture/WhisperDictation.h"
-#include "capture/WhisperServer.h"
 #include "clipboard/ClipboardHistory.h"
 #include "desktop/DesktopFolderIcons.h"
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
 #include "desktop/LidStateMonitor.h"
 #include "desktop/SleepBlocker.h"
+#include "dictation/Dictation.h"
+#include "dictation/TranscriptionServer.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/KeyboardFixture.h"
 #include "keyboard/TovrikaPresence.h"
@@ -100,15 +100,15 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
              ScreenVideoCapture::shared().start();
          },
          [] { return !ScreenVideoCapture::shared().isRunning(); }},
-        {"WhisperDictation",
+        {"Dictation",
          [] {
-             WhisperDictation::shared().setRecorderFactory(
+             Dictation::shared().setRecorderFactory(
                  [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); });
-             WhisperDictation::shared().toggle();
+             Dictation::shared().toggle();
          },
-         [] { return !WhisperDictation::shared().isRecording(); }},
-        {"WhisperServer", [] { WhisperServer::shared().scheduleIdleShutdown(); },
-         [] { return !WhisperServer::shared().idleTimerArmed(); }},
+         [] { return !Dictation::shared().isRecording(); }},
+        {"TranscriptionServer", [] { TranscriptionServer::shared().scheduleIdleShutdown(); },
+         [] { return !TranscriptionServer::shared().idleTimerArmed(); }},
         {"ScreenshotCapture", [] { ScreenshotCapture::captureSelectionToClipboard(); },
          [] { return ScreenshotCapture::captures() == 0; }},
         {"ScreenRecordingMonitor", [] { ScreenRecordingMonitor::start(); },

@@ -146,6 +146,10 @@ public:
                                 double timeout) override {
         return real_.run(program, arguments, input, timeout);
     }
+    std::unique_ptr<platform::ChildProcess> start(const platform::ChildLaunch& launch,
+                                                  platform::ChildHandlers handlers, QString* error) override {
+        return real_.start(launch, std::move(handlers), error);
+    }
     std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override {
         return real_.startDetached(program, arguments);
     }

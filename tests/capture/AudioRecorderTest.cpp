@@ -2,8 +2,8 @@
 // that ends by itself.
 #include "capture/AudioRecorder.h"
 #include "capture/SoundRecorder.h"
-#include "capture/WhisperDictation.h"
 #include "platform/NotificationCenter.h"
+#include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
 
 #include <QFileInfo>
@@ -30,6 +30,8 @@ class AudioRecorderTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
+        // The encoder is the real ffmpeg.
+        platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         recorder.setSourceFactory([this] {
             auto s = std::make_unique<BufferSoundSource>();
             source = s.get();
@@ -85,7 +87,7 @@ TEST_F(AudioRecorderTest, DictationFilesAreResampledTo16kHz) {
     const QString file = dir.path() + "/dictation.m4a";
     auto owned = std::make_unique<BufferSoundSource>();
     BufferSoundSource* input = owned.get();
-    std::unique_ptr<LevelRecorder> sound = WhisperDictation::makeRecorder(std::move(owned));
+    std::unique_ptr<LevelRecorder> sound = SoundRecorder::forSpeech(std::move(owned));
     QString error;
     ASSERT_TRUE(sound->start(file, &error)) << error.toStdString();
     input->feed(tone(2.0, 0.5));

@@ -1,14 +1,15 @@
 // File names of the recordings tree, screenshots on the simulated window system, and the screen
 // video's tool ending in every way.
-#include "SpeechWait.h"
 #include "app/Settings.h"
 #include "capture/CaptureSetup.h"
 #include "capture/RecordingsTree.h"
 #include "capture/ScreenVideoCapture.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/sim/SimPasteboard.h"
 #include "support/SimFixture.h"
+#include "support/SpeechWait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,11 +25,15 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         world.windowSystem.install();
+        // The video tool is a real shell; the other system's tools still go to an answerer.
+        platform::services().install<platform::Processes>(processes);
         platform::services().install<platform::Pasteboard>(pasteboard);
         QDir(platform::Paths::documents()).removeRecursively();
     }
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
+    std::shared_ptr<platform::linux_backend::QtProcesses> processes =
+        std::make_shared<platform::linux_backend::QtProcesses>();
 };
 
 TEST_F(CaptureFilesTest, StampUsesWesternDigitsAndTheTwentyFourHourClock) {
@@ -114,15 +119,16 @@ TEST_F(CaptureFilesTest, AStartedVideoRestartsTheDockOnlyWithTheTaskbarOn) {
     for (bool taskbar : {false, true}) {
         SCOPED_TRACE(taskbar);
         Settings::shared().set(taskbar, Settings::Key::taskbarEnabled);
-        ScreenVideoCapture video;
+        ScreenVideoCapture video(Settings::shared());
         video.setTool("sh", {"-c", "cat >/dev/null"});
-        const int before = world.processes->commandLines().filter("killall Dock").size();
+        const int before = processes->foreignPrograms().commandLines().filter("killall Dock").size();
         video.start();
         ASSERT_TRUE(video.isRunning());
         scheduler().advance(1.1);
-        EXPECT_EQ(world.processes->commandLines().filter("killall Dock").size(), before);
+        EXPECT_EQ(processes->foreignPrograms().commandLines().filter("killall Dock").size(), before);
         scheduler().advance(0.2);
-        EXPECT_EQ(world.processes->commandLines().filter("killall Dock").size(), before + (taskbar ? 1 : 0));
+        EXPECT_EQ(processes->foreignPrograms().commandLines().filter("killall Dock").size(),
+                  before + (taskbar ? 1 : 0));
         std::optional<std::optional<QString>> result;
         video.setObserver([&](std::optional<QString> p) { result = p; });
         video.interrupt();
@@ -144,7 +150,7 @@ TEST_F(CaptureFilesTest, VideoEndsAreReportedByTheToolsExitAndAlwaysClearTheStat
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenVideoCapture video;
+        ScreenVideoCapture video(Settings::shared());
         video.setTool("sh", {"-c", c.script});
         int posted = 0;
         auto token = platform::NotificationCenter::defaultCenter().addObserver(

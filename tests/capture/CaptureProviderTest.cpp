@@ -1,14 +1,14 @@
 // The capture provider reaches the recorders, and their state changes are posted under the names
 // the shell observes.
 #include "capture/CaptureProvider.h"
-#include "SpeechWait.h"
-#include "capture/AudioRecorder.h"
+#include "app/Settings.h"
 #include "capture/CaptureSetup.h"
-#include "capture/ScreenVideoCapture.h"
-#include "capture/WhisperDictation.h"
-#include "capture/WhisperServer.h"
+#include "capture/SoundRecorder.h"
+#include "dictation/DictationProvider.h"
 #include "platform/NotificationCenter.h"
+#include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
+#include "support/SpeechWait.h"
 
 namespace tovrika::test {
 namespace {
@@ -17,12 +17,22 @@ class CaptureProviderTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
+        // The video tool is a real shell.
+        platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         // No microphone here: the recorders take samples from a buffer.
-        AudioRecorder::shared().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });
-        WhisperDictation::shared().setRecorderFactory(
-            [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); });
+        dictation = std::make_shared<DictationProvider>(
+            Settings::shared(),
+            [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); }, nullptr);
+        provider = std::make_unique<CaptureProvider>(Settings::shared(), dictation);
+        provider->audioRecorder().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });
     }
-    CaptureProvider provider;
+    void TearDown() override {
+        provider.reset();
+        dictation.reset();
+        SimFixture::TearDown();
+    }
+    std::shared_ptr<DictationProvider> dictation;
+    std::unique_ptr<CaptureProvider> provider;
 };
 
 TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
@@ -32,32 +42,32 @@ TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
          {CaptureActions::audioRecorderStateNotification, CaptureActions::screenVideoStateNotification})
         center.addObserver(name, [&posted, name](const QVariantMap&) { posted << name; });
 
-    provider.stopAudioRecording(); // nothing running: nothing posted
-    provider.toggleAudioRecording();
-    EXPECT_TRUE(provider.isAudioRecording());
-    provider.stopAudioRecording();
-    EXPECT_FALSE(provider.isAudioRecording());
-    ScreenVideoCapture::shared().setTool("sh", {"-c", R"(cat >/dev/null; printf movie > "$0")"});
-    provider.startScreenVideo();
-    EXPECT_TRUE(provider.isScreenVideoRecording());
-    provider.interruptScreenVideo();
-    ASSERT_TRUE(waitUntil(scheduler(), [&] { return !provider.isScreenVideoRecording(); }));
+    provider->stopAudioRecording(); // nothing running: nothing posted
+    provider->toggleAudioRecording();
+    EXPECT_TRUE(provider->isAudioRecording());
+    provider->stopAudioRecording();
+    EXPECT_FALSE(provider->isAudioRecording());
+    provider->screenVideo().setTool("sh", {"-c", R"(cat >/dev/null; printf movie > "$0")"});
+    provider->startScreenVideo();
+    EXPECT_TRUE(provider->isScreenVideoRecording());
+    provider->interruptScreenVideo();
+    ASSERT_TRUE(waitUntil(scheduler(), [&] { return !provider->isScreenVideoRecording(); }));
     EXPECT_EQ(posted, QStringList({"TovrikaAudioRecorderState", "TovrikaAudioRecorderState",
                                    "TovrikaScreenVideoState", "TovrikaScreenVideoState"}));
 }
 
 TEST_F(CaptureProviderTest, TriggersReachTheirTools) {
     const int captures = ScreenshotCapture::captures();
-    const bool dictating = WhisperDictation::shared().isRecording();
-    provider.captureScreenshot();
-    provider.scheduleSpeechIdleShutdown();
-    provider.toggleLocalDictation();
-    provider.startScreenRecordingMonitor();
+    const bool dictating = dictation->dictation().isRecording();
+    provider->captureScreenshot();
+    provider->scheduleSpeechIdleShutdown();
+    provider->toggleLocalDictation();
+    provider->startScreenRecordingMonitor();
     EXPECT_EQ(ScreenshotCapture::captures(), captures + 1);
-    EXPECT_TRUE(WhisperServer::shared().idleTimerArmed());
-    EXPECT_NE(WhisperDictation::shared().isRecording(), dictating);
+    EXPECT_TRUE(dictation->server().idleTimerArmed());
+    EXPECT_NE(dictation->dictation().isRecording(), dictating);
     EXPECT_TRUE(ScreenRecordingMonitor::started());
-    provider.toggleLocalDictation();
+    provider->toggleLocalDictation();
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Screenshots and screen videos on a real X server, checked with identify and ffprobe; the sound
 // comes from a private PulseAudio null sink.
-#include "SpeechWait.h"
 #include "X11Session.h"
+#include "app/Settings.h"
 #include "capture/CaptureSetup.h"
 #include "capture/ScreenVideoCapture.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/SimFixture.h"
+#include "support/SpeechWait.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -30,6 +32,7 @@ class CaptureX11Test : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
+        platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         session = std::make_unique<X11Session>(true, "1024x768");
         if (!session->started()) GTEST_SKIP() << "no Xvfb: " << session->error().toStdString();
         std::shared_ptr<X11Connection> x = X11Connection::open(session->display());
@@ -150,7 +153,7 @@ TEST_F(CaptureX11Test, ScreenVideosOfTheScreenAndOfAWindowHaveTheirSizeAndSound)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenVideoCapture video;
+        ScreenVideoCapture video(Settings::shared());
         video.setDisplay(session->display());
         const std::optional<QString> file = record(video, c.target, scheduler());
         ASSERT_TRUE(file) << log().lines().join('\n').toStdString();
@@ -192,7 +195,7 @@ TEST_F(CaptureX11Test, AWindowVideoShowsTheWindowItselfWhileAnotherCoversIt) {
     ASSERT_TRUE(source);
     EXPECT_EQ(source->size, frame);
 
-    ScreenVideoCapture video;
+    ScreenVideoCapture video(Settings::shared());
     video.setDisplay(session->display());
     const std::optional<QString> file =
         record(video, {ScreenVideoCapture::Target::Kind::window, {}, id}, scheduler());
@@ -220,7 +223,7 @@ TEST_F(CaptureX11Test, AWindowVideoShowsTheWindowItselfWhileAnotherCoversIt) {
 }
 
 TEST_F(CaptureX11Test, AWindowThatIsGoneRecordsNothing) {
-    ScreenVideoCapture video;
+    ScreenVideoCapture video(Settings::shared());
     video.setDisplay(session->display());
     video.start({ScreenVideoCapture::Target::Kind::window, {}, 0x7fffff});
     EXPECT_FALSE(video.isRunning());

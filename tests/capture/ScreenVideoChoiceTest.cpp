@@ -1,8 +1,10 @@
 // What a screen video records: the window a pick chooses, the tool's arguments for a window's own
 // pixels, and the chooser's answer starting or not starting the recording.
-#include "SpeechWait.h"
+#include "app/Settings.h"
 #include "capture/ScreenVideoCapture.h"
+#include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
+#include "support/SpeechWait.h"
 
 namespace tovrika::test {
 namespace {
@@ -57,12 +59,18 @@ public:
     int asked = 0;
 };
 
-class ScreenVideoChooserTest : public SimFixture {};
+class ScreenVideoChooserTest : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
+    }
+};
 
 TEST_F(ScreenVideoChooserTest, TheChoiceStartsTheRecordingAndACancelStartsNothing) {
     auto chooser = std::make_shared<ScriptedChooser>();
     platform::services().install<ScreenVideoTargetPicker>(chooser);
-    ScreenVideoCapture video;
+    ScreenVideoCapture video(Settings::shared());
     video.setTool("sh", {"-c", "cat >/dev/null"});
     video.chooseAndStart();
     EXPECT_EQ(chooser->asked, 1);

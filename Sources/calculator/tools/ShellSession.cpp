@@ -5,6 +5,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 
@@ -17,8 +18,6 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QVBoxLayout>
-#include <csignal>
-#include <unistd.h>
 
 namespace tovrika {
 
@@ -101,15 +100,13 @@ ShellSession::~ShellSession() {
 
 void ShellSession::endCommands() {
     // The running command and the background jobs of earlier ones, pipelines included.
-    QProcess* process = task_;
-    task_ = nullptr;
+    std::unique_ptr<platform::ChildProcess> process = std::move(task_);
     group_ = 0;
-    if (process) process->disconnect(this);
+    if (process) process->dropHandlers();
     jobs_.endAll();
     if (process) {
         process->kill();
-        process->waitForFinished(2000);
-        delete process;
+        process->waitForEnd(2000);
     }
 }
 
@@ -301,56 +298,46 @@ void ShellSession::chooseDirectory() {
 }
 
 void ShellSession::runCommand(const QString& line) {
-    auto* process = new QProcess(this);
-    process->setProgram(QStringLiteral("/bin/zsh"));
-    process->setArguments({QStringLiteral("-lc"), line});
-    process->setWorkingDirectory(cwd_);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
-    process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
+    platform::ChildLaunch launch;
+    launch.program = QStringLiteral("/bin/zsh");
+    launch.arguments = {QStringLiteral("-lc"), line};
+    launch.workingDirectory = cwd_;
+    launch.environment = {{QStringLiteral("TERM"), QStringLiteral("dumb")}};
+    launch.mergeErrorIntoOutput = true;
+    launch.inputFromNothing = true;
     // Its own session and process group, so that Stop reaches a pipeline's and a background
     // job's children, and the window's end reaches background jobs that outlive the zsh.
-    process->setChildProcessModifier([] { ::setsid(); });
+    launch.ownProcessGroup = true;
     decoder_.reset();
-    connect(process, &QProcess::readyReadStandardOutput, this, &ShellSession::readOutput);
-    connect(process, &QProcess::finished, this, &ShellSession::commandFinished);
-    process->start();
-    if (!process->waitForStarted(5000)) {
-        append(QStringLiteral("⚠ ") + process->errorString() + QLatin1Char('\n'),
-               ShellTranscript::Kind::error);
-        process->disconnect(this);
-        process->deleteLater();
+    platform::ChildHandlers handlers;
+    handlers.output = [this](const QByteArray& bytes) { readOutput(bytes); };
+    handlers.ended = [this](const platform::ChildEnd& end) { commandFinished(end); };
+    QString error;
+    task_ = platform::service<platform::Processes>().start(launch, std::move(handlers), &error);
+    if (!task_) {
+        append(QStringLiteral("⚠ ") + error + QLatin1Char('\n'), ShellTranscript::Kind::error);
         return;
     }
-    task_ = process;
-    group_ = process->processId();
+    group_ = task_->pid();
     jobs_.prune();
     jobs_.add(group_);
     if (stopButton) stopButton->setEnabled(true);
     if (input) input->setEnabled(false);
 }
 
-void ShellSession::readOutput() {
-    if (!task_) return;
-    if (auto text = decoder_.add(task_->readAllStandardOutput()))
-        append(*text, ShellTranscript::Kind::output);
+void ShellSession::readOutput(const QByteArray& bytes) {
+    if (auto text = decoder_.add(bytes)) append(*text, ShellTranscript::Kind::output);
 }
 
-void ShellSession::commandFinished() {
-    if (!task_) return;
-    QProcess* process = task_;
-    decoder_.add(process->readAllStandardOutput());
+void ShellSession::commandFinished(const platform::ChildEnd& end) {
     const QString rest = decoder_.flush();
     if (!rest.isEmpty()) append(rest, ShellTranscript::Kind::output);
-    const int status = process->exitCode();
+    // A command ended by Stop shows the signal's number.
+    const int status = end.crashed ? end.signal : end.exitCode;
     if (status != 0) append(QStringLiteral("[exit code %1]\n").arg(status), ShellTranscript::Kind::error);
     flushView();
-    task_ = nullptr;
+    task_.reset();
     group_ = 0;
-    process->disconnect(this);
-    process->deleteLater();
     jobs_.prune();
     if (stopButton) stopButton->setEnabled(false);
     if (input) {
@@ -360,12 +347,8 @@ void ShellSession::commandFinished() {
     Q_EMIT commandEnded(status);
 }
 
-void ShellSession::signalGroup(int signal) {
-    if (group_ > 0) ::kill(pid_t(-group_), signal);
-}
-
 void ShellSession::stop() {
-    if (task_) signalGroup(SIGTERM);
+    if (task_) task_->terminate();
 }
 
 } // namespace tovrika

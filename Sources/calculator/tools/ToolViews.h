@@ -1,12 +1,12 @@
 #pragma once
 // The views of the document tool modes.
 #include "calculator/tools/ShellCore.h"
+#include "platform/Processes.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <memory>
 
@@ -71,11 +71,10 @@ Q_SIGNALS:
     void commandEnded(int exitCode);
 
 private:
-    void readOutput();
-    void commandFinished();
+    void readOutput(const QByteArray& bytes);
+    void commandFinished(const platform::ChildEnd& end);
     void updatePrompt();
     void showAll();
-    void signalGroup(int signal);
     QString home() const;
 
     CalculatorWindowController& window_;
@@ -83,7 +82,7 @@ private:
     ShellOutputDecoder decoder_;
     ShellHistory history_;
     QString cwd_;
-    QProcess* task_ = nullptr;
+    std::unique_ptr<platform::ChildProcess> task_;
     qint64 group_ = 0;
     ShellJobs jobs_;
     std::vector<std::pair<QString, ShellTranscript::Kind>> waiting_;

@@ -3,8 +3,8 @@
 // overlay of screenshots, the screen-video toolbar. installCaptureViews() puts them into the
 // service registry.
 #include "capture/CaptureSetup.h"
-#include "capture/DictationFeedback.h"
 #include "capture/ScreenVideoCapture.h"
+#include "dictation/DictationFeedback.h"
 
 #include <QPointer>
 #include <QWidget>

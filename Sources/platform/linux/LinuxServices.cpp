@@ -9,6 +9,7 @@
 #include "platform/linux/GioFolderIcons.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/LogindPower.h"
+#include "platform/linux/QtChildProcess.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/SniStatusItems.h"
@@ -105,6 +106,15 @@ ProcessResult QtProcesses::run(const QString& program, const QStringList& argume
     r.standardError = p.readAllStandardError();
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
+}
+
+std::unique_ptr<ChildProcess> QtProcesses::start(const ChildLaunch& launch, ChildHandlers handlers,
+                                                 QString* error) {
+    if (isForeignProgram(launch.program)) {
+        logNotRun(launch.program, launch.arguments);
+        return foreign_->start(launch, std::move(handlers), error);
+    }
+    return QtChildProcess::start(launch, std::move(handlers), error);
 }
 
 std::optional<qint64> QtProcesses::startDetached(const QString& program, const QStringList& arguments) {

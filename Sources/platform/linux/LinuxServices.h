@@ -44,6 +44,8 @@ public:
     QtProcesses();
     ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& standardInput,
                       double timeoutSeconds) override;
+    std::unique_ptr<ChildProcess> start(const ChildLaunch& launch, ChildHandlers handlers,
+                                        QString* error) override;
     std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override;
     std::optional<ProcessInfo> find(qint64 pid) const override;
     bool terminate(qint64 pid, bool force) override;

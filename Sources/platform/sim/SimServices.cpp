@@ -42,6 +42,112 @@ ProcessResult SimProcesses::run(const QString& program, const QStringList& argum
     return r;
 }
 
+void SimChild::output(const QByteArray& bytes) {
+    if (ended_) return;
+    if (auto handler = handlers_.output) handler(bytes);
+}
+
+void SimChild::error(const QByteArray& bytes) {
+    if (ended_) return;
+    // Merged channels deliver standard error as output.
+    auto handler = launch.mergeErrorIntoOutput ? handlers_.output : handlers_.error;
+    if (handler) handler(bytes);
+}
+
+void SimChild::exit(int code) {
+    end({false, code});
+}
+
+void SimChild::crash(int signal) {
+    end({true, -1, signal});
+}
+
+void SimChild::end(ChildEnd how) {
+    if (ended_) return;
+    ended_ = true;
+    auto handler = handlers_.ended;
+    handlers_ = {};
+    if (handler) handler(how);
+}
+
+// The owner's side of a SimChild.
+class SimChildProcess : public ChildProcess {
+public:
+    explicit SimChildProcess(std::shared_ptr<SimChild> child) : child_(std::move(child)) {}
+    ~SimChildProcess() override {
+        child_->dropped = true;
+        child_->handlers_ = {};
+        if (!child_->ended_) {
+            child_->killed = true;
+            child_->ended_ = true;
+        }
+    }
+    qint64 pid() const override { return child_->pid; }
+    bool isRunning() const override { return !child_->ended_; }
+    bool write(const QByteArray& bytes) override {
+        if (child_->ended_ || child_->inputClosed) return false;
+        child_->input += bytes;
+        if (auto onInput = child_->onInput) onInput(*child_, bytes);
+        return true;
+    }
+    void closeInput() override { child_->inputClosed = true; }
+    void terminate() override {
+        if (child_->ended_) return;
+        ++child_->terminations;
+        if (child_->endsOnTerminate) child_->crash(15);
+    }
+    void kill() override {
+        if (child_->ended_) return;
+        child_->killed = true;
+        child_->crash(9);
+    }
+    void dropHandlers() override { child_->handlers_ = {}; }
+    bool waitForEnd(int) override { return child_->ended_; }
+
+private:
+    std::shared_ptr<SimChild> child_;
+};
+
+std::unique_ptr<ChildProcess> SimProcesses::start(const ChildLaunch& launch, ChildHandlers handlers,
+                                                  QString* error) {
+    ChildScript script;
+    std::shared_ptr<SimChild> child;
+    {
+        std::lock_guard lock(mutex_);
+        commands_.append({launch.program, launch.arguments, {}, false});
+        const QString name = QFileInfo(launch.program).fileName();
+        const QString refusal = refusals_.value(launch.program, refusals_.value(name));
+        if (!refusal.isEmpty()) {
+            if (error) *error = refusal;
+            return nullptr;
+        }
+        script = scripts_.value(launch.program);
+        if (!script) script = scripts_.value(name);
+        child = std::make_shared<SimChild>();
+        child->launch = launch;
+        child->pid = nextPid_++;
+        child->handlers_ = std::move(handlers);
+        children_.append(child);
+    }
+    if (script) script(*child);
+    return std::make_unique<SimChildProcess>(child);
+}
+
+void SimProcesses::script(const QString& program, ChildScript script) {
+    std::lock_guard lock(mutex_);
+    scripts_.insert(program, std::move(script));
+}
+
+void SimProcesses::refuseStart(const QString& program, const QString& reason) {
+    std::lock_guard lock(mutex_);
+    refusals_.insert(program, reason);
+}
+
+QList<std::shared_ptr<SimChild>> SimProcesses::children() const {
+    std::lock_guard lock(mutex_);
+    return children_;
+}
+
 std::optional<qint64> SimProcesses::startDetached(const QString& program, const QStringList& arguments) {
     std::lock_guard lock(mutex_);
     commands_.append({program, arguments, {}, true});

@@ -57,9 +57,42 @@ public:
     int screenCaptureRequests = 0;
 };
 
+// A started child that never runs: tests read what it was sent and make it speak and end. Its
+// reports go out synchronously, from the call that makes them.
+class SimChild {
+public:
+    ChildLaunch launch;
+    qint64 pid = 0;
+    QByteArray input; // everything written to it
+    bool inputClosed = false;
+    int terminations = 0;
+    bool killed = false;
+    bool dropped = false; // its owner let go of it
+    // A terminate ends it as by the signal; a script may make it ignore that.
+    bool endsOnTerminate = true;
+    // Called after every write, so a scripted child can answer requests.
+    std::function<void(SimChild& child, const QByteArray& written)> onInput;
+
+    bool running() const { return !ended_; }
+    void output(const QByteArray& bytes);
+    void error(const QByteArray& bytes);
+    void exit(int code);
+    void crash(int signal = 9);
+
+private:
+    friend class SimChildProcess;
+    friend class SimProcesses;
+    void end(ChildEnd how);
+    ChildHandlers handlers_;
+    bool ended_ = false;
+};
+
 // Records every command and answers by executable path; never runs anything.
 class SimProcesses : public Processes {
 public:
+    // Prepares a child as it starts (sets onInput, endsOnTerminate); it runs before start returns,
+    // so what the child says goes out from the test afterwards.
+    using ChildScript = std::function<void(SimChild& child)>;
     using Responder = std::function<ProcessResult(const QStringList& arguments, const QByteArray& input)>;
     struct Command {
         QString program;
@@ -70,11 +103,20 @@ public:
 
     ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& standardInput,
                       double timeoutSeconds) override;
+    std::unique_ptr<ChildProcess> start(const ChildLaunch& launch, ChildHandlers handlers,
+                                        QString* error) override;
     std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override;
     std::optional<ProcessInfo> find(qint64 pid) const override;
     bool terminate(qint64 pid, bool force) override;
     qint64 currentPid() const override { return pid; }
     uint currentUid() const override { return uid; }
+
+    // Children of a program path (or its file name) are prepared by the script.
+    void script(const QString& program, ChildScript script);
+    // Starts of a program path (or its file name) fail with this reason.
+    void refuseStart(const QString& program, const QString& reason);
+    // Every child started, oldest first.
+    QList<std::shared_ptr<SimChild>> children() const;
 
     // Answers for a program path (or its file name); unanswered programs exit 0 with no output.
     void respond(const QString& program, Responder responder);
@@ -93,6 +135,9 @@ public:
 private:
     mutable std::mutex mutex_;
     QHash<QString, Responder> responders_;
+    QHash<QString, ChildScript> scripts_;
+    QHash<QString, QString> refusals_;
+    QList<std::shared_ptr<SimChild>> children_;
     QList<Command> commands_;
     QList<ProcessInfo> table_;
     QList<qint64> terminated_;

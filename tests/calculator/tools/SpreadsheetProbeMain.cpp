@@ -8,6 +8,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Services.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimWorld.h"
 
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
 
     platform::sim::SimWorld world;
     world.install();
+    // The shell's screenshot shows a real command's output.
+    platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
     world.bundle->set(arg("--bundle"), QVariantMap{});
     platform::install<platform::Pasteboard>(std::make_shared<platform::sim::SimPasteboard>());
     registerToolModes(ModeBuilderTable::shared());

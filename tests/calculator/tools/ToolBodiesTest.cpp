@@ -7,6 +7,7 @@
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Defaults.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/sim/SimPasteboard.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
@@ -240,6 +241,7 @@ protected:
 
     void SetUp() override {
         ToolBodiesTest::SetUp();
+        platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         c = open(CalcMode::shell);
         session = &ShellSession::of(*c);
     }

@@ -4,11 +4,11 @@
 // reading a window's location where its title shows only the folder's name.
 #include "AtspiSession.h"
 #include "X11Session.h"
-#include "capture/DictationFeedback.h"
-#include "capture/WhisperDictation.h"
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
 #include "desktop/view/PeekPanel.h"
+#include "dictation/Dictation.h"
+#include "dictation/DictationFeedback.h"
 #include "keyboard/EventSynthesizer.h"
 #include "platform/Pasteboard.h"
 #include "platform/linux/AtspiAccessibility.h"
@@ -204,15 +204,13 @@ TEST_F(AccessibilityBusX11, DictationTypesIntoAFocusedTextFieldAndOnlyCopiesElse
         },
         20));
 
-    WhisperDictation dictation;
-    dictation.setRecorderFactory([] { return std::make_unique<SpeakingRecorder>(); });
-    dictation.setTranscriber(
-        [](const QString&, std::function<void(const QString&)> done) { done("hello there"); });
     QStringList typed;
-    dictation.setTyper([&](const QString& text) {
-        typed << text;
-        EventSynthesizer::sendUnicodeString(text);
-    });
+    Dictation dictation([](const QString&, std::function<void(const QString&)> done) { done("hello there"); },
+                        [] { return std::make_unique<SpeakingRecorder>(); },
+                        [&](const QString& text) {
+                            typed << text;
+                            EventSynthesizer::sendUnicodeString(text);
+                        });
     auto dictate = [&] {
         dictation.toggle();
         EXPECT_TRUE(X11Session::waitFor([&] { return dictation.isRecording(); }, 20));

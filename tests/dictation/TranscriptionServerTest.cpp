@@ -1,11 +1,11 @@
 // The speech client against a fake helper: request order, split lines, late answers, crashes, a
 // missing helper, the idle shutdown and model changes.
-#include "capture/WhisperServer.h"
-#include "SpeechWait.h"
+#include "dictation/TranscriptionServer.h"
 #include "app/Settings.h"
 #include "platform/HelperRecords.h"
 #include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
+#include "support/SpeechWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,14 +14,16 @@
 namespace tovrika::test {
 namespace {
 
-class WhisperServerTest : public SimFixture {
+class TranscriptionServerTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
         ASSERT_TRUE(modelDir.isValid());
-        client = std::make_unique<WhisperServer>();
+        // The fake helper is a real program.
+        platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
+        client = std::make_unique<TranscriptionServer>(Settings::shared());
         client->setPathsProvider([this] {
-            return std::optional<WhisperServer::Paths>({helper, modelDir.path()});
+            return std::optional<TranscriptionServer::Paths>({helper, modelDir.path()});
         });
     }
     void TearDown() override {
@@ -44,10 +46,10 @@ protected:
 
     QString helper = QStringLiteral(TOVRIKA_FAKE_SPEECH_HELPER);
     QTemporaryDir modelDir;
-    std::unique_ptr<WhisperServer> client;
+    std::unique_ptr<TranscriptionServer> client;
 };
 
-TEST_F(WhisperServerTest, AnswersArriveInRequestOrderAndSplitLinesAreJoined) {
+TEST_F(TranscriptionServerTest, AnswersArriveInRequestOrderAndSplitLinesAreJoined) {
     auto first = send("split:first words");
     auto second = send("say:second");
     auto empty = send("say:");
@@ -59,10 +61,10 @@ TEST_F(WhisperServerTest, AnswersArriveInRequestOrderAndSplitLinesAreJoined) {
     EXPECT_TRUE(client->isRunning());
 }
 
-TEST_F(WhisperServerTest, ALateAnswerIsDroppedInsteadOfAnsweringTheNextRequest) {
+TEST_F(TranscriptionServerTest, ALateAnswerIsDroppedInsteadOfAnsweringTheNextRequest) {
     auto held = send("hold:old recording");
     ASSERT_TRUE(waitUntil(scheduler(), [&] { return client->isRunning(); }));
-    scheduler().advance(WhisperServer::answerTimeoutSeconds - 1);
+    scheduler().advance(TranscriptionServer::answerTimeoutSeconds - 1);
     EXPECT_FALSE(held->has_value());
     scheduler().advance(1);
     ASSERT_TRUE(held->has_value());
@@ -75,7 +77,7 @@ TEST_F(WhisperServerTest, ALateAnswerIsDroppedInsteadOfAnsweringTheNextRequest) 
     EXPECT_EQ(client->pendingCount(), 0u);
 }
 
-TEST_F(WhisperServerTest, ACrashAnswersEveryPendingRequestAndTheNextStartsAFreshHelper) {
+TEST_F(TranscriptionServerTest, ACrashAnswersEveryPendingRequestAndTheNextStartsAFreshHelper) {
     auto before = send("silent");
     auto crash = send("crash");
     ASSERT_TRUE(answered(crash));
@@ -89,7 +91,7 @@ TEST_F(WhisperServerTest, ACrashAnswersEveryPendingRequestAndTheNextStartsAFresh
 }
 
 // The next start in this session ends a helper left behind only when it was written down.
-TEST_F(WhisperServerTest, TheRunningHelperIsWrittenDownUntilItEnds) {
+TEST_F(TranscriptionServerTest, TheRunningHelperIsWrittenDownUntilItEnds) {
     platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
     ASSERT_TRUE(answered(send("say:one")));
     const QList<qint64> recorded = platform::HelperRecords::recordedByThisCopy();
@@ -109,7 +111,7 @@ TEST_F(WhisperServerTest, TheRunningHelperIsWrittenDownUntilItEnds) {
     EXPECT_TRUE(platform::HelperRecords::recordedByThisCopy().isEmpty());
 }
 
-TEST_F(WhisperServerTest, AMissingHelperOrModelAnswersEachRequestEmpty) {
+TEST_F(TranscriptionServerTest, AMissingHelperOrModelAnswersEachRequestEmpty) {
     const struct {
         const char* name;
         QString bin;
@@ -120,7 +122,9 @@ TEST_F(WhisperServerTest, AMissingHelperOrModelAnswersEachRequestEmpty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        client->setPathsProvider([&c] { return std::optional<WhisperServer::Paths>({c.bin, c.model}); });
+        client->setPathsProvider([&c] {
+            return std::optional<TranscriptionServer::Paths>({c.bin, c.model});
+        });
         auto slot = send("say:never");
         EXPECT_FALSE(slot->has_value()) << "answered before the caller returned";
         scheduler().runPending();
@@ -131,9 +135,9 @@ TEST_F(WhisperServerTest, AMissingHelperOrModelAnswersEachRequestEmpty) {
     EXPECT_EQ(log().lines().count("Tovrika whisper: бинарь/модель не найдены в бандле"), 2);
 }
 
-TEST_F(WhisperServerTest, TheHelperIsQuitSixHundredSecondsAfterTheLastRequest) {
+TEST_F(TranscriptionServerTest, TheHelperIsQuitSixHundredSecondsAfterTheLastRequest) {
     client->scheduleIdleShutdown();
-    scheduler().advance(WhisperServer::idleShutdownSeconds); // nothing runs: no effect
+    scheduler().advance(TranscriptionServer::idleShutdownSeconds); // nothing runs: no effect
     EXPECT_FALSE(client->isRunning());
 
     ASSERT_TRUE(answered(send("say:a")));
@@ -146,12 +150,14 @@ TEST_F(WhisperServerTest, TheHelperIsQuitSixHundredSecondsAfterTheLastRequest) {
     EXPECT_TRUE(log().lines().contains("Tovrika whisper: простой 600с — выгружаю модель"));
 }
 
-TEST_F(WhisperServerTest, AModelChangeAnswersPendingRequestsAndStartsTheNewModel) {
+TEST_F(TranscriptionServerTest, AModelChangeAnswersPendingRequestsAndStartsTheNewModel) {
     Settings::shared().set(true, Settings::Key::dictationEnabled);
     QTemporaryDir newModel;
     auto pending = send("silent");
     ASSERT_TRUE(waitUntil(scheduler(), [&] { return client->isRunning(); }));
-    client->setPathsProvider([&] { return std::optional<WhisperServer::Paths>({helper, newModel.path()}); });
+    client->setPathsProvider([&] {
+        return std::optional<TranscriptionServer::Paths>({helper, newModel.path()});
+    });
     client->restartForModelChange();
     ASSERT_TRUE(pending->has_value()) << "left waiting for its time-out";
     EXPECT_EQ(**pending, "");
@@ -168,7 +174,7 @@ TEST_F(WhisperServerTest, AModelChangeAnswersPendingRequestsAndStartsTheNewModel
     EXPECT_FALSE(client->isRunning());
 }
 
-TEST_F(WhisperServerTest, AModelThatDoesNotLoadIsRefusedAndThePreviousModelStays) {
+TEST_F(TranscriptionServerTest, AModelThatDoesNotLoadIsRefusedAndThePreviousModelStays) {
     Settings::shared().set(true, Settings::Key::dictationEnabled);
     QStringList refusals;
     client->setModelRefusedHandler(
@@ -180,7 +186,9 @@ TEST_F(WhisperServerTest, AModelThatDoesNotLoadIsRefusedAndThePreviousModelStays
     QFile marker(broken.filePath("refuse"));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
-    client->setPathsProvider([&] { return std::optional<WhisperServer::Paths>({helper, broken.path()}); });
+    client->setPathsProvider([&] {
+        return std::optional<TranscriptionServer::Paths>({helper, broken.path()});
+    });
     client->restartForModelChange();
     // A request made while the broken model is being tried goes to the previous model instead.
     auto during = send("model");
@@ -200,8 +208,10 @@ TEST_F(WhisperServerTest, AModelThatDoesNotLoadIsRefusedAndThePreviousModelStays
 
     // The next model change tries the chosen model again; with no model loaded before in this
     // client, a refusal leaves no helper and answers empty.
-    WhisperServer fresh;
-    fresh.setPathsProvider([&] { return std::optional<WhisperServer::Paths>({helper, broken.path()}); });
+    TranscriptionServer fresh(Settings::shared());
+    fresh.setPathsProvider([&] {
+        return std::optional<TranscriptionServer::Paths>({helper, broken.path()});
+    });
     std::optional<QString> lone;
     fresh.transcribe("say:x", [&](const QString& t) { lone = t; });
     ASSERT_TRUE(waitUntil(scheduler(), [&] { return lone.has_value(); }));

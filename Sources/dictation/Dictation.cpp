@@ -1,6 +1,6 @@
-#include "capture/WhisperDictation.h"
-#include "capture/DictationFeedback.h"
-#include "capture/WhisperServer.h"
+#include "dictation/Dictation.h"
+#include "dictation/DictationFeedback.h"
+#include "dictation/TranscriptionServer.h"
 #include "platform/Accessibility.h"
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
@@ -14,28 +14,28 @@
 
 namespace tovrika {
 
-WhisperDictation::WhisperDictation()
-    : recorderFactory_([] { return makeRecorder(makeMicrophoneSource()); }),
-      transcriber_([](const QString& path, std::function<void(const QString&)> done) {
-          WhisperServer::shared().transcribe(path, std::move(done));
-      }) {}
+Dictation::Dictation(Transcriber transcriber, RecorderFactory recorders, Typer typer)
+    : recorderFactory_(std::move(recorders)), transcriber_(std::move(transcriber)), typer_(std::move(typer)) {
+}
 
-WhisperDictation::~WhisperDictation() {
+Dictation::~Dictation() {
     *alive_ = false;
     if (vadTimer_)
         if (auto* scheduler = platform::services().find<platform::Scheduler>()) scheduler->cancel(vadTimer_);
     if (recorder_) recorder_->stop();
 }
 
-std::unique_ptr<LevelRecorder> WhisperDictation::makeRecorder(std::unique_ptr<SoundSource> source) {
-    return std::make_unique<SoundRecorder>(std::move(source), SoundRecorder::speechRate);
+Dictation& Dictation::shared() {
+    return platform::processWide<Dictation>(+[] {
+        return std::make_unique<Dictation>(
+            [](const QString& path, std::function<void(const QString&)> done) {
+                TranscriptionServer::shared().transcribe(path, std::move(done));
+            },
+            nullptr, nullptr);
+    });
 }
 
-WhisperDictation& WhisperDictation::shared() {
-    return platform::processWide<WhisperDictation>();
-}
-
-QString WhisperDictation::finishText(const QString& recognised) {
+QString Dictation::finishText(const QString& recognised) {
     QString text = recognised.trimmed();
     if (text.isEmpty()) return text;
     const QChar last = text.back();
@@ -43,7 +43,7 @@ QString WhisperDictation::finishText(const QString& recognised) {
     return text;
 }
 
-void WhisperDictation::toggle() {
+void Dictation::toggle() {
     if (recorder_) {
         stopAndTranscribe();
         return;
@@ -56,19 +56,19 @@ void WhisperDictation::toggle() {
     beginRecording();
 }
 
-void WhisperDictation::beginRecording() {
+void Dictation::beginRecording() {
     auto* accessibility = platform::services().find<platform::Accessibility>();
     startedInTextField_ = accessibility && accessibility->focusedElementIsEditable().value_or(false);
     const QString file = platform::Paths::temporary() + "/tovrika-dict-" +
                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".m4a";
-    std::unique_ptr<LevelRecorder> recorder = recorderFactory_();
+    std::unique_ptr<LevelRecorder> recorder = recorderFactory_ ? recorderFactory_() : nullptr;
     if (!recorder) {
         platform::log("Tovrika dictation: init рекордера не удался: no recorder");
         DictationHUD::hide();
         return;
     }
     DictationTones::play(DictationTones::startCue(), "Tink");
-    DictationHUD::show(QCoreApplication::translate("WhisperDictation", "🎙 Speak…"));
+    DictationHUD::show(QCoreApplication::translate("Dictation", "🎙 Speak…"));
     QString error;
     if (!recorder->start(file, &error)) {
         platform::log("Tovrika dictation: record() вернул false: " + error);
@@ -85,7 +85,7 @@ void WhisperDictation::beginRecording() {
     });
 }
 
-void WhisperDictation::tick() {
+void Dictation::tick() {
     if (!recorder_) return;
     const double power = recorder_->averagePower();
     elapsedMs_ += stepMs;
@@ -103,7 +103,7 @@ void WhisperDictation::tick() {
     if (elapsedMs_ >= maxMs) stopAndTranscribe();
 }
 
-void WhisperDictation::stopAndTranscribe() {
+void Dictation::stopAndTranscribe() {
     if (!recorder_ || fileURL_.isEmpty()) return;
     platform::service<platform::Scheduler>().cancel(vadTimer_);
     vadTimer_ = 0;
@@ -114,14 +114,18 @@ void WhisperDictation::stopAndTranscribe() {
     fileURL_.clear();
     busy_ = true;
     DictationTones::play(DictationTones::recognizingCue(), "Pop");
-    DictationHUD::show(QCoreApplication::translate("WhisperDictation", "⏳ Recognizing…"));
+    DictationHUD::show(QCoreApplication::translate("Dictation", "⏳ Recognizing…"));
     const bool inTextField = startedInTextField_;
+    if (!transcriber_) {
+        handleResult(QString(), file, inTextField);
+        return;
+    }
     transcriber_(file, [this, alive = alive_, file, inTextField](const QString& text) {
         if (*alive) handleResult(text, file, inTextField);
     });
 }
 
-void WhisperDictation::handleResult(const QString& recognised, const QString& file, bool startedInTextField) {
+void Dictation::handleResult(const QString& recognised, const QString& file, bool startedInTextField) {
     const QString text = finishText(recognised);
     if (!text.isEmpty()) {
         if (auto* pasteboard = platform::services().find<platform::Pasteboard>()) {
@@ -136,7 +140,7 @@ void WhisperDictation::handleResult(const QString& recognised, const QString& fi
         if (startedInTextField) {
             DictationHUD::hide();
         } else {
-            DictationHUD::show(QCoreApplication::translate("WhisperDictation", "📋 Copied to clipboard"));
+            DictationHUD::show(QCoreApplication::translate("Dictation", "📋 Copied to clipboard"));
             platform::service<platform::Scheduler>().after(1.4, [] { DictationHUD::hide(); });
         }
     } else {

@@ -1,4 +1,4 @@
-#include "capture/DictationFeedback.h"
+#include "dictation/DictationFeedback.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"

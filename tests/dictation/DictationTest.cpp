@@ -1,7 +1,7 @@
 // Local dictation on the virtual clock: voice detection, result handling and busy rules, with the
 // cues' samples and the status panel's place.
-#include "capture/DictationFeedback.h"
-#include "capture/WhisperDictation.h"
+#include "dictation/Dictation.h"
+#include "dictation/DictationFeedback.h"
 #include "platform/Paths.h"
 #include "platform/sim/SimPasteboard.h"
 #include "support/SimFixture.h"
@@ -55,12 +55,12 @@ protected:
         world.permissions->microphone = true;
         platform::services().install<platform::Pasteboard>(pasteboard);
         platform::services().install<DictationStatusPanel>(panel);
-        dictation = std::make_unique<WhisperDictation>();
-        dictation->setTranscriber([this](const QString& path, std::function<void(const QString&)> done) {
-            requests << path;
-            answer = std::move(done);
-        });
-        dictation->setTyper([this](const QString& t) { typed << t; });
+        dictation = std::make_unique<Dictation>(
+            [this](const QString& path, std::function<void(const QString&)> done) {
+                requests << path;
+                answer = std::move(done);
+            },
+            nullptr, [this](const QString& t) { typed << t; });
     }
     void useLevels(std::vector<double> levels) {
         dictation->setRecorderFactory([this, levels] {
@@ -90,7 +90,7 @@ protected:
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
     std::shared_ptr<RecordingPanel> panel = std::make_shared<RecordingPanel>();
-    std::unique_ptr<WhisperDictation> dictation;
+    std::unique_ptr<Dictation> dictation;
     ScriptedRecorder* recorder = nullptr;
     QStringList requests, typed;
     std::function<void(const QString&)> answer;

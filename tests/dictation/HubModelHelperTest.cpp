@@ -1,10 +1,11 @@
 // The real speech helper with a model in the model hub's layout: the tiny random-weight model
 // loads through the Whisper runtime and answers the line protocol; a damaged copy is refused with
 // its reason and the client keeps the model that loaded before.
-#include "SpeechWait.h"
 #include "app/Settings.h"
-#include "capture/WhisperServer.h"
+#include "dictation/TranscriptionServer.h"
+#include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
+#include "support/SpeechWait.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,7 +42,13 @@ QByteArray nextLine(QProcess& p, int limitMs = 60000) {
     return p.readLine().chopped(1);
 }
 
-class HubModelHelperTest : public SimFixture {};
+class HubModelHelperTest : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
+    }
+};
 
 TEST_F(HubModelHelperTest, AHubLayoutModelLoadsAndAnswersEveryRequestInOrder) {
     QTemporaryDir dir;
@@ -87,8 +94,8 @@ TEST_F(HubModelHelperTest, ADamagedModelIsRefusedWithItsReasonAndThePreviousMode
     ASSERT_TRUE(bin.resize(bin.size() / 2));
 
     QString chosen = good;
-    WhisperServer client;
-    client.setPathsProvider([&] { return std::optional<WhisperServer::Paths>({helperPath, chosen}); });
+    TranscriptionServer client(Settings::shared());
+    client.setPathsProvider([&] { return std::optional<TranscriptionServer::Paths>({helperPath, chosen}); });
     QStringList refusals;
     client.setModelRefusedHandler(
         [&](const QString& model, const QString& reason) { refusals << model << reason; });

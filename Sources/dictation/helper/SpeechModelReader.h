@@ -41,6 +41,11 @@ public:
     int64_t scalar(const std::string& name, int64_t fallback);
 
 private:
+    class FieldReader;
+    bool readHeader(FieldReader& in, std::string& error);
+    bool readVariable(FieldReader& in, ModelVariable& v, std::string& error);
+    void readAliases(FieldReader& in);
+
     std::ifstream file_;
     uint64_t size_ = 0;
     std::string specName_;
@@ -82,7 +87,14 @@ private:
         const ModelVariable* source = nullptr;
         uint64_t firstRow = 0, rows = 0;
     };
+    // The runtime's tensors in its order, each from its source variable (or a part of it).
     bool plan(std::string& error);
+    bool readHyperParams(std::string& error);
+    bool planEncoder(std::string& error);
+    bool planDecoder(std::string& error);
+    bool addLinear(const std::string& name, const std::string& source, int32_t in, int32_t out, bool bias,
+                   int part, int parts, std::string& error);
+    bool addNorm(const std::string& name, const std::string& source, std::string& error);
     bool addTensor(const std::string& name, const std::string& source, bool half, int part, int parts,
                    std::vector<int32_t> ne, std::string& error);
     bool fill();

@@ -1,7 +1,7 @@
 #pragma once
 // Local dictation: records until the speaker falls silent, hands the file to the speech helper,
 // puts the text on the pasteboard and types it when a text field had the focus.
-#include "capture/SoundRecorder.h"
+#include "dictation/LevelRecorder.h"
 #include "platform/Scheduler.h"
 
 #include <QString>
@@ -10,7 +10,7 @@
 
 namespace tovrika {
 
-class WhisperDictation {
+class Dictation {
 public:
     using RecorderFactory = std::function<std::unique_ptr<LevelRecorder>()>;
     using Transcriber = std::function<void(const QString& path, std::function<void(const QString&)> done)>;
@@ -19,9 +19,12 @@ public:
     static constexpr double speakDb = -35;
     static constexpr int silenceMs = 1500, maxMs = 60000, stepMs = 100;
 
-    WhisperDictation();
-    ~WhisperDictation();
-    static WhisperDictation& shared();
+    // `typer` types the text into the focused field; the recogniser and the recorders are the
+    // provider's (tests give their own).
+    Dictation(Transcriber transcriber, RecorderFactory recorders, Typer typer);
+    ~Dictation();
+    // Tests only: the program's dictation belongs to its DictationProvider.
+    static Dictation& shared();
 
     void toggle();
     bool isRecording() const { return recorder_ != nullptr; }
@@ -31,11 +34,8 @@ public:
     // Empty for white space only.
     static QString finishText(const QString& recognised);
 
-    // A recorder of the given input whose file the recogniser takes: resampled to 16 kHz mono.
-    static std::unique_ptr<LevelRecorder> makeRecorder(std::unique_ptr<SoundSource> source);
     void setRecorderFactory(RecorderFactory f) { recorderFactory_ = std::move(f); }
     void setTranscriber(Transcriber t) { transcriber_ = std::move(t); }
-    void setTyper(Typer t) { typer_ = std::move(t); }
 
 private:
     void beginRecording();

@@ -4,8 +4,13 @@
 
 namespace tovrika {
 
-class WhisperSpeechModels : public SpeechModels {
+class SpeechModelManager;
+class TranscriptionServer;
+
+class DictationSpeechModels : public SpeechModels {
 public:
+    DictationSpeechModels(SpeechModelManager& models, TranscriptionServer& server)
+        : models_(models), server_(server) {}
     QList<ModelInfo> models() override;
     bool isAvailable(const QString& name) override;
     bool isDownloading() override;
@@ -13,6 +18,10 @@ public:
     void cancelDownload() override;
     bool deleteModel(const QString& name) override;
     void restartForModelChange() override;
+
+private:
+    SpeechModelManager& models_;
+    TranscriptionServer& server_;
 };
 
 } // namespace tovrika

@@ -1,7 +1,6 @@
-#include "capture/WhisperModelManager.h"
+#include "dictation/SpeechModelManager.h"
 #include "app/Settings.h"
-#include "capture/WhisperServer.h"
-#include "capture/helper/SpeechModelReader.h"
+#include "dictation/helper/SpeechModelReader.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
@@ -22,9 +21,10 @@
 
 namespace tovrika {
 
-WhisperModelManager::WhisperModelManager() = default;
+SpeechModelManager::SpeechModelManager(Settings& settings, std::function<void()> restartHelper)
+    : settings_(settings), restartHelper_(std::move(restartHelper)) {}
 
-WhisperModelManager::~WhisperModelManager() {
+SpeechModelManager::~SpeechModelManager() {
     if (reply_) {
         reply_->disconnect();
         reply_->abort();
@@ -32,11 +32,7 @@ WhisperModelManager::~WhisperModelManager() {
     }
 }
 
-WhisperModelManager& WhisperModelManager::shared() {
-    return platform::processWide<WhisperModelManager>();
-}
-
-const QList<WhisperModelManager::ModelInfo>& WhisperModelManager::models() {
+const QList<SpeechModelManager::ModelInfo>& SpeechModelManager::models() {
     static const QList<ModelInfo> list = {
         {"tiny", "Systran/faster-whisper-tiny", 78000000},
         {"base", "Systran/faster-whisper-base", 148000000},
@@ -47,39 +43,39 @@ const QList<WhisperModelManager::ModelInfo>& WhisperModelManager::models() {
     return list;
 }
 
-std::optional<WhisperModelManager::ModelInfo> WhisperModelManager::info(const QString& name) {
+std::optional<SpeechModelManager::ModelInfo> SpeechModelManager::info(const QString& name) {
     for (const ModelInfo& m : models())
         if (m.name == name) return m;
     return std::nullopt;
 }
 
-QString WhisperModelManager::modelsDir() const {
+QString SpeechModelManager::modelsDir() const {
     return platform::Paths::applicationSupport() + "/models";
 }
 
-QString WhisperModelManager::localDir(const QString& name) const {
+QString SpeechModelManager::localDir(const QString& name) const {
     return modelsDir() + "/" + name;
 }
 
-QString WhisperModelManager::stagingDir(const QString& name) const {
+QString SpeechModelManager::stagingDir(const QString& name) const {
     return modelsDir() + "/.dl-" + name;
 }
 
-bool WhisperModelManager::isAvailable(const QString& name) const {
+bool SpeechModelManager::isAvailable(const QString& name) const {
     if (name == QLatin1String(builtInModel)) return true;
     // Only catalogue names map to folders, so a stored name cannot point outside the models folder.
     if (!info(name)) return false;
     return QFileInfo(localDir(name) + "/model.bin").isFile();
 }
 
-WhisperModelManager::State WhisperModelManager::state(const QString& name) const {
+SpeechModelManager::State SpeechModelManager::state(const QString& name) const {
     if (isDownloading_ && downloadingName_ == name) return State::downloading;
     if (name == QLatin1String(builtInModel)) return State::bundled;
     return isAvailable(name) ? State::downloaded : State::missing;
 }
 
-std::optional<QString> WhisperModelManager::activeModelDir() const {
-    const QString chosen = Settings::shared().dictationModel();
+std::optional<QString> SpeechModelManager::activeModelDir() const {
+    const QString chosen = settings_.dictationModel();
     if (chosen != QLatin1String(builtInModel) && isAvailable(chosen)) return localDir(chosen);
     auto* bundle = platform::services().find<platform::Bundle>();
     const QString resources = bundle ? bundle->resourcesPath() : QString();
@@ -87,7 +83,7 @@ std::optional<QString> WhisperModelManager::activeModelDir() const {
     return resources + "/whisper/model";
 }
 
-QUrl WhisperModelManager::hubAddress() const {
+QUrl SpeechModelManager::hubAddress() const {
     const QVariant stored = platform::service<platform::Defaults>().object(hubAddressKey);
     const QString text = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
     QUrl url(text.isEmpty() ? QString(defaultHubAddress) : text);
@@ -95,7 +91,7 @@ QUrl WhisperModelManager::hubAddress() const {
     return url;
 }
 
-bool WhisperModelManager::isSafeRelativePath(const QString& name) {
+bool SpeechModelManager::isSafeRelativePath(const QString& name) {
     if (name.isEmpty() || name.startsWith('/') || name.contains('\\') || name.contains(QChar(0)))
         return false;
     for (const QString& part : name.split('/'))
@@ -103,7 +99,7 @@ bool WhisperModelManager::isSafeRelativePath(const QString& name) {
     return true;
 }
 
-std::optional<QStringList> WhisperModelManager::filesFromListing(const QByteArray& json) {
+std::optional<QStringList> SpeechModelManager::filesFromListing(const QByteArray& json) {
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     if (!doc.isObject()) return std::nullopt;
     const QJsonValue siblings = doc.object().value("siblings");
@@ -121,8 +117,7 @@ std::optional<QStringList> WhisperModelManager::filesFromListing(const QByteArra
     return names;
 }
 
-QHash<QString, WhisperModelManager::FileCheck>
-WhisperModelManager::checksFromListing(const QByteArray& json) {
+QHash<QString, SpeechModelManager::FileCheck> SpeechModelManager::checksFromListing(const QByteArray& json) {
     QHash<QString, FileCheck> out;
     const QJsonValue siblings = QJsonDocument::fromJson(json).object().value("siblings");
     for (const QJsonValue& sibling : siblings.toArray()) {
@@ -139,7 +134,7 @@ WhisperModelManager::checksFromListing(const QByteArray& json) {
     return out;
 }
 
-void WhisperModelManager::download(const QString& name, Progress progress, Completion completion) {
+void SpeechModelManager::download(const QString& name, Progress progress, Completion completion) {
     const std::optional<ModelInfo> row = info(name);
     if (isDownloading_ || !row) {
         if (completion) completion(false);
@@ -184,7 +179,7 @@ bool succeeded(QNetworkReply* reply) {
 }
 } // namespace
 
-void WhisperModelManager::listingArrived(QNetworkReply* reply) {
+void SpeechModelManager::listingArrived(QNetworkReply* reply) {
     reply->deleteLater();
     if (reply != reply_) return;
     reply_ = nullptr;
@@ -211,7 +206,7 @@ void WhisperModelManager::listingArrived(QNetworkReply* reply) {
     downloadNext();
 }
 
-void WhisperModelManager::downloadNext() {
+void SpeechModelManager::downloadNext() {
     if (!currentModel_ || !network_) {
         finish(false);
         return;
@@ -260,7 +255,7 @@ void WhisperModelManager::downloadNext() {
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { fileArrived(reply); });
 }
 
-void WhisperModelManager::fileArrived(QNetworkReply* reply) {
+void SpeechModelManager::fileArrived(QNetworkReply* reply) {
     reply->deleteLater();
     if (reply != reply_) return;
     reply_ = nullptr;
@@ -304,7 +299,7 @@ void WhisperModelManager::fileArrived(QNetworkReply* reply) {
 }
 
 // Why the file in transfer cannot be right, judged from its announced length and the bytes so far.
-std::optional<QString> WhisperModelManager::fileProblem(QNetworkReply* reply) const {
+std::optional<QString> SpeechModelManager::fileProblem(QNetworkReply* reply) const {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 announced = length.isValid() ? length.toLongLong() : -1;
     const qint64 listed = checks_.value(currentFileName_).size;
@@ -316,7 +311,7 @@ std::optional<QString> WhisperModelManager::fileProblem(QNetworkReply* reply) co
 }
 
 // Writes what arrived, at most one byte past the limit; false when the download ended over it.
-bool WhisperModelManager::takeBytes(QNetworkReply* reply) {
+bool SpeechModelManager::takeBytes(QNetworkReply* reply) {
     const QByteArray chunk =
         reply->read(std::max<qint64>(1, sizeLimit_ + 1 - bytesDoneInPreviousFiles_ - fileBytes_));
     fileBytes_ += chunk.size();
@@ -330,7 +325,7 @@ bool WhisperModelManager::takeBytes(QNetworkReply* reply) {
     return true;
 }
 
-void WhisperModelManager::moveIntoPlace() {
+void SpeechModelManager::moveIntoPlace() {
     if (!currentModel_ || destDir_.isEmpty() || !QFileInfo(destDir_ + "/model.bin").isFile()) {
         finish(false);
         return;
@@ -365,12 +360,12 @@ void WhisperModelManager::moveIntoPlace() {
     finish(true);
 }
 
-void WhisperModelManager::cancel() {
+void SpeechModelManager::cancel() {
     if (!isDownloading_) return;
     finish(false);
 }
 
-void WhisperModelManager::finish(bool ok) {
+void SpeechModelManager::finish(bool ok) {
     Completion completion = std::move(completionHandler_);
     const QString staging = destDir_;
     if (reply_) {
@@ -394,20 +389,20 @@ void WhisperModelManager::finish(bool ok) {
     if (completion) platform::service<platform::Scheduler>().async([completion, ok] { completion(ok); });
 }
 
-bool WhisperModelManager::remove(const QString& name) {
+bool SpeechModelManager::remove(const QString& name) {
     if (name == QLatin1String(builtInModel) || !info(name)) return false;
     if (isDownloading_ && downloadingName_ == name) return false;
     const QString dir = localDir(name);
     if (!QFileInfo::exists(dir)) return false;
     const bool removed = QDir(dir).removeRecursively();
-    if (Settings::shared().dictationModel() == name) WhisperServer::shared().restartForModelChange();
+    if (settings_.dictationModel() == name && restartHelper_) restartHelper_();
     return removed;
 }
 
-void WhisperModelManager::choose(const QString& name) {
+void SpeechModelManager::choose(const QString& name) {
     if (!info(name)) return;
-    Settings::shared().setDictationModel(name);
-    if (isAvailable(name)) WhisperServer::shared().restartForModelChange();
+    settings_.setDictationModel(name);
+    if (isAvailable(name) && restartHelper_) restartHelper_();
 }
 
 } // namespace tovrika

@@ -1,6 +1,7 @@
 #pragma once
 // The client of the speech-recognition helper process: one request line per audio file, one
 // "TEXT\t..." answer line per request, in order.
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
 
 #include <QByteArray>
@@ -10,11 +11,11 @@
 #include <memory>
 #include <optional>
 
-class QProcess;
-
 namespace tovrika {
 
-class WhisperServer {
+class Settings;
+
+class TranscriptionServer {
 public:
     using Completion = std::function<void(const QString& text)>;
     struct Paths {
@@ -24,9 +25,12 @@ public:
     static constexpr double answerTimeoutSeconds = 60;
     static constexpr double idleShutdownSeconds = 600;
 
-    WhisperServer();
-    ~WhisperServer();
-    static WhisperServer& shared();
+    using PathsProvider = std::function<std::optional<Paths>()>;
+    // The helper and model come from `paths`; none until it is given.
+    explicit TranscriptionServer(Settings& settings, PathsProvider paths = {});
+    ~TranscriptionServer();
+    // Tests only: the program's server belongs to its DictationProvider.
+    static TranscriptionServer& shared();
 
     // The completion runs exactly once on the main queue: the recognised text, or the empty text
     // when the helper cannot start, the request cannot be written, no answer comes within 60 s or
@@ -50,11 +54,10 @@ public:
     QString runningModel() const { return proc_ ? runningModel_ : QString(); }
     bool idleTimerArmed() const { return idleTimer_ != 0; }
     std::size_t pendingCount() const;
-    // Where the helper and its model are; the bundle's by default. Tests point it elsewhere.
-    void setPathsProvider(std::function<std::optional<Paths>()> provider) {
-        pathsProvider_ = std::move(provider);
-    }
-    static std::optional<Paths> bundlePaths();
+    // Where the helper and its model are. Tests point it elsewhere.
+    void setPathsProvider(PathsProvider provider) { pathsProvider_ = std::move(provider); }
+    // The bundle's helper, with the active model or else the bundle's own.
+    static std::optional<Paths> bundlePaths(const std::optional<QString>& activeModelDir);
 
 private:
     struct Request {
@@ -66,19 +69,20 @@ private:
     bool ensureRunning();
     void consume(const QByteArray& bytes);
     void handleLine(const QByteArray& line);
-    void helperEnded(QProcess* process);
+    void helperEnded();
     void answer(Request& request, const QString& text);
     void quitHelper();
     void forgetHelper();
     bool modelRefused(const QString& reason);
 
-    std::unique_ptr<QProcess> proc_;
+    Settings& settings_;
+    std::unique_ptr<platform::ChildProcess> proc_;
     qint64 helperPid_ = 0;
     QByteArray outBuffer_;
     std::deque<Request> pending_;
     quint64 nextId_ = 0;
     platform::TimerId idleTimer_ = 0;
-    std::function<std::optional<Paths>()> pathsProvider_;
+    PathsProvider pathsProvider_;
     bool ready_ = false;
     QString runningModel_;
     QByteArray errorTail_; // the helper's last lines on standard error, for the refusal reason

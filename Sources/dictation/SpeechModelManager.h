@@ -19,7 +19,9 @@ class QFile;
 
 namespace tovrika {
 
-class WhisperModelManager {
+class Settings;
+
+class SpeechModelManager {
 public:
     struct ModelInfo {
         QString name;
@@ -44,9 +46,9 @@ public:
         QString sha256; // lower-case hex, or empty
     };
 
-    WhisperModelManager();
-    ~WhisperModelManager();
-    static WhisperModelManager& shared();
+    // `restartHelper` restarts the speech helper with the model now chosen.
+    SpeechModelManager(Settings& settings, std::function<void()> restartHelper);
+    ~SpeechModelManager();
 
     static const QList<ModelInfo>& models();
     static std::optional<ModelInfo> info(const QString& name);
@@ -93,6 +95,8 @@ private:
     void finish(bool ok);
     QString stagingDir(const QString& name) const;
 
+    Settings& settings_;
+    std::function<void()> restartHelper_;
     bool isDownloading_ = false;
     std::optional<QString> downloadingName_;
     std::unique_ptr<QNetworkAccessManager> network_;

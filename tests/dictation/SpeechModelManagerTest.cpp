@@ -1,12 +1,12 @@
 // The model catalogue, the active folder, and downloads from a hub served on the loopback address.
-#include "capture/WhisperModelManager.h"
+#include "dictation/SpeechModelManager.h"
 #include "LoopbackHub.h"
-#include "SpeechWait.h"
 #include "app/Settings.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "platform/SecureAddress.h"
 #include "support/SimFixture.h"
+#include "support/SpeechWait.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,24 +23,26 @@ QByteArray listing(const QStringList& names) {
     return json + "]}";
 }
 
-class WhisperModelManagerTest : public SimFixture {
+class SpeechModelManagerTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
         // The hub below speaks plain http on 127.0.0.1.
         qputenv(platform::SecureAddress::loopbackHttpVariable, "1");
         QDir(platform::Paths::applicationSupport()).removeRecursively();
-        platform::service<platform::Defaults>().set(WhisperModelManager::hubAddressKey, hub.address());
-        manager.setTransferTimeout(1500);
+        platform::service<platform::Defaults>().set(SpeechModelManager::hubAddressKey, hub.address());
+        manager = std::make_unique<SpeechModelManager>(Settings::shared(), [] {});
+        manager->setTransferTimeout(1500);
     }
     void TearDown() override {
+        manager.reset();
         qunsetenv(platform::SecureAddress::loopbackHttpVariable);
         SimFixture::TearDown();
     }
     // Downloads and waits for the completion; answers it and records the progress.
     std::optional<bool> download(const QString& name) {
         std::optional<bool> result;
-        manager.download(
+        manager->download(
             name,
             [this](double f, qint64 bytes) {
                 progress.append({f, bytes});
@@ -61,18 +63,18 @@ protected:
     }
 
     LoopbackHub hub;
-    WhisperModelManager manager;
+    std::unique_ptr<SpeechModelManager> manager;
     QList<QPair<double, qint64>> progress;
     const QString repo = "/Systran/faster-whisper-tiny";
 };
 
-TEST_F(WhisperModelManagerTest, ListingKeepsModelFilesInOrder) {
-    const auto names = WhisperModelManager::filesFromListing(
+TEST_F(SpeechModelManagerTest, ListingKeepsModelFilesInOrder) {
+    const auto names = SpeechModelManager::filesFromListing(
         listing({"README.md", ".gitattributes", "config.json", "model.bin", "NOTES.MD", "vocabulary.txt"}));
     ASSERT_TRUE(names);
     EXPECT_EQ(*names, QStringList({"config.json", "model.bin", "vocabulary.txt"}));
-    EXPECT_FALSE(WhisperModelManager::filesFromListing("not json"));
-    EXPECT_FALSE(WhisperModelManager::filesFromListing("{\"siblings\":{}}"));
+    EXPECT_FALSE(SpeechModelManager::filesFromListing("not json"));
+    EXPECT_FALSE(SpeechModelManager::filesFromListing("{\"siblings\":{}}"));
 
     const struct {
         const char* name;
@@ -83,26 +85,26 @@ TEST_F(WhisperModelManagerTest, ListingKeepsModelFilesInOrder) {
                  {"a\\..\\b", false},  {"", false},
                  {"./x", false}};
     for (const auto& p : paths)
-        EXPECT_EQ(WhisperModelManager::isSafeRelativePath(p.name), p.safe) << p.name;
+        EXPECT_EQ(SpeechModelManager::isSafeRelativePath(p.name), p.safe) << p.name;
 }
 
-TEST_F(WhisperModelManagerTest, ActiveFolderFallsBackToTheBuiltInModel) {
+TEST_F(SpeechModelManagerTest, ActiveFolderFallsBackToTheBuiltInModel) {
     world.bundle->set("/opt/Tovrika.app", std::nullopt);
     const QString builtIn = "/opt/Tovrika.app/Contents/Resources/whisper/model";
-    EXPECT_TRUE(manager.isAvailable("small"));
-    EXPECT_EQ(manager.activeModelDir(), builtIn);
+    EXPECT_TRUE(manager->isAvailable("small"));
+    EXPECT_EQ(manager->activeModelDir(), builtIn);
     Settings::shared().setDictationModel("medium");
-    EXPECT_FALSE(manager.isAvailable("medium"));
-    EXPECT_EQ(manager.activeModelDir(), builtIn) << "not downloaded yet";
-    QDir().mkpath(manager.localDir("medium"));
-    QFile(manager.localDir("medium") + "/model.bin").open(QIODevice::WriteOnly);
-    EXPECT_EQ(manager.state("medium"), WhisperModelManager::State::downloaded);
-    EXPECT_EQ(manager.activeModelDir(), manager.localDir("medium"));
+    EXPECT_FALSE(manager->isAvailable("medium"));
+    EXPECT_EQ(manager->activeModelDir(), builtIn) << "not downloaded yet";
+    QDir().mkpath(manager->localDir("medium"));
+    QFile(manager->localDir("medium") + "/model.bin").open(QIODevice::WriteOnly);
+    EXPECT_EQ(manager->state("medium"), SpeechModelManager::State::downloaded);
+    EXPECT_EQ(manager->activeModelDir(), manager->localDir("medium"));
     Settings::shared().setDictationModel("../../etc");
-    EXPECT_EQ(manager.activeModelDir(), builtIn);
+    EXPECT_EQ(manager->activeModelDir(), builtIn);
 }
 
-TEST_F(WhisperModelManagerTest, DownloadFetchesEachFileThenInstallsWithProgress) {
+TEST_F(SpeechModelManagerTest, DownloadFetchesEachFileThenInstallsWithProgress) {
     const QByteArray model = tiny("model.bin"), vocabulary = tiny("vocabulary.txt");
     ASSERT_FALSE(model.isEmpty() || vocabulary.isEmpty());
     hub.set("/api/models" + repo,
@@ -112,28 +114,28 @@ TEST_F(WhisperModelManagerTest, DownloadFetchesEachFileThenInstallsWithProgress)
     hub.set(repo + "/resolve/main/vocabulary.txt", {200, vocabulary});
     hub.set(repo + "/resolve/main/sub/tokens.txt", {200, "a b c"});
     // An older copy stays usable until the new one is complete.
-    QDir().mkpath(manager.localDir("tiny"));
-    QFile old(manager.localDir("tiny") + "/model.bin");
+    QDir().mkpath(manager->localDir("tiny"));
+    QFile old(manager->localDir("tiny") + "/model.bin");
     old.open(QIODevice::WriteOnly);
     old.write("old");
     old.close();
 
     EXPECT_EQ(download("tiny"), true);
-    EXPECT_FALSE(manager.isDownloading());
-    QFile installed(manager.localDir("tiny") + "/model.bin");
+    EXPECT_FALSE(manager->isDownloading());
+    QFile installed(manager->localDir("tiny") + "/model.bin");
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(installed.readAll() == model);
-    EXPECT_EQ(file(manager.localDir("tiny") + "/sub/tokens.txt"), "a b c");
-    EXPECT_FALSE(QFileInfo::exists(manager.localDir("tiny") + "/README.md"));
-    EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.dl-tiny"));
-    EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.old-tiny"));
+    EXPECT_EQ(file(manager->localDir("tiny") + "/sub/tokens.txt"), "a b c");
+    EXPECT_FALSE(QFileInfo::exists(manager->localDir("tiny") + "/README.md"));
+    EXPECT_FALSE(QFileInfo::exists(manager->modelsDir() + "/.dl-tiny"));
+    EXPECT_FALSE(QFileInfo::exists(manager->modelsDir() + "/.old-tiny"));
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last().second, model.size() + 2 + vocabulary.size() + 5);
     for (int i = 1; i < progress.size(); ++i)
         EXPECT_GE(progress[i].second, progress[i - 1].second);
 }
 
-TEST_F(WhisperModelManagerTest, FailedDownloadsInstallNothingAndKeepTheWorkingCopy) {
+TEST_F(SpeechModelManagerTest, FailedDownloadsInstallNothingAndKeepTheWorkingCopy) {
     const struct {
         const char* name;
         LoopbackHub::Answer listingAnswer;
@@ -148,12 +150,12 @@ TEST_F(WhisperModelManagerTest, FailedDownloadsInstallNothingAndKeepTheWorkingCo
         {"model file stalls", {200, listing({"model.bin"})}, {200, "weights", 0, true}},
         {"model is not readable", {200, listing({"model.bin", "vocabulary.txt"})}, {200, "weights"}},
     };
-    const QString victim = manager.modelsDir() + "/victim.txt";
+    const QString victim = manager->modelsDir() + "/victim.txt";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(manager.localDir("tiny")).removeRecursively();
-        QDir().mkpath(manager.localDir("tiny"));
-        QFile working(manager.localDir("tiny") + "/model.bin");
+        QDir(manager->localDir("tiny")).removeRecursively();
+        QDir().mkpath(manager->localDir("tiny"));
+        QFile working(manager->localDir("tiny") + "/model.bin");
         working.open(QIODevice::WriteOnly);
         working.write("working");
         working.close();
@@ -164,9 +166,9 @@ TEST_F(WhisperModelManagerTest, FailedDownloadsInstallNothingAndKeepTheWorkingCo
         hub.set(repo + "/resolve/main/vocabulary.txt", {200, tiny("vocabulary.txt")});
 
         EXPECT_EQ(download("tiny"), false);
-        EXPECT_FALSE(manager.isDownloading());
-        EXPECT_EQ(file(manager.localDir("tiny") + "/model.bin"), "working");
-        EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.dl-tiny"));
+        EXPECT_FALSE(manager->isDownloading());
+        EXPECT_EQ(file(manager->localDir("tiny") + "/model.bin"), "working");
+        EXPECT_FALSE(QFileInfo::exists(manager->modelsDir() + "/.dl-tiny"));
         EXPECT_FALSE(QFileInfo::exists(victim));
         EXPECT_FALSE(QFileInfo::exists("/tmp/victim.txt") && file("/tmp/victim.txt") == "overwritten");
     }
@@ -175,43 +177,43 @@ TEST_F(WhisperModelManagerTest, FailedDownloadsInstallNothingAndKeepTheWorkingCo
     EXPECT_FALSE(hub.requested.contains(repo + "/resolve/main/../../victim.txt"));
 }
 
-TEST_F(WhisperModelManagerTest, RefusalsAnswerAtOnceAndCancelEndsTheRunningDownload) {
+TEST_F(SpeechModelManagerTest, RefusalsAnswerAtOnceAndCancelEndsTheRunningDownload) {
     hub.set("/api/models" + repo, {200, listing({"model.bin"})});
     hub.set(repo + "/resolve/main/model.bin", {200, "weights", 0, true});
-    manager.setTransferTimeout(30000);
+    manager->setTransferTimeout(30000);
     std::optional<bool> first, second, unknown;
-    manager.download("tiny", nullptr, [&](bool ok) { first = ok; });
-    EXPECT_EQ(manager.state("tiny"), WhisperModelManager::State::downloading);
-    manager.download("base", nullptr, [&](bool ok) { second = ok; });
+    manager->download("tiny", nullptr, [&](bool ok) { first = ok; });
+    EXPECT_EQ(manager->state("tiny"), SpeechModelManager::State::downloading);
+    manager->download("base", nullptr, [&](bool ok) { second = ok; });
     ASSERT_EQ(second, false) << "refused before returning";
-    manager.download("huge", nullptr, [&](bool ok) { unknown = ok; });
+    manager->download("huge", nullptr, [&](bool ok) { unknown = ok; });
     EXPECT_EQ(unknown, false);
     ASSERT_TRUE(
         waitUntil(scheduler(), [&] { return hub.requested.contains(repo + "/resolve/main/model.bin"); }));
-    manager.cancel();
+    manager->cancel();
     ASSERT_TRUE(waitUntil(scheduler(), [&] { return first.has_value(); }));
     EXPECT_EQ(first, false);
-    EXPECT_EQ(manager.state("tiny"), WhisperModelManager::State::missing);
-    EXPECT_FALSE(manager.remove("small"));
+    EXPECT_EQ(manager->state("tiny"), SpeechModelManager::State::missing);
+    EXPECT_FALSE(manager->remove("small"));
 }
 
-TEST_F(WhisperModelManagerTest, PlainHttpHubIsRefusedWithoutARequest) {
+TEST_F(SpeechModelManagerTest, PlainHttpHubIsRefusedWithoutARequest) {
     qunsetenv(platform::SecureAddress::loopbackHttpVariable);
     hub.set("/api/models" + repo, {200, listing({"model.bin"})});
     hub.set(repo + "/resolve/main/model.bin", {200, "weights"});
     EXPECT_EQ(download("tiny"), false);
     EXPECT_TRUE(log().contains("Tovrika model: адрес хаба без https отклонён: " + hub.address()));
     EXPECT_TRUE(hub.requested.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.dl-tiny"));
+    EXPECT_FALSE(QFileInfo::exists(manager->modelsDir() + "/.dl-tiny"));
     // The switch lets only loopback hosts through.
     qputenv(platform::SecureAddress::loopbackHttpVariable, "1");
-    platform::service<platform::Defaults>().set(WhisperModelManager::hubAddressKey,
+    platform::service<platform::Defaults>().set(SpeechModelManager::hubAddressKey,
                                                 QString("http://example.org"));
     EXPECT_EQ(download("tiny"), false);
     EXPECT_TRUE(log().contains("Tovrika model: адрес хаба без https отклонён: http://example.org"));
 }
 
-TEST_F(WhisperModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingPublishes) {
+TEST_F(SpeechModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingPublishes) {
     const QByteArray weights = tiny("model.bin"), vocabulary = tiny("vocabulary.txt");
     const qint64 n = weights.size();
     const QString digest = QCryptographicHash::hash(weights, QCryptographicHash::Sha256).toHex();
@@ -230,12 +232,12 @@ TEST_F(WhisperModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingP
         QString logged;
     } cases[] = {
         {"listed size and digest match",
-         WhisperModelManager::maxModelBytes,
+         SpeechModelManager::maxModelBytes,
          listed(QString::number(n), QString(R"({"size":%1,"sha256":"%2"})").arg(n).arg(digest.toUpper())),
          true,
          {}},
         {"nothing listed: the length is checked",
-         WhisperModelManager::maxModelBytes,
+         SpeechModelManager::maxModelBytes,
          listed("", ""),
          true,
          {}},
@@ -243,27 +245,27 @@ TEST_F(WhisperModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingP
          QString("модель больше %1 байт").arg(n - 1000)},
         {"the files together over the limit", n + 1, listed("", ""), false,
          QString("модель больше %1 байт").arg(n + 1)},
-        {"digest differs", WhisperModelManager::maxModelBytes,
+        {"digest differs", SpeechModelManager::maxModelBytes,
          listed("", QString(R"({"size":%1,"sha256":"%2"})").arg(n).arg(QString(64, 'a'))), false,
          "SHA-256 не совпадает со списком"},
-        {"served more than listed", WhisperModelManager::maxModelBytes, listed(QString::number(n - 1), ""),
+        {"served more than listed", SpeechModelManager::maxModelBytes, listed(QString::number(n - 1), ""),
          false, QString("файл больше %1 байт из списка").arg(n - 1)},
-        {"served less than listed", WhisperModelManager::maxModelBytes,
+        {"served less than listed", SpeechModelManager::maxModelBytes,
          listed("", QString(R"({"size":%1})").arg(n + 1)), false,
          QString("размер %1 байт, в списке %2").arg(n).arg(n + 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(manager.localDir("tiny")).removeRecursively();
+        QDir(manager->localDir("tiny")).removeRecursively();
         hub.set("/api/models" + repo, {200, c.listingBody});
         hub.set(repo + "/resolve/main/config.json", {200, "{}"});
         hub.set(repo + "/resolve/main/model.bin", {200, weights, 20});
         hub.set(repo + "/resolve/main/vocabulary.txt", {200, vocabulary});
-        manager.setSizeLimit(c.limit);
+        manager->setSizeLimit(c.limit);
         EXPECT_EQ(download("tiny"), c.ok);
-        EXPECT_FALSE(QFileInfo::exists(manager.modelsDir() + "/.dl-tiny"))
+        EXPECT_FALSE(QFileInfo::exists(manager->modelsDir() + "/.dl-tiny"))
             << "nothing of a refused file is kept";
-        EXPECT_EQ(manager.isAvailable("tiny"), c.ok);
+        EXPECT_EQ(manager->isAvailable("tiny"), c.ok);
         if (!c.logged.isEmpty()) {
             EXPECT_TRUE(log().contains("Tovrika model: ошибка загрузки: model.bin: " + c.logged))
                 << log().lines().join('\n').toStdString();

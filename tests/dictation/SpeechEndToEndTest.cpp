@@ -1,7 +1,9 @@
 // Synthesised English speech through the client and the real helper with its built-in model.
-#include "SpeechWait.h"
-#include "capture/WhisperServer.h"
+#include "app/Settings.h"
+#include "dictation/TranscriptionServer.h"
+#include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
+#include "support/SpeechWait.h"
 
 #include <QDir>
 #include <QProcess>
@@ -22,7 +24,13 @@ QStringList words(const QString& text) {
     return text.toLower().split(QRegularExpression("[^a-z']+"), Qt::SkipEmptyParts);
 }
 
-class SpeechEndToEndTest : public SimFixture {};
+class SpeechEndToEndTest : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
+    }
+};
 
 TEST_F(SpeechEndToEndTest, SpokenSentenceComesBackAsItsWords) {
     QTemporaryDir dir;
@@ -32,10 +40,10 @@ TEST_F(SpeechEndToEndTest, SpokenSentenceComesBackAsItsWords) {
     ASSERT_TRUE(
         run("ffmpeg", {"-v", "error", "-y", "-i", wav, "-ac", "1", "-ar", "16000", "-c:a", "aac", m4a}));
 
-    WhisperServer client;
+    TranscriptionServer client(Settings::shared());
     const QString whisper = QStringLiteral(TOVRIKA_WHISPER_DIR);
     client.setPathsProvider([&] {
-        return std::optional<WhisperServer::Paths>(
+        return std::optional<TranscriptionServer::Paths>(
             {whisper + "/frozen/transcribe/transcribe", whisper + "/model"});
     });
     std::optional<QString> text;

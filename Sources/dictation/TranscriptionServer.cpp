@@ -1,53 +1,53 @@
-#include "capture/WhisperServer.h"
+#include "dictation/TranscriptionServer.h"
 #include "app/Settings.h"
-#include "capture/WhisperModelManager.h"
 #include "platform/Bundle.h"
 #include "platform/HelperRecords.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringDecoder>
 
 namespace tovrika {
 
-WhisperServer::WhisperServer() : pathsProvider_(&WhisperServer::bundlePaths) {}
+TranscriptionServer::TranscriptionServer(Settings& settings, PathsProvider paths)
+    : settings_(settings), pathsProvider_(std::move(paths)) {}
 
-WhisperServer::~WhisperServer() {
+TranscriptionServer::~TranscriptionServer() {
     // The scheduler may be gone already when the registry is being cleared.
     if (auto* scheduler = platform::services().find<platform::Scheduler>(); scheduler && idleTimer_)
         scheduler->cancel(idleTimer_);
     quitHelper();
 }
 
-WhisperServer& WhisperServer::shared() {
-    return platform::processWide<WhisperServer>();
+TranscriptionServer& TranscriptionServer::shared() {
+    return platform::processWide<TranscriptionServer>(
+        +[] { return std::make_unique<TranscriptionServer>(Settings::shared()); });
 }
 
-std::optional<WhisperServer::Paths> WhisperServer::bundlePaths() {
+std::optional<TranscriptionServer::Paths>
+TranscriptionServer::bundlePaths(const std::optional<QString>& activeModelDir) {
     auto* bundle = platform::services().find<platform::Bundle>();
     const QString resources = bundle ? bundle->resourcesPath() : QString();
     if (resources.isEmpty()) return std::nullopt;
     Paths paths;
     paths.bin = resources + "/whisper/frozen/transcribe/transcribe";
-    const std::optional<QString> active = WhisperModelManager::shared().activeModelDir();
-    paths.model = active ? *active : resources + "/whisper/model";
+    paths.model = activeModelDir ? *activeModelDir : resources + "/whisper/model";
     return paths;
 }
 
-bool WhisperServer::isRunning() const {
+bool TranscriptionServer::isRunning() const {
     return proc_ != nullptr;
 }
 
-std::size_t WhisperServer::pendingCount() const {
+std::size_t TranscriptionServer::pendingCount() const {
     std::size_t n = 0;
     for (const Request& r : pending_)
         if (!*r.answered) ++n;
     return n;
 }
 
-bool WhisperServer::ensureRunning() {
+bool TranscriptionServer::ensureRunning() {
     if (proc_) return true;
     const std::optional<Paths> paths = pathsProvider_ ? pathsProvider_() : std::nullopt;
     if (!paths || !QFileInfo::exists(paths->bin) || !QFileInfo::exists(paths->model)) {
@@ -57,50 +57,37 @@ bool WhisperServer::ensureRunning() {
     // A model refused since the last model change is not tried again.
     const QString model =
         paths->model == refusedModel_ && !lastGoodModel_.isEmpty() ? lastGoodModel_ : paths->model;
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(paths->bin);
-    process->setArguments({model});
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    QProcess* raw = process.get();
-    QObject::connect(raw, &QProcess::readyReadStandardOutput, raw, [this, raw] {
-        if (raw == proc_.get()) consume(raw->readAllStandardOutput());
-    });
-    QObject::connect(raw, &QProcess::readyReadStandardError, raw, [this, raw] {
-        if (raw != proc_.get()) return;
-        errorTail_.append(raw->readAllStandardError());
+    platform::ChildHandlers handlers;
+    handlers.output = [this](const QByteArray& bytes) { consume(bytes); };
+    handlers.error = [this](const QByteArray& bytes) {
+        errorTail_.append(bytes);
         if (errorTail_.size() > 4096) errorTail_ = errorTail_.right(4096);
-    });
-    // Only the current helper's end touches the client: a helper quit by a restart may end after
-    // its successor started.
-    QObject::connect(raw, &QProcess::finished, raw, [this, raw] { helperEnded(raw); });
-    QObject::connect(raw, &QProcess::errorOccurred, raw, [this, raw](QProcess::ProcessError error) {
-        if (error == QProcess::Crashed) helperEnded(raw);
-    });
-    process->start(QIODevice::ReadWrite);
-    if (!process->waitForStarted(5000)) {
-        platform::log("Tovrika whisper: не удалось запустить: " + process->errorString());
+    };
+    // A helper quit by a restart reports nothing: quitting drops its handlers first.
+    handlers.ended = [this](const platform::ChildEnd&) { helperEnded(); };
+    errorTail_.clear();
+    platform::ChildLaunch launch;
+    launch.program = paths->bin;
+    launch.arguments = {model};
+    QString error;
+    proc_ = platform::service<platform::Processes>().start(launch, std::move(handlers), &error);
+    if (!proc_) {
+        platform::log("Tovrika whisper: не удалось запустить: " + error);
         return false;
     }
-    proc_ = std::move(process);
     ready_ = false;
     runningModel_ = model;
-    errorTail_.clear();
     // Written down so that the next start in this session can end it should this copy die first.
-    helperPid_ = proc_->processId();
+    helperPid_ = proc_->pid();
     platform::HelperRecords::add(helperPid_);
     outBuffer_.clear();
     platform::log("Tovrika whisper: сервер распознавания запущен");
     return true;
 }
 
-void WhisperServer::helperEnded(QProcess* process) {
-    if (process != proc_.get()) return;
-    // Deleting the process inside its own signal is not allowed; let the main queue drop it.
+void TranscriptionServer::helperEnded() {
     forgetHelper();
-    QProcess* ended = proc_.release();
-    errorTail_.append(ended->readAllStandardError());
-    ended->disconnect();
-    ended->deleteLater();
+    proc_.reset();
     outBuffer_.clear();
     if (!ready_) {
         QString reason;
@@ -117,7 +104,7 @@ void WhisperServer::helperEnded(QProcess* process) {
 
 // The helper ended before its model was loaded. When another model loaded before, that one is
 // started again and the requests still waiting are sent to it.
-bool WhisperServer::modelRefused(const QString& reason) {
+bool TranscriptionServer::modelRefused(const QString& reason) {
     const QString model = runningModel_;
     platform::log("Tovrika whisper: модель не загружается (" + model + "): " + reason);
     if (modelRefused_) modelRefused_(model, reason);
@@ -133,7 +120,7 @@ bool WhisperServer::modelRefused(const QString& reason) {
     }
     for (Request& r : requests) {
         if (*r.answered) continue;
-        if (proc_->write(r.line) != r.line.size()) {
+        if (!proc_->write(r.line)) {
             answer(r, QString());
             continue;
         }
@@ -142,18 +129,18 @@ bool WhisperServer::modelRefused(const QString& reason) {
     return true;
 }
 
-void WhisperServer::forgetHelper() {
+void TranscriptionServer::forgetHelper() {
     if (helperPid_ > 0) platform::HelperRecords::remove(helperPid_);
     helperPid_ = 0;
 }
 
-void WhisperServer::answer(Request& request, const QString& text) {
+void TranscriptionServer::answer(Request& request, const QString& text) {
     if (*request.answered) return;
     *request.answered = true;
     if (request.completion) request.completion(text);
 }
 
-void WhisperServer::consume(const QByteArray& bytes) {
+void TranscriptionServer::consume(const QByteArray& bytes) {
     outBuffer_.append(bytes);
     for (qsizetype nl = outBuffer_.indexOf('\n'); nl >= 0; nl = outBuffer_.indexOf('\n')) {
         const QByteArray line = outBuffer_.left(nl);
@@ -162,7 +149,7 @@ void WhisperServer::consume(const QByteArray& bytes) {
     }
 }
 
-void WhisperServer::handleLine(const QByteArray& bytes) {
+void TranscriptionServer::handleLine(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString line = decoder(bytes);
     if (decoder.hasError()) line.clear();
@@ -181,7 +168,7 @@ void WhisperServer::handleLine(const QByteArray& bytes) {
     answer(request, line.mid(5));
 }
 
-void WhisperServer::transcribe(const QString& path, Completion completion) {
+void TranscriptionServer::transcribe(const QString& path, Completion completion) {
     scheduleIdleShutdown();
     auto& scheduler = platform::service<platform::Scheduler>();
     if (!ensureRunning()) {
@@ -192,7 +179,7 @@ void WhisperServer::transcribe(const QString& path, Completion completion) {
     auto answered = std::make_shared<bool>(false);
     const QByteArray line = path.toUtf8() + '\n';
     pending_.push_back({id, answered, std::move(completion), line});
-    if (proc_->write(line) != line.size()) {
+    if (!proc_->write(line)) {
         for (auto it = pending_.begin(); it != pending_.end(); ++it) {
             if (it->id != id) continue;
             Request r = std::move(*it);
@@ -208,7 +195,7 @@ void WhisperServer::transcribe(const QString& path, Completion completion) {
     });
 }
 
-void WhisperServer::scheduleIdleShutdown() {
+void TranscriptionServer::scheduleIdleShutdown() {
     auto& scheduler = platform::service<platform::Scheduler>();
     if (idleTimer_) scheduler.cancel(idleTimer_);
     idleTimer_ = scheduler.after(idleShutdownSeconds, [this] {
@@ -220,22 +207,22 @@ void WhisperServer::scheduleIdleShutdown() {
     });
 }
 
-void WhisperServer::quitHelper() {
+void TranscriptionServer::quitHelper() {
     if (!proc_) return;
     forgetHelper();
-    std::unique_ptr<QProcess> process = std::move(proc_);
-    process->disconnect();
+    std::unique_ptr<platform::ChildProcess> process = std::move(proc_);
+    process->dropHandlers();
     process->write("__QUIT__\n");
     process->terminate();
-    if (!process->waitForFinished(2000)) {
+    if (!process->waitForEnd(2000)) {
         process->kill();
-        process->waitForFinished(1000);
+        process->waitForEnd(1000);
     }
     outBuffer_.clear();
     ready_ = false;
 }
 
-void WhisperServer::stop() {
+void TranscriptionServer::stop() {
     if (!proc_) return;
     quitHelper();
     std::deque<Request> requests;
@@ -244,10 +231,10 @@ void WhisperServer::stop() {
         answer(r, QString());
 }
 
-void WhisperServer::restartForModelChange() {
+void TranscriptionServer::restartForModelChange() {
     stop();
     refusedModel_.clear();
-    if (Settings::shared().flag(Settings::Key::dictationEnabled, true)) ensureRunning();
+    if (settings_.flag(Settings::Key::dictationEnabled, true)) ensureRunning();
 }
 
 } // namespace tovrika

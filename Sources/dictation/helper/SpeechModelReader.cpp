@@ -102,18 +102,96 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-// A JSON list of strings, as the vocabulary file holds it.
-bool parseStringList(const std::string& s, std::vector<std::string>& out) {
-    size_t i = 0;
-    auto skip = [&] {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            ++i;
-    };
-    auto hex4 = [&](uint32_t& v) {
-        if (i + 4 > s.size()) return false;
+// Reads a JSON list of strings, as the vocabulary file holds it, one piece at a time.
+class StringListReader {
+public:
+    explicit StringListReader(const std::string& text) : s_(text) {}
+
+    bool list(std::vector<std::string>& out) {
+        skipSpace();
+        if (i_ >= s_.size() || s_[i_++] != '[') return false;
+        skipSpace();
+        if (i_ < s_.size() && s_[i_] == ']') return true;
+        for (;;) {
+            skipSpace();
+            std::string token;
+            if (!string(token)) return false;
+            out.push_back(std::move(token));
+            skipSpace();
+            if (i_ >= s_.size()) return false;
+            if (s_[i_] != ',') return s_[i_] == ']';
+            ++i_;
+        }
+    }
+
+private:
+    void skipSpace() {
+        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_])))
+            ++i_;
+    }
+
+    // A quoted string with its escapes.
+    bool string(std::string& token) {
+        if (i_ >= s_.size() || s_[i_++] != '"') return false;
+        for (;;) {
+            if (i_ >= s_.size()) return false;
+            const char c = s_[i_++];
+            if (c == '"') return true;
+            if (c != '\\') {
+                token += c;
+            } else if (!escape(token)) {
+                return false;
+            }
+        }
+    }
+
+    // What follows a backslash.
+    bool escape(std::string& token) {
+        if (i_ >= s_.size()) return false;
+        const char e = s_[i_++];
+        switch (e) {
+        case 'n':
+            token += '\n';
+            return true;
+        case 't':
+            token += '\t';
+            return true;
+        case 'r':
+            token += '\r';
+            return true;
+        case 'b':
+            token += '\b';
+            return true;
+        case 'f':
+            token += '\f';
+            return true;
+        case 'u':
+            return codePoint(token);
+        default:
+            token += e;
+            return true;
+        }
+    }
+
+    // "\uXXXX", a surrogate pair joined.
+    bool codePoint(std::string& token) {
+        uint32_t cp;
+        if (!hex4(cp)) return false;
+        if (cp >= 0xd800 && cp < 0xdc00 && i_ + 6 <= s_.size() && s_[i_] == '\\' && s_[i_ + 1] == 'u') {
+            i_ += 2;
+            uint32_t low;
+            if (!hex4(low)) return false;
+            cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+        }
+        appendUtf8(token, cp);
+        return true;
+    }
+
+    bool hex4(uint32_t& v) {
+        if (i_ + 4 > s_.size()) return false;
         v = 0;
         for (int k = 0; k < 4; ++k) {
-            const char c = s[i++];
+            const char c = s_[i_++];
             v <<= 4;
             if (c >= '0' && c <= '9')
                 v |= uint32_t(c - '0');
@@ -125,66 +203,14 @@ bool parseStringList(const std::string& s, std::vector<std::string>& out) {
                 return false;
         }
         return true;
-    };
-    skip();
-    if (i >= s.size() || s[i++] != '[') return false;
-    skip();
-    if (i < s.size() && s[i] == ']') return true;
-    for (;;) {
-        skip();
-        if (i >= s.size() || s[i++] != '"') return false;
-        std::string token;
-        for (;;) {
-            if (i >= s.size()) return false;
-            const char c = s[i++];
-            if (c == '"') break;
-            if (c != '\\') {
-                token += c;
-                continue;
-            }
-            if (i >= s.size()) return false;
-            const char e = s[i++];
-            switch (e) {
-            case 'n':
-                token += '\n';
-                break;
-            case 't':
-                token += '\t';
-                break;
-            case 'r':
-                token += '\r';
-                break;
-            case 'b':
-                token += '\b';
-                break;
-            case 'f':
-                token += '\f';
-                break;
-            case 'u': {
-                uint32_t cp;
-                if (!hex4(cp)) return false;
-                if (cp >= 0xd800 && cp < 0xdc00 && i + 6 <= s.size() && s[i] == '\\' && s[i + 1] == 'u') {
-                    i += 2;
-                    uint32_t low;
-                    if (!hex4(low)) return false;
-                    cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
-                }
-                appendUtf8(token, cp);
-                break;
-            }
-            default:
-                token += e;
-            }
-        }
-        out.push_back(std::move(token));
-        skip();
-        if (i >= s.size()) return false;
-        if (s[i] == ',') {
-            ++i;
-            continue;
-        }
-        return s[i] == ']';
     }
+
+    const std::string& s_;
+    size_t i_ = 0;
+};
+
+bool parseStringList(const std::string& s, std::vector<std::string>& out) {
+    return StringListReader(s).list(out);
 }
 
 double hzToMel(double f) {
@@ -218,6 +244,35 @@ uint64_t ModelVariable::elements() const {
     return n;
 }
 
+// The little-endian fields of the header; after a failed read every further read gives zero.
+class ModelFile::FieldReader {
+public:
+    explicit FieldReader(std::ifstream& file) : file_(file) {}
+    bool ok = true;
+    uint8_t u8() { return read<uint8_t>(); }
+    uint16_t u16() { return read<uint16_t>(); }
+    uint32_t u32() { return read<uint32_t>(); }
+    // A length-prefixed string, without a trailing NUL.
+    std::string str() {
+        const uint16_t n = u16();
+        std::string s(n, '\0');
+        if (n) raw(s.data(), n);
+        if (!s.empty() && s.back() == '\0') s.pop_back();
+        return s;
+    }
+
+private:
+    template <typename T> T read() {
+        T v = 0;
+        raw(&v, sizeof v);
+        return v;
+    }
+    void raw(void* p, size_t n) {
+        if (ok && !file_.read(static_cast<char*>(p), std::streamsize(n))) ok = false;
+    }
+    std::ifstream& file_;
+};
+
 bool ModelFile::open(const std::string& path, std::string& error) {
     file_.open(path, std::ios::binary);
     if (!file_) {
@@ -227,34 +282,31 @@ bool ModelFile::open(const std::string& path, std::string& error) {
     file_.seekg(0, std::ios::end);
     size_ = uint64_t(file_.tellg());
     file_.seekg(0);
-    bool ok = true;
-    auto readRaw = [&](void* p, size_t n) {
-        if (ok && !file_.read(static_cast<char*>(p), std::streamsize(n))) ok = false;
-    };
-    auto u8 = [&] {
-        uint8_t v = 0;
-        readRaw(&v, 1);
-        return v;
-    };
-    auto u16 = [&] {
-        uint16_t v = 0;
-        readRaw(&v, 2);
-        return v;
-    };
-    auto u32 = [&] {
-        uint32_t v = 0;
-        readRaw(&v, 4);
-        return v;
-    };
-    auto str = [&] {
-        const uint16_t n = u16();
-        std::string s(n, '\0');
-        if (n) readRaw(s.data(), n);
-        if (!s.empty() && s.back() == '\0') s.pop_back();
-        return s;
-    };
-    const uint32_t version = u32();
-    if (!ok) {
+    FieldReader in(file_);
+    if (!readHeader(in, error)) return false;
+    const uint32_t count = in.u32();
+    if (!in.ok || count > maxVariables) {
+        error = "model.bin has a damaged header";
+        return false;
+    }
+    for (uint32_t i = 0; i < count && in.ok; ++i) {
+        ModelVariable v;
+        if (!readVariable(in, v, error)) return false;
+        file_.seekg(std::streamoff(v.offset + v.bytes));
+        index_[v.name] = variables_.size();
+        variables_.push_back(std::move(v));
+    }
+    readAliases(in);
+    if (!in.ok) {
+        error = "model.bin is truncated";
+        return false;
+    }
+    return true;
+}
+
+bool ModelFile::readHeader(FieldReader& in, std::string& error) {
+    const uint32_t version = in.u32();
+    if (!in.ok) {
         error = "model.bin is empty";
         return false;
     }
@@ -263,57 +315,50 @@ bool ModelFile::open(const std::string& path, std::string& error) {
                 std::to_string(supportedVersion);
         return false;
     }
-    specName_ = str();
-    u32(); // the revision of that model layout
-    const uint32_t count = u32();
-    if (!ok || count > maxVariables) {
-        error = "model.bin has a damaged header";
+    specName_ = in.str();
+    in.u32(); // the revision of that model layout
+    return true;
+}
+
+bool ModelFile::readVariable(FieldReader& in, ModelVariable& v, std::string& error) {
+    v.name = in.str();
+    const uint8_t rank = in.u8();
+    if (rank > maxRank) {
+        error = "model.bin: variable " + v.name + " has a damaged shape";
         return false;
     }
-    for (uint32_t i = 0; i < count && ok; ++i) {
-        ModelVariable v;
-        v.name = str();
-        const uint8_t rank = u8();
-        if (rank > maxRank) {
+    uint64_t elements = 1;
+    for (uint8_t d = 0; d < rank; ++d) {
+        v.shape.push_back(in.u32());
+        // Any variable must fit in the file; this bound only keeps the product from overflowing.
+        elements *= v.shape.back();
+        if (elements > size_) {
             error = "model.bin: variable " + v.name + " has a damaged shape";
             return false;
         }
-        uint64_t elements = 1;
-        for (uint8_t d = 0; d < rank; ++d) {
-            v.shape.push_back(u32());
-            // Any variable must fit in the file; this bound only keeps the product from overflowing.
-            elements *= v.shape.back();
-            if (elements > size_) {
-                error = "model.bin: variable " + v.name + " has a damaged shape";
-                return false;
-            }
-        }
-        const uint8_t type = u8();
-        if (type > uint8_t(ElementType::bfloat16)) {
-            error = "model.bin: variable " + v.name + " has an unknown element type " + std::to_string(type);
-            return false;
-        }
-        v.type = ElementType(type);
-        v.bytes = u32();
-        v.offset = uint64_t(file_.tellg());
-        if (!ok || v.bytes != v.elements() * elementSize(v.type) || v.offset + v.bytes > size_) {
-            error = "model.bin is truncated or damaged at variable " + v.name;
-            return false;
-        }
-        file_.seekg(std::streamoff(v.offset + v.bytes));
-        index_[v.name] = variables_.size();
-        variables_.push_back(std::move(v));
     }
-    const uint32_t aliases = ok ? u32() : 0;
-    for (uint32_t i = 0; i < aliases && ok; ++i) {
-        const std::string alias = str(), target = str();
-        if (auto it = index_.find(target); ok && it != index_.end()) index_[alias] = it->second;
+    const uint8_t type = in.u8();
+    if (type > uint8_t(ElementType::bfloat16)) {
+        error = "model.bin: variable " + v.name + " has an unknown element type " + std::to_string(type);
+        return false;
     }
-    if (!ok) {
-        error = "model.bin is truncated";
+    v.type = ElementType(type);
+    v.bytes = in.u32();
+    v.offset = uint64_t(file_.tellg());
+    if (!in.ok || v.bytes != v.elements() * elementSize(v.type) || v.offset + v.bytes > size_) {
+        error = "model.bin is truncated or damaged at variable " + v.name;
         return false;
     }
     return true;
+}
+
+// Other names of variables; an alias of an unknown variable is left out.
+void ModelFile::readAliases(FieldReader& in) {
+    const uint32_t aliases = in.ok ? in.u32() : 0;
+    for (uint32_t i = 0; i < aliases && in.ok; ++i) {
+        const std::string alias = in.str(), target = in.str();
+        if (auto it = index_.find(target); in.ok && it != index_.end()) index_[alias] = it->second;
+    }
 }
 
 const ModelVariable* ModelFile::find(const std::string& name) const {
@@ -521,6 +566,11 @@ bool WhisperModelStream::addTensor(const std::string& name, const std::string& s
 }
 
 bool WhisperModelStream::plan(std::string& error) {
+    return readHyperParams(error) && planEncoder(error) && planDecoder(error);
+}
+
+// The sizes come from the shapes of a few variables and the layer counts from the names.
+bool WhisperModelStream::readHyperParams(std::string& error) {
     auto shapeOf = [&](const std::string& name) -> std::vector<uint32_t> {
         const ModelVariable* v = model_.find(name);
         return v ? v->shape : std::vector<uint32_t>{};
@@ -557,62 +607,78 @@ bool WhisperModelStream::plan(std::string& error) {
         error = "model.bin does not describe a usable Whisper model";
         return false;
     }
+    return true;
+}
+
+bool WhisperModelStream::addLinear(const std::string& name, const std::string& source, int32_t in,
+                                   int32_t out, bool bias, int part, int parts, std::string& error) {
+    return addTensor(name + ".weight", source + "/weight", true, part, parts, {in, out}, error) &&
+           (!bias || addTensor(name + ".bias", source + "/bias", false, part, parts, {out}, error));
+}
+
+bool WhisperModelStream::addNorm(const std::string& name, const std::string& source, std::string& error) {
+    const int32_t d = params_.nAudioState;
+    return addTensor(name + ".weight", source + "/gamma", false, 0, 1, {d}, error) &&
+           addTensor(name + ".bias", source + "/beta", false, 0, 1, {d}, error);
+}
+
+bool WhisperModelStream::planEncoder(std::string& error) {
+    const WhisperHyperParams& p = params_;
     const int32_t d = p.nAudioState;
-    bool ok = true;
-    auto add = [&](const std::string& name, const std::string& source, bool half, std::vector<int32_t> ne,
-                   int part = 0, int parts = 1) {
-        if (ok) ok = addTensor(name, source, half, part, parts, std::move(ne), error);
-    };
-    auto linear = [&](const std::string& name, const std::string& source, int32_t in, int32_t out, bool bias,
-                      int part = 0, int parts = 1) {
-        add(name + ".weight", source + "/weight", true, {in, out}, part, parts);
-        if (bias) add(name + ".bias", source + "/bias", false, {out}, part, parts);
-    };
-    auto norm = [&](const std::string& name, const std::string& source) {
-        add(name + ".weight", source + "/gamma", false, {d});
-        add(name + ".bias", source + "/beta", false, {d});
-    };
-    add("encoder.positional_embedding", "encoder/position_encodings/encodings", false, {d, p.nAudioCtx});
-    add("encoder.conv1.weight", "encoder/conv1/weight", true, {3, p.nMels, d});
-    add("encoder.conv1.bias", "encoder/conv1/bias", false, {1, d});
-    add("encoder.conv2.weight", "encoder/conv2/weight", true, {3, d, d});
-    add("encoder.conv2.bias", "encoder/conv2/bias", false, {1, d});
-    norm("encoder.ln_post", "encoder/layer_norm");
+    if (!addTensor("encoder.positional_embedding", "encoder/position_encodings/encodings", false, 0, 1,
+                   {d, p.nAudioCtx}, error) ||
+        !addTensor("encoder.conv1.weight", "encoder/conv1/weight", true, 0, 1, {3, p.nMels, d}, error) ||
+        !addTensor("encoder.conv1.bias", "encoder/conv1/bias", false, 0, 1, {1, d}, error) ||
+        !addTensor("encoder.conv2.weight", "encoder/conv2/weight", true, 0, 1, {3, d, d}, error) ||
+        !addTensor("encoder.conv2.bias", "encoder/conv2/bias", false, 0, 1, {1, d}, error) ||
+        !addNorm("encoder.ln_post", "encoder/layer_norm", error))
+        return false;
     for (int i = 0; i < p.nAudioLayer; ++i) {
         const std::string to = "encoder.blocks." + std::to_string(i),
                           from = "encoder/layer_" + std::to_string(i);
-        norm(to + ".attn_ln", from + "/self_attention/layer_norm");
         // Query, key and value are one fused matrix; the key has no bias of its own.
-        linear(to + ".attn.query", from + "/self_attention/linear_0", d, d, true, 0, 3);
-        linear(to + ".attn.key", from + "/self_attention/linear_0", d, d, false, 1, 3);
-        linear(to + ".attn.value", from + "/self_attention/linear_0", d, d, true, 2, 3);
-        linear(to + ".attn.out", from + "/self_attention/linear_1", d, d, true);
-        norm(to + ".mlp_ln", from + "/ffn/layer_norm");
-        linear(to + ".mlp.0", from + "/ffn/linear_0", d, 4 * d, true);
-        linear(to + ".mlp.2", from + "/ffn/linear_1", 4 * d, d, true);
+        if (!addNorm(to + ".attn_ln", from + "/self_attention/layer_norm", error) ||
+            !addLinear(to + ".attn.query", from + "/self_attention/linear_0", d, d, true, 0, 3, error) ||
+            !addLinear(to + ".attn.key", from + "/self_attention/linear_0", d, d, false, 1, 3, error) ||
+            !addLinear(to + ".attn.value", from + "/self_attention/linear_0", d, d, true, 2, 3, error) ||
+            !addLinear(to + ".attn.out", from + "/self_attention/linear_1", d, d, true, 0, 1, error) ||
+            !addNorm(to + ".mlp_ln", from + "/ffn/layer_norm", error) ||
+            !addLinear(to + ".mlp.0", from + "/ffn/linear_0", d, 4 * d, true, 0, 1, error) ||
+            !addLinear(to + ".mlp.2", from + "/ffn/linear_1", 4 * d, d, true, 0, 1, error))
+            return false;
     }
-    add("decoder.positional_embedding", "decoder/position_encodings/encodings", false, {d, p.nTextCtx});
-    add("decoder.token_embedding.weight", "decoder/embeddings/weight", true, {d, p.nVocab});
-    norm("decoder.ln", "decoder/layer_norm");
+    return true;
+}
+
+bool WhisperModelStream::planDecoder(std::string& error) {
+    const WhisperHyperParams& p = params_;
+    const int32_t d = p.nAudioState;
+    if (!addTensor("decoder.positional_embedding", "decoder/position_encodings/encodings", false, 0, 1,
+                   {d, p.nTextCtx}, error) ||
+        !addTensor("decoder.token_embedding.weight", "decoder/embeddings/weight", true, 0, 1, {d, p.nVocab},
+                   error) ||
+        !addNorm("decoder.ln", "decoder/layer_norm", error))
+        return false;
     for (int i = 0; i < p.nTextLayer; ++i) {
         const std::string to = "decoder.blocks." + std::to_string(i),
                           from = "decoder/layer_" + std::to_string(i);
-        norm(to + ".attn_ln", from + "/self_attention/layer_norm");
-        linear(to + ".attn.query", from + "/self_attention/linear_0", d, d, true, 0, 3);
-        linear(to + ".attn.key", from + "/self_attention/linear_0", d, d, false, 1, 3);
-        linear(to + ".attn.value", from + "/self_attention/linear_0", d, d, true, 2, 3);
-        linear(to + ".attn.out", from + "/self_attention/linear_1", d, d, true);
-        norm(to + ".cross_attn_ln", from + "/attention/layer_norm");
-        linear(to + ".cross_attn.query", from + "/attention/linear_0", d, d, true);
-        // Key and value over the audio are fused the same way.
-        linear(to + ".cross_attn.key", from + "/attention/linear_1", d, d, false, 0, 2);
-        linear(to + ".cross_attn.value", from + "/attention/linear_1", d, d, true, 1, 2);
-        linear(to + ".cross_attn.out", from + "/attention/linear_2", d, d, true);
-        norm(to + ".mlp_ln", from + "/ffn/layer_norm");
-        linear(to + ".mlp.0", from + "/ffn/linear_0", d, 4 * d, true);
-        linear(to + ".mlp.2", from + "/ffn/linear_1", 4 * d, d, true);
+        // Key and value over the audio are fused the way the self-attention's three are.
+        if (!addNorm(to + ".attn_ln", from + "/self_attention/layer_norm", error) ||
+            !addLinear(to + ".attn.query", from + "/self_attention/linear_0", d, d, true, 0, 3, error) ||
+            !addLinear(to + ".attn.key", from + "/self_attention/linear_0", d, d, false, 1, 3, error) ||
+            !addLinear(to + ".attn.value", from + "/self_attention/linear_0", d, d, true, 2, 3, error) ||
+            !addLinear(to + ".attn.out", from + "/self_attention/linear_1", d, d, true, 0, 1, error) ||
+            !addNorm(to + ".cross_attn_ln", from + "/attention/layer_norm", error) ||
+            !addLinear(to + ".cross_attn.query", from + "/attention/linear_0", d, d, true, 0, 1, error) ||
+            !addLinear(to + ".cross_attn.key", from + "/attention/linear_1", d, d, false, 0, 2, error) ||
+            !addLinear(to + ".cross_attn.value", from + "/attention/linear_1", d, d, true, 1, 2, error) ||
+            !addLinear(to + ".cross_attn.out", from + "/attention/linear_2", d, d, true, 0, 1, error) ||
+            !addNorm(to + ".mlp_ln", from + "/ffn/layer_norm", error) ||
+            !addLinear(to + ".mlp.0", from + "/ffn/linear_0", d, 4 * d, true, 0, 1, error) ||
+            !addLinear(to + ".mlp.2", from + "/ffn/linear_1", 4 * d, d, true, 0, 1, error))
+            return false;
     }
-    return ok;
+    return true;
 }
 
 bool WhisperModelStream::open(const std::string& folder, std::string& error) {

@@ -1,6 +1,6 @@
 // The reader of the model hub's layout against a tiny model that tools/make_tiny_whisper_model.py
 // writes with random weights and the values each runtime tensor must carry (probes.json).
-#include "capture/helper/SpeechModelReader.h"
+#include "dictation/helper/SpeechModelReader.h"
 
 #include <QDir>
 #include <QFile>
