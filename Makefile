@@ -1,5 +1,5 @@
 # make run   - install what is missing, build, start the suite (ROLE=calculator or ROLE=switcher for the others)
-# make test  - install what is missing, build, run every test
+# make test  - install what is missing, build with warnings as errors (preset ci), run every test
 SHELL := /bin/bash
 ROLE ?= suite
 BUILD := build
@@ -20,7 +20,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The ci preset: the same build folder with warnings as errors.
+test: setup
+	@cmake --preset ci >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@bash scripts/run-tests.sh $(BUILD)
 
 run: build

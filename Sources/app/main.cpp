@@ -114,7 +114,7 @@ void installProviders() {
     startmenu::installStartMenu(); // the start button's menu, made at its first opening
     platform::install<StartMenuControl>(taskbar);
     platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
-    platform::install<WindowActions>(std::make_shared<WindowsProvider>());
+    platform::install<WindowActions>(std::make_shared<WindowsProvider>(Settings::shared()));
     platform::install<DesktopActions>(std::make_shared<DesktopProvider>());
     platform::install<ClipboardActions>(std::make_shared<ClipboardProvider>());
     auto dictation = std::make_shared<DictationProvider>(

@@ -112,11 +112,30 @@ QSet<QString> lowerSet(const QStringList& words) {
 }
 
 constexpr quint64 kChordMask = EventFlags::Control | EventFlags::Option | EventFlags::Command;
+
+// Escape and the movement keys.
+bool leavesWord(quint16 keyCode) {
+    switch (keyCode) {
+    case KeyCode::Escape:
+    case KeyCode::Home:
+    case KeyCode::PageUp:
+    case KeyCode::End:
+    case KeyCode::PageDown:
+    case KeyCode::LeftArrow:
+    case KeyCode::RightArrow:
+    case KeyCode::DownArrow:
+    case KeyCode::UpArrow:
+        return true;
+    default:
+        return false;
+    }
+}
 constexpr double kIdleTimeout = 3.0;
 constexpr double kLayoutSettlePause = 0.015;
 constexpr quint16 kDotKey = 47;
 const QString kPrefix = QStringLiteral("Tovrika autoswitch: ");
 const QChar dq = u'"';
+using Language = Bigrams::Language;
 
 bool isLetter(char32_t c) {
     return c && QChar::isLetter(c);
@@ -202,6 +221,95 @@ void queueHeld(std::function<void()> work) {
     });
 }
 
+// The word as the log may show it: hidden unless verbose logging is on.
+QString logged(const QString& word) {
+    return qEnvironmentVariableIntValue(AutoSwitcher::verboseLogVariable) == 1 ? word : QStringLiteral("***");
+}
+
+const QSet<QString>& knownWords(Language l) {
+    return l == Language::english ? AutoSwitcher::englishKnownWords() : AutoSwitcher::russianKnownWords();
+}
+
+// A word of the other layout, read with its trailing "," or "." as a letter, that is known there.
+bool knownWithMarkAsLetter(const QString& word, Language altLang) {
+    if (!knownWords(altLang).contains(word) &&
+        !(altLang == Language::english && AutoSwitcher::englishTechWords().contains(word)))
+        return false;
+    platform::log(kPrefix + "dictionary match alt=" + dq + logged(word) + dq +
+                  " (trailing punct as letter) — switching");
+    return true;
+}
+
+bool staysAsTyped(const QString& typed, const QString& alt, Language currentLang) {
+    // The user's never list wins over everything.
+    const QSet<QString> never = AutoSwitcher::neverSwitchSet();
+    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return true;
+
+    // A word that is fine as typed stays (the user's forced list of its layout is checked after).
+    if (knownWords(currentLang).contains(typed)) return true;
+    return currentLang == Language::english && AutoSwitcher::englishTechWords().contains(typed);
+}
+
+bool listedInOtherLayout(const QString& alt, Language altLang, const QSet<QString>& forcedRussian,
+                         const QSet<QString>& forcedEnglish) {
+    // The user's forced lists and the short common words of the other layout switch at any length.
+    if (altLang == Language::russian) {
+        if (forcedRussian.contains(alt)) {
+            platform::log(kPrefix + "user forced-RU word alt=" + dq + logged(alt) + dq + " — switching");
+            return true;
+        }
+        if (AutoSwitcher::russianCommonWords().contains(alt)) {
+            platform::log(kPrefix + "common-word match alt=" + dq + logged(alt) + dq + " — switching EN→RU");
+            return true;
+        }
+        return false;
+    }
+    if (forcedEnglish.contains(alt)) {
+        platform::log(kPrefix + "user forced-EN word alt=" + dq + logged(alt) + dq + " — switching");
+        return true;
+    }
+    if (AutoSwitcher::englishTechWords().contains(alt)) {
+        platform::log(kPrefix + "tech word match alt=" + dq + logged(alt) + dq + " — switching");
+        return true;
+    }
+    return false;
+}
+
+bool scoresClearlyBetter(const QString& typed, const QString& alt, Language currentLang, Language altLang,
+                         double strictGap) {
+    // The other layout's word must score clearly better by letter pairs (by half the gap when the
+    // word has a hyphen).
+    const double typedScore = Bigrams::score(typed, currentLang);
+    const double altScore = Bigrams::score(alt, altLang);
+    const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
+    platform::log(kPrefix + "word=" + dq + logged(typed) + dq +
+                  " score=" + QString::asprintf("%.2f", typedScore) + " vs alt=" + dq + logged(alt) + dq +
+                  " score=" + QString::asprintf("%.2f", altScore) + " (need gap≥" +
+                  QString::asprintf("%.1f", gap) + ")");
+    return altScore - typedScore >= gap;
+}
+
+// Nothing without both layouts or while a third one is current.
+std::optional<SwitchLayouts> currentLayouts() {
+    // Without both an English and a Russian layout there is nothing to switch between.
+    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
+    if (!pair) {
+        platform::log(kPrefix + "EN+RU pair not found — buffer cleared");
+        return std::nullopt;
+    }
+
+    // Which of the two is current; a third layout switches nothing.
+    auto* sources = platform::services().find<platform::InputSources>();
+    const platform::InputSourceRef current = sources ? sources->currentKeyboardSource() : nullptr;
+    if (LayoutTranslator::sameSource(current, pair->en))
+        return SwitchLayouts{pair->en, pair->en, pair->ru, Language::english, Language::russian};
+    if (LayoutTranslator::sameSource(current, pair->ru))
+        return SwitchLayouts{pair->en, pair->ru, pair->en, Language::russian, Language::english};
+    platform::log(kPrefix + "current source " + (current ? current->identifier : QStringLiteral("nil")) +
+                  " matches neither EN (" + pair->en->identifier + ") nor RU (" + pair->ru->identifier + ")");
+    return std::nullopt;
+}
+
 } // namespace
 
 const QSet<QString>& AutoSwitcher::englishKnownWords() {
@@ -237,10 +345,6 @@ QSet<QString> AutoSwitcher::neverSwitchSet() {
 
 AutoSwitcher::AutoSwitcher() : lastInputTime_(-std::numeric_limits<double>::infinity()) {}
 AutoSwitcher::~AutoSwitcher() = default;
-
-QString AutoSwitcher::logged(const QString& word) {
-    return qEnvironmentVariableIntValue(verboseLogVariable) == 1 ? word : QStringLiteral("***");
-}
 
 void AutoSwitcher::resetWord() {
     buffer_.clear();
@@ -310,23 +414,12 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     if (event.sourceUserData() == EventSynthesizer::tag) return false;
 
     // Escape and movement keys leave the word: nothing of it can be converted or undone any more.
-    switch (keyCode) {
-    case KeyCode::Escape:
-    case KeyCode::Home:
-    case KeyCode::PageUp:
-    case KeyCode::End:
-    case KeyCode::PageDown:
-    case KeyCode::LeftArrow:
-    case KeyCode::RightArrow:
-    case KeyCode::DownArrow:
-    case KeyCode::UpArrow:
+    if (leavesWord(keyCode)) {
         resetWord();
         pendingUndo_.reset();
         lastCommittedWord_.reset();
         clearModes();
         return false;
-    default:
-        break;
     }
 
     // Undo and conversion after the fact last only until the next key.
@@ -340,29 +433,8 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         return false;
     }
 
-    // Without both an English and a Russian layout there is nothing to switch between.
-    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
-    if (!pair) {
-        platform::log(kPrefix + "EN+RU pair not found — buffer cleared");
-        resetWord();
-        return false;
-    }
-
-    // Which of the two is current; a third layout switches nothing.
-    auto* sources = platform::services().find<platform::InputSources>();
-    const Source current = sources ? sources->currentKeyboardSource() : nullptr;
-    Source currentSource, altSource;
-    Language currentLang, altLang;
-    if (LayoutTranslator::sameSource(current, pair->en)) {
-        currentSource = pair->en, altSource = pair->ru;
-        currentLang = Language::english, altLang = Language::russian;
-    } else if (LayoutTranslator::sameSource(current, pair->ru)) {
-        currentSource = pair->ru, altSource = pair->en;
-        currentLang = Language::russian, altLang = Language::english;
-    } else {
-        platform::log(kPrefix + "current source " + (current ? current->identifier : QStringLiteral("nil")) +
-                      " matches neither EN (" + pair->en->identifier + ") nor RU (" + pair->ru->identifier +
-                      ")");
+    const auto layouts = currentLayouts();
+    if (!layouts) {
         resetWord();
         return false;
     }
@@ -375,20 +447,10 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     }
     lastInputTime_ = now;
 
-    const bool shift = flags & EventFlags::Shift;
-
     // Return, Tab and the keypad's Enter end the word without a character; when the word is
     // retyped the key is posted again after it, with its Shift (Shift+Return is a new line in chats).
-    // A word end: a token's flip, else the decision, else the file extension.
-    auto endWord = [&](const std::optional<QString>& terminator) {
-        if ((inSlashCommand_ || inFlagToken_) && !buffer_.empty())
-            return forceFlipSlashCommand(terminator, currentSource, altSource, currentLang);
-        return decideAndSwitch(terminator, currentSource, altSource, currentLang, altLang, 1.0) ||
-               tryConvertFileExtension(terminator, currentSource, altSource, currentLang);
-    };
-
     if (keyCode == KeyCode::Return || keyCode == KeyCode::Tab || keyCode == KeyCode::KeypadEnter) {
-        const bool result = endWord(std::nullopt);
+        const bool result = endWord(std::nullopt, *layouts);
         clearModes();
         resetWord();
         if (!result) return false;
@@ -406,9 +468,21 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         if (buffer_.empty()) inSlashCommand_ = inFlagToken_ = false;
         return false;
     }
+    return handleCharacterKey(keyCode, flags, *layouts);
+}
+
+bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const SwitchLayouts& l) {
+    if ((inSlashCommand_ || inFlagToken_) && !buffer_.empty())
+        return forceFlipSlashCommand(terminator, l.current, l.alt, l.currentLang);
+    return decideAndSwitch(terminator, l.current, l.alt, l.currentLang, l.altLang, 1.0) ||
+           tryConvertFileExtension(terminator, l.current, l.alt, l.currentLang);
+}
+
+bool AutoSwitcher::handleCharacterKey(quint16 keyCode, quint64 flags, const SwitchLayouts& l) {
+    const bool shift = flags & EventFlags::Shift;
 
     // A key that types nothing (function keys) discards the word.
-    const auto typedChar = LayoutTranslator::character(keyCode, currentSource, false);
+    const auto typedChar = LayoutTranslator::character(keyCode, l.current, false);
     if (!typedChar) {
         resetWord();
         clearModes();
@@ -417,16 +491,16 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     const char32_t c = *typedChar;
 
     // "/" or "-" first with Russian current starts a command or flag token (see forceFlipSlashCommand).
-    if (currentLang == Language::russian && buffer_.empty()) {
+    if (l.currentLang == Language::russian && buffer_.empty()) {
         if (c == U'/') return inSlashCommand_ = true, false;
         if (c == U'-') return inFlagToken_ = true, false;
     }
 
-    const auto altChar = LayoutTranslator::character(keyCode, altSource, false);
+    const auto altChar = LayoutTranslator::character(keyCode, l.alt, false);
 
     // "@" makes the word an address's local part, which must be Latin.
-    if (shift && !isLetter(c) && LayoutTranslator::character(keyCode, currentSource, true) == U'@')
-        return handleEmailAtSign(pair->en, currentLang);
+    if (shift && !isLetter(c) && LayoutTranslator::character(keyCode, l.current, true) == U'@')
+        return handleEmailAtSign(l.english, l.currentLang);
 
     // Inside an address every key passes until Space.
     if (inEmail_) {
@@ -452,9 +526,8 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     // Any other key ends the word; it is retyped after the word as it was typed (with Shift).
     char32_t terminatorChar = c;
     if (shift)
-        if (auto shifted = LayoutTranslator::character(keyCode, currentSource, true))
-            terminatorChar = *shifted;
-    const bool result = endWord(charString(terminatorChar));
+        if (auto shifted = LayoutTranslator::character(keyCode, l.current, true)) terminatorChar = *shifted;
+    const bool result = endWord(charString(terminatorChar), l);
     inSlashCommand_ = inFlagToken_ = false;
     resetWord();
     return result;
@@ -464,25 +537,15 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
                                    const Source& altSource, Language currentLang, Language altLang,
                                    double strictGap) {
     if (buffer_.empty()) return false;
-    const auto& knownIn = [](Language l) -> const QSet<QString>& {
-        return l == Language::english ? englishKnownWords() : russianKnownWords();
-    };
     const bool acronym = looksLikeAcronym();
 
     // A known Russian word whose last letter arrived as "," or "." (the keys of б and ю).
     const char32_t last = buffer_.back().character;
-    if (!acronym && (last == U',' || last == U'.')) {
-        if (auto whole = otherForm(0, buffer_.size(), altSource)) {
-            const QString word = fromChars(*whole).toLower();
-            if (knownIn(altLang).contains(word) ||
-                (altLang == Language::english && englishTechWords().contains(word))) {
-                platform::log(kPrefix + "dictionary match alt=" + dq + logged(word) + dq +
-                              " (trailing punct as letter) — switching");
-                return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
-                                     currentSource, altSource);
-            }
-        }
-    }
+    if (!acronym && (last == U',' || last == U'.'))
+        if (auto whole = otherForm(0, buffer_.size(), altSource);
+            whole && knownWithMarkAsLetter(fromChars(*whole).toLower(), altLang))
+            return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
+                                 currentSource, altSource);
 
     // Trailing "," and "." are split off and decided apart from the letters before them.
     std::size_t coreEnd = buffer_.size();
@@ -506,19 +569,10 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     else
         lastCommittedWord_.reset();
 
-    // The user's never list wins over everything.
-    const QSet<QString> never = neverSwitchSet();
-    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return false;
-
-    // A word that is fine as typed stays.
-    if (knownIn(currentLang).contains(typed)) return false;
+    if (staysAsTyped(typed, alt, currentLang)) return false;
     const QSet<QString> forcedRussian = forcedRussianSet();
     const QSet<QString> forcedEnglish = forcedEnglishSet();
-    if (currentLang == Language::english) {
-        if (englishTechWords().contains(typed) || forcedEnglish.contains(typed)) return false;
-    } else if (forcedRussian.contains(typed)) {
-        return false;
-    }
+    if ((currentLang == Language::english ? forcedEnglish : forcedRussian).contains(typed)) return false;
 
     // One trailing mark may be the last letter of a Russian word (see markReadsAsLetter).
     auto doSwitch = [&] {
@@ -529,49 +583,20 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         return performSwitch(typedWord, altWord, terminator, currentSource, altSource);
     };
 
-    // The user's forced lists and the short common words of the other layout switch at any length.
-    if (altLang == Language::russian) {
-        if (forcedRussian.contains(alt)) {
-            platform::log(kPrefix + "user forced-RU word alt=" + dq + logged(alt) + dq + " — switching");
-            return doSwitch();
-        }
-        if (russianCommonWords().contains(alt)) {
-            platform::log(kPrefix + "common-word match alt=" + dq + logged(alt) + dq + " — switching EN→RU");
-            return doSwitch();
-        }
-    } else {
-        if (forcedEnglish.contains(alt)) {
-            platform::log(kPrefix + "user forced-EN word alt=" + dq + logged(alt) + dq + " — switching");
-            return doSwitch();
-        }
-        if (englishTechWords().contains(alt)) {
-            platform::log(kPrefix + "tech word match alt=" + dq + logged(alt) + dq + " — switching");
-            return doSwitch();
-        }
-    }
+    if (listedInOtherLayout(alt, altLang, forcedRussian, forcedEnglish)) return doSwitch();
 
     // Shifted acronyms (NASA) are left alone unless a list above named them.
     if (acronym) return false;
 
     // A known word of three or more letters in the other layout.
-    if (altChars->size() >= 3 && knownIn(altLang).contains(alt)) {
+    if (altChars->size() >= 3 && knownWords(altLang).contains(alt)) {
         platform::log(kPrefix + "dictionary match alt=" + dq + logged(alt) + dq + " — switching");
         return doSwitch();
     }
 
     // Fewer than three keys are too few to score.
     if (buffer_.size() < 3) return false;
-
-    // Otherwise the other layout's word must score clearly better by letter pairs (by half the gap
-    // when the word has a hyphen).
-    const double typedScore = Bigrams::score(typed, currentLang);
-    const double altScore = Bigrams::score(alt, altLang);
-    const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
-    platform::log(kPrefix + "word=" + dq + logged(typed) + dq +
-                  " score=" + QString::asprintf("%.2f", typedScore) + " vs alt=" + dq + logged(alt) + dq +
-                  " score=" + QString::asprintf("%.2f", altScore) + " (need gap≥" +
-                  QString::asprintf("%.1f", gap) + ")");
-    if (altScore - typedScore >= gap) return doSwitch();
+    if (scoresClearlyBetter(typed, alt, currentLang, altLang, strictGap)) return doSwitch();
     return false;
 }
 

@@ -14,6 +14,13 @@
 
 namespace tovrika {
 
+// The English and Russian layouts as the current one and the other.
+struct SwitchLayouts {
+    platform::InputSourceRef english;
+    platform::InputSourceRef current, alt;
+    Bigrams::Language currentLang, altLang;
+};
+
 class AutoSwitcher {
 public:
     struct BufferEntry {
@@ -82,6 +89,10 @@ private:
     using Source = platform::InputSourceRef;
     using Chars = std::vector<char32_t>;
 
+    // A word end: a token's flip, else the decision, else the file extension.
+    bool endWord(const std::optional<QString>& terminator, const SwitchLayouts& l);
+    bool handleCharacterKey(quint16 keyCode, quint64 flags, const SwitchLayouts& l);
+
     bool decideAndSwitch(const std::optional<QString>& terminator, const Source& currentSource,
                          const Source& altSource, Language currentLang, Language altLang, double strictGap);
     bool performSwitch(const QString& originalWord, const QString& altWord,
@@ -102,7 +113,6 @@ private:
     Chars typedForm(std::size_t from, std::size_t to) const;
     // Empty optional when a key types no single character in `source`.
     std::optional<Chars> otherForm(std::size_t from, std::size_t to, const Source& source) const;
-    static QString logged(const QString& word);
 
     std::vector<BufferEntry> buffer_;
     std::optional<PendingUndo> pendingUndo_;

@@ -135,7 +135,7 @@ QStringList workingTrayOrder(const QStringList& saved) {
     static const QString calculator = QStringLiteral("shortcut:calculator");
     QStringList list = saved;
     if (!list.isEmpty()) {
-        for (const QString key :
+        for (const QString& key :
              {QStringLiteral("shortcut:screenshot"), QStringLiteral("shortcut:clipboard")}) {
             if (list.contains(key)) continue;
             const qsizetype at = list.indexOf(downloads);

@@ -24,8 +24,8 @@ ComposerGroupList dedupeKeepFirst(const ComposerGroupList& groups) {
 
 } // namespace
 
-ComposerGroupList composerGroups() {
-    QVariant v = Settings::shared().read(groupsKey());
+ComposerGroupList composerGroups(const Settings& settings) {
+    QVariant v = settings.read(groupsKey());
     if (v.typeId() != QMetaType::QVariantList) return {};
     ComposerGroupList out;
     for (const QVariant& g : v.toList()) {
@@ -40,29 +40,29 @@ ComposerGroupList composerGroups() {
     return out;
 }
 
-void setComposerGroups(const ComposerGroupList& groups) {
+void setComposerGroups(Settings& settings, const ComposerGroupList& groups) {
     QVariantList stored;
     for (const QStringList& g : dedupeKeepFirst(groups))
         stored.append(QVariant(g));
-    Settings::shared().write(groupsKey(), stored);
+    settings.write(groupsKey(), stored);
 }
 
-void composerGroupRemove(const QString& bundleID) {
-    ComposerGroupList groups = composerGroups();
+void composerGroupRemove(Settings& settings, const QString& bundleID) {
+    ComposerGroupList groups = composerGroups(settings);
     for (QStringList& g : groups)
         g.removeAll(bundleID);
-    setComposerGroups(groups);
+    setComposerGroups(settings, groups);
 }
 
-void composerGroupDissolve(const QString& bundleID) {
-    ComposerGroupList groups = composerGroups();
+void composerGroupDissolve(Settings& settings, const QString& bundleID) {
+    ComposerGroupList groups = composerGroups(settings);
     groups.removeIf([&](const QStringList& g) { return g.contains(bundleID); });
-    setComposerGroups(groups);
+    setComposerGroups(settings, groups);
 }
 
-void composerGroupMerge(const QString& dropped, const QString& target) {
+void composerGroupMerge(Settings& settings, const QString& dropped, const QString& target) {
     if (dropped == target) return;
-    ComposerGroupList groups = composerGroups();
+    ComposerGroupList groups = composerGroups(settings);
     qsizetype d = -1, t = -1;
     for (qsizetype i = 0; i < groups.size(); ++i) {
         if (d < 0 && groups[i].contains(dropped)) d = i;
@@ -78,7 +78,7 @@ void composerGroupMerge(const QString& dropped, const QString& target) {
     for (qsizetype i : remove)
         groups.removeAt(i);
     groups.append(merged);
-    setComposerGroups(groups);
+    setComposerGroups(settings, groups);
 }
 
 } // namespace tovrika

@@ -1,4 +1,5 @@
 #include "windows/ComposerPanel.h"
+#include "app/Settings.h"
 #include "app/SystemTheme.h"
 #include "platform/Accessibility.h"
 #include "platform/GlobalPointer.h"
@@ -119,11 +120,13 @@ protected:
 } // namespace
 
 ComposerPanel& ComposerPanel::shared() {
-    return processWide<ComposerPanel>();
+    return processWide<ComposerPanel>(
+        [] { return std::make_unique<ComposerPanel>(Settings::shared(), TaskbarThumbnails::shared()); });
 }
 
 ComposerPanel::~ComposerPanel() {
-    if (panel_) delete panel_.data();
+    // Its owner may outlive the application object (the service registry ends with the process).
+    if (panel_ && QCoreApplication::instance()) delete panel_.data();
 }
 
 void ComposerPanel::cancel(std::optional<TimerId>& timer) {
@@ -225,7 +228,7 @@ void ComposerPanel::mouseMoved(const QPointF& p) {
             if (alive.expired() || std::exchange(*done, true)) return;
             show(target);
         };
-        TaskbarThumbnails::shared().warmAllVisibleWindows(once);
+        thumbnails_.warmAllVisibleWindows(once);
         service<Scheduler>().after(refreshWait, once);
     });
 }
@@ -239,7 +242,7 @@ std::optional<ComposerPanel::Entry> ComposerPanel::memberEntry(const QString& bu
     e.appName = name;
     e.appIcon = applicationIcon(*app);
     e.bundleID = bundleID;
-    auto& thumbnails = TaskbarThumbnails::shared();
+    auto& thumbnails = thumbnails_;
     for (const auto& w : thumbnails.windowEntries(app->pid)) {
         auto image = thumbnails.thumbnailCache().constFind(w.windowID);
         if (image == thumbnails.thumbnailCache().constEnd()) continue;
@@ -274,9 +277,9 @@ QList<ComposerPanel::Entry> ComposerPanel::collectEntries(int limit) {
     seedRecentList();
     QList<Entry> out;
     QSet<int> usedGroups;
-    const ComposerGroupList groups = composerGroups();
+    const ComposerGroupList groups = composerGroups(settings_);
     const qint64 own = service<Processes>().currentPid();
-    auto& thumbnails = TaskbarThumbnails::shared();
+    auto& thumbnails = thumbnails_;
     for (qint64 pid : mruPids_) {
         if (out.size() >= limit) break;
         if (pid == own || suppressedPids_.contains(pid)) continue;
@@ -482,7 +485,7 @@ QMenu* ComposerPanel::groupMenu(const Entry& entry, QWidget* parent) {
         take->setData(id);
         QObject::connect(take, &QAction::triggered, menu, [this, alive, id] {
             if (alive.expired()) return;
-            composerGroupRemove(id);
+            composerGroupRemove(settings_, id);
             rebuild();
         });
     }
@@ -491,7 +494,7 @@ QMenu* ComposerPanel::groupMenu(const Entry& entry, QWidget* parent) {
     ungroup->setData(*entry.groupIDs);
     QObject::connect(ungroup, &QAction::triggered, menu, [this, alive, ids = *entry.groupIDs] {
         if (alive.expired() || ids.isEmpty()) return;
-        composerGroupDissolve(ids.first());
+        composerGroupDissolve(settings_, ids.first());
         rebuild();
     });
     return menu;
@@ -502,16 +505,16 @@ void ComposerPanel::dropOnCard(const QString& payload, const Entry& target) {
     if (payload.startsWith(kOnePrefix)) {
         const QString x = payload.mid(4);
         if (x == target.bundleID) return;
-        composerGroupRemove(x);
-        composerGroupMerge(x, target.bundleID);
+        composerGroupRemove(settings_, x);
+        composerGroupMerge(settings_, x, target.bundleID);
     } else {
-        composerGroupMerge(payload, target.bundleID);
+        composerGroupMerge(settings_, payload, target.bundleID);
     }
     rebuild();
 }
 
 void ComposerPanel::dropOnBackground(const QString& bundleID) {
-    composerGroupRemove(bundleID);
+    composerGroupRemove(settings_, bundleID);
     rebuild();
 }
 
@@ -550,9 +553,9 @@ void ComposerPanel::closeWindow(const Entry& entry, ThumbnailCard* card) {
         if (entry.win->hasElement)
             if (auto* ax = services().find<Accessibility>()) ax->close(entry.win->windowID);
         std::weak_ptr<int> alive = alive_;
-        service<Scheduler>().after(0.3, [alive, pid = entry.pid] {
+        service<Scheduler>().after(0.3, [this, alive, pid = entry.pid] {
             if (alive.expired()) return;
-            if (TaskbarThumbnails::shared().windowEntries(pid).isEmpty()) service<Workspace>().terminate(pid);
+            if (thumbnails_.windowEntries(pid).isEmpty()) service<Workspace>().terminate(pid);
         });
     } else {
         lastAppCard_.remove(entry.pid);
@@ -562,7 +565,7 @@ void ComposerPanel::closeWindow(const Entry& entry, ThumbnailCard* card) {
 }
 
 void ComposerPanel::minimizeApp(const Entry& entry, ThumbnailCard* card) {
-    TaskbarThumbnails::shared().warmWindows(entry.pid, [pid = entry.pid] { service<Workspace>().hide(pid); });
+    thumbnails_.warmWindows(entry.pid, [pid = entry.pid] { service<Workspace>().hide(pid); });
     suppressedPids_.insert(entry.pid);
     card ? removeCard(card) : dismiss();
 }

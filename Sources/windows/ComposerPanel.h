@@ -22,6 +22,7 @@ class QMenu;
 
 namespace tovrika {
 
+class Settings;
 class ThumbnailCard;
 
 class ComposerPanel {
@@ -41,7 +42,9 @@ public:
     static constexpr double refreshWait = 0.6;
     static constexpr int cardWidth = 202;
 
-    static ComposerPanel& shared();
+    static ComposerPanel& shared(); // tests only
+    ComposerPanel(Settings& settings, TaskbarThumbnails& thumbnails)
+        : settings_(settings), thumbnails_(thumbnails) {}
     ~ComposerPanel();
     void start();
     void stop();
@@ -87,6 +90,8 @@ private:
     void cancel(std::optional<platform::TimerId>& timer);
     QRectF cardGlobalRect(ThumbnailCard* card) const;
 
+    Settings& settings_;
+    TaskbarThumbnails& thumbnails_;
     QList<platform::ObserverToken> mouseMonitors_;
     std::optional<platform::ObserverToken> clickMonitor_;
     std::optional<platform::ObserverToken> activationObserver_;

@@ -1,4 +1,5 @@
 #include "windows/IsolatedAppsMode.h"
+#include "app/Settings.h"
 #include "platform/Accessibility.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
@@ -12,7 +13,8 @@ namespace tovrika {
 using namespace platform;
 
 IsolatedAppsMode& IsolatedAppsMode::shared() {
-    return processWide<IsolatedAppsMode>();
+    return processWide<IsolatedAppsMode>(
+        [] { return std::make_unique<IsolatedAppsMode>(Settings::shared(), TaskbarThumbnails::shared()); });
 }
 
 void IsolatedAppsMode::setEnabled(bool enabled) {
@@ -38,7 +40,7 @@ void IsolatedAppsMode::start() {
 void IsolatedAppsMode::appActivated(const RunningApplication& app) {
     const qint64 own = service<Processes>().currentPid();
     if (app.activationPolicy != ActivationPolicy::Regular || app.pid == own) return;
-    const auto entries = TaskbarThumbnails::shared().windowEntries(app.pid);
+    const auto entries = thumbnails_.windowEntries(app.pid);
     const bool anyMinimized =
         std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.minimized; });
     if (anyMinimized)
@@ -47,7 +49,7 @@ void IsolatedAppsMode::appActivated(const RunningApplication& app) {
                 if (e.hasElement) ax->setMinimized(e.windowID, false);
     QStringList group;
     if (!app.bundleIdentifier.isEmpty())
-        for (const QStringList& g : composerGroups())
+        for (const QStringList& g : composerGroups(settings_))
             if (g.contains(app.bundleIdentifier)) {
                 group = g;
                 break;
@@ -62,7 +64,7 @@ void IsolatedAppsMode::appActivated(const RunningApplication& app) {
 }
 
 void IsolatedAppsMode::hideWithSnapshot(const RunningApplication& app) {
-    auto& thumbnails = TaskbarThumbnails::shared();
+    auto& thumbnails = thumbnails_;
     const auto entries = thumbnails.windowEntries(app.pid);
     const bool allCached =
         !entries.isEmpty() && std::all_of(entries.begin(), entries.end(), [&](const auto& e) {

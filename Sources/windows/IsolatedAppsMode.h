@@ -9,9 +9,14 @@
 
 namespace tovrika {
 
+class Settings;
+class TaskbarThumbnails;
+
 class IsolatedAppsMode {
 public:
-    static IsolatedAppsMode& shared();
+    static IsolatedAppsMode& shared(); // tests only
+    IsolatedAppsMode(const Settings& settings, TaskbarThumbnails& thumbnails)
+        : settings_(settings), thumbnails_(thumbnails) {}
     void setEnabled(bool enabled);
     bool isEnabled() const { return observer_.has_value(); }
 
@@ -25,6 +30,8 @@ private:
     void start();
     void hideStep(qint64 pid);
 
+    const Settings& settings_;
+    TaskbarThumbnails& thumbnails_;
     std::optional<platform::ObserverToken> observer_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -58,13 +58,13 @@ TitleBarButtonWatch& minimizeWatch() {
     return processWide<Watch>();
 }
 
-void hideToPanel(qint64 pid) {
+void hideToPanel(qint64 pid, TaskbarThumbnails& thumbnails) {
     bool running = false;
     for (const RunningApplication& app : service<Workspace>().runningApplications())
         running = running || (app.pid == pid && !app.terminated);
     if (!running) return;
     // The previews show the windows as they were when the application went away.
-    TaskbarThumbnails::shared().warmWindows(pid, [pid] { service<Workspace>().hide(pid); });
+    thumbnails.warmWindows(pid, [pid] { service<Workspace>().hide(pid); });
 }
 } // namespace
 
@@ -88,20 +88,20 @@ std::optional<qint64> MinimizeToPanel::minimizeButtonOwner(QPointF at) {
     return hit->pid;
 }
 
-bool MinimizeToPanel::handleMouseDown(QPointF at) {
-    const Settings& settings = Settings::shared();
+bool MinimizeToPanel::handleMouseDown(QPointF at, const Settings& settings, TaskbarThumbnails& thumbnails) {
     if (!settings.flag(Settings::Key::taskbarEnabled, false) ||
         !settings.flag(Settings::Key::taskbarMinimizeHidesEnabled, true))
         return false;
     minimizeWatch().cancel();
     if (auto pid = minimizeButtonOwner(at)) {
-        service<Scheduler>().async([pid = *pid] { hideToPanel(pid); });
+        service<Scheduler>().async([pid = *pid, &thumbnails] { hideToPanel(pid, thumbnails); });
         return true;
     }
     // The window manager's button minimises the one window; the rest of its application follows.
     // The click cannot be held back there, so it passes.
     if (auto window = TitleBarButtonWatch::titleBarWindow(at); window && mayHide(window->pid))
-        minimizeWatch().watch(window->number, [pid = window->pid] { hideToPanel(pid); });
+        minimizeWatch().watch(window->number,
+                              [pid = window->pid, &thumbnails] { hideToPanel(pid, thumbnails); });
     return false;
 }
 

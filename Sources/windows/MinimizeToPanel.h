@@ -11,6 +11,9 @@
 
 namespace tovrika {
 
+class Settings;
+class TaskbarThumbnails;
+
 // Where the window manager draws the title-bar buttons and nobody can tell them apart (X11), a
 // press in a window's title bar is followed by what the button then does to that window: the hooks
 // act when the window is minimised or goes away soon after.
@@ -38,7 +41,7 @@ struct MinimizeToPanel {
     static const QSet<QString>& blacklistedBundleIDs();
     // True when the click was on a minimize button and was taken; runs inside the event tap, so
     // every request to the window system is bounded.
-    static bool handleMouseDown(QPointF at);
+    static bool handleMouseDown(QPointF at, const Settings& settings, TaskbarThumbnails& thumbnails);
     static std::optional<qint64> minimizeButtonOwner(QPointF at);
     // The regular application of another process that may be hidden to the taskbar.
     static bool mayHide(qint64 pid);

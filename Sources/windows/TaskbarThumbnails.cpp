@@ -19,17 +19,18 @@ constexpr double kWarmInterval = 15;
 constexpr double kRecaptureAfter = 30;
 constexpr int kTitlesPerApp = 8;
 constexpr QSize kThumbnailBox(380, 224);
-
-bool thumbnailsEnabled() {
-    return Settings::shared().flag(Settings::Key::taskbarThumbnailsEnabled, true);
-}
 } // namespace
 
 TaskbarThumbnails& TaskbarThumbnails::shared() {
-    return processWide<TaskbarThumbnails>();
+    return processWide<TaskbarThumbnails>(
+        [] { return std::make_unique<TaskbarThumbnails>(Settings::shared()); });
 }
 
-TaskbarThumbnails::TaskbarThumbnails() = default;
+TaskbarThumbnails::TaskbarThumbnails(const Settings& settings) : settings_(settings) {}
+
+bool TaskbarThumbnails::thumbnailsEnabled() const {
+    return settings_.flag(Settings::Key::taskbarThumbnailsEnabled, true);
+}
 
 bool TaskbarThumbnails::watchChanges() {
     auto* server = services().find<WindowServer>();

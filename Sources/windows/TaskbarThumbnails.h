@@ -18,6 +18,8 @@
 
 namespace tovrika {
 
+class Settings;
+
 class TaskbarThumbnails {
 public:
     using WindowNumber = platform::WindowNumber;
@@ -38,8 +40,8 @@ public:
         double area = 0;
     };
 
-    static TaskbarThumbnails& shared();
-    TaskbarThumbnails();
+    static TaskbarThumbnails& shared(); // tests only
+    explicit TaskbarThumbnails(const Settings& settings);
 
     // The process's standard windows, minimised ones included, in the order of its window list.
     QList<WindowEntry> windowEntries(qint64 pid) const;
@@ -94,6 +96,9 @@ private:
     void warmFrontmostApp();
     bool capturePermitted() const;
     qint64 ownPid() const;
+    bool thumbnailsEnabled() const;
+
+    const Settings& settings_;
 
     QHash<WindowNumber, QImage> thumbnailCache_;
     QHash<QString, QList<QPair<QString, QImage>>> lastFrameByApp_; // titles in the order stored

@@ -12,6 +12,7 @@
 #include "windows/ApplicationIcons.h"
 #include "windows/ThumbnailCard.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -78,11 +79,14 @@ void raise(WindowNumber window) {
 } // namespace
 
 TaskbarThumbnailsPanel& TaskbarThumbnailsPanel::shared() {
-    return processWide<TaskbarThumbnailsPanel>();
+    return processWide<TaskbarThumbnailsPanel>([] {
+        return std::make_unique<TaskbarThumbnailsPanel>(Settings::shared(), TaskbarThumbnails::shared());
+    });
 }
 
 TaskbarThumbnailsPanel::~TaskbarThumbnailsPanel() {
-    if (panel_) delete panel_.data();
+    // Its owner may outlive the application object (the service registry ends with the process).
+    if (panel_ && QCoreApplication::instance()) delete panel_.data();
 }
 
 void TaskbarThumbnailsPanel::cancel(std::optional<TimerId>& timer) {
@@ -110,7 +114,7 @@ QRectF TaskbarThumbnailsPanel::cardGlobalRect(int index) const {
 void TaskbarThumbnailsPanel::mouseMoved(const QPointF& p, const std::optional<IconHover>& icon,
                                         bool overBar) {
     if (suppressedForMenu) return;
-    if (!Settings::shared().flag(Settings::Key::taskbarThumbnailsEnabled, true)) {
+    if (!settings_.flag(Settings::Key::taskbarThumbnailsEnabled, true)) {
         if (isOpen()) dismiss(true, false);
         cancelShow();
         fastMode_ = false;
@@ -175,8 +179,7 @@ void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
     cancelShow();
     auto app = runningApp(icon.pid);
     if (!app) return;
-    auto& thumbnails = TaskbarThumbnails::shared();
-    const QList<TaskbarThumbnails::WindowEntry> entries = thumbnails.windowEntries(icon.pid);
+    const QList<TaskbarThumbnails::WindowEntry> entries = thumbnails_.windowEntries(icon.pid);
     if (entries.isEmpty()) {
         lastEmptyShowPid_ = icon.pid;
         lastEmptyShowAt_ = service<Scheduler>().now();
@@ -185,17 +188,11 @@ void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
     entries_ = entries;
     currentPid_ = icon.pid;
     fastMode_ = true;
-    if (thumbnails.thumbnailCache().size() > TaskbarThumbnails::cacheLimit) thumbnails.pruneCaches();
+    if (thumbnails_.thumbnailCache().size() > TaskbarThumbnails::cacheLimit) thumbnails_.pruneCaches();
 
     const QList<Screen> screens = service<Screens>().screens();
     if (screens.isEmpty()) return;
-    const Screen* screen = &screens.first();
-    for (const Screen& s : screens)
-        if (s.frame.contains(icon.rect.topLeft())) {
-            screen = &s;
-            break;
-        }
-    frame_ = panelFrame(int(entries.size()), icon.rect, screen->frame);
+    frame_ = panelFrame(int(entries.size()), icon.rect, screenFrameAt(screens, icon.rect.topLeft()));
 
     auto* surface = new PreviewSurface(SystemTheme::isDark());
     surface->setWindowTitle(QStringLiteral("Tovrika window previews"));
@@ -203,53 +200,75 @@ void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(int(cardSpacing));
     const QIcon appIcon = applicationIcon(*app);
-    std::weak_ptr<int> alive = alive_;
     for (int i = 0; i < entries.size(); ++i) {
-        const auto& e = entries[i];
-        auto* card = new ThumbnailCard(surface);
-        card->setFixedSize(int(cardWidth), int(cardHeight));
-        card->setTitle(e.title.isEmpty() ? app->name : e.title);
-        card->setIcon(appIcon);
-        std::optional<QImage> image;
-        if (thumbnails.thumbnailCache().contains(e.windowID))
-            image = thumbnails.thumbnailCache().value(e.windowID);
-        else
-            image = thumbnails.lastKnownFrame(app->bundleIdentifier, e.title);
-        if (image)
-            card->setImage(*image);
-        else
-            card->setPlaceholder(appIcon);
-        card->onClick = [this, alive, i] {
-            if (!alive.expired()) commit(i);
-        };
-        // A window known only from a listing cannot be closed by itself; the button would have to
-        // quit the whole application, so it is not offered.
-        if (e.hasElement)
-            card->onClose = [this, alive, i] {
-                if (!alive.expired()) closeWindow(i);
-            };
-        else
-            card->closeButton()->hide();
+        ThumbnailCard* card = buildCard(surface, i, *app, appIcon);
         row->addWidget(card);
         cards_.append(card);
     }
-    const QRectF qt = service<Screens>().coordinateSpace().globalToQt(frame_);
-    surface->setGeometry(qt.toAlignedRect());
-    if (animated) {
-        surface->setWindowOpacity(0);
-        surface->show();
-        auto* fade = new QPropertyAnimation(surface, "windowOpacity", surface);
-        fade->setDuration(180);
-        fade->setEndValue(1.0);
-        fade->setEasingCurve(QEasingCurve::OutCubic);
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-    } else {
-        surface->show();
-    }
+    present(surface, animated);
     panel_ = surface;
     captureAll();
+    watchImages();
+    installClickMonitors();
+}
+
+QRectF TaskbarThumbnailsPanel::screenFrameAt(const QList<Screen>& screens, const QPointF& at) {
+    for (const Screen& s : screens)
+        if (s.frame.contains(at)) return s.frame;
+    return screens.first().frame;
+}
+
+ThumbnailCard* TaskbarThumbnailsPanel::buildCard(QWidget* surface, int i, const RunningApplication& app,
+                                                 const QIcon& appIcon) {
+    const auto& e = entries_[i];
+    auto* card = new ThumbnailCard(surface);
+    card->setFixedSize(int(cardWidth), int(cardHeight));
+    card->setTitle(e.title.isEmpty() ? app.name : e.title);
+    card->setIcon(appIcon);
+    std::optional<QImage> image;
+    if (thumbnails_.thumbnailCache().contains(e.windowID))
+        image = thumbnails_.thumbnailCache().value(e.windowID);
+    else
+        image = thumbnails_.lastKnownFrame(app.bundleIdentifier, e.title);
+    if (image)
+        card->setImage(*image);
+    else
+        card->setPlaceholder(appIcon);
+    std::weak_ptr<int> alive = alive_;
+    card->onClick = [this, alive, i] {
+        if (!alive.expired()) commit(i);
+    };
+    // A window known only from a listing cannot be closed by itself; the button would have to
+    // quit the whole application, so it is not offered.
+    if (e.hasElement)
+        card->onClose = [this, alive, i] {
+            if (!alive.expired()) closeWindow(i);
+        };
+    else
+        card->closeButton()->hide();
+    return card;
+}
+
+void TaskbarThumbnailsPanel::present(QWidget* surface, bool animated) {
+    const QRectF qt = service<Screens>().coordinateSpace().globalToQt(frame_);
+    surface->setGeometry(qt.toAlignedRect());
+    if (!animated) {
+        surface->show();
+        return;
+    }
+    surface->setWindowOpacity(0);
+    surface->show();
+    auto* fade = new QPropertyAnimation(surface, "windowOpacity", surface);
+    fade->setDuration(180);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TaskbarThumbnailsPanel::watchImages() {
+    std::weak_ptr<int> alive = alive_;
     auto* server = services().find<WindowServer>();
-    if (server && thumbnails.watchChanges()) {
+    if (server && thumbnails_.watchChanges()) {
         // Read again only what changes while the panel is open, at most once a refresh interval.
         imageObserver_ = server->addImageObserver([this, alive](WindowNumber number) {
             if (!alive.expired()) imageChanged(number);
@@ -259,7 +278,6 @@ void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
             if (!alive.expired()) captureAll();
         });
     }
-    installClickMonitors();
 }
 
 void TaskbarThumbnailsPanel::updateCardHover(const QPointF& p) {
@@ -327,7 +345,7 @@ void TaskbarThumbnailsPanel::closeWindow(int index) {
     const QRectF old = frame_;
     service<Scheduler>().after(0.3, [this, alive, pid, old] {
         if (alive.expired() || !isOpen() || currentPid_ != pid) return;
-        if (!TaskbarThumbnails::shared().windowEntries(pid).isEmpty()) {
+        if (!thumbnails_.windowEntries(pid).isEmpty()) {
             // Rebuilt in place: the same centre and bottom edge.
             show(IconHover{pid, QRectF(old.center().x(), old.top() - 8, 0, 0)}, false);
             return;
@@ -397,7 +415,7 @@ void TaskbarThumbnailsPanel::captureAll() {
         if (!entries_[i].title.isEmpty() && !byTitle.contains(entries_[i].title))
             byTitle.insert(entries_[i].title, i);
     }
-    auto& thumbnails = TaskbarThumbnails::shared();
+    auto& thumbnails = thumbnails_;
     lastCaptureAt_ = service<Scheduler>().now();
     const QString bundleID = runningApp(currentPid_).value_or(RunningApplication()).bundleIdentifier;
     QList<QPointer<ThumbnailCard>> cards;
@@ -410,11 +428,11 @@ void TaskbarThumbnailsPanel::captureAll() {
         if (index < 0 || index >= cards.size() || !thumbnails.needsImage(w.number)) continue;
         thumbnails.reading(w.number);
         std::weak_ptr<int> alive = alive_;
-        server->windowImage(w.number, [alive, w, bundleID, card = cards[index]](const QImage& image) {
+        server->windowImage(w.number, [this, alive, w, bundleID, card = cards[index]](const QImage& image) {
             if (alive.expired()) return;
             const QImage thumbnail = TaskbarThumbnails::thumbnailFor(image, w.bounds.size());
             if (thumbnail.isNull()) return;
-            TaskbarThumbnails::shared().remember(thumbnail, w.number, bundleID, w.name);
+            thumbnails_.remember(thumbnail, w.number, bundleID, w.name);
             if (card) card->setImage(thumbnail);
         });
     }

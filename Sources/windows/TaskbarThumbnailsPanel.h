@@ -3,9 +3,12 @@
 // to bring a window forward, rest on a card to peek at it, close a window from its card.
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "platform/Workspace.h"
 #include "windows/TaskbarThumbnails.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -15,6 +18,7 @@
 
 namespace tovrika {
 
+class Settings;
 class ThumbnailCard;
 
 class TaskbarThumbnailsPanel {
@@ -30,7 +34,9 @@ public:
     static constexpr double refreshInterval = 1.0;
     static constexpr double cardWidth = 202, cardHeight = 150, cardSpacing = 6, panelHeight = 166;
 
-    static TaskbarThumbnailsPanel& shared();
+    static TaskbarThumbnailsPanel& shared(); // tests only
+    TaskbarThumbnailsPanel(const Settings& settings, TaskbarThumbnails& thumbnails)
+        : settings_(settings), thumbnails_(thumbnails) {}
     ~TaskbarThumbnailsPanel();
 
     void mouseMoved(const QPointF& location, const std::optional<IconHover>& icon, bool overBar);
@@ -56,6 +62,14 @@ public:
 
 private:
     void show(const IconHover& icon, bool animated);
+    static QRectF screenFrameAt(const QList<platform::Screen>& screens, const QPointF& at);
+    // The card of entries_[i].
+    ThumbnailCard* buildCard(QWidget* surface, int i, const platform::RunningApplication& app,
+                             const QIcon& appIcon);
+    // Places the surface on its frame and shows it, fading in when `animated`.
+    void present(QWidget* surface, bool animated);
+    // Keeps the shown images fresh: by the server's change announcements, else by a timer.
+    void watchImages();
     void scheduleHide();
     // Gives back what a peek raised (with `restore`) and forgets the peek.
     void endPeek(bool restore);
@@ -69,6 +83,8 @@ private:
     void cancel(std::optional<platform::TimerId>& timer);
     QRectF cardGlobalRect(int index) const;
 
+    const Settings& settings_;
+    TaskbarThumbnails& thumbnails_;
     QPointer<QWidget> panel_;
     QList<ThumbnailCard*> cards_;
     QList<TaskbarThumbnails::WindowEntry> entries_;

@@ -15,11 +15,11 @@ namespace tovrika {
 using namespace platform;
 
 namespace {
-bool autoSnapOn() {
-    return Settings::shared().flag(Settings::Key::autoSnapMouseDragEnabled, true);
+bool autoSnapOn(const Settings& settings) {
+    return settings.flag(Settings::Key::autoSnapMouseDragEnabled, true);
 }
-bool restoreOn() {
-    return Settings::shared().flag(Settings::Key::restoreWindowPositionsEnabled, false);
+bool restoreOn(const Settings& settings) {
+    return settings.flag(Settings::Key::restoreWindowPositionsEnabled, false);
 }
 QString frameText(const QRectF& r) {
     return QString("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -38,8 +38,8 @@ std::optional<QRectF> frameFromEntry(const QVariant& entry) {
     }
     return QRectF(v[0], v[1], v[2], v[3]);
 }
-QVariantMap storedPositions() {
-    const QVariant stored = Settings::shared().defaults().object(WindowPositionManager::positionsDefaultsKey);
+QVariantMap storedPositions(const Settings& settings) {
+    const QVariant stored = settings.defaults().object(WindowPositionManager::positionsDefaultsKey);
     return stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
 }
 // The window the manager acts on: the focused one, else the first of the application's list.
@@ -58,7 +58,8 @@ bool isOwnApplication(const RunningApplication& app) {
 } // namespace
 
 WindowPositionManager& WindowPositionManager::shared() {
-    return processWide<WindowPositionManager>();
+    return processWide<WindowPositionManager>(
+        [] { return std::make_unique<WindowPositionManager>(Settings::shared()); });
 }
 
 void WindowPositionManager::start() {
@@ -145,7 +146,7 @@ bool WindowPositionManager::suppressed() const {
 
 void WindowPositionManager::tick() {
     unsettled_ = false;
-    const bool snap = autoSnapOn(), restore = restoreOn();
+    const bool snap = autoSnapOn(settings_), restore = restoreOn(settings_);
     if (!snap && !restore) return;
     auto front = service<Workspace>().frontmostApplication();
     if (!front || isOwnApplication(*front)) return;
@@ -195,7 +196,7 @@ std::optional<QRectF> WindowPositionManager::nearestSnapZone(const QRectF& f, co
 
 void WindowPositionManager::savePosition(const QString& bundleID, const QRectF& frame) {
     if (bundleID.isEmpty()) return;
-    auto& defaults = Settings::shared().defaults();
+    auto& defaults = settings_.defaults();
     // The other entries stay as they are, readable or not: one bad entry must not cost the rest.
     defaults.update(defaults.applicationDomain(), positionsDefaultsKey, [&](const QVariant& stored) {
         QVariantMap map = stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
@@ -204,13 +205,14 @@ void WindowPositionManager::savePosition(const QString& bundleID, const QRectF& 
     });
 }
 
-std::optional<QRectF> WindowPositionManager::savedFrame(const QString& bundleID) {
+std::optional<QRectF> WindowPositionManager::savedFrame(const QString& bundleID) const {
     if (bundleID.isEmpty()) return std::nullopt;
-    return frameFromEntry(storedPositions().value(bundleID));
+    return frameFromEntry(storedPositions(settings_).value(bundleID));
 }
 
 void WindowPositionManager::scheduleRestore(const RunningApplication& app) {
-    if (!restoreOn() || app.bundleIdentifier.isEmpty() || alreadyRestored_.contains(app.bundleIdentifier))
+    if (!restoreOn(settings_) || app.bundleIdentifier.isEmpty() ||
+        alreadyRestored_.contains(app.bundleIdentifier))
         return;
     auto target = savedFrame(app.bundleIdentifier);
     if (!target) return;
@@ -242,8 +244,8 @@ void WindowPositionManager::attemptRestore(qint64 pid, const QString& bundleID, 
 }
 
 void WindowPositionManager::restoreAllRunning() {
-    if (!restoreOn()) return;
-    const QVariantMap stored = storedPositions();
+    if (!restoreOn(settings_)) return;
+    const QVariantMap stored = storedPositions(settings_);
     if (stored.isEmpty()) return;
     for (const RunningApplication& app : service<Workspace>().runningApplications()) {
         if (app.activationPolicy != ActivationPolicy::Regular || app.terminated) continue;

@@ -14,6 +14,8 @@
 
 namespace tovrika {
 
+class Settings;
+
 class WindowPositionManager {
 public:
     static constexpr const char* positionsDefaultsKey = "tovrika.windowPositions";
@@ -23,7 +25,8 @@ public:
     static constexpr double snapTolerance = 40;
     static constexpr int maxRestoreAttempts = 8;
 
-    static WindowPositionManager& shared();
+    static WindowPositionManager& shared(); // tests only
+    explicit WindowPositionManager(Settings& settings) : settings_(settings) {}
     // Starts watching; when already running, looks at the focused window again (a flag changed).
     void start();
     void stop();
@@ -35,8 +38,8 @@ public:
     // exactly on the first zone it matches.
     static std::optional<QRectF> nearestSnapZone(const QRectF& frame, const platform::Screen& screen);
     // Entries with anything but four numbers are skipped one by one; the others still count.
-    static std::optional<QRectF> savedFrame(const QString& bundleID);
-    static void savePosition(const QString& bundleID, const QRectF& frame);
+    std::optional<QRectF> savedFrame(const QString& bundleID) const;
+    void savePosition(const QString& bundleID, const QRectF& frame);
 
     // One look at the focused window: records its frame, or acts when it is the one seen last.
     void tick();
@@ -51,6 +54,7 @@ private:
     void applyFrame(const platform::RunningApplication& app, const QRectF& target);
     bool suppressed() const;
 
+    Settings& settings_;
     std::optional<platform::TimerId> pollTimer_; // the next look, planned after a window event
     std::optional<platform::ObserverToken> workspaceObserver_;
     std::optional<platform::ObserverToken> windowsObserver_;

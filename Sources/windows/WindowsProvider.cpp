@@ -10,20 +10,25 @@
 
 namespace tovrika {
 
+WindowsProvider::WindowsProvider(Settings& settings)
+    : settings_(settings), thumbnails_(settings), previewPanel_(settings, thumbnails_),
+      composerPanel_(settings, thumbnails_), isolatedAppsMode_(settings, thumbnails_),
+      windowPositions_(settings) {}
+
 void WindowsProvider::startComposerPanel() {
-    ComposerPanel::shared().start();
+    composerPanel_.start();
 }
 void WindowsProvider::stopComposerPanel() {
-    ComposerPanel::shared().stop();
+    composerPanel_.stop();
 }
 void WindowsProvider::setIsolatedAppsMode(bool enabled) {
-    IsolatedAppsMode::shared().setEnabled(enabled);
+    isolatedAppsMode_.setEnabled(enabled);
 }
 void WindowsProvider::startWindowPositions() {
-    WindowPositionManager::shared().start();
+    windowPositions_.start();
 }
 void WindowsProvider::stopWindowPositions() {
-    WindowPositionManager::shared().stop();
+    windowPositions_.stop();
 }
 void WindowsProvider::applyTileMarginPreference(bool disabled) {
     WindowPositionManager::applyTileMarginPreference(disabled);
@@ -32,7 +37,7 @@ void WindowsProvider::snapFocusedWindow(SnapPosition position) {
     WindowSnapper::snapFocusedWindow(position);
 }
 bool WindowsProvider::minimizeHandleMouseDown(QPointF at) {
-    return MinimizeToPanel::handleMouseDown(at);
+    return MinimizeToPanel::handleMouseDown(at, settings_, thumbnails_);
 }
 void WindowsProvider::closeButtonHandleMouseDown(QPointF at) {
     CloseButtonQuitter::handleMouseDown(at);
@@ -41,25 +46,25 @@ void WindowsProvider::previewMouseMoved(QPointF at, std::optional<std::pair<qint
                                         bool overBar) {
     std::optional<TaskbarThumbnailsPanel::IconHover> icon;
     if (button) icon = TaskbarThumbnailsPanel::IconHover{button->first, button->second};
-    TaskbarThumbnailsPanel::shared().mouseMoved(at, icon, overBar);
+    previewPanel_.mouseMoved(at, icon, overBar);
 }
 void WindowsProvider::dismissPreviews(bool restore, bool animated) {
-    TaskbarThumbnailsPanel::shared().dismiss(restore, animated);
+    previewPanel_.dismiss(restore, animated);
 }
 void WindowsProvider::cancelPreviewShow() {
-    TaskbarThumbnailsPanel::shared().cancelShow();
+    previewPanel_.cancelShow();
 }
 void WindowsProvider::setPreviewsSuppressedForMenu(bool suppressed) {
-    TaskbarThumbnailsPanel::shared().suppressedForMenu = suppressed;
+    previewPanel_.suppressedForMenu = suppressed;
 }
 void WindowsProvider::startCacheWarmer() {
-    TaskbarThumbnails::shared().startCacheWarmer();
+    thumbnails_.startCacheWarmer();
 }
 void WindowsProvider::stopCacheWarmer() {
-    TaskbarThumbnails::shared().stopCacheWarmer();
+    thumbnails_.stopCacheWarmer();
 }
 void WindowsProvider::warmAllVisibleWindows(std::function<void()> completion) {
-    TaskbarThumbnails::shared().warmAllVisibleWindows(std::move(completion));
+    thumbnails_.warmAllVisibleWindows(std::move(completion));
 }
 std::optional<QRectF> WindowsProvider::windowFrame(quint32 window) {
     return WindowSnapper::windowFrame(window);

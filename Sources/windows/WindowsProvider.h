@@ -1,11 +1,20 @@
 #pragma once
 // Window management's side of its seam: the running program installs one as the WindowActions.
+// It owns the window list and image caches and everything built on them.
+#include "app/Settings.h"
+#include "windows/ComposerPanel.h"
+#include "windows/IsolatedAppsMode.h"
+#include "windows/TaskbarThumbnails.h"
+#include "windows/TaskbarThumbnailsPanel.h"
 #include "windows/WindowActions.h"
+#include "windows/WindowPositionManager.h"
 
 namespace tovrika {
 
 class WindowsProvider : public WindowActions {
 public:
+    explicit WindowsProvider(Settings& settings);
+
     void startComposerPanel() override;
     void stopComposerPanel() override;
     void setIsolatedAppsMode(bool enabled) override;
@@ -26,6 +35,21 @@ public:
     std::optional<QRectF> windowFrame(quint32 window) override;
     void setWindowFrame(quint32 window, const QRectF& frame) override;
     std::pair<int, int> setWindowFrameGently(quint32 window, const QRectF& frame) override;
+
+    // Seen by tests.
+    TaskbarThumbnails& thumbnails() { return thumbnails_; }
+    TaskbarThumbnailsPanel& previewPanel() { return previewPanel_; }
+    ComposerPanel& composerPanel() { return composerPanel_; }
+    IsolatedAppsMode& isolatedAppsMode() { return isolatedAppsMode_; }
+    WindowPositionManager& windowPositions() { return windowPositions_; }
+
+private:
+    Settings& settings_;
+    TaskbarThumbnails thumbnails_;
+    TaskbarThumbnailsPanel previewPanel_;
+    ComposerPanel composerPanel_;
+    IsolatedAppsMode isolatedAppsMode_;
+    WindowPositionManager windowPositions_;
 };
 
 } // namespace tovrika

@@ -27,9 +27,11 @@ TEST(UiTexts, TheRussianTableNamesNoPartOfTheOtherSystem) {
             const QString translation = xml.readElementText();
             SCOPED_TRACE((context + ": " + source).toStdString());
             EXPECT_FALSE(unfinished || translation.isEmpty());
-            for (const QString& text : {source, translation})
-                if (!keepsItsForeignKeyName(text))
+            for (const QString& text : {source, translation}) {
+                if (!keepsItsForeignKeyName(text)) {
                     EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
+                }
+            }
         }
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();

@@ -37,8 +37,8 @@ public:
 struct Entry {
     QByteArray name;
     char type = '0';
-    QByteArray data;
-    QByteArray link;
+    QByteArray data{};
+    QByteArray link{};
     int mode = 0644;
 };
 
@@ -219,7 +219,7 @@ TEST_F(UpdateInstallTest, ConfirmedVersionReplacesTheBundleAndTheOldOneGoes) {
 // A new version that exits early, or stays silent past the deadline, is replaced by the old one,
 // which is started again.
 TEST_F(UpdateInstallTest, NewVersionThatDoesNotConfirmIsRolledBack) {
-    for (const QByteArray behaviour : {QByteArray("fail"), QByteArray("hang")}) {
+    for (const QByteArray& behaviour : {QByteArray("fail"), QByteArray("hang")}) {
         SCOPED_TRACE(behaviour.constData());
         for (const QString& name : siblings())
             if (name.startsWith("started-")) QFile::remove(root.path() + "/" + name);

@@ -166,7 +166,9 @@ TEST_F(CaptureFilesTest, VideoEndsAreReportedByTheToolsExitAndAlwaysClearTheStat
         EXPECT_FALSE(video.isRunning());
         EXPECT_EQ(posted, 2);
         EXPECT_EQ(result->has_value(), c.saved);
-        if (c.saved) EXPECT_EQ(QFileInfo(**result).size(), 5);
+        if (c.saved) {
+            EXPECT_EQ(QFileInfo(**result).size(), 5);
+        }
         platform::NotificationCenter::defaultCenter().removeObserver(token);
     }
     EXPECT_EQ(log().lines().filter("Tovrika video: saved ").size(), 2);

@@ -147,9 +147,9 @@ TEST_F(CaptureX11Test, ScreenVideosOfTheScreenAndOfAWindowHaveTheirSizeAndSound)
         ScreenVideoCapture::Target target;
         QSize size;
     } cases[] = {
-        {"main screen", {Kind::screen}, QSize(1024, 768)},
+        {"main screen", {Kind::screen, {}, 0}, QSize(1024, 768)},
         {"window, odd-sized", {Kind::window, {}, id}, frame},
-        {"area", {Kind::area, QRectF(100, 50, 400, 300)}, QSize(400, 300)},
+        {"area", {Kind::area, QRectF(100, 50, 400, 300), 0}, QSize(400, 300)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

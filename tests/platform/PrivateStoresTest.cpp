@@ -213,7 +213,9 @@ TEST_F(DesktopEntryLimitTest, AnOversizedEntryIsSkippedWithALogLine) {
         f.close();
         const auto entry = DesktopEntry::read(f.fileName());
         EXPECT_EQ(entry.has_value(), c.read) << c.file;
-        if (entry) EXPECT_EQ(entry->name, "Big");
+        if (entry) {
+            EXPECT_EQ(entry->name, "Big");
+        }
         EXPECT_EQ(log().contains(
                       QString("Tovrika: desktop entry %1 is over 1048576 bytes; skipped").arg(f.fileName())),
                   !c.read)

@@ -19,10 +19,10 @@ protected:
 };
 
 TEST_F(ComposerGroupsTest, ComposerGroupsNormaliseOnWrite) {
-    setComposerGroups({{"a", "a", "b"}, {"c"}, {"d", "e", "d"}});
-    EXPECT_EQ(composerGroups(), (ComposerGroupList{{"a", "b"}, {"d", "e"}}));
+    setComposerGroups(Settings::shared(), {{"a", "a", "b"}, {"c"}, {"d", "e", "d"}});
+    EXPECT_EQ(composerGroups(Settings::shared()), (ComposerGroupList{{"a", "b"}, {"d", "e"}}));
     store("composerGroups", QVariantList{QVariantList{QString("a"), QString("b")}, QString("x")});
-    EXPECT_TRUE(composerGroups().isEmpty());
+    EXPECT_TRUE(composerGroups(Settings::shared()).isEmpty());
 }
 
 TEST_F(ComposerGroupsTest, ComposerGroupMergeRemoveAndDissolve) {
@@ -37,19 +37,20 @@ TEST_F(ComposerGroupsTest, ComposerGroupMergeRemoveAndDissolve) {
         {{{"a", "b"}}, "x", "a", {{"a", "b", "x"}}},
     };
     for (const auto& c : cases) {
-        setComposerGroups(c.before);
-        composerGroupMerge(c.dropped, c.target);
-        EXPECT_EQ(composerGroups(), c.after) << c.dropped.toStdString() << "->" << c.target.toStdString();
+        setComposerGroups(Settings::shared(), c.before);
+        composerGroupMerge(Settings::shared(), c.dropped, c.target);
+        EXPECT_EQ(composerGroups(Settings::shared()), c.after)
+            << c.dropped.toStdString() << "->" << c.target.toStdString();
     }
     int before = posts;
-    composerGroupMerge("a", "a");
+    composerGroupMerge(Settings::shared(), "a", "a");
     EXPECT_EQ(posts, before);
 
-    setComposerGroups({{"a", "b"}, {"a", "c", "d"}, {"e", "f"}});
-    composerGroupRemove("a");
-    EXPECT_EQ(composerGroups(), (ComposerGroupList{{"c", "d"}, {"e", "f"}}));
-    composerGroupDissolve("d");
-    EXPECT_EQ(composerGroups(), (ComposerGroupList{{"e", "f"}}));
+    setComposerGroups(Settings::shared(), {{"a", "b"}, {"a", "c", "d"}, {"e", "f"}});
+    composerGroupRemove(Settings::shared(), "a");
+    EXPECT_EQ(composerGroups(Settings::shared()), (ComposerGroupList{{"c", "d"}, {"e", "f"}}));
+    composerGroupDissolve(Settings::shared(), "d");
+    EXPECT_EQ(composerGroups(Settings::shared()), (ComposerGroupList{{"e", "f"}}));
 }
 
 } // namespace

@@ -81,14 +81,14 @@ TEST_F(ComposerPanelTest, RecentApplicationsFirstWithGroupsAtTheirLeadersPlace) 
     EXPECT_EQ(shape(composer().collectEntries(2)), (QStringList{"D", "C"}));
 
     // [A, B]: shown once at A's place although B was used more recently; the last stored member on top.
-    setComposerGroups({{"com.example.a", "com.example.b"}});
+    setComposerGroups(Settings::shared(), {{"com.example.a", "com.example.b"}});
     EXPECT_EQ(shape(composer().collectEntries(8)), (QStringList{"D", "C", "[B A]"}));
 }
 
 TEST_F(ComposerPanelTest, GroupWithOneCardShowsNothing) {
     launch(505, "com.example.e");
     open(505, "E", {0, 0, 600, 400}); // no image, never shown before
-    setComposerGroups({{"com.example.a", "com.example.e"}});
+    setComposerGroups(Settings::shared(), {{"com.example.a", "com.example.e"}});
     workspace().activate(501);
     composer().start();
     EXPECT_EQ(shape(composer().collectEntries(8)), (QStringList{"B", "C", "D"}));
@@ -172,7 +172,7 @@ TEST_F(ComposerPanelTest, PanelSitsOnTheBarAndClosesAboveIt) {
     composer().show(screen);
     ASSERT_TRUE(composer().isShown());
     EXPECT_EQ(composer().panelGlobalFrame(), QRectF(0, 84, 1920, 174));
-    setComposerGroups({{"com.example.a", "com.example.b"}});
+    setComposerGroups(Settings::shared(), {{"com.example.a", "com.example.b"}});
     composer().show(screen);
     EXPECT_EQ(composer().panelGlobalFrame().height(), 336);
     composer().mouseMoved({960, 84 + 336 + 40});
@@ -221,9 +221,9 @@ TEST_F(ComposerPanelTest, DropsRegroup) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        setComposerGroups(k.before);
+        setComposerGroups(Settings::shared(), k.before);
         composer().dropOnCard(k.payload, k.target);
-        EXPECT_EQ(composerGroups(), k.after);
+        EXPECT_EQ(composerGroups(Settings::shared()), k.after);
     }
     struct Background {
         Groups before;
@@ -234,14 +234,15 @@ TEST_F(ComposerPanelTest, DropsRegroup) {
         {{{"com.example.b", "com.example.a", "com.example.c"}}, {{"com.example.b", "com.example.c"}}},
     };
     for (const Background& d : drops) {
-        setComposerGroups(d.before);
+        setComposerGroups(Settings::shared(), d.before);
         composer().dropOnBackground("com.example.a");
-        EXPECT_EQ(composerGroups(), d.after);
+        EXPECT_EQ(composerGroups(Settings::shared()), d.after);
     }
 }
 
 TEST_F(ComposerPanelTest, GroupMenuNamesMembersAndUngroups) {
-    setComposerGroups({{"com.example.a", "com.example.gone"}, {"com.example.a", "com.example.c"}});
+    setComposerGroups(Settings::shared(),
+                      {{"com.example.a", "com.example.gone"}, {"com.example.a", "com.example.c"}});
     Entry group = entry(501, "com.example.a");
     group.groupIDs = QStringList{"com.example.a", "com.example.gone"};
     QWidget parent;
@@ -254,7 +255,7 @@ TEST_F(ComposerPanelTest, GroupMenuNamesMembersAndUngroups) {
               (QStringList{"Take a out of the group", "Take com.example.gone out of the group", "Ungroup"}));
     EXPECT_TRUE(menu->actions()[1]->icon().isNull());
     menu->actions().last()->trigger();
-    EXPECT_TRUE(composerGroups().isEmpty()); // every group with the first identifier
+    EXPECT_TRUE(composerGroups(Settings::shared()).isEmpty()); // every group with the first identifier
     EXPECT_EQ(composer().groupMenu(Entry{}, &parent), nullptr);
 }
 

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(IsolatedAppsModeTest, ActivationHidesEveryoneOutsideTheGroup) {
-    setComposerGroups({{"com.example.mail", "com.example.notes", "com.example.browser"}});
+    setComposerGroups(Settings::shared(), {{"com.example.mail", "com.example.notes", "com.example.browser"}});
     IsolatedAppsMode::shared().setEnabled(true);
     workspace().activate(501);
     scheduler().advance(0.2);

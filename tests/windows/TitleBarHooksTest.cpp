@@ -1,6 +1,8 @@
 // The close and minimize button hooks' decisions on the simulated desktop.
+#include "app/Settings.h"
 #include "windows/CloseButtonQuitter.h"
 #include "windows/MinimizeToPanel.h"
+#include "windows/TaskbarThumbnails.h"
 #include "windows/WindowsFixture.h"
 
 namespace tovrika::test {
@@ -126,7 +128,9 @@ TEST_F(TitleBarHooksTest, MinimizeHidesTheApplicationAfterItsPreviewsAreRefreshe
         QImage image(400, 300, QImage::Format_RGB32);
         image.fill(Qt::red);
         windows().find(w)->image = image;
-        EXPECT_EQ(MinimizeToPanel::handleMouseDown(minimizePoint(f)), c.taken);
+        EXPECT_EQ(MinimizeToPanel::handleMouseDown(minimizePoint(f), Settings::shared(),
+                                                   TaskbarThumbnails::shared()),
+                  c.taken);
         EXPECT_FALSE(workspace().find(pid)->hidden); // nothing happens inside the event tap
         scheduler().runPending();
         EXPECT_EQ(workspace().find(pid)->hidden, c.taken);
@@ -141,13 +145,16 @@ TEST_F(TitleBarHooksTest, MinimizeNeverTakesOwnWindowsOrOtherElements) {
     const QRectF f(100, 100, 400, 300);
     launch(world.processes->pid, "com.example.tovrika");
     windowWithButtons(world.processes->pid, f);
-    EXPECT_FALSE(MinimizeToPanel::handleMouseDown(minimizePoint(f)));
+    EXPECT_FALSE(
+        MinimizeToPanel::handleMouseDown(minimizePoint(f), Settings::shared(), TaskbarThumbnails::shared()));
     windows().table.clear();
     windows().buttons.clear();
     launch(800, "com.example.a");
     windowWithButtons(800, f);
-    EXPECT_FALSE(MinimizeToPanel::handleMouseDown(closePoint(f)));
-    EXPECT_FALSE(MinimizeToPanel::handleMouseDown({150, 900})); // the window's body
+    EXPECT_FALSE(
+        MinimizeToPanel::handleMouseDown(closePoint(f), Settings::shared(), TaskbarThumbnails::shared()));
+    EXPECT_FALSE(MinimizeToPanel::handleMouseDown({150, 900}, Settings::shared(),
+                                                  TaskbarThumbnails::shared())); // the window's body
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(WindowPositionManagerTest, DraggedWindowSnapsOnceItSettles) {
     EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 960, 1040));
     EXPECT_TRUE(log().contains("Tovrika WindowPositionManager: auto-snap dragged "));
     // Saved although restoring is off.
-    EXPECT_EQ(WindowPositionManager::savedFrame("com.example.editor"), QRectF(0, 40, 960, 1040));
+    EXPECT_EQ(manager().savedFrame("com.example.editor"), QRectF(0, 40, 960, 1040));
 
     // The manager's own move is not taken for the user's, and a snapped window is left alone.
     const int lines = log().lines().size();
@@ -145,7 +145,7 @@ TEST_F(WindowPositionManagerTest, NothingHappensWithBothFlagsOffOrForOwnWindows)
     setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
     manager().start();
     scheduler().advance(1);
-    EXPECT_EQ(WindowPositionManager::savedFrame("com.example.editor"), QRectF(20, 55, 930, 1010));
+    EXPECT_EQ(manager().savedFrame("com.example.editor"), QRectF(20, 55, 930, 1010));
 
     // The program's own windows are never touched.
     world.bundle->set("/x/Tovrika.app", QVariantMap{{"CFBundleIdentifier", "com.example.editor"}});
@@ -163,24 +163,24 @@ TEST_F(WindowPositionManagerTest, MalformedEntriesAreSkippedOneByOne) {
         {"com.example.text", QString("not a frame")},
         {"com.example.mixed", QVariantList{1, "two", 3, 4}},
     });
-    EXPECT_EQ(WindowPositionManager::savedFrame("com.example.good"), QRectF(1, 2, 300, 400));
+    EXPECT_EQ(manager().savedFrame("com.example.good"), QRectF(1, 2, 300, 400));
     for (const char* id : {"com.example.three", "com.example.five", "com.example.text", "com.example.mixed",
                            "com.example.absent", ""})
-        EXPECT_FALSE(WindowPositionManager::savedFrame(id).has_value()) << id;
+        EXPECT_FALSE(manager().savedFrame(id).has_value()) << id;
 
     // A save keeps every other entry as it was.
-    WindowPositionManager::savePosition("com.example.new", QRectF(5, 6, 700, 800));
+    manager().savePosition("com.example.new", QRectF(5, 6, 700, 800));
     const QVariantMap after = store().toMap();
     EXPECT_EQ(after.size(), 6);
-    EXPECT_EQ(WindowPositionManager::savedFrame("com.example.good"), QRectF(1, 2, 300, 400));
-    EXPECT_EQ(WindowPositionManager::savedFrame("com.example.new"), QRectF(5, 6, 700, 800));
+    EXPECT_EQ(manager().savedFrame("com.example.good"), QRectF(1, 2, 300, 400));
+    EXPECT_EQ(manager().savedFrame("com.example.new"), QRectF(5, 6, 700, 800));
     EXPECT_EQ(after.value("com.example.text"), QVariant("not a frame"));
 
     // Not a dictionary at all: the save starts a new one.
     setStore(QString("garbage"));
-    WindowPositionManager::savePosition("com.example.new", QRectF(5, 6, 700, 800));
+    manager().savePosition("com.example.new", QRectF(5, 6, 700, 800));
     EXPECT_EQ(store().toMap().size(), 1);
-    WindowPositionManager::savePosition("", QRectF(5, 6, 700, 800));
+    manager().savePosition("", QRectF(5, 6, 700, 800));
     EXPECT_EQ(store().toMap().size(), 1);
 }
 
@@ -198,7 +198,7 @@ TEST_F(WindowPositionManagerTest, RestoreAfterLaunchTriesForAboutThreeSeconds) {
         SCOPED_TRACE(c.windowAfter);
         // Another application each round: an application is restored once per run.
         const QString id = QString("com.example.slow%1").arg(++pid);
-        WindowPositionManager::savePosition(id, QRectF(100, 140, 500, 400)); // top-left y 540
+        manager().savePosition(id, QRectF(100, 140, 500, 400)); // top-left y 540
         launch(pid, id);
         scheduler().advance(c.windowAfter);
         const auto w = open(pid, "Main", {0, 0, 300, 300});
@@ -210,7 +210,7 @@ TEST_F(WindowPositionManagerTest, RestoreAfterLaunchTriesForAboutThreeSeconds) {
 TEST_F(WindowPositionManagerTest, SecondLaunchInOneRunIsNotRestored) {
     setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
     setFlag(Settings::Key::autoSnapMouseDragEnabled, false);
-    WindowPositionManager::savePosition("com.example.app", QRectF(100, 140, 500, 400));
+    manager().savePosition("com.example.app", QRectF(100, 140, 500, 400));
     manager().start();
     launch(801, "com.example.app");
     const auto first = open(801, "Main", {0, 0, 300, 300});
@@ -226,11 +226,11 @@ TEST_F(WindowPositionManagerTest, SecondLaunchInOneRunIsNotRestored) {
 TEST_F(WindowPositionManagerTest, WakeAndScreenChangesReapplyAfterTheirDelays) {
     setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
     setFlag(Settings::Key::autoSnapMouseDragEnabled, false);
-    WindowPositionManager::savePosition("com.example.app", QRectF(100, 140, 500, 400));
+    manager().savePosition("com.example.app", QRectF(100, 140, 500, 400));
     launch(900, "com.example.app");
     const auto w = open(900, "Main", {0, 0, 300, 300});
     launch(901, "com.example.agent", platform::ActivationPolicy::Accessory);
-    WindowPositionManager::savePosition("com.example.agent", QRectF(1, 1, 100, 100));
+    manager().savePosition("com.example.agent", QRectF(1, 1, 100, 100));
     const auto agent = open(901, "Panel", {0, 0, 50, 50});
     manager().start();
 

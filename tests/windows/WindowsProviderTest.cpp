@@ -11,18 +11,26 @@ namespace {
 
 class WindowsProviderTest : public SimFixture {
 protected:
-    WindowsProvider provider;
+    void SetUp() override {
+        SimFixture::SetUp();
+        provider = std::make_unique<WindowsProvider>(Settings::shared());
+    }
+    void TearDown() override {
+        provider.reset();
+        SimFixture::TearDown();
+    }
+    std::unique_ptr<WindowsProvider> provider;
 };
 
 TEST_F(WindowsProviderTest, EntriesReachTheirFeatures) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
-        on ? provider.startComposerPanel() : provider.stopComposerPanel();
-        EXPECT_EQ(ComposerPanel::shared().isRunning(), on);
-        on ? provider.startWindowPositions() : provider.stopWindowPositions();
-        EXPECT_EQ(WindowPositionManager::shared().isRunning(), on);
-        provider.setIsolatedAppsMode(on);
-        EXPECT_EQ(IsolatedAppsMode::shared().isEnabled(), on);
+        on ? provider->startComposerPanel() : provider->stopComposerPanel();
+        EXPECT_EQ(provider->composerPanel().isRunning(), on);
+        on ? provider->startWindowPositions() : provider->stopWindowPositions();
+        EXPECT_EQ(provider->windowPositions().isRunning(), on);
+        provider->setIsolatedAppsMode(on);
+        EXPECT_EQ(provider->isolatedAppsMode().isEnabled(), on);
     }
     platform::RunningApplication app;
     app.pid = 500;
@@ -30,11 +38,11 @@ TEST_F(WindowsProviderTest, EntriesReachTheirFeatures) {
     app.active = true;
     world.workspace->launch(app);
     const auto w = world.windowSystem.windows->open(500, "A", "A", {10, 10, 300, 300});
-    provider.snapFocusedWindow(SnapPosition::right);
+    provider->snapFocusedWindow(SnapPosition::right);
     EXPECT_EQ(world.windowSystem.windows->find(w)->element.frame, QRectF(960, 0, 960, 1040));
-    provider.setWindowFrame(w, {0, 780, 100, 100});
-    EXPECT_EQ(provider.windowFrame(w), QRectF(0, 780, 100, 100));
-    EXPECT_EQ(provider.setWindowFrameGently(w, {0, 0, 100, 100}), std::make_pair(0, 0));
+    provider->setWindowFrame(w, {0, 780, 100, 100});
+    EXPECT_EQ(provider->windowFrame(w), QRectF(0, 780, 100, 100));
+    EXPECT_EQ(provider->setWindowFrameGently(w, {0, 0, 100, 100}), std::make_pair(0, 0));
 }
 
 } // namespace

@@ -595,61 +595,67 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
 }
 
 void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice) {
-    // Our own posted keys come back in the order they were posted, from the XTEST device.
-    qint64 userData = 0;
-    bool internal = false;
-    if (!xtestKeyboard_ || sourceDevice == xtestKeyboard_) {
-        for (auto it = posted_.begin(); it != posted_.end(); ++it) {
-            if (it->keycode == keycode && it->down == down) {
-                userData = it->userData;
-                internal = it->internal;
-                posted_.erase(posted_.begin(), it + 1);
-                break;
-            }
-        }
-    }
-    if (internal) return;
-    if (userData == 0) {
-        // Return and Tab come again through their grab, which the press has just activated.
-        if (down && activeTaps_ > 0 && keyboards_.contains(sourceDevice) && isLineKey(keycode) &&
-            !((liveModifiers_ | modifiers_) &
-              (EventFlags::Control | EventFlags::Option | EventFlags::Command)))
-            return;
-        if (down)
-            userDown_.insert(keycode);
-        else
-            userDown_.erase(keycode);
-        if (const ModifierKey* m = modifierKey(keycode))
-            liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
-        if (!down && !holding() && held_.empty() && postedDown_.count(keycode)) {
-            // The user let go of a key whose press we posted for them: the XTEST device lets go
-            // too, or the server would drop our next press of that key.
-            replayedDown_.erase(keycode);
-            fakeKey(keycode, false, 0, true);
-            x_->flush();
-        }
-        if (holding() || !held_.empty()) {
-            // The program got this key before the grab took hold: its character is erased now and
-            // the key is replayed after the retype.
-            Held key{keycode, down, repeat, true, false};
-            if (down && typesCharacter(keycode, liveModifiers_)) {
-                takeBack();
-                key.takenBack = true;
-            }
-            held_.push_back(key);
-            ++keysHeldBack_;
-            return;
-        }
-    }
+    const Posted own = takePosted(keycode, down, sourceDevice);
+    if (own.internal) return;
+    if (own.userData == 0 && keptFromTaps(keycode, down, repeat, sourceDevice)) return;
     if (const ModifierKey* m = modifierKey(keycode)) {
         modifiers_ = down ? (modifiers_ | m->flag) : (modifiers_ & ~m->flag);
         Event e(EventType::FlagsChanged);
         e.setIntegerValue(EventField::KeyboardKeycode, m->virtualKey);
-        e.setIntegerValue(EventField::SourceUserData, userData);
+        e.setIntegerValue(EventField::SourceUserData, own.userData);
         e.setFlags(modifiers_);
         taps_.dispatch(e);
         return;
     }
+    dispatchKey(keycode, down, repeat, own.userData);
+}
+
+X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16 sourceDevice) {
+    // Our own posted keys come back in the order they were posted, from the XTEST device.
+    Posted found{keycode, down, 0, false};
+    if (xtestKeyboard_ && sourceDevice != xtestKeyboard_) return found;
+    for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+        if (it->keycode == keycode && it->down == down) {
+            found = *it;
+            posted_.erase(posted_.begin(), it + 1);
+            break;
+        }
+    }
+    return found;
+}
+
+bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice) {
+    // Return and Tab come again through their grab, which the press has just activated.
+    if (down && activeTaps_ > 0 && keyboards_.contains(sourceDevice) && isLineKey(keycode) &&
+        !((liveModifiers_ | modifiers_) & (EventFlags::Control | EventFlags::Option | EventFlags::Command)))
+        return true;
+    if (down)
+        userDown_.insert(keycode);
+    else
+        userDown_.erase(keycode);
+    if (const ModifierKey* m = modifierKey(keycode))
+        liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
+    if (!down && !holding() && held_.empty() && postedDown_.count(keycode)) {
+        // The user let go of a key whose press we posted for them: the XTEST device lets go
+        // too, or the server would drop our next press of that key.
+        replayedDown_.erase(keycode);
+        fakeKey(keycode, false, 0, true);
+        x_->flush();
+    }
+    if (!holding() && held_.empty()) return false;
+    // The program got this key before the grab took hold: its character is erased now and
+    // the key is replayed after the retype.
+    Held key{keycode, down, repeat, true, false};
+    if (down && typesCharacter(keycode, liveModifiers_)) {
+        takeBack();
+        key.takenBack = true;
+    }
+    held_.push_back(key);
+    ++keysHeldBack_;
+    return true;
+}
+
+void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData) {
     const auto vk = virtualKeyCodeForX11(keycode);
     if (!vk) return;
     Event e = Event::keyboard(nullptr, *vk, down);

@@ -100,6 +100,12 @@ private:
     };
     void handle(const xcb_generic_event_t* event);
     void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
+    // The post this key event is the echo of, dropped from the queue; userData 0 when none.
+    Posted takePosted(quint8 keycode, bool down, quint16 sourceDevice);
+    // Notes a key of the user's; true when the taps do not see it now (held back or grabbed again).
+    bool keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
+    // A non-modifier key through the taps, then to the program or taken back.
+    void dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData);
     // A held or grabbed key through the taps and then, if they pass it, to the program.
     void deliver(const Held& key);
     void replayHeld();

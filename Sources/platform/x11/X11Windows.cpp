@@ -327,97 +327,125 @@ void X11Windows::sync() const {
     fetch(ids);
 }
 
+namespace {
+// Every request about one window.
+struct WindowRequests {
+    xcb_get_property_cookie_t pid, netName, name, state, type, extents, cls, transient;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_query_tree_cookie_t tree;
+};
+
+WindowRequests requestWindow(xcb_connection_t* c, xcb_ewmh_connection_t* e, xcb_window_t root,
+                             xcb_window_t w) {
+    const xcb_atom_t utf8 = e->UTF8_STRING;
+    return {
+        xcb_get_property(c, 0, w, e->_NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1),
+        xcb_get_property(c, 0, w, e->_NET_WM_NAME, utf8, 0, 256),
+        xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        xcb_get_property(c, 0, w, e->_NET_WM_STATE, XCB_ATOM_ATOM, 0, 32),
+        xcb_get_property(c, 0, w, e->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 8),
+        xcb_get_property(c, 0, w, e->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4),
+        xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+        xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+        xcb_get_geometry(c, w),
+        xcb_translate_coordinates(c, w, root, 0, 0),
+        xcb_get_window_attributes(c, w),
+        xcb_query_tree(c, w),
+    };
+}
+
+// The answers to one window's requests; a missing one is null.
+struct WindowReplies {
+    WindowReplies(xcb_connection_t* c, const WindowRequests& k)
+        : pid(xcb_get_property_reply(c, k.pid, nullptr)),
+          netName(xcb_get_property_reply(c, k.netName, nullptr)),
+          name(xcb_get_property_reply(c, k.name, nullptr)),
+          state(xcb_get_property_reply(c, k.state, nullptr)),
+          type(xcb_get_property_reply(c, k.type, nullptr)),
+          extents(xcb_get_property_reply(c, k.extents, nullptr)),
+          cls(xcb_get_property_reply(c, k.cls, nullptr)),
+          transient(xcb_get_property_reply(c, k.transient, nullptr)),
+          geometry(xcb_get_geometry_reply(c, k.geometry, nullptr)),
+          origin(xcb_translate_coordinates_reply(c, k.origin, nullptr)),
+          attributes(xcb_get_window_attributes_reply(c, k.attributes, nullptr)),
+          tree(xcb_query_tree_reply(c, k.tree, nullptr)) {}
+    Freed<xcb_get_property_reply_t> pid, netName, name, state, type, extents, cls, transient;
+    Freed<xcb_get_geometry_reply_t> geometry;
+    Freed<xcb_translate_coordinates_reply_t> origin;
+    Freed<xcb_get_window_attributes_reply_t> attributes;
+    Freed<xcb_query_tree_reply_t> tree;
+};
+
+// WM_CLASS holds two NUL-terminated strings: instance, then class.
+void readClass(ClientWindow& w, xcb_get_property_reply_t* cls) {
+    if (!cls || cls->format != 8) return;
+    const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls)),
+                         xcb_get_property_value_length(cls));
+    const QList<QByteArray> parts = raw.split('\0');
+    if (parts.size() > 0) w.wmInstance = QString::fromLocal8Bit(parts[0]);
+    if (parts.size() > 1) w.wmClass = QString::fromLocal8Bit(parts[1]);
+}
+
+// Client and frame rectangles, with the frame extents (left, right, top, bottom) when known.
+void readGeometry(ClientWindow& w, const WindowReplies& r) {
+    w.client = QRect(r.origin->dst_x, r.origin->dst_y, r.geometry->width, r.geometry->height);
+    const auto ext = propertyWords(r.extents.p);
+    w.frame =
+        ext.size() == 4 ? w.client.adjusted(-int(ext[0]), -int(ext[2]), int(ext[1]), int(ext[3])) : w.client;
+    w.titleBar = ext.size() == 4 ? int(ext[2]) : 0;
+}
+
+// States, type, and what follows from them: the layer and whether it is a standard window.
+void readKind(ClientWindow& w, const WindowReplies& r, xcb_ewmh_connection_t* e) {
+    for (uint32_t a : propertyWords(r.state.p)) {
+        if (a == e->_NET_WM_STATE_HIDDEN)
+            w.minimized = true;
+        else if (a == e->_NET_WM_STATE_FULLSCREEN)
+            w.fullScreen = true;
+        else if (a == e->_NET_WM_STATE_ABOVE)
+            w.above = true;
+        else if (a == e->_NET_WM_STATE_SKIP_TASKBAR)
+            w.skipTaskbar = true;
+    }
+    const auto types = propertyWords(r.type.p);
+    w.type = types.empty() ? quint32(XCB_ATOM_NONE) : types[0];
+    w.transient = !propertyWords(r.transient.p).empty();
+    if (w.type == e->_NET_WM_WINDOW_TYPE_DESKTOP)
+        w.layer = desktopLayer;
+    else if (w.type == e->_NET_WM_WINDOW_TYPE_DOCK)
+        w.layer = dockLayer;
+    else if (w.above)
+        w.layer = floatingLayer;
+    const bool normalType = w.type == XCB_ATOM_NONE || w.type == e->_NET_WM_WINDOW_TYPE_NORMAL;
+    w.standard = normalType && !(w.type == XCB_ATOM_NONE && w.transient);
+}
+} // namespace
+
 void X11Windows::fetch(const std::vector<quint32>& ids) const {
     xcb_connection_t* c = x_->connection();
     xcb_ewmh_connection_t* e = x_->ewmh();
     // Every request for every window goes out before the first reply is read: one round trip in all.
-    struct Cookies {
-        xcb_get_property_cookie_t pid, netName, name, state, type, extents, cls, transient;
-        xcb_get_geometry_cookie_t geometry;
-        xcb_translate_coordinates_cookie_t origin;
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_query_tree_cookie_t tree;
-    };
-    const xcb_atom_t utf8 = e->UTF8_STRING;
-    std::vector<Cookies> cookies;
-    cookies.reserve(ids.size());
-    for (xcb_window_t w : ids) {
-        cookies.push_back({
-            xcb_get_property(c, 0, w, e->_NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1),
-            xcb_get_property(c, 0, w, e->_NET_WM_NAME, utf8, 0, 256),
-            xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-            xcb_get_property(c, 0, w, e->_NET_WM_STATE, XCB_ATOM_ATOM, 0, 32),
-            xcb_get_property(c, 0, w, e->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 8),
-            xcb_get_property(c, 0, w, e->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4),
-            xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
-            xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
-            xcb_get_geometry(c, w),
-            xcb_translate_coordinates(c, w, x_->root(), 0, 0),
-            xcb_get_window_attributes(c, w),
-            xcb_query_tree(c, w),
-        });
-    }
+    std::vector<WindowRequests> requests;
+    requests.reserve(ids.size());
+    for (xcb_window_t w : ids)
+        requests.push_back(requestWindow(c, e, x_->root(), w));
 
     for (size_t i = 0; i < ids.size(); ++i) {
-        const Cookies& k = cookies[i];
+        const WindowReplies r(c, requests[i]);
+        if (!r.geometry || !r.origin || !r.attributes) continue; // gone meanwhile: the list drops it
         ClientWindow w;
         w.id = ids[i];
-        Freed<xcb_get_property_reply_t> pid(xcb_get_property_reply(c, k.pid, nullptr));
-        Freed<xcb_get_property_reply_t> netName(xcb_get_property_reply(c, k.netName, nullptr));
-        Freed<xcb_get_property_reply_t> name(xcb_get_property_reply(c, k.name, nullptr));
-        Freed<xcb_get_property_reply_t> state(xcb_get_property_reply(c, k.state, nullptr));
-        Freed<xcb_get_property_reply_t> type(xcb_get_property_reply(c, k.type, nullptr));
-        Freed<xcb_get_property_reply_t> extents(xcb_get_property_reply(c, k.extents, nullptr));
-        Freed<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, k.cls, nullptr));
-        Freed<xcb_get_property_reply_t> transient(xcb_get_property_reply(c, k.transient, nullptr));
-        Freed<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, k.geometry, nullptr));
-        Freed<xcb_translate_coordinates_reply_t> origin(
-            xcb_translate_coordinates_reply(c, k.origin, nullptr));
-        Freed<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, k.attributes, nullptr));
-        Freed<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, k.tree, nullptr));
-        if (!geometry || !origin || !attributes) continue; // gone meanwhile: the list drops it
-
-        const auto pidWords = propertyWords(pid.p);
+        const auto pidWords = propertyWords(r.pid.p);
         w.pid = pidWords.empty() ? 0 : pidWords[0];
-        w.title = propertyText(netName.p);
-        if (w.title.isEmpty()) w.title = propertyText(name.p);
-        if (cls && cls->format == 8) {
-            // Two NUL-terminated strings: instance, then class.
-            const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.p)),
-                                 xcb_get_property_value_length(cls.p));
-            const QList<QByteArray> parts = raw.split('\0');
-            if (parts.size() > 0) w.wmInstance = QString::fromLocal8Bit(parts[0]);
-            if (parts.size() > 1) w.wmClass = QString::fromLocal8Bit(parts[1]);
-        }
-        if (tree && tree->parent != x_->root()) w.parent = tree->parent;
-        w.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-        const auto ext = propertyWords(extents.p); // left, right, top, bottom
-        w.frame = ext.size() == 4 ? w.client.adjusted(-int(ext[0]), -int(ext[2]), int(ext[1]), int(ext[3]))
-                                  : w.client;
-        w.titleBar = ext.size() == 4 ? int(ext[2]) : 0;
-        w.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        for (uint32_t a : propertyWords(state.p)) {
-            if (a == e->_NET_WM_STATE_HIDDEN)
-                w.minimized = true;
-            else if (a == e->_NET_WM_STATE_FULLSCREEN)
-                w.fullScreen = true;
-            else if (a == e->_NET_WM_STATE_ABOVE)
-                w.above = true;
-            else if (a == e->_NET_WM_STATE_SKIP_TASKBAR)
-                w.skipTaskbar = true;
-        }
-        const auto types = propertyWords(type.p);
-        w.type = types.empty() ? quint32(XCB_ATOM_NONE) : types[0];
-        w.transient = !propertyWords(transient.p).empty();
-        if (w.type == e->_NET_WM_WINDOW_TYPE_DESKTOP)
-            w.layer = desktopLayer;
-        else if (w.type == e->_NET_WM_WINDOW_TYPE_DOCK)
-            w.layer = dockLayer;
-        else if (w.above)
-            w.layer = floatingLayer;
-        const bool normalType = w.type == XCB_ATOM_NONE || w.type == e->_NET_WM_WINDOW_TYPE_NORMAL;
-        w.standard = normalType && !(w.type == XCB_ATOM_NONE && w.transient);
+        w.title = propertyText(r.netName.p);
+        if (w.title.isEmpty()) w.title = propertyText(r.name.p);
+        readClass(w, r.cls.p);
+        if (r.tree && r.tree->parent != x_->root()) w.parent = r.tree->parent;
+        readGeometry(w, r);
+        w.viewable = r.attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        readKind(w, r, e);
         model_.updateWindow(w);
     }
 }

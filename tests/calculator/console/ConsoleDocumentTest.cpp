@@ -209,7 +209,9 @@ TEST(ConsolePlotLinks, ReferencesInPlainTextBecomeLinks) {
         ASSERT_EQ(links.size(), 1) << c.line.toStdString();
         EXPECT_EQ(text.mid(links[0].start, links[0].length), c.linked) << c.line.toStdString();
         EXPECT_EQ(links[0].expression, c.expression) << c.line.toStdString();
-        if (!c.url.isEmpty()) EXPECT_EQ(links[0].url, c.url) << c.line.toStdString();
+        if (!c.url.isEmpty()) {
+            EXPECT_EQ(links[0].url, c.url) << c.line.toStdString();
+        }
     }
     EXPECT_NE(ev.expandForPlot("g", 0), QStringLiteral("g")); // the user function was inlined
 }

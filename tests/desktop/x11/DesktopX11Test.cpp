@@ -44,7 +44,9 @@ protected:
     // A client window run from an executable named like a file manager.
     quint32 fileManagerWindow(const QString& title) {
         const QString program = dir.path() + "/pcmanfm";
-        if (!QFile::exists(program)) EXPECT_TRUE(QFile::copy(TOVRIKA_X11_TEST_CLIENT, program));
+        if (!QFile::exists(program)) {
+            EXPECT_TRUE(QFile::copy(TOVRIKA_X11_TEST_CLIENT, program));
+        }
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", session->display());

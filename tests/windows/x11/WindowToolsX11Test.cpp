@@ -92,7 +92,7 @@ TEST_F(WindowToolsX11, RemembersAndRestoresAPositionWhenTheApplicationReturns) {
     Settings::shared().set(true, Settings::Key::restoreWindowPositionsEnabled);
     Settings::shared().set(false, Settings::Key::autoSnapMouseDragEnabled);
     // Remembered from an earlier run: the frame in global coordinates (y up) on this 800-high screen.
-    WindowPositionManager::savePosition("com.example.back", QRectF(200, 800 - 100 - 350, 500, 350));
+    WindowPositionManager::shared().savePosition("com.example.back", QRectF(200, 800 - 100 - 350, 500, 350));
     WindowPositionManager::shared().start();
     const quint32 id = client("Back again", "com.example.back");
     ASSERT_NE(id, 0u);
