@@ -1,5 +1,6 @@
 // The launcher scans the applications folders at every opening and filters at every keystroke,
 // both on the main thread.
+#include "platform/linux/XdgApplications.h"
 #include "startmenu/AppCatalog.h"
 #include "startmenu/LauncherModel.h"
 
@@ -21,6 +22,7 @@ const char* const words[] = {"Text",   "Image",   "Music",    "Mail",    "Termin
 struct Fixture {
     QTemporaryDir dir;
     AppSources sources;
+    tovrika::platform::linux_backend::XdgApplications applications;
     Fixture() {
         sources.desktopFolders = {dir.filePath("user"), dir.filePath("system")};
         sources.locale = "de_DE";
@@ -47,7 +49,7 @@ struct Fixture {
 static void BM_ScanApplications500(benchmark::State& state) {
     Fixture fx;
     for (auto _ : state) {
-        auto apps = scanApplications(fx.sources);
+        auto apps = scanApplications(fx.applications, fx.sources);
         if (apps.size() != 500) state.SkipWithError("scan lost entries");
         benchmark::DoNotOptimize(apps);
     }
@@ -58,7 +60,7 @@ BENCHMARK(BM_ScanApplications500)->Unit(benchmark::kMillisecond);
 static void BM_FilterPerCharacter(benchmark::State& state) {
     Fixture fx;
     LauncherModel model;
-    model.setApps(scanApplications(fx.sources));
+    model.setApps(scanApplications(fx.applications, fx.sources));
     const QString typed = "terminal";
     int n = 0;
     for (auto _ : state) {

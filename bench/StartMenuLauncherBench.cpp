@@ -1,5 +1,7 @@
 // The launcher window at every keystroke: the matches and the rows they give, with their icons,
 // over 500 desktop entries.
+#include "platform/Services.h"
+#include "platform/linux/XdgApplications.h"
 #include "platform/sim/SimWorld.h"
 #include "startmenu/launcher/AppLauncher.h"
 
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
     // A scheduler and screens for the launcher; the applications come from the real folders above.
     tovrika::platform::sim::SimWorld world;
     world.install();
+    tovrika::platform::services().install<tovrika::platform::Applications>(
+        std::make_shared<tovrika::platform::linux_backend::XdgApplications>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

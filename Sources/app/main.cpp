@@ -7,6 +7,7 @@
 #include "app/BundleInstaller.h"
 #include "app/Localization.h"
 #include "app/Settings.h"
+#include "app/StartMenuWiring.h"
 #include "app/SuiteShell.h"
 #include "app/WebContent.h"
 #include "app/WebEngineSandbox.h"
@@ -37,7 +38,6 @@
 #include "platform/x11/WindowSystemServices.h"
 #include "platform/x11/X11Keyboard.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
-#include "startmenu/view/StartMenu.h"
 #include "switcher/SwitcherAppDelegate.h"
 #include "taskbar/TaskbarProvider.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -110,8 +110,8 @@ void installProviders() {
     platform::install<ShellActions>(std::make_shared<SuiteShell>());
     auto taskbar = std::make_shared<TaskbarProvider>();
     platform::install<TaskbarControl>(taskbar);
-    installTaskbarBar();           // the bar's window, made when the taskbar starts
-    startmenu::installStartMenu(); // the start button's menu, made at its first opening
+    installTaskbarBar();                  // the bar's window, made when the taskbar starts
+    installStartMenu(Settings::shared()); // the start button's menu, made at its first opening
     platform::install<StartMenuControl>(taskbar);
     platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
     platform::install<WindowActions>(std::make_shared<WindowsProvider>(Settings::shared()));

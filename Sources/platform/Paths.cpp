@@ -37,6 +37,10 @@ QString Paths::movies() {
     return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
 }
 
+QString Paths::music() {
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
 QString Paths::caches() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Tovrika";
 }
@@ -64,6 +68,10 @@ QString Paths::temporary() {
 
 QString Paths::home() {
     return QDir::homePath();
+}
+
+QString Paths::findExecutable(const QString& program) {
+    return QStandardPaths::findExecutable(program);
 }
 
 QString Paths::recordings() {

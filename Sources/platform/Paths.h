@@ -16,6 +16,7 @@ struct Paths {
     static QString downloads();          // ~/Downloads
     static QString pictures();           // ~/Pictures
     static QString movies();             // ~/Videos
+    static QString music();              // ~/Music
     static QString preferences();        // ~/.config/Tovrika/Preferences
     static QString caches();             // ~/.cache/Tovrika
     // Per-user runtime files ($XDG_RUNTIME_DIR/Tovrika); under the cache folder when the session
@@ -25,6 +26,8 @@ struct Paths {
     static QString autostart();        // ~/.config/autostart
     static QString temporary();        // $TMPDIR or /tmp
     static QString home();
+    // The full path of a program found in $PATH; empty when there is none.
+    static QString findExecutable(const QString& program);
     static QString recordings(); // ~/Documents/Ostrevan Files, the capture tools' tree
     // Creates the folder when missing; returns the path.
     static QString ensure(const QString& folder);

@@ -1,23 +1,20 @@
 #include "startmenu/AppCatalog.h"
+#include "platform/Applications.h"
 #include "platform/Defaults.h"
-#include "platform/linux/DesktopEntry.h"
+#include "platform/Paths.h"
 #include "startmenu/FavoritesStore.h"
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QHash>
 #include <QLocale>
-#include <QStandardPaths>
-#include <QTextStream>
 #include <algorithm>
 
 namespace tovrika::startmenu {
 
-AppSources defaultAppSources(const QString& ownBundlePath) {
+AppSources defaultAppSources(const platform::Applications& applications, const QString& ownBundlePath) {
     AppSources s;
-    s.desktopFolders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    s.bundleFolders << QDir::homePath() + "/Applications";
+    s.desktopFolders = applications.folders();
+    s.bundleFolders << platform::Paths::home() + "/Applications";
     if (!ownBundlePath.isEmpty()) {
         const QString own = QFileInfo(ownBundlePath).absolutePath();
         if (!s.bundleFolders.contains(own)) s.bundleFolders << own;
@@ -26,77 +23,20 @@ AppSources defaultAppSources(const QString& ownBundlePath) {
     return s;
 }
 
-QString localizedKey(const QHash<QString, QString>& group, const QString& key, const QString& locale) {
-    // lang_COUNTRY.ENCODING@MODIFIER: the encoding never takes part in the match.
-    QString loc = locale;
-    QString modifier;
-    if (const int at = loc.indexOf('@'); at >= 0) {
-        modifier = loc.mid(at + 1);
-        loc.truncate(at);
-    }
-    if (const int dot = loc.indexOf('.'); dot >= 0) loc.truncate(dot);
-    const QString lang = loc.section('_', 0, 0);
-    const QString country = loc.contains('_') ? loc.section('_', 1) : QString();
-    QStringList candidates;
-    if (!country.isEmpty() && !modifier.isEmpty()) candidates << lang + '_' + country + '@' + modifier;
-    if (!country.isEmpty()) candidates << lang + '_' + country;
-    if (!modifier.isEmpty()) candidates << lang + '@' + modifier;
-    if (!lang.isEmpty()) candidates << lang;
-    for (const QString& c : candidates) {
-        auto it = group.constFind(key + '[' + c + ']');
-        if (it != group.constEnd() && !it->isEmpty()) return *it;
-    }
-    return group.value(key);
-}
-
-QHash<QString, QString> desktopEntryGroup(const QString& path) {
-    QHash<QString, QString> group;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text) ||
-        !platform::linux_backend::DesktopEntry::withinSizeLimit(f))
-        return group;
-    QTextStream in(&f);
-    bool inMain = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith('#')) continue;
-        if (line.startsWith('[')) {
-            if (inMain) break;
-            inMain = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inMain) continue;
-        const int eq = line.indexOf('=');
-        if (eq <= 0) continue;
-        const QString key = line.left(eq).trimmed();
-        if (!group.contains(key)) group.insert(key, line.mid(eq + 1).trimmed());
-    }
-    return group;
-}
-
-QList<AppInfo> scanApplications(const AppSources& sources) {
+QList<AppInfo> scanApplications(const platform::Applications& applications, const AppSources& sources) {
     QList<AppInfo> apps;
     QSet<QString> ids;
     QSet<QString> resolved;
     for (const QString& folder : sources.desktopFolders) {
-        const QFileInfoList entries = QDir(folder).entryInfoList({"*.desktop"}, QDir::Files, QDir::Name);
-        for (const QFileInfo& fi : entries) {
-            const QString id = fi.completeBaseName();
-            if (ids.contains(id)) continue;
+        for (const platform::InstalledApplication& entry : applications.entriesIn(folder, sources.locale)) {
+            if (ids.contains(entry.id)) continue;
             // The first folder claims the id, so a user's hidden copy hides the system entry.
-            ids.insert(id);
-            const auto group = desktopEntryGroup(fi.filePath());
-            if (group.value("Type") != QLatin1String("Application")) continue;
-            if (group.value("NoDisplay") == QLatin1String("true") ||
-                group.value("Hidden") == QLatin1String("true"))
-                continue;
-            const QString name = localizedKey(group, "Name", sources.locale);
-            if (name.isEmpty()) continue;
-            const QString real = resolvedPath(fi.filePath());
+            ids.insert(entry.id);
+            if (!entry.application || entry.hidden || entry.name.isEmpty()) continue;
+            const QString real = resolvedPath(entry.reference);
             if (resolved.contains(real)) continue;
             resolved.insert(real);
-            apps << AppInfo{fi.filePath(), name, id,
-                            group.value("Categories").split(';', Qt::SkipEmptyParts)};
+            apps << AppInfo{entry.reference, entry.name, entry.id, entry.categories, entry.icon};
         }
     }
     for (const QString& folder : sources.bundleFolders) {

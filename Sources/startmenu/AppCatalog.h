@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace tovrika::platform {
+class Applications;
+}
+
 namespace tovrika::startmenu {
 
 class FavoritesStore;
@@ -16,6 +20,7 @@ struct AppInfo {
     QString name;           // display name, in the user's language where the entry has one
     QString baseName;       // file name without ".desktop" / ".app"
     QStringList categories; // the desktop entry's Categories
+    QString icon;           // the entry's icon: a theme icon name or a picture file
 };
 
 struct AppSources {
@@ -24,21 +29,15 @@ struct AppSources {
     QString locale;             // e.g. "ru_RU"; picks Name[ru_RU] / Name[ru]
 };
 
-// The user's and the system's applications folders, ~/Applications and the folder of our own
+// The system's applications folders (the user's first), ~/Applications and the folder of our own
 // bundle, with the current locale.
-AppSources defaultAppSources(const QString& ownBundlePath);
+AppSources defaultAppSources(const platform::Applications& applications, const QString& ownBundlePath);
 
 // Every visible application, one level deep in each folder, sorted by display name under the
 // locale's case-insensitive rules (stable). A desktop id claimed by an earlier folder hides later
 // entries of that id, even when the earlier entry is hidden; an application reached again
 // through a symbolic link is listed once, under the first path seen.
-QList<AppInfo> scanApplications(const AppSources& sources);
-
-// The localized Name of a desktop entry file's [Desktop Entry] group; used by the scan.
-QString localizedKey(const QHash<QString, QString>& group, const QString& key, const QString& locale);
-// The keys of a desktop entry's main group, the first of a repeated key winning; empty when the file
-// cannot be read.
-QHash<QString, QString> desktopEntryGroup(const QString& path);
+QList<AppInfo> scanApplications(const platform::Applications& applications, const AppSources& sources);
 
 struct AppCategory {
     QString name;

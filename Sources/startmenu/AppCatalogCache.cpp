@@ -28,9 +28,10 @@ QString watchable(const QString& folder) {
 
 } // namespace
 
-AppCatalogCache::AppCatalogCache(platform::Scheduler& scheduler, SourcesProvider sources,
-                                 double settleSeconds)
-    : scheduler_(scheduler), sources_(std::move(sources)), settleSeconds_(settleSeconds) {
+AppCatalogCache::AppCatalogCache(platform::Scheduler& scheduler, const platform::Applications& applications,
+                                 SourcesProvider sources, double settleSeconds)
+    : scheduler_(scheduler), applications_(applications), sources_(std::move(sources)),
+      settleSeconds_(settleSeconds) {
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { folderChanged(); });
 }
 
@@ -42,7 +43,7 @@ AppCatalogCache::~AppCatalogCache() {
 
 QList<AppInfo> AppCatalogCache::apps() {
     const AppSources now = sources_();
-    if (!have_ || !sameSources(now, scanned_)) adopt(now, scanApplications(now));
+    if (!have_ || !sameSources(now, scanned_)) adopt(now, scanApplications(applications_, now));
     return apps_;
 }
 
@@ -56,8 +57,9 @@ void AppCatalogCache::refresh() {
     auto done = std::make_shared<std::atomic<bool>>(false);
     workerDone_ = done;
     QPointer<AppCatalogCache> self(this);
-    worker_ = std::thread([self, sources, done] {
-        QList<AppInfo> apps = scanApplications(sources);
+    // The destructor joins the worker, so the applications outlive it.
+    worker_ = std::thread([self, applications = &applications_, sources, done] {
+        QList<AppInfo> apps = scanApplications(*applications, sources);
         done->store(true);
         // Queued to this object: dropped by Qt when the cache is gone first.
         QMetaObject::invokeMethod(

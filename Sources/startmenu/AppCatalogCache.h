@@ -12,8 +12,9 @@
 #include <thread>
 
 namespace tovrika::platform {
+class Applications;
 class Scheduler;
-}
+} // namespace tovrika::platform
 
 namespace tovrika::startmenu {
 
@@ -23,7 +24,8 @@ public:
     using SourcesProvider = std::function<AppSources()>;
     // Changes in the folders are gathered for `settleSeconds` before the rescan starts, so a package
     // install writing dozens of entries costs one scan.
-    AppCatalogCache(platform::Scheduler& scheduler, SourcesProvider sources, double settleSeconds = 0.5);
+    AppCatalogCache(platform::Scheduler& scheduler, const platform::Applications& applications,
+                    SourcesProvider sources, double settleSeconds = 0.5);
     ~AppCatalogCache() override;
 
     // The list for the current sources. The first call, and a call after the sources changed (another
@@ -35,6 +37,7 @@ public:
     int scans() const { return scans_; }
     bool scanRunning() const { return worker_.joinable() && !workerDone_->load(); }
     platform::Scheduler& scheduler() const { return scheduler_; }
+    const platform::Applications& applications() const { return applications_; }
 
 Q_SIGNALS:
     void changed();
@@ -45,6 +48,7 @@ private:
     void folderChanged();
 
     platform::Scheduler& scheduler_;
+    const platform::Applications& applications_;
     SourcesProvider sources_;
     double settleSeconds_;
     bool have_ = false;

@@ -1,12 +1,13 @@
 #include "startmenu/StartMenuLayout.h"
+#include "platform/Applications.h"
+#include "platform/Paths.h"
 
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QTextStream>
+#include <QLocale>
 #include <algorithm>
 
 namespace tovrika::startmenu {
@@ -57,15 +58,16 @@ FlyoutPlacement flyoutFrame(const QRectF& screenFrame, const QRectF& visibleFram
     return {QRectF(x, y, flyoutWidth, h), goLeft};
 }
 
-QString displayName(const QString& path, const QList<AppInfo>& apps) {
+QString displayName(const QString& path, const QList<AppInfo>& apps,
+                    const platform::Applications* applications) {
     const QString real = resolvedPath(path);
     for (const AppInfo& a : apps)
         if (a.path == path || resolvedPath(a.path) == real) return a.name;
     const QFileInfo fi(path);
-    if (fi.suffix() == QLatin1String("desktop") && fi.isFile()) {
-        const QString name = localizedKey(desktopEntryGroup(path), "Name", QLocale().name());
-        if (!name.isEmpty()) return name;
-    }
+    if (applications && fi.suffix() == QLatin1String("desktop"))
+        if (const auto entry = applications->describe(path, QLocale().name());
+            entry && !entry->name.isEmpty())
+            return entry->name;
     if (fi.suffix() == QLatin1String("app")) return fi.completeBaseName();
     return fi.fileName().isEmpty() ? path : fi.fileName();
 }
@@ -102,7 +104,8 @@ QList<FlyoutItem> directoryItems(const QString& directory, const QList<AppInfo>&
 }
 
 QList<FlyoutItem> favoriteFolderItems(const Forest& children, const FavPath& nodePath,
-                                      const QList<AppInfo>& apps, const Translate& tr) {
+                                      const QList<AppInfo>& apps, const Translate& tr,
+                                      const platform::Applications* applications) {
     QList<FlyoutItem> items;
     for (int i = 0; i < children.size(); ++i) {
         const QVariantMap child = children[i].toMap();
@@ -112,7 +115,7 @@ QList<FlyoutItem> favoriteFolderItems(const Forest& children, const FavPath& nod
         const QVariant app = child.value("app");
         if (app.typeId() == QMetaType::QString) {
             item.path = app.toString();
-            item.title = displayName(item.path, apps);
+            item.title = displayName(item.path, apps, applications);
             item.isApp = true;
         } else {
             item.title = tr(nodeName(child));
@@ -140,12 +143,12 @@ QList<FlyoutItem> allProgramsItems(const QList<AppInfo>& apps) {
 
 std::optional<QString> findTerminal(const QString& terminalVariable) {
     if (!terminalVariable.trimmed().isEmpty()) {
-        const QString found = QStandardPaths::findExecutable(terminalVariable.trimmed());
+        const QString found = platform::Paths::findExecutable(terminalVariable.trimmed());
         if (!found.isEmpty()) return found;
     }
     for (const char* name : {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal",
                              "mate-terminal", "lxterminal", "tilix", "alacritty", "kitty", "foot", "xterm"}) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        const QString found = platform::Paths::findExecutable(QString::fromLatin1(name));
         if (!found.isEmpty()) return found;
     }
     return std::nullopt;
@@ -167,7 +170,7 @@ std::optional<CommandLine> runInTerminal(const QString& typed, const QString& te
     if (name.isEmpty()) name = QFileInfo(terminal).fileName();
     if (name == "gnome-terminal.wrapper") {
         // The wrapper re-splits what follows -e; the terminal itself takes an argument list.
-        const QString real = QStandardPaths::findExecutable("gnome-terminal");
+        const QString real = platform::Paths::findExecutable("gnome-terminal");
         if (!real.isEmpty()) program = real;
         name = "gnome-terminal";
     }

@@ -58,8 +58,10 @@ struct FlyoutItem {
 };
 
 // The name a row shows for a path: the application's display name when the scan found it, else
-// a desktop entry's Name, else the file name (a bundle without its ".app").
-QString displayName(const QString& path, const QList<AppInfo>& apps);
+// the installed entry's name (when `applications` is given), else the file name (a bundle without
+// its ".app").
+QString displayName(const QString& path, const QList<AppInfo>& apps,
+                    const platform::Applications* applications = nullptr);
 
 // The immediate entries of a directory without hidden files: directories first, then the rest,
 // each group in case-insensitive title order; at most `cap` entries, then one "more" row.
@@ -67,7 +69,8 @@ QList<FlyoutItem> directoryItems(const QString& directory, const QList<AppInfo>&
                                  int cap = flyoutEntryCap);
 // The children of a favourite folder in stored order.
 QList<FlyoutItem> favoriteFolderItems(const Forest& children, const FavPath& nodePath,
-                                      const QList<AppInfo>& apps, const Translate& tr);
+                                      const QList<AppInfo>& apps, const Translate& tr,
+                                      const platform::Applications* applications = nullptr);
 QList<FlyoutItem> allProgramsItems(const QList<AppInfo>& apps);
 
 // A program and its arguments.

@@ -1,5 +1,6 @@
 #include "taskbar/TaskbarModel.h"
-#include "platform/linux/DesktopEntry.h"
+#include "platform/Applications.h"
+#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,10 +76,11 @@ AppButton buttonFor(const QString& path, const platform::RunningApplication* app
         b.name = QFileInfo(path).completeBaseName();
         // A desktop entry names its application and its icon itself.
         if (path.endsWith(QLatin1String(".desktop")))
-            if (auto entry = platform::linux_backend::DesktopEntry::read(path)) {
-                if (!entry->name.isEmpty()) b.name = entry->name;
-                b.iconName = entry->icon;
-            }
+            if (auto* applications = platform::services().find<platform::Applications>())
+                if (auto entry = applications->describe(path, {})) {
+                    if (!entry->name.isEmpty()) b.name = entry->name;
+                    b.iconName = entry->icon;
+                }
     }
     return b;
 }

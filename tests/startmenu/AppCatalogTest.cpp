@@ -1,5 +1,6 @@
 #include "startmenu/AppCatalog.h"
 #include "StartMenuFixture.h"
+#include "platform/linux/XdgApplications.h"
 #include "platform/sim/VirtualScheduler.h"
 #include "startmenu/AppCatalogCache.h"
 #include "support/PrivateBus.h"
@@ -37,6 +38,7 @@ QString noTranslation(const QString& s) {
 
 class CatalogTest : public StoreFixture {
 protected:
+    tovrika::platform::linux_backend::XdgApplications applications;
     AppSources sources() {
         AppSources s;
         s.desktopFolders = {tmp.filePath("user"), tmp.filePath("system")};
@@ -50,9 +52,12 @@ TEST_F(CatalogTest, OversizedDesktopEntryIsLeftOut) {
     writeEntry(tmp.filePath("system/normal.desktop"), entry("Normal"));
     writeEntry(tmp.filePath("system/huge.desktop"),
                entry("Huge", "Comment=" + QString(1024 * 1024, 'x') + "\n"));
-    EXPECT_TRUE(desktopEntryGroup(tmp.filePath("system/huge.desktop")).isEmpty());
-    EXPECT_EQ(desktopEntryGroup(tmp.filePath("system/normal.desktop")).value("Name"), "Normal");
-    EXPECT_EQ(names(scanApplications(sources())), QStringList{"Normal"});
+    EXPECT_TRUE(
+        tovrika::platform::linux_backend::desktopEntryGroup(tmp.filePath("system/huge.desktop")).isEmpty());
+    EXPECT_EQ(tovrika::platform::linux_backend::desktopEntryGroup(tmp.filePath("system/normal.desktop"))
+                  .value("Name"),
+              "Normal");
+    EXPECT_EQ(names(scanApplications(applications, sources())), QStringList{"Normal"});
 }
 
 TEST_F(CatalogTest, ScanHonoursXdgRulesAndBundles) {
@@ -75,30 +80,13 @@ TEST_F(CatalogTest, ScanHonoursXdgRulesAndBundles) {
     makeDir("Applications/Utilities/Inner.app");
     makeLink(tmp.filePath("Applications/Calculator.app"), "Applications/Another.app");
 
-    const QList<AppInfo> apps = scanApplications(sources());
+    const QList<AppInfo> apps = scanApplications(applications, sources());
     EXPECT_EQ(names(apps), (QStringList{"Another", "Bearbeiter", "Meine Kopie", "terminal"}))
         << names(apps).join('|').toStdString();
     // The link is listed first, so it stands for the bundle it points to.
     EXPECT_EQ(apps[0].path, tmp.filePath("Applications/Another.app"));
     EXPECT_EQ(apps[2].path, tmp.filePath("user/mine.desktop"));
     EXPECT_EQ(apps[3].categories, (QStringList{"System", "TerminalEmulator"}));
-}
-
-TEST(LocalizedNameTest, PicksTheMostSpecificKey) {
-    const QHash<QString, QString> group{{"Name", "Base"},
-                                        {"Name[sr]", "sr"},
-                                        {"Name[sr_RS]", "sr_RS"},
-                                        {"Name[sr@latin]", "lat"},
-                                        {"Name[de]", ""}};
-    struct Case {
-        const char* locale;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"sr_RS@latin", "sr_RS"}, {"sr_ME@latin", "lat"}, {"sr_ME", "sr"}, {"sr_RS.UTF-8", "sr_RS"},
-        {"fr_FR", "Base"},        {"de_DE", "Base"},      {"", "Base"},    {"C", "Base"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(localizedKey(group, "Name", c.locale), c.name) << c.locale;
 }
 
 TEST(CategoryMappingTest, FreedesktopCategoriesAndBundleNames) {
@@ -218,12 +206,14 @@ TEST_F(SeedingTest, IconPassOnlyReplacesDefaultSymbols) {
 }
 
 TEST(AppSourcesTest, UserFoldersFirstAndOurBundlesFolder) {
-    const AppSources s = defaultAppSources("/opt/Tovrika/Tovrika.app");
+    const tovrika::platform::linux_backend::XdgApplications applications;
+    const AppSources s = defaultAppSources(applications, "/opt/Tovrika/Tovrika.app");
     ASSERT_FALSE(s.desktopFolders.isEmpty());
     EXPECT_EQ(s.desktopFolders.first(),
               QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
     EXPECT_EQ(s.bundleFolders, (QStringList{QDir::homePath() + "/Applications", "/opt/Tovrika"}));
-    EXPECT_EQ(defaultAppSources("").bundleFolders, QStringList{QDir::homePath() + "/Applications"});
+    EXPECT_EQ(defaultAppSources(applications, "").bundleFolders,
+              QStringList{QDir::homePath() + "/Applications"});
 }
 
 // The kept list: scanned once, rescanned off the main thread when a folder changes.
@@ -232,7 +222,7 @@ protected:
     tovrika::platform::sim::VirtualScheduler scheduler;
     AppSources current = sources();
     std::unique_ptr<AppCatalogCache> cache =
-        std::make_unique<AppCatalogCache>(scheduler, [this] { return current; });
+        std::make_unique<AppCatalogCache>(scheduler, applications, [this] { return current; });
 
     // The watcher's signal arrives through the event loop; the settle delay runs on the virtual clock.
     bool rescanned(int scansBefore) {

@@ -1,6 +1,7 @@
 // The launcher window offscreen, over a temporary applications folder and the simulated workspace,
 // screens and pointer.
 #include "platform/Provider.h"
+#include "platform/linux/XdgApplications.h"
 #include "startmenu/AppLauncherControl.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
@@ -25,6 +26,8 @@ class LauncherWindowTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
+        platform::services().install<platform::Applications>(
+            std::make_shared<platform::linux_backend::XdgApplications>());
         for (const char* name : {"Terminal", "My Terminal Tool", "Text Editor", "Calculator", "Termite"})
             addEntry(QString::fromUtf8(name));
         launcher().setSourcesProvider([this] {
@@ -276,11 +279,12 @@ TEST_F(LauncherWindowTest, ReopeningShowsAnEntryAddedMeanwhileAndStartsEmpty) {
 }
 
 TEST_F(LauncherWindowTest, TheProviderOpensAndClosesIt) {
-    platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
+    auto provider = std::make_shared<AppLauncherProvider>();
+    platform::install<AppLauncherControl>(provider);
     platform::callProvider(&AppLauncherControl::openAppLauncher);
-    EXPECT_TRUE(launcher().isOpen());
+    EXPECT_TRUE(provider->launcher().isOpen());
     platform::callProvider(&AppLauncherControl::closeAppLauncher);
-    EXPECT_FALSE(launcher().isOpen());
+    EXPECT_FALSE(provider->launcher().isOpen());
 }
 
 } // namespace

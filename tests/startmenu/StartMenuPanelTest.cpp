@@ -7,10 +7,12 @@
 #include "platform/sim/SimPowerManagement.h"
 #include "startmenu/AppLauncherControl.h"
 #include "startmenu/view/StartMenuArt.h"
+#include "taskbar/DrawnIcons.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -225,7 +227,8 @@ TEST_F(StartMenuPanelTest, HoverFollowsThePointerAndScrollingClearsIt) {
 }
 
 TEST_F(StartMenuPanelTest, StartIconStyles) {
-    const QImage builtIn = startIcon();
+    const QImage builtIn = TaskbarPanel::startIcon();
+    const QImage brand = TaskbarPanel::brandStartIcon();
     QTemporaryDir dir;
     const QString png = dir.filePath("logo.png");
     QImage red(64, 64, QImage::Format_ARGB32);
@@ -251,13 +254,13 @@ TEST_F(StartMenuPanelTest, StartIconStyles) {
             d.set("startCustomIconPath", c.custom);
         else
             d.remove(d.applicationDomain(), "startCustomIconPath");
-        const QImage got = currentStartIcon();
+        const QImage got = currentStartIcon(Settings::shared(), builtIn, brand);
         ASSERT_FALSE(got.isNull());
         if (c.expect == "builtin") {
             EXPECT_EQ(got, builtIn);
         }
         if (c.expect == "brand") {
-            EXPECT_EQ(got, brandStartIcon());
+            EXPECT_EQ(got, brand);
         }
         if (c.expect == "custom") {
             EXPECT_EQ(got.deviceIndependentSize(), QSizeF(24, 24));
@@ -265,7 +268,13 @@ TEST_F(StartMenuPanelTest, StartIconStyles) {
         }
     }
     // The built-in picture: four tiles with a 2.5-point gap (a 20-point picture has 8.75-point tiles).
-    const QImage twenty = startIcon(20);
+    QImage twenty(40, 40, QImage::Format_ARGB32_Premultiplied);
+    twenty.fill(Qt::transparent);
+    twenty.setDevicePixelRatio(2);
+    {
+        QPainter p(&twenty);
+        drawn::paintStartIcon(p, QRectF(0, 0, 20, 20));
+    }
     auto tile = [](const QColor& c) {
         return c.alpha() == 255 && std::abs(c.red() - 26) <= 1 && std::abs(c.green() - 158) <= 1 &&
                c.blue() == 255;
@@ -286,7 +295,7 @@ TEST_F(StartMenuPanelTest, StarsAddAndRemoveRowsLive) {
     const double h0 = frameOf(m.panel()).height();
 
     // Starring from the "All programs" flyout inserts the row after the last favourite row.
-    m.allProgramsRowClicked(menuRow("All programs"));
+    m.flyouts().allProgramsRowClicked(menuRow("All programs"));
     ASSERT_EQ(m.flyoutStack().size(), 1u);
     StartRowButton* notesRow = rowTitled(m.flyoutStack()[0]->rows, "Notes");
     ASSERT_TRUE(notesRow);
@@ -306,7 +315,7 @@ TEST_F(StartMenuPanelTest, StarsAddAndRemoveRowsLive) {
     // Starring it again through a symbolic link changes nothing in the list.
     const QString link = tmp.filePath("notes-link.desktop");
     QFile::link(notes, link);
-    m.liveAddFavorite(link);
+    m.favorites().liveAddFavorite(link);
     EXPECT_EQ(m.favoriteRows().size(), 2);
 
     // Turning a star off removes the row, the favourite and every folder leaf; the separator stays.
@@ -326,7 +335,7 @@ TEST_F(StartMenuPanelTest, StarsAddAndRemoveRowsLive) {
 TEST_F(StartMenuPanelTest, StarringWithNoFavouriteSectionInsertsAfterTheFirstSeparator) {
     const QString notes = addApp("notes", "Notes");
     StartMenu& m = open();
-    m.toggleStartFavorite(notes);
+    m.favorites().toggleStartFavorite(notes);
     const QStringList texts = listTexts(m.panel());
     EXPECT_EQ(texts.mid(0, 4), (QStringList{"All programs   ▸", "-", "Notes",
                                             QFileInfo(QDir::homePath()).fileName() + "   ▸"}));
@@ -334,7 +343,7 @@ TEST_F(StartMenuPanelTest, StarringWithNoFavouriteSectionInsertsAfterTheFirstSep
     menu.reset();
     world.defaults->remove(world.defaults->applicationDomain(), keys::favorites);
     StartMenu& again = open();
-    again.toggleStartFavorite(notes);
+    again.favorites().toggleStartFavorite(notes);
     EXPECT_EQ(storedFavorites(), (QStringList{"/opt/Tovrika/Tovrika.app", notes}));
 }
 
@@ -346,7 +355,7 @@ TEST_F(StartMenuPanelTest, KeepAwakeRebuildsTheOpenMenuInPlaceWithTheNewState) {
     EXPECT_FALSE(menuRow("Keep awake")->property("keepAwakeOn").toBool());
     const QRectF before = frameOf(m.panel());
     StartMenuWindow* old = m.panel();
-    m.startToggleSleepBlocker();
+    m.session().startToggleSleepBlocker();
     EXPECT_TRUE(m.isVisible()) << "the menu stays open while the lock is asked for";
     power->answer(true);
     scheduler().runPending();
@@ -356,7 +365,7 @@ TEST_F(StartMenuPanelTest, KeepAwakeRebuildsTheOpenMenuInPlaceWithTheNewState) {
     EXPECT_TRUE(menuRow("Keep awake")->property("keepAwakeOn").toBool());
 
     // Closed before the answer: the setting changes, nothing is shown again.
-    m.startToggleSleepBlocker();
+    m.session().startToggleSleepBlocker();
     m.closeStartMenu();
     scheduler().runPending();
     EXPECT_FALSE(Settings::shared().flag(Settings::Key::sleepBlockerEnabled, true));

@@ -96,14 +96,14 @@ TEST_F(StartMenuPowerBusTest, PowerRowsReachLogind) {
     const QString manager = "/org/freedesktop/login1";
     const QString session = "/org/freedesktop/login1/session/auto";
     powerAnswer = false;
-    m.startShutdown();
-    m.startLockScreen();
+    m.session().startShutdown();
+    m.session().startLockScreen();
     EXPECT_TRUE(waitUntil([&] { return calls(session).contains("Lock"); }));
     EXPECT_FALSE(calls(manager).contains("PowerOff true")) << "cancelled";
     powerAnswer = true;
-    m.startRestart();
-    m.startShutdown();
-    m.startLogOut();
+    m.session().startRestart();
+    m.session().startShutdown();
+    m.session().startLogOut();
     EXPECT_TRUE(waitUntil([&] { return calls(session).contains("Terminate"); }));
     EXPECT_TRUE(waitUntil([&] {
         const QStringList c = calls(manager);

@@ -2,9 +2,19 @@
 // The start menu window offscreen in a simulated world: applications from a temporary folder of
 // desktop entries, the dialogs answered by the test, the store's first-run passes already done
 // unless a test wants them.
+#include "app/Settings.h"
+#include "desktop/SleepBlocker.h"
+#include "keyboard/EventSynthesizer.h"
+#include "platform/linux/XdgApplications.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
 #include "startmenu/view/StartMenu.h"
+#include "startmenu/view/StartMenuCommands.h"
+#include "startmenu/view/StartMenuContextMenus.h"
+#include "startmenu/view/StartMenuFavorites.h"
+#include "startmenu/view/StartMenuFlyouts.h"
+#include "startmenu/view/StartMenuRowDrag.h"
+#include "startmenu/view/StartMenuSessionActions.h"
 #include "support/SimFixture.h"
 #include "taskbar/TaskbarPanel.h"
 
@@ -16,12 +26,32 @@
 
 namespace tovrika::startmenu::test {
 
+// The bar and the keep-awake switch as the program answers them for the menu.
+struct TestBar : StartMenuBar {
+    int barHeight() const override { return TaskbarPanel::barHeight(); }
+    void setStartButtonPressed(bool on) override { pressed = on; }
+    std::optional<QRectF> startButtonScreenRect() const override { return startButton; }
+    QColor accentColor() const override { return TaskbarPanel::startAzure().current(); }
+    QColor folderColor() const override { return TaskbarPanel::startFolderTeal().current(); }
+    bool pressed = false;
+    std::optional<QRectF> startButton;
+};
+
+struct TestKeepAwake : KeepAwakeSwitch {
+    bool isOn() const override { return Settings::shared().flag(Settings::Key::sleepBlockerEnabled, false); }
+    void requestToggle(bool on, std::function<void(bool)> done) override {
+        SleepBlocker::requestToggle(on, std::move(done));
+    }
+};
+
 class StartMenuViewFixture : public tovrika::test::SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
         platform::services().install<platform::EventTaps>(taps);
         platform::services().install<platform::Pasteboard>(pasteboard);
+        platform::services().install<platform::Applications>(
+            std::make_shared<platform::linux_backend::XdgApplications>());
         world.bundle->set("/opt/Tovrika/Tovrika.app", std::nullopt);
         appsDir = tmp.filePath("applications");
         QDir().mkpath(appsDir);
@@ -64,7 +94,9 @@ protected:
         return h;
     }
     StartMenu& open() {
-        if (!menu) menu = std::make_unique<StartMenu>(TaskbarPanel::shared(), hooks());
+        if (!menu)
+            menu =
+                std::make_unique<StartMenu>(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag}, hooks());
         menu->showAllApps();
         return *menu;
     }
@@ -124,6 +156,8 @@ protected:
 
     QTemporaryDir tmp;
     QString appsDir;
+    TestBar bar;
+    TestKeepAwake keepAwake;
     std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();

@@ -242,6 +242,13 @@ TEST_F(AppButtonsTest, APinnedDesktopEntryThatIsNotRunningShowsItsNameAndIcon) {
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Web Browser\nIcon=web-browser\nExec=web %u\n");
     entry.close();
+    platform::InstalledApplication web;
+    web.reference = entry.fileName();
+    web.id = "org.example.Web";
+    web.name = "Web Browser";
+    web.icon = "web-browser";
+    web.application = true;
+    world.applications->add(dir.path(), web);
     pin({entry.fileName(), dir.filePath("Gone.app")});
     bar().start();
     EXPECT_EQ(rowText(), "Web Browser* Gone*");

@@ -13,6 +13,7 @@
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/SniStatusItems.h"
+#include "platform/linux/XdgApplications.h"
 #include "platform/linux/XdgLoginItems.h"
 #include "platform/linux/XdgUrlSchemes.h"
 #include "platform/sim/SimEventTaps.h"
@@ -289,6 +290,7 @@ void installLinuxServices(const QString& executablePath) {
     r.install<LauncherBadges>(std::make_shared<DBusLauncherBadges>());
     r.install<StatusItems>(std::make_shared<LazySniStatusItems>());
     r.install<FolderIcons>(std::make_shared<GioFolderIcons>());
+    r.install<Applications>(std::make_shared<XdgApplications>());
     registerUrlSchemes(*bundle, executablePath, r.get<Processes>());
 }
 

@@ -20,6 +20,7 @@ void SimWorld::install() {
     r.install<SessionInstances>(instances);
     windowSystem.install();
     r.install<LauncherBadges>(launcherBadges);
+    r.install<Applications>(applications);
 }
 
 } // namespace tovrika::platform::sim

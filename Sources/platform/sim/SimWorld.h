@@ -1,5 +1,6 @@
 #pragma once
 // One simulated world: every base service in memory, installed into the registry together.
+#include "platform/sim/SimApplications.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimLauncherBadges.h"
 #include "platform/sim/SimServices.h"
@@ -26,6 +27,7 @@ struct SimWorld {
     std::shared_ptr<SimSessionInstances> instances = std::make_shared<SimSessionInstances>();
     SimWindowSystem windowSystem;
     std::shared_ptr<SimLauncherBadges> launcherBadges = std::make_shared<SimLauncherBadges>();
+    std::shared_ptr<SimApplications> applications = std::make_shared<SimApplications>();
 
     // Clears the registry and installs this world's services.
     void install();

@@ -1,4 +1,5 @@
 #include "startmenu/launcher/AppLauncher.h"
+#include "platform/Applications.h"
 
 #include "platform/Bundle.h"
 #include "platform/GlobalPointer.h"
@@ -19,7 +20,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 namespace tovrika::startmenu {
@@ -29,24 +29,6 @@ namespace {
 constexpr int kWidth = LauncherModel::panelWidth;
 constexpr int kFieldHeight = LauncherModel::fieldHeight;
 constexpr int kRowHeight = LauncherModel::rowHeight;
-
-// The Icon key of a desktop entry's main group.
-QString desktopEntryIcon(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-    QTextStream in(&f);
-    bool inMain = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith('[')) {
-            if (inMain) break;
-            inMain = line == QLatin1String("[Desktop Entry]");
-        } else if (inMain && line.startsWith(QLatin1String("Icon="))) {
-            return line.mid(5).trimmed();
-        }
-    }
-    return {};
-}
 
 // The panel's frame in Qt coordinates with the launcher's width and the field's height, or none
 // without a screen: centred, its lower edge 12% of the visible height above the middle.
@@ -117,7 +99,7 @@ void SearchField::keyPressEvent(QKeyEvent* event) {
 }
 
 AppLauncher& AppLauncher::shared() {
-    static AppLauncher* launcher = new AppLauncher; // lives as long as the process
+    static AppLauncher* launcher = new AppLauncher; // lives as long as the process: tests reuse it
     return *launcher;
 }
 
@@ -136,15 +118,19 @@ QList<QPushButton*> AppLauncher::rows() const {
 AppSources AppLauncher::currentSources() const {
     if (sources_) return sources_();
     auto* bundle = platform::services().find<platform::Bundle>();
-    return defaultAppSources(bundle ? bundle->bundlePath() : QString());
+    auto* applications = platform::services().find<platform::Applications>();
+    if (!applications) return {};
+    return defaultAppSources(*applications, bundle ? bundle->bundlePath() : QString());
 }
 
 AppCatalogCache* AppLauncher::catalog() {
     auto* scheduler = platform::services().find<platform::Scheduler>();
-    if (!scheduler) return nullptr;
-    // A new world (tests) brings a new scheduler; the kept list goes with the old one.
-    if (!catalog_ || &catalog_->scheduler() != scheduler)
-        catalog_ = std::make_unique<AppCatalogCache>(*scheduler, [this] { return currentSources(); });
+    auto* applications = platform::services().find<platform::Applications>();
+    if (!scheduler || !applications) return nullptr;
+    // A new world (tests) brings a new scheduler and applications; the kept list goes with the old ones.
+    if (!catalog_ || &catalog_->scheduler() != scheduler || &catalog_->applications() != applications)
+        catalog_ =
+            std::make_unique<AppCatalogCache>(*scheduler, *applications, [this] { return currentSources(); });
     return catalog_.get();
 }
 
@@ -157,7 +143,7 @@ void AppLauncher::open() {
     if (auto* cache = catalog())
         model_.setApps(cache->apps());
     else
-        model_.setApps(scanApplications(currentSources()));
+        model_.setApps({});
     icons_.clear();
     const auto frame = initialFrame();
     if (!frame) return;
@@ -343,7 +329,7 @@ QIcon AppLauncher::iconFor(const AppInfo& app) {
     if (it != icons_.constEnd()) return *it;
     QIcon icon;
     if (app.path.endsWith(QLatin1String(".desktop"))) {
-        const QString name = desktopEntryIcon(app.path);
+        const QString& name = app.icon;
         if (QFileInfo(name).isAbsolute())
             icon = QIcon(name);
         else if (!name.isEmpty() && QIcon::hasThemeIcon(name))

@@ -43,6 +43,8 @@ protected:
 class AppLauncher : public QObject {
     Q_OBJECT
 public:
+    AppLauncher() = default;
+    // One launcher kept for the process, for the tests and benchmarks that drive it directly.
     static AppLauncher& shared();
     ~AppLauncher() override;
 
@@ -76,7 +78,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    AppLauncher() = default;
     void rebuildRows();
     void paintHighlight();
     void resizePanel();

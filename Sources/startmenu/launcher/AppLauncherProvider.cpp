@@ -3,20 +3,26 @@
 #include "platform/Services.h"
 #include "startmenu/launcher/AppLauncher.h"
 
+#include <QPointer>
+
 namespace tovrika {
 
-AppLauncherProvider::AppLauncherProvider() {
+AppLauncherProvider::AppLauncherProvider() : launcher_(std::make_unique<startmenu::AppLauncher>()) {
     // Once the event loop runs: the scan goes to a worker and the first opening finds the list made.
     if (auto* scheduler = platform::services().find<platform::Scheduler>())
-        scheduler->async([] { startmenu::AppLauncher::shared().prime(); });
+        scheduler->async([launcher = QPointer<startmenu::AppLauncher>(launcher_.get())] {
+            if (launcher) launcher->prime();
+        });
 }
 
+AppLauncherProvider::~AppLauncherProvider() = default;
+
 void AppLauncherProvider::openAppLauncher() {
-    startmenu::AppLauncher::shared().open();
+    launcher_->open();
 }
 
 void AppLauncherProvider::closeAppLauncher() {
-    startmenu::AppLauncher::shared().close();
+    launcher_->close();
 }
 
 } // namespace tovrika

@@ -1,14 +1,26 @@
 #pragma once
-// The launcher's side of its seam: the running program installs one as the AppLauncherControl.
+// The launcher's side of its seam: the running program installs one as the AppLauncherControl. It
+// owns the launcher window.
 #include "startmenu/AppLauncherControl.h"
 
+#include <memory>
+
 namespace tovrika {
+
+namespace startmenu {
+class AppLauncher;
+}
 
 class AppLauncherProvider : public AppLauncherControl {
 public:
     AppLauncherProvider();
+    ~AppLauncherProvider() override;
     void openAppLauncher() override;
     void closeAppLauncher() override;
+    startmenu::AppLauncher& launcher() { return *launcher_; }
+
+private:
+    std::unique_ptr<startmenu::AppLauncher> launcher_;
 };
 
 } // namespace tovrika

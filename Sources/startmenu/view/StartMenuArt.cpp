@@ -1,41 +1,15 @@
 #include "startmenu/view/StartMenuArt.h"
 #include "app/Settings.h"
 #include "startmenu/view/StartMenuViews.h"
-#include "taskbar/DrawnIcons.h"
-#include "taskbar/TaskbarPanel.h"
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 
 namespace tovrika::startmenu {
 
-// The colours and pictures are the bar's own drawn ones, so the menu and the bar agree.
-QColor startAzure() {
-    return TaskbarPanel::startAzure().current();
-}
-
-QColor startFolderTeal() {
-    return TaskbarPanel::startFolderTeal().current();
-}
-
-QImage startIcon(double side) {
-    const double scale = 2;
-    QImage img(int(side * scale), int(side * scale), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    img.setDevicePixelRatio(scale);
-    QPainter p(&img);
-    drawn::paintStartIcon(p, QRectF(0, 0, side, side));
-    return img;
-}
-
-QImage brandStartIcon() {
-    return TaskbarPanel::brandStartIcon();
-}
-
-QImage currentStartIcon() {
-    const QString style = Settings::shared().startIconStyle();
-    if (style == "tk") return brandStartIcon();
+QImage currentStartIcon(const Settings& settings, const QImage& builtIn, const QImage& brand) {
+    const QString style = settings.startIconStyle();
+    if (style == "tk") return brand;
     if (style == "apple" || style == "cloud") {
         // The system symbols of these styles; this platform may not draw them.
         const QImage symbol =
@@ -43,7 +17,7 @@ QImage currentStartIcon() {
         if (!symbol.isNull()) return symbol;
     }
     if (style == "custom") {
-        const QString path = Settings::shared().startCustomIconPath();
+        const QString path = settings.startCustomIconPath();
         if (!path.isEmpty() && QFileInfo(path).isFile()) {
             QImageReader reader(path);
             reader.setScaledSize(QSize(48, 48));
@@ -54,7 +28,7 @@ QImage currentStartIcon() {
             }
         }
     }
-    return startIcon();
+    return builtIn;
 }
 
 } // namespace tovrika::startmenu

@@ -1,6 +1,5 @@
 #include "startmenu/view/StartMenuViews.h"
 #include "platform/SymbolImages.h"
-#include "startmenu/view/StartMenuArt.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -59,7 +58,7 @@ StartRowButton::StartRowButton(QWidget* parent) : QPushButton(parent) {
 
 QColor StartRowButton::currentBackground() const {
     if (dropHighlight) {
-        QColor c = startAzure();
+        QColor c = dropColor;
         c.setAlphaF(0.28f);
         return c;
     }

@@ -34,6 +34,8 @@ public:
     std::optional<QColor> baseBackgroundColor;
     QColor hoverColor = QColor(127, 127, 127, 56);
     QColor pressColor = QColor(127, 127, 127, 90);
+    // The colour under a row that a dragged item would drop into: the bar's accent.
+    QColor dropColor = QColor(0, 77, 184);
     int cornerRadius = 6;
     bool iconOnly = false;
     // The picture: a template image drawn in `tint`, or a full-colour icon found on first paint.

@@ -3,13 +3,14 @@
 // start button's centre, the menu's frame while it is open and the centres of the rows of the
 // menu and of its open flyouts (Qt coordinates) and whether the launcher is open, blocks ended by
 // "--". Ends on SIGTERM.
+#include "app/StartMenuWiring.h"
 #include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
-#include "startmenu/view/StartMenu.h"
+#include "startmenu/view/StartMenuFlyouts.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/TaskbarBar.h"
 
@@ -29,9 +30,10 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     installTaskbarBar();
-    startmenu::installStartMenu();
+    installStartMenu(Settings::shared());
     // The launcher that the menu's "Search apps…" row opens, as the suite installs it.
-    platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
+    auto launcher = std::make_shared<AppLauncherProvider>();
+    platform::install<AppLauncherControl>(launcher);
     TaskbarPanel::shared().start();
     QString last;
     QTimer poll;
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
                 const QPoint c = centre(bar->startButton());
                 out += QString("start: %1 %2\n").arg(c.x()).arg(c.y());
             }
-        auto* menu = dynamic_cast<startmenu::StartMenu*>(TaskbarPanel::shared().startMenu());
+        auto* holder = dynamic_cast<TaskbarStartMenuHolder*>(TaskbarPanel::shared().startMenu());
+        startmenu::StartMenu* menu = holder ? &holder->menu() : nullptr;
         if (menu && menu->isVisible() && menu->panel()) {
             const QRect g = menu->panel()->geometry();
             out += QString("menu: %1 %2 %3 %4\n").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
             for (const auto& level : menu->flyoutStack())
                 rows("flyout", level->rows);
         }
-        if (auto* panel = startmenu::AppLauncher::shared().panel())
+        if (auto* panel = launcher->launcher().panel())
             out += QString("launcher: %1\n").arg(QApplication::activeWindow() == panel ? "active" : "open");
         if (out != last) {
             last = out;

@@ -1,0 +1,54 @@
+#include "app/StartMenuWiring.h"
+#include "app/Settings.h"
+#include "desktop/SleepBlocker.h"
+#include "keyboard/EventSynthesizer.h"
+#include "startmenu/view/StartMenuArt.h"
+#include "taskbar/DrawnIcons.h"
+#include "taskbar/TaskbarPanel.h"
+
+namespace tovrika {
+namespace {
+
+class TaskbarMenuBar : public startmenu::StartMenuBar {
+public:
+    explicit TaskbarMenuBar(TaskbarPanel& bar) : bar_(bar) {}
+    int barHeight() const override { return TaskbarPanel::barHeight(); }
+    void setStartButtonPressed(bool pressed) override { bar_.setStartButtonPressed(pressed); }
+    std::optional<QRectF> startButtonScreenRect() const override { return bar_.startButtonScreenRect(); }
+    QColor accentColor() const override { return TaskbarPanel::startAzure().current(); }
+    QColor folderColor() const override { return TaskbarPanel::startFolderTeal().current(); }
+
+private:
+    TaskbarPanel& bar_;
+};
+
+class SleepBlockerSwitch : public startmenu::KeepAwakeSwitch {
+public:
+    explicit SleepBlockerSwitch(Settings& settings) : settings_(settings) {}
+    bool isOn() const override { return settings_.flag(Settings::Key::sleepBlockerEnabled, false); }
+    void requestToggle(bool on, std::function<void(bool)> done) override {
+        SleepBlocker::requestToggle(on, std::move(done));
+    }
+
+private:
+    Settings& settings_;
+};
+
+} // namespace
+
+TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings)
+    : bar_(std::make_unique<TaskbarMenuBar>(bar)), keepAwake_(std::make_unique<SleepBlockerSwitch>(settings)),
+      menu_(std::make_unique<startmenu::StartMenu>(
+          startmenu::StartMenuPeers{*bar_, *keepAwake_, EventSynthesizer::tag})) {}
+
+TaskbarStartMenuHolder::~TaskbarStartMenuHolder() = default;
+
+void installStartMenu(Settings& settings) {
+    TaskbarPanel::setStartMenuFactory(
+        [&settings](TaskbarPanel& bar) { return std::make_unique<TaskbarStartMenuHolder>(bar, settings); });
+    TaskbarPanel::setStartIconProvider([&settings] {
+        return startmenu::currentStartIcon(settings, TaskbarPanel::startIcon(), TaskbarPanel::brandStartIcon());
+    });
+}
+
+} // namespace tovrika

@@ -1,0 +1,34 @@
+#pragma once
+// The start menu on the taskbar: the bar's start button opens it and shows the picture the user's
+// settings choose; the menu reaches the bar and the keep-awake switch through its peers.
+#include "app/Settings.h"
+#include "startmenu/view/StartMenu.h"
+#include "taskbar/TaskbarStartMenu.h"
+
+#include <memory>
+
+namespace tovrika {
+
+class TaskbarPanel;
+
+// The menu as the bar owns it, with the bar and keeping awake answered for it.
+class TaskbarStartMenuHolder : public TaskbarStartMenu {
+public:
+    TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings);
+    ~TaskbarStartMenuHolder() override;
+    void showAllApps() override { menu_->showAllApps(); }
+    void destroyStartMenu() override { menu_->destroyStartMenu(); }
+    bool isVisible() const override { return menu_->isVisible(); }
+    startmenu::StartMenu& menu() { return *menu_; }
+
+private:
+    std::unique_ptr<startmenu::StartMenuBar> bar_;
+    std::unique_ptr<startmenu::KeepAwakeSwitch> keepAwake_;
+    std::unique_ptr<startmenu::StartMenu> menu_;
+};
+
+// Installs the start menu as the taskbar's, made at the start button's first opening, and its
+// picture as the start button's.
+void installStartMenu(Settings& settings);
+
+} // namespace tovrika

@@ -1,0 +1,74 @@
+#include "startmenu/view/StartMenuCommands.h"
+#include "platform/EventTaps.h"
+#include "platform/FileManager.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Processes.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+#include "startmenu/view/StartMenu.h"
+
+namespace tovrika::startmenu {
+
+void StartMenuCommands::openAppLauncher() {
+    menu_.closeStartMenu();
+    if (menu_.hooks().openAppLauncher) menu_.hooks().openAppLauncher();
+}
+
+void StartMenuCommands::startMenuSearch() {
+    menu_.closeStartMenu();
+    const QString home = platform::Paths::home();
+    auto& workspace = platform::service<platform::Workspace>();
+    if (auto* fm = platform::services().find<platform::FileManager>(); !fm || !fm->showFolder(home))
+        workspace.openFile(home);
+    // The search keystroke goes only to the file manager: with none running, or with another
+    // program in front by the time it would be sent, nothing is typed anywhere.
+    const auto& pidOf = menu_.hooks().fileManagerPid;
+    const std::optional<qint64> manager = pidOf ? pidOf() : std::nullopt;
+    if (!manager) return;
+    workspace.activate(*manager);
+    sendFindTo(*manager);
+}
+
+void StartMenuCommands::sendFindTo(long long pid) {
+    const int generation = ++searchGeneration_;
+    std::weak_ptr<bool> alive = menu_.aliveToken();
+    const qint64 tag = menu_.peers().ownKeyEventTag;
+    platform::service<platform::Scheduler>().after(0.6, [this, alive, generation, pid, tag] {
+        if (alive.expired() || !*alive.lock() || generation != searchGeneration_) return;
+        const auto front = platform::service<platform::Workspace>().frontmostApplication();
+        if (!front || front->pid != pid) return;
+        auto* taps = platform::services().find<platform::EventTaps>();
+        if (!taps) return;
+        auto source = taps->createSource();
+        if (source) source->userData = tag;
+        for (bool down : {true, false}) {
+            platform::Event e = platform::Event::keyboard(source.get(), 3, down); // F
+            e.setFlags(platform::EventFlags::Control);
+            taps->post(e);
+        }
+    });
+}
+
+void StartMenuCommands::startMenuCreateWebApp() {
+    menu_.closeStartMenu();
+    if (menu_.hooks().createWebApp) menu_.hooks().createWebApp();
+}
+
+void StartMenuCommands::startMenuRun() {
+    menu_.closeStartMenu();
+    const StartMenuHooks& hooks = menu_.hooks();
+    if (!hooks.askRunCommand) return;
+    const auto typed = hooks.askRunCommand();
+    if (!typed || typed->trimmed().isEmpty()) return;
+    const auto terminal = hooks.terminal ? hooks.terminal() : std::nullopt;
+    if (!terminal) {
+        platform::log(QStringLiteral("Tovrika: no terminal program found for the run command"));
+        return;
+    }
+    const auto line = runInTerminal(*typed, *terminal, hooks.shell ? hooks.shell() : QString());
+    if (line) platform::service<platform::Processes>().startDetached(line->program, line->arguments);
+}
+
+} // namespace tovrika::startmenu

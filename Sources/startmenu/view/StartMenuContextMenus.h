@@ -1,0 +1,36 @@
+#pragma once
+// The right-click menus of the rows: an item's (favourite, folders, enclosing folder, path,
+// information) and a favourite folder's (rename, subfolders, presets, icon, delete).
+#include "startmenu/FavoritesStore.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace tovrika::startmenu {
+
+class StartMenu;
+
+class StartMenuContextMenus {
+public:
+    explicit StartMenuContextMenus(StartMenu& menu) : menu_(menu) {}
+
+    // The caller owns the menu.
+    QMenu* makeStartItemMenu(const QString& path, bool isApp);
+    QMenu* makeFolderContextMenu(const FavPath& path);
+    void ctxOpenEnclosing(const QVariant& path);
+    void ctxCopyPath(const QVariant& path);
+    void ctxGetInfo(const QVariant& path);
+
+private:
+    // An action whose `data` reaches `act` when it is triggered.
+    QAction* add(QMenu* into, const QString& title, const QVariant& data, std::function<void(QVariant)> act);
+    void addFolderChoices(QMenu* menu, const QString& path);
+
+    StartMenu& menu_;
+};
+
+} // namespace tovrika::startmenu

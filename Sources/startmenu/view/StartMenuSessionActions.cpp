@@ -1,0 +1,46 @@
+#include "startmenu/view/StartMenuSessionActions.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/SessionPower.h"
+#include "startmenu/view/StartMenu.h"
+#include "startmenu/view/StartMenuDialogs.h"
+
+namespace tovrika::startmenu {
+
+void StartMenuSessionActions::startToggleSleepBlocker() {
+    KeepAwakeSwitch& keepAwake = menu_.peers().keepAwake;
+    std::weak_ptr<bool> alive = menu_.aliveToken();
+    keepAwake.requestToggle(!keepAwake.isOn(), [this, alive](bool) {
+        platform::service<platform::Scheduler>().async([this, alive] {
+            if (alive.expired() || !*alive.lock()) return;
+            menu_.refreshStartMenu();
+        });
+    });
+}
+
+void StartMenuSessionActions::startLockScreen() {
+    menu_.closeStartMenu();
+    if (auto* power = platform::services().find<platform::SessionPower>()) power->lockScreen();
+}
+
+void StartMenuSessionActions::confirmPower(const QString& question, const QString& button,
+                                           bool (platform::SessionPower::*request)()) {
+    menu_.closeStartMenu();
+    const auto& confirm = menu_.hooks().confirmPower;
+    if (!confirm || !confirm(question, button)) return;
+    if (auto* power = platform::services().find<platform::SessionPower>()) (power->*request)();
+}
+
+void StartMenuSessionActions::startLogOut() {
+    confirmPower(menuText("Log out?"), menuText("Log out"), &platform::SessionPower::logOut);
+}
+
+void StartMenuSessionActions::startRestart() {
+    confirmPower(menuText("Restart the computer?"), menuText("Restart"), &platform::SessionPower::restart);
+}
+
+void StartMenuSessionActions::startShutdown() {
+    confirmPower(menuText("Shut down the computer?"), menuText("Shut down"), &platform::SessionPower::shutDown);
+}
+
+} // namespace tovrika::startmenu
