@@ -134,7 +134,8 @@ TYPED_TEST_P(WindowServicesContract, RaisingFocusesAndBringsToTheFront) {
     // Over the first one, wherever the window manager put it.
     ASSERT_TRUE(this->backend.ax().setPosition(b.id, QPointF(150, 150)));
     ASSERT_TRUE(this->backend.until([&] {
-        return this->frame(a.id).topLeft() == QPointF(100, 100) && this->frame(b.id).topLeft() == QPointF(150, 150);
+        return this->frame(a.id).topLeft() == QPointF(100, 100) &&
+               this->frame(b.id).topLeft() == QPointF(150, 150);
     }));
     const QPointF shared(200, 200); // inside both
     EXPECT_EQ(this->backend.ax().windowAtPoint(shared)->number, b.id);
@@ -170,7 +171,7 @@ TYPED_TEST_P(WindowServicesContract, ListObserversHearOpensAndCloses) {
 
 REGISTER_TYPED_TEST_SUITE_P(WindowServicesContract, AWindowIsListedWithItsOwnerTitleAndFrame,
                             TheNewestWindowIsInFrontAndFocused, MovingAndResizingAreSeen,
-                            MinimisingLeavesTheScreenListAndRestoringComesBack, RaisingFocusesAndBringsToTheFront,
-                            ListObserversHearOpensAndCloses);
+                            MinimisingLeavesTheScreenListAndRestoringComesBack,
+                            RaisingFocusesAndBringsToTheFront, ListObserversHearOpensAndCloses);
 
 } // namespace tovrika::test

@@ -17,7 +17,8 @@ public:
     // One process per window, as the X11 backend's test clients are.
     OpenedWindow open(const QString& title, int width, int height) {
         const qint64 pid = nextPid_++;
-        return {pid, world_->windowSystem.windows->open(pid, ownerName(), title, QRectF(60, 60, width, height))};
+        return {pid,
+                world_->windowSystem.windows->open(pid, ownerName(), title, QRectF(60, 60, width, height))};
     }
     bool until(const std::function<bool()>& condition) {
         world_->scheduler->advance(0);

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWindow>
 
 namespace tovrika::test {
@@ -171,6 +172,33 @@ TEST_F(TaskbarButtonsViewTest, MovesInTheBarsWindowReachThePreviews) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(window, &leave);
     EXPECT_EQ(previews->log->calls.value(1), "previewMouseMoved(0,0)") << "off the bar and its buttons";
+}
+
+// Many applications starting before the loop runs again: each start rebuilds the row, and the
+// replaced buttons, waiting for their deletion, must not keep their pictures.
+TEST_F(TaskbarButtonsViewTest, ReplacedButtonsLetTheirPicturesGoAtOnce) {
+    launch(1, "Mail");
+    TaskbarPanel::shared().start();
+    ASSERT_TRUE(bar());
+    QList<QPointer<TaskbarIconButton>> replaced;
+    for (int pid = 2; pid <= 6; ++pid) {
+        for (QWidget* w : bar()->rowWidgets())
+            if (auto* b = qobject_cast<TaskbarIconButton*>(w)) replaced << b;
+        launch(pid, QString("App%1").arg(pid));
+    }
+    ASSERT_EQ(bar()->rowWidgets().size(), 5 + 1) << rowText().toStdString();
+    int waiting = 0;
+    for (const auto& b : replaced) {
+        if (!b) continue;
+        ++waiting;
+        EXPECT_TRUE(b->picture.isNull()) << b->tip.toStdString();
+    }
+    EXPECT_GT(waiting, 0) << "the rebuilds ran before any deletion";
+    for (QWidget* w : bar()->rowWidgets()) {
+        if (auto* b = qobject_cast<TaskbarIconButton*>(w)) {
+            EXPECT_FALSE(b->picture.isNull()) << b->tip.toStdString();
+        }
+    }
 }
 
 TEST_F(TaskbarButtonsViewTest, RightClickShowsTheMenuAboveOrFallsBackToTheCallback) {

@@ -257,9 +257,12 @@ QImage TaskbarBar::appIcon(const AppButton& b, int side) const {
 
 void TaskbarBar::setRow(const QList<RowEntry>& row) {
     // A click's own button may be replaced by the rebuild it causes: delete later, not now.
+    // Its picture goes now: a burst of rebuilds (many applications starting) would otherwise keep
+    // every row's pictures until the deletions run.
     for (QWidget* w : rowWidgets_) {
         w->hide();
         rowLayout_->removeWidget(w);
+        if (auto* b = qobject_cast<TaskbarIconButton*>(w)) b->picture = QImage();
         w->deleteLater();
     }
     rowWidgets_.clear();

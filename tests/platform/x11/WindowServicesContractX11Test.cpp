@@ -11,7 +11,8 @@ public:
     std::string start(platform::sim::SimWorld&) {
         session_ = std::make_unique<X11Session>();
         if (!session_->started()) return "no Xvfb with openbox: " + session_->error().toStdString();
-        std::shared_ptr<platform::x11::X11Connection> x = platform::x11::X11Connection::open(session_->display());
+        std::shared_ptr<platform::x11::X11Connection> x =
+            platform::x11::X11Connection::open(session_->display());
         if (!x) return "no connection to " + session_->display().toStdString();
         x_ = x;
         screens_ = std::make_shared<platform::x11::X11Screens>(x_);
