@@ -1,10 +1,10 @@
 #include "app/SuiteShell.h"
-#include "app/HelpWindow.h"
-#include "app/UpdateDialogs.h"
-#include "app/UpdateManager.h"
+#include "help/HelpWindow.h"
 #include "platform/Log.h"
 #include "settings/SettingsWindow.h"
 #include "ui/HUDOverlay.h"
+#include "updates/UpdateDialogs.h"
+#include "updates/UpdateManager.h"
 #include "webapp/WebAppCreator.h"
 
 namespace tovrika {
@@ -20,7 +20,7 @@ void SuiteShell::showHelpWindow() {
 }
 void SuiteShell::startUpdateManager() {
     // Offers and alerts need the dialogs before the first check can answer.
-    UpdateDialogs::install();
+    UpdateDialogs::install(UpdateManager::shared());
     UpdateManager::shared().start();
 }
 void SuiteShell::checkForUpdates() {

@@ -4,7 +4,6 @@
 #include "app/AppMode.h"
 #include "app/AppRole.h"
 #include "app/Application.h"
-#include "app/BundleInstaller.h"
 #include "app/Localization.h"
 #include "app/Settings.h"
 #include "app/StartMenuWiring.h"
@@ -41,6 +40,7 @@
 #include "switcher/SwitcherAppDelegate.h"
 #include "taskbar/TaskbarProvider.h"
 #include "taskbar/view/TaskbarBar.h"
+#include "updates/BundleInstaller.h"
 #include "windows/WindowsProvider.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-// What the clipboard history offers the shell, the event tap and the tray.
+// What the clipboard history and paste-to-file offer the shell, the event tap and the tray.
 #include <QRect>
 #include <QtGlobal>
 #include <optional>
@@ -17,6 +17,13 @@ public:
     // The tray's panel of rich entries above the tray button (`anchor`, global Qt coordinates):
     // the tray button toggles it.
     virtual void toggleClipboardTrayPopup(const QRect& anchor) = 0;
+
+    // Paste-to-file: whether the frontmost application is a file manager.
+    virtual bool isFrontmostFileManager() = 0;
+    // True when the clipboard holds no file location but an image or a non-empty text.
+    virtual bool clipboardHasFileableContent() = 0;
+    // Pastes the clipboard's image or text into the frontmost file manager as a file.
+    virtual void pasteToFile() = 0;
 };
 
 } // namespace tovrika

@@ -75,7 +75,7 @@ private:
     double alpha_;
 };
 
-QPixmap rowIcon(const RichEntry& entry) {
+QPixmap rowIcon(const RichEntry& entry, ClipboardHistory& history) {
     const QSize size(18, 18);
     switch (entry.kind) {
     case RichEntry::Kind::text: {
@@ -87,7 +87,7 @@ QPixmap rowIcon(const RichEntry& entry) {
         return pm;
     }
     case RichEntry::Kind::image: {
-        const QImage image = ClipboardHistory::shared().image(entry);
+        const QImage image = history.image(entry);
         return QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     case RichEntry::Kind::file: {
@@ -102,14 +102,15 @@ QPixmap rowIcon(const RichEntry& entry) {
 
 class Row : public QWidget {
 public:
-    Row(const RichEntry& entry, QWidget* parent) : QWidget(parent), entry_(entry) {
+    Row(const RichEntry& entry, ClipboardHistory& history, ClipboardTrayPopup& popup, QWidget* parent)
+        : QWidget(parent), entry_(entry), popup_(popup) {
         setAttribute(Qt::WA_Hover);
         auto* lay = new QHBoxLayout(this);
         lay->setContentsMargins(6, 0, 6, 0);
         lay->setSpacing(7);
         auto* icon = new QLabel(this);
         icon->setFixedSize(18, 18);
-        icon->setPixmap(rowIcon(entry));
+        icon->setPixmap(rowIcon(entry, history));
         icon->setAlignment(Qt::AlignCenter);
         auto* label = new QLabel(this);
         QFont font = label->font();
@@ -127,7 +128,7 @@ protected:
     void enterEvent(QEnterEvent*) override {
         hovered_ = true;
         update();
-        ClipboardTrayPopup::shared().showPreview(entry_, QRect(mapToGlobal(QPoint(0, 0)), size()));
+        popup_.showPreview(entry_, QRect(mapToGlobal(QPoint(0, 0)), size()));
     }
     void leaveEvent(QEvent*) override {
         // The preview stays until another row is hovered or the popup closes.
@@ -136,7 +137,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent*) override {
         const RichEntry entry = entry_;
-        ClipboardTrayPopup::shared().rowClicked(entry);
+        popup_.rowClicked(entry);
     }
     void paintEvent(QPaintEvent*) override {
         if (!hovered_) return;
@@ -151,20 +152,26 @@ protected:
 
 private:
     RichEntry entry_;
+    ClipboardTrayPopup& popup_;
     bool hovered_ = false;
 };
 
 // Closes the popup on a click in any of the program's other windows.
 class LocalClickFilter : public QObject {
 public:
+    explicit LocalClickFilter(ClipboardTrayPopup& popup) : popup_(popup) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::MouseButtonPress) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        QWidget* panel = ClipboardTrayPopup::shared().panel();
+        QWidget* panel = popup_.panel();
+        // The provider's popup outlives the filter, which the dismissal deletes.
         if (widget && panel && widget->window() != panel)
-            service<platform::Scheduler>().async([] { ClipboardTrayPopup::shared().dismiss(); });
+            service<platform::Scheduler>().async([popup = &popup_] { popup->dismiss(); });
         return false;
     }
+
+private:
+    ClipboardTrayPopup& popup_;
 };
 
 } // namespace
@@ -173,7 +180,7 @@ public:
 
 QMenu* ClipboardMenu::build() {
     auto* menu = new QMenu(tr("Clipboard history"));
-    const QStringList& entries = ClipboardHistory::shared().entries();
+    const QStringList& entries = history_.entries();
     if (entries.isEmpty()) {
         menu->addAction(tr("Clipboard is empty"))->setEnabled(false);
         return menu;
@@ -183,28 +190,27 @@ QMenu* ClipboardMenu::build() {
         if (!item.keyEquivalent.isEmpty())
             action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + item.keyEquivalent.toInt())));
         action->setData(item.text);
-        QObject::connect(action, &QAction::triggered, [text = item.text] { itemPicked(text); });
+        QObject::connect(action, &QAction::triggered, [this, text = item.text] { itemPicked(text); });
     }
     menu->addSeparator();
     QObject::connect(menu->addAction(tr("Clear clipboard history")), &QAction::triggered,
-                     [] { ClipboardHistory::shared().clearHistory(); });
+                     [this] { history_.clearHistory(); });
     return menu;
 }
 
 void ClipboardMenu::showAtCursor(std::optional<qint64> targetPid) {
-    ClipboardHistory& history = ClipboardHistory::shared();
-    history.prevApp = targetPid;
+    history_.prevApp = targetPid;
     if (!targetPid)
         if (auto* ws = platform::services().find<platform::Workspace>())
-            if (auto front = ws->frontmostApplication()) history.prevApp = front->pid;
+            if (auto front = ws->frontmostApplication()) history_.prevApp = front->pid;
     QMenu* menu = build();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(QCursor::pos());
 }
 
 void ClipboardMenu::itemPicked(const QString& text) {
-    ClipboardHistory::shared().copyString(text);
-    const std::optional<qint64> target = ClipboardHistory::shared().prevApp;
+    history_.copyString(text);
+    const std::optional<qint64> target = history_.prevApp;
     auto& scheduler = service<platform::Scheduler>();
     scheduler.after(0.05, [target] {
         if (target)
@@ -225,14 +231,12 @@ void ClipboardMenu::itemPicked(const QString& text) {
 
 // ---- The tray popup ----
 
-ClipboardTrayPopup& ClipboardTrayPopup::shared() {
-    return platform::processWide<ClipboardTrayPopup>();
+ClipboardTrayPopup::~ClipboardTrayPopup() {
+    dismiss();
 }
 
-ClipboardTrayPopup::~ClipboardTrayPopup() = default;
-
 void ClipboardTrayPopup::show(const QRect& anchor) {
-    QList<RichEntry> entries = ClipboardHistory::shared().richEntries();
+    QList<RichEntry> entries = history_.richEntries();
     if (entries.size() > layout::maxMenuItems) entries.resize(layout::maxMenuItems);
     const QRect frame = layout::popupFrame(anchor, screenRects(), int(entries.size()));
     if (frame.isEmpty()) return;
@@ -240,7 +244,7 @@ void ClipboardTrayPopup::show(const QRect& anchor) {
     panel->setObjectName("ClipboardTrayPopup");
     panel->setGeometry(frame);
     for (int i = 0; i < entries.size(); ++i) {
-        auto* row = new Row(entries[i], panel);
+        auto* row = new Row(entries[i], history_, *this, panel);
         row->setGeometry(layout::rowFrame(i));
     }
     if (entries.isEmpty()) {
@@ -258,13 +262,14 @@ void ClipboardTrayPopup::show(const QRect& anchor) {
 
 void ClipboardTrayPopup::installClickMonitors() {
     if (auto* pointer = platform::services().find<platform::GlobalPointer>()) {
-        pointerMonitor_ = pointer->addMonitor([](const platform::PointerEvent& e) {
+        // dismiss() removes the monitor, so it never outlives the popup.
+        pointerMonitor_ = pointer->addMonitor([this](const platform::PointerEvent& e) {
             if (e.type != platform::PointerEvent::Type::down || (e.button != 0 && e.button != 1)) return;
-            QWidget* panel = shared().panel();
-            if (panel && !panel->geometry().contains(QCursor::pos())) shared().dismiss();
+            QWidget* panel = panel_;
+            if (panel && !panel->geometry().contains(QCursor::pos())) dismiss();
         });
     }
-    localMonitor_ = std::make_unique<LocalClickFilter>();
+    localMonitor_ = std::make_unique<LocalClickFilter>(*this);
     qApp->installEventFilter(localMonitor_.get());
 }
 
@@ -282,7 +287,7 @@ void ClipboardTrayPopup::dismiss() {
 
 void ClipboardTrayPopup::rowClicked(const RichEntry& entry) {
     dismiss();
-    ClipboardHistory::shared().copyToPasteboard(entry);
+    history_.copyToPasteboard(entry);
 }
 
 void ClipboardTrayPopup::showPreview(const RichEntry& entry, const QRect& rowScreen) {
@@ -307,7 +312,7 @@ void ClipboardTrayPopup::showPreview(const RichEntry& entry, const QRect& rowScr
         break;
     }
     case RichEntry::Kind::image: {
-        const QImage image = ClipboardHistory::shared().image(entry);
+        const QImage image = history_.image(entry);
         geometry = layout::imagePreview(image.size());
         auto* view = new QLabel(preview);
         view->setAlignment(Qt::AlignCenter);

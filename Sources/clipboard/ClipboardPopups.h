@@ -14,21 +14,27 @@ class QMenu;
 
 namespace tovrika {
 
+class ClipboardHistory;
+
 // The clipboard menu at the mouse pointer.
-struct ClipboardMenu {
-    ClipboardMenu() = delete;
+class ClipboardMenu {
+public:
+    explicit ClipboardMenu(ClipboardHistory& history) : history_(history) {}
     // Pops the text history up at the pointer; a pick pastes into `targetPid`, or into the
     // application that is frontmost now.
-    static void showAtCursor(std::optional<qint64> targetPid);
+    void showAtCursor(std::optional<qint64> targetPid);
     // The menu as it would pop up now; the caller owns it.
-    static QMenu* build();
+    QMenu* build();
     // Puts the text on the clipboard, brings the target back and pastes there with Command-V.
-    static void itemPicked(const QString& text);
+    void itemPicked(const QString& text);
+
+private:
+    ClipboardHistory& history_;
 };
 
 class ClipboardTrayPopup {
 public:
-    static ClipboardTrayPopup& shared();
+    explicit ClipboardTrayPopup(ClipboardHistory& history) : history_(history) {}
     ~ClipboardTrayPopup();
 
     // Opens the panel above `anchor` (global coordinates). The caller calls it only while no
@@ -45,6 +51,7 @@ public:
 private:
     void installClickMonitors();
 
+    ClipboardHistory& history_;
     QPointer<QWidget> panel_;
     QPointer<QWidget> previewPanel_;
     std::optional<quint64> pointerMonitor_;

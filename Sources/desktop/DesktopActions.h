@@ -1,6 +1,6 @@
 #pragma once
 // What the desktop tweaks offer the shell and the event tap: folder peek and folder icons, the
-// file-manager watcher, lid and sleep, trackpad scrolling and paste-to-file.
+// file-manager watcher, lid and sleep, and trackpad scrolling.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -31,11 +31,6 @@ public:
     // Switches keeping awake on or off; stores sleepBlockerEnabled itself.
     virtual void requestSleepBlockerToggle(bool on) = 0;
     virtual void setTrackpadScrollInverted(bool inverted) = 0;
-
-    virtual bool isFrontmostFileManager() = 0;
-    // True when the clipboard holds no file location but an image or a non-empty text.
-    virtual bool clipboardHasFileableContent() = 0;
-    virtual void pasteToFile() = 0;
 };
 
 } // namespace tovrika

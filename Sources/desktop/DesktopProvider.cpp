@@ -3,36 +3,42 @@
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
 #include "desktop/LidStateMonitor.h"
-#include "desktop/PasteToFile.h"
 #include "desktop/SleepBlocker.h"
 #include "desktop/TrackpadScrollDirection.h"
 
 namespace tovrika {
 
+DesktopProvider::DesktopProvider()
+    : folderPeek_(std::make_unique<FolderPeek>()), folderIcons_(std::make_unique<DesktopFolderIcons>()),
+      finderWatcher_(std::make_unique<FinderWindowWatcher>()),
+      lidMonitor_(std::make_unique<LidStateMonitor>()) {}
+
+DesktopProvider::~DesktopProvider() = default;
+
 void DesktopProvider::startFolderPeek() {
-    FolderPeek::shared().start();
+    folderPeek_->start();
 }
 void DesktopProvider::stopFolderPeek() {
-    FolderPeek::shared().stop();
+    folderPeek_->stop();
 }
 void DesktopProvider::startDesktopFolderIcons() {
-    DesktopFolderIcons::shared().start();
+    folderIcons_->start();
 }
 void DesktopProvider::stopDesktopFolderIcons() {
-    DesktopFolderIcons::shared().stop();
+    folderIcons_->stop();
 }
 void DesktopProvider::refreshDesktopFolder(const QString& folder) {
-    DesktopFolderIcons::shared().forceRefresh(folder);
+    folderIcons_->forceRefresh(folder);
 }
 
 void DesktopProvider::startFinderWatcher(std::function<void(const QString&)> onFolderOpened) {
-    FinderWindowWatcher::shared().onFolderOpened = std::move(onFolderOpened);
-    FinderWindowWatcher::shared().start();
+    finderWatcher_->onFolderOpened = std::move(onFolderOpened);
+    finderWatcher_->start();
 }
 
 void DesktopProvider::startLidMonitor(std::function<void()> onLidClose) {
-    LidStateMonitor::shared().onLidClose = std::move(onLidClose);
-    LidStateMonitor::shared().start();
+    lidMonitor_->onLidClose = std::move(onLidClose);
+    lidMonitor_->start();
 }
 
 bool DesktopProvider::sleepDisabledOnBattery() {
@@ -53,14 +59,4 @@ void DesktopProvider::requestSleepBlockerToggle(bool on) {
 void DesktopProvider::setTrackpadScrollInverted(bool inverted) {
     TrackpadScrollDirection::setInverted(inverted);
 }
-bool DesktopProvider::isFrontmostFileManager() {
-    return PasteToFile::isFrontmostFileManager();
-}
-bool DesktopProvider::clipboardHasFileableContent() {
-    return PasteToFile::clipboardHasFileableContent();
-}
-void DesktopProvider::pasteToFile() {
-    PasteToFile::run();
-}
-
 } // namespace tovrika

@@ -1,11 +1,22 @@
 #pragma once
 // The desktop tweaks' side of their seam: the running program installs one as the DesktopActions.
+// It owns the folder peek, the Desktop folder icons, the file-manager watcher and the lid monitor.
 #include "desktop/DesktopActions.h"
+
+#include <memory>
 
 namespace tovrika {
 
+class DesktopFolderIcons;
+class FinderWindowWatcher;
+class FolderPeek;
+class LidStateMonitor;
+
 class DesktopProvider : public DesktopActions {
 public:
+    DesktopProvider();
+    ~DesktopProvider() override;
+
     void startFolderPeek() override;
     void stopFolderPeek() override;
     void startDesktopFolderIcons() override;
@@ -19,9 +30,17 @@ public:
     void sleepDisplayNow() override;
     void requestSleepBlockerToggle(bool on) override;
     void setTrackpadScrollInverted(bool inverted) override;
-    bool isFrontmostFileManager() override;
-    bool clipboardHasFileableContent() override;
-    void pasteToFile() override;
+
+    FolderPeek& folderPeek() { return *folderPeek_; }
+    DesktopFolderIcons& desktopFolderIcons() { return *folderIcons_; }
+    FinderWindowWatcher& finderWatcher() { return *finderWatcher_; }
+    LidStateMonitor& lidMonitor() { return *lidMonitor_; }
+
+private:
+    std::unique_ptr<FolderPeek> folderPeek_;
+    std::unique_ptr<DesktopFolderIcons> folderIcons_;
+    std::unique_ptr<FinderWindowWatcher> finderWatcher_;
+    std::unique_ptr<LidStateMonitor> lidMonitor_;
 };
 
 } // namespace tovrika

@@ -79,15 +79,4 @@ QImage WorkspaceIcons::iconFor(const QString& path, int side) {
     return themed.isNull() ? drawnIcon(false, side) : themed;
 }
 
-bool isFileManagerName(const QString& candidate) {
-    static const QStringList keywords = {"finder",      "commander", "forklift", "marta",
-                                         "mucommander", "nautilus",  "dolphin",  "thunar",
-                                         "nemo",        "caja",      "pcmanfm"};
-    // GNOME's file manager calls itself just "Files".
-    if (candidate == "files") return true;
-    for (const QString& k : keywords)
-        if (candidate.contains(k)) return true;
-    return false;
-}
-
 } // namespace tovrika

@@ -1,6 +1,8 @@
 #pragma once
 // The icon the desktop shows for a file or folder: a folder's own custom icon, else the icon
 // theme's icon for its type, else a plain drawn one. No thumbnails are made.
+#include "desktop/FileManagerNames.h"
+
 #include <QImage>
 #include <QString>
 
@@ -12,8 +14,5 @@ struct WorkspaceIcons {
     // The drawn stand-in: a folder or a page.
     static QImage drawnIcon(bool folder, int side);
 };
-
-// Names a file-manager application as the user knows it (lower-cased application or bundle name).
-bool isFileManagerName(const QString& lowerCasedName);
 
 } // namespace tovrika

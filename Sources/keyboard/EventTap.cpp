@@ -397,10 +397,10 @@ bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
                                      ((m & Control) && !(m & Command) && flag(K::copyKeysEnabled, true)) ||
                                      ((flags & Fn) && !(m & Command) && flag(K::copyKeysEnabled, true)));
             if (!cmdOption && !pasteChord) return false;
-            return askProvider(&DesktopActions::isFrontmostFileManager, false) &&
-                   askProvider(&DesktopActions::clipboardHasFileableContent, false);
+            return askProvider(&ClipboardActions::isFrontmostFileManager, false) &&
+                   askProvider(&ClipboardActions::clipboardHasFileableContent, false);
         }();
-        if (fileManagerPaste) return run([] { callProvider(&DesktopActions::pasteToFile); });
+        if (fileManagerPaste) return run([] { callProvider(&ClipboardActions::pasteToFile); });
         break;
     }
     default:

@@ -1,49 +1,30 @@
 #include "settings/SettingsWindow.h"
 #include "app/AppMode.h"
-#include "app/AppSettingsHost.h"
-#include "app/Application.h"
 #include "app/DockPresence.h"
-#include "app/LoginItemManager.h"
 #include "app/Settings.h"
+#include "help/FeedbackWindow.h"
 #include "platform/ApplicationHost.h"
-#include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
-#include "platform/SymbolImages.h"
 #include "settings/SegmentRow.h"
 #include "settings/SettingsShared.h"
-#include "settings/WordListEditor.h"
 #include "ui/MainMenu.h"
+#include "updates/UpdateManager.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QLabel>
 #include <QMainWindow>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tovrika {
 
-using K = Settings::Key;
-
 namespace {
 
-using settings_detail::host;
 using settings_detail::localized;
-
-bool loginItemEnabled() {
-    auto* items = platform::services().find<platform::LoginItems>();
-    return items && items->status() == platform::LoginItems::Status::enabled;
-}
 
 // The window reports its own closing to the controller.
 class SettingsMainWindow : public QMainWindow {
@@ -60,42 +41,25 @@ private:
     QPointer<SettingsWindow> controller_;
 };
 
-QImage tinted(const QString& symbol, const QColor& colour) {
-    const QString path = platform::SymbolImages::path(symbol);
-    QImage image(44, 44, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (path.isEmpty()) return image;
-    QPainter p(&image);
-    QIcon(path).paint(&p, image.rect());
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(image.rect(), colour);
-    return image;
-}
-
 } // namespace
 
-const std::vector<SettingsWindow::ToolbarToggle>& SettingsWindow::toolbarSpec() {
-    static const std::vector<ToolbarToggle> spec = {
-        {"isolatedAppsModeEnabled", "macwindow.on.rectangle",
-         QT_TRANSLATE_NOOP("SettingsWindow", "Isolated apps: activating an app hides all others")},
-        {"composerPanelEnabled", "dock.rectangle",
-         QT_TRANSLATE_NOOP("SettingsWindow", "Composer panel: recent windows at the bottom edge")},
-        {"autoSwitchLayoutEnabled", "keyboard.badge.ellipsis",
-         QT_TRANSLATE_NOOP("SettingsWindow", "Auto-switch layout (EN ↔ RU)")},
-        {"sleepBlockerEnabled", "laptopcomputer",
-         QT_TRANSLATE_NOOP("SettingsWindow", "Keep awake on lid close (Ctrl+Super+S)")},
+SettingsWindow::SettingsWindow(Settings& settings, std::function<void()> checkForUpdates)
+    : checks_(settings), toolbar_(settings), general_(settings, checks_, std::move(checkForUpdates)),
+      autoSwitch_(settings, checks_), taskbar_(settings, checks_), system_(settings, checks_) {
+    checks_.onToggled = [this](const QString& key) {
+        if (key == QLatin1String("taskbarEnabled")) taskbar_.enableTaskbarDependents();
     };
-    return spec;
 }
-
-SettingsWindow::SettingsWindow() = default;
 
 SettingsWindow::~SettingsWindow() {
     delete window_;
 }
 
 SettingsWindow& SettingsWindow::shared() {
-    return platform::processWide<SettingsWindow>();
+    return platform::processWide<SettingsWindow>(+[] {
+        return std::make_unique<SettingsWindow>(Settings::shared(),
+                                                [] { UpdateManager::shared().checkNow(); });
+    });
 }
 
 QList<int> SettingsWindow::segmentRowSizes(int pageCount) {
@@ -138,24 +102,28 @@ void SettingsWindow::build() {
     window_->setWindowTitle(switcher ? localized("Quorrin Settings") : localized("Tovrika Settings"));
     window_->setMinimumSize(640, 420);
     window_->resize(780, 520);
-    if (!switcher) makeToolbar();
-
+    if (!switcher) toolbar_.addTo(window_);
     auto* tabs = new QStackedWidget;
     tabs->setObjectName("tabView");
     tabView_ = tabs;
-    addPage("general", "⚙︎ ", QT_TRANSLATE_NOOP("SettingsWindow", "General"), makeGeneralTab());
-    addPage("autoswitch", "🔤 ", QT_TRANSLATE_NOOP("SettingsWindow", "Keyboard auto-switch"),
-            makeAutoSwitchTab());
-    if (!switcher) {
-        addPage("osttaskbar", "📊 ", QT_TRANSLATE_NOOP("SettingsWindow", "Ostrevan Taskbar"),
-                makeOstrevanTaskbarTab());
-        addPage("system", "🖥 ", QT_TRANSLATE_NOOP("SettingsWindow", "System"), makeSystemTab());
-        addPage("specific", "🔧 ", QT_TRANSLATE_NOOP("SettingsWindow", "Specific settings"),
-                makeSpecificTab());
-    }
-    addPage("feedback", "✉︎ ", QT_TRANSLATE_NOOP("SettingsWindow", "Feedback"), makeFeedbackTab());
+    addPages(switcher);
     finishTabs();
+    observeSettings();
     MainMenu::attach(window_);
+}
+
+void SettingsWindow::addPages(bool switcher) {
+    addPage("general", "⚙︎ ", QT_TRANSLATE_NOOP("SettingsWindow", "General"), general_.make());
+    addPage("autoswitch", "🔤 ", QT_TRANSLATE_NOOP("SettingsWindow", "Keyboard auto-switch"),
+            autoSwitch_.make());
+    if (!switcher) {
+        addPage("osttaskbar", "📊 ", QT_TRANSLATE_NOOP("SettingsWindow", "Ostrevan Taskbar"), taskbar_.make());
+        addPage("system", "🖥 ", QT_TRANSLATE_NOOP("SettingsWindow", "System"), system_.make());
+        addPage("specific", "🔧 ", QT_TRANSLATE_NOOP("SettingsWindow", "Specific settings"),
+                makeSpecificPage(checks_));
+    }
+    addPage("feedback", "✉︎ ", QT_TRANSLATE_NOOP("SettingsWindow", "Feedback"),
+            FeedbackPage::makeFeedbackTab());
 }
 
 void SettingsWindow::addPage(const char* id, const char* prefix, const char* title, QWidget* view) {
@@ -192,14 +160,16 @@ void SettingsWindow::finishTabs() {
     layout->addSpacing(8);
     layout->addWidget(tabView_, 1);
     window_->setCentralWidget(container);
-    if (!observing_) {
-        observing_ = true;
-        QPointer<SettingsWindow> self(this);
-        platform::NotificationCenter::defaultCenter().addObserver(Settings::changedNotification,
-                                                                  [self](const QVariantMap&) {
-                                                                      if (self) self->externalChange();
-                                                                  });
-    }
+}
+
+void SettingsWindow::observeSettings() {
+    if (observing_) return;
+    observing_ = true;
+    QPointer<SettingsWindow> self(this);
+    platform::NotificationCenter::defaultCenter().addObserver(Settings::changedNotification,
+                                                              [self](const QVariantMap&) {
+                                                                  if (self) self->externalChange();
+                                                              });
 }
 
 void SettingsWindow::tabSegmentClicked(SegmentRow* sender, int segment) {
@@ -210,128 +180,11 @@ void SettingsWindow::tabSegmentClicked(SegmentRow* sender, int segment) {
         if (row != sender) row->setSelectedSegment(-1);
 }
 
-// The toolbar.
-
-void SettingsWindow::makeToolbar() {
-    auto* bar = new QToolBar;
-    bar->setObjectName("TovrikaSettingsToolbar");
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    for (const ToolbarToggle& t : toolbarSpec()) {
-        const QString key = QString::fromLatin1(t.key);
-        auto* button = new QToolButton;
-        button->setObjectName(key);
-        button->setAutoRaise(true);
-        button->setToolTip(localized(t.tooltip));
-        button->setFixedSize(26, 22);
-        button->setIconSize(QSize(22, 18));
-        QObject::connect(button, &QToolButton::clicked, this, [this, key] { toolbarToggle(key); });
-        bar->addWidget(button);
-        toolbarButtons_.insert(key, button);
-    }
-    window_->addToolBar(Qt::TopToolBarArea, bar);
-}
-
-void SettingsWindow::toolbarToggle(const QString& key) {
-    if (key.isEmpty()) return;
-    const bool value = settingValue(key);
-    if (AppSettingsHost* h = host()) h->applySetting(key, !value);
-    updateToolbarTints();
-}
-
-QString SettingsWindow::toolbarTint(const QString& key) const {
-    return toolbarTints_.value(key);
-}
-
-void SettingsWindow::updateToolbarTints() {
-    const QPalette palette = QApplication::palette();
-    for (const ToolbarToggle& t : toolbarSpec()) {
-        const QString key = QString::fromLatin1(t.key);
-        QToolButton* button = toolbarButtons_.value(key);
-        if (!button) continue;
-        const bool on = settingValue(key);
-        const QColor colour =
-            on ? palette.color(QPalette::Highlight) : palette.color(QPalette::PlaceholderText);
-        toolbarTints_.insert(key, on ? QStringLiteral("accent") : QStringLiteral("secondary"));
-        button->setIcon(QIcon(QPixmap::fromImage(tinted(QString::fromLatin1(t.symbol), colour))));
-    }
-}
-
-// The checkbox registry.
-
-QCheckBox* SettingsWindow::makeCheckbox(const char* title, const QString& key) {
-    // A title's "&" is a character, not a mnemonic ("Hide & lock the Dock").
-    auto* box = new QCheckBox(localized(title).replace('&', QStringLiteral("&&")));
-    box->setObjectName(key);
-    QPointer<QCheckBox> guarded(box);
-    QObject::connect(box, &QCheckBox::clicked, this, [this, guarded] {
-        if (guarded) checkboxToggled(guarded);
-    });
-    checks_[key].append(box);
-    return box;
-}
-
-QList<QCheckBox*> SettingsWindow::checkboxes(const QString& key) const {
-    QList<QCheckBox*> out;
-    for (const auto& box : checks_.value(key))
-        if (box) out.append(box);
-    return out;
-}
-
-void SettingsWindow::checkboxToggled(QCheckBox* sender) {
-    const QString key = sender->objectName();
-    if (key.isEmpty()) return;
-    bool value = sender->isChecked();
-    if (key == QLatin1String("loginItem")) {
-        if (!LoginItemManager::setEnabled(value)) value = loginItemEnabled();
-        sender->setChecked(value);
-        return;
-    }
-    if (AppSettingsHost* h = host()) h->applySetting(key, value);
-    if (key == QLatin1String("taskbarEnabled")) enableTaskbarDependents();
-}
-
-void SettingsWindow::enableTaskbarDependents() {
-    const bool on = Settings::shared().flag(K::taskbarEnabled, false);
-    for (const auto& control : taskbarDependents_)
-        if (control) control->setEnabled(on);
-}
-
-bool SettingsWindow::settingValue(const QString& key) {
-    static const QHash<QString, bool> table = [] {
-        QHash<QString, bool> t;
-        for (K k :
-             {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoEnableOnLaunch, K::autoSwitchLayoutEnabled,
-              K::punctuationRemapsEnabled, K::folderPeekEnabled, K::desktopFolderIconsEnabled,
-              K::autoSnapMouseDragEnabled, K::fnNavigationRemapsEnabled, K::showDesktopHotkeyEnabled,
-              K::pasteToFileEnabled, K::dictationEnabled, K::startAppleLogoEnabled,
-              K::taskbarThumbnailsEnabled, K::taskbarMinimizeHidesEnabled, K::dirazireZadidurTrayEnabled,
-              K::composerPanelEnabled, K::autoUpdateEnabled, K::showLayoutFlagEnabled})
-            t.insert(Settings::rawName(k), true);
-        for (K k : {K::sleepBlockerEnabled, K::invertMouseWheelEnabled, K::invertTrackpadScrollEnabled,
-                    K::restoreWindowPositionsEnabled, K::oneCDoubleClickToF2Enabled,
-                    K::closeButtonQuitsAppEnabled, K::taskbarEnabled, K::dockHiddenLockedEnabled,
-                    K::stageStripOnRightEnabled, K::taskbarAutoHideEnabled, K::isolatedAppsModeEnabled})
-            t.insert(Settings::rawName(k), false);
-        return t;
-    }();
-    const auto found = table.constFind(key);
-    if (found == table.constEnd()) return false;
-    return Settings::shared().flag(*Settings::keyFromRaw(key), found.value());
-}
-
 void SettingsWindow::refreshStates() {
-    for (auto it = checks_.cbegin(); it != checks_.cend(); ++it) {
-        const bool value =
-            it.key() == QLatin1String("loginItem") ? loginItemEnabled() : settingValue(it.key());
-        for (const auto& box : it.value())
-            if (box) box->setChecked(value);
-    }
-    enableTaskbarDependents();
-    updateToolbarTints();
-    updateModelUI();
+    checks_.refresh();
+    taskbar_.enableTaskbarDependents();
+    toolbar_.updateTints();
+    general_.dictationModel().updateModelUI();
 }
 
 void SettingsWindow::externalChange() {
@@ -339,45 +192,6 @@ void SettingsWindow::externalChange() {
     platform::service<platform::Scheduler>().async([self] {
         if (self) self->refreshStates();
     });
-}
-
-// Page building blocks.
-
-QLabel* SettingsWindow::sectionHeader(const char* title) {
-    auto* label = new QLabel;
-    const QColor accent = QApplication::palette().color(QPalette::Highlight);
-    label->setTextFormat(Qt::RichText);
-    label->setText(
-        QStringLiteral("<span style=\"font-size:9pt; font-weight:900; color:%1; letter-spacing:0.6px\">"
-                       "%2</span>")
-            .arg(accent.name(), localized(title).toUpper().toHtmlEscaped()));
-    label->setAccessibleName(localized(title).toUpper());
-    return label;
-}
-
-QLabel* SettingsWindow::hintLabel(const char* text) {
-    auto* label = new QLabel(localized(text));
-    label->setWordWrap(true);
-    label->setFixedWidth(500);
-    QFont font = label->font();
-    font.setPointSize(9);
-    label->setFont(font);
-    // A wrapping label in a stack gets the height of one line unless it asks for all of its lines.
-    label->setMinimumHeight(label->heightForWidth(500));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    label->setPalette(palette);
-    return label;
-}
-
-QScrollArea* SettingsWindow::scrollWrap(QWidget* page) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-    return scroll;
 }
 
 } // namespace tovrika

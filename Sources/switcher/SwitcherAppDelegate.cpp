@@ -4,7 +4,6 @@
 #include "app/Settings.h"
 #include "app/ShellActions.h"
 #include "app/StartupCleanup.h"
-#include "app/UpdateManager.h"
 #include "keyboard/EventTap.h"
 #include "keyboard/LanguageSwitcher.h"
 #include "keyboard/LayoutFlag.h"
@@ -24,6 +23,7 @@
 #include "ui/Emblem.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
+#include "updates/UpdateManager.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -340,7 +340,7 @@ void SwitcherAppDelegate::openAccessibility() {
 }
 
 void SwitcherAppDelegate::openTovrikaPage() {
-    const QUrl url(QString::fromLatin1(SettingsWindow::productPage));
+    const QUrl url(QString::fromLatin1(GeneralPage::productPage));
     if (url.isValid()) service<Workspace>().openUrl(url);
 }
 

@@ -1,14 +1,14 @@
 #include "app/AppDelegate.h"
-#include "app/HelpWindow.h"
 #include "app/LoginItemManager.h"
 #include "app/ShellFixture.h"
 #include "app/SuiteShell.h"
-#include "app/UpdateManager.h"
+#include "help/HelpWindow.h"
 #include "keyboard/EventTap.h"
 #include "settings/SettingsWindow.h"
 #include "support/ForeignTerms.h"
 #include "support/MenuTitles.h"
 #include "ui/MainMenu.h"
+#include "updates/UpdateManager.h"
 #include "webapp/WebAppCreator.h"
 
 #include <QAction>

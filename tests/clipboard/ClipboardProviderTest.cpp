@@ -26,25 +26,27 @@ protected:
         platform::services().install<platform::Pasteboard>(pasteboard);
         platform::services().install<platform::EventTaps>(taps);
         static QTemporaryDir dir;
-        ClipboardHistory::shared().setStoreFolder(dir.path());
-        ClipboardHistory::shared().start();
-        ClipboardHistory::shared().clearHistory();
+        provider = std::make_unique<ClipboardProvider>();
+        provider->history().setStoreFolder(dir.path());
+        provider->history().start();
+        provider->history().clearHistory();
     }
     void TearDown() override {
-        ClipboardTrayPopup::shared().dismiss();
+        provider.reset();
         SimFixture::TearDown();
     }
     void copyText(const QString& text) {
         pasteboard->setString(text);
-        ClipboardHistory::shared().poll();
+        provider->history().poll();
     }
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
     std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
+    std::unique_ptr<ClipboardProvider> provider;
 };
 
 TEST_F(ClipboardPopupsTest, EmptyMenuHoldsOnlyTheDisabledNotice) {
-    std::unique_ptr<QMenu> menu(ClipboardMenu::build());
+    std::unique_ptr<QMenu> menu(provider->menu().build());
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), "Clipboard is empty");
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
@@ -59,8 +61,8 @@ TEST_F(ClipboardPopupsTest, MenuPickPastesIntoTheTargetWithoutRecordingIt) {
     world.workspace->activate(77);
     copyText("first");
     copyText("second line\nhere");
-    ClipboardHistory::shared().prevApp = 4242;
-    std::unique_ptr<QMenu> menu(ClipboardMenu::build());
+    provider->history().prevApp = 4242;
+    std::unique_ptr<QMenu> menu(provider->menu().build());
     const QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), 4); // two texts, a separator, the clear item
     EXPECT_EQ(actions[0]->text(), "1.  second line here");
@@ -70,8 +72,8 @@ TEST_F(ClipboardPopupsTest, MenuPickPastesIntoTheTargetWithoutRecordingIt) {
 
     actions[1]->trigger();
     EXPECT_EQ(pasteboard->string(), QString("first"));
-    ClipboardHistory::shared().poll();
-    EXPECT_EQ(ClipboardHistory::shared().entries(), (QStringList{"second line\nhere", "first"}));
+    provider->history().poll();
+    EXPECT_EQ(provider->history().entries(), (QStringList{"second line\nhere", "first"}));
     EXPECT_TRUE(taps->posted.isEmpty());
     scheduler().advance(0.05);
     EXPECT_EQ(world.workspace->frontmostApplication()->pid, 4242);
@@ -89,50 +91,48 @@ TEST_F(ClipboardPopupsTest, MenuPickPastesIntoTheTargetWithoutRecordingIt) {
 
 TEST_F(ClipboardPopupsTest, ClearItemEmptiesBothHistories) {
     copyText("x");
-    std::unique_ptr<QMenu> menu(ClipboardMenu::build());
+    std::unique_ptr<QMenu> menu(provider->menu().build());
     menu->actions().last()->trigger();
-    EXPECT_TRUE(ClipboardHistory::shared().entries().isEmpty());
-    EXPECT_TRUE(ClipboardHistory::shared().richEntries().isEmpty());
+    EXPECT_TRUE(provider->history().entries().isEmpty());
+    EXPECT_TRUE(provider->history().richEntries().isEmpty());
 }
 
 TEST_F(ClipboardPopupsTest, TrayPopupListsRichEntriesPreviewsAndCopiesBackOnClick) {
     copyText("alpha");
     copyText("https://example.org");
-    ClipboardProvider provider;
     const QRect anchor(900, 1040, 30, 30);
-    provider.toggleClipboardTrayPopup(anchor);
-    QWidget* panel = ClipboardTrayPopup::shared().panel();
+    provider->toggleClipboardTrayPopup(anchor);
+    QWidget* panel = provider->trayPopup().panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->geometry().height(), 2 * 26 + 16);
     EXPECT_EQ(panel->geometry().bottom() + 1, anchor.top() - 8);
 
-    ClipboardTrayPopup::shared().showPreview(ClipboardHistory::shared().richEntries()[1],
-                                             QRect(panel->x() + 8, panel->y() + 34, 324, 26));
-    QWidget* preview = ClipboardTrayPopup::shared().previewPanel();
+    provider->trayPopup().showPreview(provider->history().richEntries()[1],
+                                      QRect(panel->x() + 8, panel->y() + 34, 324, 26));
+    QWidget* preview = provider->trayPopup().previewPanel();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->geometry().right() + 1, panel->geometry().left() - 8);
     EXPECT_TRUE(test::cutToRoundedShape(panel));
     EXPECT_TRUE(test::cutToRoundedShape(preview));
     EXPECT_EQ(preview->findChild<QLabel*>()->text(), "alpha");
 
-    ClipboardTrayPopup::shared().rowClicked(ClipboardHistory::shared().richEntries()[1]);
-    EXPECT_EQ(ClipboardTrayPopup::shared().panel(), nullptr);
-    EXPECT_EQ(ClipboardTrayPopup::shared().previewPanel(), nullptr);
+    provider->trayPopup().rowClicked(provider->history().richEntries()[1]);
+    EXPECT_EQ(provider->trayPopup().panel(), nullptr);
+    EXPECT_EQ(provider->trayPopup().previewPanel(), nullptr);
     EXPECT_EQ(pasteboard->string(), QString("alpha"));
-    EXPECT_EQ(ClipboardHistory::shared().richEntries().first().text, "alpha");
+    EXPECT_EQ(provider->history().richEntries().first().text, "alpha");
     EXPECT_TRUE(taps->posted.isEmpty()); // a click copies, it does not paste
 }
 
 TEST_F(ClipboardPopupsTest, TrayButtonTogglesAndAnEmptyPopupSaysSo) {
-    ClipboardProvider provider;
-    provider.toggleClipboardTrayPopup(QRect(900, 1040, 30, 30));
-    QWidget* panel = ClipboardTrayPopup::shared().panel();
+    provider->toggleClipboardTrayPopup(QRect(900, 1040, 30, 30));
+    QWidget* panel = provider->trayPopup().panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->height(), 42);
     ASSERT_NE(panel->findChild<QLabel*>(), nullptr);
     EXPECT_EQ(panel->findChild<QLabel*>()->text(), "Clipboard is empty");
-    provider.toggleClipboardTrayPopup(QRect(900, 1040, 30, 30));
-    EXPECT_EQ(ClipboardTrayPopup::shared().panel(), nullptr);
+    provider->toggleClipboardTrayPopup(QRect(900, 1040, 30, 30));
+    EXPECT_EQ(provider->trayPopup().panel(), nullptr);
 }
 
 } // namespace

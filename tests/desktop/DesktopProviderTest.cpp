@@ -19,9 +19,9 @@ TEST_F(DesktopProviderTest, EntriesReachTheirFeatures) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         on ? provider.startFolderPeek() : provider.stopFolderPeek();
-        EXPECT_EQ(FolderPeek::shared().isRunning(), on);
+        EXPECT_EQ(provider.folderPeek().isRunning(), on);
         on ? provider.startDesktopFolderIcons() : provider.stopDesktopFolderIcons();
-        EXPECT_EQ(DesktopFolderIcons::shared().isRunning(), on);
+        EXPECT_EQ(provider.desktopFolderIcons().isRunning(), on);
     }
 }
 
@@ -32,15 +32,15 @@ TEST_F(DesktopProviderTest, MonitorsCallTheCallbacksTheyWereStartedWith) {
     auto power = std::make_shared<platform::sim::SimPowerManagement>();
     platform::services().install<platform::PowerManagement>(power);
     provider.startLidMonitor([&] { ++lidCloses; });
-    EXPECT_TRUE(FinderWindowWatcher::shared().isRunning());
-    EXPECT_TRUE(LidStateMonitor::shared().isRunning());
-    FinderWindowWatcher::shared().onFolderOpened("/home/u/Desktop/A");
+    EXPECT_TRUE(provider.finderWatcher().isRunning());
+    EXPECT_TRUE(provider.lidMonitor().isRunning());
+    provider.finderWatcher().onFolderOpened("/home/u/Desktop/A");
     power->lid = true;
     power->changed();
     EXPECT_EQ(folders, QStringList({"/home/u/Desktop/A"}));
     EXPECT_EQ(lidCloses, 1);
-    FinderWindowWatcher::shared().onFolderOpened = nullptr;
-    LidStateMonitor::shared().onLidClose = nullptr;
+    provider.finderWatcher().onFolderOpened = nullptr;
+    provider.lidMonitor().onLidClose = nullptr;
 }
 
 } // namespace

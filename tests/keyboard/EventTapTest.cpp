@@ -102,15 +102,19 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
         {"Shift+Opt+V clipboard popup", 9, Shift | Option, false, "showClipboardPopup(none)"},
         {"Cmd+Opt+V outside a file manager passes", 9, Command | Option, true, ""},
         {"Cmd+Opt+V in a file manager with an image", 9, Command | Option, false, "pasteToFile", 0, -1,
-         [](EventTapTest& t) { t.features->desktop->fileManager = t.features->desktop->fileable = true; }},
+         [](EventTapTest& t) {
+             t.features->clipboard->fileManager = t.features->clipboard->fileable = true;
+         }},
         {"Ctrl+V in a file manager with an image", 9, Control, false, "pasteToFile", 0, -1,
-         [](EventTapTest& t) { t.features->desktop->fileManager = t.features->desktop->fileable = true; }},
+         [](EventTapTest& t) {
+             t.features->clipboard->fileManager = t.features->clipboard->fileable = true;
+         }},
         {"Ctrl+V elsewhere becomes Cmd+V", 9, Control, true, "", Command},
         {"Ctrl+V with copy keys off passes unchanged", 9, Control, true, "", 0, -1,
          [](EventTapTest& t) { t.set(K::copyKeysEnabled, false); }},
         {"Cmd+V with paste-to-file off passes", 9, Command, true, "", 0, -1,
          [](EventTapTest& t) {
-             t.features->desktop->fileManager = t.features->desktop->fileable = true;
+             t.features->clipboard->fileManager = t.features->clipboard->fileable = true;
              t.set(K::pasteToFileEnabled, false);
          }},
         {"Ctrl+Shift+C becomes Cmd+Shift+C", 8, Control | Shift, true, "", Command | Shift},

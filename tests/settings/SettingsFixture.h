@@ -86,7 +86,7 @@ protected:
 
     SettingsWindow& window() {
         SettingsWindow& w = SettingsWindow::shared();
-        w.imageChooser = [this] { return chooserAnswer; };
+        w.taskbarPage().imageChooser = [this] { return chooserAnswer; };
         return w;
     }
     // The window built and shown once, with the main queue drained.

@@ -54,7 +54,7 @@ TEST_F(SettingsPagesTest, EachPageHasItsCheckboxesInOrderInEachEdition) {
     };
     for (bool switcher : {false, true}) {
         AppMode::overrideForTesting(switcher);
-        SettingsWindow w;
+        SettingsWindow w(Settings::shared(), [] {});
         w.show();
         for (const Case& c : cases) {
             if (c.switcher != switcher) continue;
@@ -63,7 +63,7 @@ TEST_F(SettingsPagesTest, EachPageHasItsCheckboxesInOrderInEachEdition) {
             EXPECT_EQ(checkboxKeys(page), c.keys) << c.page << (switcher ? " (switcher)" : "");
         }
         // Only the full suite has the model row; only the switcher points to the full suite.
-        EXPECT_EQ(w.modelPopup() != nullptr, !switcher);
+        EXPECT_EQ(w.generalPage().dictationModel().modelPopup() != nullptr, !switcher);
         EXPECT_EQ(w.page("general")->findChild<QPushButton*>("openTovrikaPage") != nullptr, switcher);
         EXPECT_NE(w.page("general")->findChild<QPushButton*>("checkNow"), nullptr);
         w.windowWillClose();
@@ -80,11 +80,11 @@ TEST_F(SettingsPagesTest, FreshAccountStates) {
                  {"autoSwitchLayoutEnabled", true},  {"taskbarEnabled", false},
                  {"sleepBlockerEnabled", false}};
     for (const auto& c : cases)
-        EXPECT_EQ(w.checkboxes(c.key).first()->isChecked(), c.on) << c.key;
-    EXPECT_EQ(w.languagePopup()->currentText(), "System");
-    for (const auto& editor : w.wordEditors())
+        EXPECT_EQ(w.checks().checkboxes(c.key).first()->isChecked(), c.on) << c.key;
+    EXPECT_EQ(w.generalPage().language().popup()->currentText(), "System");
+    for (const auto& editor : w.autoSwitchPage().wordEditors())
         EXPECT_TRUE(editor->words().isEmpty());
-    EXPECT_EQ(w.wordEditors().size(), 3u);
+    EXPECT_EQ(w.autoSwitchPage().wordEditors().size(), 3u);
 }
 
 TEST_F(SettingsPagesTest, DockRowsRunTheirCommands) {
@@ -140,14 +140,14 @@ TEST_F(SettingsPagesTest, DockRowsRunTheirCommands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.storedSize) Settings::shared().setDockTileSize(*c.storedSize);
-        SettingsWindow w;
+        SettingsWindow w(Settings::shared(), [] {});
         w.show();
-        EXPECT_EQ(w.dockSizePopup()->currentIndex(), c.popupAtBuild);
+        EXPECT_EQ(w.systemPage().dock().dockSizePopup()->currentIndex(), c.popupAtBuild);
         const auto before = world.processes->commandLines().size();
-        if (c.sizeIndex >= 0) w.dockSizeChanged(c.sizeIndex);
+        if (c.sizeIndex >= 0) w.systemPage().dock().dockSizeChanged(c.sizeIndex);
         if (c.magnification) {
-            w.dockMagnificationBox()->setChecked(!*c.magnification);
-            w.dockMagnificationBox()->click();
+            w.systemPage().dock().dockMagnificationBox()->setChecked(!*c.magnification);
+            w.systemPage().dock().dockMagnificationBox()->click();
         }
         EXPECT_EQ(world.processes->commandLines().mid(before), c.commands);
         EXPECT_EQ(Settings::shared().dockTileSize(), c.sizeAfter);
@@ -159,17 +159,17 @@ TEST_F(SettingsPagesTest, DockRowsRunTheirCommands) {
 
 TEST_F(SettingsPagesTest, TaskbarDependentsFollowTheTaskbarSwitch) {
     SettingsWindow& w = shown();
-    ASSERT_EQ(w.taskbarDependents().size(), 11);
-    for (const auto& control : w.taskbarDependents())
+    ASSERT_EQ(w.taskbarPage().taskbarDependents().size(), 11);
+    for (const auto& control : w.taskbarPage().taskbarDependents())
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    w.checkboxes("taskbarEnabled").first()->click();
-    for (const auto& control : w.taskbarDependents())
+    w.checks().checkboxes("taskbarEnabled").first()->click();
+    for (const auto& control : w.taskbarPage().taskbarDependents())
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(flag(K::taskbarEnabled, false));
     // Switched off from elsewhere: the next refresh disables them again.
     setFlag(K::taskbarEnabled, false);
     scheduler().runPending();
-    for (const auto& control : w.taskbarDependents())
+    for (const auto& control : w.taskbarPage().taskbarDependents())
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
 }
 
@@ -180,9 +180,9 @@ TEST_F(SettingsPagesTest, HeightRoundsHalvesAwayFromZero) {
         qint64 stored;
     } cases[] = {{47.5, 48}, {47.49, 47}, {28.0, 28}, {71.5, 72}};
     for (const auto& c : cases) {
-        w.taskbarHeightChanged(c.value, false);
+        w.taskbarPage().taskbarHeightChanged(c.value, false);
         EXPECT_EQ(Settings::shared().taskbarHeight(), c.stored) << c.value;
-        EXPECT_EQ(w.taskbarHeightValueLabel()->text(), QString::number(c.stored));
+        EXPECT_EQ(w.taskbarPage().taskbarHeightValueLabel()->text(), QString::number(c.stored));
     }
     EXPECT_EQ(features->count("startTaskbar"), 0);
 }
@@ -191,7 +191,7 @@ TEST_F(SettingsPagesTest, DraggingStoresEveryStepAndRebuildsTheRunningBarOnceOnR
     setFlag(K::taskbarEnabled, true);
     SettingsWindow& w = shown();
     countPosts();
-    QSlider* slider = w.taskbarHeightSlider();
+    QSlider* slider = w.taskbarPage().taskbarHeightSlider();
     EXPECT_EQ(slider->value(), 40);
     slider->setSliderDown(true);
     QList<qint64> stored;
@@ -213,7 +213,7 @@ TEST_F(SettingsPagesTest, DraggingStoresEveryStepAndRebuildsTheRunningBarOnceOnR
 
 TEST_F(SettingsPagesTest, ReleasingTheKnobWithTheTaskbarOffOnlyStores) {
     SettingsWindow& w = shown();
-    QSlider* slider = w.taskbarHeightSlider();
+    QSlider* slider = w.taskbarPage().taskbarHeightSlider();
     slider->setSliderDown(true);
     slider->setValue(60);
     slider->setSliderDown(false);
@@ -222,7 +222,7 @@ TEST_F(SettingsPagesTest, ReleasingTheKnobWithTheTaskbarOffOnlyStores) {
 }
 
 TEST_F(SettingsPagesTest, EveryTextNamesWhatTheLinuxBuildActsOn) {
-    SettingsWindow w;
+    SettingsWindow w(Settings::shared(), [] {});
     w.show();
     QStringList texts;
     for (const char* name : {"general", "autoswitch", "osttaskbar", "system", "specific"}) {
@@ -256,7 +256,7 @@ TEST_F(SettingsPagesTest, TheOneCCheckboxSpeaksTheInterfacesLanguage) {
     };
     for (const auto& c : cases) {
         if (c.translated) QCoreApplication::installTranslator(&russian);
-        SettingsWindow w;
+        SettingsWindow w(Settings::shared(), [] {});
         w.show();
         auto* box = w.page("specific")->findChild<QCheckBox*>("oneCDoubleClickToF2Enabled");
         ASSERT_NE(box, nullptr);
@@ -293,17 +293,18 @@ TEST_F(SettingsPagesTest, StartIconChoices) {
         SCOPED_TRACE(c.name);
         Settings::shared().setStartIconStyle(c.storedStyle);
         Settings::shared().setStartCustomIconPath(c.storedPath);
-        SettingsWindow w;
+        SettingsWindow w(Settings::shared(), [] {});
         bool asked = false;
-        w.imageChooser = [&] {
+        w.taskbarPage().imageChooser = [&] {
             asked = true;
             return c.chooser;
         };
         w.show();
         const int refreshesBefore = features->count("refreshStartButtonIcon");
         if (c.chosen >= 0) {
-            if (c.chosen < w.startIconPopup()->count()) w.startIconPopup()->setCurrentIndex(c.chosen);
-            w.startIconChanged(c.chosen);
+            if (c.chosen < w.taskbarPage().startIconPopup()->count())
+                w.taskbarPage().startIconPopup()->setCurrentIndex(c.chosen);
+            w.taskbarPage().startIconChanged(c.chosen);
         } else {
             w.page("osttaskbar")->findChild<QPushButton*>("chooseStartIcon")->setEnabled(true);
             w.page("osttaskbar")->findChild<QPushButton*>("chooseStartIcon")->click();
@@ -311,7 +312,7 @@ TEST_F(SettingsPagesTest, StartIconChoices) {
         EXPECT_EQ(asked, c.chooserAsked);
         EXPECT_EQ(Settings::shared().startIconStyle(), c.styleAfter);
         EXPECT_EQ(Settings::shared().startCustomIconPath(), c.pathAfter);
-        EXPECT_EQ(w.startIconPopup()->currentIndex(), c.popupAfter);
+        EXPECT_EQ(w.taskbarPage().startIconPopup()->currentIndex(), c.popupAfter);
         EXPECT_EQ(features->count("refreshStartButtonIcon") - refreshesBefore, c.iconRefreshes);
         w.windowWillClose();
     }
@@ -320,23 +321,23 @@ TEST_F(SettingsPagesTest, StartIconChoices) {
 TEST_F(SettingsPagesTest, UnknownStoredStartStyleOpensOnTheFirstItem) {
     Settings::shared().setStartIconStyle("neon");
     SettingsWindow& w = shown();
-    EXPECT_EQ(w.startIconPopup()->currentIndex(), 0);
-    EXPECT_EQ(w.startIconPopup()->currentText(), "Windows tiles");
+    EXPECT_EQ(w.taskbarPage().startIconPopup()->currentIndex(), 0);
+    EXPECT_EQ(w.taskbarPage().startIconPopup()->currentText(), "Windows tiles");
 }
 
 TEST_F(SettingsPagesTest, LanguageRow) {
     Settings::shared().applyAppLanguage("de");
     SettingsWindow& w = shown();
-    EXPECT_EQ(w.languagePopup()->currentText(), "Deutsch");
-    w.languageChanged(3); // the stored one
+    EXPECT_EQ(w.generalPage().language().popup()->currentText(), "Deutsch");
+    w.generalPage().language().languageChanged(3); // the stored one
     EXPECT_EQ(host.restarts, 0);
-    w.languageChanged(99);
+    w.generalPage().language().languageChanged(99);
     EXPECT_EQ(host.restarts, 0);
-    w.languageChanged(2);
+    w.generalPage().language().languageChanged(2);
     EXPECT_EQ(Settings::shared().appLanguage(), "en");
     EXPECT_EQ(host.restarts, 1);
     Application::shared().setDelegate(nullptr);
-    w.languageChanged(0);
+    w.generalPage().language().languageChanged(0);
     EXPECT_EQ(Settings::shared().appLanguage(), "system");
     EXPECT_EQ(host.restarts, 1);
 }
@@ -354,77 +355,77 @@ TEST_F(SettingsPagesTest, ModelItemTitles) {
         {"small", 484000000, "small  (~484 MB)  — bundled"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SettingsWindow::modelItemTitle(c.name, c.bytes), QString::fromUtf8(c.title));
+        EXPECT_EQ(DictationModelRow::modelItemTitle(c.name, c.bytes), QString::fromUtf8(c.title));
 }
 
 TEST_F(SettingsPagesTest, ModelRowStates) {
     models->present.insert("base");
     SettingsWindow& w = shown();
-    ASSERT_EQ(w.modelPopup()->count(), 5);
-    EXPECT_EQ(w.modelPopup()->currentIndex(), 2);
-    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “small”: bundled ✓");
-    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
-    EXPECT_TRUE(w.modelProgress()->isHidden());
+    ASSERT_EQ(w.generalPage().dictationModel().modelPopup()->count(), 5);
+    EXPECT_EQ(w.generalPage().dictationModel().modelPopup()->currentIndex(), 2);
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “small”: bundled ✓");
+    EXPECT_FALSE(w.generalPage().dictationModel().modelDownloadButton()->isEnabled());
+    EXPECT_TRUE(w.generalPage().dictationModel().modelProgress()->isHidden());
 
-    w.modelPopupChanged(3); // medium: not downloaded
+    w.generalPage().dictationModel().modelPopupChanged(3); // medium: not downloaded
     EXPECT_EQ(Settings::shared().dictationModel(), "medium");
-    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “medium”: not downloaded");
-    EXPECT_TRUE(w.modelDownloadButton()->isEnabled());
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “medium”: not downloaded");
+    EXPECT_TRUE(w.generalPage().dictationModel().modelDownloadButton()->isEnabled());
     EXPECT_EQ(models->restarts, 0);
 
-    w.modelPopupChanged(1); // base: downloaded
-    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “base”: downloaded ✓");
-    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
+    w.generalPage().dictationModel().modelPopupChanged(1); // base: downloaded
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “base”: downloaded ✓");
+    EXPECT_FALSE(w.generalPage().dictationModel().modelDownloadButton()->isEnabled());
     EXPECT_EQ(models->restarts, 1);
 
-    w.modelPopupChanged(9);
+    w.generalPage().dictationModel().modelPopupChanged(9);
     EXPECT_EQ(Settings::shared().dictationModel(), "base");
 
     // A stored name outside the catalogue leaves the popup where it was.
     Settings::shared().setDictationModel("gone");
     scheduler().runPending();
-    EXPECT_EQ(w.modelPopup()->currentIndex(), 1);
-    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “gone”: not downloaded");
+    EXPECT_EQ(w.generalPage().dictationModel().modelPopup()->currentIndex(), 1);
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “gone”: not downloaded");
 }
 
 TEST_F(SettingsPagesTest, ModelDownloadProgressFailureAndSuccess) {
     SettingsWindow& w = shown();
-    w.modelPopupChanged(3);
-    w.downloadModel();
+    w.generalPage().dictationModel().modelPopupChanged(3);
+    w.generalPage().dictationModel().downloadModel();
     ASSERT_EQ(models->downloads, 1);
     EXPECT_EQ(models->downloadingName, "medium");
-    EXPECT_FALSE(w.modelPopup()->isEnabled());
-    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
-    EXPECT_FALSE(w.modelProgress()->isHidden());
-    EXPECT_EQ(w.modelProgress()->value(), 0);
+    EXPECT_FALSE(w.generalPage().dictationModel().modelPopup()->isEnabled());
+    EXPECT_FALSE(w.generalPage().dictationModel().modelDownloadButton()->isEnabled());
+    EXPECT_FALSE(w.generalPage().dictationModel().modelProgress()->isHidden());
+    EXPECT_EQ(w.generalPage().dictationModel().modelProgress()->value(), 0);
 
     models->progress(0.42, 640000000);
-    EXPECT_EQ(w.modelStatusLabel()->text(), "Downloading medium… 42%");
-    EXPECT_EQ(w.modelProgress()->value(), 42);
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Downloading medium… 42%");
+    EXPECT_EQ(w.generalPage().dictationModel().modelProgress()->value(), 42);
     // A settings change meanwhile leaves the row to the download.
     setFlag(K::copyKeysEnabled, false);
     scheduler().runPending();
-    EXPECT_EQ(w.modelStatusLabel()->text(), "Downloading medium… 42%");
-    EXPECT_FALSE(w.modelProgress()->isHidden());
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Downloading medium… 42%");
+    EXPECT_FALSE(w.generalPage().dictationModel().modelProgress()->isHidden());
     // A second press while running starts nothing.
-    w.downloadModel();
+    w.generalPage().dictationModel().downloadModel();
     EXPECT_EQ(models->downloads, 1);
 
     models->finish(false);
-    EXPECT_EQ(w.modelStatusLabel()->text(), "Model download failed");
-    EXPECT_TRUE(w.modelPopup()->isEnabled());
-    EXPECT_TRUE(w.modelDownloadButton()->isEnabled());
-    EXPECT_TRUE(w.modelProgress()->isHidden());
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model download failed");
+    EXPECT_TRUE(w.generalPage().dictationModel().modelPopup()->isEnabled());
+    EXPECT_TRUE(w.generalPage().dictationModel().modelDownloadButton()->isEnabled());
+    EXPECT_TRUE(w.generalPage().dictationModel().modelProgress()->isHidden());
     EXPECT_EQ(models->restarts, 0);
 
-    w.downloadModel();
+    w.generalPage().dictationModel().downloadModel();
     ASSERT_EQ(models->downloads, 2);
     models->finish(true);
-    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “medium”: downloaded ✓");
-    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “medium”: downloaded ✓");
+    EXPECT_FALSE(w.generalPage().dictationModel().modelDownloadButton()->isEnabled());
     EXPECT_EQ(models->restarts, 1);
     // Present now: Download does nothing.
-    w.downloadModel();
+    w.generalPage().dictationModel().downloadModel();
     EXPECT_EQ(models->downloads, 2);
 }
 
@@ -432,20 +433,20 @@ TEST_F(SettingsPagesTest, WithoutAModelStoreTheRowOffersNothing) {
     platform::install<SpeechModels>(std::shared_ptr<SpeechModels>());
     Settings::shared().setDictationModel("medium");
     SettingsWindow& w = shown();
-    EXPECT_EQ(w.modelPopup()->count(), 0);
-    EXPECT_FALSE(w.modelPopup()->isEnabled());
-    EXPECT_FALSE(w.modelDownloadButton()->isEnabled());
-    EXPECT_EQ(w.modelStatusLabel()->text(), "Model “medium”: not downloaded");
-    w.downloadModel();
-    w.modelPopupChanged(0);
+    EXPECT_EQ(w.generalPage().dictationModel().modelPopup()->count(), 0);
+    EXPECT_FALSE(w.generalPage().dictationModel().modelPopup()->isEnabled());
+    EXPECT_FALSE(w.generalPage().dictationModel().modelDownloadButton()->isEnabled());
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “medium”: not downloaded");
+    w.generalPage().dictationModel().downloadModel();
+    w.generalPage().dictationModel().modelPopupChanged(0);
     EXPECT_EQ(Settings::shared().dictationModel(), "medium");
 }
 
 TEST_F(SettingsPagesTest, DownloadCallbacksAfterTheWindowIsGoneDoNothing) {
-    auto w = std::make_unique<SettingsWindow>();
+    auto w = std::make_unique<SettingsWindow>(Settings::shared(), [] {});
     w->show();
-    w->modelPopupChanged(4);
-    w->downloadModel();
+    w->generalPage().dictationModel().modelPopupChanged(4);
+    w->generalPage().dictationModel().downloadModel();
     w->windowWillClose();
     w.reset();
     models->progress(0.5, 1);

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace tovrika::test {
 namespace {
@@ -36,8 +37,8 @@ TEST_F(SettingsWindowTest, FullSuiteHasSixPagesInTwoRowsAndTheToolbar) {
     EXPECT_EQ(w.tabSegments()[0]->selectedSegment(), 0);
     EXPECT_EQ(w.tabSegments()[1]->selectedSegment(), -1);
     EXPECT_EQ(w.window()->windowTitle(), "Tovrika Settings");
-    for (const auto& t : SettingsWindow::toolbarSpec())
-        EXPECT_NE(w.toolbarButton(t.key), nullptr) << t.key;
+    for (const auto& t : SettingsToolbar::spec())
+        EXPECT_NE(w.toolbar().button(t.key), nullptr) << t.key;
 }
 
 TEST_F(SettingsWindowTest, SwitcherHasThreePagesInOneRowAndNoToolbar) {
@@ -47,7 +48,7 @@ TEST_F(SettingsWindowTest, SwitcherHasThreePagesInOneRowAndNoToolbar) {
     ASSERT_EQ(w.tabSegments().size(), 1);
     EXPECT_EQ(w.tabSegments()[0]->count(), 3);
     EXPECT_EQ(w.window()->windowTitle(), "Quorrin Settings");
-    EXPECT_EQ(w.toolbarButton("composerPanelEnabled"), nullptr);
+    EXPECT_EQ(w.toolbar().button("composerPanelEnabled"), nullptr);
     EXPECT_TRUE(w.window()->findChildren<QToolBar*>().isEmpty());
 }
 
@@ -69,18 +70,18 @@ TEST_F(SettingsWindowTest, SegmentOfTheSecondRowSelectsItsPageAndClearsTheFirstR
 void expectEveryCheckboxFollowsOutsideWrites(SettingsWindow& w, platform::sim::VirtualScheduler& scheduler,
                                              int boxes) {
     int checked = 0;
-    for (const QString& key : w.checkboxKeys()) {
+    for (const QString& key : w.checks().keys()) {
         if (key == "loginItem") continue;
         const auto k = Settings::keyFromRaw(key);
         ASSERT_TRUE(k) << key.toStdString();
-        const bool before = SettingsWindow::settingValue(key);
-        for (QCheckBox* box : w.checkboxes(key))
+        const bool before = SettingsCheckboxes::settingValue(Settings::shared(), key);
+        for (QCheckBox* box : w.checks().checkboxes(key))
             ASSERT_EQ(box->isChecked(), before) << key.toStdString();
         Settings::shared().set(!before, *k);
-        for (QCheckBox* box : w.checkboxes(key))
+        for (QCheckBox* box : w.checks().checkboxes(key))
             EXPECT_EQ(box->isChecked(), before) << key.toStdString() << " moved before the queue turned";
         scheduler.runPending();
-        for (QCheckBox* box : w.checkboxes(key)) {
+        for (QCheckBox* box : w.checks().checkboxes(key)) {
             EXPECT_EQ(box->isChecked(), !before) << key.toStdString();
             ++checked;
         }
@@ -95,18 +96,18 @@ TEST_F(SettingsWindowTest, OutsideWriteRefreshesEveryBoundCheckboxOneTurnLater) 
 TEST_F(SettingsWindowTest, OutsideWriteRefreshesBothAutoSwitchCheckboxesOfTheSwitcher) {
     useSwitcher();
     SettingsWindow& w = shown();
-    EXPECT_EQ(w.checkboxes("autoSwitchLayoutEnabled").size(), 2);
+    EXPECT_EQ(w.checks().checkboxes("autoSwitchLayoutEnabled").size(), 2);
     expectEveryCheckboxFollowsOutsideWrites(w, scheduler(), 6);
 }
 
 TEST_F(SettingsWindowTest, OutsideWriteUpdatesTheToolbarTint) {
     SettingsWindow& w = shown();
-    EXPECT_EQ(w.toolbarTint("autoSwitchLayoutEnabled"), "accent");
+    EXPECT_EQ(w.toolbar().tint("autoSwitchLayoutEnabled"), "accent");
     Settings::shared().set(false, Settings::Key::autoSwitchLayoutEnabled);
-    EXPECT_EQ(w.toolbarTint("autoSwitchLayoutEnabled"), "accent");
+    EXPECT_EQ(w.toolbar().tint("autoSwitchLayoutEnabled"), "accent");
     scheduler().runPending();
-    EXPECT_EQ(w.toolbarTint("autoSwitchLayoutEnabled"), "secondary");
-    EXPECT_FALSE(w.checkboxes("autoSwitchLayoutEnabled").first()->isChecked());
+    EXPECT_EQ(w.toolbar().tint("autoSwitchLayoutEnabled"), "secondary");
+    EXPECT_FALSE(w.checks().checkboxes("autoSwitchLayoutEnabled").first()->isChecked());
 }
 
 // Presence: the window holds one reference while open, show desktop may hold another.
@@ -165,7 +166,7 @@ TEST_F(SettingsWindowTest, ReleaseAtZeroStaysAtZeroAndSetsAccessory) {
 
 TEST_F(SettingsWindowTest, ClickHandsKeyAndValueToTheHost) {
     SettingsWindow& w = shown();
-    QCheckBox* box = w.checkboxes("invertMouseWheelEnabled").first();
+    QCheckBox* box = w.checks().checkboxes("invertMouseWheelEnabled").first();
     box->click();
     EXPECT_EQ(host.applied, QStringList{"invertMouseWheelEnabled=1"});
     EXPECT_TRUE(flag(Settings::Key::invertMouseWheelEnabled, false));
@@ -174,7 +175,7 @@ TEST_F(SettingsWindowTest, ClickHandsKeyAndValueToTheHost) {
 TEST_F(SettingsWindowTest, WithoutAHostAClickIsPutBackAtTheNextRefresh) {
     SettingsWindow& w = shown();
     Application::shared().setDelegate(nullptr);
-    QCheckBox* box = w.checkboxes("invertMouseWheelEnabled").first();
+    QCheckBox* box = w.checks().checkboxes("invertMouseWheelEnabled").first();
     box->click();
     EXPECT_TRUE(box->isChecked());
     EXPECT_FALSE(Settings::shared().defaults().object("invertMouseWheelEnabled").isValid());
@@ -186,31 +187,31 @@ TEST_F(SettingsWindowTest, WithoutAHostAClickIsPutBackAtTheNextRefresh) {
 TEST_F(SettingsWindowTest, DeclinedKeepAwakePutsTheCheckboxBack) {
     host.declined.insert("sleepBlockerEnabled");
     SettingsWindow& w = shown();
-    QCheckBox* box = w.checkboxes("sleepBlockerEnabled").first();
+    QCheckBox* box = w.checks().checkboxes("sleepBlockerEnabled").first();
     box->click();
     EXPECT_TRUE(box->isChecked());
     scheduler().runPending();
     EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(host.applied, QStringList{"sleepBlockerEnabled=1"});
     // The toolbar button re-reads its tint at once: it stays grey.
-    w.toolbarButton("sleepBlockerEnabled")->click();
-    EXPECT_EQ(w.toolbarTint("sleepBlockerEnabled"), "secondary");
+    w.toolbar().button("sleepBlockerEnabled")->click();
+    EXPECT_EQ(w.toolbar().tint("sleepBlockerEnabled"), "secondary");
 }
 
 TEST_F(SettingsWindowTest, ToolbarToggleSendsTheOppositeOfTheStoredValue) {
     SettingsWindow& w = shown();
-    w.toolbarButton("composerPanelEnabled")->click();
-    w.toolbarButton("isolatedAppsModeEnabled")->click();
+    w.toolbar().button("composerPanelEnabled")->click();
+    w.toolbar().button("isolatedAppsModeEnabled")->click();
     EXPECT_EQ(host.applied, QStringList({"composerPanelEnabled=0", "isolatedAppsModeEnabled=1"}));
-    EXPECT_EQ(w.toolbarTint("composerPanelEnabled"), "secondary");
-    EXPECT_EQ(w.toolbarTint("isolatedAppsModeEnabled"), "accent");
-    w.toolbarToggle(QString());
+    EXPECT_EQ(w.toolbar().tint("composerPanelEnabled"), "secondary");
+    EXPECT_EQ(w.toolbar().tint("isolatedAppsModeEnabled"), "accent");
+    w.toolbar().toggle(QString());
     EXPECT_EQ(host.applied.size(), 2);
 }
 
 TEST_F(SettingsWindowTest, LoginItemCheckboxShowsTheRealStateWhenRegistrationFails) {
     SettingsWindow& w = shown();
-    QCheckBox* box = w.checkboxes("loginItem").first();
+    QCheckBox* box = w.checks().checkboxes("loginItem").first();
     EXPECT_FALSE(box->isChecked());
     loginItems->failWith = "denied";
     box->click();
@@ -247,7 +248,7 @@ TEST_F(SettingsWindowTest, SettingValueReadsOnlyBooleanKeysWithTheirDefaults) {
         AppMode::overrideForTesting(c.switcher);
         Settings::shared().defaults().remove(c.key);
         if (c.stored) Settings::shared().defaults().set(c.key, *c.stored);
-        EXPECT_EQ(SettingsWindow::settingValue(c.key), c.expected)
+        EXPECT_EQ(SettingsCheckboxes::settingValue(Settings::shared(), c.key), c.expected)
             << c.key << (c.switcher ? " (switcher)" : "") << " stored " << (c.stored ? int(*c.stored) : -1);
         Settings::shared().defaults().remove(c.key);
     }

@@ -199,11 +199,11 @@ TEST_F(SwitcherEditionTest, SettingsWindowChangeReachesTheMenuThroughTheHost) {
     SettingsWindow& w = SettingsWindow::shared();
     ASSERT_NE(w.window(), nullptr);
     EXPECT_EQ(w.pageIdentifiers().size(), 3);
-    w.checkboxes("autoSwitchLayoutEnabled").first()->click();
+    w.checks().checkboxes("autoSwitchLayoutEnabled").first()->click();
     scheduler().runPending();
     EXPECT_FALSE(flag(K::autoSwitchLayoutEnabled, true));
     EXPECT_FALSE(d.autoSwitchItem()->isChecked());
-    for (QCheckBox* box : w.checkboxes("autoSwitchLayoutEnabled"))
+    for (QCheckBox* box : w.checks().checkboxes("autoSwitchLayoutEnabled"))
         EXPECT_FALSE(box->isChecked());
 }
 

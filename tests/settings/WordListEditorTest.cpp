@@ -107,7 +107,7 @@ TEST_F(WordListPageTest, EachEditorSavesItsOwnListAndPostsTheChange) {
     Settings::shared().setNeverSwitchWords({"git"});
     SettingsWindow& w = shown();
     countPosts();
-    ASSERT_EQ(w.wordEditors().size(), 3u);
+    ASSERT_EQ(w.autoSwitchPage().wordEditors().size(), 3u);
     struct Case {
         std::size_t editor;
         const char* word;
@@ -121,7 +121,7 @@ TEST_F(WordListPageTest, EachEditorSavesItsOwnListAndPostsTheChange) {
     };
     int expectedPosts = 0;
     for (const Case& c : cases) {
-        WordListEditor& editor = *w.wordEditors()[c.editor];
+        WordListEditor& editor = *w.autoSwitchPage().wordEditors()[c.editor];
         editor.addField()->setText(c.word);
         editor.addFromField();
         ++expectedPosts;
@@ -130,10 +130,10 @@ TEST_F(WordListPageTest, EachEditorSavesItsOwnListAndPostsTheChange) {
     }
     // The posted change refreshes the window's checkboxes as any other change does.
     setFlag(Settings::Key::autoSwitchLayoutEnabled, false);
-    w.wordEditors()[1]->addField()->setText("again");
-    w.wordEditors()[1]->addFromField();
+    w.autoSwitchPage().wordEditors()[1]->addField()->setText("again");
+    w.autoSwitchPage().wordEditors()[1]->addFromField();
     scheduler().runPending();
-    EXPECT_FALSE(w.checkboxes("autoSwitchLayoutEnabled").first()->isChecked());
+    EXPECT_FALSE(w.checks().checkboxes("autoSwitchLayoutEnabled").first()->isChecked());
 }
 
 } // namespace

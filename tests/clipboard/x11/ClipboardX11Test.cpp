@@ -246,7 +246,7 @@ TEST_F(ClipboardX11Test, MenuPickPutsTheTextBack) {
     ClipboardHistory::shared().poll();
     ASSERT_EQ(ClipboardHistory::shared().entries(), (QStringList{"menu two", "menu one"}));
     userClick();
-    ClipboardMenu::itemPicked("menu one");
+    ClipboardMenu(ClipboardHistory::shared()).itemPicked("menu one");
     EXPECT_EQ(xclipRead("UTF8_STRING"), "menu one");
 }
 

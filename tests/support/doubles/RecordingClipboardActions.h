@@ -15,6 +15,12 @@ public:
     void toggleClipboardTrayPopup(const QRect& anchor) override {
         record(QStringLiteral("toggleClipboardTrayPopup(%1,%2)").arg(anchor.x()).arg(anchor.y()));
     }
+    bool isFrontmostFileManager() override { return fileManager; }
+    bool clipboardHasFileableContent() override { return fileable; }
+    TOVRIKA_RECORD(pasteToFile)
+
+    bool fileManager = false;
+    bool fileable = false;
 };
 
 } // namespace tovrika::test

@@ -8,7 +8,7 @@ namespace tovrika::test {
 class RecordingDesktopActions : public DesktopActions, public Recorder {
 public:
     explicit RecordingDesktopActions(std::shared_ptr<CallLog> log = nullptr) : Recorder(std::move(log)) {}
-    bool sleepDisabled = false, fileManager = false, fileable = false;
+    bool sleepDisabled = false;
     std::optional<QString> powerSource;
     std::function<void(const QString&)> finderHandler;
     std::function<void()> lidHandler;
@@ -34,9 +34,6 @@ public:
     TOVRIKA_RECORD(sleepDisplayNow)
     TOVRIKA_RECORD_BOOL(requestSleepBlockerToggle)
     TOVRIKA_RECORD_BOOL(setTrackpadScrollInverted)
-    bool isFrontmostFileManager() override { return fileManager; }
-    bool clipboardHasFileableContent() override { return fileable; }
-    TOVRIKA_RECORD(pasteToFile)
 };
 
 } // namespace tovrika::test

@@ -7,10 +7,10 @@
 // standard input: "open" shows the window again, "showall" brings back what Hide hid, "tray" prints the
 // button. Quits through the menu's Quit or SIGTERM.
 #include "app/AppDelegate.h"
-#include "app/HelpWindow.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
+#include "help/HelpWindow.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"

@@ -1,0 +1,186 @@
+#include "clipboard/PasteToFile.h"
+#include "app/ShellActions.h"
+#include "desktop/FileManagerNames.h"
+#include "platform/EventTaps.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Provider.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QSaveFile>
+#include <QUrl>
+#include <unistd.h>
+
+namespace tovrika {
+
+using platform::Pasteboard;
+
+namespace {
+
+// The tag the program's own synthetic keystrokes carry, so its event tap lets them through.
+constexpr qint64 syntheticEventTag = 0x54564B53;
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("tovrika::PasteToFile", text);
+}
+
+void showMessage(const QString& text) {
+    platform::callProvider(&ShellActions::showMessage, text);
+}
+
+// A path for `stem` + `suffix` that no file uses yet: two pastes in one second get
+// "…_09-05-07.jpg" and "…_09-05-07-2.jpg".
+QString freshPath(const QString& folder, const QString& stem, const QString& suffix) {
+    QString path = folder + '/' + stem + suffix;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder + '/' + stem + '-' + QString::number(n) + suffix;
+    return path;
+}
+
+bool offersType(const QList<Pasteboard::Item>& items, const char* type) {
+    for (const Pasteboard::Item& item : items)
+        if (item.contains(type)) return true;
+    return false;
+}
+
+} // namespace
+
+bool PasteToFile::isFrontmostFileManager() {
+    auto front = platform::service<platform::Workspace>().frontmostApplication();
+    if (!front) return false;
+    QStringList candidates;
+    if (!front->name.isEmpty()) candidates << front->name.toLower();
+    if (!front->bundlePath.isEmpty()) candidates << QFileInfo(front->bundlePath).fileName().toLower();
+    for (const QString& candidate : candidates)
+        if (isFileManagerName(candidate)) return true;
+    return false;
+}
+
+bool PasteToFile::clipboardHasFileableContent() {
+    auto* pasteboard = platform::services().find<Pasteboard>();
+    if (!pasteboard) return false;
+    const auto items = pasteboard->items();
+    // Files already on the clipboard paste as themselves.
+    if (offersType(items, Pasteboard::uriList)) return false;
+    if (offersType(items, "image/png") || offersType(items, "image/tiff")) return true;
+    const auto text = pasteboard->string();
+    return text && !text->isEmpty();
+}
+
+QString PasteToFile::stagingDir() {
+    return platform::Paths::temporary() + "/Tovrika-paste";
+}
+
+QString PasteToFile::timestamp() {
+    return QLocale::c().toString(platform::service<platform::Scheduler>().currentDateTime(),
+                                 "yyyy-MM-dd_HH-mm-ss");
+}
+
+namespace {
+// The staging folder, made private to this user. The temporary directory may be shared: a folder
+// of that name that is a link or belongs to someone else is not used.
+std::optional<QString> privateStagingDir() {
+    const QString dir = PasteToFile::stagingDir();
+    if (platform::Paths::ensurePrivate(dir).isEmpty()) {
+        platform::log("Tovrika PasteToFile: staging folder is not ours: " + dir);
+        return std::nullopt;
+    }
+    return dir;
+}
+} // namespace
+
+std::optional<PasteToFile::Staged> PasteToFile::stageClipboard(const QList<Pasteboard::Item>& items) {
+    const QString stamp = timestamp();
+    if (offersType(items, "image/png") || offersType(items, "image/tiff")) {
+        QImage image;
+        for (const char* type : {"image/png", "image/tiff"})
+            for (const Pasteboard::Item& item : items)
+                if (image.isNull() && item.contains(type)) image.loadFromData(item.value(type));
+        QByteArray jpeg;
+        if (!image.isNull()) {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 90)) jpeg.clear();
+        }
+        if (!jpeg.isEmpty()) {
+            const auto dir = privateStagingDir();
+            if (!dir) return std::nullopt;
+            const QString path = freshPath(*dir, stamp, ".jpg");
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size()) {
+                platform::log("Tovrika PasteToFile: jpg write failed: " + file.errorString());
+                return std::nullopt;
+            }
+            return Staged{path, tr("Pasted image as JPG")};
+        }
+    }
+    std::optional<QString> text;
+    for (const Pasteboard::Item& item : items)
+        if (!text && item.contains(Pasteboard::plainText))
+            text = QString::fromUtf8(item.value(Pasteboard::plainText));
+    if (text && !text->isEmpty()) {
+        const auto dir = privateStagingDir();
+        if (!dir) return std::nullopt;
+        const QString path = freshPath(*dir, stamp, ".md");
+        QSaveFile file(path);
+        const QByteArray bytes = text->toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            platform::log("Tovrika PasteToFile: md write failed: " + file.errorString());
+            return std::nullopt;
+        }
+        return Staged{path, tr("Pasted text as MD")};
+    }
+    return std::nullopt;
+}
+
+void PasteToFile::run() {
+    auto* pasteboard = platform::services().find<Pasteboard>();
+    if (!pasteboard) return;
+    const QList<Pasteboard::Item> snapshot = pasteboard->items();
+    const std::optional<Staged> staged = stageClipboard(snapshot);
+    if (!staged) {
+        showMessage(tr("Clipboard is empty"));
+        return;
+    }
+    // The staged file and the restore are the suite's own momentary content: the clipboard
+    // history must not record either.
+    const QByteArray url = QUrl::fromLocalFile(staged->path).toEncoded();
+    pasteboard->clearContents();
+    pasteboard->writeItems({Pasteboard::Item{{Pasteboard::uriList, url + "\r\n"},
+                                             {"x-special/gnome-copied-files", "copy\n" + url},
+                                             {Pasteboard::transientMarker, "1"}}});
+    const qint64 ourChange = pasteboard->changeCount();
+    auto& scheduler = platform::service<platform::Scheduler>();
+    scheduler.after(pasteDelay, [snapshot, ourChange, message = staged->hudMessage] {
+        if (auto* taps = platform::services().find<platform::EventTaps>()) {
+            const platform::EventSource source{syntheticEventTag};
+            for (bool down : {true, false}) {
+                platform::Event key = platform::Event::keyboard(&source, platform::KeyCode::V, down);
+                key.setFlags(platform::EventFlags::Command);
+                taps->post(key);
+            }
+        }
+        showMessage(message);
+        platform::service<platform::Scheduler>().after(restoreDelay, [snapshot, ourChange] {
+            auto* pb = platform::services().find<Pasteboard>();
+            if (!pb || snapshot.isEmpty()) return;
+            // The user copied something in the meantime: that stays.
+            if (pb->changeCount() != ourChange) return;
+            QList<Pasteboard::Item> restored = snapshot;
+            restored.first().insert(Pasteboard::transientMarker, "1");
+            pb->clearContents();
+            pb->writeItems(restored);
+        });
+    });
+}
+
+} // namespace tovrika

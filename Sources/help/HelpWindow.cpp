@@ -1,0 +1,309 @@
+#include "help/HelpWindow.h"
+#include "app/Localization.h"
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Services.h"
+#include "ui/MainMenu.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextBlockFormat>
+#include <QTextBrowser>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <memory>
+#include <mutex>
+
+namespace tovrika {
+namespace {
+
+// A plain pointer: the window must not be destroyed after the application object at exit.
+QPointer<HelpWindowController>& sharedSlot() {
+    static QPointer<HelpWindowController> slot;
+    return slot;
+}
+
+QString lines(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* item : items)
+        out.append(QString::fromUtf8(item));
+    return out.join(QLatin1Char('\n'));
+}
+
+// The text keeps an inset of 20 points beside and 18 above and below it.
+class HelpTextView : public QTextBrowser {
+public:
+    explicit HelpTextView(QWidget* parent) : QTextBrowser(parent) { setViewportMargins(20, 18, 20, 18); }
+};
+
+} // namespace
+
+bool HelpWindowController::ru() {
+    const QStringList langs = Localization::preferredLanguages();
+    const QString first = langs.isEmpty() ? QStringLiteral("en") : langs.first();
+    return first.toLower().startsWith(QLatin1String("ru"));
+}
+
+QString HelpWindowController::version() {
+    auto* bundle = platform::services().find<platform::Bundle>();
+    const QString v = bundle ? bundle->version() : QString();
+    return v.isEmpty() ? QStringLiteral("?") : v;
+}
+
+QList<HelpSection> HelpWindowController::aboutSections() {
+    const QString product = QStringLiteral("Ostrevan Tovrika ") + version();
+    if (ru())
+        return {
+            {product,
+             QString::fromUtf8("Утилита для строки меню с эмблемой TK: переназначает клавиши и добавляет "
+                               "привычки Windows, работает в фоне как агент, только со значком в трее.")},
+            {QString::fromUtf8("Что умеет"),
+             lines({"• Переключение раскладки по Super+Shift",
+                    "• Копирование, вставка и вырезание по Ctrl-C / V / X",
+                    "• Автоматическая правка EN↔RU по словарю и биграммам",
+                    "• Три списка слов: всегда русские, всегда английские и без переключения",
+                    "• Работа с закрытой крышкой без сна", "• Инверсия прокрутки мыши и трекпада",
+                    "• Привязка окон к краям и углам экрана", "• История буфера обмена на 20 записей",
+                    "• Снимки и запись экрана",
+                    "• Панель задач с меню «Пуск», избранным с папками, треем и часами с календарём",
+                    "• Калькулятор с памятью и любым числом окон", "• Диктовка", "• Создание веб-приложений",
+                    "• Доработки файлового менеджера и 1С"})},
+            {QString::fromUtf8("Автор и связь"),
+             QString::fromUtf8("Kolbar. Вопросы и пожелания — на вкладке «Обратная связь» в настройках.")},
+        };
+    return {
+        {product,
+         QStringLiteral("A menu-bar utility shown with the TK badge: it remaps keys and adds Windows-style "
+                        "habits, running as a background agent with only a tray icon.")},
+        {QStringLiteral("Features"),
+         lines({"• Super+Shift switches the keyboard layout", "• Ctrl-C / V / X copy, paste and cut",
+                "• Automatic EN↔RU correction of words typed in the wrong layout",
+                "• Three word lists: always Russian, always English, never switch",
+                "• Staying awake with the lid closed, with mouse and trackpad scroll inversion",
+                "• Window snapping to screen edges and corners", "• Clipboard history",
+                "• Screenshots and screen recording",
+                "• A taskbar with Start menu, favourites with folders, tray and a clock with calendar",
+                "• A calculator with memory and as many windows as you like", "• Dictation",
+                "• Web-app creation", "• File manager and 1C tweaks"})},
+        {QStringLiteral("Author"),
+         QStringLiteral("Kolbar. Questions and wishes: the Feedback tab of the settings.")},
+    };
+}
+
+QList<HelpSection> HelpWindowController::helpSections() {
+    if (ru())
+        return {
+            {QString::fromUtf8("Первый запуск — разрешения"),
+             lines({"В системных настройках, в разделе «Конфиденциальность и безопасность», включите:",
+                    "• Универсальный доступ — для перехвата клавиш, автопереключения раскладки и клавиш "
+                    "копирования;",
+                    "• Запись экрана — для снимков, записи и миниатюр окон;",
+                    "• Мониторинг ввода — если система попросит.",
+                    "Разрешения подхватываются сами. Если функция всё же не включилась, выберите в меню "
+                    "пункт перезапуска."})},
+            {QString::fromUtf8("Горячие клавиши"),
+             lines({"• Super+Shift — переключить раскладку",
+                    "• Ctrl+C / V / X — копировать, вставить, вырезать",
+                    "• Super+\\ или Super+ё — сменить раскладку последнего слова или выделения",
+                    "• Alt+D — показать рабочий стол", "• Alt+Shift+S — снимок области экрана",
+                    "• Ctrl+Shift+~ — диктовка", "• Ctrl+Super+V — запись экрана, окна или области",
+                    "• Super+Esc — открыть меню «Пуск»"})},
+            {QString::fromUtf8("Панель задач и «Пуск»"),
+             lines({"Меню «Пуск» показывает программы, вложенные папки избранного (их можно перетаскивать и "
+                    "переименовывать), личные папки, поиск и управление питанием.",
+                    "В трее — ярлыки загрузок, буфера обмена, снимка экрана, диктовки, настроек, корзины и "
+                    "калькулятора."})},
+            {QString::fromUtf8("Автопереключение раскладки"),
+             lines(
+                 {"Правка включается на вкладке автопереключения в настройках, там же три списка слов.",
+                  "Слово оценивается на границе — после пробела или знака препинания, а не во время набора.",
+                  "Аббревиатуры заглавными буквами не трогаются, но слово из списка принудительных "
+                  "переключается всегда."})},
+            {QString::fromUtf8("Калькулятор"),
+             QString::fromUtf8(
+                 "Значок √ в трее открывает инженерный калькулятор: клавиши памяти, переключатель "
+                 "Deg/Rad, корни, степени и логарифмы, любое число окон и ввод с клавиатуры.")},
+        };
+    return {
+        {QStringLiteral("Permissions"),
+         lines({"In the system settings, under Privacy & Security, turn on:",
+                "• Accessibility — for key interception, automatic layout switching and the copy keys;",
+                "• Screen Recording — for screenshots, recording and window previews;",
+                "• Input Monitoring — when the system asks for it.",
+                "Grants are picked up by themselves. When a feature still stays off, use the restart item of "
+                "the menu."})},
+        {QStringLiteral("Hotkeys"),
+         lines({"• Super+Shift — switch the layout", "• Ctrl+C / V / X — copy, paste, cut",
+                "• Super+\\ — flip the layout of the last word or of the selection",
+                "• Alt+D — show the desktop", "• Alt+Shift+S — capture an area of the screen",
+                "• Ctrl+Shift+~ — dictate", "• Ctrl+Super+V — record the screen, a window or an area",
+                "• Super+Esc — open the Start menu"})},
+        {QStringLiteral("Taskbar & Start menu"),
+         lines({"The Start menu lists applications, nested favourite folders (drag them to reorder, rename "
+                "them "
+                "in place), your personal folders, search and power controls.",
+                "The tray holds shortcuts to downloads, the clipboard, screenshots, dictation, settings, the "
+                "trash and the calculator."})},
+        {QStringLiteral("Calculator"),
+         QStringLiteral(
+             "The √ tray icon opens a scientific calculator with memory keys, a Deg/Rad switch, roots, "
+             "powers and logarithms, any number of windows and keyboard input.")},
+    };
+}
+
+QList<HelpSection> HelpWindowController::devSections() {
+    if (ru())
+        return {
+            {QString::fromUtf8("Задача"),
+             QString::fromUtf8("Можно ли перенести значки строки меню других программ в наш трей?")},
+            {QString::fromUtf8("Подход 1: забрать значок"),
+             QString::fromUtf8("Нельзя. Значок строки меню живёт в процессе своей программы, и чужой процесс "
+                               "не может его присвоить.")},
+            {QString::fromUtf8("Подход 2: спрятать значки"),
+             QString::fromUtf8("Скрытие чужих значков — лишь маскировка, и она хрупкая: любое обновление "
+                               "системы её ломает.")},
+            {QString::fromUtf8("Подход 3: зеркало"),
+             QString::fromUtf8(
+                 "Реальный путь — зеркало: читать значки через Универсальный доступ, показывать "
+                 "снимки и передавать щелчки. Меню владельца всё равно откроется вверху экрана. "
+                 "Закрытые функции оконного сервера не используем.")},
+            {QString::fromUtf8("План"),
+             QString::fromUtf8("В трее остаются только наши ярлыки и закреплённые программы.")},
+            {QString::fromUtf8("Памятка по сборке"),
+             QString::fromUtf8("Подписывайте сборки постоянным сертификатом: тогда выданные разрешения "
+                               "переживают пересборку.")},
+        };
+    return {
+        {QStringLiteral("Can other apps’ menu-bar icons be moved into our tray?"),
+         QStringLiteral(
+             "No. A menu-bar item lives in its owner's process and cannot be adopted by another one. "
+             "The tray therefore holds only our own shortcuts and pinned applications.")},
+        {QStringLiteral("What is actually possible"),
+         QStringLiteral(
+             "Hiding other items is concealment and fragile. The realistic path is a mirror that reads "
+             "the items through Accessibility, shows captured images and forwards clicks; the owner's "
+             "menu still opens at the top of the screen.")},
+        {QStringLiteral("Recommendation"),
+         QStringLiteral("Keep the tray to our own items. Do not use private window-server functions.")},
+        {QStringLiteral("Build & signing note"),
+         QStringLiteral(
+             "Sign builds with a stable certificate, so that permission grants survive rebuilds.")},
+    };
+}
+
+QList<HelpSection> HelpWindowController::legalSections() {
+    if (ru())
+        return {
+            {QString::fromUtf8("Авторские права"), QString::fromUtf8("© Kolbar. Все права защищены.")},
+            {QString::fromUtf8("Гарантии"),
+             QString::fromUtf8(
+                 "Программа предоставляется «как есть», без каких-либо гарантий. Автор не отвечает "
+                 "за ущерб от её использования.")},
+            {QString::fromUtf8("Данные"),
+             QString::fromUtf8(
+                 "Программа не собирает данных о вас. В сеть она обращается только за обновлениями, "
+                 "курсами валют и моделями речи, а также чтобы отправить форму обратной связи.")},
+        };
+    return {
+        {QStringLiteral("Copyright"), QStringLiteral("© Kolbar. All rights reserved.")},
+        {QStringLiteral("No warranty"),
+         QStringLiteral("The program is provided “as is”, without any warranty. The author is not liable for "
+                        "damage caused by its use.")},
+        {QStringLiteral("Your data"),
+         QStringLiteral(
+             "The program collects no data about you. It uses the network only for updates, exchange "
+             "rates and speech models, and to send the feedback form.")},
+    };
+}
+
+void HelpWindowController::compose(const QList<HelpSection>& sections, QTextDocument* document) {
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    bool first = document->isEmpty();
+
+    QTextCharFormat titleChars;
+    titleChars.setFontWeight(QFont::Bold);
+    titleChars.setFontPointSize(15);
+    QTextBlockFormat titleBlock;
+    titleBlock.setTopMargin(14);
+    titleBlock.setBottomMargin(6);
+    QTextCharFormat bodyChars;
+    bodyChars.setFontWeight(QFont::Normal);
+    bodyChars.setFontPointSize(13);
+    QTextBlockFormat bodyBlock;
+    bodyBlock.setBottomMargin(8);
+    bodyBlock.setLineHeight(2, QTextBlockFormat::LineDistanceHeight);
+
+    auto paragraph = [&](const QString& text, const QTextBlockFormat& block, const QTextCharFormat& chars) {
+        if (first) {
+            cursor.setBlockFormat(block);
+            cursor.setBlockCharFormat(chars);
+            first = false;
+        } else {
+            cursor.insertBlock(block, chars);
+        }
+        cursor.insertText(text, chars);
+    };
+    for (const HelpSection& section : sections) {
+        if (!section.title.isEmpty()) paragraph(section.title, titleBlock, titleChars);
+        for (const QString& line : section.body.split(QLatin1Char('\n')))
+            paragraph(line, bodyBlock, bodyChars);
+    }
+}
+
+HelpWindowController::HelpWindowController() : QWidget(nullptr, Qt::Window) {
+    const bool russian = ru();
+    setWindowTitle(QString::fromUtf8("Ostrevan Tovrika — ") +
+                   (russian ? QString::fromUtf8("Помощь") : QStringLiteral("Help")));
+    resize(680, 580);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    buildUI(russian);
+}
+
+void HelpWindowController::buildUI(bool russian) {
+    tabs_ = new QTabWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs_);
+    addTab(russian ? QString::fromUtf8("О программе") : QStringLiteral("About"), aboutSections());
+    addTab(russian ? QString::fromUtf8("Помощь") : QStringLiteral("Help"), helpSections());
+    addTab(russian ? QString::fromUtf8("Разработчикам") : QStringLiteral("Developers"), devSections());
+    addTab(russian ? QString::fromUtf8("Правовая информация") : QStringLiteral("Legal"), legalSections());
+    MainMenu::attach(this);
+}
+
+void HelpWindowController::addTab(const QString& title, const QList<HelpSection>& sections) {
+    auto* view = new HelpTextView(tabs_);
+    view->setObjectName(title);
+    view->setReadOnly(true);
+    view->setOpenLinks(false);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setLineWrapMode(QTextEdit::WidgetWidth);
+    view->viewport()->setAutoFillBackground(false);
+    compose(sections, view->document());
+    view->moveCursor(QTextCursor::Start); // open at the top, not where composing ended
+    tabs_->addTab(view, title);
+}
+
+void HelpWindowController::showShared() {
+    static std::once_flag hookOnce;
+    std::call_once(hookOnce, [] { platform::services().addResetHook([] { delete sharedSlot().data(); }); });
+    auto& slot = sharedSlot();
+    if (!slot) slot = new HelpWindowController();
+    if (auto* app = platform::services().find<platform::ApplicationHost>()) app->activate();
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+}
+
+HelpWindowController* HelpWindowController::sharedController() {
+    return sharedSlot().data();
+}
+
+} // namespace tovrika

@@ -1,0 +1,49 @@
+#pragma once
+// The General page's speech-model controls: the model popup, its download button, the status line
+// and the download's progress bar. The model store is reached through SpeechModels.
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QVBoxLayout;
+
+namespace tovrika {
+
+class Settings;
+
+class DictationModelRow : public QObject {
+public:
+    explicit DictationModelRow(Settings& settings) : settings_(settings) {}
+
+    static QString modelItemTitle(const QString& name, qint64 approxBytes);
+
+    // Adds the row, the status line and the progress bar to `stack`.
+    void addTo(QVBoxLayout* stack);
+    void modelPopupChanged(int index);
+    void downloadModel();
+    void updateModelUI();
+    void setDownloadingUI(bool downloading);
+
+    QComboBox* modelPopup() const { return popup_; }
+    QLabel* modelStatusLabel() const { return status_; }
+    QPushButton* modelDownloadButton() const { return downloadButton_; }
+    QProgressBar* modelProgress() const { return progress_; }
+
+private:
+    QWidget* makeRow();
+
+    Settings& settings_;
+    QPointer<QComboBox> popup_;
+    QPointer<QLabel> status_;
+    QPointer<QPushButton> downloadButton_;
+    QPointer<QProgressBar> progress_;
+    // The catalogue the popup was filled from.
+    QStringList names_;
+};
+
+} // namespace tovrika

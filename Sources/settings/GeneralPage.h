@@ -1,0 +1,44 @@
+#pragma once
+// The General page: language, dictation and the Windows habits (full suite) or the layout switching
+// and menu-bar icon (switcher), then login, updates and, in the switcher, the way to the full suite.
+#include "settings/DictationModelRow.h"
+#include "settings/LanguageRow.h"
+
+#include <QObject>
+#include <functional>
+
+class QVBoxLayout;
+class QWidget;
+
+namespace tovrika {
+
+class Settings;
+class SettingsCheckboxes;
+
+class GeneralPage : public QObject {
+public:
+    static constexpr const char* productPage = "https://kolbar.example/tovrika/";
+
+    GeneralPage(Settings& settings, SettingsCheckboxes& checks, std::function<void()> checkForUpdates)
+        : checks_(checks), checkForUpdates_(std::move(checkForUpdates)), language_(settings),
+          dictationModel_(settings) {}
+
+    QWidget* make();
+    void openTovrikaPage();
+    LanguageRow& language() { return language_; }
+    DictationModelRow& dictationModel() { return dictationModel_; }
+
+private:
+    void addDictation(QVBoxLayout* stack);
+    void addWindowsHabits(QVBoxLayout* stack);
+    void addLayoutSwitching(QVBoxLayout* stack);
+    void addOther(QVBoxLayout* stack);
+    void addFullSuitePointer(QVBoxLayout* stack);
+
+    SettingsCheckboxes& checks_;
+    std::function<void()> checkForUpdates_;
+    LanguageRow language_;
+    DictationModelRow dictationModel_;
+};
+
+} // namespace tovrika

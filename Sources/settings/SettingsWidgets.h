@@ -1,0 +1,26 @@
+#pragma once
+// The building blocks every settings page is made of: section headers, hints, rows and the page
+// stack.
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QString>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace tovrika::settings_ui {
+
+QLabel* sectionHeader(const char* title);
+QLabel* hintLabel(const char* text);
+QScrollArea* scrollWrap(QWidget* page);
+// The page stack: vertical, leading-aligned, 8 points apart.
+QVBoxLayout* pageStack(QWidget* page);
+// Space of `height` between two items, the stack's own spacing included.
+void spacer(QVBoxLayout* stack, int height);
+QLabel* rowLabel(const char* text);
+QHBoxLayout* rowStack();
+QWidget* wrapRow(QHBoxLayout* row);
+QPushButton* pushButton(const char* title, QObject* context, std::function<void()> action);
+
+} // namespace tovrika::settings_ui

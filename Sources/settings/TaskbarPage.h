@@ -1,0 +1,63 @@
+#pragma once
+// The Ostrevan Taskbar page: the taskbar switch, the options that only apply while it is on, its
+// height and its start button's icon.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace tovrika {
+
+class Settings;
+class SettingsCheckboxes;
+
+class TaskbarPage : public QObject {
+public:
+    struct StartIconStyle {
+        const char* name;
+        const char* title;
+    };
+    static const std::vector<StartIconStyle>& startIconStyles();
+
+    TaskbarPage(Settings& settings, SettingsCheckboxes& checks) : settings_(settings), checks_(checks) {}
+
+    QWidget* make();
+    // `mouseUp`: the user let go of the knob, so a running bar is rebuilt at the new height.
+    void taskbarHeightChanged(double value, bool mouseUp);
+    void startIconChanged(int index);
+    void chooseStartIcon();
+    // The options follow the taskbar switch.
+    void enableTaskbarDependents();
+
+    // Asks for an image file; empty when the user cancels. Tests answer instead of a dialog.
+    std::function<QString()> imageChooser;
+
+    const QList<QPointer<QWidget>>& taskbarDependents() const { return dependents_; }
+    QSlider* taskbarHeightSlider() const { return heightSlider_; }
+    QLabel* taskbarHeightValueLabel() const { return heightValue_; }
+    QComboBox* startIconPopup() const { return startIconPopup_; }
+
+private:
+    QWidget* makeHeightRow();
+    QWidget* makeStartIconRow();
+    void selectStoredStartIcon();
+    QString askForImage();
+
+    Settings& settings_;
+    SettingsCheckboxes& checks_;
+    QPointer<QWidget> page_;
+    QList<QPointer<QWidget>> dependents_;
+    QPointer<QLabel> heightValue_;
+    QPointer<QSlider> heightSlider_;
+    QPointer<QComboBox> startIconPopup_;
+};
+
+} // namespace tovrika

@@ -1,0 +1,283 @@
+// Installing an update archive over a bundle: real processes (the watcher and the bundles'
+// executables), archives built here and served from the loopback server.
+#include "updates/BundleInstaller.h"
+#include "updates/UpdatesFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <zlib.h>
+
+using namespace tovrika;
+using Choice = UpdatePrompts::Choice;
+
+namespace {
+
+const QString kDamaged = "The downloaded file is damaged or incomplete. Please try again.";
+
+// Starts detached programs for real; the running process has no pid to wait for.
+class RealDetached : public platform::sim::SimProcesses {
+public:
+    std::optional<qint64> startDetached(const QString& program, const QStringList& arguments) override {
+        SimProcesses::startDetached(program, arguments);
+        qint64 pid = 0;
+        if (!QProcess::startDetached(program, arguments, {}, &pid)) return std::nullopt;
+        return pid;
+    }
+    qint64 currentPid() const override { return 0; }
+};
+
+// One tar entry; `type` as in the header ('0' file, '5' folder, '2' symlink, '1' hard link, '3' device).
+struct Entry {
+    QByteArray name;
+    char type = '0';
+    QByteArray data{};
+    QByteArray link{};
+    int mode = 0644;
+};
+
+QByteArray octalField(qint64 v, int width) {
+    return QByteArray::number(v, 8).rightJustified(width - 1, '0') + '\0';
+}
+
+QByteArray tarOf(const QList<Entry>& entries) {
+    QByteArray out;
+    for (const Entry& e : entries) {
+        QByteArray h(512, '\0');
+        h.replace(0, e.name.size(), e.name);
+        h.replace(100, 8, octalField(e.mode, 8));
+        h.replace(108, 8, octalField(0, 8));
+        h.replace(116, 8, octalField(0, 8));
+        h.replace(124, 12, octalField(e.data.size(), 12));
+        h.replace(136, 12, octalField(0, 12));
+        h[156] = e.type;
+        h.replace(157, e.link.size(), e.link);
+        h.replace(257, 6, QByteArray("ustar\0", 6));
+        h.replace(263, 2, "00");
+        h.replace(148, 8, QByteArray(8, ' '));
+        unsigned sum = 0;
+        for (char c : h)
+            sum += static_cast<unsigned char>(c);
+        h.replace(148, 8, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+        out += h + e.data + QByteArray((512 - e.data.size() % 512) % 512, '\0');
+    }
+    return out + QByteArray(1024, '\0');
+}
+
+QByteArray gzip(const QByteArray& data) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(data.size()))) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.truncate(int(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+QByteArray infoPlist(const QString& version) {
+    return QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                   "<key>CFBundleIdentifier</key><string>com.kolbar.tovrika</string>"
+                   "<key>CFBundleExecutable</key><string>Tovrika</string>"
+                   "<key>CFBundleShortVersionString</key><string>%1</string></dict></plist>\n")
+        .arg(version)
+        .toUtf8();
+}
+
+QByteArray fakeExecutable() {
+    QFile f(TOVRIKA_UPDATE_FAKE_APP);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The entries of a bundle of `version` whose executable behaves as `behaviour`.
+QList<Entry> bundleEntries(const QString& version, const QByteArray& behaviour) {
+    return {{"Tovrika.app/", '5', {}, {}, 0755},
+            {"Tovrika.app/Contents/", '5', {}, {}, 0755},
+            {"Tovrika.app/Contents/Info.plist", '0', infoPlist(version)},
+            {"Tovrika.app/Contents/MacOS/", '5', {}, {}, 0755},
+            {"Tovrika.app/Contents/MacOS/Tovrika", '0', fakeExecutable(), {}, 0755},
+            {"Tovrika.app/Contents/Resources/", '5', {}, {}, 0755},
+            {"Tovrika.app/Contents/Resources/behaviour", '0', behaviour + ' ' + version.toUtf8()},
+            // A link that stays inside the bundle is kept.
+            {"Tovrika.app/Contents/Resources/info-link", '2', {}, "../Info.plist", 0777}};
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList listing(const QString& dir) {
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(it.next() + ":" + QString::number(QFileInfo(it.filePath()).size()));
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class UpdateInstallTest : public test::UpdatesFixture {
+protected:
+    void SetUp() override {
+        UpdatesFixture::SetUp();
+        ASSERT_FALSE(fakeExecutable().isEmpty());
+        world.processes = processes;
+        platform::install<platform::Processes>(processes);
+        bundle = root.path() + "/Tovrika.app";
+        // The running version, laid out by unpacking the same kind of archive.
+        const QString archive = root.path() + "/old.tar.gz";
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(gzip(tarOf(bundleEntries("1.4", "confirm"))));
+        f.close();
+        QString why;
+        ASSERT_TRUE(BundleInstaller::unpack(archive, root.path(), "Tovrika.app", &why)) << qPrintable(why);
+        QFile::remove(archive);
+        world.bundle->set(bundle, QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"},
+                                              {"CFBundleShortVersionString", "1.4"}});
+    }
+
+    // Serves version 2.0 as `pkg` and lets the user take it.
+    void installThroughTheManager(const QByteArray& pkg) {
+        serveFeed(feed("2.0", pkg));
+        servePackage(pkg);
+        prompts->downloadAnswers = {Choice::accept};
+        const auto starts = watcherStarts().size();
+        UpdateManager::shared().checkNow();
+        ASSERT_TRUE(
+            pumpUntil([&] { return watcherStarts().size() > starts || !prompts->alerts.isEmpty(); }, 30000));
+    }
+    QStringList watcherStarts() const {
+        QStringList out;
+        for (const auto& c : processes->commands())
+            if (c.arguments.value(0) == BundleInstaller::watchFlag)
+                out.append(c.program + " " + c.arguments.join(' '));
+        return out;
+    }
+    // Waits on the folder's change notices (generous deadline) until `done` holds.
+    bool waitInRoot(const std::function<bool()>& done, int ms = 60000) {
+        QFileSystemWatcher watcher({root.path()});
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+            if (done()) loop.quit();
+        });
+        if (done()) return true;
+        deadline.start(ms);
+        loop.exec();
+        return done();
+    }
+    QString installedVersion() const {
+        return QString::fromUtf8(readAll(bundle + "/Contents/Resources/behaviour")).section(' ', 1);
+    }
+    bool exists(const QString& name) const { return QFileInfo::exists(root.path() + "/" + name); }
+    QStringList siblings() const {
+        return QDir(root.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    QTemporaryDir root;
+    QString bundle;
+    std::shared_ptr<RealDetached> processes = std::make_shared<RealDetached>();
+};
+
+TEST_F(UpdateInstallTest, ConfirmedVersionReplacesTheBundleAndTheOldOneGoes) {
+    const QByteArray pkg = gzip(tarOf(bundleEntries("2.0", "confirm")));
+    installThroughTheManager(pkg);
+    ASSERT_TRUE(prompts->alerts.isEmpty()) << qPrintable(prompts->alerts.value(0).text);
+    ASSERT_EQ(watcherStarts().size(), 1);
+    EXPECT_EQ(watcherStarts()[0], bundle + ".old/Contents/MacOS/Tovrika --update-watch " + bundle + " 60 0")
+        << "the kept old version watches, with the default deadline";
+    EXPECT_EQ(prompts->installingCalls, 1);
+    ASSERT_TRUE(waitInRoot([&] { return exists("started-2.0") && !exists("Tovrika.app.old"); }));
+    EXPECT_EQ(installedVersion(), "2.0");
+    EXPECT_TRUE(QFileInfo(bundle + "/Contents/MacOS/Tovrika").isExecutable());
+    EXPECT_EQ(QFileInfo(bundle + "/Contents/Resources/info-link").symLinkTarget(),
+              QFileInfo(bundle + "/Contents/Info.plist").absoluteFilePath());
+    EXPECT_FALSE(exists("started-1.4")) << "the old version is not started again";
+    EXPECT_EQ(siblings(), (QStringList{"Tovrika.app", "started-2.0"})) << "no staging folder is left";
+    EXPECT_FALSE(QFileInfo::exists(UpdateManager::packagePath()));
+    EXPECT_FALSE(world.application->terminated);
+    scheduler().advance(2.0);
+    EXPECT_TRUE(world.application->terminated) << "the old process quits";
+}
+
+// A new version that exits early, or stays silent past the deadline, is replaced by the old one,
+// which is started again.
+TEST_F(UpdateInstallTest, NewVersionThatDoesNotConfirmIsRolledBack) {
+    for (const QByteArray& behaviour : {QByteArray("fail"), QByteArray("hang")}) {
+        SCOPED_TRACE(behaviour.constData());
+        for (const QString& name : siblings())
+            if (name.startsWith("started-")) QFile::remove(root.path() + "/" + name);
+        world.defaults->set(UpdateManager::confirmTimeoutKey, 3);
+        installThroughTheManager(gzip(tarOf(bundleEntries("2.0", behaviour))));
+        ASSERT_TRUE(prompts->alerts.isEmpty()) << qPrintable(prompts->alerts.value(0).text);
+        EXPECT_TRUE(watcherStarts().last().endsWith(" 3 0"));
+        ASSERT_TRUE(waitInRoot([&] { return exists("started-1.4") && !exists("Tovrika.app.old"); }));
+        EXPECT_TRUE(exists("started-2.0")) << "the new version did run";
+        EXPECT_EQ(installedVersion(), "1.4");
+        EXPECT_EQ(siblings(), (QStringList{"Tovrika.app", "started-1.4", "started-2.0"}));
+    }
+}
+
+// Archives that would write outside the bundle, or are not the promised version, change nothing.
+TEST_F(UpdateInstallTest, HostileOrWrongArchivesAreRefusedWithNothingChanged) {
+    const auto good = bundleEntries("2.0", "confirm");
+    struct Case {
+        const char* name;
+        QList<Entry> extra;
+        QString version = "2.0";
+    };
+    const QList<Case> cases = {
+        {"dot-dot path", {{"Tovrika.app/../evil", '0', "x"}}},
+        {"dot-dot at the start", {{"../evil", '0', "x"}}},
+        {"absolute path", {{"/tmp/tovrika-evil", '0', "x"}}},
+        {"absolute link", {{"Tovrika.app/Contents/out", '2', {}, "/etc"}}},
+        {"link up and out", {{"Tovrika.app/Contents/out", '2', {}, "../../.."}}},
+        {"file through a link", {{"Tovrika.app/up", '2', {}, "Contents"}, {"Tovrika.app/up/x", '0', "x"}}},
+        {"hard link", {{"Tovrika.app/Contents/hard", '1', {}, "Tovrika.app/Contents/Info.plist"}}},
+        {"device file", {{"Tovrika.app/Contents/dev", '3'}}},
+        {"fifo", {{"Tovrika.app/Contents/fifo", '6'}}},
+        {"another top folder", {{"Other.app/x", '0', "x"}}},
+        {"another version", {}, "2.1"},
+    };
+    const QStringList before = listing(root.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = QDir(UpdateManager::packageFolder()).filePath("case.tar.gz");
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(gzip(tarOf(good + c.extra)));
+        f.close();
+        QString why;
+        EXPECT_FALSE(BundleInstaller::prepare(archive, bundle, c.version, &why).has_value());
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(listing(root.path()), before);
+    }
+    EXPECT_FALSE(QFileInfo::exists("/tmp/tovrika-evil"));
+
+    // Through the manager: the user is told, the package is deleted, nothing runs or quits.
+    installThroughTheManager(gzip(tarOf(good + QList<Entry>{{"Tovrika.app/../evil", '0', "x"}})));
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts[0].title, "Update failed");
+    EXPECT_EQ(prompts->alerts[0].text, kDamaged);
+    EXPECT_TRUE(watcherStarts().isEmpty());
+    EXPECT_EQ(listing(root.path()), before);
+    EXPECT_FALSE(QFileInfo::exists(UpdateManager::packagePath()));
+    scheduler().advance(5);
+    EXPECT_FALSE(world.application->terminated);
+}
