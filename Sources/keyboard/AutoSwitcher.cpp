@@ -225,17 +225,18 @@ const QSet<QString>& AutoSwitcher::russianCommonWords() {
     return s;
 }
 
-QSet<QString> AutoSwitcher::forcedRussianSet() {
-    return lowerSet(Settings::shared().forcedRussianWords());
+QSet<QString> AutoSwitcher::forcedRussianSet() const {
+    return lowerSet(settings_.forcedRussianWords());
 }
-QSet<QString> AutoSwitcher::forcedEnglishSet() {
-    return lowerSet(Settings::shared().forcedEnglishWords());
+QSet<QString> AutoSwitcher::forcedEnglishSet() const {
+    return lowerSet(settings_.forcedEnglishWords());
 }
-QSet<QString> AutoSwitcher::neverSwitchSet() {
-    return lowerSet(Settings::shared().neverSwitchWords());
+QSet<QString> AutoSwitcher::neverSwitchSet() const {
+    return lowerSet(settings_.neverSwitchWords());
 }
 
-AutoSwitcher::AutoSwitcher() : lastInputTime_(-std::numeric_limits<double>::infinity()) {}
+AutoSwitcher::AutoSwitcher(Settings& settings)
+    : settings_(settings), lastInputTime_(-std::numeric_limits<double>::infinity()) {}
 AutoSwitcher::~AutoSwitcher() = default;
 
 QString AutoSwitcher::logged(const QString& word) {
@@ -308,26 +309,7 @@ void AutoSwitcher::handleMouseDown() {
 bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, quint64 flags) {
     // Retyped words and re-posted keys come back through the tap; they are ours, not the user's.
     if (event.sourceUserData() == EventSynthesizer::tag) return false;
-
-    // Escape and movement keys leave the word: nothing of it can be converted or undone any more.
-    switch (keyCode) {
-    case KeyCode::Escape:
-    case KeyCode::Home:
-    case KeyCode::PageUp:
-    case KeyCode::End:
-    case KeyCode::PageDown:
-    case KeyCode::LeftArrow:
-    case KeyCode::RightArrow:
-    case KeyCode::DownArrow:
-    case KeyCode::UpArrow:
-        resetWord();
-        pendingUndo_.reset();
-        lastCommittedWord_.reset();
-        clearModes();
-        return false;
-    default:
-        break;
-    }
+    if (leavesWord(keyCode)) return false;
 
     // Undo and conversion after the fact last only until the next key.
     pendingUndo_.reset();
@@ -339,33 +321,8 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         clearModes();
         return false;
     }
-
-    // Without both an English and a Russian layout there is nothing to switch between.
-    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
-    if (!pair) {
-        platform::log(kPrefix + "EN+RU pair not found — buffer cleared");
-        resetWord();
-        return false;
-    }
-
-    // Which of the two is current; a third layout switches nothing.
-    auto* sources = platform::services().find<platform::InputSources>();
-    const Source current = sources ? sources->currentKeyboardSource() : nullptr;
-    Source currentSource, altSource;
-    Language currentLang, altLang;
-    if (LayoutTranslator::sameSource(current, pair->en)) {
-        currentSource = pair->en, altSource = pair->ru;
-        currentLang = Language::english, altLang = Language::russian;
-    } else if (LayoutTranslator::sameSource(current, pair->ru)) {
-        currentSource = pair->ru, altSource = pair->en;
-        currentLang = Language::russian, altLang = Language::english;
-    } else {
-        platform::log(kPrefix + "current source " + (current ? current->identifier : QStringLiteral("nil")) +
-                      " matches neither EN (" + pair->en->identifier + ") nor RU (" + pair->ru->identifier +
-                      ")");
-        resetWord();
-        return false;
-    }
+    const auto layouts = currentLayouts();
+    if (!layouts) return false;
 
     // A pause of more than three seconds starts a fresh word.
     const double now = platform::service<platform::Scheduler>().now();
@@ -375,20 +332,10 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     }
     lastInputTime_ = now;
 
-    const bool shift = flags & EventFlags::Shift;
-
     // Return, Tab and the keypad's Enter end the word without a character; when the word is
     // retyped the key is posted again after it, with its Shift (Shift+Return is a new line in chats).
-    // A word end: a token's flip, else the decision, else the file extension.
-    auto endWord = [&](const std::optional<QString>& terminator) {
-        if ((inSlashCommand_ || inFlagToken_) && !buffer_.empty())
-            return forceFlipSlashCommand(terminator, currentSource, altSource, currentLang);
-        return decideAndSwitch(terminator, currentSource, altSource, currentLang, altLang, 1.0) ||
-               tryConvertFileExtension(terminator, currentSource, altSource, currentLang);
-    };
-
     if (keyCode == KeyCode::Return || keyCode == KeyCode::Tab || keyCode == KeyCode::KeypadEnter) {
-        const bool result = endWord(std::nullopt);
+        const bool result = endWord(std::nullopt, *layouts);
         clearModes();
         resetWord();
         if (!result) return false;
@@ -406,9 +353,64 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         if (buffer_.empty()) inSlashCommand_ = inFlagToken_ = false;
         return false;
     }
+    return typeKey(keyCode, flags & EventFlags::Shift, *layouts);
+}
 
+// Escape and movement keys leave the word: nothing of it can be converted or undone any more.
+bool AutoSwitcher::leavesWord(quint16 keyCode) {
+    switch (keyCode) {
+    case KeyCode::Escape:
+    case KeyCode::Home:
+    case KeyCode::PageUp:
+    case KeyCode::End:
+    case KeyCode::PageDown:
+    case KeyCode::LeftArrow:
+    case KeyCode::RightArrow:
+    case KeyCode::DownArrow:
+    case KeyCode::UpArrow:
+        resetWord();
+        pendingUndo_.reset();
+        lastCommittedWord_.reset();
+        clearModes();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Which of the English and Russian layouts is current; without both, or with a third layout
+// current, there is nothing to switch between and the word is dropped.
+std::optional<AutoSwitcher::Layouts> AutoSwitcher::currentLayouts() {
+    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
+    if (!pair) {
+        platform::log(kPrefix + "EN+RU pair not found — buffer cleared");
+        resetWord();
+        return std::nullopt;
+    }
+    auto* sources = platform::services().find<platform::InputSources>();
+    const Source current = sources ? sources->currentKeyboardSource() : nullptr;
+    if (LayoutTranslator::sameSource(current, pair->en))
+        return Layouts{pair->en, pair->ru, pair->en, Language::english, Language::russian};
+    if (LayoutTranslator::sameSource(current, pair->ru))
+        return Layouts{pair->ru, pair->en, pair->en, Language::russian, Language::english};
+    platform::log(kPrefix + "current source " + (current ? current->identifier : QStringLiteral("nil")) +
+                  " matches neither EN (" + pair->en->identifier + ") nor RU (" + pair->ru->identifier + ")");
+    resetWord();
+    return std::nullopt;
+}
+
+// A word end: a token's flip, else the decision, else the file extension.
+bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layouts& l) {
+    if ((inSlashCommand_ || inFlagToken_) && !buffer_.empty())
+        return forceFlipSlashCommand(terminator, l.current, l.alt, l.currentLang);
+    return decideAndSwitch(terminator, l.current, l.alt, l.currentLang, l.altLang, 1.0) ||
+           tryConvertFileExtension(terminator, l.current, l.alt, l.currentLang);
+}
+
+// A key that types a character: it joins the word, starts a token or an address, or ends the word.
+bool AutoSwitcher::typeKey(quint16 keyCode, bool shift, const Layouts& l) {
     // A key that types nothing (function keys) discards the word.
-    const auto typedChar = LayoutTranslator::character(keyCode, currentSource, false);
+    const auto typedChar = LayoutTranslator::character(keyCode, l.current, false);
     if (!typedChar) {
         resetWord();
         clearModes();
@@ -417,16 +419,16 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     const char32_t c = *typedChar;
 
     // "/" or "-" first with Russian current starts a command or flag token (see forceFlipSlashCommand).
-    if (currentLang == Language::russian && buffer_.empty()) {
+    if (l.currentLang == Language::russian && buffer_.empty()) {
         if (c == U'/') return inSlashCommand_ = true, false;
         if (c == U'-') return inFlagToken_ = true, false;
     }
 
-    const auto altChar = LayoutTranslator::character(keyCode, altSource, false);
+    const auto altChar = LayoutTranslator::character(keyCode, l.alt, false);
 
     // "@" makes the word an address's local part, which must be Latin.
-    if (shift && !isLetter(c) && LayoutTranslator::character(keyCode, currentSource, true) == U'@')
-        return handleEmailAtSign(pair->en, currentLang);
+    if (shift && !isLetter(c) && LayoutTranslator::character(keyCode, l.current, true) == U'@')
+        return handleEmailAtSign(l.english, l.currentLang);
 
     // Inside an address every key passes until Space.
     if (inEmail_) {
@@ -452,9 +454,8 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     // Any other key ends the word; it is retyped after the word as it was typed (with Shift).
     char32_t terminatorChar = c;
     if (shift)
-        if (auto shifted = LayoutTranslator::character(keyCode, currentSource, true))
-            terminatorChar = *shifted;
-    const bool result = endWord(charString(terminatorChar));
+        if (auto shifted = LayoutTranslator::character(keyCode, l.current, true)) terminatorChar = *shifted;
+    const bool result = endWord(charString(terminatorChar), l);
     inSlashCommand_ = inFlagToken_ = false;
     resetWord();
     return result;
@@ -464,25 +465,8 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
                                    const Source& altSource, Language currentLang, Language altLang,
                                    double strictGap) {
     if (buffer_.empty()) return false;
-    const auto& knownIn = [](Language l) -> const QSet<QString>& {
-        return l == Language::english ? englishKnownWords() : russianKnownWords();
-    };
     const bool acronym = looksLikeAcronym();
-
-    // A known Russian word whose last letter arrived as "," or "." (the keys of б and ю).
-    const char32_t last = buffer_.back().character;
-    if (!acronym && (last == U',' || last == U'.')) {
-        if (auto whole = otherForm(0, buffer_.size(), altSource)) {
-            const QString word = fromChars(*whole).toLower();
-            if (knownIn(altLang).contains(word) ||
-                (altLang == Language::english && englishTechWords().contains(word))) {
-                platform::log(kPrefix + "dictionary match alt=" + dq + logged(word) + dq +
-                              " (trailing punct as letter) — switching");
-                return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
-                                     currentSource, altSource);
-            }
-        }
-    }
+    if (!acronym && switchesWithTrailingLetter(terminator, currentSource, altSource, altLang)) return true;
 
     // Trailing "," and "." are split off and decided apart from the letters before them.
     std::size_t coreEnd = buffer_.size();
@@ -506,19 +490,9 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     else
         lastCommittedWord_.reset();
 
-    // The user's never list wins over everything.
-    const QSet<QString> never = neverSwitchSet();
-    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return false;
-
-    // A word that is fine as typed stays.
-    if (knownIn(currentLang).contains(typed)) return false;
     const QSet<QString> forcedRussian = forcedRussianSet();
     const QSet<QString> forcedEnglish = forcedEnglishSet();
-    if (currentLang == Language::english) {
-        if (englishTechWords().contains(typed) || forcedEnglish.contains(typed)) return false;
-    } else if (forcedRussian.contains(typed)) {
-        return false;
-    }
+    if (staysAsTyped(typed, alt, currentLang, forcedRussian, forcedEnglish)) return false;
 
     // One trailing mark may be the last letter of a Russian word (see markReadsAsLetter).
     auto doSwitch = [&] {
@@ -529,32 +503,13 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         return performSwitch(typedWord, altWord, terminator, currentSource, altSource);
     };
 
-    // The user's forced lists and the short common words of the other layout switch at any length.
-    if (altLang == Language::russian) {
-        if (forcedRussian.contains(alt)) {
-            platform::log(kPrefix + "user forced-RU word alt=" + dq + logged(alt) + dq + " — switching");
-            return doSwitch();
-        }
-        if (russianCommonWords().contains(alt)) {
-            platform::log(kPrefix + "common-word match alt=" + dq + logged(alt) + dq + " — switching EN→RU");
-            return doSwitch();
-        }
-    } else {
-        if (forcedEnglish.contains(alt)) {
-            platform::log(kPrefix + "user forced-EN word alt=" + dq + logged(alt) + dq + " — switching");
-            return doSwitch();
-        }
-        if (englishTechWords().contains(alt)) {
-            platform::log(kPrefix + "tech word match alt=" + dq + logged(alt) + dq + " — switching");
-            return doSwitch();
-        }
-    }
+    if (listedForSwitch(alt, altLang, forcedRussian, forcedEnglish)) return doSwitch();
 
     // Shifted acronyms (NASA) are left alone unless a list above named them.
     if (acronym) return false;
 
     // A known word of three or more letters in the other layout.
-    if (altChars->size() >= 3 && knownIn(altLang).contains(alt)) {
+    if (altChars->size() >= 3 && knownWords(altLang).contains(alt)) {
         platform::log(kPrefix + "dictionary match alt=" + dq + logged(alt) + dq + " — switching");
         return doSwitch();
     }
@@ -573,6 +528,57 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
                   QString::asprintf("%.1f", gap) + ")");
     if (altScore - typedScore >= gap) return doSwitch();
     return false;
+}
+
+// A known word of the other layout whose last letter arrived as "," or "." (the keys of б and ю).
+bool AutoSwitcher::switchesWithTrailingLetter(const std::optional<QString>& terminator,
+                                              const Source& currentSource, const Source& altSource,
+                                              Language altLang) {
+    const char32_t last = buffer_.back().character;
+    if (last != U',' && last != U'.') return false;
+    const auto whole = otherForm(0, buffer_.size(), altSource);
+    if (!whole) return false;
+    const QString word = fromChars(*whole).toLower();
+    if (!knownWords(altLang).contains(word) &&
+        !(altLang == Language::english && englishTechWords().contains(word)))
+        return false;
+    platform::log(kPrefix + "dictionary match alt=" + dq + logged(word) + dq +
+                  " (trailing punct as letter) — switching");
+    return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
+                         currentSource, altSource);
+}
+
+// The user's never list wins over everything; a word that is fine as typed stays.
+bool AutoSwitcher::staysAsTyped(const QString& typed, const QString& alt, Language currentLang,
+                                const QSet<QString>& forcedRussian,
+                                const QSet<QString>& forcedEnglish) const {
+    const QSet<QString> never = neverSwitchSet();
+    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return true;
+    if (knownWords(currentLang).contains(typed)) return true;
+    if (currentLang == Language::english)
+        return englishTechWords().contains(typed) || forcedEnglish.contains(typed);
+    return forcedRussian.contains(typed);
+}
+
+// The user's forced lists and the short common words of the other layout switch at any length.
+bool AutoSwitcher::listedForSwitch(const QString& alt, Language altLang, const QSet<QString>& forcedRussian,
+                                   const QSet<QString>& forcedEnglish) {
+    const auto says = [&](const char* why, const char* how) {
+        platform::log(kPrefix + why + " alt=" + dq + logged(alt) + dq + " — " + how);
+        return true;
+    };
+    if (altLang == Language::russian) {
+        if (forcedRussian.contains(alt)) return says("user forced-RU word", "switching");
+        if (russianCommonWords().contains(alt)) return says("common-word match", "switching EN→RU");
+        return false;
+    }
+    if (forcedEnglish.contains(alt)) return says("user forced-EN word", "switching");
+    if (englishTechWords().contains(alt)) return says("tech word match", "switching");
+    return false;
+}
+
+const QSet<QString>& AutoSwitcher::knownWords(Language language) {
+    return language == Language::english ? englishKnownWords() : russianKnownWords();
 }
 
 bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& altWord,

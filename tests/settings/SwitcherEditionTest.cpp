@@ -1,9 +1,11 @@
 // The switcher-only edition's delegate: its start, status icon, menu, the Accessibility grant and
 // alert, the both-running warning and its settings host.
 #include "SettingsFixture.h"
+#include "app/UpdateManager.h"
 #include "keyboard/LayoutFlag.h"
 #include "keyboard/TovrikaPresence.h"
-#include "switcher/SwitcherAppDelegate.h"
+#include "shell/SuiteShell.h"
+#include "shell/SwitcherAppDelegate.h"
 #include "ui/Emblem.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
@@ -45,7 +47,9 @@ protected:
         SettingsFixture::TearDown();
     }
     SwitcherAppDelegate& launch() {
-        delegate = std::make_unique<SwitcherAppDelegate>();
+        suiteShell = std::make_unique<SuiteShell>(SettingsWindow::shared(), HUDOverlay::shared(),
+                                                  UpdateManager::shared());
+        delegate = std::make_unique<SwitcherAppDelegate>(Settings::shared(), *suiteShell, *hotkeys);
         delegate->alert = [this](const QString& message, const QString&, const QString&, const QString&) {
             alerts.append({scheduler().now(), message});
             return alertAnswer;
@@ -59,6 +63,7 @@ protected:
     void suiteRuns() { world.instances->owners.insert(TovrikaPresence::suiteIdentifier, 777); }
     platform::StatusItemLook look() const { return statusBar->items.first()->look(); }
 
+    std::unique_ptr<SuiteShell> suiteShell;
     std::unique_ptr<SwitcherAppDelegate> delegate;
     QList<AlertShown> alerts;
     bool alertAnswer = false;

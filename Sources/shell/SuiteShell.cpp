@@ -1,4 +1,4 @@
-#include "app/SuiteShell.h"
+#include "shell/SuiteShell.h"
 #include "app/HelpWindow.h"
 #include "app/UpdateDialogs.h"
 #include "app/UpdateManager.h"
@@ -9,11 +9,14 @@
 
 namespace tovrika {
 
+SuiteShell::SuiteShell(SettingsWindow& settingsWindow, HUDOverlay& hud, UpdateManager& updates)
+    : settingsWindow_(settingsWindow), hud_(hud), updates_(updates) {}
+
 void SuiteShell::showMessage(const QString& text) {
-    HUDOverlay::shared().show(text);
+    hud_.show(text);
 }
 void SuiteShell::openSettingsWindow() {
-    SettingsWindow::shared().show();
+    settingsWindow_.show();
 }
 void SuiteShell::showHelpWindow() {
     HelpWindowController::showShared();
@@ -21,10 +24,10 @@ void SuiteShell::showHelpWindow() {
 void SuiteShell::startUpdateManager() {
     // Offers and alerts need the dialogs before the first check can answer.
     UpdateDialogs::install();
-    UpdateManager::shared().start();
+    updates_.start();
 }
 void SuiteShell::checkForUpdates() {
-    UpdateManager::shared().checkNow();
+    updates_.checkNow();
 }
 void SuiteShell::createWebApp() {
     WebAppCreator::promptAndCreate();
