@@ -22,6 +22,24 @@ using K = Settings::Key;
 using platform::MouseButton;
 using platform::sim::SimInputSources;
 
+// The edition's shell: the real settings window and message, and the update manager's requests
+// on the recording log, so a test sees both the windows and what was asked of the updates.
+class WindowsAndRecordedUpdates : public ShellActions {
+public:
+    WindowsAndRecordedUpdates(ShellActions& windows, ShellActions& recorded)
+        : windows_(windows), recorded_(recorded) {}
+    void showMessage(const QString& text) override { windows_.showMessage(text); }
+    void openSettingsWindow() override { windows_.openSettingsWindow(); }
+    void showHelpWindow() override { windows_.showHelpWindow(); }
+    void startUpdateManager() override { recorded_.startUpdateManager(); }
+    void checkForUpdates() override { recorded_.checkForUpdates(); }
+    void createWebApp() override { recorded_.createWebApp(); }
+
+private:
+    ShellActions& windows_;
+    ShellActions& recorded_;
+};
+
 struct AlertShown {
     double at;
     QString message;
@@ -49,7 +67,8 @@ protected:
     SwitcherAppDelegate& launch() {
         suiteShell = std::make_unique<SuiteShell>(SettingsWindow::shared(), HUDOverlay::shared(),
                                                   UpdateManager::shared());
-        delegate = std::make_unique<SwitcherAppDelegate>(Settings::shared(), *suiteShell, *hotkeys);
+        shell = std::make_unique<WindowsAndRecordedUpdates>(*suiteShell, *features->shell);
+        delegate = std::make_unique<SwitcherAppDelegate>(Settings::shared(), *shell, *hotkeys);
         delegate->alert = [this](const QString& message, const QString&, const QString&, const QString&) {
             alerts.append({scheduler().now(), message});
             return alertAnswer;
@@ -64,6 +83,7 @@ protected:
     platform::StatusItemLook look() const { return statusBar->items.first()->look(); }
 
     std::unique_ptr<SuiteShell> suiteShell;
+    std::unique_ptr<WindowsAndRecordedUpdates> shell;
     std::unique_ptr<SwitcherAppDelegate> delegate;
     QList<AlertShown> alerts;
     bool alertAnswer = false;

@@ -15,8 +15,8 @@ namespace tovrika::test {
 
 inline GlobalHotkeys::Providers installedProviders() {
     const auto& r = platform::services();
-    return {r.findShared<ShellActions>(),     r.findShared<TaskbarControl>(),   r.findShared<StartMenuControl>(),
-            r.findShared<WindowActions>(),    r.findShared<DesktopActions>(),   r.findShared<ClipboardActions>(),
+    return {r.findShared<ShellActions>(),  r.findShared<TaskbarControl>(), r.findShared<StartMenuControl>(),
+            r.findShared<WindowActions>(), r.findShared<DesktopActions>(), r.findShared<ClipboardActions>(),
             r.findShared<CaptureActions>()};
 }
 
