@@ -9,10 +9,10 @@ namespace tovrika {
 
 // What the start found out; the backends follow from it.
 struct BackendFacts {
-    bool displaySet = false;   // DISPLAY names an X server
-    bool waylandSet = false;   // WAYLAND_DISPLAY is set
+    bool displaySet = false;      // DISPLAY names an X server
+    bool waylandSet = false;      // WAYLAND_DISPLAY is set
     bool windowSystemX11 = false; // the display answered with an EWMH window manager
-    bool keyboardX11 = false;  // the display has XInput 2.1 and XTest
+    bool keyboardX11 = false;     // the display has XInput 2.1 and XTest
 };
 
 struct BackendRow {

@@ -84,7 +84,8 @@ void call(const std::shared_ptr<T>& provider, R (T::*method)(P...), A&&... args)
 }
 
 template <class T, class R, class... P, class... A>
-R ask(const std::shared_ptr<T>& provider, R (T::*method)(P...), std::type_identity_t<R> fallback, A&&... args) {
+R ask(const std::shared_ptr<T>& provider, R (T::*method)(P...), std::type_identity_t<R> fallback,
+      A&&... args) {
     return provider ? ((*provider).*method)(std::forward<A>(args)...) : fallback;
 }
 
@@ -107,7 +108,8 @@ bool GlobalHotkeys::handleHotkey(quint16 keyCode, quint64 flags) {
             return queued([p] { call(p.taskbar, &TaskbarControl::toggleShowDesktop); });
         break;
     case kS:
-        if (m == (Shift | Option)) return queued([p] { call(p.capture, &CaptureActions::captureScreenshot); });
+        if (m == (Shift | Option))
+            return queued([p] { call(p.capture, &CaptureActions::captureScreenshot); });
         if (cmdCtrlShiftEither)
             return queued([p, &settings = settings_] {
                 call(p.desktop, &DesktopActions::requestSleepBlockerToggle,
@@ -118,14 +120,16 @@ bool GlobalHotkeys::handleHotkey(quint16 keyCode, quint64 flags) {
         if (m == Command) return queued([p] { call(p.startMenu, &StartMenuControl::showAllApps); });
         break;
     case kR:
-        if (cmdCtrlShiftEither) return queued([p] { call(p.capture, &CaptureActions::toggleAudioRecording); });
+        if (cmdCtrlShiftEither)
+            return queued([p] { call(p.capture, &CaptureActions::toggleAudioRecording); });
         break;
     case kV:
         return handleV(m, flags);
     default:
         if (m == (Command | Control))
             if (auto position = snapPosition(keyCode))
-                return queued([p, at = *position] { call(p.windows, &WindowActions::snapFocusedWindow, at); });
+                return queued(
+                    [p, at = *position] { call(p.windows, &WindowActions::snapFocusedWindow, at); });
         break;
     }
     return false;
@@ -137,7 +141,8 @@ bool GlobalHotkeys::handleV(quint64 m, quint64 flags) {
         return queued([p] { call(p.capture, &CaptureActions::startAreaScreenVideo); });
     if (m == (Shift | Option))
         return queued([p] { call(p.clipboard, &ClipboardActions::showClipboardPopup, std::nullopt); });
-    if (wantsFileManagerPaste(m, flags)) return queued([p] { call(p.desktop, &DesktopActions::pasteToFile); });
+    if (wantsFileManagerPaste(m, flags))
+        return queued([p] { call(p.desktop, &DesktopActions::pasteToFile); });
     return false;
 }
 
@@ -148,8 +153,8 @@ bool GlobalHotkeys::wantsFileManagerPaste(quint64 m, quint64 flags) {
     const bool copyKeys = settings_.flag(K::copyKeysEnabled, true);
     const bool cmdOption = m == (Command | Option);
     const bool pasteChord = !(m & (Shift | Option)) && (((m & Command) && !(m & Control)) ||
-                                                         ((m & Control) && !(m & Command) && copyKeys) ||
-                                                         ((flags & Fn) && !(m & Command) && copyKeys));
+                                                        ((m & Control) && !(m & Command) && copyKeys) ||
+                                                        ((flags & Fn) && !(m & Command) && copyKeys));
     if (!cmdOption && !pasteChord) return false;
     return ask(providers_.desktop, &DesktopActions::isFrontmostFileManager, false) &&
            ask(providers_.desktop, &DesktopActions::clipboardHasFileableContent, false);
