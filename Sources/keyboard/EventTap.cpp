@@ -37,19 +37,10 @@ void playSound(const QString& name) {
 
 // Key codes of the dispatcher's tables.
 enum : quint16 {
-    kS = 1,
-    kD = 2,
-    kV = 9,
-    kR = 15,
-    k1 = 18,
-    k2 = 19,
-    k3 = 20,
-    k4 = 21,
     kReturn = 36,
     kBackslash = 42,
     kGrave = 50,
     kBackspace = 51,
-    kEscape = 53,
     kFn = 63,
     kHome = 115,
     kPageUp = 116,
@@ -152,20 +143,13 @@ bool EventTap::createTap() {
     if (!tap) return false;
     if (tap_) taps->removeTap(*tap_);
     tap_ = tap;
-    taps->setExclusiveKeys(exclusiveKeys(AppMode::isSwitcher()));
+    taps->setExclusiveKeys(exclusiveKeys());
     return true;
 }
 
-QList<platform::KeyCombination> EventTap::exclusiveKeys(bool switcher) {
+QList<platform::KeyCombination> EventTap::exclusiveKeys() const {
     QList<platform::KeyCombination> keys{{kBackslash, Command}, {kGrave, Command}};
-    if (switcher) return keys;
-    const quint64 cmdCtrl = Command | Control, cmdCtrlShift = Command | Control | Shift;
-    keys +=
-        {{kGrave, Shift | Control}, {kD, Option},  {kS, Shift | Option}, {kS, cmdCtrl}, {kS, cmdCtrlShift},
-         {kEscape, Command},        {kR, cmdCtrl}, {kR, cmdCtrlShift},   {kV, cmdCtrl}, {kV, cmdCtrlShift},
-         {kV, Shift | Option}};
-    for (quint16 key : {k1, k2, k3, k4, kLeft, kRight, kUp, kDown})
-        keys.append({key, cmdCtrl});
+    if (!AppMode::isSwitcher() && hooks_) keys += hooks_->hotkeys();
     return keys;
 }
 

@@ -37,9 +37,10 @@ public:
     void reEnableAfterWake();
     void teardownTap();
     bool isConvertLayoutHotkey(quint16 keyCode) const;
-    // The key combinations handle() swallows as hotkeys in this edition, for platforms that must
-    // hold them back from other programs before they are seen.
-    static QList<platform::KeyCombination> exclusiveKeys(bool switcher);
+    // The key combinations handle() swallows as hotkeys in this edition (the convert hotkey, and in
+    // the full suite the hooks' hotkeys), for platforms that must hold them back from other
+    // programs before they are seen.
+    QList<platform::KeyCombination> exclusiveKeys() const;
     bool hasTap() const { return tap_.has_value(); }
     std::optional<platform::TapId> tapId() const { return tap_; }
 

@@ -2,6 +2,9 @@
 // What the event tap asks of the rest of the suite: the chords it does not own itself and the
 // clicks on other programs' title bars and window buttons. The shell answers (`GlobalHotkeys`);
 // a tap without hooks lets those keys and clicks pass.
+#include "platform/EventTaps.h"
+
+#include <QList>
 #include <QPointF>
 #include <QString>
 
@@ -12,6 +15,9 @@ public:
     virtual ~EventTapHooks() = default;
     // True when the chord is one of the suite's hotkeys: its action is queued and the key swallowed.
     virtual bool handleHotkey(quint16 keyCode, quint64 flags) = 0;
+    // The chords handleHotkey may swallow, for platforms that must hold them back from other
+    // programs before they are seen.
+    virtual QList<platform::KeyCombination> hotkeys() const = 0;
     // Title-bar points are top-left, as window frames are read.
     virtual bool isTitleBarArea(QPointF topLeft) = 0;
     virtual bool handleTitleBarDoubleClick(QPointF topLeft) = 0;

@@ -135,6 +135,17 @@ bool GlobalHotkeys::handleHotkey(quint16 keyCode, quint64 flags) {
     return false;
 }
 
+QList<platform::KeyCombination> GlobalHotkeys::hotkeys() const {
+    const quint64 cmdCtrl = Command | Control, cmdCtrlShift = Command | Control | Shift;
+    QList<platform::KeyCombination> keys{
+        {kGrave, Shift | Control}, {kD, Option},  {kS, Shift | Option}, {kS, cmdCtrl}, {kS, cmdCtrlShift},
+        {kEscape, Command},        {kR, cmdCtrl}, {kR, cmdCtrlShift},   {kV, cmdCtrl}, {kV, cmdCtrlShift},
+        {kV, Shift | Option}};
+    for (quint16 key : {k1, k2, k3, k4, kLeft, kRight, kUp, kDown})
+        keys.append({key, cmdCtrl});
+    return keys;
+}
+
 bool GlobalHotkeys::handleV(quint64 m, quint64 flags) {
     const Providers& p = providers_;
     if ((m & Command) && (m & Control) && !(m & Option))

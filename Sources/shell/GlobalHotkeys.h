@@ -32,6 +32,7 @@ public:
     GlobalHotkeys(Settings& settings, Providers providers);
 
     bool handleHotkey(quint16 keyCode, quint64 flags) override;
+    QList<platform::KeyCombination> hotkeys() const override;
     bool isTitleBarArea(QPointF topLeft) override;
     bool handleTitleBarDoubleClick(QPointF topLeft) override;
     bool minimizeHandleMouseDown(QPointF at) override;

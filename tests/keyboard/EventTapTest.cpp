@@ -150,7 +150,7 @@ TEST_F(EventTapTest, ExclusiveKeysAreSwallowedHotkeys) {
         SCOPED_TRACE(switcher ? "switcher edition" : "suite");
         AppMode::overrideForTesting(switcher);
         makeTap();
-        const auto keys = EventTap::exclusiveKeys(switcher);
+        const auto keys = tap->exclusiveKeys();
         EXPECT_EQ(taps->exclusiveKeys, keys);
         EXPECT_TRUE(keys.contains(platform::KeyCombination{42, Command}));
         EXPECT_EQ(keys.contains(platform::KeyCombination{2, Option}), !switcher);
