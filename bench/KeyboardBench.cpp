@@ -65,7 +65,7 @@ const quint16 kHello[] = {4, 14, 37, 37, 31};    // hello, scored and kept
 
 void BM_LetterKey(benchmark::State& state) {
     World world;
-    AutoSwitcher switcher;
+    AutoSwitcher switcher(Settings::shared());
     const Event g = keyDown(5), esc = keyDown(KeyCode::Escape);
     int n = 0;
     for (auto _ : state) {
@@ -81,7 +81,7 @@ BENCHMARK(BM_LetterKey);
 
 template <std::size_t N> void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists) {
     World world(userLists);
-    AutoSwitcher switcher;
+    AutoSwitcher switcher(Settings::shared());
     const Event space = keyDown(KeyCode::Space);
     for (auto _ : state) {
         state.PauseTiming();

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace tovrika {
 
+class Application;
 class ApplicationDelegate;
 class CalculatorWindowController;
 
@@ -17,7 +18,7 @@ public:
     virtual ~WebContent() = default;
 
     // The delegate of the web-app role: one browser window for the bundle's site.
-    virtual std::unique_ptr<ApplicationDelegate> makeWebAppDelegate() = 0;
+    virtual std::unique_ptr<ApplicationDelegate> makeWebAppDelegate(Application& app) = 0;
     // Fills the calculator's body with the window's spreadsheet page.
     virtual void buildSpreadsheetBody(CalculatorWindowController& window, QWidget* body) = 0;
 

@@ -1,5 +1,4 @@
 #include "clipboard/PasteToFile.h"
-#include "app/ShellActions.h"
 #include "desktop/FileManagerNames.h"
 #include "platform/EventTaps.h"
 #include "platform/Log.h"
@@ -8,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "shell/ShellActions.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

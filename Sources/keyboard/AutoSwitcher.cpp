@@ -112,30 +112,11 @@ QSet<QString> lowerSet(const QStringList& words) {
 }
 
 constexpr quint64 kChordMask = EventFlags::Control | EventFlags::Option | EventFlags::Command;
-
-// Escape and the movement keys.
-bool leavesWord(quint16 keyCode) {
-    switch (keyCode) {
-    case KeyCode::Escape:
-    case KeyCode::Home:
-    case KeyCode::PageUp:
-    case KeyCode::End:
-    case KeyCode::PageDown:
-    case KeyCode::LeftArrow:
-    case KeyCode::RightArrow:
-    case KeyCode::DownArrow:
-    case KeyCode::UpArrow:
-        return true;
-    default:
-        return false;
-    }
-}
 constexpr double kIdleTimeout = 3.0;
 constexpr double kLayoutSettlePause = 0.015;
 constexpr quint16 kDotKey = 47;
 const QString kPrefix = QStringLiteral("Tovrika autoswitch: ");
 const QChar dq = u'"';
-using Language = Bigrams::Language;
 
 bool isLetter(char32_t c) {
     return c && QChar::isLetter(c);
@@ -221,95 +202,6 @@ void queueHeld(std::function<void()> work) {
     });
 }
 
-// The word as the log may show it: hidden unless verbose logging is on.
-QString logged(const QString& word) {
-    return qEnvironmentVariableIntValue(AutoSwitcher::verboseLogVariable) == 1 ? word : QStringLiteral("***");
-}
-
-const QSet<QString>& knownWords(Language l) {
-    return l == Language::english ? AutoSwitcher::englishKnownWords() : AutoSwitcher::russianKnownWords();
-}
-
-// A word of the other layout, read with its trailing "," or "." as a letter, that is known there.
-bool knownWithMarkAsLetter(const QString& word, Language altLang) {
-    if (!knownWords(altLang).contains(word) &&
-        !(altLang == Language::english && AutoSwitcher::englishTechWords().contains(word)))
-        return false;
-    platform::log(kPrefix + "dictionary match alt=" + dq + logged(word) + dq +
-                  " (trailing punct as letter) — switching");
-    return true;
-}
-
-bool staysAsTyped(const QString& typed, const QString& alt, Language currentLang) {
-    // The user's never list wins over everything.
-    const QSet<QString> never = AutoSwitcher::neverSwitchSet();
-    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return true;
-
-    // A word that is fine as typed stays (the user's forced list of its layout is checked after).
-    if (knownWords(currentLang).contains(typed)) return true;
-    return currentLang == Language::english && AutoSwitcher::englishTechWords().contains(typed);
-}
-
-bool listedInOtherLayout(const QString& alt, Language altLang, const QSet<QString>& forcedRussian,
-                         const QSet<QString>& forcedEnglish) {
-    // The user's forced lists and the short common words of the other layout switch at any length.
-    if (altLang == Language::russian) {
-        if (forcedRussian.contains(alt)) {
-            platform::log(kPrefix + "user forced-RU word alt=" + dq + logged(alt) + dq + " — switching");
-            return true;
-        }
-        if (AutoSwitcher::russianCommonWords().contains(alt)) {
-            platform::log(kPrefix + "common-word match alt=" + dq + logged(alt) + dq + " — switching EN→RU");
-            return true;
-        }
-        return false;
-    }
-    if (forcedEnglish.contains(alt)) {
-        platform::log(kPrefix + "user forced-EN word alt=" + dq + logged(alt) + dq + " — switching");
-        return true;
-    }
-    if (AutoSwitcher::englishTechWords().contains(alt)) {
-        platform::log(kPrefix + "tech word match alt=" + dq + logged(alt) + dq + " — switching");
-        return true;
-    }
-    return false;
-}
-
-bool scoresClearlyBetter(const QString& typed, const QString& alt, Language currentLang, Language altLang,
-                         double strictGap) {
-    // The other layout's word must score clearly better by letter pairs (by half the gap when the
-    // word has a hyphen).
-    const double typedScore = Bigrams::score(typed, currentLang);
-    const double altScore = Bigrams::score(alt, altLang);
-    const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
-    platform::log(kPrefix + "word=" + dq + logged(typed) + dq +
-                  " score=" + QString::asprintf("%.2f", typedScore) + " vs alt=" + dq + logged(alt) + dq +
-                  " score=" + QString::asprintf("%.2f", altScore) + " (need gap≥" +
-                  QString::asprintf("%.1f", gap) + ")");
-    return altScore - typedScore >= gap;
-}
-
-// Nothing without both layouts or while a third one is current.
-std::optional<SwitchLayouts> currentLayouts() {
-    // Without both an English and a Russian layout there is nothing to switch between.
-    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
-    if (!pair) {
-        platform::log(kPrefix + "EN+RU pair not found — buffer cleared");
-        return std::nullopt;
-    }
-
-    // Which of the two is current; a third layout switches nothing.
-    auto* sources = platform::services().find<platform::InputSources>();
-    const platform::InputSourceRef current = sources ? sources->currentKeyboardSource() : nullptr;
-    if (LayoutTranslator::sameSource(current, pair->en))
-        return SwitchLayouts{pair->en, pair->en, pair->ru, Language::english, Language::russian};
-    if (LayoutTranslator::sameSource(current, pair->ru))
-        return SwitchLayouts{pair->en, pair->ru, pair->en, Language::russian, Language::english};
-    platform::log(kPrefix + "current source " + (current ? current->identifier : QStringLiteral("nil")) +
-                  " matches neither EN (" + pair->en->identifier + ") nor RU (" + pair->ru->identifier + ")");
-    return std::nullopt;
-}
-
 } // namespace
 
 const QSet<QString>& AutoSwitcher::englishKnownWords() {
@@ -333,18 +225,23 @@ const QSet<QString>& AutoSwitcher::russianCommonWords() {
     return s;
 }
 
-QSet<QString> AutoSwitcher::forcedRussianSet() {
-    return lowerSet(Settings::shared().forcedRussianWords());
+QSet<QString> AutoSwitcher::forcedRussianSet() const {
+    return lowerSet(settings_.forcedRussianWords());
 }
-QSet<QString> AutoSwitcher::forcedEnglishSet() {
-    return lowerSet(Settings::shared().forcedEnglishWords());
+QSet<QString> AutoSwitcher::forcedEnglishSet() const {
+    return lowerSet(settings_.forcedEnglishWords());
 }
-QSet<QString> AutoSwitcher::neverSwitchSet() {
-    return lowerSet(Settings::shared().neverSwitchWords());
+QSet<QString> AutoSwitcher::neverSwitchSet() const {
+    return lowerSet(settings_.neverSwitchWords());
 }
 
-AutoSwitcher::AutoSwitcher() : lastInputTime_(-std::numeric_limits<double>::infinity()) {}
+AutoSwitcher::AutoSwitcher(Settings& settings)
+    : settings_(settings), lastInputTime_(-std::numeric_limits<double>::infinity()) {}
 AutoSwitcher::~AutoSwitcher() = default;
+
+QString AutoSwitcher::logged(const QString& word) {
+    return qEnvironmentVariableIntValue(verboseLogVariable) == 1 ? word : QStringLiteral("***");
+}
 
 void AutoSwitcher::resetWord() {
     buffer_.clear();
@@ -412,15 +309,7 @@ void AutoSwitcher::handleMouseDown() {
 bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, quint64 flags) {
     // Retyped words and re-posted keys come back through the tap; they are ours, not the user's.
     if (event.sourceUserData() == EventSynthesizer::tag) return false;
-
-    // Escape and movement keys leave the word: nothing of it can be converted or undone any more.
-    if (leavesWord(keyCode)) {
-        resetWord();
-        pendingUndo_.reset();
-        lastCommittedWord_.reset();
-        clearModes();
-        return false;
-    }
+    if (leavesWord(keyCode)) return false;
 
     // Undo and conversion after the fact last only until the next key.
     pendingUndo_.reset();
@@ -432,12 +321,8 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         clearModes();
         return false;
     }
-
     const auto layouts = currentLayouts();
-    if (!layouts) {
-        resetWord();
-        return false;
-    }
+    if (!layouts) return false;
 
     // A pause of more than three seconds starts a fresh word.
     const double now = platform::service<platform::Scheduler>().now();
@@ -468,19 +353,62 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         if (buffer_.empty()) inSlashCommand_ = inFlagToken_ = false;
         return false;
     }
-    return handleCharacterKey(keyCode, flags, *layouts);
+    return typeKey(keyCode, flags & EventFlags::Shift, *layouts);
 }
 
-bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const SwitchLayouts& l) {
+// Escape and movement keys leave the word: nothing of it can be converted or undone any more.
+bool AutoSwitcher::leavesWord(quint16 keyCode) {
+    switch (keyCode) {
+    case KeyCode::Escape:
+    case KeyCode::Home:
+    case KeyCode::PageUp:
+    case KeyCode::End:
+    case KeyCode::PageDown:
+    case KeyCode::LeftArrow:
+    case KeyCode::RightArrow:
+    case KeyCode::DownArrow:
+    case KeyCode::UpArrow:
+        resetWord();
+        pendingUndo_.reset();
+        lastCommittedWord_.reset();
+        clearModes();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Which of the English and Russian layouts is current; without both, or with a third layout
+// current, there is nothing to switch between and the word is dropped.
+std::optional<AutoSwitcher::Layouts> AutoSwitcher::currentLayouts() {
+    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
+    if (!pair) {
+        platform::log(kPrefix + "EN+RU pair not found — buffer cleared");
+        resetWord();
+        return std::nullopt;
+    }
+    auto* sources = platform::services().find<platform::InputSources>();
+    const Source current = sources ? sources->currentKeyboardSource() : nullptr;
+    if (LayoutTranslator::sameSource(current, pair->en))
+        return Layouts{pair->en, pair->ru, pair->en, Language::english, Language::russian};
+    if (LayoutTranslator::sameSource(current, pair->ru))
+        return Layouts{pair->ru, pair->en, pair->en, Language::russian, Language::english};
+    platform::log(kPrefix + "current source " + (current ? current->identifier : QStringLiteral("nil")) +
+                  " matches neither EN (" + pair->en->identifier + ") nor RU (" + pair->ru->identifier + ")");
+    resetWord();
+    return std::nullopt;
+}
+
+// A word end: a token's flip, else the decision, else the file extension.
+bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layouts& l) {
     if ((inSlashCommand_ || inFlagToken_) && !buffer_.empty())
         return forceFlipSlashCommand(terminator, l.current, l.alt, l.currentLang);
     return decideAndSwitch(terminator, l.current, l.alt, l.currentLang, l.altLang, 1.0) ||
            tryConvertFileExtension(terminator, l.current, l.alt, l.currentLang);
 }
 
-bool AutoSwitcher::handleCharacterKey(quint16 keyCode, quint64 flags, const SwitchLayouts& l) {
-    const bool shift = flags & EventFlags::Shift;
-
+// A key that types a character: it joins the word, starts a token or an address, or ends the word.
+bool AutoSwitcher::typeKey(quint16 keyCode, bool shift, const Layouts& l) {
     // A key that types nothing (function keys) discards the word.
     const auto typedChar = LayoutTranslator::character(keyCode, l.current, false);
     if (!typedChar) {
@@ -538,14 +466,7 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
                                    double strictGap) {
     if (buffer_.empty()) return false;
     const bool acronym = looksLikeAcronym();
-
-    // A known Russian word whose last letter arrived as "," or "." (the keys of б and ю).
-    const char32_t last = buffer_.back().character;
-    if (!acronym && (last == U',' || last == U'.'))
-        if (auto whole = otherForm(0, buffer_.size(), altSource);
-            whole && knownWithMarkAsLetter(fromChars(*whole).toLower(), altLang))
-            return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
-                                 currentSource, altSource);
+    if (!acronym && switchesWithTrailingLetter(terminator, currentSource, altSource, altLang)) return true;
 
     // Trailing "," and "." are split off and decided apart from the letters before them.
     std::size_t coreEnd = buffer_.size();
@@ -569,10 +490,9 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     else
         lastCommittedWord_.reset();
 
-    if (staysAsTyped(typed, alt, currentLang)) return false;
     const QSet<QString> forcedRussian = forcedRussianSet();
     const QSet<QString> forcedEnglish = forcedEnglishSet();
-    if ((currentLang == Language::english ? forcedEnglish : forcedRussian).contains(typed)) return false;
+    if (staysAsTyped(typed, alt, currentLang, forcedRussian, forcedEnglish)) return false;
 
     // One trailing mark may be the last letter of a Russian word (see markReadsAsLetter).
     auto doSwitch = [&] {
@@ -583,7 +503,7 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         return performSwitch(typedWord, altWord, terminator, currentSource, altSource);
     };
 
-    if (listedInOtherLayout(alt, altLang, forcedRussian, forcedEnglish)) return doSwitch();
+    if (listedForSwitch(alt, altLang, forcedRussian, forcedEnglish)) return doSwitch();
 
     // Shifted acronyms (NASA) are left alone unless a list above named them.
     if (acronym) return false;
@@ -596,8 +516,69 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
 
     // Fewer than three keys are too few to score.
     if (buffer_.size() < 3) return false;
-    if (scoresClearlyBetter(typed, alt, currentLang, altLang, strictGap)) return doSwitch();
+
+    // Otherwise the other layout's word must score clearly better by letter pairs (by half the gap
+    // when the word has a hyphen).
+    const double typedScore = Bigrams::score(typed, currentLang);
+    const double altScore = Bigrams::score(alt, altLang);
+    const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
+    platform::log(kPrefix + "word=" + dq + logged(typed) + dq +
+                  " score=" + QString::asprintf("%.2f", typedScore) + " vs alt=" + dq + logged(alt) + dq +
+                  " score=" + QString::asprintf("%.2f", altScore) + " (need gap≥" +
+                  QString::asprintf("%.1f", gap) + ")");
+    if (altScore - typedScore >= gap) return doSwitch();
     return false;
+}
+
+// A known word of the other layout whose last letter arrived as "," or "." (the keys of б and ю).
+bool AutoSwitcher::switchesWithTrailingLetter(const std::optional<QString>& terminator,
+                                              const Source& currentSource, const Source& altSource,
+                                              Language altLang) {
+    const char32_t last = buffer_.back().character;
+    if (last != U',' && last != U'.') return false;
+    const auto whole = otherForm(0, buffer_.size(), altSource);
+    if (!whole) return false;
+    const QString word = fromChars(*whole).toLower();
+    if (!knownWords(altLang).contains(word) &&
+        !(altLang == Language::english && englishTechWords().contains(word)))
+        return false;
+    platform::log(kPrefix + "dictionary match alt=" + dq + logged(word) + dq +
+                  " (trailing punct as letter) — switching");
+    return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
+                         currentSource, altSource);
+}
+
+// The user's never list wins over everything; a word that is fine as typed stays.
+bool AutoSwitcher::staysAsTyped(const QString& typed, const QString& alt, Language currentLang,
+                                const QSet<QString>& forcedRussian,
+                                const QSet<QString>& forcedEnglish) const {
+    const QSet<QString> never = neverSwitchSet();
+    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return true;
+    if (knownWords(currentLang).contains(typed)) return true;
+    if (currentLang == Language::english)
+        return englishTechWords().contains(typed) || forcedEnglish.contains(typed);
+    return forcedRussian.contains(typed);
+}
+
+// The user's forced lists and the short common words of the other layout switch at any length.
+bool AutoSwitcher::listedForSwitch(const QString& alt, Language altLang, const QSet<QString>& forcedRussian,
+                                   const QSet<QString>& forcedEnglish) {
+    const auto says = [&](const char* why, const char* how) {
+        platform::log(kPrefix + why + " alt=" + dq + logged(alt) + dq + " — " + how);
+        return true;
+    };
+    if (altLang == Language::russian) {
+        if (forcedRussian.contains(alt)) return says("user forced-RU word", "switching");
+        if (russianCommonWords().contains(alt)) return says("common-word match", "switching EN→RU");
+        return false;
+    }
+    if (forcedEnglish.contains(alt)) return says("user forced-EN word", "switching");
+    if (englishTechWords().contains(alt)) return says("tech word match", "switching");
+    return false;
+}
+
+const QSet<QString>& AutoSwitcher::knownWords(Language language) {
+    return language == Language::english ? englishKnownWords() : russianKnownWords();
 }
 
 bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& altWord,

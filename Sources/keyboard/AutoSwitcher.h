@@ -14,12 +14,7 @@
 
 namespace tovrika {
 
-// The English and Russian layouts as the current one and the other.
-struct SwitchLayouts {
-    platform::InputSourceRef english;
-    platform::InputSourceRef current, alt;
-    Bigrams::Language currentLang, altLang;
-};
+class Settings;
 
 class AutoSwitcher {
 public:
@@ -42,7 +37,8 @@ public:
     };
     using Language = Bigrams::Language;
 
-    AutoSwitcher();
+    // The user's word lists are read from `settings` at each word.
+    explicit AutoSwitcher(Settings& settings);
     ~AutoSwitcher();
     AutoSwitcher(const AutoSwitcher&) = delete;
     AutoSwitcher& operator=(const AutoSwitcher&) = delete;
@@ -70,9 +66,9 @@ public:
     static const QSet<QString>& russianKnownWords();
     static const QSet<QString>& russianCommonWords();
     // The user's lists from the settings, lower-cased, read afresh at each call.
-    static QSet<QString> forcedRussianSet();
-    static QSet<QString> forcedEnglishSet();
-    static QSet<QString> neverSwitchSet();
+    QSet<QString> forcedRussianSet() const;
+    QSet<QString> forcedEnglishSet() const;
+    QSet<QString> neverSwitchSet() const;
 
     // Words in log lines are masked unless this environment variable is 1 (debugging only).
     static constexpr const char* verboseLogVariable = "TOVRIKA_VERBOSE_LOG";
@@ -89,12 +85,27 @@ private:
     using Source = platform::InputSourceRef;
     using Chars = std::vector<char32_t>;
 
-    // A word end: a token's flip, else the decision, else the file extension.
-    bool endWord(const std::optional<QString>& terminator, const SwitchLayouts& l);
-    bool handleCharacterKey(quint16 keyCode, quint64 flags, const SwitchLayouts& l);
-
+    // The two layouts of a word: the current one, the other one, and which is English.
+    struct Layouts {
+        Source current;
+        Source alt;
+        Source english;
+        Language currentLang;
+        Language altLang;
+    };
+    bool leavesWord(quint16 keyCode);
+    std::optional<Layouts> currentLayouts();
+    bool endWord(const std::optional<QString>& terminator, const Layouts& layouts);
+    bool typeKey(quint16 keyCode, bool shift, const Layouts& layouts);
     bool decideAndSwitch(const std::optional<QString>& terminator, const Source& currentSource,
                          const Source& altSource, Language currentLang, Language altLang, double strictGap);
+    bool switchesWithTrailingLetter(const std::optional<QString>& terminator, const Source& currentSource,
+                                    const Source& altSource, Language altLang);
+    bool staysAsTyped(const QString& typed, const QString& alt, Language currentLang,
+                      const QSet<QString>& forcedRussian, const QSet<QString>& forcedEnglish) const;
+    bool listedForSwitch(const QString& alt, Language altLang, const QSet<QString>& forcedRussian,
+                         const QSet<QString>& forcedEnglish);
+    static const QSet<QString>& knownWords(Language language);
     bool performSwitch(const QString& originalWord, const QString& altWord,
                        const std::optional<QString>& terminator, const Source& currentSource,
                        const Source& altSource);
@@ -113,7 +124,9 @@ private:
     Chars typedForm(std::size_t from, std::size_t to) const;
     // Empty optional when a key types no single character in `source`.
     std::optional<Chars> otherForm(std::size_t from, std::size_t to, const Source& source) const;
+    static QString logged(const QString& word);
 
+    Settings& settings_;
     std::vector<BufferEntry> buffer_;
     std::optional<PendingUndo> pendingUndo_;
     std::optional<CommittedWord> lastCommittedWord_;

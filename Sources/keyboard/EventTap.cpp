@@ -1,10 +1,6 @@
 #include "keyboard/EventTap.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
-#include "app/ShellActions.h"
-#include "capture/CaptureActions.h"
-#include "clipboard/ClipboardActions.h"
-#include "desktop/DesktopActions.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/LanguageSwitcher.h"
 #include "keyboard/LayoutTranslator.h"
@@ -12,16 +8,12 @@
 #include "keyboard/TovrikaPresence.h"
 #include "platform/InputSources.h"
 #include "platform/Log.h"
-#include "platform/Provider.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Sounds.h"
 #include "platform/StatusBar.h"
 #include "platform/Workspace.h"
-#include "startmenu/StartMenuControl.h"
-#include "taskbar/TaskbarControl.h"
-#include "windows/WindowActions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -36,35 +28,19 @@ using K = Settings::Key;
 
 namespace {
 
-constexpr quint64 mainModifiers = Shift | Control | Option | Command;
-
-bool flag(K key, bool defaultValue) {
-    return Settings::shared().flag(key, defaultValue);
-}
 void queue(std::function<void()> task) {
     platform::service<platform::Scheduler>().async(std::move(task));
 }
 void playSound(const QString& name) {
     if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play(name);
 }
-using platform::askProvider;
-using platform::callProvider;
 
 // Key codes of the dispatcher's tables.
 enum : quint16 {
-    kS = 1,
-    kD = 2,
-    kV = 9,
-    kR = 15,
-    k1 = 18,
-    k2 = 19,
-    k3 = 20,
-    k4 = 21,
     kReturn = 36,
     kBackslash = 42,
     kGrave = 50,
     kBackspace = 51,
-    kEscape = 53,
     kFn = 63,
     kHome = 115,
     kPageUp = 116,
@@ -133,29 +109,6 @@ std::optional<quint16> fnRemap(quint16 keyCode) {
     }
 }
 
-std::optional<SnapPosition> snapPosition(quint16 keyCode) {
-    switch (keyCode) {
-    case k1:
-        return SnapPosition::topLeft;
-    case k2:
-        return SnapPosition::topRight;
-    case k3:
-        return SnapPosition::bottomLeft;
-    case k4:
-        return SnapPosition::bottomRight;
-    case kLeft:
-        return SnapPosition::left;
-    case kRight:
-        return SnapPosition::right;
-    case kUp:
-        return SnapPosition::maximize;
-    case kDown:
-        return SnapPosition::center;
-    default:
-        return std::nullopt;
-    }
-}
-
 QString tr(const char* text) {
     return QCoreApplication::translate("EventTap", text);
 }
@@ -169,7 +122,8 @@ double doubleClickInterval() {
 
 const QSet<QString> EventTap::oneCBundleIDs = {"com.1c.v8.apps.1cv8", "com.1c.v8.apps.1cv8c"};
 
-EventTap::EventTap() : self_(std::make_shared<EventTap*>(this)) {}
+EventTap::EventTap(Settings& settings, EventTapHooks* hooks)
+    : autoSwitcher(settings), settings_(settings), hooks_(hooks), self_(std::make_shared<EventTap*>(this)) {}
 
 EventTap::~EventTap() {
     teardownTap();
@@ -189,20 +143,13 @@ bool EventTap::createTap() {
     if (!tap) return false;
     if (tap_) taps->removeTap(*tap_);
     tap_ = tap;
-    taps->setExclusiveKeys(exclusiveKeys(AppMode::isSwitcher()));
+    taps->setExclusiveKeys(exclusiveKeys());
     return true;
 }
 
-QList<platform::KeyCombination> EventTap::exclusiveKeys(bool switcher) {
+QList<platform::KeyCombination> EventTap::exclusiveKeys() const {
     QList<platform::KeyCombination> keys{{kBackslash, Command}, {kGrave, Command}};
-    if (switcher) return keys;
-    const quint64 cmdCtrl = Command | Control, cmdCtrlShift = Command | Control | Shift;
-    keys +=
-        {{kGrave, Shift | Control}, {kD, Option},  {kS, Shift | Option}, {kS, cmdCtrl}, {kS, cmdCtrlShift},
-         {kEscape, Command},        {kR, cmdCtrl}, {kR, cmdCtrlShift},   {kV, cmdCtrl}, {kV, cmdCtrlShift},
-         {kV, Shift | Option}};
-    for (quint16 key : {k1, k2, k3, k4, kLeft, kRight, kUp, kDown})
-        keys.append({key, cmdCtrl});
+    if (!AppMode::isSwitcher() && hooks_) keys += hooks_->hotkeys();
     return keys;
 }
 
@@ -306,7 +253,7 @@ bool EventTap::keyDownSuite(Event& event) {
         queueConvert();
         return false;
     }
-    if (hotkeyTable(keyCode, flags)) return false;
+    if (hooks_ && hooks_->handleHotkey(keyCode, flags)) return false;
 
     const QString punctuation = punctuationFor(keyCode);
     if (!punctuation.isEmpty() && !(flags & (Control | Option | Command)) &&
@@ -351,65 +298,6 @@ bool EventTap::keyDownSuite(Event& event) {
 
     if (!flag(K::autoSwitchLayoutEnabled, true)) return true;
     return !autoSwitcher.handleKeyDown(event, keyCode, flags);
-}
-
-bool EventTap::hotkeyTable(quint16 keyCode, quint64 flags) {
-    const quint64 m = flags & mainModifiers;
-    const bool cmdCtrlShiftEither = (m & Command) && (m & Control) && !(m & Option);
-    auto run = [](std::function<void()> action) {
-        queue(std::move(action));
-        return true;
-    };
-    switch (keyCode) {
-    case kGrave:
-        if (m == (Shift | Control) && flag(K::dictationEnabled, true))
-            return run([] { callProvider(&CaptureActions::toggleLocalDictation); });
-        break;
-    case kD:
-        if (m == Option && flag(K::showDesktopHotkeyEnabled, true))
-            return run([] { callProvider(&TaskbarControl::toggleShowDesktop); });
-        break;
-    case kS:
-        if (m == (Shift | Option)) return run([] { callProvider(&CaptureActions::captureScreenshot); });
-        if (cmdCtrlShiftEither)
-            return run([] {
-                callProvider(&DesktopActions::requestSleepBlockerToggle,
-                             !flag(K::sleepBlockerEnabled, false));
-            });
-        break;
-    case kEscape:
-        if (m == Command) return run([] { callProvider(&StartMenuControl::showAllApps); });
-        break;
-    case kR:
-        if (cmdCtrlShiftEither) return run([] { callProvider(&CaptureActions::toggleAudioRecording); });
-        break;
-    case kV: {
-        if (cmdCtrlShiftEither) return run([] { callProvider(&CaptureActions::startAreaScreenVideo); });
-        if (m == (Shift | Option))
-            return run([] { callProvider(&ClipboardActions::showClipboardPopup, std::nullopt); });
-        // Paste-to-file only where a file manager is in front and the clipboard holds something
-        // to make a file of; anywhere else the keys belong to the application.
-        const bool fileManagerPaste = [&] {
-            if (!flag(K::pasteToFileEnabled, true)) return false;
-            const bool cmdOption = m == (Command | Option);
-            const bool pasteChord = !(m & (Shift | Option)) &&
-                                    (((m & Command) && !(m & Control)) ||
-                                     ((m & Control) && !(m & Command) && flag(K::copyKeysEnabled, true)) ||
-                                     ((flags & Fn) && !(m & Command) && flag(K::copyKeysEnabled, true)));
-            if (!cmdOption && !pasteChord) return false;
-            return askProvider(&ClipboardActions::isFrontmostFileManager, false) &&
-                   askProvider(&ClipboardActions::clipboardHasFileableContent, false);
-        }();
-        if (fileManagerPaste) return run([] { callProvider(&ClipboardActions::pasteToFile); });
-        break;
-    }
-    default:
-        if (m == (Command | Control))
-            if (auto position = snapPosition(keyCode))
-                return run([p = *position] { callProvider(&WindowActions::snapFocusedWindow, p); });
-        break;
-    }
-    return false;
 }
 
 bool EventTap::keyDownSwitcher(Event& event) {
@@ -458,11 +346,15 @@ void EventTap::shiftDoubleTapAction() {
         TovrikaPresence::refreshIfNeeded();
         if (TovrikaPresence::running()) return;
     }
-    queue([] {
-        const bool on = !flag(K::autoSwitchLayoutEnabled, true);
-        Settings::shared().set(on, K::autoSwitchLayoutEnabled);
+    std::weak_ptr<EventTap*> weak = self_;
+    queue([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        EventTap& tap = **self;
+        const bool on = !tap.flag(K::autoSwitchLayoutEnabled, true);
+        tap.settings_.set(on, K::autoSwitchLayoutEnabled);
         playSound(on ? "Tink" : "Bottle");
-        callProvider(&ShellActions::showMessage, on ? tr("Auto-switch ON") : tr("Auto-switch OFF"));
+        if (tap.hooks_) tap.hooks_->showMessage(on ? tr("Auto-switch ON") : tr("Auto-switch OFF"));
     });
 }
 
@@ -476,25 +368,23 @@ bool EventTap::leftMouseDown(Event& event) {
     // The taskbar's title-bar operations take top-left points, as window frames are read.
     auto* screens = platform::services().find<platform::Screens>();
     const QPointF topLeft = screens ? screens->coordinateSpace().globalToTopLeft(at) : at;
-    if (event.integerValue(MouseClickState) >= 2 && std::hypot(d.x(), d.y()) > 16 &&
-        askProvider(&TaskbarControl::isTitleBarArea, false, topLeft)) {
+    if (event.integerValue(MouseClickState) >= 2 && std::hypot(d.x(), d.y()) > 16 && hooks_ &&
+        hooks_->isTitleBarArea(topLeft)) {
         event.setIntegerValue(MouseClickState, 1);
         demoteTitleClickUp_ = true;
     } else {
         demoteTitleClickUp_ = false;
     }
     lastTitleClickPos_ = at;
-    if (event.integerValue(MouseClickState) == 2 &&
-        askProvider(&TaskbarControl::handleTitleBarDoubleClick, false, topLeft)) {
+    if (event.integerValue(MouseClickState) == 2 && hooks_ && hooks_->handleTitleBarDoubleClick(topLeft)) {
         swallowNextLeftMouseUp_ = true;
         return false;
     }
-    if (askProvider(&WindowActions::minimizeHandleMouseDown, false, at)) {
+    if (hooks_ && hooks_->minimizeHandleMouseDown(at)) {
         swallowNextLeftMouseUp_ = true;
         return false;
     }
-    if (flag(K::closeButtonQuitsAppEnabled, false))
-        callProvider(&WindowActions::closeButtonHandleMouseDown, at);
+    if (hooks_ && flag(K::closeButtonQuitsAppEnabled, false)) hooks_->closeButtonHandleMouseDown(at);
     if (flag(K::oneCDoubleClickToF2Enabled, false) && isFrontmostOneC()) {
         const QPointF moved = at - lastLeftMouseDownPos_;
         if (now - lastLeftMouseDownAt_ <= doubleClickInterval() &&

@@ -2,7 +2,9 @@
 // The one global event hook of both menu-bar editions: every key press, modifier change, left
 // click and scroll of all applications passes through handle(), which lets it pass, changes it in
 // place, or swallows it. Hotkey actions are queued on the main queue, never run in the callback.
+#include "app/Settings.h"
 #include "keyboard/AutoSwitcher.h"
+#include "keyboard/EventTapHooks.h"
 #include "keyboard/ModifierTapDetector.h"
 #include "keyboard/ShiftTapDetector.h"
 #include "platform/EventTaps.h"
@@ -19,7 +21,8 @@ namespace tovrika {
 
 class EventTap {
 public:
-    EventTap();
+    // Without hooks the suite's hotkeys and title-bar clicks pass untouched.
+    explicit EventTap(Settings& settings, EventTapHooks* hooks = nullptr);
     ~EventTap();
     EventTap(const EventTap&) = delete;
     EventTap& operator=(const EventTap&) = delete;
@@ -34,9 +37,10 @@ public:
     void reEnableAfterWake();
     void teardownTap();
     bool isConvertLayoutHotkey(quint16 keyCode) const;
-    // The key combinations handle() swallows as hotkeys in this edition, for platforms that must
-    // hold them back from other programs before they are seen.
-    static QList<platform::KeyCombination> exclusiveKeys(bool switcher);
+    // The key combinations handle() swallows as hotkeys in this edition (the convert hotkey, and in
+    // the full suite the hooks' hotkeys), for platforms that must hold them back from other
+    // programs before they are seen.
+    QList<platform::KeyCombination> exclusiveKeys() const;
     bool hasTap() const { return tap_.has_value(); }
     std::optional<platform::TapId> tapId() const { return tap_; }
 
@@ -57,7 +61,6 @@ public:
 private:
     bool keyDownSuite(platform::Event& event);
     bool keyDownSwitcher(platform::Event& event);
-    bool hotkeyTable(quint16 keyCode, quint64 flags);
     bool flagsChanged(platform::Event& event);
     bool leftMouseDown(platform::Event& event);
     bool leftMouseUp(platform::Event& event);
@@ -65,7 +68,10 @@ private:
     void queueConvert();
     void languageSwitchAction();
     void shiftDoubleTapAction();
+    bool flag(Settings::Key key, bool defaultValue) const { return settings_.flag(key, defaultValue); }
 
+    Settings& settings_;
+    EventTapHooks* hooks_;
     std::optional<platform::TapId> tap_;
     std::optional<platform::ObserverToken> wakeObserver_;
     std::shared_ptr<EventTap*> self_;

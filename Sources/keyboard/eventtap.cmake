@@ -6,4 +6,5 @@ list(APPEND KEYBOARD_EVENTTAP_SOURCES
 )
 list(APPEND KEYBOARD_EVENTTAP_SOURCES
   EventTap.h EventTap.cpp
+  EventTapHooks.h
 )

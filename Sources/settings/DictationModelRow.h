@@ -3,10 +3,10 @@
 // and the download's progress bar. The model store is reached through SpeechModels.
 #include <QComboBox>
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QObject>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 

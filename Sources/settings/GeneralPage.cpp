@@ -59,7 +59,8 @@ void GeneralPage::addWindowsHabits(QVBoxLayout* stack) {
          K::fnNavigationRemapsEnabled},
         {QT_TRANSLATE_NOOP("SettingsWindow", "Alt+D → show desktop (Win+D)"), K::showDesktopHotkeyEnabled},
         {QT_TRANSLATE_NOOP("SettingsWindow", "Invert mouse wheel scroll"), K::invertMouseWheelEnabled},
-        {QT_TRANSLATE_NOOP("SettingsWindow", "Invert trackpad scroll direction"), K::invertTrackpadScrollEnabled},
+        {QT_TRANSLATE_NOOP("SettingsWindow", "Invert trackpad scroll direction"),
+         K::invertTrackpadScrollEnabled},
     };
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Porting Windows standards")));
     for (const Row& r : habits)
@@ -68,8 +69,8 @@ void GeneralPage::addWindowsHabits(QVBoxLayout* stack) {
 
 void GeneralPage::addLayoutSwitching(QVBoxLayout* stack) {
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Switching the layout")));
-    stack->addWidget(
-        checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Super+Shift → switch language"), "languageSwitchEnabled"));
+    stack->addWidget(checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Super+Shift → switch language"),
+                                  "languageSwitchEnabled"));
     stack->addWidget(checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Auto-switch layout (EN ↔ RU)"),
                                   "autoSwitchLayoutEnabled"));
     stack->addWidget(hintLabel(QT_TRANSLATE_NOOP("SettingsWindow",
@@ -78,9 +79,9 @@ void GeneralPage::addLayoutSwitching(QVBoxLayout* stack) {
                                                  "and off.")));
     spacer(stack, 20);
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Menu bar icon")));
-    stack->addWidget(
-        checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Show the current layout flag instead of the QN badge"),
-                     "showLayoutFlagEnabled"));
+    stack->addWidget(checks_.make(
+        QT_TRANSLATE_NOOP("SettingsWindow", "Show the current layout flag instead of the QN badge"),
+        "showLayoutFlagEnabled"));
 }
 
 void GeneralPage::addOther(QVBoxLayout* stack) {
@@ -99,10 +100,10 @@ void GeneralPage::addOther(QVBoxLayout* stack) {
 
 void GeneralPage::addFullSuitePointer(QVBoxLayout* stack) {
     spacer(stack, 16);
-    stack->addWidget(hintLabel(
-        QT_TRANSLATE_NOOP("SettingsWindow",
-                          "Quorrin is free. Everything else — the taskbar, dictation, screenshots, the calculator "
-                          "and the Windows habits — lives in Ostrevan Tovrika.")));
+    stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
+        "SettingsWindow",
+        "Quorrin is free. Everything else — the taskbar, dictation, screenshots, the calculator "
+        "and the Windows habits — lives in Ostrevan Tovrika.")));
     auto* open = pushButton(QT_TRANSLATE_NOOP("SettingsWindow", "Open the Ostrevan Tovrika page"), this,
                             [this] { openTovrikaPage(); });
     open->setObjectName("openTovrikaPage");

@@ -14,10 +14,12 @@ QWidget* SystemPage::make() {
     auto* page = new QWidget;
     QVBoxLayout* stack = pageStack(page);
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Windows")));
-    stack->addWidget(checks_.make(
-        QT_TRANSLATE_NOOP("SettingsWindow", "Auto-snap mouse-dragged windows to exact edges"), "autoSnapMouseDragEnabled"));
-    stack->addWidget(checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Restore window positions across launches"),
-                                  "restoreWindowPositionsEnabled"));
+    stack->addWidget(
+        checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Auto-snap mouse-dragged windows to exact edges"),
+                     "autoSnapMouseDragEnabled"));
+    stack->addWidget(
+        checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Restore window positions across launches"),
+                     "restoreWindowPositionsEnabled"));
     spacer(stack, 20);
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "File manager")));
     stack->addWidget(checks_.make(
@@ -26,20 +28,22 @@ QWidget* SystemPage::make() {
     stack->addWidget(checks_.make(
         QT_TRANSLATE_NOOP("SettingsWindow", "Desktop folders → iOS-style icon (2×2 grid of contents)"),
         "desktopFolderIconsEnabled"));
-    stack->addWidget(checks_.make(
-        QT_TRANSLATE_NOOP("SettingsWindow", "Paste clipboard as file (Super+V / Alt+Super+V)"), "pasteToFileEnabled"));
+    stack->addWidget(
+        checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Paste clipboard as file (Super+V / Alt+Super+V)"),
+                     "pasteToFileEnabled"));
     spacer(stack, 20);
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Power")));
-    stack->addWidget(checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Keep awake on lid close (Ctrl+Super+S)"),
-                                  "sleepBlockerEnabled"));
+    stack->addWidget(
+        checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Keep awake on lid close (Ctrl+Super+S)"),
+                     "sleepBlockerEnabled"));
     stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
         "SettingsWindow",
         "Lid-closed operation is used at your own risk: the computer heats up more, and the developer "
         "is not liable for damage to equipment.")));
     spacer(stack, 20);
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Desktop panel")));
-    stack->addWidget(hintLabel(
-        QT_TRANSLATE_NOOP("SettingsWindow", "Applies when the desktop panel is visible (Ostrevan taskbar off).")));
+    stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
+        "SettingsWindow", "Applies when the desktop panel is visible (Ostrevan taskbar off).")));
     stack->addWidget(dock_.makeSizeRow());
     stack->addWidget(dock_.makeMagnificationBox());
     return scrollWrap(page);
@@ -49,11 +53,12 @@ QWidget* makeSpecificPage(SettingsCheckboxes& checks) {
     auto* page = new QWidget;
     QVBoxLayout* stack = pageStack(page);
     stack->addWidget(sectionHeader("1С"));
-    stack->addWidget(checks.make(
-        QT_TRANSLATE_NOOP("SettingsWindow", "Double-click → Ctrl+Enter (Pop when it fires)"), "oneCDoubleClickToF2Enabled"));
-    stack->addWidget(hintLabel(QT_TRANSLATE_NOOP("SettingsWindow",
-                                                 "Works around a Qt 5.6 double-click bug in the 1С 8.3.13 client on "
-                                                 "macOS (cell edit / “Выбор” not firing).")));
+    stack->addWidget(
+        checks.make(QT_TRANSLATE_NOOP("SettingsWindow", "Double-click → Ctrl+Enter (Pop when it fires)"),
+                    "oneCDoubleClickToF2Enabled"));
+    stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
+        "SettingsWindow", "Works around a Qt 5.6 double-click bug in the 1С 8.3.13 client on "
+                          "macOS (cell edit / “Выбор” not firing).")));
     return scrollWrap(page);
 }
 

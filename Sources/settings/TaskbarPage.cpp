@@ -91,7 +91,8 @@ QWidget* TaskbarPage::makeHeightRow() {
     slider->setTracking(true);
     slider->setFixedWidth(200);
     // While the knob is held every step is stored; letting go rebuilds the bar once.
-    QObject::connect(slider, &QSlider::valueChanged, this, [this](int value) { taskbarHeightChanged(value, false); });
+    QObject::connect(slider, &QSlider::valueChanged, this,
+                     [this](int value) { taskbarHeightChanged(value, false); });
     QObject::connect(slider, &QSlider::sliderReleased, this,
                      [this, slider] { taskbarHeightChanged(slider->value(), true); });
     heightSlider_ = slider;

@@ -4,10 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QSlider>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSlider>
 #include <QString>
 #include <functional>
 #include <vector>

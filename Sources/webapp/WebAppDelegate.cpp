@@ -90,7 +90,7 @@ public:
     const CompiledContentRules* rules = nullptr;
 };
 
-WebAppDelegate::WebAppDelegate() = default;
+WebAppDelegate::WebAppDelegate(Application& app) : app_(app) {}
 
 WebAppDelegate::~WebAppDelegate() {
     // Pages go before their profile.
@@ -112,7 +112,7 @@ void WebAppDelegate::applicationDidFinishLaunching() {
     site_ = address.typeId() == QMetaType::QString ? QUrl(address.toString(), QUrl::StrictMode) : QUrl();
     if (!site_.isValid() || site_.scheme().isEmpty()) {
         platform::log(QString::fromUtf8("Tovrika web-app: no TovrikaWebAppURL in Info.plist — exiting"));
-        Application::shared().terminate();
+        app_.terminate();
         return;
     }
     for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
@@ -177,7 +177,7 @@ void WebAppDelegate::applicationDidFinishLaunching() {
     // window ends the web app; the platform asks the delegate, Qt only reports the event.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QObject::connect(app, &QGuiApplication::lastWindowClosed, window_, [this] {
-            if (applicationShouldTerminateAfterLastWindowClosed()) Application::shared().terminate();
+            if (applicationShouldTerminateAfterLastWindowClosed()) app_.terminate();
         });
 }
 
@@ -259,7 +259,7 @@ void WebAppDelegate::buildMenus() {
     add(appMenu, text("Clear browsing history…"), [this] { clearBrowsingHistory(); });
     add(appMenu, text("Clear cookies and site data…"), [this] { clearCookies(); });
     appMenu->addSeparator();
-    add(appMenu, text("Quit %1").arg(name_), [] { Application::shared().terminate(); }, {QKeySequence::Quit});
+    add(appMenu, text("Quit %1").arg(name_), [this] { app_.terminate(); }, {QKeySequence::Quit});
 
     QMenu* edit = bar->addMenu(text("Edit"));
     add(edit, text("Undo"), webAction(QWebEnginePage::Undo), {QKeySequence::Undo});

@@ -20,11 +20,13 @@ class QWebEnginePage;
 
 namespace tovrika {
 
+class Application;
 class WebAppInterceptor;
 
 class WebAppDelegate : public ApplicationDelegate {
 public:
-    WebAppDelegate();
+    // `app` ends the web app when its address is missing or its last window closes.
+    explicit WebAppDelegate(Application& app);
     ~WebAppDelegate() override;
 
     void applicationDidFinishLaunching() override;
@@ -59,6 +61,7 @@ public:
     void decidePermission(QWebEnginePage* page, const QUrl& origin, int feature);
 
 private:
+    Application& app_;
     void buildMenus();
     void applyContentBlocking();
     void confirmAndClear(const QString& message, const QString& informative, bool siteData);

@@ -13,8 +13,8 @@ class WebContentPlugin : public QObject, public WebContent {
     Q_INTERFACES(tovrika::WebContent)
 
 public:
-    std::unique_ptr<ApplicationDelegate> makeWebAppDelegate() override {
-        return std::make_unique<WebAppDelegate>();
+    std::unique_ptr<ApplicationDelegate> makeWebAppDelegate(Application& app) override {
+        return std::make_unique<WebAppDelegate>(app);
     }
     void buildSpreadsheetBody(CalculatorWindowController& window, QWidget* body) override {
         SpreadsheetState::of(window).buildBody(body);

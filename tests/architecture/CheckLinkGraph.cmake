@@ -1,8 +1,8 @@
 # cmake -DGRAPH=<build>/link-graph.cmake -DLAYERS=<source>/cmake/Layers.cmake [-DINJECT=a>b;c>d]
 #       -P CheckLinkGraph.cmake
 # Checks the link graph of the build against the layer table: no library links one above it or a
-# library of another subsystem beside it, no "_core" library reaches Qt Widgets, and the keyboard
-# tests link neither the taskbar nor the desktop. INJECT adds links first, to show the check fails.
+# library of another subsystem beside it (in a stacked layer: one listed after it), no "_core"
+# library reaches Qt Widgets, and the keyboard tests link neither the taskbar nor the desktop. INJECT adds links first, to show the check fails.
 cmake_minimum_required(VERSION 3.25)
 include(${LAYERS})
 include(${GRAPH})
@@ -82,11 +82,11 @@ foreach(p IN LISTS products)
     if(layer_of_${q} LESS layer_of_${p})
       continue()
     endif()
-    if(layer_of_${q} EQUAL layer_of_${p} AND p_subsystem STREQUAL q_subsystem
-       AND position_of_${q} LESS position_of_${p})
+    list(GET TOVRIKA_LAYERS ${layer_of_${p}} p_layer)
+    if(layer_of_${q} EQUAL layer_of_${p} AND position_of_${q} LESS position_of_${p}
+       AND (p_subsystem STREQUAL q_subsystem OR p_layer IN_LIST TOVRIKA_STACKED_LAYERS))
       continue()
     endif()
-    list(GET TOVRIKA_LAYERS ${layer_of_${p}} p_layer)
     list(GET TOVRIKA_LAYERS ${layer_of_${q}} q_layer)
     fail("links upward or sideways: ${p} (${p_layer}) -> ${q} (${q_layer})")
   endforeach()

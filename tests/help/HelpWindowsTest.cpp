@@ -16,7 +16,6 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-
 using namespace tovrika;
 
 namespace {

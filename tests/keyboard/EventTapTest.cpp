@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "keyboard/TovrikaPresence.h"
 #include "platform/sim/SimStatusBar.h"
+#include "support/InstalledHotkeys.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
 
@@ -29,8 +30,11 @@ public:
         AppMode::overrideForTesting(std::nullopt);
         KeyboardFixture::TearDown();
     }
+    // The tap with the suite's hotkeys over the recording providers.
     void makeTap() {
-        tap = std::make_unique<EventTap>();
+        tap.reset();
+        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), installedProviders());
+        tap = std::make_unique<EventTap>(Settings::shared(), hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     // Runs one key-down through the dispatcher; the event as it would pass, or nullopt if swallowed.
@@ -57,6 +61,7 @@ public:
 
     std::shared_ptr<RecordingFeatures> features = std::make_shared<RecordingFeatures>();
     std::shared_ptr<platform::sim::SimStatusBar> statusBar = std::make_shared<platform::sim::SimStatusBar>();
+    std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<EventTap> tap;
 };
 
@@ -149,7 +154,7 @@ TEST_F(EventTapTest, ExclusiveKeysAreSwallowedHotkeys) {
         SCOPED_TRACE(switcher ? "switcher edition" : "suite");
         AppMode::overrideForTesting(switcher);
         makeTap();
-        const auto keys = EventTap::exclusiveKeys(switcher);
+        const auto keys = tap->exclusiveKeys();
         EXPECT_EQ(taps->exclusiveKeys, keys);
         EXPECT_TRUE(keys.contains(platform::KeyCombination{42, Command}));
         EXPECT_EQ(keys.contains(platform::KeyCombination{2, Option}), !switcher);
@@ -552,9 +557,23 @@ TEST_F(EventTapTest, TheSystemDisablingTheTapReEnablesIt) {
     EXPECT_TRUE(taps->isTapEnabled(*tap->tapId()));
 }
 
+// The tap owns only the keyboard's chords: without hooks the suite's hotkeys and title-bar clicks
+// pass untouched, while its own convert hotkey still works.
+TEST_F(EventTapTest, WithoutHooksTheSuitesChordsAndClicksPass) {
+    tap = std::make_unique<EventTap>(Settings::shared());
+    ASSERT_TRUE(tap->createTap());
+    features->taskbar->titleBarDoubleClick = true;
+    EXPECT_TRUE(keyDown(2, Option).has_value());              // Opt+D
+    EXPECT_TRUE(keyDown(123, Command | Control).has_value()); // Cmd+Ctrl+left
+    EXPECT_TRUE(mouse(EventType::LeftMouseDown, {100, 5}, 2).has_value());
+    EXPECT_FALSE(keyDown(42, Command).has_value()) << "Cmd+backslash converts";
+    scheduler().runPending();
+    EXPECT_TRUE(features->calls().isEmpty()) << features->calls().join(", ").toStdString();
+}
+
 TEST_F(EventTapTest, WithoutAccessibilityNoTapIsCreated) {
     world.permissions->accessibility = false;
-    EventTap t;
+    EventTap t(Settings::shared());
     EXPECT_FALSE(t.createTap());
     EXPECT_FALSE(t.hasTap());
     EXPECT_EQ(taps->tapCount(), 0u);

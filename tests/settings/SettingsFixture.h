@@ -4,10 +4,10 @@
 #include "app/AppSettingsHost.h"
 #include "app/Application.h"
 #include "app/ApplicationDelegate.h"
-#include "app/ShellFixture.h"
 #include "platform/NotificationCenter.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SpeechModels.h"
+#include "shell/ShellFixture.h"
 
 #include <QSet>
 

@@ -3,10 +3,12 @@
 #include "SettingsFixture.h"
 #include "keyboard/LayoutFlag.h"
 #include "keyboard/TovrikaPresence.h"
-#include "switcher/SwitcherAppDelegate.h"
+#include "shell/SuiteShell.h"
+#include "shell/SwitcherAppDelegate.h"
 #include "ui/Emblem.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
+#include "updates/UpdateManager.h"
 
 #include <QAction>
 #include <QLabel>
@@ -19,6 +21,24 @@ namespace {
 using K = Settings::Key;
 using platform::MouseButton;
 using platform::sim::SimInputSources;
+
+// The edition's shell: the real settings window and message, and the update manager's requests
+// on the recording log, so a test sees both the windows and what was asked of the updates.
+class WindowsAndRecordedUpdates : public ShellActions {
+public:
+    WindowsAndRecordedUpdates(ShellActions& windows, ShellActions& recorded)
+        : windows_(windows), recorded_(recorded) {}
+    void showMessage(const QString& text) override { windows_.showMessage(text); }
+    void openSettingsWindow() override { windows_.openSettingsWindow(); }
+    void showHelpWindow() override { windows_.showHelpWindow(); }
+    void startUpdateManager() override { recorded_.startUpdateManager(); }
+    void checkForUpdates() override { recorded_.checkForUpdates(); }
+    void createWebApp() override { recorded_.createWebApp(); }
+
+private:
+    ShellActions& windows_;
+    ShellActions& recorded_;
+};
 
 struct AlertShown {
     double at;
@@ -45,7 +65,10 @@ protected:
         SettingsFixture::TearDown();
     }
     SwitcherAppDelegate& launch() {
-        delegate = std::make_unique<SwitcherAppDelegate>();
+        suiteShell = std::make_unique<SuiteShell>(SettingsWindow::shared(), HUDOverlay::shared(),
+                                                  UpdateManager::shared());
+        shell = std::make_unique<WindowsAndRecordedUpdates>(*suiteShell, *features->shell);
+        delegate = std::make_unique<SwitcherAppDelegate>(Settings::shared(), *shell, *hotkeys);
         delegate->alert = [this](const QString& message, const QString&, const QString&, const QString&) {
             alerts.append({scheduler().now(), message});
             return alertAnswer;
@@ -59,6 +82,8 @@ protected:
     void suiteRuns() { world.instances->owners.insert(TovrikaPresence::suiteIdentifier, 777); }
     platform::StatusItemLook look() const { return statusBar->items.first()->look(); }
 
+    std::unique_ptr<SuiteShell> suiteShell;
+    std::unique_ptr<WindowsAndRecordedUpdates> shell;
     std::unique_ptr<SwitcherAppDelegate> delegate;
     QList<AlertShown> alerts;
     bool alertAnswer = false;

@@ -1,5 +1,6 @@
 // The web-app role in this process: the site in its window, zoom, content blocking, new windows,
 // and the creator building a bundle from the real executable. The engine runs offscreen here.
+#include "app/Application.h"
 #include "app/LoopbackServer.h"
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
@@ -72,7 +73,7 @@ protected:
     }
     // Starts the role and waits for the first page.
     void start() {
-        delegate = std::make_unique<WebAppDelegate>();
+        delegate = std::make_unique<WebAppDelegate>(Application::shared());
         loaded = 0;
         delegate->applicationDidFinishLaunching();
         ASSERT_NE(delegate->webView(), nullptr);
@@ -211,7 +212,7 @@ TEST_F(WebAppWindow, WithoutAnAddressTheRoleEnds) {
           QVariantMap{{"TovrikaWebAppURL", "not an address"}}}) {
         world.bundle->set({}, info);
         world.log->clear();
-        delegate = std::make_unique<WebAppDelegate>();
+        delegate = std::make_unique<WebAppDelegate>(Application::shared());
         delegate->applicationDidFinishLaunching();
         EXPECT_EQ(delegate->window(), nullptr);
         EXPECT_TRUE(world.log->contains("Tovrika web-app: no TovrikaWebAppURL in Info.plist"));

@@ -10,6 +10,7 @@
 #include "platform/linux/QtScheduler.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimSounds.h"
+#include "support/InstalledHotkeys.h"
 #include "support/SimFixture.h"
 #include "support/doubles/RecordingTaskbarControl.h"
 
@@ -270,7 +271,9 @@ protected:
     }
     void startTap(bool switcher) {
         AppMode::overrideForTesting(switcher);
-        tap = std::make_unique<EventTap>();
+        tap.reset();
+        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), tovrika::test::installedProviders());
+        tap = std::make_unique<EventTap>(Settings::shared(), hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     // Runs the event loop until the condition holds or the seconds pass.
@@ -305,6 +308,7 @@ protected:
     QByteArray buffer;
     QString text;
     QStringList keyLines;
+    std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<EventTap> tap;
 };
 

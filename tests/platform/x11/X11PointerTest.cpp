@@ -177,7 +177,7 @@ TEST_F(X11PointerTest, ClickInsideAWordLeavesTextTypedBeforeItAlone) {
         SCOPED_TRACE(switcher ? "switcher edition" : "suite");
         openTextWindow();
         AppMode::overrideForTesting(switcher);
-        tap = std::make_unique<EventTap>();
+        tap = std::make_unique<EventTap>(Settings::shared());
         ASSERT_TRUE(tap->createTap());
         QStringList order;
         const auto watcher = service<EventTaps>().createTap(

@@ -3,11 +3,11 @@
 // start button's centre, the menu's frame while it is open and the centres of the rows of the
 // menu and of its open flyouts (Qt coordinates) and whether the launcher is open, blocks ended by
 // "--". Ends on SIGTERM.
-#include "app/StartMenuWiring.h"
 #include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
+#include "shell/StartMenuWiring.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
 #include "startmenu/view/StartMenuFlyouts.h"

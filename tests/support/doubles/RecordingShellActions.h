@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ShellActions.h"
+#include "shell/ShellActions.h"
 #include "support/doubles/CallLog.h"
 
 namespace tovrika::test {

@@ -6,7 +6,7 @@
 // calculator's tray button and the bottom of its screen's visible frame when asked. Reads commands on
 // standard input: "open" shows the window again, "showall" brings back what Hide hid, "tray" prints the
 // button. Quits through the menu's Quit or SIGTERM.
-#include "app/AppDelegate.h"
+#include "app/Settings.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
@@ -16,11 +16,16 @@
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
 #include "settings/SettingsWindow.h"
-#include "switcher/SwitcherAppDelegate.h"
+#include "shell/AppDelegate.h"
+#include "shell/GlobalHotkeys.h"
+#include "shell/SuiteShell.h"
+#include "shell/SwitcherAppDelegate.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
 #include "taskbar/view/TaskbarBar.h"
+#include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
+#include "updates/UpdateManager.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -44,14 +49,17 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
 
+    // Only the main menus are shown: the hotkeys have no providers.
+    GlobalHotkeys hotkeys(Settings::shared(), {});
+    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
     if (role == "suite") {
         QCoreApplication::setApplicationName("Tovrika");
-        suite = std::make_unique<AppDelegate>();
+        suite = std::make_unique<AppDelegate>(Settings::shared(), hotkeys);
         suite->buildMainMenu();
     } else if (role == "switcher") {
-        switcher = std::make_unique<SwitcherAppDelegate>();
+        switcher = std::make_unique<SwitcherAppDelegate>(Settings::shared(), shell, hotkeys);
         switcher->buildMainMenu();
     } else {
         CalculatorWindowController::standalone = true;

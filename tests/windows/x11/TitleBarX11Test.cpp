@@ -9,6 +9,7 @@
 #include "platform/linux/QtScheduler.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "support/InstalledHotkeys.h"
 #include "support/SimFixture.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
@@ -48,7 +49,8 @@ protected:
         install<WindowActions>(std::make_shared<WindowsProvider>(Settings::shared()));
         Settings::shared().set(true, Settings::Key::taskbarEnabled);
         AppMode::overrideForTesting(false);
-        tap = std::make_unique<EventTap>();
+        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), tovrika::test::installedProviders());
+        tap = std::make_unique<EventTap>(Settings::shared(), hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     void TearDown() override {
@@ -144,6 +146,7 @@ protected:
     std::shared_ptr<X11Connection> x;
     std::shared_ptr<X11Screens> screens;
     std::shared_ptr<X11Windows> windows;
+    std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<EventTap> tap;
     QProcess client;
 };

@@ -1,9 +1,7 @@
-#include "switcher/SwitcherAppDelegate.h"
+#include "shell/SwitcherAppDelegate.h"
 #include "app/LoginItemManager.h"
 #include "app/MenuText.h"
 #include "app/Settings.h"
-#include "app/ShellActions.h"
-#include "app/StartupCleanup.h"
 #include "keyboard/EventTap.h"
 #include "keyboard/LanguageSwitcher.h"
 #include "keyboard/LayoutFlag.h"
@@ -16,12 +14,11 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
-#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "settings/SettingsWindow.h"
+#include "shell/ShellActions.h"
 #include "ui/Emblem.h"
-#include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
 #include "updates/UpdateManager.h"
 
@@ -41,9 +38,6 @@ namespace {
 
 QString localized(const char* text) {
     return QCoreApplication::translate("SwitcherAppDelegate", text);
-}
-bool flag(K key, bool defaultValue) {
-    return Settings::shared().flag(key, defaultValue);
 }
 Scheduler& scheduler() {
     return service<Scheduler>();
@@ -68,31 +62,29 @@ bool messageBox(const QString& message, const QString& informative, const QStrin
 
 } // namespace
 
-SwitcherAppDelegate::SwitcherAppDelegate() : alert(messageBox) {}
+SwitcherAppDelegate::SwitcherAppDelegate(Settings& settings, ShellActions& shell, EventTapHooks& hooks)
+    : alert(messageBox), settings_(settings), shell_(shell),
+      tapStarter_(settings, &hooks,
+                  {"Quorrin: event tap started",
+                   "Quorrin: no Accessibility permission yet — waiting for the grant",
+                   "Quorrin: Accessibility granted — event tap started"}) {}
 
-SwitcherAppDelegate::~SwitcherAppDelegate() {
-    if (auto* s = services().find<Scheduler>()) {
-        if (permissionTimer_) s->cancel(*permissionTimer_);
-    }
+SwitcherAppDelegate::~SwitcherAppDelegate() = default;
+
+bool SwitcherAppDelegate::flag(K key, bool defaultValue) const {
+    return settings_.flag(key, defaultValue);
 }
 
 void SwitcherAppDelegate::applicationDidFinishLaunching() {
-    const bool trusted = service<Permissions>().isAccessibilityTrusted(false);
-    log(QString("Quorrin: launched, pid=%1, accessibility=%2")
-            .arg(service<Processes>().currentPid())
-            .arg(trusted ? "true" : "false"));
-    StartupCleanup::killOrphanedHelpers();
-    StartupCleanup::terminateOtherInstances();
-    StartupCleanup::removeStaleTempFiles();
-    StartupCleanup::tightenPrivateStores();
+    launch::logLaunchAndCleanUp("Quorrin");
     buildMainMenu();
-    callProvider(&ShellActions::startUpdateManager);
+    shell_.startUpdateManager();
     if (flag(K::autoEnableOnLaunch, true)) {
-        Settings::shared().set(true, K::languageSwitchEnabled);
-        Settings::shared().set(true, K::autoSwitchLayoutEnabled);
+        settings_.set(true, K::languageSwitchEnabled);
+        settings_.set(true, K::autoSwitchLayoutEnabled);
     }
     setupStatusItem();
-    bootstrapEventTap();
+    startEventTap();
     warnIfTovrikaRunning();
     QPointer<SwitcherAppDelegate> self(this);
     NotificationCenter::defaultCenter().addObserver(Settings::changedNotification,
@@ -102,7 +94,7 @@ void SwitcherAppDelegate::applicationDidFinishLaunching() {
 }
 
 bool SwitcherAppDelegate::applicationShouldHandleReopen(bool) {
-    SettingsWindow::shared().show();
+    shell_.openSettingsWindow();
     return true;
 }
 
@@ -163,7 +155,7 @@ void SwitcherAppDelegate::setupStatusItem() {
     menu->addSeparator();
     QAction* check = menu->addAction(menuTitle(localized("Check for updates…")));
     check->setObjectName("checkNow");
-    QObject::connect(check, &QAction::triggered, this, [] { UpdateManager::shared().checkNow(); });
+    QObject::connect(check, &QAction::triggered, this, [this] { shell_.checkForUpdates(); });
     add(localized("Restart Quorrin"), &SwitcherAppDelegate::restartApp, "restartApp",
         QKeySequence(Qt::CTRL | Qt::Key_R));
     add(localized("Quit Quorrin"), &SwitcherAppDelegate::quit, "quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -235,44 +227,20 @@ void SwitcherAppDelegate::applyMenuState() {
 
 // The event tap and the Accessibility grant.
 
-void SwitcherAppDelegate::bootstrapEventTap() {
-    auto tap = std::make_unique<EventTap>();
-    if (tap->createTap()) {
-        tap->registerWakeObserver();
-        log("Quorrin: event tap started");
-        eventTap_ = std::move(tap);
-        hasAccessibility_ = true;
-        return;
-    }
-    tap.reset();
-    log("Quorrin: no Accessibility permission yet — waiting for the grant");
-    hasAccessibility_ = false;
-    service<Permissions>().isAccessibilityTrusted(true);
-    if (permissionTimer_) scheduler().cancel(*permissionTimer_);
+void SwitcherAppDelegate::startEventTap() {
     QPointer<SwitcherAppDelegate> self(this);
-    permissionTimer_ = scheduler().repeating(permissionRetryInterval, [self] {
-        if (self) self->permissionTick();
+    hasAccessibility_ = tapStarter_.start([self] {
+        if (!self) return;
+        self->hasAccessibility_ = true;
+        scheduler().async([self] {
+            if (!self) return;
+            self->refreshMenuState();
+            self->shell_.showMessage(localized("Quorrin is on: the layout will fix itself"));
+        });
     });
+    if (hasAccessibility_) return;
     scheduler().after(accessibilityAlertDelay, [self] {
         if (self) self->showAccessibilityAlert();
-    });
-}
-
-void SwitcherAppDelegate::permissionTick() {
-    if (!service<Permissions>().isAccessibilityTrusted(false)) return;
-    auto tap = std::make_unique<EventTap>();
-    if (!tap->createTap()) return;
-    tap->registerWakeObserver();
-    log("Quorrin: Accessibility granted — event tap started");
-    eventTap_ = std::move(tap);
-    hasAccessibility_ = true;
-    if (permissionTimer_) scheduler().cancel(*permissionTimer_);
-    permissionTimer_.reset();
-    QPointer<SwitcherAppDelegate> self(this);
-    scheduler().async([self] {
-        if (!self) return;
-        self->refreshMenuState();
-        HUDOverlay::shared().show(localized("Quorrin is on: the layout will fix itself"));
     });
 }
 
@@ -313,7 +281,7 @@ void SwitcherAppDelegate::warnIfTovrikaRunning() {
 void SwitcherAppDelegate::applySetting(const QString& key, bool value) {
     const auto parsed = Settings::keyFromRaw(key);
     if (!parsed || !Settings::switcherFlags().count(*parsed)) return;
-    Settings::shared().set(value, *parsed);
+    settings_.set(value, *parsed);
     if (*parsed == K::showLayoutFlagEnabled) applyStatusIcon();
     refreshMenuState();
 }
@@ -332,11 +300,11 @@ void SwitcherAppDelegate::toggleLaunchAtLogin() {
 }
 
 void SwitcherAppDelegate::openSettingsWindow() {
-    SettingsWindow::shared().show();
+    shell_.openSettingsWindow();
 }
 
 void SwitcherAppDelegate::openAccessibility() {
-    service<Workspace>().openUrl(QUrl(QString::fromLatin1(accessibilitySettings)));
+    launch::openAccessibilitySettings();
 }
 
 void SwitcherAppDelegate::openTovrikaPage() {
@@ -345,20 +313,11 @@ void SwitcherAppDelegate::openTovrikaPage() {
 }
 
 void SwitcherAppDelegate::quit() {
-    service<ApplicationHost>().terminate();
+    launch::quit();
 }
 
-// Relaunch through a short-lived shell; the program path is the shell's positional argument, never
-// part of its script, so no character of the path can change what the shell runs.
 void SwitcherAppDelegate::restartApp() {
-    const Bundle& bundle = service<Bundle>();
-    QString program = QCoreApplication::applicationFilePath();
-    const QString executable = bundle.infoString("CFBundleExecutable");
-    if (!bundle.bundlePath().isEmpty() && !executable.isEmpty() && !executable.contains('/'))
-        program = bundle.bundlePath() + "/Contents/MacOS/" + executable;
-    if (!service<Processes>().startDetached("/bin/sh", {"-c", "sleep 1; exec \"$0\"", program}))
-        log("Quorrin: restart failed to spawn relaunch: cannot start /bin/sh");
-    service<ApplicationHost>().terminate();
+    launch::restart("Quorrin");
 }
 
 // The main menu: its commands go to the focused window.

@@ -1,4 +1,4 @@
-#include "app/SuiteShell.h"
+#include "shell/SuiteShell.h"
 #include "help/HelpWindow.h"
 #include "platform/Log.h"
 #include "settings/SettingsWindow.h"
@@ -9,22 +9,25 @@
 
 namespace tovrika {
 
+SuiteShell::SuiteShell(SettingsWindow& settingsWindow, HUDOverlay& hud, UpdateManager& updates)
+    : settingsWindow_(settingsWindow), hud_(hud), updates_(updates) {}
+
 void SuiteShell::showMessage(const QString& text) {
-    HUDOverlay::shared().show(text);
+    hud_.show(text);
 }
 void SuiteShell::openSettingsWindow() {
-    SettingsWindow::shared().show();
+    settingsWindow_.show();
 }
 void SuiteShell::showHelpWindow() {
     HelpWindowController::showShared();
 }
 void SuiteShell::startUpdateManager() {
     // Offers and alerts need the dialogs before the first check can answer.
-    UpdateDialogs::install(UpdateManager::shared());
-    UpdateManager::shared().start();
+    UpdateDialogs::install(updates_);
+    updates_.start();
 }
 void SuiteShell::checkForUpdates() {
-    UpdateManager::shared().checkNow();
+    updates_.checkNow();
 }
 void SuiteShell::createWebApp() {
     WebAppCreator::promptAndCreate();

@@ -1,12 +1,13 @@
-#include "app/AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "app/LoginItemManager.h"
-#include "app/ShellFixture.h"
-#include "app/SuiteShell.h"
 #include "help/HelpWindow.h"
 #include "keyboard/EventTap.h"
 #include "settings/SettingsWindow.h"
+#include "shell/ShellFixture.h"
+#include "shell/SuiteShell.h"
 #include "support/ForeignTerms.h"
 #include "support/MenuTitles.h"
+#include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
 #include "updates/UpdateManager.h"
 #include "webapp/WebAppCreator.h"
@@ -26,12 +27,23 @@ using K = Settings::Key;
 
 class AppDelegateTest : public ShellFixture {
 protected:
+    // A delegate for each world: it holds that world's settings and hooks.
+    void SetUp() override {
+        made.reset();
+        ShellFixture::SetUp();
+        made = std::make_unique<AppDelegate>(Settings::shared(), *hotkeys);
+    }
+    void TearDown() override {
+        made.reset();
+        ShellFixture::TearDown();
+    }
+    AppDelegate& delegate() { return *made; }
     void launch() {
-        delegate.applicationDidFinishLaunching();
+        delegate().applicationDidFinishLaunching();
         scheduler().runPending();
     }
-    QAction* item(const char* name) const { return delegate.statusMenu()->findChild<QAction*>(name); }
-    AppDelegate delegate;
+    QAction* item(const char* name) const { return made->statusMenu()->findChild<QAction*>(name); }
+    std::unique_ptr<AppDelegate> made;
 };
 
 TEST_F(AppDelegateTest, StartsEveryFeatureInOrderWithItsLogLines) {
@@ -52,9 +64,9 @@ TEST_F(AppDelegateTest, StartsEveryFeatureInOrderWithItsLogLines) {
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], "Tovrika: launched, pid=4242, accessibility=true");
     EXPECT_TRUE(lines.contains("Tovrika: event tap started"));
-    ASSERT_NE(delegate.eventTap(), nullptr);
-    EXPECT_TRUE(delegate.eventTap()->hasTap());
-    EXPECT_NE(delegate.statusItem(), nullptr);
+    ASSERT_NE(delegate().eventTap(), nullptr);
+    EXPECT_TRUE(delegate().eventTap()->hasTap());
+    EXPECT_NE(delegate().statusItem(), nullptr);
     EXPECT_EQ(MainMenu::installed().size(), 3) << "the main menu is installed";
 }
 
@@ -68,7 +80,7 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
         if (!autoEnable) setFlag(K::autoEnableOnLaunch, false);
         for (K k : six)
             setFlag(k, false);
-        AppDelegate d;
+        AppDelegate d(Settings::shared(), *hotkeys);
         d.applicationDidFinishLaunching();
         for (K k : six)
             EXPECT_EQ(flag(k, false), autoEnable) << Settings::rawName(k).toStdString();
@@ -85,26 +97,26 @@ TEST_F(AppDelegateTest, WithoutProvidersTheSuiteStartsAndNamesEachMissingOnce) {
     platform::install<ClipboardActions>(nullptr);
     platform::install<CaptureActions>(nullptr);
     launch();
-    delegate.applySetting("taskbarEnabled", true);
-    delegate.applySetting("composerPanelEnabled", false);
+    delegate().applySetting("taskbarEnabled", true);
+    delegate().applySetting("composerPanelEnabled", false);
     for (const char* name : {"shell", "taskbar", "window management", "desktop", "clipboard", "capture"})
         EXPECT_EQ(log().lines().count(
                       QString("Tovrika: no %1 provider installed; its requests are dropped").arg(name)),
                   1)
             << name;
     EXPECT_TRUE(log().contains("Tovrika: event tap started"));
-    EXPECT_TRUE(delegate.statusItem()->look().imageOnly); // not recording: the emblem
+    EXPECT_TRUE(delegate().statusItem()->look().imageOnly); // not recording: the emblem
     EXPECT_TRUE(features->calls().isEmpty());
     // A new world reports again.
     world = platform::sim::SimWorld();
     SetUp();
     platform::install<ShellActions>(nullptr);
-    delegate.toggleAutoSwitch();
+    delegate().toggleAutoSwitch();
     EXPECT_EQ(log().lines(), QStringList({"Tovrika: no shell provider installed; its requests are dropped"}));
 }
 
 TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {
-    SuiteShell shell;
+    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
     shell.openSettingsWindow();
     shell.openSettingsWindow();
     ASSERT_NE(SettingsWindow::shared().window(), nullptr);
@@ -123,7 +135,7 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
     };
     auto prompt = std::make_shared<CancellingPrompt>();
     WebAppCreator::setUi(prompt);
-    SuiteShell shell;
+    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
     shell.createWebApp();
     WebAppCreator::setUi(nullptr);
     EXPECT_EQ(prompt->asked, 1);
@@ -131,7 +143,7 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
 }
 
 TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
-    SuiteShell shell;
+    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
     shell.startUpdateManager();
     EXPECT_TRUE(UpdateManager::shared().isStarted());
     shell.showHelpWindow();
@@ -153,18 +165,18 @@ TEST_F(AppDelegateTest, WithoutAccessibilityPromptsOnceAndStartsTheTapWithinARet
     world.permissions->accessibility = false;
     launch();
     EXPECT_EQ(world.permissions->accessibilityPrompts, 1);
-    EXPECT_EQ(delegate.eventTap(), nullptr);
-    EXPECT_TRUE(delegate.permissionTimer().has_value());
+    EXPECT_EQ(delegate().eventTap(), nullptr);
+    EXPECT_TRUE(delegate().permissionTimer().has_value());
     EXPECT_EQ(log().lines().count("Tovrika: event tap FAILED to start (likely no accessibility)"), 1);
     EXPECT_FALSE(log().contains("event tap started"));
     scheduler().advance(1.5 * 4);
-    EXPECT_EQ(delegate.eventTap(), nullptr);
+    EXPECT_EQ(delegate().eventTap(), nullptr);
     const int linesBefore = int(log().lines().size());
     world.permissions->accessibility = true;
     scheduler().advance(1.5);
-    ASSERT_NE(delegate.eventTap(), nullptr);
-    EXPECT_TRUE(delegate.eventTap()->hasTap());
-    EXPECT_FALSE(delegate.permissionTimer().has_value());
+    ASSERT_NE(delegate().eventTap(), nullptr);
+    EXPECT_TRUE(delegate().eventTap()->hasTap());
+    EXPECT_FALSE(delegate().permissionTimer().has_value());
     EXPECT_EQ(log().lines().size(), linesBefore);
     EXPECT_EQ(world.permissions->accessibilityPrompts, 1);
     EXPECT_EQ(taps->tapCount(), 1u);
@@ -192,14 +204,14 @@ TEST_F(AppDelegateTest, TaskbarOnLaunchStartsItAndQuitRestoresDockThenClock) {
     launch();
     EXPECT_TRUE(features->contains("startTaskbar"));
     features->calls().clear();
-    delegate.applicationWillTerminate();
+    delegate().applicationWillTerminate();
     EXPECT_EQ(features->calls(), QStringList({"restoreDock", "restoreMenuBarClock"}));
 }
 
 TEST_F(AppDelegateTest, QuitWithTheTaskbarOffTouchesNothing) {
     launch();
     features->calls().clear();
-    delegate.applicationWillTerminate();
+    delegate().applicationWillTerminate();
     EXPECT_TRUE(features->calls().isEmpty());
 }
 
@@ -236,7 +248,7 @@ TEST_F(AppDelegateTest, FinderFolderDirectlyOnTheDesktopIsRefreshed) {
 TEST_F(AppDelegateTest, WakeResetsScrollingAfterTheDelayAndReEnablesTheTap) {
     launch();
     features->calls().clear();
-    const auto tap = *delegate.eventTap()->tapId();
+    const auto tap = *delegate().eventTap()->tapId();
     taps->setTapEnabled(tap, false);
     world.workspace->post(platform::Workspace::Event::didWake, {});
     scheduler().advance(1.1);
@@ -249,17 +261,17 @@ TEST_F(AppDelegateTest, WakeResetsScrollingAfterTheDelayAndReEnablesTheTap) {
 
 TEST_F(AppDelegateTest, ADeadTapIsRebuiltAfterWake) {
     launch();
-    const auto tap = *delegate.eventTap()->tapId();
+    const auto tap = *delegate().eventTap()->tapId();
     taps->removeTap(tap);
     world.workspace->post(platform::Workspace::Event::didWake, {});
     scheduler().runPending();
     EXPECT_TRUE(log().contains("Tovrika: event tap dead after wake → rebuilding"));
-    EXPECT_TRUE(delegate.eventTap()->hasTap());
-    EXPECT_NE(*delegate.eventTap()->tapId(), tap);
+    EXPECT_TRUE(delegate().eventTap()->hasTap());
+    EXPECT_NE(*delegate().eventTap()->tapId(), tap);
 }
 
 TEST_F(AppDelegateTest, ReopenOpensTheSettingsWindow) {
-    EXPECT_TRUE(delegate.applicationShouldHandleReopen(false));
+    EXPECT_TRUE(delegate().applicationShouldHandleReopen(false));
     EXPECT_TRUE(features->contains("openSettingsWindow"));
 }
 
@@ -267,7 +279,7 @@ TEST_F(AppDelegateTest, ReopenOpensTheSettingsWindow) {
 
 TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     launch();
-    QMenu* menu = delegate.statusMenu();
+    QMenu* menu = delegate().statusMenu();
     ASSERT_NE(menu, nullptr);
     QStringList titles;
     for (QAction* a : menu->actions())
@@ -315,7 +327,7 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
         EXPECT_FALSE(a->isEnabled());
     QMenu* snap = menu->findChild<QAction*>("snapWindow")->menu();
     EXPECT_EQ(snap->actions().size(), 9);
-    EXPECT_TRUE(delegate.autoSwitchItem()->isChecked());
+    EXPECT_TRUE(delegate().autoSwitchItem()->isChecked());
 }
 
 // The status menu and the help pages are written in the code, outside the Russian table.
@@ -328,7 +340,7 @@ TEST_F(AppDelegateTest, MenuAndHelpNameWhatTheLinuxBuildActsOn) {
             if (a->menu()) walk(a->menu());
         }
     };
-    walk(delegate.statusMenu());
+    walk(delegate().statusMenu());
     EXPECT_GT(texts.size(), 30);
     for (const QString language : {"en", "ru"}) {
         world.defaults->set("AppleLanguages", QVariantList{language});
@@ -344,23 +356,23 @@ TEST_F(AppDelegateTest, MenuAndHelpNameWhatTheLinuxBuildActsOn) {
 
 TEST_F(AppDelegateTest, StatusItemShowsTheEmblemAndTurnsRedWhileRecording) {
     launch();
-    auto look = delegate.statusItem()->look();
+    auto look = delegate().statusItem()->look();
     EXPECT_FALSE(look.image.isNull());
     EXPECT_TRUE(look.imageOnly);
     EXPECT_TRUE(look.toolTip.isEmpty());
 
     features->capture->videoRecording = true;
-    delegate.recordingStateChanged();
+    delegate().recordingStateChanged();
     scheduler().runPending();
-    look = delegate.statusItem()->look();
+    look = delegate().statusItem()->look();
     EXPECT_EQ(look.title, "●");
     EXPECT_EQ(look.titleColor, QColor(Qt::red));
     EXPECT_EQ(look.toolTip, "Recording — click to stop");
     // Only the microphone retitles the audio item.
-    EXPECT_EQ(delegate.audioRecordItem()->text(), "Record audio (Ctrl+Super+R)");
+    EXPECT_EQ(delegate().audioRecordItem()->text(), "Record audio (Ctrl+Super+R)");
     features->capture->audioRecording = true;
-    delegate.applyStatusItemAppearance();
-    EXPECT_EQ(delegate.audioRecordItem()->text(), "Stop audio recording");
+    delegate().applyStatusItemAppearance();
+    EXPECT_EQ(delegate().audioRecordItem()->text(), "Stop audio recording");
 }
 
 TEST_F(AppDelegateTest, ClicksOnTheStatusItem) {
@@ -394,12 +406,12 @@ TEST_F(AppDelegateTest, ClicksOnTheStatusItem) {
 TEST_F(AppDelegateTest, MenuRemembersTheLastOtherFrontmostApplication) {
     launch();
     world.workspace->launch(runningApp(700, "org.editor", true));
-    delegate.showStatusMenu();
-    EXPECT_EQ(delegate.prevFrontmostApp(), 700);
+    delegate().showStatusMenu();
+    EXPECT_EQ(delegate().prevFrontmostApp(), 700);
     world.workspace->find(700)->active = false;
     world.workspace->launch(runningApp(4242, "com.kolbar.tovrika", true));
-    delegate.showStatusMenu();
-    EXPECT_EQ(delegate.prevFrontmostApp(), 700);
+    delegate().showStatusMenu();
+    EXPECT_EQ(delegate().prevFrontmostApp(), 700);
 
     // Snapping from the menu goes back to the editor first.
     item("menuSnapLeft")->trigger();
@@ -413,7 +425,7 @@ TEST_F(AppDelegateTest, MenuRemembersTheLastOtherFrontmostApplication) {
 TEST_F(AppDelegateTest, SnapFromTheMenuActivatesThePreviousApplicationFirst) {
     launch();
     world.workspace->launch(runningApp(700, "org.editor", true));
-    delegate.showStatusMenu();
+    delegate().showStatusMenu();
     world.workspace->launch(runningApp(4242, "com.kolbar.tovrika"));
     world.workspace->activate(4242);
     item("menuSnapRight")->trigger();
@@ -432,9 +444,9 @@ TEST_F(AppDelegateTest, SnapFromTheMenuActivatesThePreviousApplicationFirst) {
 TEST_F(AppDelegateTest, ABarThatRefusesTheItemStillGetsTheMenuBuilt) {
     statusBar->itemsHaveButtons = false;
     launch();
-    ASSERT_NE(delegate.statusMenu(), nullptr);
+    ASSERT_NE(delegate().statusMenu(), nullptr);
     statusBar->items.first()->click(platform::MouseButton::right, 1);
-    delegate.showStatusMenu();
+    delegate().showStatusMenu();
     EXPECT_TRUE(statusBar->items.first()->menusShown.isEmpty());
 }
 
@@ -442,14 +454,14 @@ TEST_F(AppDelegateTest, RecordingNotificationsRedrawTheItem) {
     launch();
     features->capture->audioRecording = true;
     platform::NotificationCenter::defaultCenter().post("TovrikaAudioRecorderState");
-    EXPECT_NE(delegate.statusItem()->look().title, "●"); // redrawn on the main queue
+    EXPECT_NE(delegate().statusItem()->look().title, "●"); // redrawn on the main queue
     scheduler().runPending();
-    EXPECT_EQ(delegate.statusItem()->look().title, "●");
-    EXPECT_EQ(delegate.audioRecordItem()->text(), "Stop audio recording");
+    EXPECT_EQ(delegate().statusItem()->look().title, "●");
+    EXPECT_EQ(delegate().audioRecordItem()->text(), "Stop audio recording");
     features->capture->audioRecording = false;
     platform::NotificationCenter::defaultCenter().post("TovrikaScreenVideoState");
     scheduler().runPending();
-    EXPECT_TRUE(delegate.statusItem()->look().title.isEmpty());
+    EXPECT_TRUE(delegate().statusItem()->look().title.isEmpty());
 }
 
 TEST_F(AppDelegateTest, AutoSwitchItemTogglesAndItsCheckFollowsTheSetting) {
@@ -458,7 +470,7 @@ TEST_F(AppDelegateTest, AutoSwitchItemTogglesAndItsCheckFollowsTheSetting) {
     EXPECT_FALSE(flag(K::autoSwitchLayoutEnabled, true));
     EXPECT_TRUE(features->contains("showMessage(Auto-switch OFF)"));
     scheduler().runPending();
-    EXPECT_FALSE(delegate.autoSwitchItem()->isChecked());
+    EXPECT_FALSE(delegate().autoSwitchItem()->isChecked());
 }
 
 TEST_F(AppDelegateTest, AccessibilityItemAsksTheWorkspaceForTheAccessibilityPane) {
@@ -477,7 +489,7 @@ TEST_F(AppDelegateTest, EveryMenuShowsItsTitlesAsWritten) {
     QWidget window;
     QMenuBar* bar = MainMenu::attach(&window);
     ASSERT_NE(bar, nullptr);
-    QList<QAction*> all = delegate.statusMenu()->actions();
+    QList<QAction*> all = delegate().statusMenu()->actions();
     all << bar->actions();
     EXPECT_EQ(titlesWithMnemonics(all), QStringList());
     EXPECT_EQ(shownTitle(item("showHelpWindow")->text()), QString("Help & About…"));
@@ -487,8 +499,8 @@ TEST_F(AppDelegateTest, EveryMenuShowsItsTitlesAsWritten) {
     EXPECT_EQ(application, QStringList({"Hide R&D Tools", "Quit R&D Tools"}));
     // The audio item keeps its title escaped when it is retitled.
     features->capture->audioRecording = true;
-    delegate.applyStatusItemAppearance();
-    EXPECT_EQ(titlesWithMnemonics(delegate.statusMenu()->actions()), QStringList());
+    delegate().applyStatusItemAppearance();
+    EXPECT_EQ(titlesWithMnemonics(delegate().statusMenu()->actions()), QStringList());
 }
 
 // The switchboard.
@@ -522,7 +534,7 @@ TEST_F(AppDelegateTest, SwitchboardWritesTheFlagAndStartsOrStopsTheFeature) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.value ? " on" : " off"));
         features->calls().clear();
-        delegate.applySetting(c.key, c.value);
+        delegate().applySetting(c.key, c.value);
         EXPECT_EQ(features->calls(), c.calls);
         if (QString(c.key) != "sleepBlockerEnabled") {
             EXPECT_EQ(flag(*Settings::keyFromRaw(c.key), !c.value), c.value);
@@ -532,21 +544,21 @@ TEST_F(AppDelegateTest, SwitchboardWritesTheFlagAndStartsOrStopsTheFeature) {
     EXPECT_FALSE(flag(K::sleepBlockerEnabled, false));
     setFlag(K::taskbarEnabled, true);
     features->calls().clear();
-    delegate.applySetting("stageStripOnRightEnabled", false);
+    delegate().applySetting("stageStripOnRightEnabled", false);
     EXPECT_EQ(features->calls(), QStringList({"ensureDockOutOfTheWay"}));
 }
 
 TEST_F(AppDelegateTest, UnknownKeysChangeNothingAndDoNotRefreshTheMenu) {
     launch();
-    delegate.autoSwitchItem()->setChecked(false);
-    delegate.applySetting("showLayoutFlagEnabled", true);
-    delegate.applySetting("nonsense", true);
+    delegate().autoSwitchItem()->setChecked(false);
+    delegate().applySetting("showLayoutFlagEnabled", true);
+    delegate().applySetting("nonsense", true);
     scheduler().runPending();
     EXPECT_FALSE(world.defaults->value("com.kolbar.tovrika", "showLayoutFlagEnabled").isValid());
-    EXPECT_FALSE(delegate.autoSwitchItem()->isChecked());
-    delegate.applySetting("copyKeysEnabled", true);
+    EXPECT_FALSE(delegate().autoSwitchItem()->isChecked());
+    delegate().applySetting("copyKeysEnabled", true);
     scheduler().runPending();
-    EXPECT_TRUE(delegate.autoSwitchItem()->isChecked());
+    EXPECT_TRUE(delegate().autoSwitchItem()->isChecked());
 }
 
 TEST_F(AppDelegateTest, SettingsAddresses) {
@@ -584,7 +596,7 @@ TEST_F(AppDelegateTest, SettingsAddresses) {
 }
 
 TEST_F(AppDelegateTest, AddressesTheSuiteWasStartedWithAreAppliedAfterLaunch) {
-    delegate.setLaunchUrls({"tovrika://?key=composerPanelEnabled&value=0"});
+    delegate().setLaunchUrls({"tovrika://?key=composerPanelEnabled&value=0"});
     launch();
     EXPECT_FALSE(flag(K::composerPanelEnabled, true));
     EXPECT_EQ(features->calls().last(), "stopComposerPanel");
@@ -595,7 +607,7 @@ TEST_F(AppDelegateTest, AddressesTheSuiteWasStartedWithAreAppliedAfterLaunch) {
 TEST_F(AppDelegateTest, MainMenuHasTheApplicationEditAndWindowMenus) {
     const QString name = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName("Tovrika");
-    delegate.buildMainMenu();
+    delegate().buildMainMenu();
     QCoreApplication::setApplicationName(name);
     QWidget window;
     QMenuBar* bar = MainMenu::attach(&window);
@@ -655,7 +667,7 @@ TEST_F(AppDelegateTest, RestartPassesThePathAsAnArgumentNotAsShellText) {
     world.bundle->set(
         "/home/o'brien/$(rm -rf ~)/Tovrika.app",
         QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
-    delegate.restartApp();
+    delegate().restartApp();
     const auto commands = world.processes->commands();
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands[0].program, "/bin/sh");

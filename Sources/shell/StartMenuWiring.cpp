@@ -1,4 +1,4 @@
-#include "app/StartMenuWiring.h"
+#include "shell/StartMenuWiring.h"
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
 #include "keyboard/EventSynthesizer.h"
@@ -47,7 +47,8 @@ void installStartMenu(Settings& settings) {
     TaskbarPanel::setStartMenuFactory(
         [&settings](TaskbarPanel& bar) { return std::make_unique<TaskbarStartMenuHolder>(bar, settings); });
     TaskbarPanel::setStartIconProvider([&settings] {
-        return startmenu::currentStartIcon(settings, TaskbarPanel::startIcon(), TaskbarPanel::brandStartIcon());
+        return startmenu::currentStartIcon(settings, TaskbarPanel::startIcon(),
+                                           TaskbarPanel::brandStartIcon());
     });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include "app/AppSettingsHost.h"
 #include "app/ApplicationDelegate.h"
+#include "app/Settings.h"
 #include "platform/Scheduler.h"
 #include "platform/StatusBar.h"
 #include "platform/StatusClickRouter.h"
+#include "shell/LaunchSteps.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,13 +20,16 @@ class QMenu;
 namespace tovrika {
 
 class EventTap;
+class EventTapHooks;
+class Settings;
 
 // The full suite's application delegate: the start-up order, the event tap's Accessibility
 // bootstrap, the status item and its menu, the settings switchboard and URL scheme, the main
 // menu, restart, wake and termination.
 class AppDelegate : public QObject, public ApplicationDelegate, public AppSettingsHost {
 public:
-    AppDelegate();
+    // `hooks` answers the event tap's hotkeys; both outlive the delegate.
+    AppDelegate(Settings& settings, EventTapHooks& hooks);
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching() override;
@@ -34,7 +39,6 @@ public:
     void handleWakeFromSleep();
     void recordingStateChanged();
     void refreshMenuState();
-    void bootstrapEventTap();
 
     // Status item and menu.
     void setupStatusItem();
@@ -72,28 +76,32 @@ public:
     QObject* statusMenuObject() const override;
     QAction* audioRecordItem() const { return audioRecordItem_; }
     QAction* autoSwitchItem() const { return autoSwitchItem_; }
-    EventTap* eventTap() const { return eventTap_.get(); }
-    std::optional<platform::TimerId> permissionTimer() const { return permissionTimer_; }
+    EventTap* eventTap() const { return tapStarter_.tap(); }
+    std::optional<platform::TimerId> permissionTimer() const { return tapStarter_.permissionTimer(); }
     std::optional<platform::TimerId> pendingMenuShow() const { return statusClicks_.pending(); }
     std::optional<qint64> prevFrontmostApp() const;
 
-    static constexpr double permissionRetryInterval = 1.5;
+    static constexpr double permissionRetryInterval = EventTapStarter::retryInterval;
     static constexpr double wakeDelay = 1.2;
 
 private:
     void onLidClose();
     void onFolderOpened(const QString& folder);
     void applyWindowPositionRule();
+    void startFeatures();
+    void observeForLife();
+    // A switchboard key that starts or stops something; false for a key that is only stored.
+    bool applyFeatureSwitch(Settings::Key key, bool value);
     void postMenuRefresh();
-    void permissionTick();
     bool isRecording();
+    bool flag(Settings::Key key, bool defaultValue) const;
 
     std::shared_ptr<platform::StatusItem> statusItem_;
     std::unique_ptr<QMenu> statusMenu_;
     platform::StatusClickRouter statusClicks_;
     QAction* audioRecordItem_ = nullptr;
-    std::unique_ptr<EventTap> eventTap_;
-    std::optional<platform::TimerId> permissionTimer_;
+    Settings& settings_;
+    EventTapStarter tapStarter_;
     QAction* autoSwitchItem_ = nullptr;
     // The last other application in front when the status menu opened: pid and identifier.
     std::optional<qint64> prevFrontmostPid_;

@@ -1,13 +1,20 @@
 #pragma once
 // The full suite's shell as a provider: the running program installs one as the ShellActions.
-#include "app/ShellActions.h"
+#include "shell/ShellActions.h"
 
 #include <QSet>
 
 namespace tovrika {
 
+class HUDOverlay;
+class SettingsWindow;
+class UpdateManager;
+
 class SuiteShell : public ShellActions {
 public:
+    // The windows and the update manager it shows and runs; all outlive it.
+    SuiteShell(SettingsWindow& settingsWindow, HUDOverlay& hud, UpdateManager& updates);
+
     void showMessage(const QString& text) override;
     void openSettingsWindow() override;
     void showHelpWindow() override;
@@ -19,6 +26,9 @@ private:
     // Windows and services whose own work has not landed yet say so once, instead of doing
     // nothing without a word.
     void notBuiltYet(const QString& what);
+    SettingsWindow& settingsWindow_;
+    HUDOverlay& hud_;
+    UpdateManager& updates_;
     QSet<QString> reported_;
 };
 

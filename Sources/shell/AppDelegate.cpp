@@ -1,12 +1,9 @@
-#include "app/AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "app/MenuText.h"
 #include "app/Settings.h"
-#include "app/ShellActions.h"
-#include "app/StartupCleanup.h"
 #include "capture/CaptureActions.h"
 #include "clipboard/ClipboardActions.h"
 #include "desktop/DesktopActions.h"
-#include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
@@ -19,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
 #include "platform/Workspace.h"
+#include "shell/ShellActions.h"
 #include "taskbar/TaskbarControl.h"
 #include "ui/Emblem.h"
 #include "ui/MainMenu.h"
@@ -39,9 +37,6 @@ using namespace platform;
 
 namespace {
 
-bool flag(K key, bool defaultValue) {
-    return Settings::shared().flag(key, defaultValue);
-}
 Scheduler& scheduler() {
     return service<Scheduler>();
 }
@@ -51,32 +46,29 @@ QString localized(const char* text) {
 
 } // namespace
 
-AppDelegate::AppDelegate() = default;
-AppDelegate::~AppDelegate() {
-    if (permissionTimer_)
-        if (auto* s = services().find<Scheduler>()) s->cancel(*permissionTimer_);
+AppDelegate::AppDelegate(Settings& settings, EventTapHooks& hooks)
+    : settings_(settings), tapStarter_(settings, &hooks,
+                                       {"Tovrika: event tap started",
+                                        "Tovrika: event tap FAILED to start (likely no accessibility)",
+                                        {}}) {}
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::flag(K key, bool defaultValue) const {
+    return settings_.flag(key, defaultValue);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    const bool trusted = service<Permissions>().isAccessibilityTrusted(false);
-    log(QString("Tovrika: launched, pid=%1, accessibility=%2")
-            .arg(service<Processes>().currentPid())
-            .arg(trusted ? "true" : "false"));
-    // Leftovers of earlier runs go before anything new starts.
-    StartupCleanup::killOrphanedHelpers();
-    StartupCleanup::terminateOtherInstances();
-    StartupCleanup::removeStaleTempFiles();
-    StartupCleanup::tightenPrivateStores();
+    launch::logLaunchAndCleanUp("Tovrika");
     buildMainMenu();
     callProvider(&ShellActions::startUpdateManager);
     if (flag(K::autoEnableOnLaunch, true))
         for (K key : {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoSwitchLayoutEnabled,
                       K::folderPeekEnabled, K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled})
-            Settings::shared().set(true, key);
+            settings_.set(true, key);
     // Keep-awake follows what the system has.
     const bool sleepDisabled = askProvider(&DesktopActions::sleepDisabledOnBattery, false);
     if (sleepDisabled != flag(K::sleepBlockerEnabled, false))
-        Settings::shared().set(sleepDisabled, K::sleepBlockerEnabled);
+        settings_.set(sleepDisabled, K::sleepBlockerEnabled);
     callProvider(&DesktopActions::setSleepAssertion, sleepDisabled);
     // The monitors and one-time system settings that run whatever the flags say.
     QPointer<AppDelegate> self(this);
@@ -91,8 +83,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     callProvider(&CaptureActions::ensureScreenshotLocation);
     callProvider(&DesktopActions::setTrackpadScrollInverted, false);
     setupStatusItem();
-    bootstrapEventTap();
-    // The features behind a flag, each started or stopped by it.
+    tapStarter_.start();
+    startFeatures();
+    observeForLife();
+    if (!launchUrls_.isEmpty()) openUrls(std::exchange(launchUrls_, {}));
+}
+
+// The features behind a flag, each started or stopped by it.
+void AppDelegate::startFeatures() {
     if (flag(K::folderPeekEnabled, true))
         callProvider(&DesktopActions::startFolderPeek);
     else
@@ -117,7 +115,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     else
         callProvider(&WindowActions::stopComposerPanel);
     if (flag(K::dictationEnabled, true)) callProvider(&CaptureActions::scheduleSpeechIdleShutdown);
-    // Observers for the life of the process.
+}
+
+// Observers for the life of the process.
+void AppDelegate::observeForLife() {
+    QPointer<AppDelegate> self(this);
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(Settings::changedNotification, [self](const QVariantMap&) {
         if (self) self->refreshMenuState();
@@ -135,7 +137,6 @@ void AppDelegate::applicationDidFinishLaunching() {
         urls->setHandler([self](const QStringList& list) {
             if (self) self->openUrls(list);
         });
-    if (!launchUrls_.isEmpty()) openUrls(std::exchange(launchUrls_, {}));
 }
 
 void AppDelegate::onLidClose() {
@@ -164,33 +165,6 @@ void AppDelegate::applyWindowPositionRule() {
     callProvider(&WindowActions::applyTileMarginPreference, flag(K::autoSnapMouseDragEnabled, true));
 }
 
-void AppDelegate::bootstrapEventTap() {
-    auto tap = std::make_unique<EventTap>();
-    if (tap->createTap()) {
-        tap->registerWakeObserver();
-        log("Tovrika: event tap started");
-        eventTap_ = std::move(tap);
-        return;
-    }
-    log("Tovrika: event tap FAILED to start (likely no accessibility)");
-    tap.reset();
-    service<Permissions>().isAccessibilityTrusted(true);
-    QPointer<AppDelegate> self(this);
-    permissionTimer_ = scheduler().repeating(permissionRetryInterval, [self] {
-        if (self) self->permissionTick();
-    });
-}
-
-void AppDelegate::permissionTick() {
-    if (!service<Permissions>().isAccessibilityTrusted(false)) return;
-    auto tap = std::make_unique<EventTap>();
-    if (!tap->createTap()) return;
-    tap->registerWakeObserver();
-    eventTap_ = std::move(tap);
-    if (permissionTimer_) scheduler().cancel(*permissionTimer_);
-    permissionTimer_.reset();
-}
-
 void AppDelegate::handleWakeFromSleep() {
     QPointer<AppDelegate> self(this);
     scheduler().after(wakeDelay, [self] {
@@ -215,7 +189,7 @@ void AppDelegate::postMenuRefresh() {
     QPointer<AppDelegate> self(this);
     scheduler().async([self] {
         if (self && self->autoSwitchItem_)
-            self->autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
+            self->autoSwitchItem_->setChecked(self->flag(K::autoSwitchLayoutEnabled, true));
     });
 }
 
@@ -237,56 +211,25 @@ bool AppDelegate::isRecording() {
            askProvider(&CaptureActions::isScreenVideoRecording, false);
 }
 
-void AppDelegate::setupStatusItem() {
-    auto item = service<StatusBar>().addItem();
-    QPointer<AppDelegate> self(this);
-    if (item->hasButton()) {
-        StatusItemLook look;
-        look.title = "TK";
-        look.titleMonospaced = true;
-        look.titleBold = true;
-        look.titleFontSize = 12;
-        item->setLook(look);
-        item->setClickHandler([self](MouseButton button, int clickCount) {
-            if (self) self->handleStatusClick(button, clickCount);
-        });
-    }
+namespace {
 
-    auto menu = std::make_unique<QMenu>();
-    auto add = [&](const QString& title, void (AppDelegate::*action)(), const char* name,
-                   QKeySequence key = {}) -> QAction* {
-        QAction* a = menu->addAction(menuTitle(title));
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        if (action)
-            QObject::connect(a, &QAction::triggered, this, [this, action] { (this->*action)(); });
-        else
-            a->setEnabled(false);
-        return a;
-    };
-    menu->addSeparator();
-    add(localized("Tovrika"), nullptr, "heading");
-    menu->addSeparator();
-    add(localized("Settings…"), &AppDelegate::openSettingsWindow, "openSettingsWindow",
-        QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    menu->addSeparator();
-    add(localized("Capture screen area to clipboard (Alt+Shift+S)"), &AppDelegate::captureScreenshot,
-        "captureScreenshot");
-    add(localized("Record full-screen video"), &AppDelegate::recordFullScreenVideo, "recordFullScreenVideo");
-    add(localized("Built-in screen / window / area recording (Ctrl+Super+V)"),
-        &AppDelegate::recordRegionVideo, "recordRegionVideo");
-    audioRecordItem_ = add(localized("Record audio (Ctrl+Super+R)"), &AppDelegate::toggleAudioRecording,
-                           "toggleAudioRecording");
-    menu->addSeparator();
-    add(localized("Create web app from URL…"), &AppDelegate::createWebApp, "createWebApp");
-    menu->addSeparator();
-    autoSwitchItem_ =
-        add(localized("Keyboard auto-switch"), &AppDelegate::toggleAutoSwitch, "toggleAutoSwitch");
-    autoSwitchItem_->setCheckable(true);
-    autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
-    menu->addSeparator();
+using MenuAction = void (AppDelegate::*)();
 
-    QMenu* snap = menu->addMenu(menuTitle(localized("Snap window")));
+// One entry of the status menu; without an action it is a disabled heading.
+QAction* addItem(QMenu& menu, AppDelegate* delegate, const QString& title, MenuAction action,
+                 const char* name, QKeySequence key = {}) {
+    QAction* a = menu.addAction(menuTitle(title));
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    if (action)
+        QObject::connect(a, &QAction::triggered, delegate, [delegate, action] { (delegate->*action)(); });
+    else
+        a->setEnabled(false);
+    return a;
+}
+
+void addSnapMenu(QMenu& menu, AppDelegate* delegate) {
+    QMenu* snap = menu.addMenu(menuTitle(localized("Snap window")));
     snap->menuAction()->setObjectName("snapWindow");
     struct SnapItem {
         const char* title;
@@ -314,13 +257,13 @@ void AppDelegate::setupStatusItem() {
         a->setObjectName(s.name);
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::META | s.key));
         const int position = s.position;
-        QObject::connect(a, &QAction::triggered, this, [this, position] { menuSnap(position); });
+        QObject::connect(a, &QAction::triggered, delegate,
+                         [delegate, position] { delegate->menuSnap(position); });
     }
-    add(localized("Clipboard history…"), &AppDelegate::menuShowClipboardHistory, "menuShowClipboardHistory",
-        QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V));
-    menu->addSeparator();
+}
 
-    QMenu* hotkeys = menu->addMenu(menuTitle(localized("Hotkeys")));
+void addHotkeysMenu(QMenu& menu) {
+    QMenu* hotkeys = menu.addMenu(menuTitle(localized("Hotkeys")));
     hotkeys->menuAction()->setObjectName("hotkeys");
     for (const char* line : {
              "Super+\\ or Super+ё — convert selection / word (even after space) / undo",
@@ -335,17 +278,72 @@ void AppDelegate::setupStatusItem() {
              "Super+V / Alt+Super+V — paste clipboard as file in file manager",
          })
         hotkeys->addAction(menuTitle(localized(line)))->setEnabled(false);
-    menu->addSeparator();
-    add(localized("Open Accessibility Settings…"), &AppDelegate::openAccessibility, "openAccessibility");
-    menu->addSeparator();
-    add(localized("Help & About…"), &AppDelegate::showHelpWindow, "showHelpWindow");
-    menu->addSeparator();
-    QAction* check = menu->addAction(menuTitle(localized("Check for updates…")));
+}
+
+// The tail of the menu: accessibility, help, updates, restart and quit.
+void addAppItems(QMenu& menu, AppDelegate* d) {
+    addItem(menu, d, localized("Open Accessibility Settings…"), &AppDelegate::openAccessibility,
+            "openAccessibility");
+    menu.addSeparator();
+    addItem(menu, d, localized("Help & About…"), &AppDelegate::showHelpWindow, "showHelpWindow");
+    menu.addSeparator();
+    QAction* check = menu.addAction(menuTitle(localized("Check for updates…")));
     check->setObjectName("checkNow");
-    QObject::connect(check, &QAction::triggered, this, [] { callProvider(&ShellActions::checkForUpdates); });
-    add(localized("Restart Tovrika"), &AppDelegate::restartApp, "restartApp",
-        QKeySequence(Qt::CTRL | Qt::Key_R));
-    add(localized("Quit Tovrika"), &AppDelegate::quit, "quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(check, &QAction::triggered, d, [] { callProvider(&ShellActions::checkForUpdates); });
+    addItem(menu, d, localized("Restart Tovrika"), &AppDelegate::restartApp, "restartApp",
+            QKeySequence(Qt::CTRL | Qt::Key_R));
+    addItem(menu, d, localized("Quit Tovrika"), &AppDelegate::quit, "quit",
+            QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+} // namespace
+
+void AppDelegate::setupStatusItem() {
+    auto item = service<StatusBar>().addItem();
+    QPointer<AppDelegate> self(this);
+    if (item->hasButton()) {
+        StatusItemLook look;
+        look.title = "TK";
+        look.titleMonospaced = true;
+        look.titleBold = true;
+        look.titleFontSize = 12;
+        item->setLook(look);
+        item->setClickHandler([self](MouseButton button, int clickCount) {
+            if (self) self->handleStatusClick(button, clickCount);
+        });
+    }
+
+    auto menu = std::make_unique<QMenu>();
+    QMenu& m = *menu;
+    m.addSeparator();
+    addItem(m, this, localized("Tovrika"), nullptr, "heading");
+    m.addSeparator();
+    addItem(m, this, localized("Settings…"), &AppDelegate::openSettingsWindow, "openSettingsWindow",
+            QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m.addSeparator();
+    addItem(m, this, localized("Capture screen area to clipboard (Alt+Shift+S)"),
+            &AppDelegate::captureScreenshot, "captureScreenshot");
+    addItem(m, this, localized("Record full-screen video"), &AppDelegate::recordFullScreenVideo,
+            "recordFullScreenVideo");
+    addItem(m, this, localized("Built-in screen / window / area recording (Ctrl+Super+V)"),
+            &AppDelegate::recordRegionVideo, "recordRegionVideo");
+    audioRecordItem_ = addItem(m, this, localized("Record audio (Ctrl+Super+R)"),
+                               &AppDelegate::toggleAudioRecording, "toggleAudioRecording");
+    m.addSeparator();
+    addItem(m, this, localized("Create web app from URL…"), &AppDelegate::createWebApp, "createWebApp");
+    m.addSeparator();
+    autoSwitchItem_ = addItem(m, this, localized("Keyboard auto-switch"), &AppDelegate::toggleAutoSwitch,
+                              "toggleAutoSwitch");
+    autoSwitchItem_->setCheckable(true);
+    autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
+    m.addSeparator();
+    addSnapMenu(m, this);
+    addItem(m, this, localized("Clipboard history…"), &AppDelegate::menuShowClipboardHistory,
+            "menuShowClipboardHistory", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V));
+    m.addSeparator();
+    addHotkeysMenu(m);
+    m.addSeparator();
+    addAppItems(m, this);
 
     statusMenu_ = std::move(menu);
     statusItem_ = item;
@@ -412,12 +410,11 @@ std::optional<qint64> AppDelegate::prevFrontmostApp() const {
 
 // The switchboard.
 
-void AppDelegate::applySetting(const QString& key, bool value) {
-    const auto parsed = Settings::keyFromRaw(key);
-    if (!parsed) return;
-    Settings& s = Settings::shared();
-    const K k = *parsed;
-    switch (k) {
+namespace {
+
+// Switchboard keys that are only stored: their features read them when they act.
+bool isStoredOnly(K key) {
+    switch (key) {
     case K::languageSwitchEnabled:
     case K::copyKeysEnabled:
     case K::autoSwitchLayoutEnabled:
@@ -435,20 +432,54 @@ void AppDelegate::applySetting(const QString& key, bool value) {
     case K::taskbarAutoHideEnabled:
     case K::taskbarThumbnailsEnabled:
     case K::taskbarMinimizeHidesEnabled:
-        s.set(value, k);
-        break;
-    case K::sleepBlockerEnabled:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void AppDelegate::applySetting(const QString& key, bool value) {
+    const auto parsed = Settings::keyFromRaw(key);
+    if (!parsed) return;
+    if (isStoredOnly(*parsed))
+        settings_.set(value, *parsed);
+    else if (!applyFeatureSwitch(*parsed, value))
+        return; // not a switchboard key: no write, no refresh
+    postMenuRefresh();
+}
+
+bool AppDelegate::applyFeatureSwitch(K k, bool value) {
+    if (k == K::sleepBlockerEnabled) {
         callProvider(&DesktopActions::requestSleepBlockerToggle, value);
-        break;
+        return true;
+    }
+    switch (k) {
     case K::folderPeekEnabled:
-        s.set(value, k);
+    case K::desktopFolderIconsEnabled:
+    case K::autoSnapMouseDragEnabled:
+    case K::restoreWindowPositionsEnabled:
+    case K::taskbarEnabled:
+    case K::dockHiddenLockedEnabled:
+    case K::dirazireZadidurTrayEnabled:
+    case K::startAppleLogoEnabled:
+    case K::stageStripOnRightEnabled:
+    case K::isolatedAppsModeEnabled:
+    case K::composerPanelEnabled:
+        settings_.set(value, k);
+        break;
+    default:
+        return false;
+    }
+    switch (k) {
+    case K::folderPeekEnabled:
         if (flag(k, true))
             callProvider(&DesktopActions::startFolderPeek);
         else
             callProvider(&DesktopActions::stopFolderPeek);
         break;
     case K::desktopFolderIconsEnabled:
-        s.set(value, k);
         if (flag(k, true))
             callProvider(&DesktopActions::startDesktopFolderIcons);
         else
@@ -456,11 +487,9 @@ void AppDelegate::applySetting(const QString& key, bool value) {
         break;
     case K::autoSnapMouseDragEnabled:
     case K::restoreWindowPositionsEnabled:
-        s.set(value, k);
         applyWindowPositionRule();
         break;
     case K::taskbarEnabled:
-        s.set(value, k);
         if (flag(k, false)) {
             callProvider(&TaskbarControl::startTaskbar);
         } else {
@@ -469,39 +498,31 @@ void AppDelegate::applySetting(const QString& key, bool value) {
         }
         break;
     case K::dockHiddenLockedEnabled:
-        s.set(value, k);
         if (flag(k, false))
             callProvider(&TaskbarControl::lockDock);
         else
             callProvider(&TaskbarControl::unlockDock);
         break;
     case K::dirazireZadidurTrayEnabled:
-        s.set(value, k);
         if (value) callProvider(&TaskbarControl::postVpnTrayQuery);
         break;
     case K::startAppleLogoEnabled:
-        s.set(value, k);
         callProvider(&TaskbarControl::refreshStartButtonIcon);
         break;
     case K::stageStripOnRightEnabled:
-        s.set(value, k);
         if (flag(K::taskbarEnabled, false)) callProvider(&TaskbarControl::ensureDockOutOfTheWay);
         break;
     case K::isolatedAppsModeEnabled:
-        s.set(value, k);
         callProvider(&WindowActions::setIsolatedAppsMode, value);
         break;
-    case K::composerPanelEnabled:
-        s.set(value, k);
+    default: // composerPanelEnabled
         if (value)
             callProvider(&WindowActions::startComposerPanel);
         else
             callProvider(&WindowActions::stopComposerPanel);
         break;
-    default:
-        return; // not a switchboard key: no write, no refresh
     }
-    postMenuRefresh();
+    return true;
 }
 
 void AppDelegate::openUrls(const QStringList& urls) {
@@ -525,7 +546,7 @@ void AppDelegate::openUrls(const QStringList& urls) {
 
 void AppDelegate::toggleAutoSwitch() {
     const bool on = !flag(K::autoSwitchLayoutEnabled, true);
-    Settings::shared().set(on, K::autoSwitchLayoutEnabled);
+    settings_.set(on, K::autoSwitchLayoutEnabled);
     callProvider(&ShellActions::showMessage, on ? localized("Auto-switch ON") : localized("Auto-switch OFF"));
 }
 
@@ -536,17 +557,8 @@ void AppDelegate::buildMainMenu() {
     MainMenu::install(MainMenu::standardMenus(process, localized));
 }
 
-// Relaunch through a short-lived shell that outlives the suite. The program path travels as the
-// shell's positional argument, never inside its script, so no path can change what the shell runs.
 void AppDelegate::restartApp() {
-    const Bundle& bundle = service<Bundle>();
-    QString program = QCoreApplication::applicationFilePath();
-    const QString executable = bundle.infoString("CFBundleExecutable");
-    if (!bundle.bundlePath().isEmpty() && !executable.isEmpty() && !executable.contains('/'))
-        program = bundle.bundlePath() + "/Contents/MacOS/" + executable;
-    if (!service<Processes>().startDetached("/bin/sh", {"-c", "sleep 1; exec \"$0\"", program}))
-        log("Tovrika: restart failed to spawn relaunch: cannot start /bin/sh");
-    service<ApplicationHost>().terminate();
+    launch::restart("Tovrika");
 }
 
 void AppDelegate::runAfterRefocus(std::function<void()> action) {
@@ -592,8 +604,7 @@ void AppDelegate::createWebApp() {
 }
 
 void AppDelegate::openAccessibility() {
-    service<Workspace>().openUrl(
-        QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+    launch::openAccessibilitySettings();
 }
 
 void AppDelegate::showHelpWindow() {
@@ -602,7 +613,7 @@ void AppDelegate::showHelpWindow() {
 }
 
 void AppDelegate::quit() {
-    service<ApplicationHost>().terminate();
+    launch::quit();
 }
 
 } // namespace tovrika

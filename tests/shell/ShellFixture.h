@@ -7,6 +7,8 @@
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimStatusBar.h"
 #include "platform/sim/SimUrlEvents.h"
+#include "shell/GlobalHotkeys.h"
+#include "support/InstalledHotkeys.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
 
@@ -21,6 +23,7 @@ protected:
         platform::install<platform::LoginItems>(loginItems);
         platform::install<platform::UrlEvents>(urlEvents);
         features->install();
+        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), installedProviders());
         world.bundle->set(
             "/Applications/Tovrika.app",
             QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
@@ -38,6 +41,8 @@ protected:
         std::make_shared<platform::sim::SimLoginItems>();
     std::shared_ptr<platform::sim::SimUrlEvents> urlEvents = std::make_shared<platform::sim::SimUrlEvents>();
     std::shared_ptr<RecordingFeatures> features = std::make_shared<RecordingFeatures>();
+    // The event tap's hooks over the recording providers; remade with each world.
+    std::unique_ptr<GlobalHotkeys> hotkeys;
 };
 
 } // namespace tovrika::test

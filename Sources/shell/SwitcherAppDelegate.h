@@ -4,9 +4,11 @@
 // shares the settings window and the update manager with the full suite.
 #include "app/AppSettingsHost.h"
 #include "app/ApplicationDelegate.h"
+#include "app/Settings.h"
 #include "platform/Scheduler.h"
 #include "platform/StatusBar.h"
 #include "platform/StatusClickRouter.h"
+#include "shell/LaunchSteps.h"
 
 #include <QObject>
 #include <functional>
@@ -19,6 +21,8 @@ class QMenu;
 namespace tovrika {
 
 class EventTap;
+class EventTapHooks;
+class ShellActions;
 
 class SwitcherAppDelegate : public QObject, public ApplicationDelegate, public AppSettingsHost {
 public:
@@ -26,7 +30,8 @@ public:
     using Alert = std::function<bool(const QString& message, const QString& informative, const QString& first,
                                      const QString& second)>;
 
-    SwitcherAppDelegate();
+    // `shell` shows the settings window and messages and runs the updates; all three outlive it.
+    SwitcherAppDelegate(Settings& settings, ShellActions& shell, EventTapHooks& hooks);
     ~SwitcherAppDelegate() override;
 
     void applicationDidFinishLaunching() override;
@@ -51,7 +56,6 @@ public:
     void setupStatusItem();
     void applyStatusIcon();
     void showStatusMenu();
-    void bootstrapEventTap();
     void warnIfTovrikaRunning();
     void buildMainMenu();
 
@@ -66,28 +70,28 @@ public:
     QAction* loginItemToggle() const { return loginItemToggle_; }
     QAction* statusLineItem() const { return statusLineItem_; }
     bool hasAccessibility() const { return hasAccessibility_; }
-    EventTap* eventTap() const { return eventTap_.get(); }
-    std::optional<platform::TimerId> permissionTimer() const { return permissionTimer_; }
+    EventTap* eventTap() const { return tapStarter_.tap(); }
+    std::optional<platform::TimerId> permissionTimer() const { return tapStarter_.permissionTimer(); }
     std::optional<platform::TimerId> pendingMenuShow() const { return statusClicks_.pending(); }
 
-    static constexpr double permissionRetryInterval = 1.5;
+    static constexpr double permissionRetryInterval = EventTapStarter::retryInterval;
     static constexpr double accessibilityAlertDelay = 12.0;
     static constexpr double bothRunningWarningDelay = 2.0;
     static constexpr const char* bothRunningWarnedKey = "bothRunningWarned";
-    static constexpr const char* accessibilitySettings =
-        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+    static constexpr const char* accessibilitySettings = launch::accessibilitySettings;
 
 private:
-    void permissionTick();
+    void startEventTap();
     void showAccessibilityAlert();
-    void writeFlag(const QString& key, bool value);
     void applyMenuState();
+    bool flag(Settings::Key key, bool defaultValue) const;
 
     std::shared_ptr<platform::StatusItem> statusItem_;
     std::unique_ptr<QMenu> statusMenu_;
     platform::StatusClickRouter statusClicks_;
-    std::unique_ptr<EventTap> eventTap_;
-    std::optional<platform::TimerId> permissionTimer_;
+    Settings& settings_;
+    ShellActions& shell_;
+    EventTapStarter tapStarter_;
     QAction* autoSwitchItem_ = nullptr;
     QAction* languageSwitchItem_ = nullptr;
     QAction* loginItemToggle_ = nullptr;

@@ -1,0 +1,46 @@
+#include "shell/BackendTable.h"
+
+namespace tovrika {
+
+namespace {
+
+// Why the window system or the keyboard runs simulated, or where it runs for real.
+QString windowSystemReason(const BackendFacts& f) {
+    if (f.windowSystemX11) return QStringLiteral("DISPLAY is set");
+    if (f.displaySet) return QStringLiteral("the display has no EWMH window manager");
+    return f.waylandSet ? QStringLiteral("no X11 display (Wayland only)") : QStringLiteral("no display");
+}
+
+QString keyboardReason(const BackendFacts& f) {
+    if (f.keyboardX11) return QStringLiteral("DISPLAY is set");
+    if (f.displaySet) return QStringLiteral("the display lacks XInput 2.1 or XTest");
+    return f.waylandSet ? QStringLiteral("no X11 display (Wayland only)") : QStringLiteral("no display");
+}
+
+} // namespace
+
+QList<BackendRow> backendTable(const BackendFacts& f) {
+    QList<BackendRow> rows;
+    for (const char* service : {"Defaults", "Bundle", "Processes", "Permissions", "Scheduler", "Workspace"})
+        rows.append({service, "linux", "always on Linux"});
+    const QString windows = f.windowSystemX11 ? "x11" : "sim";
+    for (const char* service : {"WindowServer", "Screens", "Accessibility", "GlobalPointer", "DockWindows"})
+        rows.append({service, windows, windowSystemReason(f)});
+    const QString keyboard = f.keyboardX11 ? "x11" : "sim";
+    for (const char* service : {"EventTaps", "InputSources"})
+        rows.append({service, keyboard, keyboardReason(f)});
+    const bool anyDisplay = f.displaySet || f.waylandSet;
+    rows.append({"StatusBar", "tray", anyDisplay ? "a display is set" : "offscreen: no display"});
+    rows.append({"Pasteboard", "qt", "the program runs a Qt application"});
+    rows.append({"Sounds", "qt", "always"});
+    return rows;
+}
+
+QStringList backendTableLines(const QList<BackendRow>& rows) {
+    QStringList lines;
+    for (const BackendRow& row : rows)
+        lines << QStringLiteral("%1 → %2 → %3").arg(row.service, row.backend, row.reason);
+    return lines;
+}
+
+} // namespace tovrika

@@ -1,0 +1,51 @@
+#pragma once
+// The suite's global hotkey table and the title-bar and window-button clicks, answered for the
+// event tap from the providers the composition root made. A provider left out drops its actions
+// with one log line, as a missing provider does anywhere.
+#include "keyboard/EventTapHooks.h"
+
+#include <memory>
+
+namespace tovrika {
+
+class Settings;
+class ShellActions;
+class TaskbarControl;
+class StartMenuControl;
+class WindowActions;
+class DesktopActions;
+class ClipboardActions;
+class CaptureActions;
+
+class GlobalHotkeys : public EventTapHooks {
+public:
+    struct Providers {
+        std::shared_ptr<ShellActions> shell;
+        std::shared_ptr<TaskbarControl> taskbar;
+        std::shared_ptr<StartMenuControl> startMenu;
+        std::shared_ptr<WindowActions> windows;
+        std::shared_ptr<DesktopActions> desktop;
+        std::shared_ptr<ClipboardActions> clipboard;
+        std::shared_ptr<CaptureActions> capture;
+    };
+
+    GlobalHotkeys(Settings& settings, Providers providers);
+
+    bool handleHotkey(quint16 keyCode, quint64 flags) override;
+    QList<platform::KeyCombination> hotkeys() const override;
+    bool isTitleBarArea(QPointF topLeft) override;
+    bool handleTitleBarDoubleClick(QPointF topLeft) override;
+    bool minimizeHandleMouseDown(QPointF at) override;
+    void closeButtonHandleMouseDown(QPointF at) override;
+    void showMessage(const QString& text) override;
+
+private:
+    // The V key's chords: the clipboard popup, and paste-to-file where a file manager is in front.
+    bool handleV(quint64 modifiers, quint64 flags);
+    bool wantsFileManagerPaste(quint64 modifiers, quint64 flags);
+
+    Settings& settings_;
+    Providers providers_;
+};
+
+} // namespace tovrika

@@ -1,0 +1,66 @@
+#pragma once
+// The steps both editions' delegates take the same way: the launch line, the clean-up of earlier
+// runs, the event tap with its wait for the Accessibility grant, restart, quit and the
+// Accessibility settings. `product` names the edition in log lines ("Tovrika", "Quorrin").
+#include "platform/Scheduler.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tovrika {
+
+class EventTap;
+class EventTapHooks;
+class Settings;
+
+namespace launch {
+
+// "<product>: launched, pid=…, accessibility=…", then the leftovers of earlier runs go.
+void logLaunchAndCleanUp(const QString& product);
+// Relaunch through a short-lived shell that outlives this process, then quit.
+void restart(const QString& product);
+void openAccessibilitySettings();
+void quit();
+
+inline constexpr const char* accessibilitySettings =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+
+} // namespace launch
+
+// Starts the event tap; without the Accessibility grant it asks for it once and retries every
+// `retryInterval` seconds until the tap starts.
+class EventTapStarter {
+public:
+    struct Lines {
+        QString started;
+        QString waiting;
+        QString granted; // empty: no line when a retry starts the tap
+    };
+    static constexpr double retryInterval = 1.5;
+
+    EventTapStarter(Settings& settings, EventTapHooks* hooks, Lines lines);
+    ~EventTapStarter();
+    EventTapStarter(const EventTapStarter&) = delete;
+    EventTapStarter& operator=(const EventTapStarter&) = delete;
+
+    // True when the tap runs now; false when it waits for the grant.
+    bool start(std::function<void()> onGranted = {});
+    EventTap* tap() const { return tap_.get(); }
+    std::optional<platform::TimerId> permissionTimer() const { return permissionTimer_; }
+
+private:
+    std::unique_ptr<EventTap> makeTap();
+    void retry();
+    void stopRetrying();
+
+    Settings& settings_;
+    EventTapHooks* hooks_;
+    Lines lines_;
+    std::unique_ptr<EventTap> tap_;
+    std::optional<platform::TimerId> permissionTimer_;
+    std::function<void()> onGranted_;
+};
+
+} // namespace tovrika

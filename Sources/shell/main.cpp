@@ -1,0 +1,303 @@
+// The program's entry point and its one composition root: answers the probes that need no
+// application, chooses the platform backends, makes the settings, the providers and the role's
+// delegate in dependency order, handing each what it uses, and runs the application loop.
+#include "app/AppMode.h"
+#include "app/AppRole.h"
+#include "app/Application.h"
+#include "app/Localization.h"
+#include "app/Settings.h"
+#include "app/WebContent.h"
+#include "app/WebEngineSandbox.h"
+#include "calculator/color/ColorModes.h"
+#include "calculator/console/ConsoleModes.h"
+#include "calculator/graph/GraphMode.h"
+#include "calculator/graph/GraphWindowController.h"
+#include "calculator/tools/ToolModes.h"
+#include "calculator/window/CalculatorAppDelegate.h"
+#include "calculator/window/CalculatorWindowLauncher.h"
+#include "calculator/window/ModeBuilderTable.h"
+#include "capture/CaptureProvider.h"
+#include "capture/SoundRecorder.h"
+#include "capture/view/CaptureViews.h"
+#include "clipboard/ClipboardProvider.h"
+#include "desktop/DesktopProvider.h"
+#include "desktop/SleepBlocker.h"
+#include "desktop/view/PeekPanel.h"
+#include "dictation/DictationProvider.h"
+#include "keyboard/EventSynthesizer.h"
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/UrlEvents.h"
+#include "platform/linux/LinuxServices.h"
+#include "platform/linux/QtSounds.h"
+#include "platform/linux/TrayStatusBar.h"
+#include "platform/x11/WindowSystemServices.h"
+#include "platform/x11/X11Keyboard.h"
+#include "settings/SettingsWindow.h"
+#include "shell/AppDelegate.h"
+#include "shell/BackendTable.h"
+#include "shell/GlobalHotkeys.h"
+#include "shell/StartMenuWiring.h"
+#include "shell/SuiteShell.h"
+#include "shell/SwitcherAppDelegate.h"
+#include "startmenu/launcher/AppLauncherProvider.h"
+#include "startmenu/view/StartMenu.h"
+#include "taskbar/TaskbarProvider.h"
+#include "taskbar/view/TaskbarBar.h"
+#include "ui/HUDOverlay.h"
+#include "updates/BundleInstaller.h"
+#include "updates/UpdateManager.h"
+#include "windows/WindowsProvider.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+using namespace tovrika;
+
+namespace {
+
+QString ownExecutablePath(const char* argv0) {
+    QFileInfo self("/proc/self/exe");
+    if (self.exists()) return self.canonicalFilePath();
+    return QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath();
+}
+
+bool probeRole() {
+    return qEnvironmentVariable("TOVRIKA_PROBE_ROLE") == "1";
+}
+
+// The runs that need no application at all: the screen-capture probe (exact, case-sensitive, at
+// any position) and the update watcher of a freshly installed version.
+std::optional<int> runWithoutApplication(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tcc-check-screen") == 0) {
+            platform::linux_backend::LinuxPermissions permissions;
+            std::printf("%s\n", permissions.screenCapturePreflight() ? "YES" : "NO");
+            std::fflush(stdout);
+            std::exit(0);
+        }
+    }
+    if (argc == 5 && std::strcmp(argv[1], BundleInstaller::watchFlag) == 0)
+        return BundleInstaller::watch(QString::fromLocal8Bit(argv[2]), std::atof(argv[3]),
+                                      std::atoll(argv[4]));
+    return std::nullopt;
+}
+
+// Before the application object: the web engine's sandbox, and Qt's offscreen platform without a
+// display, on which the suite still runs.
+void prepareProcess() {
+    if (prepareWebEngineSandbox())
+        std::fprintf(stderr, "Running as root: the web engine's sandbox is off for this process.\n");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The one place that chooses the platform backends; it logs the table of its choices once.
+bool installPlatformServices(const char* argv0) {
+    platform::linux_backend::installLinuxServices(ownExecutablePath(argv0));
+    BackendFacts facts;
+    facts.displaySet = !qEnvironmentVariableIsEmpty("DISPLAY");
+    facts.waylandSet = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    facts.windowSystemX11 = platform::x11::installWindowSystemServices();
+    facts.keyboardX11 = platform::x11::installKeyboardServices();
+    platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
+    platform::install<platform::Sounds>(std::make_shared<platform::linux_backend::QtSounds>(
+        platform::service<platform::Bundle>().resourcesPath() + "/sounds"));
+    for (const QString& line : backendTableLines(backendTable(facts)))
+        platform::log("Tovrika platform: " + line);
+    return facts.windowSystemX11;
+}
+
+// The keep-awake warning: a critical alert, "Cancel" first and default.
+void askKeepAwakeRisk(std::function<void(bool)> answer) {
+    auto tr = [](const char* text) { return QCoreApplication::translate("tovrika::SleepBlocker", text); };
+    QMessageBox box(QMessageBox::Critical, tr("Keep awake with the lid closed — use at your own risk"),
+                    tr("Keep awake with the lid closed — use at your own risk"));
+    box.setInformativeText(
+        tr("With the lid closed the laptop keeps running at full load, and the case and keyboard cannot "
+           "dissipate "
+           "heat the way they do when open. Prolonged overheating can damage components and shorten battery "
+           "life.") +
+        "\n\n" +
+        tr("By enabling this mode you confirm that you have been warned, that you use it at your own risk, "
+           "and "
+           "that the developer is not liable for any damage to your equipment, data loss or lost profit.") +
+        "\n\n" +
+        tr("Do not put a running laptop into a bag or case, leave it on a hard cool surface with the vents "
+           "clear "
+           "and keep an eye on the temperature."));
+    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton* accept = box.addButton(tr("I understand the risk — enable"), QMessageBox::AcceptRole);
+    box.setDefaultButton(cancel);
+    box.activateWindow();
+    box.exec();
+    answer(box.clickedButton() == accept);
+}
+
+// Each subsystem's provider, made once. The registry keeps them for the features that call one
+// another; the shell's hotkeys hold them directly.
+GlobalHotkeys::Providers makeProviders() {
+    SleepBlocker::setRiskPrompt(askKeepAwakeRisk);
+    GlobalHotkeys::Providers p;
+    p.shell =
+        std::make_shared<SuiteShell>(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    auto taskbar = std::make_shared<TaskbarProvider>();
+    p.taskbar = taskbar;
+    p.startMenu = taskbar;
+    p.windows = std::make_shared<WindowsProvider>(Settings::shared());
+    p.desktop = std::make_shared<DesktopProvider>();
+    p.clipboard = std::make_shared<ClipboardProvider>();
+    auto dictation = std::make_shared<DictationProvider>(
+        Settings::shared(), [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
+        &EventSynthesizer::sendUnicodeString);
+    p.capture = std::make_shared<CaptureProvider>(Settings::shared(), dictation);
+    platform::install<ShellActions>(p.shell);
+    platform::install<TaskbarControl>(p.taskbar);
+    installTaskbarBar();                  // the bar's window, made when the taskbar starts
+    installStartMenu(Settings::shared()); // the start button's menu, made at its first opening
+    platform::install<StartMenuControl>(p.startMenu);
+    platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
+    platform::install<WindowActions>(p.windows);
+    platform::install<DesktopActions>(p.desktop);
+    platform::install<ClipboardActions>(p.clipboard);
+    platform::install<CaptureActions>(p.capture);
+    platform::install<SpeechModels>(dictation->speechModels());
+    installCaptureViews();
+    installDesktopViews();
+    return p;
+}
+
+void installCalculator() {
+    platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
+    ModeBuilderTable& modes = ModeBuilderTable::shared();
+    registerConsoleModes(modes);
+    registerColorModes(modes);
+    registerToolModes(modes);
+    registerSpreadsheetPage(modes);
+    registerGraphModes(modes);
+    platform::install<GraphWindowOpener>(std::make_shared<GraphWindows>());
+}
+
+// Settings addresses the suite was opened with.
+QStringList addressArguments(int argc, char** argv) {
+    QStringList urls;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith('-') && arg.contains(':')) urls << arg;
+    }
+    return urls;
+}
+
+// The suite and the calculator run once per session. A start that finds one running hands over
+// (the suite its addresses) and ends with the returned status; it never goes on into a start of
+// its own, whose clean-up would end the running one.
+std::optional<int> handOverToRunningInstance(AppRole role, const QStringList& urls) {
+    if (probeRole()) return std::nullopt;
+    if (role == AppRole::suite) {
+        auto& urlEvents = platform::service<platform::UrlEvents>();
+        if (urlEvents.claimInstance() != platform::UrlEvents::Claim::heldByOther) return std::nullopt;
+        if (urls.isEmpty()) {
+            std::fprintf(stderr, "Tovrika is already running; this start ends.\n");
+            return 0;
+        }
+        if (urlEvents.sendToRunningInstance(urls)) return 0;
+        std::fprintf(stderr, "Tovrika is already running but did not take the addresses in time; "
+                             "this start ends without applying them.\n");
+        return 1;
+    }
+    if (role == AppRole::calculator && CalculatorAppDelegate::handOverToRunningInstance()) {
+        std::fprintf(stderr, "Ostrevan Calculator is already running; it was brought to the front.\n");
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// What the role's delegate is given: the objects made before it.
+struct DelegateParts {
+    Application& app;
+    Settings& settings;
+    ShellActions& shell;
+    EventTapHooks& hotkeys;
+    QStringList urls;
+};
+
+std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role, DelegateParts parts) {
+    switch (role) {
+    case AppRole::webApp:
+        if (auto* web = WebContent::shared()) return web->makeWebAppDelegate(parts.app);
+        return nullptr;
+    case AppRole::calculator:
+        return std::make_unique<CalculatorAppDelegate>();
+    case AppRole::switcher:
+        return std::make_unique<SwitcherAppDelegate>(parts.settings, parts.shell, parts.hotkeys);
+    case AppRole::suite:
+        break;
+    }
+    auto suite = std::make_unique<AppDelegate>(parts.settings, parts.hotkeys);
+    suite->setLaunchUrls(parts.urls);
+    return suite;
+}
+
+// Delegate first, policy second, then the loop. The root owns the delegate and releases it when
+// the loop returns, before the application object goes.
+int run(Application& app, std::unique_ptr<ApplicationDelegate> delegate, AppRole role) {
+    const auto policy = activationPolicyFor(role);
+    app.setDelegate(delegate.get());
+    platform::service<platform::ApplicationHost>().setActivationPolicy(policy);
+    if (probeRole()) {
+        // Lets tests see the decision without running the role.
+        std::printf("role=%s policy=%s switcher=%s\n", qPrintable(appRoleName(role)),
+                    platform::activationPolicyName(policy), AppMode::isSwitcher() ? "true" : "false");
+        app.setDelegate(nullptr);
+        return 0;
+    }
+    // An update's watcher keeps the old version until this one's loop is up.
+    QTimer::singleShot(0, [] { BundleInstaller::confirmStarted(); });
+    const int status = app.run();
+    app.setDelegate(nullptr);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (auto status = runWithoutApplication(argc, argv)) return *status;
+    prepareProcess();
+    QApplication qtApp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const bool onX11 = installPlatformServices(argv[0]);
+
+    Settings& settings = Settings::shared();
+    Application& app = Application::shared();
+    const GlobalHotkeys::Providers providers = makeProviders();
+    GlobalHotkeys hotkeys(settings, providers);
+    installCalculator();
+    Localization::install(platform::service<platform::Bundle>().resourcesPath());
+
+    // The role from the information dictionary, first match wins.
+    const AppRole role =
+        chooseRole(platform::service<platform::Bundle>().infoDictionary(), AppMode::isSwitcher());
+    const QStringList urls = addressArguments(argc, argv);
+    if (auto status = handOverToRunningInstance(role, urls)) return *status;
+
+    // The full suite reads other programs' elements (dictation's focus, folder peek, the file-manager
+    // watcher) and the focus; only it asks the session's programs to export them.
+    if (role == AppRole::suite && onX11 && !probeRole())
+        platform::x11::installAccessibilityBus(QDBusConnection::sessionBus());
+
+    std::unique_ptr<ApplicationDelegate> delegate =
+        makeDelegate(role, {app, settings, *providers.shell, hotkeys, urls});
+    if (!delegate) return 1;
+    return run(app, std::move(delegate), role);
+}

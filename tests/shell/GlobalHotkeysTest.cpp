@@ -1,0 +1,88 @@
+#include "shell/GlobalHotkeys.h"
+#include "shell/BackendTable.h"
+#include "shell/ShellFixture.h"
+
+namespace tovrika::test {
+namespace {
+
+using namespace platform::EventFlags;
+
+class GlobalHotkeysTest : public ShellFixture {};
+
+// The table's actions go to the providers it was given, not to whatever the registry holds now.
+TEST_F(GlobalHotkeysTest, ActionsReachTheProvidersItWasGiven) {
+    auto own = std::make_shared<RecordingFeatures>();
+    GlobalHotkeys keys(Settings::shared(), {own->shell, own->taskbar, own->startMenu, own->windows,
+                                            own->desktop, own->clipboard, own->capture});
+    EXPECT_TRUE(keys.handleHotkey(2, Option));              // Opt+D
+    EXPECT_TRUE(keys.handleHotkey(123, Command | Control)); // Cmd+Ctrl+left
+    EXPECT_FALSE(keys.handleHotkey(4, Option)) << "Opt+H is no hotkey";
+    EXPECT_TRUE(own->calls().isEmpty()) << "queued, not run in the tap's callback";
+    scheduler().runPending();
+    EXPECT_EQ(own->calls(), QStringList({"toggleShowDesktop", "snapFocusedWindow(0)"}));
+    EXPECT_TRUE(features->calls().isEmpty());
+    keys.showMessage("hello");
+    EXPECT_EQ(own->calls().last(), "showMessage(hello)");
+}
+
+// Without a provider the chord is still the suite's (swallowed), its action is dropped with one
+// log line per provider, and the window hooks answer no.
+TEST_F(GlobalHotkeysTest, AMissingProviderDropsItsActionsWithOneLogLine) {
+    GlobalHotkeys keys(Settings::shared(), {});
+    EXPECT_TRUE(keys.handleHotkey(2, Option));
+    EXPECT_TRUE(keys.handleHotkey(2, Option));
+    scheduler().runPending();
+    EXPECT_EQ(log().lines().count("Tovrika: no taskbar provider installed; its requests are dropped"), 1);
+    EXPECT_FALSE(keys.isTitleBarArea({10, 10}));
+    EXPECT_FALSE(keys.handleTitleBarDoubleClick({10, 10}));
+    EXPECT_FALSE(keys.minimizeHandleMouseDown({10, 10}));
+    keys.closeButtonHandleMouseDown({10, 10});
+    EXPECT_EQ(
+        log().lines().count("Tovrika: no window management provider installed; its requests are dropped"), 1);
+    EXPECT_TRUE(features->calls().isEmpty());
+}
+
+TEST(BackendTableTest, EachServiceNamesItsBackendAndWhy) {
+    struct Case {
+        const char* name;
+        BackendFacts facts;
+        const char* windowServer;
+        const char* eventTaps;
+    };
+    const Case cases[] = {
+        {"X11 with a window manager",
+         {true, false, true, true},
+         "WindowServer → x11 → DISPLAY is set",
+         "EventTaps → x11 → DISPLAY is set"},
+        {"no display",
+         {false, false, false, false},
+         "WindowServer → sim → no display",
+         "EventTaps → sim → no display"},
+        {"a bare X server",
+         {true, false, false, true},
+         "WindowServer → sim → the display has no EWMH window manager",
+         "EventTaps → x11 → DISPLAY is set"},
+        {"X server without XTest",
+         {true, false, true, false},
+         "WindowServer → x11 → DISPLAY is set",
+         "EventTaps → sim → the display lacks XInput 2.1 or XTest"},
+        {"Wayland only",
+         {false, true, false, false},
+         "WindowServer → sim → no X11 display (Wayland only)",
+         "EventTaps → sim → no X11 display (Wayland only)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = backendTableLines(backendTable(c.facts));
+        EXPECT_TRUE(lines.contains(c.windowServer)) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains(c.eventTaps)) << lines.join('\n').toStdString();
+        // One row per service.
+        QStringList services;
+        for (const QString& line : lines)
+            services << line.section(" → ", 0, 0);
+        EXPECT_EQ(services.removeDuplicates(), 0);
+    }
+}
+
+} // namespace
+} // namespace tovrika::test
