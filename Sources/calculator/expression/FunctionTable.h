@@ -13,8 +13,8 @@ enum class FunctionShape {
     Operator, // a named head before the parenthesised arguments (sin, ln, min)
     Integral,
     Derivative,
-    Series,    // a sum over n with optional limits
-    BigSum,    // a sum or product over x with optional limits
+    Series, // a sum over n with optional limits
+    BigSum, // a sum or product over x with optional limits
     Limit,
     Subscript, // a letter with the first argument as its index
     LastSubscript,
@@ -47,7 +47,7 @@ struct FunctionEntry {
     QStringView glyph;    // the renderer's symbol, letter or opening delimiter
     QStringView texClose; // closing delimiter; a sum's index name
     QStringView glyphClose;
-    QStringView fixed;    // a fixed root degree or logarithm base
+    QStringView fixed; // a fixed root degree or logarithm base
 
     // Whether a call with n arguments has this form.
     bool takes(size_t n) const;
