@@ -55,7 +55,8 @@ public:
             const QChar op = s.binaryOps[qsizetype(roll(size_t(s.binaryOps.size())))];
             ExprPtr left = tree(depth - 1);
             if (op == u'^' && s.smallIntegerExponents)
-                return ExprNode::binary(op, left, ExprNode::num(roll(2) ? QStringLiteral("2") : QStringLiteral("3")));
+                return ExprNode::binary(op, left,
+                                        ExprNode::num(roll(2) ? QStringLiteral("2") : QStringLiteral("3")));
             return ExprNode::binary(op, left, tree(depth - 1));
         }
         }
@@ -98,7 +99,8 @@ private:
 Shape realShape() {
     Shape s;
     s.names = {QStringLiteral("x"), QStringLiteral("pi"), QStringLiteral("e")};
-    s.functions = {QStringLiteral("sin"), QStringLiteral("cos"), QStringLiteral("exp"), QStringLiteral("abs")};
+    s.functions = {QStringLiteral("sin"), QStringLiteral("cos"), QStringLiteral("exp"),
+                   QStringLiteral("abs")};
     return s;
 }
 
@@ -208,7 +210,8 @@ TEST(ExpressionProperty, TheComplexEvaluatorAgreesOnRealTrees) {
         ++compared;
         EXPECT_TRUE(close(z.value().re, expected.value(), 1e-9))
             << text.toStdString() << ": " << z.value().re << " vs " << expected.value();
-        EXPECT_LE(std::fabs(z.value().im), 1e-9 * std::max(1.0, std::fabs(expected.value()))) << text.toStdString();
+        EXPECT_LE(std::fabs(z.value().im), 1e-9 * std::max(1.0, std::fabs(expected.value())))
+            << text.toStdString();
     }
     EXPECT_GT(compared, 1000);
 }
@@ -261,7 +264,25 @@ TEST(ExpressionRanges, NodesAndFailuresPointIntoTheText) {
         const auto result = ev.evaluate(QString::fromUtf8(c.text));
         ASSERT_FALSE(result.ok()) << c.text;
         EXPECT_EQ(result.error().kind, c.kind) << c.text;
-        EXPECT_EQ(result.error().range, c.range) << c.text << ": " << result.error().range.begin << ","
-                                                 << result.error().range.end;
+        EXPECT_EQ(result.error().range, c.range)
+            << c.text << ": " << result.error().range.begin << "," << result.error().range.end;
     }
+}
+
+TEST(ExpressionRanges, TheInterpreterMarksTheFailingPlaceOfItsLine) {
+    const std::pair<const char*, SourceRange> cases[] = {
+        {"  1 + foo", {6, 9}},
+        {"y = 2 * (3", {10, 10}},
+        {"\ty = 4 $ 1", {7, 8}},
+        {"z = 1 + i + q", {8, 9}}, // the real reading's failure is the one shown
+    };
+    ScriptEvaluator ev;
+    for (const auto& [line, range] : cases) {
+        ev.run(QString::fromUtf8(line));
+        ASSERT_TRUE(ev.lastErrorRange) << line;
+        EXPECT_EQ(*ev.lastErrorRange, range)
+            << line << ": " << ev.lastErrorRange->begin << "," << ev.lastErrorRange->end;
+    }
+    ev.run(QStringLiteral("1 + 2"));
+    EXPECT_FALSE(ev.lastErrorRange);
 }
