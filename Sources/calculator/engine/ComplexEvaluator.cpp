@@ -27,6 +27,29 @@ EvalResult<Complex> ComplexEvaluator::evaluate(const QString& text) {
     return EvalFailure::parse(parser.errorRange());
 }
 
+bool ComplexEvaluator::name(const ExprNode& node, Complex& out) {
+    const QString& name = node.text;
+    if ((name == u"i" || name == u"j") && !vars.contains(name)) {
+        out = {0, 1};
+        return true;
+    }
+    if (name == u"pi") {
+        out = {3.141592653589793, 0};
+        return true;
+    }
+    if (name == u"e") {
+        out = {2.718281828459045, 0};
+        return true;
+    }
+    const auto it = vars.constFind(name);
+    if (it == vars.constEnd()) {
+        m_failure = EvalFailure::undefined(name, node.range);
+        return false;
+    }
+    out = {it.value(), 0};
+    return true;
+}
+
 bool ComplexEvaluator::walk(const ExprNode& node, Complex& out) {
     using Kind = ExprNode::Kind;
     switch (node.kind) {
@@ -38,28 +61,8 @@ bool ComplexEvaluator::walk(const ExprNode& node, Complex& out) {
         out = imaginary ? Complex{0, *value} : Complex{*value, 0};
         return true;
     }
-    case Kind::Ident: {
-        const QString& name = node.text;
-        if ((name == u"i" || name == u"j") && !vars.contains(name)) {
-            out = {0, 1};
-            return true;
-        }
-        if (name == u"pi") {
-            out = {3.141592653589793, 0};
-            return true;
-        }
-        if (name == u"e") {
-            out = {2.718281828459045, 0};
-            return true;
-        }
-        const auto it = vars.constFind(name);
-        if (it == vars.constEnd()) {
-            m_failure = EvalFailure::undefined(name, node.range);
-            return false;
-        }
-        out = {it.value(), 0};
-        return true;
-    }
+    case Kind::Ident:
+        return name(node, out);
     case Kind::Call: {
         Complex arg;
         if (node.children.size() != 1) break;

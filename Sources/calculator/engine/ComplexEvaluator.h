@@ -23,6 +23,8 @@ public:
 private:
     // The value of a tree of the complex dialect; false with m_failure set.
     bool walk(const ExprNode& node, Complex& out);
+    // The imaginary unit, a named constant or a variable.
+    bool name(const ExprNode& node, Complex& out);
 
     QMap<QString, double> vars;
     std::optional<EvalFailure> m_failure;

@@ -1,8 +1,9 @@
 #include "calculator/engine/FunctionCompiler.h"
 
+#include "calculator/expression/FunctionTable.h"
+
 #include <QVarLengthArray>
 
-#include <array>
 #include <cmath>
 
 namespace tovrika {
@@ -12,19 +13,10 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kE = 2.718281828459045;
 
-constexpr std::array<const char16_t*, 31> kNames = {
-    u"sin",  u"cos",   u"tan",  u"asin",  u"acos", u"atan",  u"sinh",  u"cosh",  u"tanh",  u"sqrt", u"abs",
-    u"exp",  u"ln",    u"log",  u"floor", u"ceil", u"round", u"asinh", u"acosh", u"atanh", u"log2", u"cbrt",
-    u"sign", u"trunc", u"fact", u"gamma", u"deg",  u"rad",   u"sec",   u"csc",   u"cot",
-};
-
 } // namespace
 
 int FunctionCompiler::namedIndex(QStringView name) {
-    for (size_t k = 0; k < kNames.size(); ++k) {
-        if (name == QStringView(kNames[k])) return int(k);
-    }
-    return kUnknownFunction;
+    return realFunctionIndex(name);
 }
 
 double FunctionCompiler::applyIndex(int index, double x) {

@@ -3,6 +3,7 @@
 // thousands of times. The compiled form is a flat postfix program: calling it walks the program
 // over a fixed-size stack, without parsing and without allocating.
 #include "calculator/expression/Expression.h"
+#include "calculator/expression/FunctionTable.h"
 
 #include <QString>
 #include <optional>
@@ -79,7 +80,7 @@ public:
     // The 31 named one-argument functions; NaN for any other name.
     static double applyNamed(QStringView name, double x);
     // The same table by index: namedIndex() gives kUnknownFunction for a name outside it.
-    static constexpr int kUnknownFunction = 31;
+    static constexpr int kUnknownFunction = kRealFunctionCount;
     static int namedIndex(QStringView name);
     static double applyIndex(int index, double x);
 

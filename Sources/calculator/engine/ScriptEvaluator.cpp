@@ -230,8 +230,14 @@ QString ScriptEvaluator::run(const QString& line) {
     lastDefinedFunc.reset();
     lastPlotExpr.reset();
     lastLatexExpr.reset();
+    lastErrorRange.reset();
 
     const QString t = trimHorizontal(line);
+    const qsizetype lead = t.isEmpty() ? 0 : line.indexOf(t.front());
+    // Where a failure of an expression starting at `start` of t lies in the line.
+    const auto mark = [this, lead](const EvalFailure& f, qsizetype start) {
+        lastErrorRange = SourceRange{f.range.begin + lead + start, f.range.end + lead + start};
+    };
     if (t.isEmpty()) return {};
     if (t == u"clear") {
         vars = consoleEvaluatorBaseVars();
@@ -273,7 +279,10 @@ QString ScriptEvaluator::run(const QString& line) {
         if (failure.kind == EvalFailure::Kind::Undefined && (failure.name == u"i" || failure.name == u"j") &&
             looksComplex(as->body)) {
             const auto z = ComplexEvaluator(vars).evaluate(as->body);
-            if (!z.ok()) return errText(failure);
+            if (!z.ok()) {
+                mark(failure, t.size() - as->body.size());
+                return errText(failure);
+            }
             if (z.value().im == 0) {
                 vars.insert(as->name, z.value().re);
                 vars.insert(QStringLiteral("ans"), z.value().re);
@@ -281,6 +290,7 @@ QString ScriptEvaluator::run(const QString& line) {
             }
             return as->name + QStringLiteral(" = ") + z.value().fmt();
         }
+        mark(failure, t.size() - as->body.size());
         return errText(failure);
     }
     if (looksComplex(t)) {
@@ -294,7 +304,10 @@ QString ScriptEvaluator::run(const QString& line) {
         }
     }
     const auto result = evaluate(t);
-    if (!result.ok()) return errText(result.error());
+    if (!result.ok()) {
+        mark(result.error(), 0);
+        return errText(result.error());
+    }
     vars.insert(QStringLiteral("ans"), result.value());
     lastValue = result.value();
     return fmt(result.value());

@@ -68,6 +68,8 @@ public:
     std::optional<QString> lastDefinedFunc;
     std::optional<QString> lastPlotExpr;
     std::optional<QString> lastLatexExpr;
+    // Where in the last line its expression failed (code units of the line), for a view to mark.
+    std::optional<SourceRange> lastErrorRange;
 
 private:
     friend class BuiltinContext;

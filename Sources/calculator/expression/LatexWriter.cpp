@@ -1,6 +1,7 @@
 #include "calculator/expression/LatexWriter.h"
 
 #include "calculator/expression/ExpressionCharacters.h"
+#include "calculator/expression/FunctionTable.h"
 
 #include <QHash>
 #include <algorithm>
@@ -214,179 +215,227 @@ QString LatexWriter::call(const QString& name, ExprArgs args) {
     return callTex(name, args).s;
 }
 
-LatexWriter::Tex LatexWriter::callTex(const QString& name, ExprArgs args) {
-    const qsizetype n = qsizetype(args.size());
+namespace {
+
+using Tex = LatexWriter::Tex;
+using Shape = FunctionShape;
+
+QString paren(const QString& s) {
+    return QStringLiteral("\\left(") + s + QStringLiteral("\\right)");
+}
+
+// A call's arguments written once, and each in the grouping its place in a form needs: the base
+// of a power or "!", the subtrahend of a difference, the operand of a big operator (which would
+// otherwise take in only its first term), or anything but an equation.
+struct TexArgs {
+    ExprArgs nodes;
     std::vector<Tex> a;
-    a.reserve(args.size());
-    for (const auto& arg : args)
-        a.push_back(tex(*arg));
-    const auto A = [&a](int k) { return a[size_t(k)].s; };
-    const auto joined = [&a](qsizetype from, qsizetype to) {
+
+    explicit TexArgs(ExprArgs args) : nodes(args) {
+        a.reserve(args.size());
+        for (const auto& arg : args)
+            a.push_back(LatexWriter::tex(*arg));
+    }
+    qsizetype n() const { return qsizetype(a.size()); }
+    const QString& A(int k) const { return a[size_t(k)].s; }
+    QString joined(qsizetype from, qsizetype to) const {
         QStringList parts;
         for (qsizetype k = from; k < to; ++k)
             parts << a[size_t(k)].s;
         return parts.join(QStringLiteral(",\\; "));
-    };
-    const QString all = joined(0, n);
-    const auto paren = [](const QString& s) {
-        return QStringLiteral("\\left(") + s + QStringLiteral("\\right)");
-    };
-    // An argument as the base of a power or "!", as the subtrahend of a difference, as the operand
-    // of a big operator (which would otherwise take in only its first term), or as anything but an
-    // equation.
-    const auto base = [&a](int k) { return wrapIf(a[size_t(k)], needsWrapAsBase(a[size_t(k)])); };
-    const auto subtrahend = [&a](int k) { return wrapIf(a[size_t(k)], a[size_t(k)].prec <= 1); };
-    const auto operand = [&a](int k) { return wrapIf(a[size_t(k)], a[size_t(k)].prec <= 1); };
-    const auto unlessEquation = [&a](int k) { return wrapIf(a[size_t(k)], a[size_t(k)].prec <= 0); };
-    const auto factorial = [&](int k) { return base(k) + u'!'; };
+    }
+    QString all() const { return joined(0, n()); }
+    QString base(int k) const { return wrapIf(a[size_t(k)], needsWrapAsBase(a[size_t(k)])); }
+    QString subtrahend(int k) const { return wrapIf(a[size_t(k)], a[size_t(k)].prec <= 1); }
+    QString operand(int k) const { return wrapIf(a[size_t(k)], a[size_t(k)].prec <= 1); }
+    QString unlessEquation(int k) const { return wrapIf(a[size_t(k)], a[size_t(k)].prec <= 0); }
+    QString factorial(int k) const { return base(k) + u'!'; }
+};
 
-    if ((name == u"integrate" || name == u"int" || name == u"area") && n >= 1) {
+Tex calculusTex(const FunctionEntry& f, const TexArgs& x) {
+    const qsizetype n = x.n();
+    switch (f.shape) {
+    case Shape::Integral: {
         const QString limits =
-            n >= 3 ? QStringLiteral("_{") + A(1) + QStringLiteral("}^{") + A(2) + u'}' : QString();
-        return {QStringLiteral("\\int") + limits + u' ' + unlessEquation(0) + QStringLiteral(" \\, dx"), 10,
+            n >= 3 ? QStringLiteral("_{") + x.A(1) + QStringLiteral("}^{") + x.A(2) + u'}' : QString();
+        return {QStringLiteral("\\int") + limits + u' ' + x.unlessEquation(0) + QStringLiteral(" \\, dx"), 10,
                 Tex::Tail::Factors};
     }
-    if (name == u"diff" && n >= 1) {
-        if (n == 1) return {QStringLiteral("\\frac{d}{dx}") + paren(A(0)), 10, Tex::Tail::Factors};
-        return {QStringLiteral("\\left.\\frac{d}{dx}") + paren(A(0)) + QStringLiteral("\\right|_{x = ") +
-                    A(1) + u'}',
+    case Shape::Derivative:
+        if (n == 1) return {QStringLiteral("\\frac{d}{dx}") + paren(x.A(0)), 10, Tex::Tail::Factors};
+        return {QStringLiteral("\\left.\\frac{d}{dx}") + paren(x.A(0)) + QStringLiteral("\\right|_{x = ") +
+                    x.A(1) + u'}',
                 10, Tex::Tail::Factors};
+    case Shape::Series:
+    case Shape::BigSum: {
+        const QString limits = n >= 3 ? QStringLiteral("_{") + f.texClose.toString() + QStringLiteral(" = ") +
+                                            x.A(1) + QStringLiteral("}^{") + x.A(2) + u'}'
+                                      : QString();
+        return {f.tex.toString() + limits + u' ' + x.operand(0), 10, Tex::Tail::Terms};
     }
-    if ((name == u"seriessum" || name == u"partial") && n >= 1) {
-        const QString limits =
-            n >= 3 ? QStringLiteral("_{n = ") + A(1) + QStringLiteral("}^{") + A(2) + u'}' : QString();
-        return {QStringLiteral("\\sum") + limits + u' ' + operand(0), 10, Tex::Tail::Terms};
+    case Shape::Limit:
+        return {QStringLiteral("\\lim_{x \\to ") + (n >= 2 ? x.A(1) : QStringLiteral("0")) +
+                    QStringLiteral("} ") + x.operand(0),
+                10, Tex::Tail::Terms};
+    default: { // Ode
+        const bool wrapped = x.a[0].prec <= 0;
+        return {QStringLiteral("y' = ") + wrapIf(x.a[0], wrapped), 0, tailAfter(x.a[0], wrapped)};
     }
-    if (name == u"fib" && n >= 1) return {QStringLiteral("F_{") + A(0) + u'}', 10};
-    if (name == u"harmonic" && n >= 1) return {QStringLiteral("H_{") + A(0) + u'}', 10};
-    if ((name == u"geomsum" || name == u"arithsum") && n >= 3)
-        return {QStringLiteral("S_{") + A(2) + u'}', 10};
-    if (name == u"binom" && n >= 3) {
-        const bool wrapN = needsWrapAsTerm(a[0]);
-        return {QStringLiteral("\\binom{") + A(0) + QStringLiteral("}{") + A(1) + QStringLiteral("} ") +
-                    base(2) + QStringLiteral("^{") + A(1) + QStringLiteral("} (1 - ") + subtrahend(2) +
-                    QStringLiteral(")^{") + wrapIf(a[0], wrapN) + QStringLiteral(" - ") + subtrahend(1) +
+    }
+}
+
+Tex statisticsTex(const FunctionEntry& f, const TexArgs& x) {
+    switch (f.shape) {
+    case Shape::Subscript:
+        return {f.tex.toString() + QStringLiteral("_{") + x.A(0) + u'}', 10};
+    case Shape::LastSubscript:
+        return {f.tex.toString() + QStringLiteral("_{") + x.A(2) + u'}', 10};
+    case Shape::Binomial: {
+        const bool wrapN = needsWrapAsTerm(x.a[0]);
+        return {QStringLiteral("\\binom{") + x.A(0) + QStringLiteral("}{") + x.A(1) + QStringLiteral("} ") +
+                    x.base(2) + QStringLiteral("^{") + x.A(1) + QStringLiteral("} (1 - ") + x.subtrahend(2) +
+                    QStringLiteral(")^{") + wrapIf(x.a[0], wrapN) + QStringLiteral(" - ") + x.subtrahend(1) +
                     u'}',
                 2};
     }
-    if (name == u"poisson" && n >= 2) {
-        return {QStringLiteral("\\frac{") + base(1) + QStringLiteral("^{") + A(0) + QStringLiteral("} e^{-") +
-                    subtrahend(1) + QStringLiteral("}}{") + factorial(0) + QStringLiteral("}"),
+    case Shape::Poisson:
+        return {QStringLiteral("\\frac{") + x.base(1) + QStringLiteral("^{") + x.A(0) +
+                    QStringLiteral("} e^{-") + x.subtrahend(1) + QStringLiteral("}}{") + x.factorial(0) +
+                    QStringLiteral("}"),
                 5};
-    }
-    if ((name == u"normpdf" || name == u"normcdf") && n >= 3) {
-        return {(name == u"normpdf" ? QStringLiteral("\\varphi\\left(") : QStringLiteral("\\Phi\\left(")) +
-                    A(0) + QStringLiteral(";\\; \\mu = ") + A(1) + QStringLiteral(",\\; \\sigma = ") + A(2) +
-                    QStringLiteral("\\right)"),
+    default: // Normal
+        return {f.tex.toString() + QStringLiteral("\\left(") + x.A(0) + QStringLiteral(";\\; \\mu = ") +
+                    x.A(1) + QStringLiteral(",\\; \\sigma = ") + x.A(2) + QStringLiteral("\\right)"),
                 10};
     }
-    if (name == u"linsolve" && (n == 6 || n == 12)) {
-        const int k = n == 6 ? 2 : 3;
-        const QString variables[] = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
-        // A coefficient is a left factor; a negated one reads right as it is ("-1 y").
-        const auto coefficient = [&](int index) {
-            const Tex& c = a[size_t(index)];
-            const bool negated = args[size_t(index)]->kind == Node::Kind::Neg;
-            return wrapIf(c, negated ? c.tail != Tex::Tail::Closed : needsWrapAsFactor(c));
-        };
-        QStringList rows;
-        for (int row = 0; row < k; ++row) {
-            QStringList terms;
-            for (int j = 0; j < k; ++j)
-                terms << coefficient(row * (k + 1) + j) + u' ' + variables[j];
-            rows << terms.join(QStringLiteral(" + ")) + QStringLiteral(" = ") +
-                        unlessEquation(row * (k + 1) + k);
-        }
-        return {QStringLiteral("\\begin{cases}") + rows.join(QStringLiteral(" \\\\ ")) +
-                    QStringLiteral("\\end{cases}"),
-                10};
+}
+
+Tex linearSystemTex(const TexArgs& x) {
+    const int k = x.n() == 6 ? 2 : 3;
+    const QString variables[] = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+    // A coefficient is a left factor; a negated one reads right as it is ("-1 y").
+    const auto coefficient = [&](int index) {
+        const Tex& c = x.a[size_t(index)];
+        const bool negated = x.nodes[size_t(index)]->kind == ExprNode::Kind::Neg;
+        return wrapIf(c, negated ? c.tail != Tex::Tail::Closed : needsWrapAsFactor(c));
+    };
+    QStringList rows;
+    for (int row = 0; row < k; ++row) {
+        QStringList terms;
+        for (int j = 0; j < k; ++j)
+            terms << coefficient(row * (k + 1) + j) + u' ' + variables[j];
+        rows << terms.join(QStringLiteral(" + ")) + QStringLiteral(" = ") +
+                    x.unlessEquation(row * (k + 1) + k);
     }
-    if ((name == u"dot" || name == u"cross" || name == u"vangle") && n >= 2 && n % 2 == 0) {
-        const QString op = name == u"dot"     ? QStringLiteral(" \\cdot ")
-                           : name == u"cross" ? QStringLiteral(" \\times ")
-                                              : QStringLiteral(" \\angle ");
-        return {paren(joined(0, n / 2)) + op + paren(joined(n / 2, n)), 2};
+    return {QStringLiteral("\\begin{cases}") + rows.join(QStringLiteral(" \\\\ ")) +
+                QStringLiteral("\\end{cases}"),
+            10};
+}
+
+Tex algebraTex(const FunctionEntry& f, const TexArgs& x) {
+    const qsizetype n = x.n();
+    switch (f.shape) {
+    case Shape::LinearSystem:
+        return linearSystemTex(x);
+    case Shape::VectorPair:
+        return {paren(x.joined(0, n / 2)) + f.tex.toString() + paren(x.joined(n / 2, n)), 2};
+    case Shape::Norm:
+        return {QStringLiteral("\\left\\|") + x.all() + QStringLiteral("\\right\\|"), 10};
+    case Shape::Det:
+        return {QStringLiteral("\\det") + paren(x.all()), 10};
+    default: // Inverse
+        return {paren(x.all()) + QStringLiteral("^{-1}"), 5};
     }
-    if (name == u"norm" && n >= 1)
-        return {QStringLiteral("\\left\\|") + all + QStringLiteral("\\right\\|"), 10};
-    if (name == u"det" && n >= 1) return {QStringLiteral("\\det") + paren(all), 10};
-    if (name == u"inv" && n >= 1) return {paren(all) + QStringLiteral("^{-1}"), 5};
-    if (name == u"ode" && n >= 1) {
-        const bool wrapped = a[0].prec <= 0;
-        return {QStringLiteral("y' = ") + wrapIf(a[0], wrapped), 0, tailAfter(a[0], wrapped)};
-    }
-    if ((name == u"sum" || name == u"prod") && n >= 1) {
-        const QString limits =
-            n >= 3 ? QStringLiteral("_{x = ") + A(1) + QStringLiteral("}^{") + A(2) + u'}' : QString();
-        return {(name == u"sum" ? QStringLiteral("\\sum") : QStringLiteral("\\prod")) + limits + u' ' +
-                    operand(0),
-                10, Tex::Tail::Terms};
-    }
-    if (name == u"limit" && n >= 1) {
-        return {QStringLiteral("\\lim_{x \\to ") + (n >= 2 ? A(1) : QStringLiteral("0")) +
-                    QStringLiteral("} ") + operand(0),
-                10, Tex::Tail::Terms};
-    }
-    if (name == u"sqrt" && n >= 1) return {QStringLiteral("\\sqrt{") + A(0) + u'}', 10};
-    if (name == u"cbrt" && n >= 1) return {QStringLiteral("\\sqrt[3]{") + A(0) + u'}', 10};
-    if (name == u"nroot" && n >= 2) {
+}
+
+Tex elementaryTex(const FunctionEntry& f, const TexArgs& x) {
+    switch (f.shape) {
+    case Shape::Root: {
+        if (f.name == u"sqrt") return {QStringLiteral("\\sqrt{") + x.A(0) + u'}', 10};
         // An index holding brackets of its own (a nested root) would end the optional argument early.
-        const QString index = A(1).contains(u']') ? u'{' + A(1) + u'}' : A(1);
-        return {QStringLiteral("\\sqrt[") + index + QStringLiteral("]{") + A(0) + u'}', 10};
+        QString index = f.fixed.isEmpty() ? x.A(1) : f.fixed.toString();
+        if (index.contains(u']')) index = u'{' + index + u'}';
+        return {QStringLiteral("\\sqrt[") + index + QStringLiteral("]{") + x.A(0) + u'}', 10};
     }
-    if (name == u"abs" && n >= 1) return {QStringLiteral("\\left|") + A(0) + QStringLiteral("\\right|"), 10};
-    if (name == u"floor" && n >= 1)
-        return {QStringLiteral("\\left\\lfloor ") + A(0) + QStringLiteral(" \\right\\rfloor"), 10};
-    if (name == u"ceil" && n >= 1)
-        return {QStringLiteral("\\left\\lceil ") + A(0) + QStringLiteral(" \\right\\rceil"), 10};
+    case Shape::Delimited:
+        return {f.tex.toString() + x.A(0) + f.texClose.toString(), 10};
     // "!" binds like a power: a factorial of a factorial is not a double factorial.
-    if (name == u"fact" && n >= 1) return {factorial(0), 5};
-    if (name == u"exp" && n >= 1) return {QStringLiteral("e^{") + A(0) + u'}', 5};
-    if (name == u"pow" && n >= 2) return {base(0) + QStringLiteral("^{") + A(1) + u'}', 5};
-    if (name == u"log" && n >= 1) return {QStringLiteral("\\log_{10}") + paren(A(0)), 10};
-    if (name == u"log2" && n >= 1) return {QStringLiteral("\\log_{2}") + paren(A(0)), 10};
-    if (name == u"logb" && n >= 2) return {QStringLiteral("\\log_{") + A(1) + u'}' + paren(A(0)), 10};
-    if (name == u"gamma" && n >= 1) return {QStringLiteral("\\Gamma") + paren(A(0)), 10};
+    case Shape::Factorial:
+        return {x.factorial(0), 5};
+    case Shape::Exponential:
+        return {QStringLiteral("e^{") + x.A(0) + u'}', 5};
+    case Shape::Power:
+        return {x.base(0) + QStringLiteral("^{") + x.A(1) + u'}', 5};
+    case Shape::Log:
+        return {QStringLiteral("\\log_{") + (f.fixed.isEmpty() ? x.A(1) : f.fixed.toString()) + u'}' +
+                    paren(x.A(0)),
+                10};
+    case Shape::Gamma:
+        return {f.tex.toString() + paren(x.A(0)), 10};
     // "mod" binds like a sum's operator: a product or a negation around it needs its parentheses.
-    if (name == u"mod" && n >= 2) {
-        const bool wrapRight = a[1].prec < 2;
-        return {wrapIf(a[0], needsWrapAsFactor(a[0])) + QStringLiteral(" \\bmod ") + wrapIf(a[1], wrapRight),
-                1, tailAfter(a[1], wrapRight)};
+    case Shape::Mod: {
+        const bool wrapRight = x.a[1].prec < 2;
+        return {wrapIf(x.a[0], needsWrapAsFactor(x.a[0])) + QStringLiteral(" \\bmod ") +
+                    wrapIf(x.a[1], wrapRight),
+                1, tailAfter(x.a[1], wrapRight)};
     }
-    if (name == u"hypot" && n >= 2)
-        return {QStringLiteral("\\sqrt{") + base(0) + QStringLiteral("^{2} + ") + base(1) +
+    default: // Hypot
+        return {QStringLiteral("\\sqrt{") + x.base(0) + QStringLiteral("^{2} + ") + x.base(1) +
                     QStringLiteral("^{2}}"),
                 10};
+    }
+}
 
-    static const QHash<QString, QString> heads = {
-        {QStringLiteral("sin"), QStringLiteral("\\sin")},
-        {QStringLiteral("cos"), QStringLiteral("\\cos")},
-        {QStringLiteral("tan"), QStringLiteral("\\tan")},
-        {QStringLiteral("sec"), QStringLiteral("\\sec")},
-        {QStringLiteral("csc"), QStringLiteral("\\csc")},
-        {QStringLiteral("cot"), QStringLiteral("\\cot")},
-        {QStringLiteral("sinh"), QStringLiteral("\\sinh")},
-        {QStringLiteral("cosh"), QStringLiteral("\\cosh")},
-        {QStringLiteral("tanh"), QStringLiteral("\\tanh")},
-        {QStringLiteral("asin"), QStringLiteral("\\arcsin")},
-        {QStringLiteral("acos"), QStringLiteral("\\arccos")},
-        {QStringLiteral("atan"), QStringLiteral("\\arctan")},
-        {QStringLiteral("ln"), QStringLiteral("\\ln")},
-        {QStringLiteral("min"), QStringLiteral("\\min")},
-        {QStringLiteral("max"), QStringLiteral("\\max")},
-        {QStringLiteral("sign"), QStringLiteral("\\operatorname{sgn}")},
-    };
+} // namespace
+
+LatexWriter::Tex LatexWriter::callTex(const QString& name, ExprArgs args) {
+    const TexArgs x(args);
+    const FunctionEntry* f = functionForm(name, args.size());
+    switch (f ? f->shape : Shape::Plain) {
+    case Shape::Integral:
+    case Shape::Derivative:
+    case Shape::Series:
+    case Shape::BigSum:
+    case Shape::Limit:
+    case Shape::Ode:
+        return calculusTex(*f, x);
+    case Shape::Subscript:
+    case Shape::LastSubscript:
+    case Shape::Binomial:
+    case Shape::Poisson:
+    case Shape::Normal:
+        return statisticsTex(*f, x);
+    case Shape::LinearSystem:
+    case Shape::VectorPair:
+    case Shape::Norm:
+    case Shape::Det:
+    case Shape::Inverse:
+        return algebraTex(*f, x);
+    case Shape::Root:
+    case Shape::Delimited:
+    case Shape::Factorial:
+    case Shape::Exponential:
+    case Shape::Power:
+    case Shape::Log:
+    case Shape::Gamma:
+    case Shape::Mod:
+    case Shape::Hypot:
+        return elementaryTex(*f, x);
+    case Shape::Operator:
+    case Shape::Plain:
+        break;
+    }
     QString head;
-    if (const auto it = heads.constFind(name); it != heads.constEnd())
-        head = it.value();
+    if (f && f->shape == Shape::Operator)
+        head = f->tex.toString();
     else if (characterCount(name) == 1)
         head = symbol(name);
     else if (hasScriptCharacters(name))
         head = asText(name);
     else
         head = QStringLiteral("\\operatorname{") + escapedName(name) + u'}';
-    if (n == 0) return {head, 10};
-    return {head + paren(all), 10};
+    if (args.empty()) return {head, 10};
+    return {head + paren(x.all()), 10};
 }
 
 } // namespace tovrika

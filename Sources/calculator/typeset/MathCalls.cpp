@@ -2,6 +2,8 @@
 // parenthesised argument list.
 #include "calculator/typeset/MathRenderer.h"
 
+#include "calculator/expression/FunctionTable.h"
+
 #include <algorithm>
 
 namespace tovrika {
@@ -157,127 +159,207 @@ Box MathRenderer::bigOperator(const QString& symbol, const std::optional<Box>& l
     return b;
 }
 
-Box MathRenderer::call(const QString& name, ExprArgs args, const Style& style) {
-    const double s = style.size;
-    const size_t n = args.size();
-    const Style script = style.scaled(scriptSize(style));
-    const double t = script.size;
-    const auto a = [&](size_t i) { return layout(*args[i], style).box; };
-    const auto at = [&](size_t i) { return layout(*args[i], script).box; };
-    const auto up = [&](const QString& text) { return upright(text, style); };
-    const auto upT = [&](const QString& text) { return upright(text, script); };
+namespace {
 
-    if ((name == u"integrate" || name == u"int" || name == u"area") && n >= 1) {
-        const Box op = n >= 3
-                           ? bigOperator(QStringLiteral("\u222B"), at(1), at(2), true, style)
-                           : bigOperator(QStringLiteral("\u222B"), std::nullopt, std::nullopt, true, style);
-        return row(
-            {op, a(0), space(0.2 * s), up(QStringLiteral("d")), identifier(QStringLiteral("x"), style)},
-            0.08 * s);
-    }
-    if (name == u"diff" && n >= 1) {
-        const Box d = up(QStringLiteral("d"));
-        const Box dx = row({up(QStringLiteral("d")), identifier(QStringLiteral("x"), style)}, 0);
-        const Box D = row({fraction(d, dx, style), paren(*args[0], style)}, 0.1 * s);
-        if (n < 2) return D;
-        const Box E =
-            shifted(row({identifier(QStringLiteral("x"), script), upT(QStringLiteral("=")), at(1)}, 0.18 * t),
-                    -D.descent);
-        return row({D, delimiter(QStringLiteral("|"), D.height(), style), E}, 0.08 * s);
-    }
-    const auto sumForm = [&](const QString& sign, const QString& index) {
+using Shape = FunctionShape;
+
+// A call's arguments laid out at the text size or the script size, and the upright texts of both.
+struct CallParts {
+    ExprArgs args;
+    const Style& style;
+    Style script;
+
+    CallParts(ExprArgs a, const Style& s) : args(a), style(s), script(s.scaled(scriptSize(s))) {}
+    size_t n() const { return args.size(); }
+    double s() const { return style.size; }
+    double t() const { return script.size; }
+    Box a(size_t i) const { return R::layout(*args[i], style).box; }
+    Box at(size_t i) const { return R::layout(*args[i], script).box; }
+    Box up(const QString& text) const { return R::upright(text, style); }
+    Box upT(const QString& text) const { return R::upright(text, script); }
+};
+
+Box calculusBox(const FunctionEntry& f, const CallParts& p) {
+    const double s = p.s();
+    const double t = p.t();
+    const size_t n = p.n();
+    switch (f.shape) {
+    case Shape::Integral: {
         const Box op =
-            n >= 3 ? bigOperator(sign,
-                                 row({identifier(index, script), upT(QStringLiteral("=")), at(1)}, 0.14 * t),
-                                 at(2), false, style)
-                   : bigOperator(sign, std::nullopt, std::nullopt, false, style);
-        return row({op, a(0)}, 0.18 * s);
-    };
-    if ((name == u"seriessum" || name == u"partial") && n >= 1)
-        return sumForm(QStringLiteral("\u2211"), QStringLiteral("n"));
-    if ((name == u"fib" || name == u"harmonic") && n >= 1)
-        return row(
-            {up(name == u"fib" ? QStringLiteral("F") : QStringLiteral("H")), shifted(at(0), -0.18 * s)}, 0);
-    if ((name == u"geomsum" || name == u"arithsum") && n >= 3)
-        return row({up(QStringLiteral("S")), shifted(at(2), -0.18 * s)}, 0);
-    if (name == u"binom" && n >= 3) {
-        const Box C = binomialCoefficient(a(0), a(1), style);
-        // The probability is a base like any other: 1 − p needs its parentheses before the power.
-        const Box P = superscript(grouped(*args[2], style), at(1), style);
-        const NodePtr q = Node::binary(u'^', Node::binary(u'-', Node::num(QStringLiteral("1")), args[2]),
-                                       Node::binary(u'-', args[0], args[1]));
-        return row({C, P, layout(*q, style).box}, 0.15 * s);
+            n >= 3 ? R::bigOperator(QStringLiteral("\u222B"), p.at(1), p.at(2), true, p.style)
+                   : R::bigOperator(QStringLiteral("\u222B"), std::nullopt, std::nullopt, true, p.style);
+        return R::row({op, p.a(0), R::space(0.2 * s), p.up(QStringLiteral("d")),
+                       R::identifier(QStringLiteral("x"), p.style)},
+                      0.08 * s);
     }
-    if (name == u"poisson" && n >= 2) {
+    case Shape::Derivative: {
+        const Box d = p.up(QStringLiteral("d"));
+        const Box dx = R::row({p.up(QStringLiteral("d")), R::identifier(QStringLiteral("x"), p.style)}, 0);
+        const Box D = R::row({R::fraction(d, dx, p.style), R::paren(*p.args[0], p.style)}, 0.1 * s);
+        if (n < 2) return D;
+        const Box E = R::shifted(
+            R::row({R::identifier(QStringLiteral("x"), p.script), p.upT(QStringLiteral("=")), p.at(1)},
+                   0.18 * t),
+            -D.descent);
+        return R::row({D, R::delimiter(QStringLiteral("|"), D.height(), p.style), E}, 0.08 * s);
+    }
+    case Shape::Series:
+    case Shape::BigSum: {
+        const QString sign = f.glyph.toString();
+        const Box op = n >= 3 ? R::bigOperator(sign,
+                                               R::row({R::identifier(f.glyphClose.toString(), p.script),
+                                                       p.upT(QStringLiteral("=")), p.at(1)},
+                                                      0.14 * t),
+                                               p.at(2), false, p.style)
+                              : R::bigOperator(sign, std::nullopt, std::nullopt, false, p.style);
+        return R::row({op, p.a(0)}, 0.18 * s);
+    }
+    case Shape::Limit:
+        return R::row({limitHead(p.args, p.style), p.a(0)}, 0.18 * s);
+    default: // Ode
+        return R::row({R::identifier(QStringLiteral("y"), p.style), p.up(QStringLiteral("\u2032")),
+                       p.up(QStringLiteral("=")), p.a(0)},
+                      0.18 * s);
+    }
+}
+
+Box statisticsBox(const FunctionEntry& f, const CallParts& p) {
+    const double s = p.s();
+    switch (f.shape) {
+    case Shape::Subscript:
+        return R::row({p.up(f.glyph.toString()), R::shifted(p.at(0), -0.18 * s)}, 0);
+    case Shape::LastSubscript:
+        return R::row({p.up(f.glyph.toString()), R::shifted(p.at(2), -0.18 * s)}, 0);
+    case Shape::Binomial: {
+        const Box C = binomialCoefficient(p.a(0), p.a(1), p.style);
+        // The probability is a base like any other: 1 − p needs its parentheses before the power.
+        const Box P = R::superscript(grouped(*p.args[2], p.style), p.at(1), p.style);
+        const NodePtr q = Node::binary(u'^', Node::binary(u'-', Node::num(QStringLiteral("1")), p.args[2]),
+                                       Node::binary(u'-', p.args[0], p.args[1]));
+        return R::row({C, P, R::layout(*q, p.style).box}, 0.15 * s);
+    }
+    case Shape::Poisson: {
         // λ is a base and, negated, an exponent; k is the operand of "!": each grouped like its
         // plain-operator form.
-        const Box minusLambda = row({upT(QStringLiteral("\u2212")), wrap(*args[1], 2, script)}, 0);
-        const Box N = row({superscript(grouped(*args[1], style), at(0), style),
-                           superscript(identifier(QStringLiteral("e"), style), minusLambda, style)},
-                          0.12 * s);
-        const Box K = row({grouped(*args[0], style), up(QStringLiteral("!"))}, 0);
-        return fraction(N, K, style);
+        const Box minusLambda =
+            R::row({p.upT(QStringLiteral("\u2212")), R::wrap(*p.args[1], 2, p.script)}, 0);
+        const Box N =
+            R::row({R::superscript(grouped(*p.args[1], p.style), p.at(0), p.style),
+                    R::superscript(R::identifier(QStringLiteral("e"), p.style), minusLambda, p.style)},
+                   0.12 * s);
+        const Box K = R::row({grouped(*p.args[0], p.style), p.up(QStringLiteral("!"))}, 0);
+        return R::fraction(N, K, p.style);
     }
-    if ((name == u"normpdf" || name == u"normcdf") && n >= 3) {
-        const Box inner = row({a(0), up(QStringLiteral(";")), space(0.2 * s), up(QStringLiteral("μ")),
-                               up(QStringLiteral("=")), a(1), up(QStringLiteral(",")), space(0.2 * s),
-                               up(QStringLiteral("σ")), up(QStringLiteral("=")), a(2)},
-                              0.12 * s);
-        return row(
-            {up(name == u"normpdf" ? QStringLiteral("φ") : QStringLiteral("Φ")), parenthesised(inner, style)},
-            0);
+    default: { // Normal
+        const Box inner =
+            R::row({p.a(0), p.up(QStringLiteral(";")), R::space(0.2 * s), p.up(QStringLiteral("μ")),
+                    p.up(QStringLiteral("=")), p.a(1), p.up(QStringLiteral(",")), R::space(0.2 * s),
+                    p.up(QStringLiteral("σ")), p.up(QStringLiteral("=")), p.a(2)},
+                   0.12 * s);
+        return R::row({p.up(f.glyph.toString()), R::parenthesised(inner, p.style)}, 0);
     }
-    if (name == u"linsolve" && (n == 6 || n == 12)) return linearSystem(args, n == 6 ? 2 : 3, style);
-    if ((name == u"dot" || name == u"cross" || name == u"vangle") && n >= 2 && n % 2 == 0) {
-        const QString op = name == u"dot"     ? QStringLiteral("·")
-                           : name == u"cross" ? QStringLiteral("×")
-                                              : QStringLiteral("∠");
-        const auto mid = args.begin() + std::ptrdiff_t(n / 2);
-        return row({commaList(args.begin(), mid, style), up(op), commaList(mid, args.end(), style)}, 0.2 * s);
     }
-    if (name == u"norm" && n >= 1) {
+}
+
+Box algebraBox(const FunctionEntry& f, const CallParts& p) {
+    const double s = p.s();
+    const size_t n = p.n();
+    switch (f.shape) {
+    case Shape::LinearSystem:
+        return linearSystem(p.args, n == 6 ? 2 : 3, p.style);
+    case Shape::VectorPair: {
+        const auto mid = p.args.begin() + std::ptrdiff_t(n / 2);
+        return R::row({commaList(p.args.begin(), mid, p.style), p.up(f.glyph.toString()),
+                       commaList(mid, p.args.end(), p.style)},
+                      0.2 * s);
+    }
+    default: { // Norm
         std::vector<Box> parts;
         for (size_t i = 0; i < n; ++i)
-            parts.push_back(a(i));
-        return grownPair(QStringLiteral("\u2016"), QStringLiteral("\u2016"), row(parts, 0.25 * s), style);
+            parts.push_back(p.a(i));
+        return grownPair(QStringLiteral("\u2016"), QStringLiteral("\u2016"), R::row(parts, 0.25 * s),
+                         p.style);
     }
-    if (name == u"ode" && n >= 1)
-        return row({identifier(QStringLiteral("y"), style), up(QStringLiteral("\u2032")),
-                    up(QStringLiteral("=")), a(0)},
-                   0.18 * s);
-    if ((name == u"sum" || name == u"prod") && n >= 1)
-        return sumForm(name == u"sum" ? QStringLiteral("\u2211") : QStringLiteral("\u220F"),
-                       QStringLiteral("x"));
-    if (name == u"limit" && n >= 1) return row({limitHead(args, style), a(0)}, 0.18 * s);
-    if (name == u"sqrt" && n >= 1) return radical(a(0), std::nullopt, style);
-    if (name == u"cbrt" && n >= 1) return radical(a(0), upT(QStringLiteral("3")), style);
-    if (name == u"nroot" && n >= 2) return radical(a(0), at(1), style);
-    if (name == u"abs" && n >= 1) return grownPair(QStringLiteral("|"), QStringLiteral("|"), a(0), style);
-    if (name == u"floor" && n >= 1)
-        return grownPair(QStringLiteral("\u230A"), QStringLiteral("\u230B"), a(0), style);
-    if (name == u"ceil" && n >= 1)
-        return grownPair(QStringLiteral("\u2308"), QStringLiteral("\u2309"), a(0), style);
-    if (name == u"fact" && n >= 1) return row({grouped(*args[0], style), up(QStringLiteral("!"))}, 0);
-    if (name == u"exp" && n >= 1) return superscript(identifier(QStringLiteral("e"), style), at(0), style);
-    if (name == u"pow" && n >= 2) return superscript(grouped(*args[0], style), at(1), style);
-    if (((name == u"log" || name == u"log2") && n >= 1) || (name == u"logb" && n >= 2)) {
-        const Box base = name == u"log"    ? upT(QStringLiteral("10"))
-                         : name == u"log2" ? upT(QStringLiteral("2"))
-                                           : at(1);
-        return row({up(QStringLiteral("log")), shifted(base, -0.2 * s), paren(*args[0], style)}, 0.04 * s);
     }
-    if (name == u"gamma" && n >= 1) return row({up(QStringLiteral("Γ")), paren(*args[0], style)}, 0.04 * s);
-    if (name == u"mod" && n >= 2) {
-        const Laid right = layout(*args[1], style);
-        return row(
-            {a(0), up(QStringLiteral("mod")), right.prec < 2 ? parenthesised(right.box, style) : right.box},
-            0.25 * s);
+}
+
+Box elementaryBox(const FunctionEntry& f, const CallParts& p) {
+    const double s = p.s();
+    const Style& style = p.style;
+    switch (f.shape) {
+    case Shape::Root:
+        if (f.name == u"sqrt") return R::radical(p.a(0), std::nullopt, style);
+        return R::radical(p.a(0), f.fixed.isEmpty() ? p.at(1) : p.upT(f.fixed.toString()), style);
+    case Shape::Delimited:
+        return grownPair(f.glyph.toString(), f.glyphClose.toString(), p.a(0), style);
+    case Shape::Factorial:
+        return R::row({grouped(*p.args[0], style), p.up(QStringLiteral("!"))}, 0);
+    case Shape::Exponential:
+        return R::superscript(R::identifier(QStringLiteral("e"), style), p.at(0), style);
+    case Shape::Power:
+        return R::superscript(grouped(*p.args[0], style), p.at(1), style);
+    case Shape::Log: {
+        const Box base = f.fixed.isEmpty() ? p.at(1) : p.upT(f.fixed.toString());
+        return R::row({p.up(QStringLiteral("log")), R::shifted(base, -0.2 * s), R::paren(*p.args[0], style)},
+                      0.04 * s);
     }
-    if (name == u"hypot" && n >= 2) {
+    case Shape::Gamma:
+        return R::row({p.up(f.glyph.toString()), R::paren(*p.args[0], style)}, 0.04 * s);
+    case Shape::Mod: {
+        const R::Laid right = R::layout(*p.args[1], style);
+        return R::row({p.a(0), p.up(QStringLiteral("mod")),
+                       right.prec < 2 ? R::parenthesised(right.box, style) : right.box},
+                      0.25 * s);
+    }
+    default: { // Hypot
         const auto square = [&](size_t i) {
-            return superscript(grouped(*args[i], style), upT(QStringLiteral("2")), style);
+            return R::superscript(grouped(*p.args[i], style), p.upT(QStringLiteral("2")), style);
         };
-        return radical(row({square(0), up(QStringLiteral("+")), square(1)}, 0.2 * s), std::nullopt, style);
+        return R::radical(R::row({square(0), p.up(QStringLiteral("+")), square(1)}, 0.2 * s), std::nullopt,
+                          style);
+    }
+    }
+}
+
+} // namespace
+
+Box MathRenderer::call(const QString& name, ExprArgs args, const Style& style) {
+    const FunctionEntry* f = functionForm(name, args.size());
+    const CallParts parts(args, style);
+    switch (f ? f->shape : Shape::Plain) {
+    case Shape::Integral:
+    case Shape::Derivative:
+    case Shape::Series:
+    case Shape::BigSum:
+    case Shape::Limit:
+    case Shape::Ode:
+        return calculusBox(*f, parts);
+    case Shape::Subscript:
+    case Shape::LastSubscript:
+    case Shape::Binomial:
+    case Shape::Poisson:
+    case Shape::Normal:
+        return statisticsBox(*f, parts);
+    case Shape::LinearSystem:
+    case Shape::VectorPair:
+    case Shape::Norm:
+        return algebraBox(*f, parts);
+    case Shape::Root:
+    case Shape::Delimited:
+    case Shape::Factorial:
+    case Shape::Exponential:
+    case Shape::Power:
+    case Shape::Log:
+    case Shape::Gamma:
+    case Shape::Mod:
+    case Shape::Hypot:
+        return elementaryBox(*f, parts);
+    // The renderer sets determinants, inverses and named operators as their name and arguments.
+    case Shape::Det:
+    case Shape::Inverse:
+    case Shape::Operator:
+    case Shape::Plain:
+        break;
     }
     return plainForm(name, args, style);
 }

@@ -268,3 +268,21 @@ TEST(ExpressionRanges, NodesAndFailuresPointIntoTheText) {
             << c.text << ": " << result.error().range.begin << "," << result.error().range.end;
     }
 }
+
+TEST(ExpressionRanges, TheInterpreterMarksTheFailingPlaceOfItsLine) {
+    const std::pair<const char*, SourceRange> cases[] = {
+        {"  1 + foo", {6, 9}},
+        {"y = 2 * (3", {10, 10}},
+        {"\ty = 4 $ 1", {7, 8}},
+        {"z = 1 + i + q", {8, 9}}, // the real reading's failure is the one shown
+    };
+    ScriptEvaluator ev;
+    for (const auto& [line, range] : cases) {
+        ev.run(QString::fromUtf8(line));
+        ASSERT_TRUE(ev.lastErrorRange) << line;
+        EXPECT_EQ(*ev.lastErrorRange, range)
+            << line << ": " << ev.lastErrorRange->begin << "," << ev.lastErrorRange->end;
+    }
+    ev.run(QStringLiteral("1 + 2"));
+    EXPECT_FALSE(ev.lastErrorRange);
+}
