@@ -26,6 +26,7 @@
 #include "desktop/SleepBlocker.h"
 #include "desktop/view/PeekPanel.h"
 #include "dictation/DictationProvider.h"
+#include "dictation/view/DictationPanel.h"
 #include "keyboard/EventSynthesizer.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
@@ -123,6 +124,7 @@ void installProviders() {
     platform::install<CaptureActions>(std::make_shared<CaptureProvider>(Settings::shared(), dictation));
     platform::install<SpeechModels>(dictation->speechModels());
     installCaptureViews();
+    installDictationViews();
     installDesktopViews();
 }
 

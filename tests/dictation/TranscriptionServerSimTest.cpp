@@ -85,7 +85,8 @@ TEST_F(TranscriptionServerSimTest, AHelperThatDoesNotStartAnswersEmptyOnTheMainQ
 
 TEST_F(TranscriptionServerSimTest, ARefusedModelLeavesTheLastGoodOneServingTheWaitingRequest) {
     QStringList refused;
-    server->setModelRefusedHandler([&](const QString& m, const QString& reason) { refused << m + ": " + reason; });
+    server->setModelRefusedHandler(
+        [&](const QString& m, const QString& reason) { refused << m + ": " + reason; });
     send("/tmp/warm-up.m4a");
     child(0)->output("READY\nTEXT\tok\n");
 
