@@ -40,7 +40,7 @@ set(TOVRIKA_LAYER_feature_core
   tovrika_startmenu_core
 )
 # The features' views.
-set(TOVRIKA_LAYER_feature_view tovrika_taskbar tovrika_windows tovrika_webapp_creator tovrika_webapp tovrika_updates tovrika_help tovrika_calc_window tovrika_calc_graph tovrika_calc_console tovrika_capture_view
+set(TOVRIKA_LAYER_feature_view tovrika_taskbar tovrika_windows tovrika_webapp_creator tovrika_webapp tovrika_updates tovrika_help tovrika_calc_window tovrika_calc_graph tovrika_calc_console tovrika_capture_view tovrika_dictation_view
   tovrika_calc_color tovrika_calc_tools tovrika_calc_spreadsheet tovrika_clipboard
   tovrika_startmenu_launcher tovrika_desktop_view
   tovrika_startmenu)

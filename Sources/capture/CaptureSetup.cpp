@@ -21,6 +21,8 @@
 
 namespace tovrika {
 namespace {
+// Stays process-wide: one screenshot counter and one permission monitor per program, which a
+// relaunch ends; processWide makes it fresh in every test world.
 struct State {
     int screenshotCount = 0;
     bool monitorStarted = false;

@@ -131,6 +131,7 @@ bool SoundRecorder::start(const QString& path, QString* error) {
     encoded.close();
     sumSquares_ = 0;
     count_ = 0;
+    processes_ = platform::services().findShared<platform::Processes>();
     const bool started = source_->start([this](const QByteArray& b) { take(b); },
                                         [this] {
                                             stop();
@@ -170,19 +171,20 @@ bool SoundRecorder::stop(QString* error) {
     source_->stop();
     raw_.close();
     // AAC in an MPEG-4 container, mono, resampled when the file's rate differs from the input's.
-    const platform::ProcessResult ffmpeg =
-        platform::service<platform::Processes>().run("ffmpeg", {"-nostdin", "-y",
-                                                                "-v",       "error",
-                                                                "-f",       "s16le",
-                                                                "-ar",      QString::number(sampleRate),
-                                                                "-ac",      "1",
-                                                                "-i",       raw_.fileName(),
-                                                                "-ar",      QString::number(fileRate_),
-                                                                "-c:a",     "aac",
-                                                                "-b:a",     "96k",
-                                                                "-f",       "mp4",
-                                                                path_},
-                                                     {}, 60);
+    const QStringList arguments{"-nostdin", "-y",
+                                "-v",       "error",
+                                "-f",       "s16le",
+                                "-ar",      QString::number(sampleRate),
+                                "-ac",      "1",
+                                "-i",       raw_.fileName(),
+                                "-ar",      QString::number(fileRate_),
+                                "-c:a",     "aac",
+                                "-b:a",     "96k",
+                                "-f",       "mp4",
+                                path_};
+    platform::ProcessResult ffmpeg; // not started without a process service
+    if (processes_) ffmpeg = processes_->run("ffmpeg", arguments, {}, 60);
+    processes_.reset();
     const bool ok = ffmpeg.ok() && QFileInfo(path_).size() > 0;
     if (!ok && error)
         *error = !ffmpeg.started ? QStringLiteral("ffmpeg did not start")

@@ -9,6 +9,9 @@
 #include <memory>
 
 namespace tovrika {
+namespace platform {
+class Processes;
+}
 
 // Where samples come from: signed 16-bit, mono, at SoundRecorder::sampleRate. The microphone in the running
 // program; a file or generated samples in tests.
@@ -62,6 +65,8 @@ public:
 private:
     void take(const QByteArray& samples);
     std::unique_ptr<SoundSource> source_;
+    // Taken when recording starts: a recorder dropped with the rest of the program still encodes.
+    std::shared_ptr<platform::Processes> processes_;
     int fileRate_;
     QString path_;
     QFile raw_;

@@ -24,6 +24,7 @@
 #include "desktop/SleepBlocker.h"
 #include "desktop/view/PeekPanel.h"
 #include "dictation/DictationProvider.h"
+#include "dictation/view/DictationPanel.h"
 #include "keyboard/EventSynthesizer.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
@@ -174,6 +175,7 @@ GlobalHotkeys::Providers makeProviders() {
     platform::install<CaptureActions>(p.capture);
     platform::install<SpeechModels>(dictation->speechModels());
     installCaptureViews();
+    installDictationViews();
     installDesktopViews();
     return p;
 }

@@ -17,41 +17,6 @@
 
 namespace tovrika {
 
-DictationPanelWindow::DictationPanelWindow() = default;
-
-DictationPanelWindow::~DictationPanelWindow() {
-    delete panel_;
-}
-
-void DictationPanelWindow::build() {
-    panel_ = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                      Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
-                                      Qt::X11BypassWindowManagerHint);
-    panel_->setAttribute(Qt::WA_ShowWithoutActivating);
-    panel_->setAttribute(Qt::WA_TranslucentBackground);
-    panel_->setObjectName("DictationPanel");
-    panel_->setFixedSize(int(width), int(height));
-    auto* layout = new QHBoxLayout(panel_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    label_ = new QLabel(panel_);
-    label_->setAlignment(Qt::AlignCenter);
-    label_->setStyleSheet("QLabel { background: rgba(30, 30, 30, 215); color: white; border-radius: 10px;"
-                          " font-size: 14pt; font-weight: 500; padding: 0 12px; }");
-    layout->addWidget(label_);
-}
-
-void DictationPanelWindow::show(const QString& text, const QRectF& frame) {
-    if (!panel_) build();
-    label_->setText(text);
-    panel_->move(frame.topLeft().toPoint());
-    panel_->show();
-    panel_->raise();
-}
-
-void DictationPanelWindow::hide() {
-    if (panel_) panel_->hide();
-}
-
 namespace {
 
 class Overlay : public QWidget {
@@ -349,7 +314,6 @@ void ScreenVideoToolbar::pickWindow(Done done) {
 
 void installCaptureViews() {
     platform::install<ScreenVideoTargetPicker>(std::make_shared<ScreenVideoToolbar>());
-    platform::install<DictationStatusPanel>(std::make_shared<DictationPanelWindow>());
     platform::install<AreaPicker>(std::make_shared<AreaSelectionOverlay>());
 }
 

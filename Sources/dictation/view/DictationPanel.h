@@ -1,0 +1,30 @@
+#pragma once
+// The window of dictation: its one-line status panel. installDictationViews() puts it into the
+// service registry.
+#include "dictation/DictationFeedback.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace tovrika {
+
+// A borderless, click-through, always-on-top panel that never takes the focus.
+class DictationPanelWindow : public DictationStatusPanel {
+public:
+    DictationPanelWindow();
+    ~DictationPanelWindow() override;
+    void show(const QString& text, const QRectF& frame) override;
+    void hide() override;
+    QWidget* window() const { return panel_; }
+
+private:
+    void build();
+    QPointer<QWidget> panel_;
+    QLabel* label_ = nullptr;
+};
+
+void installDictationViews();
+
+} // namespace tovrika
