@@ -156,7 +156,10 @@ void installConsoleModules() {
     plots.specialPlotImage = [](const QString& command, ScriptEvaluator& evaluator, const ConsoleLook& look) {
         return specialPlotImage(command, evaluator, look.light, imageScale());
     };
-    ConsolePanelHooks& hooks = ConsolePanelHooks::shared();
+}
+
+ConsolePanelHooks consoleModuleHooks() {
+    ConsolePanelHooks hooks;
     hooks.activateLink = activateLink;
     hooks.setAlign = setAlign;
     hooks.format = format;
@@ -166,6 +169,7 @@ void installConsoleModules() {
     hooks.refreshButtons = consolemodules::refreshButtons;
     hooks.applyDocumentPaper = consolemodules::applyDocumentPaper;
     hooks.widthChanged = widthChanged;
+    return hooks;
 }
 
 } // namespace tovrika

@@ -1,7 +1,7 @@
 #pragma once
-// Plugs the console's plot images, formatting, paper and link handling into the panel: the plot
-// providers of the formula blocks and the panel's hooks. Installed where the console mode
-// registers; installing again replaces the same functions.
+// The console's plot images, formatting, paper and link handling: the plot providers of the
+// formula blocks, installed where the console mode registers (installing again replaces the same
+// functions), and the panel's hooks, handed to the console mode.
 #include <QFont>
 #include <functional>
 #include <optional>
@@ -11,8 +11,11 @@ class QWidget;
 namespace tovrika {
 
 class ConsoleController;
+struct ConsolePanelHooks;
 
 void installConsoleModules();
+// The panel's formatting, paper, graph-theme and link hooks.
+ConsolePanelHooks consoleModuleHooks();
 
 // The font chooser of the "Fonts…" button: the chosen font, or none when cancelled. A modal font
 // dialog unless replaced (tests replace it).
