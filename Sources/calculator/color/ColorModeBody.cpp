@@ -198,7 +198,9 @@ public:
         addActionRows(column);
         addBookBrowser(column);
         addMemory(column);
-        body->layout()->addWidget(scrolling(content));
+        QScrollArea* outer = scrolling(content);
+        body->layout()->addWidget(outer);
+        growWindowToFit(outer);
         m_.reloadColorBooks();
         m_.refreshColor(true, true);
         m_.rebuildColorMemory();
@@ -429,14 +431,19 @@ private:
         m_.colorMemory = ColorMemory::load(defaults());
     }
 
-    // The body scrolls when the window is too small for the mode; the window grows to fit it where
-    // the screen allows, once the layout has settled.
+    // The body scrolls when the window is too small for the mode.
     static QScrollArea* scrolling(QWidget* content) {
         auto* outer = new QScrollArea;
         outer->setObjectName(QStringLiteral("colorBodyScroll"));
         outer->setFrameShape(QFrame::NoFrame);
         outer->setWidgetResizable(true);
         outer->setWidget(content);
+        return outer;
+    }
+
+    // The window grows to fit the body where the screen allows, once the layout has settled: the
+    // task is queued after the layout request that adding the body posted.
+    static void growWindowToFit(QScrollArea* outer) {
         QPointer<QScrollArea> grow(outer);
         platform::service<platform::Scheduler>().async([grow] {
             if (!grow || !grow->widget() || !grow->window()) return;
@@ -449,7 +456,6 @@ private:
                 size = size.boundedTo(screen->availableGeometry().size());
             if (size != w->size()) w->resize(size);
         });
-        return outer;
     }
 
     ColorMode& m_;

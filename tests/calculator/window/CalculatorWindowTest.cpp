@@ -950,6 +950,29 @@ TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
     EXPECT_EQ(Controller::openControllers().size(), 1u) << "reopening without a window opens one";
 }
 
+// One calculator per session: the first start takes the name and answers a later start by
+// fronting its window (or opening one); a later start hands over and ends, unless the owner does
+// not answer, when it runs on its own.
+TEST_F(CalculatorWindowTest, ALaterStartHandsOverToTheCalculatorHoldingTheName) {
+    world.instances->pid = 100;
+    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance()) << "the first start runs";
+    ASSERT_EQ(world.instances->owners.size(), 1);
+    const QString name = world.instances->owners.firstKey();
+    EXPECT_EQ(world.instances->owners.value(name), 100);
+    ASSERT_TRUE(Controller::openControllers().empty());
+
+    world.instances->pid = 200; // a second start
+    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance());
+    EXPECT_EQ(world.instances->owners.value(name), 100) << "the name stays with the first";
+    EXPECT_EQ(Controller::openControllers().size(), 1u) << "the owner opened a window as reopening does";
+    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance());
+    EXPECT_EQ(Controller::openControllers().size(), 1u) << "then it fronts that window";
+
+    world.instances->activators.remove(name); // an owner that does not answer
+    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance());
+    EXPECT_TRUE(world.log->lines().join('\n').contains("did not answer"));
+}
+
 // Renders each keypad in both themes; the keys carry the theme's key colour. With
 // TOVRIKA_SCREENSHOT_DIR set the images are kept there.
 TEST_F(CalculatorWindowTest, KeypadsRenderInLightAndDarkThemes) {
