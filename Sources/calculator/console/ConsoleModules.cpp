@@ -148,14 +148,15 @@ void refreshButtons(ConsoleController& c) {
 
 } // namespace consolemodules
 
-void installConsoleModules() {
-    ConsolePlotImages& plots = ConsolePlotImages::shared();
+ConsolePlotImages consoleModulePlots() {
+    ConsolePlotImages plots;
     plots.plotImage = [](const CompiledFunction& fn, const QString&, const ConsoleLook& look) {
         return plotImage(PlotGeometry::Function(fn), look.light, imageScale());
     };
     plots.specialPlotImage = [](const QString& command, ScriptEvaluator& evaluator, const ConsoleLook& look) {
         return specialPlotImage(command, evaluator, look.light, imageScale());
     };
+    return plots;
 }
 
 ConsolePanelHooks consoleModuleHooks() {

@@ -1,7 +1,6 @@
 #pragma once
 // The console's plot images, formatting, paper and link handling: the plot providers of the
-// formula blocks, installed where the console mode registers (installing again replaces the same
-// functions), and the panel's hooks, handed to the console mode.
+// formula blocks and the panel's hooks, both handed to the console mode where it registers.
 #include <QFont>
 #include <functional>
 #include <optional>
@@ -12,8 +11,10 @@ namespace tovrika {
 
 class ConsoleController;
 struct ConsolePanelHooks;
+struct ConsolePlotImages;
 
-void installConsoleModules();
+// The function and special plot images.
+ConsolePlotImages consoleModulePlots();
 // The panel's formatting, paper, graph-theme and link hooks.
 ConsolePanelHooks consoleModuleHooks();
 

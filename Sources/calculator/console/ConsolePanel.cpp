@@ -79,13 +79,17 @@ CompletionKey completionKeyOf(const QKeyEvent* e) {
 
 } // namespace
 
-ConsoleController& ConsoleController::of(CalculatorWindowController& window, const ConsolePanelHooks& hooks) {
+ConsoleController& ConsoleController::of(CalculatorWindowController& window, const ConsolePanelHooks& hooks,
+                                         std::shared_ptr<const ConsolePlotImages> plots) {
     if (auto* c = window.findChild<ConsoleController*>(QString(), Qt::FindDirectChildrenOnly)) return *c;
-    return *new ConsoleController(window, hooks);
+    if (!plots) plots = std::make_shared<const ConsolePlotImages>();
+    return *new ConsoleController(window, hooks, std::move(plots));
 }
 
-ConsoleController::ConsoleController(CalculatorWindowController& window, ConsolePanelHooks hooks)
-    : QObject(&window), workspace(platform::service<platform::Defaults>(), window.consoleEvaluator),
+ConsoleController::ConsoleController(CalculatorWindowController& window, ConsolePanelHooks hooks,
+                                     std::shared_ptr<const ConsolePlotImages> plots)
+    : QObject(&window), plots_(std::move(plots)),
+      workspace(platform::service<platform::Defaults>(), window.consoleEvaluator, *plots_),
       hooks_(std::move(hooks)), window_(window) {
     windowLight = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
     workspace.look.light = windowLight;
@@ -758,10 +762,12 @@ bool ConsoleController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void registerConsoleMode(ModeBuilderTable& table, ConsolePanelHooks hooks) {
+void registerConsoleMode(ModeBuilderTable& table, ConsolePanelHooks hooks,
+                         std::shared_ptr<const ConsolePlotImages> plots) {
     ModeBuilder b;
-    b.build = [hooks = std::move(hooks)](CalculatorWindowController& window, QWidget* body) {
-        ConsoleController::of(window, hooks).buildConsoleBody(body);
+    b.build = [hooks = std::move(hooks), plots = std::move(plots)](CalculatorWindowController& window,
+                                                                   QWidget* body) {
+        ConsoleController::of(window, hooks, plots).buildConsoleBody(body);
     };
     b.leave = [](CalculatorWindowController& window) { ConsoleController::of(window).hideSuggestions(); };
     table.add(CalcMode::console, std::move(b));

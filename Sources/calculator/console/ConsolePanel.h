@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tovrika {
@@ -42,11 +43,17 @@ struct ConsolePanelHooks {
 class ConsoleController : public QObject, public ConsoleLinkActions {
     Q_OBJECT
 public:
-    // The window's console, made on first use with these hooks.
-    static ConsoleController& of(CalculatorWindowController& window, const ConsolePanelHooks& hooks = {});
-    ConsoleController(CalculatorWindowController& window, ConsolePanelHooks hooks);
+    // The window's console, made on first use with these hooks and plot images.
+    static ConsoleController& of(CalculatorWindowController& window, const ConsolePanelHooks& hooks = {},
+                                 std::shared_ptr<const ConsolePlotImages> plots = {});
+    ConsoleController(CalculatorWindowController& window, ConsolePanelHooks hooks,
+                      std::shared_ptr<const ConsolePlotImages> plots);
     ~ConsoleController() override;
 
+private:
+    std::shared_ptr<const ConsolePlotImages> plots_; // before the workspace that draws with them
+
+public:
     ConsoleWorkspace workspace;
     CalculatorWindowController& window() const { return window_; }
     // The window's own appearance (the document's paper may show another).
@@ -109,7 +116,8 @@ private:
     CalculatorWindowController& window_;
 };
 
-// The console mode with the hooks its panels get.
-void registerConsoleMode(class ModeBuilderTable& table, ConsolePanelHooks hooks);
+// The console mode with the hooks its panels get and the plot images its workspaces draw with.
+void registerConsoleMode(class ModeBuilderTable& table, ConsolePanelHooks hooks,
+                         std::shared_ptr<const ConsolePlotImages> plots);
 
 } // namespace tovrika

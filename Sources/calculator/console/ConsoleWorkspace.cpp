@@ -53,8 +53,9 @@ QString noteText(const QString& entry) {
 
 } // namespace
 
-ConsoleWorkspace::ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator)
-    : session(defaults, evaluator) {
+ConsoleWorkspace::ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator,
+                                   const ConsolePlotImages& plots)
+    : session(defaults, evaluator), plots_(plots) {
     document.setUndoRedoEnabled(true);
     QTextOption option = document.defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
@@ -156,7 +157,7 @@ void ConsoleWorkspace::insertFormulaBlock(const QString& command, std::optional<
     const qint64 id = std::max(blockCounter(), session.blockCounter) + 1;
     blockCounter() = session.blockCounter = id;
     const Qt::Alignment align = alignmentAtCaret();
-    const fb::Block block = fb::makeBlock(command, id, align, session.consoleEvaluator, look);
+    const fb::Block block = fb::makeBlock(command, id, align, session.consoleEvaluator, look, plots_);
     QTextCursor cursor(&document);
     if (consoleEditBlockID) {
         const qint64 edited = *consoleEditBlockID;
@@ -215,7 +216,7 @@ void ConsoleWorkspace::recomputeDocument() {
     QList<fb::Block> blocks;
     blocks.reserve(records.size());
     for (const Record& r : records)
-        blocks.append(fb::makeBlock(r.source, r.id, r.align, evaluator, look));
+        blocks.append(fb::makeBlock(r.source, r.id, r.align, evaluator, look, plots_));
     const int remembered = caret;
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
@@ -449,20 +450,20 @@ std::pair<QImage, LatexWriter::NodePtr> formulaOf(const std::optional<QString>& 
 }
 
 // The image of the last plot command, linked to its graph window.
-std::optional<LogPiece> plotPiece(const ScriptEvaluator& evaluator, const ConsoleLook& look,
-                                  Qt::Alignment align) {
-    if (!evaluator.lastPlotExpr || !ConsolePlotImages::shared().plotImage) return std::nullopt;
+std::optional<LogPiece> plotPiece(const ScriptEvaluator& evaluator, const ConsolePlotImages& plots,
+                                  const ConsoleLook& look, Qt::Alignment align) {
+    if (!evaluator.lastPlotExpr || !plots.plotImage) return std::nullopt;
     const QString expression = *evaluator.lastPlotExpr;
     const auto fn = FunctionCompiler::compileText(expression);
     if (!fn) return std::nullopt;
-    const QImage plot = ConsolePlotImages::shared().plotImage(*fn, expression, look);
+    const QImage plot = plots.plotImage(*fn, expression, look);
     if (plot.isNull()) return std::nullopt;
     QTextCharFormat f;
     f.setAnchor(true);
     f.setAnchorHref(consoleplots::plotLink(expression));
     QTextBlockFormat P;
     P.setAlignment(align);
-    return LogPiece{plot, {}, f, P, true, fb::plotDrawing(expression)};
+    return LogPiece{plot, {}, f, P, true, fb::plotDrawing(expression, plots)};
 }
 
 // Every character but the last carries the entry's index.
@@ -478,9 +479,9 @@ void tagWithIndex(QTextDocument& document, int start, int end, qsizetype index) 
 
 // A command run: its frame (or text), its formula, its result and its plot. With `hidden`
 // formulas the formula stands for the command.
-QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsoleLook& look, bool hidden,
-                              const QString& entry, qsizetype index, Qt::Alignment align,
-                              const QTextBlockFormat& S) {
+QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImages& plots,
+                              const ConsoleLook& look, bool hidden, const QString& entry, qsizetype index,
+                              Qt::Alignment align, const QTextBlockFormat& S) {
     QList<LogPiece> pieces;
     const QString result = evaluator.run(entry);
     const bool error = fb::isErrorResult(result);
@@ -510,7 +511,7 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsoleLook& loo
     }
     if (!result.isEmpty() && (formula.isNull() || error))
         pieces.append(LogPiece{{}, result, monoFormat(error ? look.red() : look.label()), {}, false, {}});
-    if (auto plot = plotPiece(evaluator, look, align)) pieces.append(*plot);
+    if (auto plot = plotPiece(evaluator, plots, look, align)) pieces.append(*plot);
     return pieces;
 }
 
@@ -530,7 +531,8 @@ void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry,
         f.setForeground(look.label());
         pieces.append(LogPiece{{}, noteText(entry), f, S, true, {}});
     } else {
-        pieces = commandPieces(session.consoleEvaluator, look, hideFormulas(), entry, index, align, S);
+        pieces =
+            commandPieces(session.consoleEvaluator, plots_, look, hideFormulas(), entry, index, align, S);
     }
     for (const LogPiece& piece : pieces) {
         cursor.setBlockFormat(piece.hasParagraph ? piece.paragraph : QTextBlockFormat());
