@@ -23,6 +23,7 @@ namespace {
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 locale_t cLocale() {
+    // Immutable, made once per process.
     static locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return loc;
 }
@@ -34,6 +35,7 @@ struct DrawnImage {
     QByteArray png;
 };
 QHash<QString, DrawnImage>& drawnImages() {
+    // Shared by every window's document; forgetDrawnImages() empties it.
     static QHash<QString, DrawnImage> cache;
     return cache;
 }

@@ -107,6 +107,7 @@ SpreadsheetState::SpreadsheetState(CalculatorWindowController& window) : QObject
 }
 
 QWebEngineProfile* SpreadsheetState::profile() {
+    // One web profile per process: its storage folder takes one user at a time.
     static QPointer<QWebEngineProfile> shared;
     if (!shared) {
         shared = new QWebEngineProfile(QStringLiteral("spreadsheet"), qApp);

@@ -82,6 +82,7 @@ bool CalculatorWindowController::standalone = false;
 std::optional<QRectF> CalculatorWindowController::launchedFromTrayButton;
 
 std::vector<CalculatorWindowController*>& CalculatorWindowController::openControllers() {
+    // The process's windows: File > New Window and reopening find them here.
     static std::vector<CalculatorWindowController*> list;
     return list;
 }

@@ -40,6 +40,7 @@ public:
     using Mode = CalcMode;
 
     // --- process-wide ---
+    // Process-wide because the stand-alone role and the launcher's windows are the process's own.
     static std::vector<CalculatorWindowController*>& openControllers();
     static bool standalone;
     // In the stand-alone role: the tray button (global coordinates) the suite launched it from;
