@@ -17,6 +17,14 @@ QString Paths::applicationSupport() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Tovrika";
 }
 
+QString Paths::applicationData() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QStringList Paths::dataFolders() {
+    return QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+}
+
 QString Paths::documents() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }

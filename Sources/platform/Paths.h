@@ -11,6 +11,8 @@ namespace tovrika::platform {
 // a temporary home.
 struct Paths {
     static QString applicationSupport(); // ~/.local/share/Tovrika
+    static QString applicationData();    // ~/.local/share/<program name>
+    static QStringList dataFolders();    // $XDG_DATA_HOME, then $XDG_DATA_DIRS
     static QString documents();          // ~/Documents
     static QString desktop();            // ~/Desktop
     static QString downloads();          // ~/Downloads

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 namespace tovrika {
@@ -290,7 +289,7 @@ QString ColorCatalog::importDir() {
 // and the system's data folders (in that order), then the applications' own folders.
 QStringList ColorCatalog::colorBookSearchPaths() {
     QStringList out;
-    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    for (const QString& data : platform::Paths::dataFolders())
         out.append(data + "/Adobe/Color/Books");
     for (const QString& apps : {platform::Paths::home() + "/Applications", QStringLiteral("/opt")}) {
         const QDir dir(apps);

@@ -114,39 +114,38 @@ QString glyphOr(const QString& text, const QString& plain) {
 
 } // namespace
 
-ColorDialogs& ColorDialogs::shared() {
-    return platform::processWide<ColorDialogs>([] {
-        return std::make_unique<ColorDialogs>(ColorDialogs{
-            [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, trColor("Load palette…")); },
-            [](QWidget* parent) {
-                return QFileDialog::getOpenFileName(
-                    parent, trColor("A color book: Adobe .acb/.ase, or «name,#RRGGBB» per line, or JSON."),
-                    QString(), QStringLiteral("*.acb *.ase *.csv *.txt *.json"));
-            },
-            [](QWidget* parent) {
-                QMessageBox box(parent);
-                box.setText(trColor("Load palette"));
-                box.setInformativeText(
-                    trColor("The current palette is not empty. Replace it or add the loaded colors?"));
-                auto* replace = box.addButton(trColor("Replace"), QMessageBox::AcceptRole);
-                auto* add = box.addButton(trColor("Add"), QMessageBox::ActionRole);
-                box.addButton(trColor("Cancel"), QMessageBox::RejectRole);
-                box.setDefaultButton(qobject_cast<QPushButton*>(replace));
-                box.exec();
-                return box.clickedButton() == replace ? 0 : box.clickedButton() == add ? 1 : 2;
-            },
-            [](QWidget* parent, const QString& message, const QString& informative) {
-                QMessageBox box(parent);
-                box.setIcon(QMessageBox::Warning);
-                box.setText(message);
-                box.setInformativeText(informative);
-                box.exec();
-            },
-        });
-    });
+ColorDialogs ColorDialogs::standard() {
+    return ColorDialogs{
+        [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, trColor("Load palette…")); },
+        [](QWidget* parent) {
+            return QFileDialog::getOpenFileName(
+                parent, trColor("A color book: Adobe .acb/.ase, or «name,#RRGGBB» per line, or JSON."),
+                QString(), QStringLiteral("*.acb *.ase *.csv *.txt *.json"));
+        },
+        [](QWidget* parent) {
+            QMessageBox box(parent);
+            box.setText(trColor("Load palette"));
+            box.setInformativeText(
+                trColor("The current palette is not empty. Replace it or add the loaded colors?"));
+            auto* replace = box.addButton(trColor("Replace"), QMessageBox::AcceptRole);
+            auto* add = box.addButton(trColor("Add"), QMessageBox::ActionRole);
+            box.addButton(trColor("Cancel"), QMessageBox::RejectRole);
+            box.setDefaultButton(qobject_cast<QPushButton*>(replace));
+            box.exec();
+            return box.clickedButton() == replace ? 0 : box.clickedButton() == add ? 1 : 2;
+        },
+        [](QWidget* parent, const QString& message, const QString& informative) {
+            QMessageBox box(parent);
+            box.setIcon(QMessageBox::Warning);
+            box.setText(message);
+            box.setInformativeText(informative);
+            box.exec();
+        },
+    };
 }
 
-ColorMode::ColorMode(CalculatorWindowController& window) : QObject(&window), window_(window) {
+ColorMode::ColorMode(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs)
+    : QObject(&window), window_(window), dialogs_(std::move(dialogs)) {
     setObjectName(QStringLiteral("colorMode"));
     // A running pick ends when the window closes, before the controller goes.
     if (QMainWindow* w = window.window()) w->installEventFilter(this);
@@ -156,9 +155,11 @@ ColorMode::~ColorMode() {
     closeSampler();
 }
 
-ColorMode& ColorMode::of(CalculatorWindowController& window) {
-    auto* mode = window.findChild<ColorMode*>(QStringLiteral("colorMode"), Qt::FindDirectChildrenOnly);
-    return mode ? *mode : *new ColorMode(window);
+ColorMode& ColorMode::of(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs) {
+    if (auto* mode = window.findChild<ColorMode*>(QStringLiteral("colorMode"), Qt::FindDirectChildrenOnly))
+        return *mode;
+    if (!dialogs) dialogs = std::make_shared<const ColorDialogs>(ColorDialogs::standard());
+    return *new ColorMode(window, std::move(dialogs));
 }
 
 QWidget* ColorMode::parentWindow() const {
@@ -174,238 +175,296 @@ bool ColorMode::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- building
 
+namespace {
+
+// The colour mode's body: the current colour's column and pickers, the action rows, the book
+// browser and the memory, in a scroll area. The controls are the mode's while they live.
+class ColorBody {
+public:
+    explicit ColorBody(ColorMode& mode) : m_(mode) {}
+
+    void build(QWidget* body) {
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("colorBody"));
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(16, 10, 16, 12);
+        column->setSpacing(8);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(16);
+        top->addWidget(currentColorColumn(), 0, Qt::AlignTop);
+        addPickers(top);
+        top->addStretch(1);
+        column->addLayout(top);
+        addActionRows(column);
+        addBookBrowser(column);
+        addMemory(column);
+        QScrollArea* outer = scrolling(content);
+        body->layout()->addWidget(outer);
+        growWindowToFit(outer);
+        m_.reloadColorBooks();
+        m_.refreshColor(true, true);
+        m_.rebuildColorMemory();
+    }
+
+private:
+    // Swatch, sliders, hex entry and read-outs.
+    QWidget* currentColorColumn() {
+        auto* left = new QWidget;
+        left->setFixedWidth(300);
+        auto* leftBox = new QVBoxLayout(left);
+        leftBox->setContentsMargins(0, 0, 0, 0);
+        leftBox->setSpacing(8);
+        auto* swatch = new CalcSkinnedView;
+        swatch->setObjectName(QStringLiteral("colorSwatch"));
+        swatch->setFixedHeight(120);
+        ColorMode* mode = &m_;
+        swatch->applySkin = [mode](CalcLayer& layer) {
+            layer.background = qcolor(mode->currentColor);
+            layer.border = CalcSkin::swatchBorder().current();
+            layer.cornerRadius = 10;
+            layer.borderWidth = 1;
+        };
+        swatch->refreshSkin();
+        m_.colorSwatch = swatch;
+        leftBox->addWidget(swatch);
+        leftBox->addSpacing(6);
+        addSliders(leftBox);
+        addHexRow(leftBox);
+        for (auto [field, name] :
+             {std::pair{&m_.colorRGBLabel, "colorRGBLabel"}, {&m_.colorHSBLabel, "colorHSBLabel"}}) {
+            auto* label = new QLabel;
+            label->setObjectName(QString::fromLatin1(name));
+            label->setFont(monoFont(12));
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            leftBox->addWidget(label);
+            *field = label;
+        }
+        leftBox->addStretch(1);
+        return left;
+    }
+
+    void addSliders(QVBoxLayout* box) {
+        const std::pair<const char*, QPointer<QSlider>*> channels[] = {
+            {"R", &m_.colorRSlider}, {"G", &m_.colorGSlider}, {"B", &m_.colorBSlider}};
+        QPointer<QLabel>* values[] = {&m_.colorRVal, &m_.colorGVal, &m_.colorBVal};
+        for (int i = 0; i < 3; ++i) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(8);
+            QLabel* name = secondaryLabel(QString::fromLatin1(channels[i].first), 12, true);
+            name->setFixedWidth(16);
+            auto* slider = new QSlider(Qt::Horizontal);
+            slider->setObjectName(QStringLiteral("color%1Slider").arg(QLatin1String(channels[i].first)));
+            slider->setRange(0, 255 * sliderSteps);
+            slider->setPageStep(16 * sliderSteps);
+            ColorMode* mode = &m_;
+            QObject::connect(slider, &QSlider::valueChanged, mode, [mode] { mode->colorSliderChanged(); });
+            auto* value = new QLabel;
+            value->setObjectName(QStringLiteral("color%1Val").arg(QLatin1String(channels[i].first)));
+            value->setFont(monoFont(12));
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            value->setFixedWidth(34);
+            row->addWidget(name);
+            row->addWidget(slider, 1);
+            row->addWidget(value);
+            box->addLayout(row);
+            *channels[i].second = slider;
+            *values[i] = value;
+        }
+    }
+
+    void addHexRow(QVBoxLayout* box) {
+        auto* hexRow = new QHBoxLayout;
+        hexRow->setSpacing(8);
+        QLabel* hexName = secondaryLabel(QStringLiteral("HEX"), 12, true);
+        hexName->setFixedWidth(std::max(32, hexName->sizeHint().width()));
+        auto* hexField = new QLineEdit;
+        hexField->setObjectName(QStringLiteral("colorHexField"));
+        hexField->setFont(monoFont(15, QFont::Medium));
+        ColorMode* mode = &m_;
+        QObject::connect(hexField, &QLineEdit::returnPressed, mode, [mode] { mode->colorHexEntered(); });
+        hexRow->addWidget(hexName);
+        hexRow->addWidget(hexField, 1);
+        box->addLayout(hexRow);
+        m_.colorHexField = hexField;
+    }
+
+    void addPickers(QHBoxLayout* row) {
+        QPointer<ColorMode> self(&m_);
+        auto* wheel = new ColorWheelView;
+        wheel->setObjectName(QStringLiteral("colorWheel"));
+        wheel->setFixedSize(190, 190);
+        wheel->setColor(m_.currentColor);
+        wheel->onPickHue = [self](double h) {
+            if (self) self->pickHue(h);
+        };
+        wheel->onPickSV = [self](double s, double v) {
+            if (self) self->pickSaturationBrightness(s, v);
+        };
+        m_.colorWheel = wheel;
+        auto* square = new ColorSquareView;
+        square->setObjectName(QStringLiteral("colorSquare"));
+        square->setFixedSize(150, 150);
+        square->setColor(m_.currentColor);
+        square->onPick = [self](double s, double v) {
+            if (self) self->pickSaturationBrightness(s, v);
+        };
+        m_.colorSquare = square;
+        row->addWidget(wheel, 0, Qt::AlignTop);
+        row->addWidget(square, 0, Qt::AlignTop);
+    }
+
+    QPushButton* button(const QString& title, const QString& name, void (ColorMode::*action)()) {
+        auto* b = new QPushButton(title);
+        b->setObjectName(name);
+        ColorMode* mode = &m_;
+        QObject::connect(b, &QPushButton::clicked, mode, [mode, action] { (mode->*action)(); });
+        return b;
+    }
+
+    void addActionRows(QVBoxLayout* column) {
+        QPushButton* pick = button(trColor("Pick from screen"), QStringLiteral("colorPickScreen"),
+                                   &ColorMode::colorPickScreen);
+        QPushButton* panel =
+            button(trColor("Palette…"), QStringLiteral("colorOpenPanel"), &ColorMode::colorOpenPanel);
+        column->addLayout(equalRow(pick, panel));
+        QPushButton* copyHex =
+            button(trColor("Copy HEX"), QStringLiteral("colorCopyHex"), &ColorMode::colorCopyHex);
+        QPushButton* copyRGB =
+            button(trColor("Copy RGB"), QStringLiteral("colorCopyRGB"), &ColorMode::colorCopyRGB);
+        column->addLayout(equalRow(copyHex, copyRGB));
+    }
+
+    // The book popup, the search, the nearest colour's line and the swatch grid.
+    void addBookBrowser(QVBoxLayout* column) {
+        ColorMode* mode = &m_;
+        auto* bookRow = new QHBoxLayout;
+        bookRow->setSpacing(8);
+        auto* popup = new QComboBox;
+        popup->setObjectName(QStringLiteral("colorBookPopup"));
+        QObject::connect(popup, &QComboBox::currentIndexChanged, mode, [mode] { mode->colorBookChanged(); });
+        auto* search = new QLineEdit;
+        search->setObjectName(QStringLiteral("colorBookSearch"));
+        search->setPlaceholderText(trColor("Search by name or HEX"));
+        QObject::connect(search, &QLineEdit::returnPressed, mode, [mode] { mode->colorBookChanged(); });
+        QPushButton* importBook = button(trColor("Import a color book…"), QStringLiteral("colorImportBook"),
+                                         &ColorMode::colorImportBook);
+        importBook->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        bookRow->addWidget(popup, 1);
+        bookRow->addWidget(search, 1);
+        bookRow->addWidget(importBook);
+        column->addLayout(bookRow);
+        m_.colorBookPopup = popup;
+        m_.colorBookSearch = search;
+
+        auto* nearest = new QLabel;
+        nearest->setObjectName(QStringLiteral("colorNearestLabel"));
+        nearest->setFont(calcFont(11));
+        nearest->setForegroundRole(QPalette::PlaceholderText);
+        column->addWidget(nearest, 0, Qt::AlignLeft);
+        m_.colorNearestLabel = nearest;
+        column->addWidget(swatchGrid(), 1);
+    }
+
+    QScrollArea* swatchGrid() {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("colorBookScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setMinimumHeight(96);
+        scroll->setWidgetResizable(true);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto* grid = new QWidget;
+        grid->setObjectName(QStringLiteral("colorBookGrid"));
+        grid->setAutoFillBackground(false);
+        auto* gridBox = new QVBoxLayout(grid);
+        gridBox->setContentsMargins(0, 0, 0, 0);
+        gridBox->setSpacing(4);
+        gridBox->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        scroll->setWidget(grid);
+        scroll->viewport()->installEventFilter(&m_); // the grid follows the viewport's width
+        m_.colorBookGrid = grid;
+        m_.colorBookScroll = scroll;
+        return scroll;
+    }
+
+    // The memory's header with its load, save, add and clear buttons, and the memory rows.
+    void addMemory(QVBoxLayout* column) {
+        auto* header = new QHBoxLayout;
+        header->setSpacing(6);
+        header->addWidget(secondaryLabel(trColor("Memory"), 11, true));
+        header->addStretch(1);
+        QPushButton* load = symbolButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("⤒"),
+                                         trColor("Load palette…"));
+        load->setObjectName(QStringLiteral("colorImportPalette"));
+        QPushButton* save = symbolButton(QStringLiteral("square.and.arrow.down"), QStringLiteral("⤓"),
+                                         trColor("Save palette…"));
+        save->setObjectName(QStringLiteral("colorExportPalette"));
+        auto* plus = new QPushButton(glyphOr(QStringLiteral("＋"), QStringLiteral("+")));
+        plus->setObjectName(QStringLiteral("colorSaveCurrent"));
+        plus->setToolTip(trColor("Save color"));
+        plus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        auto* clear = new QPushButton(glyphOr(QStringLiteral("✕"), QStringLiteral("x")));
+        clear->setObjectName(QStringLiteral("colorClearMemory"));
+        clear->setToolTip(trColor("Clear memory"));
+        clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        ColorMode* mode = &m_;
+        const std::pair<QPushButton*, void (ColorMode::*)()> actions[] = {
+            {load, &ColorMode::colorImportPalette},
+            {save, &ColorMode::colorExportPalette},
+            {plus, &ColorMode::colorSaveCurrent},
+            {clear, &ColorMode::colorClearMemory}};
+        for (const auto& [b, action] : actions) {
+            QObject::connect(b, &QPushButton::clicked, mode, [mode, action = action] { (mode->*action)(); });
+            b->setFixedWidth(30);
+            header->addWidget(b);
+        }
+        column->addLayout(header);
+        auto* memoryHolder = new QWidget;
+        memoryHolder->setObjectName(QStringLiteral("colorMemoryStack"));
+        auto* memoryStack = new QVBoxLayout(memoryHolder);
+        memoryStack->setContentsMargins(0, 0, 0, 0);
+        memoryStack->setSpacing(4);
+        memoryStack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        column->addWidget(memoryHolder);
+        m_.colorMemoryStack = memoryStack;
+        m_.colorMemory = ColorMemory::load(defaults());
+    }
+
+    // The body scrolls when the window is too small for the mode.
+    static QScrollArea* scrolling(QWidget* content) {
+        auto* outer = new QScrollArea;
+        outer->setObjectName(QStringLiteral("colorBodyScroll"));
+        outer->setFrameShape(QFrame::NoFrame);
+        outer->setWidgetResizable(true);
+        outer->setWidget(content);
+        return outer;
+    }
+
+    // The window grows to fit the body where the screen allows, once the layout has settled: the
+    // task is queued after the layout request that adding the body posted.
+    static void growWindowToFit(QScrollArea* outer) {
+        QPointer<QScrollArea> grow(outer);
+        platform::service<platform::Scheduler>().async([grow] {
+            if (!grow || !grow->widget() || !grow->window()) return;
+            QWidget* w = grow->window();
+            const QSize need = grow->widget()->minimumSizeHint();
+            const QSize have = grow->viewport()->size();
+            QSize size = w->size() + QSize(std::max(0, need.width() - have.width()),
+                                           std::max(0, need.height() - have.height()));
+            if (const QScreen* screen = w->screen())
+                size = size.boundedTo(screen->availableGeometry().size());
+            if (size != w->size()) w->resize(size);
+        });
+    }
+
+    ColorMode& m_;
+};
+
+} // namespace
+
 void ColorMode::buildColorBody(QWidget* body) {
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("colorBody"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 10, 16, 12);
-    column->setSpacing(8);
-
-    // Left column: swatch, sliders, hex entry, read-outs.
-    auto* left = new QWidget;
-    left->setFixedWidth(300);
-    auto* leftBox = new QVBoxLayout(left);
-    leftBox->setContentsMargins(0, 0, 0, 0);
-    leftBox->setSpacing(8);
-    auto* swatch = new CalcSkinnedView;
-    swatch->setObjectName(QStringLiteral("colorSwatch"));
-    swatch->setFixedHeight(120);
-    swatch->applySkin = [this](CalcLayer& layer) {
-        layer.background = qcolor(currentColor);
-        layer.border = CalcSkin::swatchBorder().current();
-        layer.cornerRadius = 10;
-        layer.borderWidth = 1;
-    };
-    swatch->refreshSkin();
-    colorSwatch = swatch;
-    leftBox->addWidget(swatch);
-    leftBox->addSpacing(6);
-
-    const std::pair<const char*, QPointer<QSlider>*> channels[] = {
-        {"R", &colorRSlider}, {"G", &colorGSlider}, {"B", &colorBSlider}};
-    QPointer<QLabel>* values[] = {&colorRVal, &colorGVal, &colorBVal};
-    for (int i = 0; i < 3; ++i) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        QLabel* name = secondaryLabel(QString::fromLatin1(channels[i].first), 12, true);
-        name->setFixedWidth(16);
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setObjectName(QStringLiteral("color%1Slider").arg(QLatin1String(channels[i].first)));
-        slider->setRange(0, 255 * sliderSteps);
-        slider->setPageStep(16 * sliderSteps);
-        connect(slider, &QSlider::valueChanged, this, [this] { colorSliderChanged(); });
-        auto* value = new QLabel;
-        value->setObjectName(QStringLiteral("color%1Val").arg(QLatin1String(channels[i].first)));
-        value->setFont(monoFont(12));
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setFixedWidth(34);
-        row->addWidget(name);
-        row->addWidget(slider, 1);
-        row->addWidget(value);
-        leftBox->addLayout(row);
-        *channels[i].second = slider;
-        *values[i] = value;
-    }
-
-    auto* hexRow = new QHBoxLayout;
-    hexRow->setSpacing(8);
-    QLabel* hexName = secondaryLabel(QStringLiteral("HEX"), 12, true);
-    hexName->setFixedWidth(std::max(32, hexName->sizeHint().width()));
-    auto* hexField = new QLineEdit;
-    hexField->setObjectName(QStringLiteral("colorHexField"));
-    hexField->setFont(monoFont(15, QFont::Medium));
-    connect(hexField, &QLineEdit::returnPressed, this, [this] { colorHexEntered(); });
-    hexRow->addWidget(hexName);
-    hexRow->addWidget(hexField, 1);
-    leftBox->addLayout(hexRow);
-    colorHexField = hexField;
-
-    for (auto [field, name] :
-         {std::pair{&colorRGBLabel, "colorRGBLabel"}, {&colorHSBLabel, "colorHSBLabel"}}) {
-        auto* label = new QLabel;
-        label->setObjectName(QString::fromLatin1(name));
-        label->setFont(monoFont(12));
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        leftBox->addWidget(label);
-        *field = label;
-    }
-    leftBox->addStretch(1);
-
-    // Pickers.
-    auto* wheel = new ColorWheelView;
-    wheel->setObjectName(QStringLiteral("colorWheel"));
-    wheel->setFixedSize(190, 190);
-    wheel->setColor(currentColor);
-    QPointer<ColorMode> self(this);
-    wheel->onPickHue = [self](double h) {
-        if (self) self->pickHue(h);
-    };
-    wheel->onPickSV = [self](double s, double v) {
-        if (self) self->pickSaturationBrightness(s, v);
-    };
-    colorWheel = wheel;
-    auto* square = new ColorSquareView;
-    square->setObjectName(QStringLiteral("colorSquare"));
-    square->setFixedSize(150, 150);
-    square->setColor(currentColor);
-    square->onPick = [self](double s, double v) {
-        if (self) self->pickSaturationBrightness(s, v);
-    };
-    colorSquare = square;
-
-    auto* top = new QHBoxLayout;
-    top->setSpacing(16);
-    top->addWidget(left, 0, Qt::AlignTop);
-    top->addWidget(wheel, 0, Qt::AlignTop);
-    top->addWidget(square, 0, Qt::AlignTop);
-    top->addStretch(1);
-    column->addLayout(top);
-
-    auto* pick = new QPushButton(trColor("Pick from screen"));
-    pick->setObjectName(QStringLiteral("colorPickScreen"));
-    connect(pick, &QPushButton::clicked, this, [this] { colorPickScreen(); });
-    auto* panel = new QPushButton(trColor("Palette…"));
-    panel->setObjectName(QStringLiteral("colorOpenPanel"));
-    connect(panel, &QPushButton::clicked, this, [this] { colorOpenPanel(); });
-    column->addLayout(equalRow(pick, panel));
-    auto* copyHex = new QPushButton(trColor("Copy HEX"));
-    copyHex->setObjectName(QStringLiteral("colorCopyHex"));
-    connect(copyHex, &QPushButton::clicked, this, [this] { colorCopyHex(); });
-    auto* copyRGB = new QPushButton(trColor("Copy RGB"));
-    copyRGB->setObjectName(QStringLiteral("colorCopyRGB"));
-    connect(copyRGB, &QPushButton::clicked, this, [this] { colorCopyRGB(); });
-    column->addLayout(equalRow(copyHex, copyRGB));
-
-    // Book browser.
-    auto* bookRow = new QHBoxLayout;
-    bookRow->setSpacing(8);
-    auto* popup = new QComboBox;
-    popup->setObjectName(QStringLiteral("colorBookPopup"));
-    connect(popup, &QComboBox::currentIndexChanged, this, [this] { colorBookChanged(); });
-    auto* search = new QLineEdit;
-    search->setObjectName(QStringLiteral("colorBookSearch"));
-    search->setPlaceholderText(trColor("Search by name or HEX"));
-    connect(search, &QLineEdit::returnPressed, this, [this] { colorBookChanged(); });
-    auto* importBook = new QPushButton(trColor("Import a color book…"));
-    importBook->setObjectName(QStringLiteral("colorImportBook"));
-    importBook->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(importBook, &QPushButton::clicked, this, [this] { colorImportBook(); });
-    bookRow->addWidget(popup, 1);
-    bookRow->addWidget(search, 1);
-    bookRow->addWidget(importBook);
-    column->addLayout(bookRow);
-    colorBookPopup = popup;
-    colorBookSearch = search;
-
-    auto* nearest = new QLabel;
-    nearest->setObjectName(QStringLiteral("colorNearestLabel"));
-    nearest->setFont(calcFont(11));
-    nearest->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(nearest, 0, Qt::AlignLeft);
-    colorNearestLabel = nearest;
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("colorBookScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setMinimumHeight(96);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* grid = new QWidget;
-    grid->setObjectName(QStringLiteral("colorBookGrid"));
-    grid->setAutoFillBackground(false);
-    auto* gridBox = new QVBoxLayout(grid);
-    gridBox->setContentsMargins(0, 0, 0, 0);
-    gridBox->setSpacing(4);
-    gridBox->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    scroll->setWidget(grid);
-    scroll->viewport()->installEventFilter(this);
-    column->addWidget(scroll, 1);
-    colorBookGrid = grid;
-    colorBookScroll = scroll;
-
-    // Memory.
-    auto* header = new QHBoxLayout;
-    header->setSpacing(6);
-    header->addWidget(secondaryLabel(trColor("Memory"), 11, true));
-    header->addStretch(1);
-    QPushButton* load =
-        symbolButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("⤒"), trColor("Load palette…"));
-    load->setObjectName(QStringLiteral("colorImportPalette"));
-    connect(load, &QPushButton::clicked, this, [this] { colorImportPalette(); });
-    QPushButton* save =
-        symbolButton(QStringLiteral("square.and.arrow.down"), QStringLiteral("⤓"), trColor("Save palette…"));
-    save->setObjectName(QStringLiteral("colorExportPalette"));
-    connect(save, &QPushButton::clicked, this, [this] { colorExportPalette(); });
-    auto* plus = new QPushButton(glyphOr(QStringLiteral("＋"), QStringLiteral("+")));
-    plus->setObjectName(QStringLiteral("colorSaveCurrent"));
-    plus->setToolTip(trColor("Save color"));
-    plus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(plus, &QPushButton::clicked, this, [this] { colorSaveCurrent(); });
-    auto* clear = new QPushButton(glyphOr(QStringLiteral("✕"), QStringLiteral("x")));
-    clear->setObjectName(QStringLiteral("colorClearMemory"));
-    clear->setToolTip(trColor("Clear memory"));
-    clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(clear, &QPushButton::clicked, this, [this] { colorClearMemory(); });
-    for (QPushButton* b : {load, save, plus, clear}) {
-        b->setFixedWidth(30);
-        header->addWidget(b);
-    }
-    column->addLayout(header);
-    auto* memoryHolder = new QWidget;
-    memoryHolder->setObjectName(QStringLiteral("colorMemoryStack"));
-    auto* memoryStack = new QVBoxLayout(memoryHolder);
-    memoryStack->setContentsMargins(0, 0, 0, 0);
-    memoryStack->setSpacing(4);
-    memoryStack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    column->addWidget(memoryHolder);
-    colorMemoryStack = memoryStack;
-    colorMemory = ColorMemory::load(defaults());
-
-    // The body scrolls when the window is too small for the mode; the window grows to fit it where
-    // the screen allows, once the layout has settled.
-    auto* outer = new QScrollArea;
-    outer->setObjectName(QStringLiteral("colorBodyScroll"));
-    outer->setFrameShape(QFrame::NoFrame);
-    outer->setWidgetResizable(true);
-    outer->setWidget(content);
-    body->layout()->addWidget(outer);
-    QPointer<QScrollArea> grow(outer);
-    platform::service<platform::Scheduler>().async([grow] {
-        if (!grow || !grow->widget() || !grow->window()) return;
-        QWidget* w = grow->window();
-        const QSize need = grow->widget()->minimumSizeHint();
-        const QSize have = grow->viewport()->size();
-        QSize size = w->size() + QSize(std::max(0, need.width() - have.width()),
-                                       std::max(0, need.height() - have.height()));
-        if (const QScreen* screen = w->screen()) size = size.boundedTo(screen->availableGeometry().size());
-        if (size != w->size()) w->resize(size);
-    });
-
-    reloadColorBooks();
-    refreshColor(true, true);
-    rebuildColorMemory();
+    ColorBody(*this).build(body);
 }
 
 // ---------------------------------------------------------------- current colour
@@ -632,18 +691,18 @@ void ColorMode::colorExportPalette() {
 }
 
 void ColorMode::colorImportPalette() {
-    const QString path = ColorDialogs::shared().openPalette(parentWindow());
+    const QString path = dialogs_->openPalette(parentWindow());
     if (path.isEmpty()) return;
     const auto text = ColorPalette::readFile(path);
     if (!text) return;
     const QStringList loaded = ColorPalette::parse(*text);
     if (loaded.isEmpty()) {
-        ColorDialogs::shared().alert(parentWindow(), trColor("No colors found in the file"), QString());
+        dialogs_->alert(parentWindow(), trColor("No colors found in the file"), QString());
         return;
     }
     auto choice = ColorMemory::LoadChoice::Replace;
     if (!ColorMemory::load(defaults()).isEmpty()) {
-        const int answer = ColorDialogs::shared().replaceOrAdd(parentWindow());
+        const int answer = dialogs_->replaceOrAdd(parentWindow());
         if (answer != 0 && answer != 1) return;
         choice = answer == 0 ? ColorMemory::LoadChoice::Replace : ColorMemory::LoadChoice::Add;
     }
@@ -754,13 +813,12 @@ void ColorMode::colorBookPicked(const QString& hex) {
 }
 
 void ColorMode::colorImportBook() {
-    const QString path = ColorDialogs::shared().openBook(parentWindow());
+    const QString path = dialogs_->openBook(parentWindow());
     if (path.isEmpty()) return;
     const auto book = ColorCatalog::importBook(path);
     if (!book) {
-        ColorDialogs::shared().alert(
-            parentWindow(), trColor("Could not read the color book"),
-            trColor("Expected «name,#RRGGBB» per line, or JSON with name/hex fields."));
+        dialogs_->alert(parentWindow(), trColor("Could not read the color book"),
+                        trColor("Expected «name,#RRGGBB» per line, or JSON with name/hex fields."));
         return;
     }
     reloadColorBooks();

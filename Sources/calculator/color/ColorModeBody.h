@@ -22,28 +22,31 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 
 namespace tovrika {
 
 class CalculatorWindowController;
 
-// The colour mode's own modal panels, replaceable so tests answer them.
+// The colour mode's own modal panels; tests hand in their own answers.
 struct ColorDialogs {
     std::function<QString(QWidget* parent)> openPalette;
     std::function<QString(QWidget* parent)> openBook;
     // 0 replace, 1 add, anything else cancel.
     std::function<int(QWidget* parent)> replaceOrAdd;
     std::function<void(QWidget* parent, const QString& message, const QString& informative)> alert;
-    static ColorDialogs& shared();
+    // The modal file panels and message boxes.
+    static ColorDialogs standard();
 };
 
 class ColorMode : public QObject {
     Q_OBJECT
 public:
-    explicit ColorMode(CalculatorWindowController& window);
+    ColorMode(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs);
     ~ColorMode() override;
-    // The window's colour mode, made on first use.
-    static ColorMode& of(CalculatorWindowController& window);
+    // The window's colour mode, made on first use with these dialogs (the standard ones when none).
+    static ColorMode& of(CalculatorWindowController& window,
+                         std::shared_ptr<const ColorDialogs> dialogs = {});
 
     static constexpr int gridLimit = 200;
 
@@ -114,6 +117,7 @@ protected:
 private:
     QWidget* parentWindow() const;
     CalculatorWindowController& window_;
+    std::shared_ptr<const ColorDialogs> dialogs_;
     int lastSwatchesPerRow_ = 0;
 };
 

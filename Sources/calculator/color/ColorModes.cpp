@@ -5,10 +5,11 @@
 
 namespace tovrika {
 
-void registerColorModes(ModeBuilderTable& table) {
+void registerColorModes(ModeBuilderTable& table, std::shared_ptr<const ColorDialogs> dialogs) {
+    if (!dialogs) dialogs = std::make_shared<const ColorDialogs>(ColorDialogs::standard());
     ModeBuilder color;
-    color.build = [](CalculatorWindowController& window, QWidget* body) {
-        ColorMode::of(window).buildColorBody(body);
+    color.build = [dialogs](CalculatorWindowController& window, QWidget* body) {
+        ColorMode::of(window, dialogs).buildColorBody(body);
     };
     table.add(CalcMode::color, std::move(color));
 }

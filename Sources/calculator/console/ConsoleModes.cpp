@@ -7,8 +7,8 @@ namespace tovrika {
 
 // The shell, table, viewer and matrix modes register from the tools folder.
 void registerConsoleModes(ModeBuilderTable& table) {
-    installConsoleModules();
-    registerConsoleMode(table);
+    registerConsoleMode(table, consoleModuleHooks(),
+                        std::make_shared<const ConsolePlotImages>(consoleModulePlots()));
 }
 
 } // namespace tovrika

@@ -148,15 +148,19 @@ void refreshButtons(ConsoleController& c) {
 
 } // namespace consolemodules
 
-void installConsoleModules() {
-    ConsolePlotImages& plots = ConsolePlotImages::shared();
+ConsolePlotImages consoleModulePlots() {
+    ConsolePlotImages plots;
     plots.plotImage = [](const CompiledFunction& fn, const QString&, const ConsoleLook& look) {
         return plotImage(PlotGeometry::Function(fn), look.light, imageScale());
     };
     plots.specialPlotImage = [](const QString& command, ScriptEvaluator& evaluator, const ConsoleLook& look) {
         return specialPlotImage(command, evaluator, look.light, imageScale());
     };
-    ConsolePanelHooks& hooks = ConsolePanelHooks::shared();
+    return plots;
+}
+
+ConsolePanelHooks consoleModuleHooks() {
+    ConsolePanelHooks hooks;
     hooks.activateLink = activateLink;
     hooks.setAlign = setAlign;
     hooks.format = format;
@@ -166,6 +170,7 @@ void installConsoleModules() {
     hooks.refreshButtons = consolemodules::refreshButtons;
     hooks.applyDocumentPaper = consolemodules::applyDocumentPaper;
     hooks.widthChanged = widthChanged;
+    return hooks;
 }
 
 } // namespace tovrika

@@ -1,7 +1,6 @@
 #pragma once
-// Plugs the console's plot images, formatting, paper and link handling into the panel: the plot
-// providers of the formula blocks and the panel's hooks. Installed where the console mode
-// registers; installing again replaces the same functions.
+// The console's plot images, formatting, paper and link handling: the plot providers of the
+// formula blocks and the panel's hooks, both handed to the console mode where it registers.
 #include <QFont>
 #include <functional>
 #include <optional>
@@ -11,8 +10,13 @@ class QWidget;
 namespace tovrika {
 
 class ConsoleController;
+struct ConsolePanelHooks;
+struct ConsolePlotImages;
 
-void installConsoleModules();
+// The function and special plot images.
+ConsolePlotImages consoleModulePlots();
+// The panel's formatting, paper, graph-theme and link hooks.
+ConsolePanelHooks consoleModuleHooks();
 
 // The font chooser of the "Fonts…" button: the chosen font, or none when cancelled. A modal font
 // dialog unless replaced (tests replace it).

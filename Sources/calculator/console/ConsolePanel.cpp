@@ -79,19 +79,18 @@ CompletionKey completionKeyOf(const QKeyEvent* e) {
 
 } // namespace
 
-ConsolePanelHooks& ConsolePanelHooks::shared() {
-    static ConsolePanelHooks hooks;
-    return hooks;
-}
-
-ConsoleController& ConsoleController::of(CalculatorWindowController& window) {
+ConsoleController& ConsoleController::of(CalculatorWindowController& window, const ConsolePanelHooks& hooks,
+                                         std::shared_ptr<const ConsolePlotImages> plots) {
     if (auto* c = window.findChild<ConsoleController*>(QString(), Qt::FindDirectChildrenOnly)) return *c;
-    return *new ConsoleController(window);
+    if (!plots) plots = std::make_shared<const ConsolePlotImages>();
+    return *new ConsoleController(window, hooks, std::move(plots));
 }
 
-ConsoleController::ConsoleController(CalculatorWindowController& window)
-    : QObject(&window), workspace(platform::service<platform::Defaults>(), window.consoleEvaluator),
-      window_(window) {
+ConsoleController::ConsoleController(CalculatorWindowController& window, ConsolePanelHooks hooks,
+                                     std::shared_ptr<const ConsolePlotImages> plots)
+    : QObject(&window), plots_(std::move(plots)),
+      workspace(platform::service<platform::Defaults>(), window.consoleEvaluator, *plots_),
+      hooks_(std::move(hooks)), window_(window) {
     windowLight = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
     workspace.look.light = windowLight;
     workspace.hideCommandFrames = [this] { workspace.hideFrames(); };
@@ -107,8 +106,7 @@ ConsoleController::ConsoleController(CalculatorWindowController& window)
         const bool drawnLight = workspace.look.light;
         windowLight = light;
         workspace.look.light = light;
-        if (ConsolePanelHooks::shared().applyDocumentPaper)
-            ConsolePanelHooks::shared().applyDocumentPaper(*this);
+        if (hooks_.applyDocumentPaper) hooks_.applyDocumentPaper(*this);
         if (workspace.look.light == drawnLight) {
             refreshViews();
             return;
@@ -119,249 +117,302 @@ ConsoleController::ConsoleController(CalculatorWindowController& window)
             if (!workspace.session.consoleCommands.isEmpty()) workspace.replayConsole();
         }
         refreshViews();
+        saveAfterSkinChange();
+    });
+}
+
+void ConsoleController::saveAfterSkinChange() {
+    auto& scheduler = platform::service<platform::Scheduler>();
+    if (skinSave_) scheduler.cancel(*skinSave_);
+    QPointer<ConsoleController> self(this);
+    skinSave_ = scheduler.after(kSkinSaveDelay, [self] {
+        if (!self) return;
+        self->skinSave_.reset();
+        self->workspace.saveConsoleState();
     });
 }
 
 ConsoleController::~ConsoleController() {
+    if (skinSave_)
+        if (auto* scheduler = platform::services().find<platform::Scheduler>()) scheduler->cancel(*skinSave_);
     // The view shows the document this controller owns: it must not outlive it.
     delete consoleOutput.data();
     if (suggestList) delete suggestList.data();
 }
 
-void ConsoleController::buildConsoleBody(QWidget* body) {
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("consoleBody"));
-    body->layout()->addWidget(panel);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(10, 8, 10, 8);
-    column->setSpacing(0);
-    const ConsolePanelHooks& hooks = ConsolePanelHooks::shared();
+namespace {
 
-    auto* view = new ConsoleTextView(workspace);
-    consoleOutput = view;
-    QPalette pal = view->palette();
-    pal.setColor(QPalette::Base, CalcSkin::editorBackground().resolved(workspace.look.light));
-    view->setPalette(pal);
+// The console panel built into a mode body: the formatting row, the command row, the document
+// view, the input line and the tip. The views are the controller's while they live.
+class ConsoleBody {
+public:
+    ConsoleBody(ConsoleController& console, const ConsolePanelHooks& hooks) : c_(console), hooks_(hooks) {}
 
-    // Formatting row.
-    auto* formatting = new QHBoxLayout;
-    formatting->setSpacing(8);
-    auto* exportButton =
-        iconButton(QStringLiteral("⤓"), panelText("Save as .nml (keeps formatting) or Markdown"),
-                   QStringLiteral("consoleExport"));
-    auto* importButton = iconButton(QStringLiteral("📂"), panelText("Load a .nml MAT LAB document"),
-                                    QStringLiteral("consoleImportButton"));
-    auto* quickSave = titleButton(QStringLiteral("💾"), QStringLiteral("consoleQuickSave"));
-    quickSave->setToolTip(panelText("Save the open file"));
-    quickSave->setFixedWidth(36);
-    connect(exportButton, &QToolButton::clicked, this, &ConsoleController::consoleExport);
-    connect(importButton, &QToolButton::clicked, this, &ConsoleController::consoleImport);
-    connect(quickSave, &QPushButton::clicked, this, &ConsoleController::consoleQuickSave);
-    formatting->addWidget(exportButton);
-    formatting->addWidget(importButton);
-    formatting->addWidget(quickSave);
-    const QStringList alignGlyphs{QStringLiteral("⇤"), QStringLiteral("↔"), QStringLiteral("⇥")};
-    for (int tag = 0; tag < 3; ++tag) {
-        auto* b = iconButton(alignGlyphs[tag], panelText("Align the block under the cursor"),
-                             QStringLiteral("consoleAlign%1").arg(tag));
-        connect(b, &QToolButton::clicked, this, [this, tag] {
-            if (ConsolePanelHooks::shared().setAlign) {
-                ConsolePanelHooks::shared().setAlign(*this, tag);
-            } else if (consoleOutput) {
-                QTextBlockFormat f;
-                f.setAlignment(tag == 0 ? Qt::AlignLeft : tag == 1 ? Qt::AlignHCenter : Qt::AlignRight);
-                consoleOutput->textCursor().mergeBlockFormat(f);
-                workspace.saveConsoleState();
-            }
-        });
-        formatting->addWidget(b);
+    void build(QWidget* body) {
+        auto* panel = new QWidget;
+        panel->setObjectName(QStringLiteral("consoleBody"));
+        body->layout()->addWidget(panel);
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(10, 8, 10, 8);
+        column->setSpacing(0);
+        auto* view = documentView();
+        column->addLayout(formattingRow());
+        column->addSpacing(6);
+        column->addLayout(commandRow());
+        column->addSpacing(8);
+        column->addWidget(view, 1);
+        column->addSpacing(8);
+        column->addLayout(inputRow());
+        column->addSpacing(4);
+        column->addWidget(tip());
+        showDocument(view);
+        scheduleSelfTest();
     }
-    struct Format {
-        const char* glyph;
-        const char* tooltip;
-        const char* action;
-    };
-    static const Format formats[] = {
-        {"B", QT_TRANSLATE_NOOP("ConsolePanel", "Bold"), "bold"},
-        {"I", QT_TRANSLATE_NOOP("ConsolePanel", "Italic"), "italic"},
-        {"U", QT_TRANSLATE_NOOP("ConsolePanel", "Underline"), "underline"},
-        {"S", QT_TRANSLATE_NOOP("ConsolePanel", "Strikethrough"), "strikethrough"},
-        {"x²", QT_TRANSLATE_NOOP("ConsolePanel", "Superscript"), "superscript"},
-        {"x₂", QT_TRANSLATE_NOOP("ConsolePanel", "Subscript"), "subscript"},
-        {"Aa", QT_TRANSLATE_NOOP("ConsolePanel", "Fonts…"), "fonts"},
-    };
-    for (const Format& f : formats) {
-        auto* b = iconButton(QString::fromUtf8(f.glyph), panelText(f.tooltip),
-                             QStringLiteral("consoleFormat_") + QLatin1String(f.action));
-        const QString action = QLatin1String(f.action);
-        connect(b, &QToolButton::clicked, this, [this, action] {
-            if (ConsolePanelHooks::shared().format) {
-                ConsolePanelHooks::shared().format(*this, action);
-                return;
-            }
-            if (!consoleOutput) return;
-            QTextCharFormat fmt;
-            const QTextCharFormat now = consoleOutput->currentCharFormat();
-            if (action == QLatin1String("bold"))
-                fmt.setFontWeight(now.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
-            else if (action == QLatin1String("italic"))
-                fmt.setFontItalic(!now.fontItalic());
-            else if (action == QLatin1String("underline"))
-                fmt.setFontUnderline(!now.fontUnderline());
-            else if (action == QLatin1String("strikethrough"))
-                fmt.setFontStrikeOut(!now.fontStrikeOut());
-            else if (action == QLatin1String("superscript"))
-                fmt.setVerticalAlignment(now.verticalAlignment() == QTextCharFormat::AlignSuperScript
-                                             ? QTextCharFormat::AlignNormal
-                                             : QTextCharFormat::AlignSuperScript);
-            else if (action == QLatin1String("subscript"))
-                fmt.setVerticalAlignment(now.verticalAlignment() == QTextCharFormat::AlignSubScript
-                                             ? QTextCharFormat::AlignNormal
-                                             : QTextCharFormat::AlignSubScript);
-            else
-                return;
-            if (consoleOutput->mergeFormatGuarded(fmt)) workspace.saveConsoleState();
-        });
-        formatting->addWidget(b);
+
+private:
+    ConsoleTextView* documentView() {
+        auto* view = new ConsoleTextView(c_.workspace);
+        c_.consoleOutput = view;
+        QPalette pal = view->palette();
+        pal.setColor(QPalette::Base, CalcSkin::editorBackground().resolved(c_.workspace.look.light));
+        view->setPalette(pal);
+        wireView(view);
+        return view;
     }
-    formatting->addStretch(1);
 
-    // Command row.
-    auto* commands = new QHBoxLayout;
-    commands->setSpacing(8);
-    auto* palette = titleButton(panelText("Commands (%1)").arg(consoleCommandHelp().size()),
-                                QStringLiteral("consoleCommandButton"));
-    consoleCommandButton = palette;
-    connect(palette, &QPushButton::clicked, this, &ConsoleController::showConsoleCommands);
-    auto* variables = titleButton(panelText("Variables"), QStringLiteral("consoleVariablesButton"));
-    connect(variables, &QPushButton::clicked, this, &ConsoleController::showConsoleVariables);
-    commands->addWidget(palette);
-    commands->addWidget(variables);
-    consoleFormulaToggle = titleButton(QStringLiteral("👁"), QStringLiteral("consoleFormulaToggle"));
-    consolePaperButton = titleButton(QString(), QStringLiteral("consolePaperButton"));
-    consoleGraphButton = titleButton(QString(), QStringLiteral("consoleGraphButton"));
-    const std::pair<QPushButton*, std::function<void(ConsoleController&)>> plugged[] = {
-        {consoleFormulaToggle, hooks.toggleFormulas},
-        {consolePaperButton, hooks.cyclePaper},
-        {consoleGraphButton, hooks.cycleGraphTheme},
-    };
-    for (const auto& [button, hook] : plugged) {
-        button->setVisible(bool(hook));
-        if (hook) connect(button, &QPushButton::clicked, this, [this, hook] { hook(*this); });
-        commands->addWidget(button);
+    QHBoxLayout* formattingRow() {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto* exportButton =
+            iconButton(QStringLiteral("⤓"), panelText("Save as .nml (keeps formatting) or Markdown"),
+                       QStringLiteral("consoleExport"));
+        auto* importButton = iconButton(QStringLiteral("📂"), panelText("Load a .nml MAT LAB document"),
+                                        QStringLiteral("consoleImportButton"));
+        auto* quickSave = titleButton(QStringLiteral("💾"), QStringLiteral("consoleQuickSave"));
+        quickSave->setToolTip(panelText("Save the open file"));
+        quickSave->setFixedWidth(36);
+        QObject::connect(exportButton, &QToolButton::clicked, &c_, &ConsoleController::consoleExport);
+        QObject::connect(importButton, &QToolButton::clicked, &c_, &ConsoleController::consoleImport);
+        QObject::connect(quickSave, &QPushButton::clicked, &c_, &ConsoleController::consoleQuickSave);
+        row->addWidget(exportButton);
+        row->addWidget(importButton);
+        row->addWidget(quickSave);
+        addAlignButtons(row);
+        addFormatButtons(row);
+        row->addStretch(1);
+        return row;
     }
-    if (hooks.refreshButtons) hooks.refreshButtons(*this);
-    commands->addStretch(1);
-    auto* resetVars =
-        iconButton(QStringLiteral("↺"), panelText("Reset variables"), QStringLiteral("consoleClearContext"));
-    auto* resetAll =
-        iconButton(QStringLiteral("🗑"), panelText("Reset everything: variables, history, log"),
-                   QStringLiteral("consoleClearProject"));
-    connect(resetVars, &QToolButton::clicked, this, &ConsoleController::consoleClearContext);
-    connect(resetAll, &QToolButton::clicked, this, &ConsoleController::consoleClearProject);
-    commands->addWidget(resetVars);
-    commands->addWidget(resetAll);
 
-    // Input row.
-    auto* prompt = new QLabel(workspace.prompt);
-    prompt->setObjectName(QStringLiteral("consolePromptLabel"));
-    QFont promptFont = consoleMonoFont(15);
-    promptFont.setBold(true);
-    prompt->setFont(promptFont);
-    prompt->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    consolePromptLabel = prompt;
-    auto* input = new QLineEdit;
-    input->setObjectName(QStringLiteral("consoleInput"));
-    input->setFont(consoleMonoFont(13));
-    input->setPlaceholderText(QStringLiteral("a = 2+3 · sin(pi/4) · plot(sin(x))"));
-    consoleInput = input;
-    input->installEventFilter(this);
-    connect(input, &QLineEdit::textEdited, this, &ConsoleController::updateSuggestions);
-    auto* inputRow = new QHBoxLayout;
-    inputRow->setSpacing(6);
-    inputRow->addWidget(prompt);
-    inputRow->addWidget(input, 1);
-
-    auto* tip = new QLabel(
-        panelText("Tip: type !expression right in the text — Enter turns the line into a formula"));
-    tip->setObjectName(QStringLiteral("consoleTip"));
-    tip->setFont(consoleTextFont(11));
-    tip->setStyleSheet(QStringLiteral("color: palette(mid);"));
-
-    column->addLayout(formatting);
-    column->addSpacing(6);
-    column->addLayout(commands);
-    column->addSpacing(8);
-    column->addWidget(view, 1);
-    column->addSpacing(8);
-    column->addLayout(inputRow);
-    column->addSpacing(4);
-    column->addWidget(tip);
-
-    // The view's hooks.
-    view->editBlockAt = [this](int index) { editBlock(index); };
-    view->activateLink = [this](const QString& href, int index) {
-        if (ConsolePanelHooks::shared().activateLink &&
-            ConsolePanelHooks::shared().activateLink(*this, href, index))
-            return;
-        activateLink(QUrl(href));
-    };
-    view->openPlot = [](const QString& expression) {
-        if (auto* graphs = platform::services().find<GraphWindowOpener>())
-            graphs->openGraphWindow(expression);
-    };
-    view->deleteRequested = [this](const ConsoleTextView::DeleteTarget& t) { consoleDeleteBlock(t); };
-    view->completionKey = [this](QKeyEvent* e) { return completionKey(e, true); };
-    view->textEdited = [this] {
-        updateDocumentSuggestions();
-        refreshViews();
-    };
-    view->widthChanged = [this] {
-        if (ConsolePanelHooks::shared().widthChanged) ConsolePanelHooks::shared().widthChanged(*this);
-    };
-    const auto formatHook = [this](const char* action) {
-        return [this, action] {
-            if (ConsolePanelHooks::shared().format) {
-                ConsolePanelHooks::shared().format(*this, QLatin1String(action));
-            } else if (consoleOutput) {
-                QTextCharFormat f;
-                const QTextCharFormat now = consoleOutput->currentCharFormat();
-                if (QLatin1String(action) == QLatin1String("bold"))
-                    f.setFontWeight(now.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
-                else if (QLatin1String(action) == QLatin1String("italic"))
-                    f.setFontItalic(!now.fontItalic());
-                else
-                    f.setFontUnderline(!now.fontUnderline());
-                consoleOutput->mergeFormatGuarded(f);
-            }
-        };
-    };
-    view->toggleBold = formatHook("bold");
-    view->toggleItalic = formatHook("italic");
-    view->toggleUnderline = formatHook("underline");
-
-    workspace.restoreOnce();
-    QTextCursor end(&workspace.document);
-    end.movePosition(QTextCursor::End);
-    view->setTextCursor(end);
-    if (hooks.applyDocumentPaper) {
-        // A paper of the other appearance draws the images again for it.
-        const bool drawnLight = workspace.look.light;
-        hooks.applyDocumentPaper(*this);
-        if (workspace.look.light != drawnLight && !workspace.restyle()) {
-            workspace.recomputeDocument();
-            if (!workspace.session.consoleCommands.isEmpty()) workspace.replayConsole();
-            refreshViews();
+    void addAlignButtons(QHBoxLayout* row) {
+        const QStringList glyphs{QStringLiteral("⇤"), QStringLiteral("↔"), QStringLiteral("⇥")};
+        for (int tag = 0; tag < 3; ++tag) {
+            auto* b = iconButton(glyphs[tag], panelText("Align the block under the cursor"),
+                                 QStringLiteral("consoleAlign%1").arg(tag));
+            ConsoleController* c = &c_;
+            QObject::connect(b, &QToolButton::clicked, c, [c, setAlign = hooks_.setAlign, tag] {
+                if (setAlign) {
+                    setAlign(*c, tag);
+                } else if (c->consoleOutput) {
+                    QTextBlockFormat f;
+                    f.setAlignment(tag == 0 ? Qt::AlignLeft : tag == 1 ? Qt::AlignHCenter : Qt::AlignRight);
+                    c->consoleOutput->textCursor().mergeBlockFormat(f);
+                    c->workspace.saveConsoleState();
+                }
+            });
+            row->addWidget(b);
         }
     }
-    view->ensureCursorVisible();
-    QPointer<QLineEdit> focusInput = input;
-    platform::service<platform::Scheduler>().after(0, [focusInput] {
-        if (focusInput) focusInput->setFocus();
-    });
+
+    void addFormatButtons(QHBoxLayout* row) {
+        struct Format {
+            const char* glyph;
+            const char* tooltip;
+            const char* action;
+        };
+        static const Format formats[] = {
+            {"B", QT_TRANSLATE_NOOP("ConsolePanel", "Bold"), "bold"},
+            {"I", QT_TRANSLATE_NOOP("ConsolePanel", "Italic"), "italic"},
+            {"U", QT_TRANSLATE_NOOP("ConsolePanel", "Underline"), "underline"},
+            {"S", QT_TRANSLATE_NOOP("ConsolePanel", "Strikethrough"), "strikethrough"},
+            {"x²", QT_TRANSLATE_NOOP("ConsolePanel", "Superscript"), "superscript"},
+            {"x₂", QT_TRANSLATE_NOOP("ConsolePanel", "Subscript"), "subscript"},
+            {"Aa", QT_TRANSLATE_NOOP("ConsolePanel", "Fonts…"), "fonts"},
+        };
+        for (const Format& f : formats) {
+            auto* b = iconButton(QString::fromUtf8(f.glyph), panelText(f.tooltip),
+                                 QStringLiteral("consoleFormat_") + QLatin1String(f.action));
+            ConsoleController* c = &c_;
+            QObject::connect(b, &QToolButton::clicked, c,
+                             [c, format = hooks_.format, action = QString::fromLatin1(f.action)] {
+                                 if (format)
+                                     format(*c, action);
+                                 else
+                                     plainFormat(*c, action, true);
+                             });
+            row->addWidget(b);
+        }
+    }
+
+    // Formatting without the formatting module: the character styles at the selection, saved
+    // when the buttons asked for it.
+    static void plainFormat(ConsoleController& c, const QString& action, bool save) {
+        if (!c.consoleOutput) return;
+        QTextCharFormat fmt;
+        const QTextCharFormat now = c.consoleOutput->currentCharFormat();
+        if (action == QLatin1String("bold"))
+            fmt.setFontWeight(now.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+        else if (action == QLatin1String("italic"))
+            fmt.setFontItalic(!now.fontItalic());
+        else if (action == QLatin1String("underline"))
+            fmt.setFontUnderline(!now.fontUnderline());
+        else if (action == QLatin1String("strikethrough"))
+            fmt.setFontStrikeOut(!now.fontStrikeOut());
+        else if (action == QLatin1String("superscript"))
+            fmt.setVerticalAlignment(now.verticalAlignment() == QTextCharFormat::AlignSuperScript
+                                         ? QTextCharFormat::AlignNormal
+                                         : QTextCharFormat::AlignSuperScript);
+        else if (action == QLatin1String("subscript"))
+            fmt.setVerticalAlignment(now.verticalAlignment() == QTextCharFormat::AlignSubScript
+                                         ? QTextCharFormat::AlignNormal
+                                         : QTextCharFormat::AlignSubScript);
+        else
+            return;
+        if (c.consoleOutput->mergeFormatGuarded(fmt) && save) c.workspace.saveConsoleState();
+    }
+
+    QHBoxLayout* commandRow() {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto* palette = titleButton(panelText("Commands (%1)").arg(consoleCommandHelp().size()),
+                                    QStringLiteral("consoleCommandButton"));
+        c_.consoleCommandButton = palette;
+        QObject::connect(palette, &QPushButton::clicked, &c_, &ConsoleController::showConsoleCommands);
+        auto* variables = titleButton(panelText("Variables"), QStringLiteral("consoleVariablesButton"));
+        QObject::connect(variables, &QPushButton::clicked, &c_, &ConsoleController::showConsoleVariables);
+        row->addWidget(palette);
+        row->addWidget(variables);
+        c_.consoleFormulaToggle = titleButton(QStringLiteral("👁"), QStringLiteral("consoleFormulaToggle"));
+        c_.consolePaperButton = titleButton(QString(), QStringLiteral("consolePaperButton"));
+        c_.consoleGraphButton = titleButton(QString(), QStringLiteral("consoleGraphButton"));
+        const std::pair<QPushButton*, std::function<void(ConsoleController&)>> plugged[] = {
+            {c_.consoleFormulaToggle, hooks_.toggleFormulas},
+            {c_.consolePaperButton, hooks_.cyclePaper},
+            {c_.consoleGraphButton, hooks_.cycleGraphTheme},
+        };
+        ConsoleController* c = &c_;
+        for (const auto& [button, hook] : plugged) {
+            button->setVisible(bool(hook));
+            if (hook) QObject::connect(button, &QPushButton::clicked, c, [c, hook] { hook(*c); });
+            row->addWidget(button);
+        }
+        if (hooks_.refreshButtons) hooks_.refreshButtons(c_);
+        row->addStretch(1);
+        auto* resetVars = iconButton(QStringLiteral("↺"), panelText("Reset variables"),
+                                     QStringLiteral("consoleClearContext"));
+        auto* resetAll =
+            iconButton(QStringLiteral("🗑"), panelText("Reset everything: variables, history, log"),
+                       QStringLiteral("consoleClearProject"));
+        QObject::connect(resetVars, &QToolButton::clicked, c, &ConsoleController::consoleClearContext);
+        QObject::connect(resetAll, &QToolButton::clicked, c, &ConsoleController::consoleClearProject);
+        row->addWidget(resetVars);
+        row->addWidget(resetAll);
+        return row;
+    }
+
+    QHBoxLayout* inputRow() {
+        auto* prompt = new QLabel(c_.workspace.prompt);
+        prompt->setObjectName(QStringLiteral("consolePromptLabel"));
+        QFont promptFont = consoleMonoFont(15);
+        promptFont.setBold(true);
+        prompt->setFont(promptFont);
+        prompt->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        c_.consolePromptLabel = prompt;
+        auto* input = new QLineEdit;
+        input->setObjectName(QStringLiteral("consoleInput"));
+        input->setFont(consoleMonoFont(13));
+        input->setPlaceholderText(QStringLiteral("a = 2+3 · sin(pi/4) · plot(sin(x))"));
+        c_.consoleInput = input;
+        input->installEventFilter(&c_);
+        QObject::connect(input, &QLineEdit::textEdited, &c_, &ConsoleController::updateSuggestions);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(prompt);
+        row->addWidget(input, 1);
+        return row;
+    }
+
+    static QLabel* tip() {
+        auto* tip = new QLabel(
+            panelText("Tip: type !expression right in the text — Enter turns the line into a formula"));
+        tip->setObjectName(QStringLiteral("consoleTip"));
+        tip->setFont(consoleTextFont(11));
+        tip->setStyleSheet(QStringLiteral("color: palette(mid);"));
+        return tip;
+    }
+
+    void wireView(ConsoleTextView* view) {
+        ConsoleController* c = &c_;
+        view->editBlockAt = [c](int index) { c->editBlock(index); };
+        view->activateLink = [c, hook = hooks_.activateLink](const QString& href, int index) {
+            if (hook && hook(*c, href, index)) return;
+            c->activateLink(QUrl(href));
+        };
+        view->openPlot = [](const QString& expression) {
+            if (auto* graphs = platform::services().find<GraphWindowOpener>())
+                graphs->openGraphWindow(expression);
+        };
+        view->deleteRequested = [c](const ConsoleTextView::DeleteTarget& t) { c->consoleDeleteBlock(t); };
+        view->completionKey = [c](QKeyEvent* e) { return c->completionKey(e, true); };
+        view->textEdited = [c] {
+            c->updateDocumentSuggestions();
+            c->refreshViews();
+        };
+        view->widthChanged = [c, hook = hooks_.widthChanged] {
+            if (hook) hook(*c);
+        };
+        // The view's shortcuts: formatted as the buttons do, saved with the next edit.
+        const auto formatKey = [c, format = hooks_.format](const char* action) {
+            return [c, format, action = QString::fromLatin1(action)] {
+                if (format)
+                    format(*c, action);
+                else
+                    plainFormat(*c, action, false);
+            };
+        };
+        view->toggleBold = formatKey("bold");
+        view->toggleItalic = formatKey("italic");
+        view->toggleUnderline = formatKey("underline");
+    }
+
+    // The restored document in the view, with its caret at the end and its paper, and the
+    // input line focused.
+    void showDocument(ConsoleTextView* view) {
+        ConsoleWorkspace& workspace = c_.workspace;
+        workspace.restoreOnce();
+        QTextCursor end(&workspace.document);
+        end.movePosition(QTextCursor::End);
+        view->setTextCursor(end);
+        if (hooks_.applyDocumentPaper) {
+            // A paper of the other appearance draws the images again for it.
+            const bool drawnLight = workspace.look.light;
+            hooks_.applyDocumentPaper(c_);
+            if (workspace.look.light != drawnLight && !workspace.restyle()) {
+                workspace.recomputeDocument();
+                if (!workspace.session.consoleCommands.isEmpty()) workspace.replayConsole();
+                c_.refreshViews();
+            }
+        }
+        view->ensureCursorVisible();
+        QPointer<QLineEdit> focusInput = c_.consoleInput;
+        platform::service<platform::Scheduler>().after(0, [focusInput] {
+            if (focusInput) focusInput->setFocus();
+        });
+    }
+
     // The fixed self-test: four blocks shortly after every build.
-    if (QCoreApplication::arguments().contains(QStringLiteral("--selftest-matlab"))) {
-        QPointer<ConsoleController> self(this);
+    void scheduleSelfTest() {
+        if (!QCoreApplication::arguments().contains(QStringLiteral("--selftest-matlab"))) return;
+        QPointer<ConsoleController> self(&c_);
         platform::service<platform::Scheduler>().after(0.4, [self] {
             for (const char* line : {"a=18", "b=23", "z=a+b", "plot(sin(x))"}) {
                 if (!self) return;
@@ -370,6 +421,15 @@ void ConsoleController::buildConsoleBody(QWidget* body) {
             }
         });
     }
+
+    ConsoleController& c_;
+    const ConsolePanelHooks& hooks_;
+};
+
+} // namespace
+
+void ConsoleController::buildConsoleBody(QWidget* body) {
+    ConsoleBody(*this, hooks_).build(body);
 }
 
 void ConsoleController::refreshViews() {
@@ -702,10 +762,12 @@ bool ConsoleController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void registerConsoleMode(ModeBuilderTable& table) {
+void registerConsoleMode(ModeBuilderTable& table, ConsolePanelHooks hooks,
+                         std::shared_ptr<const ConsolePlotImages> plots) {
     ModeBuilder b;
-    b.build = [](CalculatorWindowController& window, QWidget* body) {
-        ConsoleController::of(window).buildConsoleBody(body);
+    b.build = [hooks = std::move(hooks), plots = std::move(plots)](CalculatorWindowController& window,
+                                                                   QWidget* body) {
+        ConsoleController::of(window, hooks, plots).buildConsoleBody(body);
     };
     b.leave = [](CalculatorWindowController& window) { ConsoleController::of(window).hideSuggestions(); };
     table.add(CalcMode::console, std::move(b));

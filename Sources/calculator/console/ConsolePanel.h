@@ -7,6 +7,7 @@
 #include "calculator/console/ConsoleLinks.h"
 #include "calculator/console/ConsoleTextView.h"
 #include "calculator/console/ConsoleWorkspace.h"
+#include "platform/Scheduler.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,13 +17,15 @@
 #include <QPushButton>
 #include <QUrl>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace tovrika {
 
 class CalculatorWindowController;
 
-// What the other console parts plug into the panel. Each hook may stay empty: its button then
-// does the plain thing (or is hidden, for the paper, graph and formula buttons).
+// What the other console parts plug into the panel (ConsoleModules). Each hook may stay empty: its button
+// then does the plain thing (or is hidden, for the paper, graph and formula buttons).
 struct ConsolePanelHooks {
     // Console links ("ostedit://", "ostdel://", "osttex://", "ostins…", "ostplot://…"): the href
     // as written in the document and the clicked character.
@@ -35,18 +38,22 @@ struct ConsolePanelHooks {
     std::function<void(class ConsoleController&)> refreshButtons;
     std::function<void(class ConsoleController&)> applyDocumentPaper;
     std::function<void(class ConsoleController&)> widthChanged;
-
-    static ConsolePanelHooks& shared();
 };
 
 class ConsoleController : public QObject, public ConsoleLinkActions {
     Q_OBJECT
 public:
-    // The window's console, made on first use.
-    static ConsoleController& of(CalculatorWindowController& window);
-    explicit ConsoleController(CalculatorWindowController& window);
+    // The window's console, made on first use with these hooks and plot images.
+    static ConsoleController& of(CalculatorWindowController& window, const ConsolePanelHooks& hooks = {},
+                                 std::shared_ptr<const ConsolePlotImages> plots = {});
+    ConsoleController(CalculatorWindowController& window, ConsolePanelHooks hooks,
+                      std::shared_ptr<const ConsolePlotImages> plots);
     ~ConsoleController() override;
 
+private:
+    std::shared_ptr<const ConsolePlotImages> plots_; // before the workspace that draws with them
+
+public:
     ConsoleWorkspace workspace;
     CalculatorWindowController& window() const { return window_; }
     // The window's own appearance (the document's paper may show another).
@@ -94,13 +101,23 @@ public:
     // After an operation: the view's caret, the prompt and the pop-up follow the workspace.
     void refreshViews();
 
+    // A skin change rewrites the saved copy this long after the last one, so a restore shows the
+    // new look without saving on every step of a quick succession.
+    static constexpr double kSkinSaveDelay = 0.5;
+
 private:
+    void saveAfterSkinChange();
+
+    const ConsolePanelHooks hooks_;
+    std::optional<platform::TimerId> skinSave_;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showSuggestions(QWidget* anchor, QPoint at);
 
     CalculatorWindowController& window_;
 };
 
-void registerConsoleMode(class ModeBuilderTable& table);
+// The console mode with the hooks its panels get and the plot images its workspaces draw with.
+void registerConsoleMode(class ModeBuilderTable& table, ConsolePanelHooks hooks,
+                         std::shared_ptr<const ConsolePlotImages> plots);
 
 } // namespace tovrika

@@ -53,8 +53,9 @@ QString noteText(const QString& entry) {
 
 } // namespace
 
-ConsoleWorkspace::ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator)
-    : session(defaults, evaluator) {
+ConsoleWorkspace::ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator,
+                                   const ConsolePlotImages& plots)
+    : session(defaults, evaluator), plots_(plots) {
     document.setUndoRedoEnabled(true);
     QTextOption option = document.defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
@@ -156,7 +157,7 @@ void ConsoleWorkspace::insertFormulaBlock(const QString& command, std::optional<
     const qint64 id = std::max(blockCounter(), session.blockCounter) + 1;
     blockCounter() = session.blockCounter = id;
     const Qt::Alignment align = alignmentAtCaret();
-    const fb::Block block = fb::makeBlock(command, id, align, session.consoleEvaluator, look);
+    const fb::Block block = fb::makeBlock(command, id, align, session.consoleEvaluator, look, plots_);
     QTextCursor cursor(&document);
     if (consoleEditBlockID) {
         const qint64 edited = *consoleEditBlockID;
@@ -215,7 +216,7 @@ void ConsoleWorkspace::recomputeDocument() {
     QList<fb::Block> blocks;
     blocks.reserve(records.size());
     for (const Record& r : records)
-        blocks.append(fb::makeBlock(r.source, r.id, r.align, evaluator, look));
+        blocks.append(fb::makeBlock(r.source, r.id, r.align, evaluator, look, plots_));
     const int remembered = caret;
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
@@ -421,85 +422,119 @@ Qt::Alignment ConsoleWorkspace::consoleAlignment(qsizetype index) const {
     return Qt::AlignLeft;
 }
 
+namespace {
+
+// One paragraph of a log entry as written into the document: an image or a text.
+struct LogPiece {
+    QImage image;
+    QString text;
+    QTextCharFormat format;
+    QTextBlockFormat paragraph;
+    bool hasParagraph = true;
+    fb::Drawing drawing; // for an image: how to draw it in either look
+};
+
+// The formula of a command's source with its value appended when the source does not end in it.
+std::pair<QImage, LatexWriter::NodePtr> formulaOf(const std::optional<QString>& source, const QString& result,
+                                                  bool error, const ConsoleLook& look) {
+    std::optional<QString> value;
+    if (source && !error)
+        if (const auto v = fb::trailingValue(result)) {
+            const QStringList parts = source->split(u'=', Qt::SkipEmptyParts);
+            const QString last = parts.isEmpty() ? *source : ScriptEvaluator::trimHorizontal(parts.last());
+            if (last != *v) value = v;
+        }
+    LatexWriter::NodePtr tree;
+    if (source && (tree = fb::formulaTree(*source, value))) return {fb::formulaImage(*tree, look), tree};
+    return {QImage(), tree};
+}
+
+// The image of the last plot command, linked to its graph window.
+std::optional<LogPiece> plotPiece(const ScriptEvaluator& evaluator, const ConsolePlotImages& plots,
+                                  const ConsoleLook& look, Qt::Alignment align) {
+    if (!evaluator.lastPlotExpr || !plots.plotImage) return std::nullopt;
+    const QString expression = *evaluator.lastPlotExpr;
+    const auto fn = FunctionCompiler::compileText(expression);
+    if (!fn) return std::nullopt;
+    const QImage plot = plots.plotImage(*fn, expression, look);
+    if (plot.isNull()) return std::nullopt;
+    QTextCharFormat f;
+    f.setAnchor(true);
+    f.setAnchorHref(consoleplots::plotLink(expression));
+    QTextBlockFormat P;
+    P.setAlignment(align);
+    return LogPiece{plot, {}, f, P, true, fb::plotDrawing(expression, plots)};
+}
+
+// Every character but the last carries the entry's index.
+void tagWithIndex(QTextDocument& document, int start, int end, qsizetype index) {
+    if (end - start < 2) return;
+    QTextCursor tag(&document);
+    tag.setPosition(start);
+    tag.setPosition(end - 1, QTextCursor::KeepAnchor);
+    QTextCharFormat mark;
+    mark.setProperty(LogIndex, qint64(index));
+    tag.mergeCharFormat(mark);
+}
+
+// A command run: its frame (or text), its formula, its result and its plot. With `hidden`
+// formulas the formula stands for the command.
+QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImages& plots,
+                              const ConsoleLook& look, bool hidden, const QString& entry, qsizetype index,
+                              Qt::Alignment align, const QTextBlockFormat& S) {
+    QList<LogPiece> pieces;
+    const QString result = evaluator.run(entry);
+    const bool error = fb::isErrorResult(result);
+    const auto [formula, tree] = formulaOf(fb::formulaSource(entry), result, error, look);
+    const QString link = QStringLiteral("ostedit://%1").arg(index);
+    auto linked = [&](QTextCharFormat f) {
+        f.setAnchor(true);
+        f.setAnchorHref(link);
+        return f;
+    };
+    if (!(hidden && !formula.isNull())) {
+        const QImage frame = fb::framedCommandImage(entry, look);
+        if (!frame.isNull()) {
+            pieces.append(LogPiece{frame, {}, linked({}), S, true, fb::commandDrawing(entry)});
+        } else {
+            QTextCharFormat f = linked(monoFormat(look.teal()));
+            f.setUnderlineStyle(QTextCharFormat::DotLine);
+            pieces.append(LogPiece{{}, entry, f, S, true, {}});
+        }
+    }
+    if (!formula.isNull()) {
+        QTextBlockFormat S2;
+        S2.setAlignment(align);
+        if (hidden) S2.setTopMargin(14);
+        pieces.append(LogPiece{
+            formula, {}, hidden ? linked({}) : QTextCharFormat(), S2, true, fb::formulaDrawing(tree)});
+    }
+    if (!result.isEmpty() && (formula.isNull() || error))
+        pieces.append(LogPiece{{}, result, monoFormat(error ? look.red() : look.label()), {}, false, {}});
+    if (auto plot = plotPiece(evaluator, plots, look, align)) pieces.append(*plot);
+    return pieces;
+}
+
+} // namespace
+
 void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry, qsizetype index) {
     const int start = cursor.position();
     const Qt::Alignment align = consoleAlignment(index);
     const QTextBlockFormat tail = cursor.blockFormat();
-    struct Piece {
-        QImage image;
-        QString text;
-        QTextCharFormat format;
-        QTextBlockFormat paragraph;
-        bool hasParagraph = true;
-        fb::Drawing drawing; // for an image: how to draw it in either look
-    };
-    QList<Piece> pieces;
     QTextBlockFormat S;
     S.setAlignment(align);
     S.setTopMargin(14);
+    QList<LogPiece> pieces;
     if (isNote(entry)) {
         QTextCharFormat f;
         f.setFont(consoleTextFont(13));
         f.setForeground(look.label());
-        pieces.append(Piece{{}, noteText(entry), f, S, true, {}});
+        pieces.append(LogPiece{{}, noteText(entry), f, S, true, {}});
     } else {
-        ScriptEvaluator& evaluator = session.consoleEvaluator;
-        const QString result = evaluator.run(entry);
-        const bool error = fb::isErrorResult(result);
-        std::optional<QString> value;
-        const auto source = fb::formulaSource(entry);
-        if (source && !error)
-            if (const auto v = fb::trailingValue(result)) {
-                const QStringList parts = source->split(u'=', Qt::SkipEmptyParts);
-                const QString last =
-                    parts.isEmpty() ? *source : ScriptEvaluator::trimHorizontal(parts.last());
-                if (last != *v) value = v;
-            }
-        QImage formula;
-        LatexWriter::NodePtr tree;
-        if (source && (tree = fb::formulaTree(*source, value))) formula = fb::formulaImage(*tree, look);
-        const bool hidden = hideFormulas();
-        const QString link = QStringLiteral("ostedit://%1").arg(index);
-        auto linked = [&](QTextCharFormat f) {
-            f.setAnchor(true);
-            f.setAnchorHref(link);
-            return f;
-        };
-        if (!(hidden && !formula.isNull())) {
-            const QImage frame = fb::framedCommandImage(entry, look);
-            if (!frame.isNull()) {
-                pieces.append(Piece{frame, {}, linked({}), S, true, fb::commandDrawing(entry)});
-            } else {
-                QTextCharFormat f = linked(monoFormat(look.teal()));
-                f.setUnderlineStyle(QTextCharFormat::DotLine);
-                pieces.append(Piece{{}, entry, f, S, true, {}});
-            }
-        }
-        if (!formula.isNull()) {
-            QTextBlockFormat S2;
-            S2.setAlignment(align);
-            if (hidden) S2.setTopMargin(14);
-            pieces.append(Piece{
-                formula, {}, hidden ? linked({}) : QTextCharFormat(), S2, true, fb::formulaDrawing(tree)});
-        }
-        if (!result.isEmpty() && (formula.isNull() || error))
-            pieces.append(Piece{{}, result, monoFormat(error ? look.red() : look.label()), {}, false, {}});
-        if (evaluator.lastPlotExpr && ConsolePlotImages::shared().plotImage) {
-            const QString expression = *evaluator.lastPlotExpr;
-            if (const auto fn = FunctionCompiler::compileText(expression)) {
-                const QImage plot = ConsolePlotImages::shared().plotImage(*fn, expression, look);
-                if (!plot.isNull()) {
-                    QTextCharFormat f;
-                    f.setAnchor(true);
-                    f.setAnchorHref(consoleplots::plotLink(expression));
-                    QTextBlockFormat P;
-                    P.setAlignment(align);
-                    pieces.append(Piece{plot, {}, f, P, true, fb::plotDrawing(expression)});
-                }
-            }
-        }
+        pieces =
+            commandPieces(session.consoleEvaluator, plots_, look, hideFormulas(), entry, index, align, S);
     }
-    for (const Piece& piece : pieces) {
+    for (const LogPiece& piece : pieces) {
         cursor.setBlockFormat(piece.hasParagraph ? piece.paragraph : QTextBlockFormat());
         if (!piece.image.isNull()) {
             QTextImageFormat f = fb::lineImageFormat(document, piece.image, {}, piece.drawing.key,
@@ -511,16 +546,7 @@ void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry,
         }
         cursor.insertBlock(tail, monoFormat(look.label()));
     }
-    // Every character but the last carries the entry's index.
-    const int end = cursor.position();
-    if (end - start >= 2) {
-        QTextCursor tag(&document);
-        tag.setPosition(start);
-        tag.setPosition(end - 1, QTextCursor::KeepAnchor);
-        QTextCharFormat mark;
-        mark.setProperty(LogIndex, qint64(index));
-        tag.mergeCharFormat(mark);
-    }
+    tagWithIndex(document, start, cursor.position(), index);
 }
 
 QList<qsizetype> ConsoleWorkspace::harvestConsoleDocument() {

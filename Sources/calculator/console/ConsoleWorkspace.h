@@ -16,7 +16,9 @@ namespace tovrika {
 
 class ConsoleWorkspace {
 public:
-    ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator);
+    // `plots` draws the plots of commands and outlives the workspace.
+    ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator,
+                     const ConsolePlotImages& plots = ConsolePlotImages::none());
 
     ConsoleSession session;
     consolerich::ConsoleTextDocument document;
@@ -101,6 +103,7 @@ public:
     void stripMarks(int start, int length);
 
 private:
+    const ConsolePlotImages& plots_;
     void shiftLogIndexes(qsizetype from, qint64 delta);
     void systemEditDone();
 };

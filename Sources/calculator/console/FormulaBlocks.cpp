@@ -23,6 +23,7 @@ namespace {
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 locale_t cLocale() {
+    // Immutable, made once per process.
     static locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return loc;
 }
@@ -34,6 +35,7 @@ struct DrawnImage {
     QByteArray png;
 };
 QHash<QString, DrawnImage>& drawnImages() {
+    // Shared by every window's document; forgetDrawnImages() empties it.
     static QHash<QString, DrawnImage> cache;
     return cache;
 }
@@ -63,9 +65,9 @@ QFont consoleTextFont(double points) {
     return f;
 }
 
-ConsolePlotImages& ConsolePlotImages::shared() {
-    static ConsolePlotImages images;
-    return images;
+const ConsolePlotImages& ConsolePlotImages::none() {
+    static const ConsolePlotImages empty; // immutable and empty: nothing to own or reset
+    return empty;
 }
 
 namespace formulablock {
@@ -215,13 +217,12 @@ Drawing formulaDrawing(const LatexWriter::NodePtr& tree) {
             [tree](bool light) { return cachedFormulaImage(*tree, ConsoleLook{light}).image; }};
 }
 
-Drawing plotDrawing(const QString& expression) {
-    return {QStringLiteral("plot\x1f%1\x1f").arg(imageScale()) + expression, [expression](bool light) {
-                const auto& plots = ConsolePlotImages::shared();
-                const auto fn = FunctionCompiler::compileText(expression);
-                return fn && plots.plotImage ? plots.plotImage(*fn, expression, ConsoleLook{light})
-                                             : QImage();
-            }};
+Drawing plotDrawing(const QString& expression, const ConsolePlotImages& plots) {
+    return {
+        QStringLiteral("plot\x1f%1\x1f").arg(imageScale()) + expression, [expression, &plots](bool light) {
+            const auto fn = FunctionCompiler::compileText(expression);
+            return fn && plots.plotImage ? plots.plotImage(*fn, expression, ConsoleLook{light}) : QImage();
+        }};
 }
 
 QTextImageFormat lineImageFormat(QTextDocument& doc, const QImage& image, const QByteArray& png,
@@ -243,7 +244,7 @@ bool appendFormulaLine(Block& block, const LatexWriter::NodePtr& tree, const Con
 }
 
 Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEvaluator& evaluator,
-                const ConsoleLook& look) {
+                const ConsoleLook& look, const ConsolePlotImages& plots) {
     Block block;
     block.id = id;
     block.source = command;
@@ -290,7 +291,6 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
             formulaAdded = appendFormulaLine(block, tree, look);
         }
     }
-    const ConsolePlotImages& plots = ConsolePlotImages::shared();
     consoleplots::SpecialPlot special;
     if (plots.specialPlotImage) special = plots.specialPlotImage(command, evaluator, look);
     const bool specialImage = special.image && !special.image->isNull();
@@ -309,7 +309,7 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
         if (const auto fn = FunctionCompiler::compileText(expression)) {
             const QImage image = plots.plotImage(*fn, expression, look);
             if (!image.isNull()) {
-                const Drawing drawing = plotDrawing(expression);
+                const Drawing drawing = plotDrawing(expression, plots);
                 block.lines.append(
                     Line{image, {}, {}, {}, false, expression, 0, drawing.key, drawing.draw, look.light});
             }

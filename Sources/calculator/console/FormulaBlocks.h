@@ -34,7 +34,8 @@ struct ConsoleLook {
 QFont consoleMonoFont(double points = 12);
 QFont consoleTextFont(double points = 13);
 
-// Where the plot images come from. Until something plugs in, commands that plot get no image.
+// Where the plot images come from, handed to each workspace. Without them, commands that plot get
+// no image.
 struct ConsolePlotImages {
     // The image of a compiled function of x with its (unexpanded) expression, or a null image.
     std::function<QImage(const CompiledFunction& fn, const QString& expression, const ConsoleLook& look)>
@@ -45,7 +46,8 @@ struct ConsolePlotImages {
                                             const ConsoleLook& look)>
         specialPlotImage;
 
-    static ConsolePlotImages& shared();
+    // No plots at all: the workspace of a test or benchmark that draws none.
+    static const ConsolePlotImages& none();
 };
 
 namespace formulablock {
@@ -92,7 +94,7 @@ struct Block {
 
 // Runs the command and builds its lines.
 Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEvaluator& evaluator,
-                const ConsoleLook& look);
+                const ConsoleLook& look, const ConsolePlotImages& plots = ConsolePlotImages::none());
 // Writes the block at the cursor; without the final line feed when finalLineFeed is false (the
 // line feed already in the document then ends the block).
 void writeBlock(QTextCursor& cursor, const Block& block, bool finalLineFeed = true);
@@ -107,7 +109,8 @@ struct Drawing {
 };
 Drawing commandDrawing(const QString& command);
 Drawing formulaDrawing(const LatexWriter::NodePtr& tree);
-Drawing plotDrawing(const QString& expression);
+// `plots` must outlive the drawing (the workspace's do, with its document).
+Drawing plotDrawing(const QString& expression, const ConsolePlotImages& plots);
 // The format of an image line: a drawing of a console document, else a fixed image.
 QTextImageFormat lineImageFormat(QTextDocument& doc, const QImage& image, const QByteArray& png,
                                  const QString& drawingKey, const std::function<QImage(bool light)>& draw,

@@ -6,6 +6,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Bundle.h"
+#include "platform/Paths.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
-#include <QStandardPaths>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -107,11 +107,11 @@ SpreadsheetState::SpreadsheetState(CalculatorWindowController& window) : QObject
 }
 
 QWebEngineProfile* SpreadsheetState::profile() {
+    // One web profile per process: its storage folder takes one user at a time.
     static QPointer<QWebEngineProfile> shared;
     if (!shared) {
         shared = new QWebEngineProfile(QStringLiteral("spreadsheet"), qApp);
-        shared->setPersistentStoragePath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                                         QStringLiteral("/spreadsheet"));
+        shared->setPersistentStoragePath(platform::Paths::applicationData() + QStringLiteral("/spreadsheet"));
         shared->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         QWebEngineSettings* settings = shared->settings();
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

@@ -6,15 +6,12 @@
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/SessionInstances.h"
 #include "platform/Workspace.h"
 #include "ui/MainMenu.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusReply>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QWindow>
@@ -27,23 +24,11 @@ QString tr(const char* text) {
     return QCoreApplication::translate("CalculatorAppDelegate", text);
 }
 
-const char* kInstancePath = "/Calculator";
-const char* kInstanceInterface = "com.kolbar.ostrevan.Calculator";
-
-QString instanceBusName() {
+QString instanceName() {
     const auto* bundle = platform::services().find<platform::Bundle>();
     const QString id = bundle ? bundle->identifier() : QString();
     return id.isEmpty() ? QStringLiteral("com.kolbar.ostrevan-calculator") : id;
 }
-
-// What a second start asks of the running calculator: what reopening does, whether or not a
-// window is showing, so the last window comes to the front (or a first one opens).
-class RunningInstance : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.kolbar.ostrevan.Calculator")
-public Q_SLOTS:
-    Q_SCRIPTABLE void Activate() { CalculatorWindowController::openOrFocus(); }
-};
 
 void logLine(const QString& line) {
     if (auto* log = platform::services().find<platform::Log>()) log->write(line);
@@ -52,24 +37,18 @@ void logLine(const QString& line) {
 } // namespace
 
 bool CalculatorAppDelegate::handOverToRunningInstance() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()) return false;
-    // The object is there before the name, so a start that finds the name finds the object too.
-    auto* instance = new RunningInstance;
-    instance->setParent(QCoreApplication::instance()); // lives as long as the application
-    bus.registerObject(kInstancePath, instance, QDBusConnection::ExportScriptableSlots);
-    const QString name = instanceBusName();
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid() || reply.value() == QDBusConnectionInterface::ServiceRegistered) return false;
-    bus.unregisterObject(kInstancePath);
-    delete instance;
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(name, kInstancePath, kInstanceInterface, "Activate");
-    const QDBusMessage answer = bus.call(call, QDBus::Block, 10000);
-    if (answer.type() == QDBusMessage::ReplyMessage) return true;
+    auto* instances = platform::services().find<platform::SessionInstances>();
+    if (!instances) return false;
+    const QString name = instanceName();
+    // What a second start asks of this one: what reopening does, whether or not a window is
+    // showing, so the last window comes to the front (or a first one opens).
+    using Claim = platform::SessionInstances::SoleClaim;
+    if (instances->claimSole(name, [] { CalculatorWindowController::openOrFocus(); }) != Claim::heldByOther)
+        return false;
+    QString error;
+    if (instances->activateOwner(name, &error)) return true;
     // A holder that does not answer is no reason to leave the user without a calculator.
-    logLine("Ostrevan Calculator: the running calculator did not answer (" + answer.errorMessage() +
+    logLine("Ostrevan Calculator: the running calculator did not answer (" + error +
             "); this start opens its own window");
     return false;
 }
@@ -175,5 +154,3 @@ void CalculatorAppDelegate::buildMenu() {
 }
 
 } // namespace tovrika
-
-#include "CalculatorAppDelegate.moc"

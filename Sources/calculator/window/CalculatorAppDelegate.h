@@ -20,7 +20,7 @@ public:
     static void buildMenu();
     static bool hasVisibleWindows();
 
-    // One calculator per session: claims the calculator's name on the session bus. When another
+    // One calculator per session: claims the calculator's name in the session. When another
     // calculator holds it, asks that one to come to the front and answers true, and this start
     // should end. Without a session bus each start runs on its own.
     static bool handOverToRunningInstance();

@@ -1,6 +1,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "app/Settings.h"
 #include "app/SystemTheme.h"
+#include "calculator/window/CalculatorSkinToggle.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowServices.h"
 #include "calculator/window/DraggableSegmentedControl.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
@@ -70,61 +70,6 @@ protected:
     }
 };
 
-// The theme button's face: a half-filled circle, a sun or a moon.
-QIcon themeIcon(CalcTheme theme, const QColor& tint) {
-    const int size = 32;
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(tint, 2.4));
-    p.setBrush(Qt::NoBrush);
-    const QPointF c(size / 2.0, size / 2.0);
-    switch (theme) {
-    case CalcTheme::system: {
-        const QRectF r(c.x() - 11, c.y() - 11, 22, 22);
-        p.drawEllipse(r);
-        QPainterPath half;
-        half.moveTo(c);
-        half.arcTo(r, 90, 180);
-        half.closeSubpath();
-        p.fillPath(half, tint);
-        break;
-    }
-    case CalcTheme::light: {
-        p.setBrush(tint);
-        p.drawEllipse(c, 6.5, 6.5);
-        for (int i = 0; i < 8; ++i) {
-            const double a = i * M_PI / 4;
-            p.drawLine(QPointF(c.x() + 10 * std::cos(a), c.y() + 10 * std::sin(a)),
-                       QPointF(c.x() + 14 * std::cos(a), c.y() + 14 * std::sin(a)));
-        }
-        break;
-    }
-    case CalcTheme::dark: {
-        QPainterPath moon;
-        moon.addEllipse(c, 12, 12);
-        QPainterPath bite;
-        bite.addEllipse(QPointF(c.x() + 7, c.y() - 6), 10, 10);
-        p.fillPath(moon.subtracted(bite), tint);
-        break;
-    }
-    }
-    return QIcon(pm);
-}
-
-QString themeSymbol(CalcTheme theme) {
-    switch (theme) {
-    case CalcTheme::system:
-        return QStringLiteral("circle.lefthalf.filled");
-    case CalcTheme::light:
-        return QStringLiteral("sun.max.fill");
-    case CalcTheme::dark:
-        return QStringLiteral("moon.fill");
-    }
-    return {};
-}
-
 bool isTextObject(QWidget* w) {
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
            qobject_cast<QAbstractSpinBox*>(w);
@@ -137,6 +82,7 @@ bool CalculatorWindowController::standalone = false;
 std::optional<QRectF> CalculatorWindowController::launchedFromTrayButton;
 
 std::vector<CalculatorWindowController*>& CalculatorWindowController::openControllers() {
+    // The process's windows: File > New Window and reopening find them here.
     static std::vector<CalculatorWindowController*> list;
     return list;
 }
@@ -190,7 +136,7 @@ CalculatorWindowController::CalculatorWindowController() {
     w->setMinimumSize(200, 280);
     CalcSkin::applyTheme(w, Settings::shared().calculatorTheme());
 
-    keypad.onHistoryEntry = [this](const HistoryEntry& e) { addHistoryEntry(e); };
+    keypad.onHistoryEntry = [this](const HistoryEntry& e) { historyPanel.add(e); };
     keypad.onRefresh = [this] { refreshDisplay(); };
     keypad.onMirror = [this] { mirrorToFormulaField(); };
     keypad.onGraphKey = [] {
@@ -206,12 +152,17 @@ CalculatorWindowController::CalculatorWindowController() {
     memoryLabel_ = new QLabel;
 
     MainMenu::attach(w);
-    installSkinToggle();
+    // Choosing a theme in one window reskins them all.
+    skinToggle_ = new CalculatorSkinToggle(Settings::shared(), [] {
+        const auto list = openControllers();
+        for (CalculatorWindowController* c : list)
+            c->applyCalculatorSkin(true);
+    });
     if (auto* center = platform::services().find<platform::DistributedNotifications>())
         themeObserver_ = center->addObserver(
             SystemTheme::themeChanged,
             [this](const QString&, const QString&, const QVariantMap&) { systemAppearanceChanged(); });
-    history = CalculationHistory::load(defaults());
+    historyPanel.entries = CalculationHistory::load(defaults());
     rows_.load(defaults());
     mode = ModeRows::restoreLastMode(defaults());
     buildChrome();
@@ -241,7 +192,7 @@ void CalculatorWindowController::buildChrome() {
     auto* titleStrip = new QHBoxLayout;
     titleStrip->setContentsMargins(0, 0, 4, 0);
     titleStrip->addStretch(1);
-    if (titleAccessory_) titleStrip->addWidget(titleAccessory_);
+    titleStrip->addWidget(skinToggle_);
     column->addLayout(titleStrip);
 
     auto* zone = new CalcSkinnedView;
@@ -285,6 +236,7 @@ void CalculatorWindowController::buildChrome() {
     bodyLayout->setSpacing(0);
     column->addWidget(body_, 1);
     window_->setCentralWidget(root);
+    skinToggle_->refresh(); // tinted for the window it now stands in
 }
 
 // ---------------------------------------------------------------- mode rows
@@ -372,46 +324,14 @@ bool CalculatorWindowController::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- theme
 
-void CalculatorWindowController::installSkinToggle() {
-    auto* container = new QWidget;
-    container->setObjectName(QStringLiteral("titleAccessory"));
-    container->setFixedSize(46, 26);
-    auto* b = new QToolButton(container);
-    b->setObjectName(QStringLiteral("skinToggle"));
-    b->setGeometry(16, 4, 28, 22);
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(16, 16));
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QToolButton::clicked, this, [this] { toggleCalculatorSkin(); });
-    skinToggleButton_ = b;
-    refreshSkinToggleIcon();
-    titleAccessory_ = container; // placed at the right end of the title strip by buildChrome()
-}
-
-void CalculatorWindowController::refreshSkinToggleIcon() {
-    if (!skinToggleButton_) return;
-    const CalcTheme theme = Settings::shared().calculatorTheme();
-    const bool light = CalcSkin::isLight(CalcSkin::effectiveAppearance(window_));
-    const QColor tint = light ? QColor(0, 0, 0, 140) : QColor(255, 255, 255, 150);
-    skinToggleButton_->setIcon(themeIcon(theme, tint));
-    skinToggleButton_->setProperty("symbolName", themeSymbol(theme));
-    skinToggleButton_->setToolTip(calcThemeTooltip(theme));
-}
-
-void CalculatorWindowController::toggleCalculatorSkin() {
-    const CalcTheme next = nextCalcTheme(Settings::shared().calculatorTheme());
-    Settings::shared().setCalculatorTheme(next);
-    const auto list = openControllers();
-    for (CalculatorWindowController* c : list) {
-        c->refreshSkinToggleIcon();
-        c->applyCalculatorSkin(true);
-    }
+QToolButton* CalculatorWindowController::skinToggleButton() const {
+    return skinToggle_ ? skinToggle_->button() : nullptr;
 }
 
 void CalculatorWindowController::applyCalculatorSkin(bool replayLog) {
     if (window_) CalcSkin::applyTheme(window_, Settings::shared().calculatorTheme());
     // The icon's tint follows the new appearance.
-    refreshSkinToggleIcon();
+    if (skinToggle_) skinToggle_->refresh();
     Q_EMIT skinApplied(CalcSkin::isLight(CalcSkin::effectiveAppearance(window_)));
 }
 

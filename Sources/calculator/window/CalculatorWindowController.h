@@ -1,12 +1,14 @@
 #pragma once
 // One calculator window: the mode zone with its two rows, the body of the current mode, the
 // keypad state, the history and the theme button. Open windows live in openControllers().
-// Each mode's body comes from its builder in ModeBuilderTable; the keypad modes' builder and the
-// history panel are in KeypadBody.cpp and HistoryPanel.cpp.
+// Each mode's body comes from its builder in ModeBuilderTable; the keypad modes' builder is in
+// KeypadBody.cpp, the history (CalculationHistoryPanel) in HistoryPanel.cpp and the theme button
+// in CalculatorSkinToggle.cpp.
 #include "app/CalcTheme.h"
 #include "calculator/engine/ScriptEvaluator.h"
 #include "calculator/window/CalculationHistory.h"
 #include "calculator/window/CalculatorTheme.h"
+#include "calculator/window/HistoryPanel.h"
 #include "calculator/window/KeypadCalculator.h"
 #include "calculator/window/ModeRows.h"
 #include "calculator/window/ProgrammerKeypad.h"
@@ -38,6 +40,7 @@ public:
     using Mode = CalcMode;
 
     // --- process-wide ---
+    // Process-wide because the stand-alone role and the launcher's windows are the process's own.
     static std::vector<CalculatorWindowController*>& openControllers();
     static bool standalone;
     // In the stand-alone role: the tray button (global coordinates) the suite launched it from;
@@ -79,8 +82,6 @@ public:
 
     // --- keypad (KeypadBody.cpp) ---
     KeypadCalculator keypad;
-    // The keypad modes' body: display, formula field, key grid and the history column.
-    void buildCalcBody();
     // Takes the display and the indicator line (window fields) out of the body before it goes.
     void detachKeypadViews();
     void input(const QString& key);
@@ -106,25 +107,16 @@ public:
     ProgrammerKeypad prog;
 
     // --- history (HistoryPanel.cpp) ---
-    QList<HistoryEntry> history;
-    void refreshHistoryPanel();
-    void recallHistory(int index);
-    void recallExpression(int index);
-    void clearHistory();
-    void exportHistory();
-    void importHistory();
-    QVBoxLayout* historyPanelStack() const { return historyPanelStack_; }
+    CalculationHistoryPanel historyPanel{*this};
 
     // --- graph mode (calculator/graph) ---
     // The formula plotted or tried last, shown again when the mode is built; memory only.
     QString graphLastExpr = QStringLiteral("sin(x)");
 
     // --- theme ---
-    void toggleCalculatorSkin();
-    void refreshSkinToggleIcon();
     void applyCalculatorSkin(bool replayLog);
     void systemAppearanceChanged();
-    QToolButton* skinToggleButton() const { return skinToggleButton_; }
+    QToolButton* skinToggleButton() const;
 
     // --- life ---
     void newWindowForTab();
@@ -135,10 +127,10 @@ Q_SIGNALS:
     void skinApplied(bool light);
 
 private:
+    friend class KeypadBody; // builds the keypad modes' body around the window's display fields
+
     void buildChrome();
-    void installSkinToggle();
     void installKeyMonitor();
-    void addHistoryEntry(const HistoryEntry& entry);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QMainWindow> window_;
@@ -153,9 +145,7 @@ private:
     QPointer<QLineEdit> vatField_;
     QPointer<CalcSkinnedButton> degButton_;
     QPointer<QWidget> keyGrid_;
-    QPointer<QVBoxLayout> historyPanelStack_;
-    QToolButton* skinToggleButton_ = nullptr;
-    QWidget* titleAccessory_ = nullptr;
+    class CalculatorSkinToggle* skinToggle_ = nullptr; // at the right end of the title strip
     QString lastMirroredFormula;
     bool keyMonitorInstalled_ = false;
     platform::ObserverToken themeObserver_ = 0;

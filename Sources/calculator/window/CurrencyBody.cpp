@@ -22,7 +22,7 @@ namespace tovrika {
 
 namespace {
 
-QString tr(const char* text) {
+QString trRates(const char* text) {
     return QCoreApplication::translate("CurrencyRates", text);
 }
 
@@ -75,147 +75,178 @@ QDate monthBefore(const QDate& day) {
     return d.isValid() ? d : day;
 }
 
-void buildCurrencyBody(CalculatorWindowController& window, QWidget* body) {
-    CurrencyModel* model = currencyModel(window);
-    const QDate today = QDate::currentDate();
-
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("currencyBody"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(10);
-
-    auto* sourcePopup = new QComboBox;
-    sourcePopup->setObjectName(QStringLiteral("currencySourcePopup"));
-    for (RateSource s : {RateSource::cbr, RateSource::ecb, RateSource::erapi})
-        sourcePopup->addItem(CurrencyRates::popupTitle(s));
-    sourcePopup->setCurrentIndex(int(model->rateSource));
-
-    auto* dateRow = new QHBoxLayout;
-    dateRow->setSpacing(8);
-    QDateEdit* datePickerField = datePicker(QStringLiteral("currencyDatePicker"), today);
-    QPushButton* todayButton = roundedButton(QStringLiteral("currencyToday"), tr("Today"));
-    dateRow->addWidget(datePickerField, 1);
-    dateRow->addWidget(todayButton);
-
-    QLabel* dateLabel = smallLabel(QStringLiteral("currencyDateLabel"), QString());
-    auto* input = new QLineEdit(QStringLiteral("1"));
-    input->setObjectName(QStringLiteral("currencyInput"));
-    input->setFont(calcFont(22));
-    QComboBox* fromPopup = currencyPopup(QStringLiteral("currencyFromPopup"), QStringLiteral("USD"));
-    QComboBox* toPopup = currencyPopup(QStringLiteral("currencyToPopup"), QStringLiteral("RUB"));
-    auto* result = new QLabel;
-    result->setObjectName(QStringLiteral("currencyResult"));
-    result->setFont(calcFont(24, QFont::Medium));
-    result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QLabel* status = smallLabel(QStringLiteral("currencyStatus"), tr("Offline rates"));
-
-    auto* chartRow = new QHBoxLayout;
-    chartRow->setSpacing(8);
-    QDateEdit* rateFrom = datePicker(QStringLiteral("rateFromDate"), monthBefore(today));
-    QDateEdit* rateTo = datePicker(QStringLiteral("rateToDate"), today);
-    QPushButton* month = roundedButton(QStringLiteral("rateSeriesMonth"), tr("Month"));
-    QPushButton* year = roundedButton(QStringLiteral("rateSeriesYear"), tr("Year"));
-    chartRow->addWidget(new QLabel(tr("Chart:")));
-    chartRow->addWidget(rateFrom, 1);
-    chartRow->addWidget(new QLabel(QStringLiteral("…")));
-    chartRow->addWidget(rateTo, 1);
-    chartRow->addWidget(month);
-    chartRow->addWidget(year);
-
-    auto* chart = new RateChartView;
-    // Qt's controls stand taller than the fixed window was drawn for: a lower floor keeps the
-    // chart's date labels inside the window.
-    chart->setMinimumHeight(110);
-    chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-
-    column->addWidget(sourcePopup);
-    column->addLayout(dateRow);
-    column->addWidget(dateLabel);
-    column->addWidget(input);
-    column->addWidget(fromPopup);
-    column->addWidget(toPopup);
-    column->addWidget(result);
-    column->addWidget(status);
-    column->addLayout(chartRow);
-    column->addWidget(chart, 1);
-    body->layout()->addWidget(content);
-
-    // Everything below runs while these views live; the model's callbacks outlive them.
-    QPointer<QWidget> alive(content);
-    auto convert = [=] {
-        if (!alive) return;
-        const QString from = fromPopup->currentText(), to = toPopup->currentText();
-        result->setText(CurrencyRates::convert(input->text(), from, to, model->currencyRates));
-        status->setText(model->statusText(from, to));
-    };
-    auto fetch = [=] { model->fetchRates(datePickerField->date()); };
-    auto reload = [=] {
-        model->reloadRateSeries(fromPopup->currentText(), toPopup->currentText(), rateFrom->date(),
-                                rateTo->date());
-    };
-    auto setRange = [=](const QDate& from) {
-        const QSignalBlocker b1(rateFrom), b2(rateTo);
-        const QDate now = QDate::currentDate();
-        rateTo->setMaximumDate(now);
-        rateFrom->setMaximumDate(now);
-        rateTo->setDate(now);
-        rateFrom->setDate(from.isValid() ? from : now);
-        reload();
-    };
-
-    model->onRatesChanged = [=] {
-        if (!alive) return;
-        dateLabel->setText(model->dateLabel());
+// The mode's content: the converter, its status lines and the chart of the chosen pair. It owns
+// its views; the model and its requests outlive it.
+class CurrencyBody : public QWidget {
+public:
+    explicit CurrencyBody(CurrencyModel& model) : model_(model) {
+        setObjectName(QStringLiteral("currencyBody"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 12, 16, 12);
+        column->setSpacing(10);
+        buildConverter(column);
+        buildChart(column);
+        followModel();
+        connectConverter();
+        connectChart();
         convert();
-    };
-    model->onChartChanged = [=] {
-        if (!alive) return;
-        chart->series = model->chart().series;
-        chart->caption = model->chart().caption;
-        chart->placeholder = model->chart().placeholder;
-        chart->update();
-    };
+        fetch();
+        reload();
+    }
 
-    QObject::connect(sourcePopup, &QComboBox::currentIndexChanged, content, [=](int index) {
-        model->rateSource = CurrencyRates::sourceForIndex(index);
-        fetch();
-    });
-    QObject::connect(datePickerField, &QDateEdit::dateChanged, content, fetch);
-    QObject::connect(todayButton, &QPushButton::clicked, content, [=] {
-        {
-            const QSignalBlocker blocker(datePickerField);
-            datePickerField->setMaximumDate(QDate::currentDate());
-            datePickerField->setDate(QDate::currentDate());
-        }
-        fetch();
-    });
-    QObject::connect(input, &QLineEdit::textChanged, content, convert);
-    QObject::connect(input, &QLineEdit::returnPressed, content, convert);
-    for (QComboBox* popup : {fromPopup, toPopup})
-        QObject::connect(popup, &QComboBox::currentIndexChanged, content, [=] {
-            convert();
-            reload();
+private:
+    void buildConverter(QVBoxLayout* column) {
+        const QDate today = QDate::currentDate();
+        sourcePopup_ = new QComboBox;
+        sourcePopup_->setObjectName(QStringLiteral("currencySourcePopup"));
+        for (RateSource s : {RateSource::cbr, RateSource::ecb, RateSource::erapi})
+            sourcePopup_->addItem(CurrencyRates::popupTitle(s));
+        sourcePopup_->setCurrentIndex(int(model_.rateSource));
+
+        auto* dateRow = new QHBoxLayout;
+        dateRow->setSpacing(8);
+        day_ = datePicker(QStringLiteral("currencyDatePicker"), today);
+        today_ = roundedButton(QStringLiteral("currencyToday"), trRates("Today"));
+        dateRow->addWidget(day_, 1);
+        dateRow->addWidget(today_);
+
+        dateLabel_ = smallLabel(QStringLiteral("currencyDateLabel"), QString());
+        input_ = new QLineEdit(QStringLiteral("1"));
+        input_->setObjectName(QStringLiteral("currencyInput"));
+        input_->setFont(calcFont(22));
+        fromPopup_ = currencyPopup(QStringLiteral("currencyFromPopup"), QStringLiteral("USD"));
+        toPopup_ = currencyPopup(QStringLiteral("currencyToPopup"), QStringLiteral("RUB"));
+        result_ = new QLabel;
+        result_->setObjectName(QStringLiteral("currencyResult"));
+        result_->setFont(calcFont(24, QFont::Medium));
+        result_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        status_ = smallLabel(QStringLiteral("currencyStatus"), trRates("Offline rates"));
+
+        column->addWidget(sourcePopup_);
+        column->addLayout(dateRow);
+        column->addWidget(dateLabel_);
+        column->addWidget(input_);
+        column->addWidget(fromPopup_);
+        column->addWidget(toPopup_);
+        column->addWidget(result_);
+        column->addWidget(status_);
+    }
+
+    void buildChart(QVBoxLayout* column) {
+        const QDate today = QDate::currentDate();
+        auto* chartRow = new QHBoxLayout;
+        chartRow->setSpacing(8);
+        rateFrom_ = datePicker(QStringLiteral("rateFromDate"), monthBefore(today));
+        rateTo_ = datePicker(QStringLiteral("rateToDate"), today);
+        month_ = roundedButton(QStringLiteral("rateSeriesMonth"), trRates("Month"));
+        year_ = roundedButton(QStringLiteral("rateSeriesYear"), trRates("Year"));
+        chartRow->addWidget(new QLabel(trRates("Chart:")));
+        chartRow->addWidget(rateFrom_, 1);
+        chartRow->addWidget(new QLabel(QStringLiteral("…")));
+        chartRow->addWidget(rateTo_, 1);
+        chartRow->addWidget(month_);
+        chartRow->addWidget(year_);
+
+        chart_ = new RateChartView;
+        // Qt's controls stand taller than the fixed window was drawn for: a lower floor keeps the
+        // chart's date labels inside the window.
+        chart_->setMinimumHeight(110);
+        chart_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        column->addLayout(chartRow);
+        column->addWidget(chart_, 1);
+    }
+
+    // The model's callbacks outlive this body: they check that it still lives.
+    void followModel() {
+        QPointer<CurrencyBody> self(this);
+        model_.onRatesChanged = [self] {
+            if (!self) return;
+            self->dateLabel_->setText(self->model_.dateLabel());
+            self->convert();
+        };
+        model_.onChartChanged = [self] {
+            if (!self) return;
+            const auto& chart = self->model_.chart();
+            self->chart_->series = chart.series;
+            self->chart_->caption = chart.caption;
+            self->chart_->placeholder = chart.placeholder;
+            self->chart_->update();
+        };
+    }
+
+    void connectConverter() {
+        connect(sourcePopup_, &QComboBox::currentIndexChanged, this, [this](int index) {
+            model_.rateSource = CurrencyRates::sourceForIndex(index);
+            fetch();
         });
-    QObject::connect(rateFrom, &QDateEdit::dateChanged, content, reload);
-    QObject::connect(rateTo, &QDateEdit::dateChanged, content, reload);
-    QObject::connect(month, &QPushButton::clicked, content,
-                     [=] { setRange(monthBefore(QDate::currentDate())); });
-    QObject::connect(year, &QPushButton::clicked, content,
-                     [=] { setRange(QDate::currentDate().addYears(-1)); });
+        connect(day_, &QDateEdit::dateChanged, this, [this] { fetch(); });
+        connect(today_, &QPushButton::clicked, this, [this] {
+            {
+                const QSignalBlocker blocker(day_);
+                day_->setMaximumDate(QDate::currentDate());
+                day_->setDate(QDate::currentDate());
+            }
+            fetch();
+        });
+        connect(input_, &QLineEdit::textChanged, this, [this] { convert(); });
+        connect(input_, &QLineEdit::returnPressed, this, [this] { convert(); });
+        for (QComboBox* popup : {fromPopup_, toPopup_})
+            connect(popup, &QComboBox::currentIndexChanged, this, [this] {
+                convert();
+                reload();
+            });
+    }
 
-    convert();
-    fetch();
-    reload();
-}
+    void connectChart() {
+        connect(rateFrom_, &QDateEdit::dateChanged, this, [this] { reload(); });
+        connect(rateTo_, &QDateEdit::dateChanged, this, [this] { reload(); });
+        connect(month_, &QPushButton::clicked, this, [this] { setRange(monthBefore(QDate::currentDate())); });
+        connect(year_, &QPushButton::clicked, this, [this] { setRange(QDate::currentDate().addYears(-1)); });
+    }
+
+    void convert() {
+        const QString from = fromPopup_->currentText(), to = toPopup_->currentText();
+        result_->setText(CurrencyRates::convert(input_->text(), from, to, model_.currencyRates));
+        status_->setText(model_.statusText(from, to));
+    }
+    void fetch() { model_.fetchRates(day_->date()); }
+    void reload() {
+        model_.reloadRateSeries(fromPopup_->currentText(), toPopup_->currentText(), rateFrom_->date(),
+                                rateTo_->date());
+    }
+    void setRange(const QDate& from) {
+        {
+            const QSignalBlocker b1(rateFrom_), b2(rateTo_);
+            const QDate now = QDate::currentDate();
+            rateTo_->setMaximumDate(now);
+            rateFrom_->setMaximumDate(now);
+            rateTo_->setDate(now);
+            rateFrom_->setDate(from.isValid() ? from : now);
+        }
+        reload();
+    }
+
+    CurrencyModel& model_;
+    QComboBox* sourcePopup_ = nullptr;
+    QDateEdit* day_ = nullptr;
+    QPushButton* today_ = nullptr;
+    QLabel* dateLabel_ = nullptr;
+    QLineEdit* input_ = nullptr;
+    QComboBox *fromPopup_ = nullptr, *toPopup_ = nullptr;
+    QLabel* result_ = nullptr;
+    QLabel* status_ = nullptr;
+    QDateEdit *rateFrom_ = nullptr, *rateTo_ = nullptr;
+    QPushButton *month_ = nullptr, *year_ = nullptr;
+    RateChartView* chart_ = nullptr;
+};
 
 } // namespace
 
 void registerCurrencyModes(ModeBuilderTable& table) {
     ModeBuilder currency;
     currency.build = [](CalculatorWindowController& window, QWidget* body) {
-        buildCurrencyBody(window, body);
+        body->layout()->addWidget(new CurrencyBody(*currencyModel(window)));
     };
     table.add(CalcMode::currency, currency);
 }

@@ -7,15 +7,20 @@
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QStringDecoder>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -25,6 +30,11 @@ namespace {
 
 platform::Defaults& defaults() {
     return platform::service<platform::Defaults>();
+}
+
+// The panel's texts were the window's, and are translated as such.
+QString trWindow(const char* text) {
+    return QCoreApplication::translate("tovrika::CalculatorWindowController", text);
 }
 
 } // namespace
@@ -97,98 +107,178 @@ CalculatorWindowController::Dialogs& CalculatorWindowController::dialogs() {
     });
 }
 
-void CalculatorWindowController::addHistoryEntry(const HistoryEntry& entry) {
-    const QList<HistoryEntry> before = history;
-    history.prepend(entry);
-    CalculationHistory::store(defaults(), before, history);
-    refreshHistoryPanel();
+namespace {
+
+QToolButton* historyToolButton(const QString& title, const QString& iconName, const QString& text) {
+    auto* b = new QToolButton;
+    const QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull())
+        b->setText(title);
+    else
+        b->setIcon(icon);
+    b->setToolTip(text);
+    b->setAccessibleDescription(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(false);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setFixedHeight(22);
+    return b;
 }
 
-void CalculatorWindowController::refreshHistoryPanel() {
-    if (!historyPanelStack_) return;
-    QVBoxLayout* stack = historyPanelStack_;
+} // namespace
+
+CalculationHistoryPanel::CalculationHistoryPanel(CalculatorWindowController& window) : window_(window) {}
+
+void CalculationHistoryPanel::add(const HistoryEntry& entry) {
+    const QList<HistoryEntry> before = entries;
+    entries.prepend(entry);
+    CalculationHistory::store(defaults(), before, entries);
+    refresh();
+}
+
+QWidget* CalculationHistoryPanel::buildPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("historyPanel"));
+    panel->setFixedWidth(116);
+    auto* panelRow = new QHBoxLayout(panel);
+    panelRow->setContentsMargins(0, 4, 0, 8);
+    panelRow->setSpacing(0);
+    auto* separator = new QFrame;
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Plain);
+    separator->setForegroundRole(QPalette::Mid);
+    separator->setFixedWidth(1);
+    panelRow->addWidget(separator);
+    auto* panelBox = new QVBoxLayout;
+    panelBox->setContentsMargins(8, 0, 8, 0);
+    panelBox->setSpacing(6);
+    auto* title = new QLabel(trWindow("History"));
+    title->setFont(calcFont(11, QFont::Bold));
+    title->setForegroundRole(QPalette::PlaceholderText);
+    title->setContentsMargins(4, 0, 0, 0);
+    panelBox->addWidget(title);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    auto* load =
+        historyToolButton(QStringLiteral("⤒"), QStringLiteral("document-open"), trWindow("Load history…"));
+    auto* save =
+        historyToolButton(QStringLiteral("⤓"), QStringLiteral("document-save"), trWindow("Save history…"));
+    auto* clear =
+        historyToolButton(QStringLiteral("✕"), QStringLiteral("edit-delete"), trWindow("Clear history"));
+    load->setObjectName(QStringLiteral("historyLoad"));
+    save->setObjectName(QStringLiteral("historySave"));
+    clear->setObjectName(QStringLiteral("historyClear"));
+    connect(load, &QToolButton::clicked, this, [this] { importHistory(); });
+    connect(save, &QToolButton::clicked, this, [this] { exportHistory(); });
+    connect(clear, &QToolButton::clicked, this, [this] { clearHistory(); });
+    for (auto* b : {load, save, clear})
+        buttons->addWidget(b, 1);
+    panelBox->addLayout(buttons);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget;
+    list->setAutoFillBackground(false);
+    auto* listBox = new QVBoxLayout(list);
+    listBox->setContentsMargins(0, 2, 0, 0);
+    listBox->setSpacing(6);
+    listBox->setAlignment(Qt::AlignTop);
+    scroll->setWidget(list);
+    panelBox->addWidget(scroll, 1);
+    rows_ = listBox;
+    panelRow->addLayout(panelBox);
+    return panel;
+}
+
+void CalculationHistoryPanel::refresh() {
+    if (!rows_) return;
+    QVBoxLayout* stack = rows_;
     while (QLayoutItem* item = stack->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    if (history.isEmpty()) {
-        auto* empty = new QLabel(tr("empty"));
+    if (entries.isEmpty()) {
+        auto* empty = new QLabel(trWindow("empty"));
         empty->setFont(calcFont(11));
         empty->setForegroundRole(QPalette::PlaceholderText);
         empty->setObjectName(QStringLiteral("historyEmpty"));
         stack->addWidget(empty, 0, Qt::AlignRight);
         return;
     }
-    const int shown = std::min<int>(int(history.size()), CalculationHistory::panelLimit);
+    const int shown = std::min<int>(int(entries.size()), CalculationHistory::panelLimit);
     for (int i = 0; i < shown; ++i) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("historyRow"));
         auto* box = new QVBoxLayout(row);
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);
-        auto* expr = new HistoryButton(history[i].expr + " =", QPalette::PlaceholderText);
+        auto* expr = new HistoryButton(entries[i].expr + " =", QPalette::PlaceholderText);
         expr->setObjectName(QStringLiteral("historyExpression"));
         expr->setFont(calcFont(11));
-        expr->setToolTip(tr("Return to this step"));
+        expr->setToolTip(trWindow("Return to this step"));
         expr->setProperty("tag", i);
         connect(expr, &QAbstractButton::clicked, this, [this, i] { recallExpression(i); });
         auto* result =
-            new HistoryButton(KeypadCalculator::groupedForDisplay(history[i].result), QPalette::WindowText);
+            new HistoryButton(KeypadCalculator::groupedForDisplay(entries[i].result), QPalette::WindowText);
         result->setObjectName(QStringLiteral("historyResult"));
         result->setFont(calcFont(14, QFont::Medium));
-        result->setToolTip(tr("Recall"));
+        result->setToolTip(trWindow("Recall"));
         result->setProperty("tag", i);
-        connect(result, &QAbstractButton::clicked, this, [this, i] { recallHistory(i); });
+        connect(result, &QAbstractButton::clicked, this, [this, i] { recallResult(i); });
         box->addWidget(expr);
         box->addWidget(result);
         stack->addWidget(row);
     }
 }
 
-void CalculatorWindowController::recallHistory(int index) {
-    if (index < 0 || index >= history.size()) return;
-    keypad.recallResult(history[index].result);
+void CalculationHistoryPanel::recallResult(int index) {
+    if (index < 0 || index >= entries.size()) return;
+    window_.keypad.recallResult(entries[index].result);
 }
 
-void CalculatorWindowController::recallExpression(int index) {
-    if (index < 0 || index >= history.size()) return;
-    if (!keypad.recallStep(history[index].expr)) keypad.recallResult(history[index].result);
+void CalculationHistoryPanel::recallExpression(int index) {
+    if (index < 0 || index >= entries.size()) return;
+    if (!window_.keypad.recallStep(entries[index].expr)) window_.keypad.recallResult(entries[index].result);
 }
 
-void CalculatorWindowController::clearHistory() {
-    const QList<HistoryEntry> before = history;
-    history.clear();
-    CalculationHistory::store(defaults(), before, history);
-    refreshHistoryPanel();
+void CalculationHistoryPanel::clearHistory() {
+    const QList<HistoryEntry> before = entries;
+    entries.clear();
+    CalculationHistory::store(defaults(), before, entries);
+    refresh();
 }
 
-void CalculatorWindowController::exportHistory() {
-    if (history.isEmpty()) {
-        dialogs().beep();
+void CalculationHistoryPanel::exportHistory() {
+    if (entries.isEmpty()) {
+        CalculatorWindowController::dialogs().beep();
         return;
     }
     const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
-    const QString path = dialogs().saveFile(window_, CalculationHistory::proposedFileName(now),
-                                            tr("Extension .md saves a readable table, any other saves JSON"));
+    const QString path = CalculatorWindowController::dialogs().saveFile(
+        window_.window(), CalculationHistory::proposedFileName(now),
+        trWindow("Extension .md saves a readable table, any other saves JSON"));
     if (path.isEmpty()) return;
     const QString text = CalculationHistory::isMarkdownPath(path)
-                             ? CalculationHistory::markdownText(history, now)
-                             : CalculationHistory::jsonText(history);
+                             ? CalculationHistory::markdownText(entries, now)
+                             : CalculationHistory::jsonText(entries);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        dialogs().warn(window_, file.errorString());
+        CalculatorWindowController::dialogs().warn(window_.window(), file.errorString());
 }
 
-void CalculatorWindowController::importHistory() {
-    const QString path = dialogs().openFile(window_);
+void CalculationHistoryPanel::importHistory() {
+    const QString path = CalculatorWindowController::dialogs().openFile(window_.window());
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
     // One byte past the bound tells a file that is too large, also where no size is known (a pipe).
     const QByteArray bytes = file.read(CalculationHistory::importFileLimit + 1);
     if (bytes.size() > CalculationHistory::importFileLimit) {
-        dialogs().warn(window_, tr("The history file is larger than %1 MB and was not loaded.")
-                                    .arg(CalculationHistory::importFileLimit / (1024 * 1024)));
+        CalculatorWindowController::dialogs().warn(
+            window_.window(), trWindow("The history file is larger than %1 MB and was not loaded.")
+                                  .arg(CalculationHistory::importFileLimit / (1024 * 1024)));
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -196,28 +286,29 @@ void CalculatorWindowController::importHistory() {
     if (decoder.hasError()) return;
     auto loaded = CalculationHistory::parse(text);
     if (!loaded || loaded->isEmpty()) {
-        dialogs().warn(window_, tr("Could not read the history file"));
+        CalculatorWindowController::dialogs().warn(window_.window(),
+                                                   trWindow("Could not read the history file"));
         return;
     }
     const qsizetype dropped = CalculationHistory::dropOversized(*loaded);
-    const QString droppedMessage = tr("Entries longer than %1 characters were left out: %2.")
+    const QString droppedMessage = trWindow("Entries longer than %1 characters were left out: %2.")
                                        .arg(CalculationHistory::entryTextLimit)
                                        .arg(dropped);
     if (loaded->isEmpty()) {
-        dialogs().warn(window_, droppedMessage);
+        CalculatorWindowController::dialogs().warn(window_.window(), droppedMessage);
         return;
     }
-    const QList<HistoryEntry> before = history;
-    if (history.isEmpty()) {
-        history = CalculationHistory::merged(*loaded, {}, true);
+    const QList<HistoryEntry> before = entries;
+    if (entries.isEmpty()) {
+        entries = CalculationHistory::merged(*loaded, {}, true);
     } else {
-        const int answer = dialogs().replaceOrAdd(window_);
+        const int answer = CalculatorWindowController::dialogs().replaceOrAdd(window_.window());
         if (answer != 0 && answer != 1) return;
-        history = CalculationHistory::merged(*loaded, history, answer == 0);
+        entries = CalculationHistory::merged(*loaded, entries, answer == 0);
     }
-    CalculationHistory::store(defaults(), before, history);
-    refreshHistoryPanel();
-    if (dropped > 0) dialogs().warn(window_, droppedMessage);
+    CalculationHistory::store(defaults(), before, entries);
+    refresh();
+    if (dropped > 0) CalculatorWindowController::dialogs().warn(window_.window(), droppedMessage);
 }
 
 } // namespace tovrika

@@ -1,7 +1,14 @@
 #pragma once
-// The history panel's row buttons.
+// A calculator window's calculation history and its panel, with the panel's row buttons.
+#include "calculator/window/CalculationHistory.h"
+
 #include <QAbstractButton>
+#include <QList>
+#include <QObject>
 #include <QPalette>
+#include <QPointer>
+
+class QVBoxLayout;
 
 namespace tovrika {
 
@@ -25,6 +32,31 @@ protected:
 
 private:
     QPalette::ColorRole role_;
+};
+
+class CalculatorWindowController;
+
+// The window's history: the list, the panel column of the keypad modes, recall into the keypad,
+// clear, export and import. The list lives as long as the window; the panel with the body.
+class CalculationHistoryPanel : public QObject {
+public:
+    explicit CalculationHistoryPanel(CalculatorWindowController& window);
+
+    QList<HistoryEntry> entries;
+    void add(const HistoryEntry& entry);
+
+    // The panel column (title, load/save/clear buttons and the rows), made for a new body.
+    QWidget* buildPanel();
+    void refresh();
+    void recallResult(int index);
+    void recallExpression(int index);
+    void clearHistory();
+    void exportHistory();
+    void importHistory();
+
+private:
+    CalculatorWindowController& window_;
+    QPointer<QVBoxLayout> rows_;
 };
 
 } // namespace tovrika

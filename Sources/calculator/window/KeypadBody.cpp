@@ -10,13 +10,11 @@
 #include "platform/Services.h"
 
 #include <QAbstractButton>
-#include <QFrame>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tovrika {
@@ -25,6 +23,11 @@ namespace {
 
 platform::Defaults& defaults() {
     return platform::service<platform::Defaults>();
+}
+
+// The body's texts were the window's, and are translated as such.
+QString trWindow(const char* text) {
+    return QCoreApplication::translate("tovrika::CalculatorWindowController", text);
 }
 
 bool isKeypadMode(CalcMode m) {
@@ -70,38 +73,7 @@ CalcSkinnedButton* makeKeyButton(const QString& key, CalculatorWindowController*
     return b;
 }
 
-QToolButton* historyToolButton(const QString& title, const QString& iconName, const QString& text) {
-    auto* b = new QToolButton;
-    const QIcon icon = QIcon::fromTheme(iconName);
-    if (icon.isNull())
-        b->setText(title);
-    else
-        b->setIcon(icon);
-    b->setToolTip(text);
-    b->setAccessibleDescription(text);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(false);
-    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    b->setFixedHeight(22);
-    return b;
-}
-
 } // namespace
-
-void registerKeypadModes(ModeBuilderTable& table) {
-    ModeBuilder keypad;
-    keypad.build = [](CalculatorWindowController& window, QWidget*) {
-        window.keypad.layout = layoutFor(window.mode);
-        window.buildCalcBody();
-    };
-    keypad.leave = [](CalculatorWindowController& window) { window.detachKeypadViews(); };
-    keypad.handleKey = [](CalculatorWindowController& window, QKeyEvent* event) {
-        return window.handleKey(event);
-    };
-    keypad.claimsKey = [](const QKeyEvent* event) { return keypadKeyFor(event).has_value(); };
-    for (CalcMode mode : {CalcMode::simple, CalcMode::engineering, CalcMode::accounting})
-        table.add(mode, keypad);
-}
 
 void CalculatorWindowController::detachKeypadViews() {
     // The display and the indicator line belong to the window; the rest goes with the body.
@@ -111,143 +83,120 @@ void CalculatorWindowController::detachKeypadViews() {
     vatField_.clear();
     degButton_.clear();
     keyGrid_.clear();
-    historyPanelStack_.clear();
 }
 
-void CalculatorWindowController::buildCalcBody() {
-    const bool accounting = mode == CalcMode::accounting;
+// The keypad modes' body: the display stack and the key grid on the left, the history column on
+// the right. The display and the indicator line are the window's and outlive the body.
+class KeypadBody {
+public:
+    static void build(CalculatorWindowController& w) {
+        styleDisplay(w);
+        auto* content = new QWidget;
+        auto* split = new QHBoxLayout(content);
+        split->setContentsMargins(0, 0, 0, 0);
+        split->setSpacing(0);
+        auto* left = new QWidget;
+        auto* leftBox = new QVBoxLayout(left);
+        leftBox->setContentsMargins(0, 6, 0, 12);
+        leftBox->setSpacing(8);
+        leftBox->addLayout(displayStack(w));
+        leftBox->addWidget(keyGrid(w), 1);
+        split->addWidget(left, 1);
+        split->addWidget(w.historyPanel.buildPanel());
+        w.body_->layout()->addWidget(content);
+        w.refreshDisplay();
+        w.historyPanel.refresh();
+    }
 
-    displayField_->setFont(calcFont(32));
-    displayField_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    displayField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    displayField_->setObjectName(QStringLiteral("displayField"));
-    memoryLabel_->setFont(calcFont(11, QFont::DemiBold));
-    memoryLabel_->setForegroundRole(QPalette::PlaceholderText);
-    memoryLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    memoryLabel_->setObjectName(QStringLiteral("memoryLabel"));
+private:
+    static void styleDisplay(CalculatorWindowController& w) {
+        w.displayField_->setFont(calcFont(32));
+        w.displayField_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        w.displayField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        w.displayField_->setObjectName(QStringLiteral("displayField"));
+        w.memoryLabel_->setFont(calcFont(11, QFont::DemiBold));
+        w.memoryLabel_->setForegroundRole(QPalette::PlaceholderText);
+        w.memoryLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        w.memoryLabel_->setObjectName(QStringLiteral("memoryLabel"));
+    }
 
-    auto* content = new QWidget;
-    auto* split = new QHBoxLayout(content);
-    split->setContentsMargins(0, 0, 0, 0);
-    split->setSpacing(0);
+    // The VAT row (accounting only), the formula field, the indicator line and the display.
+    static QVBoxLayout* displayStack(CalculatorWindowController& w) {
+        const bool accounting = w.mode == CalcMode::accounting;
+        auto* top = new QVBoxLayout;
+        top->setSpacing(4);
+        top->setContentsMargins(16, 0, 12, 0);
+        if (accounting) top->addLayout(vatRow(w));
+        auto* formula = new QLineEdit;
+        formula->setObjectName(QStringLiteral("formulaField"));
+        formula->setFont(calcFont(13, QFont::Normal, true));
+        formula->setPlaceholderText(accounting                        ? trWindow("e.g. 1000*1.2 + 15.50")
+                                    : w.mode == CalcMode::engineering ? trWindow("e.g. 2+3*sin(pi/4)")
+                                                                      : trWindow("e.g. 2+3*4"));
+        formula->setFocusPolicy(Qt::ClickFocus);
+        QObject::connect(formula, &QLineEdit::returnPressed, &w, [&w] { w.formulaEntered(); });
+        w.formulaField_ = formula;
+        top->addWidget(formula);
+        top->addWidget(w.memoryLabel_);
+        top->addWidget(w.displayField_);
+        return top;
+    }
 
-    // Left column: top stack and key grid.
-    auto* left = new QWidget;
-    auto* leftBox = new QVBoxLayout(left);
-    leftBox->setContentsMargins(0, 6, 0, 12);
-    leftBox->setSpacing(8);
-
-    auto* top = new QVBoxLayout;
-    top->setSpacing(4);
-    top->setContentsMargins(16, 0, 12, 0);
-    if (accounting) {
-        auto* vatRow = new QHBoxLayout;
-        vatRow->setSpacing(6);
-        auto* vatLabel = new QLabel(tr("VAT rate, %"));
-        vatLabel->setFont(calcFont(11));
-        vatLabel->setForegroundRole(QPalette::PlaceholderText);
-        auto* field = new QLineEdit(VatRate::trimmedRate(vatRate()));
+    static QHBoxLayout* vatRow(CalculatorWindowController& w) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto* label = new QLabel(trWindow("VAT rate, %"));
+        label->setFont(calcFont(11));
+        label->setForegroundRole(QPalette::PlaceholderText);
+        auto* field = new QLineEdit(VatRate::trimmedRate(w.vatRate()));
         field->setObjectName(QStringLiteral("vatField"));
         field->setFont(calcFont(12));
         field->setAlignment(Qt::AlignRight);
         field->setFixedWidth(54);
         field->setFixedHeight(22);
         field->setFocusPolicy(Qt::ClickFocus);
-        connect(field, &QLineEdit::editingFinished, this, [this] { vatRateChanged(); });
-        vatRow->addWidget(vatLabel);
-        vatRow->addWidget(field);
-        vatRow->addStretch(1);
-        vatField_ = field;
-        top->addLayout(vatRow);
+        QObject::connect(field, &QLineEdit::editingFinished, &w, [&w] { w.vatRateChanged(); });
+        row->addWidget(label);
+        row->addWidget(field);
+        row->addStretch(1);
+        w.vatField_ = field;
+        return row;
     }
-    auto* formula = new QLineEdit;
-    formula->setObjectName(QStringLiteral("formulaField"));
-    formula->setFont(calcFont(13, QFont::Normal, true));
-    formula->setPlaceholderText(accounting                      ? tr("e.g. 1000*1.2 + 15.50")
-                                : mode == CalcMode::engineering ? tr("e.g. 2+3*sin(pi/4)")
-                                                                : tr("e.g. 2+3*4"));
-    formula->setFocusPolicy(Qt::ClickFocus);
-    connect(formula, &QLineEdit::returnPressed, this, [this] { formulaEntered(); });
-    formulaField_ = formula;
-    top->addWidget(formula);
-    top->addWidget(memoryLabel_);
-    top->addWidget(displayField_);
-    leftBox->addLayout(top);
 
-    auto* grid = new QWidget;
-    grid->setObjectName(QStringLiteral("keyGrid"));
-    auto* gridBox = new QVBoxLayout(grid);
-    gridBox->setContentsMargins(12, 0, 12, 0);
-    gridBox->setSpacing(6);
-    for (const QStringList& keys : KeypadKeys::rows(keypad.layout)) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(6);
-        for (const QString& key : keys) {
-            CalcSkinnedButton* b = makeKeyButton(key, this);
-            if (key == "Deg") degButton_ = b;
-            row->addWidget(b, 1);
+    static QWidget* keyGrid(CalculatorWindowController& w) {
+        auto* grid = new QWidget;
+        grid->setObjectName(QStringLiteral("keyGrid"));
+        auto* gridBox = new QVBoxLayout(grid);
+        gridBox->setContentsMargins(12, 0, 12, 0);
+        gridBox->setSpacing(6);
+        for (const QStringList& keys : KeypadKeys::rows(w.keypad.layout)) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(6);
+            for (const QString& key : keys) {
+                CalcSkinnedButton* b = makeKeyButton(key, &w);
+                if (key == "Deg") w.degButton_ = b;
+                row->addWidget(b, 1);
+            }
+            gridBox->addLayout(row, 1);
         }
-        gridBox->addLayout(row, 1);
+        w.keyGrid_ = grid;
+        return grid;
     }
-    keyGrid_ = grid;
-    leftBox->addWidget(grid, 1);
-    split->addWidget(left, 1);
+};
 
-    // History panel.
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("historyPanel"));
-    panel->setFixedWidth(116);
-    auto* panelRow = new QHBoxLayout(panel);
-    panelRow->setContentsMargins(0, 4, 0, 8);
-    panelRow->setSpacing(0);
-    auto* separator = new QFrame;
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFrameShadow(QFrame::Plain);
-    separator->setForegroundRole(QPalette::Mid);
-    separator->setFixedWidth(1);
-    panelRow->addWidget(separator);
-    auto* panelBox = new QVBoxLayout;
-    panelBox->setContentsMargins(8, 0, 8, 0);
-    panelBox->setSpacing(6);
-    auto* title = new QLabel(tr("History"));
-    title->setFont(calcFont(11, QFont::Bold));
-    title->setForegroundRole(QPalette::PlaceholderText);
-    title->setContentsMargins(4, 0, 0, 0);
-    panelBox->addWidget(title);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    auto* load = historyToolButton(QStringLiteral("⤒"), QStringLiteral("document-open"), tr("Load history…"));
-    auto* save = historyToolButton(QStringLiteral("⤓"), QStringLiteral("document-save"), tr("Save history…"));
-    auto* clear = historyToolButton(QStringLiteral("✕"), QStringLiteral("edit-delete"), tr("Clear history"));
-    load->setObjectName(QStringLiteral("historyLoad"));
-    save->setObjectName(QStringLiteral("historySave"));
-    clear->setObjectName(QStringLiteral("historyClear"));
-    connect(load, &QToolButton::clicked, this, [this] { importHistory(); });
-    connect(save, &QToolButton::clicked, this, [this] { exportHistory(); });
-    connect(clear, &QToolButton::clicked, this, [this] { clearHistory(); });
-    for (auto* b : {load, save, clear})
-        buttons->addWidget(b, 1);
-    panelBox->addLayout(buttons);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget;
-    list->setAutoFillBackground(false);
-    auto* listBox = new QVBoxLayout(list);
-    listBox->setContentsMargins(0, 2, 0, 0);
-    listBox->setSpacing(6);
-    listBox->setAlignment(Qt::AlignTop);
-    scroll->setWidget(list);
-    panelBox->addWidget(scroll, 1);
-    historyPanelStack_ = listBox;
-    panelRow->addLayout(panelBox);
-    split->addWidget(panel);
-
-    body_->layout()->addWidget(content);
-    refreshDisplay();
-    refreshHistoryPanel();
+void registerKeypadModes(ModeBuilderTable& table) {
+    ModeBuilder keypad;
+    keypad.build = [](CalculatorWindowController& window, QWidget*) {
+        window.keypad.layout = layoutFor(window.mode);
+        KeypadBody::build(window);
+    };
+    keypad.leave = [](CalculatorWindowController& window) { window.detachKeypadViews(); };
+    keypad.handleKey = [](CalculatorWindowController& window, QKeyEvent* event) {
+        return window.handleKey(event);
+    };
+    keypad.claimsKey = [](const QKeyEvent* event) { return keypadKeyFor(event).has_value(); };
+    for (CalcMode mode : {CalcMode::simple, CalcMode::engineering, CalcMode::accounting})
+        table.add(mode, keypad);
 }
 
 // ---------------------------------------------------------------- keypad
@@ -287,7 +236,7 @@ void CalculatorWindowController::formulaEntered() {
     const QString result = consoleEvaluator.run(normalized);
     if (auto x = consoleEvaluator.lastValue) {
         keypad.setValue(*x);
-        addHistoryEntry({normalized, keypad.display()});
+        historyPanel.add({normalized, keypad.display()});
         memoryLabel_->setText(QString());
     } else if (result.startsWith(QChar(0x26A0))) {
         memoryLabel_->setText(result);

@@ -44,23 +44,22 @@ protected:
         qputenv("XDG_DATA_DIRS", noSystemBooks.path().toUtf8());
         QDir(ColorCatalog::importDir()).removeRecursively();
         platform::services().install<platform::Pasteboard>(pasteboard);
-        registerColorModes(ModeBuilderTable::shared());
+        registerColorModes(ModeBuilderTable::shared(), colorDialogs);
         Controller::standalone = false;
         savedDialogs = Controller::dialogs();
-        savedColorDialogs = ColorDialogs::shared();
         Controller::dialogs().beep = [this] { ++beeps; };
         Controller::dialogs().warn = [this](QWidget*, const QString& m) { alerts << m; };
         Controller::dialogs().saveFile = [this](QWidget*, const QString& proposed, const QString&) {
             proposedNames << proposed;
             return savePath;
         };
-        ColorDialogs::shared().openPalette = [this](QWidget*) { return openPath; };
-        ColorDialogs::shared().openBook = [this](QWidget*) { return openPath; };
-        ColorDialogs::shared().replaceOrAdd = [this](QWidget*) {
+        colorDialogs->openPalette = [this](QWidget*) { return openPath; };
+        colorDialogs->openBook = [this](QWidget*) { return openPath; };
+        colorDialogs->replaceOrAdd = [this](QWidget*) {
             ++questions;
             return answer;
         };
-        ColorDialogs::shared().alert = [this](QWidget*, const QString& m, const QString& info) {
+        colorDialogs->alert = [this](QWidget*, const QString& m, const QString& info) {
             alerts << m + " | " + info;
         };
         // Colour mode is the one shown when a window opens.
@@ -72,7 +71,6 @@ protected:
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Controller::dialogs() = savedDialogs;
-        ColorDialogs::shared() = savedColorDialogs;
         qputenv("XDG_DATA_DIRS", savedDataDirs);
         SimFixture::TearDown();
     }
@@ -135,7 +133,7 @@ protected:
     QTemporaryDir noSystemBooks, files;
     QByteArray savedDataDirs;
     Controller::Dialogs savedDialogs;
-    ColorDialogs savedColorDialogs;
+    std::shared_ptr<ColorDialogs> colorDialogs = std::make_shared<ColorDialogs>(ColorDialogs::standard());
     int beeps = 0, questions = 0, answer = 0;
     QStringList alerts, proposedNames;
     QString savePath, openPath;

@@ -422,6 +422,46 @@ TEST_F(ConsolePanelTest, ASkinChangeRedrawsOnlyWhenTheDrawnAppearanceChanges) {
     EXPECT_EQ(blockCount(), 2);
 }
 
+// The saved copy follows a skin change on its own, once a quick succession of changes settles,
+// so a restore shows the look the document was last drawn in.
+TEST_F(ConsolePanelTest, ASkinChangeRewritesTheSavedCopyOnceItSettles) {
+    submit(QStringLiteral("a = 18"));
+    ASSERT_EQ(blockCount(), 1);
+    auto& defaults = platform::service<platform::Defaults>();
+    const bool light = console().workspace.look.light;
+    ASSERT_EQ(defaults.object("calcConsoleLogLight").toBool(), light);
+    const QByteArray savedBefore = defaults.object("calcConsoleDoc").toByteArray();
+    ASSERT_FALSE(savedBefore.isEmpty());
+    const double delay = ConsoleController::kSkinSaveDelay;
+
+    Q_EMIT window->skinApplied(!light);
+    scheduler().advance(delay * 0.6);
+    EXPECT_EQ(defaults.object("calcConsoleLogLight").toBool(), light) << "saved before the changes settled";
+    // Back and forth again: the wait starts over.
+    Q_EMIT window->skinApplied(light);
+    Q_EMIT window->skinApplied(!light);
+    scheduler().advance(delay * 0.6);
+    EXPECT_EQ(defaults.object("calcConsoleLogLight").toBool(), light) << "the wait did not start over";
+    scheduler().advance(delay * 0.6);
+    EXPECT_EQ(defaults.object("calcConsoleLogLight").toBool(), !light) << "no save after the skin change";
+    EXPECT_NE(defaults.object("calcConsoleDoc").toByteArray(), savedBefore)
+        << "the document kept its old look";
+
+    // A change within the same appearance draws nothing and saves nothing.
+    defaults.set("calcConsoleLogLight", light);
+    Q_EMIT window->skinApplied(!light);
+    scheduler().advance(delay * 2);
+    EXPECT_EQ(defaults.object("calcConsoleLogLight").toBool(), light);
+
+    // A window closed before the wait ends takes its pending save with it.
+    defaults.set("calcConsoleLogLight", !light);
+    Q_EMIT window->skinApplied(light);
+    window->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    scheduler().advance(delay * 2);
+    EXPECT_EQ(defaults.object("calcConsoleLogLight").toBool(), !light);
+}
+
 TEST_F(ConsolePanelTest, ExportWritesADocumentOnlyForNmlAndMarkdownForAnyOtherName) {
     submit(QStringLiteral("a = 2+3"));
     QTemporaryDir dir;

@@ -55,8 +55,8 @@ QString plain(const QTextDocument& doc) {
 }
 
 // A plot image for the tests: a small filled square, so plot lines exist.
-void installTestPlots() {
-    ConsolePlotImages::shared().plotImage = [](const CompiledFunction&, const QString&, const ConsoleLook&) {
+void installTestPlots(ConsolePlotImages& plots) {
+    plots.plotImage = [](const CompiledFunction&, const QString&, const ConsoleLook&) {
         QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::blue);
         return image;
@@ -68,14 +68,13 @@ void installTestPlots() {
 class ConsoleWorkspaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installTestPlots();
+        installTestPlots(plots);
         ws.beep = [this] { ++beeps; };
     }
-    void TearDown() override { ConsolePlotImages::shared() = {}; }
 
     // Another window after a restart: same defaults, a new interpreter.
     std::unique_ptr<ConsoleWorkspace> restarted() {
-        auto other = std::make_unique<ConsoleWorkspace>(defaults, otherEvaluator);
+        auto other = std::make_unique<ConsoleWorkspace>(defaults, otherEvaluator, plots);
         other->restoreOnce();
         return other;
     }
@@ -83,7 +82,8 @@ protected:
     SimDefaults defaults;
     ScriptEvaluator evaluator;
     ScriptEvaluator otherEvaluator;
-    ConsoleWorkspace ws{defaults, evaluator};
+    ConsolePlotImages plots;
+    ConsoleWorkspace ws{defaults, evaluator, plots};
     int beeps = 0;
 };
 
@@ -777,8 +777,7 @@ TEST_F(ConsoleWorkspaceTest, ARestyleRecoloursBlockTextsAndRefusesImagesItCannot
     EXPECT_EQ(colourOf("my own red note"), ConsoleLook{true}.red());
 
     // A special plot's picture is drawn only by running its command.
-    ConsolePlotImages::shared().specialPlotImage = [](const QString& command, ScriptEvaluator&,
-                                                      const ConsoleLook&) {
+    plots.specialPlotImage = [](const QString& command, ScriptEvaluator&, const ConsoleLook&) {
         consoleplots::SpecialPlot plot;
         if (command.startsWith("special")) {
             plot.image = QImage(30, 20, QImage::Format_ARGB32_Premultiplied);

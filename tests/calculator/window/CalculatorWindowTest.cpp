@@ -191,7 +191,7 @@ TEST_F(CalculatorWindowTest, KeyboardDrivesEveryKeypadButNotATextField) {
              {press(Qt::Key_1, "1"), press(Qt::Key_2, "2"), press(Qt::Key_Plus, "+"), press(Qt::Key_3, "3"),
               press(Qt::Key_Asterisk, "*"), press(Qt::Key_2, "2"), press(Qt::Key_Return, "\r")});
         EXPECT_EQ(c->keypad.display(), mode == CalcMode::accounting ? "30.00" : "30") << int(mode);
-        EXPECT_EQ(c->history.value(0).expr, "15 × 2");
+        EXPECT_EQ(c->historyPanel.entries.value(0).expr, "15 × 2");
         // The keys at the period and comma positions give "." under any layout.
         type(c, {press(Qt::Key_Escape, "\x1b"), press(Qt::Key_1, "1"), press(0x044E, "ю", 60),
                  press(Qt::Key_5, "5"), press(0x0431, "б", 59), press(Qt::Key_Backspace, "\b")});
@@ -242,7 +242,7 @@ TEST_F(CalculatorWindowTest, FormulaFieldEvaluatesMirrorsAndWarns) {
     c->formulaField()->setText("2 + 3 × 4");
     c->formulaEntered();
     EXPECT_EQ(shown(c), "14");
-    EXPECT_EQ(c->history.value(0), (HistoryEntry{"2+3*4", "14"}));
+    EXPECT_EQ(c->historyPanel.entries.value(0), (HistoryEntry{"2+3*4", "14"}));
     EXPECT_EQ(c->formulaField()->text(), "");
 
     // A comma outside parentheses is a decimal point (lists keep theirs, see FormulaInputTest).
@@ -304,7 +304,7 @@ TEST_F(CalculatorWindowTest, TypingOverAMirroredResultStartsANewExpression) {
     EXPECT_EQ(c->formulaField()->text(), "sqrt(16)");
     QTest::keyClick(c->formulaField(), Qt::Key_Return);
     EXPECT_EQ(shown(c), "4");
-    EXPECT_EQ(c->history.value(0), (HistoryEntry{"sqrt(16)", "4"}));
+    EXPECT_EQ(c->historyPanel.entries.value(0), (HistoryEntry{"sqrt(16)", "4"}));
 
     // A keypad result is mirrored the same way; blanks typed first do not decide.
     c->formulaField()->clearFocus();
@@ -354,18 +354,18 @@ TEST_F(CalculatorWindowTest, HistoryPanelRecallsStepsAndResults) {
     QTest::mouseClick(results.last(), Qt::LeftButton);
     EXPECT_EQ(shown(c), "60");
     EXPECT_FALSE(c->keypad.pendingOp().has_value());
-    c->recallHistory(99); // outside the list: nothing
+    c->historyPanel.recallResult(99); // outside the list: nothing
     EXPECT_EQ(shown(c), "60");
 
     // Many entries: the panel lists 30, the store 100, the window keeps all.
     for (int i = 0; i < 101; ++i)
         click(c, "1 + 1 =");
     EXPECT_EQ(panelTexts(c, "historyResult").size(), 30);
-    EXPECT_EQ(c->history.size(), 104);
+    EXPECT_EQ(c->historyPanel.entries.size(), 104);
     EXPECT_EQ(CalculationHistory::load(*world.defaults).size(), 100);
 
-    c->clearHistory();
-    EXPECT_TRUE(c->history.isEmpty());
+    c->historyPanel.clearHistory();
+    EXPECT_TRUE(c->historyPanel.entries.isEmpty());
     EXPECT_NE(c->body()->findChild<QLabel*>("historyEmpty"), nullptr);
     EXPECT_TRUE(CalculationHistory::load(*world.defaults).isEmpty());
 }
@@ -373,11 +373,11 @@ TEST_F(CalculatorWindowTest, HistoryPanelRecallsStepsAndResults) {
 // A result too long for the panel keeps its leading digits: the text shrinks, then loses its end.
 TEST_F(CalculatorWindowTest, HistoryPanelShowsTheLeadingDigitsOfLongResults) {
     Controller* c = open();
-    c->history = {{"1023 + 0.011968", "1023.011968"},
-                  {"√2", "1.414213562"},
-                  {"9 × 9", "81"},
-                  {"x", "123456789012345678901234567890123"}};
-    c->refreshHistoryPanel();
+    c->historyPanel.entries = {{"1023 + 0.011968", "1023.011968"},
+                               {"√2", "1.414213562"},
+                               {"9 × 9", "81"},
+                               {"x", "123456789012345678901234567890123"}};
+    c->historyPanel.refresh();
     QApplication::processEvents();
     const auto results = c->body()->findChildren<HistoryButton*>("historyResult");
     ASSERT_EQ(results.size(), 4);
@@ -404,7 +404,7 @@ TEST_F(CalculatorWindowTest, HistoryImportIsBoundedInFileAndEntrySize) {
     QTemporaryDir dir;
     Controller* c = open();
     click(c, "1 + 1 =");
-    const QList<HistoryEntry> made = c->history;
+    const QList<HistoryEntry> made = c->historyPanel.entries;
     Controller::dialogs().replaceOrAdd = [](QWidget*) { return 1; };
     auto importText = [&](const QByteArray& text) {
         const QString path = dir.filePath(QString("h%1.json").arg(text.size()));
@@ -414,20 +414,20 @@ TEST_F(CalculatorWindowTest, HistoryImportIsBoundedInFileAndEntrySize) {
         f.close();
         Controller::dialogs().openFile = [path](QWidget*) { return path; };
         warnings.clear();
-        c->importHistory();
+        c->historyPanel.importHistory();
     };
     const QByteArray entry = R"([{"expr":"2 + 2","result":"4"}])";
     const qint64 limit = CalculationHistory::importFileLimit;
 
     importText(entry + QByteArray(limit - entry.size() + 1, ' '));
     EXPECT_EQ(warnings, QStringList{"The history file is larger than 1 MB and was not loaded."});
-    EXPECT_EQ(c->history, made);
+    EXPECT_EQ(c->historyPanel.entries, made);
     EXPECT_EQ(CalculationHistory::load(*world.defaults), made);
 
     importText(entry + QByteArray(limit - entry.size(), ' ')); // exactly at the bound
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(c->history.value(0), (HistoryEntry{"2 + 2", "4"}));
-    EXPECT_EQ(c->history.size(), 2);
+    EXPECT_EQ(c->historyPanel.entries.value(0), (HistoryEntry{"2 + 2", "4"}));
+    EXPECT_EQ(c->historyPanel.entries.size(), 2);
 
     const QByteArray atLimit(CalculationHistory::entryTextLimit, '7');
     importText("[{\"expr\":\"" + atLimit +
@@ -439,13 +439,14 @@ TEST_F(CalculatorWindowTest, HistoryImportIsBoundedInFileAndEntrySize) {
                "{\"expr\":\"y\",\"result\":\"" +
                atLimit + "7\"}]");
     EXPECT_EQ(warnings, QStringList{"Entries longer than 1000 characters were left out: 2."});
-    EXPECT_EQ(c->history.mid(0, 2), (QList<HistoryEntry>{{"3 + 3", "6"}, {"x", QString(atLimit)}}));
-    EXPECT_EQ(c->history.size(), 4);
+    EXPECT_EQ(c->historyPanel.entries.mid(0, 2),
+              (QList<HistoryEntry>{{"3 + 3", "6"}, {"x", QString(atLimit)}}));
+    EXPECT_EQ(c->historyPanel.entries.size(), 4);
 
-    const QList<HistoryEntry> before = c->history;
+    const QList<HistoryEntry> before = c->historyPanel.entries;
     importText("[{\"expr\":\"" + atLimit + "7\",\"result\":\"1\"}]");
     EXPECT_EQ(warnings, QStringList{"Entries longer than 1000 characters were left out: 1."});
-    EXPECT_EQ(c->history, before);
+    EXPECT_EQ(c->historyPanel.entries, before);
     EXPECT_EQ(CalculationHistory::load(*world.defaults), before);
 }
 
@@ -461,7 +462,7 @@ TEST_F(CalculatorWindowTest, TranslatedLabelsKeepTheirKeys) {
     EXPECT_EQ(key(c, "VAT-")->text(), "−НДС");
     EXPECT_EQ(c->segBottom()->labels().value(2), "Бухгалтерия");
     click(c, "1 0 0 TK 2 0 = C");
-    EXPECT_EQ(c->history.value(0).expr, "100 Наценка 20");
+    EXPECT_EQ(c->historyPanel.entries.value(0).expr, "100 Наценка 20");
     QTest::mouseClick(c->body()->findChild<QAbstractButton*>("historyExpression"), Qt::LeftButton);
     click(c, "=");
     EXPECT_EQ(shown(c), "120.00");
@@ -487,45 +488,45 @@ TEST_F(CalculatorWindowTest, TwoWindowsKeepEachOthersHistory) {
     click(b, "2 + 2 =");
     click(a, "3 + 3 =");
     Controller* c = open();
-    EXPECT_EQ(c->history.size(), 3);
-    EXPECT_EQ(b->history.size(), 1) << "open windows keep their own lists";
+    EXPECT_EQ(c->historyPanel.entries.size(), 3);
+    EXPECT_EQ(b->historyPanel.entries.size(), 1) << "open windows keep their own lists";
 }
 
 TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
     QTemporaryDir dir;
     Controller* c = open();
-    c->exportHistory();
+    c->historyPanel.exportHistory();
     EXPECT_EQ(beeps, 1) << "nothing to export";
     click(c, "1 2 × 5 = 1 ÷ 3 =");
-    const QList<HistoryEntry> made = c->history;
+    const QList<HistoryEntry> made = c->historyPanel.entries;
     for (const QString& name : {QString("h.json"), QString("h.MD"), QString("h")}) {
         const QString path = dir.filePath(name);
         Controller::dialogs().saveFile = [path](QWidget*, const QString& proposed, const QString&) {
             EXPECT_TRUE(proposed.startsWith("calc-history-") && proposed.endsWith(".json"));
             return path;
         };
-        c->exportHistory();
+        c->historyPanel.exportHistory();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray text = f.readAll();
         EXPECT_EQ(text.startsWith("# "), name == "h.MD") << name.toStdString();
 
-        c->clearHistory();
+        c->historyPanel.clearHistory();
         Controller::dialogs().openFile = [path](QWidget*) { return path; };
-        c->importHistory();
-        EXPECT_EQ(c->history, made) << name.toStdString();
+        c->historyPanel.importHistory();
+        EXPECT_EQ(c->historyPanel.entries, made) << name.toStdString();
         EXPECT_EQ(CalculationHistory::load(*world.defaults), made);
     }
     // Into a non-empty history: add puts the loaded entries on top; cancel changes nothing.
     Controller::dialogs().replaceOrAdd = [](QWidget*) { return 1; };
-    c->importHistory();
-    EXPECT_EQ(c->history, made + made);
+    c->historyPanel.importHistory();
+    EXPECT_EQ(c->historyPanel.entries, made + made);
     Controller::dialogs().replaceOrAdd = [](QWidget*) { return 2; };
-    c->importHistory();
-    EXPECT_EQ(c->history.size(), 4);
+    c->historyPanel.importHistory();
+    EXPECT_EQ(c->historyPanel.entries.size(), 4);
     Controller::dialogs().replaceOrAdd = [](QWidget*) { return 0; };
-    c->importHistory();
-    EXPECT_EQ(c->history, made);
+    c->historyPanel.importHistory();
+    EXPECT_EQ(c->historyPanel.entries, made);
 
     // A file that is not UTF-8 text is ignored without a word; a failed write is reported.
     const QString binary = dir.filePath("binary.json");
@@ -534,13 +535,13 @@ TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
     b.write("[{\"expr\":\"\xff\xfe\",\"result\":\"1\"}]");
     b.close();
     Controller::dialogs().openFile = [binary](QWidget*) { return binary; };
-    c->importHistory();
+    c->historyPanel.importHistory();
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(c->history, made);
+    EXPECT_EQ(c->historyPanel.entries, made);
     Controller::dialogs().saveFile = [&dir](QWidget*, const QString&, const QString&) {
         return dir.filePath("missing/folder/h.json");
     };
-    c->exportHistory();
+    c->historyPanel.exportHistory();
     EXPECT_EQ(warnings.size(), 1);
     warnings.clear();
 
@@ -550,9 +551,9 @@ TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
     f.write("[]");
     f.close();
     Controller::dialogs().openFile = [bad](QWidget*) { return bad; };
-    c->importHistory();
+    c->historyPanel.importHistory();
     EXPECT_EQ(warnings, QStringList{"Could not read the history file"});
-    EXPECT_EQ(c->history, made);
+    EXPECT_EQ(c->historyPanel.entries, made);
 }
 
 TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
@@ -947,6 +948,29 @@ TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
     closeAll();
     EXPECT_TRUE(delegate.applicationShouldHandleReopen(false));
     EXPECT_EQ(Controller::openControllers().size(), 1u) << "reopening without a window opens one";
+}
+
+// One calculator per session: the first start takes the name and answers a later start by
+// fronting its window (or opening one); a later start hands over and ends, unless the owner does
+// not answer, when it runs on its own.
+TEST_F(CalculatorWindowTest, ALaterStartHandsOverToTheCalculatorHoldingTheName) {
+    world.instances->pid = 100;
+    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance()) << "the first start runs";
+    ASSERT_EQ(world.instances->owners.size(), 1);
+    const QString name = world.instances->owners.firstKey();
+    EXPECT_EQ(world.instances->owners.value(name), 100);
+    ASSERT_TRUE(Controller::openControllers().empty());
+
+    world.instances->pid = 200; // a second start
+    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance());
+    EXPECT_EQ(world.instances->owners.value(name), 100) << "the name stays with the first";
+    EXPECT_EQ(Controller::openControllers().size(), 1u) << "the owner opened a window as reopening does";
+    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance());
+    EXPECT_EQ(Controller::openControllers().size(), 1u) << "then it fronts that window";
+
+    world.instances->activators.remove(name); // an owner that does not answer
+    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance());
+    EXPECT_TRUE(world.log->lines().join('\n').contains("did not answer"));
 }
 
 // Renders each keypad in both themes; the keys carry the theme's key colour. With
