@@ -4,8 +4,10 @@
 #include "app/AppMode.h"
 #include "app/AppRole.h"
 #include "app/Application.h"
+#include "app/ApplicationDelegate.h"
 #include "app/BundleInstaller.h"
 #include "app/Localization.h"
+#include "app/Settings.h"
 #include "app/SuiteShell.h"
 #include "app/WebContent.h"
 #include "app/WebEngineSandbox.h"
@@ -40,6 +42,7 @@
 #include "switcher/SwitcherAppDelegate.h"
 #include "taskbar/TaskbarProvider.h"
 #include "taskbar/view/TaskbarBar.h"
+#include "windows/ShowDesktop.h"
 #include "windows/WindowsProvider.h"
 
 #include <QApplication>
@@ -107,9 +110,14 @@ void askKeepAwakeRisk(std::function<void(bool)> answer) {
 void installProviders() {
     SleepBlocker::setRiskPrompt(askKeepAwakeRisk);
     platform::install<ShellActions>(std::make_shared<SuiteShell>());
-    auto taskbar = std::make_shared<TaskbarProvider>();
+    TaskbarParts taskbarParts = taskbarBarParts(); // the bar's window, made when the taskbar starts
+    taskbarParts.statusMenu = [] {
+        ApplicationDelegate* delegate = Application::shared().delegate();
+        return delegate ? delegate->statusMenuObject() : nullptr;
+    };
+    taskbarParts.showDesktop = std::make_shared<ShowDesktop>();
+    auto taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(taskbarParts));
     platform::install<TaskbarControl>(taskbar);
-    installTaskbarBar();           // the bar's window, made when the taskbar starts
     startmenu::installStartMenu(); // the start button's menu, made at its first opening
     platform::install<StartMenuControl>(taskbar);
     platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());

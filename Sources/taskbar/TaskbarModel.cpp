@@ -1,4 +1,5 @@
 #include "taskbar/TaskbarModel.h"
+#include "platform/Paths.h"
 #include "platform/linux/DesktopEntry.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace tovrika::taskbar {
@@ -22,7 +22,7 @@ QString appPath(const platform::RunningApplication& app) {
 
 QString installedDesktopEntry(const QStringList& ids) {
     for (const QString& id : ids) {
-        const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
+        const QString path = platform::Paths::installedDesktopEntry(id);
         if (!path.isEmpty()) return path;
     }
     return {};
