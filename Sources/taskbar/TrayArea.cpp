@@ -100,7 +100,8 @@ QList<platform::RunningApplication> TrayArea::trayApps() const {
 
 void TrayArea::rebuild() {
     if (!panel_.isRunning()) return;
-    const QColor shortcutTint = SystemTheme::isDark() ? QColor(Qt::white) : QColor::fromRgbF(0.09f, 0.48f, 0.98f);
+    const QColor shortcutTint =
+        SystemTheme::isDark() ? QColor(Qt::white) : QColor::fromRgbF(0.09f, 0.48f, 0.98f);
     QList<TrayItem> items;
     appendShortcuts(items, shortcutTint);
     appendApps(items);

@@ -25,7 +25,6 @@ protected:
     std::optional<ShowDesktop> showDesktop{std::in_place};
 };
 
-
 TEST_F(ShowDesktopTest, ToggleHidesOthersAndBringsBackExactlyThose) {
     world.workspace->launch(app(1, "Mail"));
     world.workspace->launch(app(2, "Notes"));
