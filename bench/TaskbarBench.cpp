@@ -39,8 +39,8 @@ void rebuild(benchmark::State& state, bool widgets) {
     auto& bar = TaskbarPanel::shared();
     bar.start();
     for (auto _ : state) {
-        bar.rebuildIcons();
-        benchmark::DoNotOptimize(bar.row().size());
+        bar.appRow().rebuild();
+        benchmark::DoNotOptimize(bar.appRow().entries().size());
         if (widgets) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     bar.teardown(false);
@@ -104,7 +104,7 @@ void BM_ActivationEvent30Apps_Widgets(benchmark::State& state) {
     for (auto _ : state) {
         pid = pid == 1000 ? 1001 : 1000;
         world.workspace->activate(pid);
-        benchmark::DoNotOptimize(bar.row().size());
+        benchmark::DoNotOptimize(bar.appRow().entries().size());
     }
     bar.teardown(false);
     TaskbarPanel::setViewFactory({});

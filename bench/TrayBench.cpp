@@ -53,11 +53,11 @@ void rebuild(benchmark::State& state, bool widgets) {
     auto& bar = TaskbarPanel::shared();
     bar.start();
     for (auto _ : state) {
-        bar.rebuildTray();
-        benchmark::DoNotOptimize(bar.tray().size());
+        bar.trayArea().rebuild();
+        benchmark::DoNotOptimize(bar.trayArea().items().size());
         if (widgets) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    state.counters["items"] = double(bar.tray().size());
+    state.counters["items"] = double(bar.trayArea().items().size());
     bar.teardown(false);
     TaskbarPanel::setViewFactory({});
     platform::services().clear();

@@ -62,6 +62,15 @@ QString Paths::userApplications() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications";
 }
 
+QString Paths::installedDesktopEntry(const QString& id) {
+    return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
+}
+
+QString Paths::trash() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return (data.isEmpty() ? QDir::homePath() + "/.local/share" : data) + "/Trash/files";
+}
+
 QString Paths::autostart() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart";
 }

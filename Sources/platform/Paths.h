@@ -25,8 +25,12 @@ struct Paths {
     // has no runtime folder. Never a fixed name in a shared folder.
     static QString runtime();
     static QString userApplications(); // ~/.local/share/applications (desktop entries)
-    static QString autostart();        // ~/.config/autostart
-    static QString temporary();        // $TMPDIR or /tmp
+    // The first installed desktop entry with this id (a file name such as "org.example.App.desktop")
+    // in the user's and the system's application folders; empty when none is installed.
+    static QString installedDesktopEntry(const QString& id);
+    static QString trash();     // ~/.local/share/Trash/files, the desktop's trash, made or not
+    static QString autostart(); // ~/.config/autostart
+    static QString temporary(); // $TMPDIR or /tmp
     static QString home();
     // The full path of a program found in $PATH; empty when there is none.
     static QString findExecutable(const QString& program);

@@ -4,6 +4,7 @@
 #include "app/AppMode.h"
 #include "app/AppRole.h"
 #include "app/Application.h"
+#include "app/ApplicationDelegate.h"
 #include "app/Localization.h"
 #include "app/Settings.h"
 #include "app/WebContent.h"
@@ -50,6 +51,7 @@
 #include "ui/HUDOverlay.h"
 #include "updates/BundleInstaller.h"
 #include "updates/UpdateManager.h"
+#include "windows/ShowDesktop.h"
 #include "windows/WindowsProvider.h"
 
 #include <QApplication>
@@ -153,7 +155,13 @@ GlobalHotkeys::Providers makeProviders() {
     GlobalHotkeys::Providers p;
     p.shell =
         std::make_shared<SuiteShell>(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
-    auto taskbar = std::make_shared<TaskbarProvider>();
+    TaskbarParts taskbarParts = taskbarBarParts(); // the bar's window, made when the taskbar starts
+    taskbarParts.statusMenu = [] {
+        ApplicationDelegate* delegate = Application::shared().delegate();
+        return delegate ? delegate->statusMenuObject() : nullptr;
+    };
+    taskbarParts.showDesktop = std::make_shared<ShowDesktop>();
+    auto taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(taskbarParts));
     p.taskbar = taskbar;
     p.startMenu = taskbar;
     p.windows = std::make_shared<WindowsProvider>(Settings::shared());
@@ -165,7 +173,6 @@ GlobalHotkeys::Providers makeProviders() {
     p.capture = std::make_shared<CaptureProvider>(Settings::shared(), dictation);
     platform::install<ShellActions>(p.shell);
     platform::install<TaskbarControl>(p.taskbar);
-    installTaskbarBar();                  // the bar's window, made when the taskbar starts
     installStartMenu(Settings::shared()); // the start button's menu, made at its first opening
     platform::install<StartMenuControl>(p.startMenu);
     platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());

@@ -6,8 +6,8 @@
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "taskbar/AppRow.h"
 #include "taskbar/TaskbarModel.h"
-#include "taskbar/TaskbarPanel.h"
 
 #include <QCoreApplication>
 
@@ -81,7 +81,7 @@ void removeResolved(const char* key, const QString& path) {
 
 // ---------------------------------------------------------------- windows of an application
 
-QList<platform::WindowElement> TaskbarPanel::standardWindows(qint64 pid) {
+QList<platform::WindowElement> AppRow::standardWindows(qint64 pid) {
     QList<platform::WindowElement> out;
     auto* ax = platform::services().find<platform::Accessibility>();
     if (!ax) return out;
@@ -92,13 +92,13 @@ QList<platform::WindowElement> TaskbarPanel::standardWindows(qint64 pid) {
     return out;
 }
 
-bool TaskbarPanel::appHasStandardWindow(qint64 pid) {
+bool AppRow::appHasStandardWindow(qint64 pid) {
     for (const auto& w : standardWindows(pid))
         if (!w.minimized) return true;
     return false;
 }
 
-void TaskbarPanel::activateBringingWindow(qint64 pid) {
+void AppRow::activateBringingWindow(qint64 pid) {
     auto& ws = workspace();
     ws.unhide(pid);
     if (auto* ax = platform::services().find<platform::Accessibility>())
@@ -111,9 +111,8 @@ void TaskbarPanel::activateBringingWindow(qint64 pid) {
 
 // ---------------------------------------------------------------- the menu
 
-QList<AppMenuItem>
-TaskbarPanel::makeContextMenu(const QString& path,
-                              const std::optional<platform::RunningApplication>& app) const {
+QList<AppMenuItem> AppRow::makeContextMenu(const QString& path,
+                                           const std::optional<platform::RunningApplication>& app) const {
     QList<AppMenuItem> menu;
     auto command = [&](const QString& title, const char* action, const QVariant& object) {
         AppMenuItem item;
@@ -157,12 +156,12 @@ TaskbarPanel::makeContextMenu(const QString& path,
     return menu;
 }
 
-QList<AppMenuItem> TaskbarPanel::contextMenuFor(const QString& path, std::optional<qint64> pid) const {
+QList<AppMenuItem> AppRow::contextMenuFor(const QString& path, std::optional<qint64> pid) const {
     // Looked up afresh at each right click, so the windows and titles are current.
     return makeContextMenu(path, pid ? runningApp(*pid) : std::nullopt);
 }
 
-void TaskbarPanel::performMenuAction(const QString& action, const QVariant& object) {
+void AppRow::performMenuAction(const QString& action, const QVariant& object) {
     if (action == QLatin1String("focusWindowFromMenu:"))
         focusWindowFromMenu(object);
     else if (action == QLatin1String("newWindowFromMenu:"))
@@ -178,18 +177,18 @@ void TaskbarPanel::performMenuAction(const QString& action, const QVariant& obje
     else if (action == QLatin1String("unpinApp:"))
         unpinApp(object);
     else if (action == QLatin1String("addTrayExtra:")) {
-        if (auto path = pathOf(object); path && appendUnlessPresent(kTrayExtras, *path)) rebuildIcons();
+        if (auto path = pathOf(object); path && appendUnlessPresent(kTrayExtras, *path)) rebuild();
     } else if (action == QLatin1String("removeTrayExtra:")) {
         if (auto path = pathOf(object)) {
             removeResolved(kTrayExtras, *path);
-            rebuildIcons();
+            rebuild();
         }
     }
 }
 
 // ---------------------------------------------------------------- the menu's commands
 
-void TaskbarPanel::focusWindowFromMenu(const QVariant& object) {
+void AppRow::focusWindowFromMenu(const QVariant& object) {
     if (object.userType() != qMetaTypeId<AXWindowMenuRef>()) return;
     const auto ref = object.value<AXWindowMenuRef>();
     auto* ax = platform::services().find<platform::Accessibility>();
@@ -201,7 +200,7 @@ void TaskbarPanel::focusWindowFromMenu(const QVariant& object) {
     ax->raise(ref.window);
 }
 
-void TaskbarPanel::newWindowFromMenu(const QVariant& object) {
+void AppRow::newWindowFromMenu(const QVariant& object) {
     const auto pid = pidOf(object);
     if (!pid || !runningApp(*pid)) return;
     workspace().unhide(*pid);
@@ -219,27 +218,27 @@ void TaskbarPanel::newWindowFromMenu(const QVariant& object) {
     });
 }
 
-void TaskbarPanel::revealInFinder(const QVariant& object) {
+void AppRow::revealInFinder(const QVariant& object) {
     if (auto path = pathOf(object)) workspace().reveal(*path);
 }
 
-void TaskbarPanel::hideAppFromMenu(const QVariant& object) {
+void AppRow::hideAppFromMenu(const QVariant& object) {
     if (auto pid = pidOf(object); pid && runningApp(*pid)) workspace().hide(*pid);
 }
 
-void TaskbarPanel::quitApp(const QVariant& object) {
+void AppRow::quitApp(const QVariant& object) {
     if (auto pid = pidOf(object); pid && runningApp(*pid)) workspace().terminate(*pid);
 }
 
-void TaskbarPanel::pinApp(const QVariant& object) {
-    if (auto path = pathOf(object); path && appendUnlessPresent(kPinned, *path)) rebuildIcons();
+void AppRow::pinApp(const QVariant& object) {
+    if (auto path = pathOf(object); path && appendUnlessPresent(kPinned, *path)) rebuild();
 }
 
-void TaskbarPanel::unpinApp(const QVariant& object) {
+void AppRow::unpinApp(const QVariant& object) {
     const auto path = pathOf(object);
     if (!path) return;
     removeResolved(kPinned, *path);
-    rebuildIcons();
+    rebuild();
 }
 
 } // namespace tovrika

@@ -118,8 +118,8 @@ void BarHover::showTooltip(const QString& text) {
     std::optional<platform::Screen> screen = screens->screenContaining(mouse);
     if (!screen) screen = screens->primary();
     if (!screen) return;
-    view_->showTooltip(text, taskbar::tooltipFrame(mouse, view_->tooltipTextSize(text), screen->frame,
-                                                   TaskbarPanel::barHeight()));
+    view_->showTooltip(
+        text, taskbar::tooltipFrame(mouse, view_->tooltipTextSize(text), screen->frame, panel_.height()));
     tipShown_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include "taskbar/ButtonDrag.h"
 #include "platform/Defaults.h"
 #include "platform/Services.h"
+#include "taskbar/AppRow.h"
 #include "taskbar/TaskbarPanel.h"
 
 #include <QFileInfo>
@@ -97,19 +98,19 @@ QString droppedAppPath(const QList<QUrl>& urls) {
 
 // ---------------------------------------------------------------- the panel's side of a drag
 
-void TaskbarPanel::finishIconDrag(const QList<taskbar::DragSlot>& stack, int dragged,
-                                  double lastDragCenterX) {
-    if (!running_) return;
-    const taskbar::DragOutcome outcome = taskbar::finishDrag(stack, dragged, lastDragCenterX, barHeight());
+void AppRow::finishIconDrag(const QList<taskbar::DragSlot>& stack, int dragged, double lastDragCenterX) {
+    if (!panel_.isRunning()) return;
+    const taskbar::DragOutcome outcome =
+        taskbar::finishDrag(stack, dragged, lastDragCenterX, panel_.height());
     QVariantList list;
     for (const QString& p : outcome.pinned)
         list << p;
     platform::service<platform::Defaults>().set(QStringLiteral("taskbarPinnedApps"), list);
     knownOrder_ = outcome.knownOrder; // the running group keeps this order while the bar runs
-    rebuildIcons();
+    rebuild();
 }
 
-bool TaskbarPanel::pinAppByPath(const QString& path) {
+bool AppRow::pinAppByPath(const QString& path) {
     if (!taskbar::isApplicationPath(path)) return false;
     const QString resolved = taskbar::resolvedPath(path);
     bool added = false;
@@ -124,7 +125,7 @@ bool TaskbarPanel::pinAppByPath(const QString& path) {
             added = true;
             return list;
         });
-    if (added) rebuildIcons();
+    if (added) rebuild();
     return true;
 }
 

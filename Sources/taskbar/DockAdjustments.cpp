@@ -1,12 +1,10 @@
-// While the bar runs it takes the Dock's place: the Dock moves to a side edge, hidden, and the
-// menu-bar clock turns small. The user's own settings are remembered first and put back when the
-// bar goes away. Other programs' preferences change through their command-line tool; the running
+// Other programs' preferences change through their command-line tool; the running
 // program on Linux has neither program, and the process service logs those commands as not run.
+#include "taskbar/DockAdjustments.h"
 #include "app/Settings.h"
 #include "platform/Defaults.h"
 #include "platform/Processes.h"
 #include "platform/Services.h"
-#include "taskbar/TaskbarPanel.h"
 
 #include <QStringDecoder>
 
@@ -31,21 +29,18 @@ platform::Defaults& defaults() {
 }
 
 std::optional<QString> read(const QString& key) {
-    auto out = TaskbarPanel::runProcess(kDefaultsTool, {"read", kDock, key});
+    auto out = DockAdjustments::runProcess(kDefaultsTool, {"read", kDock, key});
     if (!out) return std::nullopt;
     return out->trimmed();
 }
 void write(const QString& key, const QString& type, const QString& value) {
-    TaskbarPanel::runProcess(kDefaultsTool, {"write", kDock, key, type, value});
+    DockAdjustments::runProcess(kDefaultsTool, {"write", kDock, key, type, value});
 }
 void remove(const QString& key) {
-    TaskbarPanel::runProcess(kDefaultsTool, {"delete", kDock, key});
+    DockAdjustments::runProcess(kDefaultsTool, {"delete", kDock, key});
 }
 void restart(const QString& process) {
-    TaskbarPanel::runProcess(kKillall, {process});
-}
-QString wantedEdge() {
-    return Settings::shared().flag(Settings::Key::stageStripOnRightEnabled, false) ? "left" : "right";
+    DockAdjustments::runProcess(kKillall, {process});
 }
 
 // The tool prints Booleans as 1 and 0 and numbers in decimal; written back with their own type.
@@ -60,7 +55,11 @@ void writeBack(const QString& key, const QString& type, const QString& text) {
 
 } // namespace
 
-std::optional<QString> TaskbarPanel::runProcess(const QString& path, const QStringList& arguments) {
+QString DockAdjustments::wantedEdge() const {
+    return settings_.flag(Settings::Key::stageStripOnRightEnabled, false) ? "left" : "right";
+}
+
+std::optional<QString> DockAdjustments::runProcess(const QString& path, const QStringList& arguments) {
     auto* processes = platform::services().find<platform::Processes>();
     if (!processes) return std::nullopt;
     // The process service drains both pipes while it waits, so a talkative child cannot stall.
@@ -72,7 +71,7 @@ std::optional<QString> TaskbarPanel::runProcess(const QString& path, const QStri
     return text;
 }
 
-void TaskbarPanel::ensureDockOutOfTheWay() {
+void DockAdjustments::ensureDockOutOfTheWay() {
     // Remember the user's own settings once, before the first change.
     if (!defaults().object(dockWasKey).isValid()) {
         QVariantMap was;
@@ -111,11 +110,11 @@ void TaskbarPanel::ensureDockOutOfTheWay() {
     restart("WindowManager");
 }
 
-bool TaskbarPanel::dockAdjusted() {
+bool DockAdjustments::dockAdjusted() const {
     return defaults().object(dockAdjustedKey).toBool();
 }
 
-void TaskbarPanel::restoreDock() {
+void DockAdjustments::restoreDock() {
     bool changed = false;
     for (const QString& key : kLockKeys)
         if (read(key)) {
@@ -161,7 +160,7 @@ void TaskbarPanel::restoreDock() {
     defaults().remove(dockAdjustedKey);
 }
 
-void TaskbarPanel::lockDock() {
+void DockAdjustments::lockDock() {
     write("orientation", "-string", wantedEdge());
     write("autohide", "-bool", "true");
     write("autohide-delay", "-float", "1000000");
@@ -170,13 +169,13 @@ void TaskbarPanel::lockDock() {
     restart("Dock");
 }
 
-void TaskbarPanel::unlockDock() {
+void DockAdjustments::unlockDock() {
     for (const QString& key : kLockKeys)
         remove(key);
     restart("Dock");
 }
 
-void TaskbarPanel::setSystemMenuBarClockHidden(bool hidden) {
+void DockAdjustments::setSystemMenuBarClockHidden(bool hidden) {
     auto& d = defaults();
     if (hidden) {
         // An earlier remembered face stays: repeated hiding keeps the one from before the first.
@@ -193,11 +192,11 @@ void TaskbarPanel::setSystemMenuBarClockHidden(bool hidden) {
     platform::service<platform::Processes>().startDetached(kKillall, {"ControlCenter"});
 }
 
-bool TaskbarPanel::menuBarClockHidden() {
+bool DockAdjustments::menuBarClockHidden() const {
     return defaults().object(clockWasAnalogKey).isValid();
 }
 
-void TaskbarPanel::restoreMenuBarClock() {
+void DockAdjustments::restoreMenuBarClock() {
     // The face the clock had before the bar hid it, digital when nothing is remembered.
     const QVariant remembered = defaults().object(clockWasAnalogKey);
     const bool analog = remembered.typeId() == QMetaType::Bool && remembered.toBool();

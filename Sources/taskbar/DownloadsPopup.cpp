@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "taskbar/DownloadsShelf.h"
+#include "taskbar/TaskbarGeometry.h"
 #include "taskbar/TaskbarPanel.h"
 
 #include <QDir>
@@ -64,15 +65,14 @@ void DownloadsShelf::toggle(std::optional<QRectF> sender) {
         close();
         return;
     }
-    const auto screen = TaskbarPanel::barScreenFrame();
+    const auto screen = taskbar::barScreenFrame();
     if (!screen) return;
     const QString folder = platform::Paths::downloads();
     if (folder.isEmpty()) return;
     DownloadsPopupModel model;
     model.folder = folder;
     model.files = taskbar::newestDownloads(taskbar::listDownloads(folder));
-    model.frame =
-        taskbar::downloadsPopupFrame(*screen, TaskbarPanel::barHeight(), sender, int(model.files.size()));
+    model.frame = taskbar::downloadsPopupFrame(*screen, panel_.height(), sender, int(model.files.size()));
     auto popup = panel_.makePopup(PopupKind::downloads);
     if (!popup) return;
     popup->showDownloads(model);

@@ -1,6 +1,5 @@
 #include "taskbar/DrawnIcons.h"
 #include "app/SystemTheme.h"
-#include "taskbar/TaskbarPanel.h"
 #include "ui/Emblem.h"
 
 #include <QPainterPath>
@@ -83,33 +82,33 @@ QImage calculatorGlyph(double side, double scale) {
 
 // ---------------------------------------------------------------- the panel's resources
 
-const NamedColor& TaskbarPanel::startAzure() {
+const NamedColor& TaskbarArt::startAzure() {
     static const NamedColor c{QStringLiteral("TovrikaStartAzure"), QColor::fromRgbF(0.0f, 0.30f, 0.72f, 1.0f),
                               QColor::fromRgbF(0.38f, 0.76f, 1.0f, 1.0f)};
     return c;
 }
 
-const NamedColor& TaskbarPanel::startFolderTeal() {
+const NamedColor& TaskbarArt::startFolderTeal() {
     static const NamedColor c{QStringLiteral("TovrikaStartTeal"), QColor::fromRgbF(0.03f, 0.38f, 0.32f, 1.0f),
                               QColor::fromRgbF(0.52f, 0.92f, 0.80f, 1.0f)};
     return c;
 }
 
-QImage TaskbarPanel::calculatorGlyph(double side) {
+QImage TaskbarArt::calculatorGlyph(double side) {
     return drawn::calculatorGlyph(side);
 }
 
-const QImage& TaskbarPanel::brandStartIcon() {
+const QImage& TaskbarArt::brandStartIcon() {
     static const QImage img = Emblem::image(24, 0.28, 0.5, 0);
     return img;
 }
 
-const QImage& TaskbarPanel::startIcon() {
+const QImage& TaskbarArt::startIcon() {
     static const QImage img = drawn::startIcon();
     return img;
 }
 
-const QImage& TaskbarPanel::brandTrayIcon() {
+const QImage& TaskbarArt::brandTrayIcon() {
     static const QImage img = Emblem::image(22, 0.28, 0.5, 0.13);
     return img;
 }

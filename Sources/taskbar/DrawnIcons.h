@@ -1,6 +1,6 @@
 #pragma once
 // Colours that follow the light and dark appearance, and the pictures the bar and the start menu
-// draw in code. TaskbarPanel hands them out, each made once.
+// draw in code. TaskbarArt hands them out, each made once.
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -33,5 +33,15 @@ void paintStartIcon(QPainter& painter, const QRectF& rect);
 QImage calculatorGlyph(double side, double scale = 2.0);
 QImage startIcon(double scale = 2.0);
 } // namespace drawn
+
+// The bar's and the start menu's pictures and colours, each made once.
+struct TaskbarArt {
+    static const NamedColor& startAzure();
+    static const NamedColor& startFolderTeal();
+    static QImage calculatorGlyph(double side);
+    static const QImage& brandStartIcon();
+    static const QImage& startIcon();
+    static const QImage& brandTrayIcon();
+};
 
 } // namespace tovrika

@@ -2,9 +2,11 @@
 // later clicks show a copy at the tray, and a pick opens the real menu again and presses the entry.
 // A pick presses only the entry that still has the recorded title, and a recorded menu is dropped
 // as soon as its status item goes, so a reused process id never reaches another program's menu.
+#include "taskbar/MenuBarMenus.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/TrayMenu.h"
 
 #include <QSet>
 
@@ -25,14 +27,14 @@ bool isInteger(const QVariant& v) {
 
 } // namespace
 
-std::optional<platform::StatusItems::Item> TaskbarPanel::statusItemOf(qint64 pid) const {
+std::optional<platform::StatusItems::Item> MenuBarMenus::statusItemOf(qint64 pid) const {
     if (auto* items = statusItems())
         for (const auto& item : items->items())
             if (item.pid == pid) return item;
     return std::nullopt;
 }
 
-void TaskbarPanel::pruneMirroredMenus() {
+void MenuBarMenus::prune() {
     auto* items = statusItems();
     QSet<QString> alive;
     if (items)
@@ -41,24 +43,29 @@ void TaskbarPanel::pruneMirroredMenus() {
     mirroredMenus_.removeIf([&](const auto& entry) { return !alive.contains(entry.value().itemId); });
 }
 
-bool TaskbarPanel::pressStatusItem(qint64 pid) {
+void MenuBarMenus::stop() {
+    ++generation_;
+    mirroredMenus_.clear();
+}
+
+bool MenuBarMenus::pressStatusItem(qint64 pid) {
     const auto item = statusItemOf(pid);
     if (!item) return false;
     platform::service<platform::Workspace>().activate(pid);
     const QString id = item->id;
-    const int generation = trayGeneration_;
+    const int generation = generation_;
     scheduler().after(0.08, [this, pid, id, generation] {
-        if (generation != trayGeneration_) return;
+        if (generation != generation_) return;
         auto* items = statusItems();
         if (!items || !items->pressItem(id)) return;
         scheduler().after(0.25, [this, pid, id, generation] {
-            if (generation == trayGeneration_) captureMenuTitles(pid, id);
+            if (generation == generation_) captureMenuTitles(pid, id);
         });
     });
     return true;
 }
 
-void TaskbarPanel::captureMenuTitles(qint64 pid, const QString& itemId) {
+void MenuBarMenus::captureMenuTitles(qint64 pid, const QString& itemId) {
     auto* items = statusItems();
     if (!items) return;
     const auto menu = items->openMenu(itemId);
@@ -70,7 +77,7 @@ void TaskbarPanel::captureMenuTitles(qint64 pid, const QString& itemId) {
     mirroredMenus_.insert(pid, mirror);
 }
 
-bool TaskbarPanel::showMirroredMenu(qint64 pid, int trayIndex) {
+bool MenuBarMenus::showMirroredMenu(qint64 pid, int trayIndex) {
     const auto it = mirroredMenus_.find(pid);
     if (it == mirroredMenus_.end() || it->titles.isEmpty()) return false;
     // Another program under the same process id, or the same one registered anew: read again.
@@ -92,11 +99,12 @@ bool TaskbarPanel::showMirroredMenu(qint64 pid, int trayIndex) {
         }
         menu.entries.append(e);
     }
-    if (!view_) return true;
-    return view_->popUpTrayMenu(trayIndex, menu, 4);
+    auto* view = panel_.view();
+    if (!view) return true;
+    return view->popUpTrayMenu(trayIndex, menu, 4);
 }
 
-void TaskbarPanel::mirroredMenuPicked(const QVariant& value) {
+void MenuBarMenus::mirroredMenuPicked(const QVariant& value) {
     if (value.typeId() != QMetaType::QVariantMap) return;
     const QVariantMap info = value.toMap();
     if (!isInteger(info.value("pid")) || !isInteger(info.value("index")) ||
@@ -112,9 +120,9 @@ void TaskbarPanel::mirroredMenuPicked(const QVariant& value) {
     platform::service<platform::Workspace>().activate(pid);
     if (!items->pressItem(item->id)) return;
     const QString id = item->id;
-    const int generation = trayGeneration_;
+    const int generation = generation_;
     scheduler().after(0.15, [this, pid, id, index, title, generation] {
-        if (generation != trayGeneration_) return;
+        if (generation != generation_) return;
         auto* items = statusItems();
         if (!items) return;
         const auto menu = items->openMenu(id);

@@ -75,12 +75,12 @@ void TaskbarBadges::updateBadges() {
 }
 
 void TaskbarBadges::rowRebuilt() {
-    shown_ = QList<std::optional<QString>>(panel_.row().size());
+    shown_ = QList<std::optional<QString>>(panel_.appRow().entries().size());
     apply();
 }
 
 void TaskbarBadges::apply() {
-    const QList<RowEntry>& row = panel_.row();
+    const QList<RowEntry>& row = panel_.appRow().entries();
     if (shown_.size() != row.size()) shown_ = QList<std::optional<QString>>(row.size());
     for (qsizetype i = 0; i < row.size(); ++i) {
         if (row[i].separator) continue;

@@ -26,29 +26,28 @@ QString pointText(const QPointF& p) {
     return QStringLiteral("(%1, %2)").arg(numberText(p.x()), numberText(p.y()));
 }
 
-} // namespace taskbar
-
-std::optional<QRectF> TaskbarPanel::barScreenFrame() {
+std::optional<QRectF> barScreenFrame() {
     if (auto* screens = platform::services().find<platform::Screens>())
         if (auto primary = screens->primary()) return primary->frame;
     return std::nullopt;
 }
 
+} // namespace taskbar
+
 QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const {
-    const auto& settings = Settings::shared();
-    if (!settings.flag(Settings::Key::taskbarEnabled, false) ||
-        settings.flag(Settings::Key::taskbarAutoHideEnabled, false))
+    if (!settings_.flag(Settings::Key::taskbarEnabled, false) ||
+        settings_.flag(Settings::Key::taskbarAutoHideEnabled, false))
         return visibleFrame;
     // Only the screen the bar stands on gives up its strip.
-    const auto barScreen = barScreenFrame();
+    const auto barScreen = taskbar::barScreenFrame();
     if (!barScreen || !barScreen->intersects(screenFrame)) return visibleFrame;
-    const double top = screenFrame.y() + barHeight();
+    const double top = screenFrame.y() + height();
     if (visibleFrame.y() >= top) return visibleFrame;
     return {visibleFrame.x(), top, visibleFrame.width(), visibleFrame.y() + visibleFrame.height() - top};
 }
 
 std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const {
-    if (!Settings::shared().flag(Settings::Key::taskbarEnabled, false)) return std::nullopt;
+    if (!settings_.flag(Settings::Key::taskbarEnabled, false)) return std::nullopt;
     if (!running_ || !view_ || !view_->isShown() || guard_.panelHiddenForFullscreen()) return std::nullopt;
     const QRectF bar = view_->frame();
     if (!bar.intersects(screenFrame)) return std::nullopt;

@@ -1,8 +1,9 @@
 #pragma once
-// How the bar's geometry and frames are written into the debug log.
+// How the bar's geometry and frames are written into the debug log, and the screen it stands on.
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <optional>
 
 namespace tovrika::taskbar {
 
@@ -11,5 +12,8 @@ QString numberText(double value);
 // "(x, y, w, h)" and "(x, y)".
 QString rectText(const QRectF& rect);
 QString pointText(const QPointF& point);
+
+// The screen the bar stands on (its full frame), if any.
+std::optional<QRectF> barScreenFrame();
 
 } // namespace tovrika::taskbar

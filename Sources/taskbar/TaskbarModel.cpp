@@ -1,5 +1,6 @@
 #include "taskbar/TaskbarModel.h"
 #include "platform/Applications.h"
+#include "platform/Paths.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace tovrika::taskbar {
@@ -23,7 +23,7 @@ QString appPath(const platform::RunningApplication& app) {
 
 QString installedDesktopEntry(const QStringList& ids) {
     for (const QString& id : ids) {
-        const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
+        const QString path = platform::Paths::installedDesktopEntry(id);
         if (!path.isEmpty()) return path;
     }
     return {};

@@ -1,74 +1,74 @@
 #include "taskbar/TaskbarProvider.h"
-#include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
+#include "windows/ShowDesktopControl.h"
 
 namespace tovrika {
 
-namespace {
-TaskbarPanel& panel() {
-    return TaskbarPanel::shared();
-}
-} // namespace
+TaskbarProvider::TaskbarProvider(Settings& settings, TaskbarParts parts)
+    : vpn_(std::make_unique<VpnTrayBridge>(settings)),
+      panel_(std::make_unique<TaskbarPanel>(settings, *vpn_, std::move(parts))) {}
+
+TaskbarProvider::~TaskbarProvider() = default;
 
 void TaskbarProvider::startTaskbar() {
-    panel().start();
+    panel_->start();
 }
 void TaskbarProvider::teardownTaskbar(bool restoreDockAfter) {
-    panel().teardown(restoreDockAfter);
+    panel_->teardown(restoreDockAfter);
 }
 void TaskbarProvider::refreshStartButtonIcon() {
-    panel().refreshStartButtonIcon();
+    panel_->refreshStartButtonIcon();
 }
 bool TaskbarProvider::dockAdjusted() {
-    return TaskbarPanel::dockAdjusted();
+    return panel_->dock().dockAdjusted();
 }
 bool TaskbarProvider::menuBarClockHidden() {
-    return TaskbarPanel::menuBarClockHidden();
+    return panel_->dock().menuBarClockHidden();
 }
 void TaskbarProvider::setSystemMenuBarClockHidden(bool hidden) {
-    TaskbarPanel::setSystemMenuBarClockHidden(hidden);
+    panel_->dock().setSystemMenuBarClockHidden(hidden);
 }
 void TaskbarProvider::restoreDock() {
-    TaskbarPanel::restoreDock();
+    panel_->dock().restoreDock();
 }
 void TaskbarProvider::restoreMenuBarClock() {
-    TaskbarPanel::restoreMenuBarClock();
+    panel_->dock().restoreMenuBarClock();
 }
 void TaskbarProvider::lockDock() {
-    TaskbarPanel::lockDock();
+    panel_->dock().lockDock();
 }
 void TaskbarProvider::unlockDock() {
-    TaskbarPanel::unlockDock();
+    panel_->dock().unlockDock();
 }
 void TaskbarProvider::ensureDockOutOfTheWay() {
-    TaskbarPanel::ensureDockOutOfTheWay();
+    panel_->dock().ensureDockOutOfTheWay();
 }
 void TaskbarProvider::toggleShowDesktop() {
-    ShowDesktop::toggle();
+    if (auto* showDesktop = panel_->showDesktop()) showDesktop->toggle();
 }
 void TaskbarProvider::postVpnTrayQuery() {
-    VpnTrayBridge::shared().postQuery();
+    vpn_->postQuery();
 }
 bool TaskbarProvider::isTitleBarArea(QPointF at) {
-    return TaskbarPanel::isTitleBarArea(at);
+    return panel_->titleBar().isTitleBarArea(at);
 }
 bool TaskbarProvider::handleTitleBarDoubleClick(QPointF at) {
-    return TaskbarPanel::handleTitleBarDoubleClick(at);
+    return panel_->titleBar().handleDoubleClick(at);
 }
 
 QRectF TaskbarProvider::usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) {
-    return panel().usableFrame(screenFrame, visibleFrame);
+    return panel_->usableFrame(screenFrame, visibleFrame);
 }
 std::optional<double> TaskbarProvider::barTopEdge(const QRectF& screenFrame) {
-    return panel().barTopEdge(screenFrame);
+    return panel_->barTopEdge(screenFrame);
 }
 std::optional<QRectF> TaskbarProvider::trayButtonScreenRect(const QString& trayKey) {
-    return panel().trayButtonScreenRect(trayKey);
+    return panel_->trayButtonScreenRect(trayKey);
 }
 
 bool TaskbarProvider::showAllApps() {
-    return panel().showAllApps();
+    return panel_->showAllApps();
 }
 
 } // namespace tovrika

@@ -1,13 +1,26 @@
 #pragma once
 // The taskbar's side of its seams: the running program installs one of these as the
-// TaskbarControl and, while the start button lives on the bar, as the StartMenuControl.
+// TaskbarControl and, while the start button lives on the bar, as the StartMenuControl. It owns
+// the bar and the VPN client's bridge.
 #include "startmenu/StartMenuControl.h"
 #include "taskbar/TaskbarControl.h"
+#include "taskbar/TaskbarParts.h"
+
+#include <memory>
 
 namespace tovrika {
 
+class Settings;
+class TaskbarPanel;
+class VpnTrayBridge;
+
 class TaskbarProvider : public TaskbarControl, public StartMenuControl {
 public:
+    TaskbarProvider(Settings& settings, TaskbarParts parts);
+    ~TaskbarProvider() override;
+
+    TaskbarPanel& panel() { return *panel_; }
+
     void startTaskbar() override;
     void teardownTaskbar(bool restoreDockAfter) override;
     void refreshStartButtonIcon() override;
@@ -28,6 +41,10 @@ public:
     std::optional<QRectF> trayButtonScreenRect(const QString& trayKey) override;
 
     bool showAllApps() override;
+
+private:
+    std::unique_ptr<VpnTrayBridge> vpn_;
+    std::unique_ptr<TaskbarPanel> panel_;
 };
 
 } // namespace tovrika

@@ -1,9 +1,10 @@
-// Arranging the tray: dragging its items, hiding menu-bar applications and bringing them back
-// from the chevron's pop-up, and applications added to the tray by hand.
+#include "taskbar/TrayArrangement.h"
 #include "platform/Defaults.h"
 #include "platform/Services.h"
+#include "taskbar/MenuBarMenus.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/TrayArea.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -36,9 +37,10 @@ constexpr const char* kExtras = "taskbarTrayExtraApps";
 
 } // namespace
 
-void TaskbarPanel::handleTrayDrag(int index, const QPointF& global) {
-    if (!running_ || !view_) return;
-    const auto arrangement = view_->trayArrangement();
+void TrayArrangement::handleDrag(int index, const QPointF& global) {
+    auto* view = panel_.view();
+    if (!panel_.isRunning() || !view) return;
+    const auto arrangement = view->trayArrangement();
     int current = -1;
     QList<int> others;
     for (qsizetype i = 0; i < arrangement.size(); ++i) {
@@ -54,17 +56,19 @@ void TaskbarPanel::handleTrayDrag(int index, const QPointF& global) {
     if (count == current) return;
     QList<int> order = others;
     order.insert(std::min<qsizetype>(count, order.size()), index);
-    view_->arrangeTray(order);
+    view->arrangeTray(order);
 }
 
-void TaskbarPanel::finishTrayDrag(int index, const QPointF& mouse) {
-    if (!running_ || !view_ || index < 0 || index >= tray_.size()) return;
-    const auto arrangement = view_->trayArrangement();
+void TrayArrangement::finishDrag(int index, const QPointF& mouse) {
+    auto* view = panel_.view();
+    const QList<TrayItem>& tray = tray_.items();
+    if (!panel_.isRunning() || !view || index < 0 || index >= tray.size()) return;
+    const auto arrangement = view->trayArrangement();
     if (arrangement.isEmpty()) return; // the tray is in no window
-    const TrayItem& dragged = tray_[index];
+    const TrayItem dragged = tray[index];
     if (dragged.key.startsWith("app:") && !dragged.bundlePath.isEmpty()) {
         for (const auto& [item, frame] : arrangement) {
-            if (tray_.value(item).key != "chevron") continue;
+            if (tray.value(item).key != "chevron") continue;
             // A drop on the chevron, or just beside it, hides the application.
             if (frame.adjusted(-4, -10, 4, 10).contains(mouse)) {
                 QStringList hidden = stringList(kHidden);
@@ -76,7 +80,7 @@ void TaskbarPanel::finishTrayDrag(int index, const QPointF& mouse) {
                     hidden << dragged.bundlePath;
                     writeList(kHidden, hidden);
                 }
-                rebuildTray();
+                tray_.rebuild();
                 return;
             }
             break;
@@ -84,12 +88,12 @@ void TaskbarPanel::finishTrayDrag(int index, const QPointF& mouse) {
     }
     QStringList keys;
     for (const auto& [item, frame] : arrangement)
-        if (!tray_.value(item).key.isEmpty()) keys << tray_.value(item).key;
+        if (!tray.value(item).key.isEmpty()) keys << tray.value(item).key;
     writeList(kOrder, keys);
-    rebuildTray();
+    tray_.rebuild();
 }
 
-void TaskbarPanel::hideTrayIcon(const QVariant& value) {
+void TrayArrangement::hideIcon(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
     const QString path = value.toString();
     const QString resolved = taskbar::resolvedPath(path);
@@ -103,7 +107,7 @@ void TaskbarPanel::hideTrayIcon(const QVariant& value) {
         // Taken off the extras, an application that qualifies anyway (an accessory with an icon of
         // its own) would stay in the tray: hide it as well, so "Hide icon" always hides.
         bool stillShown = false;
-        for (const auto& app : trayApps())
+        for (const auto& app : tray_.trayApps())
             stillShown = stillShown || taskbar::resolvedPath(taskbar::trayAppPath(app)) == resolved;
         bool listed = false;
         for (const QString& h : hidden)
@@ -117,44 +121,26 @@ void TaskbarPanel::hideTrayIcon(const QVariant& value) {
         hidden << path;
         writeList(kHidden, hidden);
     }
-    rebuildTray();
+    tray_.rebuild();
 }
 
-void TaskbarPanel::restoreTrayIcon(const QVariant& value) {
+void TrayArrangement::restoreIcon(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
     const QString resolved = taskbar::resolvedPath(value.toString());
     QStringList hidden = stringList(kHidden);
     hidden.removeIf([&](const QString& h) { return taskbar::resolvedPath(h) == resolved; });
     writeList(kHidden, hidden);
-    rebuildTray();
+    tray_.rebuild();
 }
 
-void TaskbarPanel::addTrayExtra(const QVariant& value) {
-    if (value.typeId() != QMetaType::QString) return;
-    QStringList extras = stringList(kExtras);
-    if (extras.contains(value.toString())) return;
-    extras << value.toString();
-    writeList(kExtras, extras);
-    rebuildIcons();
-}
-
-void TaskbarPanel::removeTrayExtra(const QVariant& value) {
-    if (value.typeId() != QMetaType::QString) return;
-    const QString resolved = taskbar::resolvedPath(value.toString());
-    QStringList extras = stringList(kExtras);
-    extras.removeIf([&](const QString& e) { return taskbar::resolvedPath(e) == resolved; });
-    writeList(kExtras, extras);
-    rebuildIcons();
-}
-
-bool TaskbarPanel::showHiddenTray(int chevronIndex) {
-    if (!running_) return false;
+bool TrayArrangement::showHidden(int chevronIndex) {
+    if (!panel_.isRunning()) return false;
     QSet<QString> hidden;
     for (const QString& h : stringList(kHidden))
         hidden.insert(taskbar::resolvedPath(h));
     TrayMenu menu;
     int listed = 0;
-    for (const auto& app : trayApps()) {
+    for (const auto& app : tray_.trayApps()) {
         const QString path = taskbar::trayAppPath(app);
         if (path.isEmpty() || !hidden.contains(taskbar::resolvedPath(path))) continue;
         const QString name = app.name.isEmpty() ? QStringLiteral("?") : app.name;
@@ -162,14 +148,14 @@ bool TaskbarPanel::showHiddenTray(int chevronIndex) {
         open.title = name;
         open.iconName = app.iconName;
         open.representedObject = app.pid;
-        open.action = [this](const QVariant& v) { openTrayApp(v); };
+        open.action = [this](const QVariant& v) { tray_.openTrayApp(v); };
         TrayMenuEntry restore;
         restore.title = QStringLiteral("↩ ") + name;
         restore.iconName = app.iconName;
         restore.alternate = true;
         restore.representedObject = path;
-        restore.action = [this](const QVariant& v) { restoreTrayIcon(v); };
-        if (const auto item = statusItemOf(app.pid); item && !item->icon.isNull())
+        restore.action = [this](const QVariant& v) { restoreIcon(v); };
+        if (const auto item = menus_.statusItemOf(app.pid); item && !item->icon.isNull())
             open.image = restore.image = item->icon;
         menu.entries << open << restore;
         ++listed;
@@ -185,8 +171,9 @@ bool TaskbarPanel::showHiddenTray(int chevronIndex) {
         note.title = trayTr("No hidden icons");
     }
     menu.entries << note;
-    if (!view_) return false;
-    return view_->popUpTrayMenu(chevronIndex, menu, 6);
+    auto* view = panel_.view();
+    if (!view) return false;
+    return view->popUpTrayMenu(chevronIndex, menu, 6);
 }
 
 } // namespace tovrika

@@ -1,6 +1,7 @@
 #include "taskbar/VpnTrayBridge.h"
 #include "app/Settings.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
@@ -9,7 +10,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStandardPaths>
 
 namespace tovrika {
 namespace {
@@ -48,7 +48,8 @@ constexpr double kImageScale = 2; // drawn at twice the point size for sharp edg
 } // namespace
 
 VpnTrayBridge& VpnTrayBridge::shared() {
-    return platform::processWide<VpnTrayBridge>();
+    return platform::processWide<VpnTrayBridge>(
+        [] { return std::make_unique<VpnTrayBridge>(Settings::shared()); });
 }
 
 VpnTrayBridge::~VpnTrayBridge() {
@@ -75,12 +76,18 @@ void VpnTrayBridge::start() {
             } else if (e == platform::Workspace::Event::launched) {
                 auto& s = platform::service<platform::Scheduler>();
                 for (double delay : {0.5, 2.0, 5.0})
-                    s.after(delay, [] { VpnTrayBridge::shared().postQuery(); });
+                    s.after(delay, queryLater());
                 startRetries();
             }
         });
     postQuery();
     startRetries();
+}
+
+std::function<void()> VpnTrayBridge::queryLater() {
+    return [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock()) postQuery();
+    };
 }
 
 void VpnTrayBridge::postQuery() {
@@ -168,19 +175,19 @@ void VpnTrayBridge::postChanged() {
 }
 
 QString VpnTrayBridge::appURL() const {
-    return QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
-                                  QString::fromLatin1(bundleIdentifier) + QStringLiteral(".desktop"));
+    return platform::Paths::installedDesktopEntry(QString::fromLatin1(bundleIdentifier) +
+                                                  QStringLiteral(".desktop"));
 }
 
 bool VpnTrayBridge::shouldShow() const {
-    return Settings::shared().flag(Settings::Key::dirazireZadidurTrayEnabled, true) && !appURL().isEmpty();
+    return settings_.flag(Settings::Key::dirazireZadidurTrayEnabled, true) && !appURL().isEmpty();
 }
 
 void VpnTrayBridge::launchApp() {
     const QString url = appURL();
     if (url.isEmpty()) return;
     platform::service<platform::Workspace>().openApplication(url);
-    platform::service<platform::Scheduler>().async([] { VpnTrayBridge::shared().postQuery(); });
+    platform::service<platform::Scheduler>().async(queryLater());
 }
 
 void VpnTrayBridge::send(const QString& action, const QString& clientId, const QString& target) {

@@ -9,9 +9,13 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tovrika {
+
+class Settings;
 
 class VpnTrayBridge {
 public:
@@ -33,6 +37,8 @@ public:
     static constexpr const char* queryName = "zar.izividoredazazi.tray.query";
     static constexpr const char* changed = "dirazireZadidurTrayChanged";
 
+    explicit VpnTrayBridge(const Settings& settings) : settings_(settings) {}
+    // The tests' bridge; the running program's is owned by the taskbar's provider.
     static VpnTrayBridge& shared();
     ~VpnTrayBridge();
 
@@ -77,6 +83,11 @@ private:
     void postChanged();
     static QImage badgedIcon(const QColor& color, const std::optional<QString>& badge, bool cloud);
     std::optional<QString> numberBadge(const Slot& slot) const;
+    // A query for a delayed step that does nothing once this bridge is gone.
+    std::function<void()> queryLater();
+
+    const Settings& settings_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     platform::ObserverToken stateObserver_ = 0;
     platform::ObserverToken workspaceObserver_ = 0;

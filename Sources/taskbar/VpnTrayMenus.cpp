@@ -1,6 +1,7 @@
-// The VPN client's tray menus and clicks; every command goes through the owner-checked bridge.
+#include "taskbar/VpnTrayMenus.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/TrayArea.h"
 
 #include <QCoreApplication>
 
@@ -11,25 +12,26 @@ QString tr(const char* text) {
     return QCoreApplication::translate("VpnTrayMenus", text);
 }
 
-TrayMenuEntry command(const QString& title, const QString& clientId, const QString& action,
-                      const QString& target) {
+} // namespace
+
+TrayMenuEntry VpnTrayMenus::command(const QString& title, const QString& clientId, const QString& action,
+                                    const QString& target) {
     TrayMenuEntry e;
     e.title = title;
     e.representedObject = clientId;
-    e.action = [action, target](const QVariant& sender) {
-        VpnTrayBridge::shared().send(action, TaskbarPanel::ncSlot(sender), target);
+    // The bridge outlives every menu: it belongs to the provider that owns the bar.
+    e.action = [vpn = &vpn_, action, target](const QVariant& sender) {
+        vpn->send(action, slotOf(sender), target);
     };
     return e;
 }
 
-} // namespace
-
-QString TaskbarPanel::ncSlot(const QVariant& sender) {
+QString VpnTrayMenus::slotOf(const QVariant& sender) {
     return sender.typeId() == QMetaType::QString ? sender.toString() : QString();
 }
 
-TrayMenu TaskbarPanel::ncVpnMenu(const VpnTrayBridge::Slot& slot) {
-    const bool on = VpnTrayBridge::shared().vpnStatus == QLatin1String("connected") && slot.vpnOwner;
+TrayMenu VpnTrayMenus::vpnMenu(const VpnTrayBridge::Slot& slot) {
+    const bool on = vpn_.vpnStatus == QLatin1String("connected") && slot.vpnOwner;
     TrayMenu m;
     m.entries << command(on ? tr("Turn VPN off") : tr("Turn VPN on"), slot.clientId, "toggleVpn", "");
     TrayMenuEntry separator;
@@ -41,7 +43,7 @@ TrayMenu TaskbarPanel::ncVpnMenu(const VpnTrayBridge::Slot& slot) {
     return m;
 }
 
-TrayMenu TaskbarPanel::ncCloudMenu(const VpnTrayBridge::Slot& slot) {
+TrayMenu VpnTrayMenus::cloudMenu(const VpnTrayBridge::Slot& slot) {
     TrayMenu m;
     m.entries << command(tr("Open My folder"), slot.clientId, "openApp", "folder");
     m.entries << command(tr("Open Ostrevan Connect"), slot.clientId, "openApp", "");
@@ -55,26 +57,32 @@ TrayMenu TaskbarPanel::ncCloudMenu(const VpnTrayBridge::Slot& slot) {
     return m;
 }
 
-void TaskbarPanel::ncClicked(int index, const QString& target, bool menuFirst, int clickCount) {
-    if (index < 0 || index >= tray_.size()) return;
-    const QString id = tray_[index].ncClientId;
-    auto& s = platform::service<platform::Scheduler>();
-    if (ncClickWork_) s.cancel(*ncClickWork_);
-    ncClickWork_.reset();
+void VpnTrayMenus::cancel() {
+    if (clickWork_) platform::service<platform::Scheduler>().cancel(*clickWork_);
+    clickWork_.reset();
+}
+
+void VpnTrayMenus::clicked(int index, const QString& target, bool menuFirst, int clickCount) {
+    if (index < 0 || index >= tray_.items().size()) return;
+    const QString id = tray_.items()[index].ncClientId;
+    cancel();
     if (clickCount > 1) {
-        VpnTrayBridge::shared().send(QStringLiteral("openApp"), id, target);
+        vpn_.send(QStringLiteral("openApp"), id, target);
         return;
     }
     if (!menuFirst) return;
-    const QString key = tray_[index].key;
-    const int generation = trayGeneration_;
-    ncClickWork_ = s.after(doubleClickInterval(), [this, key, generation] {
-        ncClickWork_.reset();
-        if (generation != trayGeneration_ || !running_) return;
-        // The icon as it is now: a rebuild meanwhile made new buttons and menus.
-        const int at = trayIndexOf(key, std::nullopt);
-        if (at >= 0 && tray_[at].menu && view_) view_->popUpTrayMenu(at, *tray_[at].menu, 6);
-    });
+    const QString key = tray_.items()[index].key;
+    const int generation = tray_.generation();
+    clickWork_ =
+        platform::service<platform::Scheduler>().after(tray_.doubleClickInterval(), [this, key, generation] {
+            clickWork_.reset();
+            if (generation != tray_.generation() || !panel_.isRunning()) return;
+            // The icon as it is now: a rebuild meanwhile made new buttons and menus.
+            const int at = tray_.indexOf(key, std::nullopt);
+            auto* view = panel_.view();
+            if (at >= 0 && tray_.items()[at].menu && view)
+                view->popUpTrayMenu(at, *tray_.items()[at].menu, 6);
+        });
 }
 
 } // namespace tovrika

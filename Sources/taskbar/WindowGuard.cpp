@@ -14,8 +14,8 @@
 
 namespace tovrika {
 namespace {
-bool autoHideOn() {
-    return Settings::shared().flag(Settings::Key::taskbarAutoHideEnabled, false);
+bool autoHideOn(const Settings& settings) {
+    return settings.flag(Settings::Key::taskbarAutoHideEnabled, false);
 }
 } // namespace
 
@@ -74,7 +74,8 @@ void WindowGuard::windowsMayHaveChanged() {
 // A pending window is lifted by a second look, and the bar comes back after two scans without
 // full screen; both need the next scan whether or not an event comes.
 bool WindowGuard::needsSecondLook() const {
-    return !pending_.isEmpty() || (hiddenForFullscreen_ && !lastFullscreen_ && !autoHideOn());
+    return !pending_.isEmpty() ||
+           (hiddenForFullscreen_ && !lastFullscreen_ && !autoHideOn(panel_.settings()));
 }
 
 void WindowGuard::arm(double seconds, bool watch) {
@@ -119,7 +120,7 @@ QString WindowGuard::frontWindowsSignature(qint64 pid) {
 }
 
 bool WindowGuard::liftIntrudingWindows() {
-    const auto screen = TaskbarPanel::barScreenFrame();
+    const auto screen = taskbar::barScreenFrame();
     if (!screen) return false;
     auto* workspace = platform::services().find<platform::Workspace>();
     if (!workspace) return false;
@@ -132,7 +133,7 @@ bool WindowGuard::liftIntrudingWindows() {
     // pointer: while another program is in front its windows are looked at on every interval.
     watchingFront_ = true;
     // A title-bar maximize still adjusting this application's window owns it for now.
-    if (panel_.zoomInFlightPID() == front->pid) return lastFullscreen_;
+    if (panel_.frames().zoomInFlightPID() == front->pid) return lastFullscreen_;
 
     const QString signature = QString::number(front->pid) + ':' + frontWindowsSignature(front->pid);
     if (signature == lastSignature_ && pending_.isEmpty()) return lastFullscreen_;
@@ -144,8 +145,8 @@ bool WindowGuard::liftIntrudingWindows() {
     const auto windows = ax->readableWindows(front->pid);
     if (!windows) return false;
     const auto space = screens->coordinateSpace();
-    const double top = screen->y() + TaskbarPanel::barHeight();
-    const bool autoHide = autoHideOn();
+    const double top = screen->y() + panel_.height();
+    const bool autoHide = autoHideOn(panel_.settings());
     bool result = false;
     // Every window over the bar at the last scan and still there now is lifted; the rest wait a
     // scan. One pending set for all windows, so two windows over the bar are both lifted.
@@ -169,7 +170,7 @@ bool WindowGuard::liftIntrudingWindows() {
         const QRectF lifted(frame.x(), top, frame.width(), newHeight);
         TaskbarPanel::zlog("guard: LIFTING (confirmed 2nd tick) frame=" + taskbar::rectText(frame) + " -> " +
                            taskbar::rectText(lifted));
-        const int generation = panel_.nextFrameOpGeneration();
+        const int generation = panel_.frames().nextGeneration();
         setWindowFrame(w.number, lifted);
         platform::service<platform::Scheduler>().after(
             0.15, [this, window = w.number, lifted, generation] { nudge(window, lifted, generation, 1); });
@@ -190,7 +191,7 @@ void WindowGuard::setWindowFrame(quint32 window, const QRectF& global) {
 
 // A short shrink and back makes applications that ignored the move lay themselves out again.
 void WindowGuard::nudge(quint32 window, QRectF lifted, int generation, int step) {
-    if (!running_ || panel_.frameOpGeneration() != generation) return; // a newer lift or maximize owns it
+    if (!running_ || panel_.frames().generation() != generation) return; // a newer lift or maximize owns it
     if (step == 1) {
         TaskbarPanel::zlog("nudge: -8pt on " + taskbar::rectText(lifted));
         setWindowFrame(window, QRectF(lifted.x(), lifted.y(), lifted.width(), lifted.height() - 8));
@@ -206,9 +207,9 @@ void WindowGuard::nudge(quint32 window, QRectF lifted, int generation, int step)
 void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
     TaskbarView* view = panel_.view();
     if (!running_ || !view) return;
-    const auto screen = TaskbarPanel::barScreenFrame();
+    const auto screen = taskbar::barScreenFrame();
     if (!screen) return;
-    if (!fullscreenActive && !autoHideOn()) {
+    if (!fullscreenActive && !autoHideOn(panel_.settings())) {
         ++nonFullscreenScans_;
         if (hiddenForFullscreen_ && nonFullscreenScans_ > 1) {
             view->setShown(true);
@@ -223,7 +224,7 @@ void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
     if (hiddenForFullscreen_ && y <= screen->y() + 2) {
         view->setShown(true);
         hiddenForFullscreen_ = false;
-    } else if (!hiddenForFullscreen_ && y > screen->y() + TaskbarPanel::barHeight()) {
+    } else if (!hiddenForFullscreen_ && y > screen->y() + panel_.height()) {
         view->setShown(false);
         hiddenForFullscreen_ = true;
     }

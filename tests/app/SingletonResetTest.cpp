@@ -19,7 +19,6 @@
 #include "platform/Log.h"
 #include "platform/sim/SimServices.h"
 #include "support/RunningApp.h"
-#include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
@@ -61,13 +60,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return MainMenu::installed().isEmpty(); }},
         {"TaskbarPanel", [] { TaskbarPanel::shared().start(); },
          [] { return !TaskbarPanel::shared().isRunning(); }},
-        // Show desktop remembers only applications it hid, so one must be visible.
-        {"ShowDesktop",
-         [this] {
-             world.workspace->launch(runningApp(701, "org.example.Visible"));
-             ShowDesktop::toggle();
-         },
-         [] { return !ShowDesktop::isShowing(); }},
         {"ComposerPanel", [] { ComposerPanel::shared().start(); },
          [] { return !ComposerPanel::shared().isRunning(); }},
         {"IsolatedAppsMode", [] { IsolatedAppsMode::shared().setEnabled(true); },

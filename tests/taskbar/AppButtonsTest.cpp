@@ -35,7 +35,7 @@ protected:
     QList<DragSlot> slotsOfRow() const {
         QList<DragSlot> out;
         double x = 0;
-        for (const auto& e : TaskbarPanel::shared().row()) {
+        for (const auto& e : bar().appRow().entries()) {
             DragSlot s;
             s.separator = e.separator;
             s.pinned = e.button.isPinnedSection;
@@ -121,12 +121,12 @@ TEST_F(AppButtonsTest, TheMenuShapeFollowsWhatTheButtonStandsFor) {
         for (const auto& p : c.trayExtras)
             extras << p;
         world.defaults->set("taskbarTrayExtraApps", extras);
-        EXPECT_EQ(menuText(bar().makeContextMenu(c.path, c.app)), c.menu);
+        EXPECT_EQ(menuText(bar().appRow().makeContextMenu(c.path, c.app)), c.menu);
     }
 
     // Items carry their data: the window, the process, the path as given.
     pin({});
-    const auto menu = bar().makeContextMenu(mail, runningMail);
+    const auto menu = bar().appRow().makeContextMenu(mail, runningMail);
     EXPECT_EQ(menu[0].action, "focusWindowFromMenu:");
     EXPECT_EQ(menu[0].representedObject.value<AXWindowMenuRef>(), (AXWindowMenuRef{1, minimized}));
     EXPECT_EQ(menu[1].representedObject.value<AXWindowMenuRef>(), (AXWindowMenuRef{1, untitled}));
@@ -137,9 +137,9 @@ TEST_F(AppButtonsTest, TheMenuShapeFollowsWhatTheButtonStandsFor) {
     EXPECT_EQ(menu[11].action, "quitApp:");
 
     // The button's provider looks its process up again: once it quit, the path's menu only.
-    EXPECT_EQ(menuText(bar().contextMenuFor(mail, 1)).left(5), "Draft");
+    EXPECT_EQ(menuText(bar().appRow().contextMenuFor(mail, 1)).left(5), "Draft");
     world.workspace->terminate(1);
-    EXPECT_EQ(menuText(bar().contextMenuFor(mail, 1)), "Pin to taskbar, -, Show in file manager");
+    EXPECT_EQ(menuText(bar().appRow().contextMenuFor(mail, 1)), "Pin to taskbar, -, Show in file manager");
 }
 
 TEST_F(AppButtonsTest, WindowNewWindowHideAndQuitCommands) {
@@ -155,7 +155,7 @@ TEST_F(AppButtonsTest, WindowNewWindowHideAndQuitCommands) {
     bar().start();
 
     // A minimized window's entry restores, unhides and raises it.
-    bar().performMenuAction("focusWindowFromMenu:", QVariant::fromValue(AXWindowMenuRef{1, draft}));
+    bar().appRow().performMenuAction("focusWindowFromMenu:", QVariant::fromValue(AXWindowMenuRef{1, draft}));
     EXPECT_FALSE(windows.find(draft)->element.minimized);
     EXPECT_FALSE(world.workspace->find(1)->hidden);
     EXPECT_TRUE(world.workspace->find(1)->active);
@@ -164,7 +164,7 @@ TEST_F(AppButtonsTest, WindowNewWindowHideAndQuitCommands) {
     // "New window" on a hidden application: unhidden and active now, Command-N a quarter second later.
     world.workspace->activate(2);
     world.workspace->hide(1);
-    bar().performMenuAction("newWindowFromMenu:", QVariant(qint64(1)));
+    bar().appRow().performMenuAction("newWindowFromMenu:", QVariant(qint64(1)));
     EXPECT_TRUE(world.workspace->find(1)->active);
     EXPECT_FALSE(world.workspace->find(1)->hidden);
     scheduler().advance(0.24);
@@ -179,20 +179,20 @@ TEST_F(AppButtonsTest, WindowNewWindowHideAndQuitCommands) {
     EXPECT_EQ(taps->posted[1].type(), platform::EventType::KeyUp);
 
     // Wrong kinds of data and ended processes do nothing.
-    bar().performMenuAction("hideAppFromMenu:", QVariant(QStringLiteral("1")));
-    bar().performMenuAction("quitApp:", QVariant(qint64(99)));
-    bar().performMenuAction("focusWindowFromMenu:", QVariant(qint64(1)));
-    bar().performMenuAction("pinApp:", QVariant(qint64(1)));
-    bar().performMenuAction("revealInFinder:", QVariant());
+    bar().appRow().performMenuAction("hideAppFromMenu:", QVariant(QStringLiteral("1")));
+    bar().appRow().performMenuAction("quitApp:", QVariant(qint64(99)));
+    bar().appRow().performMenuAction("focusWindowFromMenu:", QVariant(qint64(1)));
+    bar().appRow().performMenuAction("pinApp:", QVariant(qint64(1)));
+    bar().appRow().performMenuAction("revealInFinder:", QVariant());
     EXPECT_FALSE(world.workspace->find(1)->hidden);
     EXPECT_FALSE(world.defaults->object("taskbarPinnedApps").isValid());
     EXPECT_TRUE(world.workspace->revealed.isEmpty());
 
-    bar().performMenuAction("revealInFinder:", QVariant(QStringLiteral("/Apps/Mail.app")));
+    bar().appRow().performMenuAction("revealInFinder:", QVariant(QStringLiteral("/Apps/Mail.app")));
     EXPECT_EQ(world.workspace->revealed, QStringList{"/Apps/Mail.app"});
-    bar().performMenuAction("hideAppFromMenu:", QVariant(qint64(1)));
+    bar().appRow().performMenuAction("hideAppFromMenu:", QVariant(qint64(1)));
     EXPECT_TRUE(world.workspace->find(1)->hidden);
-    bar().performMenuAction("quitApp:", QVariant(qint64(2)));
+    bar().appRow().performMenuAction("quitApp:", QVariant(qint64(2)));
     EXPECT_EQ(rowText(), "Mail");
 }
 
@@ -210,26 +210,26 @@ TEST_F(AppButtonsTest, PinAndUnpinArePersistedAndMoveTheButton) {
     bar().start();
     ASSERT_EQ(rowText(), "Web* | Mail Notes");
 
-    bar().performMenuAction("pinApp:", notes); // at the end of the pinned group
+    bar().appRow().performMenuAction("pinApp:", notes); // at the end of the pinned group
     EXPECT_EQ(rowText(), "Web* Notes | Mail");
-    bar().performMenuAction("pinApp:", notes); // exactly there already: nothing
+    bar().appRow().performMenuAction("pinApp:", notes); // exactly there already: nothing
     EXPECT_EQ(pinned(), (QStringList{web, notes}));
 
     // Unpinning removes every entry that reaches the same bundle.
     pin({link, web, mail});
-    bar().rebuildIcons();
+    bar().appRow().rebuild();
     EXPECT_EQ(rowText(), "Mail Web* Mail | Notes");
-    bar().performMenuAction("unpinApp:", mail);
+    bar().appRow().performMenuAction("unpinApp:", mail);
     EXPECT_EQ(pinned(), (QStringList{web}));
     EXPECT_EQ(rowText(), "Web* | Mail Notes");
-    bar().performMenuAction("unpinApp:", web); // not running: the button goes away
+    bar().appRow().performMenuAction("unpinApp:", web); // not running: the button goes away
     EXPECT_EQ(rowText(), "Mail Notes");
     // The list is written even when nothing was removed.
-    bar().performMenuAction("unpinApp:", web);
+    bar().appRow().performMenuAction("unpinApp:", web);
     EXPECT_EQ(world.defaults->object("taskbarPinnedApps"), QVariant(QVariantList{}));
 
     // Pins outlive the bar.
-    bar().performMenuAction("pinApp:", notes);
+    bar().appRow().performMenuAction("pinApp:", notes);
     bar().teardown(false);
     bar().start();
     EXPECT_EQ(rowText(), "Notes | Mail");
@@ -252,8 +252,8 @@ TEST_F(AppButtonsTest, APinnedDesktopEntryThatIsNotRunningShowsItsNameAndIcon) {
     pin({entry.fileName(), dir.filePath("Gone.app")});
     bar().start();
     EXPECT_EQ(rowText(), "Web Browser* Gone*");
-    EXPECT_EQ(bar().row()[0].button.iconName, "web-browser");
-    EXPECT_EQ(bar().row()[0].button.bundlePath, entry.fileName());
+    EXPECT_EQ(bar().appRow().entries()[0].button.iconName, "web-browser");
+    EXPECT_EQ(bar().appRow().entries()[0].button.bundlePath, entry.fileName());
 }
 
 TEST_F(AppButtonsTest, ASecondInstanceOfAPinnedApplicationKeepsItsOwnButton) {
@@ -263,13 +263,13 @@ TEST_F(AppButtonsTest, ASecondInstanceOfAPinnedApplicationKeepsItsOwnButton) {
     world.workspace->launch(app(3, "Mail", "/Apps/Mail.app"));
     bar().start();
     EXPECT_EQ(rowText(), "Mail | Notes Mail");
-    EXPECT_EQ(bar().row()[0].button.pid, 1);
-    EXPECT_EQ(bar().row()[3].button.pid, 3);
-    EXPECT_FALSE(bar().row()[3].button.isPinnedSection);
+    EXPECT_EQ(bar().appRow().entries()[0].button.pid, 1);
+    EXPECT_EQ(bar().appRow().entries()[3].button.pid, 3);
+    EXPECT_FALSE(bar().appRow().entries()[3].button.isPinnedSection);
     // When the first one quits, the pinned button takes the other instance.
     world.workspace->terminate(1);
     EXPECT_EQ(rowText(), "Mail | Notes");
-    EXPECT_EQ(bar().row()[0].button.pid, 3);
+    EXPECT_EQ(bar().appRow().entries()[0].button.pid, 3);
 }
 
 TEST_F(AppButtonsTest, DropsPinOnlyApplications) {
@@ -299,7 +299,7 @@ TEST_F(AppButtonsTest, DropsPinOnlyApplications) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        EXPECT_EQ(bar().pinAppByPath(c.path), c.accepted);
+        EXPECT_EQ(bar().appRow().pinAppByPath(c.path), c.accepted);
         EXPECT_EQ(pinned(), c.pins);
     }
 
@@ -413,12 +413,12 @@ TEST_F(AppButtonsTest, FinishingADragStoresThePinsAndTheRunningOrder) {
     // Chat dragged to the front of the running group, dropped far right of the pinned group.
     auto stack = slotsOfRow();
     stack.move(4, 2);
-    bar().finishIconDrag(stack, 2, 300);
+    bar().appRow().finishIconDrag(stack, 2, 300);
     EXPECT_EQ(rowText(), "Web* | Chat Mail Notes");
-    EXPECT_EQ(bar().knownOrder(), (QList<qint64>{3, 1, 2}));
+    EXPECT_EQ(bar().appRow().knownOrder(), (QList<qint64>{3, 1, 2}));
     EXPECT_EQ(pinned(), QStringList{"/Apps/Web.app"});
     // Notes dropped onto the pinned group, left of Web's centre: pinned first.
-    bar().finishIconDrag(slotsOfRow(), 4, 5);
+    bar().appRow().finishIconDrag(slotsOfRow(), 4, 5);
     EXPECT_EQ(pinned(), (QStringList{"/Apps/Notes.app", "/Apps/Web.app"}));
     EXPECT_EQ(rowText(), "Notes Web* | Chat Mail");
     // A launch still joins at the end.
@@ -433,21 +433,21 @@ TEST_F(AppButtonsTest, AClickRestoresAllMinimizedWindowsOfTheActiveApplication) 
     const auto b = windows.open(1, "Mail", "Draft", QRectF(0, 0, 400, 300));
     world.workspace->activate(1);
     bar().start();
-    EXPECT_TRUE(TaskbarPanel::appHasStandardWindow(1));
+    EXPECT_TRUE(AppRow::appHasStandardWindow(1));
     windows.find(a)->element.minimized = true;
     windows.find(b)->element.minimized = true;
-    EXPECT_FALSE(TaskbarPanel::appHasStandardWindow(1));
-    bar().iconClicked(0, false);
+    EXPECT_FALSE(AppRow::appHasStandardWindow(1));
+    bar().appRow().iconClicked(0, false);
     EXPECT_FALSE(world.workspace->find(1)->hidden);
     EXPECT_TRUE(world.workspace->find(1)->active);
     EXPECT_FALSE(windows.find(a)->element.minimized);
     EXPECT_FALSE(windows.find(b)->element.minimized);
     // With a usable window the next click hides it.
-    bar().iconClicked(0, false);
+    bar().appRow().iconClicked(0, false);
     EXPECT_TRUE(world.workspace->find(1)->hidden);
     // An application whose window list cannot be read has no standard window.
     windows.unreadable << 1;
-    EXPECT_TRUE(TaskbarPanel::standardWindows(1).isEmpty());
+    EXPECT_TRUE(AppRow::standardWindows(1).isEmpty());
 }
 
 } // namespace

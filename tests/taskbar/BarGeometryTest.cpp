@@ -225,10 +225,10 @@ TEST_F(BarGeometryTest, GuardSkipsTheApplicationAMaximizeIsStillAdjusting) {
     const auto w = openGlobal(500, QRectF(100, 100, 800, 600));
     // The maximize's frame applier holds the application for 0.4 s; a window it would leave over
     // the bar meanwhile is not touched.
-    bar().applyFrameInsistently(QRectF(0, 0, 1920, 1040), w, 0);
+    bar().frames().apply(QRectF(0, 0, 1920, 1040), w, 0);
     windows().find(w)->element.frame =
         world.windowSystem.screens->coordinateSpace().globalToTopLeft(QRectF(0, 0, 1920, 1040));
-    ASSERT_EQ(bar().zoomInFlightPID(), std::optional<qint64>(500));
+    ASSERT_EQ(bar().frames().zoomInFlightPID(), std::optional<qint64>(500));
     letGo();
     scheduler().advance(0.25);
     EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty())
@@ -236,7 +236,7 @@ TEST_F(BarGeometryTest, GuardSkipsTheApplicationAMaximizeIsStillAdjusting) {
     // The maximize lets go at its check (0.4 s): the guard looks again within a quarter second,
     // with no event of its own.
     scheduler().advance(0.35);
-    EXPECT_FALSE(bar().zoomInFlightPID());
+    EXPECT_FALSE(bar().frames().zoomInFlightPID());
     EXPECT_EQ(bar().guard().pendingIntrusionWindows(), QList<quint32>{w});
 }
 
@@ -372,14 +372,14 @@ TEST_F(TitleBarTest, RefusalsLeaveTheEventToTheSystem) {
         Settings::shared().set(true, Settings::Key::taskbarEnabled);
         world.defaults->remove(platform::Defaults::globalDomain, "AppleActionOnDoubleClick");
         c.setup();
-        EXPECT_FALSE(TaskbarPanel::handleTitleBarDoubleClick(c.at));
+        EXPECT_FALSE(bar().titleBar().handleDoubleClick(c.at));
         const QStringList lines = logLines();
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.first(), "handleTitleBarDoubleClick @ " + taskbar::pointText(c.at));
         EXPECT_EQ(lines.last(), c.line);
     }
-    EXPECT_FALSE(TaskbarPanel::isTitleBarArea(QPointF(300, 131)));
-    EXPECT_TRUE(TaskbarPanel::isTitleBarArea(QPointF(300, 130)));
+    EXPECT_FALSE(bar().titleBar().isTitleBarArea(QPointF(300, 131)));
+    EXPECT_TRUE(bar().titleBar().isTitleBarArea(QPointF(300, 130)));
 }
 
 TEST_F(TitleBarTest, MaximizeThenRestoreWithItsLogLines) {
@@ -387,11 +387,11 @@ TEST_F(TitleBarTest, MaximizeThenRestoreWithItsLogLines) {
     const auto w = standardWindow();
     const QRectF before = globalFrame(w); // (100, 380, 800, 600)
     // Exactly 30 points below the top edge is still the title band.
-    EXPECT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 130)));
+    EXPECT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 130)));
     const QRectF usable(0, 40, 1920, 1040);
     EXPECT_EQ(globalFrame(w), usable);
     scheduler().advance(0.5);
-    EXPECT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    EXPECT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(globalFrame(w), before);
     scheduler().advance(0.5);
     EXPECT_EQ(logLines(), (QStringList{
@@ -409,7 +409,7 @@ TEST_F(TitleBarTest, MaximizeThenRestoreWithItsLogLines) {
 TEST_F(TitleBarTest, RestoreWithoutAMemoryCentresSeventyPercent) {
     // Near the usable frame (within 6 points of its origin and 12 of its size) counts as maximized.
     const auto w = windows().open(500, "Editor", "Doc", QRectF(5, 5, 1910, 1030));
-    EXPECT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    EXPECT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(globalFrame(w), QRectF(960 - 672, 560 - 364, 1344, 728));
 }
 
@@ -418,28 +418,28 @@ TEST_F(TitleBarTest, OnlyTheLastEightWindowsAreRemembered) {
     for (int i = 0; i < 9; ++i) {
         // Each new window opens in front of the maximized ones.
         ws << windows().open(500 + i, "App", "W", QRectF(100 + i, 100, 800, 600));
-        ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 110)));
+        ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 110)));
         scheduler().advance(0.5);
     }
     windows().raise(ws.last());
-    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(windows().find(ws.last())->element.frame, QRectF(108, 100, 800, 600));
     windows().raise(ws.first());
-    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(globalFrame(ws.first()), QRectF(960 - 672, 560 - 364, 1344, 728)) << "forgotten";
     windows().raise(ws[1]);
-    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(windows().find(ws[1])->element.frame, QRectF(101, 100, 800, 600)) << "still remembered";
 }
 
 TEST_F(TitleBarTest, AMoveBetweenTwoMaximizesRemembersOnlyTheLatestFrame) {
     const auto w = standardWindow();
-    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 110)));
+    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 110)));
     scheduler().advance(0.5);
     windows().find(w)->element.frame = QRectF(200, 200, 500, 400); // moved and resized by hand
-    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 210)));
+    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 210)));
     scheduler().advance(0.5);
-    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 10)));
+    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(windows().find(w)->element.frame, QRectF(200, 200, 500, 400));
 }
 
@@ -448,7 +448,7 @@ TEST_F(TitleBarTest, WithAutoHideTheWindowReachesUnderTheBar) {
     world.windowSystem.screens->setScreens(
         {Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1055), 1.0}});
     const auto w = standardWindow();
-    ASSERT_TRUE(TaskbarPanel::handleTitleBarDoubleClick(QPointF(300, 110)));
+    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 110)));
     EXPECT_EQ(globalFrame(w), QRectF(0, 0, 1920, 1055));
 }
 

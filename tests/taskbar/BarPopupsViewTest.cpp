@@ -3,7 +3,6 @@
 #include "BarViewFixture.h"
 #include "platform/Paths.h"
 #include "support/SimFixture.h"
-#include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/ClockCalendarPopover.h"
 #include "taskbar/view/DownloadsPopup.h"
@@ -22,7 +21,6 @@ namespace {
 
 class BarPopupsViewTest : public BarViewFixture {
 protected:
-    TaskbarPanel& panel() { return TaskbarPanel::shared(); }
     TaskbarBar* bar() { return dynamic_cast<TaskbarBar*>(panel().view()); }
 };
 
@@ -35,7 +33,7 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     panel().start();
-    panel().trayClicked("shortcut:downloads");
+    panel().trayArea().clicked("shortcut:downloads");
     auto* popup = dynamic_cast<DownloadsPopup*>(panel().downloads().popup());
     ASSERT_TRUE(popup);
     EXPECT_TRUE(popup->isVisible());
@@ -54,7 +52,7 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
     EXPECT_TRUE(QApplication::sendEvent(bar(), &escape) || !panel().downloads().isOpen());
     EXPECT_FALSE(panel().downloads().isOpen());
     // A click on a row opens that file.
-    panel().trayClicked("shortcut:downloads");
+    panel().trayArea().clicked("shortcut:downloads");
     popup = dynamic_cast<DownloadsPopup*>(panel().downloads().popup());
     ASSERT_TRUE(popup);
     QList<QPushButton*> rows = popup->findChildren<QPushButton*>();
@@ -112,10 +110,10 @@ TEST_F(BarPopupsViewTest, TheShowDesktopStrips) {
     EXPECT_EQ(bar()->clockLabel()->geometry().right() + 1, 1920 - 14 - 10);
     // Right: hides the others, and a second click brings them back.
     QTest::mouseClick(right, Qt::LeftButton);
-    EXPECT_TRUE(ShowDesktop::isShowing());
+    EXPECT_TRUE(showDesktop->isShowing());
     EXPECT_TRUE(world.workspace->find(7)->hidden);
     QTest::mouseClick(right, Qt::LeftButton);
-    EXPECT_FALSE(ShowDesktop::isShowing());
+    EXPECT_FALSE(showDesktop->isShowing());
     EXPECT_FALSE(world.workspace->find(7)->hidden);
     // A double click sends the action twice: hidden and shown again.
     int hides = 0, unhides = 0;
@@ -130,13 +128,13 @@ TEST_F(BarPopupsViewTest, TheShowDesktopStrips) {
     EXPECT_EQ(hides, 1);
     EXPECT_EQ(unhides, 1);
     EXPECT_FALSE(world.workspace->find(7)->hidden);
-    EXPECT_FALSE(ShowDesktop::isShowing());
+    EXPECT_FALSE(showDesktop->isShowing());
     // Left: the window manager's show-desktop mode; applications' hidden state untouched.
     const auto before = world.processes->commandLines().size();
     QTest::mouseClick(left, Qt::LeftButton);
     EXPECT_EQ(world.processes->commandLines().mid(before), QStringList{"wmctrl -k on"});
     EXPECT_FALSE(world.workspace->find(7)->hidden);
-    EXPECT_FALSE(ShowDesktop::isShowing());
+    EXPECT_FALSE(showDesktop->isShowing());
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 #pragma once
-// The widget bar offscreen: its view installed before each test, the bar torn down after it.
+// The widget bar offscreen: a panel made with the widget parts before each test, the bar torn down
+// after it.
+#include "app/Application.h"
+#include "app/ApplicationDelegate.h"
+#include "app/Settings.h"
 #include "support/SimFixture.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
+#include "windows/ShowDesktop.h"
 
 #include <QApplication>
+#include <memory>
 
 namespace tovrika::test {
 
@@ -12,20 +19,31 @@ class BarViewFixture : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        installTaskbarBar();
+        TaskbarParts parts = taskbarBarParts();
+        parts.showDesktop = showDesktop;
+        parts.statusMenu = [] {
+            ApplicationDelegate* delegate = Application::shared().delegate();
+            return delegate ? delegate->statusMenuObject() : nullptr;
+        };
+        panel_ =
+            std::make_unique<TaskbarPanel>(Settings::shared(), VpnTrayBridge::shared(), std::move(parts));
     }
     void TearDown() override {
-        TaskbarPanel::shared().teardown(false);
-        TaskbarPanel::setViewFactory({});
-        TaskbarPanel::setPopupFactory({});
+        panel_->teardown(false);
+        panel_.reset();
         SimFixture::TearDown();
     }
+    TaskbarPanel& panel() { return *panel_; }
     // The bar's window while it is shown.
     TaskbarBar* bar() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* b = qobject_cast<TaskbarBar*>(w); b && b->isVisible()) return b;
         return nullptr;
     }
+    std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>();
+
+private:
+    std::unique_ptr<TaskbarPanel> panel_;
 };
 
 } // namespace tovrika::test

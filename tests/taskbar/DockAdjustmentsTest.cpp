@@ -1,11 +1,11 @@
 // The Dock and menu-bar clock adjustments run end to end against the simulated preference
 // domains: the other system's "defaults" tool is answered from the defaults store, "killall" is
 // recorded. Nothing of either is ever started.
+#include "taskbar/DockAdjustments.h"
 #include "app/Settings.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/sim/SimDefaultsTool.h"
 #include "support/SimFixture.h"
-#include "taskbar/TaskbarPanel.h"
 
 #include <QElapsedTimer>
 
@@ -25,6 +25,7 @@ protected:
             world.defaults->setValue(kDock, it.key(), it.value());
     }
     QVariantMap dockNow() const { return world.defaults->dictionary(kDock); }
+    DockAdjustments adjustments() const { return DockAdjustments(Settings::shared()); }
     // What changed things: every command but the reads, from `from` on.
     QStringList changes(qsizetype from = 0) const {
         QStringList out;
@@ -67,7 +68,7 @@ TEST_F(DockAdjustmentsTest, MovingTheDockAsideAndBackGivesTheUserTheirOwnDock) {
         world.defaults->remove("com.apple.WindowManager", "StageFrameMinimumHorizontalInset");
         dock(c.before);
         qsizetype from = mark();
-        TaskbarPanel::ensureDockOutOfTheWay();
+        adjustments().ensureDockOutOfTheWay();
         QStringList expected = {"/usr/bin/defaults write com.apple.dock orientation -string right"};
         if (c.before.value("autohide") != QVariant(true))
             expected << "/usr/bin/defaults write com.apple.dock autohide -bool true";
@@ -79,29 +80,29 @@ TEST_F(DockAdjustmentsTest, MovingTheDockAsideAndBackGivesTheUserTheirOwnDock) {
                  << "/usr/bin/defaults write com.apple.WindowManager StageFrameMinimumHorizontalInset -int 0"
                  << "/usr/bin/killall WindowManager";
         EXPECT_EQ(changes(from), expected);
-        EXPECT_TRUE(TaskbarPanel::dockAdjusted());
+        EXPECT_TRUE(adjustments().dockAdjusted());
         // Everything in place: a second call (a screen change) restarts nothing.
         from = mark();
-        TaskbarPanel::ensureDockOutOfTheWay();
+        adjustments().ensureDockOutOfTheWay();
         EXPECT_EQ(changes(from), QStringList{});
         from = mark();
-        TaskbarPanel::restoreDock();
+        adjustments().restoreDock();
         EXPECT_EQ(changes(from), c.restoreChanges);
         EXPECT_EQ(dockNow(), c.before);
-        EXPECT_FALSE(TaskbarPanel::dockAdjusted());
-        EXPECT_FALSE(world.defaults->object(TaskbarPanel::dockWasKey).isValid());
+        EXPECT_FALSE(adjustments().dockAdjusted());
+        EXPECT_FALSE(world.defaults->object(DockAdjustments::dockWasKey).isValid());
     }
 }
 
 TEST_F(DockAdjustmentsTest, EverythingInPlaceRestartsNothing) {
     dock({{"orientation", "right"}, {"autohide", true}, {"autohide-delay", 1000000.0}});
     world.defaults->setValue("com.apple.WindowManager", "StageFrameMinimumHorizontalInset", qlonglong(0));
-    TaskbarPanel::ensureDockOutOfTheWay();
+    adjustments().ensureDockOutOfTheWay();
     EXPECT_EQ(changes(), QStringList{});
     // The stage strip on the right sends the Dock to the left edge.
     Settings::shared().set(true, Settings::Key::stageStripOnRightEnabled);
     const qsizetype from = mark();
-    TaskbarPanel::ensureDockOutOfTheWay();
+    adjustments().ensureDockOutOfTheWay();
     EXPECT_EQ(changes(from), (QStringList{"/usr/bin/defaults write com.apple.dock orientation -string left",
                                           "/usr/bin/killall Dock"}));
 }
@@ -109,12 +110,12 @@ TEST_F(DockAdjustmentsTest, EverythingInPlaceRestartsNothing) {
 TEST_F(DockAdjustmentsTest, RestoreWithNothingRememberedPutsTheDockAtTheBottom) {
     // Already at the bottom, shown, no delay and no lock: nothing to do.
     dock({{"orientation", "bottom"}, {"autohide", false}});
-    TaskbarPanel::restoreDock();
+    adjustments().restoreDock();
     EXPECT_EQ(changes(), QStringList{});
     // Locked at the side: unlocked, shown and at the bottom.
-    TaskbarPanel::lockDock();
+    adjustments().lockDock();
     const qsizetype from = mark();
-    TaskbarPanel::restoreDock();
+    adjustments().restoreDock();
     EXPECT_EQ(changes(from), (QStringList{"/usr/bin/defaults delete com.apple.dock position-immutable",
                                           "/usr/bin/defaults delete com.apple.dock autohide-immutable",
                                           "/usr/bin/defaults write com.apple.dock autohide -bool false",
@@ -125,7 +126,7 @@ TEST_F(DockAdjustmentsTest, RestoreWithNothingRememberedPutsTheDockAtTheBottom) 
 }
 
 TEST_F(DockAdjustmentsTest, LockAndUnlockArgumentLists) {
-    TaskbarPanel::lockDock();
+    adjustments().lockDock();
     EXPECT_EQ(changes(), (QStringList{"/usr/bin/defaults write com.apple.dock orientation -string right",
                                       "/usr/bin/defaults write com.apple.dock autohide -bool true",
                                       "/usr/bin/defaults write com.apple.dock autohide-delay -float 1000000",
@@ -133,7 +134,7 @@ TEST_F(DockAdjustmentsTest, LockAndUnlockArgumentLists) {
                                       "/usr/bin/defaults write com.apple.dock autohide-immutable -bool true",
                                       "/usr/bin/killall Dock"}));
     const qsizetype from = mark();
-    TaskbarPanel::unlockDock();
+    adjustments().unlockDock();
     EXPECT_EQ(changes(from), (QStringList{"/usr/bin/defaults delete com.apple.dock size-immutable",
                                           "/usr/bin/defaults delete com.apple.dock position-immutable",
                                           "/usr/bin/defaults delete com.apple.dock magnify-immutable",
@@ -151,23 +152,23 @@ TEST_F(DockAdjustmentsTest, TheClockGetsBackTheFaceItHad) {
         SCOPED_TRACE(c.written);
         world.defaults->remove(clock, "IsAnalog");
         if (c.analogBefore) world.defaults->setValue(clock, "IsAnalog", *c.analogBefore);
-        TaskbarPanel::setSystemMenuBarClockHidden(true);
-        TaskbarPanel::setSystemMenuBarClockHidden(true); // the second keeps the first face
+        adjustments().setSystemMenuBarClockHidden(true);
+        adjustments().setSystemMenuBarClockHidden(true); // the second keeps the first face
         EXPECT_EQ(world.defaults->value(clock, "IsAnalog"), QVariant(true));
         // At termination: the remembered face, with the date.
         const qsizetype from = mark();
-        TaskbarPanel::restoreMenuBarClock();
+        adjustments().restoreMenuBarClock();
         EXPECT_EQ(changes(from),
                   (QStringList{QString("/usr/bin/defaults write com.apple.menuextra.clock IsAnalog -bool ") +
                                    c.written,
                                "/usr/bin/defaults write com.apple.menuextra.clock ShowDate -int 1",
                                "/usr/bin/killall ControlCenter"}));
         EXPECT_EQ(world.defaults->value(clock, "IsAnalog"), QVariant(c.analogBefore.value_or(false)));
-        EXPECT_FALSE(TaskbarPanel::menuBarClockHidden());
+        EXPECT_FALSE(adjustments().menuBarClockHidden());
     }
     // Shown with nothing remembered: digital.
     world.defaults->setValue(clock, "IsAnalog", true);
-    TaskbarPanel::setSystemMenuBarClockHidden(false);
+    adjustments().setSystemMenuBarClockHidden(false);
     EXPECT_EQ(world.defaults->value(clock, "IsAnalog"), QVariant(false));
     EXPECT_TRUE(world.processes->commands().last().detached) << "the clock's restart is not waited for";
 }
@@ -186,9 +187,9 @@ TEST_F(DockAdjustmentsTest, RunProcessAnswersOnlyCleanSuccess) {
     answer("/opt/ok", 0, "héllo\n");
     answer("/opt/fails", 1, "printed anyway\n");
     answer("/opt/binary", 0, QByteArray("\xff\xfe\x00", 3));
-    EXPECT_EQ(TaskbarPanel::runProcess("/opt/ok", {"a"}), std::optional<QString>("héllo\n"));
-    EXPECT_EQ(TaskbarPanel::runProcess("/opt/fails", {}), std::nullopt);
-    EXPECT_EQ(TaskbarPanel::runProcess("/opt/binary", {}), std::nullopt);
+    EXPECT_EQ(DockAdjustments::runProcess("/opt/ok", {"a"}), std::optional<QString>("héllo\n"));
+    EXPECT_EQ(DockAdjustments::runProcess("/opt/fails", {}), std::nullopt);
+    EXPECT_EQ(DockAdjustments::runProcess("/opt/binary", {}), std::nullopt);
 }
 
 // A real child that fills both pipes far beyond their size before it exits.
@@ -196,15 +197,15 @@ TEST_F(DockAdjustmentsTest, RunProcessOfARealChildWithLargeOutputOnBothPipes) {
     platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
     QElapsedTimer t;
     t.start();
-    const auto out = TaskbarPanel::runProcess(
+    const auto out = DockAdjustments::runProcess(
         "/bin/sh",
         {"-c", "head -c 3000000 /dev/zero | tr '\\0' e >&2; head -c 3000000 /dev/zero | tr '\\0' o"});
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(out->size(), 3000000);
     EXPECT_TRUE(out->startsWith("ooo"));
     EXPECT_LT(t.elapsed(), 20000);
-    EXPECT_EQ(TaskbarPanel::runProcess("/bin/sh", {"-c", "echo out; exit 1"}), std::nullopt);
-    EXPECT_EQ(TaskbarPanel::runProcess("/nonexistent/program", {}), std::nullopt);
+    EXPECT_EQ(DockAdjustments::runProcess("/bin/sh", {"-c", "echo out; exit 1"}), std::nullopt);
+    EXPECT_EQ(DockAdjustments::runProcess("/nonexistent/program", {}), std::nullopt);
 }
 
 } // namespace

@@ -17,16 +17,18 @@ class PopupFixture : public TaskbarFixture {
 protected:
     void SetUp() override {
         TaskbarFixture::SetUp();
-        TaskbarPanel::setPopupFactory(
-            [this](TaskbarPanel&, PopupKind) { return std::make_unique<RecordingPopup>(popups); });
         folder = platform::Paths::downloads();
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
     }
     void TearDown() override {
-        TaskbarPanel::setPopupFactory({});
         QLocale::setDefault(QLocale::c());
         TaskbarFixture::TearDown();
+    }
+    TaskbarParts parts() override {
+        TaskbarParts p = TaskbarFixture::parts();
+        p.popup = [this](TaskbarPanel&, PopupKind) { return std::make_unique<RecordingPopup>(popups); };
+        return p;
     }
     void touch(const QString& name) {
         QFile f(QDir(folder).filePath(name));
@@ -73,7 +75,7 @@ TEST_F(DownloadsTest, TheFolderListingSkipsHiddenFiles) {
         EXPECT_TRUE(e.added.has_value()) << e.path.toStdString();
     }
     bar().start();
-    bar().trayClicked("shortcut:downloads");
+    bar().trayArea().clicked("shortcut:downloads");
     ASSERT_EQ(popups.downloads.size(), 1);
     EXPECT_EQ(popups.downloads[0].files.size(), 15);
     EXPECT_EQ(popups.downloads[0].frame.height(), 28 * 15 + 44);
@@ -104,7 +106,7 @@ TEST_F(DownloadsTest, ClosingRules) {
     touch("report.pdf");
     bar().start();
     auto& pointer = *world.windowSystem.pointer;
-    bar().trayClicked("shortcut:downloads");
+    bar().trayArea().clicked("shortcut:downloads");
     ASSERT_TRUE(bar().downloads().isOpen());
     const DownloadsPopupModel model = popups.downloads.last();
     EXPECT_EQ(model.files, QStringList{QDir(folder).filePath("report.pdf")});
@@ -116,29 +118,29 @@ TEST_F(DownloadsTest, ClosingRules) {
     pointer.press(0, model.frame.center());
     pointer.press(0, downloadsItem().center());
     EXPECT_TRUE(bar().downloads().isOpen());
-    bar().trayClicked("shortcut:downloads");
+    bar().trayArea().clicked("shortcut:downloads");
     EXPECT_FALSE(bar().downloads().isOpen());
     EXPECT_EQ(popups.downloads.size(), 1);
 
     // A press elsewhere, on the bar or in another program, closes it.
     for (const QPointF at : {QPointF(100, 20), QPointF(900, 700)}) {
-        bar().trayClicked("shortcut:downloads");
+        bar().trayArea().clicked("shortcut:downloads");
         ASSERT_TRUE(bar().downloads().isOpen());
         pointer.press(0, at);
         EXPECT_FALSE(bar().downloads().isOpen());
     }
     // Escape closes it and is taken; other keys pass; without a popup Escape passes too.
-    bar().trayClicked("shortcut:downloads");
+    bar().trayArea().clicked("shortcut:downloads");
     EXPECT_FALSE(bar().downloads().keyDown(Qt::Key_A));
     EXPECT_TRUE(bar().downloads().keyDown(Qt::Key_Escape));
     EXPECT_FALSE(bar().downloads().isOpen());
     EXPECT_FALSE(bar().downloads().keyDown(Qt::Key_Escape));
 
     // A row opens its file, the last row the folder; both close the popup first.
-    bar().trayClicked("shortcut:downloads");
+    bar().trayArea().clicked("shortcut:downloads");
     bar().downloads().rowClicked(model.files.first());
     EXPECT_FALSE(bar().downloads().isOpen());
-    bar().trayClicked("shortcut:downloads");
+    bar().trayArea().clicked("shortcut:downloads");
     bar().downloads().openFolder();
     EXPECT_FALSE(bar().downloads().isOpen());
     EXPECT_EQ(world.workspace->openedFiles, (QStringList{model.files.first(), folder}));
@@ -147,7 +149,7 @@ TEST_F(DownloadsTest, ClosingRules) {
     const int closes = popups.closes;
     pointer.press(0, QPointF(900, 700));
     EXPECT_EQ(popups.closes, closes);
-    bar().trayClicked("shortcut:downloads");
+    bar().trayArea().clicked("shortcut:downloads");
     bar().teardown(false);
     EXPECT_FALSE(bar().downloads().isOpen());
     EXPECT_FALSE(popups.shown);
@@ -155,7 +157,7 @@ TEST_F(DownloadsTest, ClosingRules) {
 
 TEST_F(DownloadsTest, EmptyFolderGivesOnlyTheFolderRow) {
     bar().start();
-    bar().trayClicked("shortcut:downloads");
+    bar().trayArea().clicked("shortcut:downloads");
     ASSERT_EQ(popups.downloads.size(), 1);
     EXPECT_TRUE(popups.downloads[0].files.isEmpty());
     EXPECT_EQ(popups.downloads[0].frame.height(), 44);

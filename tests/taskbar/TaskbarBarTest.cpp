@@ -64,7 +64,7 @@ TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
     world.workspace->launch(app(7, "Late"));
     world.distributed->post(SystemTheme::themeChanged, {}, {});
     scheduler().runPending();
-    EXPECT_TRUE(bar().row().isEmpty());
+    EXPECT_TRUE(bar().appRow().entries().isEmpty());
 }
 
 TEST_F(TaskbarBarTest, BarHeightIsClampedAndTheFrameSitsOnTheFirstScreen) {
@@ -242,7 +242,7 @@ TEST_F(TaskbarBarTest, RowOrderAndSeparatorRules) {
             world.workspace->launch(app(pid++, name, bundle));
         bar().start();
         EXPECT_EQ(rowText(), c.row);
-        EXPECT_EQ(view.row, bar().row());
+        EXPECT_EQ(view.row, bar().appRow().entries());
         bar().teardown(false);
     }
 }
@@ -255,18 +255,18 @@ TEST_F(TaskbarBarTest, FirstSeenOrderHoldsWhileRunningAndARelaunchJoinsAtTheEnd)
     EXPECT_EQ(rowText(), "Mail Notes Web");
     world.workspace->activate(1); // activation does not reorder
     EXPECT_EQ(rowText(), "Mail Notes Web");
-    EXPECT_TRUE(bar().row()[0].button.active);
+    EXPECT_TRUE(bar().appRow().entries()[0].button.active);
     world.workspace->terminate(1);
     world.workspace->launch(app(4, "Mail"));
     EXPECT_EQ(rowText(), "Notes Web Mail");
-    EXPECT_EQ(bar().knownOrder(), (QList<qint64>{2, 3, 4}));
+    EXPECT_EQ(bar().appRow().knownOrder(), (QList<qint64>{2, 3, 4}));
     // An accessory application gets no button.
     auto helper = app(5, "Helper");
     helper.activationPolicy = platform::ActivationPolicy::Accessory;
     world.workspace->launch(helper);
     EXPECT_EQ(rowText(), "Notes Web Mail");
     bar().teardown(false);
-    EXPECT_TRUE(bar().knownOrder().isEmpty());
+    EXPECT_TRUE(bar().appRow().knownOrder().isEmpty());
 }
 
 TEST_F(TaskbarBarTest, ClickingAButtonActivatesHidesOrRestores) {
@@ -281,24 +281,24 @@ TEST_F(TaskbarBarTest, ClickingAButtonActivatesHidesOrRestores) {
         const auto* a = world.workspace->find(pid);
         return QString(a->active ? "active" : a->hidden ? "hidden" : "back");
     };
-    bar().iconClicked(2, false); // Mail, not active: activate
+    bar().appRow().iconClicked(2, false); // Mail, not active: activate
     EXPECT_EQ(state(1), "active");
-    bar().iconClicked(2, false); // active with a window: hide
+    bar().appRow().iconClicked(2, false); // active with a window: hide
     EXPECT_EQ(state(1), "hidden");
-    bar().iconClicked(2, false); // hidden: back and active
+    bar().appRow().iconClicked(2, false); // hidden: back and active
     EXPECT_EQ(state(1), "active");
     // Active but every window minimised: activates again instead of hiding.
     world.windowSystem.windows->find(world.windowSystem.windows->windows(1).first().number)
         ->element.minimized = true;
-    bar().iconClicked(2, false);
+    bar().appRow().iconClicked(2, false);
     EXPECT_EQ(state(1), "active");
     // A pinned application that is not running opens; Shift opens a new instance of a running one.
-    bar().iconClicked(0, false);
-    bar().iconClicked(3, true);
+    bar().appRow().iconClicked(0, false);
+    bar().appRow().iconClicked(3, true);
     ASSERT_EQ(world.workspace->openedApplications.size(), 2);
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, "/Apps/Calendar.app");
     EXPECT_EQ(world.workspace->openedApplications[1].bundlePath, "/Apps/Notes.app");
-    bar().iconClicked(1, false); // the separator does nothing
+    bar().appRow().iconClicked(1, false); // the separator does nothing
     EXPECT_EQ(world.workspace->openedApplications.size(), 2);
 }
 
@@ -459,10 +459,10 @@ TEST_F(TaskbarBarTest, InsistentFramesRetryUntilTheyHoldAndOnlyTheNewestChecks) 
     const auto w = windows.open(42, "Editor", "Doc", QRectF(100, 100, 500, 400));
     const QRectF target(0, 40, 1920, 1040); // global, y up
     // A window that accepts the frame at once: one check, converged, pid released.
-    bar().applyFrameInsistently(target, w, 3);
-    EXPECT_EQ(bar().zoomInFlightPID(), std::optional<qint64>(42));
+    bar().frames().apply(target, w, 3);
+    EXPECT_EQ(bar().frames().zoomInFlightPID(), std::optional<qint64>(42));
     scheduler().advance(0.4);
-    EXPECT_EQ(bar().zoomInFlightPID(), std::nullopt);
+    EXPECT_EQ(bar().frames().zoomInFlightPID(), std::nullopt);
 
     // A window that refuses: writes again at 0.4, 0.8, 1.2 and gives up after the check at 1.6.
     struct Stubborn {
@@ -471,15 +471,15 @@ TEST_F(TaskbarBarTest, InsistentFramesRetryUntilTheyHoldAndOnlyTheNewestChecks) 
         }
     };
     Stubborn::reset(windows, w);
-    bar().applyFrameInsistently(target, w, 3);
+    bar().frames().apply(target, w, 3);
     int checks = 0;
     for (int i = 0; i < 4; ++i) {
         Stubborn::reset(windows, w);
-        EXPECT_TRUE(bar().zoomInFlightPID()) << i;
+        EXPECT_TRUE(bar().frames().zoomInFlightPID()) << i;
         scheduler().advance(0.4);
         ++checks;
     }
-    EXPECT_EQ(bar().zoomInFlightPID(), std::nullopt);
+    EXPECT_EQ(bar().frames().zoomInFlightPID(), std::nullopt);
     QFile log(TaskbarPanel::debugLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -491,15 +491,15 @@ TEST_F(TaskbarBarTest, InsistentFramesRetryUntilTheyHoldAndOnlyTheNewestChecks) 
 
     // A second request 0.2 s after the first: the first one's check stops silently.
     Stubborn::reset(windows, w);
-    bar().applyFrameInsistently(QRectF(0, 0, 800, 600), w, 3);
+    bar().frames().apply(QRectF(0, 0, 800, 600), w, 3);
     scheduler().advance(0.2);
-    const int generation = bar().frameOpGeneration();
-    bar().applyFrameInsistently(target, w, 0);
-    EXPECT_EQ(bar().frameOpGeneration(), generation + 1);
+    const int generation = bar().frames().generation();
+    bar().frames().apply(target, w, 0);
+    EXPECT_EQ(bar().frames().generation(), generation + 1);
     scheduler().advance(0.2); // the first request's check time: nothing
-    EXPECT_TRUE(bar().zoomInFlightPID());
+    EXPECT_TRUE(bar().frames().zoomInFlightPID());
     scheduler().advance(0.2);
-    EXPECT_EQ(bar().zoomInFlightPID(), std::nullopt);
+    EXPECT_EQ(bar().frames().zoomInFlightPID(), std::nullopt);
 }
 
 TEST_F(TaskbarBarTest, FramesRoughlyEqualTolerances) {

@@ -29,7 +29,7 @@ protected:
 TEST_F(TaskbarBarViewTest, TheBarIsADockAlongTheBottomWithAButtonPerApplication) {
     launch(1, "Mail");
     launch(2, "Notes");
-    TaskbarPanel::shared().start();
+    panel().start();
     TaskbarBar* b = bar();
     ASSERT_TRUE(b);
     EXPECT_EQ(b->geometry(), QRect(0, 1040, 1920, 40));
@@ -53,14 +53,14 @@ TEST_F(TaskbarBarViewTest, TheBarIsADockAlongTheBottomWithAButtonPerApplication)
     EXPECT_TRUE(again->active);
     EXPECT_TRUE(again->baseBackgroundColor.has_value());
 
-    TaskbarPanel::shared().teardown(false);
+    panel().teardown(false);
     EXPECT_FALSE(bar());
 }
 
 TEST_F(TaskbarBarViewTest, BadgePillIsRedAtTheTopRightCorner) {
     launch(1, "Mail");
     world.launcherBadges->entries = {{"Mail.desktop", "12"}};
-    TaskbarPanel::shared().start();
+    panel().start();
     auto* mail = qobject_cast<TaskbarIconButton*>(bar()->rowWidgets()[0]);
     ASSERT_TRUE(mail);
     ASSERT_TRUE(mail->badgeRect());
@@ -79,7 +79,7 @@ TEST_F(TaskbarBarViewTest, BadgePillIsRedAtTheTopRightCorner) {
 
 TEST_F(TaskbarBarViewTest, HoverColoursAndTooltipsByPosition) {
     launch(1, "Mail");
-    TaskbarPanel::shared().start();
+    panel().start();
     TaskbarBar* b = bar();
     auto* start = b->startButton();
     b->applyHover(globalCentre(start));

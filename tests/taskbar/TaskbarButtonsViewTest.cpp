@@ -149,7 +149,7 @@ TEST_F(TaskbarButtonsViewTest, APressIsAClickUntilItMovesMoreThanFivePoints) {
 // pointer went.
 TEST_F(TaskbarButtonsViewTest, MovesInTheBarsWindowReachThePreviews) {
     launch(7, "Mail");
-    TaskbarPanel::shared().start();
+    panel().start();
     ASSERT_TRUE(bar());
     TaskbarIconButton* mail = button(0);
     ASSERT_TRUE(mail);
@@ -262,7 +262,7 @@ TEST_F(TaskbarButtonsViewTest, RightClicksOnTheStartButtonAndBackgroundShowTheSt
     QMenu status;
     status.addAction("Settings…");
     Application::shared().setDelegate(&delegate);
-    TaskbarPanel::shared().start();
+    panel().start();
     ASSERT_NE(bar(), nullptr);
     HoverButton* start = bar()->startButton();
 
@@ -287,7 +287,7 @@ TEST_F(TaskbarButtonsViewTest, TheButtonMenuIsBuiltAtEachRightClickAndItsCommand
     launch(1, "Mail");
     launch(2, "Notes");
     world.windowSystem.windows->open(1, "Mail", "Inbox & Drafts", QRectF(100, 100, 600, 400));
-    TaskbarPanel::shared().start();
+    panel().start();
     ASSERT_EQ(rowText(), "Mail Notes");
     auto* mail = button(0);
     press(mail, centreInWindow(mail), Qt::RightButton);
@@ -317,7 +317,7 @@ TEST_F(TaskbarButtonsViewTest, DraggingReordersLiveAndDroppingOnThePinnedGroupPi
     launch(1, "Mail");
     launch(2, "Notes");
     launch(3, "Chat");
-    TaskbarPanel::shared().start();
+    panel().start();
     ASSERT_EQ(rowText(), "Web | Mail Notes Chat");
 
     // Mail dragged past Chat: the others make room at once; the icon follows the pointer.
@@ -332,7 +332,7 @@ TEST_F(TaskbarButtonsViewTest, DraggingReordersLiveAndDroppingOnThePinnedGroupPi
     EXPECT_EQ(rowText(), "Web | Notes Chat Mail");
     EXPECT_NEAR(mail->geometry().center().x(), chat.x() + 3, 1);
     release(mail, chat + QPointF(3, 0));
-    EXPECT_EQ(TaskbarPanel::shared().knownOrder(), (QList<qint64>{2, 3, 1}));
+    EXPECT_EQ(panel().appRow().knownOrder(), (QList<qint64>{2, 3, 1}));
     EXPECT_EQ(rowText(), "Web | Notes Chat Mail");
     EXPECT_EQ(pinned(), QStringList{"/Apps/Web.app"});
 
@@ -355,14 +355,14 @@ TEST_F(TaskbarButtonsViewTest, ButtonSizesFollowTheClampedBarHeight) {
     for (const auto& [height, size] : cases) {
         SCOPED_TRACE(height);
         world.defaults->set("taskbarHeight", height);
-        TaskbarPanel::shared().start();
+        panel().start();
         EXPECT_EQ(button(0)->size(), size);
-        TaskbarPanel::shared().teardown(false);
+        panel().teardown(false);
     }
 }
 
 TEST_F(TaskbarButtonsViewTest, DroppingOnTheBarPinsApplicationsOnly) {
-    TaskbarPanel::shared().start();
+    panel().start();
     TaskbarBar* b = bar();
     ASSERT_TRUE(b);
     auto offer = [&](const QList<QUrl>& urls) {
@@ -394,7 +394,7 @@ TEST_F(TaskbarButtonsViewTest, RunningIndicatorColoursUnderLightAndDarkAppearanc
     launch(1, "Mail");
     launch(2, "Notes");
     world.workspace->activate(1);
-    TaskbarPanel::shared().start();
+    panel().start();
     // The indicator's middle over black: 3 points high along the bottom, 2 points above the edge.
     auto indicator = [&](int index, int dx = 0) {
         TaskbarIconButton* b = button(index);
@@ -413,7 +413,7 @@ TEST_F(TaskbarButtonsViewTest, RunningIndicatorColoursUnderLightAndDarkAppearanc
     EXPECT_EQ(indicator(1, 6), QColor(Qt::black)) << "the others 8";
     // Dark: white at 0.55 for the others.
     world.defaults->setValue(platform::Defaults::globalDomain, "AppleInterfaceStyle", "Dark");
-    TaskbarPanel::shared().rebuildIcons();
+    panel().appRow().rebuild();
     EXPECT_TRUE(near(indicator(0), accent));
     EXPECT_TRUE(near(indicator(1), QColor(140, 140, 140))) << indicator(1).name().toStdString();
 }

@@ -16,36 +16,37 @@ protected:
     }
     QVariant clock(const char* key) const { return world.defaults->value("com.apple.menuextra.clock", key); }
     QVariant own(const char* key) const { return world.defaults->value("com.kolbar.tovrika", key); }
+    DockAdjustments dock() const { return DockAdjustments(Settings::shared()); }
 };
 
 TEST_F(TaskbarPanelTest, HidingTheClockRemembersItsStyleOnceAndShowingGivesItBack) {
     world.defaults->setValue("com.apple.menuextra.clock", "IsAnalog", true);
-    TaskbarPanel::setSystemMenuBarClockHidden(true);
-    EXPECT_EQ(own(TaskbarPanel::clockWasAnalogKey), QVariant(true));
-    EXPECT_TRUE(TaskbarPanel::menuBarClockHidden());
+    dock().setSystemMenuBarClockHidden(true);
+    EXPECT_EQ(own(DockAdjustments::clockWasAnalogKey), QVariant(true));
+    EXPECT_TRUE(dock().menuBarClockHidden());
     // A second hide keeps the first remembered style.
     world.defaults->setValue("com.apple.menuextra.clock", "IsAnalog", true);
-    TaskbarPanel::setSystemMenuBarClockHidden(true);
-    TaskbarPanel::setSystemMenuBarClockHidden(false);
+    dock().setSystemMenuBarClockHidden(true);
+    dock().setSystemMenuBarClockHidden(false);
     EXPECT_EQ(clock("IsAnalog"), QVariant(true));
-    EXPECT_FALSE(own(TaskbarPanel::clockWasAnalogKey).isValid());
-    EXPECT_FALSE(TaskbarPanel::menuBarClockHidden());
+    EXPECT_FALSE(own(DockAdjustments::clockWasAnalogKey).isValid());
+    EXPECT_FALSE(dock().menuBarClockHidden());
     EXPECT_TRUE(world.processes->commandLines().contains("/usr/bin/killall ControlCenter"));
 }
 
 TEST_F(TaskbarPanelTest, StartMovesTheDockAsideAndTeardownGivesItBack) {
     TaskbarPanel& bar = TaskbarPanel::shared();
-    EXPECT_FALSE(TaskbarPanel::dockAdjusted());
+    EXPECT_FALSE(dock().dockAdjusted());
     bar.start();
     EXPECT_TRUE(bar.isRunning());
-    EXPECT_TRUE(TaskbarPanel::dockAdjusted());
-    EXPECT_TRUE(TaskbarPanel::menuBarClockHidden());
+    EXPECT_TRUE(dock().dockAdjusted());
+    EXPECT_TRUE(dock().menuBarClockHidden());
     EXPECT_TRUE(world.processes->commandLines().contains(
         "/usr/bin/defaults write com.apple.dock orientation -string right"));
     bar.teardown(true);
     EXPECT_FALSE(bar.isRunning());
-    EXPECT_FALSE(TaskbarPanel::dockAdjusted());
-    EXPECT_FALSE(TaskbarPanel::menuBarClockHidden());
+    EXPECT_FALSE(dock().dockAdjusted());
+    EXPECT_FALSE(dock().menuBarClockHidden());
     EXPECT_TRUE(world.processes->commandLines().contains(
         "/usr/bin/defaults write com.apple.dock orientation -string bottom"));
 }
@@ -62,13 +63,13 @@ TEST_F(TaskbarPanelTest, TeardownGivesTheClockTheStyleItHadBeforeTheBar) {
         bar.start();
         bar.teardown(true);
         EXPECT_EQ(clock("IsAnalog"), QVariant(analogBefore)) << analogBefore;
-        EXPECT_FALSE(own(TaskbarPanel::clockWasAnalogKey).isValid());
+        EXPECT_FALSE(own(DockAdjustments::clockWasAnalogKey).isValid());
     }
 }
 
 TEST_F(TaskbarPanelTest, StageStripOnTheRightPutsTheDockLeft) {
     Settings::shared().set(true, Settings::Key::stageStripOnRightEnabled);
-    TaskbarPanel::ensureDockOutOfTheWay();
+    dock().ensureDockOutOfTheWay();
     EXPECT_TRUE(world.processes->commandLines().contains(
         "/usr/bin/defaults write com.apple.dock orientation -string left"));
 }

@@ -4,34 +4,49 @@
 #include "app/Settings.h"
 #include "support/RunningApp.h"
 #include "support/SimFixture.h"
-#include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarPanel.h"
+#include "windows/ShowDesktop.h"
 
 namespace tovrika::test {
 namespace {
 
 class TaskbarProviderTest : public SimFixture {
 protected:
-    TaskbarProvider provider;
+    TaskbarParts parts() {
+        TaskbarParts p;
+        p.view = [this](TaskbarPanel&) { return std::make_unique<RecordingTaskbarView>(view); };
+        p.showDesktop = showDesktop;
+        return p;
+    }
     RecordingTaskbarView::Log view;
+    std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>();
+    void SetUp() override {
+        SimFixture::SetUp();
+        provider = std::make_unique<TaskbarProvider>(Settings::shared(), parts());
+    }
+    void TearDown() override {
+        provider.reset();
+        SimFixture::TearDown();
+    }
+    std::unique_ptr<TaskbarProvider> provider;
 };
 
 TEST_F(TaskbarProviderTest, EntriesReachTheBar) {
-    provider.startTaskbar();
-    EXPECT_TRUE(TaskbarPanel::shared().isRunning());
-    EXPECT_TRUE(provider.dockAdjusted());
-    provider.teardownTaskbar(true);
-    EXPECT_FALSE(TaskbarPanel::shared().isRunning());
-    EXPECT_FALSE(provider.dockAdjusted());
+    provider->startTaskbar();
+    EXPECT_TRUE(provider->panel().isRunning());
+    EXPECT_TRUE(provider->dockAdjusted());
+    provider->teardownTaskbar(true);
+    EXPECT_FALSE(provider->panel().isRunning());
+    EXPECT_FALSE(provider->dockAdjusted());
 
     world.workspace->launch(runningApp(501, "org.example.Editor"));
-    provider.toggleShowDesktop();
-    EXPECT_TRUE(ShowDesktop::isShowing());
-    provider.toggleShowDesktop();
-    EXPECT_FALSE(ShowDesktop::isShowing());
+    provider->toggleShowDesktop();
+    EXPECT_TRUE(showDesktop->isShowing());
+    provider->toggleShowDesktop();
+    EXPECT_FALSE(showDesktop->isShowing());
 
     world.distributed->posted.clear();
-    provider.postVpnTrayQuery();
+    provider->postVpnTrayQuery();
     ASSERT_EQ(world.distributed->posted.size(), 1);
     EXPECT_EQ(world.distributed->posted[0].name, "zar.izividoredazazi.tray.query");
 }
@@ -41,24 +56,21 @@ TEST_F(TaskbarProviderTest, EntriesReachTheBar) {
 TEST_F(TaskbarProviderTest, TheBarTakesItsStripFromTheFirstScreenOnly) {
     const QRectF first(0, 0, 1920, 1080), other(1920, 0, 1280, 1024);
     const QRectF firstVisible(0, 0, 1920, 1055), otherVisible(1920, 0, 1280, 1000);
-    EXPECT_EQ(provider.usableFrame(first, firstVisible), firstVisible);
-    EXPECT_EQ(provider.barTopEdge(first), std::nullopt);
-    EXPECT_FALSE(provider.showAllApps());
+    EXPECT_EQ(provider->usableFrame(first, firstVisible), firstVisible);
+    EXPECT_EQ(provider->barTopEdge(first), std::nullopt);
+    EXPECT_FALSE(provider->showAllApps());
     Settings::shared().set(true, Settings::Key::taskbarEnabled);
-    TaskbarPanel::setViewFactory(
-        [this](TaskbarPanel&) { return std::make_unique<RecordingTaskbarView>(view); });
-    provider.startTaskbar();
-    EXPECT_EQ(provider.barTopEdge(first), std::optional<double>(40));
-    EXPECT_EQ(provider.usableFrame(first, firstVisible), QRectF(0, 40, 1920, 1015));
-    EXPECT_EQ(provider.barTopEdge(other), std::nullopt);
-    EXPECT_EQ(provider.usableFrame(other, otherVisible), otherVisible);
+    provider->startTaskbar();
+    EXPECT_EQ(provider->barTopEdge(first), std::optional<double>(40));
+    EXPECT_EQ(provider->usableFrame(first, firstVisible), QRectF(0, 40, 1920, 1015));
+    EXPECT_EQ(provider->barTopEdge(other), std::nullopt);
+    EXPECT_EQ(provider->usableFrame(other, otherVisible), otherVisible);
     // A visible frame that already stops at the strip (the window manager honours it) stays.
-    EXPECT_EQ(provider.usableFrame(first, QRectF(0, 40, 1920, 1040)), QRectF(0, 40, 1920, 1040));
-    provider.teardownTaskbar(false);
-    EXPECT_EQ(provider.barTopEdge(first), std::nullopt) << "no bar shown";
+    EXPECT_EQ(provider->usableFrame(first, QRectF(0, 40, 1920, 1040)), QRectF(0, 40, 1920, 1040));
+    provider->teardownTaskbar(false);
+    EXPECT_EQ(provider->barTopEdge(first), std::nullopt) << "no bar shown";
     Settings::shared().set(false, Settings::Key::taskbarEnabled);
-    EXPECT_EQ(provider.usableFrame(first, firstVisible), firstVisible);
-    TaskbarPanel::setViewFactory({});
+    EXPECT_EQ(provider->usableFrame(first, firstVisible), firstVisible);
 }
 
 } // namespace

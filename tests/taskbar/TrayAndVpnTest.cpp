@@ -1,10 +1,8 @@
 // The tray's items and order, the VPN client's bridge (who it believes, whom it tells) and its
-// drawn icons, and show desktop.
+// drawn icons.
 #include "TaskbarFixture.h"
-#include "app/DockPresence.h"
 #include "app/Settings.h"
 #include "support/RunningApp.h"
-#include "taskbar/ShowDesktop.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/VpnTrayBridge.h"
 
@@ -24,7 +22,7 @@ class TrayTest : public TaskbarFixture {
 protected:
     QStringList trayKeys() const {
         QStringList keys;
-        for (const auto& t : TaskbarPanel::shared().tray())
+        for (const auto& t : bar().trayArea().items())
             keys << t.key;
         return keys;
     }
@@ -118,7 +116,7 @@ TEST_F(TrayTest, ApplicationIconsHiddenExtrasAndTwoInstances) {
     EXPECT_EQ(apps, (QStringList{"app:/opt/Alpha.app", "app:/opt/Alpha.app", "app:/opt/Extra.app"}));
     // Hidden and extra at once: not shown.
     world.defaults->set("taskbarHiddenTrayApps", QVariantList{"/opt/Extra.app"});
-    bar().rebuildTray();
+    bar().trayArea().rebuild();
     EXPECT_EQ(trayKeys().filter(QRegularExpression("^app:")),
               (QStringList{"app:/opt/Alpha.app", "app:/opt/Alpha.app", "app:/opt/Zeta.app"}));
 }
@@ -126,7 +124,7 @@ TEST_F(TrayTest, ApplicationIconsHiddenExtrasAndTwoInstances) {
 TEST_F(TrayTest, TogglesFollowTheirSettingsAndTheAppearance) {
     bar().start();
     auto item = [&](const QString& key) {
-        for (const auto& t : bar().tray())
+        for (const auto& t : bar().trayArea().items())
             if (t.key == key) return t;
         return TrayItem{};
     };
@@ -162,7 +160,7 @@ TEST_F(TrayTest, VpnItemsFollowTheClientState) {
     bar().start();
     EXPECT_TRUE(trayKeys().contains("nc:launch")) << "installed, not running";
     runClient();
-    bar().rebuildTray();
+    bar().trayArea().rebuild();
     EXPECT_TRUE(trayKeys().filter("nc:").isEmpty()) << "running, no state yet";
     const QVariantList slots{QVariantMap{{"clientId", "a1"}, {"n", 1}, {"vpnOwner", true}},
                              QVariantMap{{"clientId", ""}, {"n", 2}}, QVariantMap{{"n", 3}},
@@ -170,8 +168,8 @@ TEST_F(TrayTest, VpnItemsFollowTheClientState) {
     world.distributed->postAs(kClientBus, Tray::stateName, state(slots, "connected", 3));
     EXPECT_EQ(trayKeys().filter("nc:"),
               (QStringList{"nc:vpn:a1", "nc:cloud:a1", "nc:vpn:b2", "nc:cloud:b2"}));
-    EXPECT_EQ(bar().tray()[trayKeys().indexOf("nc:vpn:a1")].tooltip, "Account 1 — VPN connected");
-    EXPECT_EQ(bar().tray()[trayKeys().indexOf("nc:cloud:b2")].tooltip,
+    EXPECT_EQ(bar().trayArea().items()[trayKeys().indexOf("nc:vpn:a1")].tooltip, "Account 1 — VPN connected");
+    EXPECT_EQ(bar().trayArea().items()[trayKeys().indexOf("nc:cloud:b2")].tooltip,
               "Account 4 — My folder: shared on the local network");
     // The client goes away: the launch item returns.
     world.workspace->terminate(777);
@@ -382,73 +380,6 @@ TEST_F(TrayTest, CloudTooltips) {
         s.fsRemote = c.remote;
         EXPECT_EQ(tray.cloudTooltip(s), c.text);
     }
-}
-
-// ---------------------------------------------------------------- show desktop
-
-class ShowDesktopTest : public TaskbarFixture {};
-
-TEST_F(ShowDesktopTest, ToggleHidesOthersAndBringsBackExactlyThose) {
-    world.workspace->launch(app(1, "Mail"));
-    world.workspace->launch(app(2, "Notes"));
-    auto already = app(3, "Hidden");
-    already.hidden = true;
-    world.workspace->launch(already);
-    ShowDesktop::toggle();
-    EXPECT_EQ(ShowDesktop::hiddenApps(), (QList<qint64>{1, 2}));
-    EXPECT_TRUE(world.workspace->find(1)->hidden);
-    EXPECT_EQ(world.application->activations, 1);
-    EXPECT_EQ(DockPresence::count(), 1);
-    EXPECT_EQ(world.application->policy, platform::ActivationPolicy::Regular);
-    // A launch before the delayed pass is hidden by it, and unhidden by the next toggle.
-    world.workspace->launch(app(4, "Late"));
-    scheduler().advance(0.5);
-    EXPECT_EQ(ShowDesktop::hiddenApps(), (QList<qint64>{1, 2, 4}));
-    ShowDesktop::toggle();
-    EXPECT_TRUE(ShowDesktop::hiddenApps().isEmpty());
-    for (qint64 pid : {1, 2, 4})
-        EXPECT_FALSE(world.workspace->find(pid)->hidden) << pid;
-    EXPECT_TRUE(world.workspace->find(3)->hidden) << "hidden before: stays hidden";
-    EXPECT_EQ(DockPresence::count(), 0);
-    EXPECT_EQ(world.application->policy, platform::ActivationPolicy::Accessory);
-}
-
-TEST_F(ShowDesktopTest, TwiceWithinHalfASecondTheDelayedPassDoesNothing) {
-    world.workspace->launch(app(1, "Mail"));
-    ShowDesktop::toggle();
-    scheduler().advance(0.2);
-    ShowDesktop::toggle();
-    world.workspace->launch(app(2, "Late"));
-    scheduler().advance(0.5);
-    EXPECT_TRUE(ShowDesktop::hiddenApps().isEmpty());
-    EXPECT_FALSE(world.workspace->find(2)->hidden);
-}
-
-TEST_F(ShowDesktopTest, HoldIsKeptForOurOwnActivationAndDroppedForAnother) {
-    world.workspace->launch(app(1, "Mail"));
-    DockPresence::acquire(); // the settings window holds one already
-    ShowDesktop::toggle();
-    EXPECT_EQ(DockPresence::count(), 2);
-    world.workspace->post(platform::Workspace::Event::activated,
-                          app(QCoreApplication::applicationPid(), "Self"));
-    EXPECT_TRUE(ShowDesktop::holdingPolicy());
-    world.workspace->activate(1);
-    EXPECT_FALSE(ShowDesktop::holdingPolicy());
-    EXPECT_EQ(DockPresence::count(), 1);
-    EXPECT_EQ(world.application->policy, platform::ActivationPolicy::Regular)
-        << "the settings window still holds";
-    EXPECT_TRUE(ShowDesktop::isShowing()) << "the hidden ones stay hidden for the next toggle";
-    ShowDesktop::toggle(); // restores
-    EXPECT_FALSE(ShowDesktop::isShowing());
-    // A clearing toggle with nothing visible leaves the state empty, so the next one clears again.
-    world.workspace->hide(1);
-    ShowDesktop::toggle();
-    EXPECT_FALSE(ShowDesktop::isShowing());
-    EXPECT_TRUE(ShowDesktop::holdingPolicy());
-    ShowDesktop::toggle();
-    EXPECT_FALSE(ShowDesktop::isShowing());
-    EXPECT_TRUE(ShowDesktop::holdingPolicy());
-    EXPECT_EQ(DockPresence::count(), 2) << "never more than one hold";
 }
 
 } // namespace

@@ -1,9 +1,7 @@
 // The tray's widgets offscreen: the chevron pop-up above the chevron with its Alt alternates, the
 // right-click menu of an application icon, and a drag that reorders without clicking.
 #include "taskbar/view/TrayMenuView.h"
-#include "support/SimFixture.h"
-#include "taskbar/TaskbarPanel.h"
-#include "taskbar/view/TaskbarBar.h"
+#include "BarViewFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,24 +10,14 @@
 namespace tovrika::test {
 namespace {
 
-class TrayMenuViewTest : public SimFixture {
+class TrayMenuViewTest : public BarViewFixture {
 protected:
-    void SetUp() override {
-        SimFixture::SetUp();
-        installTaskbarBar();
-    }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QMenu*>(w)) w->close();
-        TaskbarPanel::shared().teardown(false);
-        TaskbarPanel::setViewFactory({});
+        panel().teardown(false);
         QApplication::processEvents();
-        SimFixture::TearDown();
-    }
-    TaskbarBar* bar() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<TaskbarBar*>(w); b && b->isVisible()) return b;
-        return nullptr;
+        BarViewFixture::TearDown();
     }
     TaskbarIconButton* button(const QString& key) {
         for (auto* b : bar()->trayButtons())
@@ -66,7 +54,7 @@ protected:
 TEST_F(TrayMenuViewTest, ChevronPopUpListsHiddenIconsAndAltShowsTheRestoreEntries) {
     launchAccessory(10, "Alpha");
     world.defaults->set("taskbarHiddenTrayApps", QVariantList{"/opt/Alpha.app"});
-    TaskbarPanel::shared().start();
+    panel().start();
     ASSERT_TRUE(bar());
     TaskbarIconButton* chevron = button("chevron");
     ASSERT_TRUE(chevron);
@@ -87,7 +75,7 @@ TEST_F(TrayMenuViewTest, ChevronPopUpListsHiddenIconsAndAltShowsTheRestoreEntrie
 
 TEST_F(TrayMenuViewTest, RightClickShowsTheIconsMenuAndADragReordersWithoutAClick) {
     launchAccessory(10, "Alpha");
-    TaskbarPanel::shared().start();
+    panel().start();
     ASSERT_TRUE(bar());
     TaskbarIconButton* alpha = button("app:/opt/Alpha.app");
     ASSERT_TRUE(alpha);

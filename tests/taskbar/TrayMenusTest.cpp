@@ -63,8 +63,6 @@ class TrayMenusTest : public TaskbarFixture {
 protected:
     void SetUp() override {
         TaskbarFixture::SetUp();
-        TaskbarPanel::setViewFactory(
-            [this](TaskbarPanel&) { return std::make_unique<TrayView>(view, menus); });
         features.install();
         platform::services().install<platform::StatusItems>(items);
     }
@@ -74,9 +72,14 @@ protected:
                       "/dud.avodirizuzezara.vov.desktop");
         TaskbarFixture::TearDown();
     }
+    TaskbarParts parts() override {
+        TaskbarParts p = TaskbarFixture::parts();
+        p.view = [this](TaskbarPanel&) { return std::make_unique<TrayView>(view, menus); };
+        return p;
+    }
     QStringList keys() const {
         QStringList out;
-        for (const auto& t : TaskbarPanel::shared().tray())
+        for (const auto& t : bar().trayArea().items())
             out << t.key;
         return out;
     }
@@ -144,7 +147,7 @@ TEST_F(TrayMenusTest, EachShortcutAndToggleDoesItsAction) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
         features.calls().clear();
-        bar().trayItemClicked(indexOf(c.key));
+        bar().trayArea().itemClicked(indexOf(c.key));
         EXPECT_FALSE(features.calls().filter(c.call).isEmpty()) << features.calls().join(", ").toStdString();
     }
     using K = Settings::Key;
@@ -152,11 +155,11 @@ TEST_F(TrayMenusTest, EachShortcutAndToggleDoesItsAction) {
     EXPECT_FALSE(Settings::shared().flag(K::composerPanelEnabled, true));
     // The keep-awake feature stores its flag itself, once it has switched.
     EXPECT_FALSE(Settings::shared().flag(K::sleepBlockerEnabled, false));
-    bar().trayItemClicked(indexOf("toggle:autoswitch"));
+    bar().trayArea().itemClicked(indexOf("toggle:autoswitch"));
     EXPECT_FALSE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
-    EXPECT_TRUE(bar().tray()[indexOf("toggle:autoswitch")].tooltip.endsWith("— off"));
+    EXPECT_TRUE(bar().trayArea().items()[indexOf("toggle:autoswitch")].tooltip.endsWith("— off"));
     // The Trash: the desktop's trash folder.
-    bar().trayItemClicked(indexOf("shortcut:trash"));
+    bar().trayArea().itemClicked(indexOf("shortcut:trash"));
     ASSERT_EQ(world.workspace->openedFiles.size(), 1);
     EXPECT_TRUE(world.workspace->openedFiles[0].endsWith("/Trash/files"));
 }
@@ -166,22 +169,22 @@ TEST_F(TrayMenusTest, OwnIconSingleClickWaitsForTheDoubleClickIntervalDoubleClic
     bar().start();
     const int own = int(keys().indexOf(QRegularExpression("app:.*")));
     ASSERT_GE(own, 0);
-    EXPECT_FALSE(bar().tray()[own].image.isNull()) << "its own drawn icon";
+    EXPECT_FALSE(bar().trayArea().items()[own].image.isNull()) << "its own drawn icon";
     // Single click: nothing until the interval is over, then the status menu is asked for.
-    bar().trayItemClicked(own, 1);
-    EXPECT_TRUE(bar().ownTrayMenuPending());
+    bar().trayArea().itemClicked(own, 1);
+    EXPECT_TRUE(bar().trayArea().ownTrayMenuPending());
     scheduler().advance(0.2);
-    EXPECT_TRUE(bar().ownTrayMenuPending());
+    EXPECT_TRUE(bar().trayArea().ownTrayMenuPending());
     scheduler().advance(0.3);
-    EXPECT_FALSE(bar().ownTrayMenuPending());
+    EXPECT_FALSE(bar().trayArea().ownTrayMenuPending());
     EXPECT_FALSE(features.contains("openSettingsWindow"));
     // Double click: the settings window, and the pending menu of its first click is cancelled.
-    bar().trayItemClicked(own, 1);
-    bar().trayItemClicked(own, 2);
-    EXPECT_FALSE(bar().ownTrayMenuPending());
+    bar().trayArea().itemClicked(own, 1);
+    bar().trayArea().itemClicked(own, 2);
+    EXPECT_FALSE(bar().trayArea().ownTrayMenuPending());
     EXPECT_TRUE(features.contains("openSettingsWindow"));
     // Its entry in the hidden-icons pop-up does nothing.
-    bar().openTrayApp(QCoreApplication::applicationPid());
+    bar().trayArea().openTrayApp(QCoreApplication::applicationPid());
     EXPECT_TRUE(items->pressedItems.isEmpty());
 }
 
@@ -212,18 +215,18 @@ TEST_F(TrayMenusTest, DraggingReordersInWholeSlotsAndTheEndSavesTheOrder) {
     const QStringList before = keys();
     const int trash = indexOf("shortcut:trash");
     // Slot k's midpoint is at 1011 + 25 k: pointing between slots 1 and 2 puts the item at slot 2.
-    bar().handleTrayDrag(trash, QPointF(1040, 20));
+    bar().trayArea().arrangement().handleDrag(trash, QPointF(1040, 20));
     EXPECT_EQ(menus.arrangement.indexOf(trash), 2);
-    bar().handleTrayDrag(trash, QPointF(1041, 20)); // same slot: no move
-    bar().finishTrayDrag(trash, QPointF(1040, 20));
+    bar().trayArea().arrangement().handleDrag(trash, QPointF(1041, 20)); // same slot: no move
+    bar().trayArea().arrangement().finishDrag(trash, QPointF(1040, 20));
     const QStringList saved = list("trayIconOrder");
     ASSERT_EQ(saved.size(), before.size());
     EXPECT_EQ(saved.indexOf("shortcut:trash"), 2);
     EXPECT_EQ(keys().indexOf("shortcut:trash"), 2);
     // The calculator dragged away comes back right after downloads at the rebuild.
     const int calculator = indexOf("shortcut:calculator");
-    bar().handleTrayDrag(calculator, QPointF(1300, 20));
-    bar().finishTrayDrag(calculator, QPointF(1300, 20));
+    bar().trayArea().arrangement().handleDrag(calculator, QPointF(1300, 20));
+    bar().trayArea().arrangement().finishDrag(calculator, QPointF(1300, 20));
     EXPECT_EQ(keys().indexOf("shortcut:calculator"), keys().indexOf("shortcut:downloads") + 1);
 }
 
@@ -237,24 +240,24 @@ TEST_F(TrayMenusTest, DropOnTheChevronHidesApplicationsOnly) {
     const int chevronSlot = int(menus.arrangement.indexOf(indexOf("chevron")));
     const QPointF chevronCentre(1000 + 25 * chevronSlot + 11, 20);
     // A shortcut dropped there only saves the order.
-    bar().finishTrayDrag(indexOf("shortcut:trash"), chevronCentre);
+    bar().trayArea().arrangement().finishDrag(indexOf("shortcut:trash"), chevronCentre);
     EXPECT_TRUE(list("taskbarHiddenTrayApps").isEmpty());
     EXPECT_FALSE(list("trayIconOrder").isEmpty());
     // An application dropped 9 points above the chevron is hidden; its link already listed counts.
     setList("taskbarHiddenTrayApps", {dir.filePath("Link.app")});
-    bar().restoreTrayIcon(QString("/nothing"));
+    bar().trayArea().arrangement().restoreIcon(QString("/nothing"));
     setList("taskbarHiddenTrayApps", {});
-    bar().rebuildTray();
+    bar().trayArea().rebuild();
     const int app = int(keys().indexOf("app:" + taskbar::resolvedPath(real)));
     ASSERT_GE(app, 0);
-    bar().finishTrayDrag(app, chevronCentre + QPointF(0, 20));
+    bar().trayArea().arrangement().finishDrag(app, chevronCentre + QPointF(0, 20));
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{real});
     EXPECT_EQ(keys().indexOf("app:" + taskbar::resolvedPath(real)), -1);
     // Dropped 5 points beside it: not a hide.
     setList("taskbarHiddenTrayApps", {});
-    bar().rebuildTray();
-    bar().finishTrayDrag(int(keys().indexOf("app:" + taskbar::resolvedPath(real))),
-                         chevronCentre + QPointF(16, 0));
+    bar().trayArea().rebuild();
+    bar().trayArea().arrangement().finishDrag(int(keys().indexOf("app:" + taskbar::resolvedPath(real))),
+                                              chevronCentre + QPointF(16, 0));
     EXPECT_TRUE(list("taskbarHiddenTrayApps").isEmpty());
 }
 
@@ -268,19 +271,19 @@ TEST_F(TrayMenusTest, HideIconOnAHandAddedApplicationRemovesItFromTheTray) {
     setList("taskbarTrayExtraApps", {"/opt/Extra.app", "/opt/Helper.app"});
     bar().start();
     ASSERT_GE(indexOf("app:/opt/Extra.app"), 0);
-    const auto& menu = *bar().tray()[indexOf("app:/opt/Helper.app")].menu;
+    const auto& menu = *bar().trayArea().items()[indexOf("app:/opt/Helper.app")].menu;
     ASSERT_EQ(menu.titles(), QStringList{"Hide icon"});
     menu.entries[0].action(menu.entries[0].representedObject);
     EXPECT_EQ(list("taskbarTrayExtraApps"), QStringList{"/opt/Extra.app"});
     EXPECT_EQ(indexOf("app:/opt/Helper.app"), -1) << "Hide icon must hide";
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{"/opt/Helper.app"});
-    bar().hideTrayIcon(QString("/opt/Extra.app"));
+    bar().trayArea().arrangement().hideIcon(QString("/opt/Extra.app"));
     EXPECT_EQ(indexOf("app:/opt/Extra.app"), -1);
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{"/opt/Helper.app"}) << "a regular one is not listed";
     // Hiding a path already listed exactly changes nothing; a wrong type does nothing.
     const int rebuilds = int(view.tray.size());
-    bar().hideTrayIcon(QString("/opt/Helper.app"));
-    bar().hideTrayIcon(42);
+    bar().trayArea().arrangement().hideIcon(QString("/opt/Helper.app"));
+    bar().trayArea().arrangement().hideIcon(42);
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{"/opt/Helper.app"});
     EXPECT_EQ(int(view.tray.size()), rebuilds);
 }
@@ -289,16 +292,16 @@ TEST_F(TrayMenusTest, ChevronPopUpListsRunningHiddenApplicationsWithRestoreAlter
     world.workspace->launch(accessory(10, "Zeta", "/opt/Zeta.app"));
     world.workspace->launch(accessory(11, "Alpha", "/opt/Alpha.app"));
     bar().start();
-    bar().trayItemClicked(indexOf("chevron"));
+    bar().trayArea().itemClicked(indexOf("chevron"));
     EXPECT_EQ(lastMenu().titles(), QStringList{"No hidden icons"});
     EXPECT_FALSE(lastMenu().entries[0].enabled);
     // A program with only a status item is hidden by its executable.
     items->add(statusItem(":1.5/item", 501, "Notes"), {"New note"});
     setList("taskbarHiddenTrayApps",
             {"/opt/Zeta.app", "/opt/Gone.app", "/opt/Alpha.app", "/opt/Notes/bin/notes"});
-    bar().rebuildTray();
+    bar().trayArea().rebuild();
     EXPECT_TRUE(keys().filter(QRegularExpression("^app:")).isEmpty());
-    bar().trayItemClicked(indexOf("chevron"));
+    bar().trayArea().itemClicked(indexOf("chevron"));
     EXPECT_EQ(std::get<0>(menus.shown.last()), indexOf("chevron"));
     EXPECT_EQ(std::get<2>(menus.shown.last()), 6);
     EXPECT_EQ(lastMenu().titles(), (QStringList{"Alpha", "↩ Alpha", "Notes", "↩ Notes", "Zeta", "↩ Zeta", "-",
@@ -314,7 +317,7 @@ TEST_F(TrayMenusTest, ChevronPopUpListsRunningHiddenApplicationsWithRestoreAlter
               (QStringList{"/opt/Gone.app", "/opt/Alpha.app", "/opt/Notes/bin/notes"}));
     EXPECT_GE(indexOf("app:/opt/Zeta.app"), 0);
     // Its plain entry brings a program without status item forward.
-    bar().trayItemClicked(indexOf("chevron"));
+    bar().trayArea().itemClicked(indexOf("chevron"));
     pick("Alpha");
     EXPECT_TRUE(world.workspace->find(11)->active);
 }
@@ -326,19 +329,19 @@ TEST_F(TrayMenusTest, FirstClickPressesTheStatusItemAndRecordsItsMenuOnTime) {
     bar().start();
     const int icon = int(keys().indexOf(QRegularExpression("^app:.*notes$")));
     ASSERT_GE(icon, 0);
-    bar().trayItemClicked(icon);
+    bar().trayArea().itemClicked(icon);
     scheduler().advance(0.07);
     EXPECT_TRUE(items->pressedItems.isEmpty()) << "pressed 0.08 s after the click";
     scheduler().advance(0.02);
     EXPECT_EQ(items->pressedItems, QStringList{":1.5/item"});
     scheduler().advance(0.23);
-    EXPECT_TRUE(bar().mirroredMenus().isEmpty()) << "read 0.25 s after the press";
+    EXPECT_TRUE(bar().menuBarMenus().mirrored().isEmpty()) << "read 0.25 s after the press";
     scheduler().advance(0.03);
-    ASSERT_TRUE(bar().mirroredMenus().contains(501));
-    EXPECT_EQ(bar().mirroredMenus()[501].titles, (QStringList{"New note", "", "Quit"}));
+    ASSERT_TRUE(bar().menuBarMenus().mirrored().contains(501));
+    EXPECT_EQ(bar().menuBarMenus().mirrored()[501].titles, (QStringList{"New note", "", "Quit"}));
     // The second click shows the mirror at the icon and presses nothing.
     items->closeMenus();
-    bar().trayItemClicked(icon);
+    bar().trayArea().itemClicked(icon);
     scheduler().advance(1);
     EXPECT_EQ(items->pressedItems.size(), 1);
     ASSERT_EQ(menus.shown.size(), 1);
@@ -357,16 +360,17 @@ TEST_F(TrayMenusTest, FirstClickPressesTheStatusItemAndRecordsItsMenuOnTime) {
 TEST_F(TrayMenusTest, AChangedMenuIsNotPressedByPosition) {
     items->add(statusItem(":1.5/item", 501, "Notes"), {"New note", "Sync", "Quit"});
     bar().start();
-    bar().pressStatusItem(501);
+    bar().menuBarMenus().pressStatusItem(501);
     scheduler().advance(0.5);
-    ASSERT_TRUE(bar().mirroredMenus().contains(501));
-    bar().trayItemClicked(int(keys().indexOf(QRegularExpression("^app:.*notes$"))));
+    ASSERT_TRUE(bar().menuBarMenus().mirrored().contains(501));
+    bar().trayArea().itemClicked(int(keys().indexOf(QRegularExpression("^app:.*notes$"))));
     // The program drops "Sync": "Quit" moves up, and "Sync"'s old place now holds "Quit".
     items->setMenu(":1.5/item", {"New note", "Quit"});
     pick("Sync");
     scheduler().advance(0.2);
     EXPECT_TRUE(items->pressedEntries.isEmpty()) << "never the entry that took its place";
-    EXPECT_EQ(bar().mirroredMenus()[501].titles, (QStringList{"New note", "Quit"})) << "recorded anew";
+    EXPECT_EQ(bar().menuBarMenus().mirrored()[501].titles, (QStringList{"New note", "Quit"}))
+        << "recorded anew";
     // The last entry of a shorter menu presses nothing either.
     items->setMenu(":1.5/item", {"New note"});
     pick("Quit");
@@ -375,7 +379,7 @@ TEST_F(TrayMenusTest, AChangedMenuIsNotPressedByPosition) {
     // Represented objects of another shape do nothing.
     for (const QVariant& bad : {QVariant(), QVariant(QString("x")), QVariant(QVariantMap{{"pid", 501}}),
                                 QVariant(QVariantMap{{"pid", "501"}, {"index", 0}, {"title", "New note"}})})
-        bar().mirroredMenuPicked(bad);
+        bar().menuBarMenus().mirroredMenuPicked(bad);
     scheduler().advance(0.2);
     EXPECT_TRUE(items->pressedEntries.isEmpty());
 }
@@ -383,15 +387,15 @@ TEST_F(TrayMenusTest, AChangedMenuIsNotPressedByPosition) {
 TEST_F(TrayMenusTest, AMirrorIsDroppedWhenItsProgramGoesSoAReusedPidNeverSeesIt) {
     items->add(statusItem(":1.5/item", 501, "Notes"), {"New note", "Quit"});
     bar().start();
-    bar().pressStatusItem(501);
+    bar().menuBarMenus().pressStatusItem(501);
     scheduler().advance(0.5);
-    ASSERT_TRUE(bar().mirroredMenus().contains(501));
+    ASSERT_TRUE(bar().menuBarMenus().mirrored().contains(501));
     const int icon = int(keys().indexOf(QRegularExpression("^app:.*notes$")));
-    bar().trayItemClicked(icon);
+    bar().trayArea().itemClicked(icon);
     const TrayMenu stale = lastMenu();
     // Its item goes (the program quit) and another program gets the same process id.
     items->remove(":1.5/item");
-    EXPECT_FALSE(bar().mirroredMenus().contains(501));
+    EXPECT_FALSE(bar().menuBarMenus().mirrored().contains(501));
     items->add(statusItem(":1.9/item", 501, "Mail"), {"Compose", "Quit"});
     // A pick from the old mirror, still open, presses nothing of the new program.
     stale.entries[1].action(stale.entries[1].representedObject);
@@ -400,21 +404,21 @@ TEST_F(TrayMenusTest, AMirrorIsDroppedWhenItsProgramGoesSoAReusedPidNeverSeesIt)
     EXPECT_EQ(items->pressedItems, QStringList{":1.5/item"});
     // A click on the new program's icon presses its own item, never shows the old mirror.
     menus.shown.clear();
-    bar().trayItemClicked(int(keys().indexOf(QRegularExpression("^app:.*mail$"))));
+    bar().trayArea().itemClicked(int(keys().indexOf(QRegularExpression("^app:.*mail$"))));
     scheduler().advance(0.5);
     EXPECT_TRUE(menus.shown.isEmpty());
     EXPECT_EQ(items->pressedItems.last(), ":1.9/item");
-    EXPECT_EQ(bar().mirroredMenus()[501].titles, (QStringList{"Compose", "Quit"}));
+    EXPECT_EQ(bar().menuBarMenus().mirrored()[501].titles, (QStringList{"Compose", "Quit"}));
     // A workspace application's quit drops its mirror too.
     world.workspace->launch(accessory(501, "Mail", "/opt/Mail.app"));
     world.workspace->terminate(501);
-    EXPECT_FALSE(bar().mirroredMenus().contains(501));
+    EXPECT_FALSE(bar().menuBarMenus().mirrored().contains(501));
 }
 
 TEST_F(TrayMenusTest, WithoutStatusItemAClickBringsTheApplicationForward) {
     world.workspace->launch(accessory(10, "Alpha", "/opt/Alpha.app"));
     bar().start();
-    bar().trayItemClicked(indexOf("app:/opt/Alpha.app"));
+    bar().trayArea().itemClicked(indexOf("app:/opt/Alpha.app"));
     EXPECT_TRUE(world.workspace->find(10)->active);
     EXPECT_TRUE(items->pressedItems.isEmpty());
 }
@@ -452,7 +456,7 @@ TEST_F(VpnMenusTest, MenusFollowTheSlotState) {
            QVariantMap{{"clientId", "b2"}, {"vpnOwner", false}}},
           "connected");
     EXPECT_EQ(keys().filter("nc:"), (QStringList{"nc:vpn:a1", "nc:cloud:a1", "nc:vpn:b2", "nc:cloud:b2"}));
-    auto menuOf = [&](const QString& key) { return *bar().tray()[indexOf(key)].menu; };
+    auto menuOf = [&](const QString& key) { return *bar().trayArea().items()[indexOf(key)].menu; };
     EXPECT_EQ(menuOf("nc:vpn:a1").titles(), (QStringList{"Turn VPN off", "-", "Open Ostrevan Connect",
                                                          "Change server", "Repair internet"}));
     EXPECT_EQ(menuOf("nc:vpn:b2").titles()[0], "Turn VPN on") << "the VPN runs under another account";
@@ -475,35 +479,35 @@ TEST_F(VpnMenusTest, MenusFollowTheSlotState) {
                                      {"nc:cloud:a1", "Stop sharing on the network", "fsToggle", ""},
                                      {"nc:cloud:a1", "Stop sharing over the internet", "remoteToggle", ""}}) {
         SCOPED_TRACE(c.title.toStdString());
-        bar().trayItemContextMenu(indexOf(c.key));
+        bar().trayArea().itemContextMenu(indexOf(c.key));
         pick(c.title);
         ASSERT_FALSE(commands().isEmpty());
         EXPECT_EQ(
             commands().last(),
             (QVariantMap{{"action", c.action}, {"clientId", c.key.section(':', 2)}, {"target", c.target}}));
     }
-    EXPECT_EQ(TaskbarPanel::ncSlot(42), QString());
+    EXPECT_EQ(VpnTrayMenus::slotOf(42), QString());
 }
 
 TEST_F(VpnMenusTest, SingleClickOpensTheMenuAfterTheIntervalDoubleClickOpensTheClient) {
     state({QVariantMap{{"clientId", "a1"}, {"vpnOwner", true}}}, "connected");
     const int vpn = indexOf("nc:vpn:a1"), cloud = indexOf("nc:cloud:a1");
-    bar().trayItemClicked(vpn, 1);
+    bar().trayArea().itemClicked(vpn, 1);
     scheduler().advance(0.3);
     EXPECT_TRUE(menus.shown.isEmpty());
     scheduler().advance(0.2);
     ASSERT_EQ(menus.shown.size(), 1);
     EXPECT_EQ(lastMenu().titles()[0], "Turn VPN off");
     // A double click on the cloud: "openApp" to the folder, no menu.
-    bar().trayItemClicked(cloud, 1);
-    bar().trayItemClicked(cloud, 2);
+    bar().trayArea().itemClicked(cloud, 1);
+    bar().trayArea().itemClicked(cloud, 2);
     scheduler().advance(1);
     EXPECT_EQ(menus.shown.size(), 1);
     EXPECT_EQ(commands().last(),
               (QVariantMap{{"action", "openApp"}, {"clientId", "a1"}, {"target", "folder"}}));
-    bar().trayItemClicked(vpn, 2);
+    bar().trayArea().itemClicked(vpn, 2);
     EXPECT_EQ(commands().last(), (QVariantMap{{"action", "openApp"}, {"clientId", "a1"}, {"target", ""}}));
-    EXPECT_FALSE(bar().ncClickPending());
+    EXPECT_FALSE(bar().trayArea().vpnMenus().clickPending());
 }
 
 } // namespace

@@ -120,12 +120,11 @@ void ClockCalendarPopover::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void installTaskbarPopups() {
-    TaskbarPanel::setPopupFactory(
-        [](TaskbarPanel& panel, PopupKind kind) -> std::unique_ptr<TaskbarPopupView> {
-            if (kind == PopupKind::downloads) return std::make_unique<DownloadsPopup>(panel);
-            return std::make_unique<ClockCalendarPopover>(panel);
-        });
+TaskbarParts::PopupFactory taskbarPopupFactory() {
+    return [](TaskbarPanel& panel, PopupKind kind) -> std::unique_ptr<TaskbarPopupView> {
+        if (kind == PopupKind::downloads) return std::make_unique<DownloadsPopup>(panel);
+        return std::make_unique<ClockCalendarPopover>(panel);
+    };
 }
 
 void installClockClick(QWidget* clockLabel, TaskbarPanel& panel) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "taskbar/TaskbarParts.h"
 // The calendar popover above the bar's clock: the full date, a month calendar drawn 1.6 times its
 // normal size, and links to the calendar, the calculator and the date settings. It closes itself
 // on a click outside it.
@@ -38,7 +39,7 @@ private:
 };
 
 // Makes the bar's popups real windows.
-void installTaskbarPopups();
+TaskbarParts::PopupFactory taskbarPopupFactory();
 // A click on the label opens or closes the calendar.
 void installClockClick(QWidget* clockLabel, TaskbarPanel& panel);
 

@@ -1,6 +1,4 @@
 #include "taskbar/view/TaskbarBar.h"
-#include "app/Application.h"
-#include "app/ApplicationDelegate.h"
 #include "platform/DockWindows.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -9,6 +7,7 @@
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/ClockCalendarPopover.h"
 #include "taskbar/view/TrayMenuView.h"
+#include "windows/ShowDesktopControl.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -110,6 +109,21 @@ void TaskbarIconButton::paintEvent(QPaintEvent* e) {
 
 // ---------------------------------------------------------------- the bar
 
+namespace {
+QRect toQt(const QRectF& global) {
+    return platform::service<platform::Screens>().coordinateSpace().globalToQt(global).toAlignedRect();
+}
+QRectF toGlobal(const QRect& qt) {
+    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QRectF(qt));
+}
+QPoint toQtPoint(const QPointF& global) {
+    return platform::service<platform::Screens>().coordinateSpace().globalToQt(global).toPoint();
+}
+QPointF toGlobalPoint(const QPoint& qt) {
+    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QPointF(qt));
+}
+} // namespace
+
 TaskbarBar::TaskbarBar(TaskbarPanel& panel)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), panel_(panel) {
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -118,16 +132,6 @@ TaskbarBar::TaskbarBar(TaskbarPanel& panel)
 }
 
 TaskbarBar::~TaskbarBar() = default;
-
-QRect TaskbarBar::toQt(const QRectF& global) const {
-    return platform::service<platform::Screens>().coordinateSpace().globalToQt(global).toAlignedRect();
-}
-QRectF TaskbarBar::toGlobal(const QRect& qt) const {
-    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QRectF(qt));
-}
-QPoint TaskbarBar::toQtPoint(const QPointF& global) const {
-    return platform::service<platform::Screens>().coordinateSpace().globalToQt(global).toPoint();
-}
 
 void TaskbarBar::build(const QRectF& frame, int barHeight) {
     height_ = barHeight;
@@ -140,7 +144,9 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     leftStrip_->setFixedWidth(8);
     leftStrip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     leftStrip_->tip = tr("Show desktop");
-    connect(leftStrip_, &QPushButton::clicked, this, [this] { panel_.showDesktopSlide(); });
+    connect(leftStrip_, &QPushButton::clicked, this, [this] {
+        if (auto* showDesktop = panel_.showDesktop()) showDesktop->slide();
+    });
     outer->addWidget(leftStrip_);
 
     start_ = new HoverButton(this);
@@ -180,10 +186,13 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     rightStrip_->setFixedWidth(14);
     rightStrip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     rightStrip_->tip = tr("Show desktop");
-    connect(rightStrip_, &QPushButton::clicked, this, [this] { panel_.showDesktopExpose(); });
+    connect(rightStrip_, &QPushButton::clicked, this, [this] {
+        if (auto* showDesktop = panel_.showDesktop()) showDesktop->toggle();
+    });
     outer->addWidget(rightStrip_);
 
     setAcceptDrops(true); // an application dropped on the bar is pinned
+    installEventFilter(new BundleDrop(this, panel_.appRow()));
 
     const QRect qt = toQt(frame);
     setGeometry(qt);
@@ -285,7 +294,7 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
         applyButtonState(b, e.button);
         const int index = int(i);
         connect(b, &QPushButton::clicked, this, [this, index] {
-            panel_.iconClicked(index, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+            panel_.appRow().iconClicked(index, QApplication::keyboardModifiers() & Qt::ShiftModifier);
         });
         rowLayout_->addWidget(b, 0, Qt::AlignVCenter);
         b->show();
@@ -363,11 +372,15 @@ void TaskbarBar::setTray(const QList<TrayItem>& items) {
         }
         const int index = int(trayButtons_.size());
         auto* tracker = new TrayButtonTracker(
-            b, {[this, index](QPoint at) { panel_.handleTrayDrag(index, toGlobalPoint(at)); },
-                [this, index](QPoint at) { panel_.finishTrayDrag(index, toGlobalPoint(at)); },
-                [this, index] { panel_.trayItemContextMenu(index); }});
+            b, {[this, index](QPoint at) {
+                    panel_.trayArea().arrangement().handleDrag(index, toGlobalPoint(at));
+                },
+                [this, index](QPoint at) {
+                    panel_.trayArea().arrangement().finishDrag(index, toGlobalPoint(at));
+                },
+                [this, index] { panel_.trayArea().itemContextMenu(index); }});
         connect(b, &QPushButton::clicked, this,
-                [this, index, tracker] { panel_.trayItemClicked(index, tracker->takeClickCount()); });
+                [this, index, tracker] { panel_.trayArea().itemClicked(index, tracker->takeClickCount()); });
         trayLayout_->addWidget(b, 0, Qt::AlignVCenter);
         b->show();
         trayButtons_.append(b);
@@ -444,10 +457,6 @@ QList<std::pair<qint64, QRectF>> TaskbarBar::appButtonRects() const {
 
 // ---------------------------------------------------------------- tray menus and arrangement
 
-QPointF TaskbarBar::toGlobalPoint(const QPoint& qt) const {
-    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QPointF(qt));
-}
-
 static bool popUpMenuAbove(QMenu* menu, QWidget* anchor, double gap) {
     if (!menu || !anchor || !anchor->isVisible()) return false;
     const QPoint at = anchor->mapToGlobal(QPoint(0, 0));
@@ -470,9 +479,7 @@ bool TaskbarBar::popUpShellMenu(int trayIndex, QObject* menu, double gap) {
 }
 
 bool TaskbarBar::popUpStatusMenuAbove(QWidget* anchor, double gap) {
-    ApplicationDelegate* delegate = Application::shared().delegate();
-    return popUpMenuAbove(qobject_cast<QMenu*>(delegate ? delegate->statusMenuObject() : nullptr), anchor,
-                          gap);
+    return popUpMenuAbove(qobject_cast<QMenu*>(panel_.statusMenu()), anchor, gap);
 }
 
 void TaskbarBar::mousePressEvent(QMouseEvent* event) {
@@ -527,9 +534,17 @@ void TaskbarBar::setStartButtonImage(const QImage& image) {
     start_->setIconSize(QSize(24, 24));
 }
 
+TaskbarParts taskbarBarParts() {
+    TaskbarParts parts;
+    parts.view = [](TaskbarPanel& panel) { return std::make_unique<TaskbarBar>(panel); };
+    parts.popup = taskbarPopupFactory();
+    return parts;
+}
+
 void installTaskbarBar() {
-    TaskbarPanel::setViewFactory([](TaskbarPanel& panel) { return std::make_unique<TaskbarBar>(panel); });
-    installTaskbarPopups();
+    const TaskbarParts parts = taskbarBarParts();
+    TaskbarPanel::setViewFactory(parts.view);
+    TaskbarPanel::setPopupFactory(parts.popup);
 }
 
 } // namespace tovrika

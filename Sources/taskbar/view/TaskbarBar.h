@@ -95,6 +95,19 @@ private:
     QPointer<QMenu> shownMenu_;
 };
 
+// An application dropped on the bar is pinned: the bar's drag-and-drop events, taken before it.
+class BundleDrop : public QObject {
+public:
+    BundleDrop(QObject* parent, AppRow& row) : QObject(parent), row_(row) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AppRow& row_;
+};
+
+// An application button's menu from its entries; a pick goes to the row.
+QMenu* buildAppMenu(QWidget* parent, AppRow& row, const QList<AppMenuItem>& items);
+
 class TaskbarBar : public QWidget, public TaskbarView {
     Q_OBJECT
 public:
@@ -138,7 +151,6 @@ public:
     void handleIconDrag(TaskbarIconButton* button, const QPointF& windowPos);
     void finishIconDrag(TaskbarIconButton* button);
     QList<taskbar::DragSlot> dragSlots() const;
-    QMenu* buildMenu(const QList<AppMenuItem>& items);
     // Pops the suite's status menu up above `anchor`, left-aligned with it, its bottom `gap`
     // points above the anchor's top. False when there is no status menu or the anchor is hidden.
     bool popUpStatusMenuAbove(QWidget* anchor, double gap = 6);
@@ -146,17 +158,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void configureAppButton(TaskbarIconButton* button, const AppButton& app);
     void applyButtonState(TaskbarIconButton* button, const AppButton& app);
-    QRect toQt(const QRectF& global) const;
-    QRectF toGlobal(const QRect& qt) const;
-    QPoint toQtPoint(const QPointF& global) const;
-    QPointF toGlobalPoint(const QPoint& qt) const;
     QImage appIcon(const AppButton& b, int side) const;
 
     TaskbarPanel& panel_;
@@ -173,7 +178,9 @@ private:
     bool docked_ = false;
 };
 
-// Installs the widget bar as the panel's view.
+// The widget bar and its popups, for a panel to be made with.
+TaskbarParts taskbarBarParts();
+// Installs them by name, for the hosts of tests that use the shared panel.
 void installTaskbarBar();
 
 } // namespace tovrika

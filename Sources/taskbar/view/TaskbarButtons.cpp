@@ -151,12 +151,13 @@ void TaskbarBar::configureAppButton(TaskbarIconButton* b, const AppButton& app) 
     };
     b->menuProvider = [self, path = app.bundlePath, pid = app.pid]() -> QMenu* {
         if (!self) return nullptr;
-        return self->buildMenu(self->panel_.contextMenuFor(path, pid));
+        AppRow& row = self->panel_.appRow();
+        return buildAppMenu(self, row, row.contextMenuFor(path, pid));
     };
 }
 
-QMenu* TaskbarBar::buildMenu(const QList<AppMenuItem>& items) {
-    auto* menu = new QMenu(this);
+QMenu* buildAppMenu(QWidget* parent, AppRow& row, const QList<AppMenuItem>& items) {
+    auto* menu = new QMenu(parent);
     menu->setSeparatorsCollapsible(false);
     for (const AppMenuItem& item : items) {
         if (item.separator) {
@@ -167,10 +168,10 @@ QMenu* TaskbarBar::buildMenu(const QList<AppMenuItem>& items) {
         QAction* action = menu->addAction(QString(item.title).replace('&', QLatin1String("&&")));
         if (!item.image.isEmpty()) action->setIcon(QIcon(platform::SymbolImages::path(item.image)));
         action->setData(item.representedObject);
-        connect(action, &QAction::triggered, this,
-                [this, name = item.action, object = item.representedObject] {
-                    panel_.performMenuAction(name, object);
-                });
+        QObject::connect(action, &QAction::triggered, menu,
+                         [&row, name = item.action, object = item.representedObject] {
+                             row.performMenuAction(name, object);
+                         });
     }
     return menu;
 }
@@ -215,36 +216,37 @@ void TaskbarBar::handleIconDrag(TaskbarIconButton* button, const QPointF& window
 void TaskbarBar::finishIconDrag(TaskbarIconButton* button) {
     const qsizetype index = rowWidgets_.indexOf(button);
     if (!rowLayout_ || index < 0) return;
-    panel_.finishIconDrag(dragSlots(), int(index), button->lastDragCenterX);
+    panel_.appRow().finishIconDrag(dragSlots(), int(index), button->lastDragCenterX);
 }
 
 // ---------------------------------------------------------------- dropping applications
 
-void TaskbarBar::dragEnterEvent(QDragEnterEvent* event) {
-    if (!taskbar::droppedAppPath(event->mimeData()->urls()).isEmpty()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
+bool BundleDrop::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDragMoveEvent*>(event);
+        if (!taskbar::droppedAppPath(e->mimeData()->urls()).isEmpty()) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
     }
-}
-
-void TaskbarBar::dragMoveEvent(QDragMoveEvent* event) {
-    if (!taskbar::droppedAppPath(event->mimeData()->urls()).isEmpty()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        const QString path = taskbar::droppedAppPath(e->mimeData()->urls());
+        if (!path.isEmpty() && row_.pinAppByPath(path)) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
     }
-}
-
-void TaskbarBar::dropEvent(QDropEvent* event) {
-    const QString path = taskbar::droppedAppPath(event->mimeData()->urls());
-    if (!path.isEmpty() && panel_.pinAppByPath(path)) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
+    default:
+        return QObject::eventFilter(watched, event);
     }
 }
 

@@ -2,12 +2,14 @@
 // rest of the world, for the x11 test. Prints "row: pid pid ..." whenever the row changes and
 // "frame: x y w h" (Qt coordinates) once the bar is up, where its clock and downloads item are,
 // and whether the calendar and the downloads popup are open. Ends on SIGTERM.
+#include "app/Settings.h"
 #include "platform/Services.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/SniStatusItems.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/WindowSystemServices.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
 #include "taskbar/view/TrayMenuView.h"
 
@@ -38,13 +40,13 @@ int main(int argc, char** argv) {
     for (const QString& p : qEnvironmentVariable("TOVRIKA_BAR_PINS").split(':', Qt::SkipEmptyParts))
         pins << p;
     if (!pins.isEmpty()) world.defaults->set("taskbarPinnedApps", pins);
-    installTaskbarBar();
-    TaskbarPanel::shared().start();
+    TaskbarPanel panel(Settings::shared(), VpnTrayBridge::shared(), taskbarBarParts());
+    panel.start();
     QString last;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QStringList pids;
-        for (const auto& e : TaskbarPanel::shared().row())
+        for (const auto& e : panel.appRow().entries())
             if (e.button.pid) pids << QString::number(*e.button.pid);
         QString line = "row: " + pids.join(' ');
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -68,8 +70,8 @@ int main(int argc, char** argv) {
                 }
             }
         line += QString("\ncalendar: %1\ndownloads: %2")
-                    .arg(int(TaskbarPanel::shared().clock().calendarShown()))
-                    .arg(int(TaskbarPanel::shared().downloads().isOpen()));
+                    .arg(int(panel.clock().calendarShown()))
+                    .arg(int(panel.downloads().isOpen()));
         // Open tray menus: each entry's centre and title.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* menu = qobject_cast<TrayMenuWidget*>(w); menu && menu->isVisible())
@@ -86,6 +88,6 @@ int main(int argc, char** argv) {
     });
     poll.start(100);
     const int rc = app.exec();
-    TaskbarPanel::shared().teardown(false);
+    panel.teardown(false);
     return rc;
 }

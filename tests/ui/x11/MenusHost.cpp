@@ -6,11 +6,14 @@
 // calculator's tray button and the bottom of its screen's visible frame when asked. Reads commands on
 // standard input: "open" shows the window again, "showall" brings back what Hide hid, "tray" prints the
 // button. Quits through the menu's Quit or SIGTERM.
+#include "app/Application.h"
+#include "app/ApplicationDelegate.h"
 #include "app/Settings.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "help/HelpWindow.h"
+#include "platform/Provider.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
@@ -71,11 +74,15 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     if (window == "tray") {
-        auto taskbar = std::make_shared<TaskbarProvider>();
+        TaskbarParts parts = taskbarBarParts();
+        parts.statusMenu = [] {
+            ApplicationDelegate* delegate = Application::shared().delegate();
+            return delegate ? delegate->statusMenuObject() : nullptr;
+        };
+        auto taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(parts));
         platform::install<TaskbarControl>(taskbar);
         platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
-        installTaskbarBar();
-        TaskbarPanel::shared().start();
+        taskbar->startTaskbar();
     }
     auto open = [&] {
         if (window == "settings")
@@ -118,6 +125,6 @@ int main(int argc, char** argv) {
         }
     });
     const int rc = app.exec();
-    if (window == "tray") TaskbarPanel::shared().teardown(false);
+    if (window == "tray") platform::callProvider(&TaskbarControl::teardownTaskbar, false);
     return rc;
 }

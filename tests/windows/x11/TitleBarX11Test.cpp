@@ -45,7 +45,7 @@ protected:
         install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
         install<Workspace>(std::static_pointer_cast<Workspace>(std::make_shared<X11Workspace>(x, windows)));
         ASSERT_TRUE(installKeyboardServices(session->display())) << log().lines().join('\n').toStdString();
-        install<TaskbarControl>(std::make_shared<TaskbarProvider>());
+        install<TaskbarControl>(std::make_shared<TaskbarProvider>(Settings::shared(), TaskbarParts{}));
         install<WindowActions>(std::make_shared<WindowsProvider>(Settings::shared()));
         Settings::shared().set(true, Settings::Key::taskbarEnabled);
         AppMode::overrideForTesting(false);

@@ -1,4 +1,4 @@
-#include "taskbar/ShowDesktop.h"
+#include "windows/ShowDesktop.h"
 #include "app/DockPresence.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Processes.h"
@@ -13,14 +13,6 @@
 namespace tovrika {
 namespace {
 
-struct State {
-    QList<qint64> hiddenApps;
-    bool holdingPolicy = false;
-    std::optional<platform::ObserverToken> activationObserver;
-};
-State& state() {
-    return platform::processWide<State>();
-}
 platform::Workspace& workspace() {
     return platform::service<platform::Workspace>();
 }
@@ -34,23 +26,28 @@ bool visibleRegular(const platform::RunningApplication& a) {
 
 } // namespace
 
+ShowDesktop::~ShowDesktop() {
+    // The world may already be gone; only undo what can still be reached.
+    if (activationObserver_)
+        if (auto* w = platform::services().find<platform::Workspace>())
+            w->removeObserver(*activationObserver_);
+}
+
 void ShowDesktop::dropPolicyHold() {
-    State& s = state();
-    if (s.activationObserver) {
-        workspace().removeObserver(*s.activationObserver);
-        s.activationObserver.reset();
+    if (activationObserver_) {
+        workspace().removeObserver(*activationObserver_);
+        activationObserver_.reset();
     }
-    if (s.holdingPolicy) {
-        s.holdingPolicy = false;
+    if (holdingPolicy_) {
+        holdingPolicy_ = false;
         DockPresence::release();
     }
 }
 
 void ShowDesktop::toggle() {
-    State& s = state();
-    if (!s.hiddenApps.isEmpty()) {
+    if (!hiddenApps_.isEmpty()) {
         dropPolicyHold();
-        const QList<qint64> hidden = s.hiddenApps;
+        const QList<qint64> hidden = hiddenApps_;
         for (qint64 pid : hidden) {
             for (const auto& a : workspace().runningApplications())
                 if (a.pid == pid) {
@@ -58,52 +55,45 @@ void ShowDesktop::toggle() {
                     break;
                 }
         }
-        s.hiddenApps.clear();
+        hiddenApps_.clear();
         return;
     }
     for (const auto& a : workspace().runningApplications())
-        if (visibleRegular(a)) s.hiddenApps.append(a.pid);
-    if (!s.holdingPolicy) {
-        s.holdingPolicy = true;
+        if (visibleRegular(a)) hiddenApps_.append(a.pid);
+    if (!holdingPolicy_) {
+        holdingPolicy_ = true;
         DockPresence::acquire();
     }
     platform::service<platform::ApplicationHost>().activate();
     // Fresh previews of what is about to go; the hiding does not wait for them.
     platform::callProvider(&WindowActions::warmAllVisibleWindows, std::function<void()>());
-    for (qint64 pid : s.hiddenApps)
+    for (qint64 pid : hiddenApps_)
         workspace().hide(pid);
-    if (s.activationObserver) workspace().removeObserver(*s.activationObserver);
-    s.activationObserver =
-        workspace().addObserver([](platform::Workspace::Event e, const platform::RunningApplication& app) {
+    if (activationObserver_) workspace().removeObserver(*activationObserver_);
+    activationObserver_ = workspace().addObserver(
+        [this](platform::Workspace::Event e, const platform::RunningApplication& app) {
             if (e != platform::Workspace::Event::activated) return;
             if (app.pid != ownPid()) dropPolicyHold();
         });
     // Windows that were still opening a moment ago are hidden by a second pass.
-    platform::service<platform::Scheduler>().after(0.5, [] {
-        State& st = state();
-        if (st.hiddenApps.isEmpty()) return;
-        for (const auto& a : workspace().runningApplications()) {
-            if (!visibleRegular(a)) continue;
-            workspace().hide(a.pid);
-            if (!st.hiddenApps.contains(a.pid)) st.hiddenApps.append(a.pid);
-        }
+    platform::service<platform::Scheduler>().after(0.5, [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock()) hideLateOpeners();
     });
+}
+
+void ShowDesktop::hideLateOpeners() {
+    if (hiddenApps_.isEmpty()) return;
+    for (const auto& a : workspace().runningApplications()) {
+        if (!visibleRegular(a)) continue;
+        workspace().hide(a.pid);
+        if (!hiddenApps_.contains(a.pid)) hiddenApps_.append(a.pid);
+    }
 }
 
 void ShowDesktop::slide() {
     // The window manager's show-desktop mode (_NET_SHOWING_DESKTOP) through its command-line tool.
     platform::service<platform::Processes>().startDetached(QStringLiteral("wmctrl"),
                                                            {QStringLiteral("-k"), QStringLiteral("on")});
-}
-
-bool ShowDesktop::isShowing() {
-    return !state().hiddenApps.isEmpty();
-}
-QList<qint64> ShowDesktop::hiddenApps() {
-    return state().hiddenApps;
-}
-bool ShowDesktop::holdingPolicy() {
-    return state().holdingPolicy;
 }
 
 } // namespace tovrika

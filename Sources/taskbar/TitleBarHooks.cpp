@@ -1,10 +1,10 @@
-// A double click in the title band of another application's standard window maximizes it into the
-// usable frame above the bar; the next one gives it back its earlier frame.
+#include "taskbar/TitleBarHooks.h"
 #include "app/Settings.h"
 #include "platform/Accessibility.h"
 #include "platform/Defaults.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "taskbar/InsistentFrames.h"
 #include "taskbar/TaskbarGeometry.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
@@ -43,7 +43,7 @@ QRectF globalFrame(const platform::WindowElement& w) {
 
 } // namespace
 
-bool TaskbarPanel::isTitleBarArea(QPointF at) {
+bool TitleBarHooks::isTitleBarArea(QPointF at) const {
     const auto window = windowAt(at);
     if (!window || !platform::services().find<platform::Screens>()) return false;
     const QRectF frame = globalFrame(*window);
@@ -52,17 +52,14 @@ bool TaskbarPanel::isTitleBarArea(QPointF at) {
     return top - titleBand(*window) <= clickY && clickY <= top;
 }
 
-bool TaskbarPanel::handleTitleBarDoubleClick(QPointF at) {
-    return shared().maximizeOrRestore(at);
-}
-
-bool TaskbarPanel::maximizeOrRestore(QPointF at) {
+bool TitleBarHooks::handleDoubleClick(QPointF at) {
+    auto zlog = &TaskbarPanel::zlog;
     zlog("handleTitleBarDoubleClick @ " + taskbar::pointText(at));
-    auto bail = [](const QString& why) {
+    auto bail = [zlog](const QString& why) {
         zlog("  bail: " + why);
         return false;
     };
-    if (!Settings::shared().flag(Settings::Key::taskbarEnabled, false)) return bail("taskbar disabled");
+    if (!settings_.flag(Settings::Key::taskbarEnabled, false)) return bail("taskbar disabled");
     const QVariant stored = platform::service<platform::Defaults>().value(platform::Defaults::globalDomain,
                                                                           "AppleActionOnDoubleClick");
     const QString action = stored.isValid() ? stored.toString() : QStringLiteral("Maximize");
@@ -89,7 +86,7 @@ bool TaskbarPanel::maximizeOrRestore(QPointF at) {
         }
     if (!screen) screen = platform::service<platform::Screens>().primary();
     if (!screen) return bail("no screen");
-    const QRectF usable = usableFrame(screen->frame, screen->visibleFrame);
+    const QRectF usable = panel_.usableFrame(screen->frame, screen->visibleFrame);
 
     auto forget = [this](quint32 number) {
         restoreFrames_.removeIf([number](const auto& entry) { return entry.first == number; });
@@ -99,7 +96,7 @@ bool TaskbarPanel::maximizeOrRestore(QPointF at) {
         if (restoreFrames_.size() >= kRememberedFrames) restoreFrames_.removeFirst();
         restoreFrames_.append({window->number, frame});
         zlog("maximize to " + taskbar::rectText(usable) + " (наш разворот вместо нативного zoom)");
-        applyFrameInsistently(usable, window->number, 3);
+        frames_.apply(usable, window->number, 3);
     } else {
         // Maximized by other means: 70 % of the usable frame, centred.
         QRectF target(usable.center().x() - 0.35 * usable.width(),
@@ -112,7 +109,7 @@ bool TaskbarPanel::maximizeOrRestore(QPointF at) {
             }
         forget(window->number);
         zlog("restore to " + taskbar::rectText(target));
-        applyFrameInsistently(target, window->number, 3);
+        frames_.apply(target, window->number, 3);
     }
     return true;
 }

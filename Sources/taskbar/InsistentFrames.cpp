@@ -1,0 +1,69 @@
+#include "taskbar/InsistentFrames.h"
+#include "platform/Accessibility.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "taskbar/TaskbarGeometry.h"
+#include "taskbar/TaskbarPanel.h"
+
+namespace tovrika {
+namespace {
+
+platform::Scheduler& scheduler() {
+    return platform::service<platform::Scheduler>();
+}
+
+} // namespace
+
+void InsistentFrames::apply(const QRectF& frame, quint32 window, int attempts) {
+    ++frameOpGeneration_;
+    const int generation = ++zoomGeneration_;
+    auto& ax = platform::service<platform::Accessibility>();
+    std::optional<qint64> pid;
+    if (auto w = ax.window(window)) {
+        pid = w->pid;
+        zoomInFlightPID_ = w->pid;
+    }
+    const QRectF topLeft = platform::service<platform::Screens>().coordinateSpace().globalToTopLeft(frame);
+    ax.setPosition(window, topLeft.topLeft()); // gently: position, then size
+    ax.setSize(window, topLeft.size());
+    scheduler().after(0.4, [this, frame, window, attempts, generation, pid] {
+        check(frame, window, attempts, generation, pid);
+    });
+}
+
+void InsistentFrames::check(QRectF frame, quint32 window, int attemptsLeft, int generation,
+                            std::optional<qint64> pid) {
+    if (zoomGeneration_ != generation) return; // a newer request owns the window now
+    auto& ax = platform::service<platform::Accessibility>();
+    const auto space = platform::service<platform::Screens>().coordinateSpace();
+    QRectF actual;
+    if (auto w = ax.window(window)) actual = space.topLeftToGlobal(w->frame);
+    auto text = [](const QRectF& r) { return taskbar::rectText(r); };
+    auto release = [&] {
+        if (!pid || zoomInFlightPID_ != pid) return;
+        zoomInFlightPID_.reset();
+        panel_.guard().windowsMayHaveChanged(); // the guard left the application alone meanwhile
+    };
+    if (taskbar::framesRoughlyEqual(actual, frame)) {
+        TaskbarPanel::zlog("zoom converged: " + text(actual));
+        release();
+        return;
+    }
+    TaskbarPanel::zlog(QStringLiteral("zoom verify(%1): actual=%2 target=%3")
+                           .arg(attemptsLeft)
+                           .arg(text(actual), text(frame)));
+    if (attemptsLeft < 1) {
+        release();
+        return;
+    }
+    const QRectF topLeft = space.globalToTopLeft(frame);
+    ax.setSize(window, topLeft.size()); // size, position, size
+    ax.setPosition(window, topLeft.topLeft());
+    ax.setSize(window, topLeft.size());
+    scheduler().after(0.4, [this, frame, window, attemptsLeft, generation, pid] {
+        check(frame, window, attemptsLeft - 1, generation, pid);
+    });
+}
+
+} // namespace tovrika

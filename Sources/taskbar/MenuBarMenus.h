@@ -1,0 +1,44 @@
+#pragma once
+// Menu-bar application menus: the first status item of another program, its menu recorded at a
+// press and shown again at the tray as a mirror.
+#include "platform/StatusItems.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace tovrika {
+
+class TaskbarPanel;
+
+class MenuBarMenus {
+public:
+    struct MirroredMenu {
+        QString itemId; // the status item it was read from
+        QStringList titles;
+    };
+
+    explicit MenuBarMenus(TaskbarPanel& panel) : panel_(panel) {}
+
+    const QMap<qint64, MirroredMenu>& mirrored() const { return mirroredMenus_; }
+    std::optional<platform::StatusItems::Item> statusItemOf(qint64 pid) const;
+    bool pressStatusItem(qint64 pid);
+    void captureMenuTitles(qint64 pid, const QString& itemId);
+    bool showMirroredMenu(qint64 pid, int trayIndex);
+    void mirroredMenuPicked(const QVariant& entry);
+    // Status items went away: their recorded menus go too.
+    void prune();
+    // The process ended: its id may come back as another program.
+    void forget(qint64 pid) { mirroredMenus_.remove(pid); }
+    // The bar went away: delayed steps of this bar do nothing.
+    void stop();
+
+private:
+    TaskbarPanel& panel_;
+    QMap<qint64, MirroredMenu> mirroredMenus_;
+    int generation_ = 0;
+};
+
+} // namespace tovrika

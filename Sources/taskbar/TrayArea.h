@@ -1,0 +1,76 @@
+#pragma once
+// The tray: the shortcuts, the icons of menu-bar applications, the VPN client's icons and the
+// toggles, in the user's order. It rebuilds only when what it shows changed; a click goes to the
+// item's own handler.
+#include "platform/Scheduler.h"
+#include "platform/Workspace.h"
+#include "taskbar/TaskbarModel.h"
+#include "taskbar/TaskbarView.h"
+#include "taskbar/TrayArrangement.h"
+#include "taskbar/TrayShortcuts.h"
+#include "taskbar/VpnTrayMenus.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+namespace tovrika {
+
+class Settings;
+class TaskbarPanel;
+class MenuBarMenus;
+class VpnTrayBridge;
+
+class TrayArea {
+public:
+    TrayArea(Settings& settings, VpnTrayBridge& vpn, TaskbarPanel& panel, MenuBarMenus& menus);
+
+    const QList<TrayItem>& items() const { return tray_; }
+    void rebuild();
+    // Rebuilds when the applications it shows are not the ones it was built from.
+    void refreshApps();
+    // The bar went away: pending clicks are dropped and delayed steps of this bar do nothing.
+    void clear();
+    int generation() const { return generation_; }
+    QList<platform::RunningApplication> trayApps() const;
+    int indexOf(const QString& key, std::optional<qint64> pid) const;
+    double doubleClickInterval() const;
+
+    // A click arrives with the item's index in items() and the click count.
+    void clicked(const QString& key);
+    void itemClicked(int trayIndex, int clickCount = 1);
+    // A right click: the item's own menu, at once.
+    void itemContextMenu(int trayIndex);
+    void openTrayApp(const QVariant& pid);
+    bool ownTrayMenuPending() const { return pendingOwnTrayMenu_.has_value(); }
+
+    TrayShortcuts& shortcuts() { return shortcuts_; }
+    TrayArrangement& arrangement() { return arrangement_; }
+    VpnTrayMenus& vpnMenus() { return vpnMenus_; }
+
+private:
+    void iconClicked(int trayIndex, int clickCount);
+    void appendShortcuts(QList<TrayItem>& items, const QColor& tint) const;
+    void appendApps(QList<TrayItem>& items);
+    void appendVpn(QList<TrayItem>& items);
+    void appendToggles(QList<TrayItem>& items) const;
+    void place(const QList<TrayItem>& items);
+    std::shared_ptr<const TrayMenu> hideIconMenu(const QString& bundlePath);
+
+    Settings& settings_;
+    VpnTrayBridge& vpn_;
+    TaskbarPanel& panel_;
+    MenuBarMenus& menus_;
+    QList<TrayItem> tray_;
+    QStringList trayAppsShown_; // what the tray was last built from
+    std::optional<platform::TimerId> pendingOwnTrayMenu_;
+    // Moves on at each teardown, so delayed tray steps of an earlier bar do nothing.
+    int generation_ = 0;
+    TrayShortcuts shortcuts_;
+    TrayArrangement arrangement_;
+    VpnTrayMenus vpnMenus_;
+};
+
+} // namespace tovrika

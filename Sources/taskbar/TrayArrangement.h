@@ -1,0 +1,30 @@
+#pragma once
+// Arranging the tray: dragging its items, hiding menu-bar applications and bringing them back
+// from the chevron's pop-up.
+#include <QPointF>
+#include <QVariant>
+
+namespace tovrika {
+
+class TaskbarPanel;
+class TrayArea;
+class MenuBarMenus;
+
+class TrayArrangement {
+public:
+    TrayArrangement(TaskbarPanel& panel, TrayArea& tray, MenuBarMenus& menus)
+        : panel_(panel), tray_(tray), menus_(menus) {}
+
+    void handleDrag(int trayIndex, const QPointF& global);
+    void finishDrag(int trayIndex, const QPointF& mouseGlobal);
+    void hideIcon(const QVariant& bundlePath);
+    void restoreIcon(const QVariant& bundlePath);
+    bool showHidden(int chevronIndex);
+
+private:
+    TaskbarPanel& panel_;
+    TrayArea& tray_;
+    MenuBarMenus& menus_;
+};
+
+} // namespace tovrika

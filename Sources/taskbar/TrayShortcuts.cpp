@@ -1,0 +1,107 @@
+// What the tray's shortcuts and toggles do.
+#include "taskbar/TrayShortcuts.h"
+#include "app/Settings.h"
+#include "calculator/window/CalculatorLauncher.h"
+#include "capture/CaptureActions.h"
+#include "clipboard/ClipboardActions.h"
+#include "desktop/DesktopActions.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Provider.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+#include "taskbar/TaskbarModel.h"
+#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TrayArea.h"
+#include "windows/WindowActions.h"
+
+namespace tovrika {
+namespace {
+
+platform::Workspace& workspace() {
+    return platform::service<platform::Workspace>();
+}
+
+// The desktop's own settings program, by its desktop entry; the first one installed.
+QString systemSettingsEntry() {
+    return taskbar::installedDesktopEntry({"org.gnome.Settings.desktop", "gnome-control-center.desktop",
+                                           "systemsettings.desktop", "kde-systemsettings.desktop",
+                                           "xfce-settings-manager.desktop", "cinnamon-settings.desktop",
+                                           "org.kde.systemsettings.desktop"});
+}
+
+} // namespace
+
+void TrayShortcuts::clipboard(int index) {
+    auto* view = panel_.view();
+    if (index < 0 || index >= tray_.items().size() || !view) return;
+    const auto rect = view->trayButtonRect(tray_.items()[index].key);
+    if (!rect) return;
+    const QRect anchor =
+        platform::service<platform::Screens>().coordinateSpace().globalToQt(*rect).toAlignedRect();
+    platform::callProvider(&ClipboardActions::toggleClipboardTrayPopup, anchor);
+}
+
+void TrayShortcuts::screenshot() {
+    platform::callProvider(&CaptureActions::captureScreenshot);
+}
+
+void TrayShortcuts::dictation() {
+    platform::callProvider(&CaptureActions::toggleLocalDictation);
+}
+
+void TrayShortcuts::openSystemSettings() {
+    const QString entry = systemSettingsEntry();
+    if (entry.isEmpty()) {
+        platform::log(QStringLiteral("Tovrika: no desktop settings program is installed"));
+        return;
+    }
+    workspace().openApplication(entry);
+}
+
+void TrayShortcuts::openTrashFolder() {
+    // The desktop's trash: the files folder of the user's trash, whether or not it exists yet.
+    workspace().openFile(platform::Paths::trash());
+}
+
+void TrayShortcuts::openCalculatorWindow() {
+    if (auto* calculator = platform::services().find<CalculatorLauncher>()) {
+        calculator->openOrFocus();
+        return;
+    }
+    platform::log(QStringLiteral("Tovrika: no calculator installed; the tray's calculator does nothing"));
+}
+
+void TrayShortcuts::toggleIsolated() {
+    auto& s = settings_;
+    s.set(!s.flag(Settings::Key::isolatedAppsModeEnabled, false), Settings::Key::isolatedAppsModeEnabled);
+    platform::callProvider(&WindowActions::setIsolatedAppsMode,
+                           s.flag(Settings::Key::isolatedAppsModeEnabled, false));
+    tray_.rebuild();
+}
+
+void TrayShortcuts::toggleComposer() {
+    auto& s = settings_;
+    s.set(!s.flag(Settings::Key::composerPanelEnabled, true), Settings::Key::composerPanelEnabled);
+    if (s.flag(Settings::Key::composerPanelEnabled, true))
+        platform::callProvider(&WindowActions::startComposerPanel);
+    else
+        platform::callProvider(&WindowActions::stopComposerPanel);
+    tray_.rebuild();
+}
+
+void TrayShortcuts::toggleAutoSwitch() {
+    auto& s = settings_;
+    s.set(!s.flag(Settings::Key::autoSwitchLayoutEnabled, true), Settings::Key::autoSwitchLayoutEnabled);
+    tray_.rebuild();
+}
+
+void TrayShortcuts::toggleSleepBlocker() {
+    // The keep-awake feature stores its own flag once the switch is done.
+    platform::callProvider(&DesktopActions::requestSleepBlockerToggle,
+                           !settings_.flag(Settings::Key::sleepBlockerEnabled, false));
+    tray_.rebuild();
+}
+
+} // namespace tovrika

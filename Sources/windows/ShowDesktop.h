@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/NotificationCenter.h"
+#include "windows/ShowDesktopControl.h"
+
+#include <QList>
+#include <memory>
+#include <optional>
+
+namespace tovrika {
+
+// Show desktop: hides every other visible application and brings exactly those back on the next
+// call. While the desktop is shown the program holds the regular activation policy, until the
+// restoring call or the first activation of another application.
+class ShowDesktop : public ShowDesktopControl {
+public:
+    ShowDesktop() = default;
+    ~ShowDesktop() override;
+    ShowDesktop(const ShowDesktop&) = delete;
+    ShowDesktop& operator=(const ShowDesktop&) = delete;
+
+    void toggle() override;
+    void slide() override;
+    bool isShowing() const { return !hiddenApps_.isEmpty(); }
+    QList<qint64> hiddenApps() const { return hiddenApps_; }
+    bool holdingPolicy() const { return holdingPolicy_; }
+
+private:
+    void dropPolicyHold();
+    void hideLateOpeners();
+
+    QList<qint64> hiddenApps_;
+    bool holdingPolicy_ = false;
+    std::optional<platform::ObserverToken> activationObserver_;
+    // Delayed passes of a show desktop that is gone do nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace tovrika
