@@ -47,7 +47,8 @@ void installStartMenu(Settings& settings) {
     TaskbarPanel::setStartMenuFactory(
         [&settings](TaskbarPanel& bar) { return std::make_unique<TaskbarStartMenuHolder>(bar, settings); });
     TaskbarPanel::setStartIconProvider([&settings] {
-        return startmenu::currentStartIcon(settings, TaskbarPanel::startIcon(), TaskbarPanel::brandStartIcon());
+        return startmenu::currentStartIcon(settings, TaskbarPanel::startIcon(),
+                                           TaskbarPanel::brandStartIcon());
     });
 }
 

@@ -11,9 +11,9 @@ namespace tovrika::platform {
 
 struct InstalledApplication {
     QString reference;
-    QString id;   // the entry's id, unique among the folders (the user's entry hides the system's)
-    QString name; // in the locale asked for, the untranslated name where the entry has none
-    QString icon; // a theme icon name or an absolute picture file
+    QString id;         // the entry's id, unique among the folders (the user's entry hides the system's)
+    QString name;       // in the locale asked for, the untranslated name where the entry has none
+    QString icon;       // a theme icon name or an absolute picture file
     QString executable; // the program the entry starts; empty when it has none
     QStringList categories;
     bool application = false; // an application entry (not a link or a folder entry)

@@ -41,25 +41,60 @@ TEST_F(XdgApplicationsTest, ReadsEachEntryOfAFolderInFileNameOrder) {
         QString executable;
         QStringList categories;
     };
-    const QByteArray big = "[Desktop Entry]\nType=Application\nName=Big\nComment=" +
-                           QByteArray(1024 * 1024, 'x') + "\n";
+    const QByteArray big =
+        "[Desktop Entry]\nType=Application\nName=Big\nComment=" + QByteArray(1024 * 1024, 'x') + "\n";
     const QList<Case> cases = {
         {"a-editor.desktop",
          "[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Bearbeiter\nIcon=accessories-text-editor\n"
          "Exec=\"/usr/bin/my editor\" %F\nCategories=Utility;TextEditor;\n",
-         "Bearbeiter", true, false, "accessories-text-editor", "/usr/bin/my editor", {"Utility", "TextEditor"}},
-        {"b-helper.desktop", "[Desktop Entry]\nType=Application\nName=Helper\nNoDisplay=true\nExec=helper\n",
-         "Helper", true, true, "", "helper", {}},
-        {"c-gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\n", "Gone", true, true, "", "",
+         "Bearbeiter",
+         true,
+         false,
+         "accessories-text-editor",
+         "/usr/bin/my editor",
+         {"Utility", "TextEditor"}},
+        {"b-helper.desktop",
+         "[Desktop Entry]\nType=Application\nName=Helper\nNoDisplay=true\nExec=helper\n",
+         "Helper",
+         true,
+         true,
+         "",
+         "helper",
          {}},
-        {"d-link.desktop", "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.org\n", "Web", false, false, "",
-         "", {}},
+        {"c-gone.desktop",
+         "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\n",
+         "Gone",
+         true,
+         true,
+         "",
+         "",
+         {}},
+        {"d-link.desktop",
+         "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.org\n",
+         "Web",
+         false,
+         false,
+         "",
+         "",
+         {}},
         // The first of a repeated key wins; keys of other groups do not count.
         {"e-twice.desktop",
-         "[Desktop Entry]\nType=Application\nName=First\nName=Second\nExec=one\n[Desktop Action New]\nExec=two\n",
-         "First", true, false, "", "one", {}},
-        {"f-icon.desktop", "[Desktop Entry]\nType=Application\nName=Pictured\nIcon=/opt/p/icon.png\nExec=p\n",
-         "Pictured", true, false, "/opt/p/icon.png", "p", {}},
+         "[Desktop Entry]\nType=Application\nName=First\nName=Second\nExec=one\n[Desktop Action "
+         "New]\nExec=two\n",
+         "First",
+         true,
+         false,
+         "",
+         "one",
+         {}},
+        {"f-icon.desktop",
+         "[Desktop Entry]\nType=Application\nName=Pictured\nIcon=/opt/p/icon.png\nExec=p\n",
+         "Pictured",
+         true,
+         false,
+         "/opt/p/icon.png",
+         "p",
+         {}},
         // Over the size limit: only its id stands, so it still hides the same id further down.
         {"g-big.desktop", big, "", false, false, "", "", {}},
     };
@@ -87,8 +122,8 @@ TEST_F(XdgApplicationsTest, ReadsEachEntryOfAFolderInFileNameOrder) {
 }
 
 TEST_F(XdgApplicationsTest, DescribesOneEntryByItsReference) {
-    const QString mail =
-        write(user, "mail.desktop", "[Desktop Entry]\nType=Application\nName=Mail\nName[fr]=Courrier\nIcon=mail\n");
+    const QString mail = write(
+        user, "mail.desktop", "[Desktop Entry]\nType=Application\nName=Mail\nName[fr]=Courrier\nIcon=mail\n");
     const QString text = write(user, "readme.txt", "Name=Not an entry\n");
     const QString empty = write(user, "empty.desktop", "");
 
@@ -104,7 +139,8 @@ TEST_F(XdgApplicationsTest, DescribesOneEntryByItsReference) {
 
 TEST_F(XdgApplicationsTest, LocatesAnEntryFileInTheFirstFolderThatHasIt) {
     write(system, "org.example.Calendar.desktop", "[Desktop Entry]\nType=Application\nName=System\n");
-    const QString mine = write(user, "org.example.Calendar.desktop", "[Desktop Entry]\nType=Application\nName=Mine\n");
+    const QString mine =
+        write(user, "org.example.Calendar.desktop", "[Desktop Entry]\nType=Application\nName=Mine\n");
     const QString clock = write(system, "clock.desktop", "[Desktop Entry]\nType=Application\nName=Clock\n");
     EXPECT_EQ(applications.folders(), (QStringList{user, system}));
     EXPECT_EQ(applications.locate({"org.example.Calendar.desktop"}), mine);

@@ -15,8 +15,8 @@ InstalledApplication fromGroup(const QString& path, const QHash<QString, QString
     app.reference = path;
     app.id = QFileInfo(path).completeBaseName();
     app.application = group.value("Type") == QLatin1String("Application");
-    app.hidden = group.value("NoDisplay") == QLatin1String("true") ||
-                 group.value("Hidden") == QLatin1String("true");
+    app.hidden =
+        group.value("NoDisplay") == QLatin1String("true") || group.value("Hidden") == QLatin1String("true");
     app.name = localizedKey(group, "Name", locale);
     app.icon = group.value("Icon");
     DesktopEntry exec;

@@ -13,7 +13,8 @@ public:
 
     QStringList folders() const override { return folders_; }
     QList<InstalledApplication> entriesIn(const QString& folder, const QString& locale) const override;
-    std::optional<InstalledApplication> describe(const QString& reference, const QString& locale) const override;
+    std::optional<InstalledApplication> describe(const QString& reference,
+                                                 const QString& locale) const override;
     QString locate(const QStringList& fileNames) const override;
 
 private:

@@ -11,9 +11,10 @@ InstalledApplication& SimApplications::add(const QString& folder, InstalledAppli
     const QString reference = app.reference;
     auto& list = entries_[folder];
     list << std::move(app);
-    std::stable_sort(list.begin(), list.end(), [](const InstalledApplication& a, const InstalledApplication& b) {
-        return QFileInfo(a.reference).fileName() < QFileInfo(b.reference).fileName();
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const InstalledApplication& a, const InstalledApplication& b) {
+                         return QFileInfo(a.reference).fileName() < QFileInfo(b.reference).fileName();
+                     });
     for (auto& a : list)
         if (a.reference == reference) return a;
     return list.back();
@@ -23,7 +24,8 @@ QList<InstalledApplication> SimApplications::entriesIn(const QString& folder, co
     return entries_.value(folder);
 }
 
-std::optional<InstalledApplication> SimApplications::describe(const QString& reference, const QString&) const {
+std::optional<InstalledApplication> SimApplications::describe(const QString& reference,
+                                                              const QString&) const {
     for (const auto& list : entries_)
         for (const auto& a : list)
             if (a.reference == reference) return a;

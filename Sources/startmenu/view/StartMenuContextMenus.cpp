@@ -25,9 +25,11 @@ void StartMenuContextMenus::addFolderChoices(QMenu* menu, const QString& path) {
     QMenu* folders = menu->addMenu(menuText("Add to folder"));
     const Forest forest = menu_.store().favoriteFolders();
     for (const FolderMenuEntry& entry : folderMenuEntries(forest, path, translateCategory))
-        add(folders, entry.title, entry.represented, [&commands](const QVariant& v) { commands.addAppToFolder(v); });
+        add(folders, entry.title, entry.represented,
+            [&commands](const QVariant& v) { commands.addAppToFolder(v); });
     if (!forest.isEmpty()) folders->addSeparator();
-    add(folders, menuText("New folder…"), path, [&commands](const QVariant& v) { commands.newFolderWithApp(v); });
+    add(folders, menuText("New folder…"), path,
+        [&commands](const QVariant& v) { commands.newFolderWithApp(v); });
 }
 
 QMenu* StartMenuContextMenus::makeStartItemMenu(const QString& path, bool isApp) {
@@ -54,7 +56,8 @@ QMenu* StartMenuContextMenus::makeFolderContextMenu(const FavPath& nodePath) {
     auto* menu = new QMenu;
     FolderCommands& commands = menu_.folderCommands();
     const QString pathString = favPathString(nodePath);
-    add(menu, menuText("Rename folder"), pathString, [&commands](const QVariant& v) { commands.renameFavFolder(v); });
+    add(menu, menuText("Rename folder"), pathString,
+        [&commands](const QVariant& v) { commands.renameFavFolder(v); });
     add(menu, menuText("New subfolder…"), pathString,
         [&commands](const QVariant& v) { commands.newSubfolderInFolder(v); });
     QMenu* create = menu->addMenu(menuText("Create folder"));
@@ -70,7 +73,8 @@ QMenu* StartMenuContextMenus::makeFolderContextMenu(const FavPath& nodePath) {
         a->setToolTip(symbol);
     }
     menu->addSeparator();
-    add(menu, menuText("Delete folder"), pathString, [&commands](const QVariant& v) { commands.deleteFavFolder(v); });
+    add(menu, menuText("Delete folder"), pathString,
+        [&commands](const QVariant& v) { commands.deleteFavFolder(v); });
     return menu;
 }
 

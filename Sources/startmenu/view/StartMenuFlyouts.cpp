@@ -41,8 +41,8 @@ void StartMenuFlyouts::toggleFlyout(const QString& owner, StartRowButton* ownerR
     level->ownerRow = ownerRow;
     const bool parentLeft = containing >= 0 && stack_[containing]->cascadesLeft;
     const FlyoutPlacement place =
-        flyoutFrame(screen->frame, screen->visibleFrame, menu_.bar().barHeight(), int(items.size()), ownerRect,
-                    menu_.globalFrame(menu_.panel()), parentLeft);
+        flyoutFrame(screen->frame, screen->visibleFrame, menu_.bar().barHeight(), int(items.size()),
+                    ownerRect, menu_.globalFrame(menu_.panel()), parentLeft);
     level->cascadesLeft = place.cascadesLeft;
     level->panel = makeFlyoutPanel(*level, items);
     level->panel->setGeometry(toQt(place.frame));
@@ -110,7 +110,9 @@ QWidget* StartMenuFlyouts::makeFlyoutRow(const FlyoutItem& item, StartRowButton*
         row->symbolImage = columnSymbol(item.symbol.value_or(defaultFolderSymbol), 14);
         row->tint = menu_.bar().accentColor();
         rows.setFlyoutAction(row, row->bundlePath, [this](StartRowButton* s) { favFolderClicked(s); });
-        row->menuProvider = [this, sub = *item.subPath] { return menu_.contextMenus().makeFolderContextMenu(sub); };
+        row->menuProvider = [this, sub = *item.subPath] {
+            return menu_.contextMenus().makeFolderContextMenu(sub);
+        };
         menu_.drag().makeDraggable(row, DragRowKind::subfolder);
         return row;
     }

@@ -90,7 +90,8 @@ void StartMenuPanelBuilder::addAllProgramsRow() {
     auto* row = rows.makeRow(title + closedMark(), true);
     row->symbolImage = columnSymbol("folder.fill", 15);
     row->tint = menu_.bar().accentColor();
-    rows.setFlyoutAction(row, "apps", [this](StartRowButton* r) { menu_.flyouts().allProgramsRowClicked(r); });
+    rows.setFlyoutAction(row, "apps",
+                         [this](StartRowButton* r) { menu_.flyouts().allProgramsRowClicked(r); });
     auto* open = rows.makeOpenButton(platform::Paths::userApplications());
     open->setFixedSize(22, 22);
     auto* h = new QHBoxLayout(row);
@@ -116,8 +117,8 @@ void StartMenuPanelBuilder::addFavoriteFolderRows() {
         row->favNodePath = FavPath{i};
         row->favParentPath = FavPath{};
         row->favChildIndex = i;
-        menu_.rowFactory().setFlyoutAction(row, row->bundlePath,
-                                           [this](StartRowButton* r) { menu_.flyouts().favFolderClicked(r); });
+        menu_.rowFactory().setFlyoutAction(
+            row, row->bundlePath, [this](StartRowButton* r) { menu_.flyouts().favFolderClicked(r); });
         row->menuProvider = [this, i] { return menu_.contextMenus().makeFolderContextMenu({i}); };
         menu_.drag().makeDraggable(row, DragRowKind::topFolder);
         addFullWidth(row);
@@ -131,7 +132,8 @@ StartRowButton* StartMenuPanelBuilder::buildFavoriteAppRow(const QString& path) 
     auto* row = menu_.rowFactory().makeRow(title);
     row->bundlePath = path;
     row->iconLoader = menu_.rowFactory().iconLoader(path, title);
-    QObject::connect(row, &QPushButton::clicked, &menu_, [this, row] { menu_.flyouts().startMenuRowClicked(row); });
+    QObject::connect(row, &QPushButton::clicked, &menu_,
+                     [this, row] { menu_.flyouts().startMenuRowClicked(row); });
     row->menuProvider = [this, path] { return menu_.contextMenus().makeStartItemMenu(path, true); };
     menu_.drag().makeDraggable(row, DragRowKind::favoriteApp);
     auto* star = menu_.rowFactory().makeFavoriteStar(path);
@@ -174,8 +176,8 @@ void StartMenuPanelBuilder::addFolderRow(const QString& path, const QString& tit
     row->bundlePath = path;
     row->symbolImage = columnSymbol(symbol, 15);
     row->tint = menu_.bar().folderColor();
-    menu_.rowFactory().setFlyoutAction(row, path,
-                                       [this](StartRowButton* r) { menu_.flyouts().startFolderRowClicked(r); });
+    menu_.rowFactory().setFlyoutAction(
+        row, path, [this](StartRowButton* r) { menu_.flyouts().startFolderRowClicked(r); });
     row->menuProvider = [this, path] { return menu_.contextMenus().makeStartItemMenu(path, false); };
     auto* open = menu_.rowFactory().makeOpenButton(path);
     open->setFixedSize(24, 24);
@@ -204,9 +206,9 @@ void StartMenuPanelBuilder::addSearchRow() {
 
 void StartMenuPanelBuilder::addWebAppRow() {
     StartMenuCommands& commands = menu_.commands();
-    addFullWidth(menu_.rowFactory().makeActionRow(menuText("Create web app from URL…"),
-                                                  "globe.badge.chevron.backward", 15, menu_.bar().accentColor(),
-                                                  [&commands] { commands.startMenuCreateWebApp(); }));
+    addFullWidth(menu_.rowFactory().makeActionRow(
+        menuText("Create web app from URL…"), "globe.badge.chevron.backward", 15, menu_.bar().accentColor(),
+        [&commands] { commands.startMenuCreateWebApp(); }));
 }
 
 void StartMenuPanelBuilder::addRunRow() {
@@ -221,15 +223,16 @@ void StartMenuPanelBuilder::addPowerRows() {
     const bool on = menu_.peers().keepAwake.isOn();
     const QColor onTint = SystemTheme::isDark() ? QColor::fromRgbF(0.2f, 0.85f, 0.36f)
                                                 : QColor::fromRgbF(0.125f, 0.471f, 0.251f);
-    auto* awake = rows.makeActionRow(menuText("Keep awake (lid closed)"), on ? "moon.zzz.fill" : "moon.zzz", 14,
-                                     on ? onTint : labelColor(0.55), [&session] { session.startToggleSleepBlocker(); });
+    auto* awake =
+        rows.makeActionRow(menuText("Keep awake (lid closed)"), on ? "moon.zzz.fill" : "moon.zzz", 14,
+                           on ? onTint : labelColor(0.55), [&session] { session.startToggleSleepBlocker(); });
     awake->setProperty("keepAwakeOn", on);
     addFullWidth(awake);
     addSeparator();
     auto* lock = rows.makeActionRow(menuText("Lock screen"), "lock.fill", 14, labelColor(),
                                     [&session] { session.startLockScreen(); });
-    auto* logOut = rows.makeActionRow(menuText("Log out"), "rectangle.portrait.and.arrow.right", 14, labelColor(),
-                                      [&session] { session.startLogOut(); });
+    auto* logOut = rows.makeActionRow(menuText("Log out"), "rectangle.portrait.and.arrow.right", 14,
+                                      labelColor(), [&session] { session.startLogOut(); });
     addGridRow({lock, logOut});
     addSeparator();
     auto* restart = rows.makeActionRow(menuText("Restart"), "arrow.clockwise.circle", 14, labelColor(),

@@ -133,8 +133,9 @@ void StartMenuRowFactory::updateStar(StartRowButton* star, bool isFav) {
     star->update();
 }
 
-StartRowButton* StartMenuRowFactory::makeActionRow(const QString& title, const QString& symbol, double pointSize,
-                                                   const QColor& tint, std::function<void()> action) {
+StartRowButton* StartMenuRowFactory::makeActionRow(const QString& title, const QString& symbol,
+                                                   double pointSize, const QColor& tint,
+                                                   std::function<void()> action) {
     auto* row = makeRow(title);
     row->symbolImage = columnSymbol(symbol, pointSize);
     row->tint = tint;

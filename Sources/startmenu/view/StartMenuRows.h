@@ -30,7 +30,8 @@ public:
     StartRowButton* makeActionRow(const QString& title, const QString& symbol, double pointSize,
                                   const QColor& tint, std::function<void()> action);
     // A row whose click (and resting pointer) opens a flyout keyed `key`.
-    void setFlyoutAction(StartRowButton* row, const QString& key, std::function<void(StartRowButton*)> action);
+    void setFlyoutAction(StartRowButton* row, const QString& key,
+                         std::function<void(StartRowButton*)> action);
     // The icon loader of an application or file row.
     std::function<QIcon()> iconLoader(const QString& path, const QString& title) const;
 

@@ -40,7 +40,8 @@ void StartMenuSessionActions::startRestart() {
 }
 
 void StartMenuSessionActions::startShutdown() {
-    confirmPower(menuText("Shut down the computer?"), menuText("Shut down"), &platform::SessionPower::shutDown);
+    confirmPower(menuText("Shut down the computer?"), menuText("Shut down"),
+                 &platform::SessionPower::shutDown);
 }
 
 } // namespace tovrika::startmenu

@@ -24,7 +24,8 @@ public:
     void startShutdown();
 
 private:
-    void confirmPower(const QString& question, const QString& button, bool (platform::SessionPower::*request)());
+    void confirmPower(const QString& question, const QString& button,
+                      bool (platform::SessionPower::*request)());
 
     StartMenu& menu_;
 };
