@@ -128,6 +128,30 @@ TEST_F(StartMenuPanelTest, ToggleClosesAndEveryOpeningBuildsAnew) {
     EXPECT_FALSE(m.isVisible());
 }
 
+// The bar answers for the menu: its start button looks pressed while the menu is open, and a press
+// on the button is left to the button's own toggle instead of closing the menu first.
+TEST_F(StartMenuPanelTest, TheStartButtonLooksPressedWhileOpenAndItsPressIsLeftToIt) {
+    auto press = [](QWidget* w) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    QWidget button; // where the bar shows its start button
+    button.setGeometry(0, 1040, 48, 40);
+    button.show();
+    StartMenu& m = open();
+    EXPECT_TRUE(bar.pressed);
+    bar.startButton = m.globalFrame(&button);
+    press(&button);
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_TRUE(bar.pressed);
+    // Without a start button on the bar the same press is an outside press.
+    bar.startButton.reset();
+    press(&button);
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_FALSE(bar.pressed);
+}
+
 TEST_F(StartMenuPanelTest, ClosingRules) {
     StartMenu& m = open();
     // A press inside the menu keeps it open; a press on another window of the program closes it.

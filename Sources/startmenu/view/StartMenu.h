@@ -57,14 +57,6 @@ struct StartMenuHooks {
     std::function<QString()> shell;
 };
 
-// What the menu is handed by whoever makes it.
-struct StartMenuPeers {
-    StartMenuBar& bar;
-    KeepAwakeSwitch& keepAwake;
-    // The tag the program's own posted key events carry, so its key tap lets them pass.
-    qint64 ownKeyEventTag = 0;
-};
-
 // The panel and its rows, as every component sees them.
 struct StartMenuScene {
     std::unique_ptr<StartMenuWindow> panel;

@@ -32,4 +32,12 @@ public:
     virtual void requestToggle(bool on, std::function<void(bool)> done) = 0;
 };
 
+// What the menu is handed by whoever makes it.
+struct StartMenuPeers {
+    StartMenuBar& bar;
+    KeepAwakeSwitch& keepAwake;
+    // The tag the program's own posted key events carry, so its key tap lets them pass.
+    qint64 ownKeyEventTag = 0;
+};
+
 } // namespace tovrika::startmenu

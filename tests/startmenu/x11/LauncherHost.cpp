@@ -24,11 +24,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X11 window manager\n");
         return 3;
     }
-    platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
+    auto provider = std::make_shared<AppLauncherProvider>();
+    platform::install<AppLauncherControl>(provider);
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     platform::callProvider(&AppLauncherControl::openAppLauncher);
 
-    auto& launcher = startmenu::AppLauncher::shared();
+    startmenu::AppLauncher& launcher = provider->launcher();
     QString last;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
