@@ -178,7 +178,7 @@ TEST_F(TaskbarButtonsViewTest, MovesInTheBarsWindowReachThePreviews) {
 // replaced buttons, waiting for their deletion, must not keep their pictures.
 TEST_F(TaskbarButtonsViewTest, ReplacedButtonsLetTheirPicturesGoAtOnce) {
     launch(1, "Mail");
-    TaskbarPanel::shared().start();
+    panel().start();
     ASSERT_TRUE(bar());
     QList<QPointer<TaskbarIconButton>> replaced;
     for (int pid = 2; pid <= 6; ++pid) {
