@@ -22,6 +22,7 @@ PKGS=(
   libicu-dev zlib1g-dev
   at-spi2-core libatspi2.0-dev pcmanfm-qt
   stress-ng
+  python3 universal-ctags
   pulseaudio pulseaudio-utils
 )
 missing=()

@@ -5,6 +5,7 @@ Reads universal-ctags' JSON over Sources/. Exit status 1 when something is over
 a limit and not in the exemptions below (numeric kernels and data tables).
 """
 import json
+import shutil
 import subprocess
 import sys
 from collections import defaultdict
@@ -13,14 +14,17 @@ from pathlib import Path
 MAX_METHODS = 40
 MAX_LINES = 80
 
-# Functions that are numeric kernels or data tables: their length is the data.
-EXEMPT_FUNCTIONS = set()
+# Functions that are numeric kernels or data tables: their length is the algorithm or the data.
+EXEMPT_FUNCTIONS = {
+    ("calculator/engine/EigenSolver.cpp", "hessenbergEigenvalues"),  # the shifted QR kernel
+    ("calculator/window/UnitConverter.cpp", "table"),  # the unit table
+}
 
 
 def tags(root):
     files = [str(p) for p in Path(root).rglob("*") if p.suffix in (".h", ".cpp")]
     out = subprocess.run(
-        ["ctags", "--output-format=json", "--fields=+neKS", "--c++-kinds=+p", "-f", "-"] + files,
+        [shutil.which("ctags-universal") or "ctags", "--output-format=json", "--fields=+neKS", "--c++-kinds=+p", "-f", "-"] + files,
         check=True, capture_output=True, text=True).stdout
     for line in out.splitlines():
         try:
@@ -41,7 +45,8 @@ def main():
         if kind == "function" and "end" in tag:
             length = tag["end"] - tag["line"] + 1
             name = (tag.get("scope", "") + "::" + tag["name"]).lstrip(":")
-            if length > MAX_LINES and name not in EXEMPT_FUNCTIONS:
+            exempt = any(tag["path"].endswith(f) and tag["name"] == n for f, n in EXEMPT_FUNCTIONS)
+            if length > MAX_LINES and not exempt:
                 long_functions.append((length, name, f'{tag["path"]}:{tag["line"]}'))
     big_classes = sorted(((len(m), c) for c, m in methods.items() if len(m) > MAX_METHODS), reverse=True)
     for count, cls in big_classes:

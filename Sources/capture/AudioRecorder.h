@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/CaptureActions.h"
+#include "api/CaptureActions.h"
 #include "capture/SoundRecorder.h"
 
 #include <QString>

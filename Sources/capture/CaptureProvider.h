@@ -1,10 +1,10 @@
 #pragma once
 // Dictation and capture's side of their seam: the running program installs one as the
 // CaptureActions. It owns the recorders; dictation's actions go to the dictation provider.
+#include "api/CaptureActions.h"
+#include "api/DictationActions.h"
 #include "capture/AudioRecorder.h"
-#include "capture/CaptureActions.h"
 #include "capture/ScreenVideoCapture.h"
-#include "dictation/DictationActions.h"
 
 #include <memory>
 

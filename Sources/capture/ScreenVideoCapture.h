@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/CaptureActions.h"
+#include "api/CaptureActions.h"
 
 #include "platform/Processes.h"
 #include "platform/WindowServer.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Microphone recording into mono AAC ".m4a" files, with a level meter.
-#include "dictation/LevelRecorder.h"
+#include "api/LevelRecorder.h"
 
 #include <QByteArray>
 #include <QFile>

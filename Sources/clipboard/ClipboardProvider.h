@@ -1,7 +1,7 @@
 #pragma once
 // The clipboard history's side of its seam: the running program installs one as the ClipboardActions.
 // It owns the history and its two popups.
-#include "clipboard/ClipboardActions.h"
+#include "api/ClipboardActions.h"
 
 #include <memory>
 

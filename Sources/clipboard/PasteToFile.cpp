@@ -1,5 +1,6 @@
 #include "clipboard/PasteToFile.h"
-#include "desktop/FileManagerNames.h"
+#include "api/FileManagerNames.h"
+#include "api/ShellActions.h"
 #include "platform/EventTaps.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -7,7 +8,6 @@
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "shell/ShellActions.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

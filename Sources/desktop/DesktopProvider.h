@@ -1,7 +1,7 @@
 #pragma once
 // The desktop tweaks' side of their seam: the running program installs one as the DesktopActions.
 // It owns the folder peek, the Desktop folder icons, the file-manager watcher and the lid monitor.
-#include "desktop/DesktopActions.h"
+#include "api/DesktopActions.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The icon the desktop shows for a file or folder: a folder's own custom icon, else the icon
 // theme's icon for its type, else a plain drawn one. No thumbnails are made.
-#include "desktop/FileManagerNames.h"
+#include "api/FileManagerNames.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // Local dictation: records until the speaker falls silent, hands the file to the speech helper,
 // puts the text on the pasteboard and types it when a text field had the focus.
-#include "dictation/LevelRecorder.h"
+#include "api/LevelRecorder.h"
 #include "platform/Scheduler.h"
 
 #include <QString>

@@ -1,11 +1,11 @@
 #pragma once
 // Dictation's side of the seam: it owns the speech helper's client, the model store and the
 // dictation itself, and hands the capture provider its two actions.
+#include "api/DictationActions.h"
+#include "api/SpeechModels.h"
 #include "dictation/Dictation.h"
-#include "dictation/DictationActions.h"
 #include "dictation/SpeechModelManager.h"
 #include "dictation/TranscriptionServer.h"
-#include "settings/SpeechModels.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The speech-model store as the settings window sees it, on the dictation's model manager.
-#include "settings/SpeechModels.h"
+#include "api/SpeechModels.h"
 
 namespace tovrika {
 

@@ -1,9 +1,9 @@
 #include "settings/DictationModelRow.h"
+#include "api/SpeechModels.h"
 #include "app/Settings.h"
 #include "platform/Services.h"
 #include "settings/SettingsShared.h"
 #include "settings/SettingsWidgets.h"
-#include "settings/SpeechModels.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "settings/TaskbarPage.h"
+#include "api/TaskbarControl.h"
 #include "app/Settings.h"
 #include "platform/Provider.h"
 #include "settings/SettingsCheckboxes.h"
 #include "settings/SettingsShared.h"
 #include "settings/SettingsWidgets.h"
-#include "taskbar/TaskbarControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

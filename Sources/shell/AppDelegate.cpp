@@ -1,9 +1,12 @@
 #include "shell/AppDelegate.h"
+#include "api/CaptureActions.h"
+#include "api/ClipboardActions.h"
+#include "api/DesktopActions.h"
+#include "api/ShellActions.h"
+#include "api/TaskbarControl.h"
+#include "api/WindowActions.h"
 #include "app/MenuText.h"
 #include "app/Settings.h"
-#include "capture/CaptureActions.h"
-#include "clipboard/ClipboardActions.h"
-#include "desktop/DesktopActions.h"
 #include "keyboard/EventTap.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
@@ -16,11 +19,8 @@
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
 #include "platform/Workspace.h"
-#include "shell/ShellActions.h"
-#include "taskbar/TaskbarControl.h"
 #include "ui/Emblem.h"
 #include "ui/MainMenu.h"
-#include "windows/WindowActions.h"
 
 #include <QApplication>
 #include <QDir>

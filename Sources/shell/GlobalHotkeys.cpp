@@ -1,16 +1,16 @@
 #include "shell/GlobalHotkeys.h"
+#include "api/CaptureActions.h"
+#include "api/ClipboardActions.h"
+#include "api/DesktopActions.h"
+#include "api/ShellActions.h"
+#include "api/StartMenuControl.h"
+#include "api/TaskbarControl.h"
+#include "api/WindowActions.h"
 #include "app/Settings.h"
-#include "capture/CaptureActions.h"
-#include "clipboard/ClipboardActions.h"
-#include "desktop/DesktopActions.h"
 #include "platform/Event.h"
 #include "platform/Provider.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
-#include "shell/ShellActions.h"
-#include "startmenu/StartMenuControl.h"
-#include "taskbar/TaskbarControl.h"
-#include "windows/WindowActions.h"
 
 #include <functional>
 #include <optional>

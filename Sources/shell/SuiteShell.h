@@ -1,6 +1,6 @@
 #pragma once
 // The full suite's shell as a provider: the running program installs one as the ShellActions.
-#include "shell/ShellActions.h"
+#include "api/ShellActions.h"
 
 #include <QSet>
 

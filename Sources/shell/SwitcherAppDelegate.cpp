@@ -1,4 +1,5 @@
 #include "shell/SwitcherAppDelegate.h"
+#include "api/ShellActions.h"
 #include "app/LoginItemManager.h"
 #include "app/MenuText.h"
 #include "app/Settings.h"
@@ -17,7 +18,6 @@
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "settings/SettingsWindow.h"
-#include "shell/ShellActions.h"
 #include "ui/Emblem.h"
 #include "ui/MainMenu.h"
 #include "updates/UpdateManager.h"

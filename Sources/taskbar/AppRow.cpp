@@ -1,9 +1,9 @@
 #include "taskbar/AppRow.h"
+#include "api/WindowActions.h"
 #include "platform/Defaults.h"
 #include "platform/Provider.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarPanel.h"
-#include "windows/WindowActions.h"
 
 namespace tovrika {
 namespace {

@@ -1,11 +1,11 @@
 #include "taskbar/BarHover.h"
+#include "api/WindowActions.h"
 #include "platform/GlobalPointer.h"
 #include "platform/Provider.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
-#include "windows/WindowActions.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 // The bar's clock text and the calendar popover that a click on the clock opens above it.
 #include "taskbar/TaskbarClock.h"
-#include "calculator/window/CalculatorLauncher.h"
+#include "api/CalculatorLauncher.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"

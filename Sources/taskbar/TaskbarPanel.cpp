@@ -1,4 +1,5 @@
 #include "taskbar/TaskbarPanel.h"
+#include "api/WindowActions.h"
 #include "app/Application.h"
 #include "app/ApplicationDelegate.h"
 #include "app/Settings.h"
@@ -10,7 +11,6 @@
 #include "platform/StatusItems.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/VpnTrayBridge.h"
-#include "windows/WindowActions.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "taskbar/TaskbarProvider.h"
+#include "api/ShowDesktopControl.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
-#include "windows/ShowDesktopControl.h"
 
 namespace tovrika {
 

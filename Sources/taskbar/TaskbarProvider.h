@@ -2,8 +2,8 @@
 // The taskbar's side of its seams: the running program installs one of these as the
 // TaskbarControl and, while the start button lives on the bar, as the StartMenuControl. It owns
 // the bar and the VPN client's bridge.
-#include "startmenu/StartMenuControl.h"
-#include "taskbar/TaskbarControl.h"
+#include "api/StartMenuControl.h"
+#include "api/TaskbarControl.h"
 #include "taskbar/TaskbarParts.h"
 
 #include <memory>

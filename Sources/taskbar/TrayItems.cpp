@@ -1,9 +1,9 @@
 // What each tray item does when clicked: the shortcuts and toggles go to their own handlers, the
 // program's own icon opens the suite's menu, menu-bar applications their menus.
+#include "api/ShellActions.h"
 #include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/StatusBar.h"
-#include "shell/ShellActions.h"
 #include "taskbar/MenuBarMenus.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TrayArea.h"

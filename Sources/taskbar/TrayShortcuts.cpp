@@ -1,10 +1,11 @@
 // What the tray's shortcuts and toggles do.
 #include "taskbar/TrayShortcuts.h"
+#include "api/CalculatorLauncher.h"
+#include "api/CaptureActions.h"
+#include "api/ClipboardActions.h"
+#include "api/DesktopActions.h"
+#include "api/WindowActions.h"
 #include "app/Settings.h"
-#include "calculator/window/CalculatorLauncher.h"
-#include "capture/CaptureActions.h"
-#include "clipboard/ClipboardActions.h"
-#include "desktop/DesktopActions.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Provider.h"
@@ -14,7 +15,6 @@
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TrayArea.h"
-#include "windows/WindowActions.h"
 
 namespace tovrika {
 namespace {

@@ -1,4 +1,5 @@
 #include "windows/ComposerPanel.h"
+#include "api/TaskbarControl.h"
 #include "app/Settings.h"
 #include "app/SystemTheme.h"
 #include "platform/Accessibility.h"
@@ -7,7 +8,6 @@
 #include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "taskbar/TaskbarControl.h"
 #include "windows/ApplicationIcons.h"
 #include "windows/ComposerGroups.h"
 #include "windows/ThumbnailCard.h"

@@ -1,4 +1,5 @@
 #include "windows/ShowDesktop.h"
+#include "api/WindowActions.h"
 #include "app/DockPresence.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Processes.h"
@@ -6,7 +7,6 @@
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "windows/WindowActions.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "api/ShowDesktopControl.h"
 #include "platform/NotificationCenter.h"
-#include "windows/ShowDesktopControl.h"
 
 #include <QList>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "windows/WindowSnapper.h"
+#include "api/TaskbarControl.h"
 #include "platform/Accessibility.h"
 #include "platform/Log.h"
 #include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "taskbar/TaskbarControl.h"
 
 namespace tovrika {
 

@@ -1,12 +1,12 @@
 #pragma once
 // Window management's side of its seam: the running program installs one as the WindowActions.
 // It owns the window list and image caches and everything built on them.
+#include "api/WindowActions.h"
 #include "app/Settings.h"
 #include "windows/ComposerPanel.h"
 #include "windows/IsolatedAppsMode.h"
 #include "windows/TaskbarThumbnails.h"
 #include "windows/TaskbarThumbnailsPanel.h"
-#include "windows/WindowActions.h"
 #include "windows/WindowPositionManager.h"
 
 namespace tovrika {

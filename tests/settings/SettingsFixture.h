@@ -1,12 +1,12 @@
 #pragma once
 // The shell's simulated world with a settings host standing in for the application delegate, and a
 // speech-model store double.
+#include "api/SpeechModels.h"
 #include "app/AppSettingsHost.h"
 #include "app/Application.h"
 #include "app/ApplicationDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "settings/SettingsWindow.h"
-#include "settings/SpeechModels.h"
 #include "shell/ShellFixture.h"
 
 #include <QSet>

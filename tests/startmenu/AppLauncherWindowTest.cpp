@@ -1,8 +1,8 @@
 // The launcher window offscreen, over a temporary applications folder and the simulated workspace,
 // screens and pointer.
+#include "api/AppLauncherControl.h"
 #include "platform/Provider.h"
 #include "platform/linux/XdgApplications.h"
-#include "startmenu/AppLauncherControl.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
 #include "support/PrivateBus.h"

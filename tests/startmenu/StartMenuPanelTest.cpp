@@ -1,11 +1,11 @@
 // The start menu panel offscreen: its sections, where it stands above the bar, the start-button
 // pictures, the stars with their live rows, and the rules that close it.
 #include "StartMenuViewFixture.h"
+#include "api/AppLauncherControl.h"
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
 #include "platform/Provider.h"
 #include "platform/sim/SimPowerManagement.h"
-#include "startmenu/AppLauncherControl.h"
 #include "startmenu/view/StartMenuArt.h"
 #include "taskbar/DrawnIcons.h"
 

@@ -1,15 +1,15 @@
 #pragma once
 // The suite's global hotkeys over the providers installed in the registry now, for tests that
 // run the event tap with the providers (or their doubles) they installed.
-#include "capture/CaptureActions.h"
-#include "clipboard/ClipboardActions.h"
-#include "desktop/DesktopActions.h"
+#include "api/CaptureActions.h"
+#include "api/ClipboardActions.h"
+#include "api/DesktopActions.h"
+#include "api/ShellActions.h"
+#include "api/StartMenuControl.h"
+#include "api/TaskbarControl.h"
+#include "api/WindowActions.h"
 #include "platform/Services.h"
 #include "shell/GlobalHotkeys.h"
-#include "shell/ShellActions.h"
-#include "startmenu/StartMenuControl.h"
-#include "taskbar/TaskbarControl.h"
-#include "windows/WindowActions.h"
 
 namespace tovrika::test {
 

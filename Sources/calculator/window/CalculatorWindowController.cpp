@@ -1,4 +1,5 @@
 #include "calculator/window/CalculatorWindowController.h"
+#include "api/TaskbarControl.h"
 #include "app/Settings.h"
 #include "app/SystemTheme.h"
 #include "calculator/window/CalculatorSkinToggle.h"
@@ -12,7 +13,6 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
-#include "taskbar/TaskbarControl.h"
 #include "ui/MainMenu.h"
 
 #include <QAbstractSpinBox>

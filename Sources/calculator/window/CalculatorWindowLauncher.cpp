@@ -1,10 +1,10 @@
 #include "calculator/window/CalculatorWindowLauncher.h"
+#include "api/TaskbarControl.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "taskbar/TaskbarControl.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "calculator/window/CalculatorLauncher.h"
+#include "api/CalculatorLauncher.h"
 
 #include <QRectF>
 #include <QString>

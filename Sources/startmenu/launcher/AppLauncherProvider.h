@@ -1,7 +1,7 @@
 #pragma once
 // The launcher's side of its seam: the running program installs one as the AppLauncherControl. It
 // owns the launcher window.
-#include "startmenu/AppLauncherControl.h"
+#include "api/AppLauncherControl.h"
 
 #include <memory>
 

@@ -1,4 +1,5 @@
 #include "taskbar/view/TaskbarBar.h"
+#include "api/ShowDesktopControl.h"
 #include "platform/DockWindows.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -7,7 +8,6 @@
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/ClockCalendarPopover.h"
 #include "taskbar/view/TrayMenuView.h"
-#include "windows/ShowDesktopControl.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // The behaviour of the bar's buttons: right clicks and context menus, own hover, drag tracking,
 // live reordering of the application buttons, and dropping applications on the bar to pin them.
+#include "api/WindowActions.h"
 #include "app/SystemTheme.h"
 #include "platform/Appearance.h"
 #include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "taskbar/view/TaskbarBar.h"
-#include "windows/WindowActions.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,5 +1,6 @@
 // Offscreen widget tests of the calculator window: keypads by click and by key, formula field,
 // history panel and files, mode rows, theme cycle and the stand-alone delegate.
+#include "api/TaskbarControl.h"
 #include "app/Settings.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
@@ -13,7 +14,6 @@
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
 #include "support/doubles/RecordingTaskbarControl.h"
-#include "taskbar/TaskbarControl.h"
 #include "ui/MainMenu.h"
 
 #include <QAction>

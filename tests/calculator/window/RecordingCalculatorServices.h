@@ -1,7 +1,7 @@
 #pragma once
 // Recording doubles of the calculator's provider interface and of what a calculator window asks
 // of the program around it.
-#include "calculator/window/CalculatorLauncher.h"
+#include "api/CalculatorLauncher.h"
 #include "calculator/window/CalculatorWindowServices.h"
 
 #include <QStringList>

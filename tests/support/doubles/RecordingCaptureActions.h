@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/CaptureActions.h"
+#include "api/CaptureActions.h"
 #include "support/doubles/CallLog.h"
 
 namespace tovrika::test {

@@ -1,5 +1,5 @@
 #pragma once
-#include "clipboard/ClipboardActions.h"
+#include "api/ClipboardActions.h"
 #include "support/doubles/CallLog.h"
 
 namespace tovrika::test {

@@ -1,5 +1,5 @@
 #pragma once
-#include "desktop/DesktopActions.h"
+#include "api/DesktopActions.h"
 #include "support/doubles/CallLog.h"
 
 namespace tovrika::test {

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/ShellActions.h"
+#include "api/ShellActions.h"
 #include "support/doubles/CallLog.h"
 
 namespace tovrika::test {

@@ -1,5 +1,5 @@
 #pragma once
-#include "startmenu/StartMenuControl.h"
+#include "api/StartMenuControl.h"
 #include "support/doubles/CallLog.h"
 
 namespace tovrika::test {

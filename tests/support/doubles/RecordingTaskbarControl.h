@@ -1,6 +1,6 @@
 #pragma once
+#include "api/TaskbarControl.h"
 #include "support/doubles/CallLog.h"
-#include "taskbar/TaskbarControl.h"
 
 #include <QHash>
 

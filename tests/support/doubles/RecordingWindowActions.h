@@ -1,6 +1,6 @@
 #pragma once
+#include "api/WindowActions.h"
 #include "support/doubles/CallLog.h"
-#include "windows/WindowActions.h"
 
 #include <QMap>
 
