@@ -340,6 +340,10 @@ std::optional<QString> ScriptEvaluator::latexArg(const QString& line) {
 std::optional<ScriptEvaluator::Call> ScriptEvaluator::callArgs(const QString& line) {
     const qsizetype open = line.indexOf(u'(');
     if (open < 0 || !line.endsWith(u')') || open == line.size() - 1) return std::nullopt;
+    // Every expression ending in ")" comes here: an operator before "(" rules out a name cheaply.
+    for (qsizetype k = 0; k < open; ++k) {
+        if (QStringView(u"+-*/^=,").contains(line[k])) return std::nullopt;
+    }
     const QString name = trimHorizontal(line.left(open)).toLower();
     if (!isName(name, false)) return std::nullopt;
     const QString inner = line.mid(open + 1, line.size() - open - 2);
