@@ -493,9 +493,10 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImage
         return f;
     };
     if (!(hidden && !formula.isNull())) {
-        const QImage frame = fb::framedCommandImage(entry, look);
+        const auto mark = error ? evaluator.lastErrorRange : std::nullopt;
+        const QImage frame = fb::framedCommandImage(entry, look, mark);
         if (!frame.isNull()) {
-            pieces.append(LogPiece{frame, {}, linked({}), S, true, fb::commandDrawing(entry)});
+            pieces.append(LogPiece{frame, {}, linked({}), S, true, fb::commandDrawing(entry, mark)});
         } else {
             QTextCharFormat f = linked(monoFormat(look.teal()));
             f.setUnderlineStyle(QTextCharFormat::DotLine);

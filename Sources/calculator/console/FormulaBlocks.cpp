@@ -161,7 +161,7 @@ QImage formulaImage(const LatexWriter::Node& tree, const ConsoleLook& look) {
     return image;
 }
 
-QImage framedCommandImage(const QString& command, const ConsoleLook& look) {
+QImage framedCommandImage(const QString& command, const ConsoleLook& look, std::optional<SourceRange> mark) {
     QFont font = consoleMonoFont(12);
     const QFontMetricsF metrics(font, &MathRenderer::metricsDevice());
     const double w = metrics.horizontalAdvance(command);
@@ -189,6 +189,15 @@ QImage framedCommandImage(const QString& command, const ConsoleLook& look) {
     painter.setFont(font);
     painter.setPen(look.label());
     painter.drawText(QPointF(12, 7 + metrics.ascent()), command);
+    if (mark && mark->begin >= 0 && mark->begin <= mark->end && mark->end <= command.size()) {
+        // An empty range is the end of the line: mark the width of one character there.
+        const double x0 = 12 + metrics.horizontalAdvance(command.left(mark->begin));
+        const double x1 = mark->end > mark->begin ? 12 + metrics.horizontalAdvance(command.left(mark->end))
+                                                  : x0 + metrics.horizontalAdvance(u' ');
+        const double y = 7 + metrics.ascent() + metrics.descent() * 0.6;
+        painter.setPen(QPen(look.red(), 1.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(x0, y), QPointF(x1, y));
+    }
     painter.end();
     image.setDevicePixelRatio(imageScale());
     return image;
@@ -202,11 +211,17 @@ DrawnImage cachedFormulaImage(const LatexWriter::Node& tree, const ConsoleLook& 
 }
 } // namespace
 
-Drawing commandDrawing(const QString& command) {
-    return {QStringLiteral("frame\x1f%1\x1f").arg(imageScale()) + command, [command](bool light) {
-                return drawnImage(QStringLiteral("frame\x1f%1\x1f%2\x1f").arg(light).arg(imageScale()) +
-                                      command,
-                                  [&] { return framedCommandImage(command, ConsoleLook{light}); })
+namespace {
+QString markKey(std::optional<SourceRange> mark) {
+    return mark ? QStringLiteral("%1-%2\x1f").arg(mark->begin).arg(mark->end) : QString();
+}
+} // namespace
+
+Drawing commandDrawing(const QString& command, std::optional<SourceRange> mark) {
+    const QString what = markKey(mark) + command;
+    return {QStringLiteral("frame\x1f%1\x1f").arg(imageScale()) + what, [command, mark, what](bool light) {
+                return drawnImage(QStringLiteral("frame\x1f%1\x1f%2\x1f").arg(light).arg(imageScale()) + what,
+                                  [&] { return framedCommandImage(command, ConsoleLook{light}, mark); })
                     .image;
             }};
 }
@@ -262,14 +277,15 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     }
     Line commandLine;
     commandLine.spacingBefore = 12;
-    const DrawnImage frame =
-        drawnImage(QStringLiteral("frame\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) + command,
-                   [&] { return framedCommandImage(command, look); });
+    const auto mark = error ? evaluator.lastErrorRange : std::nullopt;
+    const DrawnImage frame = drawnImage(
+        QStringLiteral("frame\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) + markKey(mark) + command,
+        [&] { return framedCommandImage(command, look, mark); });
     commandLine.image = frame.image;
     commandLine.png = frame.png;
     if (!commandLine.image.isNull()) {
         commandLine.frame = true;
-        const Drawing drawing = commandDrawing(command);
+        const Drawing drawing = commandDrawing(command, mark);
         commandLine.drawingKey = drawing.key;
         commandLine.draw = drawing.draw;
         commandLine.drawnLight = look.light;

@@ -67,7 +67,9 @@ LatexWriter::NodePtr valueTree(const QString& value);
 LatexWriter::NodePtr formulaTree(const QString& source, const std::optional<QString>& value);
 
 QImage formulaImage(const LatexWriter::Node& tree, const ConsoleLook& look);
-QImage framedCommandImage(const QString& command, const ConsoleLook& look);
+// `mark`: code units of the command underlined in red, where the interpreter stopped reading.
+QImage framedCommandImage(const QString& command, const ConsoleLook& look,
+                          std::optional<SourceRange> mark = std::nullopt);
 
 // One line of a block: an image or a text, and the line feed after it.
 struct Line {
@@ -107,7 +109,7 @@ struct Drawing {
     QString key;
     std::function<QImage(bool light)> draw;
 };
-Drawing commandDrawing(const QString& command);
+Drawing commandDrawing(const QString& command, std::optional<SourceRange> mark = std::nullopt);
 Drawing formulaDrawing(const LatexWriter::NodePtr& tree);
 // `plots` must outlive the drawing (the workspace's do, with its document).
 Drawing plotDrawing(const QString& expression, const ConsolePlotImages& plots);

@@ -233,12 +233,22 @@ QString ScriptEvaluator::run(const QString& line) {
     lastErrorRange.reset();
 
     const QString t = trimHorizontal(line);
-    const qsizetype lead = t.isEmpty() ? 0 : line.indexOf(t.front());
-    // Where a failure of an expression starting at `start` of t lies in the line.
-    const auto mark = [this, lead](const EvalFailure& f, qsizetype start) {
-        lastErrorRange = SourceRange{f.range.begin + lead + start, f.range.end + lead + start};
-    };
     if (t.isEmpty()) return {};
+    const qsizetype lead = line.indexOf(t.front());
+    if (auto answer = command(t)) return *answer;
+    if (const auto def = functionDefinition(t)) {
+        storeFunction(def->name, def->body);
+        return def->name + QStringLiteral("(x) = ") + def->body;
+    }
+    if (const auto as = assignment(t)) return assign(as->name, as->body, lead + t.size() - as->body.size());
+    return expression(t, lead);
+}
+
+void ScriptEvaluator::markError(const EvalFailure& failure, qsizetype at) {
+    lastErrorRange = SourceRange{failure.range.begin + at, failure.range.end + at};
+}
+
+std::optional<QString> ScriptEvaluator::command(const QString& t) {
     if (t == u"clear") {
         vars = consoleEvaluatorBaseVars();
         functions.clear();
@@ -256,60 +266,56 @@ QString ScriptEvaluator::run(const QString& line) {
         return numericCall(call->name, call->args);
     if (const auto arg = plotArgument(t)) {
         lastPlotExpr = expandForPlot(*arg, 0);
-        return {};
+        return QString();
     }
-    if (const auto def = functionDefinition(t)) {
-        storeFunction(def->name, def->body);
-        return def->name + QStringLiteral("(x) = ") + def->body;
+    return std::nullopt;
+}
+
+void ScriptEvaluator::keep(const QString& name, double value) {
+    if (!name.isEmpty()) vars.insert(name, value);
+    vars.insert(QStringLiteral("ans"), value);
+    lastValue = value;
+}
+
+// "name = body": a value, a function of x when only x is unknown, or a complex value.
+QString ScriptEvaluator::assign(const QString& name, const QString& body, qsizetype bodyAt) {
+    const auto result = evaluate(body);
+    if (result.ok()) {
+        keep(name, result.value());
+        functions.remove(name);
+        return name + QStringLiteral(" = ") + fmt(result.value());
     }
-    if (const auto as = assignment(t)) {
-        const auto result = evaluate(as->body);
-        if (result.ok()) {
-            vars.insert(as->name, result.value());
-            vars.insert(QStringLiteral("ans"), result.value());
-            lastValue = result.value();
-            functions.remove(as->name);
-            return as->name + QStringLiteral(" = ") + fmt(result.value());
-        }
-        const EvalFailure& failure = result.error();
-        if (failure.kind == EvalFailure::Kind::Undefined && failure.name == u"x") {
-            storeFunction(as->name, as->body);
-            return as->name + QStringLiteral("(x) = ") + as->body;
-        }
-        if (failure.kind == EvalFailure::Kind::Undefined && (failure.name == u"i" || failure.name == u"j") &&
-            looksComplex(as->body)) {
-            const auto z = ComplexEvaluator(vars).evaluate(as->body);
-            if (!z.ok()) {
-                mark(failure, t.size() - as->body.size());
-                return errText(failure);
-            }
-            if (z.value().im == 0) {
-                vars.insert(as->name, z.value().re);
-                vars.insert(QStringLiteral("ans"), z.value().re);
-                lastValue = z.value().re;
-            }
-            return as->name + QStringLiteral(" = ") + z.value().fmt();
-        }
-        mark(failure, t.size() - as->body.size());
-        return errText(failure);
+    const EvalFailure& failure = result.error();
+    if (failure.kind == EvalFailure::Kind::Undefined && failure.name == u"x") {
+        storeFunction(name, body);
+        return name + QStringLiteral("(x) = ") + body;
     }
+    if (failure.kind == EvalFailure::Kind::Undefined && (failure.name == u"i" || failure.name == u"j") &&
+        looksComplex(body)) {
+        const auto z = ComplexEvaluator(vars).evaluate(body);
+        if (z.ok()) {
+            if (z.value().im == 0) keep(name, z.value().re);
+            return name + QStringLiteral(" = ") + z.value().fmt();
+        }
+    }
+    markError(failure, bodyAt);
+    return errText(failure);
+}
+
+QString ScriptEvaluator::expression(const QString& t, qsizetype at) {
     if (looksComplex(t)) {
         const auto z = ComplexEvaluator(vars).evaluate(t);
         if (z.ok()) {
-            if (z.value().im == 0) {
-                vars.insert(QStringLiteral("ans"), z.value().re);
-                lastValue = z.value().re;
-            }
+            if (z.value().im == 0) keep({}, z.value().re);
             return z.value().fmt();
         }
     }
     const auto result = evaluate(t);
     if (!result.ok()) {
-        mark(result.error(), 0);
+        markError(result.error(), at);
         return errText(result.error());
     }
-    vars.insert(QStringLiteral("ans"), result.value());
-    lastValue = result.value();
+    keep({}, result.value());
     return fmt(result.value());
 }
 
@@ -334,6 +340,10 @@ std::optional<QString> ScriptEvaluator::latexArg(const QString& line) {
 std::optional<ScriptEvaluator::Call> ScriptEvaluator::callArgs(const QString& line) {
     const qsizetype open = line.indexOf(u'(');
     if (open < 0 || !line.endsWith(u')') || open == line.size() - 1) return std::nullopt;
+    // Every expression ending in ")" comes here: an operator before "(" rules out a name cheaply.
+    for (qsizetype k = 0; k < open; ++k) {
+        if (QStringView(u"+-*/^=,").contains(line[k])) return std::nullopt;
+    }
     const QString name = trimHorizontal(line.left(open)).toLower();
     if (!isName(name, false)) return std::nullopt;
     const QString inner = line.mid(open + 1, line.size() - open - 2);

@@ -75,6 +75,14 @@ private:
     friend class BuiltinContext;
 
     QString numericCall(const QString& name, const QStringList& args);
+    // The steps of run(): the fixed commands, "name = body", and a bare expression. `at`, `bodyAt`:
+    // where the text starts in the line, for the error range.
+    std::optional<QString> command(const QString& t);
+    QString assign(const QString& name, const QString& body, qsizetype bodyAt);
+    QString expression(const QString& t, qsizetype at);
+    // The value becomes "ans" (and `name` unless empty) and the last value.
+    void keep(const QString& name, double value);
+    void markError(const EvalFailure& failure, qsizetype at);
     QString listing() const;
     void storeFunction(const QString& name, const QString& body);
     bool looksComplex(const QString& text) const;

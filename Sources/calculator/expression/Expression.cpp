@@ -54,16 +54,19 @@ private:
 
 namespace {
 
+// Each allocation holds one reference to the arena and gives it back when freed; copies of the
+// allocator hold none, so building a node costs one reference count change, not one per copy.
 template <class T> struct ArenaAllocator {
     using value_type = T;
     ExprArena* arena;
-    explicit ArenaAllocator(ExprArena* a) : arena(a) { arena->retain(); }
-    ArenaAllocator(const ArenaAllocator& o) : arena(o.arena) { arena->retain(); }
-    template <class U> ArenaAllocator(const ArenaAllocator<U>& o) : arena(o.arena) { arena->retain(); }
-    ArenaAllocator& operator=(const ArenaAllocator&) = delete;
-    ~ArenaAllocator() { arena->release(); }
-    T* allocate(size_t n) { return static_cast<T*>(arena->take(n * sizeof(T), alignof(T))); }
-    void deallocate(T*, size_t) {}
+    explicit ArenaAllocator(ExprArena* a) : arena(a) {}
+    template <class U> ArenaAllocator(const ArenaAllocator<U>& o) : arena(o.arena) {}
+    T* allocate(size_t n) {
+        arena->retain();
+        return static_cast<T*>(arena->take(n * sizeof(T), alignof(T)));
+    }
+    // Called on a copy taken out of the freed block, so the arena may go here.
+    void deallocate(T*, size_t) { arena->release(); }
     template <class U> bool operator==(const ArenaAllocator<U>& o) const { return arena == o.arena; }
 };
 
@@ -131,14 +134,16 @@ ExprPtr ExprNode::call(QString name, std::vector<ExprPtr> args, SourceRange rang
 ExprPtr ExprNode::neg(ExprPtr operand, SourceRange range, ExprArena* arena) {
     auto n = make(Kind::Neg, range, arena);
     n->depth = 1 + operand->depth;
-    n->children = {std::move(operand)};
+    n->children.reserve(1);
+    n->children.push_back(std::move(operand));
     return n;
 }
 
 ExprPtr ExprNode::bitNot(ExprPtr operand, SourceRange range, ExprArena* arena) {
     auto n = make(Kind::Not, range, arena);
     n->depth = 1 + operand->depth;
-    n->children = {std::move(operand)};
+    n->children.reserve(1);
+    n->children.push_back(std::move(operand));
     return n;
 }
 
@@ -146,7 +151,9 @@ ExprPtr ExprNode::binary(QChar op, ExprPtr left, ExprPtr right, SourceRange rang
     auto n = make(Kind::Binary, range, arena);
     n->op = op;
     n->depth = 1 + std::max(left->depth, right->depth);
-    n->children = {std::move(left), std::move(right)};
+    n->children.reserve(2);
+    n->children.push_back(std::move(left));
+    n->children.push_back(std::move(right));
     return n;
 }
 

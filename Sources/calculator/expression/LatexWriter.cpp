@@ -124,6 +124,8 @@ const QSet<QString>& LatexWriter::greek() {
 }
 
 QString LatexWriter::symbol(const QString& name) {
+    // Most names in formulas are one Latin letter: written as they are.
+    if (name.size() == 1 && name[0].unicode() < 0x80 && name[0].isLetter()) return name;
     const QString lower = name.toLower();
     if (lower == u"pi") return QStringLiteral("\\pi");
     if (lower == u"inf" || lower == u"infinity") return QStringLiteral("\\infty");
