@@ -4,6 +4,7 @@
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
+#include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/HistoryPanel.h"
 #include "calculator/window/ModeBuilderTable.h"
@@ -904,6 +905,30 @@ TEST_F(CalculatorWindowTest, OpenOrFocusFrontsTheNewestWindowAndClosingLeavesThe
     EXPECT_EQ(test::simCalculatorWindows().controllers(), std::vector<Controller*>{b});
     b->newWindowForTab();
     EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 2u);
+}
+
+// Each list is its own: a second one neither sees nor fronts the first one's windows, and
+// closes what it still holds when it goes.
+TEST_F(CalculatorWindowTest, AWindowListClosesTheWindowsItStillHoldsWhenItGoes) {
+    Controller* outside = open();
+    QPointer<Controller> first, second;
+    QPointer<QMainWindow> firstWindow;
+    {
+        CalculatorWindows own(Settings::shared(), ModeBuilderTable::shared());
+        first = own.openNew();
+        firstWindow = first->window();
+        second = own.openNew();
+        EXPECT_EQ(&first->windows(), &own);
+        EXPECT_EQ(own.controllers(), (std::vector<Controller*>{first, second}));
+        second->window()->close();
+        EXPECT_EQ(own.controllers(), std::vector<Controller*>{first});
+        EXPECT_EQ(test::simCalculatorWindows().controllers(), std::vector<Controller*>{outside});
+    }
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(firstWindow.isNull());
+    QTRY_VERIFY(second.isNull()); // the closed one goes through the event loop
+    EXPECT_EQ(test::simCalculatorWindows().controllers(), std::vector<Controller*>{outside});
+    EXPECT_TRUE(outside->window()->isVisible());
 }
 
 TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
