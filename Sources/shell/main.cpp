@@ -16,6 +16,7 @@
 #include "calculator/tools/ToolModes.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
+#include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "capture/CaptureProvider.h"
 #include "capture/SoundRecorder.h"
@@ -187,15 +188,14 @@ GlobalHotkeys::Providers makeProviders() {
     return p;
 }
 
-void installCalculator() {
-    platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
-    ModeBuilderTable& modes = ModeBuilderTable::shared();
+void installCalculator(CalculatorWindows& windows, ModeBuilderTable& modes, Settings& settings) {
+    platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>(windows));
     registerConsoleModes(modes);
     registerColorModes(modes);
-    registerToolModes(modes);
-    registerSpreadsheetPage(modes);
+    registerToolModes(modes, ToolDialogs::shared());
+    registerSpreadsheetPage(modes, [] { return WebContent::shared(); });
     registerGraphModes(modes);
-    platform::install<GraphWindowOpener>(std::make_shared<GraphWindows>());
+    platform::install<GraphWindowOpener>(std::make_shared<GraphWindows>(settings));
 }
 
 // Settings addresses the suite was opened with.
@@ -211,7 +211,8 @@ QStringList addressArguments(int argc, char** argv) {
 // The suite and the calculator run once per session. A start that finds one running hands over
 // (the suite its addresses) and ends with the returned status; it never goes on into a start of
 // its own, whose clean-up would end the running one.
-std::optional<int> handOverToRunningInstance(AppRole role, const QStringList& urls) {
+std::optional<int> handOverToRunningInstance(AppRole role, const QStringList& urls,
+                                             CalculatorWindows& calculatorWindows) {
     if (probeRole()) return std::nullopt;
     if (role == AppRole::suite) {
         auto& urlEvents = platform::service<platform::UrlEvents>();
@@ -225,7 +226,7 @@ std::optional<int> handOverToRunningInstance(AppRole role, const QStringList& ur
                              "this start ends without applying them.\n");
         return 1;
     }
-    if (role == AppRole::calculator && CalculatorAppDelegate::handOverToRunningInstance()) {
+    if (role == AppRole::calculator && CalculatorAppDelegate::handOverToRunningInstance(calculatorWindows)) {
         std::fprintf(stderr, "Ostrevan Calculator is already running; it was brought to the front.\n");
         return 0;
     }
@@ -239,6 +240,7 @@ struct DelegateParts {
     ShellActions& shell;
     EventTapHooks& hotkeys;
     QStringList urls;
+    CalculatorWindows& calculatorWindows;
 };
 
 std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role, DelegateParts parts) {
@@ -247,7 +249,7 @@ std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role, DelegateParts pa
         if (auto* web = WebContent::shared()) return web->makeWebAppDelegate(parts.app);
         return nullptr;
     case AppRole::calculator:
-        return std::make_unique<CalculatorAppDelegate>();
+        return std::make_unique<CalculatorAppDelegate>(parts.calculatorWindows);
     case AppRole::switcher:
         return std::make_unique<SwitcherAppDelegate>(parts.settings, parts.shell, parts.hotkeys);
     case AppRole::suite:
@@ -291,14 +293,16 @@ int main(int argc, char** argv) {
     Application& app = Application::shared();
     const GlobalHotkeys::Providers providers = makeProviders();
     GlobalHotkeys hotkeys(settings, providers);
-    installCalculator();
+    ModeBuilderTable& calculatorModes = ModeBuilderTable::shared();
+    CalculatorWindows calculatorWindows(settings, calculatorModes);
+    installCalculator(calculatorWindows, calculatorModes, settings);
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 
     // The role from the information dictionary, first match wins.
     const AppRole role =
         chooseRole(platform::service<platform::Bundle>().infoDictionary(), AppMode::isSwitcher());
     const QStringList urls = addressArguments(argc, argv);
-    if (auto status = handOverToRunningInstance(role, urls)) return *status;
+    if (auto status = handOverToRunningInstance(role, urls, calculatorWindows)) return *status;
 
     // The full suite reads other programs' elements (dictation's focus, folder peek, the file-manager
     // watcher) and the focus; only it asks the session's programs to export them.
@@ -306,7 +310,7 @@ int main(int argc, char** argv) {
         platform::x11::installAccessibilityBus(QDBusConnection::sessionBus());
 
     std::unique_ptr<ApplicationDelegate> delegate =
-        makeDelegate(role, {app, settings, *providers.shell, hotkeys, urls});
+        makeDelegate(role, {app, settings, *providers.shell, hotkeys, urls, calculatorWindows});
     if (!delegate) return 1;
     return run(app, std::move(delegate), role);
 }

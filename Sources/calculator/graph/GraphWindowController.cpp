@@ -57,8 +57,8 @@ const std::vector<GraphWindowController*>& GraphWindowController::open() {
     return openList();
 }
 
-GraphWindowController* GraphWindowController::openNew(const QString& initial) {
-    auto* c = new GraphWindowController();
+GraphWindowController* GraphWindowController::openNew(Settings& settings, const QString& initial) {
+    auto* c = new GraphWindowController(settings);
     openList().push_back(c);
     c->exprField_->setText(initial);
     c->replot();
@@ -77,14 +77,14 @@ GraphWindowController* GraphWindowController::openNew(const QString& initial) {
     return c;
 }
 
-GraphWindowController::GraphWindowController() {
+GraphWindowController::GraphWindowController(Settings& settings) : settings_(settings) {
     auto* w = new GraphWindow(this);
     window_ = w;
     w->setObjectName(QStringLiteral("functionGraphWindow"));
     w->setWindowTitle(graphText("Function graph"));
     w->resize(580, 480);
     w->setMinimumSize(380, 320);
-    CalcSkin::applyTheme(w, Settings::shared().calculatorTheme());
+    CalcSkin::applyTheme(w, settings_.calculatorTheme());
     buildUI();
     settingsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         Settings::changedNotification, [this](const QVariantMap&) { calcThemeChanged(); });
@@ -166,7 +166,7 @@ void GraphWindowController::replot() {
 }
 
 void GraphWindowController::calcThemeChanged() {
-    if (window_) CalcSkin::applyTheme(window_, Settings::shared().calculatorTheme());
+    if (window_) CalcSkin::applyTheme(window_, settings_.calculatorTheme());
     plotView_->update();
 }
 

@@ -16,14 +16,16 @@ class QWidget;
 
 namespace tovrika {
 
+class Settings;
+
 class GraphWindowController : public QObject {
     Q_OBJECT
 public:
     // Opens one more window plotting the expression, centred on the main screen, in front.
-    static GraphWindowController* openNew(const QString& initial);
+    static GraphWindowController* openNew(Settings& settings, const QString& initial);
     static const std::vector<GraphWindowController*>& open();
 
-    GraphWindowController();
+    explicit GraphWindowController(Settings& settings);
     ~GraphWindowController() override;
 
     QWidget* window() const { return window_; }
@@ -41,6 +43,7 @@ public:
 private:
     void buildUI();
 
+    Settings& settings_; // its calculator theme skins the window
     QPointer<QWidget> window_;
     QLineEdit* exprField_ = nullptr;
     QLineEdit* xminField_ = nullptr;
@@ -54,7 +57,13 @@ private:
 // The calculator window's way to the graph windows.
 class GraphWindows : public GraphWindowOpener {
 public:
-    void openGraphWindow(const QString& expression) override { GraphWindowController::openNew(expression); }
+    explicit GraphWindows(Settings& settings) : settings_(settings) {}
+    void openGraphWindow(const QString& expression) override {
+        GraphWindowController::openNew(settings_, expression);
+    }
+
+private:
+    Settings& settings_;
 };
 
 } // namespace tovrika

@@ -75,12 +75,13 @@ private:
 
 } // namespace
 
-ShellSession& ShellSession::of(CalculatorWindowController& window) {
+ShellSession& ShellSession::of(CalculatorWindowController& window, ToolDialogs& dialogs) {
     if (auto* s = window.findChild<ShellSession*>(QString(), Qt::FindDirectChildrenOnly)) return *s;
-    return *new ShellSession(window);
+    return *new ShellSession(window, dialogs);
 }
 
-ShellSession::ShellSession(CalculatorWindowController& window) : QObject(&window), window_(window) {
+ShellSession::ShellSession(CalculatorWindowController& window, ToolDialogs& dialogs)
+    : QObject(&window), window_(window), dialogs_(dialogs) {
     auto& defaults = platform::service<platform::Defaults>();
     QStringList lines;
     for (const QVariant& v : defaults.object(historyKey).toList())
@@ -290,7 +291,7 @@ void ShellSession::changeDirectory(const QString& argument) {
 }
 
 void ShellSession::chooseDirectory() {
-    const QString path = ToolDialogs::shared().chooseDirectory(window_.window(), cwd_);
+    const QString path = dialogs_.chooseDirectory(window_.window(), cwd_);
     if (path.isEmpty()) return;
     cwd_ = path;
     platform::service<platform::Defaults>().set(cwdKey, cwd_);

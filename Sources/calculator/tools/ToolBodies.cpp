@@ -56,10 +56,10 @@ void viewerTransform(const ViewerViews& v, bool pretty) {
     if (v.status) v.status->setText(DocumentFormatter::status(t));
 }
 
-void viewerOpen(CalculatorWindowController& window, const ViewerViews& v) {
+void viewerOpen(CalculatorWindowController& window, ToolDialogs& dialogs, const ViewerViews& v) {
     QPointer<CalculatorWindowController> self(&window);
-    const QString path = ToolDialogs::shared().openFile(
-        window.window(), QCoreApplication::translate("DocumentViewer", "Open file…"));
+    const QString path =
+        dialogs.openFile(window.window(), QCoreApplication::translate("DocumentViewer", "Open file…"));
     if (path.isEmpty() || !self) return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
@@ -72,7 +72,7 @@ void viewerOpen(CalculatorWindowController& window, const ViewerViews& v) {
 
 } // namespace
 
-void buildViewerBody(CalculatorWindowController& window, QWidget* body) {
+void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDialogs& dialogs) {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("viewerBody"));
     auto* box = new QVBoxLayout(column);
@@ -99,8 +99,8 @@ void buildViewerBody(CalculatorWindowController& window, QWidget* body) {
     button("viewerMinify", QCoreApplication::translate("DocumentViewer", "Minify"),
            [v] { viewerTransform(v, false); });
     QPointer<CalculatorWindowController> self(&window);
-    button("viewerOpen", QCoreApplication::translate("DocumentViewer", "Open file…"), [self, v] {
-        if (self) viewerOpen(*self, v);
+    button("viewerOpen", QCoreApplication::translate("DocumentViewer", "Open file…"), [self, &dialogs, v] {
+        if (self) viewerOpen(*self, dialogs, v);
     });
     button("viewerCopy", QCoreApplication::translate("DocumentViewer", "Copy"), [v] {
         if (!v.input) return;

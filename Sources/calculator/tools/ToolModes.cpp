@@ -47,9 +47,9 @@ QColor calcEditorBackground(const QWidget* widget) {
     return CalcSkin::editorBackground().resolved(CalcSkin::isLight(CalcSkin::effectiveAppearance(widget)));
 }
 
-void registerSpreadsheetPage(ModeBuilderTable& table) {
-    table.add(CalcMode::table, ModeBuilder{[](CalculatorWindowController& w, QWidget* body) {
-                                               if (auto* web = WebContent::shared())
+void registerSpreadsheetPage(ModeBuilderTable& table, std::function<WebContent*()> webContent) {
+    table.add(CalcMode::table, ModeBuilder{[webContent](CalculatorWindowController& w, QWidget* body) {
+                                               if (auto* web = webContent ? webContent() : nullptr)
                                                    web->buildSpreadsheetBody(w, body);
                                            },
                                            {},
@@ -57,17 +57,19 @@ void registerSpreadsheetPage(ModeBuilderTable& table) {
                                            {}});
 }
 
-void registerToolModes(ModeBuilderTable& table) {
-    table.add(
-        CalcMode::viewer,
-        ModeBuilder{
-            [](CalculatorWindowController& w, QWidget* body) { buildViewerBody(w, body); }, {}, {}, {}});
+void registerToolModes(ModeBuilderTable& table, ToolDialogs& dialogs) {
+    table.add(CalcMode::viewer, ModeBuilder{[&dialogs](CalculatorWindowController& w, QWidget* body) {
+                                                buildViewerBody(w, body, dialogs);
+                                            },
+                                            {},
+                                            {},
+                                            {}});
     table.add(
         CalcMode::matrix,
         ModeBuilder{
             [](CalculatorWindowController& w, QWidget* body) { buildMatrixBody(w, body); }, {}, {}, {}});
-    table.add(CalcMode::shell, ModeBuilder{[](CalculatorWindowController& w, QWidget* body) {
-                                               ShellSession::of(w).buildBody(body);
+    table.add(CalcMode::shell, ModeBuilder{[&dialogs](CalculatorWindowController& w, QWidget* body) {
+                                               ShellSession::of(w, dialogs).buildBody(body);
                                            },
                                            {},
                                            {},

@@ -11,9 +11,14 @@ namespace tovrika {
 class ModeBuilderTable;
 class CalculatorWindowController;
 
-void registerToolModes(ModeBuilderTable& table);
-// The Table mode: the spreadsheet page, built by the web views' plugin, loaded then.
-void registerSpreadsheetPage(ModeBuilderTable& table);
+struct ToolDialogs;
+class WebContent;
+
+// The modes' panels are the ones given here; they must outlive the table.
+void registerToolModes(ModeBuilderTable& table, ToolDialogs& dialogs);
+// The Table mode: the spreadsheet page, built by the web views' plugin. The plugin is asked for
+// at the mode's first build, so a calculator that never shows the page never loads it.
+void registerSpreadsheetPage(ModeBuilderTable& table, std::function<WebContent*()> webContent);
 
 // The panels these modes open, replaceable so tests answer them. An empty path means cancelled.
 struct ToolDialogs {
@@ -21,6 +26,7 @@ struct ToolDialogs {
     std::function<QString(QWidget* parent, const QString& proposedName)> saveFile;
     std::function<QString(QWidget* parent, const QString& start)> chooseDirectory;
     std::function<void(QWidget* parent, const QString& message)> warn;
+    // The system's panels, per simulated world; the spreadsheet page still reaches it here.
     static ToolDialogs& shared();
 };
 

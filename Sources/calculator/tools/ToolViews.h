@@ -13,6 +13,7 @@
 namespace tovrika {
 
 class CalculatorWindowController;
+struct ToolDialogs;
 
 // A plain-text area in the calculator's editor background.
 class CalcTextArea : public QPlainTextEdit {
@@ -24,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-void buildViewerBody(CalculatorWindowController& window, QWidget* body);
+void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDialogs& dialogs);
 void buildMatrixBody(CalculatorWindowController& window, QWidget* body);
 
 // The shell mode's state in one window: it lives as long as the window (as the controller's
@@ -32,8 +33,8 @@ void buildMatrixBody(CalculatorWindowController& window, QWidget* body);
 class ShellSession : public QObject {
     Q_OBJECT
 public:
-    static ShellSession& of(CalculatorWindowController& window);
-    explicit ShellSession(CalculatorWindowController& window);
+    static ShellSession& of(CalculatorWindowController& window, ToolDialogs& dialogs);
+    ShellSession(CalculatorWindowController& window, ToolDialogs& dialogs);
     ~ShellSession() override;
 
     void buildBody(QWidget* body);
@@ -78,6 +79,7 @@ private:
     QString home() const;
 
     CalculatorWindowController& window_;
+    ToolDialogs& dialogs_;
     ShellTranscript transcript_;
     ShellOutputDecoder decoder_;
     ShellHistory history_;

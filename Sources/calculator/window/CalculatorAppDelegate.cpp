@@ -2,6 +2,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/CalculatorWindowServices.h"
+#include "calculator/window/CalculatorWindows.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
@@ -36,15 +37,14 @@ void logLine(const QString& line) {
 
 } // namespace
 
-bool CalculatorAppDelegate::handOverToRunningInstance() {
+bool CalculatorAppDelegate::handOverToRunningInstance(CalculatorWindows& windows) {
     auto* instances = platform::services().find<platform::SessionInstances>();
     if (!instances) return false;
     const QString name = instanceName();
     // What a second start asks of this one: what reopening does, whether or not a window is
     // showing, so the last window comes to the front (or a first one opens).
     using Claim = platform::SessionInstances::SoleClaim;
-    if (instances->claimSole(name, [] { CalculatorWindowController::openOrFocus(); }) != Claim::heldByOther)
-        return false;
+    if (instances->claimSole(name, [&windows] { windows.openOrFocus(); }) != Claim::heldByOther) return false;
     QString error;
     if (instances->activateOwner(name, &error)) return true;
     // A holder that does not answer is no reason to leave the user without a calculator.
@@ -78,24 +78,24 @@ void CalculatorAppDelegate::watchApplication() {
 
 void CalculatorAppDelegate::applicationDidFinishLaunching() {
     watchApplication();
-    CalculatorWindowController::standalone = true;
-    CalculatorWindowController::launchedFromTrayButton =
+    windows_.standalone = true;
+    windows_.launchedFromTrayButton =
         CalculatorWindowLauncher::trayButtonFromArguments(QCoreApplication::arguments());
-    buildMenu();
-    CalculatorWindowController::openOrFocus();
+    buildMenu(windows_);
+    windows_.openOrFocus();
     platform::service<platform::ApplicationHost>().activate();
 }
 
 bool CalculatorAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
-    if (!hasVisibleWindows) CalculatorWindowController::openOrFocus();
+    if (!hasVisibleWindows) windows_.openOrFocus();
     return true;
 }
 
 void CalculatorAppDelegate::newCalculatorWindow() {
-    CalculatorWindowController::openNew();
+    windows_.openNew();
 }
 
-void CalculatorAppDelegate::buildMenu() {
+void CalculatorAppDelegate::buildMenu(CalculatorWindows& windows) {
     const QString name = QStringLiteral("Ostrevan Calculator");
     using Item = MainMenu::Item;
     auto edit = [](const char* title, QKeySequence keys, const char* slot) {
@@ -125,12 +125,12 @@ void CalculatorAppDelegate::buildMenu() {
                "hideOtherApplications"},
           Item{tr("Show All"),
                {},
-               [](QWidget*) {
+               [&windows](QWidget*) {
                    auto& workspace = platform::service<platform::Workspace>();
                    for (const auto& other : workspace.runningApplications())
                        if (other.hidden) workspace.unhide(other.pid);
                    MainMenu::showAll();
-                   for (auto* c : CalculatorWindowController::openControllers())
+                   for (auto* c : windows.controllers())
                        if (c->window() && c->window()->isMinimized()) c->window()->showNormal();
                },
                "unhideAllApplications"},
@@ -140,7 +140,7 @@ void CalculatorAppDelegate::buildMenu() {
         {tr("File"),
          "fileMenu",
          {Item{tr("New Window"), QKeySequence(Qt::CTRL | Qt::Key_N),
-               [](QWidget*) { CalculatorWindowController::openNew(); }, "newCalculatorWindow"},
+               [&windows](QWidget*) { windows.openNew(); }, "newCalculatorWindow"},
           Item{tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), MainMenu::closeWindow, "performClose"}}},
         {tr("Edit"),
          "editMenu",

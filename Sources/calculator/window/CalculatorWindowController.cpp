@@ -5,13 +5,12 @@
 #include "calculator/window/CalculatorSkinToggle.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowServices.h"
+#include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/ModeBuilderTable.h"
-#include "calculator/window/WindowPlacement.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "ui/MainMenu.h"
 
@@ -76,65 +75,15 @@ bool isTextObject(QWidget* w) {
 }
 } // namespace
 
-// ---------------------------------------------------------------- process-wide
-
-bool CalculatorWindowController::standalone = false;
-std::optional<QRectF> CalculatorWindowController::launchedFromTrayButton;
-
-std::vector<CalculatorWindowController*>& CalculatorWindowController::openControllers() {
-    // The process's windows: File > New Window and reopening find them here.
-    static std::vector<CalculatorWindowController*> list;
-    return list;
-}
-
-void CalculatorWindowController::openOrFocus() {
-    auto& list = openControllers();
-    if (!list.empty() && list.back()->window()) {
-        platform::service<platform::ApplicationHost>().activate();
-        QMainWindow* w = list.back()->window();
-        if (w->isMinimized()) w->showNormal();
-        w->show();
-        w->raise();
-        w->activateWindow();
-        return;
-    }
-    openNew();
-}
-
-CalculatorWindowController* CalculatorWindowController::openNew() {
-    auto* c = new CalculatorWindowController();
-    openControllers().push_back(c);
-    QMainWindow* w = c->window();
-    const auto& screens = platform::service<platform::Screens>();
-    std::optional<QRectF> tray;
-    if (standalone)
-        tray = std::exchange(launchedFromTrayButton, std::nullopt);
-    else if (auto* taskbar = platform::services().find<TaskbarControl>())
-        tray = taskbar->trayButtonScreenRect(QStringLiteral("shortcut:calculator"));
-    // The screen of the button, so a bar on a second screen opens the window there.
-    std::optional<platform::Screen> screen = tray ? screens.screenContaining(tray->center()) : std::nullopt;
-    if (!screen) screen = screens.primary();
-    if (screen) {
-        const QRectF frame = WindowPlacement::newWindowFrame(screen->visibleFrame, QSizeF(w->size()),
-                                                             int(openControllers().size()), standalone, tray);
-        w->setGeometry(screens.coordinateSpace().globalToQt(frame).toRect());
-    }
-    platform::service<platform::ApplicationHost>().activate();
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return c;
-}
-
 // ---------------------------------------------------------------- construction
 
-CalculatorWindowController::CalculatorWindowController() {
+CalculatorWindowController::CalculatorWindowController(CalculatorWindows& windows) : windows_(windows) {
     auto* w = new CalculatorWindow(this);
     window_ = w;
     w->setWindowTitle(QStringLiteral("Ostrevan Calculator"));
     w->resize(640, 600);
     w->setMinimumSize(200, 280);
-    CalcSkin::applyTheme(w, Settings::shared().calculatorTheme());
+    CalcSkin::applyTheme(w, windows_.settings().calculatorTheme());
 
     keypad.onHistoryEntry = [this](const HistoryEntry& e) { historyPanel.add(e); };
     keypad.onRefresh = [this] { refreshDisplay(); };
@@ -153,11 +102,7 @@ CalculatorWindowController::CalculatorWindowController() {
 
     MainMenu::attach(w);
     // Choosing a theme in one window reskins them all.
-    skinToggle_ = new CalculatorSkinToggle(Settings::shared(), [] {
-        const auto list = openControllers();
-        for (CalculatorWindowController* c : list)
-            c->applyCalculatorSkin(true);
-    });
+    skinToggle_ = new CalculatorSkinToggle(windows_.settings(), [this] { windows_.reskinAll(); });
     if (auto* center = platform::services().find<platform::DistributedNotifications>())
         themeObserver_ = center->addObserver(
             SystemTheme::themeChanged,
@@ -175,8 +120,7 @@ CalculatorWindowController::~CalculatorWindowController() {
     if (themeObserver_)
         if (auto* center = platform::services().find<platform::DistributedNotifications>())
             center->removeObserver(themeObserver_);
-    auto& list = openControllers();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    windows_.forget(this);
     if (displayField_ && !displayField_->parent()) delete displayField_;
     if (memoryLabel_ && !memoryLabel_->parent()) delete memoryLabel_;
     delete window_.data();
@@ -279,7 +223,7 @@ void CalculatorWindowController::dropModeSlot(ModeSlot from, ModeSlot to) {
 
 void CalculatorWindowController::rebuildBody() {
     if (!body_) return;
-    const ModeBuilderTable& table = ModeBuilderTable::shared();
+    const ModeBuilderTable& table = windows_.modes();
     if (shownMode_)
         if (const auto& leave = table.builder(*shownMode_).leave) leave(*this);
     QLayout* layout = body_->layout();
@@ -310,7 +254,7 @@ bool CalculatorWindowController::eventFilter(QObject* watched, QEvent* event) {
         startNewFormulaOnTyping(static_cast<QKeyEvent*>(event));
     // Typing into a text field of the window goes to the field.
     if (isTextObject(target) || isTextObject(window_->focusWidget())) return false;
-    const ModeBuilder& builder = ModeBuilderTable::shared().builder(mode);
+    const ModeBuilder& builder = windows_.modes().builder(mode);
     if (!builder.handleKey) return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {
@@ -329,7 +273,7 @@ QToolButton* CalculatorWindowController::skinToggleButton() const {
 }
 
 void CalculatorWindowController::applyCalculatorSkin(bool replayLog) {
-    if (window_) CalcSkin::applyTheme(window_, Settings::shared().calculatorTheme());
+    if (window_) CalcSkin::applyTheme(window_, windows_.settings().calculatorTheme());
     // The icon's tint follows the new appearance.
     if (skinToggle_) skinToggle_->refresh();
     Q_EMIT skinApplied(CalcSkin::isLight(CalcSkin::effectiveAppearance(window_)));
@@ -345,7 +289,7 @@ void CalculatorWindowController::systemAppearanceChanged() {
 // ---------------------------------------------------------------- life
 
 void CalculatorWindowController::newWindowForTab() {
-    openNew();
+    windows_.openNew();
 }
 
 void CalculatorWindowController::windowWillClose() {
@@ -353,10 +297,7 @@ void CalculatorWindowController::windowWillClose() {
         qApp->removeEventFilter(this);
         keyMonitorInstalled_ = false;
     }
-    auto& list = openControllers();
-    const auto before = list.size();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    if (list.size() != before) deleteLater();
+    if (windows_.forget(this)) deleteLater();
 }
 
 } // namespace tovrika

@@ -1,6 +1,6 @@
 #pragma once
 // One calculator window: the mode zone with its two rows, the body of the current mode, the
-// keypad state, the history and the theme button. Open windows live in openControllers().
+// keypad state, the history and the theme button. Open windows live in CalculatorWindows.
 // Each mode's body comes from its builder in ModeBuilderTable; the keypad modes' builder is in
 // KeypadBody.cpp, the history (CalculationHistoryPanel) in HistoryPanel.cpp and the theme button
 // in CalculatorSkinToggle.cpp.
@@ -32,6 +32,7 @@ class QToolButton;
 
 namespace tovrika {
 
+class CalculatorWindows;
 class DraggableSegmentedControl;
 
 class CalculatorWindowController : public QObject {
@@ -39,13 +40,6 @@ class CalculatorWindowController : public QObject {
 public:
     using Mode = CalcMode;
 
-    // --- process-wide ---
-    // Process-wide because the stand-alone role and the launcher's windows are the process's own.
-    static std::vector<CalculatorWindowController*>& openControllers();
-    static bool standalone;
-    // In the stand-alone role: the tray button (global coordinates) the suite launched it from;
-    // the next new window stands above it instead of centred.
-    static std::optional<QRectF> launchedFromTrayButton;
     // The modal panels, replaceable so tests answer them.
     struct Dialogs {
         std::function<QString(QWidget* parent, const QString& proposedName, const QString& message)> saveFile;
@@ -55,16 +49,14 @@ public:
         std::function<void(QWidget* parent, const QString& message)> warn;
         std::function<void()> beep;
     };
+    // Process-wide so tests answer the panels of windows they did not make.
     static Dialogs& dialogs();
 
-    // Fronts the newest window of this process or opens one (launching the stand-alone
-    // application instead is CalculatorLauncher's part).
-    static void openOrFocus();
-    static CalculatorWindowController* openNew();
-
-    CalculatorWindowController();
+    // Windows are made by CalculatorWindows::openNew(), which lists them.
+    explicit CalculatorWindowController(CalculatorWindows& windows);
     ~CalculatorWindowController() override;
 
+    CalculatorWindows& windows() const { return windows_; }
     QMainWindow* window() const { return window_; }
     Mode mode = Mode::simple;
 
@@ -133,6 +125,7 @@ private:
     void installKeyMonitor();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    CalculatorWindows& windows_;
     QPointer<QMainWindow> window_;
     ModeRows rows_;
     DraggableSegmentedControl* segTop_ = nullptr;

@@ -1,6 +1,6 @@
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "api/TaskbarControl.h"
-#include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindows.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -50,7 +50,7 @@ std::optional<QRectF> CalculatorWindowLauncher::trayButtonFromArguments(const QS
 }
 
 void CalculatorWindowLauncher::openOrFocus() {
-    if (!CalculatorWindowController::standalone) {
+    if (!windows_.standalone) {
         if (auto app = calculatorAppURL()) {
             // The other process cannot see the bar: tell it where the tray's button is.
             QStringList arguments;
@@ -63,7 +63,7 @@ void CalculatorWindowLauncher::openOrFocus() {
                           ", opening the calculator in-process");
         }
     }
-    CalculatorWindowController::openOrFocus();
+    windows_.openOrFocus();
 }
 
 } // namespace tovrika

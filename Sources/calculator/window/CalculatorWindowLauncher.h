@@ -8,10 +8,13 @@
 
 namespace tovrika {
 
+class CalculatorWindows;
+
 // The calculator launcher of the full suite: the stand-alone calculator application when it is
 // installed, the calculator windows of this process otherwise.
 class CalculatorWindowLauncher : public CalculatorLauncher {
 public:
+    explicit CalculatorWindowLauncher(CalculatorWindows& windows) : windows_(windows) {}
     void openOrFocus() override;
 
     // Where the stand-alone calculator application is installed: next to the running bundle,
@@ -22,6 +25,9 @@ public:
     // calculator, and its reading (nothing when absent or malformed).
     static QString trayButtonArgument(const QRectF& button);
     static std::optional<QRectF> trayButtonFromArguments(const QStringList& arguments);
+
+private:
+    CalculatorWindows& windows_;
 };
 
 } // namespace tovrika

@@ -8,6 +8,7 @@
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Defaults.h"
 #include "platform/Pasteboard.h"
 #include "platform/sim/SimPasteboard.h"
@@ -45,7 +46,7 @@ protected:
         QDir(ColorCatalog::importDir()).removeRecursively();
         platform::services().install<platform::Pasteboard>(pasteboard);
         registerColorModes(ModeBuilderTable::shared(), colorDialogs);
-        Controller::standalone = false;
+        test::simCalculatorWindows().standalone = false;
         savedDialogs = Controller::dialogs();
         Controller::dialogs().beep = [this] { ++beeps; };
         Controller::dialogs().warn = [this](QWidget*, const QString& m) { alerts << m; };
@@ -66,7 +67,7 @@ protected:
         world.defaults->set("calcLastMode", 10);
     }
     void TearDown() override {
-        const auto list = Controller::openControllers();
+        const auto list = test::simCalculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -76,7 +77,7 @@ protected:
     }
 
     ColorMode& open() {
-        Controller* c = Controller::openNew();
+        Controller* c = test::simCalculatorWindows().openNew();
         EXPECT_EQ(c->mode, CalcMode::color);
         scheduler().runPending();
         return ColorMode::of(*c);
@@ -412,7 +413,7 @@ TEST_F(ColorModeTest, ImportedBooksAreChosenAndLargeOnesCut) {
 TEST_F(ColorModeTest, StateOutlivesModeSwitches) {
     ColorMode& m = open();
     enterHex(m, "#102030");
-    Controller* c = Controller::openControllers().back();
+    Controller* c = test::simCalculatorWindows().controllers().back();
     c->mode = CalcMode::simple;
     c->rebuildBody();
     EXPECT_EQ(m.colorHexField, nullptr) << "the old controls went with the body";

@@ -7,6 +7,7 @@
 #include "calculator/color/ScreenColorSampler.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "calculator/window/SimCalculatorWindows.h"
 #include "support/SimFixture.h"
 
 #include <QGuiApplication>
@@ -156,13 +157,13 @@ protected:
         ScreenSamplerTest::SetUp();
         registerColorModes(ModeBuilderTable::shared());
         world.defaults->set("calcLastMode", 10);
-        controller = Controller::openNew();
+        controller = test::simCalculatorWindows().openNew();
         scheduler().runPending();
         mode = &ColorMode::of(*controller);
         mode->colorBookPopup->setCurrentIndex(0);
     }
     void TearDown() override {
-        for (Controller* c : std::vector(Controller::openControllers()))
+        for (Controller* c : std::vector(test::simCalculatorWindows().controllers()))
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ScreenSamplerTest::TearDown();

@@ -8,6 +8,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "calculator/window/RecordingCalculatorServices.h"
+#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Defaults.h"
 #include "platform/Services.h"
 #include "support/SimFixture.h"
@@ -29,15 +30,15 @@ class ConsolePanelTest : public test::SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        Controller::standalone = false;
+        test::simCalculatorWindows().standalone = false;
         saved = Controller::dialogs();
         Controller::dialogs().beep = [this] { ++beeps; };
         registerConsoleModes(ModeBuilderTable::shared());
-        window = Controller::openNew();
+        window = test::simCalculatorWindows().openNew();
         show(CalcMode::console);
     }
     void TearDown() override {
-        const auto list = Controller::openControllers();
+        const auto list = test::simCalculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -173,7 +174,7 @@ TEST_F(ConsolePanelTest, TheResetButtonClearsEverythingForTheNextWindowToo) {
     ASSERT_NE(reset, nullptr);
     reset->click();
     EXPECT_EQ(capture(console().workspace.document).text, QStringLiteral("— project cleared —\n"));
-    Controller* second = Controller::openNew();
+    Controller* second = test::simCalculatorWindows().openNew();
     second->mode = CalcMode::console;
     second->rebuildBody();
     EXPECT_EQ(capture(ConsoleController::of(*second).workspace.document).text,
@@ -369,7 +370,7 @@ TEST_F(ConsolePanelTest, FormattingASelectionSurvivesARestartAndBlocksRefuseIt) 
     // The next window restores the saved document with the formats.
     window->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    window = Controller::openNew();
+    window = test::simCalculatorWindows().openNew();
     show(CalcMode::console);
     const QTextDocument& doc = console().workspace.document;
     const int at = int(capture(doc).text.indexOf(QStringLiteral("Hello world")));

@@ -5,6 +5,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Screens.h"
 #include "support/SimFixture.h"
 
@@ -25,12 +26,12 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         registerGraphModes(ModeBuilderTable::shared());
-        platform::install<GraphWindowOpener>(std::make_shared<GraphWindows>());
+        platform::install<GraphWindowOpener>(std::make_shared<GraphWindows>(Settings::shared()));
     }
     void TearDown() override {
         for (GraphWindowController* g : std::vector<GraphWindowController*>(GraphWindowController::open()))
             g->window()->close();
-        for (CalculatorWindowController* c : std::vector(CalculatorWindowController::openControllers()))
+        for (CalculatorWindowController* c : std::vector(test::simCalculatorWindows().controllers()))
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SimFixture::TearDown();
@@ -46,7 +47,7 @@ protected:
 };
 
 TEST_F(GraphWindowTest, OpensCentredAndPlotsTheInitialFormula) {
-    GraphWindowController* g = GraphWindowController::openNew("sin(x)");
+    GraphWindowController* g = GraphWindowController::openNew(Settings::shared(), "sin(x)");
     ASSERT_EQ(GraphWindowController::open().size(), 1u);
     QWidget* w = g->window();
     EXPECT_TRUE(w->isVisible());
@@ -64,7 +65,7 @@ TEST_F(GraphWindowTest, OpensCentredAndPlotsTheInitialFormula) {
 }
 
 TEST_F(GraphWindowTest, ReplotsFromEveryFieldAndTheButton) {
-    GraphWindowController* g = GraphWindowController::openNew("sin(x)");
+    GraphWindowController* g = GraphWindowController::openNew(Settings::shared(), "sin(x)");
     g->xminField()->setText("1,5");
     enter(g->xmaxField(), "4");
     EXPECT_EQ(g->plotView()->xmin, 1.5);
@@ -83,7 +84,7 @@ TEST_F(GraphWindowTest, ReplotsFromEveryFieldAndTheButton) {
 }
 
 TEST_F(GraphWindowTest, ReportsErrorsInTheStatusLine) {
-    GraphWindowController* g = GraphWindowController::openNew("x^2");
+    GraphWindowController* g = GraphWindowController::openNew(Settings::shared(), "x^2");
     for (auto [lo, hi] :
          {std::pair{"5", "5"}, {"3", "-3"}, {"nan", "1"}, {"-inf", "inf"}, {"-1e308", "1e308"}}) {
         g->xminField()->setText(lo);
@@ -112,7 +113,7 @@ TEST_F(GraphWindowTest, ReportsErrorsInTheStatusLine) {
 
 TEST_F(GraphWindowTest, FollowsTheCalculatorTheme) {
     Settings::shared().setCalculatorTheme(CalcTheme::light);
-    GraphWindowController* g = GraphWindowController::openNew("sin(x)");
+    GraphWindowController* g = GraphWindowController::openNew(Settings::shared(), "sin(x)");
     g->plotView()->resize(300, 200);
     EXPECT_EQ(CalcSkin::effectiveAppearance(g->window()), CalcAppearance::aqua);
     EXPECT_EQ(pixel(g->plotView(), {1, 1}).rgb(), CalcSkin::chartBackground().light.rgb());
@@ -122,8 +123,8 @@ TEST_F(GraphWindowTest, FollowsTheCalculatorTheme) {
 }
 
 TEST_F(GraphWindowTest, ClosingOneWindowLeavesTheOtherWorking) {
-    GraphWindowController* a = GraphWindowController::openNew("x");
-    GraphWindowController* b = GraphWindowController::openNew("x^2");
+    GraphWindowController* a = GraphWindowController::openNew(Settings::shared(), "x");
+    GraphWindowController* b = GraphWindowController::openNew(Settings::shared(), "x^2");
     QPointer<GraphWindowController> gone(a);
     a->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -135,7 +136,7 @@ TEST_F(GraphWindowTest, ClosingOneWindowLeavesTheOtherWorking) {
 }
 
 TEST_F(GraphWindowTest, PointerOverThePlotShowsTheReadOutUntilItLeaves) {
-    GraphWindowController* g = GraphWindowController::openNew("x^2");
+    GraphWindowController* g = GraphWindowController::openNew(Settings::shared(), "x^2");
     GraphPlotView* v = g->plotView();
     v->resize(400, 300);
     const QImage before = v->grab().toImage();
@@ -167,7 +168,7 @@ TEST_F(GraphWindowTest, PlotViewCurveColourFollowsTheStoredTheme) {
 class GraphModeTest : public GraphWindowTest {
 protected:
     CalculatorWindowController* openInGraphMode() {
-        CalculatorWindowController* c = CalculatorWindowController::openNew();
+        CalculatorWindowController* c = test::simCalculatorWindows().openNew();
         switchTo(c, CalcMode::graph);
         return c;
     }
@@ -230,7 +231,7 @@ TEST_F(GraphModeTest, ErrorsAreShownAndAFailedFormulaIsRemembered) {
 }
 
 TEST_F(GraphModeTest, TheKeypadsGraphKeyOpensAGraphWindow) {
-    CalculatorWindowController* c = CalculatorWindowController::openNew();
+    CalculatorWindowController* c = test::simCalculatorWindows().openNew();
     c->keypad.onGraphKey();
     ASSERT_EQ(GraphWindowController::open().size(), 1u);
     EXPECT_EQ(GraphWindowController::open()[0]->exprField()->text(), "sin(x)");

@@ -6,6 +6,7 @@
 #include "calculator/tools/ToolModes.h"
 #include "calculator/tools/ToolViews.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
@@ -171,15 +172,16 @@ int main(int argc, char** argv) {
     platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
     world.bundle->set(arg("--bundle"), QVariantMap{});
     platform::install<platform::Pasteboard>(std::make_shared<platform::sim::SimPasteboard>());
-    registerToolModes(ModeBuilderTable::shared());
+    registerToolModes(ModeBuilderTable::shared(), ToolDialogs::shared());
     registerSpreadsheetMode(ModeBuilderTable::shared());
     QString openPath, savePath, warned;
     ToolDialogs::shared().openFile = [&](QWidget*, const QString&) { return openPath; };
     ToolDialogs::shared().saveFile = [&](QWidget*, const QString&) { return savePath; };
     ToolDialogs::shared().warn = [&](QWidget*, const QString& m) { warned = m; };
 
-    CalculatorWindowController::standalone = true;
-    auto* c = CalculatorWindowController::openNew();
+    CalculatorWindows calculatorWindows(Settings::shared(), ModeBuilderTable::shared());
+    calculatorWindows.standalone = true;
+    auto* c = calculatorWindows.openNew();
     c->window()->resize(900, 640);
     if (args.contains(QStringLiteral("--attack"))) {
         const int code =
@@ -266,7 +268,7 @@ int main(int argc, char** argv) {
 
     // Without the page in the bundle the body says so.
     world.bundle->set(QDir(out).filePath(QStringLiteral("Empty.app")), QVariantMap{});
-    auto* bare = CalculatorWindowController::openNew();
+    auto* bare = calculatorWindows.openNew();
     bare->mode = CalcMode::table;
     bare->rebuildBody();
     auto* missing = bare->body()->findChild<QLabel*>(QStringLiteral("tableMissing"));
@@ -294,7 +296,7 @@ int main(int argc, char** argv) {
         c->window()->grab().save(QDir(shots).filePath(QStringLiteral("matrix.png")));
         c->mode = CalcMode::shell;
         c->rebuildBody();
-        auto& shell = ShellSession::of(*c);
+        auto& shell = ShellSession::of(*c, ToolDialogs::shared());
         shell.input->setText(QStringLiteral("echo héllo; ls / | head -5; false"));
         shell.submit();
         t.restart();

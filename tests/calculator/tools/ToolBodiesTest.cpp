@@ -6,6 +6,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Defaults.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/sim/SimPasteboard.h"
@@ -37,14 +38,14 @@ class ToolBodiesTest : public test::SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        Controller::standalone = false;
-        registerToolModes(ModeBuilderTable::shared());
+        test::simCalculatorWindows().standalone = false;
+        registerToolModes(ModeBuilderTable::shared(), ToolDialogs::shared());
         platform::install<platform::Pasteboard>(pasteboard);
         ToolDialogs::shared().openFile = [this](QWidget*, const QString&) { return openPath; };
         ToolDialogs::shared().chooseDirectory = [this](QWidget*, const QString&) { return openPath; };
     }
     void TearDown() override {
-        const auto list = Controller::openControllers();
+        const auto list = test::simCalculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -57,7 +58,7 @@ protected:
         ASSERT_EQ(c->mode, mode);
     }
     Controller* open(CalcMode mode) {
-        Controller* c = Controller::openNew();
+        Controller* c = test::simCalculatorWindows().openNew();
         show(c, mode);
         return c;
     }
@@ -243,7 +244,7 @@ protected:
         ToolBodiesTest::SetUp();
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         c = open(CalcMode::shell);
-        session = &ShellSession::of(*c);
+        session = &ShellSession::of(*c, ToolDialogs::shared());
     }
     void submit(const QString& line) {
         ASSERT_TRUE(session->input);

@@ -1,6 +1,7 @@
 // The stand-alone calculator's menus show their titles as written, in English and under the
 // Russian table (a translation may bring an "&" of its own).
 #include "calculator/window/CalculatorAppDelegate.h"
+#include "calculator/window/SimCalculatorWindows.h"
 #include "support/MenuTitles.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
@@ -23,7 +24,7 @@ TEST_F(CalculatorMenuTitlesTest, NoTitleCarriesAMnemonicMark) {
         SCOPED_TRACE(translated ? "Russian" : "English");
         if (translated) QCoreApplication::installTranslator(&russian);
         QMainWindow window;
-        CalculatorAppDelegate::buildMenu();
+        CalculatorAppDelegate::buildMenu(test::simCalculatorWindows());
         MainMenu::attach(&window);
         ASSERT_FALSE(window.menuBar()->actions().isEmpty());
         EXPECT_EQ(titlesWithMnemonics(window.menuBar()->actions()), QStringList());

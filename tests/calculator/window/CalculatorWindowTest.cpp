@@ -5,10 +5,12 @@
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
+#include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/HistoryPanel.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "calculator/window/RecordingCalculatorServices.h"
+#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Screens.h"
 #include "platform/sim/SimWindowSystem.h"
 #include "support/SimFixture.h"
@@ -39,7 +41,7 @@ class CalculatorWindowTest : public test::SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        Controller::standalone = false;
+        test::simCalculatorWindows().standalone = false;
         savedDialogs = Controller::dialogs();
         Controller::dialogs().beep = [this] { ++beeps; };
         Controller::dialogs().warn = [this](QWidget*, const QString& m) { warnings << m; };
@@ -47,18 +49,18 @@ protected:
     void TearDown() override {
         closeAll();
         Controller::dialogs() = savedDialogs;
-        Controller::standalone = false;
+        test::simCalculatorWindows().standalone = false;
         SimFixture::TearDown();
     }
     static void closeAll() {
-        const auto list = Controller::openControllers();
+        const auto list = test::simCalculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     Controller* open(std::optional<CalcMode> mode = std::nullopt) {
-        Controller* c = Controller::openNew();
+        Controller* c = test::simCalculatorWindows().openNew();
         if (mode) switchTo(c, *mode);
         return c;
     }
@@ -767,7 +769,8 @@ TEST_F(CalculatorWindowTest, ThemeCycleReskinsEveryWindow) {
 }
 
 TEST_F(CalculatorWindowTest, SuiteLaunchesTheStandaloneCalculatorOrOpensOneItself) {
-    platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
+    platform::install<CalculatorLauncher>(
+        std::make_shared<CalculatorWindowLauncher>(test::simCalculatorWindows()));
     CalculatorLauncher& launcher = platform::service<CalculatorLauncher>();
     QTemporaryDir dir;
     world.bundle->set(dir.filePath("Tovrika.app"), QVariantMap{});
@@ -775,21 +778,21 @@ TEST_F(CalculatorWindowTest, SuiteLaunchesTheStandaloneCalculatorOrOpensOneItsel
     launcher.openOrFocus();
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, dir.filePath("Ostrevan Calculator.app"));
-    EXPECT_TRUE(Controller::openControllers().empty());
+    EXPECT_TRUE(test::simCalculatorWindows().controllers().empty());
 
     // A launch that fails is logged and answered with a window of our own.
     world.workspace->launchSucceeds = false;
     launcher.openOrFocus();
-    EXPECT_EQ(Controller::openControllers().size(), 1u);
+    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 1u);
     EXPECT_TRUE(log().contains("could not launch"));
 
     // The stand-alone calculator never launches itself.
-    Controller::standalone = true;
+    test::simCalculatorWindows().standalone = true;
     world.workspace->launchSucceeds = true;
     const auto launches = world.workspace->openedApplications.size();
     launcher.openOrFocus();
     EXPECT_EQ(world.workspace->openedApplications.size(), launches);
-    EXPECT_EQ(Controller::openControllers().size(), 1u) << "the open window is fronted";
+    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 1u) << "the open window is fronted";
 }
 
 // The taskbar of the running suite, answering one tray button's rectangle.
@@ -812,7 +815,7 @@ TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
     closeAll();
 
     // The stand-alone calculator does not ask the taskbar.
-    Controller::standalone = true;
+    test::simCalculatorWindows().standalone = true;
     Controller* centred = open();
     EXPECT_EQ(taskbar->log->calls.size(), 1);
     EXPECT_EQ(centred->window()->geometry().center().x(), screen.center().x());
@@ -827,7 +830,7 @@ TEST_F(CalculatorWindowTest, TheLaunchedCalculatorStandsAboveTheButtonItWasLaunc
     QTemporaryDir dir;
     world.bundle->set(dir.filePath("Tovrika.app"), QVariantMap{});
     QDir().mkpath(dir.filePath("Ostrevan Calculator.app"));
-    CalculatorWindowLauncher launcher;
+    CalculatorWindowLauncher launcher(test::simCalculatorWindows());
     launcher.openOrFocus();
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     const QStringList arguments = world.workspace->openedApplications[0].arguments;
@@ -847,8 +850,8 @@ TEST_F(CalculatorWindowTest, TheLaunchedCalculatorStandsAboveTheButtonItWasLaunc
     second.visibleFrame.translate(main.frame.width(), 0);
     sim->setScreens({main, second});
     const QRectF button(second.frame.x() + 700, second.visibleFrame.y() + 2, 40, 30);
-    Controller::standalone = true;
-    Controller::launchedFromTrayButton = CalculatorWindowLauncher::trayButtonFromArguments(
+    test::simCalculatorWindows().standalone = true;
+    test::simCalculatorWindows().launchedFromTrayButton = CalculatorWindowLauncher::trayButtonFromArguments(
         {"calc", CalculatorWindowLauncher::trayButtonArgument(button)});
     Controller* first = open();
     const auto& screens = platform::service<platform::Screens>();
@@ -895,21 +898,45 @@ TEST_F(CalculatorWindowTest, GraphKeyOpensAGraphWindowWhenThereAreAny) {
 TEST_F(CalculatorWindowTest, OpenOrFocusFrontsTheNewestWindowAndClosingLeavesTheList) {
     Controller* a = open();
     Controller* b = open();
-    Controller::openOrFocus();
-    EXPECT_EQ(Controller::openControllers().size(), 2u);
-    EXPECT_EQ(Controller::openControllers().back(), b);
+    test::simCalculatorWindows().openOrFocus();
+    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 2u);
+    EXPECT_EQ(test::simCalculatorWindows().controllers().back(), b);
     a->window()->close();
-    EXPECT_EQ(Controller::openControllers(), std::vector<Controller*>{b});
+    EXPECT_EQ(test::simCalculatorWindows().controllers(), std::vector<Controller*>{b});
     b->newWindowForTab();
-    EXPECT_EQ(Controller::openControllers().size(), 2u);
+    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 2u);
+}
+
+// Each list is its own: a second one neither sees nor fronts the first one's windows, and
+// closes what it still holds when it goes.
+TEST_F(CalculatorWindowTest, AWindowListClosesTheWindowsItStillHoldsWhenItGoes) {
+    Controller* outside = open();
+    QPointer<Controller> first, second;
+    QPointer<QMainWindow> firstWindow;
+    {
+        CalculatorWindows own(Settings::shared(), ModeBuilderTable::shared());
+        first = own.openNew();
+        firstWindow = first->window();
+        second = own.openNew();
+        EXPECT_EQ(&first->windows(), &own);
+        EXPECT_EQ(own.controllers(), (std::vector<Controller*>{first, second}));
+        second->window()->close();
+        EXPECT_EQ(own.controllers(), std::vector<Controller*>{first});
+        EXPECT_EQ(test::simCalculatorWindows().controllers(), std::vector<Controller*>{outside});
+    }
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(firstWindow.isNull());
+    QTRY_VERIFY(second.isNull()); // the closed one goes through the event loop
+    EXPECT_EQ(test::simCalculatorWindows().controllers(), std::vector<Controller*>{outside});
+    EXPECT_TRUE(outside->window()->isVisible());
 }
 
 TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
-    CalculatorAppDelegate delegate;
+    CalculatorAppDelegate delegate(test::simCalculatorWindows());
     delegate.applicationDidFinishLaunching();
-    EXPECT_TRUE(Controller::standalone);
-    ASSERT_EQ(Controller::openControllers().size(), 1u);
-    Controller* first = Controller::openControllers().front();
+    EXPECT_TRUE(test::simCalculatorWindows().standalone);
+    ASSERT_EQ(test::simCalculatorWindows().controllers().size(), 1u);
+    Controller* first = test::simCalculatorWindows().controllers().front();
     // Centred in the visible frame of the primary screen.
     const auto& screens = tovrika::platform::service<tovrika::platform::Screens>();
     const QRect screen = screens.coordinateSpace().globalToQt(screens.primary()->visibleFrame).toRect();
@@ -941,13 +968,15 @@ TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
     ASSERT_NE(newWindow, nullptr);
     EXPECT_EQ(newWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     newWindow->trigger();
-    ASSERT_EQ(Controller::openControllers().size(), 2u);
-    EXPECT_EQ(Controller::openControllers()[1]->window()->pos(), first->window()->pos() + QPoint(24, 24));
+    ASSERT_EQ(test::simCalculatorWindows().controllers().size(), 2u);
+    EXPECT_EQ(test::simCalculatorWindows().controllers()[1]->window()->pos(),
+              first->window()->pos() + QPoint(24, 24));
 
     EXPECT_TRUE(delegate.applicationShouldTerminateAfterLastWindowClosed());
     closeAll();
     EXPECT_TRUE(delegate.applicationShouldHandleReopen(false));
-    EXPECT_EQ(Controller::openControllers().size(), 1u) << "reopening without a window opens one";
+    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 1u)
+        << "reopening without a window opens one";
 }
 
 // One calculator per session: the first start takes the name and answers a later start by
@@ -955,21 +984,23 @@ TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
 // not answer, when it runs on its own.
 TEST_F(CalculatorWindowTest, ALaterStartHandsOverToTheCalculatorHoldingTheName) {
     world.instances->pid = 100;
-    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance()) << "the first start runs";
+    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance(test::simCalculatorWindows()))
+        << "the first start runs";
     ASSERT_EQ(world.instances->owners.size(), 1);
     const QString name = world.instances->owners.firstKey();
     EXPECT_EQ(world.instances->owners.value(name), 100);
-    ASSERT_TRUE(Controller::openControllers().empty());
+    ASSERT_TRUE(test::simCalculatorWindows().controllers().empty());
 
     world.instances->pid = 200; // a second start
-    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance());
+    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance(test::simCalculatorWindows()));
     EXPECT_EQ(world.instances->owners.value(name), 100) << "the name stays with the first";
-    EXPECT_EQ(Controller::openControllers().size(), 1u) << "the owner opened a window as reopening does";
-    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance());
-    EXPECT_EQ(Controller::openControllers().size(), 1u) << "then it fronts that window";
+    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 1u)
+        << "the owner opened a window as reopening does";
+    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance(test::simCalculatorWindows()));
+    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 1u) << "then it fronts that window";
 
     world.instances->activators.remove(name); // an owner that does not answer
-    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance());
+    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance(test::simCalculatorWindows()));
     EXPECT_TRUE(world.log->lines().join('\n').contains("did not answer"));
 }
 

@@ -1,6 +1,7 @@
 // Offscreen widget tests of the units and dates modes of the calculator window.
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
+#include "calculator/window/SimCalculatorWindows.h"
 #include "support/SimFixture.h"
 #include "ui/ScaledHostView.h"
 
@@ -26,17 +27,17 @@ class ConverterBodiesTest : public test::SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        Controller::standalone = false;
+        test::simCalculatorWindows().standalone = false;
     }
     void TearDown() override {
-        const auto list = Controller::openControllers();
+        const auto list = test::simCalculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SimFixture::TearDown();
     }
     Controller* open(CalcMode mode) {
-        Controller* c = Controller::openNew();
+        Controller* c = test::simCalculatorWindows().openNew();
         const auto slot = c->modeRows().slotOf(mode);
         DraggableSegmentedControl* seg = slot->row == 0 ? c->segTop() : c->segBottom();
         QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(slot->index).center());

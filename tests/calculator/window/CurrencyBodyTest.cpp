@@ -4,6 +4,7 @@
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/LoopbackHttpServer.h"
 #include "calculator/window/RateChartView.h"
+#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Defaults.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
@@ -60,7 +61,7 @@ protected:
                       {200, dynamicAnswer(today, {-9, -8, -6, -5, -2}, 98)});
     }
     void TearDown() override {
-        const auto list = Controller::openControllers();
+        const auto list = test::simCalculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(CurrencyBodyTest, BuildsTheConverterAndAdoptsTheBanksRates) {
     server.answer("/daily_json.js", {200, fixture("cbr_daily.json"), true});
-    Controller* c = Controller::openNew();
+    Controller* c = test::simCalculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     ASSERT_NE(find<QLineEdit>(c, "currencyInput"), nullptr);
     EXPECT_EQ(find<QLineEdit>(c, "currencyInput")->text(), "1");
@@ -121,7 +122,7 @@ TEST_F(CurrencyBodyTest, BuildsTheConverterAndAdoptsTheBanksRates) {
 }
 
 TEST_F(CurrencyBodyTest, ServiceSwitchNamesMissingCodesAndTheChartNeedsTheBank) {
-    Controller* c = Controller::openNew();
+    Controller* c = test::simCalculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") == "ЦБ РФ — live"; }));
     ASSERT_TRUE(chartLoaded(c));
@@ -151,7 +152,7 @@ TEST_F(CurrencyBodyTest, ServiceSwitchNamesMissingCodesAndTheChartNeedsTheBank) 
 
 TEST_F(CurrencyBodyTest, OfflineStateWithoutAnyService) {
     server.answer("/daily_json.js", {200, "", false, true});
-    Controller* c = Controller::openNew();
+    Controller* c = test::simCalculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") != "Loading…"; }));
     EXPECT_EQ(text(c, "currencyStatus"), "Offline rates");
@@ -161,12 +162,12 @@ TEST_F(CurrencyBodyTest, OfflineStateWithoutAnyService) {
 
 TEST_F(CurrencyBodyTest, ClosingTheWindowWhileARequestRuns) {
     server.answer("/daily_json.js", {200, fixture("cbr_daily.json"), true});
-    Controller* c = Controller::openNew();
+    Controller* c = test::simCalculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     ASSERT_TRUE(waitUntil([this] { return server.held() == 1; }));
     c->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(Controller::openControllers().empty());
+    EXPECT_TRUE(test::simCalculatorWindows().controllers().empty());
     server.release();
     waitUntil([] { return false; }, 200);
     scheduler().advance(CurrencyModel::requestTimeout);
@@ -222,7 +223,7 @@ TEST_F(CurrencyBodyTest, TextsSpeakRussian) {
           "No data for this period", "Could not load the rate history"})
         EXPECT_NE(QCoreApplication::translate("CurrencyRates", source), QString::fromUtf8(source)) << source;
     server.answer("/daily_json.js", {404, ""});
-    Controller* c = Controller::openNew();
+    Controller* c = test::simCalculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     EXPECT_EQ(find<QPushButton>(c, "currencyToday")->text(), "Сегодня");
     ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") == "Офлайн-курсы"; }));
@@ -230,7 +231,7 @@ TEST_F(CurrencyBodyTest, TextsSpeakRussian) {
 }
 
 TEST_F(CurrencyBodyTest, DayPickerTodayAndRangeButtonsAskTheServices) {
-    Controller* c = Controller::openNew();
+    Controller* c = test::simCalculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") == "ЦБ РФ — live"; }));
     const QDate today = QDate::currentDate();

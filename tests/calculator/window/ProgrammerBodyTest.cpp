@@ -1,6 +1,7 @@
 // Offscreen widget tests of the programmer mode of the calculator window.
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
+#include "calculator/window/SimCalculatorWindows.h"
 #include "support/SimFixture.h"
 
 #include <QAbstractButton>
@@ -25,12 +26,12 @@ class ProgrammerBodyTest : public test::SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        Controller::standalone = false;
+        test::simCalculatorWindows().standalone = false;
         savedDialogs = Controller::dialogs();
         Controller::dialogs().beep = [this] { ++beeps; };
     }
     void TearDown() override {
-        const auto list = Controller::openControllers();
+        const auto list = test::simCalculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -44,7 +45,7 @@ protected:
         EXPECT_EQ(c->mode, mode);
     }
     Controller* open() {
-        Controller* c = Controller::openNew();
+        Controller* c = test::simCalculatorWindows().openNew();
         show(c, CalcMode::programmer);
         return c;
     }

@@ -12,6 +12,8 @@
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
+#include "calculator/window/CalculatorWindows.h"
+#include "calculator/window/ModeBuilderTable.h"
 #include "help/HelpWindow.h"
 #include "platform/Provider.h"
 #include "platform/Screens.h"
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
 
     // Only the main menus are shown: the hotkeys have no providers.
     GlobalHotkeys hotkeys(Settings::shared(), {});
+    CalculatorWindows calculatorWindows(Settings::shared(), ModeBuilderTable::shared());
     SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
@@ -65,8 +68,8 @@ int main(int argc, char** argv) {
         switcher = std::make_unique<SwitcherAppDelegate>(Settings::shared(), shell, hotkeys);
         switcher->buildMainMenu();
     } else {
-        CalculatorWindowController::standalone = true;
-        CalculatorAppDelegate::buildMenu();
+        calculatorWindows.standalone = true;
+        CalculatorAppDelegate::buildMenu(calculatorWindows);
     }
 
     auto say = [](const QString& line) {
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
         };
         auto taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(parts));
         platform::install<TaskbarControl>(taskbar);
-        platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>());
+        platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>(calculatorWindows));
         taskbar->startTaskbar();
     }
     auto open = [&] {
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
         else if (window == "help")
             HelpWindowController::showShared();
         else if (window == "calculator")
-            CalculatorWindowController::openNew();
+            calculatorWindows.openNew();
         say("ready");
     };
     auto tray = [&] {

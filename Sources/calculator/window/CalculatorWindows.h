@@ -1,0 +1,50 @@
+#pragma once
+// The calculator windows of this process: opens and fronts them, and hands each the settings and
+// the mode table it builds its body from. Made once by the program (tests: one per simulated world).
+#include <QRectF>
+#include <optional>
+#include <vector>
+
+namespace tovrika {
+
+class CalculatorWindowController;
+class ModeBuilderTable;
+class Settings;
+
+class CalculatorWindows {
+public:
+    CalculatorWindows(Settings& settings, const ModeBuilderTable& modes);
+    // Closes the windows still open: they refer to this object.
+    ~CalculatorWindows();
+    CalculatorWindows(const CalculatorWindows&) = delete;
+    CalculatorWindows& operator=(const CalculatorWindows&) = delete;
+
+    // Fronts the newest window or opens one (launching the stand-alone application instead is
+    // CalculatorWindowLauncher's part).
+    void openOrFocus();
+    CalculatorWindowController* openNew();
+    // Oldest first; File > New Window and reopening find them here.
+    const std::vector<CalculatorWindowController*>& controllers() const { return open_; }
+    // Choosing a theme in one window reskins them all.
+    void reskinAll();
+
+    Settings& settings() const { return settings_; }
+    const ModeBuilderTable& modes() const { return modes_; }
+
+    // Whether this process is the stand-alone calculator rather than the suite.
+    bool standalone = false;
+    // In the stand-alone role: the tray button (global coordinates) the suite launched it from;
+    // the next new window stands above it instead of centred.
+    std::optional<QRectF> launchedFromTrayButton;
+
+private:
+    friend class CalculatorWindowController; // leaves the list when its window closes
+    // True when the controller was in the list.
+    bool forget(CalculatorWindowController* controller);
+
+    Settings& settings_;
+    const ModeBuilderTable& modes_;
+    std::vector<CalculatorWindowController*> open_;
+};
+
+} // namespace tovrika
