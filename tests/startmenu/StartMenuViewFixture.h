@@ -40,8 +40,11 @@ struct TestBar : StartMenuBar {
 struct TestKeepAwake : KeepAwakeSwitch {
     bool isOn() const override { return Settings::shared().flag(Settings::Key::sleepBlockerEnabled, false); }
     void requestToggle(bool on, std::function<void(bool)> done) override {
-        SleepBlocker::requestToggle(on, std::move(done));
+        // Made at first use: the settings belong to the world the test installed.
+        if (!blocker) blocker = std::make_unique<SleepBlocker>(Settings::shared(), nullptr);
+        blocker->requestToggle(on, std::move(done));
     }
+    std::unique_ptr<SleepBlocker> blocker;
 };
 
 class StartMenuViewFixture : public tovrika::test::SimFixture {
