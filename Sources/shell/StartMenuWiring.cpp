@@ -12,7 +12,7 @@ namespace {
 class TaskbarMenuBar : public startmenu::StartMenuBar {
 public:
     explicit TaskbarMenuBar(TaskbarPanel& bar) : bar_(bar) {}
-    int barHeight() const override { return TaskbarPanel::barHeight(); }
+    int barHeight() const override { return bar_.height(); }
     void setStartButtonPressed(bool pressed) override { bar_.setStartButtonPressed(pressed); }
     std::optional<QRectF> startButtonScreenRect() const override { return bar_.startButtonScreenRect(); }
     QColor accentColor() const override { return TaskbarPanel::startAzure().current(); }

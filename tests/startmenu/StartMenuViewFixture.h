@@ -16,6 +16,7 @@
 #include "startmenu/view/StartMenuRowDrag.h"
 #include "startmenu/view/StartMenuSessionActions.h"
 #include "support/SimFixture.h"
+#include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ namespace tovrika::startmenu::test {
 
 // The bar and the keep-awake switch as the program answers them for the menu.
 struct TestBar : StartMenuBar {
-    int barHeight() const override { return TaskbarPanel::barHeight(); }
+    int barHeight() const override { return taskbar::clampBarHeight(Settings::shared().taskbarHeight()); }
     void setStartButtonPressed(bool on) override { pressed = on; }
     std::optional<QRectF> startButtonScreenRect() const override { return startButton; }
     QColor accentColor() const override { return TaskbarPanel::startAzure().current(); }
