@@ -8,10 +8,12 @@
 
 namespace tovrika {
 
-DesktopProvider::DesktopProvider()
+DesktopProvider::DesktopProvider(Settings& settings, SleepBlocker::RiskPrompt keepAwakeRisk)
     : folderPeek_(std::make_unique<FolderPeek>()), folderIcons_(std::make_unique<DesktopFolderIcons>()),
       finderWatcher_(std::make_unique<FinderWindowWatcher>()),
-      lidMonitor_(std::make_unique<LidStateMonitor>()) {}
+      lidMonitor_(std::make_unique<LidStateMonitor>()),
+      sleepBlocker_(std::make_unique<SleepBlocker>(settings, std::move(keepAwakeRisk))),
+      scrollDirection_(std::make_unique<TrackpadScrollDirection>(settings)) {}
 
 DesktopProvider::~DesktopProvider() = default;
 
@@ -42,21 +44,21 @@ void DesktopProvider::startLidMonitor(std::function<void()> onLidClose) {
 }
 
 bool DesktopProvider::sleepDisabledOnBattery() {
-    return SleepBlocker::isDisableSleepOnBatteryActive();
+    return sleepBlocker_->isDisableSleepOnBatteryActive();
 }
 void DesktopProvider::setSleepAssertion(bool on) {
-    SleepBlocker::setAssertion(on);
+    sleepBlocker_->setAssertion(on);
 }
 std::optional<QString> DesktopProvider::currentPowerSource() {
-    return SleepBlocker::currentPowerSource();
+    return sleepBlocker_->currentPowerSource();
 }
 void DesktopProvider::sleepDisplayNow() {
-    SleepBlocker::sleepDisplayNow();
+    sleepBlocker_->sleepDisplayNow();
 }
 void DesktopProvider::requestSleepBlockerToggle(bool on) {
-    SleepBlocker::requestToggle(on, nullptr);
+    sleepBlocker_->requestToggle(on, nullptr);
 }
 void DesktopProvider::setTrackpadScrollInverted(bool inverted) {
-    TrackpadScrollDirection::setInverted(inverted);
+    scrollDirection_->setInverted(inverted);
 }
 } // namespace tovrika

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop tweaks' side of their seam: the running program installs one as the DesktopActions.
-// It owns the folder peek, the Desktop folder icons, the file-manager watcher and the lid monitor.
+// It owns the folder peek, the Desktop folder icons, the file-manager watcher, the lid monitor, the
+// keep-awake switch and the scroll direction.
 #include "api/DesktopActions.h"
+#include "desktop/SleepBlocker.h"
 
 #include <memory>
 
@@ -11,10 +13,12 @@ class DesktopFolderIcons;
 class FinderWindowWatcher;
 class FolderPeek;
 class LidStateMonitor;
+class Settings;
+class TrackpadScrollDirection;
 
 class DesktopProvider : public DesktopActions {
 public:
-    DesktopProvider();
+    DesktopProvider(Settings& settings, SleepBlocker::RiskPrompt keepAwakeRisk);
     ~DesktopProvider() override;
 
     void startFolderPeek() override;
@@ -35,12 +39,16 @@ public:
     DesktopFolderIcons& desktopFolderIcons() { return *folderIcons_; }
     FinderWindowWatcher& finderWatcher() { return *finderWatcher_; }
     LidStateMonitor& lidMonitor() { return *lidMonitor_; }
+    SleepBlocker& sleepBlocker() { return *sleepBlocker_; }
+    TrackpadScrollDirection& scrollDirection() { return *scrollDirection_; }
 
 private:
     std::unique_ptr<FolderPeek> folderPeek_;
     std::unique_ptr<DesktopFolderIcons> folderIcons_;
     std::unique_ptr<FinderWindowWatcher> finderWatcher_;
     std::unique_ptr<LidStateMonitor> lidMonitor_;
+    std::unique_ptr<SleepBlocker> sleepBlocker_;
+    std::unique_ptr<TrackpadScrollDirection> scrollDirection_;
 };
 
 } // namespace tovrika

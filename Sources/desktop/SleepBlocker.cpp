@@ -8,14 +8,6 @@
 
 namespace tovrika {
 namespace {
-struct State {
-    bool inFlight = false;
-    bool assertionPending = false;
-    SleepBlocker::RiskPrompt prompt;
-};
-State& state() {
-    return platform::processWide<State>();
-}
 platform::PowerManagement* power() {
     return platform::services().find<platform::PowerManagement>();
 }
@@ -23,35 +15,39 @@ void postSettingsChanged() {
     if (auto* center = platform::services().find<platform::NotificationCenter>())
         center->post(Settings::changedNotification);
 }
-void finish(const std::function<void(bool)>& completion, bool ok) {
-    state().inFlight = false;
+} // namespace
+
+SleepBlocker::SleepBlocker(Settings& settings, RiskPrompt prompt)
+    : settings_(settings), prompt_(std::move(prompt)) {}
+
+void SleepBlocker::finish(const std::function<void(bool)>& completion, bool ok) {
+    inFlight_ = false;
     if (completion) completion(ok);
 }
 
-void applyToggle(bool on, std::function<void(bool)> completion) {
+void SleepBlocker::applyToggle(bool on, std::function<void(bool)> completion) {
     platform::PowerManagement* pm = power();
     if (!pm) {
         platform::log("Tovrika SleepBlocker: no power service — keep-awake unchanged");
-        platform::service<platform::Scheduler>().async([completion] { finish(completion, false); });
+        platform::service<platform::Scheduler>().async([this, completion] { finish(completion, false); });
         return;
     }
     if (!on) {
         pm->releaseLidSleep();
-        Settings::shared().set(false, Settings::Key::sleepBlockerEnabled);
-        platform::service<platform::Scheduler>().async([completion] { finish(completion, true); });
+        settings_.set(false, Settings::Key::sleepBlockerEnabled);
+        platform::service<platform::Scheduler>().async([this, completion] { finish(completion, true); });
         return;
     }
-    pm->inhibitLidSleep(SleepBlocker::assertionName, [completion](bool ok, const QString& error) {
+    pm->inhibitLidSleep(assertionName, [this, completion](bool ok, const QString& error) {
         if (ok)
-            Settings::shared().set(true, Settings::Key::sleepBlockerEnabled);
+            settings_.set(true, Settings::Key::sleepBlockerEnabled);
         else
             platform::log("Tovrika SleepBlocker: inhibitor lock refused: " + error.trimmed());
         finish(completion, ok);
     });
 }
-} // namespace
 
-bool SleepBlocker::isDisableSleepOnBatteryActive() {
+bool SleepBlocker::isDisableSleepOnBatteryActive() const {
     platform::PowerManagement* pm = power();
     return pm && pm->lidSleepInhibited();
 }
@@ -60,16 +56,16 @@ void SleepBlocker::setAssertion(bool on) {
     platform::PowerManagement* pm = power();
     if (!pm) return;
     if (!on) return pm->releaseLidSleep();
-    if (pm->lidSleepInhibited() || state().assertionPending) return;
-    state().assertionPending = true;
-    pm->inhibitLidSleep(assertionName, [](bool, const QString&) { state().assertionPending = false; });
+    if (pm->lidSleepInhibited() || assertionPending_) return;
+    assertionPending_ = true;
+    pm->inhibitLidSleep(assertionName, [this](bool, const QString&) { assertionPending_ = false; });
 }
 
-bool SleepBlocker::assertionHeld() {
+bool SleepBlocker::assertionHeld() const {
     return isDisableSleepOnBatteryActive();
 }
 
-std::optional<QString> SleepBlocker::currentPowerSource() {
+std::optional<QString> SleepBlocker::currentPowerSource() const {
     platform::PowerManagement* pm = power();
     if (!pm) return std::nullopt;
     const std::optional<bool> battery = pm->onBattery();
@@ -82,37 +78,29 @@ void SleepBlocker::sleepDisplayNow() {
     if (!pm || !pm->turnDisplayOff()) platform::log("Tovrika SleepBlocker: could not turn the display off");
 }
 
-bool SleepBlocker::isRequestInFlight() {
-    return state().inFlight;
-}
-
-void SleepBlocker::setRiskPrompt(RiskPrompt prompt) {
-    state().prompt = std::move(prompt);
-}
-
 void SleepBlocker::requestToggle(bool on, std::function<void(bool)> completion) {
     // Two quick toggles would otherwise finish in any order and leave the flag and the system
     // disagreeing.
-    if (state().inFlight) {
+    if (inFlight_) {
         platform::log("Tovrika SleepBlocker: a keep-awake request is still running — this one is ignored");
         platform::service<platform::Scheduler>().async([completion] {
             if (completion) completion(false);
         });
         return;
     }
-    state().inFlight = true;
-    if (on && !Settings::shared().flag(Settings::Key::sleepBlockerRiskAccepted, false)) {
-        platform::service<platform::Scheduler>().async([completion] {
-            auto answer = [completion](bool accepted) {
-                if (accepted) Settings::shared().set(true, Settings::Key::sleepBlockerRiskAccepted);
+    inFlight_ = true;
+    if (on && !settings_.flag(Settings::Key::sleepBlockerRiskAccepted, false)) {
+        platform::service<platform::Scheduler>().async([this, completion] {
+            auto answer = [this, completion](bool accepted) {
+                if (accepted) settings_.set(true, Settings::Key::sleepBlockerRiskAccepted);
                 postSettingsChanged();
                 if (accepted)
                     applyToggle(true, completion);
                 else
                     finish(completion, false);
             };
-            if (state().prompt)
-                state().prompt(answer);
+            if (prompt_)
+                prompt_(answer);
             else
                 answer(false);
         });

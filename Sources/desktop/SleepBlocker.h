@@ -5,30 +5,44 @@
 
 namespace tovrika {
 
+class Settings;
+
 // Keeping the computer awake with the lid closed: the one way to switch it. On Linux the mode is
 // the suite's own logind inhibitor lock on the lid switch and sleep, so it lasts as long as the
 // suite runs.
-struct SleepBlocker {
-    SleepBlocker() = delete;
+class SleepBlocker {
+public:
     static constexpr const char* assertionName = "Tovrika: keep system awake (lid close)";
 
+    // The risk warning: shown on the main queue, it answers whether the user accepted. Without
+    // one, switching on is declined.
+    using RiskPrompt = std::function<void(std::function<void(bool accepted)> answer)>;
+
+    SleepBlocker(Settings& settings, RiskPrompt prompt);
+    SleepBlocker(const SleepBlocker&) = delete;
+    SleepBlocker& operator=(const SleepBlocker&) = delete;
+
     // Whether the lock is held now.
-    static bool isDisableSleepOnBatteryActive();
+    bool isDisableSleepOnBatteryActive() const;
     // Takes or releases the lock.
-    static void setAssertion(bool on);
-    static bool assertionHeld();
+    void setAssertion(bool on);
+    bool assertionHeld() const;
     // "Battery Power" or "AC Power", or nothing when the system gives no source.
-    static std::optional<QString> currentPowerSource();
-    static void sleepDisplayNow();
+    std::optional<QString> currentPowerSource() const;
+    void sleepDisplayNow();
     // Switches keeping awake on or off, stores sleepBlockerEnabled and reports success on the
     // main queue. A request made while another is still running is ignored (reported false).
-    static void requestToggle(bool on, std::function<void(bool)> completion);
-    static bool isRequestInFlight();
+    void requestToggle(bool on, std::function<void(bool)> completion);
+    bool isRequestInFlight() const { return inFlight_; }
 
-    // The risk warning: shown on the main queue, it answers whether the user accepted. The shell
-    // installs the dialog; without one, switching on is declined.
-    using RiskPrompt = std::function<void(std::function<void(bool accepted)> answer)>;
-    static void setRiskPrompt(RiskPrompt prompt);
+private:
+    void applyToggle(bool on, std::function<void(bool)> completion);
+    void finish(const std::function<void(bool)>& completion, bool ok);
+
+    Settings& settings_;
+    RiskPrompt prompt_;
+    bool inFlight_ = false;
+    bool assertionPending_ = false;
 };
 
 } // namespace tovrika

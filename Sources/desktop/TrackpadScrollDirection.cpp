@@ -9,46 +9,39 @@ namespace tovrika {
 
 using platform::PointingDeviceKind;
 
-namespace {
+TrackpadScrollDirection::TrackpadScrollDirection(Settings& settings) : settings_(settings) {}
 
-// Per installed world: the touchpad direction last asked for, and whether the mouse wheel was
-// turned by us (so turning the option off gives the wheel back its own direction).
-struct DeviceState {
-    bool touchpadNatural = true;
-    bool mouseTurned = false;
-    bool observing = false;
-};
+TrackpadScrollDirection::~TrackpadScrollDirection() {
+    if (settingsObserver_)
+        if (auto* center = platform::services().find<platform::NotificationCenter>())
+            center->removeObserver(*settingsObserver_);
+}
 
-bool applyToDevices(platform::ScrollDirections& devices) {
-    DeviceState& state = platform::processWide<DeviceState>();
-    const Settings& settings = Settings::shared();
+bool TrackpadScrollDirection::applyToDevices(platform::ScrollDirections& devices) {
     // Scroll events cannot be turned in flight here: the inversion options turn the devices.
-    const bool invertTrackpad = settings.flag(Settings::Key::invertTrackpadScrollEnabled, false);
+    const bool invertTrackpad = settings_.flag(Settings::Key::invertTrackpadScrollEnabled, false);
     const bool done =
-        devices.setNaturalScrolling(PointingDeviceKind::touchpad, state.touchpadNatural != invertTrackpad);
+        devices.setNaturalScrolling(PointingDeviceKind::touchpad, touchpadNatural_ != invertTrackpad);
     // A mouse wheel scrolls the traditional way unless its user chose otherwise: only the option
     // turns it.
-    const bool invertWheel = settings.flag(Settings::Key::invertMouseWheelEnabled, false);
-    if (invertWheel || state.mouseTurned) {
+    const bool invertWheel = settings_.flag(Settings::Key::invertMouseWheelEnabled, false);
+    if (invertWheel || mouseTurned_) {
         devices.setNaturalScrolling(PointingDeviceKind::mouse, invertWheel);
-        state.mouseTurned = invertWheel;
+        mouseTurned_ = invertWheel;
     }
     return done;
 }
 
-} // namespace
-
 bool TrackpadScrollDirection::setInverted(bool inverted) {
     if (auto* devices = platform::services().find<platform::ScrollDirections>()) {
-        DeviceState& state = platform::processWide<DeviceState>();
-        state.touchpadNatural = !inverted;
-        if (!state.observing) {
-            state.observing = true;
+        touchpadNatural_ = !inverted;
+        if (!settingsObserver_)
             if (auto* center = platform::services().find<platform::NotificationCenter>())
-                center->addObserver(Settings::changedNotification, [](const QVariantMap&) {
-                    if (auto* d = platform::services().find<platform::ScrollDirections>()) applyToDevices(*d);
-                });
-        }
+                settingsObserver_ =
+                    center->addObserver(Settings::changedNotification, [this](const QVariantMap&) {
+                        if (auto* d = platform::services().find<platform::ScrollDirections>())
+                            applyToDevices(*d);
+                    });
         return applyToDevices(*devices);
     }
     platform::service<platform::Defaults>().setValue(platform::Defaults::globalDomain,

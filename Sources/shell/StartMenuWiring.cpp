@@ -12,7 +12,7 @@ namespace {
 class TaskbarMenuBar : public startmenu::StartMenuBar {
 public:
     explicit TaskbarMenuBar(TaskbarPanel& bar) : bar_(bar) {}
-    int barHeight() const override { return TaskbarPanel::barHeight(); }
+    int barHeight() const override { return bar_.height(); }
     void setStartButtonPressed(bool pressed) override { bar_.setStartButtonPressed(pressed); }
     std::optional<QRectF> startButtonScreenRect() const override { return bar_.startButtonScreenRect(); }
     QColor accentColor() const override { return TaskbarPanel::startAzure().current(); }
@@ -24,28 +24,31 @@ private:
 
 class SleepBlockerSwitch : public startmenu::KeepAwakeSwitch {
 public:
-    explicit SleepBlockerSwitch(Settings& settings) : settings_(settings) {}
+    SleepBlockerSwitch(Settings& settings, SleepBlocker& blocker) : settings_(settings), blocker_(blocker) {}
     bool isOn() const override { return settings_.flag(Settings::Key::sleepBlockerEnabled, false); }
     void requestToggle(bool on, std::function<void(bool)> done) override {
-        SleepBlocker::requestToggle(on, std::move(done));
+        blocker_.requestToggle(on, std::move(done));
     }
 
 private:
     Settings& settings_;
+    SleepBlocker& blocker_;
 };
 
 } // namespace
 
-TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings)
-    : bar_(std::make_unique<TaskbarMenuBar>(bar)), keepAwake_(std::make_unique<SleepBlockerSwitch>(settings)),
+TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings, SleepBlocker& keepAwake)
+    : bar_(std::make_unique<TaskbarMenuBar>(bar)),
+      keepAwake_(std::make_unique<SleepBlockerSwitch>(settings, keepAwake)),
       menu_(std::make_unique<startmenu::StartMenu>(
           startmenu::StartMenuPeers{*bar_, *keepAwake_, EventSynthesizer::tag})) {}
 
 TaskbarStartMenuHolder::~TaskbarStartMenuHolder() = default;
 
-void installStartMenu(Settings& settings) {
-    TaskbarPanel::setStartMenuFactory(
-        [&settings](TaskbarPanel& bar) { return std::make_unique<TaskbarStartMenuHolder>(bar, settings); });
+void installStartMenu(Settings& settings, SleepBlocker& keepAwake) {
+    TaskbarPanel::setStartMenuFactory([&settings, &keepAwake](TaskbarPanel& bar) {
+        return std::make_unique<TaskbarStartMenuHolder>(bar, settings, keepAwake);
+    });
     TaskbarPanel::setStartIconProvider([&settings] {
         return startmenu::currentStartIcon(settings, TaskbarPanel::startIcon(),
                                            TaskbarPanel::brandStartIcon());

@@ -9,12 +9,13 @@
 
 namespace tovrika {
 
+class SleepBlocker;
 class TaskbarPanel;
 
 // The menu as the bar owns it, with the bar and keeping awake answered for it.
 class TaskbarStartMenuHolder : public TaskbarStartMenu {
 public:
-    TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings);
+    TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings, SleepBlocker& keepAwake);
     ~TaskbarStartMenuHolder() override;
     void showAllApps() override { menu_->showAllApps(); }
     void destroyStartMenu() override { menu_->destroyStartMenu(); }
@@ -29,6 +30,6 @@ private:
 
 // Installs the start menu as the taskbar's, made at the start button's first opening, and its
 // picture as the start button's.
-void installStartMenu(Settings& settings);
+void installStartMenu(Settings& settings, SleepBlocker& keepAwake);
 
 } // namespace tovrika

@@ -23,7 +23,6 @@
 #include "capture/view/CaptureViews.h"
 #include "clipboard/ClipboardProvider.h"
 #include "desktop/DesktopProvider.h"
-#include "desktop/SleepBlocker.h"
 #include "desktop/view/PeekPanel.h"
 #include "dictation/DictationProvider.h"
 #include "dictation/view/DictationPanel.h"
@@ -152,7 +151,6 @@ void askKeepAwakeRisk(std::function<void(bool)> answer) {
 // Each subsystem's provider, made once. The registry keeps them for the features that call one
 // another; the shell's hotkeys hold them directly.
 GlobalHotkeys::Providers makeProviders() {
-    SleepBlocker::setRiskPrompt(askKeepAwakeRisk);
     GlobalHotkeys::Providers p;
     p.shell =
         std::make_shared<SuiteShell>(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
@@ -166,7 +164,8 @@ GlobalHotkeys::Providers makeProviders() {
     p.taskbar = taskbar;
     p.startMenu = taskbar;
     p.windows = std::make_shared<WindowsProvider>(Settings::shared());
-    p.desktop = std::make_shared<DesktopProvider>();
+    auto desktop = std::make_shared<DesktopProvider>(Settings::shared(), askKeepAwakeRisk);
+    p.desktop = desktop;
     p.clipboard = std::make_shared<ClipboardProvider>();
     auto dictation = std::make_shared<DictationProvider>(
         Settings::shared(), [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
@@ -174,7 +173,8 @@ GlobalHotkeys::Providers makeProviders() {
     p.capture = std::make_shared<CaptureProvider>(Settings::shared(), dictation);
     platform::install<ShellActions>(p.shell);
     platform::install<TaskbarControl>(p.taskbar);
-    installStartMenu(Settings::shared()); // the start button's menu, made at its first opening
+    installStartMenu(Settings::shared(),
+                     desktop->sleepBlocker()); // the start button's menu, made at its first opening
     platform::install<StartMenuControl>(p.startMenu);
     platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
     platform::install<WindowActions>(p.windows);

@@ -81,10 +81,6 @@ void TaskbarPanel::refreshStartButtonIcon() {
     if (view_ && icon) view_->setStartButtonImage(icon());
 }
 
-int TaskbarPanel::barHeight() {
-    return taskbar::clampBarHeight(Settings::shared().taskbarHeight());
-}
-
 int TaskbarPanel::height() const {
     return taskbar::clampBarHeight(settings_.taskbarHeight());
 }

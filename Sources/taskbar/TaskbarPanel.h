@@ -81,8 +81,6 @@ public:
     // Geometry: the bar's strip on the first screen.
     QRectF barFrame() const;
     int height() const;
-    // The start menu's name for the bar's height; the bar itself uses height().
-    static int barHeight();
     QRectF usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const;
     std::optional<double> barTopEdge(const QRectF& screenFrame) const;
     std::optional<QRectF> trayButtonScreenRect(const QString& trayKey) const;

@@ -83,11 +83,11 @@ UpdateManager& UpdateManager::shared() {
     static std::once_flag hookOnce;
     std::call_once(hookOnce, [] { platform::services().addResetHook([] { sharedSlot().reset(); }); });
     auto& slot = sharedSlot();
-    if (!slot) slot.reset(new UpdateManager());
+    if (!slot) slot = std::make_unique<UpdateManager>(Settings::shared());
     return *slot;
 }
 
-UpdateManager::UpdateManager() = default;
+UpdateManager::UpdateManager(Settings& settings) : settings_(settings) {}
 
 UpdateManager::~UpdateManager() {
     if (current_ && current_->reply) {
@@ -141,10 +141,10 @@ void UpdateManager::fetchManifest(std::function<void(std::optional<UpdateInfo>)>
 }
 
 void UpdateManager::checkInBackground() {
-    if (!Settings::shared().flag(Settings::Key::autoUpdateEnabled, true)) return;
+    if (!settings_.flag(Settings::Key::autoUpdateEnabled, true)) return;
     fetchManifest([this](std::optional<UpdateInfo> info) {
         if (!info || !isNewerVersion(info->versionName, UpdateFeed::currentVersion())) return;
-        if (Settings::shared().skippedUpdateVersion() == info->versionName) return;
+        if (settings_.skippedUpdateVersion() == info->versionName) return;
         // A download already under way keeps its own kind: a user's download stays visible.
         if (current_) return;
         download(*info, true);
@@ -182,7 +182,7 @@ void UpdateManager::offer(const UpdateInfo& info, bool userInitiated) {
         download(info, false);
         break;
     case UpdatePrompts::Choice::skip:
-        Settings::shared().setSkippedUpdateVersion(info.versionName);
+        settings_.setSkippedUpdateVersion(info.versionName);
         break;
     case UpdatePrompts::Choice::later:
         break;
@@ -467,7 +467,7 @@ void UpdateManager::offerInstall(const QString& pkg, const UpdateInfo& info) {
         runInstaller(pkg, info, info.sha256.value_or(QString()), nullptr);
         break;
     case UpdatePrompts::Choice::skip:
-        Settings::shared().setSkippedUpdateVersion(info.versionName);
+        settings_.setSkippedUpdateVersion(info.versionName);
         QFile::remove(pkg);
         break;
     case UpdatePrompts::Choice::later:

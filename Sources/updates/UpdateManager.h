@@ -16,6 +16,8 @@ class QNetworkReply;
 
 namespace tovrika {
 
+class Settings;
+
 class UpdateManager {
     Q_DECLARE_TR_FUNCTIONS(tovrika::UpdateManager)
 public:
@@ -37,6 +39,7 @@ public:
         "/System/Library/CoreServices/Installer.app/Contents/MacOS/Installer";
 
     static UpdateManager& shared();
+    explicit UpdateManager(Settings& settings);
     ~UpdateManager();
 
     // Arms the check 15 s from now and the daily one. A second call does nothing.
@@ -62,7 +65,6 @@ public:
 
 private:
     struct Download;
-    UpdateManager();
 
     void checkInBackground();
     void fetchManifest(std::function<void(std::optional<UpdateInfo>)> completion);
@@ -90,6 +92,7 @@ private:
     void activate();
     UpdatePrompts* prompts();
 
+    Settings& settings_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     std::optional<platform::TimerId> timer_;
     std::shared_ptr<UpdatePrompts> prompts_;

@@ -10,7 +10,6 @@
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
 #include "desktop/LidStateMonitor.h"
-#include "desktop/SleepBlocker.h"
 #include "dictation/Dictation.h"
 #include "dictation/TranscriptionServer.h"
 #include "keyboard/EventSynthesizer.h"
@@ -78,8 +77,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return !FolderPeek::shared().isRunning(); }},
         {"LidStateMonitor", [] { LidStateMonitor::shared().onLidClose = [] {}; },
          [] { return !LidStateMonitor::shared().onLidClose; }},
-        {"SleepBlocker", [] { SleepBlocker::requestToggle(false, nullptr); },
-         [] { return !SleepBlocker::isRequestInFlight(); }},
         {"AudioRecorder",
          [] {
              AudioRecorder::shared().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });

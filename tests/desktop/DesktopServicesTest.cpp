@@ -14,9 +14,10 @@ TEST_F(DesktopServicesTest, NaturalScrollingWritesEveryTimeAndPostsEveryTime) {
     };
     // The same value again is written and announced again (the user may have changed it between).
     const Step steps[] = {{false, true}, {false, true}, {true, false}, {false, true}};
+    TrackpadScrollDirection direction(Settings::shared());
     int posted = 0;
     for (const Step& s : steps) {
-        EXPECT_TRUE(TrackpadScrollDirection::setInverted(s.inverted));
+        EXPECT_TRUE(direction.setInverted(s.inverted));
         EXPECT_EQ(world.defaults->value("NSGlobalDomain", "com.apple.swipescrolldirection"),
                   QVariant(s.stored));
         ASSERT_EQ(world.distributed->posted.size(), ++posted);

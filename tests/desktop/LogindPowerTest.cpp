@@ -132,12 +132,13 @@ MockPowerBus* LogindPowerTest::mock = nullptr;
 
 TEST_F(LogindPowerTest, KeepAwakeTakesAndDropsTheInhibitorLock) {
     Settings::shared().set(true, Settings::Key::sleepBlockerRiskAccepted);
+    SleepBlocker blocker(Settings::shared(), nullptr);
     std::optional<bool> result;
-    SleepBlocker::requestToggle(true, [&](bool ok) { result = ok; });
-    SleepBlocker::requestToggle(false, nullptr); // while the first is in flight: ignored
+    blocker.requestToggle(true, [&](bool ok) { result = ok; });
+    blocker.requestToggle(false, nullptr); // while the first is in flight: ignored
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     EXPECT_TRUE(*result);
-    EXPECT_TRUE(SleepBlocker::isDisableSleepOnBatteryActive());
+    EXPECT_TRUE(blocker.isDisableSleepOnBatteryActive());
     EXPECT_TRUE(Settings::shared().flag(Settings::Key::sleepBlockerEnabled, false));
     const QList<Inhibitor> held = mock->inhibitors();
     ASSERT_EQ(held.size(), 1);
@@ -147,10 +148,10 @@ TEST_F(LogindPowerTest, KeepAwakeTakesAndDropsTheInhibitorLock) {
     EXPECT_EQ(held[0].mode, "block");
 
     result.reset();
-    SleepBlocker::requestToggle(false, [&](bool ok) { result = ok; });
+    blocker.requestToggle(false, [&](bool ok) { result = ok; });
     scheduler().runPending();
     EXPECT_EQ(result, true);
-    EXPECT_FALSE(SleepBlocker::isDisableSleepOnBatteryActive());
+    EXPECT_FALSE(blocker.isDisableSleepOnBatteryActive());
     // logind drops the lock when the descriptor closes.
     EXPECT_TRUE(waitFor([&] { return mock->inhibitors().isEmpty(); }));
 }
@@ -169,9 +170,10 @@ TEST_F(LogindPowerTest, LidAndPowerSourceFollowUPower) {
     EXPECT_EQ(log().lines().last(), "Tovrika lid: open");
     EXPECT_EQ(closes, 1);
 
-    EXPECT_EQ(SleepBlocker::currentPowerSource(), QString("AC Power"));
+    SleepBlocker blocker(Settings::shared(), nullptr);
+    EXPECT_EQ(blocker.currentPowerSource(), QString("AC Power"));
     mock->setUPower("OnBattery", true);
-    EXPECT_EQ(SleepBlocker::currentPowerSource(), QString("Battery Power"));
+    EXPECT_EQ(blocker.currentPowerSource(), QString("Battery Power"));
     mock->setUPower("LidIsPresent", false);
     EXPECT_EQ(power->lidClosed(), std::nullopt);
     mock->setUPower("LidIsPresent", true);

@@ -15,19 +15,21 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         platform::services().install<platform::PowerManagement>(power);
-        SleepBlocker::setRiskPrompt([this](std::function<void(bool)> answer) {
-            ++prompts;
-            answer(acceptRisk);
-        });
+        blocker =
+            std::make_unique<SleepBlocker>(Settings::shared(), [this](std::function<void(bool)> answer) {
+                ++prompts;
+                answer(acceptRisk);
+            });
     }
     bool flag(K key) { return Settings::shared().flag(key, false); }
     // Requests and records the completion.
     void request(bool on) {
-        SleepBlocker::requestToggle(on, [this](bool ok) { results << ok; });
+        blocker->requestToggle(on, [this](bool ok) { results << ok; });
     }
 
     std::shared_ptr<platform::sim::SimPowerManagement> power =
         std::make_shared<platform::sim::SimPowerManagement>();
+    std::unique_ptr<SleepBlocker> blocker;
     bool acceptRisk = true;
     int prompts = 0;
     QList<bool> results;
@@ -45,7 +47,7 @@ TEST_F(SleepBlockerTest, FirstSwitchOnAsksOnceThenTakesTheLock) {
     power->answer(true);
     EXPECT_EQ(results, QList<bool>{true});
     EXPECT_TRUE(flag(K::sleepBlockerEnabled));
-    EXPECT_TRUE(SleepBlocker::isDisableSleepOnBatteryActive());
+    EXPECT_TRUE(blocker->isDisableSleepOnBatteryActive());
 
     request(false);
     scheduler().runPending();
@@ -76,13 +78,13 @@ TEST_F(SleepBlockerTest, DeclinedWarningOrRefusedLockChangesNothing) {
     EXPECT_EQ(results, (QList<bool>{false, false}));
     EXPECT_FALSE(flag(K::sleepBlockerEnabled));
     EXPECT_TRUE(log().lines().contains("Tovrika SleepBlocker: inhibitor lock refused: Access denied"));
-    EXPECT_FALSE(SleepBlocker::isRequestInFlight());
+    EXPECT_FALSE(blocker->isRequestInFlight());
 }
 
 TEST_F(SleepBlockerTest, RequestWhileOneIsInFlightIsIgnored) {
     Settings::shared().set(true, K::sleepBlockerRiskAccepted);
     request(true);
-    EXPECT_TRUE(SleepBlocker::isRequestInFlight());
+    EXPECT_TRUE(blocker->isRequestInFlight());
     request(false); // a quick second toggle
     scheduler().runPending();
     EXPECT_EQ(results, QList<bool>{false});
@@ -105,18 +107,18 @@ TEST_F(SleepBlockerTest, PowerSourceAssertionAndDisplay) {
     for (const Case& c :
          {Case{true, "Battery Power"}, Case{false, "AC Power"}, Case{std::nullopt, std::nullopt}}) {
         power->battery = c.battery;
-        EXPECT_EQ(SleepBlocker::currentPowerSource(), c.source);
+        EXPECT_EQ(blocker->currentPowerSource(), c.source);
     }
-    SleepBlocker::setAssertion(true);
-    SleepBlocker::setAssertion(true); // one lock, not two
+    blocker->setAssertion(true);
+    blocker->setAssertion(true); // one lock, not two
     EXPECT_EQ(power->requests.size(), 1);
     power->answer(true);
-    SleepBlocker::setAssertion(true);
+    blocker->setAssertion(true);
     EXPECT_TRUE(power->requests.isEmpty());
-    SleepBlocker::setAssertion(false);
-    SleepBlocker::setAssertion(false);
-    EXPECT_FALSE(SleepBlocker::assertionHeld());
-    SleepBlocker::sleepDisplayNow();
+    blocker->setAssertion(false);
+    blocker->setAssertion(false);
+    EXPECT_FALSE(blocker->assertionHeld());
+    blocker->sleepDisplayNow();
     EXPECT_EQ(power->displayOffs, 1);
 }
 

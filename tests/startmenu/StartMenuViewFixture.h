@@ -16,6 +16,7 @@
 #include "startmenu/view/StartMenuRowDrag.h"
 #include "startmenu/view/StartMenuSessionActions.h"
 #include "support/SimFixture.h"
+#include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ namespace tovrika::startmenu::test {
 
 // The bar and the keep-awake switch as the program answers them for the menu.
 struct TestBar : StartMenuBar {
-    int barHeight() const override { return TaskbarPanel::barHeight(); }
+    int barHeight() const override { return taskbar::clampBarHeight(Settings::shared().taskbarHeight()); }
     void setStartButtonPressed(bool on) override { pressed = on; }
     std::optional<QRectF> startButtonScreenRect() const override { return startButton; }
     QColor accentColor() const override { return TaskbarPanel::startAzure().current(); }
@@ -40,8 +41,11 @@ struct TestBar : StartMenuBar {
 struct TestKeepAwake : KeepAwakeSwitch {
     bool isOn() const override { return Settings::shared().flag(Settings::Key::sleepBlockerEnabled, false); }
     void requestToggle(bool on, std::function<void(bool)> done) override {
-        SleepBlocker::requestToggle(on, std::move(done));
+        // Made at first use: the settings belong to the world the test installed.
+        if (!blocker) blocker = std::make_unique<SleepBlocker>(Settings::shared(), nullptr);
+        blocker->requestToggle(on, std::move(done));
     }
+    std::unique_ptr<SleepBlocker> blocker;
 };
 
 class StartMenuViewFixture : public tovrika::test::SimFixture {

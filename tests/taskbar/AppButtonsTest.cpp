@@ -42,7 +42,7 @@ protected:
             s.path = e.button.bundlePath;
             s.pid = e.button.pid;
             s.left = x;
-            s.width = e.separator ? 1 : TaskbarPanel::barHeight() - 8;
+            s.width = e.separator ? 1 : bar().height() - 8;
             x += s.width + 4;
             out.append(s);
         }

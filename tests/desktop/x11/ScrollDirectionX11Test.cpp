@@ -75,7 +75,7 @@ TEST_F(ScrollDirectionX11, WithoutTheDriversPropertyNothingChangesAndTheLogSaysS
 
     // The reset through the service reports the failure the same way.
     install<ScrollDirections>(std::make_shared<X11ScrollDirections>(x));
-    EXPECT_FALSE(TrackpadScrollDirection::setInverted(false));
+    EXPECT_FALSE(TrackpadScrollDirection(Settings::shared()).setInverted(false));
 }
 
 TEST_F(ScrollDirectionX11, ResetAndInversionOptionsTurnTheDevicesProperty) {
@@ -83,10 +83,11 @@ TEST_F(ScrollDirectionX11, ResetAndInversionOptionsTurnTheDevicesProperty) {
     install<ScrollDirections>(std::make_shared<X11ScrollDirections>(x));
     auto& directions = service<ScrollDirections>();
     Settings& settings = Settings::shared();
+    TrackpadScrollDirection direction(settings);
 
     // A mouse: the reset leaves its wheel as its driver has it; the wheel option turns it and
     // turning the option off gives it back.
-    EXPECT_FALSE(TrackpadScrollDirection::setInverted(false)) << "no touchpad here";
+    EXPECT_FALSE(direction.setInverted(false)) << "no touchpad here";
     EXPECT_EQ(natural(), 0);
     settings.set(true, Settings::Key::invertMouseWheelEnabled);
     EXPECT_TRUE(naturalBecomes(1));
@@ -97,11 +98,11 @@ TEST_F(ScrollDirectionX11, ResetAndInversionOptionsTurnTheDevicesProperty) {
     // The same device with the driver's tapping property is a touchpad: the reset switches its
     // natural scrolling on, the touchpad option turns it back, each time the settings change.
     setProperty("libinput Tapping Enabled", 1);
-    EXPECT_TRUE(TrackpadScrollDirection::setInverted(false));
+    EXPECT_TRUE(direction.setInverted(false));
     EXPECT_TRUE(naturalBecomes(1));
     settings.set(true, Settings::Key::invertTrackpadScrollEnabled);
     EXPECT_TRUE(naturalBecomes(0));
-    EXPECT_TRUE(TrackpadScrollDirection::setInverted(false)) << "the reset keeps the option";
+    EXPECT_TRUE(direction.setInverted(false)) << "the reset keeps the option";
     EXPECT_TRUE(naturalBecomes(0));
     settings.set(false, Settings::Key::invertTrackpadScrollEnabled);
     EXPECT_TRUE(naturalBecomes(1));

@@ -3,6 +3,7 @@
 // start button's centre, the menu's frame while it is open and the centres of the rows of the
 // menu and of its open flyouts (Qt coordinates) and whether the launcher is open, blocks ended by
 // "--". Ends on SIGTERM.
+#include "desktop/SleepBlocker.h"
 #include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     installTaskbarBar();
-    installStartMenu(Settings::shared());
+    SleepBlocker keepAwake(Settings::shared(), nullptr);
+    installStartMenu(Settings::shared(), keepAwake);
     // The launcher that the menu's "Search apps…" row opens, as the suite installs it.
     auto launcher = std::make_shared<AppLauncherProvider>();
     platform::install<AppLauncherControl>(launcher);
