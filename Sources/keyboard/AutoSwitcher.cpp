@@ -147,8 +147,8 @@ int characterCount(const QString& text) {
 // A mark that would make an unlikely ending ("привет,") stays punctuation.
 bool markReadsAsLetter(const QString& core, const QString& full, const QSet<QString>& forcedRussian) {
     const auto inSets = [&](const QString& w) {
-        return AutoSwitcher::russianKnownWords().contains(w) ||
-               AutoSwitcher::russianCommonWords().contains(w) || forcedRussian.contains(w);
+        return switchwords::russianKnownWords().contains(w) ||
+               switchwords::russianCommonWords().contains(w) || forcedRussian.contains(w);
     };
     if (inSets(full)) return true;
     if (core.size() <= 2 && inSets(core)) return false;
@@ -202,25 +202,32 @@ void queueHeld(std::function<void()> work) {
     });
 }
 
+// A word as the log shows it: hidden unless verbose logging is on.
+QString logged(const QString& word) {
+    return qEnvironmentVariableIntValue(AutoSwitcher::verboseLogVariable) == 1 ? word : QStringLiteral("***");
+}
+
 } // namespace
 
-const QSet<QString>& AutoSwitcher::englishKnownWords() {
+using namespace switchwords;
+
+const QSet<QString>& switchwords::englishKnownWords() {
     static const QSet<QString> s = wordsFrom(kEnglishKnownWords);
     return s;
 }
-const QSet<QString>& AutoSwitcher::englishTechWords() {
+const QSet<QString>& switchwords::englishTechWords() {
     static const QSet<QString> s = wordsFrom(kEnglishTechWords);
     return s;
 }
-const QSet<QString>& AutoSwitcher::fileExtensions() {
+const QSet<QString>& switchwords::fileExtensions() {
     static const QSet<QString> s = wordsFrom(kFileExtensions);
     return s;
 }
-const QSet<QString>& AutoSwitcher::russianKnownWords() {
+const QSet<QString>& switchwords::russianKnownWords() {
     static const QSet<QString> s = wordsFrom(kRussianKnownWords);
     return s;
 }
-const QSet<QString>& AutoSwitcher::russianCommonWords() {
+const QSet<QString>& switchwords::russianCommonWords() {
     static const QSet<QString> s = wordsFrom(kRussianCommonWords);
     return s;
 }
@@ -238,10 +245,6 @@ QSet<QString> AutoSwitcher::neverSwitchSet() const {
 AutoSwitcher::AutoSwitcher(Settings& settings)
     : settings_(settings), lastInputTime_(-std::numeric_limits<double>::infinity()) {}
 AutoSwitcher::~AutoSwitcher() = default;
-
-QString AutoSwitcher::logged(const QString& word) {
-    return qEnvironmentVariableIntValue(verboseLogVariable) == 1 ? word : QStringLiteral("***");
-}
 
 void AutoSwitcher::resetWord() {
     buffer_.clear();
@@ -577,8 +580,8 @@ bool AutoSwitcher::listedForSwitch(const QString& alt, Language altLang, const Q
     return false;
 }
 
-const QSet<QString>& AutoSwitcher::knownWords(Language language) {
-    return language == Language::english ? englishKnownWords() : russianKnownWords();
+const QSet<QString>& switchwords::knownWords(Bigrams::Language language) {
+    return language == Bigrams::Language::english ? englishKnownWords() : russianKnownWords();
 }
 
 bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& altWord,

@@ -3,6 +3,7 @@
 // the enabled English and Russian layouts if it was typed in the wrong one. Also converts on
 // demand and undoes its last retype. Runs on the main thread, inside the event tap's callback.
 #include "keyboard/Bigrams.h"
+#include "keyboard/SwitchWords.h"
 #include "platform/Event.h"
 #include "platform/InputSources.h"
 
@@ -60,11 +61,6 @@ public:
     QString applyCase(const std::vector<char32_t>& chars) const;
     bool looksLikeAcronym() const;
 
-    static const QSet<QString>& englishKnownWords();
-    static const QSet<QString>& englishTechWords();
-    static const QSet<QString>& fileExtensions();
-    static const QSet<QString>& russianKnownWords();
-    static const QSet<QString>& russianCommonWords();
     // The user's lists from the settings, lower-cased, read afresh at each call.
     QSet<QString> forcedRussianSet() const;
     QSet<QString> forcedEnglishSet() const;
@@ -105,7 +101,6 @@ private:
                       const QSet<QString>& forcedRussian, const QSet<QString>& forcedEnglish) const;
     bool listedForSwitch(const QString& alt, Language altLang, const QSet<QString>& forcedRussian,
                          const QSet<QString>& forcedEnglish);
-    static const QSet<QString>& knownWords(Language language);
     bool performSwitch(const QString& originalWord, const QString& altWord,
                        const std::optional<QString>& terminator, const Source& currentSource,
                        const Source& altSource);
@@ -124,7 +119,6 @@ private:
     Chars typedForm(std::size_t from, std::size_t to) const;
     // Empty optional when a key types no single character in `source`.
     std::optional<Chars> otherForm(std::size_t from, std::size_t to, const Source& source) const;
-    static QString logged(const QString& word);
 
     Settings& settings_;
     std::vector<BufferEntry> buffer_;

@@ -5,7 +5,7 @@ list(APPEND KEYBOARD_SWITCHING_SOURCES
   LayoutTranslator.h LayoutTranslator.cpp
   LanguageSwitcher.h LanguageSwitcher.cpp
   Bigrams.h Bigrams.cpp
-  AutoSwitcher.h AutoSwitcher.cpp
+  AutoSwitcher.h AutoSwitcher.cpp SwitchWords.h
   SelectionConverter.h SelectionConverter.cpp
   LayoutFlag.h LayoutFlag.cpp
 )

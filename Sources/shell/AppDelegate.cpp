@@ -206,14 +206,24 @@ bool AppDelegate::applicationShouldHandleReopen(bool) {
 
 // Status item and menu.
 
-bool AppDelegate::isRecording() {
+namespace {
+
+bool isRecording() {
     return askProvider(&CaptureActions::isAudioRecording, false) ||
            askProvider(&CaptureActions::isScreenVideoRecording, false);
 }
 
-namespace {
+// The clipboard popup over the application that was in front when the menu opened.
+void showClipboardHistoryAfterRefocus(std::optional<qint64> previous) {
+    scheduler().after(0.05, [previous] {
+        if (previous) service<Workspace>().activate(*previous);
+        scheduler().after(0.07,
+                          [previous] { callProvider(&ClipboardActions::showClipboardPopup, previous); });
+    });
+}
 
-using MenuAction = void (AppDelegate::*)();
+// A menu command: a delegate method or a lambda given the delegate.
+using MenuAction = std::function<void(AppDelegate&)>;
 
 // One entry of the status menu; without an action it is a disabled heading.
 QAction* addItem(QMenu& menu, AppDelegate* delegate, const QString& title, MenuAction action,
@@ -222,7 +232,7 @@ QAction* addItem(QMenu& menu, AppDelegate* delegate, const QString& title, MenuA
     a->setObjectName(name);
     if (!key.isEmpty()) a->setShortcut(key);
     if (action)
-        QObject::connect(a, &QAction::triggered, delegate, [delegate, action] { (delegate->*action)(); });
+        QObject::connect(a, &QAction::triggered, delegate, [delegate, action] { action(*delegate); });
     else
         a->setEnabled(false);
     return a;
@@ -257,8 +267,10 @@ void addSnapMenu(QMenu& menu, AppDelegate* delegate) {
         a->setObjectName(s.name);
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::META | s.key));
         const int position = s.position;
-        QObject::connect(a, &QAction::triggered, delegate,
-                         [delegate, position] { delegate->menuSnap(position); });
+        QObject::connect(a, &QAction::triggered, delegate, [delegate, position] {
+            delegate->runAfterRefocus(
+                [position] { callProvider(&WindowActions::snapFocusedWindow, SnapPosition(position)); });
+        });
     }
 }
 
@@ -282,8 +294,9 @@ void addHotkeysMenu(QMenu& menu) {
 
 // The tail of the menu: accessibility, help, updates, restart and quit.
 void addAppItems(QMenu& menu, AppDelegate* d) {
-    addItem(menu, d, localized("Open Accessibility Settings…"), &AppDelegate::openAccessibility,
-            "openAccessibility");
+    addItem(
+        menu, d, localized("Open Accessibility Settings…"),
+        [](AppDelegate&) { launch::openAccessibilitySettings(); }, "openAccessibility");
     menu.addSeparator();
     addItem(menu, d, localized("Help & About…"), &AppDelegate::showHelpWindow, "showHelpWindow");
     menu.addSeparator();
@@ -321,14 +334,18 @@ void AppDelegate::setupStatusItem() {
     addItem(m, this, localized("Settings…"), &AppDelegate::openSettingsWindow, "openSettingsWindow",
             QKeySequence(Qt::CTRL | Qt::Key_Comma));
     m.addSeparator();
-    addItem(m, this, localized("Capture screen area to clipboard (Alt+Shift+S)"),
-            &AppDelegate::captureScreenshot, "captureScreenshot");
-    addItem(m, this, localized("Record full-screen video"), &AppDelegate::recordFullScreenVideo,
-            "recordFullScreenVideo");
-    addItem(m, this, localized("Built-in screen / window / area recording (Ctrl+Super+V)"),
-            &AppDelegate::recordRegionVideo, "recordRegionVideo");
-    audioRecordItem_ = addItem(m, this, localized("Record audio (Ctrl+Super+R)"),
-                               &AppDelegate::toggleAudioRecording, "toggleAudioRecording");
+    addItem(
+        m, this, localized("Capture screen area to clipboard (Alt+Shift+S)"),
+        [](AppDelegate&) { callProvider(&CaptureActions::captureScreenshot); }, "captureScreenshot");
+    addItem(
+        m, this, localized("Record full-screen video"),
+        [](AppDelegate&) { callProvider(&CaptureActions::startScreenVideo); }, "recordFullScreenVideo");
+    addItem(
+        m, this, localized("Built-in screen / window / area recording (Ctrl+Super+V)"),
+        [](AppDelegate&) { callProvider(&CaptureActions::startAreaScreenVideo); }, "recordRegionVideo");
+    audioRecordItem_ = addItem(
+        m, this, localized("Record audio (Ctrl+Super+R)"),
+        [](AppDelegate&) { callProvider(&CaptureActions::toggleAudioRecording); }, "toggleAudioRecording");
     m.addSeparator();
     addItem(m, this, localized("Create web app from URL…"), &AppDelegate::createWebApp, "createWebApp");
     m.addSeparator();
@@ -338,8 +355,10 @@ void AppDelegate::setupStatusItem() {
     autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
     m.addSeparator();
     addSnapMenu(m, this);
-    addItem(m, this, localized("Clipboard history…"), &AppDelegate::menuShowClipboardHistory,
-            "menuShowClipboardHistory", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V));
+    addItem(
+        m, this, localized("Clipboard history…"),
+        [](AppDelegate& d) { showClipboardHistoryAfterRefocus(d.prevFrontmostApp()); },
+        "menuShowClipboardHistory", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V));
     m.addSeparator();
     addHotkeysMenu(m);
     m.addSeparator();
@@ -569,42 +588,12 @@ void AppDelegate::runAfterRefocus(std::function<void()> action) {
     });
 }
 
-void AppDelegate::menuSnap(int position) {
-    runAfterRefocus([position] { callProvider(&WindowActions::snapFocusedWindow, SnapPosition(position)); });
-}
-
-void AppDelegate::menuShowClipboardHistory() {
-    const std::optional<qint64> previous = prevFrontmostApp();
-    scheduler().after(0.05, [previous] {
-        if (previous) service<Workspace>().activate(*previous);
-        scheduler().after(0.07,
-                          [previous] { callProvider(&ClipboardActions::showClipboardPopup, previous); });
-    });
-}
-
 void AppDelegate::openSettingsWindow() {
     callProvider(&ShellActions::openSettingsWindow);
 }
-void AppDelegate::captureScreenshot() {
-    callProvider(&CaptureActions::captureScreenshot);
-}
-void AppDelegate::recordFullScreenVideo() {
-    callProvider(&CaptureActions::startScreenVideo);
-}
 
-void AppDelegate::recordRegionVideo() {
-    callProvider(&CaptureActions::startAreaScreenVideo);
-}
-
-void AppDelegate::toggleAudioRecording() {
-    callProvider(&CaptureActions::toggleAudioRecording);
-}
 void AppDelegate::createWebApp() {
     callProvider(&ShellActions::createWebApp);
-}
-
-void AppDelegate::openAccessibility() {
-    launch::openAccessibilitySettings();
 }
 
 void AppDelegate::showHelpWindow() {

@@ -59,14 +59,7 @@ public:
     void buildMainMenu();
     void runAfterRefocus(std::function<void()> action);
     void openSettingsWindow();
-    void captureScreenshot();
-    void recordFullScreenVideo();
-    void recordRegionVideo();
-    void toggleAudioRecording();
     void createWebApp();
-    void menuSnap(int position);
-    void menuShowClipboardHistory();
-    void openAccessibility();
     void showHelpWindow();
     void quit();
 
@@ -93,7 +86,6 @@ private:
     // A switchboard key that starts or stops something; false for a key that is only stored.
     bool applyFeatureSwitch(Settings::Key key, bool value);
     void postMenuRefresh();
-    bool isRecording();
     bool flag(Settings::Key key, bool defaultValue) const;
 
     std::shared_ptr<platform::StatusItem> statusItem_;

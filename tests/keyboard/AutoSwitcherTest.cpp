@@ -19,11 +19,11 @@ TEST_F(AutoSwitcherTest, WordSetsHaveTheirSizesAndLowerCaseEntries) {
         int entryLength; // 0: any
     };
     const Case cases[] = {
-        {"englishKnownWords", AutoSwitcher::englishKnownWords(), 79, 0},
-        {"englishTechWords", AutoSwitcher::englishTechWords(), 571, 0},
-        {"russianKnownWords", AutoSwitcher::russianKnownWords(), 287, 0},
-        {"russianCommonWords", AutoSwitcher::russianCommonWords(), 44, 0},
-        {"fileExtensions", AutoSwitcher::fileExtensions(), 124, 0},
+        {"englishKnownWords", switchwords::englishKnownWords(), 79, 0},
+        {"englishTechWords", switchwords::englishTechWords(), 571, 0},
+        {"russianKnownWords", switchwords::russianKnownWords(), 287, 0},
+        {"russianCommonWords", switchwords::russianCommonWords(), 44, 0},
+        {"fileExtensions", switchwords::fileExtensions(), 124, 0},
         {"Bigrams::english", Bigrams::english(), 225, 2},
         {"Bigrams::russian", Bigrams::russian(), 362, 2},
     };
@@ -40,8 +40,8 @@ TEST_F(AutoSwitcherTest, WordSetsHaveTheirSizesAndLowerCaseEntries) {
     }
     EXPECT_EQ(Bigrams::englishVowels().size(), 6);
     EXPECT_EQ(Bigrams::russianVowels().size(), 10);
-    EXPECT_TRUE(AutoSwitcher::englishTechWords().contains("mhtml"));
-    EXPECT_TRUE(AutoSwitcher::russianKnownWords().contains("интересны"));
+    EXPECT_TRUE(switchwords::englishTechWords().contains("mhtml"));
+    EXPECT_TRUE(switchwords::russianKnownWords().contains("интересны"));
     EXPECT_TRUE(Bigrams::russian().contains("бё"));
 }
 
