@@ -47,7 +47,7 @@ QList<AppInfo> scanApplications(const platform::Applications& applications, cons
             const QString real = resolvedPath(fi.filePath());
             if (resolved.contains(real)) continue;
             resolved.insert(real);
-            apps << AppInfo{fi.filePath(), fi.completeBaseName(), fi.completeBaseName(), {}};
+            apps << AppInfo{fi.filePath(), fi.completeBaseName(), fi.completeBaseName(), {}, {}};
         }
     }
     QCollator collator{QLocale(sources.locale.isEmpty() ? QLocale().name() : sources.locale)};

@@ -16,11 +16,11 @@ namespace tovrika::startmenu {
 class FavoritesStore;
 
 struct AppInfo {
-    QString path;           // the desktop entry's file or the bundle's folder, as listed
-    QString name;           // display name, in the user's language where the entry has one
-    QString baseName;       // file name without ".desktop" / ".app"
-    QStringList categories; // the desktop entry's Categories
-    QString icon;           // the entry's icon: a theme icon name or a picture file
+    QString path;             // the desktop entry's file or the bundle's folder, as listed
+    QString name;             // display name, in the user's language where the entry has one
+    QString baseName;         // file name without ".desktop" / ".app"
+    QStringList categories{}; // the desktop entry's Categories
+    QString icon{};           // the entry's icon: a theme icon name or a picture file
 };
 
 struct AppSources {
