@@ -103,7 +103,7 @@ const std::set<Settings::Key>& Settings::switcherFlags() {
 
 Settings& Settings::shared() {
     return platform::processWide<Settings>(
-        [] { return std::unique_ptr<Settings>(new Settings(platform::service<platform::Defaults>())); });
+        [] { return std::make_unique<Settings>(platform::service<platform::Defaults>()); });
 }
 
 QVariant Settings::read(const QString& key) const {

@@ -107,8 +107,10 @@ public:
     QVariant read(const QString& key) const;
     void write(const QString& key, const QVariant& value, bool post = true);
 
-private:
+    // The running program makes one over the installed defaults; tests make one over their world's.
     explicit Settings(platform::Defaults& defaults) : defaults_(&defaults) {}
+
+private:
     QString stringValue(Key key, const QString& fallback) const;
     QStringList stringList(Key key) const;
     void post() const;
