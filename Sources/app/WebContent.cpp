@@ -31,18 +31,16 @@ QString WebContent::pluginPath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../PlugIns/libtovrika_web.so");
 }
 
-WebContent* WebContent::shared() {
-    static WebContent* const loaded = []() -> WebContent* {
-        shareGlContexts();
-        QPluginLoader loader(pluginPath());
-        // Every symbol now: a missing one must fail here, not in the middle of a page.
-        loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        auto* content = qobject_cast<WebContent*>(loader.instance());
-        if (!content)
-            std::fprintf(stderr, "Cannot load the web views: %s\n", qPrintable(loader.errorString()));
-        return content;
-    }();
-    return loaded;
+WebContent* WebContentLoader::get() {
+    if (tried_) return content_;
+    tried_ = true;
+    shareGlContexts();
+    QPluginLoader loader(WebContent::pluginPath());
+    // Every symbol now: a missing one must fail here, not in the middle of a page.
+    loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    content_ = qobject_cast<WebContent*>(loader.instance());
+    if (!content_) std::fprintf(stderr, "Cannot load the web views: %s\n", qPrintable(loader.errorString()));
+    return content_;
 }
 
 } // namespace tovrika

@@ -12,6 +12,7 @@ namespace tovrika {
 class Application;
 class ApplicationDelegate;
 class CalculatorWindowController;
+struct ToolDialogs;
 
 class WebContent {
 public:
@@ -19,17 +20,29 @@ public:
 
     // The delegate of the web-app role: one browser window for the bundle's site.
     virtual std::unique_ptr<ApplicationDelegate> makeWebAppDelegate(Application& app) = 0;
-    // Fills the calculator's body with the window's spreadsheet page.
-    virtual void buildSpreadsheetBody(CalculatorWindowController& window, QWidget* body) = 0;
+    // Fills the calculator's body with the window's spreadsheet page; its open and save panels are
+    // `dialogs`, which must outlive the window.
+    virtual void buildSpreadsheetBody(CalculatorWindowController& window, QWidget* body,
+                                      ToolDialogs& dialogs) = 0;
 
-    // Loads the plugin at the first call, on the main thread, after the application exists.
-    // Null when it cannot be loaded; the reason is on standard error.
-    static WebContent* shared();
     // The plugin's file: Contents/PlugIns/ of the running bundle.
     static QString pluginPath();
 };
 
+// The web views' plugin, made once by the program and asked by those that show web pages.
+class WebContentLoader {
+public:
+    // Loads the plugin at the first call, on the main thread, after the application exists.
+    // Null when it cannot be loaded (the reason is on standard error), and at every later call.
+    WebContent* get();
+
+private:
+    bool tried_ = false;
+    WebContent* content_ = nullptr; // the plugin's root object, which Qt keeps until the process ends
+};
+
 } // namespace tovrika
 
-#define TovrikaWebContent_iid "com.kolbar.tovrika.WebContent/1"
+// The number changes with the interface, so an older plugin is refused instead of miscalled.
+#define TovrikaWebContent_iid "com.kolbar.tovrika.WebContent/2"
 Q_DECLARE_INTERFACE(tovrika::WebContent, TovrikaWebContent_iid)

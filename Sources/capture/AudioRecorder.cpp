@@ -18,10 +18,6 @@ void playPop() {
 
 AudioRecorder::AudioRecorder() : factory_(&makeMicrophoneSource) {}
 
-AudioRecorder& AudioRecorder::shared() {
-    return platform::processWide<AudioRecorder>();
-}
-
 void AudioRecorder::toggle() {
     if (isRecording()) {
         stop();

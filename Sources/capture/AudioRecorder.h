@@ -16,8 +16,6 @@ public:
     static constexpr const char* stateChangedNotification = CaptureActions::audioRecorderStateNotification;
     using SourceFactory = std::function<std::unique_ptr<SoundSource>()>;
     AudioRecorder();
-    // Tests only: the program's recorder belongs to its CaptureProvider.
-    static AudioRecorder& shared();
     bool isRecording() const { return recorder_ && recorder_->isRecording(); }
     void toggle();
     // Stops and saves a running recording; does nothing without one.

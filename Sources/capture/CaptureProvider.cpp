@@ -3,8 +3,9 @@
 
 namespace tovrika {
 
-CaptureProvider::CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation)
-    : dictation_(std::move(dictation)), video_(settings) {}
+CaptureProvider::CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation,
+                                 CapturePickers pickers)
+    : dictation_(std::move(dictation)), video_(settings, pickers), screenshots_(pickers.area) {}
 
 bool CaptureProvider::isAudioRecording() {
     return audio_.isRecording();
@@ -28,10 +29,10 @@ void CaptureProvider::interruptScreenVideo() {
     video_.interrupt();
 }
 void CaptureProvider::captureScreenshot() {
-    ScreenshotCapture::captureSelectionToClipboard();
+    screenshots_.captureSelectionToClipboard();
 }
 void CaptureProvider::startScreenRecordingMonitor() {
-    ScreenRecordingMonitor::start();
+    monitor_.start();
 }
 void CaptureProvider::ensureScreenshotLocation() {
     ScreenCaptureLocationSetup::ensureLocation();

@@ -4,6 +4,7 @@
 #include "api/CaptureActions.h"
 #include "api/DictationActions.h"
 #include "capture/AudioRecorder.h"
+#include "capture/CaptureSetup.h"
 #include "capture/ScreenVideoCapture.h"
 
 #include <memory>
@@ -14,7 +15,9 @@ class Settings;
 
 class CaptureProvider : public CaptureActions {
 public:
-    CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation);
+    // `pickers` are the view layer's choosers of what to capture (none without a view layer).
+    CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation,
+                    CapturePickers pickers = {});
     bool isAudioRecording() override;
     void toggleAudioRecording() override;
     void stopAudioRecording() override;
@@ -30,11 +33,15 @@ public:
 
     AudioRecorder& audioRecorder() { return audio_; }
     ScreenVideoCapture& screenVideo() { return video_; }
+    ScreenshotCapture& screenshots() { return screenshots_; }
+    ScreenRecordingMonitor& screenRecordingMonitor() { return monitor_; }
 
 private:
     std::shared_ptr<DictationActions> dictation_;
     AudioRecorder audio_;
     ScreenVideoCapture video_;
+    ScreenshotCapture screenshots_;
+    ScreenRecordingMonitor monitor_;
 };
 
 } // namespace tovrika

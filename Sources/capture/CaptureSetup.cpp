@@ -21,27 +21,32 @@
 
 namespace tovrika {
 namespace {
-// Stays process-wide: one screenshot counter and one permission monitor per program, which a
-// relaunch ends; processWide makes it fresh in every test world.
-struct State {
-    int screenshotCount = 0;
-    bool monitorStarted = false;
-    bool monitorStopped = false;
-    platform::TimerId monitorTimer = 0;
-    std::optional<platform::ObserverToken> monitorActivationObserver;
-    std::function<void(std::optional<QString>)> screenshotObserver;
-};
-State& state() {
-    return platform::processWide<State>();
+QRectF wholeScreen() {
+    auto* screens = platform::services().find<platform::Screens>();
+    if (!screens) return {};
+    QRectF all;
+    const platform::CoordinateSpace space = screens->coordinateSpace();
+    for (const platform::Screen& s : screens->screens())
+        all = all.united(space.globalToTopLeft(s.frame));
+    return all;
+}
+} // namespace
+
+ScreenshotCapture::ScreenshotCapture(std::shared_ptr<AreaPicker> picker) : picker_(std::move(picker)) {}
+
+void ScreenshotCapture::report(std::optional<QString> path) {
+    if (observer_) observer_(std::move(path));
 }
 
-void report(std::optional<QString> path) {
-    if (state().screenshotObserver) state().screenshotObserver(std::move(path));
+std::function<void(const QImage&)> ScreenshotCapture::storer() {
+    return [this, alive = std::weak_ptr<bool>(alive_)](const QImage& image) {
+        if (alive.lock()) store(image);
+    };
 }
 
 // Saves the image under a fresh name and puts it on the pasteboard. A null image is a failed
 // capture: nothing is saved and nothing is reported as saved.
-void store(const QImage& image) {
+void ScreenshotCapture::store(const QImage& image) {
     if (image.isNull()) {
         platform::log("Tovrika screenshot: capture failed (no image)");
         report(std::nullopt);
@@ -75,25 +80,14 @@ void store(const QImage& image) {
     report(*path);
 }
 
-QRectF wholeScreen() {
-    auto* screens = platform::services().find<platform::Screens>();
-    if (!screens) return {};
-    QRectF all;
-    const platform::CoordinateSpace space = screens->coordinateSpace();
-    for (const platform::Screen& s : screens->screens())
-        all = all.united(space.globalToTopLeft(s.frame));
-    return all;
-}
-
-void captureArea(const QRectF& area) {
-    ++state().screenshotCount;
+void ScreenshotCapture::captureArea(const QRectF& area) {
+    ++count_;
     if (area.isEmpty()) {
         store(QImage());
         return;
     }
-    platform::service<platform::WindowServer>().screenImage(area, [](const QImage& image) { store(image); });
+    platform::service<platform::WindowServer>().screenImage(area, storer());
 }
-} // namespace
 
 QString ScreenshotCapture::folder() {
     const QVariant location =
@@ -103,16 +97,16 @@ QString ScreenshotCapture::folder() {
 }
 
 void ScreenshotCapture::setObserver(std::function<void(std::optional<QString>)> observer) {
-    state().screenshotObserver = std::move(observer);
+    observer_ = std::move(observer);
 }
 
 void ScreenshotCapture::captureSelectionToClipboard() {
-    AreaPicker* picker = platform::services().find<AreaPicker>();
-    if (!picker) {
+    if (!picker_) {
         captureScreen();
         return;
     }
-    picker->pick([](std::optional<QRectF> area) {
+    picker_->pick([this, alive = std::weak_ptr<bool>(alive_)](std::optional<QRectF> area) {
+        if (!alive.lock()) return;
         if (!area) {
             platform::log("Tovrika screenshot: cancelled (no file written)");
             report(std::nullopt);
@@ -127,13 +121,12 @@ void ScreenshotCapture::captureScreen() {
 }
 
 void ScreenshotCapture::captureWindow(platform::WindowNumber window) {
-    ++state().screenshotCount;
-    platform::service<platform::WindowServer>().windowImage(window,
-                                                            [](const QImage& image) { store(image); });
+    ++count_;
+    platform::service<platform::WindowServer>().windowImage(window, storer());
 }
 
-int ScreenshotCapture::captures() {
-    return state().screenshotCount;
+ScreenRecordingMonitor::~ScreenRecordingMonitor() {
+    stopWatching();
 }
 
 QString ScreenRecordingMonitor::ownExecutable() {
@@ -144,35 +137,35 @@ QString ScreenRecordingMonitor::ownExecutable() {
 }
 
 void ScreenRecordingMonitor::start() {
-    State& s = state();
-    s.monitorStarted = true;
+    started_ = true;
     if (platform::service<platform::Permissions>().screenCapturePreflight()) {
         platform::log("Tovrika TCC: screen recording already granted, monitor idle");
         return;
     }
     platform::log("Tovrika TCC: screen recording NOT granted — will auto-restart on grant");
-    if (!s.monitorTimer)
-        s.monitorTimer = platform::service<platform::Scheduler>().repeating(pollSeconds, [] { tick(); });
+    if (!timer_) timer_ = platform::service<platform::Scheduler>().repeating(pollSeconds, [this] { tick(); });
     // A switch of applications (the user coming back from the settings) checks at once too.
-    if (!s.monitorActivationObserver)
+    if (!activationObserver_)
         if (auto* workspace = platform::services().find<platform::Workspace>())
-            s.monitorActivationObserver =
-                workspace->addObserver([](platform::Workspace::Event e, const platform::RunningApplication&) {
+            activationObserver_ = workspace->addObserver(
+                [this](platform::Workspace::Event e, const platform::RunningApplication&) {
                     if (e == platform::Workspace::Event::activated) tick();
                 });
 }
 
-bool ScreenRecordingMonitor::started() {
-    return state().monitorStarted;
-}
-
-bool ScreenRecordingMonitor::polling() {
-    return state().monitorTimer != 0;
+// The timer and the observer; the services may be gone already when the registry is cleared.
+void ScreenRecordingMonitor::stopWatching() {
+    if (timer_)
+        if (auto* scheduler = platform::services().find<platform::Scheduler>()) scheduler->cancel(timer_);
+    timer_ = 0;
+    if (activationObserver_)
+        if (auto* workspace = platform::services().find<platform::Workspace>())
+            workspace->removeObserver(*activationObserver_);
+    activationObserver_.reset();
 }
 
 void ScreenRecordingMonitor::tick() {
-    State& s = state();
-    if (s.monitorStopped) return;
+    if (stopped_) return;
     const QString self = ownExecutable();
     if (self.isEmpty()) return;
     auto& processes = platform::service<platform::Processes>();
@@ -190,13 +183,8 @@ void ScreenRecordingMonitor::tick() {
         platform::log("Tovrika TCC: relaunch spawn failed: cannot start /bin/sh");
         return;
     }
-    s.monitorStopped = true;
-    platform::service<platform::Scheduler>().cancel(s.monitorTimer);
-    s.monitorTimer = 0;
-    if (s.monitorActivationObserver)
-        if (auto* workspace = platform::services().find<platform::Workspace>())
-            workspace->removeObserver(*s.monitorActivationObserver);
-    s.monitorActivationObserver.reset();
+    stopped_ = true;
+    stopWatching();
     if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play("Submarine");
     platform::service<platform::Scheduler>().after(
         0.15, [] { platform::service<platform::ApplicationHost>().terminate(); });

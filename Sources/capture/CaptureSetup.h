@@ -1,15 +1,17 @@
 #pragma once
+#include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
 
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tovrika {
 
 // Lets the user pick a screen area; answers the area in top-left coordinates, or none when the
-// user cancelled. The view layer installs the overlay that does it.
+// user cancelled. The view layer makes the overlay that does it.
 class AreaPicker {
 public:
     using Done = std::function<void(std::optional<QRectF> area)>;
@@ -17,31 +19,67 @@ public:
     virtual void pick(Done done) = 0;
 };
 
-// Screenshots into the screenshot location, also put on the pasteboard as an image.
-struct ScreenshotCapture {
-    ScreenshotCapture() = delete;
+class ScreenVideoTargetPicker;
+
+// The views that ask what to capture, made by the view layer; either may be missing.
+struct CapturePickers {
+    std::shared_ptr<AreaPicker> area;
+    std::shared_ptr<ScreenVideoTargetPicker> screenVideoTarget;
+};
+
+// Screenshots into the screenshot location, also put on the pasteboard as an image. Captures
+// still under way when this goes are dropped.
+class ScreenshotCapture {
+public:
+    // Without an area picker a selection capture takes the whole screen.
+    explicit ScreenshotCapture(std::shared_ptr<AreaPicker> picker = nullptr);
     // The screenshot location when one is set, else the screenshots folder of the recordings tree.
     static QString folder();
-    // Asks the installed area picker for an area and captures it; the whole screen without one.
-    static void captureSelectionToClipboard();
-    static void captureScreen();
-    static void captureWindow(platform::WindowNumber window);
+    // Asks the area picker for an area and captures it; the whole screen without one.
+    void captureSelectionToClipboard();
+    void captureScreen();
+    void captureWindow(platform::WindowNumber window);
     // Every finished capture reports the saved file, or none when nothing was written.
-    static void setObserver(std::function<void(std::optional<QString> path)> observer);
-    static int captures();
+    void setObserver(std::function<void(std::optional<QString> path)> observer);
+    int captures() const { return count_; }
+
+private:
+    void captureArea(const QRectF& area);
+    void store(const QImage& image);
+    void report(std::optional<QString> path);
+    // Hands queued answers a way to see that this object is gone.
+    std::function<void(const QImage&)> storer();
+
+    std::shared_ptr<AreaPicker> picker_;
+    int count_ = 0;
+    std::function<void(std::optional<QString>)> observer_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Restarts the suite once the screen-capture permission is granted while it runs. The permission
-// is asked of a fresh child process of the suite's own executable.
-struct ScreenRecordingMonitor {
-    ScreenRecordingMonitor() = delete;
+// is asked of a fresh child process of the suite's own executable. One per program; its timer and
+// observer end with it.
+class ScreenRecordingMonitor {
+public:
     static constexpr double pollSeconds = 3.0;
-    static void start();
-    static bool started();
-    static bool polling();
-    static void tick();
+    ScreenRecordingMonitor() = default;
+    ~ScreenRecordingMonitor();
+    ScreenRecordingMonitor(const ScreenRecordingMonitor&) = delete;
+    ScreenRecordingMonitor& operator=(const ScreenRecordingMonitor&) = delete;
+
+    void start();
+    bool started() const { return started_; }
+    bool polling() const { return timer_ != 0; }
+    void tick();
     // The suite's own executable inside its bundle.
     static QString ownExecutable();
+
+private:
+    void stopWatching();
+    bool started_ = false;
+    bool stopped_ = false;
+    platform::TimerId timer_ = 0;
+    std::optional<platform::ObserverToken> activationObserver_;
 };
 
 // Points the screenshot location, where the suite's screenshots go, at the screen folder of the

@@ -14,7 +14,8 @@
 
 namespace tovrika {
 
-ScreenVideoCapture::ScreenVideoCapture(Settings& settings) : settings_(settings) {}
+ScreenVideoCapture::ScreenVideoCapture(Settings& settings, CapturePickers pickers)
+    : settings_(settings), pickers_(std::move(pickers)) {}
 
 std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target) {
     auto* screens = platform::services().find<platform::Screens>();
@@ -81,11 +82,6 @@ ScreenVideoCapture::~ScreenVideoCapture() {
     task_->write("q");
     task_->closeInput();
     if (!task_->waitForEnd(5000)) task_->kill();
-}
-
-ScreenVideoCapture& ScreenVideoCapture::shared() {
-    return platform::processWide<ScreenVideoCapture>(
-        +[] { return std::make_unique<ScreenVideoCapture>(Settings::shared()); });
 }
 
 void ScreenVideoCapture::setTool(const QString& program, const QStringList& argumentsBeforeFile) {
@@ -171,7 +167,7 @@ void ScreenVideoCapture::chooseAndStart() {
         platform::log("Tovrika video: start ignored — already recording");
         return;
     }
-    if (auto* chooser = platform::services().find<ScreenVideoTargetPicker>()) {
+    if (ScreenVideoTargetPicker* chooser = pickers_.screenVideoTarget.get()) {
         chooser->pick([this](std::optional<Target> target) {
             if (!target) {
                 platform::log("Tovrika video: cancelled (nothing chosen)");
@@ -181,7 +177,7 @@ void ScreenVideoCapture::chooseAndStart() {
         });
         return;
     }
-    AreaPicker* picker = platform::services().find<AreaPicker>();
+    AreaPicker* picker = pickers_.area.get();
     if (!picker) {
         start();
         return;

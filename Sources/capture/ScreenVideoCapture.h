@@ -1,5 +1,6 @@
 #pragma once
 #include "api/CaptureActions.h"
+#include "capture/CaptureSetup.h"
 
 #include "platform/Processes.h"
 #include "platform/WindowServer.h"
@@ -22,10 +23,9 @@ class Settings;
 class ScreenVideoCapture {
 public:
     static constexpr const char* stateChangedNotification = CaptureActions::screenVideoStateNotification;
-    explicit ScreenVideoCapture(Settings& settings);
+    // `pickers` ask what to record; without them a choice records the main screen.
+    explicit ScreenVideoCapture(Settings& settings, CapturePickers pickers = {});
     ~ScreenVideoCapture();
-    // Tests only: the program's capture belongs to its CaptureProvider.
-    static ScreenVideoCapture& shared();
     bool isRunning() const { return task_ != nullptr; }
     // The movie being written; empty when idle.
     QString currentFile() const { return file_; }
@@ -53,7 +53,7 @@ public:
     static std::optional<platform::WindowInfo> windowAt(const QList<platform::WindowInfo>& frontToBack,
                                                         const QPointF& point, qint64 ownPid);
     // Lets the user choose the screen, a window or an area, then records it; without a chooser
-    // (no view layer) an area picker, else the main screen.
+    // an area picker, without either (no view layer) the main screen.
     void chooseAndStart();
     // Asks the tool to finish the file and end.
     void interrupt();
@@ -68,6 +68,7 @@ public:
 private:
     void ended(const platform::ChildEnd& end);
     Settings& settings_;
+    CapturePickers pickers_;
     std::unique_ptr<platform::ChildProcess> task_;
     QByteArray errorText_; // the tool's first complaints, for the log
     QString file_;
@@ -78,7 +79,7 @@ private:
     std::function<void(std::optional<QString>)> observer_;
 };
 
-// The choice of what a screen video records; the view layer installs the toolbar that asks.
+// The choice of what a screen video records; the view layer makes the toolbar that asks.
 class ScreenVideoTargetPicker {
 public:
     using Done = std::function<void(std::optional<ScreenVideoCapture::Target> target)>;

@@ -40,10 +40,6 @@ std::optional<QString> plainString(const QList<Pasteboard::Item>& items) {
 }
 } // namespace
 
-ClipboardHistory& ClipboardHistory::shared() {
-    return platform::processWide<ClipboardHistory>();
-}
-
 QString ClipboardHistory::defaultStoreFolder() {
     return platform::Paths::applicationSupport() + "/Clipboard";
 }

@@ -18,7 +18,6 @@ public:
     static constexpr int maxRichEntries = 20;
     static constexpr const char* storeKey = "TovrikaClipboardHistory";
 
-    static ClipboardHistory& shared();
     // "Tovrika/Clipboard" under the user's application data.
     static QString defaultStoreFolder();
 

@@ -1,6 +1,5 @@
 #include "dictation/Dictation.h"
 #include "dictation/DictationFeedback.h"
-#include "dictation/TranscriptionServer.h"
 #include "platform/Accessibility.h"
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
@@ -14,25 +13,16 @@
 
 namespace tovrika {
 
-Dictation::Dictation(Transcriber transcriber, RecorderFactory recorders, Typer typer)
-    : recorderFactory_(std::move(recorders)), transcriber_(std::move(transcriber)), typer_(std::move(typer)) {
-}
+Dictation::Dictation(Transcriber transcriber, RecorderFactory recorders, Typer typer,
+                     std::shared_ptr<DictationStatusPanel> panel)
+    : recorderFactory_(std::move(recorders)), transcriber_(std::move(transcriber)), typer_(std::move(typer)),
+      hud_(std::move(panel)) {}
 
 Dictation::~Dictation() {
     *alive_ = false;
     if (vadTimer_)
         if (auto* scheduler = platform::services().find<platform::Scheduler>()) scheduler->cancel(vadTimer_);
     if (recorder_) recorder_->stop();
-}
-
-Dictation& Dictation::shared() {
-    return platform::processWide<Dictation>(+[] {
-        return std::make_unique<Dictation>(
-            [](const QString& path, std::function<void(const QString&)> done) {
-                TranscriptionServer::shared().transcribe(path, std::move(done));
-            },
-            nullptr, nullptr);
-    });
 }
 
 QString Dictation::finishText(const QString& recognised) {
@@ -64,15 +54,15 @@ void Dictation::beginRecording() {
     std::unique_ptr<LevelRecorder> recorder = recorderFactory_ ? recorderFactory_() : nullptr;
     if (!recorder) {
         platform::log("Tovrika dictation: init рекордера не удался: no recorder");
-        DictationHUD::hide();
+        hud_.hide();
         return;
     }
-    DictationTones::play(DictationTones::startCue(), "Tink");
-    DictationHUD::show(QCoreApplication::translate("Dictation", "🎙 Speak…"));
+    hud_.play(DictationTones::startCue(), "Tink");
+    hud_.show(QCoreApplication::translate("Dictation", "🎙 Speak…"));
     QString error;
     if (!recorder->start(file, &error)) {
         platform::log("Tovrika dictation: record() вернул false: " + error);
-        DictationHUD::hide();
+        hud_.hide();
         return;
     }
     recorder_ = std::move(recorder);
@@ -113,8 +103,8 @@ void Dictation::stopAndTranscribe() {
     const QString file = fileURL_;
     fileURL_.clear();
     busy_ = true;
-    DictationTones::play(DictationTones::recognizingCue(), "Pop");
-    DictationHUD::show(QCoreApplication::translate("Dictation", "⏳ Recognizing…"));
+    hud_.play(DictationTones::recognizingCue(), "Pop");
+    hud_.show(QCoreApplication::translate("Dictation", "⏳ Recognizing…"));
     const bool inTextField = startedInTextField_;
     if (!transcriber_) {
         handleResult(QString(), file, inTextField);
@@ -136,15 +126,17 @@ void Dictation::handleResult(const QString& recognised, const QString& file, boo
     }
     QFile::remove(file);
     if (!text.isEmpty()) {
-        DictationTones::play(DictationTones::doneCue(), "Glass");
+        hud_.play(DictationTones::doneCue(), "Glass");
         if (startedInTextField) {
-            DictationHUD::hide();
+            hud_.hide();
         } else {
-            DictationHUD::show(QCoreApplication::translate("Dictation", "📋 Copied to clipboard"));
-            platform::service<platform::Scheduler>().after(1.4, [] { DictationHUD::hide(); });
+            hud_.show(QCoreApplication::translate("Dictation", "📋 Copied to clipboard"));
+            platform::service<platform::Scheduler>().after(1.4, [this, alive = alive_] {
+                if (*alive) hud_.hide();
+            });
         }
     } else {
-        DictationHUD::hide();
+        hud_.hide();
     }
     busy_ = false;
 }

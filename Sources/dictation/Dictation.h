@@ -2,6 +2,7 @@
 // Local dictation: records until the speaker falls silent, hands the file to the speech helper,
 // puts the text on the pasteboard and types it when a text field had the focus.
 #include "api/LevelRecorder.h"
+#include "dictation/DictationFeedback.h"
 #include "platform/Scheduler.h"
 
 #include <QString>
@@ -20,11 +21,10 @@ public:
     static constexpr int silenceMs = 1500, maxMs = 60000, stepMs = 100;
 
     // `typer` types the text into the focused field; the recogniser and the recorders are the
-    // provider's (tests give their own).
-    Dictation(Transcriber transcriber, RecorderFactory recorders, Typer typer);
+    // provider's (tests give their own). `panel` shows the status line; none without a view layer.
+    Dictation(Transcriber transcriber, RecorderFactory recorders, Typer typer,
+              std::shared_ptr<DictationStatusPanel> panel = nullptr);
     ~Dictation();
-    // Tests only: the program's dictation belongs to its DictationProvider.
-    static Dictation& shared();
 
     void toggle();
     bool isRecording() const { return recorder_ != nullptr; }
@@ -55,6 +55,7 @@ private:
     RecorderFactory recorderFactory_;
     Transcriber transcriber_;
     Typer typer_;
+    DictationHUD hud_;
 };
 
 } // namespace tovrika

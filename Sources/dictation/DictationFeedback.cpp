@@ -46,33 +46,40 @@ std::vector<float> DictationTones::buffer(const std::vector<Tone>& tones) {
     return out;
 }
 
-namespace {
-struct TonePlayer {
+// The panel and the one cue playing; queued work reaches it weakly.
+struct DictationHUD::State {
+    std::shared_ptr<DictationStatusPanel> panel;
     std::unique_ptr<QAudioSink> sink;
     std::unique_ptr<QBuffer> data;
 };
-} // namespace
 
-void DictationTones::play(const std::vector<Tone>& tones, const QString& fallback) {
+DictationHUD::DictationHUD(std::shared_ptr<DictationStatusPanel> panel) : state_(std::make_shared<State>()) {
+    state_->panel = std::move(panel);
+}
+
+DictationHUD::~DictationHUD() = default;
+
+void DictationHUD::play(const std::vector<Tone>& tones, const QString& fallback) {
     auto* scheduler = platform::services().find<platform::Scheduler>();
     if (!scheduler) return;
-    scheduler->async([tones, fallback] {
-        const std::vector<float> samples = buffer(tones);
+    scheduler->async([weak = std::weak_ptr<State>(state_), tones, fallback] {
+        const std::shared_ptr<State> player = weak.lock();
+        if (!player) return;
+        const std::vector<float> samples = DictationTones::buffer(tones);
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         QAudioFormat format;
-        format.setSampleRate(sampleRate);
+        format.setSampleRate(DictationTones::sampleRate);
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Float);
-        auto& player = platform::processWide<TonePlayer>();
         if (!samples.empty() && !device.isNull() && device.isFormatSupported(format)) {
-            if (player.sink) player.sink->stop();
-            player.data = std::make_unique<QBuffer>();
-            player.data->setData(reinterpret_cast<const char*>(samples.data()),
-                                 qsizetype(samples.size() * sizeof(float)));
-            player.data->open(QIODevice::ReadOnly);
-            player.sink = std::make_unique<QAudioSink>(device, format);
-            player.sink->start(player.data.get());
-            if (player.sink->error() == QAudio::NoError) return;
+            if (player->sink) player->sink->stop();
+            player->data = std::make_unique<QBuffer>();
+            player->data->setData(reinterpret_cast<const char*>(samples.data()),
+                                  qsizetype(samples.size() * sizeof(float)));
+            player->data->open(QIODevice::ReadOnly);
+            player->sink = std::make_unique<QAudioSink>(device, format);
+            player->sink->start(player->data.get());
+            if (player->sink->error() == QAudio::NoError) return;
             platform::log("Tovrika dictation tones: engine start failed: audio output error");
         }
         if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play(fallback);
@@ -86,8 +93,9 @@ QRectF DictationHUD::frameIn(const QRectF& usable) {
 }
 
 void DictationHUD::show(const QString& text) {
-    platform::service<platform::Scheduler>().async([text] {
-        auto* panel = platform::services().find<DictationStatusPanel>();
+    platform::service<platform::Scheduler>().async([weak = std::weak_ptr<State>(state_), text] {
+        const std::shared_ptr<State> state = weak.lock();
+        DictationStatusPanel* panel = state ? state->panel.get() : nullptr;
         if (!panel) return;
         QRectF usable(0, 0, 1280, 800);
         if (auto* screens = platform::services().find<platform::Screens>())
@@ -98,8 +106,8 @@ void DictationHUD::show(const QString& text) {
 }
 
 void DictationHUD::hide() {
-    platform::service<platform::Scheduler>().async([] {
-        if (auto* panel = platform::services().find<DictationStatusPanel>()) panel->hide();
+    platform::service<platform::Scheduler>().async([weak = std::weak_ptr<State>(state_)] {
+        if (const std::shared_ptr<State> state = weak.lock(); state && state->panel) state->panel->hide();
     });
 }
 

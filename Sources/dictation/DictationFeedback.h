@@ -2,6 +2,7 @@
 // The sound cues and the one-line status panel of dictation.
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace tovrika {
@@ -19,11 +20,9 @@ struct DictationTones {
     static const std::vector<Tone>& doneCue();
     // The cue's samples: each tone with its envelope, then 30 ms of silence. Empty for no tones.
     static std::vector<float> buffer(const std::vector<Tone>& tones);
-    // Plays the cue, or the named system sound when the samples cannot be played.
-    static void play(const std::vector<Tone>& tones, const QString& fallback);
 };
 
-// Shows the panel; the view layer installs it as a platform service.
+// Shows the panel; the view layer makes it and the program hands it to dictation.
 class DictationStatusPanel {
 public:
     static constexpr double width = 260, height = 44, inset = 24;
@@ -32,13 +31,27 @@ public:
     virtual void hide() = 0;
 };
 
-struct DictationHUD {
-    DictationHUD() = delete;
+// One dictation's cues and status panel. Cues and panel changes run queued on the main loop;
+// those still queued when this goes do nothing.
+class DictationHUD {
+public:
+    // Without a panel (no view layer) only the cues sound.
+    explicit DictationHUD(std::shared_ptr<DictationStatusPanel> panel = nullptr);
+    ~DictationHUD();
+    DictationHUD(const DictationHUD&) = delete;
+    DictationHUD& operator=(const DictationHUD&) = delete;
+
     // The panel's frame, top-left coordinates: 24 points inside the bottom-right corner of the
     // usable area (the screen less the taskbar and docks).
     static QRectF frameIn(const QRectF& usableTopLeft);
-    static void show(const QString& text);
-    static void hide();
+    void show(const QString& text);
+    void hide();
+    // Plays the cue, or the named system sound when the samples cannot be played.
+    void play(const std::vector<Tone>& tones, const QString& fallback);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 } // namespace tovrika

@@ -16,8 +16,9 @@ class Settings;
 class DictationProvider : public DictationActions {
 public:
     // `recorders` makes a recorder of the microphone for each dictation; `typer` types the text
-    // into the focused field.
-    DictationProvider(Settings& settings, Dictation::RecorderFactory recorders, Dictation::Typer typer);
+    // into the focused field; `panel` is the view layer's status panel (none without one).
+    DictationProvider(Settings& settings, Dictation::RecorderFactory recorders, Dictation::Typer typer,
+                      std::shared_ptr<DictationStatusPanel> panel = nullptr);
     ~DictationProvider() override;
 
     void toggleDictation() override { dictation_.toggle(); }

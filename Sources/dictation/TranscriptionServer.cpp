@@ -20,11 +20,6 @@ TranscriptionServer::~TranscriptionServer() {
     quitHelper();
 }
 
-TranscriptionServer& TranscriptionServer::shared() {
-    return platform::processWide<TranscriptionServer>(
-        +[] { return std::make_unique<TranscriptionServer>(Settings::shared()); });
-}
-
 std::optional<TranscriptionServer::Paths>
 TranscriptionServer::bundlePaths(const std::optional<QString>& activeModelDir) {
     auto* bundle = platform::services().find<platform::Bundle>();

@@ -29,8 +29,6 @@ public:
     // The helper and model come from `paths`; none until it is given.
     explicit TranscriptionServer(Settings& settings, PathsProvider paths = {});
     ~TranscriptionServer();
-    // Tests only: the program's server belongs to its DictationProvider.
-    static TranscriptionServer& shared();
 
     // The completion runs exactly once on the main queue: the recognised text, or the empty text
     // when the helper cannot start, the request cannot be written, no answer comes within 60 s or

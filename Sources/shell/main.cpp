@@ -169,8 +169,8 @@ GlobalHotkeys::Providers makeProviders() {
     p.clipboard = std::make_shared<ClipboardProvider>();
     auto dictation = std::make_shared<DictationProvider>(
         Settings::shared(), [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
-        &EventSynthesizer::sendUnicodeString);
-    p.capture = std::make_shared<CaptureProvider>(Settings::shared(), dictation);
+        &EventSynthesizer::sendUnicodeString, std::make_shared<DictationPanelWindow>());
+    p.capture = std::make_shared<CaptureProvider>(Settings::shared(), dictation, captureViews());
     platform::install<ShellActions>(p.shell);
     platform::install<TaskbarControl>(p.taskbar);
     installStartMenu(Settings::shared(),
@@ -182,20 +182,18 @@ GlobalHotkeys::Providers makeProviders() {
     platform::install<ClipboardActions>(p.clipboard);
     platform::install<CaptureActions>(p.capture);
     platform::install<SpeechModels>(dictation->speechModels());
-    installCaptureViews();
-    installDictationViews();
     installDesktopViews();
     return p;
 }
 
-void installCalculator(CalculatorWindows& windows, ModeBuilderTable& modes, Settings& settings) {
+void installCalculator(CalculatorWindows& windows, ModeBuilderTable& modes, ToolDialogs& toolDialogs,
+                       WebContentLoader& webContent) {
     platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>(windows));
     registerConsoleModes(modes);
     registerColorModes(modes);
-    registerToolModes(modes, ToolDialogs::shared());
-    registerSpreadsheetPage(modes, [] { return WebContent::shared(); });
+    registerToolModes(modes, toolDialogs);
+    registerSpreadsheetPage(modes, toolDialogs, [&webContent] { return webContent.get(); });
     registerGraphModes(modes);
-    platform::install<GraphWindowOpener>(std::make_shared<GraphWindows>(settings));
 }
 
 // Settings addresses the suite was opened with.
@@ -241,12 +239,13 @@ struct DelegateParts {
     EventTapHooks& hotkeys;
     QStringList urls;
     CalculatorWindows& calculatorWindows;
+    WebContentLoader& webContent;
 };
 
 std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role, DelegateParts parts) {
     switch (role) {
     case AppRole::webApp:
-        if (auto* web = WebContent::shared()) return web->makeWebAppDelegate(parts.app);
+        if (auto* web = parts.webContent.get()) return web->makeWebAppDelegate(parts.app);
         return nullptr;
     case AppRole::calculator:
         return std::make_unique<CalculatorAppDelegate>(parts.calculatorWindows);
@@ -293,9 +292,12 @@ int main(int argc, char** argv) {
     Application& app = Application::shared();
     const GlobalHotkeys::Providers providers = makeProviders();
     GlobalHotkeys hotkeys(settings, providers);
-    ModeBuilderTable& calculatorModes = ModeBuilderTable::shared();
-    CalculatorWindows calculatorWindows(settings, calculatorModes);
-    installCalculator(calculatorWindows, calculatorModes, settings);
+    WebContentLoader webContent;
+    ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
+    ToolDialogs toolDialogs = ToolDialogs::system();
+    GraphWindows graphWindows(settings);
+    CalculatorWindows calculatorWindows(settings, calculatorModes, &graphWindows);
+    installCalculator(calculatorWindows, calculatorModes, toolDialogs, webContent);
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 
     // The role from the information dictionary, first match wins.
@@ -310,7 +312,7 @@ int main(int argc, char** argv) {
         platform::x11::installAccessibilityBus(QDBusConnection::sessionBus());
 
     std::unique_ptr<ApplicationDelegate> delegate =
-        makeDelegate(role, {app, settings, *providers.shell, hotkeys, urls, calculatorWindows});
+        makeDelegate(role, {app, settings, *providers.shell, hotkeys, urls, calculatorWindows, webContent});
     if (!delegate) return 1;
     return run(app, std::move(delegate), role);
 }

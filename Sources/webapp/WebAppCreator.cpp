@@ -86,6 +86,8 @@ void activateApplication() {
     if (auto* host = platform::services().find<platform::ApplicationHost>()) host->activate();
 }
 
+// Static while the creator's one entry is the shell's static call; the bundle build's result comes
+// back to it on the main thread after the prompt has returned.
 CreatorState& state() {
     static CreatorState s;
     return s;

@@ -16,8 +16,9 @@ public:
     std::unique_ptr<ApplicationDelegate> makeWebAppDelegate(Application& app) override {
         return std::make_unique<WebAppDelegate>(app);
     }
-    void buildSpreadsheetBody(CalculatorWindowController& window, QWidget* body) override {
-        SpreadsheetState::of(window).buildBody(body);
+    void buildSpreadsheetBody(CalculatorWindowController& window, QWidget* body,
+                              ToolDialogs& dialogs) override {
+        SpreadsheetState::of(window, dialogs).buildBody(body);
     }
 };
 

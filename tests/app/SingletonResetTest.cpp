@@ -2,16 +2,10 @@
 // test sees another's state.
 #include "app/Application.h"
 #include "app/Settings.h"
-#include "capture/AudioRecorder.h"
-#include "capture/CaptureSetup.h"
-#include "capture/ScreenVideoCapture.h"
-#include "clipboard/ClipboardHistory.h"
 #include "desktop/DesktopFolderIcons.h"
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
 #include "desktop/LidStateMonitor.h"
-#include "dictation/Dictation.h"
-#include "dictation/TranscriptionServer.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/KeyboardFixture.h"
 #include "keyboard/TovrikaPresence.h"
@@ -67,8 +61,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return !WindowPositionManager::shared().isRunning(); }},
         {"TaskbarThumbnails", [] { TaskbarThumbnails::shared().startCacheWarmer(); },
          [] { return !TaskbarThumbnails::shared().warmerRunning(); }},
-        {"ClipboardHistory", [] { ClipboardHistory::shared().start(); },
-         [] { return !ClipboardHistory::shared().isRunning(); }},
         {"DesktopFolderIcons", [] { DesktopFolderIcons::shared().start(); },
          [] { return !DesktopFolderIcons::shared().isRunning(); }},
         {"FinderWindowWatcher", [] { FinderWindowWatcher::shared().start(); },
@@ -77,31 +69,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return !FolderPeek::shared().isRunning(); }},
         {"LidStateMonitor", [] { LidStateMonitor::shared().onLidClose = [] {}; },
          [] { return !LidStateMonitor::shared().onLidClose; }},
-        {"AudioRecorder",
-         [] {
-             AudioRecorder::shared().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });
-             AudioRecorder::shared().toggle();
-         },
-         [] { return !AudioRecorder::shared().isRecording(); }},
-        {"ScreenVideoCapture",
-         [] {
-             ScreenVideoCapture::shared().setTool("sh", {"-c", "cat >/dev/null"});
-             ScreenVideoCapture::shared().start();
-         },
-         [] { return !ScreenVideoCapture::shared().isRunning(); }},
-        {"Dictation",
-         [] {
-             Dictation::shared().setRecorderFactory(
-                 [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); });
-             Dictation::shared().toggle();
-         },
-         [] { return !Dictation::shared().isRecording(); }},
-        {"TranscriptionServer", [] { TranscriptionServer::shared().scheduleIdleShutdown(); },
-         [] { return !TranscriptionServer::shared().idleTimerArmed(); }},
-        {"ScreenshotCapture", [] { ScreenshotCapture::captureSelectionToClipboard(); },
-         [] { return ScreenshotCapture::captures() == 0; }},
-        {"ScreenRecordingMonitor", [] { ScreenRecordingMonitor::start(); },
-         [] { return !ScreenRecordingMonitor::started(); }},
         // A pause that has not run keeps the queue busy; a new world drops the queue.
         {"EventSynthesizer", [] { EventSynthesizer::pause(5); }, [] { return !EventSynthesizer::isBusy(); }},
         // Telling is the only way to ask, so the check itself logs the fact.

@@ -34,6 +34,7 @@ protected:
         std::make_shared<platform::sim::SimPasteboard>();
     std::shared_ptr<platform::linux_backend::QtProcesses> processes =
         std::make_shared<platform::linux_backend::QtProcesses>();
+    Settings settings{*world.defaults};
 };
 
 TEST_F(CaptureFilesTest, StampUsesWesternDigitsAndTheTwentyFourHourClock) {
@@ -94,13 +95,13 @@ TEST_F(CaptureFilesTest, ScreenshotsAreSavedAndPutOnThePasteboardOnlyWhenAnImage
     windows.desktopImage.fill(QColor(20, 200, 40));
     const platform::WindowNumber shown = windows.open(500, "Editor", "Notes", QRectF(100, 100, 300, 200));
     QList<std::optional<QString>> results;
-    ScreenshotCapture::setObserver([&](std::optional<QString> p) { results << p; });
+    ScreenshotCapture screenshots;
+    screenshots.setObserver([&](std::optional<QString> p) { results << p; });
 
-    ScreenshotCapture::captureScreen();
-    ScreenshotCapture::captureWindow(shown);
-    ScreenshotCapture::captureWindow(4242); // no such window: no image
+    screenshots.captureScreen();
+    screenshots.captureWindow(shown);
+    screenshots.captureWindow(4242); // no such window: no image
     scheduler().runPending();
-    ScreenshotCapture::setObserver(nullptr);
 
     ASSERT_EQ(results.size(), 3);
     ASSERT_TRUE(results[0] && results[1]);
@@ -118,8 +119,8 @@ TEST_F(CaptureFilesTest, ScreenshotsAreSavedAndPutOnThePasteboardOnlyWhenAnImage
 TEST_F(CaptureFilesTest, AStartedVideoRestartsTheDockOnlyWithTheTaskbarOn) {
     for (bool taskbar : {false, true}) {
         SCOPED_TRACE(taskbar);
-        Settings::shared().set(taskbar, Settings::Key::taskbarEnabled);
-        ScreenVideoCapture video(Settings::shared());
+        settings.set(taskbar, Settings::Key::taskbarEnabled);
+        ScreenVideoCapture video(settings);
         video.setTool("sh", {"-c", "cat >/dev/null"});
         const int before = processes->foreignPrograms().commandLines().filter("killall Dock").size();
         video.start();
@@ -150,7 +151,7 @@ TEST_F(CaptureFilesTest, VideoEndsAreReportedByTheToolsExitAndAlwaysClearTheStat
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenVideoCapture video(Settings::shared());
+        ScreenVideoCapture video(settings);
         video.setTool("sh", {"-c", c.script});
         int posted = 0;
         auto token = platform::NotificationCenter::defaultCenter().addObserver(

@@ -21,9 +21,9 @@ protected:
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         // No microphone here: the recorders take samples from a buffer.
         dictation = std::make_shared<DictationProvider>(
-            Settings::shared(),
-            [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); }, nullptr);
-        provider = std::make_unique<CaptureProvider>(Settings::shared(), dictation);
+            settings, [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); },
+            nullptr);
+        provider = std::make_unique<CaptureProvider>(settings, dictation);
         provider->audioRecorder().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });
     }
     void TearDown() override {
@@ -31,6 +31,7 @@ protected:
         dictation.reset();
         SimFixture::TearDown();
     }
+    Settings settings{*world.defaults};
     std::shared_ptr<DictationProvider> dictation;
     std::unique_ptr<CaptureProvider> provider;
 };
@@ -57,16 +58,16 @@ TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
 }
 
 TEST_F(CaptureProviderTest, TriggersReachTheirTools) {
-    const int captures = ScreenshotCapture::captures();
+    const int captures = provider->screenshots().captures();
     const bool dictating = dictation->dictation().isRecording();
     provider->captureScreenshot();
     provider->scheduleSpeechIdleShutdown();
     provider->toggleLocalDictation();
     provider->startScreenRecordingMonitor();
-    EXPECT_EQ(ScreenshotCapture::captures(), captures + 1);
+    EXPECT_EQ(provider->screenshots().captures(), captures + 1);
     EXPECT_TRUE(dictation->server().idleTimerArmed());
     EXPECT_NE(dictation->dictation().isRecording(), dictating);
-    EXPECT_TRUE(ScreenRecordingMonitor::started());
+    EXPECT_TRUE(provider->screenRecordingMonitor().started());
     provider->toggleLocalDictation();
 }
 

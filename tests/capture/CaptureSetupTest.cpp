@@ -4,10 +4,12 @@
 #include "platform/Defaults.h"
 #include "support/SimFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <functional>
+#include <utility>
 
 namespace tovrika::test {
 namespace {
@@ -58,14 +60,56 @@ TEST_F(CaptureSetupTest, ScreenshotsGoToTheScreenshotLocation) {
         SCOPED_TRACE(c.name);
         c.setup();
         std::optional<QString> saved;
-        ScreenshotCapture::setObserver([&](std::optional<QString> p) { saved = p; });
-        ScreenshotCapture::captureScreen();
+        ScreenshotCapture screenshots;
+        screenshots.setObserver([&](std::optional<QString> p) { saved = p; });
+        screenshots.captureScreen();
         scheduler().runPending();
-        ScreenshotCapture::setObserver(nullptr);
         ASSERT_TRUE(saved);
         EXPECT_EQ(QFileInfo(*saved).absolutePath(), c.folder);
         EXPECT_FALSE(QImage(*saved).isNull());
     }
+}
+
+// Keeps the picker's answer for the test to give.
+class HeldAreaPicker : public AreaPicker {
+public:
+    void pick(Done done) override { pending = std::move(done); }
+    Done pending;
+};
+
+// A selection goes through the picker the capture was given; an answer that comes after the
+// capture has gone writes nothing.
+TEST_F(CaptureSetupTest, SelectionsAskTheGivenPickerAndLateAnswersAreDropped) {
+    world.windowSystem.windows->desktopImage = QImage(800, 600, QImage::Format_RGB32);
+    world.windowSystem.windows->desktopImage.fill(Qt::red);
+    auto picker = std::make_shared<HeldAreaPicker>();
+    QList<std::optional<QString>> results;
+    const auto files = [] { return QDir(ScreenshotCapture::folder()).entryList(QDir::Files).size(); };
+    const qsizetype before = files();
+    {
+        ScreenshotCapture screenshots(picker);
+        screenshots.setObserver([&](std::optional<QString> p) { results << p; });
+        screenshots.captureSelectionToClipboard();
+        ASSERT_TRUE(picker->pending);
+        std::exchange(picker->pending, nullptr)(std::nullopt);
+        EXPECT_EQ(results, QList<std::optional<QString>>{std::nullopt}) << "a cancel reports no file";
+        EXPECT_EQ(screenshots.captures(), 0);
+
+        screenshots.captureSelectionToClipboard();
+        std::exchange(picker->pending, nullptr)(QRectF(10, 10, 200, 100));
+        scheduler().runPending();
+        ASSERT_EQ(results.size(), 2);
+        ASSERT_TRUE(results[1]);
+        EXPECT_EQ(QImage(*results[1]).size(), QSize(200, 100));
+        EXPECT_EQ(screenshots.captures(), 1);
+
+        screenshots.captureSelectionToClipboard();
+    }
+    ASSERT_TRUE(picker->pending);
+    picker->pending(QRectF(0, 0, 50, 50));
+    scheduler().runPending();
+    EXPECT_EQ(results.size(), 2);
+    EXPECT_EQ(files(), before + 1);
 }
 
 } // namespace

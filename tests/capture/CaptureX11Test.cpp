@@ -41,12 +41,10 @@ protected:
         windows = std::make_shared<X11Windows>(x, screens);
         services().install<Screens>(screens);
         services().install<WindowServer>(windows);
-        ScreenshotCapture::setObserver([this](std::optional<QString> p) { saved << p; });
+        screenshots.setObserver([this](std::optional<QString> p) { saved << p; });
     }
-    void TearDown() override {
-        ScreenshotCapture::setObserver(nullptr);
-        SimFixture::TearDown();
-    }
+    Settings settings{*world.defaults};
+    ScreenshotCapture screenshots;
     std::unique_ptr<X11Session> session;
     std::shared_ptr<X11Windows> windows;
     QList<std::optional<QString>> saved;
@@ -59,8 +57,8 @@ TEST_F(CaptureX11Test, ScreenAndWindowScreenshotsAreValidImages) {
     ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id).has_value(); }));
     const QSize frame = windows->window(id)->frame.size().toSize();
 
-    ScreenshotCapture::captureScreen();
-    ScreenshotCapture::captureWindow(id);
+    screenshots.captureScreen();
+    screenshots.captureWindow(id);
     ASSERT_TRUE(waitUntil(scheduler(), [&] { return saved.size() == 2; }));
     ASSERT_TRUE(saved[0] && saved[1]);
     EXPECT_EQ(tool("identify", {"-format", "%m %wx%h", *saved[0]}), "JPEG 1024x768");
@@ -153,7 +151,7 @@ TEST_F(CaptureX11Test, ScreenVideosOfTheScreenAndOfAWindowHaveTheirSizeAndSound)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenVideoCapture video(Settings::shared());
+        ScreenVideoCapture video(settings);
         video.setDisplay(session->display());
         const std::optional<QString> file = record(video, c.target, scheduler());
         ASSERT_TRUE(file) << log().lines().join('\n').toStdString();
@@ -195,7 +193,7 @@ TEST_F(CaptureX11Test, AWindowVideoShowsTheWindowItselfWhileAnotherCoversIt) {
     ASSERT_TRUE(source);
     EXPECT_EQ(source->size, frame);
 
-    ScreenVideoCapture video(Settings::shared());
+    ScreenVideoCapture video(settings);
     video.setDisplay(session->display());
     const std::optional<QString> file =
         record(video, {ScreenVideoCapture::Target::Kind::window, {}, id}, scheduler());
@@ -223,7 +221,7 @@ TEST_F(CaptureX11Test, AWindowVideoShowsTheWindowItselfWhileAnotherCoversIt) {
 }
 
 TEST_F(CaptureX11Test, AWindowThatIsGoneRecordsNothing) {
-    ScreenVideoCapture video(Settings::shared());
+    ScreenVideoCapture video(settings);
     video.setDisplay(session->display());
     video.start({ScreenVideoCapture::Target::Kind::window, {}, 0x7fffff});
     EXPECT_FALSE(video.isRunning());

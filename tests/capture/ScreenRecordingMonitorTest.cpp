@@ -35,20 +35,21 @@ protected:
     std::shared_ptr<RefusingProcesses> processes = std::make_shared<RefusingProcesses>();
     QByteArray answer = "NO\n";
     int probes = 0;
+    ScreenRecordingMonitor monitor;
 };
 
 TEST_F(ScreenRecordingMonitorTest, GrantedAtLaunchStaysIdle) {
     world.permissions->screenCapture = true;
-    ScreenRecordingMonitor::start();
+    monitor.start();
     scheduler().advance(30);
-    EXPECT_FALSE(ScreenRecordingMonitor::polling());
+    EXPECT_FALSE(monitor.polling());
     EXPECT_EQ(probes, 0);
     EXPECT_TRUE(log().lines().contains("Tovrika TCC: screen recording already granted, monitor idle"));
 }
 
 TEST_F(ScreenRecordingMonitorTest, ASwitchOfApplicationsChecksAtOnce) {
     world.permissions->screenCapture = false;
-    ScreenRecordingMonitor::start();
+    monitor.start();
     platform::RunningApplication other;
     other.pid = 700;
     world.workspace->launch(other);
@@ -67,7 +68,7 @@ TEST_F(ScreenRecordingMonitorTest, ASwitchOfApplicationsChecksAtOnce) {
 
 TEST_F(ScreenRecordingMonitorTest, RelaunchesOnceGrantedAndQuitsOnlyAfterTheRelaunchStarted) {
     world.permissions->screenCapture = false;
-    ScreenRecordingMonitor::start();
+    monitor.start();
     scheduler().advance(9);
     EXPECT_EQ(probes, 3);
     EXPECT_FALSE(world.application->terminated);
@@ -79,11 +80,11 @@ TEST_F(ScreenRecordingMonitorTest, RelaunchesOnceGrantedAndQuitsOnlyAfterTheRela
     scheduler().advance(1);
     EXPECT_FALSE(world.application->terminated) << "quit without a relaunch";
     EXPECT_TRUE(log().lines().contains("Tovrika TCC: relaunch spawn failed: cannot start /bin/sh"));
-    EXPECT_TRUE(ScreenRecordingMonitor::polling());
+    EXPECT_TRUE(monitor.polling());
 
     processes->refuse = false;
     scheduler().advance(2);
-    EXPECT_FALSE(ScreenRecordingMonitor::polling());
+    EXPECT_FALSE(monitor.polling());
     scheduler().advance(0.15);
     EXPECT_TRUE(world.application->terminated);
     const auto commands = processes->commands();

@@ -69,8 +69,8 @@ protected:
 
 TEST_F(ScreenVideoChooserTest, TheChoiceStartsTheRecordingAndACancelStartsNothing) {
     auto chooser = std::make_shared<ScriptedChooser>();
-    platform::services().install<ScreenVideoTargetPicker>(chooser);
-    ScreenVideoCapture video(Settings::shared());
+    Settings settings{*world.defaults};
+    ScreenVideoCapture video(settings, CapturePickers{nullptr, chooser});
     video.setTool("sh", {"-c", "cat >/dev/null"});
     video.chooseAndStart();
     EXPECT_EQ(chooser->asked, 1);

@@ -54,13 +54,12 @@ protected:
         world.windowSystem.install();
         world.permissions->microphone = true;
         platform::services().install<platform::Pasteboard>(pasteboard);
-        platform::services().install<DictationStatusPanel>(panel);
         dictation = std::make_unique<Dictation>(
             [this](const QString& path, std::function<void(const QString&)> done) {
                 requests << path;
                 answer = std::move(done);
             },
-            nullptr, [this](const QString& t) { typed << t; });
+            nullptr, [this](const QString& t) { typed << t; }, panel);
     }
     void useLevels(std::vector<double> levels) {
         dictation->setRecorderFactory([this, levels] {

@@ -44,6 +44,7 @@ QByteArray nextLine(QProcess& p, int limitMs = 60000) {
 
 class HubModelHelperTest : public SimFixture {
 protected:
+    Settings settings{*world.defaults};
     void SetUp() override {
         SimFixture::SetUp();
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
@@ -83,7 +84,7 @@ TEST_F(HubModelHelperTest, AHubLayoutModelLoadsAndAnswersEveryRequestInOrder) {
 }
 
 TEST_F(HubModelHelperTest, ADamagedModelIsRefusedWithItsReasonAndThePreviousModelStays) {
-    Settings::shared().set(true, Settings::Key::dictationEnabled);
+    settings.set(true, Settings::Key::dictationEnabled);
     QTemporaryDir dir;
     const QString good = dir.filePath("good"), damaged = dir.filePath("damaged"),
                   tone = dir.filePath("tone.m4a");
@@ -94,7 +95,7 @@ TEST_F(HubModelHelperTest, ADamagedModelIsRefusedWithItsReasonAndThePreviousMode
     ASSERT_TRUE(bin.resize(bin.size() / 2));
 
     QString chosen = good;
-    TranscriptionServer client(Settings::shared());
+    TranscriptionServer client(settings);
     client.setPathsProvider([&] { return std::optional<TranscriptionServer::Paths>({helperPath, chosen}); });
     QStringList refusals;
     client.setModelRefusedHandler(

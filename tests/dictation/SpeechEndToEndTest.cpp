@@ -26,6 +26,7 @@ QStringList words(const QString& text) {
 
 class SpeechEndToEndTest : public SimFixture {
 protected:
+    Settings settings{*world.defaults};
     void SetUp() override {
         SimFixture::SetUp();
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
@@ -40,7 +41,7 @@ TEST_F(SpeechEndToEndTest, SpokenSentenceComesBackAsItsWords) {
     ASSERT_TRUE(
         run("ffmpeg", {"-v", "error", "-y", "-i", wav, "-ac", "1", "-ar", "16000", "-c:a", "aac", m4a}));
 
-    TranscriptionServer client(Settings::shared());
+    TranscriptionServer client(settings);
     const QString whisper = QStringLiteral(TOVRIKA_WHISPER_DIR);
     client.setPathsProvider([&] {
         return std::optional<TranscriptionServer::Paths>(

@@ -25,13 +25,14 @@ QByteArray listing(const QStringList& names) {
 
 class SpeechModelManagerTest : public SimFixture {
 protected:
+    Settings settings{*world.defaults};
     void SetUp() override {
         SimFixture::SetUp();
         // The hub below speaks plain http on 127.0.0.1.
         qputenv(platform::SecureAddress::loopbackHttpVariable, "1");
         QDir(platform::Paths::applicationSupport()).removeRecursively();
         platform::service<platform::Defaults>().set(SpeechModelManager::hubAddressKey, hub.address());
-        manager = std::make_unique<SpeechModelManager>(Settings::shared(), [] {});
+        manager = std::make_unique<SpeechModelManager>(settings, [] {});
         manager->setTransferTimeout(1500);
     }
     void TearDown() override {
@@ -93,14 +94,14 @@ TEST_F(SpeechModelManagerTest, ActiveFolderFallsBackToTheBuiltInModel) {
     const QString builtIn = "/opt/Tovrika.app/Contents/Resources/whisper/model";
     EXPECT_TRUE(manager->isAvailable("small"));
     EXPECT_EQ(manager->activeModelDir(), builtIn);
-    Settings::shared().setDictationModel("medium");
+    settings.setDictationModel("medium");
     EXPECT_FALSE(manager->isAvailable("medium"));
     EXPECT_EQ(manager->activeModelDir(), builtIn) << "not downloaded yet";
     QDir().mkpath(manager->localDir("medium"));
     QFile(manager->localDir("medium") + "/model.bin").open(QIODevice::WriteOnly);
     EXPECT_EQ(manager->state("medium"), SpeechModelManager::State::downloaded);
     EXPECT_EQ(manager->activeModelDir(), manager->localDir("medium"));
-    Settings::shared().setDictationModel("../../etc");
+    settings.setDictationModel("../../etc");
     EXPECT_EQ(manager->activeModelDir(), builtIn);
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 class TranscriptionServerSimTest : public SimFixture {
 protected:
+    Settings settings{*world.defaults};
     void SetUp() override {
         SimFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
@@ -19,8 +20,8 @@ protected:
             QFile file(name);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        Settings::shared().set(true, Settings::Key::dictationEnabled);
-        server = std::make_unique<TranscriptionServer>(Settings::shared(), [this] {
+        settings.set(true, Settings::Key::dictationEnabled);
+        server = std::make_unique<TranscriptionServer>(settings, [this] {
             return std::optional<TranscriptionServer::Paths>({bin, model});
         });
     }

@@ -16,12 +16,13 @@ namespace {
 
 class TranscriptionServerTest : public SimFixture {
 protected:
+    Settings settings{*world.defaults};
     void SetUp() override {
         SimFixture::SetUp();
         ASSERT_TRUE(modelDir.isValid());
         // The fake helper is a real program.
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
-        client = std::make_unique<TranscriptionServer>(Settings::shared());
+        client = std::make_unique<TranscriptionServer>(settings);
         client->setPathsProvider([this] {
             return std::optional<TranscriptionServer::Paths>({helper, modelDir.path()});
         });
@@ -151,7 +152,7 @@ TEST_F(TranscriptionServerTest, TheHelperIsQuitSixHundredSecondsAfterTheLastRequ
 }
 
 TEST_F(TranscriptionServerTest, AModelChangeAnswersPendingRequestsAndStartsTheNewModel) {
-    Settings::shared().set(true, Settings::Key::dictationEnabled);
+    settings.set(true, Settings::Key::dictationEnabled);
     QTemporaryDir newModel;
     auto pending = send("silent");
     ASSERT_TRUE(waitUntil(scheduler(), [&] { return client->isRunning(); }));
@@ -169,13 +170,13 @@ TEST_F(TranscriptionServerTest, AModelChangeAnswersPendingRequestsAndStartsTheNe
     EXPECT_EQ(**which, newModel.path());
     EXPECT_TRUE(client->isRunning());
 
-    Settings::shared().set(false, Settings::Key::dictationEnabled);
+    settings.set(false, Settings::Key::dictationEnabled);
     client->restartForModelChange();
     EXPECT_FALSE(client->isRunning());
 }
 
 TEST_F(TranscriptionServerTest, AModelThatDoesNotLoadIsRefusedAndThePreviousModelStays) {
-    Settings::shared().set(true, Settings::Key::dictationEnabled);
+    settings.set(true, Settings::Key::dictationEnabled);
     QStringList refusals;
     client->setModelRefusedHandler(
         [&](const QString& model, const QString& reason) { refusals << model + " | " + reason; });
@@ -208,7 +209,7 @@ TEST_F(TranscriptionServerTest, AModelThatDoesNotLoadIsRefusedAndThePreviousMode
 
     // The next model change tries the chosen model again; with no model loaded before in this
     // client, a refusal leaves no helper and answers empty.
-    TranscriptionServer fresh(Settings::shared());
+    TranscriptionServer fresh(settings);
     fresh.setPathsProvider([&] {
         return std::optional<TranscriptionServer::Paths>({helper, broken.path()});
     });

@@ -73,7 +73,7 @@ protected:
     }
     // Starts the role and waits for the first page.
     void start() {
-        delegate = std::make_unique<WebAppDelegate>(Application::shared());
+        delegate = std::make_unique<WebAppDelegate>(application);
         loaded = 0;
         delegate->applicationDidFinishLaunching();
         ASSERT_NE(delegate->webView(), nullptr);
@@ -98,6 +98,7 @@ protected:
 
     platform::sim::SimWorld world;
     test::LoopbackServer server{false};
+    Application application;
     std::unique_ptr<WebAppDelegate> delegate;
     int loaded = 0;
 };
@@ -212,7 +213,7 @@ TEST_F(WebAppWindow, WithoutAnAddressTheRoleEnds) {
           QVariantMap{{"TovrikaWebAppURL", "not an address"}}}) {
         world.bundle->set({}, info);
         world.log->clear();
-        delegate = std::make_unique<WebAppDelegate>(Application::shared());
+        delegate = std::make_unique<WebAppDelegate>(application);
         delegate->applicationDidFinishLaunching();
         EXPECT_EQ(delegate->window(), nullptr);
         EXPECT_TRUE(world.log->contains("Tovrika web-app: no TovrikaWebAppURL in Info.plist"));

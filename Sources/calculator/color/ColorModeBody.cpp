@@ -670,7 +670,7 @@ void ColorMode::colorRecall(int index) {
 }
 
 void ColorMode::colorExportPalette() {
-    auto& dialogs = CalculatorWindowController::dialogs();
+    auto& dialogs = window_.dialogs();
     // Another window may have remembered colours since this one last read the memory.
     colorMemory = ColorMemory::load(defaults());
     rebuildColorMemory();

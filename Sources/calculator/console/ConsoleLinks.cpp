@@ -1,7 +1,6 @@
 #include "calculator/console/ConsoleLinks.h"
 
 #include "calculator/console/ConsoleSession.h"
-#include "calculator/window/CalculatorWindowServices.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
@@ -143,8 +142,7 @@ Outcome activate(const QString& href, int clickedIndex, ConsoleSession& session,
     case ConsoleLink::Kind::plot: {
         const QString expression =
             link->expand ? session.consoleEvaluator.expandForPlot(link->expression, 0) : link->expression;
-        if (auto* graphs = platform::services().find<GraphWindowOpener>())
-            graphs->openGraphWindow(expression);
+        actions.openGraphWindow(expression);
         return Outcome::handled;
     }
     case ConsoleLink::Kind::other:

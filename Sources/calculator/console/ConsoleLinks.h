@@ -26,6 +26,8 @@ public:
     virtual void replayConsole() = 0;
     // A click on an image outside any link; does nothing outside a formula block.
     virtual void editBlock(int position) = 0;
+    // A function graph window plotting the expression in x.
+    virtual void openGraphWindow(const QString& expression) = 0;
 };
 
 struct ConsoleLink {

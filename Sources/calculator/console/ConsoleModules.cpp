@@ -4,11 +4,11 @@
 #include "calculator/console/ConsolePanel.h"
 #include "calculator/console/ConsolePlotImages.h"
 #include "calculator/window/CalculatorTheme.h"
+#include "calculator/window/CalculatorWindowController.h"
 #include "platform/Defaults.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>
-#include <QFontDialog>
 
 namespace tovrika {
 
@@ -51,7 +51,8 @@ void format(ConsoleController& c, const QString& action) {
     }
     if (action == QLatin1String("fonts")) {
         const QFont current = view->currentCharFormat().font();
-        const auto chosen = consoleFontPicker() ? consoleFontPicker()(view, current) : std::nullopt;
+        const auto& choose = c.window().dialogs().chooseFont;
+        const auto chosen = choose ? choose(view, current) : std::nullopt;
         if (!chosen) return;
         QTextCharFormat f;
         f.setFont(*chosen);
@@ -115,17 +116,6 @@ QString toggleGlyph(const QString& symbol) {
 }
 
 } // namespace
-
-std::function<std::optional<QFont>(QWidget*, const QFont&)>& consoleFontPicker() {
-    static std::function<std::optional<QFont>(QWidget*, const QFont&)> picker =
-        [](QWidget* parent, const QFont& current) -> std::optional<QFont> {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, current, parent,
-                                                QCoreApplication::translate("ConsoleModules", "Fonts"));
-        return ok ? std::optional<QFont>(font) : std::nullopt;
-    };
-    return picker;
-}
 
 namespace consolemodules {
 

@@ -18,10 +18,6 @@ ConsolePlotImages consoleModulePlots();
 // The panel's formatting, paper, graph-theme and link hooks.
 ConsolePanelHooks consoleModuleHooks();
 
-// The font chooser of the "Fonts…" button: the chosen font, or none when cancelled. A modal font
-// dialog unless replaced (tests replace it).
-std::function<std::optional<QFont>(QWidget* parent, const QFont& current)>& consoleFontPicker();
-
 namespace consolemodules {
 // The paper of the stored setting applied to the document view; the images are then drawn for
 // the paper's appearance.

@@ -3,6 +3,7 @@
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowServices.h"
+#include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
@@ -94,9 +95,9 @@ ConsoleController::ConsoleController(CalculatorWindowController& window, Console
     windowLight = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
     workspace.look.light = windowLight;
     workspace.hideCommandFrames = [this] { workspace.hideFrames(); };
-    workspace.beep = [] {
-        if (CalculatorWindowController::dialogs().beep)
-            CalculatorWindowController::dialogs().beep();
+    workspace.beep = [this] {
+        if (window_.dialogs().beep)
+            window_.dialogs().beep();
         else
             QApplication::beep();
     };
@@ -357,10 +358,7 @@ private:
             if (hook && hook(*c, href, index)) return;
             c->activateLink(QUrl(href));
         };
-        view->openPlot = [](const QString& expression) {
-            if (auto* graphs = platform::services().find<GraphWindowOpener>())
-                graphs->openGraphWindow(expression);
-        };
+        view->openPlot = [c](const QString& expression) { c->openGraphWindow(expression); };
         view->deleteRequested = [c](const ConsoleTextView::DeleteTarget& t) { c->consoleDeleteBlock(t); };
         view->completionKey = [c](QKeyEvent* e) { return c->completionKey(e, true); };
         view->textEdited = [c] {
@@ -601,8 +599,12 @@ void ConsoleController::showConsoleVariables() {
     menu.exec(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
 }
 
+void ConsoleController::openGraphWindow(const QString& expression) {
+    if (GraphWindowOpener* graphs = window_.windows().graphs()) graphs->openGraphWindow(expression);
+}
+
 void ConsoleController::consoleExport() {
-    auto& dialogs = CalculatorWindowController::dialogs();
+    auto& dialogs = window_.dialogs();
     const QString proposed =
         consoledoc::defaultFileName(platform::service<platform::Scheduler>().currentDateTime());
     const QString path = dialogs.saveFile
@@ -620,7 +622,7 @@ void ConsoleController::consoleExport() {
 }
 
 void ConsoleController::consoleImport() {
-    auto& dialogs = CalculatorWindowController::dialogs();
+    auto& dialogs = window_.dialogs();
     const QString path = dialogs.openFile ? dialogs.openFile(window_.window()) : QString();
     if (path.isEmpty()) return;
     const Result<bool> read = workspace.session.consoleImport(path);
@@ -639,7 +641,7 @@ void ConsoleController::consoleQuickSave() {
         consoleExport();
         return;
     }
-    auto& dialogs = CalculatorWindowController::dialogs();
+    auto& dialogs = window_.dialogs();
     if (!*saved && dialogs.warn) dialogs.warn(window_.window(), saved->error().message);
 }
 

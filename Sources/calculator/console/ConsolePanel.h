@@ -80,6 +80,8 @@ public:
     void deleteConsoleCommand(qsizetype index) override;
     void harvestConsoleDocument() override;
     void replayConsole() override;
+    // Through the windows' graph opener; nothing without one.
+    void openGraphWindow(const QString& expression) override;
     // The default handling of the console's own links when no link module is plugged in.
     bool activateLink(const QUrl& link);
     // Inserts a plot image at the caret (or the end) as a plain image; plot modules call this.

@@ -245,6 +245,7 @@ QByteArray encodePng(const QImage& image) {
 }
 
 QTextImageFormat imageFormat(QTextDocument& doc, const QImage& image, const QByteArray& png) {
+    // Process-wide so an image moved between documents never meets another of the same name.
     static quint64 serial = 0;
     const QByteArray bytes = png.isEmpty() ? encodePng(image) : png;
     const QString name = QStringLiteral("console-image:%1").arg(++serial);

@@ -19,11 +19,6 @@ namespace tovrika {
 
 namespace {
 
-std::vector<GraphWindowController*>& openList() {
-    static std::vector<GraphWindowController*> list;
-    return list;
-}
-
 QString graphText(const char* text) {
     return QCoreApplication::translate("FunctionGraph", text);
 }
@@ -53,16 +48,21 @@ QLineEdit* boundField(const QString& text, const QString& name) {
 
 } // namespace
 
-const std::vector<GraphWindowController*>& GraphWindowController::open() {
-    return openList();
+GraphWindows::~GraphWindows() {
+    while (!open_.empty())
+        delete open_.back(); // its destructor takes it out of the list
 }
 
-GraphWindowController* GraphWindowController::openNew(Settings& settings, const QString& initial) {
-    auto* c = new GraphWindowController(settings);
-    openList().push_back(c);
-    c->exprField_->setText(initial);
+void GraphWindows::forget(GraphWindowController* controller) {
+    open_.erase(std::remove(open_.begin(), open_.end(), controller), open_.end());
+}
+
+GraphWindowController* GraphWindows::openNew(const QString& initial) {
+    auto* c = new GraphWindowController(*this, settings_);
+    open_.push_back(c);
+    c->exprField()->setText(initial);
     c->replot();
-    QWidget* w = c->window_;
+    QWidget* w = c->window();
     const auto& screens = platform::service<platform::Screens>();
     if (const auto primary = screens.primary()) {
         const QRectF visible = screens.coordinateSpace().globalToQt(primary->visibleFrame);
@@ -77,7 +77,8 @@ GraphWindowController* GraphWindowController::openNew(Settings& settings, const 
     return c;
 }
 
-GraphWindowController::GraphWindowController(Settings& settings) : settings_(settings) {
+GraphWindowController::GraphWindowController(GraphWindows& windows, Settings& settings)
+    : windows_(&windows), settings_(settings) {
     auto* w = new GraphWindow(this);
     window_ = w;
     w->setObjectName(QStringLiteral("functionGraphWindow"));
@@ -92,8 +93,7 @@ GraphWindowController::GraphWindowController(Settings& settings) : settings_(set
 
 GraphWindowController::~GraphWindowController() {
     platform::NotificationCenter::defaultCenter().removeObserver(settingsObserver_);
-    auto& list = openList();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (windows_) windows_->forget(this);
     delete window_.data();
 }
 
@@ -171,8 +171,9 @@ void GraphWindowController::calcThemeChanged() {
 }
 
 void GraphWindowController::windowWillClose() {
-    auto& list = openList();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    // The list may be gone by the time the deferred delete runs.
+    if (windows_) windows_->forget(this);
+    windows_ = nullptr;
     deleteLater();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A free-standing function graph window: formula, x interval, Plot button, error line and plot.
-// Any number can be open; each stays alive in open() until its window closes.
+// Any number can be open; each stays listed in its GraphWindows until its window closes.
 #include "calculator/graph/GraphPlotView.h"
 #include "calculator/window/CalculatorWindowServices.h"
 #include "platform/NotificationCenter.h"
@@ -16,16 +16,14 @@ class QWidget;
 
 namespace tovrika {
 
+class GraphWindows;
 class Settings;
 
 class GraphWindowController : public QObject {
     Q_OBJECT
 public:
-    // Opens one more window plotting the expression, centred on the main screen, in front.
-    static GraphWindowController* openNew(Settings& settings, const QString& initial);
-    static const std::vector<GraphWindowController*>& open();
-
-    explicit GraphWindowController(Settings& settings);
+    // Windows are made by GraphWindows::openNew(), which lists them.
+    GraphWindowController(GraphWindows& windows, Settings& settings);
     ~GraphWindowController() override;
 
     QWidget* window() const { return window_; }
@@ -43,7 +41,8 @@ public:
 private:
     void buildUI();
 
-    Settings& settings_; // its calculator theme skins the window
+    GraphWindows* windows_; // none once the window has closed and left the list
+    Settings& settings_;    // its calculator theme skins the window
     QPointer<QWidget> window_;
     QLineEdit* exprField_ = nullptr;
     QLineEdit* xminField_ = nullptr;
@@ -54,16 +53,27 @@ private:
     platform::ObserverToken settingsObserver_ = 0;
 };
 
-// The calculator window's way to the graph windows.
+// The graph windows of this process, and the calculator windows' way to them. Made once by the
+// program; closes the windows still open when it goes.
 class GraphWindows : public GraphWindowOpener {
 public:
     explicit GraphWindows(Settings& settings) : settings_(settings) {}
-    void openGraphWindow(const QString& expression) override {
-        GraphWindowController::openNew(settings_, expression);
-    }
+    ~GraphWindows() override;
+    GraphWindows(const GraphWindows&) = delete;
+    GraphWindows& operator=(const GraphWindows&) = delete;
+
+    void openGraphWindow(const QString& expression) override { openNew(expression); }
+    // Opens one more window plotting the expression, centred on the main screen, in front.
+    GraphWindowController* openNew(const QString& initial);
+    // Oldest first.
+    const std::vector<GraphWindowController*>& open() const { return open_; }
 
 private:
+    friend class GraphWindowController; // leaves the list when its window closes
+    void forget(GraphWindowController* controller);
+
     Settings& settings_;
+    std::vector<GraphWindowController*> open_;
 };
 
 } // namespace tovrika

@@ -87,20 +87,22 @@ QString webChannelSource() {
 
 } // namespace
 
-SpreadsheetBridgeObject::SpreadsheetBridgeObject(CalculatorWindowController* target, QObject* parent)
-    : QObject(parent), target_(target) {}
+SpreadsheetBridgeObject::SpreadsheetBridgeObject(CalculatorWindowController* target, ToolDialogs& dialogs,
+                                                 QObject* parent)
+    : QObject(parent), target_(target), dialogs_(dialogs) {}
 
 void SpreadsheetBridgeObject::postMessage(const QVariant& message) {
     if (!target_) return;
-    SpreadsheetState::of(*target_).handleMessage(message);
+    SpreadsheetState::of(*target_, dialogs_).handleMessage(message);
 }
 
-SpreadsheetState& SpreadsheetState::of(CalculatorWindowController& window) {
+SpreadsheetState& SpreadsheetState::of(CalculatorWindowController& window, ToolDialogs& dialogs) {
     if (auto* s = window.findChild<SpreadsheetState*>(QString(), Qt::FindDirectChildrenOnly)) return *s;
-    return *new SpreadsheetState(window);
+    return *new SpreadsheetState(window, dialogs);
 }
 
-SpreadsheetState::SpreadsheetState(CalculatorWindowController& window) : QObject(&window), window_(window) {
+SpreadsheetState::SpreadsheetState(CalculatorWindowController& window, ToolDialogs& dialogs)
+    : QObject(&window), window_(window), dialogs_(dialogs) {
     connect(&window, &CalculatorWindowController::skinApplied, this, [this](bool light) {
         if (tableWeb_) tableWeb_->page()->runJavaScript(SpreadsheetBridge::skinScript(light));
     });
@@ -132,7 +134,8 @@ void SpreadsheetState::buildBody(QWidget* body) {
     auto* page = new SpreadsheetPage(profile(), view);
     page->setBackgroundColor(Qt::transparent);
     auto* channel = new QWebChannel(page);
-    channel->registerObject(QStringLiteral("bridge"), new SpreadsheetBridgeObject(&window_, channel));
+    channel->registerObject(QStringLiteral("bridge"),
+                            new SpreadsheetBridgeObject(&window_, dialogs_, channel));
     page->setWebChannel(channel);
     page->scripts().insert(script(QStringLiteral("qwebchannel"), webChannelSource()));
     page->scripts().insert(script(QStringLiteral("bridge"), QString::fromUtf8(bridgeSource)));
@@ -167,27 +170,28 @@ void SpreadsheetState::buildBody(QWidget* body) {
 void SpreadsheetState::handleMessage(const QVariant& message) {
     QPointer<CalculatorWindowController> self(&window_);
     QPointer<SpreadsheetState> state(this);
+    ToolDialogs& dialogs = dialogs_;
     SpreadsheetBridge bridge;
-    bridge.chooseSavePath = [self](const QString& name) {
-        return self ? ToolDialogs::shared().saveFile(self->window(), name) : QString();
+    bridge.chooseSavePath = [self, &dialogs](const QString& name) {
+        return self ? dialogs.saveFile(self->window(), name) : QString();
     };
-    bridge.chooseOpenPath = [self] {
-        return self ? ToolDialogs::shared().openFile(self->window(), tr("Open workbook…")) : QString();
+    bridge.chooseOpenPath = [self, &dialogs] {
+        return self ? dialogs.openFile(self->window(), tr("Open workbook…")) : QString();
     };
     bridge.runScript = [state](const QString& source) {
         if (!state || !state->tableWeb_) return false;
         state->tableWeb_->page()->runJavaScript(source);
         return true;
     };
-    bridge.showError = [self](const QString& text) {
-        if (self) ToolDialogs::shared().warn(self->window(), text);
+    bridge.showError = [self, &dialogs](const QString& text) {
+        if (self) dialogs.warn(self->window(), text);
     };
     bridge.handle(message);
 }
 
-void registerSpreadsheetMode(ModeBuilderTable& table) {
-    table.add(CalcMode::table, ModeBuilder{[](CalculatorWindowController& w, QWidget* body) {
-                                               SpreadsheetState::of(w).buildBody(body);
+void registerSpreadsheetMode(ModeBuilderTable& table, ToolDialogs& dialogs) {
+    table.add(CalcMode::table, ModeBuilder{[&dialogs](CalculatorWindowController& w, QWidget* body) {
+                                               SpreadsheetState::of(w, dialogs).buildBody(body);
                                            },
                                            {},
                                            {},

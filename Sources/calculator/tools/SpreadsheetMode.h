@@ -11,27 +11,32 @@ namespace tovrika {
 
 class CalculatorWindowController;
 class ModeBuilderTable;
+struct ToolDialogs;
 
-void registerSpreadsheetMode(ModeBuilderTable& table);
+// The page's open and save panels are `dialogs`; they must outlive the table.
+void registerSpreadsheetMode(ModeBuilderTable& table, ToolDialogs& dialogs);
 
 // The page's "bridge" message handler, published to the page through a web channel. It holds
 // its window weakly: a message that arrives after the window has gone is dropped.
 class SpreadsheetBridgeObject : public QObject {
     Q_OBJECT
 public:
-    explicit SpreadsheetBridgeObject(CalculatorWindowController* target, QObject* parent = nullptr);
+    SpreadsheetBridgeObject(CalculatorWindowController* target, ToolDialogs& dialogs,
+                            QObject* parent = nullptr);
     Q_INVOKABLE void postMessage(const QVariant& message);
 
 private:
     QPointer<CalculatorWindowController> target_;
+    ToolDialogs& dialogs_;
 };
 
 // One window's spreadsheet state: the last page built, which outlives mode switches.
 class SpreadsheetState : public QObject {
     Q_OBJECT
 public:
-    static SpreadsheetState& of(CalculatorWindowController& window);
-    explicit SpreadsheetState(CalculatorWindowController& window);
+    // Made at the first call with these panels; they must outlive the window.
+    static SpreadsheetState& of(CalculatorWindowController& window, ToolDialogs& dialogs);
+    SpreadsheetState(CalculatorWindowController& window, ToolDialogs& dialogs);
 
     void buildBody(QWidget* body);
     void handleMessage(const QVariant& message);
@@ -41,6 +46,7 @@ public:
 
 private:
     CalculatorWindowController& window_;
+    ToolDialogs& dialogs_;
     QPointer<QWebEngineView> tableWeb_;
 };
 

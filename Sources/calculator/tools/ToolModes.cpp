@@ -15,46 +15,46 @@
 
 namespace tovrika {
 
-ToolDialogs& ToolDialogs::shared() {
-    return platform::processWide<ToolDialogs>([] {
-        return std::make_unique<ToolDialogs>(ToolDialogs{
-            [](QWidget* parent, const QString& title) { return QFileDialog::getOpenFileName(parent, title); },
-            [](QWidget* parent, const QString& proposed) {
-                QFileDialog dialog(parent);
-                dialog.setAcceptMode(QFileDialog::AcceptSave);
-                dialog.setFileMode(QFileDialog::AnyFile);
-                dialog.selectFile(QDir(platform::Paths::home()).filePath(proposed));
-                return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                           ? dialog.selectedFiles().first()
-                           : QString();
-            },
-            [](QWidget* parent, const QString& start) {
-                QFileDialog dialog(parent);
-                dialog.setFileMode(QFileDialog::Directory);
-                dialog.setOption(QFileDialog::ShowDirsOnly);
-                dialog.setDirectory(start);
-                dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("ShellMode", "Choose"));
-                return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                           ? dialog.selectedFiles().first()
-                           : QString();
-            },
-            [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QString(), message); },
-        });
-    });
+ToolDialogs ToolDialogs::system() {
+    return ToolDialogs{
+        [](QWidget* parent, const QString& title) { return QFileDialog::getOpenFileName(parent, title); },
+        [](QWidget* parent, const QString& proposed) {
+            QFileDialog dialog(parent);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.selectFile(QDir(platform::Paths::home()).filePath(proposed));
+            return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                       ? dialog.selectedFiles().first()
+                       : QString();
+        },
+        [](QWidget* parent, const QString& start) {
+            QFileDialog dialog(parent);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            dialog.setDirectory(start);
+            dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("ShellMode", "Choose"));
+            return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                       ? dialog.selectedFiles().first()
+                       : QString();
+        },
+        [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QString(), message); },
+    };
 }
 
 QColor calcEditorBackground(const QWidget* widget) {
     return CalcSkin::editorBackground().resolved(CalcSkin::isLight(CalcSkin::effectiveAppearance(widget)));
 }
 
-void registerSpreadsheetPage(ModeBuilderTable& table, std::function<WebContent*()> webContent) {
-    table.add(CalcMode::table, ModeBuilder{[webContent](CalculatorWindowController& w, QWidget* body) {
-                                               if (auto* web = webContent ? webContent() : nullptr)
-                                                   web->buildSpreadsheetBody(w, body);
-                                           },
-                                           {},
-                                           {},
-                                           {}});
+void registerSpreadsheetPage(ModeBuilderTable& table, ToolDialogs& dialogs,
+                             std::function<WebContent*()> webContent) {
+    table.add(CalcMode::table,
+              ModeBuilder{[webContent, &dialogs](CalculatorWindowController& w, QWidget* body) {
+                              if (auto* web = webContent ? webContent() : nullptr)
+                                  web->buildSpreadsheetBody(w, body, dialogs);
+                          },
+                          {},
+                          {},
+                          {}});
 }
 
 void registerToolModes(ModeBuilderTable& table, ToolDialogs& dialogs) {

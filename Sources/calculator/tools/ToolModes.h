@@ -16,9 +16,11 @@ class WebContent;
 
 // The modes' panels are the ones given here; they must outlive the table.
 void registerToolModes(ModeBuilderTable& table, ToolDialogs& dialogs);
-// The Table mode: the spreadsheet page, built by the web views' plugin. The plugin is asked for
-// at the mode's first build, so a calculator that never shows the page never loads it.
-void registerSpreadsheetPage(ModeBuilderTable& table, std::function<WebContent*()> webContent);
+// The Table mode: the spreadsheet page, built by the web views' plugin with `dialogs` as its
+// panels. The plugin is asked for at the mode's first build, so a calculator that never shows the
+// page never loads it.
+void registerSpreadsheetPage(ModeBuilderTable& table, ToolDialogs& dialogs,
+                             std::function<WebContent*()> webContent);
 
 // The panels these modes open, replaceable so tests answer them. An empty path means cancelled.
 struct ToolDialogs {
@@ -26,8 +28,8 @@ struct ToolDialogs {
     std::function<QString(QWidget* parent, const QString& proposedName)> saveFile;
     std::function<QString(QWidget* parent, const QString& start)> chooseDirectory;
     std::function<void(QWidget* parent, const QString& message)> warn;
-    // The system's panels, per simulated world; the spreadsheet page still reaches it here.
-    static ToolDialogs& shared();
+    // The system's file panels and message box.
+    static ToolDialogs system();
 };
 
 // The editor background of the calculator's text areas, under the widget's appearance.

@@ -54,7 +54,9 @@ struct CalcSkin {
     static void applyTheme(QWidget* window, CalcTheme theme);
     static QPalette palette(bool light);
     static QColor accent(bool light);
-    static bool currentLight; // the drawing appearance during a skin callback
+    // The drawing appearance during a skin callback; static because colours resolve without a
+    // widget, and painting runs on the GUI thread one callback at a time.
+    static bool currentLight;
 };
 
 // What a skinned view paints behind its content.

@@ -88,9 +88,8 @@ CalculatorWindowController::CalculatorWindowController(CalculatorWindows& window
     keypad.onHistoryEntry = [this](const HistoryEntry& e) { historyPanel.add(e); };
     keypad.onRefresh = [this] { refreshDisplay(); };
     keypad.onMirror = [this] { mirrorToFormulaField(); };
-    keypad.onGraphKey = [] {
-        if (auto* graphs = platform::services().find<GraphWindowOpener>())
-            graphs->openGraphWindow(QStringLiteral("sin(x)"));
+    keypad.onGraphKey = [this] {
+        if (GraphWindowOpener* graphs = windows_.graphs()) graphs->openGraphWindow(QStringLiteral("sin(x)"));
     };
     keypad.onDegreesToggled = [this](bool degrees) {
         if (degButton_) degButton_->setText(degrees ? QStringLiteral("Deg") : QStringLiteral("Rad"));
@@ -113,6 +112,10 @@ CalculatorWindowController::CalculatorWindowController(CalculatorWindows& window
     buildChrome();
     rebuildBody();
     installKeyMonitor();
+}
+
+CalculatorDialogs& CalculatorWindowController::dialogs() const {
+    return windows_.dialogs();
 }
 
 CalculatorWindowController::~CalculatorWindowController() {

@@ -8,6 +8,7 @@
 #include "calculator/engine/ScriptEvaluator.h"
 #include "calculator/window/CalculationHistory.h"
 #include "calculator/window/CalculatorTheme.h"
+#include "calculator/window/CalculatorWindowServices.h"
 #include "calculator/window/HistoryPanel.h"
 #include "calculator/window/KeypadCalculator.h"
 #include "calculator/window/ModeRows.h"
@@ -40,17 +41,10 @@ class CalculatorWindowController : public QObject {
 public:
     using Mode = CalcMode;
 
-    // The modal panels, replaceable so tests answer them.
-    struct Dialogs {
-        std::function<QString(QWidget* parent, const QString& proposedName, const QString& message)> saveFile;
-        std::function<QString(QWidget* parent)> openFile;
-        // 0 replace, 1 add, anything else cancel.
-        std::function<int(QWidget* parent)> replaceOrAdd;
-        std::function<void(QWidget* parent, const QString& message)> warn;
-        std::function<void()> beep;
-    };
-    // Process-wide so tests answer the panels of windows they did not make.
-    static Dialogs& dialogs();
+    // The modal panels: those of the windows' owner, so tests answer the panels of windows they
+    // did not make.
+    using Dialogs = CalculatorDialogs;
+    Dialogs& dialogs() const;
 
     // Windows are made by CalculatorWindows::openNew(), which lists them.
     explicit CalculatorWindowController(CalculatorWindows& windows);

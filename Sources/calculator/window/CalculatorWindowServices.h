@@ -1,16 +1,36 @@
 #pragma once
-// What a calculator window asks of the program around it, found in the service registry; each
-// is optional and a window does without it.
+// What a calculator window asks of the program around it, handed to CalculatorWindows by the
+// program; the graph opener is optional and a window does without it.
+#include <QFont>
 #include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
 
 namespace tovrika {
 
-// Function-graph windows, for the keypad's graph key.
+// Function-graph windows, for the keypad's graph key and the console's plot links.
 class GraphWindowOpener {
 public:
     virtual ~GraphWindowOpener() = default;
     // Opens a new graph window plotting this expression in x.
     virtual void openGraphWindow(const QString& expression) = 0;
+};
+
+// The calculator windows' modal panels, replaceable so tests answer them.
+struct CalculatorDialogs {
+    std::function<QString(QWidget* parent, const QString& proposedName, const QString& message)> saveFile;
+    std::function<QString(QWidget* parent)> openFile;
+    // 0 replace, 1 add, anything else cancel.
+    std::function<int(QWidget* parent)> replaceOrAdd;
+    std::function<void(QWidget* parent, const QString& message)> warn;
+    std::function<void()> beep;
+    // The console's "Fonts…" chooser: the chosen font, or none when cancelled.
+    std::function<std::optional<QFont>(QWidget* parent, const QFont& current)> chooseFont;
+
+    // The system's file panels, message boxes and beep.
+    static CalculatorDialogs system();
 };
 
 } // namespace tovrika

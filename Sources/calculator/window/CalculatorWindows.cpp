@@ -3,17 +3,62 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/WindowPlacement.h"
 #include "platform/ApplicationHost.h"
+#include "platform/Paths.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <algorithm>
 #include <utility>
 
 namespace tovrika {
 
-CalculatorWindows::CalculatorWindows(Settings& settings, const ModeBuilderTable& modes)
-    : settings_(settings), modes_(modes) {}
+CalculatorWindows::CalculatorWindows(Settings& settings, const ModeBuilderTable& modes,
+                                     GraphWindowOpener* graphs)
+    : settings_(settings), modes_(modes), graphs_(graphs) {}
+
+CalculatorDialogs CalculatorDialogs::system() {
+    // The panels' texts were the window's, and are translated as such.
+    auto tr = [](const char* text) {
+        return QCoreApplication::translate("tovrika::CalculatorWindowController", text);
+    };
+    return CalculatorDialogs{
+        [](QWidget* parent, const QString& proposed, const QString& message) {
+            QFileDialog dialog(parent, message);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.selectFile(QDir(platform::Paths::home()).filePath(proposed));
+            return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                       ? dialog.selectedFiles().first()
+                       : QString();
+        },
+        [tr](QWidget* parent) { return QFileDialog::getOpenFileName(parent, tr("Load history…")); },
+        [tr](QWidget* parent) {
+            QMessageBox box(parent);
+            box.setText(tr("Load history"));
+            box.setInformativeText(
+                tr("The current history is not empty. Replace it or add the loaded entries?"));
+            auto* replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
+            auto* add = box.addButton(tr("Add"), QMessageBox::ActionRole);
+            box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+            box.exec();
+            return box.clickedButton() == replace ? 0 : box.clickedButton() == add ? 1 : 2;
+        },
+        [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QString(), message); },
+        [] { QApplication::beep(); },
+        [](QWidget* parent, const QFont& current) -> std::optional<QFont> {
+            bool ok = false;
+            const QFont font = QFontDialog::getFont(&ok, current, parent,
+                                                    QCoreApplication::translate("ConsoleModules", "Fonts"));
+            return ok ? std::optional<QFont>(font) : std::nullopt;
+        },
+    };
+}
 
 CalculatorWindows::~CalculatorWindows() {
     while (!open_.empty())

@@ -1,6 +1,9 @@
 #pragma once
-// The calculator windows of this process: opens and fronts them, and hands each the settings and
-// the mode table it builds its body from. Made once by the program (tests: one per simulated world).
+// The calculator windows of this process: opens and fronts them, and hands each the settings, the
+// mode table it builds its body from, the modal panels and the graph windows. Made once by the
+// program (tests: one per simulated world).
+#include "calculator/window/CalculatorWindowServices.h"
+
 #include <QRectF>
 #include <optional>
 #include <vector>
@@ -13,7 +16,8 @@ class Settings;
 
 class CalculatorWindows {
 public:
-    CalculatorWindows(Settings& settings, const ModeBuilderTable& modes);
+    // `graphs` opens function graph windows; none leaves the graph key and plot links inert.
+    CalculatorWindows(Settings& settings, const ModeBuilderTable& modes, GraphWindowOpener* graphs = nullptr);
     // Closes the windows still open: they refer to this object.
     ~CalculatorWindows();
     CalculatorWindows(const CalculatorWindows&) = delete;
@@ -30,6 +34,9 @@ public:
 
     Settings& settings() const { return settings_; }
     const ModeBuilderTable& modes() const { return modes_; }
+    GraphWindowOpener* graphs() const { return graphs_; }
+    // The system's panels unless replaced (tests answer them here).
+    CalculatorDialogs& dialogs() { return dialogs_; }
 
     // Whether this process is the stand-alone calculator rather than the suite.
     bool standalone = false;
@@ -44,6 +51,8 @@ private:
 
     Settings& settings_;
     const ModeBuilderTable& modes_;
+    GraphWindowOpener* graphs_;
+    CalculatorDialogs dialogs_ = CalculatorDialogs::system();
     std::vector<CalculatorWindowController*> open_;
 };
 

@@ -11,11 +11,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -75,36 +73,6 @@ void HistoryButton::paintEvent(QPaintEvent*) {
     p.setPen(c);
     p.setFont(shownFont());
     p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shownText());
-}
-
-CalculatorWindowController::Dialogs& CalculatorWindowController::dialogs() {
-    // The real dialogs; tests replace entries, and a new world brings the real ones back.
-    return platform::processWide<Dialogs>([] {
-        return std::make_unique<Dialogs>(Dialogs{
-            [](QWidget* parent, const QString& proposed, const QString& message) {
-                QFileDialog dialog(parent, message);
-                dialog.setAcceptMode(QFileDialog::AcceptSave);
-                dialog.selectFile(QDir(platform::Paths::home()).filePath(proposed));
-                return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                           ? dialog.selectedFiles().first()
-                           : QString();
-            },
-            [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, tr("Load history…")); },
-            [](QWidget* parent) {
-                QMessageBox box(parent);
-                box.setText(tr("Load history"));
-                box.setInformativeText(
-                    tr("The current history is not empty. Replace it or add the loaded entries?"));
-                auto* replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
-                auto* add = box.addButton(tr("Add"), QMessageBox::ActionRole);
-                box.addButton(tr("Cancel"), QMessageBox::RejectRole);
-                box.exec();
-                return box.clickedButton() == replace ? 0 : box.clickedButton() == add ? 1 : 2;
-            },
-            [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QString(), message); },
-            [] { QApplication::beep(); },
-        });
-    });
 }
 
 namespace {
@@ -252,33 +220,33 @@ void CalculationHistoryPanel::clearHistory() {
 
 void CalculationHistoryPanel::exportHistory() {
     if (entries.isEmpty()) {
-        CalculatorWindowController::dialogs().beep();
+        window_.dialogs().beep();
         return;
     }
     const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
-    const QString path = CalculatorWindowController::dialogs().saveFile(
-        window_.window(), CalculationHistory::proposedFileName(now),
-        trWindow("Extension .md saves a readable table, any other saves JSON"));
+    const QString path =
+        window_.dialogs().saveFile(window_.window(), CalculationHistory::proposedFileName(now),
+                                   trWindow("Extension .md saves a readable table, any other saves JSON"));
     if (path.isEmpty()) return;
     const QString text = CalculationHistory::isMarkdownPath(path)
                              ? CalculationHistory::markdownText(entries, now)
                              : CalculationHistory::jsonText(entries);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        CalculatorWindowController::dialogs().warn(window_.window(), file.errorString());
+        window_.dialogs().warn(window_.window(), file.errorString());
 }
 
 void CalculationHistoryPanel::importHistory() {
-    const QString path = CalculatorWindowController::dialogs().openFile(window_.window());
+    const QString path = window_.dialogs().openFile(window_.window());
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
     // One byte past the bound tells a file that is too large, also where no size is known (a pipe).
     const QByteArray bytes = file.read(CalculationHistory::importFileLimit + 1);
     if (bytes.size() > CalculationHistory::importFileLimit) {
-        CalculatorWindowController::dialogs().warn(
-            window_.window(), trWindow("The history file is larger than %1 MB and was not loaded.")
-                                  .arg(CalculationHistory::importFileLimit / (1024 * 1024)));
+        window_.dialogs().warn(window_.window(),
+                               trWindow("The history file is larger than %1 MB and was not loaded.")
+                                   .arg(CalculationHistory::importFileLimit / (1024 * 1024)));
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -286,8 +254,7 @@ void CalculationHistoryPanel::importHistory() {
     if (decoder.hasError()) return;
     auto loaded = CalculationHistory::parse(text);
     if (!loaded || loaded->isEmpty()) {
-        CalculatorWindowController::dialogs().warn(window_.window(),
-                                                   trWindow("Could not read the history file"));
+        window_.dialogs().warn(window_.window(), trWindow("Could not read the history file"));
         return;
     }
     const qsizetype dropped = CalculationHistory::dropOversized(*loaded);
@@ -295,20 +262,20 @@ void CalculationHistoryPanel::importHistory() {
                                        .arg(CalculationHistory::entryTextLimit)
                                        .arg(dropped);
     if (loaded->isEmpty()) {
-        CalculatorWindowController::dialogs().warn(window_.window(), droppedMessage);
+        window_.dialogs().warn(window_.window(), droppedMessage);
         return;
     }
     const QList<HistoryEntry> before = entries;
     if (entries.isEmpty()) {
         entries = CalculationHistory::merged(*loaded, {}, true);
     } else {
-        const int answer = CalculatorWindowController::dialogs().replaceOrAdd(window_.window());
+        const int answer = window_.dialogs().replaceOrAdd(window_.window());
         if (answer != 0 && answer != 1) return;
         entries = CalculationHistory::merged(*loaded, entries, answer == 0);
     }
     CalculationHistory::store(defaults(), before, entries);
     refresh();
-    if (dropped > 0) CalculatorWindowController::dialogs().warn(window_.window(), droppedMessage);
+    if (dropped > 0) window_.dialogs().warn(window_.window(), droppedMessage);
 }
 
 } // namespace tovrika

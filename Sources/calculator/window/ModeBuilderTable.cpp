@@ -1,6 +1,5 @@
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/KeyCodes.h"
-#include "platform/Services.h"
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -21,9 +20,7 @@ const ModeBuilder& ModeBuilderTable::builder(CalcMode mode) const {
     return it == builders_.end() ? empty_ : it->second;
 }
 
-namespace {
-
-ModeBuilderTable withOwnModes() {
+ModeBuilderTable ModeBuilderTable::withOwnModes() {
     ModeBuilderTable table;
     registerKeypadModes(table);
     registerUnitModes(table);
@@ -31,17 +28,6 @@ ModeBuilderTable withOwnModes() {
     registerCurrencyModes(table);
     registerProgrammerModes(table);
     return table;
-}
-
-} // namespace
-
-ModeBuilderTable& ModeBuilderTable::shared() {
-    static ModeBuilderTable* table = [] {
-        static ModeBuilderTable instance = withOwnModes();
-        platform::services().addResetHook([] { instance = withOwnModes(); });
-        return &instance;
-    }();
-    return *table;
 }
 
 std::optional<int> virtualKeyCodeOf(const QKeyEvent* e) {

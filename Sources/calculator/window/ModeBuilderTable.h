@@ -35,9 +35,9 @@ public:
     // The mode's builder; a mode nobody registered gets an empty body that takes no keys.
     const ModeBuilder& builder(CalcMode mode) const;
 
-    // The table every calculator window uses. It starts with the calculator window's own modes;
-    // the program adds the other subsystems' modes at start. A new simulated world starts it afresh.
-    static ModeBuilderTable& shared();
+    // A table with the calculator window's own modes; the program adds the other subsystems'
+    // modes at start and hands it to its calculator windows.
+    static ModeBuilderTable withOwnModes();
 
 private:
     std::map<CalcMode, ModeBuilder> builders_;

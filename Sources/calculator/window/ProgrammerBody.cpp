@@ -46,7 +46,7 @@ public:
 
     void input(const QString& key) {
         if (!prog().input(key)) {
-            CalculatorWindowController::dialogs().beep();
+            window.dialogs().beep();
             return;
         }
         refresh();
@@ -64,7 +64,7 @@ public:
         if (t.isEmpty()) return;
         const auto r = ProgExpression::eval(t, prog().base);
         if (!r) {
-            CalculatorWindowController::dialogs().beep();
+            window.dialogs().beep();
             return;
         }
         prog().takeFormulaResult(*r);

@@ -312,9 +312,8 @@ void ScreenVideoToolbar::pickWindow(Done done) {
     overlay_ = overlay;
 }
 
-void installCaptureViews() {
-    platform::install<ScreenVideoTargetPicker>(std::make_shared<ScreenVideoToolbar>());
-    platform::install<AreaPicker>(std::make_shared<AreaSelectionOverlay>());
+CapturePickers captureViews() {
+    return {std::make_shared<AreaSelectionOverlay>(), std::make_shared<ScreenVideoToolbar>()};
 }
 
 } // namespace tovrika

@@ -1,6 +1,6 @@
 #pragma once
 // The windows of capture: the area selection overlay of screenshots, the screen-video toolbar.
-// installCaptureViews() puts them into the service registry.
+// captureViews() makes them for the capture provider.
 #include "capture/CaptureSetup.h"
 #include "capture/ScreenVideoCapture.h"
 
@@ -32,6 +32,6 @@ private:
     QPointer<QWidget> overlay_;
 };
 
-void installCaptureViews();
+CapturePickers captureViews();
 
 } // namespace tovrika

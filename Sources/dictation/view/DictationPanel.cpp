@@ -1,5 +1,4 @@
 #include "dictation/view/DictationPanel.h"
-#include "platform/Services.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,10 +38,6 @@ void DictationPanelWindow::show(const QString& text, const QRectF& frame) {
 
 void DictationPanelWindow::hide() {
     if (panel_) panel_->hide();
-}
-
-void installDictationViews() {
-    platform::install<DictationStatusPanel>(std::make_shared<DictationPanelWindow>());
 }
 
 } // namespace tovrika

@@ -1,6 +1,6 @@
 #pragma once
-// The window of dictation: its one-line status panel. installDictationViews() puts it into the
-// service registry.
+// The window of dictation: its one-line status panel, made by the program and handed to the
+// dictation provider.
 #include "dictation/DictationFeedback.h"
 
 #include <QPointer>
@@ -24,7 +24,5 @@ private:
     QPointer<QWidget> panel_;
     QLabel* label_ = nullptr;
 };
-
-void installDictationViews();
 
 } // namespace tovrika

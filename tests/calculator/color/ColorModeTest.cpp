@@ -5,14 +5,13 @@
 #include "calculator/color/ColorModeBody.h"
 #include "calculator/color/ColorModes.h"
 #include "calculator/color/ColorPickers.h"
+#include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
-#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Defaults.h"
 #include "platform/Pasteboard.h"
 #include "platform/sim/SimPasteboard.h"
-#include "support/SimFixture.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>
@@ -37,20 +36,19 @@ using Controller = CalculatorWindowController;
 
 namespace {
 
-class ColorModeTest : public test::SimFixture {
+class ColorModeTest : public test::CalculatorFixture {
 protected:
     void SetUp() override {
-        SimFixture::SetUp();
+        CalculatorFixture::SetUp();
         savedDataDirs = qgetenv("XDG_DATA_DIRS");
         qputenv("XDG_DATA_DIRS", noSystemBooks.path().toUtf8());
         QDir(ColorCatalog::importDir()).removeRecursively();
         platform::services().install<platform::Pasteboard>(pasteboard);
-        registerColorModes(ModeBuilderTable::shared(), colorDialogs);
-        test::simCalculatorWindows().standalone = false;
-        savedDialogs = Controller::dialogs();
-        Controller::dialogs().beep = [this] { ++beeps; };
-        Controller::dialogs().warn = [this](QWidget*, const QString& m) { alerts << m; };
-        Controller::dialogs().saveFile = [this](QWidget*, const QString& proposed, const QString&) {
+        registerColorModes(modes, colorDialogs);
+        calculatorWindows().standalone = false;
+        dialogs().beep = [this] { ++beeps; };
+        dialogs().warn = [this](QWidget*, const QString& m) { alerts << m; };
+        dialogs().saveFile = [this](QWidget*, const QString& proposed, const QString&) {
             proposedNames << proposed;
             return savePath;
         };
@@ -67,17 +65,16 @@ protected:
         world.defaults->set("calcLastMode", 10);
     }
     void TearDown() override {
-        const auto list = test::simCalculatorWindows().controllers();
+        const auto list = calculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Controller::dialogs() = savedDialogs;
         qputenv("XDG_DATA_DIRS", savedDataDirs);
-        SimFixture::TearDown();
+        CalculatorFixture::TearDown();
     }
 
     ColorMode& open() {
-        Controller* c = test::simCalculatorWindows().openNew();
+        Controller* c = calculatorWindows().openNew();
         EXPECT_EQ(c->mode, CalcMode::color);
         scheduler().runPending();
         return ColorMode::of(*c);
@@ -133,7 +130,6 @@ protected:
         std::make_shared<platform::sim::SimPasteboard>();
     QTemporaryDir noSystemBooks, files;
     QByteArray savedDataDirs;
-    Controller::Dialogs savedDialogs;
     std::shared_ptr<ColorDialogs> colorDialogs = std::make_shared<ColorDialogs>(ColorDialogs::standard());
     int beeps = 0, questions = 0, answer = 0;
     QStringList alerts, proposedNames;
@@ -413,7 +409,7 @@ TEST_F(ColorModeTest, ImportedBooksAreChosenAndLargeOnesCut) {
 TEST_F(ColorModeTest, StateOutlivesModeSwitches) {
     ColorMode& m = open();
     enterHex(m, "#102030");
-    Controller* c = test::simCalculatorWindows().controllers().back();
+    Controller* c = calculatorWindows().controllers().back();
     c->mode = CalcMode::simple;
     c->rebuildBody();
     EXPECT_EQ(m.colorHexField, nullptr) << "the old controls went with the body";

@@ -5,10 +5,9 @@
 #include "calculator/color/ColorModeBody.h"
 #include "calculator/color/ColorModes.h"
 #include "calculator/color/ScreenColorSampler.h"
+#include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
-#include "calculator/window/SimCalculatorWindows.h"
-#include "support/SimFixture.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -37,10 +36,10 @@ QString hexAt(int x, int y) {
     return hexString(Color::rgb(c.redF(), c.greenF(), c.blueF()));
 }
 
-class ScreenSamplerTest : public test::SimFixture {
+class ScreenSamplerTest : public test::CalculatorFixture {
 protected:
     void SetUp() override {
-        SimFixture::SetUp();
+        CalculatorFixture::SetUp();
         world.windowSystem.windows->desktopImage = codedDesktop(1920, 1080);
     }
     // Global coordinates of the top-left point (x, y) on the 1080-high primary screen.
@@ -155,15 +154,15 @@ class ColorModePickTest : public ScreenSamplerTest {
 protected:
     void SetUp() override {
         ScreenSamplerTest::SetUp();
-        registerColorModes(ModeBuilderTable::shared());
+        registerColorModes(modes);
         world.defaults->set("calcLastMode", 10);
-        controller = test::simCalculatorWindows().openNew();
+        controller = calculatorWindows().openNew();
         scheduler().runPending();
         mode = &ColorMode::of(*controller);
         mode->colorBookPopup->setCurrentIndex(0);
     }
     void TearDown() override {
-        for (Controller* c : std::vector(test::simCalculatorWindows().controllers()))
+        for (Controller* c : std::vector(calculatorWindows().controllers()))
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ScreenSamplerTest::TearDown();

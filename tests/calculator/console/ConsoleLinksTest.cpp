@@ -15,20 +15,24 @@ namespace {
 
 class RecordingLinkActions : public ConsoleLinkActions {
 public:
+    explicit RecordingLinkActions(GraphWindowOpener& graphs) : graphs_(graphs) {}
     void deleteConsoleCommand(qsizetype i) override { calls << QStringLiteral("delete %1").arg(i); }
     void startEditingConsoleCommand(qsizetype i) override { calls << QStringLiteral("edit %1").arg(i); }
     void showLatex(qsizetype i) override { calls << QStringLiteral("latex %1").arg(i); }
     void harvestConsoleDocument() override { calls << QStringLiteral("harvest"); }
     void replayConsole() override { calls << QStringLiteral("replay"); }
     void editBlock(int position) override { calls << QStringLiteral("editBlock %1").arg(position); }
+    void openGraphWindow(const QString& expression) override { graphs_.openGraphWindow(expression); }
     QStringList calls;
+
+private:
+    GraphWindowOpener& graphs_;
 };
 
 class ConsoleLinksTest : public test::SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        platform::install<GraphWindowOpener>(graphs);
         session.consoleCommands = {"a=1", "b=2", "plot(x)", "# note"};
         session.consoleAligns = {"l", "c", "r", "l"};
         session.consoleEntryStarts = {0, 10, 20, 30};
@@ -40,7 +44,7 @@ protected:
     std::shared_ptr<test::RecordingGraphWindowOpener> graphs =
         std::make_shared<test::RecordingGraphWindowOpener>();
     ConsoleSession session{*world.defaults};
-    RecordingLinkActions actions;
+    RecordingLinkActions actions{*graphs};
 };
 
 using Outcome = ConsoleLinks::Outcome;

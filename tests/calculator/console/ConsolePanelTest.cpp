@@ -4,14 +4,13 @@
 #include "calculator/console/ConsoleFormatting.h"
 #include "calculator/console/ConsoleModes.h"
 #include "calculator/console/ConsoleModules.h"
+#include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "calculator/window/RecordingCalculatorServices.h"
-#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Defaults.h"
 #include "platform/Services.h"
-#include "support/SimFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,24 +25,22 @@ using Controller = CalculatorWindowController;
 
 namespace {
 
-class ConsolePanelTest : public test::SimFixture {
+class ConsolePanelTest : public test::CalculatorFixture {
 protected:
     void SetUp() override {
-        SimFixture::SetUp();
-        test::simCalculatorWindows().standalone = false;
-        saved = Controller::dialogs();
-        Controller::dialogs().beep = [this] { ++beeps; };
-        registerConsoleModes(ModeBuilderTable::shared());
-        window = test::simCalculatorWindows().openNew();
+        CalculatorFixture::SetUp();
+        calculatorWindows().standalone = false;
+        dialogs().beep = [this] { ++beeps; };
+        registerConsoleModes(modes);
+        window = calculatorWindows().openNew();
         show(CalcMode::console);
     }
     void TearDown() override {
-        const auto list = test::simCalculatorWindows().controllers();
+        const auto list = calculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Controller::dialogs() = saved;
-        SimFixture::TearDown();
+        CalculatorFixture::TearDown();
     }
     void show(CalcMode mode) {
         window->mode = mode;
@@ -83,8 +80,6 @@ protected:
         QTest::keyClick(input(), Qt::Key_Return);
     }
     int blockCount() { return int(runs(console().workspace.document, BlockUnit).size()); }
-
-    Controller::Dialogs saved;
     Controller* window = nullptr;
     int beeps = 0;
 };
@@ -174,7 +169,7 @@ TEST_F(ConsolePanelTest, TheResetButtonClearsEverythingForTheNextWindowToo) {
     ASSERT_NE(reset, nullptr);
     reset->click();
     EXPECT_EQ(capture(console().workspace.document).text, QStringLiteral("— project cleared —\n"));
-    Controller* second = test::simCalculatorWindows().openNew();
+    Controller* second = calculatorWindows().openNew();
     second->mode = CalcMode::console;
     second->rebuildBody();
     EXPECT_EQ(capture(ConsoleController::of(*second).workspace.document).text,
@@ -224,8 +219,6 @@ TEST_F(ConsolePanelTest, PlotCommandsEndTheirBlocksWithTheirImages) {
         EXPECT_NE(formatAt(doc, i).toImageFormat().height(), 240) << "no curve image expected";
 
     // A double click on the plot opens its graph.
-    auto graphs = std::make_shared<test::RecordingGraphWindowOpener>();
-    platform::install<GraphWindowOpener>(graphs);
     QCoreApplication::processEvents();
     QTextCursor at(&console().workspace.document);
     at.setPosition(plot);
@@ -234,7 +227,7 @@ TEST_F(ConsolePanelTest, PlotCommandsEndTheirBlocksWithTheirImages) {
     const QPoint inside = view()->cursorRect(at).bottomLeft() + QPoint(40, -20);
     ASSERT_EQ(view()->characterIndex(inside), plot);
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, inside);
-    EXPECT_EQ(graphs->expressions, QStringList{QStringLiteral("sin(x)")});
+    EXPECT_EQ(graphs.expressions, QStringList{QStringLiteral("sin(x)")});
 
     // A skin change draws the plot again, at its place.
     window->applyCalculatorSkin(false);
@@ -347,8 +340,7 @@ TEST_F(ConsolePanelTest, FormattingASelectionSurvivesARestartAndBlocksRefuseIt) 
     select(start, start + 5);
     button("consoleFormat_strikethrough")->click();
     button("consoleFormat_superscript")->click();
-    const auto dialog = consoleFontPicker();
-    consoleFontPicker() = [](QWidget*, const QFont& current) -> std::optional<QFont> {
+    dialogs().chooseFont = [](QWidget*, const QFont& current) -> std::optional<QFont> {
         QFont f = current;
         f.setFamily(QStringLiteral("Serif"));
         f.setItalic(true);
@@ -365,12 +357,11 @@ TEST_F(ConsolePanelTest, FormattingASelectionSurvivesARestartAndBlocksRefuseIt) 
     button("consoleFormat_fonts")->click();
     EXPECT_EQ(beeps, beepsBefore + 2);
     EXPECT_EQ(capture(console().workspace.document, block.start, block.length), before);
-    consoleFontPicker() = dialog;
 
     // The next window restores the saved document with the formats.
     window->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    window = test::simCalculatorWindows().openNew();
+    window = calculatorWindows().openNew();
     show(CalcMode::console);
     const QTextDocument& doc = console().workspace.document;
     const int at = int(capture(doc).text.indexOf(QStringLiteral("Hello world")));
@@ -467,7 +458,7 @@ TEST_F(ConsolePanelTest, ExportWritesADocumentOnlyForNmlAndMarkdownForAnyOtherNa
     submit(QStringLiteral("a = 2+3"));
     QTemporaryDir dir;
     QStringList warnings;
-    Controller::dialogs().warn = [&](QWidget*, const QString& message) { warnings << message; };
+    dialogs().warn = [&](QWidget*, const QString& message) { warnings << message; };
     struct Case {
         const char* name;
         bool markdown;
@@ -479,7 +470,7 @@ TEST_F(ConsolePanelTest, ExportWritesADocumentOnlyForNmlAndMarkdownForAnyOtherNa
     std::optional<QString> openDocument;
     for (const auto& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
-        Controller::dialogs().saveFile = [&](QWidget*, const QString& proposed, const QString&) {
+        dialogs().saveFile = [&](QWidget*, const QString& proposed, const QString&) {
             EXPECT_TRUE(proposed.startsWith(QStringLiteral("matlab-session-")) && proposed.endsWith(".nml"));
             return path;
         };

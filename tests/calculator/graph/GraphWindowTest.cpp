@@ -2,12 +2,11 @@
 #include "app/Settings.h"
 #include "calculator/graph/GraphMode.h"
 #include "calculator/graph/GraphWindowController.h"
+#include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/ModeBuilderTable.h"
-#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Screens.h"
-#include "support/SimFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,21 +20,23 @@ using namespace tovrika;
 
 namespace {
 
-class GraphWindowTest : public test::SimFixture {
+class GraphWindowTest : public test::CalculatorFixture {
 protected:
     void SetUp() override {
-        SimFixture::SetUp();
-        registerGraphModes(ModeBuilderTable::shared());
-        platform::install<GraphWindowOpener>(std::make_shared<GraphWindows>(Settings::shared()));
+        CalculatorFixture::SetUp();
+        registerGraphModes(modes);
     }
+    GraphWindowOpener* graphOpener() override { return &graphWindows; }
     void TearDown() override {
-        for (GraphWindowController* g : std::vector<GraphWindowController*>(GraphWindowController::open()))
+        for (GraphWindowController* g : std::vector<GraphWindowController*>(graphWindows.open()))
             g->window()->close();
-        for (CalculatorWindowController* c : std::vector(test::simCalculatorWindows().controllers()))
+        for (CalculatorWindowController* c : std::vector(calculatorWindows().controllers()))
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SimFixture::TearDown();
+        CalculatorFixture::TearDown();
     }
+
+    GraphWindows graphWindows{settings};
 
     static void enter(QLineEdit* field, const QString& text) {
         field->setText(text);
@@ -47,8 +48,8 @@ protected:
 };
 
 TEST_F(GraphWindowTest, OpensCentredAndPlotsTheInitialFormula) {
-    GraphWindowController* g = GraphWindowController::openNew(Settings::shared(), "sin(x)");
-    ASSERT_EQ(GraphWindowController::open().size(), 1u);
+    GraphWindowController* g = graphWindows.openNew("sin(x)");
+    ASSERT_EQ(graphWindows.open().size(), 1u);
     QWidget* w = g->window();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Function graph");
@@ -65,7 +66,7 @@ TEST_F(GraphWindowTest, OpensCentredAndPlotsTheInitialFormula) {
 }
 
 TEST_F(GraphWindowTest, ReplotsFromEveryFieldAndTheButton) {
-    GraphWindowController* g = GraphWindowController::openNew(Settings::shared(), "sin(x)");
+    GraphWindowController* g = graphWindows.openNew("sin(x)");
     g->xminField()->setText("1,5");
     enter(g->xmaxField(), "4");
     EXPECT_EQ(g->plotView()->xmin, 1.5);
@@ -84,7 +85,7 @@ TEST_F(GraphWindowTest, ReplotsFromEveryFieldAndTheButton) {
 }
 
 TEST_F(GraphWindowTest, ReportsErrorsInTheStatusLine) {
-    GraphWindowController* g = GraphWindowController::openNew(Settings::shared(), "x^2");
+    GraphWindowController* g = graphWindows.openNew("x^2");
     for (auto [lo, hi] :
          {std::pair{"5", "5"}, {"3", "-3"}, {"nan", "1"}, {"-inf", "inf"}, {"-1e308", "1e308"}}) {
         g->xminField()->setText(lo);
@@ -112,31 +113,31 @@ TEST_F(GraphWindowTest, ReportsErrorsInTheStatusLine) {
 }
 
 TEST_F(GraphWindowTest, FollowsTheCalculatorTheme) {
-    Settings::shared().setCalculatorTheme(CalcTheme::light);
-    GraphWindowController* g = GraphWindowController::openNew(Settings::shared(), "sin(x)");
+    settings.setCalculatorTheme(CalcTheme::light);
+    GraphWindowController* g = graphWindows.openNew("sin(x)");
     g->plotView()->resize(300, 200);
     EXPECT_EQ(CalcSkin::effectiveAppearance(g->window()), CalcAppearance::aqua);
     EXPECT_EQ(pixel(g->plotView(), {1, 1}).rgb(), CalcSkin::chartBackground().light.rgb());
-    Settings::shared().setCalculatorTheme(CalcTheme::dark);
+    settings.setCalculatorTheme(CalcTheme::dark);
     EXPECT_EQ(CalcSkin::effectiveAppearance(g->window()), CalcAppearance::darkAqua);
     EXPECT_EQ(pixel(g->plotView(), {1, 1}).rgb(), CalcSkin::chartBackground().dark.rgb());
 }
 
 TEST_F(GraphWindowTest, ClosingOneWindowLeavesTheOtherWorking) {
-    GraphWindowController* a = GraphWindowController::openNew(Settings::shared(), "x");
-    GraphWindowController* b = GraphWindowController::openNew(Settings::shared(), "x^2");
+    GraphWindowController* a = graphWindows.openNew("x");
+    GraphWindowController* b = graphWindows.openNew("x^2");
     QPointer<GraphWindowController> gone(a);
     a->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
-    ASSERT_EQ(GraphWindowController::open().size(), 1u);
-    EXPECT_EQ(GraphWindowController::open()[0], b);
+    ASSERT_EQ(graphWindows.open().size(), 1u);
+    EXPECT_EQ(graphWindows.open()[0], b);
     enter(b->exprField(), "x^3");
     EXPECT_EQ(valueAt(b->plotView(), 2), 8);
 }
 
 TEST_F(GraphWindowTest, PointerOverThePlotShowsTheReadOutUntilItLeaves) {
-    GraphWindowController* g = GraphWindowController::openNew(Settings::shared(), "x^2");
+    GraphWindowController* g = graphWindows.openNew("x^2");
     GraphPlotView* v = g->plotView();
     v->resize(400, 300);
     const QImage before = v->grab().toImage();
@@ -168,7 +169,7 @@ TEST_F(GraphWindowTest, PlotViewCurveColourFollowsTheStoredTheme) {
 class GraphModeTest : public GraphWindowTest {
 protected:
     CalculatorWindowController* openInGraphMode() {
-        CalculatorWindowController* c = test::simCalculatorWindows().openNew();
+        CalculatorWindowController* c = calculatorWindows().openNew();
         switchTo(c, CalcMode::graph);
         return c;
     }
@@ -231,10 +232,10 @@ TEST_F(GraphModeTest, ErrorsAreShownAndAFailedFormulaIsRemembered) {
 }
 
 TEST_F(GraphModeTest, TheKeypadsGraphKeyOpensAGraphWindow) {
-    CalculatorWindowController* c = test::simCalculatorWindows().openNew();
+    CalculatorWindowController* c = calculatorWindows().openNew();
     c->keypad.onGraphKey();
-    ASSERT_EQ(GraphWindowController::open().size(), 1u);
-    EXPECT_EQ(GraphWindowController::open()[0]->exprField()->text(), "sin(x)");
+    ASSERT_EQ(graphWindows.open().size(), 1u);
+    EXPECT_EQ(graphWindows.open()[0]->exprField()->text(), "sin(x)");
 }
 
 } // namespace

@@ -74,15 +74,15 @@ QString waitFor(QWebEngineView* view, const QString& source, const QString& unli
 
 // Opens each of `workbooks` (with --attack) and prints what the page computed and whether anything
 // reached the dialogs, the page's globals or the files and network the test set out as bait.
-int attack(CalculatorWindowController* c, const QStringList& workbooks, const QString& secret,
-           const QString& loopback) {
+int attack(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringList& workbooks,
+           const QString& secret, const QString& loopback) {
     QString openPath;
     int saves = 0, opens = 0;
-    ToolDialogs::shared().openFile = [&](QWidget*, const QString&) { return ++opens, openPath; };
-    ToolDialogs::shared().saveFile = [&](QWidget*, const QString&) { return ++saves, QString(); };
+    dialogs.openFile = [&](QWidget*, const QString&) { return ++opens, openPath; };
+    dialogs.saveFile = [&](QWidget*, const QString&) { return ++saves, QString(); };
     c->mode = CalcMode::table;
     c->rebuildBody();
-    QWebEngineView* view = SpreadsheetState::of(*c).tableWeb();
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
     if (!view) return 2;
     // Waits until every message the page posted so far has reached the application: an open it
     // posts now arrives after them.
@@ -121,7 +121,7 @@ int attack(CalculatorWindowController* c, const QStringList& workbooks, const QS
     c->rebuildBody();
     c->mode = CalcMode::table;
     c->rebuildBody();
-    view = SpreadsheetState::of(*c).tableWeb();
+    view = SpreadsheetState::of(*c, dialogs).tableWeb();
     waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
     js(view, bait);
     say("storedComputed", waitFor(view, grid, QStringLiteral("[]")));
@@ -172,27 +172,30 @@ int main(int argc, char** argv) {
     platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
     world.bundle->set(arg("--bundle"), QVariantMap{});
     platform::install<platform::Pasteboard>(std::make_shared<platform::sim::SimPasteboard>());
-    registerToolModes(ModeBuilderTable::shared(), ToolDialogs::shared());
-    registerSpreadsheetMode(ModeBuilderTable::shared());
+    Settings settings(*world.defaults);
+    ModeBuilderTable modes = ModeBuilderTable::withOwnModes();
+    ToolDialogs dialogs = ToolDialogs::system();
+    registerToolModes(modes, dialogs);
+    registerSpreadsheetMode(modes, dialogs);
     QString openPath, savePath, warned;
-    ToolDialogs::shared().openFile = [&](QWidget*, const QString&) { return openPath; };
-    ToolDialogs::shared().saveFile = [&](QWidget*, const QString&) { return savePath; };
-    ToolDialogs::shared().warn = [&](QWidget*, const QString& m) { warned = m; };
+    dialogs.openFile = [&](QWidget*, const QString&) { return openPath; };
+    dialogs.saveFile = [&](QWidget*, const QString&) { return savePath; };
+    dialogs.warn = [&](QWidget*, const QString& m) { warned = m; };
 
-    CalculatorWindows calculatorWindows(Settings::shared(), ModeBuilderTable::shared());
+    CalculatorWindows calculatorWindows(settings, modes);
     calculatorWindows.standalone = true;
     auto* c = calculatorWindows.openNew();
     c->window()->resize(900, 640);
     if (args.contains(QStringLiteral("--attack"))) {
         const int code =
-            attack(c, arg("--attack").split(QLatin1Char(';')), arg("--secret"), arg("--loopback"));
+            attack(c, dialogs, arg("--attack").split(QLatin1Char(';')), arg("--secret"), arg("--loopback"));
         c->window()->close();
         spin(200);
         return code;
     }
     c->mode = CalcMode::table;
     c->rebuildBody();
-    QWebEngineView* view = SpreadsheetState::of(*c).tableWeb();
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
     if (!view) return 2;
 
     say("loaded",
@@ -200,10 +203,10 @@ int main(int argc, char** argv) {
     say("lang", js(view, QStringLiteral("String(window.OST_LANG)")).toString());
     spin(500); // the page's first skin call, after loading
     say("skinAtLoad", js(view, QStringLiteral("document.body.className")).toString());
-    Settings::shared().setCalculatorTheme(CalcTheme::dark);
+    settings.setCalculatorTheme(CalcTheme::dark);
     c->applyCalculatorSkin(false);
     say("skinDark", waitFor(view, QStringLiteral("document.body.className"), QStringLiteral("light")));
-    Settings::shared().setCalculatorTheme(CalcTheme::light);
+    settings.setCalculatorTheme(CalcTheme::light);
     c->applyCalculatorSkin(false);
     say("skinLight", waitFor(view, QStringLiteral("document.body.className"), QStringLiteral("dark")));
 
@@ -242,7 +245,7 @@ int main(int argc, char** argv) {
     c->rebuildBody();
     c->mode = CalcMode::table;
     c->rebuildBody();
-    view = SpreadsheetState::of(*c).tableWeb();
+    view = SpreadsheetState::of(*c, dialogs).tableWeb();
     waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
     say("kept", js(view, QStringLiteral("JSON.stringify(window.spreadsheetData()[4])")).toString());
 
@@ -296,7 +299,7 @@ int main(int argc, char** argv) {
         c->window()->grab().save(QDir(shots).filePath(QStringLiteral("matrix.png")));
         c->mode = CalcMode::shell;
         c->rebuildBody();
-        auto& shell = ShellSession::of(*c, ToolDialogs::shared());
+        auto& shell = ShellSession::of(*c, dialogs);
         shell.input->setText(QStringLiteral("echo héllo; ls / | head -5; false"));
         shell.submit();
         t.restart();

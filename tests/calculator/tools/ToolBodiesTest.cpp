@@ -3,14 +3,13 @@
 #include "calculator/tools/SpreadsheetMode.h"
 #include "calculator/tools/ToolModes.h"
 #include "calculator/tools/ToolViews.h"
+#include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/ModeBuilderTable.h"
-#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Defaults.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/sim/SimPasteboard.h"
-#include "support/SimFixture.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -34,22 +33,22 @@ using Controller = CalculatorWindowController;
 
 namespace {
 
-class ToolBodiesTest : public test::SimFixture {
+class ToolBodiesTest : public test::CalculatorFixture {
 protected:
     void SetUp() override {
-        SimFixture::SetUp();
-        test::simCalculatorWindows().standalone = false;
-        registerToolModes(ModeBuilderTable::shared(), ToolDialogs::shared());
+        CalculatorFixture::SetUp();
+        calculatorWindows().standalone = false;
+        registerToolModes(modes, toolDialogs);
         platform::install<platform::Pasteboard>(pasteboard);
-        ToolDialogs::shared().openFile = [this](QWidget*, const QString&) { return openPath; };
-        ToolDialogs::shared().chooseDirectory = [this](QWidget*, const QString&) { return openPath; };
+        toolDialogs.openFile = [this](QWidget*, const QString&) { return openPath; };
+        toolDialogs.chooseDirectory = [this](QWidget*, const QString&) { return openPath; };
     }
     void TearDown() override {
-        const auto list = test::simCalculatorWindows().controllers();
+        const auto list = calculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SimFixture::TearDown();
+        CalculatorFixture::TearDown();
     }
     void show(Controller* c, CalcMode mode) {
         const auto slot = c->modeRows().slotOf(mode);
@@ -58,7 +57,7 @@ protected:
         ASSERT_EQ(c->mode, mode);
     }
     Controller* open(CalcMode mode) {
-        Controller* c = test::simCalculatorWindows().openNew();
+        Controller* c = calculatorWindows().openNew();
         show(c, mode);
         return c;
     }
@@ -76,6 +75,7 @@ protected:
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
     QString openPath;
+    ToolDialogs toolDialogs = ToolDialogs::system();
 };
 
 // ---------------------------------------------------------------- viewer
@@ -187,9 +187,9 @@ TEST_F(ToolBodiesTest, TextsSpeakRussian) {
 
 TEST_F(ToolBodiesTest, BridgeMessagesReachTheWindowUntilItCloses) {
     int asked = 0;
-    ToolDialogs::shared().openFile = [&](QWidget*, const QString&) { return ++asked, QString(); };
+    toolDialogs.openFile = [&](QWidget*, const QString&) { return ++asked, QString(); };
     Controller* c = open(CalcMode::matrix);
-    SpreadsheetBridgeObject bridge(c);
+    SpreadsheetBridgeObject bridge(c, toolDialogs);
     const QVariantMap openMessage{{QStringLiteral("action"), QStringLiteral("open")}};
     bridge.postMessage(openMessage);
     EXPECT_EQ(asked, 1);
@@ -244,7 +244,7 @@ protected:
         ToolBodiesTest::SetUp();
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         c = open(CalcMode::shell);
-        session = &ShellSession::of(*c, ToolDialogs::shared());
+        session = &ShellSession::of(*c, toolDialogs);
     }
     void submit(const QString& line) {
         ASSERT_TRUE(session->input);

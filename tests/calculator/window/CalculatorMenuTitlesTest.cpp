@@ -1,9 +1,8 @@
 // The stand-alone calculator's menus show their titles as written, in English and under the
 // Russian table (a translation may bring an "&" of its own).
 #include "calculator/window/CalculatorAppDelegate.h"
-#include "calculator/window/SimCalculatorWindows.h"
+#include "calculator/window/CalculatorFixture.h"
 #include "support/MenuTitles.h"
-#include "support/SimFixture.h"
 #include "support/TestPaths.h"
 #include "ui/MainMenu.h"
 
@@ -15,7 +14,7 @@
 namespace tovrika::test {
 namespace {
 
-class CalculatorMenuTitlesTest : public SimFixture {};
+class CalculatorMenuTitlesTest : public CalculatorFixture {};
 
 TEST_F(CalculatorMenuTitlesTest, NoTitleCarriesAMnemonicMark) {
     QTranslator russian;
@@ -24,7 +23,7 @@ TEST_F(CalculatorMenuTitlesTest, NoTitleCarriesAMnemonicMark) {
         SCOPED_TRACE(translated ? "Russian" : "English");
         if (translated) QCoreApplication::installTranslator(&russian);
         QMainWindow window;
-        CalculatorAppDelegate::buildMenu(test::simCalculatorWindows());
+        CalculatorAppDelegate::buildMenu(calculatorWindows());
         MainMenu::attach(&window);
         ASSERT_FALSE(window.menuBar()->actions().isEmpty());
         EXPECT_EQ(titlesWithMnemonics(window.menuBar()->actions()), QStringList());

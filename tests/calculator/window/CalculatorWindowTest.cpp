@@ -3,6 +3,7 @@
 #include "api/TaskbarControl.h"
 #include "app/Settings.h"
 #include "calculator/window/CalculatorAppDelegate.h"
+#include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/CalculatorWindows.h"
@@ -10,10 +11,8 @@
 #include "calculator/window/HistoryPanel.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "calculator/window/RecordingCalculatorServices.h"
-#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Screens.h"
 #include "platform/sim/SimWindowSystem.h"
-#include "support/SimFixture.h"
 #include "support/TestPaths.h"
 #include "support/doubles/RecordingTaskbarControl.h"
 #include "ui/MainMenu.h"
@@ -37,30 +36,28 @@ using Controller = CalculatorWindowController;
 
 namespace {
 
-class CalculatorWindowTest : public test::SimFixture {
+class CalculatorWindowTest : public test::CalculatorFixture {
 protected:
     void SetUp() override {
-        SimFixture::SetUp();
-        test::simCalculatorWindows().standalone = false;
-        savedDialogs = Controller::dialogs();
-        Controller::dialogs().beep = [this] { ++beeps; };
-        Controller::dialogs().warn = [this](QWidget*, const QString& m) { warnings << m; };
+        CalculatorFixture::SetUp();
+        calculatorWindows().standalone = false;
+        dialogs().beep = [this] { ++beeps; };
+        dialogs().warn = [this](QWidget*, const QString& m) { warnings << m; };
     }
     void TearDown() override {
         closeAll();
-        Controller::dialogs() = savedDialogs;
-        test::simCalculatorWindows().standalone = false;
-        SimFixture::TearDown();
+        calculatorWindows().standalone = false;
+        CalculatorFixture::TearDown();
     }
-    static void closeAll() {
-        const auto list = test::simCalculatorWindows().controllers();
+    void closeAll() {
+        const auto list = calculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     Controller* open(std::optional<CalcMode> mode = std::nullopt) {
-        Controller* c = test::simCalculatorWindows().openNew();
+        Controller* c = calculatorWindows().openNew();
         if (mode) switchTo(c, *mode);
         return c;
     }
@@ -101,8 +98,6 @@ protected:
             out << b->text();
         return out;
     }
-
-    Controller::Dialogs savedDialogs;
     int beeps = 0;
     QStringList warnings;
 };
@@ -407,14 +402,14 @@ TEST_F(CalculatorWindowTest, HistoryImportIsBoundedInFileAndEntrySize) {
     Controller* c = open();
     click(c, "1 + 1 =");
     const QList<HistoryEntry> made = c->historyPanel.entries;
-    Controller::dialogs().replaceOrAdd = [](QWidget*) { return 1; };
+    dialogs().replaceOrAdd = [](QWidget*) { return 1; };
     auto importText = [&](const QByteArray& text) {
         const QString path = dir.filePath(QString("h%1.json").arg(text.size()));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
         f.close();
-        Controller::dialogs().openFile = [path](QWidget*) { return path; };
+        dialogs().openFile = [path](QWidget*) { return path; };
         warnings.clear();
         c->historyPanel.importHistory();
     };
@@ -503,7 +498,7 @@ TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
     const QList<HistoryEntry> made = c->historyPanel.entries;
     for (const QString& name : {QString("h.json"), QString("h.MD"), QString("h")}) {
         const QString path = dir.filePath(name);
-        Controller::dialogs().saveFile = [path](QWidget*, const QString& proposed, const QString&) {
+        dialogs().saveFile = [path](QWidget*, const QString& proposed, const QString&) {
             EXPECT_TRUE(proposed.startsWith("calc-history-") && proposed.endsWith(".json"));
             return path;
         };
@@ -514,19 +509,19 @@ TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
         EXPECT_EQ(text.startsWith("# "), name == "h.MD") << name.toStdString();
 
         c->historyPanel.clearHistory();
-        Controller::dialogs().openFile = [path](QWidget*) { return path; };
+        dialogs().openFile = [path](QWidget*) { return path; };
         c->historyPanel.importHistory();
         EXPECT_EQ(c->historyPanel.entries, made) << name.toStdString();
         EXPECT_EQ(CalculationHistory::load(*world.defaults), made);
     }
     // Into a non-empty history: add puts the loaded entries on top; cancel changes nothing.
-    Controller::dialogs().replaceOrAdd = [](QWidget*) { return 1; };
+    dialogs().replaceOrAdd = [](QWidget*) { return 1; };
     c->historyPanel.importHistory();
     EXPECT_EQ(c->historyPanel.entries, made + made);
-    Controller::dialogs().replaceOrAdd = [](QWidget*) { return 2; };
+    dialogs().replaceOrAdd = [](QWidget*) { return 2; };
     c->historyPanel.importHistory();
     EXPECT_EQ(c->historyPanel.entries.size(), 4);
-    Controller::dialogs().replaceOrAdd = [](QWidget*) { return 0; };
+    dialogs().replaceOrAdd = [](QWidget*) { return 0; };
     c->historyPanel.importHistory();
     EXPECT_EQ(c->historyPanel.entries, made);
 
@@ -536,11 +531,11 @@ TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
     b.write("[{\"expr\":\"\xff\xfe\",\"result\":\"1\"}]");
     b.close();
-    Controller::dialogs().openFile = [binary](QWidget*) { return binary; };
+    dialogs().openFile = [binary](QWidget*) { return binary; };
     c->historyPanel.importHistory();
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_EQ(c->historyPanel.entries, made);
-    Controller::dialogs().saveFile = [&dir](QWidget*, const QString&, const QString&) {
+    dialogs().saveFile = [&dir](QWidget*, const QString&, const QString&) {
         return dir.filePath("missing/folder/h.json");
     };
     c->historyPanel.exportHistory();
@@ -552,7 +547,7 @@ TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[]");
     f.close();
-    Controller::dialogs().openFile = [bad](QWidget*) { return bad; };
+    dialogs().openFile = [bad](QWidget*) { return bad; };
     c->historyPanel.importHistory();
     EXPECT_EQ(warnings, QStringList{"Could not read the history file"});
     EXPECT_EQ(c->historyPanel.entries, made);
@@ -655,7 +650,7 @@ TEST_F(CalculatorWindowTest, ModeBodiesComeFromTheBuilderTable) {
         return true;
     };
     colour.claimsKey = [](const QKeyEvent*) { return true; };
-    ModeBuilderTable::shared().add(CalcMode::color, colour);
+    modes.add(CalcMode::color, colour);
 
     Controller* c = open(CalcMode::color);
     EXPECT_NE(c->body()->findChild<QLabel*>("colourBody"), nullptr);
@@ -672,10 +667,10 @@ TEST_F(CalculatorWindowTest, ModeBodiesComeFromTheBuilderTable) {
     EXPECT_EQ(c->keypad.display(), "5");
     EXPECT_EQ(keys.size(), 1);
 
-    // A new world starts the table afresh with the window's own modes.
-    world.install();
-    EXPECT_FALSE(ModeBuilderTable::shared().contains(CalcMode::color));
-    EXPECT_TRUE(ModeBuilderTable::shared().contains(CalcMode::accounting));
+    // A new table starts with the window's own modes only.
+    const ModeBuilderTable fresh = ModeBuilderTable::withOwnModes();
+    EXPECT_FALSE(fresh.contains(CalcMode::color));
+    EXPECT_TRUE(fresh.contains(CalcMode::accounting));
 }
 
 // The mark of a mode's opening is stored before its builder runs and gone once it has built; a
@@ -686,7 +681,7 @@ TEST_F(CalculatorWindowTest, AModeThatFailedToOpenIsNotRestored) {
     table.build = [&](Controller&, QWidget*) {
         markWhileBuilding = world.defaults->object(ModeRows::openingModeKey);
     };
-    ModeBuilderTable::shared().add(CalcMode::table, table);
+    modes.add(CalcMode::table, table);
 
     Controller* c = open(CalcMode::table);
     EXPECT_EQ(markWhileBuilding, qlonglong(11));
@@ -736,7 +731,7 @@ TEST_F(CalculatorWindowTest, ThemeCycleReskinsEveryWindow) {
     EXPECT_EQ(a->skinToggleButton()->toolTip(), "Theme: as in system");
 
     QTest::mouseClick(a->skinToggleButton(), Qt::LeftButton);
-    EXPECT_EQ(Settings::shared().calculatorTheme(), CalcTheme::light);
+    EXPECT_EQ(settings.calculatorTheme(), CalcTheme::light);
     EXPECT_EQ(world.defaults->object("calculatorTheme"), "light");
     for (Controller* c : {a, b}) {
         EXPECT_EQ(c->skinToggleButton()->property("symbolName"), "sun.max.fill");
@@ -763,14 +758,13 @@ TEST_F(CalculatorWindowTest, ThemeCycleReskinsEveryWindow) {
     EXPECT_EQ(zoneColor(a), QColor::fromRgbF(0.10, 0.10, 0.10, 1));
     EXPECT_EQ(zoneColor(b), QColor::fromRgbF(0.10, 0.10, 0.10, 1));
     // A new window takes the stored theme.
-    Settings::shared().setCalculatorTheme(CalcTheme::light);
+    settings.setCalculatorTheme(CalcTheme::light);
     Controller* c = open();
     EXPECT_EQ(zoneColor(c), QColor::fromRgbF(0.89, 0.89, 0.89, 1));
 }
 
 TEST_F(CalculatorWindowTest, SuiteLaunchesTheStandaloneCalculatorOrOpensOneItself) {
-    platform::install<CalculatorLauncher>(
-        std::make_shared<CalculatorWindowLauncher>(test::simCalculatorWindows()));
+    platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>(calculatorWindows()));
     CalculatorLauncher& launcher = platform::service<CalculatorLauncher>();
     QTemporaryDir dir;
     world.bundle->set(dir.filePath("Tovrika.app"), QVariantMap{});
@@ -778,21 +772,21 @@ TEST_F(CalculatorWindowTest, SuiteLaunchesTheStandaloneCalculatorOrOpensOneItsel
     launcher.openOrFocus();
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, dir.filePath("Ostrevan Calculator.app"));
-    EXPECT_TRUE(test::simCalculatorWindows().controllers().empty());
+    EXPECT_TRUE(calculatorWindows().controllers().empty());
 
     // A launch that fails is logged and answered with a window of our own.
     world.workspace->launchSucceeds = false;
     launcher.openOrFocus();
-    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 1u);
+    EXPECT_EQ(calculatorWindows().controllers().size(), 1u);
     EXPECT_TRUE(log().contains("could not launch"));
 
     // The stand-alone calculator never launches itself.
-    test::simCalculatorWindows().standalone = true;
+    calculatorWindows().standalone = true;
     world.workspace->launchSucceeds = true;
     const auto launches = world.workspace->openedApplications.size();
     launcher.openOrFocus();
     EXPECT_EQ(world.workspace->openedApplications.size(), launches);
-    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 1u) << "the open window is fronted";
+    EXPECT_EQ(calculatorWindows().controllers().size(), 1u) << "the open window is fronted";
 }
 
 // The taskbar of the running suite, answering one tray button's rectangle.
@@ -815,7 +809,7 @@ TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
     closeAll();
 
     // The stand-alone calculator does not ask the taskbar.
-    test::simCalculatorWindows().standalone = true;
+    calculatorWindows().standalone = true;
     Controller* centred = open();
     EXPECT_EQ(taskbar->log->calls.size(), 1);
     EXPECT_EQ(centred->window()->geometry().center().x(), screen.center().x());
@@ -830,7 +824,7 @@ TEST_F(CalculatorWindowTest, TheLaunchedCalculatorStandsAboveTheButtonItWasLaunc
     QTemporaryDir dir;
     world.bundle->set(dir.filePath("Tovrika.app"), QVariantMap{});
     QDir().mkpath(dir.filePath("Ostrevan Calculator.app"));
-    CalculatorWindowLauncher launcher(test::simCalculatorWindows());
+    CalculatorWindowLauncher launcher(calculatorWindows());
     launcher.openOrFocus();
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     const QStringList arguments = world.workspace->openedApplications[0].arguments;
@@ -850,8 +844,8 @@ TEST_F(CalculatorWindowTest, TheLaunchedCalculatorStandsAboveTheButtonItWasLaunc
     second.visibleFrame.translate(main.frame.width(), 0);
     sim->setScreens({main, second});
     const QRectF button(second.frame.x() + 700, second.visibleFrame.y() + 2, 40, 30);
-    test::simCalculatorWindows().standalone = true;
-    test::simCalculatorWindows().launchedFromTrayButton = CalculatorWindowLauncher::trayButtonFromArguments(
+    calculatorWindows().standalone = true;
+    calculatorWindows().launchedFromTrayButton = CalculatorWindowLauncher::trayButtonFromArguments(
         {"calc", CalculatorWindowLauncher::trayButtonArgument(button)});
     Controller* first = open();
     const auto& screens = platform::service<platform::Screens>();
@@ -887,24 +881,26 @@ TEST_F(CalculatorWindowTest, EachWindowShowsTheRolesMenusInABarOfItsOwn) {
 }
 
 TEST_F(CalculatorWindowTest, GraphKeyOpensAGraphWindowWhenThereAreAny) {
+    CalculatorWindows withoutGraphs(settings, modes);
+    Controller* lone = withoutGraphs.openNew();
+    switchTo(lone, CalcMode::engineering);
+    click(lone, "ƒ(x)↗"); // no graph windows in this program: nothing happens
+    EXPECT_TRUE(graphs.expressions.isEmpty());
     Controller* c = open(CalcMode::engineering);
-    click(c, "ƒ(x)↗"); // no graph windows in this program: nothing happens
-    auto graphs = std::make_shared<test::RecordingGraphWindowOpener>();
-    platform::install<GraphWindowOpener>(graphs);
     click(c, "ƒ(x)↗");
-    EXPECT_EQ(graphs->expressions, QStringList{"sin(x)"});
+    EXPECT_EQ(graphs.expressions, QStringList{"sin(x)"});
 }
 
 TEST_F(CalculatorWindowTest, OpenOrFocusFrontsTheNewestWindowAndClosingLeavesTheList) {
     Controller* a = open();
     Controller* b = open();
-    test::simCalculatorWindows().openOrFocus();
-    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 2u);
-    EXPECT_EQ(test::simCalculatorWindows().controllers().back(), b);
+    calculatorWindows().openOrFocus();
+    EXPECT_EQ(calculatorWindows().controllers().size(), 2u);
+    EXPECT_EQ(calculatorWindows().controllers().back(), b);
     a->window()->close();
-    EXPECT_EQ(test::simCalculatorWindows().controllers(), std::vector<Controller*>{b});
+    EXPECT_EQ(calculatorWindows().controllers(), std::vector<Controller*>{b});
     b->newWindowForTab();
-    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 2u);
+    EXPECT_EQ(calculatorWindows().controllers().size(), 2u);
 }
 
 // Each list is its own: a second one neither sees nor fronts the first one's windows, and
@@ -914,7 +910,7 @@ TEST_F(CalculatorWindowTest, AWindowListClosesTheWindowsItStillHoldsWhenItGoes) 
     QPointer<Controller> first, second;
     QPointer<QMainWindow> firstWindow;
     {
-        CalculatorWindows own(Settings::shared(), ModeBuilderTable::shared());
+        CalculatorWindows own(settings, modes);
         first = own.openNew();
         firstWindow = first->window();
         second = own.openNew();
@@ -922,21 +918,21 @@ TEST_F(CalculatorWindowTest, AWindowListClosesTheWindowsItStillHoldsWhenItGoes) 
         EXPECT_EQ(own.controllers(), (std::vector<Controller*>{first, second}));
         second->window()->close();
         EXPECT_EQ(own.controllers(), std::vector<Controller*>{first});
-        EXPECT_EQ(test::simCalculatorWindows().controllers(), std::vector<Controller*>{outside});
+        EXPECT_EQ(calculatorWindows().controllers(), std::vector<Controller*>{outside});
     }
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(firstWindow.isNull());
     QTRY_VERIFY(second.isNull()); // the closed one goes through the event loop
-    EXPECT_EQ(test::simCalculatorWindows().controllers(), std::vector<Controller*>{outside});
+    EXPECT_EQ(calculatorWindows().controllers(), std::vector<Controller*>{outside});
     EXPECT_TRUE(outside->window()->isVisible());
 }
 
 TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
-    CalculatorAppDelegate delegate(test::simCalculatorWindows());
+    CalculatorAppDelegate delegate(calculatorWindows());
     delegate.applicationDidFinishLaunching();
-    EXPECT_TRUE(test::simCalculatorWindows().standalone);
-    ASSERT_EQ(test::simCalculatorWindows().controllers().size(), 1u);
-    Controller* first = test::simCalculatorWindows().controllers().front();
+    EXPECT_TRUE(calculatorWindows().standalone);
+    ASSERT_EQ(calculatorWindows().controllers().size(), 1u);
+    Controller* first = calculatorWindows().controllers().front();
     // Centred in the visible frame of the primary screen.
     const auto& screens = tovrika::platform::service<tovrika::platform::Screens>();
     const QRect screen = screens.coordinateSpace().globalToQt(screens.primary()->visibleFrame).toRect();
@@ -968,15 +964,13 @@ TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
     ASSERT_NE(newWindow, nullptr);
     EXPECT_EQ(newWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     newWindow->trigger();
-    ASSERT_EQ(test::simCalculatorWindows().controllers().size(), 2u);
-    EXPECT_EQ(test::simCalculatorWindows().controllers()[1]->window()->pos(),
-              first->window()->pos() + QPoint(24, 24));
+    ASSERT_EQ(calculatorWindows().controllers().size(), 2u);
+    EXPECT_EQ(calculatorWindows().controllers()[1]->window()->pos(), first->window()->pos() + QPoint(24, 24));
 
     EXPECT_TRUE(delegate.applicationShouldTerminateAfterLastWindowClosed());
     closeAll();
     EXPECT_TRUE(delegate.applicationShouldHandleReopen(false));
-    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 1u)
-        << "reopening without a window opens one";
+    EXPECT_EQ(calculatorWindows().controllers().size(), 1u) << "reopening without a window opens one";
 }
 
 // One calculator per session: the first start takes the name and answers a later start by
@@ -984,23 +978,22 @@ TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
 // not answer, when it runs on its own.
 TEST_F(CalculatorWindowTest, ALaterStartHandsOverToTheCalculatorHoldingTheName) {
     world.instances->pid = 100;
-    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance(test::simCalculatorWindows()))
+    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance(calculatorWindows()))
         << "the first start runs";
     ASSERT_EQ(world.instances->owners.size(), 1);
     const QString name = world.instances->owners.firstKey();
     EXPECT_EQ(world.instances->owners.value(name), 100);
-    ASSERT_TRUE(test::simCalculatorWindows().controllers().empty());
+    ASSERT_TRUE(calculatorWindows().controllers().empty());
 
     world.instances->pid = 200; // a second start
-    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance(test::simCalculatorWindows()));
+    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance(calculatorWindows()));
     EXPECT_EQ(world.instances->owners.value(name), 100) << "the name stays with the first";
-    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 1u)
-        << "the owner opened a window as reopening does";
-    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance(test::simCalculatorWindows()));
-    EXPECT_EQ(test::simCalculatorWindows().controllers().size(), 1u) << "then it fronts that window";
+    EXPECT_EQ(calculatorWindows().controllers().size(), 1u) << "the owner opened a window as reopening does";
+    EXPECT_TRUE(CalculatorAppDelegate::handOverToRunningInstance(calculatorWindows()));
+    EXPECT_EQ(calculatorWindows().controllers().size(), 1u) << "then it fronts that window";
 
     world.instances->activators.remove(name); // an owner that does not answer
-    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance(test::simCalculatorWindows()));
+    EXPECT_FALSE(CalculatorAppDelegate::handOverToRunningInstance(calculatorWindows()));
     EXPECT_TRUE(world.log->lines().join('\n').contains("did not answer"));
 }
 
@@ -1009,7 +1002,7 @@ TEST_F(CalculatorWindowTest, ALaterStartHandsOverToTheCalculatorHoldingTheName) 
 TEST_F(CalculatorWindowTest, KeypadsRenderInLightAndDarkThemes) {
     const QString dir = qEnvironmentVariable("TOVRIKA_SCREENSHOT_DIR");
     for (CalcTheme theme : {CalcTheme::light, CalcTheme::dark}) {
-        Settings::shared().setCalculatorTheme(theme);
+        settings.setCalculatorTheme(theme);
         for (CalcMode mode : {CalcMode::simple, CalcMode::engineering, CalcMode::accounting}) {
             Controller* c = open(mode);
             click(c, "1 2 × 5 = M+ 1 2 3 4 5 6 7 . 8 9");

@@ -1,21 +1,25 @@
-// The controller's dialogs are a process-wide table that tests replace; a new world brings the
-// real ones back, so a test that forgets to restore them cannot leak into the next.
-#include "calculator/window/CalculatorWindowController.h"
-#include "support/SimFixture.h"
+// The controller's dialogs belong to the windows' owner: a window answers through the panels of
+// the list that made it, and a test that replaces them touches no other list.
+#include "calculator/window/CalculatorFixture.h"
 
 namespace tovrika {
 namespace {
 
-class ControllerDialogsTest : public test::SimFixture {};
+class ControllerDialogsTest : public test::CalculatorFixture {};
 
-TEST_F(ControllerDialogsTest, ReplacedDialogsGoWithTheWorld) {
+TEST_F(ControllerDialogsTest, ReplacedDialogsStayWithTheirWindowList) {
     int beeps = 0;
-    CalculatorWindowController::dialogs().beep = [&] { ++beeps; };
-    CalculatorWindowController::dialogs().beep();
+    dialogs().beep = [&] { ++beeps; };
+    CalculatorWindowController* window = calculatorWindows().openNew();
+    window->dialogs().beep();
     EXPECT_EQ(beeps, 1);
-    platform::sim::SimWorld next;
-    next.install();
-    CalculatorWindowController::dialogs().beep(); // the real one now
+    EXPECT_EQ(&window->dialogs(), &dialogs());
+
+    CalculatorWindows other(settings, modes);
+    CalculatorWindowController* elsewhere = other.openNew();
+    EXPECT_EQ(&elsewhere->dialogs(), &other.dialogs());
+    ASSERT_TRUE(other.dialogs().beep);
+    other.dialogs().beep(); // the system's own
     EXPECT_EQ(beeps, 1);
 }
 

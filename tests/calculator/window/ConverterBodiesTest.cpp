@@ -1,8 +1,7 @@
 // Offscreen widget tests of the units and dates modes of the calculator window.
+#include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
-#include "calculator/window/SimCalculatorWindows.h"
-#include "support/SimFixture.h"
 #include "ui/ScaledHostView.h"
 
 #include <QAbstractButton>
@@ -23,21 +22,21 @@ using Controller = CalculatorWindowController;
 
 namespace {
 
-class ConverterBodiesTest : public test::SimFixture {
+class ConverterBodiesTest : public test::CalculatorFixture {
 protected:
     void SetUp() override {
-        SimFixture::SetUp();
-        test::simCalculatorWindows().standalone = false;
+        CalculatorFixture::SetUp();
+        calculatorWindows().standalone = false;
     }
     void TearDown() override {
-        const auto list = test::simCalculatorWindows().controllers();
+        const auto list = calculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SimFixture::TearDown();
+        CalculatorFixture::TearDown();
     }
     Controller* open(CalcMode mode) {
-        Controller* c = test::simCalculatorWindows().openNew();
+        Controller* c = calculatorWindows().openNew();
         const auto slot = c->modeRows().slotOf(mode);
         DraggableSegmentedControl* seg = slot->row == 0 ? c->segTop() : c->segBottom();
         QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(slot->index).center());

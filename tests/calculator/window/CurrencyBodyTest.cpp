@@ -1,12 +1,11 @@
 // Offscreen tests of the currency mode's body against rate services on 127.0.0.1.
+#include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CurrencyModel.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/LoopbackHttpServer.h"
 #include "calculator/window/RateChartView.h"
-#include "calculator/window/SimCalculatorWindows.h"
 #include "platform/Defaults.h"
-#include "support/SimFixture.h"
 #include "support/TestPaths.h"
 
 #include <QComboBox>
@@ -41,10 +40,10 @@ QByteArray dynamicAnswer(const QDate& today, std::initializer_list<int> days, do
     return xml + "</ValCurs>";
 }
 
-class CurrencyBodyTest : public test::SimFixture {
+class CurrencyBodyTest : public test::CalculatorFixture {
 protected:
     void SetUp() override {
-        SimFixture::SetUp();
+        CalculatorFixture::SetUp();
         ASSERT_TRUE(server.listening());
         auto& defaults = platform::service<platform::Defaults>();
         for (const char* key : {CurrencyModel::cbrAddressKey, CurrencyModel::ecbAddressKey,
@@ -61,11 +60,11 @@ protected:
                       {200, dynamicAnswer(today, {-9, -8, -6, -5, -2}, 98)});
     }
     void TearDown() override {
-        const auto list = test::simCalculatorWindows().controllers();
+        const auto list = calculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SimFixture::TearDown();
+        CalculatorFixture::TearDown();
     }
 
     static void switchTo(Controller* c, CalcMode mode) {
@@ -89,7 +88,7 @@ protected:
 
 TEST_F(CurrencyBodyTest, BuildsTheConverterAndAdoptsTheBanksRates) {
     server.answer("/daily_json.js", {200, fixture("cbr_daily.json"), true});
-    Controller* c = test::simCalculatorWindows().openNew();
+    Controller* c = calculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     ASSERT_NE(find<QLineEdit>(c, "currencyInput"), nullptr);
     EXPECT_EQ(find<QLineEdit>(c, "currencyInput")->text(), "1");
@@ -122,7 +121,7 @@ TEST_F(CurrencyBodyTest, BuildsTheConverterAndAdoptsTheBanksRates) {
 }
 
 TEST_F(CurrencyBodyTest, ServiceSwitchNamesMissingCodesAndTheChartNeedsTheBank) {
-    Controller* c = test::simCalculatorWindows().openNew();
+    Controller* c = calculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") == "ЦБ РФ — live"; }));
     ASSERT_TRUE(chartLoaded(c));
@@ -152,7 +151,7 @@ TEST_F(CurrencyBodyTest, ServiceSwitchNamesMissingCodesAndTheChartNeedsTheBank) 
 
 TEST_F(CurrencyBodyTest, OfflineStateWithoutAnyService) {
     server.answer("/daily_json.js", {200, "", false, true});
-    Controller* c = test::simCalculatorWindows().openNew();
+    Controller* c = calculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") != "Loading…"; }));
     EXPECT_EQ(text(c, "currencyStatus"), "Offline rates");
@@ -162,12 +161,12 @@ TEST_F(CurrencyBodyTest, OfflineStateWithoutAnyService) {
 
 TEST_F(CurrencyBodyTest, ClosingTheWindowWhileARequestRuns) {
     server.answer("/daily_json.js", {200, fixture("cbr_daily.json"), true});
-    Controller* c = test::simCalculatorWindows().openNew();
+    Controller* c = calculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     ASSERT_TRUE(waitUntil([this] { return server.held() == 1; }));
     c->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(test::simCalculatorWindows().controllers().empty());
+    EXPECT_TRUE(calculatorWindows().controllers().empty());
     server.release();
     waitUntil([] { return false; }, 200);
     scheduler().advance(CurrencyModel::requestTimeout);
@@ -223,7 +222,7 @@ TEST_F(CurrencyBodyTest, TextsSpeakRussian) {
           "No data for this period", "Could not load the rate history"})
         EXPECT_NE(QCoreApplication::translate("CurrencyRates", source), QString::fromUtf8(source)) << source;
     server.answer("/daily_json.js", {404, ""});
-    Controller* c = test::simCalculatorWindows().openNew();
+    Controller* c = calculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     EXPECT_EQ(find<QPushButton>(c, "currencyToday")->text(), "Сегодня");
     ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") == "Офлайн-курсы"; }));
@@ -231,7 +230,7 @@ TEST_F(CurrencyBodyTest, TextsSpeakRussian) {
 }
 
 TEST_F(CurrencyBodyTest, DayPickerTodayAndRangeButtonsAskTheServices) {
-    Controller* c = test::simCalculatorWindows().openNew();
+    Controller* c = calculatorWindows().openNew();
     switchTo(c, CalcMode::currency);
     ASSERT_TRUE(waitUntil([c] { return text(c, "currencyStatus") == "ЦБ РФ — live"; }));
     const QDate today = QDate::currentDate();

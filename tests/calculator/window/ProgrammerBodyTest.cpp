@@ -1,8 +1,7 @@
 // Offscreen widget tests of the programmer mode of the calculator window.
+#include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
-#include "calculator/window/SimCalculatorWindows.h"
-#include "support/SimFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,21 +21,19 @@ using Controller = CalculatorWindowController;
 
 namespace {
 
-class ProgrammerBodyTest : public test::SimFixture {
+class ProgrammerBodyTest : public test::CalculatorFixture {
 protected:
     void SetUp() override {
-        SimFixture::SetUp();
-        test::simCalculatorWindows().standalone = false;
-        savedDialogs = Controller::dialogs();
-        Controller::dialogs().beep = [this] { ++beeps; };
+        CalculatorFixture::SetUp();
+        calculatorWindows().standalone = false;
+        dialogs().beep = [this] { ++beeps; };
     }
     void TearDown() override {
-        const auto list = test::simCalculatorWindows().controllers();
+        const auto list = calculatorWindows().controllers();
         for (Controller* c : list)
             c->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Controller::dialogs() = savedDialogs;
-        SimFixture::TearDown();
+        CalculatorFixture::TearDown();
     }
     void show(Controller* c, CalcMode mode) {
         const auto slot = c->modeRows().slotOf(mode);
@@ -45,7 +42,7 @@ protected:
         EXPECT_EQ(c->mode, mode);
     }
     Controller* open() {
-        Controller* c = test::simCalculatorWindows().openNew();
+        Controller* c = calculatorWindows().openNew();
         show(c, CalcMode::programmer);
         return c;
     }
@@ -66,7 +63,6 @@ protected:
         auto* l = find<QLabel>(c, QString::fromLatin1(name));
         return l ? l->text() : QString();
     }
-    Controller::Dialogs savedDialogs;
     int beeps = 0;
 };
 

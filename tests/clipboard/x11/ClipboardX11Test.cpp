@@ -209,7 +209,6 @@ TEST_F(ClipboardX11Test, ChosenEntriesGoBackOnTheClipboard) {
     xclipCopy("UTF8_STRING", "second");
     ASSERT_EQ(history->richEntries().size(), 2);
     // The tray popup's click.
-    ClipboardHistory::shared().setStoreFolder(dir.path() + "/shared");
     userClick();
     history->copyToPasteboard(history->richEntries()[1]);
     EXPECT_EQ(xclipRead("UTF8_STRING"), "first");
@@ -236,17 +235,18 @@ TEST_F(ClipboardX11Test, ChosenEntriesGoBackOnTheClipboard) {
 }
 
 TEST_F(ClipboardX11Test, MenuPickPutsTheTextBack) {
-    ClipboardHistory::shared().setStoreFolder(dir.path() + "/menu");
-    ClipboardHistory::shared().start();
-    ClipboardHistory::shared().clearHistory();
+    ClipboardHistory menuHistory;
+    menuHistory.setStoreFolder(dir.path() + "/menu");
+    menuHistory.start();
+    menuHistory.clearHistory();
     userClick();
     pasteboard->setString("menu one");
-    ClipboardHistory::shared().poll();
+    menuHistory.poll();
     xclipCopy("UTF8_STRING", "menu two");
-    ClipboardHistory::shared().poll();
-    ASSERT_EQ(ClipboardHistory::shared().entries(), (QStringList{"menu two", "menu one"}));
+    menuHistory.poll();
+    ASSERT_EQ(menuHistory.entries(), (QStringList{"menu two", "menu one"}));
     userClick();
-    ClipboardMenu(ClipboardHistory::shared()).itemPicked("menu one");
+    ClipboardMenu(menuHistory).itemPicked("menu one");
     EXPECT_EQ(xclipRead("UTF8_STRING"), "menu one");
 }
 

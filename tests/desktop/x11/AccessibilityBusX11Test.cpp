@@ -163,7 +163,6 @@ TEST_F(AccessibilityBusX11, DictationTypesIntoAFocusedTextFieldAndOnlyCopiesElse
     auto pasteboard = std::make_shared<sim::SimPasteboard>();
     services().install<Pasteboard>(pasteboard);
     auto panel = std::make_shared<QuietPanel>();
-    services().install<DictationStatusPanel>(panel);
     world.permissions->microphone = true;
 
     QProcessEnvironment env = atspi->environment();
@@ -210,7 +209,8 @@ TEST_F(AccessibilityBusX11, DictationTypesIntoAFocusedTextFieldAndOnlyCopiesElse
                         [&](const QString& text) {
                             typed << text;
                             EventSynthesizer::sendUnicodeString(text);
-                        });
+                        },
+                        panel);
     auto dictate = [&] {
         dictation.toggle();
         EXPECT_TRUE(X11Session::waitFor([&] { return dictation.isRecording(); }, 20));

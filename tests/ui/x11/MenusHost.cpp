@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
 
     // Only the main menus are shown: the hotkeys have no providers.
     GlobalHotkeys hotkeys(Settings::shared(), {});
-    CalculatorWindows calculatorWindows(Settings::shared(), ModeBuilderTable::shared());
+    ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
+    CalculatorWindows calculatorWindows(Settings::shared(), calculatorModes);
     SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;

@@ -1,0 +1,43 @@
+#pragma once
+// A fresh simulated world with the calculator's own graph: settings over the world's defaults, the
+// mode table with the window's own modes, a recording graph opener, and the windows, which go
+// (closing what is still open) before the world does.
+#include "app/Settings.h"
+#include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindows.h"
+#include "calculator/window/ModeBuilderTable.h"
+#include "calculator/window/RecordingCalculatorServices.h"
+#include "support/SimFixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <optional>
+
+namespace tovrika::test {
+
+class CalculatorFixture : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        windows_.emplace(settings, modes, graphOpener());
+    }
+    void TearDown() override {
+        windows_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SimFixture::TearDown();
+    }
+    // The opener the windows are given; a fixture wanting real graph windows gives its own.
+    virtual GraphWindowOpener* graphOpener() { return &graphs; }
+
+    CalculatorWindows& calculatorWindows() { return *windows_; }
+    CalculatorDialogs& dialogs() { return windows_->dialogs(); }
+
+    Settings settings{*world.defaults};
+    ModeBuilderTable modes = ModeBuilderTable::withOwnModes();
+    RecordingGraphWindowOpener graphs;
+
+private:
+    std::optional<CalculatorWindows> windows_;
+};
+
+} // namespace tovrika::test
