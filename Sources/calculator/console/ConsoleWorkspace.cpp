@@ -253,6 +253,7 @@ bool ConsoleWorkspace::restyle() {
     struct Recolour {
         int start, length;
         QColor colour;
+        bool underline = false; // the underline's colour (a parse error's mark), not the text's
     };
     QList<Recolour> recolours;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
@@ -263,6 +264,14 @@ bool ConsoleWorkspace::restyle() {
             if (f.isImageFormat()) {
                 if (!document.isDrawing(f.toImageFormat().name())) return false;
                 continue;
+            }
+            if (f.hasProperty(QTextFormat::TextUnderlineColor)) {
+                const QColor u = f.underlineColor();
+                for (const auto& [from, to] : colours)
+                    if (u == from) {
+                        recolours.append({fragment.position(), fragment.length(), to, true});
+                        break;
+                    }
             }
             if (!f.hasProperty(QTextFormat::ForegroundBrush)) continue;
             const QColor c = f.foreground().color();
@@ -280,7 +289,10 @@ bool ConsoleWorkspace::restyle() {
             cursor.setPosition(r.start);
             cursor.setPosition(r.start + r.length, QTextCursor::KeepAnchor);
             QTextCharFormat f;
-            f.setForeground(r.colour);
+            if (r.underline)
+                f.setUnderlineColor(r.colour);
+            else
+                f.setForeground(r.colour);
             cursor.mergeCharFormat(f);
         }
         cursor.endEditBlock();
@@ -431,7 +443,8 @@ struct LogPiece {
     QTextCharFormat format;
     QTextBlockFormat paragraph;
     bool hasParagraph = true;
-    fb::Drawing drawing; // for an image: how to draw it in either look
+    fb::Drawing drawing;                            // for an image: how to draw it in either look
+    std::optional<SourceRange> mark = std::nullopt; // for a command as text: its parse error
 };
 
 // The formula of a command's source with its value appended when the source does not end in it.
@@ -500,7 +513,7 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImage
         } else {
             QTextCharFormat f = linked(monoFormat(look.teal()));
             f.setUnderlineStyle(QTextCharFormat::DotLine);
-            pieces.append(LogPiece{{}, entry, f, S, true, {}});
+            pieces.append(LogPiece{{}, entry, f, S, true, {}, mark});
         }
     }
     if (!formula.isNull()) {
@@ -543,7 +556,9 @@ void ConsoleWorkspace::runConsoleLine(QTextCursor& cursor, const QString& entry,
             f.merge(piece.format);
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
         } else {
-            cursor.insertText(piece.text, piece.format);
+            for (const fb::TextPiece& text :
+                 fb::markedCommandText(piece.text, piece.format, piece.mark, look.red()))
+                cursor.insertText(text.text, text.format);
         }
         cursor.insertBlock(tail, monoFormat(look.label()));
     }

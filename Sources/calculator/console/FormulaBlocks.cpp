@@ -203,6 +203,28 @@ QImage framedCommandImage(const QString& command, const ConsoleLook& look, std::
     return image;
 }
 
+QList<TextPiece> markedCommandText(const QString& command, const QTextCharFormat& format,
+                                   std::optional<SourceRange> mark, const QColor& red) {
+    if (!mark || mark->begin < 0 || mark->begin > mark->end || mark->end > command.size() ||
+        command.isEmpty())
+        return {{command, format}};
+    qsizetype begin = mark->begin;
+    qsizetype end = mark->end;
+    if (begin == end) {
+        // Text has no room after its last character: the mark moves onto it.
+        if (begin == command.size()) begin -= command[begin - 1].isLowSurrogate() && begin >= 2 ? 2 : 1;
+        end = begin + (command[begin].isHighSurrogate() && begin + 1 < command.size() ? 2 : 1);
+    }
+    QTextCharFormat marked = format;
+    marked.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    marked.setUnderlineColor(red);
+    QList<TextPiece> pieces;
+    if (begin > 0) pieces.append({command.left(begin), format});
+    pieces.append({command.mid(begin, end - begin), marked});
+    if (end < command.size()) pieces.append({command.mid(end), format});
+    return pieces;
+}
+
 namespace {
 DrawnImage cachedFormulaImage(const LatexWriter::Node& tree, const ConsoleLook& look) {
     return drawnImage(QStringLiteral("formula\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) +
@@ -292,6 +314,8 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     } else {
         commandLine.text = command;
         commandLine.color = look.label();
+        commandLine.drawnLight = look.light;
+        commandLine.mark = mark;
     }
     block.lines.append(commandLine);
 
@@ -371,7 +395,9 @@ void writeBlock(QTextCursor& cursor, const Block& block, bool finalLineFeed) {
             QTextCharFormat f;
             f.setFont(consoleMonoFont(12));
             f.setForeground(line.color);
-            cursor.insertText(line.text, marked(f, line));
+            for (const TextPiece& piece :
+                 markedCommandText(line.text, marked(f, line), line.mark, ConsoleLook{line.drawnLight}.red()))
+                cursor.insertText(piece.text, piece.format);
         }
         if (last && !finalLineFeed) break;
         QTextCharFormat separator;

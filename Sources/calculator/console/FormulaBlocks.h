@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <functional>
 #include <optional>
 
@@ -71,6 +72,16 @@ QImage formulaImage(const LatexWriter::Node& tree, const ConsoleLook& look);
 QImage framedCommandImage(const QString& command, const ConsoleLook& look,
                           std::optional<SourceRange> mark = std::nullopt);
 
+// A command too wide for its image, as text: the pieces to insert one after another, the range
+// `mark` underlined in `red` as the image underlines it. An empty range marks one character: the
+// one it stands before, or the last one at the end of the line.
+struct TextPiece {
+    QString text;
+    QTextCharFormat format;
+};
+QList<TextPiece> markedCommandText(const QString& command, const QTextCharFormat& format,
+                                   std::optional<SourceRange> mark, const QColor& red);
+
 // One line of a block: an image or a text, and the line feed after it.
 struct Line {
     QImage image;   // null for a text line
@@ -84,7 +95,8 @@ struct Line {
     // again for another look when it is shown.
     QString drawingKey;
     std::function<QImage(bool light)> draw;
-    bool drawnLight = true; // the look `image` is drawn in
+    bool drawnLight = true;                         // the look `image` (or the text) is drawn in
+    std::optional<SourceRange> mark = std::nullopt; // a text command's parse error, underlined in red
 };
 
 struct Block {

@@ -1,5 +1,7 @@
 #include "calculator/engine/ComplexEvaluator.h"
 
+#include "calculator/expression/FunctionTable.h"
+
 #include <QVarLengthArray>
 #include <cmath>
 
@@ -120,19 +122,37 @@ bool ComplexEvaluator::walk(const ExprNode& node, Complex& out) {
 }
 
 std::optional<Complex> ComplexEvaluator::apply(QStringView name, Complex z) {
+    return apply(complexFunction(name), z);
+}
+
+std::optional<Complex> ComplexEvaluator::apply(ComplexFunction f, Complex z) {
+    using F = ComplexFunction;
     const double r = z.abs();
     const double theta = z.arg();
-    if (name == u"abs") return Complex{r, 0};
-    if (name == u"arg") return Complex{theta, 0};
-    if (name == u"re") return Complex{z.re, 0};
-    if (name == u"im") return Complex{z.im, 0};
-    if (name == u"conj") return Complex{z.re, -z.im};
-    if (name == u"sqrt")
+    switch (f) {
+    case F::Abs:
+        return Complex{r, 0};
+    case F::Arg:
+        return Complex{theta, 0};
+    case F::Re:
+        return Complex{z.re, 0};
+    case F::Im:
+        return Complex{z.im, 0};
+    case F::Conj:
+        return Complex{z.re, -z.im};
+    case F::Sqrt:
         return Complex{std::sqrt(r) * std::cos(theta / 2), std::sqrt(r) * std::sin(theta / 2)};
-    if (name == u"exp") return Complex{std::exp(z.re) * std::cos(z.im), std::exp(z.re) * std::sin(z.im)};
-    if (name == u"log" || name == u"ln") return Complex{std::log(r), theta};
-    if (name == u"sin") return Complex{std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)};
-    if (name == u"cos") return Complex{std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im)};
+    case F::Exp:
+        return Complex{std::exp(z.re) * std::cos(z.im), std::exp(z.re) * std::sin(z.im)};
+    case F::Log:
+        return Complex{std::log(r), theta};
+    case F::Sin:
+        return Complex{std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)};
+    case F::Cos:
+        return Complex{std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im)};
+    case F::None:
+        break;
+    }
     return std::nullopt;
 }
 

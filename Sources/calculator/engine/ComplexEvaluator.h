@@ -3,6 +3,7 @@
 // interpreter's real variables, which it only reads.
 #include "calculator/engine/Complex.h"
 #include "calculator/engine/EvalResult.h"
+#include "calculator/expression/FunctionTable.h"
 
 #include <QMap>
 #include <optional>
@@ -17,8 +18,10 @@ public:
 
     EvalResult<Complex> evaluate(const QString& text);
 
-    // The named functions abs, arg, re, im, conj, sqrt, exp, log, ln, sin, cos; nothing for others.
+    // The named functions abs, arg, re, im, conj, sqrt, exp, log, ln, sin, cos (the complex column
+    // of FunctionTable.h); nothing for others.
     static std::optional<Complex> apply(QStringView name, Complex z);
+    static std::optional<Complex> apply(ComplexFunction f, Complex z);
 
 private:
     // The value of a tree of the complex dialect; false with m_failure set.

@@ -2,6 +2,7 @@
 
 #include "calculator/expression/ExpressionCharacters.h"
 #include "calculator/expression/FunctionTable.h"
+#include "calculator/expression/GreekLetters.h"
 
 #include <QHash>
 #include <algorithm>
@@ -110,16 +111,12 @@ QString asText(const QString& s) {
 } // namespace
 
 const QSet<QString>& LatexWriter::greek() {
-    static const QSet<QString> set = {
-        QStringLiteral("alpha"), QStringLiteral("beta"),    QStringLiteral("gamma"),
-        QStringLiteral("delta"), QStringLiteral("epsilon"), QStringLiteral("zeta"),
-        QStringLiteral("eta"),   QStringLiteral("theta"),   QStringLiteral("iota"),
-        QStringLiteral("kappa"), QStringLiteral("lambda"),  QStringLiteral("mu"),
-        QStringLiteral("nu"),    QStringLiteral("xi"),      QStringLiteral("rho"),
-        QStringLiteral("sigma"), QStringLiteral("tau"),     QStringLiteral("upsilon"),
-        QStringLiteral("phi"),   QStringLiteral("chi"),     QStringLiteral("psi"),
-        QStringLiteral("omega"),
-    };
+    static const QSet<QString> set = [] {
+        QSet<QString> names;
+        for (const GreekLetter& g : greekLetters())
+            if (g.name != u"pi") names.insert(g.name.toString());
+        return names;
+    }();
     return set;
 }
 
@@ -129,7 +126,7 @@ QString LatexWriter::symbol(const QString& name) {
     const QString lower = name.toLower();
     if (lower == u"pi") return QStringLiteral("\\pi");
     if (lower == u"inf" || lower == u"infinity") return QStringLiteral("\\infty");
-    if (greek().contains(lower)) return u'\\' + lower;
+    if (findGreekLetter(lower)) return u'\\' + lower;
     const ExpressionCharacters chars(name);
     qsizetype split = chars.size();
     // Only digits become a subscript: x² is a name of its own, not x with a subscript ².
@@ -393,38 +390,16 @@ Tex elementaryTex(const FunctionEntry& f, const TexArgs& x) {
 LatexWriter::Tex LatexWriter::callTex(const QString& name, ExprArgs args) {
     const TexArgs x(args);
     const FunctionEntry* f = functionForm(name, args.size());
-    switch (f ? f->shape : Shape::Plain) {
-    case Shape::Integral:
-    case Shape::Derivative:
-    case Shape::Series:
-    case Shape::BigSum:
-    case Shape::Limit:
-    case Shape::Ode:
+    switch (f ? f->family : FunctionFamily::Plain) {
+    case FunctionFamily::Calculus:
         return calculusTex(*f, x);
-    case Shape::Subscript:
-    case Shape::LastSubscript:
-    case Shape::Binomial:
-    case Shape::Poisson:
-    case Shape::Normal:
+    case FunctionFamily::Statistics:
         return statisticsTex(*f, x);
-    case Shape::LinearSystem:
-    case Shape::VectorPair:
-    case Shape::Norm:
-    case Shape::Det:
-    case Shape::Inverse:
+    case FunctionFamily::Algebra:
         return algebraTex(*f, x);
-    case Shape::Root:
-    case Shape::Delimited:
-    case Shape::Factorial:
-    case Shape::Exponential:
-    case Shape::Power:
-    case Shape::Log:
-    case Shape::Gamma:
-    case Shape::Mod:
-    case Shape::Hypot:
+    case FunctionFamily::Elementary:
         return elementaryTex(*f, x);
-    case Shape::Operator:
-    case Shape::Plain:
+    case FunctionFamily::Plain:
         break;
     }
     QString head;

@@ -43,6 +43,8 @@ public:
     static QString call(const QString& name, ExprArgs args);
     // The call with the precedence of its form: a power, a fraction, a product or a bare operand.
     static Tex callTex(const QString& name, ExprArgs args);
+    // The Greek names written as a command of their own (GreekLetters.h) besides "pi", which
+    // symbol() writes before consulting them.
     static const QSet<QString>& greek();
 };
 

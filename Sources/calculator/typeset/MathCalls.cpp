@@ -273,6 +273,10 @@ Box algebraBox(const FunctionEntry& f, const CallParts& p) {
                        commaList(mid, p.args.end(), p.style)},
                       0.2 * s);
     }
+    // The renderer sets determinants and inverses as their name and arguments.
+    case Shape::Det:
+    case Shape::Inverse:
+        return plainForm(f.name.toString(), p.args, p.style);
     default: { // Norm
         std::vector<Box> parts;
         for (size_t i = 0; i < n; ++i)
@@ -326,39 +330,16 @@ Box elementaryBox(const FunctionEntry& f, const CallParts& p) {
 Box MathRenderer::call(const QString& name, ExprArgs args, const Style& style) {
     const FunctionEntry* f = functionForm(name, args.size());
     const CallParts parts(args, style);
-    switch (f ? f->shape : Shape::Plain) {
-    case Shape::Integral:
-    case Shape::Derivative:
-    case Shape::Series:
-    case Shape::BigSum:
-    case Shape::Limit:
-    case Shape::Ode:
+    switch (f ? f->family : FunctionFamily::Plain) {
+    case FunctionFamily::Calculus:
         return calculusBox(*f, parts);
-    case Shape::Subscript:
-    case Shape::LastSubscript:
-    case Shape::Binomial:
-    case Shape::Poisson:
-    case Shape::Normal:
+    case FunctionFamily::Statistics:
         return statisticsBox(*f, parts);
-    case Shape::LinearSystem:
-    case Shape::VectorPair:
-    case Shape::Norm:
+    case FunctionFamily::Algebra:
         return algebraBox(*f, parts);
-    case Shape::Root:
-    case Shape::Delimited:
-    case Shape::Factorial:
-    case Shape::Exponential:
-    case Shape::Power:
-    case Shape::Log:
-    case Shape::Gamma:
-    case Shape::Mod:
-    case Shape::Hypot:
+    case FunctionFamily::Elementary:
         return elementaryBox(*f, parts);
-    // The renderer sets determinants, inverses and named operators as their name and arguments.
-    case Shape::Det:
-    case Shape::Inverse:
-    case Shape::Operator:
-    case Shape::Plain:
+    case FunctionFamily::Plain:
         break;
     }
     return plainForm(name, args, style);

@@ -108,29 +108,9 @@ double Style::axis() const {
     return QFontMetricsF(font(false), &MathRenderer::metricsDevice()).xHeight() / 2;
 }
 
-const std::vector<std::pair<QString, QString>>& MathRenderer::greek() {
-    static const std::vector<std::pair<QString, QString>> table = {
-        {"alpha", "α"}, {"beta", "β"},  {"gamma", "γ"}, {"delta", "δ"}, {"epsilon", "ε"}, {"zeta", "ζ"},
-        {"eta", "η"},   {"theta", "θ"}, {"iota", "ι"},  {"kappa", "κ"}, {"lambda", "λ"},  {"mu", "μ"},
-        {"nu", "ν"},    {"xi", "ξ"},    {"rho", "ρ"},   {"sigma", "σ"}, {"tau", "τ"},     {"upsilon", "υ"},
-        {"phi", "φ"},   {"chi", "χ"},   {"psi", "ψ"},   {"omega", "ω"}, {"pi", "π"},
-    };
-    return table;
+std::span<const GreekLetter> MathRenderer::greek() {
+    return greekLetters();
 }
-
-namespace {
-
-const QHash<QString, QString>& greekIndex() {
-    static const QHash<QString, QString> index = [] {
-        QHash<QString, QString> h;
-        for (const auto& [name, letter] : MathRenderer::greek())
-            h.insert(name, letter);
-        return h;
-    }();
-    return index;
-}
-
-} // namespace
 
 MathRenderer::Extent MathRenderer::typographicExtent(const QFont& font) {
     // A property of the face, so kept per family and style.
@@ -185,8 +165,8 @@ Box MathRenderer::upright(const QString& s, const Style& style) {
 
 Box MathRenderer::identifier(const QString& name, const Style& style) {
     const QString lower = name.toLower();
-    if (auto it = greekIndex().find(lower); it != greekIndex().end())
-        return text(*it, style.font(true), style.color);
+    if (const GreekLetter* g = findGreekLetter(lower))
+        return text(g->letter.toString(), style.font(true), style.color);
     if (lower == u"inf" || lower == u"infinity") return upright(QStringLiteral("\u221E"), style);
     qsizetype runStart = name.size();
     while (runStart > 0 && name.at(runStart - 1).isNumber())

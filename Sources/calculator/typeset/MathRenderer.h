@@ -3,6 +3,7 @@
 // itself at a baseline point. Lengths are in points (one point is one unit of the painter the
 // box is drawn into); inside the layout y grows upward from the baseline. Drawing goes through a
 // MathCanvas, so tests can record what a formula draws and where.
+#include "calculator/expression/GreekLetters.h"
 #include "calculator/expression/LatexWriter.h"
 
 #include <QColor>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -117,7 +119,8 @@ public:
     static Box bigOperator(const QString& symbol, const std::optional<Box>& lower,
                            const std::optional<Box>& upper, bool sideLimits, const Style& style);
 
-    static const std::vector<std::pair<QString, QString>>& greek();
+    // The letters an identifier is set as (the LaTeX writer's table, GreekLetters.h).
+    static std::span<const GreekLetter> greek();
 
     // For callers outside the layout: draw into a painter with the baseline's left end at a point
     // of the painter's coordinates, or render the box with a margin into an image at a scale

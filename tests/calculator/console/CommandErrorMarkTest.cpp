@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace tovrika;
@@ -23,6 +26,23 @@ std::pair<int, int> redColumns(const QImage& image) {
         }
     }
     return {first, last};
+}
+
+// The characters of the document underlined in the colour.
+QString underlinedIn(const QTextDocument& doc, const QColor& colour) {
+    QString out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.underlineStyle() == QTextCharFormat::SingleUnderline && f.underlineColor() == colour)
+                out += it.fragment().text();
+        }
+    return out;
+}
+
+// A command too wide for its frame image: 800 characters of a sum before the tail.
+QString wide(const char* tail) {
+    return QStringLiteral("1+").repeated(400) + QString::fromUtf8(tail);
 }
 
 } // namespace
@@ -72,5 +92,76 @@ TEST(CommandErrorMark, LinesWithoutParseErrorAreNotMarked) {
         EXPECT_FALSE(ev.lastErrorRange) << text;
         ASSERT_FALSE(block.lines.isEmpty());
         EXPECT_EQ(redColumns(block.lines[0].image.convertToFormat(QImage::Format_ARGB32)).first, -1) << text;
+    }
+}
+
+TEST(CommandErrorMark, AWideCommandShownAsTextUnderlinesItsRange) {
+    struct Case {
+        QString line;
+        qsizetype begin, end; // the error range, from the end of the wide head
+        const char* marked;
+    };
+    const qsizetype head = wide("").size();
+    // A character it cannot take, a missing operand at the end (the last character is marked) and
+    // a line that has no error.
+    const Case cases[] = {{wide("2+*3"), 2, 3, "*"}, {wide("4+"), 2, 2, "+"}, {wide("5"), -1, -1, ""}};
+    for (const bool light : {true, false}) {
+        const ConsoleLook look{light};
+        for (const Case& c : cases) {
+            ScriptEvaluator ev;
+            const fb::Block block = fb::makeBlock(c.line, 1, Qt::AlignLeft, ev, look);
+            ASSERT_FALSE(block.lines.isEmpty());
+            const fb::Line& line = block.lines[0];
+            ASSERT_TRUE(line.image.isNull()) << "too wide for an image";
+            EXPECT_EQ(line.text, c.line);
+            if (c.begin >= 0) {
+                ASSERT_TRUE(ev.lastErrorRange);
+                EXPECT_EQ(*ev.lastErrorRange, (SourceRange{head + c.begin, head + c.end}));
+            } else {
+                EXPECT_FALSE(ev.lastErrorRange);
+            }
+            QTextDocument doc;
+            QTextCursor cursor(&doc);
+            fb::writeBlock(cursor, block);
+            EXPECT_TRUE(doc.toPlainText().startsWith(c.line + u'\n')) << "the text stays whole";
+            EXPECT_EQ(underlinedIn(doc, look.red()), QString::fromLatin1(c.marked));
+        }
+    }
+}
+
+TEST(CommandErrorMark, TextPiecesCoverTheCommandOnceAndMarkWhereTheImageDoes) {
+    const QString math = QStringLiteral("a+\U0001D465"); // a+𝑥: the last character is two code units
+    struct Case {
+        QString text;
+        std::optional<SourceRange> mark;
+        QString marked; // empty: nothing marked
+    };
+    const Case cases[] = {
+        {QStringLiteral("1+2+)"), SourceRange{4, 5}, QStringLiteral(")")},
+        {QStringLiteral("1+2+)"), SourceRange{0, 3}, QStringLiteral("1+2")},
+        {QStringLiteral("1+2+)"), SourceRange{1, 1}, QStringLiteral("+")},
+        {QStringLiteral("1+"), SourceRange{2, 2}, QStringLiteral("+")},
+        {math, SourceRange{2, 2}, QStringLiteral("\U0001D465")},
+        {math, SourceRange{4, 4}, QStringLiteral("\U0001D465")},
+        {QStringLiteral("1+2"), SourceRange{2, 9}, {}},
+        {QStringLiteral("1+2"), SourceRange{2, 1}, {}},
+        {QStringLiteral("1+2"), std::nullopt, {}},
+        {QString(), SourceRange{0, 0}, {}},
+    };
+    QTextCharFormat plain;
+    plain.setFontWeight(QFont::Bold);
+    const QColor red(255, 59, 48);
+    for (const Case& c : cases) {
+        QString whole, marked;
+        for (const fb::TextPiece& p : fb::markedCommandText(c.text, plain, c.mark, red)) {
+            whole += p.text;
+            EXPECT_EQ(p.format.fontWeight(), QFont::Bold) << c.text.toStdString();
+            if (p.format.underlineStyle() == QTextCharFormat::SingleUnderline) {
+                EXPECT_EQ(p.format.underlineColor(), red);
+                marked += p.text;
+            }
+        }
+        EXPECT_EQ(whole, c.text);
+        EXPECT_EQ(marked, c.marked) << c.text.toStdString();
     }
 }

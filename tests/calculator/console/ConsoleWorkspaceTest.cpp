@@ -353,6 +353,33 @@ TEST_F(ConsoleWorkspaceTest, LatexOfAnEntryOrARedLine) {
     EXPECT_FALSE(ws.showLatex(7));
 }
 
+// A log entry too wide for its frame is its text: the error's characters are underlined in red,
+// and a restyle takes the mark to the new look's red.
+TEST_F(ConsoleWorkspaceTest, AWideLogEntryUnderlinesItsErrorInTheLooksRed) {
+    ws.restoreOnce();
+    const QString entry = QStringLiteral("1+").repeated(400) + QStringLiteral("2+*3");
+    ws.submitConsoleEntry(entry);
+    auto underlined = [&](const QColor& colour) {
+        QString out;
+        for (QTextBlock b = ws.document.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (f.underlineStyle() == QTextCharFormat::SingleUnderline && f.underlineColor() == colour)
+                    out += it.fragment().text();
+            }
+        return out;
+    };
+    ASSERT_TRUE(plain(ws.document).contains(entry));
+    EXPECT_EQ(underlined(ConsoleLook{true}.red()), QStringLiteral("*"));
+    // The mark is part of the entry's link like the rest of its text.
+    const int star = plain(ws.document).indexOf(entry) + entry.indexOf(u'*');
+    EXPECT_EQ(formatAt(ws.document, star).anchorHref(), QStringLiteral("ostedit://0"));
+    ws.look.light = false;
+    ASSERT_TRUE(ws.restyle());
+    EXPECT_EQ(underlined(ConsoleLook{false}.red()), QStringLiteral("*"));
+    EXPECT_EQ(underlined(ConsoleLook{true}.red()), QString());
+}
+
 TEST(FormulaBlockText, SourcesValuesAndExponents) {
     struct Case {
         const char* command;

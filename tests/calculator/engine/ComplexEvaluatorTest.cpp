@@ -1,5 +1,6 @@
 #include "calculator/engine/ComplexEvaluator.h"
 #include "calculator/engine/ScriptEvaluator.h"
+#include "calculator/expression/FunctionTable.h"
 
 #include "calculator/engine/QStringPrinter.h"
 
@@ -70,6 +71,23 @@ TEST(ComplexEvaluator, Failures) {
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(eval(text), QString::fromUtf8(expected)) << text;
     EXPECT_EQ(eval(QString(100000, u'(').toUtf8().constData()), QStringLiteral("parse"));
+}
+
+// The evaluator's functions are the complex column of the function table, matched exactly.
+TEST(ComplexEvaluator, TakesTheTablesComplexFunctionsOnly) {
+    QStringList taken;
+    for (const FunctionEntry& e : allFunctions()) {
+        const QString name = e.name.toString();
+        const bool ok = ComplexEvaluator({}).evaluate(name + QStringLiteral("(0.5+0.25i)")).ok();
+        EXPECT_EQ(ok, e.complex != ComplexFunction::None) << name.toStdString();
+        if (ok) taken << name;
+        EXPECT_EQ(ComplexEvaluator::apply(name, {0.5, 0.25}).has_value(), ok) << name.toStdString();
+    }
+    taken.sort();
+    EXPECT_EQ(taken,
+              QStringList({"abs", "arg", "conj", "cos", "exp", "im", "ln", "log", "re", "sin", "sqrt"}));
+    for (const char* text : {"SIN(i)", "Abs(i)", "sqrt(1, 2)", "sqrt()"})
+        EXPECT_EQ(eval(text), QStringLiteral("parse")) << text;
 }
 
 TEST(ComplexText, Format) {

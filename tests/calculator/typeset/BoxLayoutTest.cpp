@@ -295,6 +295,26 @@ TEST(Identifiers, GreekInfinitySubscriptsAndItalics) {
     EXPECT_FALSE(num.texts[0].italic);
 }
 
+// One Greek table for both readers: a name is the LaTeX command of the letter the renderer sets,
+// in any letter case.
+TEST(Identifiers, GreekNamesReadAlikeInLatexAndTypeset) {
+    for (const GreekLetter& g : greekLetters()) {
+        const QString name = g.name.toString();
+        for (const QString& spelled : {name, name.toUpper(), name.left(1).toUpper() + name.mid(1)}) {
+            EXPECT_EQ(LatexWriter::symbol(spelled), u'\\' + name) << spelled.toStdString();
+            const RecordingCanvas rec = record(MathRenderer::identifier(spelled, s14));
+            EXPECT_EQ(rec.joined(), g.letter.toString()) << spelled.toStdString();
+            ASSERT_EQ(rec.texts.size(), 1u) << spelled.toStdString();
+            EXPECT_TRUE(rec.texts[0].italic) << spelled.toStdString();
+        }
+    }
+    // A name outside the table is no letter for either.
+    for (const char* other : {"omicron", "varphi", "alph", "mus"}) {
+        EXPECT_EQ(LatexWriter::symbol(other), QStringLiteral("\\mathrm{%1}").arg(other)) << other;
+        EXPECT_EQ(record(MathRenderer::identifier(other, s14)).joined(), QString::fromLatin1(other)) << other;
+    }
+}
+
 TEST(Matrices, ColumnsRowsAndEmptyMatrix) {
     const auto rows = [](std::vector<int> lengths) {
         std::vector<std::vector<LatexWriter::NodePtr>> r;

@@ -81,6 +81,20 @@ TEST(CallForms, EachFormDrawsItsGlyphsInOrder) {
         EXPECT_EQ(glyphs(input), QString::fromUtf8(expected)) << input;
 }
 
+// The renderer has no form of its own for determinants and inverses: name and arguments, upright.
+TEST(CallForms, DeterminantsAndInversesAreTheirNameAndArguments) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"det(A)", "det(A)"},
+        {"inv(A, B)", "inv(A,B)"},
+        {"det()", "det"},
+    };
+    for (const auto& [input, expected] : cases) {
+        const RecordingCanvas rec = record(laidOut(input).box);
+        EXPECT_EQ(rec.joined(), QString::fromUtf8(expected)) << input;
+        EXPECT_FALSE(rec.texts.at(0).italic) << input;
+    }
+}
+
 // The probability terms group their operands like the plain operators would.
 TEST(CallForms, ProbabilityTermsGroupCompoundOperands) {
     const std::pair<const char*, const char*> cases[] = {
