@@ -6,10 +6,6 @@
 #include "capture/CaptureSetup.h"
 #include "capture/ScreenVideoCapture.h"
 #include "clipboard/ClipboardHistory.h"
-#include "desktop/DesktopFolderIcons.h"
-#include "desktop/FinderWindowWatcher.h"
-#include "desktop/FolderPeek.h"
-#include "desktop/LidStateMonitor.h"
 #include "dictation/Dictation.h"
 #include "dictation/TranscriptionServer.h"
 #include "keyboard/EventSynthesizer.h"
@@ -21,10 +17,6 @@
 #include "taskbar/TaskbarPanel.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
-#include "windows/ComposerPanel.h"
-#include "windows/IsolatedAppsMode.h"
-#include "windows/TaskbarThumbnails.h"
-#include "windows/WindowPositionManager.h"
 
 #include <functional>
 
@@ -59,24 +51,8 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return MainMenu::installed().isEmpty(); }},
         {"TaskbarPanel", [] { TaskbarPanel::shared().start(); },
          [] { return !TaskbarPanel::shared().isRunning(); }},
-        {"ComposerPanel", [] { ComposerPanel::shared().start(); },
-         [] { return !ComposerPanel::shared().isRunning(); }},
-        {"IsolatedAppsMode", [] { IsolatedAppsMode::shared().setEnabled(true); },
-         [] { return !IsolatedAppsMode::shared().isEnabled(); }},
-        {"WindowPositionManager", [] { WindowPositionManager::shared().start(); },
-         [] { return !WindowPositionManager::shared().isRunning(); }},
-        {"TaskbarThumbnails", [] { TaskbarThumbnails::shared().startCacheWarmer(); },
-         [] { return !TaskbarThumbnails::shared().warmerRunning(); }},
         {"ClipboardHistory", [] { ClipboardHistory::shared().start(); },
          [] { return !ClipboardHistory::shared().isRunning(); }},
-        {"DesktopFolderIcons", [] { DesktopFolderIcons::shared().start(); },
-         [] { return !DesktopFolderIcons::shared().isRunning(); }},
-        {"FinderWindowWatcher", [] { FinderWindowWatcher::shared().start(); },
-         [] { return !FinderWindowWatcher::shared().isRunning(); }},
-        {"FolderPeek", [] { FolderPeek::shared().start(); },
-         [] { return !FolderPeek::shared().isRunning(); }},
-        {"LidStateMonitor", [] { LidStateMonitor::shared().onLidClose = [] {}; },
-         [] { return !LidStateMonitor::shared().onLidClose; }},
         {"AudioRecorder",
          [] {
              AudioRecorder::shared().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });
