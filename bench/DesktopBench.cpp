@@ -27,7 +27,7 @@ struct World {
         qputenv("HOME", home.path().toUtf8());
         world.install();
         platform::services().install<platform::FolderIcons>(icons);
-        desktop = DesktopFolderIcons::shared().desktopPath();
+        desktop = folderIcons.desktopPath();
         QDir().mkpath(desktop);
         for (int f = 0; f < 20; ++f) {
             const QString folder = desktop + QString("/Folder %1").arg(f);
@@ -35,11 +35,12 @@ struct World {
             for (int e = 0; e < 30; ++e)
                 QFile(folder + QString("/entry %1.txt").arg(e)).open(QIODevice::WriteOnly);
         }
-        DesktopFolderIcons::shared().iconSource = [](const QString&, int) { return solid(Qt::darkCyan); };
+        folderIcons.iconSource = [](const QString&, int) { return solid(Qt::darkCyan); };
     }
     QTemporaryDir home;
     platform::sim::SimWorld world;
     std::shared_ptr<platform::sim::SimFolderIcons> icons = std::make_shared<platform::sim::SimFolderIcons>();
+    DesktopFolderIcons folderIcons;
     QString desktop;
 };
 
@@ -52,7 +53,7 @@ BENCHMARK(BM_RenderTile)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintOneFolder(benchmark::State& state) {
     World w;
-    auto& icons = DesktopFolderIcons::shared();
+    auto& icons = w.folderIcons;
     const QString folder = w.desktop + "/Folder 0";
     icons.start();
     w.world.scheduler->runPending();
@@ -66,7 +67,7 @@ BENCHMARK(BM_RepaintOneFolder)->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedPassOverTwentyFolders(benchmark::State& state) {
     World w;
-    auto& icons = DesktopFolderIcons::shared();
+    auto& icons = w.folderIcons;
     icons.applyAll();
     for (auto _ : state) {
         w.world.scheduler->advance(30);

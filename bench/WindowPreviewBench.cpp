@@ -2,6 +2,7 @@
 // cached image, on the simulated desktop with ten windows. With an X server of its own it also
 // times reading a covered window's own pixels through Composite, and measures what 100 watched,
 // idle windows cost this process per second (it should be nothing: no timers, no damage).
+#include "app/Settings.h"
 #include "platform/Services.h"
 #include "platform/sim/SimWorld.h"
 #include "windows/TaskbarThumbnails.h"
@@ -112,14 +113,16 @@ int main(int argc, char** argv) {
     editor.bundleIdentifier = "com.example.editor";
     editor.name = "Editor";
     world.workspace->launch(editor);
+    Settings settings{*world.defaults};
+    TaskbarThumbnails thumbnails{settings};
+    TaskbarThumbnailsPanel panel{settings, thumbnails};
     QImage image(380, 224, QImage::Format_RGB32);
     image.fill(QColor(0x33, 0x66, 0xcc));
     for (int i = 0; i < 10; ++i) {
         const auto n = world.windowSystem.windows->open(500, "Editor", QString("Document %1").arg(i),
                                                         QRectF(40 * i, 30 * i, 900, 600));
-        TaskbarThumbnails::shared().remember(image, n, "com.example.editor", QString("Document %1").arg(i));
+        thumbnails.remember(image, n, "com.example.editor", QString("Document %1").arg(i));
     }
-    auto& panel = TaskbarThumbnailsPanel::shared();
     const TaskbarThumbnailsPanel::IconHover button{500, QRectF(600, 0, 44, 40)};
     benchmark::RegisterBenchmark("PreviewPanel/open with 10 cached windows", [&](benchmark::State& state) {
         for (auto _ : state) {

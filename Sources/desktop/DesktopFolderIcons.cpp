@@ -25,6 +25,7 @@ namespace {
 const QString kLog = QStringLiteral("Tovrika DesktopFolderIcons: ");
 
 bool isPackageExtension(const QString& suffix) {
+    // A constant table, built once.
     static const QSet<QString> packages = {"app", "bundle", "framework", "plugin", "kext"};
     return packages.contains(suffix.toLower());
 }
@@ -66,10 +67,6 @@ void removeTiles(const QString& folder, const QString& keep = {}) {
 }
 
 } // namespace
-
-DesktopFolderIcons& DesktopFolderIcons::shared() {
-    return platform::processWide<DesktopFolderIcons>();
-}
 
 DesktopFolderIcons::DesktopFolderIcons() : iconSource(&WorkspaceIcons::iconFor) {}
 

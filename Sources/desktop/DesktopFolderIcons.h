@@ -29,7 +29,6 @@ public:
     static constexpr double rescanInterval = 30.0;
     static constexpr int tileSide = 512;
 
-    static DesktopFolderIcons& shared();
     DesktopFolderIcons();
     ~DesktopFolderIcons();
 

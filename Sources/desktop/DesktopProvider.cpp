@@ -8,8 +8,10 @@
 
 namespace tovrika {
 
-DesktopProvider::DesktopProvider(Settings& settings, SleepBlocker::RiskPrompt keepAwakeRisk)
-    : folderPeek_(std::make_unique<FolderPeek>()), folderIcons_(std::make_unique<DesktopFolderIcons>()),
+DesktopProvider::DesktopProvider(Settings& settings, SleepBlocker::RiskPrompt keepAwakeRisk,
+                                 std::unique_ptr<PeekPanels> peekPanels)
+    : peekPanels_(std::move(peekPanels)), folderPeek_(std::make_unique<FolderPeek>(peekPanels_.get())),
+      folderIcons_(std::make_unique<DesktopFolderIcons>()),
       finderWatcher_(std::make_unique<FinderWindowWatcher>()),
       lidMonitor_(std::make_unique<LidStateMonitor>()),
       sleepBlocker_(std::make_unique<SleepBlocker>(settings, std::move(keepAwakeRisk))),

@@ -3,6 +3,7 @@
 // It owns the folder peek, the Desktop folder icons, the file-manager watcher, the lid monitor, the
 // keep-awake switch and the scroll direction.
 #include "api/DesktopActions.h"
+#include "desktop/PeekPanelView.h"
 #include "desktop/SleepBlocker.h"
 
 #include <memory>
@@ -18,7 +19,9 @@ class TrackpadScrollDirection;
 
 class DesktopProvider : public DesktopActions {
 public:
-    DesktopProvider(Settings& settings, SleepBlocker::RiskPrompt keepAwakeRisk);
+    // The folder peek shows its panels through `peekPanels` (none: no panel).
+    DesktopProvider(Settings& settings, SleepBlocker::RiskPrompt keepAwakeRisk,
+                    std::unique_ptr<PeekPanels> peekPanels);
     ~DesktopProvider() override;
 
     void startFolderPeek() override;
@@ -43,6 +46,7 @@ public:
     TrackpadScrollDirection& scrollDirection() { return *scrollDirection_; }
 
 private:
+    std::unique_ptr<PeekPanels> peekPanels_; // outlives the peek's panel
     std::unique_ptr<FolderPeek> folderPeek_;
     std::unique_ptr<DesktopFolderIcons> folderIcons_;
     std::unique_ptr<FinderWindowWatcher> finderWatcher_;

@@ -32,10 +32,6 @@ std::optional<QString> existingFolder(QString text) {
 }
 } // namespace
 
-FinderWindowWatcher& FinderWindowWatcher::shared() {
-    return platform::processWide<FinderWindowWatcher>();
-}
-
 FinderWindowWatcher::~FinderWindowWatcher() {
     if (launchToken_)
         if (auto* w = platform::services().find<platform::Workspace>()) w->removeObserver(*launchToken_);
@@ -54,6 +50,7 @@ bool FinderWindowWatcher::isFileManager(const platform::RunningApplication& app)
 std::optional<QString> FinderWindowWatcher::folderFromTitle(const QString& title) {
     if (auto folder = existingFolder(title)) return folder;
     // "Folder - File Manager": the part before the last separator.
+    // Compiled once; matching with a const expression is thread-safe.
     static const QRegularExpression separator(QStringLiteral("\\s+[-–—]\\s+(?!.*\\s+[-–—]\\s+)"));
     const auto match = separator.match(title);
     if (match.hasMatch()) return existingFolder(title.left(match.capturedStart()));

@@ -29,7 +29,6 @@ public:
         std::optional<QString> folder; // where the window tells
     };
 
-    static FinderWindowWatcher& shared();
     ~FinderWindowWatcher();
     std::function<void(const QString& folder)> onFolderOpened;
     // Attaches to the running file manager now and to each one launched later. Runs until the

@@ -28,6 +28,7 @@ QRectF enlarged(const QRectF& r, double margin) {
 }
 
 bool isPackageExtension(const QString& suffix) {
+    // A constant table, built once.
     static const QSet<QString> packages = {"app", "bundle", "framework", "plugin", "kext"};
     return packages.contains(suffix.toLower());
 }
@@ -44,10 +45,6 @@ std::optional<QString> folderOf(const QString& text) {
 }
 
 } // namespace
-
-FolderPeek& FolderPeek::shared() {
-    return platform::processWide<FolderPeek>();
-}
 
 FolderPeek::~FolderPeek() {
     if (running_) {
@@ -242,9 +239,8 @@ QStringList FolderPeek::topLevelEntries(const QString& folder, int max) {
 
 void FolderPeek::showPanel(const QString& folder, const QPointF& point) {
     if (!panel_) {
-        auto* panels = platform::services().find<PeekPanels>();
-        if (!panels) return;
-        panel_ = panels->make();
+        if (!panels_) return;
+        panel_ = panels_->make();
         if (!panel_) return;
     }
     panel_->update(QFileInfo(folder).fileName(), topLevelEntries(folder), [this](const QString& entry) {

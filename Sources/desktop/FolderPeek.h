@@ -31,8 +31,11 @@ public:
         std::optional<QRectF> frame; // global
     };
 
-    static FolderPeek& shared();
+    // Panels come from `panels`; without a maker nothing is shown.
+    explicit FolderPeek(PeekPanels* panels) : panels_(panels) {}
     ~FolderPeek();
+    FolderPeek(const FolderPeek&) = delete;
+    FolderPeek& operator=(const FolderPeek&) = delete;
     void start();
     void stop();
     bool isRunning() const { return running_; }
@@ -63,6 +66,7 @@ private:
     void cancel(std::optional<platform::TimerId>& timer);
     bool panelVisible() const { return panel_ && panel_->isVisible(); }
 
+    PeekPanels* panels_;
     std::optional<platform::ObserverToken> pointerMonitor_;
     std::optional<platform::ObserverToken> activationObserver_;
     std::unique_ptr<PeekPanelView> panel_;

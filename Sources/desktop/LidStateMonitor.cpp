@@ -11,10 +11,6 @@ QString text(std::optional<bool> state) {
 }
 } // namespace
 
-LidStateMonitor& LidStateMonitor::shared() {
-    return platform::processWide<LidStateMonitor>();
-}
-
 LidStateMonitor::~LidStateMonitor() {
     if (token_)
         if (auto* pm = platform::services().find<platform::PowerManagement>()) pm->removeObserver(*token_);

@@ -10,7 +10,6 @@ namespace tovrika {
 // reports it.
 class LidStateMonitor {
 public:
-    static LidStateMonitor& shared();
     ~LidStateMonitor();
     std::function<void()> onLidClose;
     // Starts listening; does nothing when already started or when there is no power service.

@@ -1,7 +1,7 @@
 #pragma once
 // The folder peek's floating panel, as the peek sees it: filled with a folder's entries, placed in
 // global coordinates (bottom-left origin, y up) and shown without taking the focus. The view
-// library installs the real one; tests use one that only keeps its frame.
+// library makes the real one; tests use one that only keeps its frame.
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -43,7 +43,7 @@ public:
     }
 };
 
-// Makes the panel; installed as a service by the view library.
+// Makes the panel; the view library has the real maker, which the desktop provider is given.
 class PeekPanels {
 public:
     virtual ~PeekPanels() = default;

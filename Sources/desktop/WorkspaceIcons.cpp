@@ -73,6 +73,7 @@ QImage WorkspaceIcons::iconFor(const QString& path, int side) {
         QImage themed = themeIcon({"folder"}, side);
         return themed.isNull() ? drawnIcon(true, side) : themed;
     }
+    // A handle on Qt's one process-wide, thread-safe MIME table; holds no state of its own.
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(info);
     QImage themed = themeIcon({type.iconName(), type.genericIconName(), "text-x-generic"}, side);

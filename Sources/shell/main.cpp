@@ -164,7 +164,8 @@ GlobalHotkeys::Providers makeProviders() {
     p.taskbar = taskbar;
     p.startMenu = taskbar;
     p.windows = std::make_shared<WindowsProvider>(Settings::shared());
-    auto desktop = std::make_shared<DesktopProvider>(Settings::shared(), askKeepAwakeRisk);
+    auto desktop = std::make_shared<DesktopProvider>(Settings::shared(), askKeepAwakeRisk,
+                                                     std::make_unique<WidgetPeekPanels>());
     p.desktop = desktop;
     p.clipboard = std::make_shared<ClipboardProvider>();
     auto dictation = std::make_shared<DictationProvider>(
@@ -182,7 +183,6 @@ GlobalHotkeys::Providers makeProviders() {
     platform::install<ClipboardActions>(p.clipboard);
     platform::install<CaptureActions>(p.capture);
     platform::install<SpeechModels>(dictation->speechModels());
-    installDesktopViews();
     return p;
 }
 

@@ -7,7 +7,6 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "windows/MinimizeToPanel.h"
 
 namespace tovrika {
 
@@ -22,6 +21,7 @@ std::optional<RunningApplication> runningApp(qint64 pid) {
 } // namespace
 
 const QSet<QString>& CloseButtonQuitter::blacklistedBundleIDs() {
+    // A constant table, built once.
     static const QSet<QString> ids = {"com.apple.finder", "com.apple.systempreferences", "com.apple.dock",
                                       "com.apple.loginwindow"};
     return ids;
@@ -64,13 +64,6 @@ void quitIfNoWindowLeft(qint64 pid, std::optional<RunningApplication> seen = std
         service<Workspace>().terminate(pid);
     });
 }
-
-TitleBarButtonWatch& closeWatch() {
-    struct Watch : TitleBarButtonWatch {
-        Watch() : TitleBarButtonWatch(WindowChange::closed) {}
-    };
-    return processWide<Watch>();
-}
 } // namespace
 
 std::optional<qint64> CloseButtonQuitter::candidate(qint64 pid) {
@@ -86,8 +79,9 @@ std::optional<qint64> CloseButtonQuitter::candidate(qint64 pid) {
 }
 
 void CloseButtonQuitter::handleMouseDown(QPointF at) {
-    service<Scheduler>().async([at] {
-        closeWatch().cancel();
+    service<Scheduler>().async([this, at, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.expired()) return;
+        watch_.cancel();
         if (auto pid = pidIfClosingLastWindow(at)) {
             quitIfNoWindowLeft(*pid);
             return;
@@ -96,9 +90,8 @@ void CloseButtonQuitter::handleMouseDown(QPointF at) {
         // has gone, whenever that is within the watch.
         auto window = TitleBarButtonWatch::titleBarWindow(at);
         if (!window || !candidate(window->pid)) return;
-        closeWatch().watch(window->number, [pid = window->pid, app = runningApp(window->pid)] {
-            quitIfNoWindowLeft(pid, app);
-        });
+        watch_.watch(window->number,
+                     [pid = window->pid, app = runningApp(window->pid)] { quitIfNoWindowLeft(pid, app); });
     });
 }
 

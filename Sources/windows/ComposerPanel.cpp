@@ -119,11 +119,6 @@ protected:
 
 } // namespace
 
-ComposerPanel& ComposerPanel::shared() {
-    return processWide<ComposerPanel>(
-        [] { return std::make_unique<ComposerPanel>(Settings::shared(), TaskbarThumbnails::shared()); });
-}
-
 ComposerPanel::~ComposerPanel() {
     // Its owner may outlive the application object (the service registry ends with the process).
     if (panel_ && QCoreApplication::instance()) delete panel_.data();

@@ -42,7 +42,6 @@ public:
     static constexpr double refreshWait = 0.6;
     static constexpr int cardWidth = 202;
 
-    static ComposerPanel& shared(); // tests only
     ComposerPanel(Settings& settings, TaskbarThumbnails& thumbnails)
         : settings_(settings), thumbnails_(thumbnails) {}
     ~ComposerPanel();

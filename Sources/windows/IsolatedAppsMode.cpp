@@ -12,11 +12,6 @@ namespace tovrika {
 
 using namespace platform;
 
-IsolatedAppsMode& IsolatedAppsMode::shared() {
-    return processWide<IsolatedAppsMode>(
-        [] { return std::make_unique<IsolatedAppsMode>(Settings::shared(), TaskbarThumbnails::shared()); });
-}
-
 void IsolatedAppsMode::setEnabled(bool enabled) {
     if (enabled) {
         start();

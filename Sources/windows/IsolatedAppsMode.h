@@ -14,7 +14,6 @@ class TaskbarThumbnails;
 
 class IsolatedAppsMode {
 public:
-    static IsolatedAppsMode& shared(); // tests only
     IsolatedAppsMode(const Settings& settings, TaskbarThumbnails& thumbnails)
         : settings_(settings), thumbnails_(thumbnails) {}
     void setEnabled(bool enabled);

@@ -13,6 +13,7 @@ namespace tovrika {
 using namespace platform;
 
 const QSet<QString>& MinimizeToPanel::blacklistedBundleIDs() {
+    // A constant table, built once.
     static const QSet<QString> ids = {"com.apple.finder", "com.apple.dock", "com.apple.loginwindow"};
     return ids;
 }
@@ -28,13 +29,19 @@ std::optional<WindowElement> TitleBarButtonWatch::titleBarWindow(QPointF at) {
     return window;
 }
 
+TitleBarButtonWatch::~TitleBarButtonWatch() {
+    // Only the world it observed still holds its observer.
+    if (observed_ && services().find<Accessibility>() == observed_)
+        observed_->removeWindowChangeObserver(observer_);
+}
+
 void TitleBarButtonWatch::watch(WindowNumber window, std::function<void()> then, double seconds) {
     auto* ax = services().find<Accessibility>();
     if (!ax) return;
     if (ax != observed_) {
         // A world replaced meanwhile took its observers with it.
         observed_ = ax;
-        ax->addWindowChangeObserver(
+        observer_ = ax->addWindowChangeObserver(
             [this](WindowNumber number, qint64, WindowChange change) { changed(number, change); });
     }
     window_ = window;
@@ -51,13 +58,6 @@ void TitleBarButtonWatch::changed(WindowNumber window, WindowChange change) {
 }
 
 namespace {
-TitleBarButtonWatch& minimizeWatch() {
-    struct Watch : TitleBarButtonWatch {
-        Watch() : TitleBarButtonWatch(WindowChange::minimized) {}
-    };
-    return processWide<Watch>();
-}
-
 void hideToPanel(qint64 pid, TaskbarThumbnails& thumbnails) {
     bool running = false;
     for (const RunningApplication& app : service<Workspace>().runningApplications())
@@ -88,20 +88,20 @@ std::optional<qint64> MinimizeToPanel::minimizeButtonOwner(QPointF at) {
     return hit->pid;
 }
 
-bool MinimizeToPanel::handleMouseDown(QPointF at, const Settings& settings, TaskbarThumbnails& thumbnails) {
-    if (!settings.flag(Settings::Key::taskbarEnabled, false) ||
-        !settings.flag(Settings::Key::taskbarMinimizeHidesEnabled, true))
+bool MinimizeToPanel::handleMouseDown(QPointF at) {
+    if (!settings_.flag(Settings::Key::taskbarEnabled, false) ||
+        !settings_.flag(Settings::Key::taskbarMinimizeHidesEnabled, true))
         return false;
-    minimizeWatch().cancel();
+    watch_.cancel();
     if (auto pid = minimizeButtonOwner(at)) {
-        service<Scheduler>().async([pid = *pid, &thumbnails] { hideToPanel(pid, thumbnails); });
+        service<Scheduler>().async([pid = *pid, &thumbnails = thumbnails_] { hideToPanel(pid, thumbnails); });
         return true;
     }
     // The window manager's button minimises the one window; the rest of its application follows.
     // The click cannot be held back there, so it passes.
     if (auto window = TitleBarButtonWatch::titleBarWindow(at); window && mayHide(window->pid))
-        minimizeWatch().watch(window->number,
-                              [pid = window->pid, &thumbnails] { hideToPanel(pid, thumbnails); });
+        watch_.watch(window->number,
+                     [pid = window->pid, &thumbnails = thumbnails_] { hideToPanel(pid, thumbnails); });
     return false;
 }
 

@@ -20,6 +20,9 @@ class TaskbarThumbnails;
 class TitleBarButtonWatch {
 public:
     explicit TitleBarButtonWatch(platform::WindowChange change) : change_(change) {}
+    ~TitleBarButtonWatch();
+    TitleBarButtonWatch(const TitleBarButtonWatch&) = delete;
+    TitleBarButtonWatch& operator=(const TitleBarButtonWatch&) = delete;
     // The window whose title bar, as its window manager reports it, lies under a global point.
     static std::optional<platform::WindowElement> titleBarWindow(QPointF at);
     // Calls `then` once when `window` goes through the change within `seconds`; a newer watch
@@ -31,21 +34,29 @@ private:
     void changed(platform::WindowNumber window, platform::WindowChange change);
     platform::WindowChange change_;
     platform::Accessibility* observed_ = nullptr;
+    platform::ObserverToken observer_ = 0;
     platform::WindowNumber window_ = 0;
     double deadline_ = 0;
     std::function<void()> then_;
 };
 
-struct MinimizeToPanel {
-    MinimizeToPanel() = delete;
+class MinimizeToPanel {
+public:
+    MinimizeToPanel(const Settings& settings, TaskbarThumbnails& thumbnails)
+        : settings_(settings), thumbnails_(thumbnails) {}
     static const QSet<QString>& blacklistedBundleIDs();
     // True when the click was on a minimize button and was taken; runs inside the event tap, so
     // every request to the window system is bounded.
-    static bool handleMouseDown(QPointF at, const Settings& settings, TaskbarThumbnails& thumbnails);
+    bool handleMouseDown(QPointF at);
     static std::optional<qint64> minimizeButtonOwner(QPointF at);
     // The regular application of another process that may be hidden to the taskbar.
     static bool mayHide(qint64 pid);
     static constexpr double hitTestTimeout = 0.06;
+
+private:
+    const Settings& settings_;
+    TaskbarThumbnails& thumbnails_;
+    TitleBarButtonWatch watch_{platform::WindowChange::minimized};
 };
 
 } // namespace tovrika

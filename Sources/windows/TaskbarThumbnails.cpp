@@ -21,11 +21,6 @@ constexpr int kTitlesPerApp = 8;
 constexpr QSize kThumbnailBox(380, 224);
 } // namespace
 
-TaskbarThumbnails& TaskbarThumbnails::shared() {
-    return processWide<TaskbarThumbnails>(
-        [] { return std::make_unique<TaskbarThumbnails>(Settings::shared()); });
-}
-
 TaskbarThumbnails::TaskbarThumbnails(const Settings& settings) : settings_(settings) {}
 
 bool TaskbarThumbnails::thumbnailsEnabled() const {

@@ -40,7 +40,6 @@ public:
         double area = 0;
     };
 
-    static TaskbarThumbnails& shared(); // tests only
     explicit TaskbarThumbnails(const Settings& settings);
 
     // The process's standard windows, minimised ones included, in the order of its window list.
@@ -114,7 +113,7 @@ private:
     QSet<WindowNumber> stale_;
     platform::WindowServer* watchedServer_ = nullptr;
     platform::ObserverToken changeObserver_ = 0;
-    // Callbacks hold this weakly; the object is replaced when a test world is.
+    // Callbacks hold this weakly; the services it watches may outlive it.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

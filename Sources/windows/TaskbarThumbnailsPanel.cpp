@@ -78,12 +78,6 @@ void raise(WindowNumber window) {
 
 } // namespace
 
-TaskbarThumbnailsPanel& TaskbarThumbnailsPanel::shared() {
-    return processWide<TaskbarThumbnailsPanel>([] {
-        return std::make_unique<TaskbarThumbnailsPanel>(Settings::shared(), TaskbarThumbnails::shared());
-    });
-}
-
 TaskbarThumbnailsPanel::~TaskbarThumbnailsPanel() {
     // Its owner may outlive the application object (the service registry ends with the process).
     if (panel_ && QCoreApplication::instance()) delete panel_.data();

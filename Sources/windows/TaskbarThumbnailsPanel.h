@@ -34,7 +34,6 @@ public:
     static constexpr double refreshInterval = 1.0;
     static constexpr double cardWidth = 202, cardHeight = 150, cardSpacing = 6, panelHeight = 166;
 
-    static TaskbarThumbnailsPanel& shared(); // tests only
     TaskbarThumbnailsPanel(const Settings& settings, TaskbarThumbnails& thumbnails)
         : settings_(settings), thumbnails_(thumbnails) {}
     ~TaskbarThumbnailsPanel();

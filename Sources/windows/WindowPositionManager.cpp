@@ -57,11 +57,6 @@ bool isOwnApplication(const RunningApplication& app) {
 }
 } // namespace
 
-WindowPositionManager& WindowPositionManager::shared() {
-    return processWide<WindowPositionManager>(
-        [] { return std::make_unique<WindowPositionManager>(Settings::shared()); });
-}
-
 void WindowPositionManager::start() {
     if (isRunning_) {
         lookIn(0);

@@ -25,7 +25,6 @@ public:
     static constexpr double snapTolerance = 40;
     static constexpr int maxRestoreAttempts = 8;
 
-    static WindowPositionManager& shared(); // tests only
     explicit WindowPositionManager(Settings& settings) : settings_(settings) {}
     // Starts watching; when already running, looks at the focused window again (a flag changed).
     void start();

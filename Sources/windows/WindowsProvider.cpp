@@ -11,9 +11,9 @@
 namespace tovrika {
 
 WindowsProvider::WindowsProvider(Settings& settings)
-    : settings_(settings), thumbnails_(settings), previewPanel_(settings, thumbnails_),
-      composerPanel_(settings, thumbnails_), isolatedAppsMode_(settings, thumbnails_),
-      windowPositions_(settings) {}
+    : thumbnails_(settings), previewPanel_(settings, thumbnails_), composerPanel_(settings, thumbnails_),
+      isolatedAppsMode_(settings, thumbnails_), windowPositions_(settings),
+      minimizeToPanel_(settings, thumbnails_) {}
 
 void WindowsProvider::startComposerPanel() {
     composerPanel_.start();
@@ -37,10 +37,10 @@ void WindowsProvider::snapFocusedWindow(SnapPosition position) {
     WindowSnapper::snapFocusedWindow(position);
 }
 bool WindowsProvider::minimizeHandleMouseDown(QPointF at) {
-    return MinimizeToPanel::handleMouseDown(at, settings_, thumbnails_);
+    return minimizeToPanel_.handleMouseDown(at);
 }
 void WindowsProvider::closeButtonHandleMouseDown(QPointF at) {
-    CloseButtonQuitter::handleMouseDown(at);
+    closeButtonQuitter_.handleMouseDown(at);
 }
 void WindowsProvider::previewMouseMoved(QPointF at, std::optional<std::pair<qint64, QRectF>> button,
                                         bool overBar) {

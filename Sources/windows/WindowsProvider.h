@@ -3,8 +3,10 @@
 // It owns the window list and image caches and everything built on them.
 #include "api/WindowActions.h"
 #include "app/Settings.h"
+#include "windows/CloseButtonQuitter.h"
 #include "windows/ComposerPanel.h"
 #include "windows/IsolatedAppsMode.h"
+#include "windows/MinimizeToPanel.h"
 #include "windows/TaskbarThumbnails.h"
 #include "windows/TaskbarThumbnailsPanel.h"
 #include "windows/WindowPositionManager.h"
@@ -44,12 +46,13 @@ public:
     WindowPositionManager& windowPositions() { return windowPositions_; }
 
 private:
-    Settings& settings_;
     TaskbarThumbnails thumbnails_;
     TaskbarThumbnailsPanel previewPanel_;
     ComposerPanel composerPanel_;
     IsolatedAppsMode isolatedAppsMode_;
     WindowPositionManager windowPositions_;
+    MinimizeToPanel minimizeToPanel_;
+    CloseButtonQuitter closeButtonQuitter_;
 };
 
 } // namespace tovrika

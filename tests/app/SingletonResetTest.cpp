@@ -2,10 +2,6 @@
 // test sees another's state.
 #include "app/Application.h"
 #include "app/Settings.h"
-#include "desktop/DesktopFolderIcons.h"
-#include "desktop/FinderWindowWatcher.h"
-#include "desktop/FolderPeek.h"
-#include "desktop/LidStateMonitor.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/KeyboardFixture.h"
 #include "keyboard/TovrikaPresence.h"
@@ -15,10 +11,6 @@
 #include "taskbar/TaskbarPanel.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
-#include "windows/ComposerPanel.h"
-#include "windows/IsolatedAppsMode.h"
-#include "windows/TaskbarThumbnails.h"
-#include "windows/WindowPositionManager.h"
 
 #include <functional>
 
@@ -53,22 +45,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return MainMenu::installed().isEmpty(); }},
         {"TaskbarPanel", [] { TaskbarPanel::shared().start(); },
          [] { return !TaskbarPanel::shared().isRunning(); }},
-        {"ComposerPanel", [] { ComposerPanel::shared().start(); },
-         [] { return !ComposerPanel::shared().isRunning(); }},
-        {"IsolatedAppsMode", [] { IsolatedAppsMode::shared().setEnabled(true); },
-         [] { return !IsolatedAppsMode::shared().isEnabled(); }},
-        {"WindowPositionManager", [] { WindowPositionManager::shared().start(); },
-         [] { return !WindowPositionManager::shared().isRunning(); }},
-        {"TaskbarThumbnails", [] { TaskbarThumbnails::shared().startCacheWarmer(); },
-         [] { return !TaskbarThumbnails::shared().warmerRunning(); }},
-        {"DesktopFolderIcons", [] { DesktopFolderIcons::shared().start(); },
-         [] { return !DesktopFolderIcons::shared().isRunning(); }},
-        {"FinderWindowWatcher", [] { FinderWindowWatcher::shared().start(); },
-         [] { return !FinderWindowWatcher::shared().isRunning(); }},
-        {"FolderPeek", [] { FolderPeek::shared().start(); },
-         [] { return !FolderPeek::shared().isRunning(); }},
-        {"LidStateMonitor", [] { LidStateMonitor::shared().onLidClose = [] {}; },
-         [] { return !LidStateMonitor::shared().onLidClose; }},
         // A pause that has not run keeps the queue busy; a new world drops the queue.
         {"EventSynthesizer", [] { EventSynthesizer::pause(5); }, [] { return !EventSynthesizer::isBusy(); }},
         // Telling is the only way to ask, so the check itself logs the fact.

@@ -56,7 +56,7 @@ protected:
         icons_().stop();
         SimFixture::TearDown();
     }
-    DesktopFolderIcons& icons_() { return DesktopFolderIcons::shared(); }
+    DesktopFolderIcons& icons_() { return folderIcons; }
     QString folder(const QString& name) {
         const QString path = desktop + '/' + name;
         EXPECT_TRUE(QDir().mkpath(path));
@@ -82,6 +82,7 @@ protected:
     std::shared_ptr<platform::sim::SimFolderIcons> icons = std::make_shared<platform::sim::SimFolderIcons>();
     QString desktop;
     QStringList drawnEntries;
+    DesktopFolderIcons folderIcons;
 };
 
 TEST(DesktopFolderIconsLayout, CellsOfTheTileForEachCount) {

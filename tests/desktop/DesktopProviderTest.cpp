@@ -16,12 +16,13 @@ protected:
     // Made in the test's world: it keeps that world's settings.
     void SetUp() override {
         SimFixture::SetUp();
-        provider = std::make_unique<DesktopProvider>(Settings::shared(), nullptr);
+        provider = std::make_unique<DesktopProvider>(settings, nullptr, nullptr);
     }
     void TearDown() override {
         provider.reset();
         SimFixture::TearDown();
     }
+    Settings settings{*world.defaults};
     std::unique_ptr<DesktopProvider> provider;
 };
 

@@ -14,7 +14,8 @@ TEST_F(DesktopServicesTest, NaturalScrollingWritesEveryTimeAndPostsEveryTime) {
     };
     // The same value again is written and announced again (the user may have changed it between).
     const Step steps[] = {{false, true}, {false, true}, {true, false}, {false, true}};
-    TrackpadScrollDirection direction(Settings::shared());
+    Settings settings{*world.defaults};
+    TrackpadScrollDirection direction(settings);
     int posted = 0;
     for (const Step& s : steps) {
         EXPECT_TRUE(direction.setInverted(s.inverted));

@@ -24,16 +24,16 @@ protected:
         fm.name = "PCManFM-Qt";
         fm.executablePath = "/usr/bin/pcmanfm-qt";
         world.workspace->launch(fm);
-        FinderWindowWatcher::shared().onFolderOpened = [this](const QString& folder) { reported << folder; };
+        watcher.onFolderOpened = [this](const QString& folder) { reported << folder; };
     }
     platform::sim::SimWindows& windows() { return *world.windowSystem.windows; }
     std::shared_ptr<platform::sim::SimUiElements> elements = std::make_shared<platform::sim::SimUiElements>();
     QString root;
     QStringList reported;
+    FinderWindowWatcher watcher;
 };
 
 TEST_F(FinderWindowEventsTest, NewWindowsAreToldNotPolledAndTheExportedLocationWins) {
-    auto& watcher = FinderWindowWatcher::shared();
     watcher.start();
     ASSERT_EQ(watcher.attachedPid(), 60);
     EXPECT_EQ(windows().listObservers.size(), 1u) << "the watcher does not listen for window-list changes";
@@ -81,7 +81,6 @@ TEST_F(FinderWindowEventsTest, AWindowSystemThatTellsNothingIsLookedAtEverySecon
     };
     platform::services().install<platform::WindowServer>(
         std::make_shared<Silent>(world.windowSystem.windows));
-    auto& watcher = FinderWindowWatcher::shared();
     watcher.start();
     EXPECT_TRUE(log().contains("looking every second"));
     const auto w = windows().open(60, "PCManFM-Qt", "Photos", {0, 0, 600, 400});

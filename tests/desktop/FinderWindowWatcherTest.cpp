@@ -27,10 +27,11 @@ protected:
         ASSERT_TRUE(QDir().mkpath(root + "/Other"));
         watcher().onFolderOpened = [this](const QString& folder) { reported << folder; };
     }
-    FinderWindowWatcher& watcher() { return FinderWindowWatcher::shared(); }
+    FinderWindowWatcher& watcher() { return finderWatcher; }
     platform::sim::SimWindows& windows() { return *world.windowSystem.windows; }
     QString root;
     QStringList reported;
+    FinderWindowWatcher finderWatcher;
 };
 
 TEST(FinderWindowTitles, FolderFromTitle) {

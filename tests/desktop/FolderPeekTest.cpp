@@ -68,7 +68,6 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
         platform::services().install<platform::UiElements>(elements);
-        platform::services().install<PeekPanels>(panels);
         // Elements in top-left coordinates on the 1920 × 1080 screen.
         folderA = add(root + "/A", {300, 500, 80, 90});
         elements->add(
@@ -97,7 +96,7 @@ protected:
     }
     // The global point of a top-left one.
     static QPointF at(double x, double y) { return {x, 1080 - y}; }
-    FolderPeek& peek() { return FolderPeek::shared(); }
+    FolderPeek& peek() { return folderPeek; }
     platform::sim::SimGlobalPointer& pointer() { return *world.windowSystem.pointer; }
     FramePanel* panel() { return panels->last; }
     bool shown() { return panel() && panel()->visible; }
@@ -107,7 +106,8 @@ protected:
     }
 
     std::shared_ptr<platform::sim::SimUiElements> elements = std::make_shared<platform::sim::SimUiElements>();
-    std::shared_ptr<FramePanels> panels = std::make_shared<FramePanels>();
+    std::unique_ptr<FramePanels> panels = std::make_unique<FramePanels>();
+    FolderPeek folderPeek{panels.get()};
     QString root;
     platform::UiElementRef folderA = 0;
 };

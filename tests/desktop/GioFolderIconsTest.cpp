@@ -34,12 +34,12 @@ protected:
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "no private bus";
         SimFixture::SetUp();
         platform::services().install<platform::FolderIcons>(icons);
-        desktop = DesktopFolderIcons::shared().desktopPath();
+        desktop = folderIcons.desktopPath();
         QDir(desktop).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(desktop));
     }
     void TearDown() override {
-        DesktopFolderIcons::shared().stop();
+        folderIcons.stop();
         SimFixture::TearDown();
     }
     // What `gio info` reports for the folder's custom icon; empty when it has none.
@@ -57,6 +57,7 @@ protected:
     std::shared_ptr<platform::linux_backend::GioFolderIcons> icons =
         std::make_shared<platform::linux_backend::GioFolderIcons>();
     QString desktop;
+    DesktopFolderIcons folderIcons;
 };
 
 TEST_F(GioFolderIconsTest, SetReadAndClearRoundTripThroughTheMetadataStore) {
@@ -88,7 +89,7 @@ TEST_F(GioFolderIconsTest, DesktopFolderIconsSetTheirTilesAndGiveBackTheUsersIco
     ASSERT_EQ(gioInfo(own), "file:///usr/share/pixmaps/mine.png");
     const QDateTime modified = QFileInfo(plain).lastModified();
 
-    DesktopFolderIcons::shared().start();
+    folderIcons.start();
     scheduler().runPending();
     const QString tile = gioInfo(plain);
     ASSERT_TRUE(tile.startsWith("file://")) << tile.toStdString();
@@ -98,7 +99,7 @@ TEST_F(GioFolderIconsTest, DesktopFolderIconsSetTheirTilesAndGiveBackTheUsersIco
     EXPECT_TRUE(gioInfo(own).startsWith("file://" + DesktopFolderIcons::iconsFolder()));
     EXPECT_EQ(QFileInfo(plain).lastModified(), modified);
 
-    DesktopFolderIcons::shared().stop();
+    folderIcons.stop();
     EXPECT_EQ(gioInfo(plain), "");
     EXPECT_EQ(gioInfo(own), "file:///usr/share/pixmaps/mine.png");
     EXPECT_FALSE(QFile::exists(tileFile));

@@ -127,19 +127,20 @@ protected:
     }
     static MockPowerBus* mock;
     std::shared_ptr<platform::linux_backend::LogindPower> power;
+    Settings settings{*world.defaults};
 };
 MockPowerBus* LogindPowerTest::mock = nullptr;
 
 TEST_F(LogindPowerTest, KeepAwakeTakesAndDropsTheInhibitorLock) {
-    Settings::shared().set(true, Settings::Key::sleepBlockerRiskAccepted);
-    SleepBlocker blocker(Settings::shared(), nullptr);
+    settings.set(true, Settings::Key::sleepBlockerRiskAccepted);
+    SleepBlocker blocker(settings, nullptr);
     std::optional<bool> result;
     blocker.requestToggle(true, [&](bool ok) { result = ok; });
     blocker.requestToggle(false, nullptr); // while the first is in flight: ignored
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     EXPECT_TRUE(*result);
     EXPECT_TRUE(blocker.isDisableSleepOnBatteryActive());
-    EXPECT_TRUE(Settings::shared().flag(Settings::Key::sleepBlockerEnabled, false));
+    EXPECT_TRUE(settings.flag(Settings::Key::sleepBlockerEnabled, false));
     const QList<Inhibitor> held = mock->inhibitors();
     ASSERT_EQ(held.size(), 1);
     EXPECT_EQ(held[0].what, "handle-lid-switch:sleep");
@@ -170,7 +171,7 @@ TEST_F(LogindPowerTest, LidAndPowerSourceFollowUPower) {
     EXPECT_EQ(log().lines().last(), "Tovrika lid: open");
     EXPECT_EQ(closes, 1);
 
-    SleepBlocker blocker(Settings::shared(), nullptr);
+    SleepBlocker blocker(settings, nullptr);
     EXPECT_EQ(blocker.currentPowerSource(), QString("AC Power"));
     mock->setUPower("OnBattery", true);
     EXPECT_EQ(blocker.currentPowerSource(), QString("Battery Power"));

@@ -25,6 +25,7 @@ protected:
         return out;
     }
     QTemporaryDir dir;
+    PeekPanel::IconCache iconCache{400};
 };
 
 TEST_F(PeekPanelTest, SizeFollowsTheEntryCount) {
@@ -35,7 +36,7 @@ TEST_F(PeekPanelTest, SizeFollowsTheEntryCount) {
     const Case cases[] = {{0, {140, 136}},  {1, {140, 136}},  {2, {192, 136}}, {3, {280, 136}},
                           {4, {368, 136}},  {5, {368, 232}},  {8, {368, 232}}, {9, {368, 328}},
                           {12, {368, 328}}, {13, {368, 424}}, {16, {368, 424}}};
-    PeekPanel panel;
+    PeekPanel panel{iconCache};
     for (const Case& c : cases) {
         EXPECT_EQ(PeekPanelView::contentSize(c.entries).toSize(), c.size) << c.entries;
         panel.update("Folder", entries(c.entries), nullptr);
@@ -46,7 +47,7 @@ TEST_F(PeekPanelTest, SizeFollowsTheEntryCount) {
 }
 
 TEST_F(PeekPanelTest, FiveEntriesMakeARowOfFourAndARowOfOne) {
-    PeekPanel panel;
+    PeekPanel panel{iconCache};
     panel.update("Folder", entries(5), nullptr);
     panel.show();
     const auto items = panel.items();
@@ -65,7 +66,7 @@ TEST_F(PeekPanelTest, FiveEntriesMakeARowOfFourAndARowOfOne) {
 }
 
 TEST_F(PeekPanelTest, EmptyFolderShowsItsNameAndTheEmptyLabel) {
-    PeekPanel panel;
+    PeekPanel panel{iconCache};
     panel.update("Nothing here", {}, nullptr);
     ASSERT_NE(panel.emptyLabel(), nullptr);
     EXPECT_EQ(panel.emptyLabel()->text(), "Empty folder");
@@ -90,7 +91,7 @@ TEST_F(PeekPanelTest, LongNamesWrapToTwoLinesAndShortenInTheMiddle) {
     EXPECT_LE(QFontMetrics(font).horizontalAdvance(lines[1]), 76);
     EXPECT_EQ(PeekItemButton::twoLineName("short", font, 76), "short");
 
-    PeekPanel panel;
+    PeekPanel panel{iconCache};
     panel.update("A folder with a name far too long for the little panel's title line", entries(1), nullptr);
     const QString title = panel.titleLabel()->text();
     // Shortened in the middle: both ends stay.
@@ -101,7 +102,7 @@ TEST_F(PeekPanelTest, LongNamesWrapToTwoLinesAndShortenInTheMiddle) {
 }
 
 TEST_F(PeekPanelTest, ClickingAnEntryCallsTheActionOnceAndThePanelNeverTakesFocus) {
-    PeekPanel panel;
+    PeekPanel panel{iconCache};
     QStringList chosen;
     const QStringList list = entries(3);
     panel.update("F", list, [&](const QString& path) { chosen << path; });
@@ -113,20 +114,20 @@ TEST_F(PeekPanelTest, ClickingAnEntryCallsTheActionOnceAndThePanelNeverTakesFocu
 }
 
 TEST_F(PeekPanelTest, IconsArriveOnceAndAreCachedForTheNextShow) {
-    PeekPanel panel;
+    PeekPanel panel{iconCache};
     const QStringList list = entries(2);
     panel.update("F", list, nullptr);
     EXPECT_TRUE(panel.items()[0]->imageView()->pixmap().isNull()) << "fetched after the panel shows";
     scheduler().runPending();
     EXPECT_FALSE(panel.items()[0]->imageView()->pixmap().isNull());
-    EXPECT_NE(PeekPanel::iconCache().object(list[0]), nullptr);
+    EXPECT_NE(iconCache.object(list[0]), nullptr);
     panel.update("F", list, nullptr);
     EXPECT_FALSE(panel.items()[0]->imageView()->pixmap().isNull()) << "known icons show at once";
     EXPECT_FALSE(panel.items()[1]->imageView()->pixmap().isNull());
 }
 
 TEST_F(PeekPanelTest, OriginIsTheBottomLeftInGlobalCoordinates) {
-    PeekPanel panel;
+    PeekPanel panel{iconCache};
     panel.update("F", entries(5), nullptr);
     panel.setOrigin(QPointF(300, 500));
     EXPECT_EQ(panel.origin(), QPointF(300, 500));

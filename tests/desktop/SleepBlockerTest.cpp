@@ -15,13 +15,12 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         platform::services().install<platform::PowerManagement>(power);
-        blocker =
-            std::make_unique<SleepBlocker>(Settings::shared(), [this](std::function<void(bool)> answer) {
-                ++prompts;
-                answer(acceptRisk);
-            });
+        blocker = std::make_unique<SleepBlocker>(settings, [this](std::function<void(bool)> answer) {
+            ++prompts;
+            answer(acceptRisk);
+        });
     }
-    bool flag(K key) { return Settings::shared().flag(key, false); }
+    bool flag(K key) { return settings.flag(key, false); }
     // Requests and records the completion.
     void request(bool on) {
         blocker->requestToggle(on, [this](bool ok) { results << ok; });
@@ -29,6 +28,7 @@ protected:
 
     std::shared_ptr<platform::sim::SimPowerManagement> power =
         std::make_shared<platform::sim::SimPowerManagement>();
+    Settings settings{*world.defaults};
     std::unique_ptr<SleepBlocker> blocker;
     bool acceptRisk = true;
     int prompts = 0;
@@ -82,7 +82,7 @@ TEST_F(SleepBlockerTest, DeclinedWarningOrRefusedLockChangesNothing) {
 }
 
 TEST_F(SleepBlockerTest, RequestWhileOneIsInFlightIsIgnored) {
-    Settings::shared().set(true, K::sleepBlockerRiskAccepted);
+    settings.set(true, K::sleepBlockerRiskAccepted);
     request(true);
     EXPECT_TRUE(blocker->isRequestInFlight());
     request(false); // a quick second toggle

@@ -16,13 +16,14 @@ protected:
     void store(const QString& key, const QVariant& v) { world.defaults->set(key, v); }
     int posts = 0;
     platform::ObserverToken token = 0;
+    Settings settings{*world.defaults};
 };
 
 TEST_F(ComposerGroupsTest, ComposerGroupsNormaliseOnWrite) {
-    setComposerGroups(Settings::shared(), {{"a", "a", "b"}, {"c"}, {"d", "e", "d"}});
-    EXPECT_EQ(composerGroups(Settings::shared()), (ComposerGroupList{{"a", "b"}, {"d", "e"}}));
+    setComposerGroups(settings, {{"a", "a", "b"}, {"c"}, {"d", "e", "d"}});
+    EXPECT_EQ(composerGroups(settings), (ComposerGroupList{{"a", "b"}, {"d", "e"}}));
     store("composerGroups", QVariantList{QVariantList{QString("a"), QString("b")}, QString("x")});
-    EXPECT_TRUE(composerGroups(Settings::shared()).isEmpty());
+    EXPECT_TRUE(composerGroups(settings).isEmpty());
 }
 
 TEST_F(ComposerGroupsTest, ComposerGroupMergeRemoveAndDissolve) {
@@ -37,20 +38,20 @@ TEST_F(ComposerGroupsTest, ComposerGroupMergeRemoveAndDissolve) {
         {{{"a", "b"}}, "x", "a", {{"a", "b", "x"}}},
     };
     for (const auto& c : cases) {
-        setComposerGroups(Settings::shared(), c.before);
-        composerGroupMerge(Settings::shared(), c.dropped, c.target);
-        EXPECT_EQ(composerGroups(Settings::shared()), c.after)
+        setComposerGroups(settings, c.before);
+        composerGroupMerge(settings, c.dropped, c.target);
+        EXPECT_EQ(composerGroups(settings), c.after)
             << c.dropped.toStdString() << "->" << c.target.toStdString();
     }
     int before = posts;
-    composerGroupMerge(Settings::shared(), "a", "a");
+    composerGroupMerge(settings, "a", "a");
     EXPECT_EQ(posts, before);
 
-    setComposerGroups(Settings::shared(), {{"a", "b"}, {"a", "c", "d"}, {"e", "f"}});
-    composerGroupRemove(Settings::shared(), "a");
-    EXPECT_EQ(composerGroups(Settings::shared()), (ComposerGroupList{{"c", "d"}, {"e", "f"}}));
-    composerGroupDissolve(Settings::shared(), "d");
-    EXPECT_EQ(composerGroups(Settings::shared()), (ComposerGroupList{{"e", "f"}}));
+    setComposerGroups(settings, {{"a", "b"}, {"a", "c", "d"}, {"e", "f"}});
+    composerGroupRemove(settings, "a");
+    EXPECT_EQ(composerGroups(settings), (ComposerGroupList{{"c", "d"}, {"e", "f"}}));
+    composerGroupDissolve(settings, "d");
+    EXPECT_EQ(composerGroups(settings), (ComposerGroupList{{"e", "f"}}));
 }
 
 } // namespace

@@ -39,11 +39,11 @@ protected:
         composer().stop();
         WindowsFixture::TearDown();
     }
-    ComposerPanel& composer() { return ComposerPanel::shared(); }
+    ComposerPanel& composer() { return composerPanel; }
     void cache(platform::WindowNumber w) {
         QImage image(380, 253, QImage::Format_RGB32);
         image.fill(Qt::gray);
-        TaskbarThumbnails::shared().remember(image, w, "", "");
+        thumbnails.remember(image, w, "", "");
     }
     // The card kinds of a collection: "A" for a window card, "[B A]" for a group (members as shown).
     static QStringList shape(const QList<Entry>& entries) {
@@ -61,6 +61,9 @@ protected:
         return out;
     }
     QHash<qint64, platform::WindowNumber> windowsOf;
+
+    TaskbarThumbnails thumbnails{settings};
+    ComposerPanel composerPanel{settings, thumbnails};
 };
 
 TEST_F(ComposerPanelTest, LimitsAndHeights) {
@@ -81,14 +84,14 @@ TEST_F(ComposerPanelTest, RecentApplicationsFirstWithGroupsAtTheirLeadersPlace) 
     EXPECT_EQ(shape(composer().collectEntries(2)), (QStringList{"D", "C"}));
 
     // [A, B]: shown once at A's place although B was used more recently; the last stored member on top.
-    setComposerGroups(Settings::shared(), {{"com.example.a", "com.example.b"}});
+    setComposerGroups(settings, {{"com.example.a", "com.example.b"}});
     EXPECT_EQ(shape(composer().collectEntries(8)), (QStringList{"D", "C", "[B A]"}));
 }
 
 TEST_F(ComposerPanelTest, GroupWithOneCardShowsNothing) {
     launch(505, "com.example.e");
     open(505, "E", {0, 0, 600, 400}); // no image, never shown before
-    setComposerGroups(Settings::shared(), {{"com.example.a", "com.example.e"}});
+    setComposerGroups(settings, {{"com.example.a", "com.example.e"}});
     workspace().activate(501);
     composer().start();
     EXPECT_EQ(shape(composer().collectEntries(8)), (QStringList{"B", "C", "D"}));
@@ -172,7 +175,7 @@ TEST_F(ComposerPanelTest, PanelSitsOnTheBarAndClosesAboveIt) {
     composer().show(screen);
     ASSERT_TRUE(composer().isShown());
     EXPECT_EQ(composer().panelGlobalFrame(), QRectF(0, 84, 1920, 174));
-    setComposerGroups(Settings::shared(), {{"com.example.a", "com.example.b"}});
+    setComposerGroups(settings, {{"com.example.a", "com.example.b"}});
     composer().show(screen);
     EXPECT_EQ(composer().panelGlobalFrame().height(), 336);
     composer().mouseMoved({960, 84 + 336 + 40});
@@ -221,9 +224,9 @@ TEST_F(ComposerPanelTest, DropsRegroup) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        setComposerGroups(Settings::shared(), k.before);
+        setComposerGroups(settings, k.before);
         composer().dropOnCard(k.payload, k.target);
-        EXPECT_EQ(composerGroups(Settings::shared()), k.after);
+        EXPECT_EQ(composerGroups(settings), k.after);
     }
     struct Background {
         Groups before;
@@ -234,15 +237,14 @@ TEST_F(ComposerPanelTest, DropsRegroup) {
         {{{"com.example.b", "com.example.a", "com.example.c"}}, {{"com.example.b", "com.example.c"}}},
     };
     for (const Background& d : drops) {
-        setComposerGroups(Settings::shared(), d.before);
+        setComposerGroups(settings, d.before);
         composer().dropOnBackground("com.example.a");
-        EXPECT_EQ(composerGroups(Settings::shared()), d.after);
+        EXPECT_EQ(composerGroups(settings), d.after);
     }
 }
 
 TEST_F(ComposerPanelTest, GroupMenuNamesMembersAndUngroups) {
-    setComposerGroups(Settings::shared(),
-                      {{"com.example.a", "com.example.gone"}, {"com.example.a", "com.example.c"}});
+    setComposerGroups(settings, {{"com.example.a", "com.example.gone"}, {"com.example.a", "com.example.c"}});
     Entry group = entry(501, "com.example.a");
     group.groupIDs = QStringList{"com.example.a", "com.example.gone"};
     QWidget parent;
@@ -255,7 +257,7 @@ TEST_F(ComposerPanelTest, GroupMenuNamesMembersAndUngroups) {
               (QStringList{"Take a out of the group", "Take com.example.gone out of the group", "Ungroup"}));
     EXPECT_TRUE(menu->actions()[1]->icon().isNull());
     menu->actions().last()->trigger();
-    EXPECT_TRUE(composerGroups(Settings::shared()).isEmpty()); // every group with the first identifier
+    EXPECT_TRUE(composerGroups(settings).isEmpty()); // every group with the first identifier
     EXPECT_EQ(composer().groupMenu(Entry{}, &parent), nullptr);
 }
 

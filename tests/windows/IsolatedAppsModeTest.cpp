@@ -21,7 +21,7 @@ protected:
         launch(505, "com.example.agent", platform::ActivationPolicy::Accessory);
     }
     void TearDown() override {
-        IsolatedAppsMode::shared().setEnabled(false);
+        isolated.setEnabled(false);
         WindowsFixture::TearDown();
     }
     QList<qint64> hidden() {
@@ -30,11 +30,14 @@ protected:
             if (app.hidden) out.append(app.pid);
         return out;
     }
+
+    TaskbarThumbnails thumbnails{settings};
+    IsolatedAppsMode isolated{settings, thumbnails};
 };
 
 TEST_F(IsolatedAppsModeTest, ActivationHidesEveryoneOutsideTheGroup) {
-    setComposerGroups(Settings::shared(), {{"com.example.mail", "com.example.notes", "com.example.browser"}});
-    IsolatedAppsMode::shared().setEnabled(true);
+    setComposerGroups(settings, {{"com.example.mail", "com.example.notes", "com.example.browser"}});
+    isolated.setEnabled(true);
     workspace().activate(501);
     scheduler().advance(0.2);
     EXPECT_EQ(hidden(), QList<qint64>{504});
@@ -51,8 +54,8 @@ TEST_F(IsolatedAppsModeTest, ActivationHidesEveryoneOutsideTheGroup) {
 }
 
 TEST_F(IsolatedAppsModeTest, WrongShapeOfGroupsMeansNoGroups) {
-    Settings::shared().write("composerGroups", QVariantList{QString("com.example.mail"), 3});
-    IsolatedAppsMode::shared().setEnabled(true);
+    settings.write("composerGroups", QVariantList{QString("com.example.mail"), 3});
+    isolated.setEnabled(true);
     workspace().activate(501);
     scheduler().advance(0.2);
     EXPECT_EQ(hidden(), (QList<qint64>{502, 503, 504}));
@@ -60,29 +63,29 @@ TEST_F(IsolatedAppsModeTest, WrongShapeOfGroupsMeansNoGroups) {
 
 TEST_F(IsolatedAppsModeTest, TurningOnActsOnTheFrontmostAndOffRestoresNothing) {
     workspace().activate(502);
-    IsolatedAppsMode::shared().setEnabled(true);
+    isolated.setEnabled(true);
     scheduler().advance(0.2);
     EXPECT_EQ(hidden(), (QList<qint64>{501, 503, 504}));
-    IsolatedAppsMode::shared().setEnabled(false);
-    EXPECT_FALSE(IsolatedAppsMode::shared().isEnabled());
+    isolated.setEnabled(false);
+    EXPECT_FALSE(isolated.isEnabled());
     for (qint64 pid : {501, 503, 504})
         workspace().unhide(pid);
     workspace().activate(501);
     scheduler().advance(0.2);
     EXPECT_TRUE(hidden().isEmpty());
     // Off and on again while another application is in front hides again at once.
-    IsolatedAppsMode::shared().setEnabled(true);
+    isolated.setEnabled(true);
     scheduler().advance(0.2);
     EXPECT_EQ(hidden(), (QList<qint64>{502, 503, 504}));
 }
 
 TEST_F(IsolatedAppsModeTest, HidesAtOnceWhenCachedElseAfterRefreshOrFallbackNeverTwice) {
-    auto& thumbnails = TaskbarThumbnails::shared();
+    auto& thumbnails = this->thumbnails;
     // Cached previews of 502: hidden without waiting.
     for (const auto& e : thumbnails.windowEntries(502))
         thumbnails.remember(QImage(4, 4, QImage::Format_RGB32), e.windowID, "", "");
     workspace().activate(501);
-    IsolatedAppsMode::shared().appActivated(*workspace().frontmostApplication());
+    isolated.appActivated(*workspace().frontmostApplication());
     EXPECT_TRUE(workspace().find(502)->hidden);
     EXPECT_FALSE(workspace().find(503)->hidden);
     scheduler().advance(0.2); // 503 and 504 go through the refresh
@@ -96,7 +99,7 @@ TEST_F(IsolatedAppsModeTest, HidesAtOnceWhenCachedElseAfterRefreshOrFallbackNeve
         workspace().addObserver([&](platform::Workspace::Event e, const platform::RunningApplication&) {
             hides += e == platform::Workspace::Event::hidden;
         });
-    IsolatedAppsMode::shared().hideWithSnapshot(*workspace().find(503));
+    isolated.hideWithSnapshot(*workspace().find(503));
     EXPECT_TRUE(workspace().find(503)->hidden);
     scheduler().advance(1);
     EXPECT_EQ(hides, 1); // the 0.12 s fallback does not hide a second time
@@ -107,7 +110,7 @@ TEST_F(IsolatedAppsModeTest, FloatingWindowsAreMinimizedInsteadAndMinimizedOnesC
     const auto floating = open(503, "Inspector", {0, 0, 200, 200});
     windows().find(floating)->layer = 3;
     windows().find(floating)->element.standard = false;
-    IsolatedAppsMode::shared().setEnabled(true);
+    isolated.setEnabled(true);
     workspace().activate(501);
     scheduler().advance(0.2);
     EXPECT_FALSE(workspace().find(503)->hidden);

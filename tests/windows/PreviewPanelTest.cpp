@@ -27,12 +27,14 @@ protected:
         panel().dismiss(false, false);
         WindowsFixture::TearDown();
     }
-    TaskbarThumbnailsPanel& panel() { return TaskbarThumbnailsPanel::shared(); }
+    TaskbarThumbnailsPanel& panel() { return previewPanel; }
     // Buttons along the bottom strip, in global coordinates.
     static Hover button(qint64 pid, double x) { return {pid, QRectF(x, 0, 44, 40)}; }
     void hover(const Hover& b) { panel().mouseMoved(b.rect.center(), b, true); }
     void away() { panel().mouseMoved({1500, 700}, std::nullopt, false); }
     platform::WindowNumber mailA = 0, mailB = 0, notes = 0;
+    TaskbarThumbnails thumbnails{settings};
+    TaskbarThumbnailsPanel previewPanel{settings, thumbnails};
 };
 
 TEST_F(PreviewPanelTest, FirstPanelWaitsThenNeighboursOpenAtOnce) {
@@ -186,7 +188,7 @@ TEST_F(PreviewPanelTest, ListingOnlyCardsOfferNoCloseButton) {
     // Windows known only from the window-server listing: closing one would mean quitting the app.
     for (auto n : {mailA, mailB})
         windows().find(n)->element.standard = false;
-    TaskbarThumbnails::shared().warmWindows(501);
+    thumbnails.warmWindows(501);
     scheduler().runPending();
     hover(button(501, 100));
     scheduler().advance(0.3);
@@ -222,7 +224,7 @@ TEST_F(PreviewPanelTest, CardsShowCachedImagesAtOnceAndRefreshEverySecond) {
     windows().find(mailA)->image = red;
     QImage cached(380, 253, QImage::Format_RGB32);
     cached.fill(Qt::blue);
-    TaskbarThumbnails::shared().remember(cached, mailA, "com.example.mail", "Inbox");
+    thumbnails.remember(cached, mailA, "com.example.mail", "Inbox");
     hover(button(502, 150));
     scheduler().advance(0.3);
     hover(button(501, 100)); // fast mode: built at once, before any capture comes back

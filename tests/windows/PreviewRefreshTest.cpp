@@ -32,11 +32,11 @@ protected:
     }
     void TearDown() override {
         panel().dismiss(false, false);
-        TaskbarThumbnails::shared().stopCacheWarmer();
+        thumbnails().stopCacheWarmer();
         WindowsFixture::TearDown();
     }
-    TaskbarThumbnailsPanel& panel() { return TaskbarThumbnailsPanel::shared(); }
-    TaskbarThumbnails& thumbnails() { return TaskbarThumbnails::shared(); }
+    TaskbarThumbnailsPanel& panel() { return previewPanel; }
+    TaskbarThumbnails& thumbnails() { return thumbnailStore; }
     void openPanel(qint64 pid) {
         const Hover b{pid, QRectF(100, 0, 44, 40)};
         panel().mouseMoved(b.rect.center(), b, true);
@@ -52,6 +52,8 @@ protected:
         return {};
     }
     platform::WindowNumber inbox = 0, draft = 0, notes = 0;
+    TaskbarThumbnails thumbnailStore{settings};
+    TaskbarThumbnailsPanel previewPanel{settings, thumbnailStore};
 };
 
 TEST_F(PreviewRefreshTest, TheWarmerReadsNothingByItselfAndKeepsNoTimer) {

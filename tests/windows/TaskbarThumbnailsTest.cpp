@@ -13,7 +13,7 @@ protected:
         thumbnails().stopCacheWarmer();
         WindowsFixture::TearDown();
     }
-    TaskbarThumbnails& thumbnails() { return TaskbarThumbnails::shared(); }
+    TaskbarThumbnails& thumbnails() { return thumbnailStore; }
     platform::WindowNumber openPainted(qint64 pid, const QString& title, const QRectF& frame) {
         const auto n = open(pid, title, frame);
         QImage image(frame.size().toSize(), QImage::Format_RGB32);
@@ -21,6 +21,7 @@ protected:
         windows().find(n)->image = image;
         return n;
     }
+    TaskbarThumbnails thumbnailStore{settings};
 };
 
 TEST_F(TaskbarThumbnailsTest, StandardWindowsInListOrderWithMinimizedOnes) {

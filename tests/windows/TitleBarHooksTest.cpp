@@ -24,6 +24,10 @@ protected:
     QPointF closePoint(const QRectF& frame) { return {frame.x() + 14, 1080 - (frame.y() + 10)}; }
     QPointF minimizePoint(const QRectF& frame) { return {frame.x() + 34, 1080 - (frame.y() + 10)}; }
     bool running(qint64 pid) { return workspace().find(pid) != nullptr; }
+
+    TaskbarThumbnails thumbnails{settings};
+    MinimizeToPanel minimizeButtons{settings, thumbnails};
+    CloseButtonQuitter closeButtons;
 };
 
 TEST_F(TitleBarHooksTest, CloseButtonQuitsAfterTheLastStandardWindow) {
@@ -54,7 +58,7 @@ TEST_F(TitleBarHooksTest, CloseButtonQuitsAfterTheLastStandardWindow) {
         const auto w = windowWithButtons(pid, f);
         for (int i = 0; i < c.extraStandardWindows; ++i)
             open(pid, "Extra", {700, 100, 300, 300});
-        CloseButtonQuitter::handleMouseDown(closePoint(f));
+        closeButtons.handleMouseDown(closePoint(f));
         scheduler().runPending();
         if (c.windowCloses) windows().close(w);
         scheduler().advance(0.29);
@@ -88,7 +92,7 @@ TEST_F(TitleBarHooksTest, CloseHookLeavesOwnWindowsOtherClicksAndUnreadableLists
     windows().find(w)->element.standard = true;
 
     // The application stops answering before the re-check: unknown is not "no windows".
-    CloseButtonQuitter::handleMouseDown(closePoint(f));
+    closeButtons.handleMouseDown(closePoint(f));
     scheduler().runPending();
     windows().close(w);
     windows().unreadable.append(601);
@@ -128,9 +132,7 @@ TEST_F(TitleBarHooksTest, MinimizeHidesTheApplicationAfterItsPreviewsAreRefreshe
         QImage image(400, 300, QImage::Format_RGB32);
         image.fill(Qt::red);
         windows().find(w)->image = image;
-        EXPECT_EQ(MinimizeToPanel::handleMouseDown(minimizePoint(f), Settings::shared(),
-                                                   TaskbarThumbnails::shared()),
-                  c.taken);
+        EXPECT_EQ(minimizeButtons.handleMouseDown(minimizePoint(f)), c.taken);
         EXPECT_FALSE(workspace().find(pid)->hidden); // nothing happens inside the event tap
         scheduler().runPending();
         EXPECT_EQ(workspace().find(pid)->hidden, c.taken);
@@ -145,16 +147,13 @@ TEST_F(TitleBarHooksTest, MinimizeNeverTakesOwnWindowsOrOtherElements) {
     const QRectF f(100, 100, 400, 300);
     launch(world.processes->pid, "com.example.tovrika");
     windowWithButtons(world.processes->pid, f);
-    EXPECT_FALSE(
-        MinimizeToPanel::handleMouseDown(minimizePoint(f), Settings::shared(), TaskbarThumbnails::shared()));
+    EXPECT_FALSE(minimizeButtons.handleMouseDown(minimizePoint(f)));
     windows().table.clear();
     windows().buttons.clear();
     launch(800, "com.example.a");
     windowWithButtons(800, f);
-    EXPECT_FALSE(
-        MinimizeToPanel::handleMouseDown(closePoint(f), Settings::shared(), TaskbarThumbnails::shared()));
-    EXPECT_FALSE(MinimizeToPanel::handleMouseDown({150, 900}, Settings::shared(),
-                                                  TaskbarThumbnails::shared())); // the window's body
+    EXPECT_FALSE(minimizeButtons.handleMouseDown(closePoint(f)));
+    EXPECT_FALSE(minimizeButtons.handleMouseDown({150, 900})); // the window's body
 }
 
 } // namespace

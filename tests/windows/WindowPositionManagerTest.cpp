@@ -10,16 +10,16 @@ namespace {
 class WindowPositionManagerTest : public WindowsFixture {
 protected:
     void TearDown() override {
-        WindowPositionManager::shared().stop();
+        positions.stop();
         WindowsFixture::TearDown();
     }
-    WindowPositionManager& manager() { return WindowPositionManager::shared(); }
+    WindowPositionManager& manager() { return positions; }
     QVariant store() {
-        auto& d = Settings::shared().defaults();
+        auto& d = settings.defaults();
         return d.value(d.applicationDomain(), WindowPositionManager::positionsDefaultsKey);
     }
     void setStore(const QVariant& v) {
-        auto& d = Settings::shared().defaults();
+        auto& d = settings.defaults();
         d.setValue(d.applicationDomain(), WindowPositionManager::positionsDefaultsKey, v);
     }
     // Frontmost editor with one window at a top-left frame.
@@ -28,6 +28,7 @@ protected:
         workspace().activate(500);
         return open(500, "Doc", frame);
     }
+    WindowPositionManager positions{settings};
 };
 
 // Writes only when the stored value is not already the wanted Boolean.

@@ -27,7 +27,9 @@ protected:
         return windows().open(pid, QString::number(pid), title, topLeftFrame);
     }
     QRectF topLeftFrame(platform::WindowNumber n) { return windows().find(n)->element.frame; }
-    void setFlag(Settings::Key key, bool on) { Settings::shared().set(on, key); }
+    void setFlag(Settings::Key key, bool on) { settings.set(on, key); }
+
+    Settings settings{*world.defaults};
 };
 
 } // namespace tovrika::test

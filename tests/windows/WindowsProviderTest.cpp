@@ -13,12 +13,13 @@ class WindowsProviderTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        provider = std::make_unique<WindowsProvider>(Settings::shared());
+        provider = std::make_unique<WindowsProvider>(settings);
     }
     void TearDown() override {
         provider.reset();
         SimFixture::TearDown();
     }
+    Settings settings{*world.defaults};
     std::unique_ptr<WindowsProvider> provider;
 };
 

@@ -36,11 +36,6 @@ platform::CoordinateSpace coordinates() {
     return {};
 }
 
-class WidgetPeekPanels : public PeekPanels {
-public:
-    std::unique_ptr<PeekPanelView> make() override { return std::make_unique<PeekPanel>(); }
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- entry button
@@ -90,14 +85,10 @@ QString PeekItemButton::twoLineName(const QString& name, const QFont& font, int 
 
 // ---------------------------------------------------------------- panel
 
-QCache<QString, QImage>& PeekPanel::iconCache() {
-    static QCache<QString, QImage> cache(400);
-    return cache;
-}
-
-PeekPanel::PeekPanel()
+PeekPanel::PeekPanel(IconCache& iconCache)
     : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      iconCache_(iconCache) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -170,14 +161,17 @@ PeekItemButton* PeekPanel::makeItemView(const QString& path) {
     connect(button, &QPushButton::clicked, this, [this, button] {
         if (onSelect_) onSelect_(button->path());
     });
-    if (QImage* cached = iconCache().object(path)) {
+    if (QImage* cached = iconCache_.object(path)) {
         button->imageView()->setPixmap(QPixmap::fromImage(*cached));
     } else if (auto* s = platform::services().find<platform::Scheduler>()) {
-        // The panel shows at once; icons not yet known follow at the next turn.
+        // The panel shows at once; icons not yet known follow at the next turn. The cache's maker
+        // outlives its panels, so a live panel means a live cache.
         QPointer<QLabel> view = button->imageView();
-        s->async([view, path] {
+        QPointer<PeekPanel> self = this;
+        s->async([self, view, path] {
+            if (!self) return;
             auto* image = new QImage(WorkspaceIcons::iconFor(path, kIconSide));
-            iconCache().insert(path, image);
+            self->iconCache_.insert(path, image);
             if (view) view->setPixmap(QPixmap::fromImage(*image));
         });
     }
@@ -212,10 +206,6 @@ void PeekPanel::paintEvent(QPaintEvent*) {
     p.fillPath(shape, QColor(28, 28, 30, 232));
     p.setPen(QPen(QColor(255, 255, 255, 40), 1));
     p.drawPath(shape);
-}
-
-void installDesktopViews() {
-    platform::install<PeekPanels>(std::make_shared<WidgetPeekPanels>());
 }
 
 } // namespace tovrika

@@ -31,7 +31,9 @@ private:
 
 class PeekPanel : public QWidget, public PeekPanelView {
 public:
-    PeekPanel();
+    // Entry path to its 48 × 48 icon, kept by the maker for every panel it makes.
+    using IconCache = QCache<QString, QImage>;
+    explicit PeekPanel(IconCache& iconCache);
     void update(const QString& folderName, const QStringList& entries, Select onSelect) override;
     QSizeF size() const override { return QWidget::size(); }
     void setOrigin(const QPointF& global) override;
@@ -43,14 +45,13 @@ public:
     QLabel* titleLabel() const { return title_; }
     QList<PeekItemButton*> items() const;
     QLabel* emptyLabel() const { return empty_; }
-    // Entry path to its 48 × 48 icon, shared by every panel.
-    static QCache<QString, QImage>& iconCache();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     PeekItemButton* makeItemView(const QString& path);
+    IconCache& iconCache_;
     QLabel* title_;
     QVBoxLayout* grid_;
     QLabel* empty_ = nullptr;
@@ -58,7 +59,14 @@ private:
     Select onSelect_;
 };
 
-// Installs the panel maker the folder peek uses.
-void installDesktopViews();
+// The panel maker the folder peek is given: widget panels sharing one icon cache.
+class WidgetPeekPanels : public PeekPanels {
+public:
+    std::unique_ptr<PeekPanelView> make() override { return std::make_unique<PeekPanel>(iconCache_); }
+    PeekPanel::IconCache& iconCache() { return iconCache_; }
+
+private:
+    PeekPanel::IconCache iconCache_{400};
+};
 
 } // namespace tovrika

@@ -286,11 +286,11 @@ TEST_F(AccessibilityBusX11, FolderPeekOpensOverARealFileManagerWithTheFolderUnde
     EXPECT_FALSE(FolderPeek::folderURLUnderCursor(space.topLeftToGlobal(notes->center())));
 
     // A person's click on the icon opens the peek panel of that folder.
-    installDesktopViews();
     auto pointer = std::make_shared<X11GlobalPointer>(x, services().findShared<Screens>());
     ASSERT_TRUE(pointer->listening());
     services().install<GlobalPointer>(pointer);
-    auto& peek = FolderPeek::shared();
+    WidgetPeekPanels panels;
+    FolderPeek peek{&panels};
     peek.start();
     const QPointF at = space.topLeftToQt(inner->center());
     session->run("xdotool", {"mousemove", QString::number(int(at.x())), QString::number(int(at.y()))});
@@ -313,7 +313,7 @@ TEST_F(AccessibilityBusX11, WatcherReportsAFolderWhoseTitleShowsOnlyItsName) {
     ASSERT_TRUE(X11Session::waitFor([] { return !FinderWindowWatcher::fileManagers().isEmpty(); }));
 
     QStringList reported;
-    auto& watcher = FinderWindowWatcher::shared();
+    FinderWindowWatcher watcher;
     watcher.onFolderOpened = [&](const QString& f) { reported << f; };
     watcher.start();
     EXPECT_EQ(watcher.attachedPid(), fm->processId());

@@ -70,7 +70,7 @@ TEST_F(DesktopX11, WatcherReportsTheFolderOfANewFileManagerWindow) {
     const QString folder = dir.path() + "/Desktop/Photos";
     ASSERT_TRUE(QDir().mkpath(folder));
     QStringList reported;
-    auto& watcher = FinderWindowWatcher::shared();
+    FinderWindowWatcher watcher;
     watcher.onFolderOpened = [&](const QString& f) { reported << f; };
 
     const quint32 first = fileManagerWindow("Recent");

@@ -57,6 +57,7 @@ protected:
         return int(log().lines().filter("no " + kind + " offers natural scrolling").size());
     }
 
+    Settings settings{*world.defaults};
     std::unique_ptr<X11Session> session;
     std::shared_ptr<X11Connection> x, probe;
     quint16 device = 0;
@@ -75,14 +76,13 @@ TEST_F(ScrollDirectionX11, WithoutTheDriversPropertyNothingChangesAndTheLogSaysS
 
     // The reset through the service reports the failure the same way.
     install<ScrollDirections>(std::make_shared<X11ScrollDirections>(x));
-    EXPECT_FALSE(TrackpadScrollDirection(Settings::shared()).setInverted(false));
+    EXPECT_FALSE(TrackpadScrollDirection(settings).setInverted(false));
 }
 
 TEST_F(ScrollDirectionX11, ResetAndInversionOptionsTurnTheDevicesProperty) {
     setProperty(X11ScrollDirections::property, 0);
     install<ScrollDirections>(std::make_shared<X11ScrollDirections>(x));
     auto& directions = service<ScrollDirections>();
-    Settings& settings = Settings::shared();
     TrackpadScrollDirection direction(settings);
 
     // A mouse: the reset leaves its wheel as its driver has it; the wheel option turns it and

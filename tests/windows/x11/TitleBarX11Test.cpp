@@ -45,12 +45,12 @@ protected:
         install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
         install<Workspace>(std::static_pointer_cast<Workspace>(std::make_shared<X11Workspace>(x, windows)));
         ASSERT_TRUE(installKeyboardServices(session->display())) << log().lines().join('\n').toStdString();
-        install<TaskbarControl>(std::make_shared<TaskbarProvider>(Settings::shared(), TaskbarParts{}));
-        install<WindowActions>(std::make_shared<WindowsProvider>(Settings::shared()));
-        Settings::shared().set(true, Settings::Key::taskbarEnabled);
+        install<TaskbarControl>(std::make_shared<TaskbarProvider>(settings, TaskbarParts{}));
+        install<WindowActions>(std::make_shared<WindowsProvider>(settings));
+        settings.set(true, Settings::Key::taskbarEnabled);
         AppMode::overrideForTesting(false);
-        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), tovrika::test::installedProviders());
-        tap = std::make_unique<EventTap>(Settings::shared(), hotkeys.get());
+        hotkeys = std::make_unique<GlobalHotkeys>(settings, tovrika::test::installedProviders());
+        tap = std::make_unique<EventTap>(settings, hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     void TearDown() override {
@@ -142,6 +142,7 @@ protected:
     static QPoint minimizeButton(const QRect& f) { return {f.right() - 43, f.top() + 10}; }
     static QPoint closeButton(const QRect& f) { return {f.right() - 10, f.top() + 10}; }
 
+    Settings settings{*world.defaults};
     std::unique_ptr<X11Session> session;
     std::shared_ptr<X11Connection> x;
     std::shared_ptr<X11Screens> screens;
@@ -162,7 +163,7 @@ TEST_F(TitleBarX11, DoubleClickInAnotherProgramsTitleBarMaximizesAndRestores) {
     const Screen screen = screens->screens().first();
     const QRect usable =
         screens->coordinateSpace()
-            .globalToTopLeft(TaskbarPanel::shared().usableFrame(screen.frame, screen.visibleFrame))
+            .globalToTopLeft(service<TaskbarControl>().usableFrame(screen.frame, screen.visibleFrame))
             .toRect();
     // Below the title bar a double click is the window's own.
     const QPoint inside(before.center().x(), before.top() + 40);
@@ -198,7 +199,7 @@ TEST_F(TitleBarX11, MinimizeButtonHidesTheWholeApplication) {
 }
 
 TEST_F(TitleBarX11, ClosingTheLastWindowQuitsTheApplication) {
-    Settings::shared().set(true, Settings::Key::closeButtonQuitsAppEnabled);
+    settings.set(true, Settings::Key::closeButtonQuitsAppEnabled);
     const QList<quint32> ids = startClient(2);
     ASSERT_EQ(ids.size(), 2);
     // Two windows: closing one leaves the program running.

@@ -1,6 +1,7 @@
 // Previews of real windows through the Composite extension: a covered window shows its own pixels,
 // a minimised one its last image, and a changed window is announced instead of polled.
 #include "X11Session.h"
+#include "app/Settings.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/SimFixture.h"
 #include "windows/TaskbarThumbnails.h"
@@ -32,7 +33,7 @@ protected:
         ASSERT_TRUE(windows->announcesImageChanges()) << "the X server has no Composite and Damage";
     }
     void TearDown() override {
-        TaskbarThumbnailsPanel::shared().dismiss(false, false);
+        previewPanel.dismiss(false, false);
         SimFixture::TearDown();
     }
     quint32 client(const QString& title, const QString& bundleID, const QString& rgb) {
@@ -78,7 +79,7 @@ protected:
     }
     // Opens the preview panel of an application and waits for its first card's window image.
     ThumbnailCard* previewOf(quint32 id) {
-        auto& panel = TaskbarThumbnailsPanel::shared();
+        auto& panel = previewPanel;
         panel.mouseMoved({20, 20}, TaskbarThumbnailsPanel::IconHover{pidOf(id), QRectF(0, 0, 44, 40)}, true);
         scheduler().advance(TaskbarThumbnailsPanel::showDelay);
         if (panel.cards().size() != 1) return nullptr;
@@ -94,6 +95,9 @@ protected:
     std::shared_ptr<X11Connection> x;
     std::shared_ptr<X11Screens> screens;
     std::shared_ptr<X11Windows> windows;
+    Settings settings{*world.defaults};
+    TaskbarThumbnails thumbnails{settings};
+    TaskbarThumbnailsPanel previewPanel{settings, thumbnails};
 };
 
 TEST_F(WindowContentsX11, ACoveredWindowsPreviewShowsItsOwnPixels) {
@@ -116,7 +120,7 @@ TEST_F(WindowContentsX11, ACoveredWindowsPreviewShowsItsOwnPixels) {
     ThumbnailCard* card = previewOf(covered);
     ASSERT_TRUE(card);
     EXPECT_EQ(middle(card->image()), red);
-    EXPECT_EQ(middle(TaskbarThumbnails::shared().thumbnailCache().value(covered)), red);
+    EXPECT_EQ(middle(thumbnails.thumbnailCache().value(covered)), red);
     // The whole frame, decorations included, at its own size.
     const QImage full = imageOf(covered);
     EXPECT_EQ(full.size(), frame.size());
@@ -128,13 +132,13 @@ TEST_F(WindowContentsX11, AMinimisedWindowShowsItsLastImage) {
     ASSERT_TRUE(id);
     ThumbnailCard* card = previewOf(id);
     ASSERT_TRUE(card);
-    TaskbarThumbnailsPanel::shared().dismiss(false, false);
+    previewPanel.dismiss(false, false);
     EXPECT_TRUE(windows->contents().watches(id));
 
     windows->setMinimized(id, true);
     ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id) && windows->window(id)->minimized; }));
     // Unmapping is announced, and the next preview reads the kept pixmap again.
-    ASSERT_TRUE(until([&] { return TaskbarThumbnails::shared().isStale(id); }));
+    ASSERT_TRUE(until([&] { return thumbnails.isStale(id); }));
     // Minimising unmaps the client inside its frame first, painting the frame's background over
     // it: the last image is the client's own, without decorations.
     const QImage kept = imageOf(id);
@@ -145,7 +149,7 @@ TEST_F(WindowContentsX11, AMinimisedWindowShowsItsLastImage) {
     card = previewOf(id);
     ASSERT_TRUE(card);
     EXPECT_EQ(middle(card->image()), red);
-    EXPECT_FALSE(TaskbarThumbnails::shared().isStale(id));
+    EXPECT_FALSE(thumbnails.isStale(id));
 }
 
 TEST_F(WindowContentsX11, AResizedWindowIsAnnouncedAndAShownPreviewFollowsIt) {
@@ -154,12 +158,11 @@ TEST_F(WindowContentsX11, AResizedWindowIsAnnouncedAndAShownPreviewFollowsIt) {
     ThumbnailCard* card = previewOf(id);
     ASSERT_TRUE(card);
     const QSize before = card->image().size();
-    ASSERT_FALSE(TaskbarThumbnailsPanel::shared().refreshPending());
+    ASSERT_FALSE(previewPanel.refreshPending());
 
     windows->setSize(id, {700, 250});
     // The new size is announced and read once the refresh interval allows.
-    ASSERT_TRUE(until(
-        [&] { return TaskbarThumbnailsPanel::shared().refreshPending() || card->image().size() != before; }));
+    ASSERT_TRUE(until([&] { return previewPanel.refreshPending() || card->image().size() != before; }));
     ASSERT_TRUE(until([&] {
         scheduler().advance(0.1); // the refresh waits out the rest of its interval
         return card->image().size() != before;

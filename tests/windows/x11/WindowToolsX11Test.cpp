@@ -32,7 +32,7 @@ protected:
         services().install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
     }
     void TearDown() override {
-        IsolatedAppsMode::shared().setEnabled(false);
+        isolated.setEnabled(false);
         SimFixture::TearDown();
     }
     // A client window, listed as a running application of the sim workspace.
@@ -59,6 +59,11 @@ protected:
     std::shared_ptr<X11Connection> x;
     std::shared_ptr<X11Screens> screens;
     std::shared_ptr<X11Windows> windows;
+    Settings settings{*world.defaults};
+    TaskbarThumbnails thumbnails{settings};
+    TaskbarThumbnailsPanel previewPanel{settings, thumbnails};
+    IsolatedAppsMode isolated{settings, thumbnails};
+    WindowPositionManager positions{settings};
 };
 
 TEST_F(WindowToolsX11, SnapsARealWindowToEveryHalfAndQuarter) {
@@ -89,17 +94,17 @@ TEST_F(WindowToolsX11, SnapsARealWindowToEveryHalfAndQuarter) {
 }
 
 TEST_F(WindowToolsX11, RemembersAndRestoresAPositionWhenTheApplicationReturns) {
-    Settings::shared().set(true, Settings::Key::restoreWindowPositionsEnabled);
-    Settings::shared().set(false, Settings::Key::autoSnapMouseDragEnabled);
+    settings.set(true, Settings::Key::restoreWindowPositionsEnabled);
+    settings.set(false, Settings::Key::autoSnapMouseDragEnabled);
     // Remembered from an earlier run: the frame in global coordinates (y up) on this 800-high screen.
-    WindowPositionManager::shared().savePosition("com.example.back", QRectF(200, 800 - 100 - 350, 500, 350));
-    WindowPositionManager::shared().start();
+    positions.savePosition("com.example.back", QRectF(200, 800 - 100 - 350, 500, 350));
+    positions.start();
     const quint32 id = client("Back again", "com.example.back");
     ASSERT_NE(id, 0u);
     // Launch notice in the sim workspace; the restore runs 0.6 s later on the virtual clock.
     scheduler().advance(0.7);
     EXPECT_TRUE(settlesAt(id, QRect(200, 100, 500, 350)));
-    WindowPositionManager::shared().stop();
+    positions.stop();
 }
 
 TEST_F(WindowToolsX11, PreviewCardsShowTheWindowsRealImage) {
@@ -107,8 +112,7 @@ TEST_F(WindowToolsX11, PreviewCardsShowTheWindowsRealImage) {
     ASSERT_NE(id, 0u);
     windows->raise(id);
     QImage captured;
-    TaskbarThumbnails::shared().warmWindows(
-        pidOf(id), [&] { captured = TaskbarThumbnails::shared().thumbnailCache().value(id); });
+    thumbnails.warmWindows(pidOf(id), [&] { captured = thumbnails.thumbnailCache().value(id); });
     X11Session::waitFor([&] {
         scheduler().runPending();
         return !captured.isNull();
@@ -117,7 +121,7 @@ TEST_F(WindowToolsX11, PreviewCardsShowTheWindowsRealImage) {
     // The client fills itself with its colour: the middle of the image is that red.
     const QColor middle = captured.pixelColor(captured.width() / 2, captured.height() / 2);
     EXPECT_EQ(middle, QColor(0xcc, 0x33, 0x33));
-    auto& panel = TaskbarThumbnailsPanel::shared();
+    auto& panel = previewPanel;
     panel.mouseMoved({20, 20}, TaskbarThumbnailsPanel::IconHover{pidOf(id), QRectF(0, 0, 44, 40)}, true);
     scheduler().advance(0.3);
     ASSERT_EQ(panel.cards().size(), 1);
@@ -134,7 +138,7 @@ TEST_F(WindowToolsX11, IsolatedModeMinimisesTheOtherApplicationsWindow) {
     auto workspace = std::make_shared<X11Workspace>(x, windows);
     services().install<Workspace>(workspace);
     world.permissions->screenCapture = false; // hide at once, without waiting for captures
-    IsolatedAppsMode::shared().setEnabled(true);
+    isolated.setEnabled(true);
     workspace->activate(pidOf(a));
     EXPECT_TRUE(X11Session::waitFor([&] {
         return session->run("xprop", {"-id", QString::number(b), "_NET_WM_STATE"}).contains("HIDDEN");
