@@ -1,7 +1,5 @@
 #include "calculator/engine/ComplexEvaluator.h"
 
-#include "calculator/expression/FunctionTable.h"
-
 #include <QVarLengthArray>
 #include <cmath>
 
