@@ -5,8 +5,13 @@
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
 #include "desktop/LidStateMonitor.h"
+#include "platform/Paths.h"
 #include "platform/sim/SimPowerManagement.h"
+#include "platform/sim/SimUiElements.h"
 #include "support/SimFixture.h"
+
+#include <QDir>
+#include <QUrl>
 
 namespace tovrika::test {
 namespace {
@@ -52,6 +57,57 @@ TEST_F(DesktopProviderTest, MonitorsCallTheCallbacksTheyWereStartedWith) {
     EXPECT_EQ(lidCloses, 1);
     provider->finderWatcher().onFolderOpened = nullptr;
     provider->lidMonitor().onLidClose = nullptr;
+}
+
+// A panel that keeps only whether it shows; the maker counts what it made.
+class CountedPanels : public PeekPanels {
+public:
+    struct Panel : PeekPanelView {
+        void update(const QString&, const QStringList&, Select) override {}
+        QSizeF size() const override { return {140, 90}; }
+        void setOrigin(const QPointF&) override {}
+        QPointF origin() const override { return {}; }
+        void orderFront() override { visible = true; }
+        void orderOut() override { visible = false; }
+        bool isVisible() const override { return visible; }
+        bool visible = false;
+    };
+    std::unique_ptr<PeekPanelView> make() override {
+        ++made;
+        return std::make_unique<Panel>();
+    }
+    int made = 0;
+};
+
+TEST_F(DesktopProviderTest, TheFolderPeekShowsItsPanelsThroughTheMakerTheProviderWasGiven) {
+    const QString folder = platform::Paths::home() + "/provider-peek";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto elements = std::make_shared<platform::sim::SimUiElements>();
+    elements->add({std::nullopt, QUrl::fromLocalFile(folder).toString(), QRectF(300, 500, 80, 90),
+                   QRectF(300, 500, 80, 90)});
+    platform::services().install<platform::UiElements>(elements);
+    auto makerOwned = std::make_unique<CountedPanels>();
+    CountedPanels& maker = *makerOwned;
+    provider = std::make_unique<DesktopProvider>(settings, nullptr, std::move(makerOwned));
+    provider->startFolderPeek();
+    const QPointF onFolder(340, 1080 - 545); // global, y up
+    world.windowSystem.pointer->press(0, onFolder, 0);
+    world.windowSystem.pointer->release(0, onFolder, 0);
+    scheduler().advance(1);
+    EXPECT_EQ(maker.made, 1);
+    ASSERT_NE(provider->folderPeek().panel(), nullptr);
+    EXPECT_TRUE(provider->folderPeek().panel()->isVisible());
+    EXPECT_EQ(provider->folderPeek().currentFolder(), QDir::cleanPath(folder));
+    provider->stopFolderPeek();
+
+    // Without a maker the same click shows nothing.
+    provider = std::make_unique<DesktopProvider>(settings, nullptr, nullptr);
+    provider->startFolderPeek();
+    world.windowSystem.pointer->press(0, onFolder, 0);
+    world.windowSystem.pointer->release(0, onFolder, 0);
+    scheduler().advance(1);
+    EXPECT_EQ(provider->folderPeek().panel(), nullptr);
+    provider->stopFolderPeek();
 }
 
 } // namespace
