@@ -34,7 +34,7 @@ public:
 
 struct DictationHUD {
     DictationHUD() = delete;
-    // The panel's frame, top-left coordinates: 24 points inside the bottom-right corner of the
+    // The panel's frame, Qt global coordinates: 24 points inside the bottom-right corner of the
     // usable area (the screen less the taskbar and docks).
     static QRectF frameIn(const QRectF& usableTopLeft);
     static void show(const QString& text);
