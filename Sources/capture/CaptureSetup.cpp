@@ -27,7 +27,7 @@ QRectF wholeScreen() {
     QRectF all;
     const platform::CoordinateSpace space = screens->coordinateSpace();
     for (const platform::Screen& s : screens->screens())
-        all = all.united(space.globalToTopLeft(s.frame));
+        all = all.united(space.globalToQt(s.frame));
     return all;
 }
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace tovrika {
 
-// Lets the user pick a screen area; answers the area in top-left coordinates, or none when the
+// Lets the user pick a screen area; answers the area in Qt global coordinates, or none when the
 // user cancelled. The view layer makes the overlay that does it.
 class AreaPicker {
 public:

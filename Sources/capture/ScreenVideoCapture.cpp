@@ -30,13 +30,13 @@ std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target) {
         wanted = space.globalToQt(screens->screens().first().frame);
         break;
     case Target::Kind::area:
-        wanted = space.topLeftToQt(target.area);
+        wanted = target.area;
         break;
     case Target::Kind::window: {
         auto* windows = platform::services().find<platform::WindowServer>();
         if (!windows) return std::nullopt;
         for (const platform::WindowInfo& w : windows->windowList(false))
-            if (w.number == target.window) wanted = space.topLeftToQt(w.bounds);
+            if (w.number == target.window) wanted = w.bounds;
         break;
     }
     }

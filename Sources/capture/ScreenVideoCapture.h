@@ -32,7 +32,7 @@ public:
     // What is recorded; a window is its frame as it is when the recording starts.
     struct Target {
         enum class Kind { screen, area, window } kind = Kind::screen;
-        QRectF area; // top-left coordinates
+        QRectF area; // Qt global coordinates
         platform::WindowNumber window = 0;
     };
     void start() { start(Target{}); }
@@ -48,7 +48,7 @@ public:
     // are read (the server keeps them while others cover it), `rect` giving only its size.
     static QStringList ffmpegArguments(const QString& display, const QRect& rect, bool sound,
                                        quint64 windowDrawable = 0);
-    // The window a pick at `point` (top-left coordinates) chooses from a front-to-back list: the
+    // The window a pick at `point` (Qt global coordinates) chooses from a front-to-back list: the
     // frontmost shown window there that is not the desktop and not one of `ownPid`'s.
     static std::optional<platform::WindowInfo> windowAt(const QList<platform::WindowInfo>& frontToBack,
                                                         const QPointF& point, qint64 ownPid);

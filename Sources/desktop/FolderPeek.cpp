@@ -204,15 +204,14 @@ std::optional<FolderPeek::Hit> FolderPeek::folderURLUnderCursor(const QPointF& g
     auto* elements = platform::services().find<platform::UiElements>();
     if (!screens || !elements || screens->screens().isEmpty()) return std::nullopt;
     const platform::CoordinateSpace space = screens->coordinateSpace();
-    std::optional<platform::UiElementRef> element =
-        elements->elementAt(space.globalToTopLeft(global), hitTimeout);
+    std::optional<platform::UiElementRef> element = elements->elementAt(space.globalToQt(global), hitTimeout);
     // The element and five of its ancestors.
     for (int i = 0; element && i < 6; ++i) {
         const auto text = elements->url(*element);
         if (const auto folder = text ? folderOf(*text) : std::nullopt) {
             const auto frame = elements->frame(*element);
             if (frame && (frame->width() > 200 || frame->height() > 200)) return std::nullopt;
-            return Hit{*folder, frame ? std::optional<QRectF>(space.topLeftToGlobal(*frame)) : std::nullopt};
+            return Hit{*folder, frame ? std::optional<QRectF>(space.qtToGlobal(*frame)) : std::nullopt};
         }
         element = elements->parent(*element);
     }

@@ -100,7 +100,7 @@ void DictationHUD::show(const QString& text) {
         QRectF usable(0, 0, 1280, 800);
         if (auto* screens = platform::services().find<platform::Screens>())
             if (const auto main = screens->primary())
-                usable = screens->coordinateSpace().globalToTopLeft(main->visibleFrame);
+                usable = screens->coordinateSpace().globalToQt(main->visibleFrame);
         panel->show(text, frameIn(usable));
     });
 }

@@ -41,7 +41,7 @@ public:
     DictationHUD(const DictationHUD&) = delete;
     DictationHUD& operator=(const DictationHUD&) = delete;
 
-    // The panel's frame, top-left coordinates: 24 points inside the bottom-right corner of the
+    // The panel's frame, Qt global coordinates: 24 points inside the bottom-right corner of the
     // usable area (the screen less the taskbar and docks).
     static QRectF frameIn(const QRectF& usableTopLeft);
     void show(const QString& text);

@@ -9,7 +9,6 @@
 #include "platform/InputSources.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Sounds.h"
 #include "platform/StatusBar.h"
@@ -365,18 +364,15 @@ bool EventTap::leftMouseDown(Event& event) {
     const QPointF at = event.location();
     const double now = platform::service<platform::Scheduler>().now();
     const QPointF d = at - lastTitleClickPos_;
-    // The taskbar's title-bar operations take top-left points, as window frames are read.
-    auto* screens = platform::services().find<platform::Screens>();
-    const QPointF topLeft = screens ? screens->coordinateSpace().globalToTopLeft(at) : at;
     if (event.integerValue(MouseClickState) >= 2 && std::hypot(d.x(), d.y()) > 16 && hooks_ &&
-        hooks_->isTitleBarArea(topLeft)) {
+        hooks_->isTitleBarArea(at)) {
         event.setIntegerValue(MouseClickState, 1);
         demoteTitleClickUp_ = true;
     } else {
         demoteTitleClickUp_ = false;
     }
     lastTitleClickPos_ = at;
-    if (event.integerValue(MouseClickState) == 2 && hooks_ && hooks_->handleTitleBarDoubleClick(topLeft)) {
+    if (event.integerValue(MouseClickState) == 2 && hooks_ && hooks_->handleTitleBarDoubleClick(at)) {
         swallowNextLeftMouseUp_ = true;
         return false;
     }

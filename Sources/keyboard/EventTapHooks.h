@@ -18,7 +18,7 @@ public:
     // The chords handleHotkey may swallow, for platforms that must hold them back from other
     // programs before they are seen.
     virtual QList<platform::KeyCombination> hotkeys() const = 0;
-    // Title-bar points are top-left, as window frames are read.
+    // Points are Qt global coordinates, as events and window frames carry them.
     virtual bool isTitleBarArea(QPointF topLeft) = 0;
     virtual bool handleTitleBarDoubleClick(QPointF topLeft) = 0;
     // True when the press belongs to a minimize button the suite handles: swallow it.

@@ -20,7 +20,7 @@ struct WindowElement {
     bool standard = true; // a normal application window, not a dialog, panel, dock or menu
     bool minimized = false;
     bool fullScreen = false;
-    QRectF frame; // top-left coordinates, including decorations
+    QRectF frame; // Qt global coordinates, including decorations
     // The window manager's title bar along the frame's top, where it is known; 0 where it is not.
     double titleBarHeight = 0;
     bool operator==(const WindowElement&) const = default;
@@ -48,21 +48,20 @@ public:
     // callers that act on "no windows left" must not take that for an empty list.
     virtual std::optional<QList<WindowElement>> readableWindows(qint64 pid) const { return windows(pid); }
     virtual std::optional<WindowElement> window(WindowNumber number) const = 0;
-    // Top-left coordinates of the frame's corner.
-    virtual bool setPosition(WindowNumber number, const QPointF& topLeft) = 0;
+    // Where the frame's top-left corner goes.
+    virtual bool setPosition(WindowNumber number, const QPointF& corner) = 0;
     virtual bool setSize(WindowNumber number, const QSizeF& size) = 0;
     virtual bool raise(WindowNumber number) = 0;
     virtual bool setMinimized(WindowNumber number, bool minimized) = 0;
     // Asks the window to close, as its close button would.
     virtual bool close(WindowNumber number) = 0;
-    // The frontmost visible window under a top-left point.
-    virtual std::optional<WindowElement> windowAtPoint(const QPointF& topLeft) const = 0;
+    // The frontmost visible window under a point.
+    virtual std::optional<WindowElement> windowAtPoint(const QPointF& point) const = 0;
     virtual std::optional<WindowElement> focusedWindow() const = 0;
-    // The element under a top-left point, answered within `timeoutSeconds`. Title-bar buttons drawn
+    // The element under a point, answered within `timeoutSeconds`. Title-bar buttons drawn
     // by another program's window manager cannot be told apart everywhere: nothing then.
-    virtual std::optional<ElementAtPoint> elementAtPoint(const QPointF& topLeft,
-                                                         double timeoutSeconds) const {
-        Q_UNUSED(topLeft);
+    virtual std::optional<ElementAtPoint> elementAtPoint(const QPointF& point, double timeoutSeconds) const {
+        Q_UNUSED(point);
         Q_UNUSED(timeoutSeconds);
         return std::nullopt;
     }

@@ -96,7 +96,7 @@ public:
 
     // A key press or release; with a source, field 42 holds the source's user data.
     static Event keyboard(const EventSource* source, quint16 keyCode, bool keyDown);
-    // A mouse event at `location` (global coordinates, origin bottom left, y up).
+    // A mouse event at `location` (Qt global coordinates).
     static Event mouse(const EventSource* source, EventType type, QPointF location, int button = 0);
     // A scroll by lines; `continuous` marks trackpad scrolling (field 88).
     static Event scrollWheel(const EventSource* source, qint64 deltaY, qint64 deltaX = 0,

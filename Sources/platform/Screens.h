@@ -1,9 +1,9 @@
 #pragma once
 // Screens with their frames and visible frames, and the one place where coordinates change between
-// the three systems in use:
-// - global: origin at the bottom left of the primary screen, y up (screen frames, pointer location);
-// - top-left: origin at the top left of the primary screen, y down (window list, window elements);
-// - Qt: the virtual desktop's origin, y down (QScreen and QWidget geometry, X11 root coordinates).
+// the two systems in use:
+// - Qt global: the virtual desktop's origin, y down, logical pixels (QScreen and QWidget geometry,
+//   X11 root coordinates, window frames of the window list and window elements, event locations);
+// - global: origin at the bottom left of the primary screen, y up (screen frames, the pointer).
 #include "platform/NotificationCenter.h"
 
 #include <QList>
@@ -22,24 +22,15 @@ public:
     explicit CoordinateSpace(const QRectF& primaryInQt) : primary_(primaryInQt) {}
     QRectF primaryInQt() const { return primary_; }
 
-    QPointF globalToTopLeft(const QPointF& p) const { return {p.x(), primary_.height() - p.y()}; }
-    QPointF topLeftToGlobal(const QPointF& p) const { return {p.x(), primary_.height() - p.y()}; }
-    QRectF globalToTopLeft(const QRectF& r) const {
-        return {r.x(), primary_.height() - (r.y() + r.height()), r.width(), r.height()};
+    // The flip around the primary's height, then the shift to the virtual desktop's origin.
+    QPointF globalToQt(const QPointF& p) const { return {p.x() + primary_.x(), primary_.bottom() - p.y()}; }
+    QPointF qtToGlobal(const QPointF& p) const { return {p.x() - primary_.x(), primary_.bottom() - p.y()}; }
+    QRectF globalToQt(const QRectF& r) const {
+        return {r.x() + primary_.x(), primary_.bottom() - (r.y() + r.height()), r.width(), r.height()};
     }
-    QRectF topLeftToGlobal(const QRectF& r) const {
-        return globalToTopLeft(r);
-    } // the flip is its own inverse
-
-    QPointF qtToTopLeft(const QPointF& p) const { return p - primary_.topLeft(); }
-    QPointF topLeftToQt(const QPointF& p) const { return p + primary_.topLeft(); }
-    QRectF qtToTopLeft(const QRectF& r) const { return r.translated(-primary_.topLeft()); }
-    QRectF topLeftToQt(const QRectF& r) const { return r.translated(primary_.topLeft()); }
-
-    QPointF qtToGlobal(const QPointF& p) const { return topLeftToGlobal(qtToTopLeft(p)); }
-    QPointF globalToQt(const QPointF& p) const { return topLeftToQt(globalToTopLeft(p)); }
-    QRectF qtToGlobal(const QRectF& r) const { return topLeftToGlobal(qtToTopLeft(r)); }
-    QRectF globalToQt(const QRectF& r) const { return topLeftToQt(globalToTopLeft(r)); }
+    QRectF qtToGlobal(const QRectF& r) const {
+        return {r.x() - primary_.x(), primary_.bottom() - (r.y() + r.height()), r.width(), r.height()};
+    }
 
 private:
     QRectF primary_;
@@ -47,7 +38,7 @@ private:
 
 struct Screen {
     QString name;
-    QRectF frame;        // global coordinates
+    QRectF frame;        // global coordinates (y up)
     QRectF visibleFrame; // the frame less the strips that docks and panels reserve
     double backingScaleFactor = 1.0;
     bool operator==(const Screen&) const = default;

@@ -19,12 +19,12 @@ using UiElementRef = quint64;
 class UiElements {
 public:
     virtual ~UiElements() = default;
-    // The element under a top-left point, answered within `timeoutSeconds`.
-    virtual std::optional<UiElementRef> elementAt(const QPointF& topLeft, double timeoutSeconds) const = 0;
+    // The element under a point, answered within `timeoutSeconds`.
+    virtual std::optional<UiElementRef> elementAt(const QPointF& point, double timeoutSeconds) const = 0;
     virtual std::optional<UiElementRef> parent(UiElementRef element) const = 0;
     // The address the element reports (a file address for files and folders), as text.
     virtual std::optional<QString> url(UiElementRef element) const = 0;
-    // Its frame in top-left coordinates.
+    // Its frame in Qt global coordinates.
     virtual std::optional<QRectF> frame(UiElementRef element) const = 0;
 
     // The folder a window shows, as the program itself tells it (a file manager's location bar),

@@ -20,7 +20,7 @@ struct WindowInfo {
     QString ownerName;
     QString name;  // the title
     int layer = 0; // 0 for normal windows; docks, panels and windows kept above are higher
-    QRectF bounds; // top-left coordinates, the frame including decorations
+    QRectF bounds; // Qt global coordinates, the frame including decorations
     bool onScreen = true;
     bool operator==(const WindowInfo&) const = default;
 };
@@ -35,7 +35,7 @@ public:
     // The window's image, delivered later on the main queue. Without a compositor this is the part
     // of the window that is visible on screen.
     virtual void windowImage(WindowNumber number, ImageHandler done) = 0;
-    // A screen area in top-left coordinates, delivered later on the main queue.
+    // A screen area (Qt global coordinates), delivered later on the main queue.
     virtual void screenImage(const QRectF& rect, ImageHandler done) = 0;
 
     // Told on the main thread, soon after the window list changed (a window opened or closed);

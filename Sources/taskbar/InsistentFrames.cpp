@@ -24,9 +24,9 @@ void InsistentFrames::apply(const QRectF& frame, quint32 window, int attempts) {
         pid = w->pid;
         zoomInFlightPID_ = w->pid;
     }
-    const QRectF topLeft = platform::service<platform::Screens>().coordinateSpace().globalToTopLeft(frame);
-    ax.setPosition(window, topLeft.topLeft()); // gently: position, then size
-    ax.setSize(window, topLeft.size());
+    const QRectF qt = platform::service<platform::Screens>().coordinateSpace().globalToQt(frame);
+    ax.setPosition(window, qt.topLeft()); // gently: position, then size
+    ax.setSize(window, qt.size());
     scheduler().after(0.4, [this, frame, window, attempts, generation, pid] {
         check(frame, window, attempts, generation, pid);
     });
@@ -38,7 +38,7 @@ void InsistentFrames::check(QRectF frame, quint32 window, int attemptsLeft, int 
     auto& ax = platform::service<platform::Accessibility>();
     const auto space = platform::service<platform::Screens>().coordinateSpace();
     QRectF actual;
-    if (auto w = ax.window(window)) actual = space.topLeftToGlobal(w->frame);
+    if (auto w = ax.window(window)) actual = space.qtToGlobal(w->frame);
     auto text = [](const QRectF& r) { return taskbar::rectText(r); };
     auto release = [&] {
         if (!pid || zoomInFlightPID_ != pid) return;
@@ -57,10 +57,10 @@ void InsistentFrames::check(QRectF frame, quint32 window, int attemptsLeft, int 
         release();
         return;
     }
-    const QRectF topLeft = space.globalToTopLeft(frame);
-    ax.setSize(window, topLeft.size()); // size, position, size
-    ax.setPosition(window, topLeft.topLeft());
-    ax.setSize(window, topLeft.size());
+    const QRectF qt = space.globalToQt(frame);
+    ax.setSize(window, qt.size()); // size, position, size
+    ax.setPosition(window, qt.topLeft());
+    ax.setSize(window, qt.size());
     scheduler().after(0.4, [this, frame, window, attemptsLeft, generation, pid] {
         check(frame, window, attemptsLeft - 1, generation, pid);
     });

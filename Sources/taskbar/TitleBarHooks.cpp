@@ -17,7 +17,7 @@ namespace {
 constexpr double kTitleBand = 30;
 constexpr int kRememberedFrames = 8;
 
-// The window under a top-left point with its frame in global coordinates.
+// The window under a Qt point with its frame in global coordinates.
 std::optional<platform::WindowElement> windowAt(QPointF at) {
     auto* ax = platform::services().find<platform::Accessibility>();
     if (!ax) return std::nullopt;
@@ -38,7 +38,7 @@ double titleBand(const platform::WindowElement& w) {
 }
 
 QRectF globalFrame(const platform::WindowElement& w) {
-    return platform::service<platform::Screens>().coordinateSpace().topLeftToGlobal(w.frame);
+    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(w.frame);
 }
 
 } // namespace

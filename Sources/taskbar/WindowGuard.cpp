@@ -152,7 +152,7 @@ bool WindowGuard::liftIntrudingWindows() {
     // scan. One pending set for all windows, so two windows over the bar are both lifted.
     QList<quint32> stillPending;
     for (const auto& w : *windows) {
-        const QRectF frame = space.topLeftToGlobal(w.frame);
+        const QRectF frame = space.qtToGlobal(w.frame);
         if (frame.isEmpty() || !frame.intersects(*screen)) continue;
         if (!w.standard) continue;
         if (w.fullScreen) {
@@ -184,9 +184,9 @@ void WindowGuard::setWindowFrame(quint32 window, const QRectF& global) {
     auto* ax = platform::services().find<platform::Accessibility>();
     auto* screens = platform::services().find<platform::Screens>();
     if (!ax || !screens) return;
-    const QRectF topLeft = screens->coordinateSpace().globalToTopLeft(global);
-    ax->setPosition(window, topLeft.topLeft());
-    ax->setSize(window, topLeft.size());
+    const QRectF qt = screens->coordinateSpace().globalToQt(global);
+    ax->setPosition(window, qt.topLeft());
+    ax->setSize(window, qt.size());
 }
 
 // A short shrink and back makes applications that ignored the move lay themselves out again.

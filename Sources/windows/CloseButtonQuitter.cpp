@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
@@ -41,7 +40,7 @@ std::optional<int> CloseButtonQuitter::countStandardWindows(qint64 pid) {
 std::optional<qint64> CloseButtonQuitter::pidIfClosingLastWindow(QPointF at) {
     auto* ax = services().find<Accessibility>();
     if (!ax) return std::nullopt;
-    auto hit = ax->elementAtPoint(service<Screens>().coordinateSpace().globalToTopLeft(at), 1.0);
+    auto hit = ax->elementAtPoint(at, 1.0);
     if (!hit || hit->role != ElementRole::closeButton || hit->pid <= 0) return std::nullopt;
     return candidate(hit->pid);
 }

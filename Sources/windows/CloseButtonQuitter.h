@@ -1,6 +1,6 @@
 #pragma once
 // Close button hook: closing the last standard window of a regular application quits it.
-// Points are global coordinates (y up), as the event tap's events carry them.
+// Points are Qt global coordinates, as the event tap's events carry them.
 #include "windows/MinimizeToPanel.h"
 
 #include <QPointF>

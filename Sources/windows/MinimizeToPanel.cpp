@@ -3,7 +3,6 @@
 #include "platform/Accessibility.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "windows/TaskbarThumbnails.h"
@@ -21,10 +20,9 @@ const QSet<QString>& MinimizeToPanel::blacklistedBundleIDs() {
 std::optional<WindowElement> TitleBarButtonWatch::titleBarWindow(QPointF at) {
     auto* ax = services().find<Accessibility>();
     if (!ax) return std::nullopt;
-    const QPointF topLeft = service<Screens>().coordinateSpace().globalToTopLeft(at);
-    auto window = ax->windowAtPoint(topLeft);
+    auto window = ax->windowAtPoint(at);
     if (!window || window->titleBarHeight <= 0) return std::nullopt;
-    const double y = topLeft.y() - window->frame.top();
+    const double y = at.y() - window->frame.top();
     if (y < 0 || y >= window->titleBarHeight) return std::nullopt;
     return window;
 }
@@ -82,7 +80,7 @@ bool MinimizeToPanel::mayHide(qint64 pid) {
 std::optional<qint64> MinimizeToPanel::minimizeButtonOwner(QPointF at) {
     auto* ax = services().find<Accessibility>();
     if (!ax) return std::nullopt;
-    auto hit = ax->elementAtPoint(service<Screens>().coordinateSpace().globalToTopLeft(at), hitTestTimeout);
+    auto hit = ax->elementAtPoint(at, hitTestTimeout);
     if (!hit || hit->role != ElementRole::minimizeButton) return std::nullopt;
     if (!mayHide(hit->pid)) return std::nullopt;
     return hit->pid;

@@ -1,6 +1,6 @@
 #pragma once
 // Minimize button hook: with the taskbar on, hides the window's application to the bar instead.
-// Points are global coordinates (y up), as the event tap's events carry them.
+// Points are Qt global coordinates, as the event tap's events carry them.
 #include "platform/Accessibility.h"
 
 #include <QPointF>

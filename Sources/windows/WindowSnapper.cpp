@@ -11,12 +11,10 @@ namespace tovrika {
 using namespace platform;
 
 namespace {
-// Height of the primary screen, read afresh at every conversion; 0 without screens.
-double primaryHeight() {
+// Read afresh at every conversion; without screens the flip is around a primary 0 high.
+CoordinateSpace space() {
     auto* screens = services().find<Screens>();
-    if (!screens) return 0;
-    const QList<Screen> list = screens->screens();
-    return list.isEmpty() ? 0 : list.first().frame.height();
+    return screens && !screens->screens().isEmpty() ? screens->coordinateSpace() : CoordinateSpace();
 }
 Accessibility* accessibility() {
     return services().find<Accessibility>();
@@ -24,11 +22,11 @@ Accessibility* accessibility() {
 } // namespace
 
 QRectF WindowSnapper::axToAppKit(const QPointF& origin, const QSizeF& size) {
-    return {origin.x(), primaryHeight() - origin.y() - size.height(), size.width(), size.height()};
+    return space().qtToGlobal(QRectF(origin, size));
 }
 
 QPointF WindowSnapper::appKitToAX(const QRectF& rect) {
-    return {rect.x(), primaryHeight() - rect.y() - rect.height()};
+    return space().globalToQt(rect).topLeft();
 }
 
 std::optional<QRectF> WindowSnapper::windowFrame(WindowNumber window) {

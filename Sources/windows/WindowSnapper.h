@@ -1,7 +1,7 @@
 #pragma once
 // Reads and sets other applications' window frames and moves the focused window of the frontmost
 // application to a snap position. Frames here are global coordinates (origin at the bottom left of
-// the primary screen, y up); the window elements speak top-left coordinates.
+// the primary screen, y up); the window elements speak Qt coordinates.
 #include "api/WindowActions.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"

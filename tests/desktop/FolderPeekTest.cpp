@@ -68,7 +68,7 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
         platform::services().install<platform::UiElements>(elements);
-        // Elements in top-left coordinates on the 1920 × 1080 screen.
+        // Elements in Qt coordinates (y down) on the 1920 × 1080 screen.
         folderA = add(root + "/A", {300, 500, 80, 90});
         elements->add(
             {folderA, std::nullopt, QRectF(320, 510, 40, 40), QRectF(320, 510, 40, 40)}); // its image
@@ -94,7 +94,7 @@ protected:
     platform::UiElementRef add(const QString& path, const QRectF& hit, std::optional<QRectF> frame = {}) {
         return elements->add({std::nullopt, QUrl::fromLocalFile(path).toString(), frame ? frame : hit, hit});
     }
-    // The global point of a top-left one.
+    // The global point (y up) of a Qt one.
     static QPointF at(double x, double y) { return {x, 1080 - y}; }
     FolderPeek& peek() { return folderPeek; }
     platform::sim::SimGlobalPointer& pointer() { return *world.windowSystem.pointer; }

@@ -15,29 +15,24 @@ using tovrika::test::SimFixture;
 
 // ---------------------------------------------------------------- coordinates and screens
 
-TEST(CoordinateSpace, ConvertsBetweenGlobalTopLeftAndQt) {
+TEST(CoordinateSpace, ConvertsBetweenGlobalAndQt) {
     // A 1920x1080 primary at the Qt origin: the flip around its height.
     const CoordinateSpace plain(QRectF(0, 0, 1920, 1080));
     EXPECT_EQ(plain.globalToQt(QRectF(100, 40, 640, 600)), QRectF(100, 440, 640, 600));
     EXPECT_EQ(plain.qtToGlobal(QRectF(100, 440, 640, 600)), QRectF(100, 40, 640, 600));
-    EXPECT_EQ(plain.globalToTopLeft(QPointF(0, 0)), QPointF(0, 1080))
-        << "the global origin is the bottom left";
+    EXPECT_EQ(plain.globalToQt(QPointF(0, 0)), QPointF(0, 1080)) << "the global origin is the bottom left";
 
-    // A primary right of another screen: Qt's origin is the virtual desktop's, the others the primary's.
+    // A primary right of another screen: Qt's origin is the virtual desktop's, global the primary's.
     const CoordinateSpace shifted(QRectF(1280, 200, 1920, 1080));
     struct Case {
-        QRectF global, topLeft, qt;
+        QRectF global, qt;
     };
     const Case cases[] = {
-        {QRectF(0, 0, 100, 50), QRectF(0, 1030, 100, 50), QRectF(1280, 1230, 100, 50)},
-        {QRectF(10, 1000, 20, 80), QRectF(10, 0, 20, 80), QRectF(1290, 200, 20, 80)},
-        {QRectF(-1280, -100, 1280, 1024), QRectF(-1280, 156, 1280, 1024), QRectF(0, 356, 1280, 1024)},
+        {QRectF(0, 0, 100, 50), QRectF(1280, 1230, 100, 50)},
+        {QRectF(10, 1000, 20, 80), QRectF(1290, 200, 20, 80)},
+        {QRectF(-1280, -100, 1280, 1024), QRectF(0, 356, 1280, 1024)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shifted.globalToTopLeft(c.global), c.topLeft);
-        EXPECT_EQ(shifted.topLeftToGlobal(c.topLeft), c.global);
-        EXPECT_EQ(shifted.topLeftToQt(c.topLeft), c.qt);
-        EXPECT_EQ(shifted.qtToTopLeft(c.qt), c.topLeft);
         EXPECT_EQ(shifted.globalToQt(c.global), c.qt);
         EXPECT_EQ(shifted.qtToGlobal(c.qt), c.global);
     }

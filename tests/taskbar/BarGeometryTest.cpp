@@ -38,7 +38,7 @@ protected:
     }
     // Global (y up) frame of a window.
     QRectF globalFrame(quint32 number) {
-        return world.windowSystem.screens->coordinateSpace().topLeftToGlobal(
+        return world.windowSystem.screens->coordinateSpace().qtToGlobal(
             windows().find(number)->element.frame);
     }
     // The user's hand: moving the pointer there, and letting go of a window dragged or opened.
@@ -49,7 +49,7 @@ protected:
     void letGo() { world.windowSystem.pointer->release(0, world.windowSystem.pointer->position); }
     quint32 openGlobal(qint64 pid, const QRectF& global) {
         return windows().open(pid, "App", "Window",
-                              world.windowSystem.screens->coordinateSpace().globalToTopLeft(global));
+                              world.windowSystem.screens->coordinateSpace().globalToQt(global));
     }
 };
 
@@ -187,7 +187,7 @@ TEST_F(BarGeometryTest, GuardForgetsAWindowMovedOffTheBarBeforeTheSecondScan) {
     EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty());
     // Back over the bar: it starts over with one pending scan.
     windows().find(w)->element.frame =
-        world.windowSystem.screens->coordinateSpace().globalToTopLeft(QRectF(0, 20, 600, 500));
+        world.windowSystem.screens->coordinateSpace().globalToQt(QRectF(0, 20, 600, 500));
     letGo();
     scheduler().advance(0.25);
     EXPECT_EQ(globalFrame(w), QRectF(0, 20, 600, 500));
@@ -227,7 +227,7 @@ TEST_F(BarGeometryTest, GuardSkipsTheApplicationAMaximizeIsStillAdjusting) {
     // the bar meanwhile is not touched.
     bar().frames().apply(QRectF(0, 0, 1920, 1040), w, 0);
     windows().find(w)->element.frame =
-        world.windowSystem.screens->coordinateSpace().globalToTopLeft(QRectF(0, 0, 1920, 1040));
+        world.windowSystem.screens->coordinateSpace().globalToQt(QRectF(0, 0, 1920, 1040));
     ASSERT_EQ(bar().frames().zoomInFlightPID(), std::optional<qint64>(500));
     letGo();
     scheduler().advance(0.25);
@@ -322,7 +322,7 @@ TEST_F(BarGeometryTest, AutoHideLiftsNothingAndHidesWithThePointerRule) {
 
 class TitleBarTest : public BarGeometryTest {
 protected:
-    // A window at top-left (100, 100, 800, 600): its title band is y 100...130 (top-left).
+    // A window at (100, 100, 800, 600), y down: its title band is y 100...130.
     quint32 standardWindow(qint64 pid = 500) {
         return windows().open(pid, "Editor", "Doc", QRectF(100, 100, 800, 600));
     }

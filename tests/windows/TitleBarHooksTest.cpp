@@ -20,9 +20,9 @@ protected:
             {QRectF(frame.x() + 28, frame.y() + 4, 12, 12), n, ElementRole::minimizeButton});
         return n;
     }
-    // Global (y up) points of a window's buttons, as the event tap hands them over.
-    QPointF closePoint(const QRectF& frame) { return {frame.x() + 14, 1080 - (frame.y() + 10)}; }
-    QPointF minimizePoint(const QRectF& frame) { return {frame.x() + 34, 1080 - (frame.y() + 10)}; }
+    // Points of a window's buttons, as the event tap hands them over.
+    QPointF closePoint(const QRectF& frame) { return {frame.x() + 14, frame.y() + 10}; }
+    QPointF minimizePoint(const QRectF& frame) { return {frame.x() + 34, frame.y() + 10}; }
     bool running(qint64 pid) { return workspace().find(pid) != nullptr; }
 
     TaskbarThumbnails thumbnails{settings};
@@ -153,7 +153,7 @@ TEST_F(TitleBarHooksTest, MinimizeNeverTakesOwnWindowsOrOtherElements) {
     launch(800, "com.example.a");
     windowWithButtons(800, f);
     EXPECT_FALSE(minimizeButtons.handleMouseDown(closePoint(f)));
-    EXPECT_FALSE(minimizeButtons.handleMouseDown({150, 900})); // the window's body
+    EXPECT_FALSE(minimizeButtons.handleMouseDown({150, 180})); // the window's body
 }
 
 } // namespace

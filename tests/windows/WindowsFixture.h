@@ -22,7 +22,7 @@ protected:
         workspace().launch(app);
         return pid;
     }
-    // Opens a window of `pid` at a top-left frame, in front and focused.
+    // Opens a window of `pid` at a frame in Qt coordinates (y down), in front and focused.
     platform::WindowNumber open(qint64 pid, const QString& title, const QRectF& topLeftFrame) {
         return windows().open(pid, QString::number(pid), title, topLeftFrame);
     }

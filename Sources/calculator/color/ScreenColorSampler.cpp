@@ -151,7 +151,7 @@ void ScreenColorSampler::start(Live live, Done done) {
     if (auto* screens = platform::services().find<platform::Screens>())
         for (const platform::Screen& s : screens->screens())
             all = all.united(s.frame);
-    screensRect_ = space().globalToTopLeft(all);
+    screensRect_ = space().globalToQt(all);
     waiting_ = true;
     auto* server = platform::services().find<platform::WindowServer>();
     if (!server || all.isEmpty()) {
@@ -173,7 +173,7 @@ void ScreenColorSampler::screensFrozen(const QImage& image) {
             (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
             ownWindows_.append(w->frameGeometry());
     auto* view = new SamplerView(this, screens_);
-    view->setGeometry(space().topLeftToQt(screensRect_).toAlignedRect());
+    view->setGeometry(screensRect_.toAlignedRect());
     overlay_ = view;
     auto* loupe = new LoupeView(view);
     loupe->setObjectName(QStringLiteral("loupe"));
@@ -204,7 +204,7 @@ QImage ScreenColorSampler::capture(const QPointF& q) const {
 }
 
 void ScreenColorSampler::sample(const QPointF& globalPoint) {
-    const QImage image = capture(space().globalToTopLeft(globalPoint));
+    const QImage image = capture(space().globalToQt(globalPoint));
     if (image.isNull()) return;
     const QColor px = image.pixelColor(image.width() / 2, image.height() / 2).toRgb();
     const Color color = px.isValid() ? Color::rgb(px.redF(), px.greenF(), px.blueF()) : Color::rgb(0, 0, 0);

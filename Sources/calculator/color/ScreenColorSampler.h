@@ -72,9 +72,9 @@ public:
     // The pixel under a point in global coordinates (origin at the primary screen's bottom
     // left, y up); moves the loupe there.
     void sample(const QPointF& globalPoint);
-    // The 17 × 17 pixels centred on the pixel under a top-left point; pixels outside the frozen
-    // screens are black, so the middle one is always the pixel under the point.
-    QImage capture(const QPointF& topLeftPoint) const;
+    // The 17 × 17 pixels centred on the pixel under a point (Qt global coordinates); pixels outside the
+    // frozen screens are black, so the middle one is always the pixel under the point.
+    QImage capture(const QPointF& point) const;
     void confirm();
     void cancel();
     // Ends without calling anything: overlay, grabs and the hidden cursor go.
@@ -94,7 +94,7 @@ private:
     QPointer<SamplerView> overlay_;
     QPointer<LoupeView> loupe_;
     QImage screens_;
-    QRectF screensRect_;      // top-left coordinates of the frozen image
+    QRectF screensRect_;      // Qt coordinates of the frozen image
     QList<QRect> ownWindows_; // Qt coordinates
     bool waiting_ = false;
     bool cursorHidden_ = false;

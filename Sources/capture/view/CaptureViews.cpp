@@ -114,7 +114,7 @@ public:
     // The window at a point of this overlay (its local coordinates).
     void hover(const QPoint& local) {
         std::optional<platform::WindowInfo> w =
-            ScreenVideoCapture::windowAt(windows_, toTopLeft(local), own_);
+            ScreenVideoCapture::windowAt(windows_, QPointF(mapToGlobal(local)), own_);
         if (w == hovered_) return;
         hovered_ = w;
         update();
@@ -163,12 +163,8 @@ protected:
     }
 
 private:
-    platform::CoordinateSpace space() const {
-        return platform::service<platform::Screens>().coordinateSpace();
-    }
-    QPointF toTopLeft(const QPoint& local) const { return space().qtToTopLeft(QPointF(mapToGlobal(local))); }
-    QRect localRect(const QRectF& topLeft) const {
-        return space().topLeftToQt(topLeft).toAlignedRect().translated(-geometry().topLeft());
+    QRect localRect(const QRectF& global) const {
+        return global.toAlignedRect().translated(-geometry().topLeft());
     }
     void finish(std::optional<platform::WindowNumber> window) {
         Done done = std::move(done_);

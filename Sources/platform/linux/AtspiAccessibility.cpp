@@ -323,16 +323,6 @@ std::optional<AtspiElements::NodeFacts> AtspiElements::facts(const AtspiNode& no
     return f;
 }
 
-QPointF AtspiElements::toRoot(const QPointF& topLeft) const {
-    if (auto* s = services().find<Screens>()) return s->coordinateSpace().topLeftToQt(topLeft);
-    return topLeft;
-}
-
-QPointF AtspiElements::fromRoot(const QPointF& root) const {
-    if (auto* s = services().find<Screens>()) return s->coordinateSpace().qtToTopLeft(root);
-    return root;
-}
-
 std::optional<QRectF> AtspiElements::extents(const AtspiNode& node) const {
     const QDBusMessage r = call(node, kComponent, "GetExtents", {uint(0)}); // screen coordinates
     if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return std::nullopt;
@@ -342,7 +332,7 @@ std::optional<QRectF> AtspiElements::extents(const AtspiNode& node) const {
     arg >> x >> y >> w >> h;
     arg.endStructure();
     if (w <= 0 || h <= 0) return std::nullopt;
-    return QRectF(fromRoot(QPointF(x, y)), QSizeF(w, h));
+    return QRectF(x, y, w, h);
 }
 
 std::optional<QString> AtspiElements::text(const AtspiNode& node) const {
@@ -445,10 +435,10 @@ std::optional<AtspiNode> AtspiElements::nodeOf(UiElementRef ref) const {
     return std::nullopt;
 }
 
-std::optional<UiElementRef> AtspiElements::elementAt(const QPointF& topLeft, double timeoutSeconds) const {
+std::optional<UiElementRef> AtspiElements::elementAt(const QPointF& point, double timeoutSeconds) const {
     auto* windows = services().find<Accessibility>();
     if (!windows) return std::nullopt;
-    const auto window = windows->windowAtPoint(topLeft);
+    const auto window = windows->windowAtPoint(point);
     if (!window || window->pid == QCoreApplication::applicationPid()) return std::nullopt;
     const auto frame = frameFor(*window);
     if (!frame) {
@@ -460,12 +450,11 @@ std::optional<UiElementRef> AtspiElements::elementAt(const QPointF& topLeft, dou
         return std::nullopt;
     }
     const int timeoutMs = std::max(20, int(timeoutSeconds * 1000));
-    const QPointF root = toRoot(topLeft);
     AtspiNode node = *frame;
     // Some toolkits answer the direct child only: go down until the answer stays.
     for (int depth = 0; depth < 32; ++depth) {
         const QDBusMessage r = call(node, kComponent, "GetAccessibleAtPoint",
-                                    {int(root.x()), int(root.y()), uint(0)}, timeoutMs);
+                                    {int(point.x()), int(point.y()), uint(0)}, timeoutMs);
         if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) break;
         const AtspiNode child = readNode(r.arguments().first().value<QDBusArgument>());
         if (child.isNull() || child == node) break;

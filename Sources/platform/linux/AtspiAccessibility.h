@@ -43,7 +43,7 @@ public:
     ~AtspiElements() override;
 
     // UiElements
-    std::optional<UiElementRef> elementAt(const QPointF& topLeft, double timeoutSeconds) const override;
+    std::optional<UiElementRef> elementAt(const QPointF& point, double timeoutSeconds) const override;
     std::optional<UiElementRef> parent(UiElementRef element) const override;
     std::optional<QString> url(UiElementRef element) const override;
     std::optional<QRectF> frame(UiElementRef element) const override;
@@ -58,7 +58,7 @@ public:
     std::function<void()> onFocusKnown;
 
     // Elements of `pid`'s windows with this role name ("list item") and name, with their frames in
-    // top-left coordinates (tests find an icon with it).
+    // Qt global coordinates (tests find an icon with it).
     QList<QRectF> findElements(qint64 pid, const QString& roleName, const QString& name) const;
 
     struct NodeFacts {
@@ -80,7 +80,7 @@ private:
     QList<AtspiNode> children(const AtspiNode& node) const;
     std::optional<AtspiNode> parentNode(const AtspiNode& node) const;
     std::optional<NodeFacts> facts(const AtspiNode& node) const;
-    std::optional<QRectF> extents(const AtspiNode& node) const; // top-left coordinates
+    std::optional<QRectF> extents(const AtspiNode& node) const; // Qt global coordinates
     std::optional<QString> text(const AtspiNode& node) const;
     std::optional<AtspiNode> topLevel(const AtspiNode& node) const;
     std::optional<AtspiNode> frameFor(const WindowElement& window) const;
@@ -89,8 +89,6 @@ private:
     std::optional<AtspiNode> nodeOf(UiElementRef ref) const;
     void readFocus(const AtspiNode& node);
     void registerEvents();
-    QPointF toRoot(const QPointF& topLeft) const;
-    QPointF fromRoot(const QPointF& root) const;
 
     QDBusConnection bus_;
     mutable QHash<QString, qint64> pids_;
@@ -124,8 +122,8 @@ public:
     std::optional<WindowElement> window(WindowNumber number) const override {
         return windows_->window(number);
     }
-    bool setPosition(WindowNumber number, const QPointF& topLeft) override {
-        return windows_->setPosition(number, topLeft);
+    bool setPosition(WindowNumber number, const QPointF& corner) override {
+        return windows_->setPosition(number, corner);
     }
     bool setSize(WindowNumber number, const QSizeF& size) override { return windows_->setSize(number, size); }
     bool raise(WindowNumber number) override { return windows_->raise(number); }
@@ -133,13 +131,12 @@ public:
         return windows_->setMinimized(number, minimized);
     }
     bool close(WindowNumber number) override { return windows_->close(number); }
-    std::optional<WindowElement> windowAtPoint(const QPointF& topLeft) const override {
-        return windows_->windowAtPoint(topLeft);
+    std::optional<WindowElement> windowAtPoint(const QPointF& point) const override {
+        return windows_->windowAtPoint(point);
     }
     std::optional<WindowElement> focusedWindow() const override { return windows_->focusedWindow(); }
-    std::optional<ElementAtPoint> elementAtPoint(const QPointF& topLeft,
-                                                 double timeoutSeconds) const override {
-        return windows_->elementAtPoint(topLeft, timeoutSeconds);
+    std::optional<ElementAtPoint> elementAtPoint(const QPointF& point, double timeoutSeconds) const override {
+        return windows_->elementAtPoint(point, timeoutSeconds);
     }
     std::optional<bool> focusedElementIsEditable() const override;
 

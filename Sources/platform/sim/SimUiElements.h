@@ -15,11 +15,11 @@ public:
         QRectF hitArea;              // where a point finds it; empty for elements found only as parents
     };
 
-    std::optional<UiElementRef> elementAt(const QPointF& topLeft, double) const override {
+    std::optional<UiElementRef> elementAt(const QPointF& point, double) const override {
         ++queries;
         std::optional<UiElementRef> found;
         for (const auto& [ref, e] : elements)
-            if (e.hitArea.contains(topLeft)) found = ref;
+            if (e.hitArea.contains(point)) found = ref;
         return found;
     }
     std::optional<UiElementRef> parent(UiElementRef element) const override {

@@ -120,10 +120,10 @@ std::optional<WindowElement> SimWindows::window(WindowNumber number) const {
     return table[i].element;
 }
 
-bool SimWindows::setPosition(WindowNumber number, const QPointF& topLeft) {
+bool SimWindows::setPosition(WindowNumber number, const QPointF& corner) {
     Window* w = find(number);
     if (!w || w->element.fullScreen) return false;
-    w->element.frame.moveTopLeft(topLeft);
+    w->element.frame.moveTopLeft(corner);
     notifyWindowsChanged(number);
     return true;
 }

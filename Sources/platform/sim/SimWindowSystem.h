@@ -74,16 +74,15 @@ public:
     // Accessibility
     QList<WindowElement> windows(qint64 pid) const override;
     std::optional<WindowElement> window(WindowNumber number) const override;
-    bool setPosition(WindowNumber number, const QPointF& topLeft) override;
+    bool setPosition(WindowNumber number, const QPointF& corner) override;
     bool setSize(WindowNumber number, const QSizeF& size) override;
     bool raise(WindowNumber number) override;
     bool setMinimized(WindowNumber number, bool minimized) override;
     bool close(WindowNumber number) override;
-    std::optional<WindowElement> windowAtPoint(const QPointF& topLeft) const override;
+    std::optional<WindowElement> windowAtPoint(const QPointF& point) const override;
     std::optional<WindowElement> focusedWindow() const override;
     std::optional<bool> focusedElementIsEditable() const override { return focusedEditable; }
-    std::optional<ElementAtPoint> elementAtPoint(const QPointF& topLeft,
-                                                 double timeoutSeconds) const override;
+    std::optional<ElementAtPoint> elementAtPoint(const QPointF& point, double timeoutSeconds) const override;
     std::optional<QList<WindowElement>> readableWindows(qint64 pid) const override {
         if (unreadable.contains(pid)) return std::nullopt;
         return windows(pid);
@@ -96,11 +95,11 @@ public:
     QList<Window> table;
     std::optional<WindowNumber> focused;
     std::optional<bool> focusedEditable;
-    // What screenImage draws from: the whole desktop in top-left coordinates.
+    // What screenImage draws from: the whole desktop, its top-left pixel at the Qt origin.
     QImage desktopImage;
     // Windows that refuse to close (a document with unsaved changes asking first).
     QList<WindowNumber> refuseClose;
-    // Title-bar buttons in top-left coordinates; a hit outside them reports the window under the point.
+    // Title-bar buttons; a hit outside them reports the window under the point.
     struct Button {
         QRectF rect;
         WindowNumber window = 0;

@@ -1,7 +1,6 @@
 #include "platform/x11/X11PointerTaps.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/x11/X11Keyboard.h"
 
@@ -160,11 +159,7 @@ void X11PointerTaps::button(quint16 device, quint32 detail, bool down) {
     xcb_connection_t* c = x_->connection();
     Reply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
     if (!p) return;
-    const QPointF qt(p->root_x, p->root_y);
-    auto* screens = services().find<Screens>();
-    const CoordinateSpace space =
-        screens ? screens->coordinateSpace() : CoordinateSpace(QRectF(x_->rootRect()));
-    event.setLocation(space.qtToGlobal(qt));
+    event.setLocation(QPointF(p->root_x, p->root_y));
     event.setFlags(X11EventTaps::flagsForModifierState(p->mask));
     if (event.type() != EventType::ScrollWheel) {
         if (down) {

@@ -72,18 +72,18 @@ public:
 
     QList<WindowElement> windows(qint64 pid) const override;
     std::optional<WindowElement> window(WindowNumber number) const override;
-    bool setPosition(WindowNumber number, const QPointF& topLeft) override;
+    bool setPosition(WindowNumber number, const QPointF& corner) override;
     bool setSize(WindowNumber number, const QSizeF& size) override;
     bool raise(WindowNumber number) override;
     bool setMinimized(WindowNumber number, bool minimized) override;
     bool close(WindowNumber number) override;
-    std::optional<WindowElement> windowAtPoint(const QPointF& topLeft) const override;
+    std::optional<WindowElement> windowAtPoint(const QPointF& point) const override;
     std::optional<WindowElement> focusedWindow() const override;
     // Not known without an accessibility bus.
     std::optional<bool> focusedElementIsEditable() const override { return std::nullopt; }
 
     xcb_window_t activeWindow() const;
-    WindowElement element(const ClientWindow& w, const CoordinateSpace& space) const;
+    WindowElement element(const ClientWindow& w) const;
     // Told from the window manager's events, one main-queue turn after them.
     ObserverToken addWindowChangeObserver(WindowChangeHandler handler) override;
     void removeWindowChangeObserver(ObserverToken token) override { changeObservers_.erase(token); }

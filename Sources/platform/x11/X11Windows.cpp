@@ -456,7 +456,6 @@ std::vector<ClientWindow> X11Windows::snapshot() const {
 }
 
 QList<WindowInfo> X11Windows::windowList(bool onScreenOnly) const {
-    const CoordinateSpace space = screens_->coordinateSpace();
     QList<WindowInfo> out;
     QHash<qint64, QString> owners;
     for (const ClientWindow& w : snapshot()) {
@@ -467,7 +466,7 @@ QList<WindowInfo> X11Windows::windowList(bool onScreenOnly) const {
             QString owner = w.wmClass.isEmpty() && w.pid > 0 ? model_.process(w.pid).name : w.wmClass;
             it = owners.insert(w.pid, owner);
         }
-        out.append({w.id, w.pid, *it, w.title, w.layer, space.qtToTopLeft(QRectF(w.frame)), on});
+        out.append({w.id, w.pid, *it, w.title, w.layer, QRectF(w.frame), on});
     }
     return out;
 }
@@ -519,19 +518,12 @@ std::optional<WindowServer::WindowSource> X11Windows::windowSource(WindowNumber 
 }
 
 void X11Windows::screenImage(const QRectF& rect, ImageHandler done) {
-    const QRect r = screens_->coordinateSpace().topLeftToQt(rect).toAlignedRect().intersected(x_->rootRect());
+    const QRect r = rect.toAlignedRect().intersected(x_->rootRect());
     fetchImage(x_->root(), r, std::move(done));
 }
 
-WindowElement X11Windows::element(const ClientWindow& w, const CoordinateSpace& space) const {
-    return {w.id,
-            w.pid,
-            w.title,
-            w.standard,
-            w.minimized,
-            w.fullScreen,
-            space.qtToTopLeft(QRectF(w.frame)),
-            double(w.titleBar)};
+WindowElement X11Windows::element(const ClientWindow& w) const {
+    return {w.id, w.pid, w.title, w.standard, w.minimized, w.fullScreen, QRectF(w.frame), double(w.titleBar)};
 }
 
 std::optional<ClientWindow> X11Windows::client(WindowNumber number) const {
@@ -541,23 +533,22 @@ std::optional<ClientWindow> X11Windows::client(WindowNumber number) const {
 }
 
 QList<WindowElement> X11Windows::windows(qint64 pid) const {
-    const CoordinateSpace space = screens_->coordinateSpace();
     QList<WindowElement> out;
     for (const ClientWindow& w : snapshot())
-        if (w.pid == pid && w.layer != dockLayer && w.layer != desktopLayer) out.append(element(w, space));
+        if (w.pid == pid && w.layer != dockLayer && w.layer != desktopLayer) out.append(element(w));
     return out;
 }
 
 std::optional<WindowElement> X11Windows::window(WindowNumber number) const {
     auto w = client(number);
     if (!w) return std::nullopt;
-    return element(*w, screens_->coordinateSpace());
+    return element(*w);
 }
 
-bool X11Windows::setPosition(WindowNumber number, const QPointF& topLeft) {
+bool X11Windows::setPosition(WindowNumber number, const QPointF& corner) {
     auto w = client(number);
     if (!w || w->fullScreen) return false;
-    const QPoint p = screens_->coordinateSpace().topLeftToQt(topLeft).toPoint();
+    const QPoint p = corner.toPoint();
     // North-west gravity: the point is where the frame's corner goes.
     xcb_ewmh_request_moveresize_window(
         x_->ewmh(), x_->screenNumber(), w->id, XCB_GRAVITY_NORTH_WEST, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
@@ -620,11 +611,10 @@ bool X11Windows::close(WindowNumber number) {
     return true;
 }
 
-std::optional<WindowElement> X11Windows::windowAtPoint(const QPointF& topLeft) const {
-    const CoordinateSpace space = screens_->coordinateSpace();
-    const QPoint p = space.topLeftToQt(topLeft).toPoint();
+std::optional<WindowElement> X11Windows::windowAtPoint(const QPointF& point) const {
+    const QPoint p = point.toPoint();
     for (const ClientWindow& w : snapshot())
-        if (w.viewable && !w.minimized && w.frame.contains(p)) return element(w, space);
+        if (w.viewable && !w.minimized && w.frame.contains(p)) return element(w);
     return std::nullopt;
 }
 

@@ -42,7 +42,7 @@ protected:
         CalculatorFixture::SetUp();
         world.windowSystem.windows->desktopImage = codedDesktop(1920, 1080);
     }
-    // Global coordinates of the top-left point (x, y) on the 1080-high primary screen.
+    // Global coordinates (y up) of the Qt point (x, y) on the 1080-high primary screen.
     static QPointF global(double x, double y) { return {x, 1080 - y}; }
 
     void startSampler(ScreenColorSampler& s) {
@@ -62,7 +62,7 @@ TEST_F(ScreenSamplerTest, TheMiddlePixelIsUnderTheCursorUpToTheScreenEdges) {
     ASSERT_NE(s.overlay(), nullptr);
     EXPECT_EQ(live, QStringList{hexAt(700, 300)}) << "the first sample is at the cursor";
     struct Case {
-        double x, y; // top-left coordinates
+        double x, y; // Qt coordinates
         int px, py;  // the pixel under it
     };
     const Case cases[] = {

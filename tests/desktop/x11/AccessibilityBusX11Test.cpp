@@ -278,12 +278,12 @@ TEST_F(AccessibilityBusX11, FolderPeekOpensOverARealFileManagerWithTheFolderUnde
 
     // The hit test alone: the icon's element names the folder; a file's icon is no folder.
     const auto space = services().get<Screens>().coordinateSpace();
-    const auto hit = FolderPeek::folderURLUnderCursor(space.topLeftToGlobal(inner->center()));
+    const auto hit = FolderPeek::folderURLUnderCursor(space.qtToGlobal(inner->center()));
     ASSERT_TRUE(hit) << "no folder under the folder's icon";
     EXPECT_EQ(hit->folder, shown + "/Inner");
     ASSERT_TRUE(hit->frame);
     EXPECT_LE(hit->frame->width(), 200);
-    EXPECT_FALSE(FolderPeek::folderURLUnderCursor(space.topLeftToGlobal(notes->center())));
+    EXPECT_FALSE(FolderPeek::folderURLUnderCursor(space.qtToGlobal(notes->center())));
 
     // A person's click on the icon opens the peek panel of that folder.
     auto pointer = std::make_shared<X11GlobalPointer>(x, services().findShared<Screens>());
@@ -292,7 +292,7 @@ TEST_F(AccessibilityBusX11, FolderPeekOpensOverARealFileManagerWithTheFolderUnde
     WidgetPeekPanels panels;
     FolderPeek peek{&panels};
     peek.start();
-    const QPointF at = space.topLeftToQt(inner->center());
+    const QPointF at = inner->center();
     session->run("xdotool", {"mousemove", QString::number(int(at.x())), QString::number(int(at.y()))});
     session->run("xdotool", {"mousedown", "1", "sleep", "0.1", "mouseup", "1"});
     ASSERT_TRUE(X11Session::waitFor([&] { return peek.panel() && peek.panel()->isVisible(); }, 20))

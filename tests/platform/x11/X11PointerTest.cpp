@@ -137,7 +137,7 @@ TEST_F(X11PointerTest, ClicksAndWheelStepsReachTheTapsWithCountsAndPositions) {
     }));
     const auto waitCount = [&](int n) { return X11Session::waitFor([&] { return seen.size() >= n; }, 60); };
 
-    // A double click at one place, then a click far away; the session's screen is 800 high.
+    // A double click at one place, then a click far away.
     pointer(QStringList{"mousemove", "300", "200"} + press(1) + QStringList{"sleep", "0.08"} + press(1));
     ASSERT_TRUE(waitCount(4));
     pointer(QStringList{"mousemove", "700", "500"} + press(1));
@@ -150,8 +150,8 @@ TEST_F(X11PointerTest, ClicksAndWheelStepsReachTheTapsWithCountsAndPositions) {
         EXPECT_EQ(seen[i].clickState, clicks[i].second) << i;
         EXPECT_EQ(seen[i].button, 0) << i;
     }
-    EXPECT_EQ(seen[0].location, QPointF(300, 600));
-    EXPECT_EQ(seen[4].location, QPointF(700, 300));
+    EXPECT_EQ(seen[0].location, QPointF(300, 200));
+    EXPECT_EQ(seen[4].location, QPointF(700, 500));
 
     // The right and middle buttons, and one wheel step each way on both axes.
     seen.clear();

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cstdlib>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -176,6 +178,45 @@ TEST_F(X11Backend, MovesAndResizesFrames) {
     EXPECT_EQ(w->geometry.size(), QSize(500 - ext[0] - ext[1], 420 - ext[2] - ext[3]));
     EXPECT_EQ(clientCorner(*session, id), QPoint(400 + ext[0], 250 + ext[2]));
     EXPECT_FALSE(windows->setSize(id, QSizeF(1, 1))) << "smaller than the decorations";
+}
+
+TEST_F(X11Backend, FramesAreRootCoordinatesWhereverThePrimaryScreenIs) {
+    // The primary monitor on the right half of the root: nothing shifts by its corner.
+    xcb_connection_t* c = x->connection();
+    std::free(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+    xcb_randr_monitor_info_t monitor{};
+    monitor.name = x->atom("TOVRIKA-RIGHT");
+    monitor.primary = 1;
+    monitor.x = 640;
+    monitor.width = 640;
+    monitor.height = 800;
+    monitor.width_in_millimeters = 170;
+    monitor.height_in_millimeters = 210;
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_randr_set_monitor_checked(c, x->root(), &monitor));
+    ASSERT_FALSE(error) << int(error->error_code);
+    auto shifted = std::make_shared<X11Screens>(x);
+    ASSERT_EQ(shifted->coordinateSpace().primaryInQt(), QRectF(640, 0, 640, 800));
+    EXPECT_EQ(shifted->primary()->frame, QRectF(0, 0, 640, 800));
+    X11Windows onShifted(x, shifted);
+
+    auto [p, id] = client("Left of the primary", 300, 200);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(onShifted.setPosition(id, QPointF(100, 150)));
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return onShifted.window(id)->frame.topLeft() == QPointF(100, 150);
+    })) << "frame at "
+        << onShifted.window(id)->frame.x() << "," << onShifted.window(id)->frame.y();
+    const QList<int> ext = numbers(xprop(*session, id, "_NET_FRAME_EXTENTS"));
+    ASSERT_EQ(ext.size(), 4);
+    EXPECT_EQ(clientCorner(*session, id), QPoint(100 + ext[0], 150 + ext[2]));
+    std::optional<WindowInfo> info;
+    for (const WindowInfo& w : onShifted.windowList(true))
+        if (w.number == id) info = w;
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->bounds.topLeft(), QPointF(100, 150));
+    const auto hit = onShifted.windowAtPoint(QPointF(110, 160));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->number, id);
 }
 
 TEST_F(X11Backend, MinimisesRestoresActivatesAndCloses) {

@@ -163,7 +163,7 @@ TEST_F(TitleBarX11, DoubleClickInAnotherProgramsTitleBarMaximizesAndRestores) {
     const Screen screen = screens->screens().first();
     const QRect usable =
         screens->coordinateSpace()
-            .globalToTopLeft(service<TaskbarControl>().usableFrame(screen.frame, screen.visibleFrame))
+            .globalToQt(service<TaskbarControl>().usableFrame(screen.frame, screen.visibleFrame))
             .toRect();
     // Below the title bar a double click is the window's own.
     const QPoint inside(before.center().x(), before.top() + 40);

@@ -76,7 +76,7 @@ TEST_F(WindowToolsX11, SnapsARealWindowToEveryHalfAndQuarter) {
     ASSERT_EQ(usable.size(), QSizeF(1280, 800)) << "openbox reserves no strip here";
     struct Case {
         SnapPosition position;
-        QRect frame; // top-left, decorations included
+        QRect frame; // Qt coordinates, decorations included
     };
     const Case cases[] = {
         {SnapPosition::left, {0, 0, 640, 800}},         {SnapPosition::right, {640, 0, 640, 800}},
