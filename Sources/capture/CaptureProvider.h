@@ -1,6 +1,6 @@
 #pragma once
-// Dictation and capture's side of their seam: the running program installs one as the
-// CaptureActions. It owns the recorders; dictation's actions go to the dictation provider.
+// Dictation and capture's side of their seams (the delegate's, the hotkeys' and the tray's
+// interfaces). It owns the recorders; dictation's actions go to the dictation provider.
 #include "api/CaptureActions.h"
 #include "api/DictationActions.h"
 #include "capture/AudioRecorder.h"
@@ -12,7 +12,7 @@ namespace tovrika {
 
 class Settings;
 
-class CaptureProvider : public CaptureActions {
+class CaptureProvider : public CaptureActions, public CaptureHotkeyActions {
 public:
     CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation);
     bool isAudioRecording() override;

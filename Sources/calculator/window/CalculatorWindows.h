@@ -10,6 +10,7 @@ namespace tovrika {
 class CalculatorWindowController;
 class ModeBuilderTable;
 class Settings;
+class TrayButtonLocator;
 
 class CalculatorWindows {
 public:
@@ -29,6 +30,10 @@ public:
     void reskinAll();
 
     Settings& settings() const { return settings_; }
+    // The bar whose calculator tray item a new window stands above; the taskbar is made after
+    // the calculator, so it comes through this one setter. None: windows open centred.
+    void setTaskbar(TrayButtonLocator& taskbar) { taskbar_ = &taskbar; }
+    TrayButtonLocator* taskbar() const { return taskbar_; }
     const ModeBuilderTable& modes() const { return modes_; }
 
     // Whether this process is the stand-alone calculator rather than the suite.
@@ -45,6 +50,7 @@ private:
     Settings& settings_;
     const ModeBuilderTable& modes_;
     std::vector<CalculatorWindowController*> open_;
+    TrayButtonLocator* taskbar_ = nullptr;
 };
 
 } // namespace tovrika

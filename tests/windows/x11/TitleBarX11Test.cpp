@@ -9,7 +9,7 @@
 #include "platform/linux/QtScheduler.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
-#include "support/InstalledHotkeys.h"
+#include "shell/GlobalHotkeys.h"
 #include "support/SimFixture.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
@@ -45,11 +45,15 @@ protected:
         install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
         install<Workspace>(std::static_pointer_cast<Workspace>(std::make_shared<X11Workspace>(x, windows)));
         ASSERT_TRUE(installKeyboardServices(session->display())) << log().lines().join('\n').toStdString();
-        install<TaskbarControl>(std::make_shared<TaskbarProvider>(Settings::shared(), TaskbarParts{}));
-        install<WindowActions>(std::make_shared<WindowsProvider>(Settings::shared()));
+        auto taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), TaskbarParts{});
+        auto windowManagement = std::make_shared<WindowsProvider>(Settings::shared());
+        windowManagement->setTaskbar(*taskbar);
+        GlobalHotkeys::Providers providers;
+        providers.taskbar = taskbar;
+        providers.windows = windowManagement;
         Settings::shared().set(true, Settings::Key::taskbarEnabled);
         AppMode::overrideForTesting(false);
-        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), tovrika::test::installedProviders());
+        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), providers);
         tap = std::make_unique<EventTap>(Settings::shared(), hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
