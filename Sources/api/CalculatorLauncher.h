@@ -1,6 +1,5 @@
 #pragma once
-// The calculator as other subsystems open it (the taskbar's calculator tray item and its clock's
-// calendar): found in the service registry.
+// The calculator as the taskbar opens it (its calculator tray item and its clock's calendar).
 namespace tovrika {
 
 class CalculatorLauncher {

@@ -1,16 +1,23 @@
 #pragma once
-// What the desktop tweaks offer the shell and the event tap: folder peek and folder icons, the
-// file-manager watcher, lid and sleep, and trackpad scrolling.
+// What the desktop tweaks offer the other subsystems: keeping awake (the hotkeys and the tray),
+// and for the delegate folder peek and folder icons, the file-manager watcher, lid and sleep, and
+// trackpad scrolling. `DesktopProvider` implements both.
 #include <QString>
 #include <functional>
 #include <optional>
 
 namespace tovrika {
 
-class DesktopActions {
+class SleepBlockerToggle {
 public:
     static constexpr const char* providerName = "desktop";
-    virtual ~DesktopActions() = default;
+    virtual ~SleepBlockerToggle() = default;
+    // Switches keeping awake on or off; stores sleepBlockerEnabled itself.
+    virtual void requestSleepBlockerToggle(bool on) = 0;
+};
+
+class DesktopActions : public SleepBlockerToggle {
+public:
     virtual void startFolderPeek() = 0;
     virtual void stopFolderPeek() = 0;
     virtual void startDesktopFolderIcons() = 0;
@@ -28,8 +35,6 @@ public:
     // The providing power source's type ("Battery Power", "AC Power"), or nothing.
     virtual std::optional<QString> currentPowerSource() = 0;
     virtual void sleepDisplayNow() = 0;
-    // Switches keeping awake on or off; stores sleepBlockerEnabled itself.
-    virtual void requestSleepBlockerToggle(bool on) = 0;
     virtual void setTrackpadScrollInverted(bool inverted) = 0;
 };
 

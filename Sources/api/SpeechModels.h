@@ -1,7 +1,8 @@
 #pragma once
 // What the settings window needs of the speech-model store: the catalogue, which models are on
 // disk, one download at a time with its progress, and the speech helper's restart after a change
-// of model. The dictation subsystem installs the real store; tests install a double.
+// of model. The dictation provider owns the real store and the composition root hands it to the
+// settings window; tests hand in a double.
 #include <QList>
 #include <QString>
 #include <functional>
@@ -10,7 +11,6 @@ namespace tovrika {
 
 class SpeechModels {
 public:
-    static constexpr const char* providerName = "speech models";
     // The model that ships inside the program and is always present.
     static constexpr const char* bundledModel = "small";
 

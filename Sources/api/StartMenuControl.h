@@ -1,5 +1,5 @@
 #pragma once
-// What the start menu offers the other subsystems.
+// What the start menu offers the hotkeys.
 namespace tovrika {
 
 class StartMenuControl {

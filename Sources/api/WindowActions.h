@@ -1,5 +1,8 @@
 #pragma once
-// What window management offers the shell and the event tap.
+// What window management offers the other subsystems, one interface per caller's need: the
+// composer panel and isolated apps (the tray), those and window positions (the delegate), the
+// hotkeys' snapping and window-button clicks, the taskbar's hover previews, and fresh window
+// images (show desktop). `WindowsProvider` implements them all.
 #include <QPointF>
 #include <QRectF>
 #include <functional>
@@ -22,24 +25,39 @@ enum class SnapPosition {
     center
 };
 
-class WindowActions {
+class WindowModes {
 public:
-    static constexpr const char* providerName = "window management";
-    virtual ~WindowActions() = default;
+    virtual ~WindowModes() = default;
     virtual void startComposerPanel() = 0;
     virtual void stopComposerPanel() = 0;
     virtual void setIsolatedAppsMode(bool enabled) = 0;
+};
+
+class WindowActions : public WindowModes {
+public:
     virtual void startWindowPositions() = 0;
     virtual void stopWindowPositions() = 0;
     // Makes the window manager's tiled-window margins the opposite of `disabled`.
     virtual void applyTileMarginPreference(bool disabled) = 0;
     virtual void snapFocusedWindow(SnapPosition position) = 0;
+};
+
+class WindowHotkeyActions {
+public:
+    static constexpr const char* providerName = "window management";
+    virtual ~WindowHotkeyActions() = default;
+    virtual void snapFocusedWindow(SnapPosition position) = 0;
     // True when the click was on a minimize button and was taken.
     virtual bool minimizeHandleMouseDown(QPointF at) = 0;
     virtual void closeButtonHandleMouseDown(QPointF at) = 0;
+};
 
-    // The hover previews of the taskbar's application buttons. `buttonRect` is the hovered button in
-    // global coordinates, or nothing when the pointer is on no application button.
+// The hover previews of the taskbar's application buttons.
+class TaskbarPreviews {
+public:
+    virtual ~TaskbarPreviews() = default;
+    // `button` is the hovered button in global coordinates, or nothing when the pointer is on no
+    // application button.
     virtual void previewMouseMoved(QPointF at, std::optional<std::pair<qint64, QRectF>> button,
                                    bool overBar) = 0;
     virtual void dismissPreviews(bool restore, bool animated) = 0;
@@ -49,14 +67,13 @@ public:
     // The previews' image cache warmer, run while the taskbar is up.
     virtual void startCacheWarmer() = 0;
     virtual void stopCacheWarmer() = 0;
+};
+
+class WindowImageWarmer {
+public:
+    virtual ~WindowImageWarmer() = default;
     // Captures fresh images of every visible window, then calls `completion` on the main queue.
     virtual void warmAllVisibleWindows(std::function<void()> completion) = 0;
-    // Another application's window frame in global coordinates (y up); nothing when unreadable.
-    virtual std::optional<QRectF> windowFrame(quint32 window) = 0;
-    // Size, position, size again; the results are not read.
-    virtual void setWindowFrame(quint32 window, const QRectF& frame) = 0;
-    // Position, then size, once each; the two results (0 for success) in that order.
-    virtual std::pair<int, int> setWindowFrameGently(quint32 window, const QRectF& frame) = 0;
 };
 
 } // namespace tovrika

@@ -1,6 +1,6 @@
 #pragma once
-// Dictation and capture's side of their seam: the running program installs one as the
-// CaptureActions. It owns the recorders; dictation's actions go to the dictation provider.
+// Dictation and capture's side of their seams (the delegate's, the hotkeys' and the tray's
+// interfaces). It owns the recorders; dictation's actions go to the dictation provider.
 #include "api/CaptureActions.h"
 #include "api/DictationActions.h"
 #include "capture/AudioRecorder.h"
@@ -13,7 +13,7 @@ namespace tovrika {
 
 class Settings;
 
-class CaptureProvider : public CaptureActions {
+class CaptureProvider : public CaptureActions, public CaptureHotkeyActions {
 public:
     // `pickers` are the view layer's choosers of what to capture (none without a view layer).
     CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation,

@@ -5,9 +5,9 @@
 
 namespace tovrika {
 
-ClipboardProvider::ClipboardProvider()
+ClipboardProvider::ClipboardProvider(ShellMessages& messages)
     : history_(std::make_unique<ClipboardHistory>()), menu_(std::make_unique<ClipboardMenu>(*history_)),
-      trayPopup_(std::make_unique<ClipboardTrayPopup>(*history_)) {}
+      trayPopup_(std::make_unique<ClipboardTrayPopup>(*history_)), messages_(messages) {}
 
 // The popup goes before the history it shows.
 ClipboardProvider::~ClipboardProvider() {
@@ -36,7 +36,7 @@ bool ClipboardProvider::clipboardHasFileableContent() {
     return PasteToFile::clipboardHasFileableContent();
 }
 void ClipboardProvider::pasteToFile() {
-    PasteToFile::run();
+    PasteToFile::run(messages_);
 }
 
 } // namespace tovrika

@@ -1,6 +1,6 @@
 #pragma once
-// The clipboard history's side of its seam: the running program installs one as the ClipboardActions.
-// It owns the history and its two popups.
+// The clipboard history's side of its seams (the delegate's, the hotkeys' and the tray's
+// interfaces). It owns the history and its two popups; paste to file's messages go to the shell.
 #include "api/ClipboardActions.h"
 
 #include <memory>
@@ -11,9 +11,11 @@ class ClipboardHistory;
 class ClipboardMenu;
 class ClipboardTrayPopup;
 
-class ClipboardProvider : public ClipboardActions {
+class ShellMessages;
+
+class ClipboardProvider : public ClipboardActions, public ClipboardHotkeyActions, public ClipboardTrayPanel {
 public:
-    ClipboardProvider();
+    explicit ClipboardProvider(ShellMessages& messages);
     ~ClipboardProvider() override;
 
     void startClipboardHistory() override;
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<ClipboardHistory> history_;
     std::unique_ptr<ClipboardMenu> menu_;
     std::unique_ptr<ClipboardTrayPopup> trayPopup_;
+    ShellMessages& messages_;
 };
 
 } // namespace tovrika

@@ -4,7 +4,6 @@
 #include "platform/EventTaps.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "platform/Provider.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -31,10 +30,6 @@ constexpr qint64 syntheticEventTag = 0x54564B53;
 
 QString tr(const char* text) {
     return QCoreApplication::translate("tovrika::PasteToFile", text);
-}
-
-void showMessage(const QString& text) {
-    platform::callProvider(&ShellActions::showMessage, text);
 }
 
 // A path for `stem` + `suffix` that no file uses yet: two pastes in one second get
@@ -142,13 +137,13 @@ std::optional<PasteToFile::Staged> PasteToFile::stageClipboard(const QList<Paste
     return std::nullopt;
 }
 
-void PasteToFile::run() {
+void PasteToFile::run(ShellMessages& messages) {
     auto* pasteboard = platform::services().find<Pasteboard>();
     if (!pasteboard) return;
     const QList<Pasteboard::Item> snapshot = pasteboard->items();
     const std::optional<Staged> staged = stageClipboard(snapshot);
     if (!staged) {
-        showMessage(tr("Clipboard is empty"));
+        messages.showMessage(tr("Clipboard is empty"));
         return;
     }
     // The staged file and the restore are the suite's own momentary content: the clipboard
@@ -160,7 +155,7 @@ void PasteToFile::run() {
                                              {Pasteboard::transientMarker, "1"}}});
     const qint64 ourChange = pasteboard->changeCount();
     auto& scheduler = platform::service<platform::Scheduler>();
-    scheduler.after(pasteDelay, [snapshot, ourChange, message = staged->hudMessage] {
+    scheduler.after(pasteDelay, [&messages, snapshot, ourChange, message = staged->hudMessage] {
         if (auto* taps = platform::services().find<platform::EventTaps>()) {
             const platform::EventSource source{syntheticEventTag};
             for (bool down : {true, false}) {
@@ -169,7 +164,7 @@ void PasteToFile::run() {
                 taps->post(key);
             }
         }
-        showMessage(message);
+        messages.showMessage(message);
         platform::service<platform::Scheduler>().after(restoreDelay, [snapshot, ourChange] {
             auto* pb = platform::services().find<Pasteboard>();
             if (!pb || snapshot.isEmpty()) return;

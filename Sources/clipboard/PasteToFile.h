@@ -6,6 +6,8 @@
 
 namespace tovrika {
 
+class ShellMessages;
+
 // Pastes the clipboard's image or text as a file into the frontmost file manager: the content is
 // written to a file in the staging folder, that file is pasted, and the clipboard is put back.
 struct PasteToFile {
@@ -23,8 +25,9 @@ struct PasteToFile {
     static bool isFrontmostFileManager();
     // True when the clipboard holds no file location but an image or a non-empty text.
     static bool clipboardHasFileableContent();
-    // Stages, pastes and restores; main thread.
-    static void run();
+    // Stages, pastes and restores; main thread. Its outcome is said through `messages`, which
+    // outlives the paste.
+    static void run(ShellMessages& messages);
     // The staging folder "Tovrika-paste" in the user's temporary directory, private to the user.
     static QString stagingDir();
     // Writes the clipboard's picture (as JPEG) or text (as Markdown) to a new file there.

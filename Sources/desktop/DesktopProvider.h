@@ -1,5 +1,6 @@
 #pragma once
-// The desktop tweaks' side of their seam: the running program installs one as the DesktopActions.
+// The desktop tweaks' side of their seams: the delegate's DesktopActions and, for the hotkeys and
+// the tray, the SleepBlockerToggle.
 // It owns the folder peek, the Desktop folder icons, the file-manager watcher, the lid monitor, the
 // keep-awake switch and the scroll direction.
 #include "api/DesktopActions.h"

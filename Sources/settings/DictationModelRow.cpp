@@ -17,14 +17,6 @@ namespace tovrika {
 
 using settings_detail::localized;
 
-namespace {
-
-SpeechModels* speechModels() {
-    return platform::services().find<SpeechModels>();
-}
-
-} // namespace
-
 QString DictationModelRow::modelItemTitle(const QString& name, qint64 approxBytes) {
     const double mb = double(approxBytes) / 1000000.0;
     const QString size = mb >= 1000 ? QString::asprintf("~%.1f ", mb / 1000) + localized("GB")
@@ -62,7 +54,7 @@ QWidget* DictationModelRow::makeRow() {
     auto* popup = new QComboBox;
     popup->setObjectName("modelPopup");
     names_.clear();
-    if (SpeechModels* models = speechModels())
+    if (SpeechModels* models = models_)
         for (const SpeechModels::ModelInfo& info : models->models()) {
             popup->addItem(modelItemTitle(info.name, info.approxBytes));
             names_.append(info.name);
@@ -85,7 +77,7 @@ void DictationModelRow::updateModelUI() {
     const QString name = settings_.dictationModel();
     const int index = int(names_.indexOf(name));
     if (index >= 0) popup_->setCurrentIndex(index);
-    SpeechModels* models = speechModels();
+    SpeechModels* models = models_;
     if (models && models->isDownloading()) return;
     if (progress_) progress_->hide();
     QString status;
@@ -107,13 +99,12 @@ void DictationModelRow::modelPopupChanged(int index) {
     const QString name = names_[index];
     settings_.setDictationModel(name);
     updateModelUI();
-    if (SpeechModels* models = speechModels(); models && models->isAvailable(name))
-        models->restartForModelChange();
+    if (SpeechModels* models = models_; models && models->isAvailable(name)) models->restartForModelChange();
 }
 
 void DictationModelRow::downloadModel() {
     const QString name = settings_.dictationModel();
-    SpeechModels* models = speechModels();
+    SpeechModels* models = models_;
     if (!models || models->isAvailable(name) || models->isDownloading()) return;
     setDownloadingUI(true);
     QPointer<DictationModelRow> self(this);
@@ -131,7 +122,7 @@ void DictationModelRow::downloadModel() {
             self->setDownloadingUI(false);
             self->updateModelUI();
             if (ok) {
-                if (SpeechModels* m = speechModels()) m->restartForModelChange();
+                if (SpeechModels* m = self->models_) m->restartForModelChange();
             } else if (self->status_) {
                 self->status_->setText(localized("Model download failed"));
             }

@@ -1,6 +1,6 @@
 #pragma once
 // The General page's speech-model controls: the model popup, its download button, the status line
-// and the download's progress bar. The model store is reached through SpeechModels.
+// and the download's progress bar, over the model store it is given.
 #include <QComboBox>
 #include <QLabel>
 #include <QObject>
@@ -15,10 +15,12 @@ class QVBoxLayout;
 namespace tovrika {
 
 class Settings;
+class SpeechModels;
 
 class DictationModelRow : public QObject {
 public:
-    explicit DictationModelRow(Settings& settings) : settings_(settings) {}
+    // `models` outlives the row; none (an edition without dictation): the row offers nothing.
+    DictationModelRow(Settings& settings, SpeechModels* models) : settings_(settings), models_(models) {}
 
     static QString modelItemTitle(const QString& name, qint64 approxBytes);
 
@@ -38,6 +40,7 @@ private:
     QWidget* makeRow();
 
     Settings& settings_;
+    SpeechModels* models_;
     QPointer<QComboBox> popup_;
     QPointer<QLabel> status_;
     QPointer<QPushButton> downloadButton_;

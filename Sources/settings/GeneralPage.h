@@ -14,14 +14,16 @@ namespace tovrika {
 
 class Settings;
 class SettingsCheckboxes;
+class SpeechModels;
 
 class GeneralPage : public QObject {
 public:
     static constexpr const char* productPage = "https://kolbar.example/tovrika/";
 
-    GeneralPage(Settings& settings, SettingsCheckboxes& checks, std::function<void()> checkForUpdates)
+    GeneralPage(Settings& settings, SettingsCheckboxes& checks, std::function<void()> checkForUpdates,
+                SpeechModels* speechModels)
         : checks_(checks), checkForUpdates_(std::move(checkForUpdates)), language_(settings),
-          dictationModel_(settings) {}
+          dictationModel_(settings, speechModels) {}
 
     QWidget* make();
     void openTovrikaPage();

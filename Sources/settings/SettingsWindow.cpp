@@ -43,9 +43,11 @@ private:
 
 } // namespace
 
-SettingsWindow::SettingsWindow(Settings& settings, std::function<void()> checkForUpdates)
-    : checks_(settings), toolbar_(settings), general_(settings, checks_, std::move(checkForUpdates)),
-      autoSwitch_(settings, checks_), taskbar_(settings, checks_), system_(settings, checks_) {
+SettingsWindow::SettingsWindow(Settings& settings, std::function<void()> checkForUpdates,
+                               SpeechModels* speechModels)
+    : checks_(settings), toolbar_(settings),
+      general_(settings, checks_, std::move(checkForUpdates), speechModels), autoSwitch_(settings, checks_),
+      taskbar_(settings, checks_), system_(settings, checks_) {
     checks_.onToggled = [this](const QString& key) {
         if (key == QLatin1String("taskbarEnabled")) taskbar_.enableTaskbarDependents();
     };

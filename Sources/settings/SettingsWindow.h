@@ -23,16 +23,23 @@
 namespace tovrika {
 
 class Settings;
+class SpeechModels;
+class TaskbarSwitch;
 // One row of segments; at most one segment of all rows shows as selected.
 class SegmentRow;
 
 class SettingsWindow : public QObject {
 public:
-    // `checkForUpdates` runs on the General page's "Check for updates…".
-    SettingsWindow(Settings& settings, std::function<void()> checkForUpdates);
+    // `checkForUpdates` runs on the General page's "Check for updates…"; `speechModels` (outliving
+    // the window; none: the model row offers nothing) is the dictation model store.
+    SettingsWindow(Settings& settings, std::function<void()> checkForUpdates,
+                   SpeechModels* speechModels = nullptr);
     ~SettingsWindow() override;
     // The process's window, for the composition root and tests.
     static SettingsWindow& shared();
+    // The bar the Taskbar page restarts; the taskbar is made after the window, so it comes through
+    // this one setter. None: the page only stores its values.
+    void setTaskbar(TaskbarSwitch& taskbar) { taskbar_.setTaskbar(&taskbar); }
 
     void show();
     void windowWillClose();

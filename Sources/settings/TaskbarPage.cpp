@@ -1,7 +1,6 @@
 #include "settings/TaskbarPage.h"
 #include "api/TaskbarControl.h"
 #include "app/Settings.h"
-#include "platform/Provider.h"
 #include "settings/SettingsCheckboxes.h"
 #include "settings/SettingsShared.h"
 #include "settings/SettingsWidgets.h"
@@ -114,9 +113,9 @@ void TaskbarPage::taskbarHeightChanged(double value, bool mouseUp) {
     const qint64 height = qint64(std::lround(value));
     if (heightValue_) heightValue_->setText(QString::number(height));
     settings_.setTaskbarHeight(height);
-    if (mouseUp && settings_.flag(K::taskbarEnabled, false)) {
-        platform::callProvider(&TaskbarControl::teardownTaskbar, false);
-        platform::callProvider(&TaskbarControl::startTaskbar);
+    if (mouseUp && taskbar_ && settings_.flag(K::taskbarEnabled, false)) {
+        taskbar_->teardownTaskbar(false);
+        taskbar_->startTaskbar();
     }
 }
 
@@ -158,7 +157,7 @@ void TaskbarPage::startIconChanged(int index) {
         return;
     }
     settings_.setStartIconStyle(style);
-    platform::callProvider(&TaskbarControl::refreshStartButtonIcon);
+    if (taskbar_) taskbar_->refreshStartButtonIcon();
 }
 
 QString TaskbarPage::askForImage() {
@@ -182,7 +181,7 @@ void TaskbarPage::chooseStartIcon() {
     settings_.setStartCustomIconPath(path);
     settings_.setStartIconStyle(QStringLiteral("custom"));
     if (startIconPopup_) startIconPopup_->setCurrentIndex(4);
-    platform::callProvider(&TaskbarControl::refreshStartButtonIcon);
+    if (taskbar_) taskbar_->refreshStartButtonIcon();
 }
 
 } // namespace tovrika

@@ -18,6 +18,7 @@ namespace tovrika {
 
 class Settings;
 class SettingsCheckboxes;
+class TaskbarSwitch;
 
 class TaskbarPage : public QObject {
 public:
@@ -28,6 +29,7 @@ public:
     static const std::vector<StartIconStyle>& startIconStyles();
 
     TaskbarPage(Settings& settings, SettingsCheckboxes& checks) : settings_(settings), checks_(checks) {}
+    void setTaskbar(TaskbarSwitch* taskbar) { taskbar_ = taskbar; }
 
     QWidget* make();
     // `mouseUp`: the user let go of the knob, so a running bar is rebuilt at the new height.
@@ -53,6 +55,7 @@ private:
 
     Settings& settings_;
     SettingsCheckboxes& checks_;
+    TaskbarSwitch* taskbar_ = nullptr;
     QPointer<QWidget> page_;
     QList<QPointer<QWidget>> dependents_;
     QPointer<QLabel> heightValue_;

@@ -15,7 +15,6 @@
 #include "platform/Paths.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
-#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
 #include "platform/Workspace.h"
@@ -46,11 +45,12 @@ QString localized(const char* text) {
 
 } // namespace
 
-AppDelegate::AppDelegate(Settings& settings, EventTapHooks& hooks)
-    : settings_(settings), tapStarter_(settings, &hooks,
-                                       {"Tovrika: event tap started",
-                                        "Tovrika: event tap FAILED to start (likely no accessibility)",
-                                        {}}) {}
+AppDelegate::AppDelegate(Settings& settings, EventTapHooks& hooks, Providers providers)
+    : settings_(settings), providers_(providers),
+      tapStarter_(settings, &hooks,
+                  {"Tovrika: event tap started",
+                   "Tovrika: event tap FAILED to start (likely no accessibility)",
+                   {}}) {}
 AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::flag(K key, bool defaultValue) const {
@@ -60,28 +60,28 @@ bool AppDelegate::flag(K key, bool defaultValue) const {
 void AppDelegate::applicationDidFinishLaunching() {
     launch::logLaunchAndCleanUp("Tovrika");
     buildMainMenu();
-    callProvider(&ShellActions::startUpdateManager);
+    providers_.shell.startUpdateManager();
     if (flag(K::autoEnableOnLaunch, true))
         for (K key : {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoSwitchLayoutEnabled,
                       K::folderPeekEnabled, K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled})
             settings_.set(true, key);
     // Keep-awake follows what the system has.
-    const bool sleepDisabled = askProvider(&DesktopActions::sleepDisabledOnBattery, false);
+    const bool sleepDisabled = providers_.desktop.sleepDisabledOnBattery();
     if (sleepDisabled != flag(K::sleepBlockerEnabled, false))
         settings_.set(sleepDisabled, K::sleepBlockerEnabled);
-    callProvider(&DesktopActions::setSleepAssertion, sleepDisabled);
+    providers_.desktop.setSleepAssertion(sleepDisabled);
     // The monitors and one-time system settings that run whatever the flags say.
     QPointer<AppDelegate> self(this);
-    callProvider(&DesktopActions::startLidMonitor, [self] {
+    providers_.desktop.startLidMonitor([self] {
         if (self) self->onLidClose();
     });
-    callProvider(&DesktopActions::startFinderWatcher, [self](const QString& folder) {
+    providers_.desktop.startFinderWatcher([self](const QString& folder) {
         if (self) self->onFolderOpened(folder);
     });
-    callProvider(&ClipboardActions::startClipboardHistory);
-    callProvider(&CaptureActions::startScreenRecordingMonitor);
-    callProvider(&CaptureActions::ensureScreenshotLocation);
-    callProvider(&DesktopActions::setTrackpadScrollInverted, false);
+    providers_.clipboard.startClipboardHistory();
+    providers_.capture.startScreenRecordingMonitor();
+    providers_.capture.ensureScreenshotLocation();
+    providers_.desktop.setTrackpadScrollInverted(false);
     setupStatusItem();
     tapStarter_.start();
     startFeatures();
@@ -92,29 +92,28 @@ void AppDelegate::applicationDidFinishLaunching() {
 // The features behind a flag, each started or stopped by it.
 void AppDelegate::startFeatures() {
     if (flag(K::folderPeekEnabled, true))
-        callProvider(&DesktopActions::startFolderPeek);
+        providers_.desktop.startFolderPeek();
     else
-        callProvider(&DesktopActions::stopFolderPeek);
+        providers_.desktop.stopFolderPeek();
     if (flag(K::desktopFolderIconsEnabled, true))
-        callProvider(&DesktopActions::startDesktopFolderIcons);
+        providers_.desktop.startDesktopFolderIcons();
     else
-        callProvider(&DesktopActions::stopDesktopFolderIcons);
+        providers_.desktop.stopDesktopFolderIcons();
     applyWindowPositionRule();
     // With the taskbar off, give back only what the suite itself changed: a user who never had
     // the taskbar keeps their own Dock and menu-bar clock.
     if (flag(K::taskbarEnabled, false)) {
-        callProvider(&TaskbarControl::startTaskbar);
+        providers_.taskbar.startTaskbar();
     } else {
-        if (askProvider(&TaskbarControl::menuBarClockHidden, false))
-            callProvider(&TaskbarControl::setSystemMenuBarClockHidden, false);
-        callProvider(&TaskbarControl::teardownTaskbar, askProvider(&TaskbarControl::dockAdjusted, false));
+        if (providers_.taskbar.menuBarClockHidden()) providers_.taskbar.setSystemMenuBarClockHidden(false);
+        providers_.taskbar.teardownTaskbar(providers_.taskbar.dockAdjusted());
     }
-    callProvider(&WindowActions::setIsolatedAppsMode, flag(K::isolatedAppsModeEnabled, false));
+    providers_.windows.setIsolatedAppsMode(flag(K::isolatedAppsModeEnabled, false));
     if (flag(K::composerPanelEnabled, true))
-        callProvider(&WindowActions::startComposerPanel);
+        providers_.windows.startComposerPanel();
     else
-        callProvider(&WindowActions::stopComposerPanel);
-    if (flag(K::dictationEnabled, true)) callProvider(&CaptureActions::scheduleSpeechIdleShutdown);
+        providers_.windows.stopComposerPanel();
+    if (flag(K::dictationEnabled, true)) providers_.capture.scheduleSpeechIdleShutdown();
 }
 
 // Observers for the life of the process.
@@ -141,11 +140,11 @@ void AppDelegate::observeForLife() {
 
 void AppDelegate::onLidClose() {
     if (!flag(K::sleepBlockerEnabled, false)) return;
-    if (askProvider(&DesktopActions::currentPowerSource, std::nullopt) == QStringLiteral("Battery Power"))
+    if (providers_.desktop.currentPowerSource() == QStringLiteral("Battery Power"))
         log("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake");
     else
         log("Tovrika: lid closed + sleep blocker on → sleeping display");
-    callProvider(&DesktopActions::sleepDisplayNow);
+    providers_.desktop.sleepDisplayNow();
 }
 
 void AppDelegate::onFolderOpened(const QString& folder) {
@@ -154,22 +153,22 @@ void AppDelegate::onFolderOpened(const QString& folder) {
     const QString desktopResolved = QFileInfo(desktop).canonicalFilePath();
     const QString parentResolved = QFileInfo(QFileInfo(folder).absolutePath()).canonicalFilePath();
     if (desktopResolved.isEmpty() || parentResolved != desktopResolved) return;
-    callProvider(&DesktopActions::refreshDesktopFolder, folder);
+    providers_.desktop.refreshDesktopFolder(folder);
 }
 
 void AppDelegate::applyWindowPositionRule() {
     if (flag(K::autoSnapMouseDragEnabled, true) || flag(K::restoreWindowPositionsEnabled, false))
-        callProvider(&WindowActions::startWindowPositions);
+        providers_.windows.startWindowPositions();
     else
-        callProvider(&WindowActions::stopWindowPositions);
-    callProvider(&WindowActions::applyTileMarginPreference, flag(K::autoSnapMouseDragEnabled, true));
+        providers_.windows.stopWindowPositions();
+    providers_.windows.applyTileMarginPreference(flag(K::autoSnapMouseDragEnabled, true));
 }
 
 void AppDelegate::handleWakeFromSleep() {
     QPointer<AppDelegate> self(this);
     scheduler().after(wakeDelay, [self] {
         if (!self) return;
-        callProvider(&DesktopActions::setTrackpadScrollInverted, false);
+        self->providers_.desktop.setTrackpadScrollInverted(false);
         self->postMenuRefresh();
     });
 }
@@ -195,12 +194,12 @@ void AppDelegate::postMenuRefresh() {
 
 void AppDelegate::applicationWillTerminate() {
     if (!flag(K::taskbarEnabled, false)) return;
-    callProvider(&TaskbarControl::restoreDock);
-    callProvider(&TaskbarControl::restoreMenuBarClock);
+    providers_.taskbar.restoreDock();
+    providers_.taskbar.restoreMenuBarClock();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool) {
-    callProvider(&ShellActions::openSettingsWindow);
+    providers_.shell.openSettingsWindow();
     return true;
 }
 
@@ -208,17 +207,15 @@ bool AppDelegate::applicationShouldHandleReopen(bool) {
 
 namespace {
 
-bool isRecording() {
-    return askProvider(&CaptureActions::isAudioRecording, false) ||
-           askProvider(&CaptureActions::isScreenVideoRecording, false);
+bool isRecording(CaptureActions& capture) {
+    return capture.isAudioRecording() || capture.isScreenVideoRecording();
 }
 
 // The clipboard popup over the application that was in front when the menu opened.
-void showClipboardHistoryAfterRefocus(std::optional<qint64> previous) {
-    scheduler().after(0.05, [previous] {
+void showClipboardHistoryAfterRefocus(ClipboardActions& clipboard, std::optional<qint64> previous) {
+    scheduler().after(0.05, [&clipboard, previous] {
         if (previous) service<Workspace>().activate(*previous);
-        scheduler().after(0.07,
-                          [previous] { callProvider(&ClipboardActions::showClipboardPopup, previous); });
+        scheduler().after(0.07, [&clipboard, previous] { clipboard.showClipboardPopup(previous); });
     });
 }
 
@@ -238,7 +235,7 @@ QAction* addItem(QMenu& menu, AppDelegate* delegate, const QString& title, MenuA
     return a;
 }
 
-void addSnapMenu(QMenu& menu, AppDelegate* delegate) {
+void addSnapMenu(QMenu& menu, AppDelegate* delegate, WindowActions& windows) {
     QMenu* snap = menu.addMenu(menuTitle(localized("Snap window")));
     snap->menuAction()->setObjectName("snapWindow");
     struct SnapItem {
@@ -267,9 +264,9 @@ void addSnapMenu(QMenu& menu, AppDelegate* delegate) {
         a->setObjectName(s.name);
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::META | s.key));
         const int position = s.position;
-        QObject::connect(a, &QAction::triggered, delegate, [delegate, position] {
+        QObject::connect(a, &QAction::triggered, delegate, [delegate, &windows, position] {
             delegate->runAfterRefocus(
-                [position] { callProvider(&WindowActions::snapFocusedWindow, SnapPosition(position)); });
+                [&windows, position] { windows.snapFocusedWindow(SnapPosition(position)); });
         });
     }
 }
@@ -293,7 +290,7 @@ void addHotkeysMenu(QMenu& menu) {
 }
 
 // The tail of the menu: accessibility, help, updates, restart and quit.
-void addAppItems(QMenu& menu, AppDelegate* d) {
+void addAppItems(QMenu& menu, AppDelegate* d, ShellActions& shell) {
     addItem(
         menu, d, localized("Open Accessibility Settings…"),
         [](AppDelegate&) { launch::openAccessibilitySettings(); }, "openAccessibility");
@@ -302,7 +299,7 @@ void addAppItems(QMenu& menu, AppDelegate* d) {
     menu.addSeparator();
     QAction* check = menu.addAction(menuTitle(localized("Check for updates…")));
     check->setObjectName("checkNow");
-    QObject::connect(check, &QAction::triggered, d, [] { callProvider(&ShellActions::checkForUpdates); });
+    QObject::connect(check, &QAction::triggered, d, [&shell] { shell.checkForUpdates(); });
     addItem(menu, d, localized("Restart Tovrika"), &AppDelegate::restartApp, "restartApp",
             QKeySequence(Qt::CTRL | Qt::Key_R));
     addItem(menu, d, localized("Quit Tovrika"), &AppDelegate::quit, "quit",
@@ -336,16 +333,16 @@ void AppDelegate::setupStatusItem() {
     m.addSeparator();
     addItem(
         m, this, localized("Capture screen area to clipboard (Alt+Shift+S)"),
-        [](AppDelegate&) { callProvider(&CaptureActions::captureScreenshot); }, "captureScreenshot");
+        [this](AppDelegate&) { providers_.capture.captureScreenshot(); }, "captureScreenshot");
     addItem(
         m, this, localized("Record full-screen video"),
-        [](AppDelegate&) { callProvider(&CaptureActions::startScreenVideo); }, "recordFullScreenVideo");
+        [this](AppDelegate&) { providers_.capture.startScreenVideo(); }, "recordFullScreenVideo");
     addItem(
         m, this, localized("Built-in screen / window / area recording (Ctrl+Super+V)"),
-        [](AppDelegate&) { callProvider(&CaptureActions::startAreaScreenVideo); }, "recordRegionVideo");
+        [this](AppDelegate&) { providers_.capture.startAreaScreenVideo(); }, "recordRegionVideo");
     audioRecordItem_ = addItem(
         m, this, localized("Record audio (Ctrl+Super+R)"),
-        [](AppDelegate&) { callProvider(&CaptureActions::toggleAudioRecording); }, "toggleAudioRecording");
+        [this](AppDelegate&) { providers_.capture.toggleAudioRecording(); }, "toggleAudioRecording");
     m.addSeparator();
     addItem(m, this, localized("Create web app from URL…"), &AppDelegate::createWebApp, "createWebApp");
     m.addSeparator();
@@ -354,15 +351,17 @@ void AppDelegate::setupStatusItem() {
     autoSwitchItem_->setCheckable(true);
     autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
     m.addSeparator();
-    addSnapMenu(m, this);
+    addSnapMenu(m, this, providers_.windows);
     addItem(
         m, this, localized("Clipboard history…"),
-        [](AppDelegate& d) { showClipboardHistoryAfterRefocus(d.prevFrontmostApp()); },
+        [this](AppDelegate& d) {
+            showClipboardHistoryAfterRefocus(providers_.clipboard, d.prevFrontmostApp());
+        },
         "menuShowClipboardHistory", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V));
     m.addSeparator();
     addHotkeysMenu(m);
     m.addSeparator();
-    addAppItems(m, this);
+    addAppItems(m, this, providers_.shell);
 
     statusMenu_ = std::move(menu);
     statusItem_ = item;
@@ -372,7 +371,7 @@ void AppDelegate::setupStatusItem() {
 void AppDelegate::applyStatusItemAppearance() {
     if (!statusItem_ || !statusItem_->hasButton()) return;
     StatusItemLook look;
-    if (isRecording()) {
+    if (isRecording(providers_.capture)) {
         look.title = QStringLiteral("●");
         look.titleColor = QColor(Qt::red);
         look.titleBold = true;
@@ -385,22 +384,20 @@ void AppDelegate::applyStatusItemAppearance() {
     }
     statusItem_->setLook(look);
     if (audioRecordItem_)
-        audioRecordItem_->setText(menuTitle(askProvider(&CaptureActions::isAudioRecording, false)
+        audioRecordItem_->setText(menuTitle(providers_.capture.isAudioRecording()
                                                 ? localized("Stop audio recording")
                                                 : localized("Record audio (Ctrl+Super+R)")));
 }
 
 void AppDelegate::handleStatusClick(MouseButton button, int clickCount) {
-    if (button != MouseButton::right && isRecording()) {
+    if (button != MouseButton::right && isRecording(providers_.capture)) {
         statusClicks_.cancel();
-        callProvider(&CaptureActions::stopAudioRecording);
-        if (askProvider(&CaptureActions::isScreenVideoRecording, false))
-            callProvider(&CaptureActions::interruptScreenVideo);
+        providers_.capture.stopAudioRecording();
+        if (providers_.capture.isScreenVideoRecording()) providers_.capture.interruptScreenVideo();
         return;
     }
     statusClicks_.click(
-        button, clickCount, [this] { showStatusMenu(); },
-        [] { callProvider(&ShellActions::openSettingsWindow); });
+        button, clickCount, [this] { showStatusMenu(); }, [this] { providers_.shell.openSettingsWindow(); });
 }
 
 QObject* AppDelegate::statusMenuObject() const {
@@ -471,7 +468,7 @@ void AppDelegate::applySetting(const QString& key, bool value) {
 
 bool AppDelegate::applyFeatureSwitch(K k, bool value) {
     if (k == K::sleepBlockerEnabled) {
-        callProvider(&DesktopActions::requestSleepBlockerToggle, value);
+        providers_.desktop.requestSleepBlockerToggle(value);
         return true;
     }
     switch (k) {
@@ -494,15 +491,15 @@ bool AppDelegate::applyFeatureSwitch(K k, bool value) {
     switch (k) {
     case K::folderPeekEnabled:
         if (flag(k, true))
-            callProvider(&DesktopActions::startFolderPeek);
+            providers_.desktop.startFolderPeek();
         else
-            callProvider(&DesktopActions::stopFolderPeek);
+            providers_.desktop.stopFolderPeek();
         break;
     case K::desktopFolderIconsEnabled:
         if (flag(k, true))
-            callProvider(&DesktopActions::startDesktopFolderIcons);
+            providers_.desktop.startDesktopFolderIcons();
         else
-            callProvider(&DesktopActions::stopDesktopFolderIcons);
+            providers_.desktop.stopDesktopFolderIcons();
         break;
     case K::autoSnapMouseDragEnabled:
     case K::restoreWindowPositionsEnabled:
@@ -510,35 +507,35 @@ bool AppDelegate::applyFeatureSwitch(K k, bool value) {
         break;
     case K::taskbarEnabled:
         if (flag(k, false)) {
-            callProvider(&TaskbarControl::startTaskbar);
+            providers_.taskbar.startTaskbar();
         } else {
-            callProvider(&TaskbarControl::setSystemMenuBarClockHidden, false);
-            callProvider(&TaskbarControl::teardownTaskbar, true);
+            providers_.taskbar.setSystemMenuBarClockHidden(false);
+            providers_.taskbar.teardownTaskbar(true);
         }
         break;
     case K::dockHiddenLockedEnabled:
         if (flag(k, false))
-            callProvider(&TaskbarControl::lockDock);
+            providers_.taskbar.lockDock();
         else
-            callProvider(&TaskbarControl::unlockDock);
+            providers_.taskbar.unlockDock();
         break;
     case K::dirazireZadidurTrayEnabled:
-        if (value) callProvider(&TaskbarControl::postVpnTrayQuery);
+        if (value) providers_.taskbar.postVpnTrayQuery();
         break;
     case K::startAppleLogoEnabled:
-        callProvider(&TaskbarControl::refreshStartButtonIcon);
+        providers_.taskbar.refreshStartButtonIcon();
         break;
     case K::stageStripOnRightEnabled:
-        if (flag(K::taskbarEnabled, false)) callProvider(&TaskbarControl::ensureDockOutOfTheWay);
+        if (flag(K::taskbarEnabled, false)) providers_.taskbar.ensureDockOutOfTheWay();
         break;
     case K::isolatedAppsModeEnabled:
-        callProvider(&WindowActions::setIsolatedAppsMode, value);
+        providers_.windows.setIsolatedAppsMode(value);
         break;
     default: // composerPanelEnabled
         if (value)
-            callProvider(&WindowActions::startComposerPanel);
+            providers_.windows.startComposerPanel();
         else
-            callProvider(&WindowActions::stopComposerPanel);
+            providers_.windows.stopComposerPanel();
         break;
     }
     return true;
@@ -566,7 +563,7 @@ void AppDelegate::openUrls(const QStringList& urls) {
 void AppDelegate::toggleAutoSwitch() {
     const bool on = !flag(K::autoSwitchLayoutEnabled, true);
     settings_.set(on, K::autoSwitchLayoutEnabled);
-    callProvider(&ShellActions::showMessage, on ? localized("Auto-switch ON") : localized("Auto-switch OFF"));
+    providers_.shell.showMessage(on ? localized("Auto-switch ON") : localized("Auto-switch OFF"));
 }
 
 // Main menu, restart and menu actions.
@@ -589,16 +586,16 @@ void AppDelegate::runAfterRefocus(std::function<void()> action) {
 }
 
 void AppDelegate::openSettingsWindow() {
-    callProvider(&ShellActions::openSettingsWindow);
+    providers_.shell.openSettingsWindow();
 }
 
 void AppDelegate::createWebApp() {
-    callProvider(&ShellActions::createWebApp);
+    providers_.shell.createWebApp();
 }
 
 void AppDelegate::showHelpWindow() {
     service<ApplicationHost>().activate();
-    callProvider(&ShellActions::showHelpWindow);
+    providers_.shell.showHelpWindow();
 }
 
 void AppDelegate::quit() {

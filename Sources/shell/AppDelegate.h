@@ -22,14 +22,31 @@ namespace tovrika {
 class EventTap;
 class EventTapHooks;
 class Settings;
+class ShellActions;
+class TaskbarControl;
+class WindowActions;
+class DesktopActions;
+class ClipboardActions;
+class CaptureActions;
 
 // The full suite's application delegate: the start-up order, the event tap's Accessibility
 // bootstrap, the status item and its menu, the settings switchboard and URL scheme, the main
 // menu, restart, wake and termination.
 class AppDelegate : public QObject, public ApplicationDelegate, public AppSettingsHost {
 public:
-    // `hooks` answers the event tap's hotkeys; both outlive the delegate.
-    AppDelegate(Settings& settings, EventTapHooks& hooks);
+    // What the delegate asks of the other subsystems, each through the interface of its own needs.
+    struct Providers {
+        ShellActions& shell;
+        TaskbarControl& taskbar;
+        WindowActions& windows;
+        DesktopActions& desktop;
+        ClipboardActions& clipboard;
+        CaptureActions& capture;
+    };
+
+    // `hooks` answers the event tap's hotkeys; they, the settings and the providers outlive the
+    // delegate.
+    AppDelegate(Settings& settings, EventTapHooks& hooks, Providers providers);
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching() override;
@@ -93,6 +110,7 @@ private:
     platform::StatusClickRouter statusClicks_;
     QAction* audioRecordItem_ = nullptr;
     Settings& settings_;
+    Providers providers_;
     EventTapStarter tapStarter_;
     QAction* autoSwitchItem_ = nullptr;
     // The last other application in front when the status menu opened: pid and identifier.

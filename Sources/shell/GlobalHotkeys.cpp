@@ -8,7 +8,7 @@
 #include "api/WindowActions.h"
 #include "app/Settings.h"
 #include "platform/Event.h"
-#include "platform/Provider.h"
+#include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 
@@ -71,20 +71,20 @@ bool queued(std::function<void()> action) {
     return true;
 }
 
-// Calls `method` on a provider held here; without one, logs once as the registry's callers do.
-template <class T, class R, class... P, class... A>
-void call(const std::shared_ptr<T>& provider, R (T::*method)(P...), A&&... args) {
+// Calls `method` on a provider held here; without one, logs once per provider and world.
+template <class T, class M, class R, class... P, class... A>
+void call(const std::shared_ptr<T>& provider, R (M::*method)(P...), A&&... args) {
     if (provider) {
         ((*provider).*method)(std::forward<A>(args)...);
         return;
     }
-    if (std::exchange(platform::detail::missingReported<T>(), true)) return;
-    platform::log(QStringLiteral("Tovrika: no %1 provider installed; its requests are dropped")
-                      .arg(QLatin1String(T::providerName)));
+    platform::logOnce(QStringLiteral("missing provider: %1").arg(QLatin1String(T::providerName)),
+                      QStringLiteral("Tovrika: no %1 provider installed; its requests are dropped")
+                          .arg(QLatin1String(T::providerName)));
 }
 
-template <class T, class R, class... P, class... A>
-R ask(const std::shared_ptr<T>& provider, R (T::*method)(P...), std::type_identity_t<R> fallback,
+template <class T, class M, class R, class... P, class... A>
+R ask(const std::shared_ptr<T>& provider, R (M::*method)(P...), std::type_identity_t<R> fallback,
       A&&... args) {
     return provider ? ((*provider).*method)(std::forward<A>(args)...) : fallback;
 }
@@ -101,18 +101,18 @@ bool GlobalHotkeys::handleHotkey(quint16 keyCode, quint64 flags) {
     switch (keyCode) {
     case kGrave:
         if (m == (Shift | Control) && settings_.flag(K::dictationEnabled, true))
-            return queued([p] { call(p.capture, &CaptureActions::toggleLocalDictation); });
+            return queued([p] { call(p.capture, &CaptureHotkeyActions::toggleLocalDictation); });
         break;
     case kD:
         if (m == Option && settings_.flag(K::showDesktopHotkeyEnabled, true))
-            return queued([p] { call(p.taskbar, &TaskbarControl::toggleShowDesktop); });
+            return queued([p] { call(p.taskbar, &TaskbarHotkeyActions::toggleShowDesktop); });
         break;
     case kS:
         if (m == (Shift | Option))
-            return queued([p] { call(p.capture, &CaptureActions::captureScreenshot); });
+            return queued([p] { call(p.capture, &CaptureHotkeyActions::captureScreenshot); });
         if (cmdCtrlShiftEither)
             return queued([p, &settings = settings_] {
-                call(p.desktop, &DesktopActions::requestSleepBlockerToggle,
+                call(p.desktop, &SleepBlockerToggle::requestSleepBlockerToggle,
                      !settings.flag(K::sleepBlockerEnabled, false));
             });
         break;
@@ -121,7 +121,7 @@ bool GlobalHotkeys::handleHotkey(quint16 keyCode, quint64 flags) {
         break;
     case kR:
         if (cmdCtrlShiftEither)
-            return queued([p] { call(p.capture, &CaptureActions::toggleAudioRecording); });
+            return queued([p] { call(p.capture, &CaptureHotkeyActions::toggleAudioRecording); });
         break;
     case kV:
         return handleV(m, flags);
@@ -129,7 +129,7 @@ bool GlobalHotkeys::handleHotkey(quint16 keyCode, quint64 flags) {
         if (m == (Command | Control))
             if (auto position = snapPosition(keyCode))
                 return queued(
-                    [p, at = *position] { call(p.windows, &WindowActions::snapFocusedWindow, at); });
+                    [p, at = *position] { call(p.windows, &WindowHotkeyActions::snapFocusedWindow, at); });
         break;
     }
     return false;
@@ -149,11 +149,11 @@ QList<platform::KeyCombination> GlobalHotkeys::hotkeys() const {
 bool GlobalHotkeys::handleV(quint64 m, quint64 flags) {
     const Providers& p = providers_;
     if ((m & Command) && (m & Control) && !(m & Option))
-        return queued([p] { call(p.capture, &CaptureActions::startAreaScreenVideo); });
+        return queued([p] { call(p.capture, &CaptureHotkeyActions::startAreaScreenVideo); });
     if (m == (Shift | Option))
-        return queued([p] { call(p.clipboard, &ClipboardActions::showClipboardPopup, std::nullopt); });
+        return queued([p] { call(p.clipboard, &ClipboardHotkeyActions::showClipboardPopup, std::nullopt); });
     if (wantsFileManagerPaste(m, flags))
-        return queued([p] { call(p.clipboard, &ClipboardActions::pasteToFile); });
+        return queued([p] { call(p.clipboard, &ClipboardHotkeyActions::pasteToFile); });
     return false;
 }
 
@@ -167,28 +167,28 @@ bool GlobalHotkeys::wantsFileManagerPaste(quint64 m, quint64 flags) {
                                                         ((m & Control) && !(m & Command) && copyKeys) ||
                                                         ((flags & Fn) && !(m & Command) && copyKeys));
     if (!cmdOption && !pasteChord) return false;
-    return ask(providers_.clipboard, &ClipboardActions::isFrontmostFileManager, false) &&
-           ask(providers_.clipboard, &ClipboardActions::clipboardHasFileableContent, false);
+    return ask(providers_.clipboard, &ClipboardHotkeyActions::isFrontmostFileManager, false) &&
+           ask(providers_.clipboard, &ClipboardHotkeyActions::clipboardHasFileableContent, false);
 }
 
 bool GlobalHotkeys::isTitleBarArea(QPointF topLeft) {
-    return ask(providers_.taskbar, &TaskbarControl::isTitleBarArea, false, topLeft);
+    return ask(providers_.taskbar, &TaskbarHotkeyActions::isTitleBarArea, false, topLeft);
 }
 
 bool GlobalHotkeys::handleTitleBarDoubleClick(QPointF topLeft) {
-    return ask(providers_.taskbar, &TaskbarControl::handleTitleBarDoubleClick, false, topLeft);
+    return ask(providers_.taskbar, &TaskbarHotkeyActions::handleTitleBarDoubleClick, false, topLeft);
 }
 
 bool GlobalHotkeys::minimizeHandleMouseDown(QPointF at) {
-    return ask(providers_.windows, &WindowActions::minimizeHandleMouseDown, false, at);
+    return ask(providers_.windows, &WindowHotkeyActions::minimizeHandleMouseDown, false, at);
 }
 
 void GlobalHotkeys::closeButtonHandleMouseDown(QPointF at) {
-    call(providers_.windows, &WindowActions::closeButtonHandleMouseDown, at);
+    call(providers_.windows, &WindowHotkeyActions::closeButtonHandleMouseDown, at);
 }
 
 void GlobalHotkeys::showMessage(const QString& text) {
-    call(providers_.shell, &ShellActions::showMessage, text);
+    call(providers_.shell, &ShellMessages::showMessage, text);
 }
 
 } // namespace tovrika

@@ -1,7 +1,8 @@
 #pragma once
 // The suite's global hotkey table and the title-bar and window-button clicks, answered for the
-// event tap from the providers the composition root made. A provider left out drops its actions
-// with one log line, as a missing provider does anywhere.
+// event tap from the providers the composition root made, each through the interface of what the
+// hotkeys ask of it. A provider left out (an edition without that subsystem) drops its actions with
+// one log line.
 #include "keyboard/EventTapHooks.h"
 
 #include <memory>
@@ -9,24 +10,24 @@
 namespace tovrika {
 
 class Settings;
-class ShellActions;
-class TaskbarControl;
+class ShellMessages;
+class TaskbarHotkeyActions;
 class StartMenuControl;
-class WindowActions;
-class DesktopActions;
-class ClipboardActions;
-class CaptureActions;
+class WindowHotkeyActions;
+class SleepBlockerToggle;
+class ClipboardHotkeyActions;
+class CaptureHotkeyActions;
 
 class GlobalHotkeys : public EventTapHooks {
 public:
     struct Providers {
-        std::shared_ptr<ShellActions> shell;
-        std::shared_ptr<TaskbarControl> taskbar;
+        std::shared_ptr<ShellMessages> shell;
+        std::shared_ptr<TaskbarHotkeyActions> taskbar;
         std::shared_ptr<StartMenuControl> startMenu;
-        std::shared_ptr<WindowActions> windows;
-        std::shared_ptr<DesktopActions> desktop;
-        std::shared_ptr<ClipboardActions> clipboard;
-        std::shared_ptr<CaptureActions> capture;
+        std::shared_ptr<WindowHotkeyActions> windows;
+        std::shared_ptr<SleepBlockerToggle> desktop;
+        std::shared_ptr<ClipboardHotkeyActions> clipboard;
+        std::shared_ptr<CaptureHotkeyActions> capture;
     };
 
     GlobalHotkeys(Settings& settings, Providers providers);

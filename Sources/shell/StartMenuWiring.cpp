@@ -37,17 +37,18 @@ private:
 
 } // namespace
 
-TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings, SleepBlocker& keepAwake)
+TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings, SleepBlocker& keepAwake,
+                                               StartMenuOpeners openers)
     : bar_(std::make_unique<TaskbarMenuBar>(bar)),
       keepAwake_(std::make_unique<SleepBlockerSwitch>(settings, keepAwake)),
-      menu_(std::make_unique<startmenu::StartMenu>(
-          startmenu::StartMenuPeers{*bar_, *keepAwake_, EventSynthesizer::tag})) {}
+      menu_(std::make_unique<startmenu::StartMenu>(startmenu::StartMenuPeers{
+          *bar_, *keepAwake_, EventSynthesizer::tag, &openers.appLauncher, &openers.webApps})) {}
 
 TaskbarStartMenuHolder::~TaskbarStartMenuHolder() = default;
 
-void installStartMenu(Settings& settings, SleepBlocker& keepAwake) {
-    TaskbarPanel::setStartMenuFactory([&settings, &keepAwake](TaskbarPanel& bar) {
-        return std::make_unique<TaskbarStartMenuHolder>(bar, settings, keepAwake);
+void installStartMenu(Settings& settings, SleepBlocker& keepAwake, StartMenuOpeners openers) {
+    TaskbarPanel::setStartMenuFactory([&settings, &keepAwake, openers](TaskbarPanel& bar) {
+        return std::make_unique<TaskbarStartMenuHolder>(bar, settings, keepAwake, openers);
     });
     TaskbarPanel::setStartIconProvider([&settings] {
         return startmenu::currentStartIcon(settings, TaskbarPanel::startIcon(),

@@ -1,6 +1,7 @@
 #pragma once
 // The start menu on the taskbar: the bar's start button opens it and shows the picture the user's
-// settings choose; the menu reaches the bar and the keep-awake switch through its peers.
+// settings choose; the menu reaches the bar, the keep-awake switch, the launcher and the web-app
+// creator through its peers.
 #include "app/Settings.h"
 #include "startmenu/view/StartMenu.h"
 #include "taskbar/TaskbarStartMenu.h"
@@ -9,13 +10,22 @@
 
 namespace tovrika {
 
+class AppLauncherControl;
 class SleepBlocker;
+class WebAppCreation;
 class TaskbarPanel;
+
+// What the menu opens besides the bar: made before the bar and outliving it.
+struct StartMenuOpeners {
+    AppLauncherControl& appLauncher;
+    WebAppCreation& webApps;
+};
 
 // The menu as the bar owns it, with the bar and keeping awake answered for it.
 class TaskbarStartMenuHolder : public TaskbarStartMenu {
 public:
-    TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings, SleepBlocker& keepAwake);
+    TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings, SleepBlocker& keepAwake,
+                           StartMenuOpeners openers);
     ~TaskbarStartMenuHolder() override;
     void showAllApps() override { menu_->showAllApps(); }
     void destroyStartMenu() override { menu_->destroyStartMenu(); }
@@ -30,6 +40,6 @@ private:
 
 // Installs the start menu as the taskbar's, made at the start button's first opening, and its
 // picture as the start button's.
-void installStartMenu(Settings& settings, SleepBlocker& keepAwake);
+void installStartMenu(Settings& settings, SleepBlocker& keepAwake, StartMenuOpeners openers);
 
 } // namespace tovrika

@@ -1,5 +1,5 @@
 #pragma once
-// The full suite's shell as a provider: the running program installs one as the ShellActions.
+// The full suite's shell as a provider: it implements the shell's interfaces (api/ShellActions.h).
 #include "api/ShellActions.h"
 
 #include <QSet>

@@ -148,47 +148,73 @@ void askKeepAwakeRisk(std::function<void(bool)> answer) {
     answer(box.clickedButton() == accept);
 }
 
-// Each subsystem's provider, made once. The registry keeps them for the features that call one
-// another; the shell's hotkeys hold them directly.
-GlobalHotkeys::Providers makeProviders() {
-    GlobalHotkeys::Providers p;
-    p.shell =
-        std::make_shared<SuiteShell>(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
-    TaskbarParts taskbarParts = taskbarBarParts(); // the bar's window, made when the taskbar starts
-    taskbarParts.statusMenu = [] {
+// Each subsystem's provider and the windows they call, made once in dependency order; each is
+// handed, by constructor, the interface of what it asks of the others. The taskbar is made last:
+// what calls it and is made before it (the settings window, window management, the calculator
+// windows) gets it through its one `setTaskbar` setter. All live as long as main().
+struct Subsystems {
+    std::shared_ptr<DictationProvider> dictation;
+    std::unique_ptr<SettingsWindow> settingsWindow;
+    std::shared_ptr<SuiteShell> shell;
+    std::shared_ptr<ClipboardProvider> clipboard;
+    std::shared_ptr<CaptureProvider> capture;
+    std::shared_ptr<DesktopProvider> desktop;
+    std::shared_ptr<WindowsProvider> windows;
+    std::shared_ptr<AppLauncherProvider> appLauncher;
+    std::shared_ptr<CalculatorWindowLauncher> calculator;
+    std::shared_ptr<TaskbarProvider> taskbar;
+
+    GlobalHotkeys::Providers hotkeyProviders() const {
+        return {shell, taskbar, taskbar, windows, desktop, clipboard, capture};
+    }
+    AppDelegate::Providers delegateProviders() const {
+        return {*shell, *taskbar, *windows, *desktop, *clipboard, *capture};
+    }
+};
+
+// What the bar is made with: its window and popups, the suite's status menu, show desktop, and
+// what its buttons, tray and clock ask of the other subsystems.
+TaskbarParts makeTaskbarParts(const Subsystems& s) {
+    TaskbarParts parts = taskbarBarParts(); // the bar's window, made when the taskbar starts
+    parts.statusMenu = [] {
         ApplicationDelegate* delegate = Application::shared().delegate();
         return delegate ? delegate->statusMenuObject() : nullptr;
     };
-    taskbarParts.showDesktop = std::make_shared<ShowDesktop>();
-    auto taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(taskbarParts));
-    p.taskbar = taskbar;
-    p.startMenu = taskbar;
-    p.windows = std::make_shared<WindowsProvider>(Settings::shared());
-    auto desktop = std::make_shared<DesktopProvider>(Settings::shared(), askKeepAwakeRisk,
-                                                     std::make_unique<WidgetPeekPanels>());
-    p.desktop = desktop;
-    p.clipboard = std::make_shared<ClipboardProvider>();
-    auto dictation = std::make_shared<DictationProvider>(
-        Settings::shared(), [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
-        &EventSynthesizer::sendUnicodeString, std::make_shared<DictationPanelWindow>());
-    p.capture = std::make_shared<CaptureProvider>(Settings::shared(), dictation, captureViews());
-    platform::install<ShellActions>(p.shell);
-    platform::install<TaskbarControl>(p.taskbar);
-    installStartMenu(Settings::shared(),
-                     desktop->sleepBlocker()); // the start button's menu, made at its first opening
-    platform::install<StartMenuControl>(p.startMenu);
-    platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
-    platform::install<WindowActions>(p.windows);
-    platform::install<DesktopActions>(p.desktop);
-    platform::install<ClipboardActions>(p.clipboard);
-    platform::install<CaptureActions>(p.capture);
-    platform::install<SpeechModels>(dictation->speechModels());
-    return p;
+    parts.showDesktop = std::make_shared<ShowDesktop>(s.windows.get());
+    parts.peers.previews = s.windows.get();
+    parts.peers.windowModes = s.windows.get();
+    parts.peers.settingsWindow = s.shell.get();
+    parts.peers.clipboard = s.clipboard.get();
+    parts.peers.capture = s.capture.get();
+    parts.peers.keepAwake = s.desktop.get();
+    parts.peers.calculator = s.calculator.get();
+    return parts;
 }
 
-void installCalculator(CalculatorWindows& windows, ModeBuilderTable& modes, ToolDialogs& toolDialogs,
-                       WebContentLoader& webContent) {
-    platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>(windows));
+Subsystems makeSubsystems(Settings& settings, CalculatorWindows& calculatorWindows) {
+    Subsystems s;
+    s.dictation = std::make_shared<DictationProvider>(
+        settings, [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
+        &EventSynthesizer::sendUnicodeString, std::make_shared<DictationPanelWindow>());
+    s.settingsWindow = std::make_unique<SettingsWindow>(
+        settings, [] { UpdateManager::shared().checkNow(); }, s.dictation->speechModels().get());
+    s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, HUDOverlay::shared(), UpdateManager::shared());
+    s.clipboard = std::make_shared<ClipboardProvider>(*s.shell);
+    s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureViews());
+    s.desktop = std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
+    s.windows = std::make_shared<WindowsProvider>(settings);
+    s.appLauncher = std::make_shared<AppLauncherProvider>();
+    s.calculator = std::make_shared<CalculatorWindowLauncher>(calculatorWindows);
+    // The start button's menu, made at its first opening.
+    installStartMenu(settings, s.desktop->sleepBlocker(), {*s.appLauncher, *s.shell});
+    s.taskbar = std::make_shared<TaskbarProvider>(settings, makeTaskbarParts(s));
+    s.settingsWindow->setTaskbar(*s.taskbar);
+    s.windows->setTaskbar(*s.taskbar);
+    calculatorWindows.setTaskbar(*s.taskbar);
+    return s;
+}
+
+void installCalculatorModes(ModeBuilderTable& modes, ToolDialogs& toolDialogs, WebContentLoader& webContent) {
     registerConsoleModes(modes);
     registerColorModes(modes);
     registerToolModes(modes, toolDialogs);
@@ -235,7 +261,7 @@ std::optional<int> handOverToRunningInstance(AppRole role, const QStringList& ur
 struct DelegateParts {
     Application& app;
     Settings& settings;
-    ShellActions& shell;
+    const Subsystems& subsystems;
     EventTapHooks& hotkeys;
     QStringList urls;
     CalculatorWindows& calculatorWindows;
@@ -250,11 +276,12 @@ std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role, DelegateParts pa
     case AppRole::calculator:
         return std::make_unique<CalculatorAppDelegate>(parts.calculatorWindows);
     case AppRole::switcher:
-        return std::make_unique<SwitcherAppDelegate>(parts.settings, parts.shell, parts.hotkeys);
+        return std::make_unique<SwitcherAppDelegate>(parts.settings, *parts.subsystems.shell, parts.hotkeys);
     case AppRole::suite:
         break;
     }
-    auto suite = std::make_unique<AppDelegate>(parts.settings, parts.hotkeys);
+    auto suite =
+        std::make_unique<AppDelegate>(parts.settings, parts.hotkeys, parts.subsystems.delegateProviders());
     suite->setLaunchUrls(parts.urls);
     return suite;
 }
@@ -290,14 +317,14 @@ int main(int argc, char** argv) {
 
     Settings& settings = Settings::shared();
     Application& app = Application::shared();
-    const GlobalHotkeys::Providers providers = makeProviders();
-    GlobalHotkeys hotkeys(settings, providers);
     WebContentLoader webContent;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     ToolDialogs toolDialogs = ToolDialogs::system();
     GraphWindows graphWindows(settings);
     CalculatorWindows calculatorWindows(settings, calculatorModes, &graphWindows);
-    installCalculator(calculatorWindows, calculatorModes, toolDialogs, webContent);
+    installCalculatorModes(calculatorModes, toolDialogs, webContent);
+    const Subsystems subsystems = makeSubsystems(settings, calculatorWindows);
+    GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 
     // The role from the information dictionary, first match wins.
@@ -312,7 +339,7 @@ int main(int argc, char** argv) {
         platform::x11::installAccessibilityBus(QDBusConnection::sessionBus());
 
     std::unique_ptr<ApplicationDelegate> delegate =
-        makeDelegate(role, {app, settings, *providers.shell, hotkeys, urls, calculatorWindows, webContent});
+        makeDelegate(role, {app, settings, subsystems, hotkeys, urls, calculatorWindows, webContent});
     if (!delegate) return 1;
     return run(app, std::move(delegate), role);
 }

@@ -1,7 +1,6 @@
 #include "taskbar/AppRow.h"
 #include "api/WindowActions.h"
 #include "platform/Defaults.h"
-#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarPanel.h"
 
@@ -66,7 +65,7 @@ void AppRow::clear() {
 
 void AppRow::iconClicked(int index, bool shiftHeld) {
     if (index < 0 || index >= row_.size() || row_[index].separator) return;
-    platform::callProvider(&WindowActions::dismissPreviews, false, false);
+    if (auto* previews = panel_.peers().previews) previews->dismissPreviews(false, false);
     const AppButton b = row_[index].button;
     auto& ws = workspace();
     if (shiftHeld && !b.bundlePath.isEmpty()) {

@@ -1,7 +1,6 @@
 #include "taskbar/BarHover.h"
 #include "api/WindowActions.h"
 #include "platform/GlobalPointer.h"
-#include "platform/Provider.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarModel.h"
@@ -78,7 +77,7 @@ void BarHover::mouseMoved(const QPointF& global) {
         for (const auto& b : view_->appButtonRects())
             if (b.second.contains(global)) button = b;
     }
-    platform::callProvider(&WindowActions::previewMouseMoved, global, button, overBar);
+    if (auto* previews = panel_.peers().previews) previews->previewMouseMoved(global, button, overBar);
 }
 
 void BarHover::updateTooltip(const QPointF& global) {

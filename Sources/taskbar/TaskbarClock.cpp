@@ -224,7 +224,7 @@ void TaskbarClock::openSystemCalendar() {
 void TaskbarClock::openCalculatorApp() {
     if (popover_) popover_->close();
     if (auto* host = platform::services().find<platform::ApplicationHost>()) host->activate();
-    if (auto* calculator = platform::services().find<CalculatorLauncher>()) calculator->openOrFocus();
+    if (auto* calculator = panel_.peers().calculator) calculator->openOrFocus();
 }
 
 void TaskbarClock::openDateTimeSettings() {

@@ -5,7 +5,6 @@
 #include "app/Settings.h"
 #include "app/SystemTheme.h"
 #include "platform/Processes.h"
-#include "platform/Provider.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/StatusItems.h"
@@ -107,7 +106,7 @@ void TaskbarPanel::start() {
     guard_.start();
     badges_.start();
     hover_.start();
-    platform::callProvider(&WindowActions::startCacheWarmer);
+    if (auto* previews = parts_.peers.previews) previews->startCacheWarmer();
     settingsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         Settings::changedNotification, [this](const QVariantMap&) {
             trayArea_.rebuild();
@@ -192,8 +191,10 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
     badges_.stop();
     guard_.stop();
     hover_.stop();
-    platform::callProvider(&WindowActions::dismissPreviews, false, false);
-    platform::callProvider(&WindowActions::stopCacheWarmer);
+    if (auto* previews = parts_.peers.previews) {
+        previews->dismissPreviews(false, false);
+        previews->stopCacheWarmer();
+    }
     removeObservers();
     trayArea_.clear();
     menuBarMenus_.stop();

@@ -64,6 +64,7 @@ public:
     // Null when the bar was made without show desktop.
     ShowDesktopControl* showDesktop() const { return parts_.showDesktop.get(); }
     Settings& settings() const { return settings_; }
+    const TaskbarPeers& peers() const { return parts_.peers; }
 
     // The parts.
     AppRow& appRow() { return appRow_; }

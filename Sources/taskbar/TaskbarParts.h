@@ -16,6 +16,25 @@ namespace tovrika {
 
 class TaskbarPanel;
 class ShowDesktopControl;
+class TaskbarPreviews;
+class WindowModes;
+class SettingsWindowOpener;
+class ClipboardTrayPanel;
+class CaptureShortcuts;
+class SleepBlockerToggle;
+class CalculatorLauncher;
+
+// What the bar asks of other subsystems, made before it by the composition root and outliving it.
+// One left null (the bar alone, in tests) drops the bar's requests to it.
+struct TaskbarPeers {
+    TaskbarPreviews* previews = nullptr;
+    WindowModes* windowModes = nullptr; // the composer panel and isolated apps toggles
+    SettingsWindowOpener* settingsWindow = nullptr;
+    ClipboardTrayPanel* clipboard = nullptr;
+    CaptureShortcuts* capture = nullptr;
+    SleepBlockerToggle* keepAwake = nullptr;
+    CalculatorLauncher* calculator = nullptr;
+};
 
 struct TaskbarParts {
     using ViewFactory = std::function<std::unique_ptr<TaskbarView>(TaskbarPanel& panel)>;
@@ -31,6 +50,7 @@ struct TaskbarParts {
     // The suite's status menu, shown at the program's own tray icon; null while there is none.
     std::function<QObject*()> statusMenu;
     std::shared_ptr<ShowDesktopControl> showDesktop;
+    TaskbarPeers peers;
 };
 
 // The parts installed by name before the bar was handed its own: the start menu's installer and

@@ -1,7 +1,6 @@
 #pragma once
-// The taskbar's side of its seams: the running program installs one of these as the
-// TaskbarControl and, while the start button lives on the bar, as the StartMenuControl. It owns
-// the bar and the VPN client's bridge.
+// The taskbar's side of its seams: each interface of api/TaskbarControl.h and, while the start
+// button lives on the bar, the StartMenuControl. It owns the bar and the VPN client's bridge.
 #include "api/StartMenuControl.h"
 #include "api/TaskbarControl.h"
 #include "taskbar/TaskbarParts.h"
@@ -14,7 +13,11 @@ class Settings;
 class TaskbarPanel;
 class VpnTrayBridge;
 
-class TaskbarProvider : public TaskbarControl, public StartMenuControl {
+class TaskbarProvider : public TaskbarControl,
+                        public TaskbarHotkeyActions,
+                        public TaskbarPlacement,
+                        public TrayButtonLocator,
+                        public StartMenuControl {
 public:
     TaskbarProvider(Settings& settings, TaskbarParts parts);
     ~TaskbarProvider() override;

@@ -1,7 +1,6 @@
 // What each tray item does when clicked: the shortcuts and toggles go to their own handlers, the
 // program's own icon opens the suite's menu, menu-bar applications their menus.
 #include "api/ShellActions.h"
-#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/StatusBar.h"
 #include "taskbar/MenuBarMenus.h"
@@ -116,7 +115,7 @@ void TrayArea::iconClicked(int index, int clickCount) {
     if (pendingOwnTrayMenu_) scheduler().cancel(*pendingOwnTrayMenu_);
     pendingOwnTrayMenu_.reset();
     if (clickCount > 1) {
-        platform::callProvider(&ShellActions::openSettingsWindow);
+        if (auto* settingsWindow = panel_.peers().settingsWindow) settingsWindow->openSettingsWindow();
         return;
     }
     const QString key = tray_[index].key;

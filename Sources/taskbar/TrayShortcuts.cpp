@@ -8,7 +8,6 @@
 #include "app/Settings.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "platform/Provider.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -40,15 +39,15 @@ void TrayShortcuts::clipboard(int index) {
     if (!rect) return;
     const QRect anchor =
         platform::service<platform::Screens>().coordinateSpace().globalToQt(*rect).toAlignedRect();
-    platform::callProvider(&ClipboardActions::toggleClipboardTrayPopup, anchor);
+    if (auto* clipboard = panel_.peers().clipboard) clipboard->toggleClipboardTrayPopup(anchor);
 }
 
 void TrayShortcuts::screenshot() {
-    platform::callProvider(&CaptureActions::captureScreenshot);
+    if (auto* capture = panel_.peers().capture) capture->captureScreenshot();
 }
 
 void TrayShortcuts::dictation() {
-    platform::callProvider(&CaptureActions::toggleLocalDictation);
+    if (auto* capture = panel_.peers().capture) capture->toggleLocalDictation();
 }
 
 void TrayShortcuts::openSystemSettings() {
@@ -66,7 +65,7 @@ void TrayShortcuts::openTrashFolder() {
 }
 
 void TrayShortcuts::openCalculatorWindow() {
-    if (auto* calculator = platform::services().find<CalculatorLauncher>()) {
+    if (auto* calculator = panel_.peers().calculator) {
         calculator->openOrFocus();
         return;
     }
@@ -76,18 +75,20 @@ void TrayShortcuts::openCalculatorWindow() {
 void TrayShortcuts::toggleIsolated() {
     auto& s = settings_;
     s.set(!s.flag(Settings::Key::isolatedAppsModeEnabled, false), Settings::Key::isolatedAppsModeEnabled);
-    platform::callProvider(&WindowActions::setIsolatedAppsMode,
-                           s.flag(Settings::Key::isolatedAppsModeEnabled, false));
+    if (auto* windows = panel_.peers().windowModes)
+        windows->setIsolatedAppsMode(s.flag(Settings::Key::isolatedAppsModeEnabled, false));
     tray_.rebuild();
 }
 
 void TrayShortcuts::toggleComposer() {
     auto& s = settings_;
     s.set(!s.flag(Settings::Key::composerPanelEnabled, true), Settings::Key::composerPanelEnabled);
-    if (s.flag(Settings::Key::composerPanelEnabled, true))
-        platform::callProvider(&WindowActions::startComposerPanel);
-    else
-        platform::callProvider(&WindowActions::stopComposerPanel);
+    if (auto* windows = panel_.peers().windowModes) {
+        if (s.flag(Settings::Key::composerPanelEnabled, true))
+            windows->startComposerPanel();
+        else
+            windows->stopComposerPanel();
+    }
     tray_.rebuild();
 }
 
@@ -99,8 +100,8 @@ void TrayShortcuts::toggleAutoSwitch() {
 
 void TrayShortcuts::toggleSleepBlocker() {
     // The keep-awake feature stores its own flag once the switch is done.
-    platform::callProvider(&DesktopActions::requestSleepBlockerToggle,
-                           !settings_.flag(Settings::Key::sleepBlockerEnabled, false));
+    if (auto* keepAwake = panel_.peers().keepAwake)
+        keepAwake->requestSleepBlockerToggle(!settings_.flag(Settings::Key::sleepBlockerEnabled, false));
     tray_.rebuild();
 }
 

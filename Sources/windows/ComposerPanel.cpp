@@ -5,7 +5,6 @@
 #include "platform/Accessibility.h"
 #include "platform/GlobalPointer.h"
 #include "platform/Processes.h"
-#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "windows/ApplicationIcons.h"
@@ -360,7 +359,7 @@ void ComposerPanel::show(const Screen& s) {
     int tallest = 0;
     for (const Entry& e : entries)
         tallest = std::max(tallest, cardHeight(int(e.members.size())));
-    const double bottom = askProvider(&TaskbarControl::barTopEdge, std::optional<double>(), s.frame)
+    const double bottom = (taskbar_ ? taskbar_->barTopEdge(s.frame) : std::optional<double>())
                               .value_or(std::max(s.visibleFrame.top(), s.frame.top()));
     frame_ = QRectF(s.frame.left(), bottom, s.frame.width(), tallest + 24);
 

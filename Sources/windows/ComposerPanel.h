@@ -23,6 +23,7 @@ class QMenu;
 namespace tovrika {
 
 class Settings;
+class TaskbarPlacement;
 class ThumbnailCard;
 
 class ComposerPanel {
@@ -47,6 +48,9 @@ public:
     ~ComposerPanel();
     void start();
     void stop();
+    // The bar the panel stands on; the taskbar is made after window management, so it comes
+    // through this one setter. None: the panel stands on the visible frame.
+    void setTaskbar(TaskbarPlacement* taskbar) { taskbar_ = taskbar; }
     bool isRunning() const { return !mouseMonitors_.isEmpty(); }
     void dismiss();
     void show(const platform::Screen& screen);
@@ -91,6 +95,7 @@ private:
 
     Settings& settings_;
     TaskbarThumbnails& thumbnails_;
+    TaskbarPlacement* taskbar_ = nullptr;
     QList<platform::ObserverToken> mouseMonitors_;
     std::optional<platform::ObserverToken> clickMonitor_;
     std::optional<platform::ObserverToken> activationObserver_;

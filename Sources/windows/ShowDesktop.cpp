@@ -3,7 +3,6 @@
 #include "app/DockPresence.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Processes.h"
-#include "platform/Provider.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -66,7 +65,7 @@ void ShowDesktop::toggle() {
     }
     platform::service<platform::ApplicationHost>().activate();
     // Fresh previews of what is about to go; the hiding does not wait for them.
-    platform::callProvider(&WindowActions::warmAllVisibleWindows, std::function<void()>());
+    if (windows_) windows_->warmAllVisibleWindows(std::function<void()>());
     for (qint64 pid : hiddenApps_)
         workspace().hide(pid);
     if (activationObserver_) workspace().removeObserver(*activationObserver_);

@@ -8,12 +8,15 @@
 
 namespace tovrika {
 
+class WindowImageWarmer;
+
 // Show desktop: hides every other visible application and brings exactly those back on the next
 // call. While the desktop is shown the program holds the regular activation policy, until the
 // restoring call or the first activation of another application.
 class ShowDesktop : public ShowDesktopControl {
 public:
-    ShowDesktop() = default;
+    // `windows` refreshes the previews' images before the hiding (none: tests of the bar alone).
+    explicit ShowDesktop(WindowImageWarmer* windows = nullptr) : windows_(windows) {}
     ~ShowDesktop() override;
     ShowDesktop(const ShowDesktop&) = delete;
     ShowDesktop& operator=(const ShowDesktop&) = delete;
@@ -28,6 +31,7 @@ private:
     void dropPolicyHold();
     void hideLateOpeners();
 
+    WindowImageWarmer* windows_;
     QList<qint64> hiddenApps_;
     bool holdingPolicy_ = false;
     std::optional<platform::ObserverToken> activationObserver_;

@@ -160,7 +160,7 @@ void WindowPositionManager::tick() {
     if (lastSeenFrame_ == f && lastActedFrame_ != f) {
         lastActedFrame_ = f;
         if (snap) {
-            if (auto zone = nearestSnapZone(f, focused->screen)) {
+            if (auto zone = nearestSnapZone(f, focused->screen, taskbar_)) {
                 log("Tovrika WindowPositionManager: auto-snap dragged " + frameText(f) + " → " +
                     frameText(*zone));
                 suppressUntil_ = service<Scheduler>().now() + suppressWindow;
@@ -177,8 +177,9 @@ void WindowPositionManager::tick() {
     lastSeenFrame_ = f;
 }
 
-std::optional<QRectF> WindowPositionManager::nearestSnapZone(const QRectF& f, const Screen& screen) {
-    const QRectF u = WindowSnapper::usableFrame(screen);
+std::optional<QRectF> WindowPositionManager::nearestSnapZone(const QRectF& f, const Screen& screen,
+                                                             TaskbarPlacement* taskbar) {
+    const QRectF u = WindowSnapper::usableFrame(screen, taskbar);
     for (int i = 0; i <= int(SnapPosition::maximize); ++i) {
         const QRectF z = WindowSnapper::rect(SnapPosition(i), u, 0);
         if (std::abs(f.left() - z.left()) <= snapTolerance && std::abs(f.top() - z.top()) <= snapTolerance &&

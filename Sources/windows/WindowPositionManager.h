@@ -15,6 +15,7 @@
 namespace tovrika {
 
 class Settings;
+class TaskbarPlacement;
 
 class WindowPositionManager {
 public:
@@ -35,7 +36,11 @@ public:
 
     // The zone a frame is within the snap tolerance of; nothing when it matches none or already sits
     // exactly on the first zone it matches.
-    static std::optional<QRectF> nearestSnapZone(const QRectF& frame, const platform::Screen& screen);
+    static std::optional<QRectF> nearestSnapZone(const QRectF& frame, const platform::Screen& screen,
+                                                 TaskbarPlacement* taskbar);
+    // The bar whose strip the snap zones leave free; the taskbar is made after window management,
+    // so it comes through this one setter.
+    void setTaskbar(TaskbarPlacement* taskbar) { taskbar_ = taskbar; }
     // Entries with anything but four numbers are skipped one by one; the others still count.
     std::optional<QRectF> savedFrame(const QString& bundleID) const;
     void savePosition(const QString& bundleID, const QRectF& frame);
@@ -54,6 +59,7 @@ private:
     bool suppressed() const;
 
     Settings& settings_;
+    TaskbarPlacement* taskbar_ = nullptr;
     std::optional<platform::TimerId> pollTimer_; // the next look, planned after a window event
     std::optional<platform::ObserverToken> workspaceObserver_;
     std::optional<platform::ObserverToken> windowsObserver_;

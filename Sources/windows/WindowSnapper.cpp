@@ -2,7 +2,6 @@
 #include "api/TaskbarControl.h"
 #include "platform/Accessibility.h"
 #include "platform/Log.h"
-#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
@@ -109,17 +108,17 @@ QRectF WindowSnapper::rect(Position position, const QRectF& v, double g) {
     return v;
 }
 
-QRectF WindowSnapper::usableFrame(const Screen& screen) {
-    return askProvider(&TaskbarControl::usableFrame, screen.visibleFrame, screen.frame, screen.visibleFrame);
+QRectF WindowSnapper::usableFrame(const Screen& screen, TaskbarPlacement* taskbar) {
+    return taskbar ? taskbar->usableFrame(screen.frame, screen.visibleFrame) : screen.visibleFrame;
 }
 
-void WindowSnapper::snapFocusedWindow(Position position) {
+void WindowSnapper::snapFocusedWindow(Position position, TaskbarPlacement* taskbar) {
     auto focused = focusedWindowAndScreen();
     if (!focused) {
         log("Tovrika snap: no focused window / screen");
         return;
     }
-    const QRectF u = usableFrame(focused->screen);
+    const QRectF u = usableFrame(focused->screen, taskbar);
     QRectF target;
     if (position == Position::center) {
         auto frame = windowFrame(focused->window);

@@ -12,6 +12,8 @@
 
 namespace tovrika {
 
+class TaskbarPlacement;
+
 struct WindowSnapper {
     WindowSnapper() = delete;
     using Position = SnapPosition;
@@ -32,9 +34,10 @@ struct WindowSnapper {
     };
     static std::optional<FocusedWindow> focusedWindowAndScreen();
     static QRectF rect(Position position, const QRectF& frame, double gap);
-    // The screen's visible frame less the taskbar's strip while the bar is shown there.
-    static QRectF usableFrame(const platform::Screen& screen);
-    static void snapFocusedWindow(Position position);
+    // The screen's visible frame less the taskbar's strip while the bar is shown there (no
+    // taskbar: the visible frame).
+    static QRectF usableFrame(const platform::Screen& screen, TaskbarPlacement* taskbar);
+    static void snapFocusedWindow(Position position, TaskbarPlacement* taskbar);
 };
 
 } // namespace tovrika

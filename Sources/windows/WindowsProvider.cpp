@@ -15,6 +15,12 @@ WindowsProvider::WindowsProvider(Settings& settings)
       isolatedAppsMode_(settings, thumbnails_), windowPositions_(settings),
       minimizeToPanel_(settings, thumbnails_) {}
 
+void WindowsProvider::setTaskbar(TaskbarPlacement& taskbar) {
+    taskbar_ = &taskbar;
+    composerPanel_.setTaskbar(&taskbar);
+    windowPositions_.setTaskbar(&taskbar);
+}
+
 void WindowsProvider::startComposerPanel() {
     composerPanel_.start();
 }
@@ -34,7 +40,7 @@ void WindowsProvider::applyTileMarginPreference(bool disabled) {
     WindowPositionManager::applyTileMarginPreference(disabled);
 }
 void WindowsProvider::snapFocusedWindow(SnapPosition position) {
-    WindowSnapper::snapFocusedWindow(position);
+    WindowSnapper::snapFocusedWindow(position, taskbar_);
 }
 bool WindowsProvider::minimizeHandleMouseDown(QPointF at) {
     return minimizeToPanel_.handleMouseDown(at);

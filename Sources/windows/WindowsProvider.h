@@ -1,5 +1,6 @@
 #pragma once
-// Window management's side of its seam: the running program installs one as the WindowActions.
+// Window management's side of its seams: the delegate's, the hotkeys', the taskbar's previews and
+// show desktop's window images.
 // It owns the window list and image caches and everything built on them.
 #include "api/WindowActions.h"
 #include "app/Settings.h"
@@ -13,9 +14,17 @@
 
 namespace tovrika {
 
-class WindowsProvider : public WindowActions {
+class TaskbarPlacement;
+
+class WindowsProvider : public WindowActions,
+                        public WindowHotkeyActions,
+                        public TaskbarPreviews,
+                        public WindowImageWarmer {
 public:
     explicit WindowsProvider(Settings& settings);
+    // The bar whose strip snapping and the composer panel leave free; the taskbar is made after
+    // window management, so it comes through this one setter.
+    void setTaskbar(TaskbarPlacement& taskbar);
 
     void startComposerPanel() override;
     void stopComposerPanel() override;
@@ -34,9 +43,9 @@ public:
     void startCacheWarmer() override;
     void stopCacheWarmer() override;
     void warmAllVisibleWindows(std::function<void()> completion) override;
-    std::optional<QRectF> windowFrame(quint32 window) override;
-    void setWindowFrame(quint32 window, const QRectF& frame) override;
-    std::pair<int, int> setWindowFrameGently(quint32 window, const QRectF& frame) override;
+    std::optional<QRectF> windowFrame(quint32 window);
+    void setWindowFrame(quint32 window, const QRectF& frame);
+    std::pair<int, int> setWindowFrameGently(quint32 window, const QRectF& frame);
 
     // Seen by tests.
     TaskbarThumbnails& thumbnails() { return thumbnails_; }
@@ -46,6 +55,7 @@ public:
     WindowPositionManager& windowPositions() { return windowPositions_; }
 
 private:
+    TaskbarPlacement* taskbar_ = nullptr;
     TaskbarThumbnails thumbnails_;
     TaskbarThumbnailsPanel previewPanel_;
     ComposerPanel composerPanel_;

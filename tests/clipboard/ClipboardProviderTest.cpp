@@ -6,6 +6,7 @@
 #include "platform/sim/SimPasteboard.h"
 #include "support/SimFixture.h"
 #include "support/WindowShape.h"
+#include "support/doubles/RecordingShellActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,7 @@ protected:
         platform::services().install<platform::Pasteboard>(pasteboard);
         platform::services().install<platform::EventTaps>(taps);
         static QTemporaryDir dir;
-        provider = std::make_unique<ClipboardProvider>();
+        provider = std::make_unique<ClipboardProvider>(shell);
         provider->history().setStoreFolder(dir.path());
         provider->history().start();
         provider->history().clearHistory();
@@ -42,6 +43,7 @@ protected:
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
     std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
+    RecordingShellActions shell;
     std::unique_ptr<ClipboardProvider> provider;
 };
 

@@ -32,7 +32,6 @@ protected:
         SimFixture::SetUp();
         platform::services().install<platform::Pasteboard>(pasteboard);
         platform::services().install<platform::EventTaps>(taps);
-        platform::services().install<ShellActions>(shell);
         scheduler().setCurrentDateTime(QDateTime(QDate(2025, 1, 31), QTime(9, 5, 7)));
         QDir(PasteToFile::stagingDir()).removeRecursively();
     }
@@ -76,7 +75,7 @@ TEST_F(PasteToFileTest, StagesPicturesAsJpegAndTextsAsMarkdown) {
         scheduler().setCurrentDateTime(QDateTime(QDate(2025, 1, 31), QTime(9, 5, 7)));
         pasteboard->writeItems(c.items);
         const qint64 before = pasteboard->changeCount();
-        PasteToFile::run();
+        PasteToFile::run(*shell);
         if (c.file.isEmpty()) {
             EXPECT_EQ(pasteboard->changeCount(), before); // the clipboard is not touched
             EXPECT_EQ(messages(), QStringList{"showMessage(" + c.message + ")"});
@@ -94,14 +93,14 @@ TEST_F(PasteToFileTest, StagesPicturesAsJpegAndTextsAsMarkdown) {
 
 TEST_F(PasteToFileTest, TextFileHoldsExactlyTheTextAndJpegThePicture) {
     pasteboard->setString("hello");
-    PasteToFile::run();
+    PasteToFile::run(*shell);
     QFile md(stagedPath());
     ASSERT_TRUE(md.open(QIODevice::ReadOnly));
     EXPECT_EQ(md.readAll(), QByteArray("hello"));
     scheduler().advance(1);
 
     pasteboard->writeItems({Item{{"image/png", png(33, 21)}}});
-    PasteToFile::run();
+    PasteToFile::run(*shell);
     QImage jpeg(stagedPath(), "JPG");
     EXPECT_EQ(jpeg.size(), QSize(33, 21));
     EXPECT_NEAR(qBlue(jpeg.pixel(10, 10)), 200, 6);
@@ -113,7 +112,7 @@ TEST_F(PasteToFileTest, TwoPastesInOneSecondKeepBothFiles) {
     for (const char* text : {"first", "second", "third"}) {
         scheduler().setCurrentDateTime(QDateTime(QDate(2025, 1, 31), QTime(9, 5, 7, 300)));
         pasteboard->setString(text);
-        PasteToFile::run();
+        PasteToFile::run(*shell);
         paths << stagedPath();
         scheduler().advance(0.72);
     }
@@ -128,7 +127,7 @@ TEST_F(PasteToFileTest, TwoPastesInOneSecondKeepBothFiles) {
 TEST_F(PasteToFileTest, PastesWithTheTaggedCommandVThenRestoresTheClipboardItemByItem) {
     const QList<Item> before = {Item{{"text/plain", "keep me"}, {"text/html", "<b>keep me</b>"}}};
     pasteboard->writeItems(before);
-    PasteToFile::run();
+    PasteToFile::run(*shell);
     scheduler().advance(0.11);
     EXPECT_TRUE(taps->posted.isEmpty());
     scheduler().advance(0.01);
@@ -153,7 +152,7 @@ TEST_F(PasteToFileTest, PastesWithTheTaggedCommandVThenRestoresTheClipboardItemB
 
 TEST_F(PasteToFileTest, WhatTheUserCopiesBeforeTheRestoreStays) {
     pasteboard->setString("old");
-    PasteToFile::run();
+    PasteToFile::run(*shell);
     scheduler().advance(0.3);
     pasteboard->setString("copied meanwhile");
     scheduler().advance(1);

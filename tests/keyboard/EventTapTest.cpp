@@ -4,7 +4,7 @@
 #include "app/Settings.h"
 #include "keyboard/TovrikaPresence.h"
 #include "platform/sim/SimStatusBar.h"
-#include "support/InstalledHotkeys.h"
+#include "support/HotkeyProviders.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
 
@@ -22,7 +22,6 @@ public:
     void SetUp() override {
         KeyboardFixture::SetUp();
         AppMode::overrideForTesting(false);
-        features->install();
         platform::install<platform::StatusBar>(statusBar);
     }
     void TearDown() override {
@@ -33,7 +32,7 @@ public:
     // The tap with the suite's hotkeys over the recording providers.
     void makeTap() {
         tap.reset();
-        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), installedProviders());
+        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), hotkeyProviders(*features));
         tap = std::make_unique<EventTap>(Settings::shared(), hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }

@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "settings/SettingsWindow.h"
 #include "shell/ShellFixture.h"
+#include "updates/UpdateManager.h"
 
 #include <QSet>
 
@@ -74,20 +75,25 @@ class SettingsFixture : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        platform::install<SpeechModels>(models);
         Application::shared().setDelegate(&host);
     }
     void TearDown() override {
+        window_.reset();
         Application::shared().setDelegate(nullptr);
         ShellFixture::TearDown();
     }
 
     void useSwitcher() { AppMode::overrideForTesting(true); }
 
+    // The window made at the first use, over the model store and the recording taskbar.
     SettingsWindow& window() {
-        SettingsWindow& w = SettingsWindow::shared();
-        w.taskbarPage().imageChooser = [this] { return chooserAnswer; };
-        return w;
+        if (!window_) {
+            window_ = std::make_unique<SettingsWindow>(
+                Settings::shared(), [] { UpdateManager::shared().checkNow(); }, modelStore);
+            window_->setTaskbar(*features->taskbar);
+        }
+        window_->taskbarPage().imageChooser = [this] { return chooserAnswer; };
+        return *window_;
     }
     // The window built and shown once, with the main queue drained.
     SettingsWindow& shown() {
@@ -111,8 +117,13 @@ protected:
 
     RecordingSettingsHost host;
     std::shared_ptr<FakeSpeechModels> models = std::make_shared<FakeSpeechModels>();
+    // What window() hands the window; a test sets it before the first use.
+    SpeechModels* modelStore = models.get();
     QString chooserAnswer;
     int postCount = 0;
+
+private:
+    std::unique_ptr<SettingsWindow> window_;
 };
 
 } // namespace tovrika::test

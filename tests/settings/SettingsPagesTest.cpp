@@ -294,6 +294,7 @@ TEST_F(SettingsPagesTest, StartIconChoices) {
         Settings::shared().setStartIconStyle(c.storedStyle);
         Settings::shared().setStartCustomIconPath(c.storedPath);
         SettingsWindow w(Settings::shared(), [] {});
+        w.setTaskbar(*features->taskbar);
         bool asked = false;
         w.taskbarPage().imageChooser = [&] {
             asked = true;
@@ -430,7 +431,7 @@ TEST_F(SettingsPagesTest, ModelDownloadProgressFailureAndSuccess) {
 }
 
 TEST_F(SettingsPagesTest, WithoutAModelStoreTheRowOffersNothing) {
-    platform::install<SpeechModels>(std::shared_ptr<SpeechModels>());
+    modelStore = nullptr;
     Settings::shared().setDictationModel("medium");
     SettingsWindow& w = shown();
     EXPECT_EQ(w.generalPage().dictationModel().modelPopup()->count(), 0);
@@ -443,7 +444,8 @@ TEST_F(SettingsPagesTest, WithoutAModelStoreTheRowOffersNothing) {
 }
 
 TEST_F(SettingsPagesTest, DownloadCallbacksAfterTheWindowIsGoneDoNothing) {
-    auto w = std::make_unique<SettingsWindow>(Settings::shared(), [] {});
+    auto w = std::make_unique<SettingsWindow>(
+        Settings::shared(), [] {}, models.get());
     w->show();
     w->generalPage().dictationModel().modelPopupChanged(4);
     w->generalPage().dictationModel().downloadModel();

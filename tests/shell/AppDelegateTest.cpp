@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         made.reset();
         ShellFixture::SetUp();
-        made = std::make_unique<AppDelegate>(Settings::shared(), *hotkeys);
+        made = std::make_unique<AppDelegate>(Settings::shared(), *hotkeys, delegateProviders());
     }
     void TearDown() override {
         made.reset();
@@ -80,39 +80,11 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
         if (!autoEnable) setFlag(K::autoEnableOnLaunch, false);
         for (K k : six)
             setFlag(k, false);
-        AppDelegate d(Settings::shared(), *hotkeys);
+        AppDelegate d(Settings::shared(), *hotkeys, delegateProviders());
         d.applicationDidFinishLaunching();
         for (K k : six)
             EXPECT_EQ(flag(k, false), autoEnable) << Settings::rawName(k).toStdString();
     }
-}
-
-// A role or test without a subsystem's provider still starts; each missing provider is named once.
-TEST_F(AppDelegateTest, WithoutProvidersTheSuiteStartsAndNamesEachMissingOnce) {
-    platform::install<ShellActions>(nullptr);
-    platform::install<TaskbarControl>(nullptr);
-    platform::install<StartMenuControl>(nullptr);
-    platform::install<WindowActions>(nullptr);
-    platform::install<DesktopActions>(nullptr);
-    platform::install<ClipboardActions>(nullptr);
-    platform::install<CaptureActions>(nullptr);
-    launch();
-    delegate().applySetting("taskbarEnabled", true);
-    delegate().applySetting("composerPanelEnabled", false);
-    for (const char* name : {"shell", "taskbar", "window management", "desktop", "clipboard", "capture"})
-        EXPECT_EQ(log().lines().count(
-                      QString("Tovrika: no %1 provider installed; its requests are dropped").arg(name)),
-                  1)
-            << name;
-    EXPECT_TRUE(log().contains("Tovrika: event tap started"));
-    EXPECT_TRUE(delegate().statusItem()->look().imageOnly); // not recording: the emblem
-    EXPECT_TRUE(features->calls().isEmpty());
-    // A new world reports again.
-    world = platform::sim::SimWorld();
-    SetUp();
-    platform::install<ShellActions>(nullptr);
-    delegate().toggleAutoSwitch();
-    EXPECT_EQ(log().lines(), QStringList({"Tovrika: no shell provider installed; its requests are dropped"}));
 }
 
 TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {

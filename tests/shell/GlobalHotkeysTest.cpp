@@ -9,7 +9,7 @@ using namespace platform::EventFlags;
 
 class GlobalHotkeysTest : public ShellFixture {};
 
-// The table's actions go to the providers it was given, not to whatever the registry holds now.
+// The table's actions go to the providers it was given, not to the fixture's.
 TEST_F(GlobalHotkeysTest, ActionsReachTheProvidersItWasGiven) {
     auto own = std::make_shared<RecordingFeatures>();
     GlobalHotkeys keys(Settings::shared(), {own->shell, own->taskbar, own->startMenu, own->windows,

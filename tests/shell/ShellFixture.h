@@ -7,8 +7,9 @@
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimStatusBar.h"
 #include "platform/sim/SimUrlEvents.h"
+#include "shell/AppDelegate.h"
 #include "shell/GlobalHotkeys.h"
-#include "support/InstalledHotkeys.h"
+#include "support/HotkeyProviders.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
 
@@ -22,8 +23,7 @@ protected:
         platform::install<platform::StatusBar>(statusBar);
         platform::install<platform::LoginItems>(loginItems);
         platform::install<platform::UrlEvents>(urlEvents);
-        features->install();
-        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), installedProviders());
+        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), hotkeyProviders(*features));
         world.bundle->set(
             "/Applications/Tovrika.app",
             QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
@@ -41,6 +41,11 @@ protected:
         std::make_shared<platform::sim::SimLoginItems>();
     std::shared_ptr<platform::sim::SimUrlEvents> urlEvents = std::make_shared<platform::sim::SimUrlEvents>();
     std::shared_ptr<RecordingFeatures> features = std::make_shared<RecordingFeatures>();
+    // What the suite's delegate is handed: the recording providers.
+    AppDelegate::Providers delegateProviders() const {
+        return {*features->shell,   *features->taskbar,   *features->windows,
+                *features->desktop, *features->clipboard, *features->capture};
+    }
     // The event tap's hooks over the recording providers; remade with each world.
     std::unique_ptr<GlobalHotkeys> hotkeys;
 };

@@ -1,7 +1,6 @@
 // The launcher window offscreen, over a temporary applications folder and the simulated workspace,
 // screens and pointer.
 #include "api/AppLauncherControl.h"
-#include "platform/Provider.h"
 #include "platform/linux/XdgApplications.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
@@ -280,10 +279,10 @@ TEST_F(LauncherWindowTest, ReopeningShowsAnEntryAddedMeanwhileAndStartsEmpty) {
 
 TEST_F(LauncherWindowTest, TheProviderOpensAndClosesIt) {
     auto provider = std::make_shared<AppLauncherProvider>();
-    platform::install<AppLauncherControl>(provider);
-    platform::callProvider(&AppLauncherControl::openAppLauncher);
+    AppLauncherControl& control = *provider;
+    control.openAppLauncher();
     EXPECT_TRUE(provider->launcher().isOpen());
-    platform::callProvider(&AppLauncherControl::closeAppLauncher);
+    provider->closeAppLauncher();
     EXPECT_FALSE(provider->launcher().isOpen());
 }
 

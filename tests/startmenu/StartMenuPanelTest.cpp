@@ -2,9 +2,9 @@
 // pictures, the stars with their live rows, and the rules that close it.
 #include "StartMenuViewFixture.h"
 #include "api/AppLauncherControl.h"
+#include "api/ShellActions.h"
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
-#include "platform/Provider.h"
 #include "platform/sim/SimPowerManagement.h"
 #include "startmenu/view/StartMenuArt.h"
 #include "taskbar/DrawnIcons.h"
@@ -406,17 +406,23 @@ TEST_F(StartMenuPanelTest, RowClickLaunchesTheApplicationAndClosesTheMenu) {
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, mail);
 }
 
-// Without a launcher of its own, the search row reaches the launcher the program installed.
-TEST_F(StartMenuPanelTest, TheDefaultSearchRowOpensTheInstalledLauncher) {
-    struct Launcher : AppLauncherControl {
-        int opened = 0;
-        void openAppLauncher() override { ++opened; }
-        void closeAppLauncher() override {}
-    };
-    auto launcher = std::make_shared<Launcher>();
-    platform::install<AppLauncherControl>(launcher);
-    StartMenu::defaultHooks().openAppLauncher();
-    EXPECT_EQ(launcher->opened, 1);
+// Without hooks of its own, the search and web-app rows reach the launcher and creator the menu
+// was handed; with neither handed, they do nothing.
+TEST_F(StartMenuPanelTest, TheDefaultRowsOpenTheLauncherAndCreatorTheMenuWasHanded) {
+    struct Openers : AppLauncherControl, WebAppCreation {
+        int launches = 0, webApps = 0;
+        void openAppLauncher() override { ++launches; }
+        void createWebApp() override { ++webApps; }
+    } openers;
+    StartMenu handed(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag, &openers, &openers},
+                     StartMenu::defaultHooks());
+    handed.hooks().openAppLauncher();
+    handed.hooks().createWebApp();
+    EXPECT_EQ(openers.launches, 1);
+    EXPECT_EQ(openers.webApps, 1);
+    StartMenu alone(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag}, StartMenu::defaultHooks());
+    EXPECT_FALSE(alone.hooks().openAppLauncher);
+    EXPECT_FALSE(alone.hooks().createWebApp);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ protected:
         SimFixture::SetUp();
         TaskbarParts parts = taskbarBarParts();
         parts.showDesktop = showDesktop;
+        parts.peers = peers;
         parts.statusMenu = [] {
             ApplicationDelegate* delegate = Application::shared().delegate();
             return delegate ? delegate->statusMenuObject() : nullptr;
@@ -41,6 +42,8 @@ protected:
         return nullptr;
     }
     std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>();
+    // What the bar asks of other subsystems; a test sets them before SetUp makes the panel.
+    TaskbarPeers peers;
 
 private:
     std::unique_ptr<TaskbarPanel> panel_;

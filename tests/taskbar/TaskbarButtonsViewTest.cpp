@@ -44,8 +44,8 @@ bool near(const QColor& a, const QColor& b, int tolerance = 4) {
 class TaskbarButtonsViewTest : public BarViewFixture {
 protected:
     void SetUp() override {
+        peers.previews = previews.get();
         BarViewFixture::SetUp();
-        platform::services().install<WindowActions>(previews);
     }
     void launch(qint64 pid, const QString& name) {
         platform::RunningApplication a;
@@ -205,6 +205,7 @@ TEST_F(TaskbarButtonsViewTest, RightClickShowsTheMenuAboveOrFallsBackToTheCallba
     QWidget host;
     host.setGeometry(0, 400, 300, 60);
     auto* b = new TaskbarIconButton(&host);
+    b->previews = previews.get();
     b->setGeometry(50, 10, 32, 38);
     host.show();
     int rightClicks = 0;

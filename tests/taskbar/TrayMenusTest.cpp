@@ -63,7 +63,6 @@ class TrayMenusTest : public TaskbarFixture {
 protected:
     void SetUp() override {
         TaskbarFixture::SetUp();
-        features.install();
         platform::services().install<platform::StatusItems>(items);
     }
     void TearDown() override {
@@ -75,6 +74,12 @@ protected:
     TaskbarParts parts() override {
         TaskbarParts p = TaskbarFixture::parts();
         p.view = [this](TaskbarPanel&) { return std::make_unique<TrayView>(view, menus); };
+        p.peers.previews = features.windows.get();
+        p.peers.windowModes = features.windows.get();
+        p.peers.settingsWindow = features.shell.get();
+        p.peers.clipboard = features.clipboard.get();
+        p.peers.capture = features.capture.get();
+        p.peers.keepAwake = features.desktop.get();
         return p;
     }
     QStringList keys() const {

@@ -169,7 +169,7 @@ TEST_F(ComposerPanelTest, MiddleOfTheBottomEdgeOpensAfterItsDelay) {
 TEST_F(ComposerPanelTest, PanelSitsOnTheBarAndClosesAboveIt) {
     auto bar = std::make_shared<RecordingTaskbarControl>();
     bar->topEdge = 84;
-    platform::install<TaskbarControl>(bar);
+    composer().setTaskbar(bar.get());
     composer().start();
     const auto screen = world.windowSystem.screens->screens().first();
     composer().show(screen);

@@ -3,6 +3,7 @@
 #include "windows/ShowDesktop.h"
 #include "app/DockPresence.h"
 #include "support/SimFixture.h"
+#include "support/doubles/RecordingWindowActions.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +25,18 @@ protected:
     }
     std::optional<ShowDesktop> showDesktop{std::in_place};
 };
+
+// The previews get fresh images of what is about to go; bringing it back asks for none.
+TEST_F(ShowDesktopTest, HidingFirstAsksTheWindowsItWasGivenForFreshImages) {
+    RecordingWindowActions windows;
+    showDesktop.emplace(&windows);
+    world.workspace->launch(app(1, "Mail"));
+    showDesktop->toggle();
+    EXPECT_EQ(windows.log->calls, QStringList{"warmAllVisibleWindows"});
+    showDesktop->toggle();
+    EXPECT_EQ(windows.log->calls, QStringList{"warmAllVisibleWindows"});
+    EXPECT_FALSE(world.workspace->find(1)->hidden);
+}
 
 TEST_F(ShowDesktopTest, ToggleHidesOthersAndBringsBackExactlyThose) {
     world.workspace->launch(app(1, "Mail"));

@@ -76,7 +76,7 @@ TEST_F(WindowPositionManagerTest, SnapZoneTolerance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.global.x() << "," << c.global.y() << " " << c.global.width()
                                         << "x" << c.global.height());
-        EXPECT_EQ(WindowPositionManager::nearestSnapZone(c.global, screen), c.zone);
+        EXPECT_EQ(WindowPositionManager::nearestSnapZone(c.global, screen, nullptr), c.zone);
     }
 }
 

@@ -71,7 +71,7 @@ TEST_F(WindowSnapperTest, SnapsTheFocusedWindowOfTheFrontmostApplication) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.position));
         windows().find(w)->element.frame = {30, 30, 600, 600};
-        WindowSnapper::snapFocusedWindow(c.position);
+        WindowSnapper::snapFocusedWindow(c.position, nullptr);
         EXPECT_EQ(topLeftFrame(w), c.topLeft);
     }
 }
@@ -79,11 +79,10 @@ TEST_F(WindowSnapperTest, SnapsTheFocusedWindowOfTheFrontmostApplication) {
 TEST_F(WindowSnapperTest, UsableFrameComesFromTheTaskbar) {
     auto bar = std::make_shared<RecordingTaskbarControl>();
     bar->usable = QRectF(0, 84, 1920, 996); // a 44-point bar above the reserved strip
-    platform::install<TaskbarControl>(bar);
     launch(500, "com.example.editor");
     workspace().activate(500);
     const auto w = open(500, "Doc", {30, 30, 600, 600});
-    WindowSnapper::snapFocusedWindow(P::maximize);
+    WindowSnapper::snapFocusedWindow(P::maximize, bar.get());
     EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 1920, 996));
 }
 
@@ -93,23 +92,23 @@ TEST_F(WindowSnapperTest, FocusFallbacksAndFailures) {
     workspace().activate(500);
     const auto first = open(500, "A", {10, 10, 300, 300});
     open(501, "Other", {50, 50, 300, 300}); // focused, but another process
-    WindowSnapper::snapFocusedWindow(P::left);
+    WindowSnapper::snapFocusedWindow(P::left, nullptr);
     EXPECT_EQ(topLeftFrame(first), QRectF(0, 0, 960, 1040));
 
     // A window on no screen is snapped on the main screen.
     windows().find(first)->element.frame = {5000, 5000, 300, 300};
-    WindowSnapper::snapFocusedWindow(P::right);
+    WindowSnapper::snapFocusedWindow(P::right, nullptr);
     EXPECT_EQ(topLeftFrame(first), QRectF(960, 0, 960, 1040));
 
     // A larger-than-usable window keeps its size when centred.
     windows().find(first)->element.frame = {0, 0, 2400, 1400};
-    WindowSnapper::snapFocusedWindow(P::center);
+    WindowSnapper::snapFocusedWindow(P::center, nullptr);
     EXPECT_EQ(topLeftFrame(first), QRectF(-240, -180, 2400, 1400));
 
     // No windows at all: one log line, nothing moved.
     launch(600, "com.example.empty");
     workspace().activate(600);
-    WindowSnapper::snapFocusedWindow(P::left);
+    WindowSnapper::snapFocusedWindow(P::left, nullptr);
     EXPECT_TRUE(log().contains("Tovrika snap: app exposes neither AXFocusedWindow nor AXWindows"));
     EXPECT_TRUE(log().contains("Tovrika snap: no focused window / screen"));
 

@@ -54,7 +54,7 @@ void CalculatorWindowLauncher::openOrFocus() {
         if (auto app = calculatorAppURL()) {
             // The other process cannot see the bar: tell it where the tray's button is.
             QStringList arguments;
-            if (auto* taskbar = platform::services().find<TaskbarControl>())
+            if (TrayButtonLocator* taskbar = windows_.taskbar())
                 if (const auto button = taskbar->trayButtonScreenRect(QStringLiteral("shortcut:calculator")))
                     arguments << trayButtonArgument(*button);
             if (platform::service<platform::Workspace>().openApplication(*app, arguments)) return;

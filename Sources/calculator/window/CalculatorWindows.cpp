@@ -98,7 +98,7 @@ CalculatorWindowController* CalculatorWindows::openNew() {
     std::optional<QRectF> tray;
     if (standalone)
         tray = std::exchange(launchedFromTrayButton, std::nullopt);
-    else if (auto* taskbar = platform::services().find<TaskbarControl>())
+    else if (TrayButtonLocator* taskbar = taskbar_)
         tray = taskbar->trayButtonScreenRect(QStringLiteral("shortcut:calculator"));
     // The screen of the button, so a bar on a second screen opens the window there.
     std::optional<platform::Screen> screen = tray ? screens.screenContaining(tray->center()) : std::nullopt;

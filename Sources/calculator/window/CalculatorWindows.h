@@ -13,6 +13,7 @@ namespace tovrika {
 class CalculatorWindowController;
 class ModeBuilderTable;
 class Settings;
+class TrayButtonLocator;
 
 class CalculatorWindows {
 public:
@@ -33,6 +34,10 @@ public:
     void reskinAll();
 
     Settings& settings() const { return settings_; }
+    // The bar whose calculator tray item a new window stands above; the taskbar is made after
+    // the calculator, so it comes through this one setter. None: windows open centred.
+    void setTaskbar(TrayButtonLocator& taskbar) { taskbar_ = &taskbar; }
+    TrayButtonLocator* taskbar() const { return taskbar_; }
     const ModeBuilderTable& modes() const { return modes_; }
     GraphWindowOpener* graphs() const { return graphs_; }
     // The system's panels unless replaced (tests answer them here).
@@ -54,6 +59,7 @@ private:
     GraphWindowOpener* graphs_;
     CalculatorDialogs dialogs_ = CalculatorDialogs::system();
     std::vector<CalculatorWindowController*> open_;
+    TrayButtonLocator* taskbar_ = nullptr;
 };
 
 } // namespace tovrika

@@ -1,6 +1,6 @@
 #pragma once
-// The launcher's side of its seam: the running program installs one as the AppLauncherControl. It
-// owns the launcher window.
+// The launcher's side of its seam: the composition root hands it to the start menu. It owns the
+// launcher window.
 #include "api/AppLauncherControl.h"
 
 #include <memory>
@@ -16,7 +16,7 @@ public:
     AppLauncherProvider();
     ~AppLauncherProvider() override;
     void openAppLauncher() override;
-    void closeAppLauncher() override;
+    void closeAppLauncher();
     startmenu::AppLauncher& launcher() { return *launcher_; }
 
 private:

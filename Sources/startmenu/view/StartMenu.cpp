@@ -4,7 +4,6 @@
 #include "platform/Applications.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
-#include "platform/Provider.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "startmenu/view/StartMenuCommands.h"
@@ -51,7 +50,6 @@ QColor labelColor(double alpha) {
 
 StartMenuHooks StartMenu::defaultHooks() {
     StartMenuHooks h;
-    h.openAppLauncher = [] { platform::callProvider(&AppLauncherControl::openAppLauncher); };
     h.askRunCommand = [] {
         return askLine(menuText("Run command:"), {}, menuText("ls -la"), menuText("Run"), 320);
     };
@@ -65,7 +63,6 @@ StartMenuHooks StartMenu::defaultHooks() {
         return askConfirmation(menuText("Delete this folder?"), menuText("Its apps will move to favorites."),
                                menuText("Delete"));
     };
-    h.createWebApp = [] { platform::callProvider(&ShellActions::createWebApp); };
     h.fileManagerPid = []() -> std::optional<qint64> {
         QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
         const QString name = QStringLiteral("org.freedesktop.FileManager1");
@@ -81,6 +78,10 @@ StartMenuHooks StartMenu::defaultHooks() {
 
 StartMenu::StartMenu(StartMenuPeers peers, StartMenuHooks hooks)
     : peers_(peers), hooks_(std::move(hooks)), applications_(platform::service<platform::Applications>()) {
+    if (!hooks_.openAppLauncher && peers.appLauncher)
+        hooks_.openAppLauncher = [launcher = peers.appLauncher] { launcher->openAppLauncher(); };
+    if (!hooks_.createWebApp && peers.webApps)
+        hooks_.createWebApp = [webApps = peers.webApps] { webApps->createWebApp(); };
     if (!hooks_.appSources)
         hooks_.appSources = [this] { return defaultAppSources(applications_, ownBundlePath()); };
     store_ = std::make_unique<FavoritesStore>(platform::service<platform::Defaults>(), ownBundlePath());

@@ -6,6 +6,11 @@
 #include <functional>
 #include <optional>
 
+namespace tovrika {
+class AppLauncherControl;
+class WebAppCreation;
+} // namespace tovrika
+
 namespace tovrika::startmenu {
 
 // The bar the menu opens above.
@@ -38,6 +43,10 @@ struct StartMenuPeers {
     KeepAwakeSwitch& keepAwake;
     // The tag the program's own posted key events carry, so its key tap lets them pass.
     qint64 ownKeyEventTag = 0;
+    // What the "Search apps…" and web-app rows open, unless the hooks answer them; none: the row
+    // does nothing.
+    AppLauncherControl* appLauncher = nullptr;
+    WebAppCreation* webApps = nullptr;
 };
 
 } // namespace tovrika::startmenu

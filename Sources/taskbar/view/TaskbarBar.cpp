@@ -288,6 +288,7 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
             continue;
         }
         auto* b = new TaskbarIconButton(this);
+        b->previews = panel_.peers().previews;
         b->picture = appIcon(e.button, h - 16);
         b->pictureSide = h - 16;
         b->setFixedSize(h - 8, h - 2);
@@ -344,6 +345,7 @@ void TaskbarBar::setTray(const QList<TrayItem>& items) {
     trayButtons_.clear();
     for (const TrayItem& t : items) {
         auto* b = new TaskbarIconButton(this);
+        b->previews = panel_.peers().previews;
         b->cornerRadius = 5;
         b->trayKey = t.key;
         b->bundlePath = t.bundlePath;

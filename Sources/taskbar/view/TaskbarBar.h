@@ -72,6 +72,8 @@ public:
     // Builds the context menu at each right click; the button's own menu is the fallback.
     std::function<QMenu*()> menuProvider;
     QMenu* ownMenu = nullptr;
+    // Kept hidden while the menu is open; none: the bar has no previews.
+    TaskbarPreviews* previews = nullptr;
     // Shows the menu with its bottom edge 4 points above the button; false when there is none.
     bool popUpOwnMenu();
     QMenu* shownMenu() const { return shownMenu_; }

@@ -3,7 +3,6 @@
 #include "api/WindowActions.h"
 #include "app/SystemTheme.h"
 #include "platform/Appearance.h"
-#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -113,13 +112,15 @@ bool TaskbarIconButton::popUpOwnMenu() {
         return false;
     }
     // No window preview while the menu is open.
-    platform::callProvider(&WindowActions::setPreviewsSuppressedForMenu, true);
-    platform::callProvider(&WindowActions::dismissPreviews, false, false);
-    platform::callProvider(&WindowActions::cancelPreviewShow);
+    if (previews) {
+        previews->setPreviewsSuppressedForMenu(true);
+        previews->dismissPreviews(false, false);
+        previews->cancelPreviewShow();
+    }
     connect(
         menu, &QMenu::aboutToHide, menu,
-        [menu, fresh] {
-            platform::callProvider(&WindowActions::setPreviewsSuppressedForMenu, false);
+        [menu, fresh, shown = previews] {
+            if (shown) shown->setPreviewsSuppressedForMenu(false);
             if (fresh) menu->deleteLater();
         },
         Qt::SingleShotConnection);

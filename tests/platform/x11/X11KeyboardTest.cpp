@@ -10,7 +10,7 @@
 #include "platform/linux/QtScheduler.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimSounds.h"
-#include "support/InstalledHotkeys.h"
+#include "shell/GlobalHotkeys.h"
 #include "support/SimFixture.h"
 #include "support/doubles/RecordingTaskbarControl.h"
 
@@ -272,7 +272,7 @@ protected:
     void startTap(bool switcher) {
         AppMode::overrideForTesting(switcher);
         tap.reset();
-        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), tovrika::test::installedProviders());
+        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), providers);
         tap = std::make_unique<EventTap>(Settings::shared(), hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
@@ -308,6 +308,8 @@ protected:
     QByteArray buffer;
     QString text;
     QStringList keyLines;
+    // What the hotkeys act on; a test fills in the doubles it watches.
+    GlobalHotkeys::Providers providers;
     std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<EventTap> tap;
 };
@@ -405,7 +407,7 @@ TEST_F(X11KeyboardTest, ConvertHotkeyConvertsTheSelectedWord) {
 
 TEST_F(X11KeyboardTest, HotkeyOfTheTableFiresAndNeverReachesTheWindow) {
     auto taskbar = std::make_shared<tovrika::test::RecordingTaskbarControl>();
-    install<TaskbarControl>(taskbar);
+    providers.taskbar = taskbar;
     startTap(false);
     keys({"a"});
     ASSERT_TRUE(textBecomes(text + "a"));

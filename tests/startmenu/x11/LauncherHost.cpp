@@ -2,7 +2,6 @@
 // workspace starts real processes), for the x11 test. Prints, whenever it changes, whether the
 // launcher is open, its frame (Qt coordinates), whether it is the active window, and its rows.
 // Ends on SIGTERM.
-#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
@@ -25,9 +24,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     auto provider = std::make_shared<AppLauncherProvider>();
-    platform::install<AppLauncherControl>(provider);
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    platform::callProvider(&AppLauncherControl::openAppLauncher);
+    provider->openAppLauncher();
 
     startmenu::AppLauncher& launcher = provider->launcher();
     QString last;

@@ -3,8 +3,8 @@
 // start button's centre, the menu's frame while it is open and the centres of the rows of the
 // menu and of its open flyouts (Qt coordinates) and whether the launcher is open, blocks ended by
 // "--". Ends on SIGTERM.
+#include "api/ShellActions.h"
 #include "desktop/SleepBlocker.h"
-#include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
@@ -32,10 +32,13 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     installTaskbarBar();
     SleepBlocker keepAwake(Settings::shared(), nullptr);
-    installStartMenu(Settings::shared(), keepAwake);
-    // The launcher that the menu's "Search apps…" row opens, as the suite installs it.
-    auto launcher = std::make_shared<AppLauncherProvider>();
-    platform::install<AppLauncherControl>(launcher);
+    // The launcher that the menu's "Search apps…" row opens, as the suite hands it over; the host
+    // makes no web apps and only reports the request.
+    AppLauncherProvider launcher;
+    struct ReportedWebApps : WebAppCreation {
+        void createWebApp() override { std::fprintf(stderr, "createWebApp\n"); }
+    } webApps;
+    installStartMenu(Settings::shared(), keepAwake, {launcher, webApps});
     TaskbarPanel::shared().start();
     QString last;
     QTimer poll;
@@ -65,7 +68,7 @@ int main(int argc, char** argv) {
             for (const auto& level : menu->flyoutStack())
                 rows("flyout", level->rows);
         }
-        if (auto* panel = launcher->launcher().panel())
+        if (auto* panel = launcher.launcher().panel())
             out += QString("launcher: %1\n").arg(QApplication::activeWindow() == panel ? "active" : "open");
         if (out != last) {
             last = out;

@@ -4,7 +4,7 @@
 
 namespace tovrika::test {
 
-class RecordingCaptureActions : public CaptureActions, public Recorder {
+class RecordingCaptureActions : public CaptureActions, public CaptureHotkeyActions, public Recorder {
 public:
     explicit RecordingCaptureActions(std::shared_ptr<CallLog> log = nullptr) : Recorder(std::move(log)) {}
     bool audioRecording = false, videoRecording = false;

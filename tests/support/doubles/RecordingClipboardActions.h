@@ -4,7 +4,10 @@
 
 namespace tovrika::test {
 
-class RecordingClipboardActions : public ClipboardActions, public Recorder {
+class RecordingClipboardActions : public ClipboardActions,
+                                  public ClipboardHotkeyActions,
+                                  public ClipboardTrayPanel,
+                                  public Recorder {
 public:
     explicit RecordingClipboardActions(std::shared_ptr<CallLog> log = nullptr) : Recorder(std::move(log)) {}
     TOVRIKA_RECORD(startClipboardHistory)

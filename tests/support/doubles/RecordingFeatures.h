@@ -1,7 +1,6 @@
 #pragma once
 // Every provider double on one shared call log, for tests of the callers that reach several
-// subsystems (the shell, the event tap). install() puts each in the registry under its interface.
-#include "platform/Services.h"
+// subsystems (the shell, the event tap, the tray), which are handed them.
 #include "support/doubles/RecordingCaptureActions.h"
 #include "support/doubles/RecordingClipboardActions.h"
 #include "support/doubles/RecordingDesktopActions.h"
@@ -21,16 +20,6 @@ struct RecordingFeatures {
     std::shared_ptr<RecordingDesktopActions> desktop = std::make_shared<RecordingDesktopActions>(log);
     std::shared_ptr<RecordingClipboardActions> clipboard = std::make_shared<RecordingClipboardActions>(log);
     std::shared_ptr<RecordingCaptureActions> capture = std::make_shared<RecordingCaptureActions>(log);
-
-    void install() const {
-        platform::install<ShellActions>(shell);
-        platform::install<TaskbarControl>(taskbar);
-        platform::install<StartMenuControl>(startMenu);
-        platform::install<WindowActions>(windows);
-        platform::install<DesktopActions>(desktop);
-        platform::install<ClipboardActions>(clipboard);
-        platform::install<CaptureActions>(capture);
-    }
 
     QStringList& calls() const { return log->calls; }
     bool contains(const QString& call) const { return log->contains(call); }

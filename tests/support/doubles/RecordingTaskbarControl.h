@@ -7,7 +7,11 @@
 namespace tovrika::test {
 
 // Records the bar's entries; the queries answer the fields below.
-class RecordingTaskbarControl : public TaskbarControl, public Recorder {
+class RecordingTaskbarControl : public TaskbarControl,
+                                public TaskbarHotkeyActions,
+                                public TaskbarPlacement,
+                                public TrayButtonLocator,
+                                public Recorder {
 public:
     explicit RecordingTaskbarControl(std::shared_ptr<CallLog> log = nullptr) : Recorder(std::move(log)) {}
 

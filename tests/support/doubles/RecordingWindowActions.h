@@ -6,7 +6,11 @@
 
 namespace tovrika::test {
 
-class RecordingWindowActions : public WindowActions, public Recorder {
+class RecordingWindowActions : public WindowActions,
+                               public WindowHotkeyActions,
+                               public TaskbarPreviews,
+                               public WindowImageWarmer,
+                               public Recorder {
 public:
     explicit RecordingWindowActions(std::shared_ptr<CallLog> log = nullptr) : Recorder(std::move(log)) {}
     bool minimizeTakes = false;
@@ -38,15 +42,15 @@ public:
     }
     // Frames the recorded windows have, by window number.
     QMap<quint32, QRectF> frames;
-    std::optional<QRectF> windowFrame(quint32 window) override {
+    std::optional<QRectF> windowFrame(quint32 window) {
         if (!frames.contains(window)) return std::nullopt;
         return frames.value(window);
     }
-    void setWindowFrame(quint32 window, const QRectF& frame) override {
+    void setWindowFrame(quint32 window, const QRectF& frame) {
         record(QStringLiteral("setWindowFrame(%1)").arg(window));
         frames.insert(window, frame);
     }
-    std::pair<int, int> setWindowFrameGently(quint32 window, const QRectF& frame) override {
+    std::pair<int, int> setWindowFrameGently(quint32 window, const QRectF& frame) {
         record(QStringLiteral("setWindowFrameGently(%1)").arg(window));
         frames.insert(window, frame);
         return {0, 0};

@@ -15,7 +15,6 @@
 #include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "help/HelpWindow.h"
-#include "platform/Provider.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
@@ -25,6 +24,7 @@
 #include "shell/GlobalHotkeys.h"
 #include "shell/SuiteShell.h"
 #include "shell/SwitcherAppDelegate.h"
+#include "support/doubles/RecordingFeatures.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
 
-    // Only the main menus are shown: the hotkeys have no providers.
+    // Only the main menus are shown: the hotkeys have no providers, the suite's menus reach recorders.
     GlobalHotkeys hotkeys(Settings::shared(), {});
+    test::RecordingFeatures features;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     CalculatorWindows calculatorWindows(Settings::shared(), calculatorModes);
     SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
@@ -63,7 +64,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<SwitcherAppDelegate> switcher;
     if (role == "suite") {
         QCoreApplication::setApplicationName("Tovrika");
-        suite = std::make_unique<AppDelegate>(Settings::shared(), hotkeys);
+        suite = std::make_unique<AppDelegate>(Settings::shared(), hotkeys,
+                                              AppDelegate::Providers{*features.shell, *features.taskbar,
+                                                                     *features.windows, *features.desktop,
+                                                                     *features.clipboard, *features.capture});
         suite->buildMainMenu();
     } else if (role == "switcher") {
         switcher = std::make_unique<SwitcherAppDelegate>(Settings::shared(), shell, hotkeys);
@@ -77,15 +81,17 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(line));
         std::fflush(stdout);
     };
+    CalculatorWindowLauncher calculatorLauncher(calculatorWindows);
+    std::shared_ptr<TaskbarProvider> taskbar;
     if (window == "tray") {
         TaskbarParts parts = taskbarBarParts();
         parts.statusMenu = [] {
             ApplicationDelegate* delegate = Application::shared().delegate();
             return delegate ? delegate->statusMenuObject() : nullptr;
         };
-        auto taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(parts));
-        platform::install<TaskbarControl>(taskbar);
-        platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>(calculatorWindows));
+        parts.peers.calculator = &calculatorLauncher;
+        taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(parts));
+        calculatorWindows.setTaskbar(*taskbar);
         taskbar->startTaskbar();
     }
     auto open = [&] {
@@ -98,7 +104,7 @@ int main(int argc, char** argv) {
         say("ready");
     };
     auto tray = [&] {
-        const auto button = platform::service<TaskbarControl>().trayButtonScreenRect("shortcut:calculator");
+        const auto button = taskbar ? taskbar->trayButtonScreenRect("shortcut:calculator") : std::nullopt;
         if (!button) return say("tray: none");
         const auto& screens = platform::service<platform::Screens>();
         const QRect r = screens.coordinateSpace().globalToQt(*button).toRect();
@@ -129,6 +135,6 @@ int main(int argc, char** argv) {
         }
     });
     const int rc = app.exec();
-    if (window == "tray") platform::callProvider(&TaskbarControl::teardownTaskbar, false);
+    if (taskbar) taskbar->teardownTaskbar(false);
     return rc;
 }

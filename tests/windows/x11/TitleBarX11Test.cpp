@@ -9,7 +9,7 @@
 #include "platform/linux/QtScheduler.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
-#include "support/InstalledHotkeys.h"
+#include "shell/GlobalHotkeys.h"
 #include "support/SimFixture.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
@@ -45,16 +45,22 @@ protected:
         install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
         install<Workspace>(std::static_pointer_cast<Workspace>(std::make_shared<X11Workspace>(x, windows)));
         ASSERT_TRUE(installKeyboardServices(session->display())) << log().lines().join('\n').toStdString();
-        install<TaskbarControl>(std::make_shared<TaskbarProvider>(settings, TaskbarParts{}));
-        install<WindowActions>(std::make_shared<WindowsProvider>(settings));
+        taskbar = std::make_shared<TaskbarProvider>(settings, TaskbarParts{});
+        auto windowManagement = std::make_shared<WindowsProvider>(settings);
+        windowManagement->setTaskbar(*taskbar);
+        GlobalHotkeys::Providers providers;
+        providers.taskbar = taskbar;
+        providers.windows = windowManagement;
         settings.set(true, Settings::Key::taskbarEnabled);
         AppMode::overrideForTesting(false);
-        hotkeys = std::make_unique<GlobalHotkeys>(settings, tovrika::test::installedProviders());
+        hotkeys = std::make_unique<GlobalHotkeys>(settings, providers);
         tap = std::make_unique<EventTap>(settings, hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     void TearDown() override {
         tap.reset();
+        hotkeys.reset();
+        taskbar.reset();
         AppMode::overrideForTesting(std::nullopt);
         if (client.state() != QProcess::NotRunning) {
             client.kill();
@@ -147,6 +153,7 @@ protected:
     std::shared_ptr<X11Connection> x;
     std::shared_ptr<X11Screens> screens;
     std::shared_ptr<X11Windows> windows;
+    std::shared_ptr<TaskbarProvider> taskbar;
     std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<EventTap> tap;
     QProcess client;
@@ -163,7 +170,7 @@ TEST_F(TitleBarX11, DoubleClickInAnotherProgramsTitleBarMaximizesAndRestores) {
     const Screen screen = screens->screens().first();
     const QRect usable =
         screens->coordinateSpace()
-            .globalToQt(service<TaskbarControl>().usableFrame(screen.frame, screen.visibleFrame))
+            .globalToQt(taskbar->usableFrame(screen.frame, screen.visibleFrame))
             .toRect();
     // Below the title bar a double click is the window's own.
     const QPoint inside(before.center().x(), before.top() + 40);

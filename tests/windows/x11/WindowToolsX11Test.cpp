@@ -86,7 +86,7 @@ TEST_F(WindowToolsX11, SnapsARealWindowToEveryHalfAndQuarter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.position));
-        WindowSnapper::snapFocusedWindow(c.position);
+        WindowSnapper::snapFocusedWindow(c.position, nullptr);
         EXPECT_TRUE(settlesAt(id, c.frame))
             << "frame " << session->frameGeometry(id).x() << "," << session->frameGeometry(id).y() << " "
             << session->frameGeometry(id).width() << "x" << session->frameGeometry(id).height();
