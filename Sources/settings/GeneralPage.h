@@ -13,14 +13,16 @@ class QWidget;
 namespace tovrika {
 
 class Settings;
+class AppSettingsHost;
 class SettingsCheckboxes;
 
 class GeneralPage : public QObject {
 public:
     static constexpr const char* productPage = "https://kolbar.example/tovrika/";
 
-    GeneralPage(Settings& settings, SettingsCheckboxes& checks, std::function<void()> checkForUpdates)
-        : checks_(checks), checkForUpdates_(std::move(checkForUpdates)), language_(settings),
+    GeneralPage(Settings& settings, SettingsCheckboxes& checks, AppSettingsHost& host,
+                std::function<void()> checkForUpdates)
+        : checks_(checks), checkForUpdates_(std::move(checkForUpdates)), language_(settings, host),
           dictationModel_(settings) {}
 
     QWidget* make();

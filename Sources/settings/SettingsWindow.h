@@ -7,6 +7,7 @@
 #include "settings/AutoSwitchPage.h"
 #include "settings/GeneralPage.h"
 #include "settings/SettingsCheckboxes.h"
+#include "settings/SettingsHostLink.h"
 #include "settings/SettingsToolbar.h"
 #include "settings/SystemPage.h"
 #include "settings/TaskbarPage.h"
@@ -19,10 +20,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace tovrika {
 
 class Settings;
+class UpdateNetwork;
 // One row of segments; at most one segment of all rows shows as selected.
 class SegmentRow;
 
@@ -31,8 +34,9 @@ public:
     // `checkForUpdates` runs on the General page's "Check for updates…".
     SettingsWindow(Settings& settings, std::function<void()> checkForUpdates);
     ~SettingsWindow() override;
-    // The process's window, for the composition root and tests.
-    static SettingsWindow& shared();
+    // Where the window hands the flags it does not write itself: the edition's delegate, connected
+    // once it is made (null: nothing is applied).
+    void setHost(AppSettingsHost* host) { host_.connect(host); }
 
     void show();
     void windowWillClose();
@@ -66,6 +70,9 @@ private:
     void finishTabs();
     void observeSettings();
 
+    SettingsHostLink host_;
+    // The Feedback tab's connection, kept past the window's pages.
+    std::unique_ptr<UpdateNetwork> feedbackNetwork_;
     SettingsCheckboxes checks_;
     SettingsToolbar toolbar_;
     GeneralPage general_;

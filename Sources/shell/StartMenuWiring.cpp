@@ -45,14 +45,14 @@ TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& sett
 
 TaskbarStartMenuHolder::~TaskbarStartMenuHolder() = default;
 
-void installStartMenu(Settings& settings, SleepBlocker& keepAwake) {
-    TaskbarPanel::setStartMenuFactory([&settings, &keepAwake](TaskbarPanel& bar) {
+void addStartMenu(TaskbarParts& parts, Settings& settings, SleepBlocker& keepAwake) {
+    parts.startMenu = [&settings, &keepAwake](TaskbarPanel& bar) {
         return std::make_unique<TaskbarStartMenuHolder>(bar, settings, keepAwake);
-    });
-    TaskbarPanel::setStartIconProvider([&settings] {
+    };
+    parts.startIcon = [&settings] {
         return startmenu::currentStartIcon(settings, TaskbarPanel::startIcon(),
                                            TaskbarPanel::brandStartIcon());
-    });
+    };
 }
 
 } // namespace tovrika

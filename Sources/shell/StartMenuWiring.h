@@ -3,6 +3,7 @@
 // settings choose; the menu reaches the bar and the keep-awake switch through its peers.
 #include "app/Settings.h"
 #include "startmenu/view/StartMenu.h"
+#include "taskbar/TaskbarParts.h"
 #include "taskbar/TaskbarStartMenu.h"
 
 #include <memory>
@@ -28,8 +29,8 @@ private:
     std::unique_ptr<startmenu::StartMenu> menu_;
 };
 
-// Installs the start menu as the taskbar's, made at the start button's first opening, and its
-// picture as the start button's.
-void installStartMenu(Settings& settings, SleepBlocker& keepAwake);
+// Gives the bar the start menu, made at the start button's first opening, and its picture as the
+// start button's.
+void addStartMenu(TaskbarParts& parts, Settings& settings, SleepBlocker& keepAwake);
 
 } // namespace tovrika

@@ -3,6 +3,7 @@
 // delegate in dependency order, handing each what it uses, and runs the application loop.
 #include "app/AppMode.h"
 #include "app/AppRole.h"
+#include "app/AppSettingsHost.h"
 #include "app/Application.h"
 #include "app/ApplicationDelegate.h"
 #include "app/Localization.h"
@@ -150,22 +151,20 @@ void askKeepAwakeRisk(std::function<void(bool)> answer) {
 
 // Each subsystem's provider, made once. The registry keeps them for the features that call one
 // another; the shell's hotkeys hold them directly.
-GlobalHotkeys::Providers makeProviders() {
+GlobalHotkeys::Providers makeProviders(SettingsWindow& settingsWindow, UpdateManager& updates) {
     GlobalHotkeys::Providers p;
-    p.shell =
-        std::make_shared<SuiteShell>(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    p.shell = std::make_shared<SuiteShell>(settingsWindow, HUDOverlay::shared(), updates);
+    auto desktop = std::make_shared<DesktopProvider>(Settings::shared(), askKeepAwakeRisk);
+    p.desktop = desktop;
     TaskbarParts taskbarParts = taskbarBarParts(); // the bar's window, made when the taskbar starts
-    taskbarParts.statusMenu = [] {
-        ApplicationDelegate* delegate = Application::shared().delegate();
-        return delegate ? delegate->statusMenuObject() : nullptr;
-    };
+    taskbarParts.statusMenu = statusMenuOf(Application::shared());
     taskbarParts.showDesktop = std::make_shared<ShowDesktop>();
+    // The start button's menu, made at its first opening.
+    addStartMenu(taskbarParts, Settings::shared(), desktop->sleepBlocker());
     auto taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(taskbarParts));
     p.taskbar = taskbar;
     p.startMenu = taskbar;
     p.windows = std::make_shared<WindowsProvider>(Settings::shared());
-    auto desktop = std::make_shared<DesktopProvider>(Settings::shared(), askKeepAwakeRisk);
-    p.desktop = desktop;
     p.clipboard = std::make_shared<ClipboardProvider>();
     auto dictation = std::make_shared<DictationProvider>(
         Settings::shared(), [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
@@ -173,8 +172,6 @@ GlobalHotkeys::Providers makeProviders() {
     p.capture = std::make_shared<CaptureProvider>(Settings::shared(), dictation);
     platform::install<ShellActions>(p.shell);
     platform::install<TaskbarControl>(p.taskbar);
-    installStartMenu(Settings::shared(),
-                     desktop->sleepBlocker()); // the start button's menu, made at its first opening
     platform::install<StartMenuControl>(p.startMenu);
     platform::install<AppLauncherControl>(std::make_shared<AppLauncherProvider>());
     platform::install<WindowActions>(p.windows);
@@ -291,7 +288,9 @@ int main(int argc, char** argv) {
 
     Settings& settings = Settings::shared();
     Application& app = Application::shared();
-    const GlobalHotkeys::Providers providers = makeProviders();
+    UpdateManager updates(settings);
+    SettingsWindow settingsWindow(settings, [&updates] { updates.checkNow(); });
+    const GlobalHotkeys::Providers providers = makeProviders(settingsWindow, updates);
     GlobalHotkeys hotkeys(settings, providers);
     ModeBuilderTable& calculatorModes = ModeBuilderTable::shared();
     CalculatorWindows calculatorWindows(settings, calculatorModes);
@@ -312,5 +311,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<ApplicationDelegate> delegate =
         makeDelegate(role, {app, settings, *providers.shell, hotkeys, urls, calculatorWindows});
     if (!delegate) return 1;
+    settingsWindow.setHost(dynamic_cast<AppSettingsHost*>(delegate.get()));
     return run(app, std::move(delegate), role);
 }

@@ -18,7 +18,6 @@
 #include "platform/Log.h"
 #include "platform/sim/SimServices.h"
 #include "support/RunningApp.h"
-#include "taskbar/TaskbarPanel.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
 #include "windows/ComposerPanel.h"
@@ -57,8 +56,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
              MainMenu::install({{QString("Edit"), "editMenu", {}}});
          },
          [] { return MainMenu::installed().isEmpty(); }},
-        {"TaskbarPanel", [] { TaskbarPanel::shared().start(); },
-         [] { return !TaskbarPanel::shared().isRunning(); }},
         {"ComposerPanel", [] { ComposerPanel::shared().start(); },
          [] { return !ComposerPanel::shared().isRunning(); }},
         {"IsolatedAppsMode", [] { IsolatedAppsMode::shared().setEnabled(true); },

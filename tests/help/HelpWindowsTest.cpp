@@ -174,7 +174,7 @@ TEST_F(HelpWindowTest, ResizingRewrapsTheText) {
 class FeedbackPageTest : public test::UpdatesFixture {};
 
 TEST_F(FeedbackPageTest, BlankMessageIsRefusedLocally) {
-    FeedbackPage page;
+    FeedbackPage page{network};
     page.feedbackTextView()->setPlainText("  \n\t \n");
     page.sendButton()->click();
     EXPECT_EQ(page.feedbackResultLabel()->text(), "Write a message first.");
@@ -184,7 +184,7 @@ TEST_F(FeedbackPageTest, BlankMessageIsRefusedLocally) {
 
 TEST_F(FeedbackPageTest, SuccessEmptiesTheMessageAndKeepsTheEmail) {
     server->route("/api/feedback", {200, "application/json", "{}"});
-    FeedbackPage page;
+    FeedbackPage page{network};
     EXPECT_EQ(page.feedbackEmailField()->placeholderText(), "Your e-mail (optional)");
     page.feedbackEmailField()->setText("  me@example.org\t");
     page.feedbackTextView()->setPlainText("The clock is wrong.");
@@ -198,7 +198,7 @@ TEST_F(FeedbackPageTest, SuccessEmptiesTheMessageAndKeepsTheEmail) {
 
 TEST_F(FeedbackPageTest, ServerFailureKeepsTheMessage) {
     server->route("/api/feedback", {500, "application/json", "{}"});
-    FeedbackPage page;
+    FeedbackPage page{network};
     page.feedbackTextView()->setPlainText("Please add a dark theme.");
     page.sendButton()->click();
     ASSERT_TRUE(pumpUntil([&] { return page.feedbackResultLabel()->text() != "Sending…"; }));
@@ -212,7 +212,7 @@ TEST_F(FeedbackPageTest, ServerFailureKeepsTheMessage) {
 
 TEST_F(FeedbackPageTest, APageClosedDuringTheRequestIsLeftAlone) {
     server->route("/api/feedback", {200, "application/json", "{}"});
-    auto page = std::make_unique<FeedbackPage>();
+    auto page = std::make_unique<FeedbackPage>(network);
     page->feedbackTextView()->setPlainText("hello");
     page->sendButton()->click();
     page.reset();

@@ -1,15 +1,15 @@
 #pragma once
-// The shell's simulated world with a settings host standing in for the application delegate, and a
+// The shell's simulated world with a settings host standing in for the edition's delegate, and a
 // speech-model store double.
 #include "api/SpeechModels.h"
 #include "app/AppSettingsHost.h"
-#include "app/Application.h"
 #include "app/ApplicationDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "settings/SettingsWindow.h"
 #include "shell/ShellFixture.h"
 
 #include <QSet>
+#include <memory>
 
 namespace tovrika::test {
 
@@ -17,19 +17,23 @@ namespace tovrika::test {
 // posts the change notification, as a service that asked the user and was refused does.
 class RecordingSettingsHost : public ApplicationDelegate, public AppSettingsHost {
 public:
+    explicit RecordingSettingsHost(Settings& settings) : settings_(settings) {}
     void applySetting(const QString& key, bool value) override {
         applied << QStringLiteral("%1=%2").arg(key, value ? "1" : "0");
         if (declined.contains(key)) {
             platform::NotificationCenter::defaultCenter().post(Settings::changedNotification);
             return;
         }
-        if (auto k = Settings::keyFromRaw(key)) Settings::shared().set(value, *k);
+        if (auto k = Settings::keyFromRaw(key)) settings_.set(value, *k);
     }
     void restartApp() override { ++restarts; }
 
     QStringList applied;
     QSet<QString> declined;
     int restarts = 0;
+
+private:
+    Settings& settings_;
 };
 
 class FakeSpeechModels : public SpeechModels {
@@ -75,17 +79,21 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         platform::install<SpeechModels>(models);
-        Application::shared().setDelegate(&host);
     }
     void TearDown() override {
-        Application::shared().setDelegate(nullptr);
+        window_.reset();
         ShellFixture::TearDown();
     }
 
     void useSwitcher() { AppMode::overrideForTesting(true); }
 
+    // Made at the first use, with the recording host as its edition's.
     SettingsWindow& window() {
-        SettingsWindow& w = SettingsWindow::shared();
+        if (!window_) {
+            window_ = std::make_unique<SettingsWindow>(settings, [] {});
+            window_->setHost(&host);
+        }
+        SettingsWindow& w = *window_;
         w.taskbarPage().imageChooser = [this] { return chooserAnswer; };
         return w;
     }
@@ -109,10 +117,14 @@ protected:
             Settings::changedNotification, [this](const QVariantMap&) { ++postCount; });
     }
 
-    RecordingSettingsHost host;
+    Settings settings{*world.defaults};
+    RecordingSettingsHost host{settings};
     std::shared_ptr<FakeSpeechModels> models = std::make_shared<FakeSpeechModels>();
     QString chooserAnswer;
     int postCount = 0;
+
+private:
+    std::unique_ptr<SettingsWindow> window_;
 };
 
 } // namespace tovrika::test

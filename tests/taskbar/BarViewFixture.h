@@ -21,16 +21,14 @@ protected:
         SimFixture::SetUp();
         TaskbarParts parts = taskbarBarParts();
         parts.showDesktop = showDesktop;
-        parts.statusMenu = [] {
-            ApplicationDelegate* delegate = Application::shared().delegate();
-            return delegate ? delegate->statusMenuObject() : nullptr;
-        };
-        panel_ =
-            std::make_unique<TaskbarPanel>(Settings::shared(), VpnTrayBridge::shared(), std::move(parts));
+        parts.statusMenu = statusMenuOf(application);
+        vpn_ = std::make_unique<VpnTrayBridge>(settings);
+        panel_ = std::make_unique<TaskbarPanel>(settings, *vpn_, std::move(parts));
     }
     void TearDown() override {
         panel_->teardown(false);
         panel_.reset();
+        vpn_.reset();
         SimFixture::TearDown();
     }
     TaskbarPanel& panel() { return *panel_; }
@@ -41,8 +39,12 @@ protected:
         return nullptr;
     }
     std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>();
+    // The application whose delegate's status menu the bar shows.
+    Application application;
+    Settings settings{*world.defaults};
 
 private:
+    std::unique_ptr<VpnTrayBridge> vpn_;
     std::unique_ptr<TaskbarPanel> panel_;
 };
 

@@ -3,7 +3,9 @@
 // start button's centre, the menu's frame while it is open and the centres of the rows of the
 // menu and of its open flyouts (Qt coordinates) and whether the launcher is open, blocks ended by
 // "--". Ends on SIGTERM.
+#include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
+#include "platform/Defaults.h"
 #include "platform/Provider.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
@@ -13,6 +15,7 @@
 #include "startmenu/launcher/AppLauncherProvider.h"
 #include "startmenu/view/StartMenuFlyouts.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
 
 #include <QApplication>
@@ -30,13 +33,16 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    installTaskbarBar();
-    SleepBlocker keepAwake(Settings::shared(), nullptr);
-    installStartMenu(Settings::shared(), keepAwake);
+    Settings settings{platform::service<platform::Defaults>()};
+    SleepBlocker keepAwake(settings, nullptr);
+    TaskbarParts parts = taskbarBarParts();
+    addStartMenu(parts, settings, keepAwake);
+    VpnTrayBridge vpn{settings};
+    TaskbarPanel taskbar{settings, vpn, std::move(parts)};
     // The launcher that the menu's "Search apps…" row opens, as the suite installs it.
     auto launcher = std::make_shared<AppLauncherProvider>();
     platform::install<AppLauncherControl>(launcher);
-    TaskbarPanel::shared().start();
+    taskbar.start();
     QString last;
     QTimer poll;
     auto centre = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
@@ -49,7 +55,7 @@ int main(int argc, char** argv) {
                 const QPoint c = centre(bar->startButton());
                 out += QString("start: %1 %2\n").arg(c.x()).arg(c.y());
             }
-        auto* holder = dynamic_cast<TaskbarStartMenuHolder*>(TaskbarPanel::shared().startMenu());
+        auto* holder = dynamic_cast<TaskbarStartMenuHolder*>(taskbar.startMenu());
         startmenu::StartMenu* menu = holder ? &holder->menu() : nullptr;
         if (menu && menu->isVisible() && menu->panel()) {
             const QRect g = menu->panel()->geometry();
@@ -75,6 +81,6 @@ int main(int argc, char** argv) {
     });
     poll.start(100);
     const int rc = app.exec();
-    TaskbarPanel::shared().teardown(false);
+    taskbar.teardown(false);
     return rc;
 }

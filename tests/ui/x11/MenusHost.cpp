@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     // Only the main menus are shown: the hotkeys have no providers.
     GlobalHotkeys hotkeys(Settings::shared(), {});
     CalculatorWindows calculatorWindows(Settings::shared(), ModeBuilderTable::shared());
-    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    UpdateManager updates(Settings::shared());
+    SettingsWindow settingsWindow(Settings::shared(), [&updates] { updates.checkNow(); });
+    SuiteShell shell(settingsWindow, HUDOverlay::shared(), updates);
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
     if (role == "suite") {
@@ -78,10 +80,7 @@ int main(int argc, char** argv) {
     };
     if (window == "tray") {
         TaskbarParts parts = taskbarBarParts();
-        parts.statusMenu = [] {
-            ApplicationDelegate* delegate = Application::shared().delegate();
-            return delegate ? delegate->statusMenuObject() : nullptr;
-        };
+        parts.statusMenu = statusMenuOf(Application::shared());
         auto taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(parts));
         platform::install<TaskbarControl>(taskbar);
         platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>(calculatorWindows));
@@ -89,7 +88,7 @@ int main(int argc, char** argv) {
     }
     auto open = [&] {
         if (window == "settings")
-            SettingsWindow::shared().show();
+            settingsWindow.show();
         else if (window == "help")
             HelpWindowController::showShared();
         else if (window == "calculator")

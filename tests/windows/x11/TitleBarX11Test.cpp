@@ -162,7 +162,7 @@ TEST_F(TitleBarX11, DoubleClickInAnotherProgramsTitleBarMaximizesAndRestores) {
     const Screen screen = screens->screens().first();
     const QRect usable =
         screens->coordinateSpace()
-            .globalToTopLeft(TaskbarPanel::shared().usableFrame(screen.frame, screen.visibleFrame))
+            .globalToTopLeft(service<TaskbarControl>().usableFrame(screen.frame, screen.visibleFrame))
             .toRect();
     // Below the title bar a double click is the window's own.
     const QPoint inside(before.center().x(), before.top() + 40);
