@@ -138,15 +138,16 @@ TEST_F(HelpWindowTest, ComposeFormatsTitlesAndBodies) {
 
 TEST_F(HelpWindowTest, ShownAgainItIsTheSameWindowInItsFirstLanguage) {
     languages({"ru-RU"});
-    HelpWindowController::showShared();
-    HelpWindowController* first = HelpWindowController::sharedController();
+    HelpWindow help;
+    help.show();
+    HelpWindowController* first = help.controller();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->size(), QSize(680, 580));
     first->close();
     languages({"en"});
-    HelpWindowController::showShared();
-    EXPECT_EQ(HelpWindowController::sharedController(), first);
+    help.show();
+    EXPECT_EQ(help.controller(), first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->tabs()->tabText(0), "О программе");
     EXPECT_EQ(world.application->activations, 2);

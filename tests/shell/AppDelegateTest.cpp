@@ -156,9 +156,9 @@ TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
     shell.startUpdateManager();
     EXPECT_TRUE(updates.isStarted());
     shell.showHelpWindow();
-    ASSERT_NE(HelpWindowController::sharedController(), nullptr);
-    EXPECT_TRUE(HelpWindowController::sharedController()->isVisible());
-    HelpWindowController::sharedController()->close();
+    ASSERT_NE(shell.helpWindow().controller(), nullptr);
+    EXPECT_TRUE(shell.helpWindow().controller()->isVisible());
+    shell.helpWindow().controller()->close();
     EXPECT_FALSE(log().lines().join('\n').contains("not part of this build"));
 }
 
@@ -643,9 +643,10 @@ TEST_F(AppDelegateTest, SettingsAndHelpWindowsShowTheMainMenuAndItsWindowCommand
     Settings ownSettings{*world.defaults};
     SettingsWindow settingsWindow{ownSettings, [] {}};
     settingsWindow.show();
-    HelpWindowController::showShared();
+    HelpWindow helpWindow;
+    helpWindow.show();
     QWidget* settings = settingsWindow.window();
-    QWidget* help = HelpWindowController::sharedController();
+    QWidget* help = helpWindow.controller();
     ASSERT_TRUE(settings && help);
     for (QWidget* w : {settings, help}) {
         SCOPED_TRACE(w->windowTitle().toStdString());

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         if (window == "settings")
             settingsWindow.show();
         else if (window == "help")
-            HelpWindowController::showShared();
+            shell.showHelpWindow();
         else if (window == "calculator")
             calculatorWindows.openNew();
         say("ready");
