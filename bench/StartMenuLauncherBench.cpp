@@ -13,8 +13,8 @@
 
 using namespace tovrika::startmenu;
 
-// `count` desktop entries named "<prefix> N" in `dir`, given to the launcher as its only folder.
-static AppLauncher& launcherOver(const QTemporaryDir& dir, int count, const QString& prefix) {
+// `count` desktop entries named "<prefix> N" in `dir`, given to `launcher` as its only folder.
+static void pointAt(AppLauncher& launcher, const QTemporaryDir& dir, int count, const QString& prefix) {
     for (int i = 0; i < count; ++i) {
         QFile f(dir.filePath(QString("app%1.desktop").arg(i)));
         f.open(QIODevice::WriteOnly);
@@ -23,7 +23,6 @@ static AppLauncher& launcherOver(const QTemporaryDir& dir, int count, const QStr
                     .arg(prefix)
                     .toUtf8());
     }
-    AppLauncher& launcher = AppLauncher::shared();
     const QString folder = dir.path();
     launcher.setSourcesProvider([folder] {
         AppSources s;
@@ -31,12 +30,12 @@ static AppLauncher& launcherOver(const QTemporaryDir& dir, int count, const QStr
         s.locale = "C";
         return s;
     });
-    return launcher;
 }
 
 static void BM_LauncherWindowPerCharacter(benchmark::State& state) {
     QTemporaryDir dir;
-    AppLauncher& launcher = launcherOver(dir, 500, "Terminal Tool");
+    AppLauncher launcher;
+    pointAt(launcher, dir, 500, "Terminal Tool");
     launcher.open();
     const QString typed = "terminal";
     int n = 0;
@@ -53,7 +52,8 @@ BENCHMARK(BM_LauncherWindowPerCharacter)->Unit(benchmark::kMicrosecond);
 // Opening the launcher once the applications are known: 2,000 entries, kept between openings.
 static void BM_LauncherOpenWith2000Entries(benchmark::State& state) {
     QTemporaryDir dir;
-    AppLauncher& launcher = launcherOver(dir, 2000, "Tool");
+    AppLauncher launcher;
+    pointAt(launcher, dir, 2000, "Tool");
     launcher.open(); // the first scan
     launcher.close();
     for (auto _ : state) {

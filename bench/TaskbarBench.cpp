@@ -1,16 +1,28 @@
 // The bar rebuilds its row and tray on every launch, quit, activation, hide and unhide, and runs
 // its window guard four times a second: both must stay well inside a frame.
+#include "app/Settings.h"
 #include "platform/Services.h"
 #include "platform/sim/SimWorld.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace tovrika;
 
 namespace {
+
+// The bar and what it is made with, over the installed world; dropped before the world is.
+struct BenchBar {
+    BenchBar(platform::sim::SimWorld& world, TaskbarParts parts)
+        : settings(*world.defaults), vpn(settings), panel(settings, vpn, std::move(parts)) {}
+    Settings settings;
+    VpnTrayBridge vpn;
+    TaskbarPanel panel;
+};
 
 void fillWorld(platform::sim::SimWorld& world, int apps) {
     world.install();
@@ -32,11 +44,8 @@ void fillWorld(platform::sim::SimWorld& world, int apps) {
 void rebuild(benchmark::State& state, bool widgets) {
     platform::sim::SimWorld world;
     fillWorld(world, 30);
-    if (widgets)
-        installTaskbarBar();
-    else
-        TaskbarPanel::setViewFactory({});
-    auto& bar = TaskbarPanel::shared();
+    auto owned = std::make_unique<BenchBar>(world, widgets ? taskbarBarParts() : TaskbarParts{});
+    TaskbarPanel& bar = owned->panel;
     bar.start();
     for (auto _ : state) {
         bar.appRow().rebuild();
@@ -44,7 +53,7 @@ void rebuild(benchmark::State& state, bool widgets) {
         if (widgets) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     bar.teardown(false);
-    TaskbarPanel::setViewFactory({});
+    owned.reset();
     platform::services().clear();
 }
 
@@ -58,11 +67,13 @@ void BM_RebuildIcons30Apps_Widgets(benchmark::State& state) {
 void BM_GuardTick(benchmark::State& state) {
     platform::sim::SimWorld world;
     fillWorld(world, 30);
-    auto& bar = TaskbarPanel::shared();
+    auto owned = std::make_unique<BenchBar>(world, TaskbarParts{});
+    TaskbarPanel& bar = owned->panel;
     bar.start();
     for (auto _ : state)
         bar.guard().scan();
     bar.teardown(false);
+    owned.reset();
     platform::services().clear();
 }
 
@@ -79,11 +90,13 @@ void guardFrontmost(benchmark::State& state, bool overBar) {
     // Bottom 10 points into the bar but too short to lift: pending at every other scan.
     const auto low = windows.open(1005, "App 5", "Low", QRectF(0, 1080 - 130, 400, 130));
     if (!overBar) windows.find(low)->element.frame.moveTop(100);
-    auto& bar = TaskbarPanel::shared();
+    auto owned = std::make_unique<BenchBar>(world, TaskbarParts{});
+    TaskbarPanel& bar = owned->panel;
     bar.start();
     for (auto _ : state)
         bar.guard().scan();
     bar.teardown(false);
+    owned.reset();
     platform::services().clear();
 }
 void BM_GuardTickFrontmostSteady(benchmark::State& state) {
@@ -97,8 +110,8 @@ void BM_GuardTickFrontmostScanning(benchmark::State& state) {
 void BM_ActivationEvent30Apps_Widgets(benchmark::State& state) {
     platform::sim::SimWorld world;
     fillWorld(world, 30);
-    installTaskbarBar();
-    auto& bar = TaskbarPanel::shared();
+    auto owned = std::make_unique<BenchBar>(world, taskbarBarParts());
+    TaskbarPanel& bar = owned->panel;
     bar.start();
     qint64 pid = 1000;
     for (auto _ : state) {
@@ -107,7 +120,7 @@ void BM_ActivationEvent30Apps_Widgets(benchmark::State& state) {
         benchmark::DoNotOptimize(bar.appRow().entries().size());
     }
     bar.teardown(false);
-    TaskbarPanel::setViewFactory({});
+    owned.reset();
     platform::services().clear();
 }
 

@@ -1,17 +1,29 @@
 // The tray is rebuilt on every launch, quit, activation, settings change and status-item change:
 // with menu-bar applications and other programs' status items it must stay well inside a frame.
+#include "app/Settings.h"
 #include "platform/Services.h"
 #include "platform/sim/SimStatusItems.h"
 #include "platform/sim/SimWorld.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace tovrika;
 
 namespace {
+
+// The bar and what it is made with, over the installed world; dropped before the world is.
+struct BenchBar {
+    BenchBar(platform::sim::SimWorld& world, TaskbarParts parts)
+        : settings(*world.defaults), vpn(settings), panel(settings, vpn, std::move(parts)) {}
+    Settings settings;
+    VpnTrayBridge vpn;
+    TaskbarPanel panel;
+};
 
 // 10 accessory applications with icons and 15 programs with only a status item, 3 of them hidden.
 void fillWorld(platform::sim::SimWorld& world, platform::sim::SimStatusItems& items) {
@@ -46,11 +58,8 @@ void rebuild(benchmark::State& state, bool widgets) {
     auto items = std::make_shared<platform::sim::SimStatusItems>();
     fillWorld(world, *items);
     platform::services().install<platform::StatusItems>(items);
-    if (widgets)
-        installTaskbarBar();
-    else
-        TaskbarPanel::setViewFactory({});
-    auto& bar = TaskbarPanel::shared();
+    auto owned = std::make_unique<BenchBar>(world, widgets ? taskbarBarParts() : TaskbarParts{});
+    TaskbarPanel& bar = owned->panel;
     bar.start();
     for (auto _ : state) {
         bar.trayArea().rebuild();
@@ -59,7 +68,7 @@ void rebuild(benchmark::State& state, bool widgets) {
     }
     state.counters["items"] = double(bar.trayArea().items().size());
     bar.teardown(false);
-    TaskbarPanel::setViewFactory({});
+    owned.reset();
     platform::services().clear();
 }
 

@@ -60,7 +60,8 @@ QString FeedbackClient::machineIdentifier() {
     return QString::fromLatin1(hash.result().toHex().left(32));
 }
 
-void FeedbackClient::sendFeedback(const QString& email, const QString& message, Completion completion) {
+void FeedbackClient::sendFeedback(UpdateNetwork& network, const QString& email, const QString& message,
+                                  Completion completion) {
     auto& scheduler = platform::service<platform::Scheduler>();
     const QUrl url = UpdateFeed::address(QStringLiteral("/api/feedback"));
     if (!url.isValid()) {
@@ -71,10 +72,10 @@ void FeedbackClient::sendFeedback(const QString& email, const QString& message, 
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(requestBody(email, message)))
                                 .toJson(QJsonDocument::Compact);
-    UpdateNetwork::send(request, UpdateNetwork::Method::post, body, timeoutSeconds,
-                        [completion](const UpdateNetwork::Reply& reply) {
-                            completion(decide(reply.httpStatus, reply.body));
-                        });
+    network.send(request, UpdateNetwork::Method::post, body, timeoutSeconds,
+                 [completion](const UpdateNetwork::Reply& reply) {
+                     completion(decide(reply.httpStatus, reply.body));
+                 });
 }
 
 } // namespace tovrika

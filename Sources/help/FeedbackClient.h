@@ -9,6 +9,8 @@
 
 namespace tovrika {
 
+class UpdateNetwork;
+
 class FeedbackClient {
     Q_DECLARE_TR_FUNCTIONS(tovrika::FeedbackClient)
 public:
@@ -24,8 +26,10 @@ public:
 
     static constexpr double timeoutSeconds = 20;
 
-    // Sends the request and returns at once; the completion runs exactly once, on the main queue.
-    static void sendFeedback(const QString& email, const QString& message, Completion completion);
+    // Sends the request over `network` and returns at once; the completion runs exactly once, on the
+    // main queue.
+    static void sendFeedback(UpdateNetwork& network, const QString& email, const QString& message,
+                             Completion completion);
 
     // The request body's members.
     static QVariantMap requestBody(const QString& email, const QString& message);

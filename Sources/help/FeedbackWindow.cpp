@@ -2,7 +2,9 @@
 #include "help/FeedbackClient.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Services.h"
+#include "updates/UpdateNetwork.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,13 +14,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
-#include <mutex>
 
 namespace tovrika {
 
-FeedbackPage::FeedbackPage(QWidget* parent)
+FeedbackPage::FeedbackPage(UpdateNetwork& network, QWidget* parent)
     : QWidget(parent), email_(new QLineEdit(this)), text_(new QPlainTextEdit(this)),
-      send_(new QPushButton(tr("Send"), this)), result_(new QLabel(this)) {
+      send_(new QPushButton(tr("Send"), this)), result_(new QLabel(this)), network_(network) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 20, 22, 20);
     layout->setSpacing(8);
@@ -55,11 +56,11 @@ FeedbackPage::FeedbackPage(QWidget* parent)
     layout->addStretch();
 }
 
-QScrollArea* FeedbackPage::makeFeedbackTab(QWidget* parent) {
+QScrollArea* FeedbackPage::makeFeedbackTab(UpdateNetwork& network, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new FeedbackPage());
+    scroll->setWidget(new FeedbackPage(network));
     return scroll;
 }
 
@@ -71,7 +72,7 @@ void FeedbackPage::sendFeedbackClicked() {
     }
     result_->setText(tr("Sending…"));
     QPointer<FeedbackPage> self(this);
-    FeedbackClient::sendFeedback(email_->text(), message,
+    FeedbackClient::sendFeedback(network_, email_->text(), message,
                                  [self](std::optional<FeedbackClient::Failure> failure) {
                                      if (!self) return;
                                      if (failure) {
@@ -83,34 +84,26 @@ void FeedbackPage::sendFeedbackClicked() {
                                  });
 }
 
-namespace {
-// A plain pointer: the window must not be destroyed after the application object at exit.
-QPointer<QWidget>& windowSlot() {
-    static QPointer<QWidget> slot;
-    return slot;
-}
-} // namespace
+FeedbackWindow::FeedbackWindow() : network_(std::make_unique<UpdateNetwork>()) {}
 
-void FeedbackWindow::showShared() {
-    static std::once_flag hookOnce;
-    std::call_once(hookOnce, [] { platform::services().addResetHook([] { delete windowSlot().data(); }); });
-    auto& slot = windowSlot();
-    if (!slot) {
-        slot = new QWidget(nullptr, Qt::Window);
-        slot->setWindowTitle(FeedbackPage::tr("Feedback"));
-        auto* layout = new QVBoxLayout(slot.data());
+FeedbackWindow::~FeedbackWindow() {
+    // Windows cannot be deleted once the application object is gone: leave them to the exit.
+    if (QCoreApplication::instance()) delete window_.data();
+}
+
+void FeedbackWindow::show() {
+    if (!window_) {
+        window_ = new QWidget(nullptr, Qt::Window);
+        window_->setWindowTitle(FeedbackPage::tr("Feedback"));
+        auto* layout = new QVBoxLayout(window_.data());
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(FeedbackPage::makeFeedbackTab(slot.data()));
-        slot->resize(600, 420);
+        layout->addWidget(FeedbackPage::makeFeedbackTab(*network_, window_.data()));
+        window_->resize(600, 420);
     }
     if (auto* app = platform::services().find<platform::ApplicationHost>()) app->activate();
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
-}
-
-QWidget* FeedbackWindow::sharedWindow() {
-    return windowSlot().data();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
 }
 
 } // namespace tovrika

@@ -1,7 +1,9 @@
 #pragma once
 // The feedback form: a page the settings window shows as its Feedback tab, and a small window of its
 // own for callers without the settings window.
+#include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -11,13 +13,17 @@ class QScrollArea;
 
 namespace tovrika {
 
+class UpdateNetwork;
+
 class FeedbackPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FeedbackPage(QWidget* parent = nullptr);
+    // Sends over `network`, which outlives the page: a message on its way still reaches the server
+    // when the page is closed.
+    explicit FeedbackPage(UpdateNetwork& network, QWidget* parent = nullptr);
 
     // The page wrapped in a scroll area, ready to be a tab.
-    static QScrollArea* makeFeedbackTab(QWidget* parent = nullptr);
+    static QScrollArea* makeFeedbackTab(UpdateNetwork& network, QWidget* parent = nullptr);
 
     void sendFeedbackClicked();
 
@@ -31,14 +37,22 @@ private:
     QPlainTextEdit* text_;
     QPushButton* send_;
     QLabel* result_;
+    UpdateNetwork& network_;
 };
 
 class FeedbackWindow {
 public:
-    FeedbackWindow() = delete;
+    FeedbackWindow();
+    ~FeedbackWindow();
+    FeedbackWindow(const FeedbackWindow&) = delete;
+    FeedbackWindow& operator=(const FeedbackWindow&) = delete;
     // Creates the window once, then shows and fronts it; its texts stay while it is closed.
-    static void showShared();
-    static QWidget* sharedWindow(); // null before the first showShared()
+    void show();
+    QWidget* window() const { return window_.data(); } // null before the first show()
+
+private:
+    std::unique_ptr<UpdateNetwork> network_;
+    QPointer<QWidget> window_;
 };
 
 } // namespace tovrika

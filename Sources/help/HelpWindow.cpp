@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "ui/MainMenu.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -16,16 +17,9 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <memory>
-#include <mutex>
 
 namespace tovrika {
 namespace {
-
-// A plain pointer: the window must not be destroyed after the application object at exit.
-QPointer<HelpWindowController>& sharedSlot() {
-    static QPointer<HelpWindowController> slot;
-    return slot;
-}
 
 QString lines(std::initializer_list<const char*> items) {
     QStringList out;
@@ -291,19 +285,17 @@ void HelpWindowController::addTab(const QString& title, const QList<HelpSection>
     tabs_->addTab(view, title);
 }
 
-void HelpWindowController::showShared() {
-    static std::once_flag hookOnce;
-    std::call_once(hookOnce, [] { platform::services().addResetHook([] { delete sharedSlot().data(); }); });
-    auto& slot = sharedSlot();
-    if (!slot) slot = new HelpWindowController();
-    if (auto* app = platform::services().find<platform::ApplicationHost>()) app->activate();
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
+HelpWindow::~HelpWindow() {
+    // Windows cannot be deleted once the application object is gone: leave them to the exit.
+    if (QCoreApplication::instance()) delete window_.data();
 }
 
-HelpWindowController* HelpWindowController::sharedController() {
-    return sharedSlot().data();
+void HelpWindow::show() {
+    if (!window_) window_ = new HelpWindowController();
+    if (auto* app = platform::services().find<platform::ApplicationHost>()) app->activate();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
 }
 
 } // namespace tovrika

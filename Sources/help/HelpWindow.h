@@ -2,6 +2,7 @@
 // The help and about window: four tabs of formatted text, built into the program in English and
 // Russian; the language is chosen once, when the window is built.
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -19,10 +20,6 @@ class HelpWindowController : public QWidget {
     Q_OBJECT
 public:
     HelpWindowController();
-
-    // Creates the window once, keeps it, then shows and fronts it.
-    static void showShared();
-    static HelpWindowController* sharedController(); // null before the first showShared()
 
     // Whether the Russian texts are used: the first preferred language begins with "ru".
     static bool ru();
@@ -42,6 +39,21 @@ private:
     void addTab(const QString& title, const QList<HelpSection>& sections);
 
     QTabWidget* tabs_ = nullptr;
+};
+
+// The help window as its owner keeps it: made at the first showing, then shown and fronted again,
+// in the language it was built in.
+class HelpWindow {
+public:
+    HelpWindow() = default;
+    ~HelpWindow();
+    HelpWindow(const HelpWindow&) = delete;
+    HelpWindow& operator=(const HelpWindow&) = delete;
+    void show();
+    HelpWindowController* controller() const { return window_.data(); } // null before the first show()
+
+private:
+    QPointer<HelpWindowController> window_;
 };
 
 } // namespace tovrika

@@ -13,6 +13,7 @@ class QWidget;
 namespace tovrika {
 
 class Settings;
+class AppSettingsHost;
 class SettingsCheckboxes;
 class SpeechModels;
 
@@ -20,9 +21,9 @@ class GeneralPage : public QObject {
 public:
     static constexpr const char* productPage = "https://kolbar.example/tovrika/";
 
-    GeneralPage(Settings& settings, SettingsCheckboxes& checks, std::function<void()> checkForUpdates,
-                SpeechModels* speechModels)
-        : checks_(checks), checkForUpdates_(std::move(checkForUpdates)), language_(settings),
+    GeneralPage(Settings& settings, SettingsCheckboxes& checks, AppSettingsHost& host,
+                std::function<void()> checkForUpdates, SpeechModels* speechModels)
+        : checks_(checks), checkForUpdates_(std::move(checkForUpdates)), language_(settings, host),
           dictationModel_(settings, speechModels) {}
 
     QWidget* make();

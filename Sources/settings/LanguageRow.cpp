@@ -1,4 +1,5 @@
 #include "settings/LanguageRow.h"
+#include "app/AppSettingsHost.h"
 #include "app/Settings.h"
 #include "settings/SettingsShared.h"
 #include "settings/SettingsWidgets.h"
@@ -56,7 +57,7 @@ void LanguageRow::languageChanged(int index) {
     const QString code = QString::fromLatin1(languages()[index].code);
     if (code == settings_.appLanguage()) return;
     settings_.applyAppLanguage(code);
-    if (AppSettingsHost* h = settings_detail::host()) h->restartApp();
+    host_.restartApp();
 }
 
 } // namespace tovrika

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace tovrika {
 
+class AppSettingsHost;
 class Settings;
 
 class LanguageRow : public QObject {
@@ -19,7 +20,7 @@ public:
     };
     static const std::vector<Language>& languages();
 
-    explicit LanguageRow(Settings& settings) : settings_(settings) {}
+    LanguageRow(Settings& settings, AppSettingsHost& host) : settings_(settings), host_(host) {}
 
     QWidget* make();
     void languageChanged(int index);
@@ -27,6 +28,7 @@ public:
 
 private:
     Settings& settings_;
+    AppSettingsHost& host_;
     QPointer<QComboBox> popup_;
 };
 

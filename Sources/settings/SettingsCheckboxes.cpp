@@ -1,4 +1,5 @@
 #include "settings/SettingsCheckboxes.h"
+#include "app/AppSettingsHost.h"
 #include "app/LoginItemManager.h"
 #include "app/Settings.h"
 #include "platform/LoginItems.h"
@@ -71,7 +72,7 @@ void SettingsCheckboxes::toggled(QCheckBox* sender) {
         sender->setChecked(value);
         return;
     }
-    if (AppSettingsHost* h = settings_detail::host()) h->applySetting(key, value);
+    host_.applySetting(key, value);
     if (onToggled) onToggled(key);
 }
 

@@ -14,11 +14,12 @@ class QCheckBox;
 
 namespace tovrika {
 
+class AppSettingsHost;
 class Settings;
 
 class SettingsCheckboxes : public QObject {
 public:
-    explicit SettingsCheckboxes(Settings& settings) : settings_(settings) {}
+    SettingsCheckboxes(Settings& settings, AppSettingsHost& host) : settings_(settings), host_(host) {}
 
     // The Boolean a settings key name shows in the window; false for every other name.
     static bool settingValue(const Settings& settings, const QString& key);
@@ -35,6 +36,7 @@ public:
 
 private:
     Settings& settings_;
+    AppSettingsHost& host_;
     QHash<QString, QList<QPointer<QCheckBox>>> checks_;
 };
 

@@ -1,4 +1,5 @@
 #include "settings/SettingsToolbar.h"
+#include "app/AppSettingsHost.h"
 #include "platform/SymbolImages.h"
 #include "settings/SettingsCheckboxes.h"
 #include "settings/SettingsShared.h"
@@ -67,7 +68,7 @@ void SettingsToolbar::addTo(QMainWindow* window) {
 void SettingsToolbar::toggle(const QString& key) {
     if (key.isEmpty()) return;
     const bool value = SettingsCheckboxes::settingValue(settings_, key);
-    if (AppSettingsHost* h = settings_detail::host()) h->applySetting(key, !value);
+    host_.applySetting(key, !value);
     updateTints();
 }
 

@@ -11,6 +11,7 @@ class QToolButton;
 
 namespace tovrika {
 
+class AppSettingsHost;
 class Settings;
 
 class SettingsToolbar : public QObject {
@@ -22,7 +23,7 @@ public:
     };
     static const std::vector<Toggle>& spec();
 
-    explicit SettingsToolbar(Settings& settings) : settings_(settings) {}
+    SettingsToolbar(Settings& settings, AppSettingsHost& host) : settings_(settings), host_(host) {}
 
     void addTo(QMainWindow* window);
     void toggle(const QString& key);
@@ -33,6 +34,7 @@ public:
 
 private:
     Settings& settings_;
+    AppSettingsHost& host_;
     QHash<QString, QToolButton*> buttons_;
     QHash<QString, QString> tints_;
 };

@@ -10,7 +10,7 @@
 #include "settings/SegmentRow.h"
 #include "settings/SettingsShared.h"
 #include "ui/MainMenu.h"
-#include "updates/UpdateManager.h"
+#include "updates/UpdateNetwork.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -45,9 +45,9 @@ private:
 
 SettingsWindow::SettingsWindow(Settings& settings, std::function<void()> checkForUpdates,
                                SpeechModels* speechModels)
-    : checks_(settings), toolbar_(settings),
-      general_(settings, checks_, std::move(checkForUpdates), speechModels), autoSwitch_(settings, checks_),
-      taskbar_(settings, checks_), system_(settings, checks_) {
+    : feedbackNetwork_(std::make_unique<UpdateNetwork>()), checks_(settings, host_),
+      toolbar_(settings, host_), general_(settings, checks_, host_, std::move(checkForUpdates), speechModels),
+      autoSwitch_(settings, checks_), taskbar_(settings, checks_), system_(settings, checks_) {
     checks_.onToggled = [this](const QString& key) {
         if (key == QLatin1String("taskbarEnabled")) taskbar_.enableTaskbarDependents();
     };
@@ -55,13 +55,6 @@ SettingsWindow::SettingsWindow(Settings& settings, std::function<void()> checkFo
 
 SettingsWindow::~SettingsWindow() {
     delete window_;
-}
-
-SettingsWindow& SettingsWindow::shared() {
-    return platform::processWide<SettingsWindow>(+[] {
-        return std::make_unique<SettingsWindow>(Settings::shared(),
-                                                [] { UpdateManager::shared().checkNow(); });
-    });
 }
 
 QList<int> SettingsWindow::segmentRowSizes(int pageCount) {
@@ -125,7 +118,7 @@ void SettingsWindow::addPages(bool switcher) {
                 makeSpecificPage(checks_));
     }
     addPage("feedback", "✉︎ ", QT_TRANSLATE_NOOP("SettingsWindow", "Feedback"),
-            FeedbackPage::makeFeedbackTab());
+            FeedbackPage::makeFeedbackTab(*feedbackNetwork_));
 }
 
 void SettingsWindow::addPage(const char* id, const char* prefix, const char* title, QWidget* view) {

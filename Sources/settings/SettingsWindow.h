@@ -7,6 +7,7 @@
 #include "settings/AutoSwitchPage.h"
 #include "settings/GeneralPage.h"
 #include "settings/SettingsCheckboxes.h"
+#include "settings/SettingsHostLink.h"
 #include "settings/SettingsToolbar.h"
 #include "settings/SystemPage.h"
 #include "settings/TaskbarPage.h"
@@ -19,12 +20,14 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace tovrika {
 
 class Settings;
 class SpeechModels;
 class TaskbarSwitch;
+class UpdateNetwork;
 // One row of segments; at most one segment of all rows shows as selected.
 class SegmentRow;
 
@@ -35,11 +38,12 @@ public:
     SettingsWindow(Settings& settings, std::function<void()> checkForUpdates,
                    SpeechModels* speechModels = nullptr);
     ~SettingsWindow() override;
-    // The process's window, for the composition root and tests.
-    static SettingsWindow& shared();
     // The bar the Taskbar page restarts; the taskbar is made after the window, so it comes through
     // this one setter. None: the page only stores its values.
     void setTaskbar(TaskbarSwitch& taskbar) { taskbar_.setTaskbar(&taskbar); }
+    // Where the window hands the flags it does not write itself: the edition's delegate, connected
+    // once it is made (null: nothing is applied).
+    void setHost(AppSettingsHost* host) { host_.connect(host); }
 
     void show();
     void windowWillClose();
@@ -73,6 +77,9 @@ private:
     void finishTabs();
     void observeSettings();
 
+    SettingsHostLink host_;
+    // The Feedback tab's connection, kept past the window's pages.
+    std::unique_ptr<UpdateNetwork> feedbackNetwork_;
     SettingsCheckboxes checks_;
     SettingsToolbar toolbar_;
     GeneralPage general_;

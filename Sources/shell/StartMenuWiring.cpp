@@ -46,14 +46,14 @@ TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& sett
 
 TaskbarStartMenuHolder::~TaskbarStartMenuHolder() = default;
 
-void installStartMenu(Settings& settings, SleepBlocker& keepAwake, StartMenuOpeners openers) {
-    TaskbarPanel::setStartMenuFactory([&settings, &keepAwake, openers](TaskbarPanel& bar) {
+void addStartMenu(TaskbarParts& parts, Settings& settings, SleepBlocker& keepAwake, StartMenuOpeners openers) {
+    parts.startMenu = [&settings, &keepAwake, openers](TaskbarPanel& bar) {
         return std::make_unique<TaskbarStartMenuHolder>(bar, settings, keepAwake, openers);
-    });
-    TaskbarPanel::setStartIconProvider([&settings] {
+    };
+    parts.startIcon = [&settings] {
         return startmenu::currentStartIcon(settings, TaskbarPanel::startIcon(),
                                            TaskbarPanel::brandStartIcon());
-    });
+    };
 }
 
 } // namespace tovrika

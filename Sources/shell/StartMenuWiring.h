@@ -4,6 +4,7 @@
 // creator through its peers.
 #include "app/Settings.h"
 #include "startmenu/view/StartMenu.h"
+#include "taskbar/TaskbarParts.h"
 #include "taskbar/TaskbarStartMenu.h"
 
 #include <memory>
@@ -38,8 +39,8 @@ private:
     std::unique_ptr<startmenu::StartMenu> menu_;
 };
 
-// Installs the start menu as the taskbar's, made at the start button's first opening, and its
-// picture as the start button's.
-void installStartMenu(Settings& settings, SleepBlocker& keepAwake, StartMenuOpeners openers);
+// Gives the bar the start menu, made at the start button's first opening, and its picture as the
+// start button's.
+void addStartMenu(TaskbarParts& parts, Settings& settings, SleepBlocker& keepAwake, StartMenuOpeners openers);
 
 } // namespace tovrika

@@ -19,7 +19,7 @@ void SuiteShell::openSettingsWindow() {
     settingsWindow_.show();
 }
 void SuiteShell::showHelpWindow() {
-    HelpWindowController::showShared();
+    help_.show();
 }
 void SuiteShell::startUpdateManager() {
     // Offers and alerts need the dialogs before the first check can answer.

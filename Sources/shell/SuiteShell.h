@@ -1,6 +1,7 @@
 #pragma once
 // The full suite's shell as a provider: it implements the shell's interfaces (api/ShellActions.h).
 #include "api/ShellActions.h"
+#include "help/HelpWindow.h"
 
 #include <QSet>
 
@@ -21,6 +22,7 @@ public:
     void startUpdateManager() override;
     void checkForUpdates() override;
     void createWebApp() override;
+    HelpWindow& helpWindow() { return help_; }
 
 private:
     // Windows and services whose own work has not landed yet say so once, instead of doing
@@ -29,6 +31,7 @@ private:
     SettingsWindow& settingsWindow_;
     HUDOverlay& hud_;
     UpdateManager& updates_;
+    HelpWindow help_;
     QSet<QString> reported_;
 };
 

@@ -3,6 +3,7 @@
 // delegate in dependency order, handing each what it uses, and runs the application loop.
 #include "app/AppMode.h"
 #include "app/AppRole.h"
+#include "app/AppSettingsHost.h"
 #include "app/Application.h"
 #include "app/ApplicationDelegate.h"
 #include "app/Localization.h"
@@ -174,12 +175,11 @@ struct Subsystems {
 
 // What the bar is made with: its window and popups, the suite's status menu, show desktop, and
 // what its buttons, tray and clock ask of the other subsystems.
-TaskbarParts makeTaskbarParts(const Subsystems& s) {
+TaskbarParts makeTaskbarParts(const Subsystems& s, Settings& settings, Application& app) {
     TaskbarParts parts = taskbarBarParts(); // the bar's window, made when the taskbar starts
-    parts.statusMenu = [] {
-        ApplicationDelegate* delegate = Application::shared().delegate();
-        return delegate ? delegate->statusMenuObject() : nullptr;
-    };
+    parts.statusMenu = statusMenuOf(app);
+    // The start button's menu, made at its first opening.
+    addStartMenu(parts, settings, s.desktop->sleepBlocker(), {*s.appLauncher, *s.shell});
     parts.showDesktop = std::make_shared<ShowDesktop>(s.windows.get());
     parts.peers.previews = s.windows.get();
     parts.peers.windowModes = s.windows.get();
@@ -191,23 +191,22 @@ TaskbarParts makeTaskbarParts(const Subsystems& s) {
     return parts;
 }
 
-Subsystems makeSubsystems(Settings& settings, CalculatorWindows& calculatorWindows) {
+Subsystems makeSubsystems(Settings& settings, Application& app, UpdateManager& updates,
+                          CalculatorWindows& calculatorWindows) {
     Subsystems s;
     s.dictation = std::make_shared<DictationProvider>(
         settings, [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
         &EventSynthesizer::sendUnicodeString, std::make_shared<DictationPanelWindow>());
     s.settingsWindow = std::make_unique<SettingsWindow>(
-        settings, [] { UpdateManager::shared().checkNow(); }, s.dictation->speechModels().get());
-    s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, HUDOverlay::shared(), UpdateManager::shared());
+        settings, [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
+    s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, HUDOverlay::shared(), updates);
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell);
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureViews());
     s.desktop = std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
     s.windows = std::make_shared<WindowsProvider>(settings);
     s.appLauncher = std::make_shared<AppLauncherProvider>();
     s.calculator = std::make_shared<CalculatorWindowLauncher>(calculatorWindows);
-    // The start button's menu, made at its first opening.
-    installStartMenu(settings, s.desktop->sleepBlocker(), {*s.appLauncher, *s.shell});
-    s.taskbar = std::make_shared<TaskbarProvider>(settings, makeTaskbarParts(s));
+    s.taskbar = std::make_shared<TaskbarProvider>(settings, makeTaskbarParts(s, settings, app));
     s.settingsWindow->setTaskbar(*s.taskbar);
     s.windows->setTaskbar(*s.taskbar);
     calculatorWindows.setTaskbar(*s.taskbar);
@@ -323,7 +322,8 @@ int main(int argc, char** argv) {
     GraphWindows graphWindows(settings);
     CalculatorWindows calculatorWindows(settings, calculatorModes, &graphWindows);
     installCalculatorModes(calculatorModes, toolDialogs, webContent);
-    const Subsystems subsystems = makeSubsystems(settings, calculatorWindows);
+    UpdateManager updates(settings);
+    const Subsystems subsystems = makeSubsystems(settings, app, updates, calculatorWindows);
     GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 
@@ -341,5 +341,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<ApplicationDelegate> delegate =
         makeDelegate(role, {app, settings, subsystems, hotkeys, urls, calculatorWindows, webContent});
     if (!delegate) return 1;
+    subsystems.settingsWindow->setHost(dynamic_cast<AppSettingsHost*>(delegate.get()));
     return run(app, std::move(delegate), role);
 }

@@ -78,6 +78,7 @@ QString qtFormat(const QString& icu) {
 
 // The locale's own arrangement of a date template: order, separators and word forms.
 QString formatForTemplate(const QLocale& locale, const QString& templ) {
+    // A memo of pure ICU answers, the same in every world, so it is kept for the process.
     static std::mutex mutex;
     static QHash<QString, QString> cache;
     const QString cacheKey = locale.name() + '|' + templ;

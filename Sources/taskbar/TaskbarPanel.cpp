@@ -20,42 +20,17 @@ platform::Workspace& workspace() {
     return platform::service<platform::Workspace>();
 }
 
-// Process-wide by design: installers that run before any panel exists put their parts here.
-TaskbarParts& installedParts() {
-    return platform::processWide<TaskbarParts>();
-}
-
 } // namespace
 
-void InstalledTaskbarParts::setViewFactory(TaskbarParts::ViewFactory f) {
-    installedParts().view = std::move(f);
-}
-void InstalledTaskbarParts::setPopupFactory(TaskbarParts::PopupFactory f) {
-    installedParts().popup = std::move(f);
-}
-void InstalledTaskbarParts::setStartMenuFactory(TaskbarParts::StartMenuFactory f) {
-    installedParts().startMenu = std::move(f);
-}
-void InstalledTaskbarParts::setStartIconProvider(std::function<QImage()> provider) {
-    installedParts().startIcon = std::move(provider);
-}
-const TaskbarParts& InstalledTaskbarParts::installed() {
-    return installedParts();
+std::function<QObject*()> statusMenuOf(const Application& app) {
+    return [&app]() -> QObject* {
+        ApplicationDelegate* delegate = app.delegate();
+        return delegate ? delegate->statusMenuObject() : nullptr;
+    };
 }
 
 TaskbarPanel::TaskbarPanel(Settings& settings, VpnTrayBridge& vpn, TaskbarParts parts)
     : settings_(settings), vpn_(vpn), parts_(std::move(parts)) {}
-
-TaskbarPanel& TaskbarPanel::shared() {
-    return platform::processWide<TaskbarPanel>([] {
-        TaskbarParts parts;
-        parts.statusMenu = [] {
-            ApplicationDelegate* delegate = Application::shared().delegate();
-            return delegate ? delegate->statusMenuObject() : nullptr;
-        };
-        return std::make_unique<TaskbarPanel>(Settings::shared(), VpnTrayBridge::shared(), std::move(parts));
-    });
-}
 
 TaskbarPanel::~TaskbarPanel() {
     // The world may already be gone; only undo what can still be reached.
@@ -67,8 +42,7 @@ TaskbarPanel::~TaskbarPanel() {
 }
 
 std::unique_ptr<TaskbarPopupView> TaskbarPanel::makePopup(PopupKind kind) {
-    const auto& make = parts_.popup ? parts_.popup : installed().popup;
-    return make ? make(*this, kind) : nullptr;
+    return parts_.popup ? parts_.popup(*this, kind) : nullptr;
 }
 
 QObject* TaskbarPanel::statusMenu() const {
@@ -76,8 +50,7 @@ QObject* TaskbarPanel::statusMenu() const {
 }
 
 void TaskbarPanel::refreshStartButtonIcon() {
-    const auto& icon = parts_.startIcon ? parts_.startIcon : installed().startIcon;
-    if (view_ && icon) view_->setStartButtonImage(icon());
+    if (view_ && parts_.startIcon) view_->setStartButtonImage(parts_.startIcon());
 }
 
 int TaskbarPanel::height() const {
@@ -129,9 +102,8 @@ void TaskbarPanel::start() {
 
 void TaskbarPanel::build() {
     running_ = true;
-    const auto& make = parts_.view ? parts_.view : installed().view;
-    if (make) {
-        view_ = make(*this);
+    if (parts_.view) {
+        view_ = parts_.view(*this);
         if (view_) view_->build(barFrame(), height());
     }
     refreshStartButtonIcon();
@@ -226,8 +198,7 @@ TaskbarPanel::Registrations TaskbarPanel::registrations() const {
 
 bool TaskbarPanel::showAllApps() {
     if (!running_ || !view_) return false;
-    const auto& make = parts_.startMenu ? parts_.startMenu : installed().startMenu;
-    if (!startMenu_ && make) startMenu_ = make(*this);
+    if (!startMenu_ && parts_.startMenu) startMenu_ = parts_.startMenu(*this);
     if (startMenu_) startMenu_->showAllApps();
     return true;
 }

@@ -30,17 +30,14 @@ namespace tovrika {
 class Settings;
 class VpnTrayBridge;
 
-// The old names (TaskbarPanel::startIcon(), TaskbarPanel::setStartMenuFactory(), TaskbarPanel::zlog())
-// stay reachable through the bases.
-class TaskbarPanel : public TaskbarArt, public InstalledTaskbarParts, public TaskbarDebugLog {
+// The old names (TaskbarPanel::startIcon(), TaskbarPanel::zlog()) stay reachable through the bases.
+class TaskbarPanel : public TaskbarArt, public TaskbarDebugLog {
 public:
     using ViewFactory = TaskbarParts::ViewFactory;
     using PopupFactory = TaskbarParts::PopupFactory;
     using StartMenuFactory = TaskbarParts::StartMenuFactory;
 
     TaskbarPanel(Settings& settings, VpnTrayBridge& vpn, TaskbarParts parts = {});
-    // The panel of tests and test hosts, made from the shared settings, bridge and installed parts.
-    static TaskbarPanel& shared();
     ~TaskbarPanel();
     TaskbarPanel(const TaskbarPanel&) = delete;
     TaskbarPanel& operator=(const TaskbarPanel&) = delete;

@@ -14,6 +14,7 @@ class QObject;
 
 namespace tovrika {
 
+class Application;
 class TaskbarPanel;
 class ShowDesktopControl;
 class TaskbarPreviews;
@@ -53,15 +54,7 @@ struct TaskbarParts {
     TaskbarPeers peers;
 };
 
-// The parts installed by name before the bar was handed its own: the start menu's installer and
-// the hosts of other subsystems' tests still install theirs here. A panel takes from here only what
-// it was not given.
-struct InstalledTaskbarParts {
-    static void setViewFactory(TaskbarParts::ViewFactory factory);
-    static void setPopupFactory(TaskbarParts::PopupFactory factory);
-    static void setStartMenuFactory(TaskbarParts::StartMenuFactory factory);
-    static void setStartIconProvider(std::function<QImage()> provider);
-    static const TaskbarParts& installed();
-};
+// The status menu of the delegate `app` has at the time of asking, for TaskbarParts::statusMenu.
+std::function<QObject*()> statusMenuOf(const Application& app);
 
 } // namespace tovrika

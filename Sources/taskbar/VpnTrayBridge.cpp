@@ -47,11 +47,6 @@ constexpr double kImageScale = 2; // drawn at twice the point size for sharp edg
 
 } // namespace
 
-VpnTrayBridge& VpnTrayBridge::shared() {
-    return platform::processWide<VpnTrayBridge>(
-        [] { return std::make_unique<VpnTrayBridge>(Settings::shared()); });
-}
-
 VpnTrayBridge::~VpnTrayBridge() {
     if (auto* d = platform::services().find<platform::DistributedNotifications>())
         if (stateObserver_) d->removeObserver(stateObserver_);

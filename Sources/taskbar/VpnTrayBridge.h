@@ -38,8 +38,6 @@ public:
     static constexpr const char* changed = "dirazireZadidurTrayChanged";
 
     explicit VpnTrayBridge(const Settings& settings) : settings_(settings) {}
-    // The tests' bridge; the running program's is owned by the taskbar's provider.
-    static VpnTrayBridge& shared();
     ~VpnTrayBridge();
 
     QList<Slot> slots;

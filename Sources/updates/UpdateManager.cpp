@@ -18,7 +18,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <mutex>
 
 namespace tovrika {
 
@@ -38,11 +37,6 @@ struct UpdateManager::Download {
 };
 
 namespace {
-
-std::unique_ptr<UpdateManager>& sharedSlot() {
-    static std::unique_ptr<UpdateManager> slot;
-    return slot;
-}
 
 // Used until the windows are installed: nothing is offered, alerts go to the log.
 class LoggingPrompts : public UpdatePrompts {
@@ -78,14 +72,6 @@ QString oversizedMessage() {
 }
 
 } // namespace
-
-UpdateManager& UpdateManager::shared() {
-    static std::once_flag hookOnce;
-    std::call_once(hookOnce, [] { platform::services().addResetHook([] { sharedSlot().reset(); }); });
-    auto& slot = sharedSlot();
-    if (!slot) slot = std::make_unique<UpdateManager>(Settings::shared());
-    return *slot;
-}
 
 UpdateManager::UpdateManager(Settings& settings) : settings_(settings) {}
 
@@ -134,10 +120,10 @@ void UpdateManager::fetchManifest(std::function<void(std::optional<UpdateInfo>)>
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     std::weak_ptr<int> life = life_;
-    UpdateNetwork::send(request, UpdateNetwork::Method::get, {}, feedTimeout,
-                        [life, completion](const UpdateNetwork::Reply& reply) {
-                            if (life.lock()) completion(UpdateFeed::parse(reply.httpStatus, reply.body));
-                        });
+    network_.send(request, UpdateNetwork::Method::get, {}, feedTimeout,
+                  [life, completion](const UpdateNetwork::Reply& reply) {
+                      if (life.lock()) completion(UpdateFeed::parse(reply.httpStatus, reply.body));
+                  });
 }
 
 void UpdateManager::checkInBackground() {
@@ -302,7 +288,7 @@ void UpdateManager::startRequest(const QUrl& url) {
     std::weak_ptr<int> life = life_;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = UpdateNetwork::manager().get(request);
+    QNetworkReply* reply = network_.manager().get(request);
     current_->reply = reply;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, life, id] {
         if (life.lock()) onReadyRead(id);

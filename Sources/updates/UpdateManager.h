@@ -3,6 +3,7 @@
 // updates…", the package download with its checks, and the hand-over to the system's installer.
 #include "platform/Scheduler.h"
 #include "updates/UpdateFeed.h"
+#include "updates/UpdateNetwork.h"
 #include "updates/UpdatePrompts.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,6 @@ public:
     static constexpr const char* installerProgram =
         "/System/Library/CoreServices/Installer.app/Contents/MacOS/Installer";
 
-    static UpdateManager& shared();
     explicit UpdateManager(Settings& settings);
     ~UpdateManager();
 
@@ -93,6 +93,8 @@ private:
     UpdatePrompts* prompts();
 
     Settings& settings_;
+    // Before the download: its reply belongs to the network's manager.
+    UpdateNetwork network_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     std::optional<platform::TimerId> timer_;
     std::shared_ptr<UpdatePrompts> prompts_;

@@ -5,32 +5,19 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <memory>
-#include <mutex>
 
 namespace tovrika {
-namespace {
-
-std::unique_ptr<QNetworkAccessManager>& managerSlot() {
-    static std::unique_ptr<QNetworkAccessManager> slot;
-    return slot;
-}
-
-} // namespace
+UpdateNetwork::UpdateNetwork() = default;
+UpdateNetwork::~UpdateNetwork() = default;
 
 QNetworkAccessManager& UpdateNetwork::manager() {
-    static std::once_flag hookOnce;
-    std::call_once(hookOnce, [] {
-        // Kept connections belong to the world that made them.
-        platform::services().addResetHook([] { managerSlot().reset(); });
-    });
-    auto& slot = managerSlot();
-    if (!slot) {
-        slot = std::make_unique<QNetworkAccessManager>();
+    if (!manager_) {
+        manager_ = std::make_unique<QNetworkAccessManager>();
         // Never follow a redirect from https down to http.
-        slot->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        slot->setAutoDeleteReplies(false);
+        manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        manager_->setAutoDeleteReplies(false);
     }
-    return *slot;
+    return *manager_;
 }
 
 void UpdateNetwork::send(QNetworkRequest request, Method method, const QByteArray& body,

@@ -1,17 +1,23 @@
 #pragma once
-// The one network access manager of the update manager and the feedback form, with time-outs on the
-// scheduler's clock and results handed to the main queue.
+// A network access manager for the update manager or the feedback form, with time-outs on the
+// scheduler's clock and results handed to the main queue. Its owner's connections end with it.
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 
 namespace tovrika {
 
-struct UpdateNetwork {
-    UpdateNetwork() = delete;
+class UpdateNetwork {
+public:
+    UpdateNetwork();
+    ~UpdateNetwork();
+    UpdateNetwork(const UpdateNetwork&) = delete;
+    UpdateNetwork& operator=(const UpdateNetwork&) = delete;
+
     enum class Method { get, post };
     // Feeds and form answers are small; a longer answer is cut off and counts as none.
     static constexpr qint64 maxReplyBytes = 1024 * 1024;
@@ -22,12 +28,15 @@ struct UpdateNetwork {
         bool timedOut = false;
     };
 
-    // Created on first use on the main thread; replaced when the platform world is reset.
-    static QNetworkAccessManager& manager();
+    // Created on first use, on the main thread.
+    QNetworkAccessManager& manager();
     // Sends one request; `done` runs once, on the main queue, after the answer, a failure or
     // `timeoutSeconds` on the scheduler's clock.
-    static void send(QNetworkRequest request, Method method, const QByteArray& body, double timeoutSeconds,
-                     std::function<void(const Reply&)> done);
+    void send(QNetworkRequest request, Method method, const QByteArray& body, double timeoutSeconds,
+              std::function<void(const Reply&)> done);
+
+private:
+    std::unique_ptr<QNetworkAccessManager> manager_;
 };
 
 } // namespace tovrika

@@ -8,7 +8,6 @@
 #include "platform/Log.h"
 #include "platform/sim/SimServices.h"
 #include "support/RunningApp.h"
-#include "taskbar/TaskbarPanel.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
 
@@ -43,8 +42,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
              MainMenu::install({{QString("Edit"), "editMenu", {}}});
          },
          [] { return MainMenu::installed().isEmpty(); }},
-        {"TaskbarPanel", [] { TaskbarPanel::shared().start(); },
-         [] { return !TaskbarPanel::shared().isRunning(); }},
         // A pause that has not run keeps the queue busy; a new world drops the queue.
         {"EventSynthesizer", [] { EventSynthesizer::pause(5); }, [] { return !EventSynthesizer::isBusy(); }},
         // Telling is the only way to ask, so the check itself logs the fact.

@@ -45,7 +45,7 @@ protected:
     std::optional<std::optional<FeedbackClient::Failure>> send(const QString& email, const QString& message) {
         std::optional<std::optional<FeedbackClient::Failure>> result;
         int calls = 0;
-        FeedbackClient::sendFeedback(email, message, [&](std::optional<FeedbackClient::Failure> f) {
+        FeedbackClient::sendFeedback(network, email, message, [&](std::optional<FeedbackClient::Failure> f) {
             result = f;
             ++calls;
         });
@@ -122,7 +122,7 @@ TEST_F(FeedbackClientTest, ServerRepliesDecideTheResult) {
 TEST_F(FeedbackClientTest, SlowServerTimesOutAfterTwentySecondsOfTheClock) {
     server->route("/api/feedback", {200, "application/json", "{}", true, true});
     std::optional<std::optional<FeedbackClient::Failure>> result;
-    FeedbackClient::sendFeedback("", "hello", [&](auto f) { result = f; });
+    FeedbackClient::sendFeedback(network, "", "hello", [&](auto f) { result = f; });
     ASSERT_TRUE(pumpUntil([&] { return server->requestsFor("/api/feedback") == 1; }));
     scheduler().advance(19.5);
     settle(100);

@@ -138,15 +138,16 @@ TEST_F(HelpWindowTest, ComposeFormatsTitlesAndBodies) {
 
 TEST_F(HelpWindowTest, ShownAgainItIsTheSameWindowInItsFirstLanguage) {
     languages({"ru-RU"});
-    HelpWindowController::showShared();
-    HelpWindowController* first = HelpWindowController::sharedController();
+    HelpWindow help;
+    help.show();
+    HelpWindowController* first = help.controller();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->size(), QSize(680, 580));
     first->close();
     languages({"en"});
-    HelpWindowController::showShared();
-    EXPECT_EQ(HelpWindowController::sharedController(), first);
+    help.show();
+    EXPECT_EQ(help.controller(), first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->tabs()->tabText(0), "О программе");
     EXPECT_EQ(world.application->activations, 2);
@@ -174,7 +175,7 @@ TEST_F(HelpWindowTest, ResizingRewrapsTheText) {
 class FeedbackPageTest : public test::UpdatesFixture {};
 
 TEST_F(FeedbackPageTest, BlankMessageIsRefusedLocally) {
-    FeedbackPage page;
+    FeedbackPage page{network};
     page.feedbackTextView()->setPlainText("  \n\t \n");
     page.sendButton()->click();
     EXPECT_EQ(page.feedbackResultLabel()->text(), "Write a message first.");
@@ -184,7 +185,7 @@ TEST_F(FeedbackPageTest, BlankMessageIsRefusedLocally) {
 
 TEST_F(FeedbackPageTest, SuccessEmptiesTheMessageAndKeepsTheEmail) {
     server->route("/api/feedback", {200, "application/json", "{}"});
-    FeedbackPage page;
+    FeedbackPage page{network};
     EXPECT_EQ(page.feedbackEmailField()->placeholderText(), "Your e-mail (optional)");
     page.feedbackEmailField()->setText("  me@example.org\t");
     page.feedbackTextView()->setPlainText("The clock is wrong.");
@@ -198,7 +199,7 @@ TEST_F(FeedbackPageTest, SuccessEmptiesTheMessageAndKeepsTheEmail) {
 
 TEST_F(FeedbackPageTest, ServerFailureKeepsTheMessage) {
     server->route("/api/feedback", {500, "application/json", "{}"});
-    FeedbackPage page;
+    FeedbackPage page{network};
     page.feedbackTextView()->setPlainText("Please add a dark theme.");
     page.sendButton()->click();
     ASSERT_TRUE(pumpUntil([&] { return page.feedbackResultLabel()->text() != "Sending…"; }));
@@ -212,7 +213,7 @@ TEST_F(FeedbackPageTest, ServerFailureKeepsTheMessage) {
 
 TEST_F(FeedbackPageTest, APageClosedDuringTheRequestIsLeftAlone) {
     server->route("/api/feedback", {200, "application/json", "{}"});
-    auto page = std::make_unique<FeedbackPage>();
+    auto page = std::make_unique<FeedbackPage>(network);
     page->feedbackTextView()->setPlainText("hello");
     page->sendButton()->click();
     page.reset();

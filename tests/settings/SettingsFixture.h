@@ -1,16 +1,15 @@
 #pragma once
-// The shell's simulated world with a settings host standing in for the application delegate, and a
+// The shell's simulated world with a settings host standing in for the edition's delegate, and a
 // speech-model store double.
 #include "api/SpeechModels.h"
 #include "app/AppSettingsHost.h"
-#include "app/Application.h"
 #include "app/ApplicationDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "settings/SettingsWindow.h"
 #include "shell/ShellFixture.h"
-#include "updates/UpdateManager.h"
 
 #include <QSet>
+#include <memory>
 
 namespace tovrika::test {
 
@@ -18,19 +17,23 @@ namespace tovrika::test {
 // posts the change notification, as a service that asked the user and was refused does.
 class RecordingSettingsHost : public ApplicationDelegate, public AppSettingsHost {
 public:
+    explicit RecordingSettingsHost(Settings& settings) : settings_(settings) {}
     void applySetting(const QString& key, bool value) override {
         applied << QStringLiteral("%1=%2").arg(key, value ? "1" : "0");
         if (declined.contains(key)) {
             platform::NotificationCenter::defaultCenter().post(Settings::changedNotification);
             return;
         }
-        if (auto k = Settings::keyFromRaw(key)) Settings::shared().set(value, *k);
+        if (auto k = Settings::keyFromRaw(key)) settings_.set(value, *k);
     }
     void restartApp() override { ++restarts; }
 
     QStringList applied;
     QSet<QString> declined;
     int restarts = 0;
+
+private:
+    Settings& settings_;
 };
 
 class FakeSpeechModels : public SpeechModels {
@@ -75,22 +78,21 @@ class SettingsFixture : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        Application::shared().setDelegate(&host);
     }
     void TearDown() override {
         window_.reset();
-        Application::shared().setDelegate(nullptr);
         ShellFixture::TearDown();
     }
 
     void useSwitcher() { AppMode::overrideForTesting(true); }
 
-    // The window made at the first use, over the model store and the recording taskbar.
+    // The window made at the first use, over the model store and the recording taskbar, with the
+    // recording host as its edition's.
     SettingsWindow& window() {
         if (!window_) {
-            window_ = std::make_unique<SettingsWindow>(
-                Settings::shared(), [] { UpdateManager::shared().checkNow(); }, modelStore);
+            window_ = std::make_unique<SettingsWindow>(settings, [] {}, modelStore);
             window_->setTaskbar(*features->taskbar);
+            window_->setHost(&host);
         }
         window_->taskbarPage().imageChooser = [this] { return chooserAnswer; };
         return *window_;
@@ -115,7 +117,8 @@ protected:
             Settings::changedNotification, [this](const QVariantMap&) { ++postCount; });
     }
 
-    RecordingSettingsHost host;
+    Settings settings{*world.defaults};
+    RecordingSettingsHost host{settings};
     std::shared_ptr<FakeSpeechModels> models = std::make_shared<FakeSpeechModels>();
     // What window() hands the window; a test sets it before the first use.
     SpeechModels* modelStore = models.get();

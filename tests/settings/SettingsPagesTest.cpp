@@ -54,7 +54,8 @@ TEST_F(SettingsPagesTest, EachPageHasItsCheckboxesInOrderInEachEdition) {
     };
     for (bool switcher : {false, true}) {
         AppMode::overrideForTesting(switcher);
-        SettingsWindow w(Settings::shared(), [] {});
+        SettingsWindow w(settings, [] {});
+        w.setHost(&host);
         w.show();
         for (const Case& c : cases) {
             if (c.switcher != switcher) continue;
@@ -139,8 +140,9 @@ TEST_F(SettingsPagesTest, DockRowsRunTheirCommands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.storedSize) Settings::shared().setDockTileSize(*c.storedSize);
-        SettingsWindow w(Settings::shared(), [] {});
+        if (c.storedSize) settings.setDockTileSize(*c.storedSize);
+        SettingsWindow w(settings, [] {});
+        w.setHost(&host);
         w.show();
         EXPECT_EQ(w.systemPage().dock().dockSizePopup()->currentIndex(), c.popupAtBuild);
         const auto before = world.processes->commandLines().size();
@@ -150,10 +152,10 @@ TEST_F(SettingsPagesTest, DockRowsRunTheirCommands) {
             w.systemPage().dock().dockMagnificationBox()->click();
         }
         EXPECT_EQ(world.processes->commandLines().mid(before), c.commands);
-        EXPECT_EQ(Settings::shared().dockTileSize(), c.sizeAfter);
+        EXPECT_EQ(settings.dockTileSize(), c.sizeAfter);
         w.windowWillClose();
-        Settings::shared().defaults().remove("dockTileSize");
-        Settings::shared().defaults().remove("dockMagnification");
+        settings.defaults().remove("dockTileSize");
+        settings.defaults().remove("dockMagnification");
     }
 }
 
@@ -181,7 +183,7 @@ TEST_F(SettingsPagesTest, HeightRoundsHalvesAwayFromZero) {
     } cases[] = {{47.5, 48}, {47.49, 47}, {28.0, 28}, {71.5, 72}};
     for (const auto& c : cases) {
         w.taskbarPage().taskbarHeightChanged(c.value, false);
-        EXPECT_EQ(Settings::shared().taskbarHeight(), c.stored) << c.value;
+        EXPECT_EQ(settings.taskbarHeight(), c.stored) << c.value;
         EXPECT_EQ(w.taskbarPage().taskbarHeightValueLabel()->text(), QString::number(c.stored));
     }
     EXPECT_EQ(features->count("startTaskbar"), 0);
@@ -197,7 +199,7 @@ TEST_F(SettingsPagesTest, DraggingStoresEveryStepAndRebuildsTheRunningBarOnceOnR
     QList<qint64> stored;
     for (int v = 41; v <= 50; ++v) {
         slider->setValue(v);
-        stored << Settings::shared().taskbarHeight();
+        stored << settings.taskbarHeight();
     }
     EXPECT_EQ(stored, QList<qint64>({41, 42, 43, 44, 45, 46, 47, 48, 49, 50}));
     EXPECT_GE(posts(), 10);
@@ -207,7 +209,7 @@ TEST_F(SettingsPagesTest, DraggingStoresEveryStepAndRebuildsTheRunningBarOnceOnR
     EXPECT_EQ(features->count("startTaskbar"), 1);
     // The keyboard moves the knob without a mouse-up: stored, no rebuild.
     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(Settings::shared().taskbarHeight(), 51);
+    EXPECT_EQ(settings.taskbarHeight(), 51);
     EXPECT_EQ(features->count("startTaskbar"), 1);
 }
 
@@ -217,12 +219,13 @@ TEST_F(SettingsPagesTest, ReleasingTheKnobWithTheTaskbarOffOnlyStores) {
     slider->setSliderDown(true);
     slider->setValue(60);
     slider->setSliderDown(false);
-    EXPECT_EQ(Settings::shared().taskbarHeight(), 60);
+    EXPECT_EQ(settings.taskbarHeight(), 60);
     EXPECT_FALSE(features->contains("startTaskbar"));
 }
 
 TEST_F(SettingsPagesTest, EveryTextNamesWhatTheLinuxBuildActsOn) {
-    SettingsWindow w(Settings::shared(), [] {});
+    SettingsWindow w(settings, [] {});
+    w.setHost(&host);
     w.show();
     QStringList texts;
     for (const char* name : {"general", "autoswitch", "osttaskbar", "system", "specific"}) {
@@ -256,7 +259,8 @@ TEST_F(SettingsPagesTest, TheOneCCheckboxSpeaksTheInterfacesLanguage) {
     };
     for (const auto& c : cases) {
         if (c.translated) QCoreApplication::installTranslator(&russian);
-        SettingsWindow w(Settings::shared(), [] {});
+        SettingsWindow w(settings, [] {});
+        w.setHost(&host);
         w.show();
         auto* box = w.page("specific")->findChild<QCheckBox*>("oneCDoubleClickToF2Enabled");
         ASSERT_NE(box, nullptr);
@@ -291,10 +295,11 @@ TEST_F(SettingsPagesTest, StartIconChoices) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Settings::shared().setStartIconStyle(c.storedStyle);
-        Settings::shared().setStartCustomIconPath(c.storedPath);
-        SettingsWindow w(Settings::shared(), [] {});
+        settings.setStartIconStyle(c.storedStyle);
+        settings.setStartCustomIconPath(c.storedPath);
+        SettingsWindow w(settings, [] {});
         w.setTaskbar(*features->taskbar);
+        w.setHost(&host);
         bool asked = false;
         w.taskbarPage().imageChooser = [&] {
             asked = true;
@@ -311,8 +316,8 @@ TEST_F(SettingsPagesTest, StartIconChoices) {
             w.page("osttaskbar")->findChild<QPushButton*>("chooseStartIcon")->click();
         }
         EXPECT_EQ(asked, c.chooserAsked);
-        EXPECT_EQ(Settings::shared().startIconStyle(), c.styleAfter);
-        EXPECT_EQ(Settings::shared().startCustomIconPath(), c.pathAfter);
+        EXPECT_EQ(settings.startIconStyle(), c.styleAfter);
+        EXPECT_EQ(settings.startCustomIconPath(), c.pathAfter);
         EXPECT_EQ(w.taskbarPage().startIconPopup()->currentIndex(), c.popupAfter);
         EXPECT_EQ(features->count("refreshStartButtonIcon") - refreshesBefore, c.iconRefreshes);
         w.windowWillClose();
@@ -320,14 +325,14 @@ TEST_F(SettingsPagesTest, StartIconChoices) {
 }
 
 TEST_F(SettingsPagesTest, UnknownStoredStartStyleOpensOnTheFirstItem) {
-    Settings::shared().setStartIconStyle("neon");
+    settings.setStartIconStyle("neon");
     SettingsWindow& w = shown();
     EXPECT_EQ(w.taskbarPage().startIconPopup()->currentIndex(), 0);
     EXPECT_EQ(w.taskbarPage().startIconPopup()->currentText(), "Windows tiles");
 }
 
 TEST_F(SettingsPagesTest, LanguageRow) {
-    Settings::shared().applyAppLanguage("de");
+    settings.applyAppLanguage("de");
     SettingsWindow& w = shown();
     EXPECT_EQ(w.generalPage().language().popup()->currentText(), "Deutsch");
     w.generalPage().language().languageChanged(3); // the stored one
@@ -335,11 +340,11 @@ TEST_F(SettingsPagesTest, LanguageRow) {
     w.generalPage().language().languageChanged(99);
     EXPECT_EQ(host.restarts, 0);
     w.generalPage().language().languageChanged(2);
-    EXPECT_EQ(Settings::shared().appLanguage(), "en");
+    EXPECT_EQ(settings.appLanguage(), "en");
     EXPECT_EQ(host.restarts, 1);
-    Application::shared().setDelegate(nullptr);
+    w.setHost(nullptr);
     w.generalPage().language().languageChanged(0);
-    EXPECT_EQ(Settings::shared().appLanguage(), "system");
+    EXPECT_EQ(settings.appLanguage(), "system");
     EXPECT_EQ(host.restarts, 1);
 }
 
@@ -369,7 +374,7 @@ TEST_F(SettingsPagesTest, ModelRowStates) {
     EXPECT_TRUE(w.generalPage().dictationModel().modelProgress()->isHidden());
 
     w.generalPage().dictationModel().modelPopupChanged(3); // medium: not downloaded
-    EXPECT_EQ(Settings::shared().dictationModel(), "medium");
+    EXPECT_EQ(settings.dictationModel(), "medium");
     EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “medium”: not downloaded");
     EXPECT_TRUE(w.generalPage().dictationModel().modelDownloadButton()->isEnabled());
     EXPECT_EQ(models->restarts, 0);
@@ -380,10 +385,10 @@ TEST_F(SettingsPagesTest, ModelRowStates) {
     EXPECT_EQ(models->restarts, 1);
 
     w.generalPage().dictationModel().modelPopupChanged(9);
-    EXPECT_EQ(Settings::shared().dictationModel(), "base");
+    EXPECT_EQ(settings.dictationModel(), "base");
 
     // A stored name outside the catalogue leaves the popup where it was.
-    Settings::shared().setDictationModel("gone");
+    settings.setDictationModel("gone");
     scheduler().runPending();
     EXPECT_EQ(w.generalPage().dictationModel().modelPopup()->currentIndex(), 1);
     EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “gone”: not downloaded");
@@ -432,7 +437,7 @@ TEST_F(SettingsPagesTest, ModelDownloadProgressFailureAndSuccess) {
 
 TEST_F(SettingsPagesTest, WithoutAModelStoreTheRowOffersNothing) {
     modelStore = nullptr;
-    Settings::shared().setDictationModel("medium");
+    settings.setDictationModel("medium");
     SettingsWindow& w = shown();
     EXPECT_EQ(w.generalPage().dictationModel().modelPopup()->count(), 0);
     EXPECT_FALSE(w.generalPage().dictationModel().modelPopup()->isEnabled());
@@ -440,12 +445,12 @@ TEST_F(SettingsPagesTest, WithoutAModelStoreTheRowOffersNothing) {
     EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “medium”: not downloaded");
     w.generalPage().dictationModel().downloadModel();
     w.generalPage().dictationModel().modelPopupChanged(0);
-    EXPECT_EQ(Settings::shared().dictationModel(), "medium");
+    EXPECT_EQ(settings.dictationModel(), "medium");
 }
 
 TEST_F(SettingsPagesTest, DownloadCallbacksAfterTheWindowIsGoneDoNothing) {
-    auto w = std::make_unique<SettingsWindow>(
-        Settings::shared(), [] {}, models.get());
+    auto w = std::make_unique<SettingsWindow>(settings, [] {}, models.get());
+    w->setHost(&host);
     w->show();
     w->generalPage().dictationModel().modelPopupChanged(4);
     w->generalPage().dictationModel().downloadModel();

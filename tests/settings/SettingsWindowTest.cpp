@@ -67,17 +67,17 @@ TEST_F(SettingsWindowTest, SegmentOfTheSecondRowSelectsItsPageAndClearsTheFirstR
 }
 
 // Every key bound to a checkbox follows a write made elsewhere, one main-queue turn later.
-void expectEveryCheckboxFollowsOutsideWrites(SettingsWindow& w, platform::sim::VirtualScheduler& scheduler,
-                                             int boxes) {
+void expectEveryCheckboxFollowsOutsideWrites(SettingsWindow& w, Settings& settings,
+                                             platform::sim::VirtualScheduler& scheduler, int boxes) {
     int checked = 0;
     for (const QString& key : w.checks().keys()) {
         if (key == "loginItem") continue;
         const auto k = Settings::keyFromRaw(key);
         ASSERT_TRUE(k) << key.toStdString();
-        const bool before = SettingsCheckboxes::settingValue(Settings::shared(), key);
+        const bool before = SettingsCheckboxes::settingValue(settings, key);
         for (QCheckBox* box : w.checks().checkboxes(key))
             ASSERT_EQ(box->isChecked(), before) << key.toStdString();
-        Settings::shared().set(!before, *k);
+        settings.set(!before, *k);
         for (QCheckBox* box : w.checks().checkboxes(key))
             EXPECT_EQ(box->isChecked(), before) << key.toStdString() << " moved before the queue turned";
         scheduler.runPending();
@@ -90,20 +90,20 @@ void expectEveryCheckboxFollowsOutsideWrites(SettingsWindow& w, platform::sim::V
 }
 
 TEST_F(SettingsWindowTest, OutsideWriteRefreshesEveryBoundCheckboxOneTurnLater) {
-    expectEveryCheckboxFollowsOutsideWrites(shown(), scheduler(), 28);
+    expectEveryCheckboxFollowsOutsideWrites(shown(), settings, scheduler(), 28);
 }
 
 TEST_F(SettingsWindowTest, OutsideWriteRefreshesBothAutoSwitchCheckboxesOfTheSwitcher) {
     useSwitcher();
     SettingsWindow& w = shown();
     EXPECT_EQ(w.checks().checkboxes("autoSwitchLayoutEnabled").size(), 2);
-    expectEveryCheckboxFollowsOutsideWrites(w, scheduler(), 6);
+    expectEveryCheckboxFollowsOutsideWrites(w, settings, scheduler(), 6);
 }
 
 TEST_F(SettingsWindowTest, OutsideWriteUpdatesTheToolbarTint) {
     SettingsWindow& w = shown();
     EXPECT_EQ(w.toolbar().tint("autoSwitchLayoutEnabled"), "accent");
-    Settings::shared().set(false, Settings::Key::autoSwitchLayoutEnabled);
+    settings.set(false, Settings::Key::autoSwitchLayoutEnabled);
     EXPECT_EQ(w.toolbar().tint("autoSwitchLayoutEnabled"), "accent");
     scheduler().runPending();
     EXPECT_EQ(w.toolbar().tint("autoSwitchLayoutEnabled"), "secondary");
@@ -174,12 +174,12 @@ TEST_F(SettingsWindowTest, ClickHandsKeyAndValueToTheHost) {
 
 TEST_F(SettingsWindowTest, WithoutAHostAClickIsPutBackAtTheNextRefresh) {
     SettingsWindow& w = shown();
-    Application::shared().setDelegate(nullptr);
+    w.setHost(nullptr);
     QCheckBox* box = w.checks().checkboxes("invertMouseWheelEnabled").first();
     box->click();
     EXPECT_TRUE(box->isChecked());
-    EXPECT_FALSE(Settings::shared().defaults().object("invertMouseWheelEnabled").isValid());
-    Settings::shared().set(true, Settings::Key::copyKeysEnabled);
+    EXPECT_FALSE(settings.defaults().object("invertMouseWheelEnabled").isValid());
+    settings.set(true, Settings::Key::copyKeysEnabled);
     scheduler().runPending();
     EXPECT_FALSE(box->isChecked());
 }
@@ -246,11 +246,11 @@ TEST_F(SettingsWindowTest, SettingValueReadsOnlyBooleanKeysWithTheirDefaults) {
     };
     for (const Case& c : cases) {
         AppMode::overrideForTesting(c.switcher);
-        Settings::shared().defaults().remove(c.key);
-        if (c.stored) Settings::shared().defaults().set(c.key, *c.stored);
-        EXPECT_EQ(SettingsCheckboxes::settingValue(Settings::shared(), c.key), c.expected)
+        settings.defaults().remove(c.key);
+        if (c.stored) settings.defaults().set(c.key, *c.stored);
+        EXPECT_EQ(SettingsCheckboxes::settingValue(settings, c.key), c.expected)
             << c.key << (c.switcher ? " (switcher)" : "") << " stored " << (c.stored ? int(*c.stored) : -1);
-        Settings::shared().defaults().remove(c.key);
+        settings.defaults().remove(c.key);
     }
 }
 

@@ -60,20 +60,19 @@ protected:
                                       {"QuorrinApp", true}});
     }
     void TearDown() override {
-        Application::shared().setDelegate(nullptr);
+        window().setHost(nullptr);
         delegate.reset();
         SettingsFixture::TearDown();
     }
     SwitcherAppDelegate& launch() {
-        suiteShell = std::make_unique<SuiteShell>(SettingsWindow::shared(), HUDOverlay::shared(),
-                                                  UpdateManager::shared());
+        suiteShell = std::make_unique<SuiteShell>(window(), HUDOverlay::shared(), updates);
         shell = std::make_unique<WindowsAndRecordedUpdates>(*suiteShell, *features->shell);
-        delegate = std::make_unique<SwitcherAppDelegate>(Settings::shared(), *shell, *hotkeys);
+        delegate = std::make_unique<SwitcherAppDelegate>(settings, *shell, *hotkeys);
         delegate->alert = [this](const QString& message, const QString&, const QString&, const QString&) {
             alerts.append({scheduler().now(), message});
             return alertAnswer;
         };
-        Application::shared().setDelegate(delegate.get());
+        window().setHost(delegate.get());
         delegate->applicationDidFinishLaunching();
         scheduler().runPending();
         return *delegate;
@@ -82,6 +81,7 @@ protected:
     void suiteRuns() { world.instances->owners.insert(TovrikaPresence::suiteIdentifier, 777); }
     platform::StatusItemLook look() const { return statusBar->items.first()->look(); }
 
+    UpdateManager updates{settings};
     std::unique_ptr<SuiteShell> suiteShell;
     std::unique_ptr<WindowsAndRecordedUpdates> shell;
     std::unique_ptr<SwitcherAppDelegate> delegate;
@@ -106,14 +106,14 @@ TEST_F(SwitcherEditionTest, StartTurnsOnOnlyTheLayoutToolsAndTheUpdateManager) {
     EXPECT_TRUE(log().contains("Quorrin: event tap started"));
     ASSERT_EQ(MainMenu::installed().size(), 3);
     // The settings window shows the edition's menus.
-    SettingsWindow::shared().show();
-    auto* bar = SettingsWindow::shared().window()->findChild<QMenuBar*>("mainMenuBar");
+    window().show();
+    auto* bar = window().window()->findChild<QMenuBar*>("mainMenuBar");
     ASSERT_NE(bar, nullptr);
     QStringList application;
     for (QAction* a : bar->actions()[0]->menu()->actions())
         if (!a->isSeparator()) application << a->text() + " " + a->shortcut().toString();
     EXPECT_EQ(application, QStringList({"Hide Quorrin Ctrl+H", "Quit Quorrin Ctrl+Q"}));
-    SettingsWindow::shared().window()->close();
+    window().window()->close();
     EXPECT_EQ(statusBar->items.size(), 1);
 }
 
@@ -165,8 +165,7 @@ TEST_F(SwitcherEditionTest, MenuStatesFollowTheSettingsAndThePresenceProbe) {
         if (c.suite) {
             suiteRuns();
             for (const char* key : {"languageSwitchEnabled", "autoSwitchLayoutEnabled"})
-                Settings::shared().defaults().setValue(TovrikaPresence::suiteIdentifier, key,
-                                                       c.suiteSwitchesToo);
+                settings.defaults().setValue(TovrikaPresence::suiteIdentifier, key, c.suiteSwitchesToo);
         }
         TovrikaPresence::reset();
         SwitcherAppDelegate& d = launch();
@@ -178,7 +177,7 @@ TEST_F(SwitcherEditionTest, MenuStatesFollowTheSettingsAndThePresenceProbe) {
         }
         d.statusLineItem()->trigger();
         EXPECT_EQ(world.workspace->openedUrls.last().toString(), SwitcherAppDelegate::accessibilitySettings);
-        Application::shared().setDelegate(nullptr);
+        window().setHost(nullptr);
         delegate.reset();
     }
 }
@@ -209,11 +208,11 @@ TEST_F(SwitcherEditionTest, HostAcceptsOnlyTheEditionsFiveKeys) {
     for (const char* key : {"taskbarEnabled", "composerPanelEnabled", "dictationEnabled", "noSuchKey"})
         d.applySetting(key, true);
     EXPECT_EQ(posts(), 0);
-    EXPECT_FALSE(Settings::shared().defaults().object("taskbarEnabled").isValid());
+    EXPECT_FALSE(settings.defaults().object("taskbarEnabled").isValid());
     for (const char* key : {"languageSwitchEnabled", "autoSwitchLayoutEnabled", "autoEnableOnLaunch",
                             "autoUpdateEnabled", "showLayoutFlagEnabled"}) {
         d.applySetting(key, false);
-        EXPECT_EQ(Settings::shared().defaults().object(key), QVariant(false)) << key;
+        EXPECT_EQ(settings.defaults().object(key), QVariant(false)) << key;
     }
     EXPECT_EQ(posts(), 5);
 }
@@ -221,7 +220,7 @@ TEST_F(SwitcherEditionTest, HostAcceptsOnlyTheEditionsFiveKeys) {
 TEST_F(SwitcherEditionTest, SettingsWindowChangeReachesTheMenuThroughTheHost) {
     SwitcherAppDelegate& d = launch();
     d.openSettingsWindow();
-    SettingsWindow& w = SettingsWindow::shared();
+    SettingsWindow& w = window();
     ASSERT_NE(w.window(), nullptr);
     EXPECT_EQ(w.pageIdentifiers().size(), 3);
     w.checks().checkboxes("autoSwitchLayoutEnabled").first()->click();
@@ -246,8 +245,8 @@ TEST_F(SwitcherEditionTest, StatusClicks) {
     item->click(MouseButton::left, 2);
     scheduler().advance(1);
     EXPECT_EQ(item->menusShown.size(), 1) << "a double click opens no menu";
-    ASSERT_NE(SettingsWindow::shared().window(), nullptr);
-    EXPECT_TRUE(SettingsWindow::shared().window()->isVisible());
+    ASSERT_NE(window().window(), nullptr);
+    EXPECT_TRUE(window().window()->isVisible());
 
     item->click(MouseButton::right, 1);
     EXPECT_EQ(item->menusShown.size(), 2);
@@ -305,8 +304,7 @@ TEST_F(SwitcherEditionTest, BothRunningWarningOncePerAccount) {
     suiteRuns();
     alertAnswer = false; // "Keep both"
     launch();
-    EXPECT_EQ(Settings::shared().defaults().object(SwitcherAppDelegate::bothRunningWarnedKey),
-              QVariant(true));
+    EXPECT_EQ(settings.defaults().object(SwitcherAppDelegate::bothRunningWarnedKey), QVariant(true));
     EXPECT_TRUE(alerts.isEmpty());
     scheduler().advance(2.0);
     ASSERT_EQ(alerts.size(), 1);

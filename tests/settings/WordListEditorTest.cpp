@@ -104,7 +104,7 @@ TEST_F(WordListEditorTest, AChangeMadeElsewhereIsKeptByTheNextSave) {
 class WordListPageTest : public SettingsFixture {};
 
 TEST_F(WordListPageTest, EachEditorSavesItsOwnListAndPostsTheChange) {
-    Settings::shared().setNeverSwitchWords({"git"});
+    settings.setNeverSwitchWords({"git"});
     SettingsWindow& w = shown();
     countPosts();
     ASSERT_EQ(w.autoSwitchPage().wordEditors().size(), 3u);
@@ -125,7 +125,7 @@ TEST_F(WordListPageTest, EachEditorSavesItsOwnListAndPostsTheChange) {
         editor.addField()->setText(c.word);
         editor.addFromField();
         ++expectedPosts;
-        EXPECT_EQ((Settings::shared().*c.read)(), c.after) << c.word;
+        EXPECT_EQ((settings.*c.read)(), c.after) << c.word;
         EXPECT_EQ(posts(), expectedPosts);
     }
     // The posted change refreshes the window's checkboxes as any other change does.

@@ -88,11 +88,14 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
 }
 
 TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {
-    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    Settings ownSettings{*world.defaults};
+    UpdateManager updates{ownSettings};
+    SettingsWindow settingsWindow{ownSettings, [] {}};
+    SuiteShell shell(settingsWindow, HUDOverlay::shared(), updates);
     shell.openSettingsWindow();
     shell.openSettingsWindow();
-    ASSERT_NE(SettingsWindow::shared().window(), nullptr);
-    EXPECT_TRUE(SettingsWindow::shared().window()->isVisible());
+    ASSERT_NE(settingsWindow.window(), nullptr);
+    EXPECT_TRUE(settingsWindow.window()->isVisible());
     EXPECT_FALSE(log().lines().join('\n').contains("not part of this build"));
 }
 
@@ -107,7 +110,10 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
     };
     auto prompt = std::make_shared<CancellingPrompt>();
     WebAppCreator::setUi(prompt);
-    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    Settings ownSettings{*world.defaults};
+    UpdateManager updates{ownSettings};
+    SettingsWindow settingsWindow{ownSettings, [] {}};
+    SuiteShell shell(settingsWindow, HUDOverlay::shared(), updates);
     shell.createWebApp();
     WebAppCreator::setUi(nullptr);
     EXPECT_EQ(prompt->asked, 1);
@@ -115,13 +121,16 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
 }
 
 TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
-    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    Settings ownSettings{*world.defaults};
+    UpdateManager updates{ownSettings};
+    SettingsWindow settingsWindow{ownSettings, [] {}};
+    SuiteShell shell(settingsWindow, HUDOverlay::shared(), updates);
     shell.startUpdateManager();
-    EXPECT_TRUE(UpdateManager::shared().isStarted());
+    EXPECT_TRUE(updates.isStarted());
     shell.showHelpWindow();
-    ASSERT_NE(HelpWindowController::sharedController(), nullptr);
-    EXPECT_TRUE(HelpWindowController::sharedController()->isVisible());
-    HelpWindowController::sharedController()->close();
+    ASSERT_NE(shell.helpWindow().controller(), nullptr);
+    EXPECT_TRUE(shell.helpWindow().controller()->isVisible());
+    shell.helpWindow().controller()->close();
     EXPECT_FALSE(log().lines().join('\n').contains("not part of this build"));
 }
 
@@ -603,10 +612,13 @@ TEST_F(AppDelegateTest, MainMenuHasTheApplicationEditAndWindowMenus) {
 // The settings and help windows carry the menus; their commands act on the window they are in.
 TEST_F(AppDelegateTest, SettingsAndHelpWindowsShowTheMainMenuAndItsWindowCommandsActOnThem) {
     launch();
-    SettingsWindow::shared().show();
-    HelpWindowController::showShared();
-    QWidget* settings = SettingsWindow::shared().window();
-    QWidget* help = HelpWindowController::sharedController();
+    Settings ownSettings{*world.defaults};
+    SettingsWindow settingsWindow{ownSettings, [] {}};
+    settingsWindow.show();
+    HelpWindow helpWindow;
+    helpWindow.show();
+    QWidget* settings = settingsWindow.window();
+    QWidget* help = helpWindow.controller();
     ASSERT_TRUE(settings && help);
     for (QWidget* w : {settings, help}) {
         SCOPED_TRACE(w->windowTitle().toStdString());
@@ -624,7 +636,7 @@ TEST_F(AppDelegateTest, SettingsAndHelpWindowsShowTheMainMenuAndItsWindowCommand
         EXPECT_FALSE(w->isVisible());
     }
     // Hide hides every window of the suite, whichever window's menu ran it.
-    SettingsWindow::shared().show();
+    settingsWindow.show();
     help->show();
     settings->findChild<QMenuBar*>("mainMenuBar")->findChild<QAction*>("hide")->trigger();
     EXPECT_FALSE(settings->isVisible());

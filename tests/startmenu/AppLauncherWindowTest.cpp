@@ -29,6 +29,7 @@ protected:
             std::make_shared<platform::linux_backend::XdgApplications>());
         for (const char* name : {"Terminal", "My Terminal Tool", "Text Editor", "Calculator", "Termite"})
             addEntry(QString::fromUtf8(name));
+        launcher_ = std::make_unique<AppLauncher>();
         launcher().setSourcesProvider([this] {
             startmenu::AppSources s;
             s.desktopFolders = {apps.path()};
@@ -37,12 +38,13 @@ protected:
         });
     }
     void TearDown() override {
-        launcher().close();
+        launcher_.reset();
         if (other) delete other;
         QApplication::processEvents();
         SimFixture::TearDown();
     }
-    static AppLauncher& launcher() { return AppLauncher::shared(); }
+    AppLauncher& launcher() const { return *launcher_; }
+    std::unique_ptr<AppLauncher> launcher_;
 
     QString addEntry(const QString& name) {
         QString id = name;

@@ -278,7 +278,7 @@ TEST_F(StartMenuPanelTest, StartIconStyles) {
             d.set("startCustomIconPath", c.custom);
         else
             d.remove(d.applicationDomain(), "startCustomIconPath");
-        const QImage got = currentStartIcon(Settings::shared(), builtIn, brand);
+        const QImage got = currentStartIcon(settings, builtIn, brand);
         ASSERT_FALSE(got.isNull());
         if (c.expect == "builtin") {
             EXPECT_EQ(got, builtIn);
@@ -392,7 +392,7 @@ TEST_F(StartMenuPanelTest, KeepAwakeRebuildsTheOpenMenuInPlaceWithTheNewState) {
     m.session().startToggleSleepBlocker();
     m.closeStartMenu();
     scheduler().runPending();
-    EXPECT_FALSE(Settings::shared().flag(Settings::Key::sleepBlockerEnabled, true));
+    EXPECT_FALSE(settings.flag(Settings::Key::sleepBlockerEnabled, true));
     EXPECT_FALSE(m.isVisible());
 }
 

@@ -29,22 +29,26 @@ namespace tovrika::startmenu::test {
 
 // The bar and the keep-awake switch as the program answers them for the menu.
 struct TestBar : StartMenuBar {
-    int barHeight() const override { return taskbar::clampBarHeight(Settings::shared().taskbarHeight()); }
+    explicit TestBar(Settings& settings) : settings(settings) {}
+    int barHeight() const override { return taskbar::clampBarHeight(settings.taskbarHeight()); }
     void setStartButtonPressed(bool on) override { pressed = on; }
     std::optional<QRectF> startButtonScreenRect() const override { return startButton; }
     QColor accentColor() const override { return TaskbarPanel::startAzure().current(); }
     QColor folderColor() const override { return TaskbarPanel::startFolderTeal().current(); }
+    Settings& settings;
     bool pressed = false;
     std::optional<QRectF> startButton;
 };
 
 struct TestKeepAwake : KeepAwakeSwitch {
-    bool isOn() const override { return Settings::shared().flag(Settings::Key::sleepBlockerEnabled, false); }
+    explicit TestKeepAwake(Settings& settings) : settings(settings) {}
+    bool isOn() const override { return settings.flag(Settings::Key::sleepBlockerEnabled, false); }
     void requestToggle(bool on, std::function<void(bool)> done) override {
-        // Made at first use: the settings belong to the world the test installed.
-        if (!blocker) blocker = std::make_unique<SleepBlocker>(Settings::shared(), nullptr);
+        // Made at first use, once the test's world is installed.
+        if (!blocker) blocker = std::make_unique<SleepBlocker>(settings, nullptr);
         blocker->requestToggle(on, std::move(done));
     }
+    Settings& settings;
     std::unique_ptr<SleepBlocker> blocker;
 };
 
@@ -160,8 +164,9 @@ protected:
 
     QTemporaryDir tmp;
     QString appsDir;
-    TestBar bar;
-    TestKeepAwake keepAwake;
+    Settings settings{*world.defaults};
+    TestBar bar{settings};
+    TestKeepAwake keepAwake{settings};
     std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();

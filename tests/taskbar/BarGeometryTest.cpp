@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         TaskbarFixture::SetUp();
         QFile::remove(TaskbarPanel::debugLogPath());
-        Settings::shared().set(true, Settings::Key::taskbarEnabled);
+        settings.set(true, Settings::Key::taskbarEnabled);
     }
     QStringList logLines() const {
         QFile f(TaskbarPanel::debugLogPath());
@@ -64,7 +64,7 @@ TEST_F(BarGeometryTest, UsableFrameAndTopEdgeForTheThreeHeights) {
     for (const Case c : {Case{std::nullopt, 40}, Case{20, 28}, Case{100, 72}}) {
         SCOPED_TRACE(c.h);
         if (c.stored)
-            Settings::shared().setTaskbarHeight(*c.stored);
+            settings.setTaskbarHeight(*c.stored);
         else
             world.defaults->remove("taskbarHeight");
         bar().start();
@@ -82,17 +82,17 @@ TEST_F(BarGeometryTest, UsableFrameAndTopEdgeForTheThreeHeights) {
     world.defaults->remove("taskbarHeight");
     bar().start();
     // Auto-hide: the whole visible frame is usable; the bar still has its edge while shown.
-    Settings::shared().set(true, Settings::Key::taskbarAutoHideEnabled);
+    settings.set(true, Settings::Key::taskbarAutoHideEnabled);
     EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), first.visibleFrame);
     EXPECT_EQ(bar().barTopEdge(first.frame), std::optional<double>(40));
-    Settings::shared().set(false, Settings::Key::taskbarAutoHideEnabled);
+    settings.set(false, Settings::Key::taskbarAutoHideEnabled);
     // Hidden behind a full-screen window: no edge, the strip stays reserved.
     view.shown = false;
     EXPECT_EQ(bar().barTopEdge(first.frame), std::nullopt);
     EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), QRectF(0, 40, 1920, 1015));
     view.shown = true;
     // The taskbar turned off: nothing reserved, no edge.
-    Settings::shared().set(false, Settings::Key::taskbarEnabled);
+    settings.set(false, Settings::Key::taskbarEnabled);
     EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), first.visibleFrame);
     EXPECT_EQ(bar().barTopEdge(first.frame), std::nullopt);
 }
@@ -304,7 +304,7 @@ TEST_F(BarGeometryTest, FullScreenHidesTheBarUntilThePointerTouchesTheBottom) {
 }
 
 TEST_F(BarGeometryTest, AutoHideLiftsNothingAndHidesWithThePointerRule) {
-    Settings::shared().set(true, Settings::Key::taskbarAutoHideEnabled);
+    settings.set(true, Settings::Key::taskbarAutoHideEnabled);
     front(500);
     bar().start();
     const auto w = openGlobal(500, QRectF(0, 0, 600, 500));
@@ -338,7 +338,7 @@ TEST_F(TitleBarTest, RefusalsLeaveTheEventToTheSystem) {
     };
     const QList<Case> cases = {
         {"taskbar off",
-         [] { Settings::shared().set(false, Settings::Key::taskbarEnabled); },
+         [this] { settings.set(false, Settings::Key::taskbarEnabled); },
          {300, 110},
          "  bail: taskbar disabled"},
         {"system set to minimize",
@@ -369,7 +369,7 @@ TEST_F(TitleBarTest, RefusalsLeaveTheEventToTheSystem) {
         SCOPED_TRACE(c.what);
         QFile::remove(TaskbarPanel::debugLogPath());
         windows().table.clear();
-        Settings::shared().set(true, Settings::Key::taskbarEnabled);
+        settings.set(true, Settings::Key::taskbarEnabled);
         world.defaults->remove(platform::Defaults::globalDomain, "AppleActionOnDoubleClick");
         c.setup();
         EXPECT_FALSE(bar().titleBar().handleDoubleClick(c.at));
@@ -444,7 +444,7 @@ TEST_F(TitleBarTest, AMoveBetweenTwoMaximizesRemembersOnlyTheLatestFrame) {
 }
 
 TEST_F(TitleBarTest, WithAutoHideTheWindowReachesUnderTheBar) {
-    Settings::shared().set(true, Settings::Key::taskbarAutoHideEnabled);
+    settings.set(true, Settings::Key::taskbarAutoHideEnabled);
     world.windowSystem.screens->setScreens(
         {Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1055), 1.0}});
     const auto w = standardWindow();

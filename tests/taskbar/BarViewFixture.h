@@ -22,16 +22,14 @@ protected:
         TaskbarParts parts = taskbarBarParts();
         parts.showDesktop = showDesktop;
         parts.peers = peers;
-        parts.statusMenu = [] {
-            ApplicationDelegate* delegate = Application::shared().delegate();
-            return delegate ? delegate->statusMenuObject() : nullptr;
-        };
-        panel_ =
-            std::make_unique<TaskbarPanel>(Settings::shared(), VpnTrayBridge::shared(), std::move(parts));
+        parts.statusMenu = statusMenuOf(application);
+        vpn_ = std::make_unique<VpnTrayBridge>(settings);
+        panel_ = std::make_unique<TaskbarPanel>(settings, *vpn_, std::move(parts));
     }
     void TearDown() override {
         panel_->teardown(false);
         panel_.reset();
+        vpn_.reset();
         SimFixture::TearDown();
     }
     TaskbarPanel& panel() { return *panel_; }
@@ -44,8 +42,12 @@ protected:
     std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>();
     // What the bar asks of other subsystems; a test sets them before SetUp makes the panel.
     TaskbarPeers peers;
+    // The application whose delegate's status menu the bar shows.
+    Application application;
+    Settings settings{*world.defaults};
 
 private:
+    std::unique_ptr<VpnTrayBridge> vpn_;
     std::unique_ptr<TaskbarPanel> panel_;
 };
 

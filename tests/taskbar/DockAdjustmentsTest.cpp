@@ -25,7 +25,8 @@ protected:
             world.defaults->setValue(kDock, it.key(), it.value());
     }
     QVariantMap dockNow() const { return world.defaults->dictionary(kDock); }
-    DockAdjustments adjustments() const { return DockAdjustments(Settings::shared()); }
+    DockAdjustments adjustments() const { return DockAdjustments(settings); }
+    Settings settings{*world.defaults};
     // What changed things: every command but the reads, from `from` on.
     QStringList changes(qsizetype from = 0) const {
         QStringList out;
@@ -100,7 +101,7 @@ TEST_F(DockAdjustmentsTest, EverythingInPlaceRestartsNothing) {
     adjustments().ensureDockOutOfTheWay();
     EXPECT_EQ(changes(), QStringList{});
     // The stage strip on the right sends the Dock to the left edge.
-    Settings::shared().set(true, Settings::Key::stageStripOnRightEnabled);
+    settings.set(true, Settings::Key::stageStripOnRightEnabled);
     const qsizetype from = mark();
     adjustments().ensureDockOutOfTheWay();
     EXPECT_EQ(changes(from), (QStringList{"/usr/bin/defaults write com.apple.dock orientation -string left",

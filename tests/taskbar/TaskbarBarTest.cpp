@@ -32,7 +32,7 @@ TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
                       trayBefore = trayObservers();
     bar().start();
     // The bridge starts once and keeps its retry timer and observers across bar restarts.
-    const std::size_t bridgeTimers = VpnTrayBridge::shared().retrying() ? 1 : 0;
+    const std::size_t bridgeTimers = vpn().retrying() ? 1 : 0;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         bar().start(); // a second start changes nothing
@@ -73,7 +73,7 @@ TEST_F(TaskbarBarTest, BarHeightIsClampedAndTheFrameSitsOnTheFirstScreen) {
         int height;
     };
     for (const Case c : {Case{20, 28}, Case{28, 28}, Case{40, 40}, Case{72, 72}, Case{100, 72}}) {
-        Settings::shared().setTaskbarHeight(c.stored);
+        settings.setTaskbarHeight(c.stored);
         bar().start();
         EXPECT_EQ(view.barHeight, c.height) << c.stored;
         EXPECT_EQ(view.frame, QRectF(0, 0, 1920, c.height));
@@ -121,7 +121,7 @@ TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
 // and the badge poll.
 TEST_F(TaskbarBarTest, AQuietDesktopKeepsOnlyTheClockAndBadgeTimers) {
     const std::size_t timersBefore = scheduler().pendingTimers();
-    const bool bridgeRetrying = VpnTrayBridge::shared().retrying();
+    const bool bridgeRetrying = vpn().retrying();
     world.workspace->launch(app(1, "Mail"));
     world.windowSystem.windows->open(1, "Mail", "Inbox", QRectF(100, 100, 800, 600));
     bar().start();
@@ -234,8 +234,7 @@ TEST_F(TaskbarBarTest, RowOrderAndSeparatorRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        world = {};
-        world.install();
+        replaceWorld();
         pin(c.pins);
         qint64 pid = 100;
         for (const auto& [name, bundle] : c.launches)

@@ -262,7 +262,7 @@ TEST_F(TaskbarButtonsViewTest, RightClicksOnTheStartButtonAndBackgroundShowTheSt
     } delegate;
     QMenu status;
     status.addAction("Settings…");
-    Application::shared().setDelegate(&delegate);
+    application.setDelegate(&delegate);
     panel().start();
     ASSERT_NE(bar(), nullptr);
     HoverButton* start = bar()->startButton();
@@ -281,7 +281,7 @@ TEST_F(TaskbarButtonsViewTest, RightClicksOnTheStartButtonAndBackgroundShowTheSt
     press(bar(), QPointF(bar()->width() / 2.0, 2), Qt::RightButton);
     EXPECT_TRUE(status.isVisible());
     status.hide();
-    Application::shared().setDelegate(nullptr);
+    application.setDelegate(nullptr);
 }
 
 TEST_F(TaskbarButtonsViewTest, TheButtonMenuIsBuiltAtEachRightClickAndItsCommandsWork) {

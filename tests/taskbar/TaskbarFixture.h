@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "app/ApplicationDelegate.h"
 #include "app/Settings.h"
-#include "platform/Services.h"
 #include "support/SimFixture.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
@@ -18,19 +17,32 @@ protected:
     virtual TaskbarParts parts() {
         TaskbarParts p;
         p.view = [this](TaskbarPanel&) { return std::make_unique<RecordingTaskbarView>(view); };
-        p.statusMenu = [] {
-            ApplicationDelegate* delegate = Application::shared().delegate();
-            return delegate ? delegate->statusMenuObject() : nullptr;
-        };
+        p.statusMenu = statusMenuOf(application);
         return p;
     }
-    // Made at the first use in each world: a replaced world drops it with the settings it used.
+    void TearDown() override {
+        panel_.reset();
+        vpn_.reset();
+        SimFixture::TearDown();
+    }
+    // Made at the first use, with the parts the fixture records at that time.
     TaskbarPanel& bar() const {
-        auto& slot = platform::processWide<OwnedPanel>();
-        if (!slot.panel)
-            slot.panel = std::make_unique<TaskbarPanel>(Settings::shared(), VpnTrayBridge::shared(),
-                                                        const_cast<TaskbarFixture*>(this)->parts());
-        return *slot.panel;
+        if (!panel_)
+            panel_ =
+                std::make_unique<TaskbarPanel>(settings, vpn(), const_cast<TaskbarFixture*>(this)->parts());
+        return *panel_;
+    }
+    // A fresh world for the next case; the bar, the bridge and the settings go with the old one.
+    void replaceWorld() {
+        panel_.reset();
+        vpn_.reset();
+        world = {};
+        world.install();
+        settings = Settings{*world.defaults};
+    }
+    VpnTrayBridge& vpn() const {
+        if (!vpn_) vpn_ = std::make_unique<VpnTrayBridge>(settings);
+        return *vpn_;
     }
     platform::RunningApplication app(qint64 pid, const QString& name, const QString& bundle = {}) {
         platform::RunningApplication a;
@@ -55,11 +67,13 @@ protected:
         return out.join(' ');
     }
     RecordingTaskbarView::Log view;
+    // The application whose delegate's status menu the bar shows.
+    Application application;
+    mutable Settings settings{*world.defaults};
 
 private:
-    struct OwnedPanel {
-        std::unique_ptr<TaskbarPanel> panel;
-    };
+    mutable std::unique_ptr<VpnTrayBridge> vpn_;
+    mutable std::unique_ptr<TaskbarPanel> panel_;
 };
 
 } // namespace tovrika::test

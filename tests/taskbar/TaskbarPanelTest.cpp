@@ -4,6 +4,8 @@
 #include "support/SimFixture.h"
 #include "taskbar/VpnTrayBridge.h"
 
+#include <memory>
+
 namespace tovrika::test {
 namespace {
 
@@ -16,7 +18,22 @@ protected:
     }
     QVariant clock(const char* key) const { return world.defaults->value("com.apple.menuextra.clock", key); }
     QVariant own(const char* key) const { return world.defaults->value("com.kolbar.tovrika", key); }
-    DockAdjustments dock() const { return DockAdjustments(Settings::shared()); }
+    DockAdjustments dock() const { return DockAdjustments(settings); }
+    void TearDown() override {
+        panel_.reset();
+        SimFixture::TearDown();
+    }
+    TaskbarPanel& panel() {
+        if (!panel_) panel_ = std::make_unique<TaskbarPanel>(settings, vpn_);
+        return *panel_;
+    }
+    VpnTrayBridge& vpn() { return vpn_; }
+
+    Settings settings{*world.defaults};
+
+private:
+    VpnTrayBridge vpn_{settings};
+    std::unique_ptr<TaskbarPanel> panel_;
 };
 
 TEST_F(TaskbarPanelTest, HidingTheClockRemembersItsStyleOnceAndShowingGivesItBack) {
@@ -35,7 +52,7 @@ TEST_F(TaskbarPanelTest, HidingTheClockRemembersItsStyleOnceAndShowingGivesItBac
 }
 
 TEST_F(TaskbarPanelTest, StartMovesTheDockAsideAndTeardownGivesItBack) {
-    TaskbarPanel& bar = TaskbarPanel::shared();
+    TaskbarPanel& bar = panel();
     EXPECT_FALSE(dock().dockAdjusted());
     bar.start();
     EXPECT_TRUE(bar.isRunning());
@@ -54,7 +71,7 @@ TEST_F(TaskbarPanelTest, StartMovesTheDockAsideAndTeardownGivesItBack) {
 TEST_F(TaskbarPanelTest, TeardownGivesTheClockTheStyleItHadBeforeTheBar) {
     for (const bool analogBefore : {true, false}) {
         world.defaults->setValue("com.apple.menuextra.clock", "IsAnalog", analogBefore);
-        TaskbarPanel& bar = TaskbarPanel::shared();
+        TaskbarPanel& bar = panel();
         bar.start();
         EXPECT_EQ(clock("IsAnalog"), QVariant(true)) << "hidden while the bar runs";
         // A restart for a new height keeps it hidden and remembers the first style.
@@ -68,14 +85,14 @@ TEST_F(TaskbarPanelTest, TeardownGivesTheClockTheStyleItHadBeforeTheBar) {
 }
 
 TEST_F(TaskbarPanelTest, StageStripOnTheRightPutsTheDockLeft) {
-    Settings::shared().set(true, Settings::Key::stageStripOnRightEnabled);
+    settings.set(true, Settings::Key::stageStripOnRightEnabled);
     dock().ensureDockOutOfTheWay();
     EXPECT_TRUE(world.processes->commandLines().contains(
         "/usr/bin/defaults write com.apple.dock orientation -string left"));
 }
 
 TEST_F(TaskbarPanelTest, VpnQueryIsOneDistributedNotificationWithoutObject) {
-    VpnTrayBridge::shared().postQuery();
+    vpn().postQuery();
     ASSERT_EQ(world.distributed->posted.size(), 1);
     EXPECT_EQ(world.distributed->posted[0].name, "zar.izividoredazazi.tray.query");
     EXPECT_TRUE(world.distributed->posted[0].object.isEmpty());

@@ -19,10 +19,11 @@ protected:
         return p;
     }
     RecordingTaskbarView::Log view;
+    Settings settings{*world.defaults};
     std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>();
     void SetUp() override {
         SimFixture::SetUp();
-        provider = std::make_unique<TaskbarProvider>(Settings::shared(), parts());
+        provider = std::make_unique<TaskbarProvider>(settings, parts());
     }
     void TearDown() override {
         provider.reset();
@@ -59,7 +60,7 @@ TEST_F(TaskbarProviderTest, TheBarTakesItsStripFromTheFirstScreenOnly) {
     EXPECT_EQ(provider->usableFrame(first, firstVisible), firstVisible);
     EXPECT_EQ(provider->barTopEdge(first), std::nullopt);
     EXPECT_FALSE(provider->showAllApps());
-    Settings::shared().set(true, Settings::Key::taskbarEnabled);
+    settings.set(true, Settings::Key::taskbarEnabled);
     provider->startTaskbar();
     EXPECT_EQ(provider->barTopEdge(first), std::optional<double>(40));
     EXPECT_EQ(provider->usableFrame(first, firstVisible), QRectF(0, 40, 1920, 1015));
@@ -69,7 +70,7 @@ TEST_F(TaskbarProviderTest, TheBarTakesItsStripFromTheFirstScreenOnly) {
     EXPECT_EQ(provider->usableFrame(first, QRectF(0, 40, 1920, 1040)), QRectF(0, 40, 1920, 1040));
     provider->teardownTaskbar(false);
     EXPECT_EQ(provider->barTopEdge(first), std::nullopt) << "no bar shown";
-    Settings::shared().set(false, Settings::Key::taskbarEnabled);
+    settings.set(false, Settings::Key::taskbarEnabled);
     EXPECT_EQ(provider->usableFrame(first, firstVisible), firstVisible);
 }
 

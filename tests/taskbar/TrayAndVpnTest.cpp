@@ -82,8 +82,7 @@ TEST_F(TrayTest, SavedOrderRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved.join(",").toStdString());
-        world = {};
-        world.install();
+        replaceWorld();
         saveOrder(c.saved);
         bar().start();
         EXPECT_EQ(trayKeys().mid(0, c.expected.size()), c.expected);
@@ -134,11 +133,11 @@ TEST_F(TrayTest, TogglesFollowTheirSettingsAndTheAppearance) {
     EXPECT_EQ(item("toggle:composer").tint, Tray::onGreen());
     EXPECT_EQ(item("toggle:composer").tooltip, "Composer panel — on");
     // The settings change rebuilds the tray.
-    Settings::shared().set(true, Settings::Key::isolatedAppsModeEnabled);
+    settings.set(true, Settings::Key::isolatedAppsModeEnabled);
     EXPECT_EQ(item("toggle:isolated").tint, Tray::onGreen());
     EXPECT_EQ(item("toggle:isolated").tooltip, "Isolated apps mode — on");
     // The keep-awake feature stores its flag when it switched; the tray follows.
-    Settings::shared().set(true, Settings::Key::sleepBlockerEnabled);
+    settings.set(true, Settings::Key::sleepBlockerEnabled);
     EXPECT_EQ(item("toggle:sleepblocker").tooltip, "Keep awake on lid close (Ctrl+Super+S) — on");
     // Dark: white shortcuts, the bright green.
     world.defaults->setValue(platform::Defaults::globalDomain, "AppleInterfaceStyle", "Dark");
@@ -175,12 +174,12 @@ TEST_F(TrayTest, VpnItemsFollowTheClientState) {
     world.workspace->terminate(777);
     EXPECT_EQ(trayKeys().filter("nc:"), QStringList{"nc:launch"});
     // The setting off: nothing of the client.
-    Settings::shared().set(false, Settings::Key::dirazireZadidurTrayEnabled);
+    settings.set(false, Settings::Key::dirazireZadidurTrayEnabled);
     EXPECT_TRUE(trayKeys().filter("nc:").isEmpty());
 }
 
 TEST_F(TrayTest, StateIsTakenOnlyFromTheClientAndCommandsGoOnlyToIt) {
-    auto& tray = Tray::shared();
+    auto& tray = vpn();
     tray.start();
     runClient();
     const QVariantList slots{QVariantMap{{"clientId", "acct-1"}, {"vpnOwner", true}}};
@@ -217,7 +216,7 @@ TEST_F(TrayTest, StateIsTakenOnlyFromTheClientAndCommandsGoOnlyToIt) {
 }
 
 TEST_F(TrayTest, StateMessagesResetsAndRetries) {
-    auto& tray = Tray::shared();
+    auto& tray = vpn();
     runClient();
     tray.start();
     world.distributed->posted.clear();
@@ -257,7 +256,7 @@ TEST_F(TrayTest, StateMessagesResetsAndRetries) {
 
 // The retries run only while asking can help: the client runs and has not answered.
 TEST_F(TrayTest, RetriesOnlyWhileTheRunningClientIsSilent) {
-    auto& tray = Tray::shared();
+    auto& tray = vpn();
     installClient();
     tray.start();
     EXPECT_FALSE(tray.retrying()) << "no client running: nobody to ask";
@@ -283,7 +282,7 @@ TEST_F(TrayTest, RetriesOnlyWhileTheRunningClientIsSilent) {
 TEST_F(TrayTest, SendWithoutTheClientLaunchesItInstead) {
     installClient();
     world.distributed->owners[Tray::bundleIdentifier] = kClientBus;
-    Tray::shared().send("openApp", "x", "folder");
+    vpn().send("openApp", "x", "folder");
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     EXPECT_TRUE(
         world.workspace->openedApplications[0].bundlePath.endsWith("dud.avodirizuzezara.vov.desktop"));
@@ -298,7 +297,7 @@ QColor at(const QImage& image, double x, double y) {
 }
 
 TEST_F(TrayTest, IconsAreColouredByStateAndBadgedWithTheAccountNumber) {
-    auto& tray = Tray::shared();
+    auto& tray = vpn();
     struct Case {
         QString status;
         bool owner;
@@ -365,7 +364,7 @@ TEST_F(TrayTest, IconsAreColouredByStateAndBadgedWithTheAccountNumber) {
 }
 
 TEST_F(TrayTest, CloudTooltips) {
-    auto& tray = Tray::shared();
+    auto& tray = vpn();
     tray.accounts = 1;
     Tray::Slot s;
     s.label = "Work";

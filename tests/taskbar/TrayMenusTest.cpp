@@ -156,12 +156,12 @@ TEST_F(TrayMenusTest, EachShortcutAndToggleDoesItsAction) {
         EXPECT_FALSE(features.calls().filter(c.call).isEmpty()) << features.calls().join(", ").toStdString();
     }
     using K = Settings::Key;
-    EXPECT_TRUE(Settings::shared().flag(K::isolatedAppsModeEnabled, false));
-    EXPECT_FALSE(Settings::shared().flag(K::composerPanelEnabled, true));
+    EXPECT_TRUE(settings.flag(K::isolatedAppsModeEnabled, false));
+    EXPECT_FALSE(settings.flag(K::composerPanelEnabled, true));
     // The keep-awake feature stores its flag itself, once it has switched.
-    EXPECT_FALSE(Settings::shared().flag(K::sleepBlockerEnabled, false));
+    EXPECT_FALSE(settings.flag(K::sleepBlockerEnabled, false));
     bar().trayArea().itemClicked(indexOf("toggle:autoswitch"));
-    EXPECT_FALSE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_FALSE(settings.flag(K::autoSwitchLayoutEnabled, true));
     EXPECT_TRUE(bar().trayArea().items()[indexOf("toggle:autoswitch")].tooltip.endsWith("— off"));
     // The Trash: the desktop's trash folder.
     bar().trayArea().itemClicked(indexOf("shortcut:trash"));

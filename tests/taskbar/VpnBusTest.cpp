@@ -1,5 +1,6 @@
 // The VPN bridge on a real, private session bus: a second process's connection that does not own
 // the client's name cannot feed it state, and commands reach the name's owner alone.
+#include "app/Settings.h"
 #include "platform/Services.h"
 #include "platform/linux/DBusLauncherBadges.h"
 #include "platform/linux/LinuxServices.h"
@@ -81,7 +82,8 @@ TEST_F(VpnBusTest, ImpostorStateIsIgnoredAndCommandsReachOnlyTheOwner) {
     ASSERT_TRUE(client.registerService(Tray::bundleIdentifier));
     EXPECT_EQ(notifications->nameOwner(Tray::bundleIdentifier), client.baseService());
 
-    auto& tray = Tray::shared();
+    Settings settings{*world.defaults};
+    Tray tray{settings};
     tray.start();
     world.workspace->launch(runningApp(900, Tray::bundleIdentifier));
     const QVariantMap connected{

@@ -155,7 +155,7 @@ protected:
         servePackage(pkg);
         prompts->downloadAnswers = {Choice::accept};
         const auto starts = watcherStarts().size();
-        UpdateManager::shared().checkNow();
+        updates->checkNow();
         ASSERT_TRUE(
             pumpUntil([&] { return watcherStarts().size() > starts || !prompts->alerts.isEmpty(); }, 30000));
     }

@@ -21,7 +21,7 @@ QByteArray readAll(const QString& path) {
 
 class UpdateManagerTest : public test::UpdatesFixture {
 protected:
-    UpdateManager& manager() { return UpdateManager::shared(); }
+    UpdateManager& manager() { return *updates; }
     // Starts the manager and lets the 15-s check run to its end.
     void runBackgroundCheck() {
         manager().start();
@@ -100,7 +100,7 @@ TEST_F(UpdateManagerTest, StartArmsOneEarlyCheckAndADailyOne) {
 
 TEST_F(UpdateManagerTest, AutoUpdateOffStopsOnlyTheBackgroundChecks) {
     serveFeed({{"versionName", "1.0"}, {"url", server->url("/pkg").toString()}});
-    Settings::shared().set(false, Settings::Key::autoUpdateEnabled);
+    settings.set(false, Settings::Key::autoUpdateEnabled);
     manager().start();
     scheduler().advance(86400 * 2);
     settle(200);
@@ -126,7 +126,7 @@ TEST_F(UpdateManagerTest, SkippedVersionIsQuietInTheBackgroundButOfferedOnReques
     const QByteArray pkg = package();
     serveFeed(feed("2.0", pkg));
     servePackage(pkg);
-    Settings::shared().setSkippedUpdateVersion("2.0");
+    settings.setSkippedUpdateVersion("2.0");
     runBackgroundCheck();
     ASSERT_TRUE(pumpUntil([&] { return server->requestsFor("/version-macos.json") == 1; }));
     settle(200);
@@ -183,7 +183,7 @@ TEST_F(UpdateManagerTest, LaterKeepsThePackageAndSkipRemembersTheVersion) {
     scheduler().advance(86400 - 15);
     ASSERT_TRUE(pumpUntil([&] { return prompts->installOffers.size() == 2; }));
     EXPECT_EQ(server->requestsFor("/pkg"), 2);
-    EXPECT_EQ(Settings::shared().skippedUpdateVersion(), "2.0");
+    EXPECT_EQ(settings.skippedUpdateVersion(), "2.0");
     EXPECT_FALSE(QFile::exists(UpdateManager::packagePath()));
     EXPECT_TRUE(installerLaunches().isEmpty());
 }

@@ -2,6 +2,7 @@
 #include "help/FeedbackClient.h"
 #include "help/FeedbackWindow.h"
 #include "updates/UpdateDialogs.h"
+#include "updates/UpdateNetwork.h"
 #include "updates/UpdateProgressWindow.h"
 #include "updates/UpdatesFixture.h"
 
@@ -75,7 +76,8 @@ TEST_F(UpdateWindowTest, RussianTableCoversTheUpdateTexts) {
     EXPECT_EQ(w.label()->text(), "Загрузка Ostrevan Tovrika 2.0…");
     EXPECT_EQ(FeedbackClient::Failure{QString("bad_email")}.message(), "Проверьте адрес электронной почты.");
     EXPECT_EQ(UpdateManager::tr("%1 %2 is available").arg("Quorrin", "2.1"), "Доступна версия Quorrin 2.1");
-    FeedbackPage page;
+    UpdateNetwork network;
+    FeedbackPage page{network};
     EXPECT_EQ(page.sendButton()->text(), "Отправить");
     QCoreApplication::removeTranslator(&russian);
 }

@@ -3,6 +3,7 @@
 // version of 1.4 and scripted answers to every question the update manager asks.
 #include "app/AppMode.h"
 #include "app/LoopbackServer.h"
+#include "app/Settings.h"
 #include "support/SimFixture.h"
 #include "updates/UpdateManager.h"
 
@@ -75,9 +76,11 @@ protected:
             QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleShortVersionString", "1.4"}});
         server = std::make_unique<LoopbackServer>(true);
         world.defaults->set(UpdateFeed::serverAddressKey, server->base());
-        UpdateManager::shared().setPrompts(prompts);
+        updates = std::make_unique<UpdateManager>(settings);
+        updates->setPrompts(prompts);
     }
     void TearDown() override {
+        updates.reset();
         SimFixture::TearDown();
         server.reset();
         AppMode::overrideForTesting(std::nullopt);
@@ -126,7 +129,12 @@ protected:
     }
 
     TrustTestCertificate trust;
+    Settings settings{*world.defaults};
+    // Made once the world is installed, dropped before it goes.
+    std::unique_ptr<UpdateManager> updates;
     std::unique_ptr<LoopbackServer> server;
+    // The feedback form's connection; it outlives the pages that send over it.
+    UpdateNetwork network;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
 };
 

@@ -98,11 +98,6 @@ void SearchField::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-AppLauncher& AppLauncher::shared() {
-    static AppLauncher* launcher = new AppLauncher; // lives as long as the process: tests reuse it
-    return *launcher;
-}
-
 AppLauncher::~AppLauncher() {
     close();
 }

@@ -44,8 +44,6 @@ class AppLauncher : public QObject {
     Q_OBJECT
 public:
     AppLauncher() = default;
-    // One launcher kept for the process, for the tests and benchmarks that drive it directly.
-    static AppLauncher& shared();
     ~AppLauncher() override;
 
     // Where the applications are scanned from; the running program uses the default folders.

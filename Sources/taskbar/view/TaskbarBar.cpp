@@ -543,10 +543,4 @@ TaskbarParts taskbarBarParts() {
     return parts;
 }
 
-void installTaskbarBar() {
-    const TaskbarParts parts = taskbarBarParts();
-    TaskbarPanel::setViewFactory(parts.view);
-    TaskbarPanel::setPopupFactory(parts.popup);
-}
-
 } // namespace tovrika

@@ -182,7 +182,5 @@ private:
 
 // The widget bar and its popups, for a panel to be made with.
 TaskbarParts taskbarBarParts();
-// Installs them by name, for the hosts of tests that use the shared panel.
-void installTaskbarBar();
 
 } // namespace tovrika

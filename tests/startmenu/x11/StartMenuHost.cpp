@@ -4,7 +4,9 @@
 // menu and of its open flyouts (Qt coordinates) and whether the launcher is open, blocks ended by
 // "--". Ends on SIGTERM.
 #include "api/ShellActions.h"
+#include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
+#include "platform/Defaults.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
@@ -13,6 +15,7 @@
 #include "startmenu/launcher/AppLauncherProvider.h"
 #include "startmenu/view/StartMenuFlyouts.h"
 #include "taskbar/TaskbarPanel.h"
+#include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
 
 #include <QApplication>
@@ -30,16 +33,19 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    installTaskbarBar();
-    SleepBlocker keepAwake(Settings::shared(), nullptr);
+    Settings settings{platform::service<platform::Defaults>()};
+    SleepBlocker keepAwake(settings, nullptr);
     // The launcher that the menu's "Search apps…" row opens, as the suite hands it over; the host
     // makes no web apps and only reports the request.
     AppLauncherProvider launcher;
     struct ReportedWebApps : WebAppCreation {
         void createWebApp() override { std::fprintf(stderr, "createWebApp\n"); }
     } webApps;
-    installStartMenu(Settings::shared(), keepAwake, {launcher, webApps});
-    TaskbarPanel::shared().start();
+    TaskbarParts parts = taskbarBarParts();
+    addStartMenu(parts, settings, keepAwake, {launcher, webApps});
+    VpnTrayBridge vpn{settings};
+    TaskbarPanel taskbar{settings, vpn, std::move(parts)};
+    taskbar.start();
     QString last;
     QTimer poll;
     auto centre = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
@@ -52,7 +58,7 @@ int main(int argc, char** argv) {
                 const QPoint c = centre(bar->startButton());
                 out += QString("start: %1 %2\n").arg(c.x()).arg(c.y());
             }
-        auto* holder = dynamic_cast<TaskbarStartMenuHolder*>(TaskbarPanel::shared().startMenu());
+        auto* holder = dynamic_cast<TaskbarStartMenuHolder*>(taskbar.startMenu());
         startmenu::StartMenu* menu = holder ? &holder->menu() : nullptr;
         if (menu && menu->isVisible() && menu->panel()) {
             const QRect g = menu->panel()->geometry();
@@ -78,6 +84,6 @@ int main(int argc, char** argv) {
     });
     poll.start(100);
     const int rc = app.exec();
-    TaskbarPanel::shared().teardown(false);
+    taskbar.teardown(false);
     return rc;
 }

@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
     for (const QString& p : qEnvironmentVariable("TOVRIKA_BAR_PINS").split(':', Qt::SkipEmptyParts))
         pins << p;
     if (!pins.isEmpty()) world.defaults->set("taskbarPinnedApps", pins);
-    TaskbarPanel panel(Settings::shared(), VpnTrayBridge::shared(), taskbarBarParts());
+    Settings settings{*world.defaults};
+    VpnTrayBridge vpn{settings};
+    TaskbarPanel panel(settings, vpn, taskbarBarParts());
     panel.start();
     QString last;
     QTimer poll;

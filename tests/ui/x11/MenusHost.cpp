@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
     test::RecordingFeatures features;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     CalculatorWindows calculatorWindows(Settings::shared(), calculatorModes);
-    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    UpdateManager updates(Settings::shared());
+    SettingsWindow settingsWindow(Settings::shared(), [&updates] { updates.checkNow(); });
+    SuiteShell shell(settingsWindow, HUDOverlay::shared(), updates);
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
     if (role == "suite") {
@@ -85,10 +87,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<TaskbarProvider> taskbar;
     if (window == "tray") {
         TaskbarParts parts = taskbarBarParts();
-        parts.statusMenu = [] {
-            ApplicationDelegate* delegate = Application::shared().delegate();
-            return delegate ? delegate->statusMenuObject() : nullptr;
-        };
+        parts.statusMenu = statusMenuOf(Application::shared());
         parts.peers.calculator = &calculatorLauncher;
         taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(parts));
         calculatorWindows.setTaskbar(*taskbar);
@@ -96,9 +95,9 @@ int main(int argc, char** argv) {
     }
     auto open = [&] {
         if (window == "settings")
-            SettingsWindow::shared().show();
+            settingsWindow.show();
         else if (window == "help")
-            HelpWindowController::showShared();
+            shell.showHelpWindow();
         else if (window == "calculator")
             calculatorWindows.openNew();
         say("ready");
