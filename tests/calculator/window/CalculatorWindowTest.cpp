@@ -802,7 +802,7 @@ TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
     const double buttonMid = screen.center().x() + 40;
     auto taskbar = std::make_shared<test::RecordingTaskbarControl>();
     taskbar->trayButtons.insert("shortcut:calculator", QRectF(buttonMid - 20, 0, 40, 30));
-    test::simCalculatorWindows().setTaskbar(*taskbar);
+    calculatorWindows().setTaskbar(*taskbar);
     Controller* anchored = open();
     EXPECT_EQ(taskbar->log->calls, QStringList{"trayButtonScreenRect(shortcut:calculator)"});
     EXPECT_EQ(anchored->window()->geometry().x(), int(buttonMid - width / 2.0));
@@ -820,7 +820,7 @@ TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
 TEST_F(CalculatorWindowTest, TheLaunchedCalculatorStandsAboveTheButtonItWasLaunchedFrom) {
     auto taskbar = std::make_shared<test::RecordingTaskbarControl>();
     taskbar->trayButtons.insert("shortcut:calculator", QRectF(1500, 2, 40, 30));
-    test::simCalculatorWindows().setTaskbar(*taskbar);
+    calculatorWindows().setTaskbar(*taskbar);
     QTemporaryDir dir;
     world.bundle->set(dir.filePath("Tovrika.app"), QVariantMap{});
     QDir().mkpath(dir.filePath("Ostrevan Calculator.app"));
