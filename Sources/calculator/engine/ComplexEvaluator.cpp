@@ -28,7 +28,7 @@ EvalResult<Complex> ComplexEvaluator::evaluate(const QString& text) {
 }
 
 bool ComplexEvaluator::name(const ExprNode& node, Complex& out) {
-    const QString& name = node.text;
+    const QString name = node.text.toString();
     if ((name == u"i" || name == u"j") && !vars.contains(name)) {
         out = {0, 1};
         return true;
@@ -82,7 +82,7 @@ bool ComplexEvaluator::walk(const ExprNode& node, Complex& out) {
         const ExprNode* n = &node;
         while (n->kind == Kind::Binary) {
             spine.push_back(n);
-            n = n->children[0].get();
+            n = n->children[0];
         }
         if (!walk(*n, out)) return false;
         for (auto it = spine.rbegin(); it != spine.rend(); ++it) {

@@ -339,7 +339,7 @@ bool FunctionCompiler::emitCode(const ExprNode& node) {
         const ExprNode* n = &node;
         while (n->kind == Kind::Binary && n->op != u'^') {
             spine.push_back(n);
-            n = n->children[0].get();
+            n = n->children[0];
         }
         if (!emitCode(*n)) return false;
         for (auto it = spine.rbegin(); it != spine.rend(); ++it) {

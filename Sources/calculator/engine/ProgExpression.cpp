@@ -20,7 +20,7 @@ int digitValue(QChar c) {
 }
 
 // A number as the parser took it: an optional 0X, 0B or 0O prefix, then digits of its base.
-Value number(const QString& text, int base) {
+Value number(QStringView text, int base) {
     qsizetype k = 0;
     if (text.size() > 2 && text[0] == u'0') {
         const QChar p = text[1];
@@ -102,7 +102,7 @@ std::optional<std::int64_t> ProgExpression::value(const ExprNode& node, int defa
         const ExprNode* n = &node;
         while (n->kind == Kind::Binary) {
             spine.push_back(n);
-            n = n->children[0].get();
+            n = n->children[0];
         }
         Value left = value(*n, defaultBase);
         for (auto it = spine.rbegin(); left && it != spine.rend(); ++it) {

@@ -33,6 +33,15 @@ QString plotNumberText(double v) {
     return text;
 }
 
+// QString::isLower() without building the string for the usual ASCII name.
+bool isLowerText(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) return text.toString().isLower();
+        if (c >= u'A' && c <= u'Z') return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const ScriptVars& consoleEvaluatorBaseVars() {
@@ -482,18 +491,19 @@ std::optional<double> ScriptEvaluator::value(const QString& expression, double x
 }
 
 bool ScriptEvaluator::variable(const ExprNode& node, double& out) {
-    const auto it = vars.constFind(node.text);
+    const QString name = node.text.toString();
+    const auto it = vars.constFind(name);
     if (it != vars.constEnd()) {
         out = it.value();
         return true;
     }
     for (auto v = vars.cbegin(); v != vars.cend(); ++v) {
-        if (v.key().compare(node.text, Qt::CaseInsensitive) == 0) {
+        if (v.key().compare(name, Qt::CaseInsensitive) == 0) {
             out = v.value();
             return true;
         }
     }
-    m_failure = EvalFailure::undefined(node.text, node.range);
+    m_failure = EvalFailure::undefined(name, node.range);
     return false;
 }
 
@@ -514,8 +524,8 @@ bool ScriptEvaluator::walk(const ExprNode& node, double& out) {
     case Kind::Call: {
         double arg = 0;
         if (node.children.size() != 1 || !walk(*node.children[0], arg)) break;
-        out = node.text.isLower() ? FunctionCompiler::applyNamed(node.text, arg)
-                                  : FunctionCompiler::applyNamed(node.text.toLower(), arg);
+        out = isLowerText(node.text) ? FunctionCompiler::applyNamed(node.text, arg)
+                                     : FunctionCompiler::applyNamed(node.text.toString().toLower(), arg);
         return true;
     }
     case Kind::Neg:
@@ -534,7 +544,7 @@ bool ScriptEvaluator::walk(const ExprNode& node, double& out) {
         const ExprNode* n = &node;
         while (n->kind == Kind::Binary && n->op != u'^') {
             spine.push_back(n);
-            n = n->children[0].get();
+            n = n->children[0];
         }
         if (!walk(*n, out)) return false;
         for (auto it = spine.rbegin(); it != spine.rend(); ++it) {

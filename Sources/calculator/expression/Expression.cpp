@@ -2,43 +2,65 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace tovrika {
 
 // ---- nodes -----------------------------------------------------------------------------------
 
-// The nodes of one parse side by side: one allocation for a whole line instead of one per node.
-// Every node holds a reference; the last node to go frees the arena.
-class ExprArena {
+// The nodes of one parse side by side, with their operand lists and the text their names and
+// numbers are views of: a line costs one or two allocations, not several per node, and nodes
+// need no destructor. Owned through a shared pointer that every handle on a node shares.
+class ExprArena : public std::enable_shared_from_this<ExprArena> {
 public:
-    static ExprArena* create() { return new ExprArena; }
-    void retain() { m_refs.fetch_add(1, std::memory_order_relaxed); }
-    void release() {
-        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-    }
-    void* take(size_t bytes, size_t align) {
-        size_t offset = (m_used + align - 1) & ~(align - 1);
-        if (!m_block || offset + bytes > m_size) {
-            // Blocks under a kilobyte come from the allocator's per-thread cache.
-            m_size = std::max<size_t>(bytes, kBlock);
-            auto* block = static_cast<Block*>(::operator new(sizeof(Block) + m_size));
-            block->previous = m_block;
-            m_block = block;
-            offset = 0;
-        }
-        m_used = offset + bytes;
-        return reinterpret_cast<std::byte*>(m_block + 1) + offset;
-    }
+    static std::shared_ptr<ExprArena> create() { return std::make_shared<ExprArena>(); }
 
-private:
-    struct alignas(std::max_align_t) Block {
-        Block* previous;
-    };
-    static constexpr size_t kBlock = 944;
+    ExprNode* node(ExprNode::Kind kind, SourceRange range) {
+        auto* n = new (take(sizeof(ExprNode), alignof(ExprNode))) ExprNode;
+        n->kind = kind;
+        n->range = range;
+        n->m_arena = this;
+        return n;
+    }
+    const ExprNode** list(size_t count) {
+        return static_cast<const ExprNode**>(take(count * sizeof(ExprNode*), alignof(ExprNode*)));
+    }
+    ExprChildren children(std::initializer_list<const ExprNode*> nodes) {
+        const ExprNode** out = list(nodes.size());
+        std::copy(nodes.begin(), nodes.end(), out);
+        return {out, nodes.size()};
+    }
+    ExprChildren children(std::span<const ExprNode* const> nodes) {
+        const ExprNode** out = list(nodes.size());
+        std::copy(nodes.begin(), nodes.end(), out);
+        return {out, nodes.size()};
+    }
+    ExprChildren* rows(size_t count) {
+        auto* out = static_cast<ExprChildren*>(take(count * sizeof(ExprChildren), alignof(ExprChildren)));
+        for (size_t k = 0; k < count; ++k)
+            new (out + k) ExprChildren;
+        return out;
+    }
+    // The text stays as long as the arena; views into it may go into nodes.
+    const QString& keep(QString text) {
+        // Unowned text (a literal or raw data) is copied so the views do not outlive its storage.
+        if (!text.data_ptr().isMutable()) text = QString(text.constData(), text.size());
+        if (m_source.isNull()) return m_source = std::move(text);
+        m_texts.push_back(std::move(text));
+        return m_texts.back();
+    }
+    // A node of another arena used as an operand: that arena stays while this one does.
+    const ExprNode* adopt(const ExprPtr& node) {
+        if (node->m_arena != this) m_kept.push_back(node);
+        return node.get();
+    }
+    ExprPtr share(const ExprNode* n) { return ExprPtr(shared_from_this(), n); }
+
     ExprArena() = default;
+    ExprArena(const ExprArena&) = delete;
+    ExprArena& operator=(const ExprArena&) = delete;
     ~ExprArena() {
         while (m_block) {
             Block* previous = m_block->previous;
@@ -46,125 +68,128 @@ private:
             m_block = previous;
         }
     }
-    std::atomic<int> m_refs{1};
-    Block* m_block = nullptr;
-    size_t m_size = 0;
+
+private:
+    void* take(size_t bytes, size_t align) {
+        size_t offset = (m_used + align - 1) & ~(align - 1);
+        if (offset + bytes > m_size) {
+            // The first line's worth sits inside the arena; later blocks grow.
+            const size_t size = std::max<size_t>(bytes, m_block ? 2 * m_size : kBlock);
+            auto* block = static_cast<Block*>(::operator new(sizeof(Block) + size));
+            block->previous = m_block;
+            m_block = block;
+            m_base = reinterpret_cast<std::byte*>(block + 1);
+            m_size = size;
+            offset = 0;
+        }
+        m_used = offset + bytes;
+        return m_base + offset;
+    }
+
+    struct alignas(std::max_align_t) Block {
+        Block* previous;
+    };
+    // A block and its header within the allocator's per-thread cache (1 KiB).
+    static constexpr size_t kBlock = 1024 - sizeof(Block);
+    alignas(std::max_align_t) std::byte m_inline[896];
+    std::byte* m_base = m_inline;
+    size_t m_size = sizeof m_inline;
     size_t m_used = 0;
+    Block* m_block = nullptr;
+    QString m_source; // the text read, when a parse made the arena
+    std::vector<QString> m_texts;
+    std::vector<ExprPtr> m_kept;
 };
+
+ExprPtr ExprNode::share() const {
+    return m_arena->share(this);
+}
+
+ExprChildren::operator std::vector<ExprPtr>() const {
+    std::vector<ExprPtr> out;
+    out.reserve(m_size);
+    for (const ExprNode* n : *this)
+        out.push_back(n->share());
+    return out;
+}
 
 namespace {
 
-// Each allocation holds one reference to the arena and gives it back when freed; copies of the
-// allocator hold none, so building a node costs one reference count change, not one per copy.
-template <class T> struct ArenaAllocator {
-    using value_type = T;
-    ExprArena* arena;
-    explicit ArenaAllocator(ExprArena* a) : arena(a) {}
-    template <class U> ArenaAllocator(const ArenaAllocator<U>& o) : arena(o.arena) {}
-    T* allocate(size_t n) {
-        arena->retain();
-        return static_cast<T*>(arena->take(n * sizeof(T), alignof(T)));
-    }
-    // Called on a copy taken out of the freed block, so the arena may go here.
-    void deallocate(T*, size_t) { arena->release(); }
-    template <class U> bool operator==(const ArenaAllocator<U>& o) const { return arena == o.arena; }
-};
-
-std::shared_ptr<ExprNode> make(ExprNode::Kind kind, SourceRange range, ExprArena* arena) {
-    auto n = arena ? std::allocate_shared<ExprNode>(ArenaAllocator<ExprNode>(arena))
-                   : std::make_shared<ExprNode>();
-    n->kind = kind;
-    n->range = range;
-    return n;
-}
-
 int deepest(ExprArgs nodes) {
     int d = 0;
-    for (const auto& c : nodes)
+    for (const ExprNode* c : nodes)
         d = std::max(d, c ? c->depth : 0);
     return d;
 }
 
 } // namespace
 
-ExprNode::~ExprNode() {
-    // Shallow trees go the ordinary way; only deep ones need the work list.
-    if (depth <= 64) return;
-    std::vector<ExprPtr> pending;
-    const auto release = [&pending](auto& nodes) {
-        for (auto& c : nodes) {
-            if (c && c.use_count() == 1) pending.push_back(std::move(c));
-        }
-        nodes.clear();
-    };
-    release(children);
-    for (auto& r : rows)
-        release(r);
-    while (!pending.empty()) {
-        ExprPtr last = std::move(pending.back());
-        pending.pop_back();
-        // The only owner left: its children can be taken before it goes.
-        auto& mine = const_cast<ExprNode&>(*last);
-        release(mine.children);
-        for (auto& r : mine.rows)
-            release(r);
-    }
+ExprPtr ExprNode::num(QStringView text, SourceRange range) {
+    const auto arena = ExprArena::create();
+    ExprNode* n = arena->node(Kind::Num, range);
+    n->text = arena->keep(text.toString());
+    return arena->share(n);
 }
 
-ExprPtr ExprNode::num(QString text, SourceRange range, ExprArena* arena) {
-    auto n = make(Kind::Num, range, arena);
-    n->text = std::move(text);
-    return n;
+ExprPtr ExprNode::ident(QStringView name, SourceRange range) {
+    const auto arena = ExprArena::create();
+    ExprNode* n = arena->node(Kind::Ident, range);
+    n->text = arena->keep(name.toString());
+    return arena->share(n);
 }
 
-ExprPtr ExprNode::ident(QString name, SourceRange range, ExprArena* arena) {
-    auto n = make(Kind::Ident, range, arena);
-    n->text = std::move(name);
-    return n;
+ExprPtr ExprNode::call(QStringView name, const std::vector<ExprPtr>& args, SourceRange range) {
+    const auto arena = ExprArena::create();
+    ExprNode* n = arena->node(Kind::Call, range);
+    n->text = arena->keep(name.toString());
+    const ExprNode** list = arena->list(args.size());
+    for (size_t k = 0; k < args.size(); ++k)
+        list[k] = arena->adopt(args[k]);
+    n->children = {list, args.size()};
+    n->depth = 1 + deepest(n->children);
+    return arena->share(n);
 }
 
-ExprPtr ExprNode::call(QString name, std::vector<ExprPtr> args, SourceRange range, ExprArena* arena) {
-    auto n = make(Kind::Call, range, arena);
-    n->text = std::move(name);
-    n->depth = 1 + deepest(args);
-    n->children = std::move(args);
-    return n;
-}
-
-ExprPtr ExprNode::neg(ExprPtr operand, SourceRange range, ExprArena* arena) {
-    auto n = make(Kind::Neg, range, arena);
+ExprPtr ExprNode::neg(const ExprPtr& operand, SourceRange range) {
+    const auto arena = ExprArena::create();
+    ExprNode* n = arena->node(Kind::Neg, range);
+    n->children = arena->children({arena->adopt(operand)});
     n->depth = 1 + operand->depth;
-    n->children.reserve(1);
-    n->children.push_back(std::move(operand));
-    return n;
+    return arena->share(n);
 }
 
-ExprPtr ExprNode::bitNot(ExprPtr operand, SourceRange range, ExprArena* arena) {
-    auto n = make(Kind::Not, range, arena);
+ExprPtr ExprNode::bitNot(const ExprPtr& operand, SourceRange range) {
+    const auto arena = ExprArena::create();
+    ExprNode* n = arena->node(Kind::Not, range);
+    n->children = arena->children({arena->adopt(operand)});
     n->depth = 1 + operand->depth;
-    n->children.reserve(1);
-    n->children.push_back(std::move(operand));
-    return n;
+    return arena->share(n);
 }
 
-ExprPtr ExprNode::binary(QChar op, ExprPtr left, ExprPtr right, SourceRange range, ExprArena* arena) {
-    auto n = make(Kind::Binary, range, arena);
+ExprPtr ExprNode::binary(QChar op, const ExprPtr& left, const ExprPtr& right, SourceRange range) {
+    const auto arena = ExprArena::create();
+    ExprNode* n = arena->node(Kind::Binary, range);
     n->op = op;
+    n->children = arena->children({arena->adopt(left), arena->adopt(right)});
     n->depth = 1 + std::max(left->depth, right->depth);
-    n->children.reserve(2);
-    n->children.push_back(std::move(left));
-    n->children.push_back(std::move(right));
-    return n;
+    return arena->share(n);
 }
 
-ExprPtr ExprNode::matrix(std::vector<std::vector<ExprPtr>> rows, SourceRange range, ExprArena* arena) {
-    auto n = make(Kind::Matrix, range, arena);
+ExprPtr ExprNode::matrix(const std::vector<std::vector<ExprPtr>>& rows, SourceRange range) {
+    const auto arena = ExprArena::create();
+    ExprNode* n = arena->node(Kind::Matrix, range);
+    ExprChildren* out = arena->rows(rows.size());
     int d = 0;
-    for (const auto& r : rows)
-        d = std::max(d, deepest(r));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const ExprNode** list = arena->list(rows[r].size());
+        for (size_t k = 0; k < rows[r].size(); ++k)
+            list[k] = arena->adopt(rows[r][k]);
+        out[r] = {list, rows[r].size()};
+        d = std::max(d, deepest(out[r]));
+    }
+    n->rows = {out, rows.size()};
     n->depth = 1 + d;
-    n->rows = std::move(rows);
-    return n;
+    return arena->share(n);
 }
 
 QString ExprNode::debugText() const {
@@ -333,9 +358,9 @@ struct Printer {
         switch (n.kind) {
         case Kind::Num:
         case Kind::Ident:
-            return n.text;
+            return n.text.toString();
         case Kind::Call:
-            return n.text + u'(' + list(n.children) + u')';
+            return n.text.toString() + u'(' + list(n.children) + u')';
         case Kind::Matrix: {
             QStringList rows;
             for (const auto& r : n.rows)
@@ -401,15 +426,13 @@ ExprParser::ExprParser(const QString& text, const ExprDialect& dialect, qsizetyp
             m_origin.push_back(k);
         }
         m_origin.push_back(text.size());
-        m_s = ExpressionCharacters(kept);
+        m_s = ExpressionCharacters(m_arena->keep(kept));
     } else {
-        m_s = ExpressionCharacters(text);
+        m_s = ExpressionCharacters(m_arena->keep(text));
     }
 }
 
-ExprParser::~ExprParser() {
-    if (m_arena) m_arena->release();
-}
+ExprParser::~ExprParser() = default;
 
 ExprParser::Outcome ExprParser::read(const QString& text, const ExprDialect& dialect) {
     ExprParser p(text, dialect);
@@ -432,36 +455,37 @@ SourceRange ExprParser::errorRange() const {
     return range(at, std::min(at + 1, m_s.size()));
 }
 
-ExprPtr ExprParser::fail() {
+ExprParser::Node ExprParser::fail() {
     if (!m_failAt) m_failAt = m_pos;
     return nullptr;
 }
 
-ExprPtr ExprParser::checked(ExprPtr n) {
+ExprParser::Node ExprParser::checked(Node n) {
     if (n && n->depth > m_d.maxTreeDepth) return fail();
     return n;
 }
 
-ExprPtr ExprParser::leaf(ExprPtr n) {
-    if (m_leaves && n) m_leaves->push_back(n);
+ExprParser::Node ExprParser::leaf(Node n) {
+    if (m_leaves && n) m_leaves->push_back(m_arena->share(n));
     return n;
 }
 
 ExprPtr ExprParser::parseAll() {
     m_failAt.reset();
     m_nesting = 0;
-    ExprPtr n = expr();
-    if (!n) return fail();
+    Node n = expr();
+    if (!n) return fail(), nullptr;
     skipBlanks();
-    if (m_pos != m_s.size()) return fail();
-    return n;
+    if (m_pos != m_s.size()) return fail(), nullptr;
+    return m_arena->share(n);
 }
 
 ExprPtr ExprParser::parsePower() {
-    return power();
+    Node n = power();
+    return n ? m_arena->share(n) : nullptr;
 }
 
-ExprPtr ExprParser::expr() {
+ExprParser::Node ExprParser::expr() {
     return level(0);
 }
 
@@ -509,36 +533,42 @@ bool ExprParser::startsOperand() const {
            (m_d.leadingUnderscore && m_s.is(m_pos, '_'));
 }
 
-ExprPtr ExprParser::level(int k) {
+ExprParser::Node ExprParser::binary(QChar op, Node left, Node right) {
+    ExprNode* n = m_arena->node(ExprNode::Kind::Binary, span(*left, *right));
+    n->op = op;
+    n->children = m_arena->children({left, right});
+    n->depth = 1 + std::max(left->depth, right->depth);
+    return checked(n);
+}
+
+ExprParser::Node ExprParser::level(int k) {
     const int levels = m_d.integers ? 6 : 2;
     if (k == levels) return power();
-    ExprPtr left = level(k + 1);
+    Node left = level(k + 1);
     while (left) {
         QChar op = binaryOperator(k);
         if (op.isNull()) {
             if (k != levels - 1 || !m_d.implicitProduct || !startsOperand()) break;
             op = u'*';
         }
-        ExprPtr right = level(k + 1);
+        Node right = level(k + 1);
         if (!right) return fail();
-        const SourceRange r = span(*left, *right);
-        left = checked(ExprNode::binary(op, std::move(left), std::move(right), r, m_arena));
+        left = binary(op, left, right);
     }
     return left;
 }
 
-ExprPtr ExprParser::power() {
+ExprParser::Node ExprParser::power() {
     Nesting guard(m_nesting);
     if (m_nesting > m_d.maxNesting) return fail();
-    ExprPtr base = signedOperand();
+    Node base = signedOperand();
     if (!base || m_d.integers || !m_d.signOverPower || !eat('^')) return base;
-    ExprPtr exponent = power();
+    Node exponent = power();
     if (!exponent) return fail();
-    const SourceRange r = span(*base, *exponent);
-    return checked(ExprNode::binary(u'^', std::move(base), std::move(exponent), r, m_arena));
+    return binary(u'^', base, exponent);
 }
 
-ExprPtr ExprParser::signedOperand() {
+ExprParser::Node ExprParser::signedOperand() {
     Nesting guard(m_nesting);
     if (m_nesting > m_d.maxNesting) return fail();
     skipBlanks();
@@ -546,29 +576,30 @@ ExprPtr ExprParser::signedOperand() {
     const bool minus = eat('-');
     const bool bitNot = !minus && m_d.integers && eat('~');
     if (minus || bitNot) {
-        ExprPtr operand = signedOperand();
+        Node operand = signedOperand();
         if (!operand) return fail();
-        const SourceRange r{range(start, start + 1).begin, operand->range.end};
-        return checked(minus ? ExprNode::neg(std::move(operand), r, m_arena)
-                             : ExprNode::bitNot(std::move(operand), r, m_arena));
+        ExprNode* n = m_arena->node(minus ? ExprNode::Kind::Neg : ExprNode::Kind::Not,
+                                    {range(start, start + 1).begin, operand->range.end});
+        n->children = m_arena->children({operand});
+        n->depth = 1 + operand->depth;
+        return checked(n);
     }
     if (eat('+')) return signedOperand();
-    ExprPtr base = primary();
+    Node base = primary();
     if (!base || m_d.integers || m_d.signOverPower || !eat('^')) return base;
-    ExprPtr exponent = signedOperand();
+    Node exponent = signedOperand();
     if (!exponent) return fail();
-    const SourceRange r = span(*base, *exponent);
-    return checked(ExprNode::binary(u'^', std::move(base), std::move(exponent), r, m_arena));
+    return binary(u'^', base, exponent);
 }
 
-ExprPtr ExprParser::primary() {
+ExprParser::Node ExprParser::primary() {
     Nesting guard(m_nesting);
     if (m_nesting > m_d.maxNesting) return fail();
     skipBlanks();
     const qsizetype start = m_pos;
     if (m_d.matrices && eat('[')) return matrix(start);
     if (eat('(')) {
-        ExprPtr inner = expr();
+        Node inner = expr();
         if (!inner) return fail();
         return eat(')') ? inner : fail();
     }
@@ -576,34 +607,46 @@ ExprPtr ExprParser::primary() {
     if (m_s.isLetter(m_pos) || (m_d.leadingUnderscore && m_s.is(m_pos, '_'))) {
         while (m_s.isLetter(m_pos) || m_s.isNumeric(m_pos) || (m_d.underscoreInNames && m_s.is(m_pos, '_')))
             ++m_pos;
-        const QString name = m_s.mid(start, m_pos);
+        const QStringView name = m_s.view(start, m_pos);
         if (eat('(')) return call(name, start);
-        return leaf(ExprNode::ident(name, range(start, m_pos), m_arena));
+        return leaf(text(ExprNode::Kind::Ident, name, start));
     }
     return number();
 }
 
-ExprPtr ExprParser::call(const QString& name, qsizetype start) {
-    std::vector<ExprPtr> args;
-    if (m_d.multiArgCalls && eat(')')) return ExprNode::call(name, {}, range(start, m_pos), m_arena);
-    do {
-        ExprPtr a = expr();
-        if (!a) return fail();
-        args.push_back(std::move(a));
-    } while (m_d.multiArgCalls && eat(','));
-    if (!eat(')')) return fail();
-    // A call is met once its arguments are: it goes with the leaves, in reading order.
-    return leaf(checked(ExprNode::call(name, std::move(args), range(start, m_pos), m_arena)));
+ExprParser::Node ExprParser::text(ExprNode::Kind kind, QStringView text, qsizetype start) {
+    ExprNode* n = m_arena->node(kind, range(start, m_pos));
+    n->text = text;
+    return n;
 }
 
-ExprPtr ExprParser::matrix(qsizetype start) {
-    std::vector<std::vector<ExprPtr>> rows;
-    std::vector<ExprPtr> row;
+ExprParser::Node ExprParser::call(QStringView name, qsizetype start) {
+    QVarLengthArray<Node, 4> args;
+    if (!(m_d.multiArgCalls && eat(')'))) {
+        do {
+            Node a = expr();
+            if (!a) return fail();
+            args.push_back(a);
+        } while (m_d.multiArgCalls && eat(','));
+        if (!eat(')')) return fail();
+    }
+    ExprNode* n = m_arena->node(ExprNode::Kind::Call, range(start, m_pos));
+    n->text = name;
+    n->children = m_arena->children(std::span<const ExprNode* const>(args.cbegin(), args.cend()));
+    n->depth = 1 + deepest(n->children);
+    if (args.isEmpty()) return n;
+    // A call is met once its arguments are: it goes with the leaves, in reading order.
+    return leaf(checked(n));
+}
+
+ExprParser::Node ExprParser::matrix(qsizetype start) {
+    std::vector<std::vector<Node>> rows;
+    std::vector<Node> row;
     for (;;) {
         if (eat(']')) break;
-        ExprPtr element = expr();
+        Node element = expr();
         if (!element) return fail();
-        row.push_back(std::move(element));
+        row.push_back(element);
         if (eat(',')) continue;
         if (eat(';')) {
             rows.push_back(std::move(row));
@@ -614,20 +657,29 @@ ExprPtr ExprParser::matrix(qsizetype start) {
         break;
     }
     rows.push_back(std::move(row));
-    return checked(ExprNode::matrix(std::move(rows), range(start, m_pos), m_arena));
+    ExprNode* n = m_arena->node(ExprNode::Kind::Matrix, range(start, m_pos));
+    ExprChildren* out = m_arena->rows(rows.size());
+    int d = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        out[r] = m_arena->children(rows[r]);
+        d = std::max(d, deepest(out[r]));
+    }
+    n->rows = {out, rows.size()};
+    n->depth = 1 + d;
+    return checked(n);
 }
 
-ExprPtr ExprParser::number() {
+ExprParser::Node ExprParser::number() {
     const qsizetype start = m_pos;
     while (m_s.isNumeric(m_pos) || m_s.is(m_pos, '.'))
         ++m_pos;
     if (m_pos == start) return fail();
     if (m_d.imaginaryLiterals && (m_s.is(m_pos, 'i') || m_s.is(m_pos, 'j'))) ++m_pos;
-    return leaf(ExprNode::num(m_s.mid(start, m_pos), range(start, m_pos), m_arena));
+    return leaf(text(ExprNode::Kind::Num, m_s.view(start, m_pos), start));
 }
 
 // A number of the programmer keypad: an optional 0X, 0B or 0O prefix, then the digits of its base.
-ExprPtr ExprParser::programmerNumber() {
+ExprParser::Node ExprParser::programmerNumber() {
     const qsizetype start = m_pos;
     int numberBase = m_d.base;
     if (m_s.is(m_pos, '0') && m_pos + 1 < m_s.size()) {
@@ -647,7 +699,7 @@ ExprPtr ExprParser::programmerNumber() {
         ++m_pos;
     }
     if (m_pos == digits) return fail();
-    return leaf(ExprNode::num(m_s.mid(start, m_pos), range(start, m_pos), m_arena));
+    return leaf(text(ExprNode::Kind::Num, m_s.view(start, m_pos), start));
 }
 
 } // namespace tovrika

@@ -9,6 +9,7 @@
 #include <QChar>
 #include <QString>
 #include <QVarLengthArray>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,69 +26,67 @@ struct SourceRange {
 
 struct ExprNode;
 class ExprArena;
+// A handle on a node that keeps the whole tree it belongs to (its arena) alive.
 using ExprPtr = std::shared_ptr<const ExprNode>;
-using ExprArgs = std::span<const ExprPtr>;
+using ExprArgs = std::span<const ExprNode* const>;
 
-// A node's operands: one or two in nearly every node, so they live inside it.
+// A node's operands, or one row of a matrix: pointers to nodes that the tree's arena holds.
 class ExprChildren {
 public:
     ExprChildren() = default;
-    ExprChildren(std::initializer_list<ExprPtr> nodes) : m_nodes(nodes) {}
-    ExprChildren(std::vector<ExprPtr> nodes) {
-        m_nodes.reserve(qsizetype(nodes.size()));
-        for (auto& n : nodes)
-            m_nodes.push_back(std::move(n));
-    }
-    size_t size() const { return size_t(m_nodes.size()); }
-    bool empty() const { return m_nodes.isEmpty(); }
-    const ExprPtr& operator[](size_t k) const { return m_nodes[qsizetype(k)]; }
-    ExprPtr& operator[](size_t k) { return m_nodes[qsizetype(k)]; }
-    const ExprPtr* begin() const { return m_nodes.cbegin(); }
-    const ExprPtr* end() const { return m_nodes.cend(); }
-    ExprPtr* begin() { return m_nodes.begin(); }
-    ExprPtr* end() { return m_nodes.end(); }
-    void clear() { m_nodes.clear(); }
-    void push_back(ExprPtr n) { m_nodes.push_back(std::move(n)); }
-    operator ExprArgs() const { return {m_nodes.cbegin(), m_nodes.cend()}; }
-    operator std::vector<ExprPtr>() const { return {m_nodes.cbegin(), m_nodes.cend()}; }
+    ExprChildren(const ExprNode* const* nodes, size_t count) : m_nodes(nodes), m_size(std::uint32_t(count)) {}
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const ExprNode* operator[](size_t k) const { return m_nodes[k]; }
+    const ExprNode* const* begin() const { return m_nodes; }
+    const ExprNode* const* end() const { return m_nodes + m_size; }
+    operator ExprArgs() const { return {m_nodes, m_size}; }
+    // Handles on the operands, each keeping the tree alive.
+    operator std::vector<ExprPtr>() const;
 
 private:
-    QVarLengthArray<ExprPtr, 2> m_nodes;
+    const ExprNode* const* m_nodes = nullptr;
+    std::uint32_t m_size = 0;
 };
+using ExprRows = std::span<const ExprChildren>;
 
+// Nodes live in the arena of the parse (or of the factory call) that made them and are never
+// changed afterwards; a handle (ExprPtr) on any of them keeps that arena, and every arena its
+// nodes point into, alive. Texts are views into text the arena keeps.
 struct ExprNode {
-    enum class Kind { Num, Ident, Call, Neg, Binary, Matrix, Not };
+    enum class Kind : std::uint8_t { Num, Ident, Call, Neg, Binary, Matrix, Not };
     Kind kind = Kind::Num;
-    QString text;                           // Num: the characters as written; Ident, Call: the name
-    QChar op;                               // Binary: + - * / ^ = and the programmer's | & % ⊻ ≪ ≫
-    std::vector<ExprPtr> children;          // Call: arguments; Neg, Not: operand; Binary: left, right
-    std::vector<std::vector<ExprPtr>> rows; // Matrix
-    int depth = 1;                          // 1 + the deepest child's depth
+    QChar op;              // Binary: + - * / ^ = and the programmer's | & % ⊻ ≪ ≫
+    int depth = 1;         // 1 + the deepest child's depth
+    QStringView text;      // Num: the characters as written; Ident, Call: the name
+    ExprChildren children; // Call: arguments; Neg, Not: operand; Binary: left, right
+    ExprRows rows;         // Matrix
     SourceRange range;
 
-    ExprNode() = default;
     ExprNode(const ExprNode&) = delete;
     ExprNode& operator=(const ExprNode&) = delete;
-    // Takes long chains apart without recursing once per level.
-    ~ExprNode();
 
-    static ExprPtr num(QString text, SourceRange range = {}, ExprArena* arena = nullptr);
-    static ExprPtr ident(QString name, SourceRange range = {}, ExprArena* arena = nullptr);
-    static ExprPtr call(QString name, std::vector<ExprPtr> args, SourceRange range = {},
-                        ExprArena* arena = nullptr);
-    static ExprPtr neg(ExprPtr operand, SourceRange range = {}, ExprArena* arena = nullptr);
-    static ExprPtr bitNot(ExprPtr operand, SourceRange range = {}, ExprArena* arena = nullptr);
-    static ExprPtr binary(QChar op, ExprPtr left, ExprPtr right, SourceRange range = {},
-                          ExprArena* arena = nullptr);
-    static ExprPtr matrix(std::vector<std::vector<ExprPtr>> rows, SourceRange range = {},
-                          ExprArena* arena = nullptr);
+    // A handle on this node that keeps its tree alive.
+    ExprPtr share() const;
 
-    // The arena, when given, holds the node; it lives as long as any node in it.
+    // Nodes made outside a parse: each call makes a small arena that also keeps the operands'.
+    static ExprPtr num(QStringView text, SourceRange range = {});
+    static ExprPtr ident(QStringView name, SourceRange range = {});
+    static ExprPtr call(QStringView name, const std::vector<ExprPtr>& args, SourceRange range = {});
+    static ExprPtr neg(const ExprPtr& operand, SourceRange range = {});
+    static ExprPtr bitNot(const ExprPtr& operand, SourceRange range = {});
+    static ExprPtr binary(QChar op, const ExprPtr& left, const ExprPtr& right, SourceRange range = {});
+    static ExprPtr matrix(const std::vector<std::vector<ExprPtr>>& rows, SourceRange range = {});
 
     // Compact text of the tree for tests and diagnostics: num(2), bin(*,num(2),id(x)), ...
     QString debugText() const;
     // Same shape, kinds, texts and operators; ranges are not compared.
     static bool sameTree(const ExprNode& a, const ExprNode& b);
+
+private:
+    friend class ExprArena;
+    ExprNode() = default;
+    ExprArena* m_arena = nullptr;
 };
 
 // The programmer keypad's operators that have no character of their own in the tree.
@@ -152,15 +151,18 @@ public:
     static Outcome read(const QString& text, const ExprDialect& dialect);
 
 private:
-    ExprPtr expr();
-    ExprPtr level(int k);
-    ExprPtr power();
-    ExprPtr signedOperand();
-    ExprPtr primary();
-    ExprPtr call(const QString& name, qsizetype start);
-    ExprPtr matrix(qsizetype start);
-    ExprPtr number();
-    ExprPtr programmerNumber();
+    using Node = const ExprNode*;
+    Node expr();
+    Node level(int k);
+    Node power();
+    Node signedOperand();
+    Node primary();
+    Node call(QStringView name, qsizetype start);
+    Node matrix(qsizetype start);
+    Node number();
+    Node programmerNumber();
+    Node binary(QChar op, Node left, Node right);
+    Node text(ExprNode::Kind kind, QStringView text, qsizetype start);
     QChar binaryOperator(int k);
     bool startsOperand() const;
     void skipBlanks() {
@@ -174,9 +176,9 @@ private:
         ++m_pos;
         return true;
     }
-    ExprPtr fail();
-    ExprPtr checked(ExprPtr n);
-    ExprPtr leaf(ExprPtr n);
+    Node fail();
+    Node checked(Node n);
+    Node leaf(Node n);
     SourceRange range(qsizetype from, qsizetype to) const;
     SourceRange span(const ExprNode& first, const ExprNode& last) const {
         return {first.range.begin, last.range.end};
@@ -192,7 +194,8 @@ private:
     int m_nesting = 0;
     std::optional<qsizetype> m_failAt;
     std::vector<ExprPtr>* m_leaves = nullptr;
-    ExprArena* m_arena = nullptr;
+    // Holds every node read; handles given out share it.
+    std::shared_ptr<ExprArena> m_arena;
 
 public:
     ~ExprParser();

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace tovrika {
 
@@ -58,23 +59,19 @@ bool ExpressionCharacters::isNumericCodePoint(char32_t c) {
     return QChar::isNumber(c);
 }
 
-bool ExpressionCharacters::isLetter(qsizetype i) const {
-    return i >= 0 && i < size() && isLetterCodePoint(m_chars[size_t(i)].first);
-}
-
-bool ExpressionCharacters::isNumeric(qsizetype i) const {
-    return i >= 0 && i < size() && isNumericCodePoint(m_chars[size_t(i)].first);
-}
-
-QStringView ExpressionCharacters::view(qsizetype from, qsizetype to) const {
-    if (from >= to || from >= size()) return {};
-    const int a = m_chars[size_t(from)].start;
-    const Char& last = m_chars[size_t(to - 1)];
-    return QStringView(m_text).mid(a, last.start + last.units - a);
-}
-
 std::optional<double> ExpressionCharacters::readDecimal(QStringView run) {
     if (run.isEmpty()) return std::nullopt;
+    // Whole numbers of up to 15 digits are exact in a double: no conversion routine needed.
+    if (run.size() <= 15) {
+        std::uint64_t whole = 0;
+        qsizetype k = 0;
+        for (; k < run.size(); ++k) {
+            const char16_t u = run[k].unicode();
+            if (u < u'0' || u > u'9') break;
+            whole = whole * 10 + (u - u'0');
+        }
+        if (k == run.size()) return double(whole);
+    }
     std::string ascii;
     ascii.reserve(size_t(run.size()));
     int points = 0;

@@ -21,9 +21,19 @@ public:
         return i >= 0 && i < size() && m_chars[size_t(i)].units == 1 &&
                m_chars[size_t(i)].first == char32_t(c);
     }
-    // Classification by the first code point of the character.
-    bool isLetter(qsizetype i) const;
-    bool isNumeric(qsizetype i) const;
+    // Classification by the first code point of the character; ASCII is decided here.
+    bool isLetter(qsizetype i) const {
+        if (i < 0 || i >= size()) return false;
+        const char32_t c = m_chars[size_t(i)].first;
+        if (c < 0x80) return (c | 0x20) >= U'a' && (c | 0x20) <= U'z';
+        return isLetterCodePoint(c);
+    }
+    bool isNumeric(qsizetype i) const {
+        if (i < 0 || i >= size()) return false;
+        const char32_t c = m_chars[size_t(i)].first;
+        if (c < 0x80) return c >= U'0' && c <= U'9';
+        return isNumericCodePoint(c);
+    }
     bool isAsciiDigit(qsizetype i) const {
         return i >= 0 && i < size() && m_chars[size_t(i)].units == 1 && m_chars[size_t(i)].first >= U'0' &&
                m_chars[size_t(i)].first <= U'9';
@@ -36,7 +46,12 @@ public:
 
     // The source text of characters [from, to).
     QString mid(qsizetype from, qsizetype to) const { return view(from, to).toString(); }
-    QStringView view(qsizetype from, qsizetype to) const;
+    QStringView view(qsizetype from, qsizetype to) const {
+        if (from >= to || from >= size()) return {};
+        const int a = m_chars[size_t(from)].start;
+        const Char& last = m_chars[size_t(to - 1)];
+        return QStringView(m_text).mid(a, last.start + last.units - a);
+    }
     const QString& text() const { return m_text; }
 
     // Reads a run of numeric characters and "." as a decimal number: ASCII digits with at most one

@@ -80,7 +80,7 @@ qsizetype characterCount(const QString& s) {
 }
 
 bool isLongIdent(const Node& n) {
-    return n.kind == Node::Kind::Ident && characterCount(n.text) > 1;
+    return n.kind == Node::Kind::Ident && characterCount(n.text.toString()) > 1;
 }
 
 QString escapedName(const QString& name) {
@@ -141,12 +141,14 @@ QString LatexWriter::symbol(const QString& name) {
 
 LatexWriter::Tex LatexWriter::tex(const Node& node) {
     switch (node.kind) {
-    case Node::Kind::Num:
-        return {hasScriptCharacters(node.text) ? asText(node.text) : node.text, 10};
+    case Node::Kind::Num: {
+        QString text = node.text.toString();
+        return {hasScriptCharacters(text) ? asText(text) : std::move(text), 10};
+    }
     case Node::Kind::Ident:
-        return {symbol(node.text), 10};
+        return {symbol(node.text.toString()), 10};
     case Node::Kind::Call:
-        return callTex(node.text, node.children);
+        return callTex(node.text.toString(), node.children);
     case Node::Kind::Neg:
     case Node::Kind::Not: {
         const Tex x = tex(*node.children[0]);

@@ -234,8 +234,9 @@ Box statisticsBox(const FunctionEntry& f, const CallParts& p) {
         const Box C = binomialCoefficient(p.a(0), p.a(1), p.style);
         // The probability is a base like any other: 1 − p needs its parentheses before the power.
         const Box P = R::superscript(grouped(*p.args[2], p.style), p.at(1), p.style);
-        const NodePtr q = Node::binary(u'^', Node::binary(u'-', Node::num(QStringLiteral("1")), p.args[2]),
-                                       Node::binary(u'-', p.args[0], p.args[1]));
+        const NodePtr q =
+            Node::binary(u'^', Node::binary(u'-', Node::num(QStringLiteral("1")), p.args[2]->share()),
+                         Node::binary(u'-', p.args[0]->share(), p.args[1]->share()));
         return R::row({C, P, R::layout(*q, p.style).box}, 0.15 * s);
     }
     case Shape::Poisson: {

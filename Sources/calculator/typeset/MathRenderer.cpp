@@ -304,7 +304,7 @@ Box MathRenderer::wrap(const Node& node, int minimumPrecedence, const Style& sty
 
 namespace {
 
-Box matrix(const std::vector<std::vector<LatexWriter::NodePtr>>& rows, const Style& style) {
+Box matrix(ExprRows rows, const Style& style) {
     const double s = style.size;
     const double c = 0.5 * s;
     const double r = 0.35 * s;
@@ -365,11 +365,11 @@ MathRenderer::Laid MathRenderer::layout(const Node& node, const Style& style) {
     const double s = style.size;
     switch (node.kind) {
     case Kind::Num:
-        return {upright(node.text, style), 10};
+        return {upright(node.text.toString(), style), 10};
     case Kind::Ident:
-        return {identifier(node.text, style), 10};
+        return {identifier(node.text.toString(), style), 10};
     case Kind::Call:
-        return {call(node.text, node.children, style), 10};
+        return {call(node.text.toString(), node.children, style), 10};
     case Kind::Neg:
         return {row({upright(kMinus, style), wrap(*node.children[0], 2, style)}, 0.04 * s), 1};
     case Kind::Not:
