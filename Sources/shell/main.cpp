@@ -150,10 +150,9 @@ void askKeepAwakeRisk(std::function<void(bool)> answer) {
 
 // Each subsystem's provider, made once. The registry keeps them for the features that call one
 // another; the shell's hotkeys hold them directly.
-GlobalHotkeys::Providers makeProviders() {
+GlobalHotkeys::Providers makeProviders(HUDOverlay& hud) {
     GlobalHotkeys::Providers p;
-    p.shell =
-        std::make_shared<SuiteShell>(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    p.shell = std::make_shared<SuiteShell>(SettingsWindow::shared(), hud, UpdateManager::shared());
     TaskbarParts taskbarParts = taskbarBarParts(); // the bar's window, made when the taskbar starts
     taskbarParts.statusMenu = [] {
         ApplicationDelegate* delegate = Application::shared().delegate();
@@ -290,8 +289,10 @@ int main(int argc, char** argv) {
     const bool onX11 = installPlatformServices(argv[0]);
 
     Settings& settings = Settings::shared();
+    // The taskbar and the settings still reach the application through shared().
     Application& app = Application::shared();
-    const GlobalHotkeys::Providers providers = makeProviders();
+    HUDOverlay hud;
+    const GlobalHotkeys::Providers providers = makeProviders(hud);
     GlobalHotkeys hotkeys(settings, providers);
     ModeBuilderTable& calculatorModes = ModeBuilderTable::shared();
     CalculatorWindows calculatorWindows(settings, calculatorModes);

@@ -19,7 +19,6 @@
 #include "platform/sim/SimServices.h"
 #include "support/RunningApp.h"
 #include "taskbar/TaskbarPanel.h"
-#include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
 #include "windows/ComposerPanel.h"
 #include "windows/IsolatedAppsMode.h"
@@ -46,12 +45,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return !Settings::shared().flag(Settings::Key::taskbarEnabled, false); }},
         {"Application", [&] { Application::shared().setDelegate(someDelegate); },
          [] { return Application::shared().delegate() == nullptr; }},
-        {"HUDOverlay",
-         [this] {
-             HUDOverlay::shared().show("x");
-             scheduler().runPending();
-         },
-         [] { return HUDOverlay::shared().window() == nullptr; }},
         {"MainMenu",
          [] {
              MainMenu::install({{QString("Edit"), "editMenu", {}}});

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         made.reset();
         ShellFixture::SetUp();
-        made = std::make_unique<AppDelegate>(Settings::shared(), *hotkeys);
+        made = std::make_unique<AppDelegate>(settings(), *hotkeys);
     }
     void TearDown() override {
         made.reset();
@@ -80,7 +80,7 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
         if (!autoEnable) setFlag(K::autoEnableOnLaunch, false);
         for (K k : six)
             setFlag(k, false);
-        AppDelegate d(Settings::shared(), *hotkeys);
+        AppDelegate d(settings(), *hotkeys);
         d.applicationDidFinishLaunching();
         for (K k : six)
             EXPECT_EQ(flag(k, false), autoEnable) << Settings::rawName(k).toStdString();
@@ -116,7 +116,8 @@ TEST_F(AppDelegateTest, WithoutProvidersTheSuiteStartsAndNamesEachMissingOnce) {
 }
 
 TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {
-    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    HUDOverlay hud;
+    SuiteShell shell(SettingsWindow::shared(), hud, UpdateManager::shared());
     shell.openSettingsWindow();
     shell.openSettingsWindow();
     ASSERT_NE(SettingsWindow::shared().window(), nullptr);
@@ -135,7 +136,8 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
     };
     auto prompt = std::make_shared<CancellingPrompt>();
     WebAppCreator::setUi(prompt);
-    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    HUDOverlay hud;
+    SuiteShell shell(SettingsWindow::shared(), hud, UpdateManager::shared());
     shell.createWebApp();
     WebAppCreator::setUi(nullptr);
     EXPECT_EQ(prompt->asked, 1);
@@ -143,7 +145,8 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
 }
 
 TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
-    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    HUDOverlay hud;
+    SuiteShell shell(SettingsWindow::shared(), hud, UpdateManager::shared());
     shell.startUpdateManager();
     EXPECT_TRUE(UpdateManager::shared().isStarted());
     shell.showHelpWindow();

@@ -11,6 +11,7 @@
 #include "support/InstalledHotkeys.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
+#include <optional>
 
 namespace tovrika::test {
 
@@ -23,7 +24,8 @@ protected:
         platform::install<platform::LoginItems>(loginItems);
         platform::install<platform::UrlEvents>(urlEvents);
         features->install();
-        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), installedProviders());
+        ownSettings.emplace(*world.defaults);
+        hotkeys = std::make_unique<GlobalHotkeys>(settings(), installedProviders());
         world.bundle->set(
             "/Applications/Tovrika.app",
             QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
@@ -33,15 +35,18 @@ protected:
         KeyboardFixture::TearDown();
     }
 
-    bool flag(Settings::Key key, bool d) const { return Settings::shared().flag(key, d); }
-    void setFlag(Settings::Key key, bool v) { Settings::shared().set(v, key); }
+    Settings& settings() { return *ownSettings; }
+    bool flag(Settings::Key key, bool d) const { return ownSettings->flag(key, d); }
+    void setFlag(Settings::Key key, bool v) { ownSettings->set(v, key); }
 
     std::shared_ptr<platform::sim::SimStatusBar> statusBar = std::make_shared<platform::sim::SimStatusBar>();
     std::shared_ptr<platform::sim::SimLoginItems> loginItems =
         std::make_shared<platform::sim::SimLoginItems>();
     std::shared_ptr<platform::sim::SimUrlEvents> urlEvents = std::make_shared<platform::sim::SimUrlEvents>();
     std::shared_ptr<RecordingFeatures> features = std::make_shared<RecordingFeatures>();
-    // The event tap's hooks over the recording providers; remade with each world.
+    // The settings over the world's defaults and the event tap's hooks over the recording
+    // providers; remade with each world.
+    std::optional<Settings> ownSettings;
     std::unique_ptr<GlobalHotkeys> hotkeys;
 };
 

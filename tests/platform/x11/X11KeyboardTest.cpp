@@ -272,8 +272,8 @@ protected:
     void startTap(bool switcher) {
         AppMode::overrideForTesting(switcher);
         tap.reset();
-        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), tovrika::test::installedProviders());
-        tap = std::make_unique<EventTap>(Settings::shared(), hotkeys.get());
+        hotkeys = std::make_unique<GlobalHotkeys>(settings, tovrika::test::installedProviders());
+        tap = std::make_unique<EventTap>(settings, hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     // Runs the event loop until the condition holds or the seconds pass.
@@ -308,6 +308,7 @@ protected:
     QByteArray buffer;
     QString text;
     QStringList keyLines;
+    Settings settings{*world.defaults};
     std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<EventTap> tap;
 };
@@ -387,7 +388,7 @@ TEST_F(X11KeyboardTest, SelectionLocksTheGroupAndTheServersNoticeReachesObserver
 
 TEST_F(X11KeyboardTest, ConvertHotkeyConvertsTheSelectedWord) {
     install<Pasteboard>(std::make_shared<XclipPasteboard>(session.display()));
-    Settings::shared().set(false, Settings::Key::autoSwitchLayoutEnabled);
+    settings.set(false, Settings::Key::autoSwitchLayoutEnabled);
     startTap(true);
     ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
     keys({"g", "h", "b", "d", "t", "n"});

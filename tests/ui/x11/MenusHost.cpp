@@ -15,6 +15,7 @@
 #include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "help/HelpWindow.h"
+#include "platform/Defaults.h"
 #include "platform/Provider.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -55,17 +56,19 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
 
     // Only the main menus are shown: the hotkeys have no providers.
-    GlobalHotkeys hotkeys(Settings::shared(), {});
-    CalculatorWindows calculatorWindows(Settings::shared(), ModeBuilderTable::shared());
-    SuiteShell shell(SettingsWindow::shared(), HUDOverlay::shared(), UpdateManager::shared());
+    Settings settings(platform::service<platform::Defaults>());
+    GlobalHotkeys hotkeys(settings, {});
+    CalculatorWindows calculatorWindows(settings, ModeBuilderTable::shared());
+    HUDOverlay hud;
+    SuiteShell shell(SettingsWindow::shared(), hud, UpdateManager::shared());
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
     if (role == "suite") {
         QCoreApplication::setApplicationName("Tovrika");
-        suite = std::make_unique<AppDelegate>(Settings::shared(), hotkeys);
+        suite = std::make_unique<AppDelegate>(settings, hotkeys);
         suite->buildMainMenu();
     } else if (role == "switcher") {
-        switcher = std::make_unique<SwitcherAppDelegate>(Settings::shared(), shell, hotkeys);
+        switcher = std::make_unique<SwitcherAppDelegate>(settings, shell, hotkeys);
         switcher->buildMainMenu();
     } else {
         calculatorWindows.standalone = true;
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
             ApplicationDelegate* delegate = Application::shared().delegate();
             return delegate ? delegate->statusMenuObject() : nullptr;
         };
-        auto taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(parts));
+        auto taskbar = std::make_shared<TaskbarProvider>(settings, std::move(parts));
         platform::install<TaskbarControl>(taskbar);
         platform::install<CalculatorLauncher>(std::make_shared<CalculatorWindowLauncher>(calculatorWindows));
         taskbar->startTaskbar();
