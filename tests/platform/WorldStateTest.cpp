@@ -1,7 +1,7 @@
 // State kept with the installed world: made on first use, one per world, gone with it.
+#include "platform/WorldState.h"
 #include "platform/ApplicationHost.h"
 #include "platform/NotificationCenter.h"
-#include "platform/WorldState.h"
 #include "platform/sim/SimWorld.h"
 
 #include <gtest/gtest.h>
