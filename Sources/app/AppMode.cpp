@@ -7,6 +7,8 @@
 
 namespace tovrika {
 namespace {
+// Static because the edition is fixed by the executable for the whole process; a test pins it
+// with overrideForTesting and returns it in its TearDown, so no test sees another's value.
 std::atomic<int> testOverride{-1};
 
 bool computeIsSwitcher() {
@@ -18,7 +20,8 @@ bool computeIsSwitcher() {
 bool AppMode::isSwitcher() {
     int o = testOverride.load(std::memory_order_relaxed);
     if (o >= 0) return o == 1;
-    static const bool value = computeIsSwitcher(); // first use wins; later readers see the cache
+    // The executable's edition: first use wins, later readers see the cache.
+    static const bool value = computeIsSwitcher();
     return value;
 }
 

@@ -6,6 +6,7 @@
 
 namespace tovrika {
 
+// Kept while the taskbar and the settings still reach the application this way; main() uses it too.
 Application& Application::shared() {
     return platform::processWide<Application>();
 }

@@ -3,30 +3,18 @@
 #include "platform/Services.h"
 
 namespace tovrika {
-namespace {
-struct Counter {
-    qint64 count = 0;
-};
-Counter& counter() {
-    return platform::processWide<Counter>();
-}
-} // namespace
 
+// The holds are the application host's, so they go with the world it belongs to.
 qint64 DockPresence::count() {
-    return counter().count;
+    return platform::service<platform::ApplicationHost>().regularPolicyHolds();
 }
 
 void DockPresence::acquire() {
-    if (counter().count++ == 0)
-        platform::service<platform::ApplicationHost>().setActivationPolicy(
-            platform::ActivationPolicy::Regular);
+    platform::service<platform::ApplicationHost>().holdRegularPolicy();
 }
 
 void DockPresence::release() {
-    counter().count = std::max<qint64>(0, counter().count - 1);
-    if (counter().count == 0)
-        platform::service<platform::ApplicationHost>().setActivationPolicy(
-            platform::ActivationPolicy::Accessory);
+    platform::service<platform::ApplicationHost>().releaseRegularPolicy();
 }
 
 } // namespace tovrika

@@ -2,6 +2,7 @@
 #include "platform/EventTaps.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
+#include "platform/WorldState.h"
 
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
@@ -21,9 +22,10 @@ struct Pause {
 using Step = std::variant<platform::Event, Pause, std::function<void()>>;
 
 // Each world's state gets a generation of its own, so a pause scheduled in an earlier world
-// never drains a later world's queue.
+// never drains a later world's queue. A counter only: no world's state lives in it.
 std::atomic<quint64> nextGeneration{1};
 
+// The world's tagged source and the queue of what is posted into it, kept with that world.
 struct State {
     std::mutex sourceMutex;
     std::shared_ptr<platform::EventSource> source;
@@ -34,13 +36,21 @@ struct State {
     quint64 generation = nextGeneration++;
 };
 
-State& state() {
-    return platform::processWide<State>();
-}
-
 bool onMainThread() {
     auto* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
+}
+
+// Main thread only (the first use installs it); calls from other threads hop there first.
+State& state() {
+    return platform::worldState<State>();
+}
+
+// Callers on other threads (dictation) hop to the main queue; the order among them holds.
+bool hopToMainThread(std::function<void()> call) {
+    if (onMainThread()) return false;
+    platform::service<platform::Scheduler>().async(std::move(call));
+    return true;
 }
 
 void drain() {
@@ -64,12 +74,6 @@ void drain() {
 }
 
 void enqueue(std::vector<Step> steps) {
-    if (!onMainThread()) {
-        // Callers on other threads (dictation) hop to the main queue; the order among them holds.
-        platform::service<platform::Scheduler>().async(
-            [steps = std::move(steps)]() mutable { enqueue(std::move(steps)); });
-        return;
-    }
     State& st = state();
     for (Step& s : steps)
         st.queue.push_back(std::move(s));
@@ -100,7 +104,7 @@ const platform::EventSource* EventSynthesizer::source() {
 }
 
 void EventSynthesizer::sendUnicodeString(const QString& text) {
-    if (text.isEmpty()) return;
+    if (text.isEmpty() || hopToMainThread([text] { sendUnicodeString(text); })) return;
     std::vector<Step> steps;
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
@@ -120,6 +124,7 @@ void EventSynthesizer::sendUnicodeString(const QString& text) {
 }
 
 void EventSynthesizer::pressKey(quint16 keyCode, quint64 flags) {
+    if (hopToMainThread([keyCode, flags] { pressKey(keyCode, flags); })) return;
     std::vector<Step> steps;
     steps.emplace_back(keyEvent(keyCode, true, flags));
     steps.emplace_back(keyEvent(keyCode, false, flags));
@@ -127,12 +132,14 @@ void EventSynthesizer::pressKey(quint16 keyCode, quint64 flags) {
 }
 
 void EventSynthesizer::pause(double seconds) {
+    if (hopToMainThread([seconds] { pause(seconds); })) return;
     std::vector<Step> steps;
     steps.emplace_back(Pause{seconds});
     enqueue(std::move(steps));
 }
 
 void EventSynthesizer::perform(std::function<void()> step) {
+    if (hopToMainThread([step] { perform(step); })) return;
     std::vector<Step> steps;
     steps.emplace_back(std::move(step));
     enqueue(std::move(steps));

@@ -20,8 +20,9 @@ public:
     // Pause after each typed Character and after each deleting Backspace of a retype.
     static constexpr double characterPause = 0.002;
 
-    // The shared source, created on first use; null when it cannot be created (events then go out
-    // untagged).
+    // The installed world's source, created on first use; null when it cannot be created (events
+    // then go out untagged). Main thread only, as are the holds and isBusy(); the posting calls
+    // below take any thread.
     static const platform::EventSource* source();
 
     // Types the text as Unicode key events, one key-down/key-up pair per Character (grapheme

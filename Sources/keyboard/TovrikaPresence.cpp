@@ -3,12 +3,14 @@
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/SessionInstances.h"
+#include "platform/WorldState.h"
 
 #include <QCoreApplication>
 
 namespace tovrika {
 namespace {
 
+// The last look at the world's session bus and defaults, kept with that world.
 struct State {
     std::optional<double> lastRefresh;
     bool running = false;
@@ -17,7 +19,7 @@ struct State {
 };
 
 State& state() {
-    return platform::processWide<State>();
+    return platform::worldState<State>();
 }
 
 // A missing or non-Boolean value counts as on, as the suite's own default for these keys.

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
+#include <algorithm>
 
 namespace tovrika::platform {
 
@@ -25,6 +27,21 @@ public:
     virtual ActivationPolicy activationPolicy() const = 0;
     virtual void activate() = 0;
     virtual void terminate() = 0;
+
+    // The holders that need the regular policy (Dock icon and application menu) while the program
+    // otherwise runs as an accessory. The first hold switches to regular; the count never goes
+    // below 0, and at 0 the accessory policy comes back (also for a release at 0).
+    qint64 regularPolicyHolds() const { return regularHolds_; }
+    void holdRegularPolicy() {
+        if (regularHolds_++ == 0) setActivationPolicy(ActivationPolicy::Regular);
+    }
+    void releaseRegularPolicy() {
+        regularHolds_ = std::max<qint64>(0, regularHolds_ - 1);
+        if (regularHolds_ == 0) setActivationPolicy(ActivationPolicy::Accessory);
+    }
+
+private:
+    qint64 regularHolds_ = 0; // main thread only, as the policy itself
 };
 
 } // namespace tovrika::platform

@@ -1,18 +1,21 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 
-#include <QSet>
 #include <cstdio>
-#include <mutex>
 
 namespace tovrika::platform {
 
-namespace {
-struct LoggedOnce {
-    std::mutex mutex;
-    QSet<QString> keys;
-};
-} // namespace
+bool Log::firstTimeFor(const QString& key) {
+    std::lock_guard lock(onceMutex_);
+    if (loggedOnce_.contains(key)) return false;
+    loggedOnce_.insert(key);
+    return true;
+}
+
+void Log::forget(const QString& key) {
+    std::lock_guard lock(onceMutex_);
+    loggedOnce_.remove(key);
+}
 
 void log(const QString& line) {
     if (auto* l = services().find<Log>()) {
@@ -23,19 +26,15 @@ void log(const QString& line) {
 }
 
 void logOnce(const QString& key, const QString& line) {
-    auto& once = processWide<LoggedOnce>();
-    {
-        std::lock_guard lock(once.mutex);
-        if (once.keys.contains(key)) return;
-        once.keys.insert(key);
+    if (auto* l = services().find<Log>()) {
+        if (l->firstTimeFor(key)) l->write(line);
+        return;
     }
-    log(line);
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
 }
 
 void forgetLoggedOnce(const QString& key) {
-    auto& once = processWide<LoggedOnce>();
-    std::lock_guard lock(once.mutex);
-    once.keys.remove(key);
+    if (auto* l = services().find<Log>()) l->forget(key);
 }
 
 } // namespace tovrika::platform

@@ -1,5 +1,5 @@
 #include "platform/NotificationCenter.h"
-#include "platform/Services.h"
+#include "platform/WorldState.h"
 
 namespace tovrika::platform {
 
@@ -22,8 +22,9 @@ std::size_t NotificationCenter::observerCount(const QString& name) const {
 }
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    if (auto* installed = services().find<NotificationCenter>()) return *installed;
-    return processWide<NotificationCenter>();
+    // Every world installs its centre; one is made only for code that runs while no world is
+    // installed (a destructor after the world went), and it goes with the next world.
+    return worldState<NotificationCenter>();
 }
 
 } // namespace tovrika::platform

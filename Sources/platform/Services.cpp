@@ -3,7 +3,7 @@
 namespace tovrika::platform {
 
 Registry& services() {
-    static Registry registry;
+    static Registry registry; // static: the one registry that every world is installed into
     return registry;
 }
 

@@ -191,7 +191,7 @@ TaskbarParts makeTaskbarParts(const Subsystems& s, Settings& settings, Applicati
     return parts;
 }
 
-Subsystems makeSubsystems(Settings& settings, Application& app, UpdateManager& updates,
+Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud, UpdateManager& updates,
                           CalculatorWindows& calculatorWindows) {
     Subsystems s;
     s.dictation = std::make_shared<DictationProvider>(
@@ -199,7 +199,7 @@ Subsystems makeSubsystems(Settings& settings, Application& app, UpdateManager& u
         &EventSynthesizer::sendUnicodeString, std::make_shared<DictationPanelWindow>());
     s.settingsWindow = std::make_unique<SettingsWindow>(
         settings, [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
-    s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, HUDOverlay::shared(), updates);
+    s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell);
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureViews());
     s.desktop = std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
@@ -315,6 +315,7 @@ int main(int argc, char** argv) {
     const bool onX11 = installPlatformServices(argv[0]);
 
     Settings& settings = Settings::shared();
+    // The taskbar and the settings still reach the application through shared().
     Application& app = Application::shared();
     WebContentLoader webContent;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
@@ -323,7 +324,8 @@ int main(int argc, char** argv) {
     CalculatorWindows calculatorWindows(settings, calculatorModes, &graphWindows);
     installCalculatorModes(calculatorModes, toolDialogs, webContent);
     UpdateManager updates(settings);
-    const Subsystems subsystems = makeSubsystems(settings, app, updates, calculatorWindows);
+    HUDOverlay hud;
+    const Subsystems subsystems = makeSubsystems(settings, app, hud, updates, calculatorWindows);
     GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 

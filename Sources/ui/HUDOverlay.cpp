@@ -39,14 +39,11 @@ protected:
 
 } // namespace
 
-HUDOverlay& HUDOverlay::shared() {
-    return platform::processWide<HUDOverlay>();
-}
-
-// Queued work reaches the overlay through shared(), never a stored `this`: the world, and with
-// it this instance, may be replaced before it runs.
 void HUDOverlay::show(const QString& message) {
-    platform::service<platform::Scheduler>().async([message] { shared().present(message); });
+    std::weak_ptr<HUDOverlay*> overlay = self_;
+    platform::service<platform::Scheduler>().async([overlay, message] {
+        if (auto alive = overlay.lock()) (*alive)->present(message);
+    });
 }
 
 void HUDOverlay::present(const QString& message) {
@@ -80,18 +77,19 @@ void HUDOverlay::present(const QString& message) {
     fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
 
     QPointer<QWidget> self = panel;
+    std::weak_ptr<HUDOverlay*> overlay = self_;
     auto& scheduler = platform::service<platform::Scheduler>();
-    scheduler.after(1.0, [self, &scheduler] {
+    scheduler.after(1.0, [self, overlay, &scheduler] {
         if (!self) return;
         auto* fadeOut = new QPropertyAnimation(self, "windowOpacity", self);
         fadeOut->setDuration(350);
         fadeOut->setEndValue(0.0);
         fadeOut->start(QAbstractAnimation::DeleteWhenStopped);
-        scheduler.after(0.35, [self] {
+        scheduler.after(0.35, [self, overlay] {
             if (!self) return;
             self->hide();
-            HUDOverlay& hud = shared();
-            if (hud.window_ == self) hud.window_ = nullptr; // a newer message's window stays
+            if (auto alive = overlay.lock())
+                if ((*alive)->window_ == self) (*alive)->window_ = nullptr; // a newer message's window stays
             self->close();
         });
     });

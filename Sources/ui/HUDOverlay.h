@@ -2,14 +2,17 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 namespace tovrika {
 
 // A transient message centred on the main screen; it fades in and out by itself and never takes
-// focus or clicks.
+// focus or clicks. The composition root makes one and hands it to whoever shows messages.
 class HUDOverlay {
 public:
-    static HUDOverlay& shared();
+    HUDOverlay() = default;
+    HUDOverlay(const HUDOverlay&) = delete;
+    HUDOverlay& operator=(const HUDOverlay&) = delete;
     // Any thread; the window work always runs on the main queue, even from the main thread.
     void show(const QString& message);
     // The message window now on screen, or null.
@@ -22,6 +25,8 @@ public:
 private:
     void present(const QString& message);
     QPointer<QWidget> window_;
+    // Queued work holds the overlay weakly: it may be gone before the work runs.
+    std::shared_ptr<HUDOverlay*> self_ = std::make_shared<HUDOverlay*>(this);
 };
 
 } // namespace tovrika

@@ -2,6 +2,7 @@
 #include "app/MenuText.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Services.h"
+#include "platform/WorldState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@ namespace tovrika {
 
 namespace {
 
+// The application's menus belong to the world the application runs in, as its menu bar does.
 struct State {
     MainMenu::Menus menus;
     bool installed = false;
@@ -24,7 +26,7 @@ struct State {
 };
 
 State& state() {
-    return platform::processWide<State>();
+    return platform::worldState<State>();
 }
 
 void fillBar(QMenuBar* bar, QWidget* window, const MainMenu::Menus& menus) {

@@ -20,7 +20,8 @@ protected:
     }
     void store(const QString& key, const QVariant& v) { world.defaults->set(key, v); }
     QVariant stored(const QString& key) { return world.defaults->object(key); }
-    Settings& s() { return Settings::shared(); }
+    Settings& s() { return settings; }
+    Settings settings{*world.defaults};
     int posts = 0;
     platform::ObserverToken token = 0;
 };

@@ -8,7 +8,6 @@
 #include "platform/Log.h"
 #include "platform/sim/SimServices.h"
 #include "support/RunningApp.h"
-#include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
 
 #include <functional>
@@ -31,12 +30,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
          [] { return !Settings::shared().flag(Settings::Key::taskbarEnabled, false); }},
         {"Application", [&] { Application::shared().setDelegate(someDelegate); },
          [] { return Application::shared().delegate() == nullptr; }},
-        {"HUDOverlay",
-         [this] {
-             HUDOverlay::shared().show("x");
-             scheduler().runPending();
-         },
-         [] { return HUDOverlay::shared().window() == nullptr; }},
         {"MainMenu",
          [] {
              MainMenu::install({{QString("Edit"), "editMenu", {}}});

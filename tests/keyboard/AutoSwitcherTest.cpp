@@ -186,8 +186,8 @@ TEST_F(AutoSwitcherTest, ScoreLineIsMaskedUnlessVerbose) {
 }
 
 TEST_F(AutoSwitcherTest, UserListsDecideBeforeScores) {
-    Settings::shared().setNeverSwitchWords({"Привет"});
-    Settings::shared().setForcedRussianWords({"КУ"});
+    settings.setNeverSwitchWords({"Привет"});
+    settings.setForcedRussianWords({"КУ"});
     type("ghbdtn ");
     EXPECT_EQ(text(), "ghbdtn ");
     // The committed word is kept, so the hotkey still converts it.
@@ -198,7 +198,7 @@ TEST_F(AutoSwitcherTest, UserListsDecideBeforeScores) {
     type("re ");
     EXPECT_EQ(text(), "ку ");
 
-    Settings::shared().setForcedEnglishWords({"zx"});
+    settings.setForcedEnglishWords({"zx"});
     field->setText({});
     scheduler().advance(5);
     type("яч ");
@@ -207,7 +207,7 @@ TEST_F(AutoSwitcherTest, UserListsDecideBeforeScores) {
 }
 
 TEST_F(AutoSwitcherTest, AcronymStillFollowsTheForcedList) {
-    Settings::shared().setForcedRussianWords({"ку"});
+    settings.setForcedRussianWords({"ку"});
     typeKeys("RE");
     type(" ");
     EXPECT_EQ(text(), "КУ ");

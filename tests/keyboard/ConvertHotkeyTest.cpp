@@ -55,7 +55,7 @@ TEST_F(ConvertHotkeyTest, NothingToDoLogsOnlyTheEmptyBuffer) {
 }
 
 TEST_F(ConvertHotkeyTest, UndoLengthCountsTheTerminatorUntilTheNextKey) {
-    Settings::shared().setForcedRussianWords({"ку"});
+    settings.setForcedRussianWords({"ку"});
     type("re ");
     ASSERT_TRUE(switcher->pendingUndo());
     EXPECT_EQ(switcher->pendingUndo()->replacementLength, 3);

@@ -1,5 +1,7 @@
 #include "KeyboardFixture.h"
 
+#include <thread>
+
 using namespace tovrika;
 using namespace tovrika::platform;
 
@@ -74,6 +76,23 @@ TEST_F(EventSynthesizerTest, WithoutASourceEventsGoOutUntagged) {
     ASSERT_FALSE(postedKeyDowns().isEmpty());
     EXPECT_EQ(postedKeyDowns().first().sourceUserData(), 0);
     EXPECT_EQ(text(), "x");
+}
+
+// Dictation types from its own thread: the calls reach the main queue in their order and post
+// there, with the world's tagged source.
+TEST_F(EventSynthesizerTest, CallsFromAnotherThreadPostOnTheMainQueueInOrder) {
+    std::thread typist([] {
+        EventSynthesizer::sendUnicodeString("ab");
+        EventSynthesizer::pause(0.01);
+        EventSynthesizer::sendUnicodeString("c");
+    });
+    typist.join();
+    EXPECT_TRUE(taps->posted.isEmpty()) << "nothing is posted from the other thread";
+    settle();
+    EXPECT_EQ(text(), "abc");
+    ASSERT_EQ(postedKeyDowns().size(), 3);
+    for (const Event& e : postedKeyDowns())
+        EXPECT_EQ(e.sourceUserData(), EventSynthesizer::tag);
 }
 
 TEST_F(EventSynthesizerTest, ANewWorldDropsTheQueue) {

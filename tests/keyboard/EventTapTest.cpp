@@ -22,6 +22,7 @@ public:
     void SetUp() override {
         KeyboardFixture::SetUp();
         AppMode::overrideForTesting(false);
+        settings.emplace(*world.defaults); // remade with each world
         platform::install<platform::StatusBar>(statusBar);
     }
     void TearDown() override {
@@ -32,8 +33,8 @@ public:
     // The tap with the suite's hotkeys over the recording providers.
     void makeTap() {
         tap.reset();
-        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), hotkeyProviders(*features));
-        tap = std::make_unique<EventTap>(Settings::shared(), hotkeys.get());
+        hotkeys = std::make_unique<GlobalHotkeys>(*settings, hotkeyProviders(*features));
+        tap = std::make_unique<EventTap>(*settings, hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     // Runs one key-down through the dispatcher; the event as it would pass, or nullopt if swallowed.
@@ -56,10 +57,11 @@ public:
         if (!tap->handle(e)) return std::nullopt;
         return e;
     }
-    void set(K key, bool v) { Settings::shared().set(v, key); }
+    void set(K key, bool v) { settings->set(v, key); }
 
     std::shared_ptr<RecordingFeatures> features = std::make_shared<RecordingFeatures>();
     std::shared_ptr<platform::sim::SimStatusBar> statusBar = std::make_shared<platform::sim::SimStatusBar>();
+    std::optional<Settings> settings;
     std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<EventTap> tap;
 };
@@ -422,19 +424,19 @@ TEST_F(EventTapTest, ShiftDoubleTapTogglesAutoSwitch) {
     scheduler().advance(0.4);
     shiftTap();
     scheduler().runPending();
-    EXPECT_FALSE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_FALSE(settings->flag(K::autoSwitchLayoutEnabled, true));
     EXPECT_TRUE(features->contains("showMessage(Auto-switch OFF)"));
     EXPECT_EQ(sounds->played.last(), "Bottle");
     // A third tap right after only starts a new pair.
     scheduler().advance(0.2);
     shiftTap();
     scheduler().runPending();
-    EXPECT_FALSE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_FALSE(settings->flag(K::autoSwitchLayoutEnabled, true));
     // 0.5 s apart: no toggle.
     scheduler().advance(0.5);
     shiftTap();
     scheduler().runPending();
-    EXPECT_FALSE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_FALSE(settings->flag(K::autoSwitchLayoutEnabled, true));
     // A spoiled press between two clean ones does not clear the first.
     scheduler().advance(1);
     shiftTap();
@@ -443,7 +445,7 @@ TEST_F(EventTapTest, ShiftDoubleTapTogglesAutoSwitch) {
     flagsChanged(0);
     shiftTap();
     scheduler().runPending();
-    EXPECT_TRUE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_TRUE(settings->flag(K::autoSwitchLayoutEnabled, true));
     EXPECT_EQ(sounds->played.last(), "Tink");
     // Shift pressed while Control is held does not count.
     ShiftTapDetector d;
@@ -559,7 +561,7 @@ TEST_F(EventTapTest, TheSystemDisablingTheTapReEnablesIt) {
 // The tap owns only the keyboard's chords: without hooks the suite's hotkeys and title-bar clicks
 // pass untouched, while its own convert hotkey still works.
 TEST_F(EventTapTest, WithoutHooksTheSuitesChordsAndClicksPass) {
-    tap = std::make_unique<EventTap>(Settings::shared());
+    tap = std::make_unique<EventTap>(*settings);
     ASSERT_TRUE(tap->createTap());
     features->taskbar->titleBarDoubleClick = true;
     EXPECT_TRUE(keyDown(2, Option).has_value());              // Opt+D
@@ -572,7 +574,7 @@ TEST_F(EventTapTest, WithoutHooksTheSuitesChordsAndClicksPass) {
 
 TEST_F(EventTapTest, WithoutAccessibilityNoTapIsCreated) {
     world.permissions->accessibility = false;
-    EventTap t(Settings::shared());
+    EventTap t(*settings);
     EXPECT_FALSE(t.createTap());
     EXPECT_FALSE(t.hasTap());
     EXPECT_EQ(taps->tapCount(), 0u);
@@ -629,7 +631,7 @@ TEST_F(SwitcherEditionTest, StandsBackWhileTheSuiteHandlesTheLayout) {
     flagsChanged(Shift);
     flagsChanged(0);
     scheduler().runPending();
-    EXPECT_TRUE(Settings::shared().flag(K::autoSwitchLayoutEnabled, true));
+    EXPECT_TRUE(settings->flag(K::autoSwitchLayoutEnabled, true));
 }
 
 TEST_F(SwitcherEditionTest, SuiteWithBothSwitchesOffLeavesLayoutWorkHere) {

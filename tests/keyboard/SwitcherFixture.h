@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         KeyboardFixture::SetUp();
         AppMode::overrideForTesting(false);
-        switcher = std::make_unique<AutoSwitcher>(Settings::shared());
+        switcher = std::make_unique<AutoSwitcher>(settings);
         taps->createTap(platform::eventMaskBit(platform::EventType::KeyDown) |
                             platform::eventMaskBit(platform::EventType::LeftMouseDown),
                         [this](platform::Event& e) {
@@ -57,6 +57,7 @@ protected:
     QString current() const { return currentSourceID(); }
     int pops() const { return int(sounds->played.count("Pop")); }
 
+    Settings settings{*world.defaults};
     std::unique_ptr<AutoSwitcher> switcher;
 };
 

@@ -65,7 +65,7 @@ protected:
         SettingsFixture::TearDown();
     }
     SwitcherAppDelegate& launch() {
-        suiteShell = std::make_unique<SuiteShell>(window(), HUDOverlay::shared(), updates);
+        suiteShell = std::make_unique<SuiteShell>(window(), hud, updates);
         shell = std::make_unique<WindowsAndRecordedUpdates>(*suiteShell, *features->shell);
         delegate = std::make_unique<SwitcherAppDelegate>(settings, *shell, *hotkeys);
         delegate->alert = [this](const QString& message, const QString&, const QString&, const QString&) {
@@ -82,6 +82,7 @@ protected:
     platform::StatusItemLook look() const { return statusBar->items.first()->look(); }
 
     UpdateManager updates{settings};
+    HUDOverlay hud;
     std::unique_ptr<SuiteShell> suiteShell;
     std::unique_ptr<WindowsAndRecordedUpdates> shell;
     std::unique_ptr<SwitcherAppDelegate> delegate;
@@ -291,9 +292,9 @@ TEST_F(SwitcherEditionTest, GrantWithinTwelveSecondsStartsTheTapAndNoAlertFollow
     EXPECT_NE(d.eventTap(), nullptr);
     EXPECT_FALSE(d.permissionTimer());
     EXPECT_TRUE(log().contains("Quorrin: Accessibility granted — event tap started"));
-    ASSERT_NE(HUDOverlay::shared().window(), nullptr);
+    ASSERT_NE(hud.window(), nullptr);
     bool saidOn = false;
-    for (QLabel* label : HUDOverlay::shared().window()->findChildren<QLabel*>())
+    for (QLabel* label : hud.window()->findChildren<QLabel*>())
         saidOn |= label->text() == "Quorrin is on: the layout will fix itself";
     EXPECT_TRUE(saidOn);
     scheduler().advance(20);

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         made.reset();
         ShellFixture::SetUp();
-        made = std::make_unique<AppDelegate>(Settings::shared(), *hotkeys, delegateProviders());
+        made = std::make_unique<AppDelegate>(settings(), *hotkeys, delegateProviders());
     }
     void TearDown() override {
         made.reset();
@@ -80,7 +80,7 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
         if (!autoEnable) setFlag(K::autoEnableOnLaunch, false);
         for (K k : six)
             setFlag(k, false);
-        AppDelegate d(Settings::shared(), *hotkeys, delegateProviders());
+        AppDelegate d(settings(), *hotkeys, delegateProviders());
         d.applicationDidFinishLaunching();
         for (K k : six)
             EXPECT_EQ(flag(k, false), autoEnable) << Settings::rawName(k).toStdString();
@@ -88,10 +88,10 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
 }
 
 TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {
-    Settings ownSettings{*world.defaults};
-    UpdateManager updates{ownSettings};
-    SettingsWindow settingsWindow{ownSettings, [] {}};
-    SuiteShell shell(settingsWindow, HUDOverlay::shared(), updates);
+    UpdateManager updates{settings()};
+    SettingsWindow settingsWindow{settings(), [] {}};
+    HUDOverlay hud;
+    SuiteShell shell(settingsWindow, hud, updates);
     shell.openSettingsWindow();
     shell.openSettingsWindow();
     ASSERT_NE(settingsWindow.window(), nullptr);
@@ -110,10 +110,10 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
     };
     auto prompt = std::make_shared<CancellingPrompt>();
     WebAppCreator::setUi(prompt);
-    Settings ownSettings{*world.defaults};
-    UpdateManager updates{ownSettings};
-    SettingsWindow settingsWindow{ownSettings, [] {}};
-    SuiteShell shell(settingsWindow, HUDOverlay::shared(), updates);
+    UpdateManager updates{settings()};
+    SettingsWindow settingsWindow{settings(), [] {}};
+    HUDOverlay hud;
+    SuiteShell shell(settingsWindow, hud, updates);
     shell.createWebApp();
     WebAppCreator::setUi(nullptr);
     EXPECT_EQ(prompt->asked, 1);
@@ -121,10 +121,10 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
 }
 
 TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
-    Settings ownSettings{*world.defaults};
-    UpdateManager updates{ownSettings};
-    SettingsWindow settingsWindow{ownSettings, [] {}};
-    SuiteShell shell(settingsWindow, HUDOverlay::shared(), updates);
+    UpdateManager updates{settings()};
+    SettingsWindow settingsWindow{settings(), [] {}};
+    HUDOverlay hud;
+    SuiteShell shell(settingsWindow, hud, updates);
     shell.startUpdateManager();
     EXPECT_TRUE(updates.isStarted());
     shell.showHelpWindow();

@@ -12,8 +12,8 @@ class GlobalHotkeysTest : public ShellFixture {};
 // The table's actions go to the providers it was given, not to the fixture's.
 TEST_F(GlobalHotkeysTest, ActionsReachTheProvidersItWasGiven) {
     auto own = std::make_shared<RecordingFeatures>();
-    GlobalHotkeys keys(Settings::shared(), {own->shell, own->taskbar, own->startMenu, own->windows,
-                                            own->desktop, own->clipboard, own->capture});
+    GlobalHotkeys keys(settings(), {own->shell, own->taskbar, own->startMenu, own->windows, own->desktop,
+                                    own->clipboard, own->capture});
     EXPECT_TRUE(keys.handleHotkey(2, Option));              // Opt+D
     EXPECT_TRUE(keys.handleHotkey(123, Command | Control)); // Cmd+Ctrl+left
     EXPECT_FALSE(keys.handleHotkey(4, Option)) << "Opt+H is no hotkey";
@@ -28,7 +28,7 @@ TEST_F(GlobalHotkeysTest, ActionsReachTheProvidersItWasGiven) {
 // Without a provider the chord is still the suite's (swallowed), its action is dropped with one
 // log line per provider, and the window hooks answer no.
 TEST_F(GlobalHotkeysTest, AMissingProviderDropsItsActionsWithOneLogLine) {
-    GlobalHotkeys keys(Settings::shared(), {});
+    GlobalHotkeys keys(settings(), {});
     EXPECT_TRUE(keys.handleHotkey(2, Option));
     EXPECT_TRUE(keys.handleHotkey(2, Option));
     scheduler().runPending();

@@ -12,6 +12,7 @@
 #include "support/HotkeyProviders.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
+#include <optional>
 
 namespace tovrika::test {
 
@@ -23,7 +24,8 @@ protected:
         platform::install<platform::StatusBar>(statusBar);
         platform::install<platform::LoginItems>(loginItems);
         platform::install<platform::UrlEvents>(urlEvents);
-        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), hotkeyProviders(*features));
+        ownSettings.emplace(*world.defaults);
+        hotkeys = std::make_unique<GlobalHotkeys>(settings(), hotkeyProviders(*features));
         world.bundle->set(
             "/Applications/Tovrika.app",
             QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleExecutable", "Tovrika"}});
@@ -33,8 +35,9 @@ protected:
         KeyboardFixture::TearDown();
     }
 
-    bool flag(Settings::Key key, bool d) const { return Settings::shared().flag(key, d); }
-    void setFlag(Settings::Key key, bool v) { Settings::shared().set(v, key); }
+    Settings& settings() { return *ownSettings; }
+    bool flag(Settings::Key key, bool d) const { return ownSettings->flag(key, d); }
+    void setFlag(Settings::Key key, bool v) { ownSettings->set(v, key); }
 
     std::shared_ptr<platform::sim::SimStatusBar> statusBar = std::make_shared<platform::sim::SimStatusBar>();
     std::shared_ptr<platform::sim::SimLoginItems> loginItems =
@@ -46,7 +49,9 @@ protected:
         return {*features->shell,   *features->taskbar,   *features->windows,
                 *features->desktop, *features->clipboard, *features->capture};
     }
-    // The event tap's hooks over the recording providers; remade with each world.
+    // The settings over the world's defaults and the event tap's hooks over the recording
+    // providers; remade with each world.
+    std::optional<Settings> ownSettings;
     std::unique_ptr<GlobalHotkeys> hotkeys;
 };
 

@@ -77,7 +77,7 @@ TEST_F(EmblemTest, EditionLettersAndInset) {
 class HUDOverlayTest : public test::SimFixture {};
 
 TEST_F(HUDOverlayTest, NewerMessageReplacesAndOutlivesTheOlder) {
-    auto& hud = HUDOverlay::shared();
+    HUDOverlay hud;
     hud.show("first");
     EXPECT_EQ(hud.window(), nullptr); // always queued, even on the main thread
     scheduler().runPending();
@@ -106,6 +106,31 @@ TEST_F(HUDOverlayTest, NewerMessageReplacesAndOutlivesTheOlder) {
     scheduler().advance(1.0); // and the second's
     EXPECT_EQ(hud.window(), nullptr);
     QApplication::processEvents();
+}
+
+// The overlay is its owner's: a message or a fade-out still queued when it goes does nothing.
+TEST_F(HUDOverlayTest, QueuedWorkOutlivingTheOverlayDoesNothing) {
+    auto hudPanels = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->size() == QSize(HUDOverlay::width, HUDOverlay::height)) ++n;
+        return n;
+    };
+    const int before = hudPanels();
+    QPointer<QWidget> shown;
+    {
+        HUDOverlay hud;
+        hud.show("shown");
+        scheduler().runPending();
+        shown = hud.window();
+        ASSERT_TRUE(shown);
+        hud.show("queued");
+    }
+    scheduler().runPending();
+    EXPECT_EQ(hudPanels(), before + 1) << "only the message shown before the overlay went";
+    scheduler().advance(2.0); // the fade-out of the shown window closes it all the same
+    QApplication::processEvents();
+    EXPECT_FALSE(shown && shown->isVisible());
 }
 
 TEST(ScaledHostViewTest, ScalesToFillBetweenOneAndThree) {

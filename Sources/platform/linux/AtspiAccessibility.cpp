@@ -138,7 +138,7 @@ std::shared_ptr<AtspiElements> AtspiElements::connect(const QDBusConnection& ses
                     kLog + "asked the session's programs to export their elements (" + property + ")");
         }
     }
-    static int serial = 0;
+    static int serial = 0; // static: Qt's connection names are per process, each must be new
     const QDBusConnection bus =
         QDBusConnection::connectToBus(address, QStringLiteral("tovrika-a11y-%1").arg(++serial));
     if (!bus.isConnected()) return nullptr;

@@ -95,7 +95,7 @@ private:
 class Replacement {
 public:
     explicit Replacement(const QString& path) : path_(path) {
-        static std::atomic<unsigned> serial{0};
+        static std::atomic<unsigned> serial{0}; // static: file names must not repeat within the process
         temporary_ = QString("%1.new-%2-%3")
                          .arg(path)
                          .arg(QCoreApplication::applicationPid())

@@ -47,6 +47,8 @@ std::shared_ptr<const KeyLayout> compile(const QString& layout, const QString& v
 } // namespace
 
 std::shared_ptr<const KeyLayout> XkbKeyLayout::load(const QString& layout, const QString& variant) {
+    // Static: the system's XKB data does not change while the program runs, so every world may
+    // share what was compiled from it.
     static std::mutex mutex;
     static QHash<QString, std::shared_ptr<const KeyLayout>> cache;
     const QString key = layout + '(' + variant + ')';

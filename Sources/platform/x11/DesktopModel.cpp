@@ -93,6 +93,7 @@ const ProcessFacts& DesktopModel::process(qint64 pid) {
     ProcessFacts facts = pid > 0 && reader_ ? reader_(pid) : ProcessFacts{};
     // Only owners are kept: a process asked about without windows is read again next time.
     if (!owners_.count(pid)) {
+        // Static: a per-thread holder for the reply's lifetime only, it keeps no fact between calls.
         static thread_local ProcessFacts scratch;
         scratch = std::move(facts);
         return scratch;

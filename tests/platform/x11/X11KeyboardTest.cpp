@@ -272,8 +272,8 @@ protected:
     void startTap(bool switcher) {
         AppMode::overrideForTesting(switcher);
         tap.reset();
-        hotkeys = std::make_unique<GlobalHotkeys>(Settings::shared(), providers);
-        tap = std::make_unique<EventTap>(Settings::shared(), hotkeys.get());
+        hotkeys = std::make_unique<GlobalHotkeys>(settings, providers);
+        tap = std::make_unique<EventTap>(settings, hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     // Runs the event loop until the condition holds or the seconds pass.
@@ -308,6 +308,7 @@ protected:
     QByteArray buffer;
     QString text;
     QStringList keyLines;
+    Settings settings{*world.defaults};
     // What the hotkeys act on; a test fills in the doubles it watches.
     GlobalHotkeys::Providers providers;
     std::unique_ptr<GlobalHotkeys> hotkeys;
@@ -389,7 +390,7 @@ TEST_F(X11KeyboardTest, SelectionLocksTheGroupAndTheServersNoticeReachesObserver
 
 TEST_F(X11KeyboardTest, ConvertHotkeyConvertsTheSelectedWord) {
     install<Pasteboard>(std::make_shared<XclipPasteboard>(session.display()));
-    Settings::shared().set(false, Settings::Key::autoSwitchLayoutEnabled);
+    settings.set(false, Settings::Key::autoSwitchLayoutEnabled);
     startTap(true);
     ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
     keys({"g", "h", "b", "d", "t", "n"});

@@ -112,6 +112,7 @@ protected:
     QByteArray buffer;
     QString text;
     int keyLines = 0;
+    Settings settings{*world.defaults};
     std::unique_ptr<EventTap> tap;
 };
 
@@ -177,7 +178,7 @@ TEST_F(X11PointerTest, ClickInsideAWordLeavesTextTypedBeforeItAlone) {
         SCOPED_TRACE(switcher ? "switcher edition" : "suite");
         openTextWindow();
         AppMode::overrideForTesting(switcher);
-        tap = std::make_unique<EventTap>(Settings::shared());
+        tap = std::make_unique<EventTap>(settings);
         ASSERT_TRUE(tap->createTap());
         QStringList order;
         const auto watcher = service<EventTaps>().createTap(

@@ -15,6 +15,7 @@
 #include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "help/HelpWindow.h"
+#include "platform/Defaults.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
@@ -55,24 +56,26 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
 
     // Only the main menus are shown: the hotkeys have no providers, the suite's menus reach recorders.
-    GlobalHotkeys hotkeys(Settings::shared(), {});
+    Settings settings(platform::service<platform::Defaults>());
+    GlobalHotkeys hotkeys(settings, {});
     test::RecordingFeatures features;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
-    CalculatorWindows calculatorWindows(Settings::shared(), calculatorModes);
-    UpdateManager updates(Settings::shared());
-    SettingsWindow settingsWindow(Settings::shared(), [&updates] { updates.checkNow(); });
-    SuiteShell shell(settingsWindow, HUDOverlay::shared(), updates);
+    CalculatorWindows calculatorWindows(settings, calculatorModes);
+    UpdateManager updates(settings);
+    SettingsWindow settingsWindow(settings, [&updates] { updates.checkNow(); });
+    HUDOverlay hud;
+    SuiteShell shell(settingsWindow, hud, updates);
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
     if (role == "suite") {
         QCoreApplication::setApplicationName("Tovrika");
-        suite = std::make_unique<AppDelegate>(Settings::shared(), hotkeys,
+        suite = std::make_unique<AppDelegate>(settings, hotkeys,
                                               AppDelegate::Providers{*features.shell, *features.taskbar,
                                                                      *features.windows, *features.desktop,
                                                                      *features.clipboard, *features.capture});
         suite->buildMainMenu();
     } else if (role == "switcher") {
-        switcher = std::make_unique<SwitcherAppDelegate>(Settings::shared(), shell, hotkeys);
+        switcher = std::make_unique<SwitcherAppDelegate>(settings, shell, hotkeys);
         switcher->buildMainMenu();
     } else {
         calculatorWindows.standalone = true;
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
         TaskbarParts parts = taskbarBarParts();
         parts.statusMenu = statusMenuOf(Application::shared());
         parts.peers.calculator = &calculatorLauncher;
-        taskbar = std::make_shared<TaskbarProvider>(Settings::shared(), std::move(parts));
+        taskbar = std::make_shared<TaskbarProvider>(settings, std::move(parts));
         calculatorWindows.setTaskbar(*taskbar);
         taskbar->startTaskbar();
     }
