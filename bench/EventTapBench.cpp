@@ -21,7 +21,8 @@ static void BM_TapCallbackLetterKey(benchmark::State& state) {
     platform::install<platform::Pasteboard>(std::make_shared<platform::sim::SimPasteboard>());
     platform::install<platform::Sounds>(std::make_shared<platform::sim::SimSounds>());
     AppMode::overrideForTesting(false);
-    EventTap tap(Settings::shared());
+    Settings settings(*world.defaults);
+    EventTap tap(settings);
     tap.createTap();
     const quint16 letters[] = {0, 11, 8, 2, 14, 3, 5, 4}; // a b c d e f g h: a word that keeps growing
     std::size_t i = 0;

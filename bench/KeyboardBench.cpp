@@ -27,6 +27,7 @@ struct World {
     sim::SimWorld sim;
     std::shared_ptr<sim::SimEventTaps> taps = std::make_shared<sim::SimEventTaps>();
     std::shared_ptr<sim::SimInputSources> sources = std::make_shared<sim::SimInputSources>();
+    Settings settings{*sim.defaults};
 
     explicit World(bool userLists = false) {
         sim.install();
@@ -39,9 +40,9 @@ struct World {
             QStringList words;
             for (int i = 0; i < 20; ++i)
                 words << QString("слово%1").arg(i);
-            Settings::shared().setForcedRussianWords(words);
-            Settings::shared().setForcedEnglishWords(words);
-            Settings::shared().setNeverSwitchWords(words);
+            settings.setForcedRussianWords(words);
+            settings.setForcedEnglishWords(words);
+            settings.setNeverSwitchWords(words);
         }
     }
     ~World() { services().clear(); }
@@ -65,7 +66,7 @@ const quint16 kHello[] = {4, 14, 37, 37, 31};    // hello, scored and kept
 
 void BM_LetterKey(benchmark::State& state) {
     World world;
-    AutoSwitcher switcher(Settings::shared());
+    AutoSwitcher switcher(world.settings);
     const Event g = keyDown(5), esc = keyDown(KeyCode::Escape);
     int n = 0;
     for (auto _ : state) {
@@ -81,7 +82,7 @@ BENCHMARK(BM_LetterKey);
 
 template <std::size_t N> void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists) {
     World world(userLists);
-    AutoSwitcher switcher(Settings::shared());
+    AutoSwitcher switcher(world.settings);
     const Event space = keyDown(KeyCode::Space);
     for (auto _ : state) {
         state.PauseTiming();

@@ -16,9 +16,10 @@ static void BM_FlagRead(benchmark::State& state) {
     platform::services().clear();
     platform::install<platform::Defaults>(defaults);
     AppMode::overrideForTesting(false);
-    Settings::shared().set(true, Settings::Key::autoSwitchLayoutEnabled);
+    Settings settings(*defaults);
+    settings.set(true, Settings::Key::autoSwitchLayoutEnabled);
     for (auto _ : state) {
-        bool v = Settings::shared().flag(Settings::Key::autoSwitchLayoutEnabled, true);
+        bool v = settings.flag(Settings::Key::autoSwitchLayoutEnabled, true);
         benchmark::DoNotOptimize(v);
     }
 }
@@ -30,8 +31,9 @@ static void BM_FlagReadAbsentKey(benchmark::State& state) {
     platform::services().clear();
     platform::install<platform::Defaults>(defaults);
     AppMode::overrideForTesting(false);
+    Settings settings(*defaults);
     for (auto _ : state) {
-        bool v = Settings::shared().flag(Settings::Key::taskbarEnabled, false);
+        bool v = settings.flag(Settings::Key::taskbarEnabled, false);
         benchmark::DoNotOptimize(v);
     }
 }

@@ -1,15 +1,9 @@
 #include "app/Application.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 namespace tovrika {
-
-// Kept while the taskbar and the settings still reach the application this way; main() uses it too.
-Application& Application::shared() {
-    return platform::processWide<Application>();
-}
 
 int Application::run() {
     auto* qt = QCoreApplication::instance();

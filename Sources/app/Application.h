@@ -3,11 +3,10 @@
 
 namespace tovrika {
 
-// The shared application object (`app`): holds the delegate and runs the main loop. The Qt
-// application instance must exist before run().
+// The application object (`app`, one made by main()): holds the delegate and runs the main loop.
+// The Qt application instance must exist before run().
 class Application {
 public:
-    static Application& shared();
     void setDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
     ApplicationDelegate* delegate() const { return delegate_; }
     // Delivers did-finish-launching on the first loop turn, then runs the loop until quit.

@@ -101,11 +101,6 @@ const std::set<Settings::Key>& Settings::switcherFlags() {
     return flags;
 }
 
-Settings& Settings::shared() {
-    return platform::processWide<Settings>(
-        [] { return std::make_unique<Settings>(platform::service<platform::Defaults>()); });
-}
-
 QVariant Settings::read(const QString& key) const {
     return defaults_->object(key);
 }

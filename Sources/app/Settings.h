@@ -69,8 +69,6 @@ public:
     // The five flags that keep working in the switcher-only edition.
     static const std::set<Key>& switcherFlags();
 
-    static Settings& shared();
-
     platform::Defaults& defaults() const { return *defaults_; }
 
     bool flag(Key key, bool defaultValue) const;

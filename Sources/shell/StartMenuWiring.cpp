@@ -46,7 +46,8 @@ TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& sett
 
 TaskbarStartMenuHolder::~TaskbarStartMenuHolder() = default;
 
-void addStartMenu(TaskbarParts& parts, Settings& settings, SleepBlocker& keepAwake, StartMenuOpeners openers) {
+void addStartMenu(TaskbarParts& parts, Settings& settings, SleepBlocker& keepAwake,
+                  StartMenuOpeners openers) {
     parts.startMenu = [&settings, &keepAwake, openers](TaskbarPanel& bar) {
         return std::make_unique<TaskbarStartMenuHolder>(bar, settings, keepAwake, openers);
     };

@@ -30,6 +30,7 @@
 #include "keyboard/EventSynthesizer.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
+#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
@@ -202,7 +203,8 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
     s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell);
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureViews());
-    s.desktop = std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
+    s.desktop =
+        std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
     s.windows = std::make_shared<WindowsProvider>(settings);
     s.appLauncher = std::make_shared<AppLauncherProvider>();
     s.calculator = std::make_shared<CalculatorWindowLauncher>(calculatorWindows);
@@ -314,9 +316,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const bool onX11 = installPlatformServices(argv[0]);
 
-    Settings& settings = Settings::shared();
-    // The taskbar and the settings still reach the application through shared().
-    Application& app = Application::shared();
+    Settings settings(platform::service<platform::Defaults>());
+    Application app;
     WebContentLoader webContent;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     ToolDialogs toolDialogs = ToolDialogs::system();

@@ -76,9 +76,7 @@ public:
 
 class SettingsFixture : public ShellFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-    }
+    void SetUp() override { ShellFixture::SetUp(); }
     void TearDown() override {
         window_.reset();
         ShellFixture::TearDown();
@@ -90,7 +88,8 @@ protected:
     // recording host as its edition's.
     SettingsWindow& window() {
         if (!window_) {
-            window_ = std::make_unique<SettingsWindow>(settings, [] {}, modelStore);
+            window_ = std::make_unique<SettingsWindow>(
+                settings, [] {}, modelStore);
             window_->setTaskbar(*features->taskbar);
             window_->setHost(&host);
         }

@@ -449,7 +449,8 @@ TEST_F(SettingsPagesTest, WithoutAModelStoreTheRowOffersNothing) {
 }
 
 TEST_F(SettingsPagesTest, DownloadCallbacksAfterTheWindowIsGoneDoNothing) {
-    auto w = std::make_unique<SettingsWindow>(settings, [] {}, models.get());
+    auto w = std::make_unique<SettingsWindow>(
+        settings, [] {}, models.get());
     w->setHost(&host);
     w->show();
     w->generalPage().dictationModel().modelPopupChanged(4);

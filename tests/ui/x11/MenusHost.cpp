@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
 
     // Only the main menus are shown: the hotkeys have no providers, the suite's menus reach recorders.
     Settings settings(platform::service<platform::Defaults>());
+    Application application; // no delegate: the bar shows no status menu
     GlobalHotkeys hotkeys(settings, {});
     test::RecordingFeatures features;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<TaskbarProvider> taskbar;
     if (window == "tray") {
         TaskbarParts parts = taskbarBarParts();
-        parts.statusMenu = statusMenuOf(Application::shared());
+        parts.statusMenu = statusMenuOf(application);
         parts.peers.calculator = &calculatorLauncher;
         taskbar = std::make_shared<TaskbarProvider>(settings, std::move(parts));
         calculatorWindows.setTaskbar(*taskbar);

@@ -1,7 +1,5 @@
-// Every process-wide instance of the suite starts afresh when a test installs a new world, so no
+// The state kept with the installed world starts afresh when a test installs a new world, so no
 // test sees another's state.
-#include "app/Application.h"
-#include "app/Settings.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/KeyboardFixture.h"
 #include "keyboard/TovrikaPresence.h"
@@ -21,15 +19,10 @@ struct Singleton {
     std::function<bool()> isFresh; // true for a new instance
 };
 
-class SingletonResetTest : public KeyboardFixture {};
+class WorldStateResetTest : public KeyboardFixture {};
 
-TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
-    ApplicationDelegate* someDelegate = reinterpret_cast<ApplicationDelegate*>(0x1000);
+TEST_F(WorldStateResetTest, EachIsFreshAfterTheWorldIsReplaced) {
     const Singleton all[] = {
-        {"Settings", [] { Settings::shared().set(true, Settings::Key::taskbarEnabled); },
-         [] { return !Settings::shared().flag(Settings::Key::taskbarEnabled, false); }},
-        {"Application", [&] { Application::shared().setDelegate(someDelegate); },
-         [] { return Application::shared().delegate() == nullptr; }},
         {"MainMenu",
          [] {
              MainMenu::install({{QString("Edit"), "editMenu", {}}});
@@ -61,7 +54,6 @@ TEST_F(SingletonResetTest, EachIsFreshAfterTheWorldIsReplaced) {
     next.install();
     for (const Singleton& s : all)
         EXPECT_TRUE(s.isFresh()) << s.name << " kept its state into the new world";
-    Application::shared().setDelegate(nullptr);
 }
 
 } // namespace
