@@ -138,7 +138,7 @@ void StartMenuRowDrag::showGhost(StartRowButton* row, const QPointF& p) {
 void StartMenuRowDrag::rowDragged(StartRowButton* row, const QPointF& p) {
     if (!row || !menu_.panel()) return;
     if (drag_ && drag_->row != row) endRowDrag();
-    if (!drag_) drag_.emplace().row = row;
+    if (!drag_) drag_ = RowDrag{row, QPointF(), nullptr, false};
     drag_->lastPointer = p;
     const DragScene scene = dragScene();
     const DragRow dragged = dragRowOf(row);
