@@ -1,5 +1,6 @@
 // The bar rebuilds its row and tray on every launch, quit, activation, hide and unhide, and runs
 // its window guard four times a second: both must stay well inside a frame.
+#include "BenchBar.h"
 #include "app/Settings.h"
 #include "platform/Services.h"
 #include "platform/sim/SimWorld.h"
@@ -14,15 +15,6 @@
 using namespace tovrika;
 
 namespace {
-
-// The bar and what it is made with, over the installed world; dropped before the world is.
-struct BenchBar {
-    BenchBar(platform::sim::SimWorld& world, TaskbarParts parts)
-        : settings(*world.defaults), vpn(settings), panel(settings, vpn, std::move(parts)) {}
-    Settings settings;
-    VpnTrayBridge vpn;
-    TaskbarPanel panel;
-};
 
 void fillWorld(platform::sim::SimWorld& world, int apps) {
     world.install();

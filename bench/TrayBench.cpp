@@ -1,5 +1,6 @@
 // The tray is rebuilt on every launch, quit, activation, settings change and status-item change:
 // with menu-bar applications and other programs' status items it must stay well inside a frame.
+#include "BenchBar.h"
 #include "app/Settings.h"
 #include "platform/Services.h"
 #include "platform/sim/SimStatusItems.h"
@@ -15,15 +16,6 @@
 using namespace tovrika;
 
 namespace {
-
-// The bar and what it is made with, over the installed world; dropped before the world is.
-struct BenchBar {
-    BenchBar(platform::sim::SimWorld& world, TaskbarParts parts)
-        : settings(*world.defaults), vpn(settings), panel(settings, vpn, std::move(parts)) {}
-    Settings settings;
-    VpnTrayBridge vpn;
-    TaskbarPanel panel;
-};
 
 // 10 accessory applications with icons and 15 programs with only a status item, 3 of them hidden.
 void fillWorld(platform::sim::SimWorld& world, platform::sim::SimStatusItems& items) {
