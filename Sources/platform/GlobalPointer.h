@@ -11,7 +11,7 @@ struct PointerEvent {
     enum class Type { moved, down, up };
     Type type = Type::moved;
     int button = 0;            // 0 left, 1 right, 2 middle, higher for extra buttons
-    QPointF location;          // global coordinates
+    QPointF location;          // Qt global coordinates
     quint64 modifierFlags = 0; // the Event.h flag bits
     int clickCount = 0;        // for down and up: 1, 2 for a double click, ...
     double timestamp = 0;      // seconds, on the scheduler's clock
@@ -24,7 +24,7 @@ public:
 
     virtual ObserverToken addMonitor(Handler handler) = 0;
     virtual void removeMonitor(ObserverToken token) = 0;
-    // Global coordinates.
+    // Qt global coordinates.
     virtual QPointF cursorPosition() const = 0;
     virtual double doubleClickInterval() const = 0;
     // The modifier keys held now (the Event.h flag bits); 0 where they cannot be known.

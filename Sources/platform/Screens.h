@@ -1,9 +1,7 @@
 #pragma once
-// Screens with their frames and visible frames, and the one place where coordinates change between
-// the two systems in use:
-// - Qt global: the virtual desktop's origin, y down, logical pixels (QScreen and QWidget geometry,
-//   X11 root coordinates, window frames of the window list and window elements, event locations);
-// - global: origin at the bottom left of the primary screen, y up (screen frames, the pointer).
+// Screens with their frames and visible frames. Every platform interface speaks Qt global coordinates:
+// the virtual desktop's origin, y down, logical pixels (QScreen and QWidget geometry, X11 root
+// coordinates). `BottomUpSpace` is only for stored data written in the older bottom-up system.
 #include "platform/NotificationCenter.h"
 
 #include <QList>
@@ -15,20 +13,17 @@
 
 namespace tovrika::platform {
 
-// The conversions, fixed by the primary screen's rectangle in Qt coordinates.
-class CoordinateSpace {
+// The older system some stored data uses: origin at the bottom left of the primary screen, y up.
+// Fixed by the primary screen's frame.
+class BottomUpSpace {
 public:
-    CoordinateSpace() = default;
-    explicit CoordinateSpace(const QRectF& primaryInQt) : primary_(primaryInQt) {}
-    QRectF primaryInQt() const { return primary_; }
+    BottomUpSpace() = default;
+    explicit BottomUpSpace(const QRectF& primaryFrame) : primary_(primaryFrame) {}
 
-    // The flip around the primary's height, then the shift to the virtual desktop's origin.
-    QPointF globalToQt(const QPointF& p) const { return {p.x() + primary_.x(), primary_.bottom() - p.y()}; }
-    QPointF qtToGlobal(const QPointF& p) const { return {p.x() - primary_.x(), primary_.bottom() - p.y()}; }
-    QRectF globalToQt(const QRectF& r) const {
+    QRectF toQt(const QRectF& r) const {
         return {r.x() + primary_.x(), primary_.bottom() - (r.y() + r.height()), r.width(), r.height()};
     }
-    QRectF qtToGlobal(const QRectF& r) const {
+    QRectF fromQt(const QRectF& r) const {
         return {r.x() - primary_.x(), primary_.bottom() - (r.y() + r.height()), r.width(), r.height()};
     }
 
@@ -36,9 +31,16 @@ private:
     QRectF primary_;
 };
 
+// Transitional: does nothing; removed once no caller is left.
+class CoordinateSpace {
+public:
+    template <class T> T globalToQt(const T& v) const { return v; }
+    template <class T> T qtToGlobal(const T& v) const { return v; }
+};
+
 struct Screen {
     QString name;
-    QRectF frame;        // global coordinates (y up)
+    QRectF frame;        // Qt global coordinates
     QRectF visibleFrame; // the frame less the strips that docks and panels reserve
     double backingScaleFactor = 1.0;
     bool operator==(const Screen&) const = default;
@@ -51,14 +53,14 @@ public:
 
     // The primary screen first; empty when no display is attached.
     virtual QList<Screen> screens() const = 0;
-    virtual CoordinateSpace coordinateSpace() const = 0;
     // Called when screens are added, removed or change their frames.
     virtual ObserverToken addObserver(Handler handler) = 0;
     virtual void removeObserver(ObserverToken token) = 0;
+    CoordinateSpace coordinateSpace() const { return {}; }
 
     std::optional<Screen> primary() const;
-    // The screen whose frame holds the global point, if any.
-    std::optional<Screen> screenContaining(const QPointF& globalPoint) const;
+    // The screen whose frame holds the point, if any.
+    std::optional<Screen> screenContaining(const QPointF& point) const;
 };
 
 } // namespace tovrika::platform

@@ -15,17 +15,17 @@ using tovrika::test::SimFixture;
 
 // ---------------------------------------------------------------- coordinates and screens
 
-TEST(CoordinateSpace, ConvertsBetweenGlobalAndQt) {
+TEST(BottomUpSpace, ConvertsStoredRectanglesBothWays) {
     // A 1920x1080 primary at the Qt origin: the flip around its height.
-    const CoordinateSpace plain(QRectF(0, 0, 1920, 1080));
-    EXPECT_EQ(plain.globalToQt(QRectF(100, 40, 640, 600)), QRectF(100, 440, 640, 600));
-    EXPECT_EQ(plain.qtToGlobal(QRectF(100, 440, 640, 600)), QRectF(100, 40, 640, 600));
-    EXPECT_EQ(plain.globalToQt(QPointF(0, 0)), QPointF(0, 1080)) << "the global origin is the bottom left";
+    const BottomUpSpace plain(QRectF(0, 0, 1920, 1080));
+    EXPECT_EQ(plain.toQt(QRectF(100, 40, 640, 600)), QRectF(100, 440, 640, 600));
+    EXPECT_EQ(plain.fromQt(QRectF(100, 440, 640, 600)), QRectF(100, 40, 640, 600));
+    EXPECT_EQ(plain.toQt(QRectF(0, 0, 10, 10)), QRectF(0, 1070, 10, 10)) << "the origin is the bottom left";
 
-    // A primary right of another screen: Qt's origin is the virtual desktop's, global the primary's.
-    const CoordinateSpace shifted(QRectF(1280, 200, 1920, 1080));
+    // A primary right of another screen: Qt's origin is the virtual desktop's, the stored one the primary's.
+    const BottomUpSpace shifted(QRectF(1280, 200, 1920, 1080));
     struct Case {
-        QRectF global, qt;
+        QRectF stored, qt;
     };
     const Case cases[] = {
         {QRectF(0, 0, 100, 50), QRectF(1280, 1230, 100, 50)},
@@ -33,10 +33,9 @@ TEST(CoordinateSpace, ConvertsBetweenGlobalAndQt) {
         {QRectF(-1280, -100, 1280, 1024), QRectF(0, 356, 1280, 1024)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shifted.globalToQt(c.global), c.qt);
-        EXPECT_EQ(shifted.qtToGlobal(c.qt), c.global);
+        EXPECT_EQ(shifted.toQt(c.stored), c.qt);
+        EXPECT_EQ(shifted.fromQt(c.qt), c.stored);
     }
-    EXPECT_EQ(shifted.qtToGlobal(QPointF(1280, 200)), QPointF(0, 1080)) << "points flip without a height";
 }
 
 class WindowSystemSim : public SimFixture {
@@ -46,14 +45,15 @@ protected:
 
 TEST_F(WindowSystemSim, ScreensAnswerPrimaryFirstAndOwnEdgePointsOnce) {
     Screens& screens = service<Screens>();
-    ws().screens->setScreens({Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 40, 1920, 1040), 1},
-                              Screen{"B", QRectF(1920, 0, 1280, 1024), QRectF(1920, 0, 1280, 1024), 2}});
+    ws().screens->setScreens({Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1040), 1},
+                              Screen{"B", QRectF(1920, 56, 1280, 1024), QRectF(1920, 56, 1280, 1024), 2}});
     EXPECT_EQ(screens.primary()->name, "A");
     EXPECT_EQ(screens.screenContaining(QPointF(1919.5, 10))->name, "A");
     EXPECT_EQ(screens.screenContaining(QPointF(1920, 10))->name, "B")
         << "the shared edge belongs to one screen";
-    EXPECT_FALSE(screens.screenContaining(QPointF(2000, 1050))) << "above B's top";
-    EXPECT_FALSE(screens.screenContaining(QPointF(100, 1080))) << "the top edge is outside";
+    EXPECT_FALSE(screens.screenContaining(QPointF(2000, 30))) << "above B's top";
+    EXPECT_EQ(screens.screenContaining(QPointF(2000, 56))->name, "B") << "the top edge is inside";
+    EXPECT_FALSE(screens.screenContaining(QPointF(100, 1080))) << "the bottom edge is outside";
     int notices = 0;
     const ObserverToken t = screens.addObserver([&] { ++notices; });
     ws().screens->setScreens({});

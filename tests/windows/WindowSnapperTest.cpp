@@ -44,11 +44,6 @@ TEST_F(WindowSnapperTest, ConversionsFlipAroundThePrimaryScreen) {
     // The sim's primary screen is 1080 high.
     EXPECT_EQ(WindowSnapper::axToAppKit({100, 200}, {300, 400}), QRectF(100, 480, 300, 400));
     EXPECT_EQ(WindowSnapper::appKitToAX(QRectF(100, 480, 300, 400)), QPointF(100, 200));
-    // A primary right of and below another screen: window frames are Qt's, the flip the primary's.
-    world.windowSystem.screens->primaryQtOrigin = {1280, 200};
-    EXPECT_EQ(WindowSnapper::axToAppKit({1380, 400}, {300, 400}), QRectF(100, 480, 300, 400));
-    EXPECT_EQ(WindowSnapper::appKitToAX(QRectF(100, 480, 300, 400)), QPointF(1380, 400));
-    world.windowSystem.screens->primaryQtOrigin = {};
     world.windowSystem.screens->setScreens({});
     EXPECT_EQ(WindowSnapper::axToAppKit({100, 200}, {300, 400}), QRectF(100, -600, 300, 400));
 }

@@ -23,21 +23,13 @@ void QtScreens::watch(QScreen* s) {
     connect(s, &QScreen::availableGeometryChanged, this, [this] { notify(); });
 }
 
-CoordinateSpace QtScreens::coordinateSpace() const {
-    QScreen* p = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                     ? QGuiApplication::primaryScreen()
-                     : nullptr;
-    return CoordinateSpace(p ? QRectF(p->geometry()) : QRectF());
-}
-
 QList<Screen> QtScreens::screens() const {
     QList<Screen> out;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return out;
-    const CoordinateSpace space = coordinateSpace();
     QScreen* primary = QGuiApplication::primaryScreen();
     for (QScreen* s : QGuiApplication::screens()) {
-        Screen screen{s->name(), space.qtToGlobal(QRectF(s->geometry())),
-                      space.qtToGlobal(QRectF(s->availableGeometry())), s->devicePixelRatio()};
+        Screen screen{s->name(), QRectF(s->geometry()), QRectF(s->availableGeometry()),
+                      s->devicePixelRatio()};
         if (s == primary)
             out.prepend(screen);
         else

@@ -15,7 +15,6 @@ class QtScreens : public QObject, public Screens {
 public:
     QtScreens();
     QList<Screen> screens() const override;
-    CoordinateSpace coordinateSpace() const override;
     ObserverToken addObserver(Handler handler) override;
     void removeObserver(ObserverToken token) override { observers_.erase(token); }
 

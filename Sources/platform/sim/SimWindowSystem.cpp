@@ -21,12 +21,7 @@ template <class Map> void notifyAll(const Map& map) {
 } // namespace
 
 SimScreens::SimScreens() {
-    screens_ = {Screen{"Sim-1", QRectF(0, 0, 1920, 1080), QRectF(0, 40, 1920, 1040), 1.0}};
-}
-
-CoordinateSpace SimScreens::coordinateSpace() const {
-    const QSizeF size = screens_.isEmpty() ? QSizeF() : screens_.first().frame.size();
-    return CoordinateSpace(QRectF(primaryQtOrigin, size));
+    screens_ = {Screen{"Sim-1", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1040), 1.0}};
 }
 
 ObserverToken SimScreens::addObserver(Handler handler) {

@@ -19,16 +19,13 @@ namespace tovrika::platform::sim {
 
 class SimScreens : public Screens {
 public:
-    SimScreens(); // one 1920x1080 screen with a 40-pixel strip reserved at the bottom
+    SimScreens(); // one 1920x1080 screen at the origin with a 40-pixel strip reserved at the bottom
     QList<Screen> screens() const override { return screens_; }
-    CoordinateSpace coordinateSpace() const override;
     ObserverToken addObserver(Handler handler) override;
     void removeObserver(ObserverToken token) override { observers_.erase(token); }
 
     // Replaces the screens (primary first) and notifies observers.
     void setScreens(const QList<Screen>& screens);
-    // Where the primary screen's top-left corner is in Qt coordinates.
-    QPointF primaryQtOrigin;
 
 private:
     QList<Screen> screens_;

@@ -47,7 +47,7 @@ bool installWindowSystemServices(const QString& display) {
     r.install<Screens>(screens);
     r.install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
     r.install<Accessibility>(std::static_pointer_cast<Accessibility>(windows));
-    r.install<GlobalPointer>(std::make_shared<X11GlobalPointer>(x, screens));
+    r.install<GlobalPointer>(std::make_shared<X11GlobalPointer>(x));
     r.install<DockWindows>(std::make_shared<X11DockWindows>(x));
     r.install<Workspace>(std::make_shared<X11Workspace>(x, windows));
     r.install<ScrollDirections>(std::make_shared<X11ScrollDirections>(x));

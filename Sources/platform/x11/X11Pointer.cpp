@@ -37,8 +37,7 @@ int buttonNumber(uint32_t x) {
 }
 } // namespace
 
-X11GlobalPointer::X11GlobalPointer(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens> screens)
-    : x_(std::move(x)), screens_(std::move(screens)) {
+X11GlobalPointer::X11GlobalPointer(std::shared_ptr<X11Connection> x) : x_(std::move(x)) {
     xcb_connection_t* c = x_->connection();
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!ext || !ext->present) return;
@@ -121,7 +120,7 @@ void X11GlobalPointer::onEvent(const xcb_generic_event_t* e) {
     xcb_connection_t* c = x_->connection();
     auto* p = xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr);
     if (!p) return;
-    out.location = screens_->coordinateSpace().qtToGlobal(QPointF(p->root_x, p->root_y));
+    out.location = QPointF(p->root_x, p->root_y);
     out.modifierFlags |= flagsFromMask(p->mask) & EventFlags::CapsLock;
     free(p);
     out.timestamp = services().find<Scheduler>() ? service<Scheduler>().now() : 0;
@@ -137,9 +136,9 @@ QPointF X11GlobalPointer::cursorPosition() const {
     xcb_connection_t* c = x_->connection();
     auto* p = xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr);
     if (!p) return {};
-    const QPointF qt(p->root_x, p->root_y);
+    const QPointF at(p->root_x, p->root_y);
     free(p);
-    return screens_->coordinateSpace().qtToGlobal(qt);
+    return at;
 }
 
 quint64 X11GlobalPointer::modifierFlags() const {

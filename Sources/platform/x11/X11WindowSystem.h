@@ -25,7 +25,6 @@ public:
     explicit X11Screens(std::shared_ptr<X11Connection> x);
     ~X11Screens() override;
     QList<Screen> screens() const override;
-    CoordinateSpace coordinateSpace() const override;
     ObserverToken addObserver(Handler handler) override;
     void removeObserver(ObserverToken token) override { observers_.erase(token); }
 
@@ -119,7 +118,7 @@ private:
 // XInput2 raw events of every pointer device: seen whichever program gets them.
 class X11GlobalPointer : public GlobalPointer {
 public:
-    X11GlobalPointer(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens> screens);
+    explicit X11GlobalPointer(std::shared_ptr<X11Connection> x);
     ~X11GlobalPointer() override;
     ObserverToken addMonitor(Handler handler) override;
     void removeMonitor(ObserverToken token) override { monitors_.erase(token); }
@@ -131,7 +130,6 @@ public:
 private:
     void onEvent(const xcb_generic_event_t* e);
     std::shared_ptr<X11Connection> x_;
-    std::shared_ptr<Screens> screens_;
     uint8_t opcode_ = 0;
     int handler_ = 0;
     std::map<ObserverToken, Handler> monitors_;

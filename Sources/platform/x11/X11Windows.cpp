@@ -121,20 +121,14 @@ QRect X11Screens::readWorkArea() const {
     return QRect(int(area[4 * i]), int(area[4 * i + 1]), int(area[4 * i + 2]), int(area[4 * i + 3]));
 }
 
-CoordinateSpace X11Screens::coordinateSpace() const {
-    return CoordinateSpace(QRectF(monitors().first().second));
-}
-
 QList<Screen> X11Screens::screens() const {
     const auto all = monitors();
-    const CoordinateSpace space(QRectF(all.first().second));
     const QRect work = workArea();
     QList<Screen> out;
     for (const auto& [name, rect] : all) {
         // The work area spans every monitor; struts along an edge shared by two monitors do not exist.
         const QRect visible = rect.intersected(work);
-        out.append(Screen{name, space.qtToGlobal(QRectF(rect)),
-                          space.qtToGlobal(QRectF(visible.isEmpty() ? rect : visible)), 1.0});
+        out.append(Screen{name, QRectF(rect), QRectF(visible.isEmpty() ? rect : visible), 1.0});
     }
     return out;
 }

@@ -286,7 +286,7 @@ TEST_F(AccessibilityBusX11, FolderPeekOpensOverARealFileManagerWithTheFolderUnde
     EXPECT_FALSE(FolderPeek::folderURLUnderCursor(space.qtToGlobal(notes->center())));
 
     // A person's click on the icon opens the peek panel of that folder.
-    auto pointer = std::make_shared<X11GlobalPointer>(x, services().findShared<Screens>());
+    auto pointer = std::make_shared<X11GlobalPointer>(x);
     ASSERT_TRUE(pointer->listening());
     services().install<GlobalPointer>(pointer);
     WidgetPeekPanels panels;

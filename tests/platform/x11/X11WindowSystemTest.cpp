@@ -195,8 +195,7 @@ TEST_F(X11Backend, FramesAreRootCoordinatesWhereverThePrimaryScreenIs) {
     xcb_generic_error_t* error = xcb_request_check(c, xcb_randr_set_monitor_checked(c, x->root(), &monitor));
     ASSERT_FALSE(error) << int(error->error_code);
     auto shifted = std::make_shared<X11Screens>(x);
-    ASSERT_EQ(shifted->coordinateSpace().primaryInQt(), QRectF(640, 0, 640, 800));
-    EXPECT_EQ(shifted->primary()->frame, QRectF(0, 0, 640, 800));
+    EXPECT_EQ(shifted->primary()->frame, QRectF(640, 0, 640, 800));
     X11Windows onShifted(x, shifted);
 
     auto [p, id] = client("Left of the primary", 300, 200);
@@ -295,8 +294,8 @@ TEST_F(X11Backend, ScreensAndADockThatReservesItsStrip) {
     xcb_map_window(c, w);
     x->flush();
     ASSERT_TRUE(X11Session::waitFor([&] { return screens->primary()->visibleFrame != primary->frame; }));
-    // Global coordinates: the strip at the bottom raises the visible frame's origin.
-    EXPECT_EQ(screens->primary()->visibleFrame, QRectF(0, 40, 1280, 760));
+    EXPECT_EQ(screens->primary()->visibleFrame, QRectF(0, 0, 1280, 760))
+        << "the strip at the bottom is cut off";
     EXPECT_EQ(numbers(rootProp(*session, "_NET_WORKAREA")).mid(0, 4), (QList<int>{0, 0, 1280, 760}));
     EXPECT_TRUE(xprop(*session, w, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DOCK"));
     EXPECT_EQ(numbers(xprop(*session, w, "_NET_WM_STRUT_PARTIAL")),
@@ -313,7 +312,7 @@ TEST_F(X11Backend, ScreensAndADockThatReservesItsStrip) {
 }
 
 TEST_F(X11Backend, PointerMonitorSeesClicksInOtherPrograms) {
-    X11GlobalPointer pointer(x, screens);
+    X11GlobalPointer pointer(x);
     ASSERT_TRUE(pointer.listening());
     QList<PointerEvent> seen;
     pointer.addMonitor([&](const PointerEvent& e) { seen << e; });
@@ -322,12 +321,12 @@ TEST_F(X11Backend, PointerMonitorSeesClicksInOtherPrograms) {
     xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x->root(), 300, 200, 0);
     x->flush();
     ASSERT_TRUE(X11Session::waitFor([&] {
-        return !seen.isEmpty() && seen.last().location == QPointF(300, 600);
+        return !seen.isEmpty() && seen.last().location == QPointF(300, 200);
     })) << seen.size();
     EXPECT_EQ(seen.last().type, PointerEvent::Type::moved);
-    EXPECT_EQ(pointer.cursorPosition(), QPointF(300, 600)) << "global coordinates: y up from the bottom";
+    EXPECT_EQ(pointer.cursorPosition(), QPointF(300, 200)) << "root coordinates";
     session->run("xdotool", {"mousemove", "40", "50"});
-    EXPECT_EQ(pointer.cursorPosition(), QPointF(40, 750));
+    EXPECT_EQ(pointer.cursorPosition(), QPointF(40, 50));
     seen.clear();
     session->run("xdotool",
                  {"keydown", "shift", "click", "--repeat", "2", "--delay", "50", "1", "keyup", "shift"});
@@ -341,7 +340,7 @@ TEST_F(X11Backend, PointerMonitorSeesClicksInOtherPrograms) {
     EXPECT_EQ(downs()[0].clickCount, 1);
     EXPECT_EQ(downs()[1].clickCount, 2);
     EXPECT_EQ(downs()[0].button, 0);
-    EXPECT_EQ(downs()[0].location, QPointF(40, 750));
+    EXPECT_EQ(downs()[0].location, QPointF(40, 50));
     EXPECT_EQ(downs()[0].modifierFlags, quint64(0x20000)) << "Shift";
     session->run("xdotool", {"click", "3"});
     ASSERT_TRUE(X11Session::waitFor([&] { return downs().size() == 3; }));
