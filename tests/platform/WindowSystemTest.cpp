@@ -48,8 +48,8 @@ TEST_F(WindowSystemSim, ScreensAnswerPrimaryFirstAndOwnEdgePointsOnce) {
     ws().screens->setScreens({Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1040), 1},
                               Screen{"B", QRectF(1920, 56, 1280, 1024), QRectF(1920, 56, 1280, 1024), 2}});
     EXPECT_EQ(screens.primary()->name, "A");
-    EXPECT_EQ(screens.screenContaining(QPointF(1919.5, 10))->name, "A");
-    EXPECT_EQ(screens.screenContaining(QPointF(1920, 10))->name, "B")
+    EXPECT_EQ(screens.screenContaining(QPointF(1919.5, 100))->name, "A");
+    EXPECT_EQ(screens.screenContaining(QPointF(1920, 100))->name, "B")
         << "the shared edge belongs to one screen";
     EXPECT_FALSE(screens.screenContaining(QPointF(2000, 30))) << "above B's top";
     EXPECT_EQ(screens.screenContaining(QPointF(2000, 56))->name, "B") << "the top edge is inside";
