@@ -2,11 +2,13 @@
 // One set of cases for every backend of the window services (the window server's list and the
 // accessibility windows): what features rely on, whichever backend answers.
 //
-// A backend B gives: start() (an empty string when ready, else why not), server(), ax(),
-// open(title, width, height) -> OpenedWindow (0 ids when it failed), ownerName() (what the list
-// names the test windows' owner), and until(condition): true once the condition holds, turning the
-// backend's events, within a deadline.
+// A backend B gives: start() (an empty string when ready, else why not), server(), ax(), screens(),
+// reserveBottomStrip(height) (a strip along the primary screen's bottom kept from windows, as a
+// dock keeps it; its frame once the screens tell it, else nothing), open(title, width, height) ->
+// OpenedWindow (0 ids when it failed), ownerName() (what the list names the test windows' owner), and
+// until(condition): true once the condition holds, turning the backend's events, within a deadline.
 #include "platform/Accessibility.h"
+#include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "support/SimFixture.h"
 
@@ -169,9 +171,36 @@ TYPED_TEST_P(WindowServicesContract, ListObserversHearOpensAndCloses) {
     EXPECT_EQ(told, after) << "a removed observer hears nothing";
 }
 
+TYPED_TEST_P(WindowServicesContract, ScreensAndWindowsShareOneCoordinateSystem) {
+    // A window put against the bottom of the primary screen's visible frame sits on the reserved
+    // strip: screen frames grow downwards from the same origin as window frames.
+    const auto strip = this->backend.reserveBottomStrip(40);
+    ASSERT_TRUE(strip);
+    const auto primary = this->backend.screens().primary();
+    ASSERT_TRUE(primary);
+    const QRectF visible = primary->visibleFrame;
+    EXPECT_EQ(visible, QRectF(primary->frame.x(), primary->frame.y(), primary->frame.width(),
+                              primary->frame.height() - 40));
+    EXPECT_EQ(strip->top(), visible.bottom());
+    const auto a = this->open("Bottom edge", 300, 200);
+    ASSERT_TRUE(this->backend.until([&] { return this->listed(a.id).has_value(); }));
+    const QSizeF size = this->frame(a.id).size();
+    const QPointF corner(visible.left() + 20, visible.bottom() - size.height());
+    ASSERT_TRUE(this->backend.ax().setPosition(a.id, corner));
+    ASSERT_TRUE(this->backend.until([&] { return this->frame(a.id).topLeft() == corner; }))
+        << "frame at " << this->frame(a.id).x() << "," << this->frame(a.id).y();
+    const QRectF frame = this->frame(a.id);
+    EXPECT_EQ(frame.bottom(), strip->top());
+    EXPECT_FALSE(frame.intersects(*strip));
+    EXPECT_TRUE(visible.contains(frame));
+    EXPECT_EQ(this->backend.screens().screenContaining(frame.center())->name, primary->name);
+    EXPECT_EQ(this->backend.ax().windowAtPoint(frame.center())->number, a.id);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(WindowServicesContract, AWindowIsListedWithItsOwnerTitleAndFrame,
                             TheNewestWindowIsInFrontAndFocused, MovingAndResizingAreSeen,
                             MinimisingLeavesTheScreenListAndRestoringComesBack,
-                            RaisingFocusesAndBringsToTheFront, ListObserversHearOpensAndCloses);
+                            RaisingFocusesAndBringsToTheFront, ListObserversHearOpensAndCloses,
+                            ScreensAndWindowsShareOneCoordinateSystem);
 
 } // namespace tovrika::test

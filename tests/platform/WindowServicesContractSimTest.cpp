@@ -13,6 +13,13 @@ public:
     }
     platform::WindowServer& server() { return *world_->windowSystem.windows; }
     platform::Accessibility& ax() { return *world_->windowSystem.windows; }
+    platform::Screens& screens() { return *world_->windowSystem.screens; }
+    std::optional<QRectF> reserveBottomStrip(double height) {
+        auto& sim = *world_->windowSystem.screens;
+        const QRectF frame = sim.screens().first().frame;
+        sim.setScreens({platform::Screen{"Sim-1", frame, frame.adjusted(0, 0, 0, -height), 1.0}});
+        return QRectF(frame.left(), frame.bottom() - height, frame.width(), height);
+    }
     QString ownerName() const { return "TovrikaClient"; }
     // One process per window, as the X11 backend's test clients are.
     OpenedWindow open(const QString& title, int width, int height) {

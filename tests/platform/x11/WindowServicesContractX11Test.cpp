@@ -21,6 +21,23 @@ public:
     }
     platform::WindowServer& server() { return *windows_; }
     platform::Accessibility& ax() { return *windows_; }
+    platform::Screens& screens() { return *screens_; }
+    // Our own dock window along the bottom; the strip once the work area leaves it out.
+    std::optional<QRectF> reserveBottomStrip(double height) {
+        const QRectF frame = screens_->primary()->frame;
+        const QRect strip = QRectF(frame.left(), frame.bottom() - height, frame.width(), height).toRect();
+        xcb_connection_t* c = x_->connection();
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, x_->root(), int16_t(strip.x()), int16_t(strip.y()),
+                          uint16_t(strip.width()), uint16_t(strip.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          x_->screen()->root_visual, 0, nullptr);
+        platform::x11::X11DockWindows docks(x_);
+        if (!docks.makeDock(w, platform::DockWindows::Edge::bottom, strip)) return std::nullopt;
+        xcb_map_window(c, w);
+        x_->flush();
+        if (!until([&] { return screens_->primary()->visibleFrame != frame; })) return std::nullopt;
+        return QRectF(strip);
+    }
     QString ownerName() const { return "TovrikaClient"; }
     // A client process of its own; its window once the window manager manages it.
     OpenedWindow open(const QString& title, int width, int height) {
