@@ -19,15 +19,10 @@ namespace tovrika {
 
 namespace {
 
-platform::CoordinateSpace space() {
-    if (auto* screens = platform::services().find<platform::Screens>()) return screens->coordinateSpace();
-    return {};
-}
-
 QPointF cursorGlobal() {
     if (auto* pointer = platform::services().find<platform::GlobalPointer>())
         return pointer->cursorPosition();
-    return space().qtToGlobal(QPointF(QCursor::pos()));
+    return QPointF(QCursor::pos());
 }
 
 } // namespace
@@ -116,13 +111,13 @@ void SamplerView::paintEvent(QPaintEvent*) {
 }
 
 void SamplerView::mouseMoveEvent(QMouseEvent* e) {
-    if (sampler) sampler->sample(space().qtToGlobal(e->globalPosition()));
+    if (sampler) sampler->sample(e->globalPosition());
 }
 
 void SamplerView::mousePressEvent(QMouseEvent* e) {
     if (!sampler) return;
     QPointer<ScreenColorSampler> s = sampler;
-    s->sample(space().qtToGlobal(e->globalPosition()));
+    s->sample(e->globalPosition());
     if (s) s->confirm();
 }
 
@@ -151,7 +146,7 @@ void ScreenColorSampler::start(Live live, Done done) {
     if (auto* screens = platform::services().find<platform::Screens>())
         for (const platform::Screen& s : screens->screens())
             all = all.united(s.frame);
-    screensRect_ = space().globalToQt(all);
+    screensRect_ = all;
     waiting_ = true;
     auto* server = platform::services().find<platform::WindowServer>();
     if (!server || all.isEmpty()) {
@@ -204,7 +199,7 @@ QImage ScreenColorSampler::capture(const QPointF& q) const {
 }
 
 void ScreenColorSampler::sample(const QPointF& globalPoint) {
-    const QImage image = capture(space().globalToQt(globalPoint));
+    const QImage image = capture(globalPoint);
     if (image.isNull()) return;
     const QColor px = image.pixelColor(image.width() / 2, image.height() / 2).toRgb();
     const Color color = px.isValid() ? Color::rgb(px.redF(), px.greenF(), px.blueF()) : Color::rgb(0, 0, 0);
@@ -216,7 +211,7 @@ void ScreenColorSampler::sample(const QPointF& globalPoint) {
         loupe_->hex = hexString(color);
         loupe_->centerColor = color;
         loupe_->update();
-        const QPointF local = overlay_->mapFromGlobal(space().globalToQt(globalPoint));
+        const QPointF local = overlay_->mapFromGlobal(globalPoint);
         loupe_->move(QPointF(local - QPointF(loupe_->width() / 2.0, loupe_->height() / 2.0)).toPoint());
         loupe_->show();
         updateMask();

@@ -69,8 +69,7 @@ public:
 
     // Freezes the screens, then shows the overlay and takes a first sample at the cursor.
     void start(Live live, Done done);
-    // The pixel under a point in global coordinates (origin at the primary screen's bottom
-    // left, y up); moves the loupe there.
+    // The pixel under a point (Qt global coordinates); moves the loupe there.
     void sample(const QPointF& globalPoint);
     // The 17 × 17 pixels centred on the pixel under a point (Qt global coordinates); pixels outside the
     // frozen screens are black, so the middle one is always the pixel under the point.

@@ -65,9 +65,8 @@ GraphWindowController* GraphWindows::openNew(const QString& initial) {
     QWidget* w = c->window();
     const auto& screens = platform::service<platform::Screens>();
     if (const auto primary = screens.primary()) {
-        const QRectF visible = screens.coordinateSpace().globalToQt(primary->visibleFrame);
         QRect frame = w->frameGeometry();
-        frame.moveCenter(visible.center().toPoint());
+        frame.moveCenter(primary->visibleFrame.center().toPoint());
         w->move(frame.topLeft());
     }
     platform::service<platform::ApplicationHost>().activate();

@@ -21,7 +21,7 @@ public:
     // then in /Applications.
     static std::optional<QString> calculatorAppURL();
 
-    // The argument that hands the tray button's rectangle (global coordinates) to the launched
+    // The argument that hands the tray button's rectangle (Qt global coordinates) to the launched
     // calculator, and its reading (nothing when absent or malformed).
     static QString trayButtonArgument(const QRectF& button);
     static std::optional<QRectF> trayButtonFromArguments(const QStringList& arguments);

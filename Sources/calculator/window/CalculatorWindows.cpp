@@ -106,7 +106,7 @@ CalculatorWindowController* CalculatorWindows::openNew() {
     if (screen) {
         const QRectF frame = WindowPlacement::newWindowFrame(screen->visibleFrame, QSizeF(w->size()),
                                                              int(open_.size()), standalone, tray);
-        w->setGeometry(screens.coordinateSpace().globalToQt(frame).toRect());
+        w->setGeometry(frame.toRect());
     }
     platform::service<platform::ApplicationHost>().activate();
     w->show();

@@ -45,7 +45,7 @@ public:
 
     // Whether this process is the stand-alone calculator rather than the suite.
     bool standalone = false;
-    // In the stand-alone role: the tray button (global coordinates) the suite launched it from;
+    // In the stand-alone role: the tray button (Qt global coordinates) the suite launched it from;
     // the next new window stands above it instead of centred.
     std::optional<QRectF> launchedFromTrayButton;
 

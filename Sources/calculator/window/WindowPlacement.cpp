@@ -11,15 +11,16 @@ QRectF WindowPlacement::newWindowFrame(const QRectF& v, const QSizeF& size, int 
     const double h = std::min(size.height(), v.height() - 16);
     const double midX = v.x() + v.width() / 2, midY = v.y() + v.height() / 2;
     double x, y;
+    // Cascades down and right from the centre; upwards from the button or the bottom.
     if (tray) {
         x = tray->x() + tray->width() / 2 - w / 2 + offset;
-        y = tray->y() + tray->height() + 8 + offset;
+        y = tray->y() - 8 - h - offset;
     } else if (standalone) {
         x = midX - w / 2 + offset;
-        y = midY - h / 2 - offset;
+        y = midY - h / 2 + offset;
     } else {
         x = midX - w / 2 + offset;
-        y = v.y() + 8 + offset;
+        y = v.y() + v.height() - 8 - h - offset;
     }
     x = std::max(x, v.x() + 8);
     x = std::min(x, v.x() + v.width() - w - 8);

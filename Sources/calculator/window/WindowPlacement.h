@@ -1,9 +1,8 @@
 #pragma once
 // Where a new calculator window goes: cascaded, above the tray's calculator button when there is
 // one (also for the stand-alone calculator the tray launched), else centred (stand-alone) or at
-// the bottom middle, clamped into the screen's visible frame. Rectangles here are in the
-// platform's global coordinates (origin at the bottom left of the primary screen, y up); the
-// Screens service converts them.
+// the bottom middle, clamped into the screen's visible frame. Rectangles are Qt global
+// coordinates.
 #include <QRect>
 #include <QRectF>
 #include <optional>

@@ -42,9 +42,6 @@ protected:
         CalculatorFixture::SetUp();
         world.windowSystem.windows->desktopImage = codedDesktop(1920, 1080);
     }
-    // Global coordinates (y up) of the Qt point (x, y) on the 1080-high primary screen.
-    static QPointF global(double x, double y) { return {x, 1080 - y}; }
-
     void startSampler(ScreenColorSampler& s) {
         s.start([this](const Color& c) { live << hexString(c); },
                 [this](const std::optional<Color>& c) { done << (c ? hexString(*c) : QString("none")); });
@@ -57,7 +54,7 @@ protected:
 
 TEST_F(ScreenSamplerTest, TheMiddlePixelIsUnderTheCursorUpToTheScreenEdges) {
     ScreenColorSampler s;
-    world.windowSystem.pointer->position = global(700, 300);
+    world.windowSystem.pointer->position = QPointF(700, 300);
     startSampler(s);
     ASSERT_NE(s.overlay(), nullptr);
     EXPECT_EQ(live, QStringList{hexAt(700, 300)}) << "the first sample is at the cursor";
@@ -70,7 +67,7 @@ TEST_F(ScreenSamplerTest, TheMiddlePixelIsUnderTheCursorUpToTheScreenEdges) {
         {0, 1079, 0, 1079}, {8, 8, 8, 8},      {960.2, 540.7, 960, 540},     {300, 1079.9, 300, 1079}};
     for (const Case& c : cases) {
         live.clear();
-        s.sample(global(c.x, c.y));
+        s.sample(QPointF(c.x, c.y));
         EXPECT_EQ(live, QStringList{hexAt(c.px, c.py)}) << c.x << ',' << c.y;
         const QImage cap = s.capture(QPointF(c.x, c.y));
         ASSERT_EQ(cap.size(), QSize(17, 17));
@@ -96,7 +93,7 @@ TEST_F(ScreenSamplerTest, TheMiddlePixelIsUnderTheCursorUpToTheScreenEdges) {
 // 17 × 17 pixels fill the 132-point circle: each cell shows its pixel, the middle one framed.
 TEST_F(ScreenSamplerTest, TheLoupeMagnifiesSeventeenPixels) {
     ScreenColorSampler s;
-    world.windowSystem.pointer->position = global(400, 200);
+    world.windowSystem.pointer->position = QPointF(400, 200);
     startSampler(s);
     LoupeView* loupe = s.loupe();
     ASSERT_NE(loupe, nullptr);
@@ -121,14 +118,14 @@ TEST_F(ScreenSamplerTest, TheOverlayCoversEveryScreenAndEndsOnce) {
         {platform::Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1080), 1.0},
          platform::Screen{"B", QRectF(1920, 280, 1280, 800), QRectF(1920, 280, 1280, 800), 1.0}});
     ScreenColorSampler s;
-    world.windowSystem.pointer->position = global(10, 10);
+    world.windowSystem.pointer->position = QPointF(10, 10);
     startSampler(s);
     ASSERT_NE(s.overlay(), nullptr);
     EXPECT_EQ(s.overlay()->geometry(), QRect(0, 0, 3200, 1080));
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
     // Beyond the scripted desktop the second screen reads black.
     live.clear();
-    s.sample(global(2500, 500));
+    s.sample(QPointF(2500, 500));
     EXPECT_EQ(live, QStringList{"#000000"});
     QTest::keyClick(s.overlay(), Qt::Key_Escape);
     EXPECT_EQ(done, QStringList{"none"});
@@ -136,6 +133,27 @@ TEST_F(ScreenSamplerTest, TheOverlayCoversEveryScreenAndEndsOnce) {
     s.close();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(done.size(), 1);
+}
+
+// The primary screen right of a second one and lower than the desktop's top.
+TEST_F(ScreenSamplerTest, APrimaryAwayFromTheOriginSamplesUnderTheCursor) {
+    world.windowSystem.windows->desktopImage = codedDesktop(3200, 1280);
+    world.windowSystem.screens->setScreens(
+        {platform::Screen{"primary", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1.0},
+         platform::Screen{"left", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1.0}});
+    ScreenColorSampler s;
+    world.windowSystem.pointer->position = QPointF(1290, 210);
+    startSampler(s);
+    ASSERT_NE(s.overlay(), nullptr);
+    EXPECT_EQ(s.overlay()->geometry(), QRect(0, 0, 3200, 1280));
+    EXPECT_EQ(live, QStringList{hexAt(1290, 210)});
+    for (const QPoint p : {QPoint(5, 1000), QPoint(3000, 1270), QPoint(1280, 200)}) {
+        live.clear();
+        s.sample(p);
+        EXPECT_EQ(live, QStringList{hexAt(p.x(), p.y())}) << p.x() << ',' << p.y();
+        EXPECT_LE((s.loupe()->geometry().center() - p).manhattanLength(), 2);
+    }
+    s.cancel();
 }
 
 TEST_F(ScreenSamplerTest, AClickBeforeAnySampleIsACancel) {
@@ -181,7 +199,7 @@ protected:
 } // namespace
 
 TEST_F(ColorModePickTest, MovingFollowsTheMouseAndAClickRemembers) {
-    world.windowSystem.pointer->position = global(100, 50);
+    world.windowSystem.pointer->position = QPointF(100, 50);
     pick();
     EXPECT_EQ(mode->colorHexField->text(), hexAt(100, 50));
     QTest::mouseMove(overlay(), QPoint(640, 480));

@@ -56,7 +56,7 @@ TEST_F(GraphWindowTest, OpensCentredAndPlotsTheInitialFormula) {
     EXPECT_EQ(w->size(), QSize(580, 480));
     EXPECT_EQ(w->minimumSize(), QSize(380, 320));
     const auto& screens = platform::service<platform::Screens>();
-    const QRectF visible = screens.coordinateSpace().globalToQt(screens.primary()->visibleFrame);
+    const QRectF visible = screens.primary()->visibleFrame;
     EXPECT_LE((QPointF(w->frameGeometry().center()) - visible.center()).manhattanLength(), 4)
         << "centred up to rounding";
     EXPECT_EQ(g->statusLabel()->text(), "");

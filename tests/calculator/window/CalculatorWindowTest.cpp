@@ -792,7 +792,7 @@ TEST_F(CalculatorWindowTest, SuiteLaunchesTheStandaloneCalculatorOrOpensOneItsel
 // The taskbar of the running suite, answering one tray button's rectangle.
 TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
     const auto& screens = platform::service<platform::Screens>();
-    const QRect screen = screens.coordinateSpace().globalToQt(screens.primary()->visibleFrame).toRect();
+    const QRect screen = screens.primary()->visibleFrame.toRect();
     Controller* plain = open();
     const int width = plain->window()->width();
     EXPECT_EQ(plain->window()->geometry().center().x(), screen.center().x()) << "no taskbar: centred";
@@ -801,11 +801,13 @@ TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
     // A button right of the centre: the window is centred on it (it still fits on the screen).
     const double buttonMid = screen.center().x() + 40;
     auto taskbar = std::make_shared<test::RecordingTaskbarControl>();
-    taskbar->trayButtons.insert("shortcut:calculator", QRectF(buttonMid - 20, 0, 40, 30));
+    taskbar->trayButtons.insert("shortcut:calculator", QRectF(buttonMid - 20, 1050, 40, 30));
     calculatorWindows().setTaskbar(*taskbar);
     Controller* anchored = open();
     EXPECT_EQ(taskbar->log->calls, QStringList{"trayButtonScreenRect(shortcut:calculator)"});
     EXPECT_EQ(anchored->window()->geometry().x(), int(buttonMid - width / 2.0));
+    EXPECT_EQ(anchored->window()->geometry().bottom(), screen.bottom() - 8)
+        << "as low as the visible frame allows, over the bar";
     closeAll();
 
     // The stand-alone calculator does not ask the taskbar.
@@ -819,7 +821,7 @@ TEST_F(CalculatorWindowTest, NewWindowsStandAboveTheTaskbarsCalculatorButton) {
 // first window stands above the button, on the button's screen.
 TEST_F(CalculatorWindowTest, TheLaunchedCalculatorStandsAboveTheButtonItWasLaunchedFrom) {
     auto taskbar = std::make_shared<test::RecordingTaskbarControl>();
-    taskbar->trayButtons.insert("shortcut:calculator", QRectF(1500, 2, 40, 30));
+    taskbar->trayButtons.insert("shortcut:calculator", QRectF(1500, 1048, 40, 30));
     calculatorWindows().setTaskbar(*taskbar);
     QTemporaryDir dir;
     world.bundle->set(dir.filePath("Tovrika.app"), QVariantMap{});
@@ -828,8 +830,8 @@ TEST_F(CalculatorWindowTest, TheLaunchedCalculatorStandsAboveTheButtonItWasLaunc
     launcher.openOrFocus();
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     const QStringList arguments = world.workspace->openedApplications[0].arguments;
-    EXPECT_EQ(arguments, QStringList{"--tray-button=1500,2,40,30"});
-    EXPECT_EQ(CalculatorWindowLauncher::trayButtonFromArguments(arguments), QRectF(1500, 2, 40, 30));
+    EXPECT_EQ(arguments, QStringList{"--tray-button=1500,1048,40,30"});
+    EXPECT_EQ(CalculatorWindowLauncher::trayButtonFromArguments(arguments), QRectF(1500, 1048, 40, 30));
     for (const char* bad : {"--tray-button=1,2,3", "--tray-button=a,2,3,4", "--tray-button=1,2,0,4",
                             "--tray-button=1,2,3,inf", "--tray-button=1,2,3,nan", "--tray-button="})
         EXPECT_EQ(CalculatorWindowLauncher::trayButtonFromArguments({"calc", bad}), std::nullopt) << bad;
@@ -843,20 +845,49 @@ TEST_F(CalculatorWindowTest, TheLaunchedCalculatorStandsAboveTheButtonItWasLaunc
     second.frame.translate(main.frame.width(), 0);
     second.visibleFrame.translate(main.frame.width(), 0);
     sim->setScreens({main, second});
-    const QRectF button(second.frame.x() + 700, second.visibleFrame.y() + 2, 40, 30);
+    const QRectF button(second.frame.x() + 700, second.visibleFrame.bottom() - 32, 40, 30);
     calculatorWindows().standalone = true;
     calculatorWindows().launchedFromTrayButton = CalculatorWindowLauncher::trayButtonFromArguments(
         {"calc", CalculatorWindowLauncher::trayButtonArgument(button)});
     Controller* first = open();
-    const auto& screens = platform::service<platform::Screens>();
-    const QRectF frame = screens.coordinateSpace().qtToGlobal(QRectF(first->window()->geometry()));
+    const QRectF frame(first->window()->geometry());
     EXPECT_NEAR(frame.center().x(), button.center().x(), 1);
-    EXPECT_NEAR(frame.y(), button.y() + button.height() + 8, 1) << "8 points above the button";
+    EXPECT_NEAR(frame.bottom(), button.top() - 8, 1) << "8 points above the button";
     EXPECT_TRUE(second.visibleFrame.contains(frame));
     // The next window is centred as the stand-alone calculator's windows are.
     Controller* next = open();
-    const QRectF centred = screens.coordinateSpace().qtToGlobal(QRectF(next->window()->geometry()));
+    const QRectF centred(next->window()->geometry());
     EXPECT_TRUE(main.visibleFrame.contains(centred.center()));
+}
+
+// A second screen left of the primary one, whose top is lower than the desktop's.
+TEST_F(CalculatorWindowTest, WindowsOpenOnAPrimaryScreenAwayFromTheDesktopOrigin) {
+    auto* sim = dynamic_cast<platform::sim::SimScreens*>(&platform::service<platform::Screens>());
+    ASSERT_NE(sim, nullptr);
+    platform::Screen primary = sim->screens().first();
+    primary.frame = QRectF(1280, 200, 1920, 1080);
+    primary.visibleFrame = QRectF(1280, 200, 1920, 1040);
+    platform::Screen left = primary;
+    left.name = "left";
+    left.frame = left.visibleFrame = QRectF(0, 0, 1280, 1024);
+    sim->setScreens({primary, left});
+    const QRect visible = primary.visibleFrame.toRect();
+
+    calculatorWindows().standalone = true;
+    EXPECT_EQ(open()->window()->geometry().center(), visible.center());
+    closeAll();
+
+    calculatorWindows().standalone = false;
+    auto taskbar = std::make_shared<test::RecordingTaskbarControl>();
+    const QRectF button(primary.frame.x() + 700, primary.frame.bottom() - 35, 40, 30);
+    taskbar->trayButtons.insert("shortcut:calculator", button);
+    calculatorWindows().setTaskbar(*taskbar);
+    const QRect anchored = open()->window()->geometry();
+    EXPECT_NEAR(anchored.center().x(), button.center().x(), 1);
+    EXPECT_EQ(anchored.bottom(), visible.bottom() - 8) << "over the bar, inside the visible frame";
+    const QRect cascaded = open()->window()->geometry();
+    EXPECT_EQ(cascaded.x(), anchored.x() + 24);
+    EXPECT_EQ(cascaded.y() + cascaded.height(), int(button.top()) - 8 - 24) << "cascades up from the button";
 }
 
 TEST_F(CalculatorWindowTest, EachWindowShowsTheRolesMenusInABarOfItsOwn) {
@@ -935,7 +966,7 @@ TEST_F(CalculatorWindowTest, StandaloneDelegateOpensCentredWindowsWithItsMenu) {
     Controller* first = calculatorWindows().controllers().front();
     // Centred in the visible frame of the primary screen.
     const auto& screens = tovrika::platform::service<tovrika::platform::Screens>();
-    const QRect screen = screens.coordinateSpace().globalToQt(screens.primary()->visibleFrame).toRect();
+    const QRect screen = screens.primary()->visibleFrame.toRect();
     EXPECT_EQ(first->window()->geometry().center(), screen.center());
 
     QStringList menus, items;
