@@ -25,9 +25,8 @@ QRectF wholeScreen() {
     auto* screens = platform::services().find<platform::Screens>();
     if (!screens) return {};
     QRectF all;
-    const platform::CoordinateSpace space = screens->coordinateSpace();
     for (const platform::Screen& s : screens->screens())
-        all = all.united(space.globalToQt(s.frame));
+        all = all.united(s.frame);
     return all;
 }
 } // namespace

@@ -20,14 +20,13 @@ ScreenVideoCapture::ScreenVideoCapture(Settings& settings, CapturePickers picker
 std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target) {
     auto* screens = platform::services().find<platform::Screens>();
     if (!screens || screens->screens().isEmpty()) return std::nullopt;
-    const platform::CoordinateSpace space = screens->coordinateSpace();
     QRectF all;
     for (const platform::Screen& s : screens->screens())
-        all = all.united(space.globalToQt(s.frame));
+        all = all.united(s.frame);
     QRectF wanted;
     switch (target.kind) {
     case Target::Kind::screen:
-        wanted = space.globalToQt(screens->screens().first().frame);
+        wanted = screens->screens().first().frame;
         break;
     case Target::Kind::area:
         wanted = target.area;

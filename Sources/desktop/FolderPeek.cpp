@@ -203,15 +203,14 @@ std::optional<FolderPeek::Hit> FolderPeek::folderURLUnderCursor(const QPointF& g
     auto* screens = platform::services().find<platform::Screens>();
     auto* elements = platform::services().find<platform::UiElements>();
     if (!screens || !elements || screens->screens().isEmpty()) return std::nullopt;
-    const platform::CoordinateSpace space = screens->coordinateSpace();
-    std::optional<platform::UiElementRef> element = elements->elementAt(space.globalToQt(global), hitTimeout);
+    std::optional<platform::UiElementRef> element = elements->elementAt(global, hitTimeout);
     // The element and five of its ancestors.
     for (int i = 0; element && i < 6; ++i) {
         const auto text = elements->url(*element);
         if (const auto folder = text ? folderOf(*text) : std::nullopt) {
             const auto frame = elements->frame(*element);
             if (frame && (frame->width() > 200 || frame->height() > 200)) return std::nullopt;
-            return Hit{*folder, frame ? std::optional<QRectF>(space.qtToGlobal(*frame)) : std::nullopt};
+            return Hit{*folder, frame};
         }
         element = elements->parent(*element);
     }
@@ -253,10 +252,9 @@ void FolderPeek::showPanel(const QString& folder, const QPointF& point) {
 QPointF FolderPeek::panelOrigin(const QSizeF& size, const std::optional<QRectF>& anchorRect,
                                 const QPointF& p) {
     const double w = size.width(), h = size.height();
-    const QPointF anchor = anchorRect ? QPointF(anchorRect->center().x(), anchorRect->bottom()) : p;
-    // Global rectangles grow upwards: a QRectF's bottom() is its max y here.
-    double x = anchor.x() - w / 2;
-    double y = anchor.y() + 16;
+    // Above the folder (or the point), centred on it; below it when the top has no room.
+    double x = (anchorRect ? anchorRect->center().x() : p.x()) - w / 2;
+    double y = (anchorRect ? anchorRect->top() : p.y()) - 16 - h;
     auto* screens = platform::services().find<platform::Screens>();
     std::optional<platform::Screen> screen;
     if (screens) {
@@ -266,7 +264,7 @@ QPointF FolderPeek::panelOrigin(const QSizeF& size, const std::optional<QRectF>&
     if (!screen) return {x, y};
     const QRectF v = screen->visibleFrame;
     const double minX = v.left(), maxX = v.right(), minY = v.top(), maxY = v.bottom();
-    if (y + h > maxY - 8) y = (anchorRect ? anchorRect->top() : p.y()) - 16 - h;
+    if (y < minY + 8) y = (anchorRect ? anchorRect->bottom() : p.y()) + 16;
     x = std::min(std::max(x, minX + 8), maxX - w - 8);
     y = std::min(std::max(y, minY + 8), maxY - h - 8);
     return {x, y};

@@ -1,6 +1,6 @@
 #pragma once
 // The folder peek's floating panel, as the peek sees it: filled with a folder's entries, placed in
-// global coordinates (bottom-left origin, y up) and shown without taking the focus. The view
+// global coordinates by its top-left corner and shown without taking the focus. The view
 // library makes the real one; tests use one that only keeps its frame.
 #include <QPointF>
 #include <QRectF>
@@ -25,7 +25,7 @@ public:
     // Replaces the title and the entries and sizes the panel; neither moves nor shows it.
     virtual void update(const QString& folderName, const QStringList& entries, Select onSelect) = 0;
     virtual QSizeF size() const = 0;
-    // Places the panel's bottom-left corner.
+    // Places the panel's top-left corner.
     virtual void setOrigin(const QPointF& global) = 0;
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;

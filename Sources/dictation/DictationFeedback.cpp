@@ -99,8 +99,7 @@ void DictationHUD::show(const QString& text) {
         if (!panel) return;
         QRectF usable(0, 0, 1280, 800);
         if (auto* screens = platform::services().find<platform::Screens>())
-            if (const auto main = screens->primary())
-                usable = screens->coordinateSpace().globalToQt(main->visibleFrame);
+            if (const auto main = screens->primary()) usable = main->visibleFrame;
         panel->show(text, frameIn(usable));
     });
 }

@@ -89,5 +89,28 @@ TEST_F(ScreenVideoChooserTest, TheChoiceStartsTheRecordingAndACancelStartsNothin
     ASSERT_TRUE(waitUntil(scheduler(), [&] { return result.has_value(); }));
 }
 
+TEST_F(ScreenVideoChooserTest, TheRecordedRectangleIsTheTargetKeptOnTheScreens) {
+    // The primary is not at the desktop's origin: a second screen lies left of it, 200 points higher.
+    world.windowSystem.screens->setScreens(
+        {platform::Screen{"main", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1},
+         platform::Screen{"left", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1}});
+    using Target = ScreenVideoCapture::Target;
+    const struct {
+        const char* what;
+        Target target;
+        std::optional<QRect> rect;
+    } cases[] = {
+        {"the primary screen", Target{}, QRect(1280, 200, 1920, 1080)},
+        {"an area across both screens", Target{Kind::area, QRectF(1000, 300, 600, 400), 0},
+         QRect(1000, 300, 600, 400)},
+        {"an area past the bottom-right", Target{Kind::area, QRectF(3000, 1100, 400, 300), 0},
+         QRect(3000, 1100, 200, 180)},
+        {"an area past the top-left", Target{Kind::area, QRectF(-50, -50, 100, 100), 0}, QRect(0, 0, 50, 50)},
+        {"an area off every screen", Target{Kind::area, QRectF(3300, 100, 50, 50), 0}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScreenVideoCapture::rectangle(c.target), c.rect) << c.what;
+}
+
 } // namespace
 } // namespace tovrika::test

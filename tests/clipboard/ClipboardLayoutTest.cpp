@@ -47,6 +47,10 @@ TEST(ClipboardLayoutTest, PopupFrameSitsAboveTheAnchorInsideItsScreen) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(layout::popupFrame(c.anchor, screens, c.entries), c.frame);
     }
+    // The main screen away from the desktop's origin, a second one left of it and 200 points higher.
+    const QList<QRect> shifted = {QRect(1280, 200, 1920, 1080), QRect(0, 0, 1280, 1024)};
+    EXPECT_EQ(layout::popupFrame(QRect(1285, 1250, 30, 30), shifted, 1), QRect(1288, 1250 - 8 - 42, 340, 42));
+    EXPECT_EQ(layout::popupFrame(QRect(5000, 1250, 20, 30), shifted, 1), QRect(3200 - 348, 1200, 340, 42));
     EXPECT_TRUE(layout::popupFrame(QRect(0, 0, 10, 10), {}, 1).isEmpty());
     EXPECT_EQ(layout::rowFrame(0), QRect(8, 8, 324, 26));
     EXPECT_EQ(layout::rowFrame(2), QRect(8, 60, 324, 26));
@@ -128,6 +132,14 @@ TEST(ClipboardLayoutTest, PreviewFrameBesideThePopupKeptOnScreen) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(layout::previewFrame(popup, c.row, c.size, screens), c.frame);
     }
+    // Kept inside the popup's screen where that is not at the desktop's origin.
+    const QList<QRect> shifted = {QRect(1280, 200, 1920, 1080), QRect(0, 0, 1280, 1024)};
+    EXPECT_EQ(
+        layout::previewFrame(QRect(1300, 700, 340, 536), QRect(1308, 1230, 324, 26), {420, 360}, shifted),
+        QRect(872, 1280 - 8 - 360, 420, 360));
+    EXPECT_EQ(
+        layout::previewFrame(QRect(1300, 700, 340, 536), QRect(1308, 190, 324, 26), {420, 360}, shifted),
+        QRect(872, 208, 420, 360));
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(DesktopProviderTest, TheFolderPeekShowsItsPanelsThroughTheMakerTheProvide
     CountedPanels& maker = *makerOwned;
     provider = std::make_unique<DesktopProvider>(settings, nullptr, std::move(makerOwned));
     provider->startFolderPeek();
-    const QPointF onFolder(340, 1080 - 545); // global, y up
+    const QPointF onFolder(340, 545);
     world.windowSystem.pointer->press(0, onFolder, 0);
     world.windowSystem.pointer->release(0, onFolder, 0);
     scheduler().advance(1);

@@ -94,8 +94,6 @@ protected:
     platform::UiElementRef add(const QString& path, const QRectF& hit, std::optional<QRectF> frame = {}) {
         return elements->add({std::nullopt, QUrl::fromLocalFile(path).toString(), frame ? frame : hit, hit});
     }
-    // The global point (y up) of a Qt one.
-    static QPointF at(double x, double y) { return {x, 1080 - y}; }
     FolderPeek& peek() { return folderPeek; }
     platform::sim::SimGlobalPointer& pointer() { return *world.windowSystem.pointer; }
     FramePanel* panel() { return panels->last; }
@@ -113,10 +111,10 @@ protected:
 };
 
 TEST_F(FolderPeekTest, CommandHoverFollowsTheFolderUnderThePointer) {
-    pointer().move(at(340, 545));
+    pointer().move(QPointF(340, 545));
     EXPECT_FALSE(shown()) << "no Command";
 
-    pointer().move(at(341, 545), Command);
+    pointer().move(QPointF(341, 545), Command);
     ASSERT_TRUE(shown());
     EXPECT_EQ(panel()->folderName, "A");
     // Folders first, then by name.
@@ -124,7 +122,7 @@ TEST_F(FolderPeekTest, CommandHoverFollowsTheFolderUnderThePointer) {
     EXPECT_EQ(peek().currentFolder(), root + "/A");
     EXPECT_FALSE(peek().isSticky());
     // 16 points above the folder's top, centred on it.
-    EXPECT_EQ(panel()->frame(), QRectF(340 - 280 / 2, 1080 - 500 + 16, 280, 136));
+    EXPECT_EQ(panel()->frame(), QRectF(340 - 280 / 2, 500 - 16 - 136, 280, 136));
 
     // The panel's zone keeps it, even with Command.
     scheduler().advance(1);
@@ -135,26 +133,26 @@ TEST_F(FolderPeekTest, CommandHoverFollowsTheFolderUnderThePointer) {
     EXPECT_TRUE(shown());
 
     scheduler().advance(1);
-    pointer().move(at(840, 545), Command);
+    pointer().move(QPointF(840, 545), Command);
     EXPECT_EQ(panel()->folderName, "B");
     scheduler().advance(1);
-    pointer().move(at(1040, 545), Command); // a file
+    pointer().move(QPointF(1040, 545), Command); // a file
     EXPECT_FALSE(shown());
     scheduler().advance(1);
-    pointer().move(at(840, 545), Command);
+    pointer().move(QPointF(840, 545), Command);
     ASSERT_TRUE(shown());
     scheduler().advance(1);
-    pointer().move(at(10, 10), Command); // empty space
+    pointer().move(QPointF(10, 10), Command); // empty space
     EXPECT_FALSE(shown());
     EXPECT_EQ(panels->made, 1) << "one panel, reused";
 }
 
 TEST_F(FolderPeekTest, HoverQueriesAreThrottledWithATrailingOne) {
-    pointer().move(at(10, 10), Command);
+    pointer().move(QPointF(10, 10), Command);
     EXPECT_EQ(elements->queries, 1);
-    pointer().move(at(11, 10), Command);
-    pointer().move(at(12, 10), Command);
-    pointer().move(at(340, 545), Command);
+    pointer().move(QPointF(11, 10), Command);
+    pointer().move(QPointF(12, 10), Command);
+    pointer().move(QPointF(340, 545), Command);
     EXPECT_EQ(elements->queries, 1) << "within 0.08 s";
     EXPECT_FALSE(shown());
     scheduler().advance(0.08);
@@ -162,19 +160,19 @@ TEST_F(FolderPeekTest, HoverQueriesAreThrottledWithATrailingOne) {
     EXPECT_TRUE(shown()) << "the last movement is answered";
     // Command let go before the trailing query runs: nothing is asked.
     scheduler().advance(1);
-    pointer().move(at(840, 545), Command);
-    pointer().move(at(841, 545), Command);
+    pointer().move(QPointF(840, 545), Command);
+    pointer().move(QPointF(841, 545), Command);
     pointer().modifiers = 0;
     scheduler().advance(0.1);
     EXPECT_EQ(elements->queries, 3);
 }
 
 TEST_F(FolderPeekTest, HoverPeekHidesWhenCommandIsReleasedOutsideTheZone) {
-    pointer().move(at(340, 545), Command);
+    pointer().move(QPointF(340, 545), Command);
     ASSERT_TRUE(shown());
-    pointer().move(at(345, 548)); // on the folder without Command: kept
+    pointer().move(QPointF(345, 548)); // on the folder without Command: kept
     EXPECT_TRUE(shown());
-    pointer().move(at(600, 900));
+    pointer().move(QPointF(600, 900));
     EXPECT_FALSE(shown());
 }
 
@@ -185,27 +183,27 @@ TEST_F(FolderPeekTest, ElementsThatNeverPeek) {
         std::optional<QString> folder;
     };
     const Case cases[] = {
-        {"the folder's image: its parent reports the folder", at(330, 520), root + "/A"},
-        {"a file", at(1040, 545), std::nullopt},
-        {"a folder larger than 200 points", at(1300, 400), std::nullopt},
-        {"an application bundle: its parent folder instead", at(130, 830), root + "/C"},
-        {"a folder five parents up", at(1505, 905), root + "/Deep"},
-        {"a folder six parents up", at(1505, 955), std::nullopt},
-        {"nothing there", at(10, 10), std::nullopt},
+        {"the folder's image: its parent reports the folder", QPointF(330, 520), root + "/A"},
+        {"a file", QPointF(1040, 545), std::nullopt},
+        {"a folder larger than 200 points", QPointF(1300, 400), std::nullopt},
+        {"an application bundle: its parent folder instead", QPointF(130, 830), root + "/C"},
+        {"a folder five parents up", QPointF(1505, 905), root + "/Deep"},
+        {"a folder six parents up", QPointF(1505, 955), std::nullopt},
+        {"nothing there", QPointF(10, 10), std::nullopt},
     };
     for (const Case& c : cases) {
         const auto hit = FolderPeek::folderURLUnderCursor(c.point);
         EXPECT_EQ(hit ? std::optional<QString>(hit->folder) : std::nullopt, c.folder) << c.what;
     }
-    const auto a = FolderPeek::folderURLUnderCursor(at(340, 545));
+    const auto a = FolderPeek::folderURLUnderCursor(QPointF(340, 545));
     ASSERT_TRUE(a && a->frame);
-    EXPECT_EQ(*a->frame, QRectF(300, 1080 - 590, 80, 90)) << "in global coordinates";
+    EXPECT_EQ(*a->frame, QRectF(300, 500, 80, 90)) << "the element's own frame";
     platform::services().install<platform::UiElements>(std::shared_ptr<platform::UiElements>());
-    EXPECT_FALSE(FolderPeek::folderURLUnderCursor(at(340, 545))) << "no element service: nothing";
+    EXPECT_FALSE(FolderPeek::folderURLUnderCursor(QPointF(340, 545))) << "no element service: nothing";
 }
 
 TEST_F(FolderPeekTest, ClickPeekOpensAfterTheDelayAndStaysUntilVisitedAndLeft) {
-    click(at(340, 545));
+    click(QPointF(340, 545));
     EXPECT_FALSE(shown());
     scheduler().advance(0.07);
     EXPECT_FALSE(shown());
@@ -213,57 +211,57 @@ TEST_F(FolderPeekTest, ClickPeekOpensAfterTheDelayAndStaysUntilVisitedAndLeft) {
     ASSERT_TRUE(shown());
     EXPECT_TRUE(peek().isSticky());
     // On the way to the panel the cursor may leave the zone without Command.
-    pointer().move(at(600, 300));
+    pointer().move(QPointF(600, 300));
     EXPECT_TRUE(shown());
     pointer().move(QPointF(panel()->frame().center()));
-    pointer().move(at(600, 300));
+    pointer().move(QPointF(600, 300));
     EXPECT_FALSE(shown());
 }
 
 TEST_F(FolderPeekTest, DoubleClicksModifiersDragsAndTripleClicksShowNothing) {
     // The second press cancels the first click's peek; its release opens none.
-    pointer().press(0, at(340, 545));
-    pointer().release(0, at(340, 545));
+    pointer().press(0, QPointF(340, 545));
+    pointer().release(0, QPointF(340, 545));
     scheduler().advance(0.05);
-    pointer().press(0, at(340, 545));
-    pointer().release(0, at(340, 545));
-    pointer().press(0, at(340, 545));
-    pointer().release(0, at(340, 545));
+    pointer().press(0, QPointF(340, 545));
+    pointer().release(0, QPointF(340, 545));
+    pointer().press(0, QPointF(340, 545));
+    pointer().release(0, QPointF(340, 545));
     scheduler().advance(1);
     EXPECT_FALSE(shown());
 
-    pointer().press(0, at(340, 545));
-    pointer().release(0, at(346, 545)); // dragged six points
+    pointer().press(0, QPointF(340, 545));
+    pointer().release(0, QPointF(346, 545)); // dragged six points
     scheduler().advance(1);
     EXPECT_FALSE(shown());
 
     for (quint64 flags : {Shift, Command}) {
-        click(at(340, 545), flags);
+        click(QPointF(340, 545), flags);
         scheduler().advance(1);
         EXPECT_FALSE(shown()) << flags;
     }
 
     // A double-click hides a peek that has opened.
     scheduler().advance(1);
-    pointer().move(at(340, 545), Command);
+    pointer().move(QPointF(340, 545), Command);
     ASSERT_TRUE(shown());
-    pointer().press(0, at(340, 545));
-    pointer().release(0, at(340, 545));
+    pointer().press(0, QPointF(340, 545));
+    pointer().release(0, QPointF(340, 545));
     EXPECT_TRUE(shown());
-    pointer().press(0, at(340, 545));
+    pointer().press(0, QPointF(340, 545));
     EXPECT_FALSE(shown());
 }
 
 TEST_F(FolderPeekTest, ClickOutsideAStickyPanelHidesItWithoutOpeningAnother) {
-    click(at(340, 545));
+    click(QPointF(340, 545));
     scheduler().advance(0.1);
     ASSERT_TRUE(shown());
     scheduler().advance(1);
-    click(at(840, 545)); // on folder B
+    click(QPointF(840, 545)); // on folder B
     scheduler().advance(1);
     EXPECT_FALSE(shown());
     scheduler().advance(1);
-    click(at(840, 545));
+    click(QPointF(840, 545));
     scheduler().advance(0.1);
     ASSERT_TRUE(shown());
     EXPECT_EQ(panel()->folderName, "B");
@@ -274,7 +272,7 @@ TEST_F(FolderPeekTest, ClickOutsideAStickyPanelHidesItWithoutOpeningAnother) {
 }
 
 TEST_F(FolderPeekTest, SwitchingToTheFileManagerKeepsThePanelAndAnyOtherHidesIt) {
-    click(at(340, 545));
+    click(QPointF(340, 545));
     scheduler().advance(0.1);
     ASSERT_TRUE(shown());
     platform::RunningApplication files;
@@ -288,14 +286,14 @@ TEST_F(FolderPeekTest, SwitchingToTheFileManagerKeepsThePanelAndAnyOtherHidesIt)
     world.workspace->post(platform::Workspace::Event::activated, editor);
     EXPECT_FALSE(shown());
     // An activation also cancels a click peek still waiting.
-    click(at(340, 545));
+    click(QPointF(340, 545));
     world.workspace->post(platform::Workspace::Event::activated, editor);
     scheduler().advance(1);
     EXPECT_FALSE(shown());
 }
 
 TEST_F(FolderPeekTest, ChoosingAnEntryOpensItAndHides) {
-    pointer().move(at(340, 545), Command);
+    pointer().move(QPointF(340, 545), Command);
     ASSERT_TRUE(shown());
     panel()->onSelect(root + "/A/a.txt");
     EXPECT_EQ(world.workspace->openedFiles, QStringList({root + "/A/a.txt"}));
@@ -303,21 +301,21 @@ TEST_F(FolderPeekTest, ChoosingAnEntryOpensItAndHides) {
 }
 
 TEST_F(FolderPeekTest, StopRemovesTheMonitorsAndHides) {
-    pointer().move(at(340, 545), Command);
+    pointer().move(QPointF(340, 545), Command);
     ASSERT_TRUE(shown());
-    click(at(840, 545));
+    click(QPointF(840, 545));
     peek().stop();
     EXPECT_FALSE(shown());
     scheduler().advance(1);
-    pointer().move(at(840, 545), Command);
+    pointer().move(QPointF(840, 545), Command);
     EXPECT_FALSE(shown());
     peek().start();
-    pointer().move(at(840, 545), Command);
+    pointer().move(QPointF(840, 545), Command);
     EXPECT_TRUE(shown());
 }
 
 TEST_F(FolderPeekTest, PanelPlacement) {
-    // The screen's visible frame is (0, 40)–(1920, 1080) in global coordinates.
+    // The screen's visible frame is (0, 0)–(1920, 1040), the bar's strip below it.
     const QSizeF size(368, 232);
     struct Case {
         const char* what;
@@ -326,12 +324,35 @@ TEST_F(FolderPeekTest, PanelPlacement) {
         QPointF origin;
     };
     const Case cases[] = {
-        {"above the folder, centred", QRectF(500, 400, 80, 90), {540, 440}, {540 - 184, 506}},
-        {"near the top: below the folder", QRectF(500, 900, 80, 90), {540, 940}, {540 - 184, 900 - 16 - 232}},
-        {"no folder frame: from the point", std::nullopt, {540, 440}, {540 - 184, 456}},
-        {"left edge: 8 points in", QRectF(0, 400, 80, 90), {40, 440}, {8, 506}},
-        {"right edge: 8 points in", QRectF(1880, 400, 40, 40), {1900, 440}, {1920 - 368 - 8, 456}},
-        {"above the dock strip", QRectF(500, 40, 80, 60), {540, 50}, {540 - 184, 116}},
+        {"above the folder, centred", QRectF(500, 590, 80, 90), {540, 640}, {540 - 184, 590 - 16 - 232}},
+        {"near the top: below the folder", QRectF(500, 90, 80, 90), {540, 140}, {540 - 184, 180 + 16}},
+        {"no folder frame: from the point", std::nullopt, {540, 640}, {540 - 184, 640 - 16 - 232}},
+        {"left edge: 8 points in", QRectF(0, 590, 80, 90), {40, 640}, {8, 342}},
+        {"right edge: 8 points in", QRectF(1880, 640, 40, 40), {1900, 640}, {1920 - 368 - 8, 392}},
+        {"above the bar's strip", QRectF(500, 980, 80, 60), {540, 1030}, {540 - 184, 980 - 16 - 232}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FolderPeek::panelOrigin(size, c.folder, c.point), c.origin) << c.what;
+}
+
+TEST_F(FolderPeekTest, PanelPlacementOnAPrimaryScreenAwayFromTheDesktopOrigin) {
+    // A second screen left of the primary, whose top is 200 points lower.
+    world.windowSystem.screens->setScreens(
+        {platform::Screen{"main", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1},
+         platform::Screen{"left", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1}});
+    const QSizeF size(368, 232);
+    struct Case {
+        const char* what;
+        std::optional<QRectF> folder;
+        QPointF point;
+        QPointF origin;
+    };
+    const Case cases[] = {
+        {"above the folder", QRectF(2000, 800, 80, 90), {2040, 840}, {2040 - 184, 800 - 16 - 232}},
+        {"near the primary's top: below", QRectF(2000, 300, 80, 90), {2040, 340}, {2040 - 184, 390 + 16}},
+        {"primary's left edge: 8 points in", QRectF(1280, 800, 80, 90), {1320, 840}, {1288, 552}},
+        {"no folder, near the primary's top: below the point", std::nullopt, {2040, 300}, {1856, 316}},
+        {"on the left screen: its own edges", QRectF(0, 100, 80, 90), {40, 140}, {8, 190 + 16}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FolderPeek::panelOrigin(size, c.folder, c.point), c.origin) << c.what;

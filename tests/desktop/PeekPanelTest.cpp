@@ -126,13 +126,15 @@ TEST_F(PeekPanelTest, IconsArriveOnceAndAreCachedForTheNextShow) {
     EXPECT_FALSE(panel.items()[1]->imageView()->pixmap().isNull());
 }
 
-TEST_F(PeekPanelTest, OriginIsTheBottomLeftInGlobalCoordinates) {
+TEST_F(PeekPanelTest, OriginIsTheTopLeftOfTheWindow) {
     PeekPanel panel{iconCache};
     panel.update("F", entries(5), nullptr);
-    panel.setOrigin(QPointF(300, 500));
-    EXPECT_EQ(panel.origin(), QPointF(300, 500));
-    // The 1080-point screen: the top edge is 500 + 232 up from the bottom.
-    EXPECT_EQ(panel.pos(), QPoint(300, 1080 - 500 - 232));
+    for (const QPointF& at : {QPointF(300, 348), QPointF(1288, 552)}) {
+        panel.setOrigin(at);
+        EXPECT_EQ(panel.pos(), at.toPoint());
+        EXPECT_EQ(panel.origin(), at);
+        EXPECT_EQ(panel.frame(), QRectF(panel.geometry()));
+    }
 }
 
 } // namespace

@@ -35,9 +35,13 @@ private:
 
 class RecordingPanel : public DictationStatusPanel {
 public:
-    void show(const QString& text, const QRectF&) override { events << "show " + text; }
+    void show(const QString& text, const QRectF& frame) override {
+        events << "show " + text;
+        frames << frame;
+    }
     void hide() override { events << "hide"; }
     QStringList events;
+    QList<QRectF> frames;
 };
 
 std::vector<double> run(std::initializer_list<std::pair<double, int>> parts) {
@@ -218,6 +222,18 @@ TEST_F(DictationTest, PanelSitsInsideTheBottomRightCornerOfTheUsableArea) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(DictationHUD::frameIn(c.usable), c.frame);
+}
+
+TEST_F(DictationTest, ThePanelShowsInThePrimaryScreensCornerWhereverThatScreenLies) {
+    // A second screen left of the primary, whose top is 200 points lower.
+    world.windowSystem.screens->setScreens(
+        {platform::Screen{"main", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1},
+         platform::Screen{"left", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1}});
+    auto shown = std::make_shared<RecordingPanel>();
+    DictationHUD hud(shown);
+    hud.show("Listening");
+    scheduler().runPending();
+    EXPECT_EQ(shown->frames, QList<QRectF>({QRectF(3200 - 24 - 260, 1240 - 24 - 44, 260, 44)}));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "desktop/view/PeekPanel.h"
 #include "desktop/WorkspaceIcons.h"
 #include "platform/Scheduler.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "ui/RoundedShape.h"
 
@@ -29,11 +28,6 @@ QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
     f.setPointSizeF(points);
     f.setWeight(weight);
     return f;
-}
-
-platform::CoordinateSpace coordinates() {
-    if (auto* s = platform::services().find<platform::Screens>()) return s->coordinateSpace();
-    return {};
 }
 
 } // namespace
@@ -183,14 +177,11 @@ QList<PeekItemButton*> PeekPanel::items() const {
 }
 
 void PeekPanel::setOrigin(const QPointF& global) {
-    // Global origin is the bottom-left corner; the window is placed by its top-left one.
-    const QPointF topLeft = coordinates().globalToQt(QPointF(global.x(), global.y() + height()));
-    move(topLeft.toPoint());
+    move(global.toPoint());
 }
 
 QPointF PeekPanel::origin() const {
-    const QPointF bottomLeft = coordinates().qtToGlobal(QPointF(x(), y() + height()));
-    return bottomLeft;
+    return pos();
 }
 
 void PeekPanel::orderFront() {

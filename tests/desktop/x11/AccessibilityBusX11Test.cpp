@@ -277,13 +277,13 @@ TEST_F(AccessibilityBusX11, FolderPeekOpensOverARealFileManagerWithTheFolderUnde
     EXPECT_FALSE(exported[0].minimized);
 
     // The hit test alone: the icon's element names the folder; a file's icon is no folder.
-    const auto space = services().get<Screens>().coordinateSpace();
-    const auto hit = FolderPeek::folderURLUnderCursor(space.qtToGlobal(inner->center()));
+    const auto hit = FolderPeek::folderURLUnderCursor(inner->center());
     ASSERT_TRUE(hit) << "no folder under the folder's icon";
     EXPECT_EQ(hit->folder, shown + "/Inner");
     ASSERT_TRUE(hit->frame);
     EXPECT_LE(hit->frame->width(), 200);
-    EXPECT_FALSE(FolderPeek::folderURLUnderCursor(space.qtToGlobal(notes->center())));
+    EXPECT_TRUE(hit->frame->contains(inner->center())) << "the folder's frame where its icon shows";
+    EXPECT_FALSE(FolderPeek::folderURLUnderCursor(notes->center()));
 
     // A person's click on the icon opens the peek panel of that folder.
     auto pointer = std::make_shared<X11GlobalPointer>(x);
@@ -299,6 +299,10 @@ TEST_F(AccessibilityBusX11, FolderPeekOpensOverARealFileManagerWithTheFolderUnde
         << "no peek panel after a click on the folder";
     EXPECT_EQ(peek.currentFolder().value_or(""), shown + "/Inner");
     EXPECT_TRUE(peek.isSticky());
+    // The panel clears the folder it shows, above or below it, on the same screen.
+    const QRectF panelFrame = peek.panel()->frame();
+    EXPECT_FALSE(panelFrame.intersects(*hit->frame)) << "the panel covers its folder";
+    EXPECT_TRUE(services().get<Screens>().primary()->visibleFrame.contains(panelFrame));
     peek.stop();
 }
 
