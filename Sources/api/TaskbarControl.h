@@ -3,7 +3,7 @@
 // bar (the settings window), the bar with the Dock and menu-bar clock adjustments (the delegate),
 // the event tap's hooks (the hotkeys), the space the bar takes (window management) and where a
 // tray item is (the calculator). `TaskbarProvider` implements them all.
-// Rectangles are in the platform's screen coordinates (origin at the bottom left, y up).
+// Rectangles and points are in Qt global coordinates (the virtual desktop's origin, y down).
 #include <QPointF>
 #include <QRectF>
 #include <QString>

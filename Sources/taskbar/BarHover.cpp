@@ -25,10 +25,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Each move reaches the window first, then its widgets: the window's copy counts once.
         if (!watched->isWindowType()) return false;
-        auto* screens = platform::services().find<platform::Screens>();
-        if (!screens) return false;
         if (event->type() == QEvent::MouseMove)
-            moved_(screens->coordinateSpace().qtToGlobal(static_cast<QMouseEvent*>(event)->globalPosition()));
+            moved_(static_cast<QMouseEvent*>(event)->globalPosition());
         else if (event->type() == QEvent::Leave)
             if (auto* pointer = platform::services().find<platform::GlobalPointer>())
                 moved_(pointer->cursorPosition());

@@ -50,7 +50,7 @@ QList<DownloadEntry> listDownloads(const QString& folder) {
 
 QRectF downloadsPopupFrame(const QRectF& screen, int barHeight, const std::optional<QRectF>& item, int rows) {
     const double height = kDownloadsRowHeight * rows + 44;
-    const double y = screen.y() + barHeight + 8;
+    const double y = screen.bottom() - barHeight - 8 - height;
     const double right = screen.x() + screen.width();
     double x = right - 328;
     if (item) x = std::max(screen.x() + 8, std::min(item->x() + item->width() - 300, right - 328));

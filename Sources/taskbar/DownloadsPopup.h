@@ -26,8 +26,8 @@ QStringList newestDownloads(QList<DownloadEntry> entries, int limit = kDownloads
 // folder changes it). An unreadable folder gives none.
 QList<DownloadEntry> listDownloads(const QString& folder);
 
-// The popup's frame (global coordinates, y up) for `rows` file rows above a bar `barHeight`
-// high: its right edge 20 points right of the item's, kept 8 points inside the screen.
+// The popup's frame for `rows` file rows, its bottom 8 points above a bar `barHeight` high: its
+// right edge 20 points right of the item's, kept 8 points inside the screen.
 QRectF downloadsPopupFrame(const QRectF& screen, int barHeight, const std::optional<QRectF>& item, int rows);
 
 } // namespace tovrika::taskbar

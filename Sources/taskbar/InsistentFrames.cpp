@@ -1,7 +1,6 @@
 #include "taskbar/InsistentFrames.h"
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarGeometry.h"
 #include "taskbar/TaskbarPanel.h"
@@ -24,9 +23,8 @@ void InsistentFrames::apply(const QRectF& frame, quint32 window, int attempts) {
         pid = w->pid;
         zoomInFlightPID_ = w->pid;
     }
-    const QRectF qt = platform::service<platform::Screens>().coordinateSpace().globalToQt(frame);
-    ax.setPosition(window, qt.topLeft()); // gently: position, then size
-    ax.setSize(window, qt.size());
+    ax.setPosition(window, frame.topLeft()); // gently: position, then size
+    ax.setSize(window, frame.size());
     scheduler().after(0.4, [this, frame, window, attempts, generation, pid] {
         check(frame, window, attempts, generation, pid);
     });
@@ -36,9 +34,8 @@ void InsistentFrames::check(QRectF frame, quint32 window, int attemptsLeft, int 
                             std::optional<qint64> pid) {
     if (zoomGeneration_ != generation) return; // a newer request owns the window now
     auto& ax = platform::service<platform::Accessibility>();
-    const auto space = platform::service<platform::Screens>().coordinateSpace();
     QRectF actual;
-    if (auto w = ax.window(window)) actual = space.qtToGlobal(w->frame);
+    if (auto w = ax.window(window)) actual = w->frame;
     auto text = [](const QRectF& r) { return taskbar::rectText(r); };
     auto release = [&] {
         if (!pid || zoomInFlightPID_ != pid) return;
@@ -57,10 +54,9 @@ void InsistentFrames::check(QRectF frame, quint32 window, int attemptsLeft, int 
         release();
         return;
     }
-    const QRectF qt = space.globalToQt(frame);
-    ax.setSize(window, qt.size()); // size, position, size
-    ax.setPosition(window, qt.topLeft());
-    ax.setSize(window, qt.size());
+    ax.setSize(window, frame.size()); // size, position, size
+    ax.setPosition(window, frame.topLeft());
+    ax.setSize(window, frame.size());
     scheduler().after(0.4, [this, frame, window, attemptsLeft, generation, pid] {
         check(frame, window, attemptsLeft - 1, generation, pid);
     });

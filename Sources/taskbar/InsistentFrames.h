@@ -13,7 +13,7 @@ class InsistentFrames {
 public:
     explicit InsistentFrames(TaskbarPanel& panel) : panel_(panel) {}
 
-    // `frame` in global coordinates.
+    // `frame` in Qt global coordinates.
     void apply(const QRectF& frame, quint32 window, int attempts);
     std::optional<qint64> zoomInFlightPID() const { return zoomInFlightPID_; }
     int generation() const { return frameOpGeneration_; }

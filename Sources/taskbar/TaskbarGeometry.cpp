@@ -41,9 +41,9 @@ QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibl
     // Only the screen the bar stands on gives up its strip.
     const auto barScreen = taskbar::barScreenFrame();
     if (!barScreen || !barScreen->intersects(screenFrame)) return visibleFrame;
-    const double top = screenFrame.y() + height();
-    if (visibleFrame.y() >= top) return visibleFrame;
-    return {visibleFrame.x(), top, visibleFrame.width(), visibleFrame.y() + visibleFrame.height() - top};
+    const double barTop = screenFrame.bottom() - height();
+    if (visibleFrame.bottom() <= barTop) return visibleFrame;
+    return {visibleFrame.x(), visibleFrame.y(), visibleFrame.width(), barTop - visibleFrame.y()};
 }
 
 std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const {
@@ -51,7 +51,7 @@ std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const 
     if (!running_ || !view_ || !view_->isShown() || guard_.panelHiddenForFullscreen()) return std::nullopt;
     const QRectF bar = view_->frame();
     if (!bar.intersects(screenFrame)) return std::nullopt;
-    return bar.y() + bar.height();
+    return bar.y();
 }
 
 } // namespace tovrika

@@ -173,7 +173,7 @@ QRectF tooltipFrame(const QPointF& mouse, const QSizeF& text, const QRectF& scre
     const double w = text.width() + 16, h = text.height() + 9;
     double x = std::min(mouse.x() - w / 2, screen.right() - w - 4);
     x = std::max(x, screen.left() + 4); // the left limit wins on a narrow screen
-    return {x, screen.top() + barHeight + 6, w, h};
+    return {x, screen.bottom() - barHeight - 6 - h, w, h};
 }
 
 QString toggleTooltip(const QString& title, bool on) {

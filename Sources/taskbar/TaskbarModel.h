@@ -52,7 +52,7 @@ QList<int> trayPlacement(const QStringList& keysInBuildOrder, const QStringList&
 // Origins within 6 points and sizes within 12.
 bool framesRoughlyEqual(const QRectF& a, const QRectF& b);
 
-// The tooltip's frame (global coordinates, y up) above a bar at the bottom of `screen`.
+// The tooltip's frame above a bar at the bottom of `screen`.
 QRectF tooltipFrame(const QPointF& mouse, const QSizeF& textSize, const QRectF& screen, int barHeight);
 
 // " — on" / " — off" after a toggle's title.

@@ -61,7 +61,7 @@ QRectF TaskbarPanel::barFrame() const {
     const int h = height();
     if (auto* screens = platform::services().find<platform::Screens>())
         if (auto primary = screens->primary())
-            return {primary->frame.x(), primary->frame.y(), primary->frame.width(), double(h)};
+            return {primary->frame.x(), primary->frame.bottom() - h, primary->frame.width(), double(h)};
     return {0, 0, 1440, double(h)};
 }
 

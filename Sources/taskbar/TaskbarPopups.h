@@ -14,12 +14,12 @@ enum class PopupKind { downloads, calendar };
 // One opening of the downloads popup.
 struct DownloadsPopupModel {
     QStringList files; // full paths, newest first, at most 15
-    QRectF frame;      // global coordinates
+    QRectF frame;      // Qt global coordinates
     QString folder;
 };
 
 // The calendar popover's content, laid out for a month picker of its own fitted size, which is
-// drawn 1.6 times larger. Global-style coordinates inside the content: y grows upwards.
+// drawn 1.6 times larger. Inside the content y grows upwards.
 struct CalendarLayout {
     QSizeF content;
     QRectF title, calendar, separator, calendarLink, calculatorLink, settingsLink;
@@ -36,7 +36,7 @@ public:
     virtual void close() = 0;
     // False once the popup closed itself (the calendar closes on a click outside it).
     virtual bool isShown() const = 0;
-    // The popup's frame in global coordinates.
+    // The popup's frame in Qt global coordinates.
     virtual QRectF frame() const = 0;
 };
 

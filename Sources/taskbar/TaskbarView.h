@@ -55,7 +55,7 @@ struct TrayItem {
 class TaskbarView {
 public:
     virtual ~TaskbarView() = default;
-    // Builds and shows the bar at `frame` (global coordinates), `barHeight` points high.
+    // Builds and shows the bar at `frame` (Qt global coordinates), `barHeight` points high.
     virtual void build(const QRectF& frame, int barHeight) = 0;
     virtual void close() = 0;
     virtual void setFrame(const QRectF& frame) = 0;

@@ -8,7 +8,6 @@
 #include "app/Settings.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarModel.h"
@@ -37,9 +36,8 @@ void TrayShortcuts::clipboard(int index) {
     if (index < 0 || index >= tray_.items().size() || !view) return;
     const auto rect = view->trayButtonRect(tray_.items()[index].key);
     if (!rect) return;
-    const QRect anchor =
-        platform::service<platform::Screens>().coordinateSpace().globalToQt(*rect).toAlignedRect();
-    if (auto* clipboard = panel_.peers().clipboard) clipboard->toggleClipboardTrayPopup(anchor);
+    if (auto* clipboard = panel_.peers().clipboard)
+        clipboard->toggleClipboardTrayPopup(rect->toAlignedRect());
 }
 
 void TrayShortcuts::screenshot() {

@@ -2,7 +2,6 @@
 #include "app/Settings.h"
 #include "platform/Accessibility.h"
 #include "platform/GlobalPointer.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
@@ -140,19 +139,17 @@ bool WindowGuard::liftIntrudingWindows() {
     lastSignature_ = signature;
 
     auto* ax = platform::services().find<platform::Accessibility>();
-    auto* screens = platform::services().find<platform::Screens>();
-    if (!ax || !screens) return false;
+    if (!ax) return false;
     const auto windows = ax->readableWindows(front->pid);
     if (!windows) return false;
-    const auto space = screens->coordinateSpace();
-    const double top = screen->y() + panel_.height();
+    const double barTop = screen->bottom() - panel_.height();
     const bool autoHide = autoHideOn(panel_.settings());
     bool result = false;
     // Every window over the bar at the last scan and still there now is lifted; the rest wait a
     // scan. One pending set for all windows, so two windows over the bar are both lifted.
     QList<quint32> stillPending;
     for (const auto& w : *windows) {
-        const QRectF frame = space.qtToGlobal(w.frame);
+        const QRectF& frame = w.frame;
         if (frame.isEmpty() || !frame.intersects(*screen)) continue;
         if (!w.standard) continue;
         if (w.fullScreen) {
@@ -160,14 +157,14 @@ bool WindowGuard::liftIntrudingWindows() {
             continue;
         }
         if (autoHide) continue;
-        if (frame.y() >= top - 1) continue; // not over the bar: forgotten if it was pending
+        if (frame.bottom() <= barTop + 1) continue; // not over the bar: forgotten if it was pending
         if (!pending_.contains(w.number)) {
             stillPending.append(w.number);
             continue;
         }
-        const double newHeight = frame.y() + frame.height() - top;
+        const double newHeight = barTop - frame.y();
         if (newHeight < 100) continue; // too short once lifted: left where it is
-        const QRectF lifted(frame.x(), top, frame.width(), newHeight);
+        const QRectF lifted(frame.x(), frame.y(), frame.width(), newHeight);
         TaskbarPanel::zlog("guard: LIFTING (confirmed 2nd tick) frame=" + taskbar::rectText(frame) + " -> " +
                            taskbar::rectText(lifted));
         const int generation = panel_.frames().nextGeneration();
@@ -180,13 +177,11 @@ bool WindowGuard::liftIntrudingWindows() {
     return result;
 }
 
-void WindowGuard::setWindowFrame(quint32 window, const QRectF& global) {
+void WindowGuard::setWindowFrame(quint32 window, const QRectF& frame) {
     auto* ax = platform::services().find<platform::Accessibility>();
-    auto* screens = platform::services().find<platform::Screens>();
-    if (!ax || !screens) return;
-    const QRectF qt = screens->coordinateSpace().globalToQt(global);
-    ax->setPosition(window, qt.topLeft());
-    ax->setSize(window, qt.size());
+    if (!ax) return;
+    ax->setPosition(window, frame.topLeft());
+    ax->setSize(window, frame.size());
 }
 
 // A short shrink and back makes applications that ignored the move lay themselves out again.
@@ -194,7 +189,7 @@ void WindowGuard::nudge(quint32 window, QRectF lifted, int generation, int step)
     if (!running_ || panel_.frames().generation() != generation) return; // a newer lift or maximize owns it
     if (step == 1) {
         TaskbarPanel::zlog("nudge: -8pt on " + taskbar::rectText(lifted));
-        setWindowFrame(window, QRectF(lifted.x(), lifted.y(), lifted.width(), lifted.height() - 8));
+        setWindowFrame(window, QRectF(lifted.x(), lifted.y() + 8, lifted.width(), lifted.height() - 8));
         platform::service<platform::Scheduler>().after(
             0.15, [this, window, lifted, generation] { nudge(window, lifted, generation, 2); });
     } else {
@@ -221,10 +216,10 @@ void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
     auto* pointer = platform::services().find<platform::GlobalPointer>();
     if (!pointer) return;
     const double y = pointer->cursorPosition().y();
-    if (hiddenForFullscreen_ && y <= screen->y() + 2) {
+    if (hiddenForFullscreen_ && y >= screen->bottom() - 2) {
         view->setShown(true);
         hiddenForFullscreen_ = false;
-    } else if (!hiddenForFullscreen_ && y > screen->y() + panel_.height()) {
+    } else if (!hiddenForFullscreen_ && y < screen->bottom() - panel_.height()) {
         view->setShown(false);
         hiddenForFullscreen_ = true;
     }

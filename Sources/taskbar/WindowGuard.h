@@ -43,7 +43,7 @@ public:
     const QList<quint32>& pendingIntrusionWindows() const { return pending_; }
     bool timerArmed() const { return timer_.has_value(); }
     int scans() const { return scans_; }
-    static void setWindowFrame(quint32 window, const QRectF& global);
+    static void setWindowFrame(quint32 window, const QRectF& frame);
 
 private:
     void unsubscribe();

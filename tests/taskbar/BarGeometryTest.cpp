@@ -36,26 +36,20 @@ protected:
         world.workspace->launch(a);
         world.workspace->activate(pid);
     }
-    // Global (y up) frame of a window.
-    QRectF globalFrame(quint32 number) {
-        return world.windowSystem.screens->coordinateSpace().qtToGlobal(
-            windows().find(number)->element.frame);
-    }
+    QRectF frameOf(quint32 number) { return windows().find(number)->element.frame; }
     // The user's hand: moving the pointer there, and letting go of a window dragged or opened.
-    void pointTo(const QPointF& global) {
-        world.windowSystem.pointer->position = global;
-        world.windowSystem.pointer->move(global);
+    void pointTo(const QPointF& at) {
+        world.windowSystem.pointer->position = at;
+        world.windowSystem.pointer->move(at);
     }
     void letGo() { world.windowSystem.pointer->release(0, world.windowSystem.pointer->position); }
-    quint32 openGlobal(qint64 pid, const QRectF& global) {
-        return windows().open(pid, "App", "Window",
-                              world.windowSystem.screens->coordinateSpace().globalToQt(global));
-    }
+    quint32 openAt(qint64 pid, const QRectF& frame) { return windows().open(pid, "App", "Window", frame); }
 };
 
 TEST_F(BarGeometryTest, UsableFrameAndTopEdgeForTheThreeHeights) {
-    const Screen first{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1055), 1.0};
-    const Screen second{"B", QRectF(1920, 0, 1280, 1024), QRectF(1920, 0, 1280, 1000), 1.0};
+    // A 25-point strip reserved along the top of the first screen; the second is bottom-aligned.
+    const Screen first{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 25, 1920, 1055), 1.0};
+    const Screen second{"B", QRectF(1920, 56, 1280, 1024), QRectF(1920, 80, 1280, 1000), 1.0};
     world.windowSystem.screens->setScreens({first, second});
     struct Case {
         std::optional<qint64> stored;
@@ -68,14 +62,14 @@ TEST_F(BarGeometryTest, UsableFrameAndTopEdgeForTheThreeHeights) {
         else
             world.defaults->remove("taskbarHeight");
         bar().start();
-        EXPECT_EQ(bar().barFrame(), QRectF(0, 0, 1920, c.h));
-        EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), QRectF(0, c.h, 1920, 1055 - c.h));
-        EXPECT_EQ(bar().barTopEdge(first.frame), std::optional<double>(c.h));
+        EXPECT_EQ(bar().barFrame(), QRectF(0, 1080 - c.h, 1920, c.h));
+        EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), QRectF(0, 25, 1920, 1055 - c.h));
+        EXPECT_EQ(bar().barTopEdge(first.frame), std::optional<double>(1080 - c.h));
         // The second screen has no bar: nothing of it is reserved and no edge is reported.
         EXPECT_EQ(bar().usableFrame(second.frame, second.visibleFrame), second.visibleFrame);
         EXPECT_EQ(bar().barTopEdge(second.frame), std::nullopt);
-        // A visible frame that already starts above the strip stays as it is.
-        const QRectF raised(0, 80, 1920, 975);
+        // A visible frame that already ends above the strip stays as it is.
+        const QRectF raised(0, 25, 1920, 975);
         EXPECT_EQ(bar().usableFrame(first.frame, raised), raised);
         bar().teardown(false);
     }
@@ -84,17 +78,39 @@ TEST_F(BarGeometryTest, UsableFrameAndTopEdgeForTheThreeHeights) {
     // Auto-hide: the whole visible frame is usable; the bar still has its edge while shown.
     settings.set(true, Settings::Key::taskbarAutoHideEnabled);
     EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), first.visibleFrame);
-    EXPECT_EQ(bar().barTopEdge(first.frame), std::optional<double>(40));
+    EXPECT_EQ(bar().barTopEdge(first.frame), std::optional<double>(1040));
     settings.set(false, Settings::Key::taskbarAutoHideEnabled);
     // Hidden behind a full-screen window: no edge, the strip stays reserved.
     view.shown = false;
     EXPECT_EQ(bar().barTopEdge(first.frame), std::nullopt);
-    EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), QRectF(0, 40, 1920, 1015));
+    EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), QRectF(0, 25, 1920, 1015));
     view.shown = true;
     // The taskbar turned off: nothing reserved, no edge.
     settings.set(false, Settings::Key::taskbarEnabled);
     EXPECT_EQ(bar().usableFrame(first.frame, first.visibleFrame), first.visibleFrame);
     EXPECT_EQ(bar().barTopEdge(first.frame), std::nullopt);
+}
+
+// A primary screen away from the desktop's origin, with a second screen to its left.
+TEST_F(BarGeometryTest, BarAndGuardFollowAPrimaryAwayFromTheOrigin) {
+    const Screen primary{"A", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1.0};
+    const Screen left{"B", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1.0};
+    world.windowSystem.screens->setScreens({primary, left});
+    front(500);
+    bar().start();
+    EXPECT_EQ(bar().barFrame(), QRectF(1280, 1240, 1920, 40));
+    EXPECT_EQ(view.frame, bar().barFrame());
+    EXPECT_EQ(bar().barTopEdge(primary.frame), std::optional<double>(1240));
+    EXPECT_EQ(bar().usableFrame(primary.frame, QRectF(1280, 200, 1920, 1080)), QRectF(1280, 200, 1920, 1040));
+    EXPECT_EQ(bar().usableFrame(left.frame, left.visibleFrame), left.visibleFrame);
+    EXPECT_EQ(bar().barTopEdge(left.frame), std::nullopt);
+    // A window reaching 20 points into the bar is lifted; one as low on the left screen is not.
+    const auto over = openAt(500, QRectF(1380, 700, 800, 560));
+    const auto beside = openAt(500, QRectF(100, 700, 800, 560));
+    letGo();
+    scheduler().advance(0.5);
+    EXPECT_EQ(frameOf(over), QRectF(1380, 700, 800, 540));
+    EXPECT_EQ(frameOf(beside), QRectF(100, 700, 800, 560));
 }
 
 TEST_F(BarGeometryTest, LogTextOfNumbersAndRectangles) {
@@ -112,34 +128,34 @@ TEST_F(BarGeometryTest, GuardLiftsAtTheSecondScanAndNudges) {
     bar().start();
     scheduler().advance(1); // quiet: no scan without an event
     // The window opening is the event that starts the first look.
-    const auto w = openGlobal(500, QRectF(100, 20, 800, 560)); // bottom 20 points into a 40-point bar
+    const auto w = openAt(500, QRectF(100, 500, 800, 560)); // bottom 20 points into a 40-point bar
     scheduler().advance(0.01);
-    EXPECT_EQ(globalFrame(w), QRectF(100, 20, 800, 560)) << "first scan: pending only";
+    EXPECT_EQ(frameOf(w), QRectF(100, 500, 800, 560)) << "first scan: pending only";
     EXPECT_EQ(bar().guard().pendingIntrusionWindows(), QList<quint32>{w});
     scheduler().advance(0.25);
-    const QRectF lifted(100, 40, 800, 540); // bottom up to the bar, top edge where it was
-    EXPECT_EQ(globalFrame(w), lifted);
+    const QRectF lifted(100, 500, 800, 540); // bottom up to the bar, top edge where it was
+    EXPECT_EQ(frameOf(w), lifted);
     scheduler().advance(0.15);
-    EXPECT_EQ(globalFrame(w), QRectF(100, 40, 800, 532)) << "8 points shorter for a moment";
+    EXPECT_EQ(frameOf(w), QRectF(100, 508, 800, 532)) << "8 points shorter for a moment";
     scheduler().advance(0.15);
-    EXPECT_EQ(globalFrame(w), lifted);
+    EXPECT_EQ(frameOf(w), lifted);
     EXPECT_EQ(logLines(), (QStringList{
-                              "guard: LIFTING (confirmed 2nd tick) frame=(100.0, 20.0, 800.0, 560.0) -> "
-                              "(100.0, 40.0, 800.0, 540.0)",
-                              "nudge: -8pt on (100.0, 40.0, 800.0, 540.0)",
-                              "nudge: restore (100.0, 40.0, 800.0, 540.0)",
+                              "guard: LIFTING (confirmed 2nd tick) frame=(100.0, 500.0, 800.0, 560.0) -> "
+                              "(100.0, 500.0, 800.0, 540.0)",
+                              "nudge: -8pt on (100.0, 500.0, 800.0, 540.0)",
+                              "nudge: restore (100.0, 500.0, 800.0, 540.0)",
                           }));
 }
 
 TEST_F(BarGeometryTest, GuardLiftsTwoWindowsOverTheBarAtOnce) {
     front(500);
     bar().start();
-    const auto a = openGlobal(500, QRectF(0, 0, 600, 500));
-    const auto b = openGlobal(500, QRectF(700, 10, 600, 500));
+    const auto a = openAt(500, QRectF(0, 580, 600, 500));
+    const auto b = openAt(500, QRectF(700, 570, 600, 500));
     letGo();
     scheduler().advance(0.5);
-    EXPECT_EQ(globalFrame(a), QRectF(0, 40, 600, 460));
-    EXPECT_EQ(globalFrame(b), QRectF(700, 40, 600, 470));
+    EXPECT_EQ(frameOf(a), QRectF(0, 580, 600, 460));
+    EXPECT_EQ(frameOf(b), QRectF(700, 570, 600, 470));
     EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty());
 }
 
@@ -150,35 +166,35 @@ TEST_F(BarGeometryTest, GuardLeavesWindowsThatDoNotQualify) {
         bool standard;
     };
     const QList<Case> cases = {
-        {"bottom exactly one point below the bar's top", QRectF(0, 39, 600, 500), true},
-        {"less than 100 points tall once lifted", QRectF(0, 0, 600, 139), true},
-        {"a dialog", QRectF(0, 0, 600, 500), false},
-        {"on no screen of the bar", QRectF(3000, 0, 600, 500), true},
+        {"bottom exactly one point below the bar's top", QRectF(0, 541, 600, 500), true},
+        {"less than 100 points tall once lifted", QRectF(0, 941, 600, 139), true},
+        {"a dialog", QRectF(0, 580, 600, 500), false},
+        {"on no screen of the bar", QRectF(3000, 580, 600, 500), true},
     };
     front(500);
     bar().start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         windows().table.clear();
-        const auto w = openGlobal(500, c.frame);
+        const auto w = openAt(500, c.frame);
         windows().find(w)->element.standard = c.standard;
         letGo();
         scheduler().advance(1);
-        EXPECT_EQ(globalFrame(w), c.frame);
+        EXPECT_EQ(frameOf(w), c.frame);
     }
     // Exactly 100 points once lifted is enough.
     windows().table.clear();
-    const auto tall = openGlobal(500, QRectF(0, 0, 600, 140));
+    const auto tall = openAt(500, QRectF(0, 940, 600, 140));
     letGo();
     scheduler().advance(1);
-    EXPECT_EQ(globalFrame(tall), QRectF(0, 40, 600, 100));
+    EXPECT_EQ(frameOf(tall), QRectF(0, 940, 600, 100));
 }
 
 TEST_F(BarGeometryTest, GuardForgetsAWindowMovedOffTheBarBeforeTheSecondScan) {
     front(500);
     bar().start();
     scheduler().advance(1);
-    const auto w = openGlobal(500, QRectF(0, 20, 600, 500));
+    const auto w = openAt(500, QRectF(0, 560, 600, 500));
     letGo();
     ASSERT_EQ(bar().guard().pendingIntrusionWindows().size(), 1);
     windows().find(w)->element.frame.moveTop(100); // dragged up off the bar
@@ -186,13 +202,12 @@ TEST_F(BarGeometryTest, GuardForgetsAWindowMovedOffTheBarBeforeTheSecondScan) {
     scheduler().advance(0.25);
     EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty());
     // Back over the bar: it starts over with one pending scan.
-    windows().find(w)->element.frame =
-        world.windowSystem.screens->coordinateSpace().globalToQt(QRectF(0, 20, 600, 500));
+    windows().find(w)->element.frame = QRectF(0, 560, 600, 500);
     letGo();
     scheduler().advance(0.25);
-    EXPECT_EQ(globalFrame(w), QRectF(0, 20, 600, 500));
+    EXPECT_EQ(frameOf(w), QRectF(0, 560, 600, 500));
     scheduler().advance(0.25);
-    EXPECT_EQ(globalFrame(w), QRectF(0, 40, 600, 480));
+    EXPECT_EQ(frameOf(w), QRectF(0, 560, 600, 480));
 }
 
 TEST_F(BarGeometryTest, GuardLeavesOtherFrontmostApplicationsAlone) {
@@ -208,13 +223,13 @@ TEST_F(BarGeometryTest, GuardLeavesOtherFrontmostApplicationsAlone) {
         SCOPED_TRACE(c.what);
         front(c.pid, c.policy);
         windows().table.clear();
-        const auto w = openGlobal(c.pid, QRectF(0, 0, 600, 500));
+        const auto w = openAt(c.pid, QRectF(0, 580, 600, 500));
         windows().find(w)->element.fullScreen = true;
-        const auto v = openGlobal(c.pid, QRectF(0, 0, 600, 500));
+        const auto v = openAt(c.pid, QRectF(0, 580, 600, 500));
         EXPECT_FALSE(bar().guard().liftIntrudingWindows());
         letGo();
         scheduler().advance(1);
-        EXPECT_EQ(globalFrame(v), QRectF(0, 0, 600, 500));
+        EXPECT_EQ(frameOf(v), QRectF(0, 580, 600, 500));
         EXPECT_TRUE(view.shown);
     }
 }
@@ -222,12 +237,11 @@ TEST_F(BarGeometryTest, GuardLeavesOtherFrontmostApplicationsAlone) {
 TEST_F(BarGeometryTest, GuardSkipsTheApplicationAMaximizeIsStillAdjusting) {
     front(500);
     bar().start();
-    const auto w = openGlobal(500, QRectF(100, 100, 800, 600));
+    const auto w = openAt(500, QRectF(100, 380, 800, 600));
     // The maximize's frame applier holds the application for 0.4 s; a window it would leave over
     // the bar meanwhile is not touched.
-    bar().frames().apply(QRectF(0, 0, 1920, 1040), w, 0);
-    windows().find(w)->element.frame =
-        world.windowSystem.screens->coordinateSpace().globalToQt(QRectF(0, 0, 1920, 1040));
+    bar().frames().apply(QRectF(0, 40, 1920, 1040), w, 0);
+    windows().find(w)->element.frame = QRectF(0, 40, 1920, 1040);
     ASSERT_EQ(bar().frames().zoomInFlightPID(), std::optional<qint64>(500));
     letGo();
     scheduler().advance(0.25);
@@ -254,17 +268,17 @@ TEST_F(BarGeometryTest, GuardSleepsUntilAnEventWhileNoOtherProgramIsInFront) {
     EXPECT_EQ(bar().guard().scans(), scans + 1);
     // Another program comes to the front with a window over the bar: lifted at the second look,
     // and watched every quarter second while it stays in front.
-    const auto w = openGlobal(500, QRectF(100, 20, 800, 560));
+    const auto w = openAt(500, QRectF(100, 500, 800, 560));
     front(500);
     scheduler().advance(0.5);
-    EXPECT_EQ(globalFrame(w), QRectF(100, 40, 800, 540));
+    EXPECT_EQ(frameOf(w), QRectF(100, 500, 800, 540));
     EXPECT_TRUE(bar().guard().timerArmed());
 }
 
 TEST_F(BarGeometryTest, SignatureFollowsMovesButNotStackingOrder) {
-    const auto a = openGlobal(500, QRectF(0, 100, 600, 500));
-    openGlobal(500, QRectF(700, 100, 300, 200.7));
-    openGlobal(501, QRectF(0, 0, 50, 50));
+    const auto a = openAt(500, QRectF(0, 480, 600, 500));
+    openAt(500, QRectF(700, 779.3, 300, 200.7));
+    openAt(501, QRectF(0, 1030, 50, 50));
     const QString before = WindowGuard::frontWindowsSignature(500);
     EXPECT_EQ(before.split('|').size(), 2);
     EXPECT_TRUE(before.contains("700,")) << before.toStdString();
@@ -279,19 +293,19 @@ TEST_F(BarGeometryTest, SignatureFollowsMovesButNotStackingOrder) {
 TEST_F(BarGeometryTest, FullScreenHidesTheBarUntilThePointerTouchesTheBottom) {
     front(500);
     bar().start();
-    const auto w = openGlobal(500, QRectF(0, 0, 1920, 1080));
+    const auto w = openAt(500, QRectF(0, 0, 1920, 1080));
     windows().find(w)->element.fullScreen = true;
     scheduler().advance(1);
-    pointTo(QPointF(500, 600));
+    pointTo(QPointF(500, 480));
     EXPECT_FALSE(view.shown);
     EXPECT_TRUE(bar().guard().panelHiddenForFullscreen());
-    pointTo(QPointF(500, 20)); // over where the bar would be, not yet the edge
+    pointTo(QPointF(500, 1060)); // over where the bar would be, not yet the edge
     scheduler().advance(0.25);
     EXPECT_FALSE(view.shown);
-    pointTo(QPointF(500, 2));
+    pointTo(QPointF(500, 1078));
     scheduler().advance(0.25);
     EXPECT_TRUE(view.shown);
-    pointTo(QPointF(500, 600));
+    pointTo(QPointF(500, 480));
     scheduler().advance(0.25);
     EXPECT_FALSE(view.shown);
     // The full-screen window leaves: back at the second scan without it, which needs no event.
@@ -307,13 +321,13 @@ TEST_F(BarGeometryTest, AutoHideLiftsNothingAndHidesWithThePointerRule) {
     settings.set(true, Settings::Key::taskbarAutoHideEnabled);
     front(500);
     bar().start();
-    const auto w = openGlobal(500, QRectF(0, 0, 600, 500));
-    pointTo(QPointF(500, 600));
+    const auto w = openAt(500, QRectF(0, 580, 600, 500));
+    pointTo(QPointF(500, 480));
     letGo();
     scheduler().advance(1);
-    EXPECT_EQ(globalFrame(w), QRectF(0, 0, 600, 500));
+    EXPECT_EQ(frameOf(w), QRectF(0, 580, 600, 500));
     EXPECT_FALSE(view.shown);
-    pointTo(QPointF(500, 1));
+    pointTo(QPointF(500, 1079));
     scheduler().advance(0.25);
     EXPECT_TRUE(view.shown);
 }
@@ -385,24 +399,24 @@ TEST_F(TitleBarTest, RefusalsLeaveTheEventToTheSystem) {
 TEST_F(TitleBarTest, MaximizeThenRestoreWithItsLogLines) {
     bar().start();
     const auto w = standardWindow();
-    const QRectF before = globalFrame(w); // (100, 380, 800, 600)
+    const QRectF before = frameOf(w);
     // Exactly 30 points below the top edge is still the title band.
     EXPECT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 130)));
-    const QRectF usable(0, 40, 1920, 1040);
-    EXPECT_EQ(globalFrame(w), usable);
+    const QRectF usable(0, 0, 1920, 1040);
+    EXPECT_EQ(frameOf(w), usable);
     scheduler().advance(0.5);
     EXPECT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
-    EXPECT_EQ(globalFrame(w), before);
+    EXPECT_EQ(frameOf(w), before);
     scheduler().advance(0.5);
     EXPECT_EQ(logLines(), (QStringList{
                               "handleTitleBarDoubleClick @ (300.0, 130.0)",
-                              "  window frame=(100.0, 380.0, 800.0, 600.0) clickY=950.0",
-                              "maximize to (0.0, 40.0, 1920.0, 1040.0) (наш разворот вместо нативного zoom)",
-                              "zoom converged: (0.0, 40.0, 1920.0, 1040.0)",
+                              "  window frame=(100.0, 100.0, 800.0, 600.0) clickY=130.0",
+                              "maximize to (0.0, 0.0, 1920.0, 1040.0) (наш разворот вместо нативного zoom)",
+                              "zoom converged: (0.0, 0.0, 1920.0, 1040.0)",
                               "handleTitleBarDoubleClick @ (300.0, 10.0)",
-                              "  window frame=(0.0, 40.0, 1920.0, 1040.0) clickY=1070.0",
-                              "restore to (100.0, 380.0, 800.0, 600.0)",
-                              "zoom converged: (100.0, 380.0, 800.0, 600.0)",
+                              "  window frame=(0.0, 0.0, 1920.0, 1040.0) clickY=10.0",
+                              "restore to (100.0, 100.0, 800.0, 600.0)",
+                              "zoom converged: (100.0, 100.0, 800.0, 600.0)",
                           }));
 }
 
@@ -410,7 +424,7 @@ TEST_F(TitleBarTest, RestoreWithoutAMemoryCentresSeventyPercent) {
     // Near the usable frame (within 6 points of its origin and 12 of its size) counts as maximized.
     const auto w = windows().open(500, "Editor", "Doc", QRectF(5, 5, 1910, 1030));
     EXPECT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
-    EXPECT_EQ(globalFrame(w), QRectF(960 - 672, 560 - 364, 1344, 728));
+    EXPECT_EQ(frameOf(w), QRectF(960 - 672, 520 - 364, 1344, 728));
 }
 
 TEST_F(TitleBarTest, OnlyTheLastEightWindowsAreRemembered) {
@@ -426,7 +440,7 @@ TEST_F(TitleBarTest, OnlyTheLastEightWindowsAreRemembered) {
     EXPECT_EQ(windows().find(ws.last())->element.frame, QRectF(108, 100, 800, 600));
     windows().raise(ws.first());
     ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
-    EXPECT_EQ(globalFrame(ws.first()), QRectF(960 - 672, 560 - 364, 1344, 728)) << "forgotten";
+    EXPECT_EQ(frameOf(ws.first()), QRectF(960 - 672, 520 - 364, 1344, 728)) << "forgotten";
     windows().raise(ws[1]);
     ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(windows().find(ws[1])->element.frame, QRectF(101, 100, 800, 600)) << "still remembered";
@@ -446,10 +460,10 @@ TEST_F(TitleBarTest, AMoveBetweenTwoMaximizesRemembersOnlyTheLatestFrame) {
 TEST_F(TitleBarTest, WithAutoHideTheWindowReachesUnderTheBar) {
     settings.set(true, Settings::Key::taskbarAutoHideEnabled);
     world.windowSystem.screens->setScreens(
-        {Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1055), 1.0}});
+        {Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 25, 1920, 1055), 1.0}});
     const auto w = standardWindow();
     ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 110)));
-    EXPECT_EQ(globalFrame(w), QRectF(0, 0, 1920, 1055));
+    EXPECT_EQ(frameOf(w), QRectF(0, 25, 1920, 1055));
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
     // 28 points a row, 44 for the folder row and the margins; 8 points above the 40-point bar.
     EXPECT_EQ(popup->geometry().height(), 28 * 2 + 44);
     EXPECT_EQ(popup->geometry().width(), 320);
-    EXPECT_EQ(popup->geometry().bottom() + 1, 1080 - 48);
+    EXPECT_EQ(popup->geometry().bottom() + 1, 1040 - 8);
     // Escape in this program closes it and is taken.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(QApplication::sendEvent(bar(), &escape) || !panel().downloads().isOpen());

@@ -91,15 +91,20 @@ TEST_F(DownloadsTest, FrameAboveTheBarNearTheItemAndInsideTheScreen) {
         QRectF frame;
     };
     const QList<Case> cases = {
-        {"right edge 20 points right of the item's", QRectF(1000, 9, 22, 22), 3, QRectF(722, 48, 320, 128)},
-        {"near the right screen edge", QRectF(1890, 9, 22, 22), 0, QRectF(1592, 48, 320, 44)},
-        {"near the left screen edge", QRectF(10, 9, 22, 22), 15, QRectF(8, 48, 320, 464)},
-        {"no item window", std::nullopt, 1, QRectF(1592, 48, 320, 72)},
+        // Each frame's bottom edge is at 1032, 8 points above the bar.
+        {"right edge 20 points right of the item's", QRectF(1000, 1049, 22, 22), 3,
+         QRectF(722, 904, 320, 128)},
+        {"near the right screen edge", QRectF(1890, 1049, 22, 22), 0, QRectF(1592, 988, 320, 44)},
+        {"near the left screen edge", QRectF(10, 1049, 22, 22), 15, QRectF(8, 568, 320, 464)},
+        {"no item window", std::nullopt, 1, QRectF(1592, 960, 320, 72)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(taskbar::downloadsPopupFrame(screen, 40, c.item, c.rows), c.frame) << c.what;
     // The bar's height moves it up.
-    EXPECT_EQ(taskbar::downloadsPopupFrame(screen, 72, std::nullopt, 0).y(), 80);
+    EXPECT_EQ(taskbar::downloadsPopupFrame(screen, 72, std::nullopt, 0).bottom(), 1000);
+    // A screen away from the desktop's origin.
+    EXPECT_EQ(taskbar::downloadsPopupFrame(QRectF(1280, 200, 1920, 1080), 40, QRectF(2280, 1249, 22, 22), 3),
+              QRectF(2002, 1104, 320, 128));
 }
 
 TEST_F(DownloadsTest, ClosingRules) {
@@ -123,7 +128,7 @@ TEST_F(DownloadsTest, ClosingRules) {
     EXPECT_EQ(popups.downloads.size(), 1);
 
     // A press elsewhere, on the bar or in another program, closes it.
-    for (const QPointF at : {QPointF(100, 20), QPointF(900, 700)}) {
+    for (const QPointF at : {QPointF(100, 1060), QPointF(900, 380)}) {
         bar().trayArea().clicked("shortcut:downloads");
         ASSERT_TRUE(bar().downloads().isOpen());
         pointer.press(0, at);
@@ -147,7 +152,7 @@ TEST_F(DownloadsTest, ClosingRules) {
 
     // The closed popup no longer listens: a later press changes nothing; teardown closes an open one.
     const int closes = popups.closes;
-    pointer.press(0, QPointF(900, 700));
+    pointer.press(0, QPointF(900, 380));
     EXPECT_EQ(popups.closes, closes);
     bar().trayArea().clicked("shortcut:downloads");
     bar().teardown(false);

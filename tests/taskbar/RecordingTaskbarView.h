@@ -72,7 +72,7 @@ public:
     void hideTooltip() override { ++log_.tooltipsHidden; }
     std::optional<QRectF> trayButtonRect(const QString& key) const override {
         for (qsizetype i = 0; i < log_.tray.size(); ++i)
-            if (log_.tray[i].key == key) return QRectF(1500 + 25 * i, 9, 22, 22);
+            if (log_.tray[i].key == key) return QRectF(1500 + 25 * i, 1049, 22, 22);
         return std::nullopt;
     }
     QList<std::pair<qint64, QRectF>> appButtonRects() const override { return {}; }

@@ -76,14 +76,14 @@ TEST_F(TaskbarBarTest, BarHeightIsClampedAndTheFrameSitsOnTheFirstScreen) {
         settings.setTaskbarHeight(c.stored);
         bar().start();
         EXPECT_EQ(view.barHeight, c.height) << c.stored;
-        EXPECT_EQ(view.frame, QRectF(0, 0, 1920, c.height));
+        EXPECT_EQ(view.frame, QRectF(0, 1080 - c.height, 1920, c.height));
         bar().teardown(false);
     }
     // The screens change: the bar follows the first screen's bottom edge.
     bar().start();
     world.windowSystem.screens->setScreens(
         {platform::Screen{"A", QRectF(0, 0, 2560, 1440), QRectF(0, 0, 2560, 1440), 1.0}});
-    EXPECT_EQ(view.frame, QRectF(0, 0, 2560, 72));
+    EXPECT_EQ(view.frame, QRectF(0, 1368, 2560, 72));
 }
 
 TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
@@ -102,7 +102,7 @@ TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
     EXPECT_EQ(world.launcherBadges->reads, reads + 4);
     // The guard hides the bar behind the frontmost application's full-screen window when an
     // event says something changed (here the application coming to the front), not on a tick.
-    world.windowSystem.pointer->position = QPointF(900, 500);
+    world.windowSystem.pointer->position = QPointF(900, 580);
     auto player = app(900, "Player");
     const auto film = world.windowSystem.windows->open(900, "Player", "Film", QRectF(0, 0, 1920, 1080));
     world.windowSystem.windows->find(film)->element.fullScreen = true;
@@ -112,7 +112,7 @@ TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
     EXPECT_FALSE(view.shown);
     EXPECT_TRUE(bar().guard().panelHiddenForFullscreen());
     world.windowSystem.windows->table.clear();
-    world.windowSystem.pointer->move(QPointF(900, 500));
+    world.windowSystem.pointer->move(QPointF(900, 580));
     scheduler().advance(0.5); // back at the second scan without it
     EXPECT_TRUE(view.shown);
 }
@@ -135,7 +135,7 @@ TEST_F(TaskbarBarTest, AQuietDesktopKeepsOnlyTheClockAndBadgeTimers) {
     // The pointer moving over windows: at most four scans a second, and quiet again after it stops.
     const int scans = bar().guard().scans();
     for (int i = 0; i < 40; ++i) {
-        world.windowSystem.pointer->move(QPointF(400 + i, 500));
+        world.windowSystem.pointer->move(QPointF(400 + i, 580));
         scheduler().advance(0.025);
     }
     EXPECT_GE(bar().guard().scans() - scans, 3);
@@ -302,16 +302,16 @@ TEST_F(TaskbarBarTest, ClickingAButtonActivatesHidesOrRestores) {
 }
 
 TEST_F(TaskbarBarTest, TooltipWaitsOnTheVirtualClockAndSameTextKeepsIt) {
-    view.tips = {{QRectF(8, 2, 36, 36), "All applications"},
-                 {QRectF(60, 2, 32, 38), "Mail"},
-                 {QRectF(94, 2, 32, 38), "Mail"},
-                 {QRectF(130, 2, 32, 38), "Notes"}};
+    view.tips = {{QRectF(8, 1042, 36, 36), "All applications"},
+                 {QRectF(60, 1040, 32, 38), "Mail"},
+                 {QRectF(94, 1040, 32, 38), "Mail"},
+                 {QRectF(130, 1040, 32, 38), "Notes"}};
     bar().start();
     auto& pointer = *world.windowSystem.pointer;
-    pointer.move({20, 20});
+    pointer.move({20, 1060});
     EXPECT_EQ(view.hovers.size(), 1) << "hover runs on every move";
     scheduler().advance(0.3);
-    pointer.move({24, 22}); // moving within the button does not restart the wait
+    pointer.move({24, 1058}); // moving within the button does not restart the wait
     scheduler().advance(0.14);
     EXPECT_TRUE(view.tooltipsShown.isEmpty());
     scheduler().advance(0.01);
@@ -319,24 +319,24 @@ TEST_F(TaskbarBarTest, TooltipWaitsOnTheVirtualClockAndSameTextKeepsIt) {
     EXPECT_EQ(view.tooltipsShown[0].first, "All applications");
 
     // Between two views with the same text the pending wait goes on.
-    pointer.move({70, 20});
+    pointer.move({70, 1060});
     scheduler().advance(0.3);
-    pointer.move({100, 20});
+    pointer.move({100, 1060});
     scheduler().advance(0.15);
     ASSERT_EQ(view.tooltipsShown.size(), 2);
     EXPECT_EQ(view.tooltipsShown[1].first, "Mail");
-    pointer.move({100, 25});
+    pointer.move({100, 1055});
     EXPECT_EQ(view.tooltipsShown.size(), 2) << "a shown tooltip stays";
 
     // A point without a tooltip, or leaving the bar, dismisses at once; nothing shows later.
-    pointer.move({400, 20});
+    pointer.move({400, 1060});
     EXPECT_FALSE(bar().hover().tipText());
-    pointer.move({140, 20});
-    pointer.move({140, 500}); // above the bar
+    pointer.move({140, 1060});
+    pointer.move({140, 580}); // above the bar
     scheduler().advance(1);
     EXPECT_EQ(view.tooltipsShown.size(), 2);
     // The teardown takes a pending tooltip with it.
-    pointer.move({140, 20});
+    pointer.move({140, 1060});
     bar().teardown(false);
     scheduler().advance(1);
     EXPECT_EQ(view.tooltipsShown.size(), 2);
@@ -350,11 +350,14 @@ TEST_F(TaskbarBarTest, TooltipStaysFourPointsInsideTheScreen) {
         double x;
     };
     for (const Case c : {Case{500, 462}, Case{1910, 1840}, Case{10, 4}, Case{1878, 1840}}) {
-        const QRectF f = taskbar::tooltipFrame({c.mouseX, 20}, text, screen, 40);
-        EXPECT_EQ(f, QRectF(c.x, 46, 76, 23)) << c.mouseX;
+        const QRectF f = taskbar::tooltipFrame({c.mouseX, 1060}, text, screen, 40);
+        EXPECT_EQ(f, QRectF(c.x, 1011, 76, 23)) << c.mouseX; // 6 points above the bar
     }
     // Too narrow for both limits: the left one wins.
-    EXPECT_EQ(taskbar::tooltipFrame({30, 20}, text, QRectF(0, 0, 50, 600), 28).x(), 4);
+    EXPECT_EQ(taskbar::tooltipFrame({30, 580}, text, QRectF(0, 0, 50, 600), 28).x(), 4);
+    // A screen away from the desktop's origin.
+    EXPECT_EQ(taskbar::tooltipFrame({1500, 1260}, text, QRectF(1280, 200, 1920, 1080), 40),
+              QRectF(1462, 1211, 76, 23));
 }
 
 TEST_F(TaskbarBarTest, BadgePills) {
@@ -456,7 +459,7 @@ TEST_F(TaskbarBarTest, InsistentFramesRetryUntilTheyHoldAndOnlyTheNewestChecks) 
     QFile::remove(TaskbarPanel::debugLogPath());
     auto& windows = *world.windowSystem.windows;
     const auto w = windows.open(42, "Editor", "Doc", QRectF(100, 100, 500, 400));
-    const QRectF target(0, 40, 1920, 1040); // global, y up
+    const QRectF target(0, 0, 1920, 1040);
     // A window that accepts the frame at once: one check, converged, pid released.
     bar().frames().apply(target, w, 3);
     EXPECT_EQ(bar().frames().zoomInFlightPID(), std::optional<qint64>(42));

@@ -19,11 +19,7 @@ protected:
         a.desktopEntryPath = "/usr/share/applications/" + name + ".desktop";
         world.workspace->launch(a);
     }
-    // The centre of a widget in global coordinates (the sim's screen is 1080 high).
-    QPointF globalCentre(QWidget* w) {
-        const QPoint qt = w->mapToGlobal(w->rect().center());
-        return {double(qt.x()), 1080.0 - qt.y()};
-    }
+    QPointF globalCentre(QWidget* w) { return QPointF(w->mapToGlobal(w->rect().center())); }
 };
 
 TEST_F(TaskbarBarViewTest, TheBarIsADockAlongTheBottomWithAButtonPerApplication) {
@@ -103,8 +99,29 @@ TEST_F(TaskbarBarViewTest, HoverColoursAndTooltipsByPosition) {
     const auto rect = b->trayButtonRect("shortcut:downloads");
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->size(), QSizeF(22, 22));
-    EXPECT_GT(rect->y(), 0);
-    EXPECT_LT(rect->y() + rect->height(), 40);
+    EXPECT_GT(rect->y(), 1040);
+    EXPECT_LT(rect->y() + rect->height(), 1080);
+}
+
+TEST_F(TaskbarBarViewTest, TheBarFollowsAPrimaryScreenAwayFromTheOrigin) {
+    world.windowSystem.screens->setScreens(
+        {platform::Screen{"A", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1.0},
+         platform::Screen{"B", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1.0}});
+    panel().start();
+    TaskbarBar* b = bar();
+    ASSERT_TRUE(b);
+    const QRect strip(1280, 1240, 1920, 40);
+    EXPECT_EQ(b->geometry(), strip);
+    EXPECT_EQ(b->frame(), QRectF(strip));
+    ASSERT_EQ(world.windowSystem.docks->docks.size(), 1);
+    EXPECT_EQ(world.windowSystem.docks->docks[0].strip, strip);
+    const auto start = b->startButtonRect();
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(QRectF(strip).contains(*start));
+    EXPECT_EQ(b->tooltipAt(start->center()), std::optional<QString>("All applications"));
+    const auto downloads = b->trayButtonRect("shortcut:downloads");
+    ASSERT_TRUE(downloads);
+    EXPECT_TRUE(QRectF(strip).contains(*downloads));
 }
 
 } // namespace

@@ -168,7 +168,7 @@ TEST_F(TaskbarButtonsViewTest, MovesInTheBarsWindowReachThePreviews) {
     QApplication::sendEvent(mail, &forWidget);
     EXPECT_EQ(previews->log->calls.size(), 1);
 
-    world.windowSystem.pointer->position = QPointF(900, 600);
+    world.windowSystem.pointer->position = QPointF(900, 480);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(window, &leave);
     EXPECT_EQ(previews->log->calls.value(1), "previewMouseMoved(0,0)") << "off the bar and its buttons";

@@ -55,19 +55,19 @@ TEST_F(TaskbarProviderTest, EntriesReachTheBar) {
 // With the taskbar on, the first screen (the bar's) gives up its strip; other screens keep theirs.
 // The edge is reported only while the bar is shown.
 TEST_F(TaskbarProviderTest, TheBarTakesItsStripFromTheFirstScreenOnly) {
-    const QRectF first(0, 0, 1920, 1080), other(1920, 0, 1280, 1024);
-    const QRectF firstVisible(0, 0, 1920, 1055), otherVisible(1920, 0, 1280, 1000);
+    const QRectF first(0, 0, 1920, 1080), other(1920, 56, 1280, 1024);
+    const QRectF firstVisible(0, 25, 1920, 1055), otherVisible(1920, 80, 1280, 1000);
     EXPECT_EQ(provider->usableFrame(first, firstVisible), firstVisible);
     EXPECT_EQ(provider->barTopEdge(first), std::nullopt);
     EXPECT_FALSE(provider->showAllApps());
     settings.set(true, Settings::Key::taskbarEnabled);
     provider->startTaskbar();
-    EXPECT_EQ(provider->barTopEdge(first), std::optional<double>(40));
-    EXPECT_EQ(provider->usableFrame(first, firstVisible), QRectF(0, 40, 1920, 1015));
+    EXPECT_EQ(provider->barTopEdge(first), std::optional<double>(1040));
+    EXPECT_EQ(provider->usableFrame(first, firstVisible), QRectF(0, 25, 1920, 1015));
     EXPECT_EQ(provider->barTopEdge(other), std::nullopt);
     EXPECT_EQ(provider->usableFrame(other, otherVisible), otherVisible);
     // A visible frame that already stops at the strip (the window manager honours it) stays.
-    EXPECT_EQ(provider->usableFrame(first, QRectF(0, 40, 1920, 1040)), QRectF(0, 40, 1920, 1040));
+    EXPECT_EQ(provider->usableFrame(first, QRectF(0, 0, 1920, 1040)), QRectF(0, 0, 1920, 1040));
     provider->teardownTaskbar(false);
     EXPECT_EQ(provider->barTopEdge(first), std::nullopt) << "no bar shown";
     settings.set(false, Settings::Key::taskbarEnabled);

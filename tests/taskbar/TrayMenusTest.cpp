@@ -49,7 +49,7 @@ public:
     QList<std::pair<int, QRectF>> trayArrangement() const override {
         QList<std::pair<int, QRectF>> out;
         for (int slot = 0; slot < menus_.arrangement.size(); ++slot)
-            out.append({menus_.arrangement[slot], QRectF(1000 + 25 * slot, 9, 22, 22)});
+            out.append({menus_.arrangement[slot], QRectF(1000 + 25 * slot, 1049, 22, 22)});
         return out;
     }
     void arrangeTray(const QList<int>& order) override { menus_.arrangement = order; }
@@ -220,18 +220,18 @@ TEST_F(TrayMenusTest, DraggingReordersInWholeSlotsAndTheEndSavesTheOrder) {
     const QStringList before = keys();
     const int trash = indexOf("shortcut:trash");
     // Slot k's midpoint is at 1011 + 25 k: pointing between slots 1 and 2 puts the item at slot 2.
-    bar().trayArea().arrangement().handleDrag(trash, QPointF(1040, 20));
+    bar().trayArea().arrangement().handleDrag(trash, QPointF(1040, 1060));
     EXPECT_EQ(menus.arrangement.indexOf(trash), 2);
-    bar().trayArea().arrangement().handleDrag(trash, QPointF(1041, 20)); // same slot: no move
-    bar().trayArea().arrangement().finishDrag(trash, QPointF(1040, 20));
+    bar().trayArea().arrangement().handleDrag(trash, QPointF(1041, 1060)); // same slot: no move
+    bar().trayArea().arrangement().finishDrag(trash, QPointF(1040, 1060));
     const QStringList saved = list("trayIconOrder");
     ASSERT_EQ(saved.size(), before.size());
     EXPECT_EQ(saved.indexOf("shortcut:trash"), 2);
     EXPECT_EQ(keys().indexOf("shortcut:trash"), 2);
     // The calculator dragged away comes back right after downloads at the rebuild.
     const int calculator = indexOf("shortcut:calculator");
-    bar().trayArea().arrangement().handleDrag(calculator, QPointF(1300, 20));
-    bar().trayArea().arrangement().finishDrag(calculator, QPointF(1300, 20));
+    bar().trayArea().arrangement().handleDrag(calculator, QPointF(1300, 1060));
+    bar().trayArea().arrangement().finishDrag(calculator, QPointF(1300, 1060));
     EXPECT_EQ(keys().indexOf("shortcut:calculator"), keys().indexOf("shortcut:downloads") + 1);
 }
 
@@ -243,7 +243,7 @@ TEST_F(TrayMenusTest, DropOnTheChevronHidesApplicationsOnly) {
     world.workspace->launch(accessory(10, "Real", real));
     bar().start();
     const int chevronSlot = int(menus.arrangement.indexOf(indexOf("chevron")));
-    const QPointF chevronCentre(1000 + 25 * chevronSlot + 11, 20);
+    const QPointF chevronCentre(1000 + 25 * chevronSlot + 11, 1060);
     // A shortcut dropped there only saves the order.
     bar().trayArea().arrangement().finishDrag(indexOf("shortcut:trash"), chevronCentre);
     EXPECT_TRUE(list("taskbarHiddenTrayApps").isEmpty());
@@ -255,7 +255,7 @@ TEST_F(TrayMenusTest, DropOnTheChevronHidesApplicationsOnly) {
     bar().trayArea().rebuild();
     const int app = int(keys().indexOf("app:" + taskbar::resolvedPath(real)));
     ASSERT_GE(app, 0);
-    bar().trayArea().arrangement().finishDrag(app, chevronCentre + QPointF(0, 20));
+    bar().trayArea().arrangement().finishDrag(app, chevronCentre - QPointF(0, 20));
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{real});
     EXPECT_EQ(keys().indexOf("app:" + taskbar::resolvedPath(real)), -1);
     // Dropped 5 points beside it: not a hide.

@@ -1,6 +1,5 @@
 #include "taskbar/view/ClockCalendarPopover.h"
 #include "platform/Scheduler.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/DownloadsPopup.h"
@@ -110,7 +109,7 @@ void ClockCalendarPopover::close() {
 }
 
 QRectF ClockCalendarPopover::frame() const {
-    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QRectF(geometry()));
+    return QRectF(geometry());
 }
 
 void ClockCalendarPopover::paintEvent(QPaintEvent*) {

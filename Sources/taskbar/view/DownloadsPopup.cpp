@@ -1,5 +1,4 @@
 #include "taskbar/view/DownloadsPopup.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "taskbar/DownloadsPopup.h"
@@ -87,8 +86,7 @@ void DownloadsPopup::showDownloads(const DownloadsPopupModel& model) {
                            [this, path] { panel_.downloads().rowClicked(path); });
     addRow(tr("Open in file manager"), QIcon(platform::SymbolImages::path("folder.fill")),
            [this] { panel_.downloads().openFolder(); });
-    const QRect qt =
-        platform::service<platform::Screens>().coordinateSpace().globalToQt(model.frame).toAlignedRect();
+    const QRect qt = model.frame.toAlignedRect();
     setGeometry(qt);
     setFixedSize(qt.size());
     QPainterPath rounded;
@@ -119,7 +117,7 @@ void DownloadsPopup::close() {
 }
 
 QRectF DownloadsPopup::frame() const {
-    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QRectF(geometry()));
+    return QRectF(geometry());
 }
 
 QStringList DownloadsPopup::rowTitles() const {

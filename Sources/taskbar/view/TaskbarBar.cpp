@@ -1,7 +1,6 @@
 #include "taskbar/view/TaskbarBar.h"
 #include "api/ShowDesktopControl.h"
 #include "platform/DockWindows.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "taskbar/TaskbarModel.h"
@@ -109,21 +108,6 @@ void TaskbarIconButton::paintEvent(QPaintEvent* e) {
 
 // ---------------------------------------------------------------- the bar
 
-namespace {
-QRect toQt(const QRectF& global) {
-    return platform::service<platform::Screens>().coordinateSpace().globalToQt(global).toAlignedRect();
-}
-QRectF toGlobal(const QRect& qt) {
-    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QRectF(qt));
-}
-QPoint toQtPoint(const QPointF& global) {
-    return platform::service<platform::Screens>().coordinateSpace().globalToQt(global).toPoint();
-}
-QPointF toGlobalPoint(const QPoint& qt) {
-    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(QPointF(qt));
-}
-} // namespace
-
 TaskbarBar::TaskbarBar(TaskbarPanel& panel)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), panel_(panel) {
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -194,7 +178,7 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     setAcceptDrops(true); // an application dropped on the bar is pinned
     installEventFilter(new BundleDrop(this, panel_.appRow()));
 
-    const QRect qt = toQt(frame);
+    const QRect qt = frame.toAlignedRect();
     setGeometry(qt);
     setFixedSize(qt.size());
     // A dock window reserves its strip before it is first shown, so the window manager places
@@ -211,7 +195,7 @@ void TaskbarBar::close() {
 }
 
 void TaskbarBar::setFrame(const QRectF& frame) {
-    const QRect qt = toQt(frame);
+    const QRect qt = frame.toAlignedRect();
     setFixedSize(qt.size());
     setGeometry(qt);
     if (auto* docks = platform::services().find<platform::DockWindows>())
@@ -225,7 +209,7 @@ void TaskbarBar::setShown(bool shown) {
     setVisible(shown);
 }
 QRectF TaskbarBar::frame() const {
-    return toGlobal(geometry());
+    return QRectF(geometry());
 }
 
 void TaskbarBar::paintEvent(QPaintEvent*) {
@@ -374,12 +358,8 @@ void TaskbarBar::setTray(const QList<TrayItem>& items) {
         }
         const int index = int(trayButtons_.size());
         auto* tracker = new TrayButtonTracker(
-            b, {[this, index](QPoint at) {
-                    panel_.trayArea().arrangement().handleDrag(index, toGlobalPoint(at));
-                },
-                [this, index](QPoint at) {
-                    panel_.trayArea().arrangement().finishDrag(index, toGlobalPoint(at));
-                },
+            b, {[this, index](QPoint at) { panel_.trayArea().arrangement().handleDrag(index, QPointF(at)); },
+                [this, index](QPoint at) { panel_.trayArea().arrangement().finishDrag(index, QPointF(at)); },
                 [this, index] { panel_.trayArea().itemContextMenu(index); }});
         connect(b, &QPushButton::clicked, this,
                 [this, index, tracker] { panel_.trayArea().itemClicked(index, tracker->takeClickCount()); });
@@ -400,7 +380,7 @@ void TaskbarBar::setClockText(const QString& text) {
 }
 
 void TaskbarBar::applyHover(const QPointF& global) {
-    const QPoint at = toQtPoint(global);
+    const QPoint at = global.toPoint();
     for (HoverButton* b : findChildren<HoverButton*>()) {
         if (!b->isVisible()) continue; // hidden buttons keep their state
         const bool inside = QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).contains(at);
@@ -411,7 +391,7 @@ void TaskbarBar::applyHover(const QPointF& global) {
 }
 
 std::optional<QString> TaskbarBar::tooltipAt(const QPointF& global) const {
-    QWidget* w = childAt(mapFromGlobal(toQtPoint(global)));
+    QWidget* w = childAt(mapFromGlobal(global.toPoint()));
     for (; w && w != this; w = w->parentWidget())
         if (auto* b = qobject_cast<HoverButton*>(w); b && !b->tip.isEmpty()) return b->tip;
     return std::nullopt;
@@ -434,7 +414,7 @@ void TaskbarBar::showTooltip(const QString& text, const QRectF& frame) {
     label->setFont(f);
     label->move(8, 4);
     label->adjustSize();
-    tip_->setGeometry(toQt(frame));
+    tip_->setGeometry(frame.toAlignedRect());
     tip_->show();
 }
 
@@ -445,7 +425,7 @@ void TaskbarBar::hideTooltip() {
 std::optional<QRectF> TaskbarBar::trayButtonRect(const QString& key) const {
     for (auto* b : trayButtons_)
         if (b->trayKey == key && !b->isHidden())
-            return toGlobal(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+            return QRectF(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
     return std::nullopt;
 }
 
@@ -453,7 +433,7 @@ QList<std::pair<qint64, QRectF>> TaskbarBar::appButtonRects() const {
     QList<std::pair<qint64, QRectF>> out;
     for (QWidget* w : rowWidgets_)
         if (auto* b = qobject_cast<TaskbarIconButton*>(w); b && b->pid)
-            out.append({*b->pid, toGlobal(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))});
+            out.append({*b->pid, QRectF(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))});
     return out;
 }
 
@@ -499,7 +479,7 @@ QList<std::pair<int, QRectF>> TaskbarBar::trayArrangement() const {
     for (int i = 0; i < trayLayout_->count(); ++i)
         if (auto* b = qobject_cast<TaskbarIconButton*>(trayLayout_->itemAt(i)->widget()))
             out.append(
-                {int(trayButtons_.indexOf(b)), toGlobal(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))});
+                {int(trayButtons_.indexOf(b)), QRectF(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))});
     return out;
 }
 
@@ -527,7 +507,7 @@ void TaskbarBar::setStartButtonPressed(bool pressed) {
 
 std::optional<QRectF> TaskbarBar::startButtonRect() const {
     if (!start_ || !start_->isVisible()) return std::nullopt;
-    return toGlobal(QRect(start_->mapToGlobal(QPoint(0, 0)), start_->size()));
+    return QRectF(QRect(start_->mapToGlobal(QPoint(0, 0)), start_->size()));
 }
 
 void TaskbarBar::setStartButtonImage(const QImage& image) {

@@ -109,11 +109,10 @@ int main(int argc, char** argv) {
     auto tray = [&] {
         const auto button = taskbar ? taskbar->trayButtonScreenRect("shortcut:calculator") : std::nullopt;
         if (!button) return say("tray: none");
-        const auto& screens = platform::service<platform::Screens>();
-        const QRect r = screens.coordinateSpace().globalToQt(*button).toRect();
-        const auto screen = screens.screenContaining(button->center());
+        const QRect r = button->toRect();
+        const auto screen = platform::service<platform::Screens>().screenContaining(button->center());
         if (!screen) return say("tray: off screen");
-        const QRectF usable = screens.coordinateSpace().globalToQt(screen->visibleFrame);
+        const QRectF& usable = screen->visibleFrame;
         say(QString("tray: %1 %2 %3 %4 %5")
                 .arg(r.x())
                 .arg(r.y())
