@@ -79,7 +79,7 @@ void guardFrontmost(benchmark::State& state, bool overBar) {
     auto& windows = *world.windowSystem.windows;
     for (int i = 0; i < 5; ++i)
         windows.open(1005, "App 5", "Extra", QRectF(100 + 30 * i, 100, 700, 500));
-    // Bottom 10 points into the bar but too short to lift: pending at every other scan.
+    // Bottom 40 points into the bar but too short to lift: pending at every other scan.
     const auto low = windows.open(1005, "App 5", "Low", QRectF(0, 1080 - 130, 400, 130));
     if (!overBar) windows.find(low)->element.frame.moveTop(100);
     auto owned = std::make_unique<BenchBar>(world, TaskbarParts{});

@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace tovrika::test {
@@ -65,25 +64,23 @@ TEST(TaskbarPopupsX11, ClockAndDownloadsPopupsOpenAndClose) {
 
     click(clock[0], clock[1]);
     EXPECT_TRUE(waitFor("calendar", "1")) << out.toStdString();
-    // Still so half a second later: a closing click that reopened would show here.
-    auto settled = [&](const QString& key) {
-        QThread::msleep(500);
-        out += QString::fromUtf8(host.readAllStandardOutput());
-        return lastBlock(out).value(key);
-    };
+    // A closing click that reopened would show by the time a later click has been handled: the
+    // next click is the barrier, no pause.
     click(clock[0], clock[1]); // closes it, and does not open a new one
     EXPECT_TRUE(waitFor("calendar", "0")) << out.toStdString();
-    EXPECT_EQ(settled("calendar"), "0");
 
     click(item[0], item[1]);
     EXPECT_TRUE(waitFor("downloads", "1")) << out.toStdString();
+    EXPECT_EQ(state.value("calendar"), "0") << "still closed";
     click("600", "300"); // on the desktop, outside the popup
     EXPECT_TRUE(waitFor("downloads", "0")) << out.toStdString();
     click(item[0], item[1]);
     EXPECT_TRUE(waitFor("downloads", "1")) << out.toStdString();
     click(item[0], item[1]); // the item toggles it closed
     EXPECT_TRUE(waitFor("downloads", "0")) << out.toStdString();
-    EXPECT_EQ(settled("downloads"), "0");
+    click(clock[0], clock[1]);
+    EXPECT_TRUE(waitFor("calendar", "1")) << out.toStdString();
+    EXPECT_EQ(state.value("downloads"), "0") << "still closed";
 
     host.terminate();
     host.waitForFinished(60000);
