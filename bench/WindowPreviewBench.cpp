@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
                                                         QRectF(40 * i, 30 * i, 900, 600));
         thumbnails.remember(image, n, "com.example.editor", QString("Document %1").arg(i));
     }
-    const TaskbarThumbnailsPanel::IconHover button{500, QRectF(600, 0, 44, 40)};
+    const TaskbarThumbnailsPanel::IconHover button{500, QRectF(600, 1040, 44, 40)};
     benchmark::RegisterBenchmark("PreviewPanel/open with 10 cached windows", [&](benchmark::State& state) {
         for (auto _ : state) {
             panel.mouseMoved(button.rect.center(), button, true);
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
             QApplication::processEvents(); // lay out and paint the shown panel
             state.PauseTiming();
             panel.dismiss(false, false);
-            panel.mouseMoved({1500, 700}, std::nullopt, false);
+            panel.mouseMoved({1500, 380}, std::nullopt, false);
             world.scheduler->runPending();
             QApplication::processEvents();
             state.ResumeTiming();

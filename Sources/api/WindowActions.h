@@ -56,7 +56,7 @@ public:
 class TaskbarPreviews {
 public:
     virtual ~TaskbarPreviews() = default;
-    // `button` is the hovered button in global coordinates, or nothing when the pointer is on no
+    // `button` is the hovered button in Qt global coordinates, or nothing when the pointer is on no
     // application button.
     virtual void previewMouseMoved(QPointF at, std::optional<std::pair<qint64, QRectF>> button,
                                    bool overBar) = 0;

@@ -17,18 +17,10 @@ namespace {
 constexpr double kTitleBand = 30;
 constexpr int kRememberedFrames = 8;
 
-// The window under a Qt point with its frame in global coordinates.
 std::optional<platform::WindowElement> windowAt(QPointF at) {
     auto* ax = platform::services().find<platform::Accessibility>();
     if (!ax) return std::nullopt;
     return ax->windowAtPoint(at);
-}
-
-double clickYOf(QPointF at) {
-    auto* screens = platform::services().find<platform::Screens>();
-    if (!screens) return -at.y();
-    const auto primary = screens->primary();
-    return (primary ? primary->frame.height() : 0) - at.y();
 }
 
 // The window manager's own title bar where it tells its height (its pixel rows, the client's first
@@ -37,8 +29,9 @@ double titleBand(const platform::WindowElement& w) {
     return w.titleBarHeight > 0 ? w.titleBarHeight - 1 : kTitleBand;
 }
 
-QRectF globalFrame(const platform::WindowElement& w) {
-    return platform::service<platform::Screens>().coordinateSpace().qtToGlobal(w.frame);
+bool inTitleBand(const platform::WindowElement& w, QPointF at) {
+    const double top = w.frame.y();
+    return top <= at.y() && at.y() <= top + titleBand(w);
 }
 
 } // namespace
@@ -46,10 +39,7 @@ QRectF globalFrame(const platform::WindowElement& w) {
 bool TitleBarHooks::isTitleBarArea(QPointF at) const {
     const auto window = windowAt(at);
     if (!window || !platform::services().find<platform::Screens>()) return false;
-    const QRectF frame = globalFrame(*window);
-    const double clickY = clickYOf(at);
-    const double top = frame.y() + frame.height();
-    return top - titleBand(*window) <= clickY && clickY <= top;
+    return inTitleBand(*window, at);
 }
 
 bool TitleBarHooks::handleDoubleClick(QPointF at) {
@@ -71,11 +61,9 @@ bool TitleBarHooks::handleDoubleClick(QPointF at) {
     // The element tells only whether it is a standard window, not which other kind it is.
     if (!window->standard) return bail("not a standard window (subrole=AXUnknown)");
     if (window->frame.isEmpty() || !platform::services().find<platform::Screens>()) return bail("no frame");
-    const QRectF frame = globalFrame(*window);
-    const double clickY = clickYOf(at);
-    zlog("  window frame=" + taskbar::rectText(frame) + " clickY=" + taskbar::numberText(clickY));
-    const double top = frame.y() + frame.height();
-    if (clickY < top - titleBand(*window) || clickY > top) return bail("not in title band");
+    const QRectF frame = window->frame;
+    zlog("  window frame=" + taskbar::rectText(frame) + " clickY=" + taskbar::numberText(at.y()));
+    if (!inTitleBand(*window, at)) return bail("not in title band");
 
     const auto screens = platform::service<platform::Screens>().screens();
     std::optional<platform::Screen> screen;

@@ -193,20 +193,20 @@ void ComposerPanel::mouseMoved(const QPointF& p) {
     if (screens.isEmpty()) return;
     const Screen* screen = &screens.first();
     for (const Screen& s : screens)
-        if (p.x() >= s.frame.left() && p.x() < s.frame.right() && p.y() > s.frame.top() &&
-            p.y() <= s.frame.bottom()) {
+        if (p.x() >= s.frame.left() && p.x() < s.frame.right() && p.y() >= s.frame.top() &&
+            p.y() < s.frame.bottom()) {
             screen = &s;
             break;
         }
     if (isShown()) {
         for (ThumbnailCard* card : cards_)
             card->setHovering(cardGlobalRect(card).contains(p));
-        if (p.y() > frame_.bottom() + 40 && !draggingCard) dismiss();
+        if (p.y() < frame_.top() - 40 && !draggingCard) dismiss();
         return;
     }
     const QRectF s = screen->frame;
     const bool triggers =
-        p.y() <= s.top() + 2 && p.x() > s.left() + s.width() / 4 && p.x() < s.right() - s.width() / 4;
+        p.y() >= s.bottom() - 2 && p.x() > s.left() + s.width() / 4 && p.x() < s.right() - s.width() / 4;
     if (!triggers) {
         cancel(showTimer_);
         return;
@@ -348,8 +348,7 @@ QList<ComposerPanel::Entry> ComposerPanel::collectEntries(int limit) {
 QRectF ComposerPanel::cardGlobalRect(ThumbnailCard* card) const {
     if (!panel_ || !card) return {};
     const QRect local(card->mapTo(panel_, QPoint(0, 0)), card->size());
-    return QRectF(frame_.left() + local.x(), frame_.bottom() - local.bottom() - 1, local.width(),
-                  local.height());
+    return QRectF(frame_.topLeft() + local.topLeft(), QSizeF(local.size()));
 }
 
 void ComposerPanel::show(const Screen& s) {
@@ -360,8 +359,9 @@ void ComposerPanel::show(const Screen& s) {
     for (const Entry& e : entries)
         tallest = std::max(tallest, cardHeight(int(e.members.size())));
     const double bottom = (taskbar_ ? taskbar_->barTopEdge(s.frame) : std::optional<double>())
-                              .value_or(std::max(s.visibleFrame.top(), s.frame.top()));
-    frame_ = QRectF(s.frame.left(), bottom, s.frame.width(), tallest + 24);
+                              .value_or(std::min(s.visibleFrame.bottom(), s.frame.bottom()));
+    const double height = tallest + 24;
+    frame_ = QRectF(s.frame.left(), bottom - height, s.frame.width(), height);
 
     auto* zone = new DropZoneView;
     std::weak_ptr<int> alive = alive_;
@@ -387,8 +387,7 @@ void ComposerPanel::show(const Screen& s) {
     }
     row->addStretch();
     outer->addLayout(row);
-    const QRectF qt = service<Screens>().coordinateSpace().globalToQt(frame_);
-    zone->setGeometry(qt.toAlignedRect());
+    zone->setGeometry(frame_.toAlignedRect());
     zone->setWindowOpacity(0);
     zone->show();
     auto* rise = new QPropertyAnimation(zone, "windowOpacity", zone);

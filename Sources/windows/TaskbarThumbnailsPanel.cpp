@@ -93,16 +93,14 @@ QRectF TaskbarThumbnailsPanel::panelFrame(int n, const QRectF& button, const QRe
     const double w = content + 16;
     const double x =
         std::max(screen.left() + 8, std::min(screen.right() - w - 8, button.center().x() - w / 2));
-    // Global coordinates grow upwards: the panel's bottom is 8 above the button's top.
-    return QRectF(x, button.bottom() + 8, w, panelHeight);
+    // The panel's bottom is 8 above the button's top.
+    return QRectF(x, button.top() - 8 - panelHeight, w, panelHeight);
 }
 
 QRectF TaskbarThumbnailsPanel::cardGlobalRect(int index) const {
     if (!panel_ || index < 0 || index >= cards_.size()) return {};
     const QRect local(cards_[index]->mapTo(panel_, QPoint(0, 0)), cards_[index]->size());
-    // Local y grows downwards from the panel's top edge.
-    return QRectF(frame_.left() + local.x(), frame_.bottom() - local.bottom() - 1, local.width(),
-                  local.height());
+    return QRectF(frame_.topLeft() + local.topLeft(), QSizeF(local.size()));
 }
 
 void TaskbarThumbnailsPanel::mouseMoved(const QPointF& p, const std::optional<IconHover>& icon,
@@ -244,8 +242,7 @@ ThumbnailCard* TaskbarThumbnailsPanel::buildCard(QWidget* surface, int i, const 
 }
 
 void TaskbarThumbnailsPanel::present(QWidget* surface, bool animated) {
-    const QRectF qt = service<Screens>().coordinateSpace().globalToQt(frame_);
-    surface->setGeometry(qt.toAlignedRect());
+    surface->setGeometry(frame_.toAlignedRect());
     if (!animated) {
         surface->show();
         return;
@@ -341,7 +338,7 @@ void TaskbarThumbnailsPanel::closeWindow(int index) {
         if (alive.expired() || !isOpen() || currentPid_ != pid) return;
         if (!thumbnails_.windowEntries(pid).isEmpty()) {
             // Rebuilt in place: the same centre and bottom edge.
-            show(IconHover{pid, QRectF(old.center().x(), old.top() - 8, 0, 0)}, false);
+            show(IconHover{pid, QRectF(old.center().x(), old.bottom() + 8, 0, 0)}, false);
             return;
         }
         service<Workspace>().terminate(pid);

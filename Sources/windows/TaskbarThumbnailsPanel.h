@@ -23,7 +23,7 @@ class ThumbnailCard;
 
 class TaskbarThumbnailsPanel {
 public:
-    // The hovered application button; `rect` in global coordinates (y up).
+    // The hovered application button; `rect` in Qt global coordinates.
     struct IconHover {
         qint64 pid = 0;
         QRectF rect;
@@ -43,7 +43,7 @@ public:
     void cancelShow();
     bool suppressedForMenu = false;
 
-    // Global rectangle of a panel for `n` cards above a button on a screen frame.
+    // The Qt global rectangle of a panel for `n` cards above a button on a screen frame.
     static QRectF panelFrame(int n, const QRectF& buttonRect, const QRectF& screenFrame);
 
     // Seen by tests.

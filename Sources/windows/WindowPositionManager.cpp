@@ -38,6 +38,17 @@ std::optional<QRectF> frameFromEntry(const QVariant& entry) {
     }
     return QRectF(v[0], v[1], v[2], v[3]);
 }
+// The store keeps the older bottom-up frames, around the primary screen of the moment.
+BottomUpSpace storedSpace() {
+    auto* screens = services().find<Screens>();
+    const auto primary = screens ? screens->primary() : std::nullopt;
+    return BottomUpSpace(primary ? primary->frame : QRectF());
+}
+std::optional<QRectF> savedFrameFromEntry(const QVariant& entry) {
+    auto frame = frameFromEntry(entry);
+    if (frame) frame = storedSpace().toQt(*frame);
+    return frame;
+}
 QVariantMap storedPositions(const Settings& settings) {
     const QVariant stored = settings.defaults().object(WindowPositionManager::positionsDefaultsKey);
     return stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
@@ -182,7 +193,9 @@ std::optional<QRectF> WindowPositionManager::nearestSnapZone(const QRectF& f, co
     const QRectF u = WindowSnapper::usableFrame(screen, taskbar);
     for (int i = 0; i <= int(SnapPosition::maximize); ++i) {
         const QRectF z = WindowSnapper::rect(SnapPosition(i), u, 0);
-        if (std::abs(f.left() - z.left()) <= snapTolerance && std::abs(f.top() - z.top()) <= snapTolerance &&
+        // Measured at the bottom-left corner, where the zones have always been matched.
+        if (std::abs(f.left() - z.left()) <= snapTolerance &&
+            std::abs(f.bottom() - z.bottom()) <= snapTolerance &&
             std::abs(f.width() - z.width()) <= snapTolerance &&
             std::abs(f.height() - z.height()) <= snapTolerance)
             return f == z ? std::nullopt : std::optional<QRectF>(z);
@@ -193,17 +206,18 @@ std::optional<QRectF> WindowPositionManager::nearestSnapZone(const QRectF& f, co
 void WindowPositionManager::savePosition(const QString& bundleID, const QRectF& frame) {
     if (bundleID.isEmpty()) return;
     auto& defaults = settings_.defaults();
+    const QRectF entry = storedSpace().fromQt(frame);
     // The other entries stay as they are, readable or not: one bad entry must not cost the rest.
     defaults.update(defaults.applicationDomain(), positionsDefaultsKey, [&](const QVariant& stored) {
         QVariantMap map = stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
-        map.insert(bundleID, QVariantList{frame.x(), frame.y(), frame.width(), frame.height()});
+        map.insert(bundleID, QVariantList{entry.x(), entry.y(), entry.width(), entry.height()});
         return QVariant(map);
     });
 }
 
 std::optional<QRectF> WindowPositionManager::savedFrame(const QString& bundleID) const {
     if (bundleID.isEmpty()) return std::nullopt;
-    return frameFromEntry(storedPositions(settings_).value(bundleID));
+    return savedFrameFromEntry(storedPositions(settings_).value(bundleID));
 }
 
 void WindowPositionManager::scheduleRestore(const RunningApplication& app) {
@@ -245,7 +259,7 @@ void WindowPositionManager::restoreAllRunning() {
     if (stored.isEmpty()) return;
     for (const RunningApplication& app : service<Workspace>().runningApplications()) {
         if (app.activationPolicy != ActivationPolicy::Regular || app.terminated) continue;
-        if (auto target = frameFromEntry(stored.value(app.bundleIdentifier))) applyFrame(app, *target);
+        if (auto target = savedFrameFromEntry(stored.value(app.bundleIdentifier))) applyFrame(app, *target);
     }
 }
 

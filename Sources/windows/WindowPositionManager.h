@@ -41,6 +41,7 @@ public:
     // The bar whose strip the snap zones leave free; the taskbar is made after window management,
     // so it comes through this one setter.
     void setTaskbar(TaskbarPlacement* taskbar) { taskbar_ = taskbar; }
+    // Frames in Qt global coordinates; the store keeps them bottom-up around the primary screen.
     // Entries with anything but four numbers are skipped one by one; the others still count.
     std::optional<QRectF> savedFrame(const QString& bundleID) const;
     void savePosition(const QString& bundleID, const QRectF& frame);

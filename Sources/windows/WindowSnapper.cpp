@@ -10,46 +10,32 @@ namespace tovrika {
 using namespace platform;
 
 namespace {
-// Read afresh at every conversion; without screens the flip is around a primary 0 high.
-CoordinateSpace space() {
-    auto* screens = services().find<Screens>();
-    return screens && !screens->screens().isEmpty() ? screens->coordinateSpace() : CoordinateSpace();
-}
 Accessibility* accessibility() {
     return services().find<Accessibility>();
 }
 } // namespace
-
-QRectF WindowSnapper::axToAppKit(const QPointF& origin, const QSizeF& size) {
-    return space().qtToGlobal(QRectF(origin, size));
-}
-
-QPointF WindowSnapper::appKitToAX(const QRectF& rect) {
-    return space().globalToQt(rect).topLeft();
-}
 
 std::optional<QRectF> WindowSnapper::windowFrame(WindowNumber window) {
     auto* ax = accessibility();
     if (!ax) return std::nullopt;
     auto element = ax->window(window);
     if (!element) return std::nullopt;
-    return axToAppKit(element->frame.topLeft(), element->frame.size());
+    return element->frame;
 }
 
-void WindowSnapper::setWindowFrame(WindowNumber window, const QRectF& appKitRect) {
+void WindowSnapper::setWindowFrame(WindowNumber window, const QRectF& frame) {
     auto* ax = accessibility();
-    if (!ax || !appKitRect.isValid()) return;
-    const QPointF origin = appKitToAX(appKitRect);
-    ax->setSize(window, appKitRect.size());
-    ax->setPosition(window, origin);
-    ax->setSize(window, appKitRect.size()); // a window may refuse a size at its old position
+    if (!ax || !frame.isValid()) return;
+    ax->setSize(window, frame.size());
+    ax->setPosition(window, frame.topLeft());
+    ax->setSize(window, frame.size()); // a window may refuse a size at its old position
 }
 
-std::pair<int, int> WindowSnapper::setWindowFrameGently(WindowNumber window, const QRectF& appKitRect) {
+std::pair<int, int> WindowSnapper::setWindowFrameGently(WindowNumber window, const QRectF& frame) {
     auto* ax = accessibility();
-    if (!ax || !appKitRect.isValid()) return {failure, failure};
-    const int position = ax->setPosition(window, appKitToAX(appKitRect)) ? success : failure;
-    const int size = ax->setSize(window, appKitRect.size()) ? success : failure;
+    if (!ax || !frame.isValid()) return {failure, failure};
+    const int position = ax->setPosition(window, frame.topLeft()) ? success : failure;
+    const int size = ax->setSize(window, frame.size()) ? success : failure;
     return {position, size};
 }
 
@@ -89,17 +75,17 @@ QRectF WindowSnapper::rect(Position position, const QRectF& v, double g) {
     case Position::right:
         return {x + w / 2 + q, y + g, w / 2 - g - q, h - 2 * g};
     case Position::top:
-        return {x + g, y + h / 2 + q, w - 2 * g, h / 2 - g - q};
-    case Position::bottom:
         return {x + g, y + g, w - 2 * g, h / 2 - g - q};
+    case Position::bottom:
+        return {x + g, y + h / 2 + q, w - 2 * g, h / 2 - g - q};
     case Position::topLeft:
-        return {x + g, y + h / 2 + q, w / 2 - g - q, h / 2 - g - q};
-    case Position::topRight:
-        return {x + w / 2 + q, y + h / 2 + q, w / 2 - g - q, h / 2 - g - q};
-    case Position::bottomLeft:
         return {x + g, y + g, w / 2 - g - q, h / 2 - g - q};
-    case Position::bottomRight:
+    case Position::topRight:
         return {x + w / 2 + q, y + g, w / 2 - g - q, h / 2 - g - q};
+    case Position::bottomLeft:
+        return {x + g, y + h / 2 + q, w / 2 - g - q, h / 2 - g - q};
+    case Position::bottomRight:
+        return {x + w / 2 + q, y + h / 2 + q, w / 2 - g - q, h / 2 - g - q};
     case Position::maximize:
         return v.adjusted(g, g, -g, -g);
     case Position::center:

@@ -1,7 +1,6 @@
 #pragma once
 // Reads and sets other applications' window frames and moves the focused window of the frontmost
-// application to a snap position. Frames here are global coordinates (origin at the bottom left of
-// the primary screen, y up); the window elements speak Qt coordinates.
+// application to a snap position. Frames are Qt global coordinates.
 #include "api/WindowActions.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
@@ -22,12 +21,10 @@ struct WindowSnapper {
     static constexpr int failure = -25200;
     static constexpr int success = 0;
 
-    static QRectF axToAppKit(const QPointF& origin, const QSizeF& size);
-    static QPointF appKitToAX(const QRectF& rect);
     static std::optional<QRectF> windowFrame(WindowNumber window);
-    static void setWindowFrame(WindowNumber window, const QRectF& appKitRect);
+    static void setWindowFrame(WindowNumber window, const QRectF& frame);
     // Position first, then size, once each; the two results in that order.
-    static std::pair<int, int> setWindowFrameGently(WindowNumber window, const QRectF& appKitRect);
+    static std::pair<int, int> setWindowFrameGently(WindowNumber window, const QRectF& frame);
     struct FocusedWindow {
         WindowNumber window = 0;
         platform::Screen screen;

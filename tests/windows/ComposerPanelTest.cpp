@@ -149,7 +149,9 @@ TEST_F(ComposerPanelTest, MiddleOfTheBottomEdgeOpensAfterItsDelay) {
         bool opens;
     };
     const Case cases[] = {
-        {{960, 1}, true}, {{960, 2}, true}, {{960, 3}, false}, {{400, 1}, false}, {{1500, 1}, false}};
+        {{960, 1079}, true},  {{960, 1078}, true},   {{960, 1077}, false},
+        {{400, 1079}, false}, {{1500, 1079}, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
         composer().mouseMoved(c.at);
@@ -159,33 +161,90 @@ TEST_F(ComposerPanelTest, MiddleOfTheBottomEdgeOpensAfterItsDelay) {
         composer().dismiss();
     }
     // Leaving within 0.18 s cancels.
-    composer().mouseMoved({960, 1});
+    composer().mouseMoved({960, 1079});
     scheduler().advance(0.1);
-    composer().mouseMoved({960, 300});
+    composer().mouseMoved({960, 780});
     scheduler().advance(1);
     EXPECT_FALSE(composer().isShown());
 }
 
 TEST_F(ComposerPanelTest, PanelSitsOnTheBarAndClosesAboveIt) {
-    auto bar = std::make_shared<RecordingTaskbarControl>();
-    bar->topEdge = 84;
-    composer().setTaskbar(bar.get());
     composer().start();
     const auto screen = world.windowSystem.screens->screens().first();
+    // No bar: on the visible frame's bottom edge.
     composer().show(screen);
     ASSERT_TRUE(composer().isShown());
-    EXPECT_EQ(composer().panelGlobalFrame(), QRectF(0, 84, 1920, 174));
+    EXPECT_EQ(composer().panelGlobalFrame(), QRectF(0, 1040 - 174, 1920, 174));
+
+    auto bar = std::make_shared<RecordingTaskbarControl>();
+    bar->topEdge = 996;
+    composer().setTaskbar(bar.get());
+    composer().show(screen);
+    EXPECT_EQ(composer().panelGlobalFrame(), QRectF(0, 996 - 174, 1920, 174));
     setComposerGroups(settings, {{"com.example.a", "com.example.b"}});
     composer().show(screen);
-    EXPECT_EQ(composer().panelGlobalFrame().height(), 336);
-    composer().mouseMoved({960, 84 + 336 + 40});
+    EXPECT_EQ(composer().panelGlobalFrame(), QRectF(0, 996 - 336, 1920, 336));
+    composer().mouseMoved({960, 996 - 336 - 40});
     EXPECT_TRUE(composer().isShown());
     composer().draggingCard = true;
-    composer().mouseMoved({960, 84 + 336 + 41});
+    composer().mouseMoved({960, 996 - 336 - 41});
     EXPECT_TRUE(composer().isShown());
     composer().draggingCard = false;
-    composer().mouseMoved({960, 84 + 336 + 41});
+    composer().mouseMoved({960, 996 - 336 - 41});
     EXPECT_FALSE(composer().isShown());
+}
+
+// Cards stand on the panel's bottom margin: the pointer lights the card drawn under it.
+TEST_F(ComposerPanelTest, HoverFollowsTheCardsAsDrawn) {
+    composer().start();
+    composer().show(world.windowSystem.screens->screens().first());
+    ASSERT_FALSE(composer().cards().isEmpty());
+    const QRectF frame = composer().panelGlobalFrame();
+    ThumbnailCard* card = composer().cards().first();
+    const QPoint local = card->mapTo(composer().panel(), QPoint(0, 0));
+    ASSERT_NE(local.y(), int(frame.height()) - local.y() - card->height()); // the margins differ
+    struct Case {
+        QPointF inCard; // relative to the card's top-left corner
+        bool hovering;
+    };
+    const Case cases[] = {{{10, 2}, true},
+                          {{10, card->height() - 2.0}, true},
+                          {{10, -2}, false},
+                          {{10, card->height() + 2.0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inCard.y());
+        composer().mouseMoved(frame.topLeft() + QPointF(local) + c.inCard);
+        EXPECT_EQ(card->hovering(), c.hovering);
+    }
+}
+
+// A primary screen away from the desktop's origin, a second one left of it: the pointer's screen.
+TEST_F(ComposerPanelTest, OpensOnTheScreenUnderThePointer) {
+    using platform::Screen;
+    world.windowSystem.screens->setScreens(
+        {Screen{"primary", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1},
+         Screen{"left", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1}});
+    composer().start();
+    struct Case {
+        QPointF at;
+        std::optional<QRectF> frame;
+    };
+    const Case cases[] = {
+        {{2240, 1279}, QRectF(1280, 1240 - 174, 1920, 174)},
+        {{2240, 1276}, std::nullopt},
+        {{640, 1023}, QRectF(0, 1024 - 174, 1280, 174)},
+        {{640, 1079}, std::nullopt}, // below the left screen: on no screen, so the primary's rule
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        composer().mouseMoved(c.at);
+        scheduler().advance(0.8);
+        ASSERT_EQ(composer().isShown(), c.frame.has_value());
+        if (c.frame) {
+            EXPECT_EQ(composer().panelGlobalFrame(), *c.frame);
+        }
+        composer().dismiss();
+    }
 }
 
 TEST_F(ComposerPanelTest, DropsRegroup) {

@@ -28,10 +28,10 @@ protected:
         WindowsFixture::TearDown();
     }
     TaskbarThumbnailsPanel& panel() { return previewPanel; }
-    // Buttons along the bottom strip, in global coordinates.
-    static Hover button(qint64 pid, double x) { return {pid, QRectF(x, 0, 44, 40)}; }
+    // Buttons along the bottom strip.
+    static Hover button(qint64 pid, double x) { return {pid, QRectF(x, 1040, 44, 40)}; }
     void hover(const Hover& b) { panel().mouseMoved(b.rect.center(), b, true); }
-    void away() { panel().mouseMoved({1500, 700}, std::nullopt, false); }
+    void away() { panel().mouseMoved({1500, 380}, std::nullopt, false); }
     platform::WindowNumber mailA = 0, mailB = 0, notes = 0;
     TaskbarThumbnails thumbnails{settings};
     TaskbarThumbnailsPanel previewPanel{settings, thumbnails};
@@ -53,12 +53,12 @@ TEST_F(PreviewPanelTest, FirstPanelWaitsThenNeighboursOpenAtOnce) {
     EXPECT_TRUE(cutToRoundedShape(panel().panel()));
 
     // Leaving the button and the panel hides after 0.35 s; coming back to the button keeps it.
-    panel().mouseMoved({1500, 600}, std::nullopt, true);
+    panel().mouseMoved({1500, 480}, std::nullopt, true);
     scheduler().advance(0.3);
     hover(button(502, 150));
     scheduler().advance(1);
     EXPECT_TRUE(panel().isOpen());
-    panel().mouseMoved({1500, 600}, std::nullopt, true);
+    panel().mouseMoved({1500, 480}, std::nullopt, true);
     scheduler().advance(0.36);
     EXPECT_FALSE(panel().isOpen());
     // Still over the bar: fast mode stays until the pointer leaves it.
@@ -78,33 +78,37 @@ TEST_F(PreviewPanelTest, GapBetweenButtonAndPanel) {
     hover(button(501, 100));
     scheduler().advance(0.3);
     const QRectF f = panel().panelGlobalFrame();
-    EXPECT_EQ(f.bottom() - f.height(), 48); // 8 above the button's top edge at 40
+    EXPECT_EQ(f.bottom(), 1032); // 8 above the button's top edge at 1040
     // Upper half of the gap counts as the panel, the lower half starts the hide timer.
-    panel().mouseMoved({f.center().x(), 45}, std::nullopt, true);
+    panel().mouseMoved({f.center().x(), 1035}, std::nullopt, true);
     scheduler().advance(1);
     EXPECT_TRUE(panel().isOpen());
-    panel().mouseMoved({f.center().x(), 43}, std::nullopt, true);
+    panel().mouseMoved({f.center().x(), 1037}, std::nullopt, true);
     scheduler().advance(0.2);
-    panel().mouseMoved({f.center().x(), 100}, std::nullopt, true); // into the panel: hide cancelled
+    panel().mouseMoved({f.center().x(), 980}, std::nullopt, true); // into the panel: hide cancelled
     scheduler().advance(1);
     EXPECT_TRUE(panel().isOpen());
 }
 
 TEST_F(PreviewPanelTest, PanelGeometry) {
-    const QRectF screen(0, 0, 1920, 1080);
+    const QRectF screen(0, 0, 1920, 1080), shifted(1280, 200, 1920, 1080);
     struct Case {
         int n;
-        double buttonX;
+        QRectF button;
+        QRectF screen;
         QRectF expected;
     };
     const Case cases[] = {
-        {3, 600, {622 - 317, 48, 634, 166}},       // centred on the button
-        {1, 1900, {1920 - 8 - 218, 48, 218, 166}}, // right end: 8 inside the screen
-        {10, 900, {8, 48, 2090, 166}},             // wider than the screen: the left margin wins
+        {3, {600, 1040, 44, 40}, screen, {622 - 317, 866, 634, 166}},       // centred on the button
+        {1, {1900, 1040, 44, 40}, screen, {1920 - 8 - 218, 866, 218, 166}}, // right end: 8 inside
+        {10, {900, 1040, 44, 40}, screen, {8, 866, 2090, 166}}, // wider than the screen: left margin wins
+        // A screen away from the desktop's origin.
+        {1, {1290, 1240, 44, 40}, shifted, {1288, 1240 - 8 - 166, 218, 166}},
+        {2, {2500, 1240, 44, 40}, shifted, {2522 - 213, 1066, 426, 166}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        EXPECT_EQ(TaskbarThumbnailsPanel::panelFrame(c.n, QRectF(c.buttonX, 0, 44, 40), screen), c.expected);
+        EXPECT_EQ(TaskbarThumbnailsPanel::panelFrame(c.n, c.button, c.screen), c.expected);
     }
 }
 
@@ -126,7 +130,7 @@ TEST_F(PreviewPanelTest, PeekAndRestoreOnlyByTheDelayedHide) {
     EXPECT_EQ(workspace().frontmostApplication()->pid, 501);
     EXPECT_EQ(windows().table.first().element.number, mailA);
     // The delayed hide restores the application in front before.
-    panel().mouseMoved({1500, 600}, std::nullopt, true);
+    panel().mouseMoved({1500, 480}, std::nullopt, true);
     scheduler().advance(0.4);
     EXPECT_EQ(workspace().frontmostApplication()->pid, 502);
     EXPECT_EQ(windows().table.first().element.number, notes);
@@ -180,8 +184,7 @@ TEST_F(PreviewPanelTest, ClosingFromCards) {
     ASSERT_TRUE(panel().isOpen());
     EXPECT_EQ(panel().cards().size(), 1);
     EXPECT_EQ(panel().panelGlobalFrame().center().x(), before.center().x());
-    EXPECT_EQ(panel().panelGlobalFrame().bottom() - panel().panelGlobalFrame().height(),
-              before.bottom() - before.height());
+    EXPECT_EQ(panel().panelGlobalFrame().bottom(), before.bottom());
 }
 
 TEST_F(PreviewPanelTest, ListingOnlyCardsOfferNoCloseButton) {

@@ -38,7 +38,7 @@ protected:
     TaskbarThumbnailsPanel& panel() { return previewPanel; }
     TaskbarThumbnails& thumbnails() { return thumbnailStore; }
     void openPanel(qint64 pid) {
-        const Hover b{pid, QRectF(100, 0, 44, 40)};
+        const Hover b{pid, QRectF(100, 1040, 44, 40)};
         panel().mouseMoved(b.rect.center(), b, true);
         scheduler().advance(TaskbarThumbnailsPanel::showDelay);
         ASSERT_TRUE(panel().isOpen());

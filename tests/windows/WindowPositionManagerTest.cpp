@@ -58,25 +58,30 @@ TEST_F(WindowPositionManagerTest, TileMarginPreference) {
     }
 }
 
-// The sim's usable frame is (0, 40, 1920, 1040) globally: the left half is (0, 0, 960, 1040) top-left.
+// The sim's usable frame is (0, 0, 1920, 1040): the left half is (0, 0, 960, 1040).
 TEST_F(WindowPositionManagerTest, SnapZoneTolerance) {
     const auto screen = world.windowSystem.screens->screens().first();
     struct Case {
-        QRectF global;
+        QRectF frame;
         std::optional<QRectF> zone;
     };
-    const QRectF left(0, 40, 960, 1040), top(0, 560, 1920, 520);
+    const QRectF left(0, 0, 960, 1040), top(0, 0, 1920, 520);
     const Case cases[] = {
-        {{40, 80, 1000, 1000}, left},                               // 40 off in every value still matches
-        {{41, 40, 960, 1040}, std::nullopt},                        // 41 off in one value does not
-        {{0, 40, 960, 999}, std::nullopt},    {left, std::nullopt}, // already exactly there
-        {{10, 550, 1900, 530}, top}, // top half is a zone although no hotkey asks for it
-        {{500, 300, 900, 500}, std::nullopt}, {{5, 45, 1915, 1035}, QRectF(0, 40, 1920, 1040)}, // maximize
+        {{40, 0, 1000, 1000}, left},        // 40 off in every value still matches
+        {{41, 0, 960, 1040}, std::nullopt}, // 41 off in one value does not
+        {{0, 41, 960, 999}, std::nullopt},
+        {left, std::nullopt},      // already exactly there
+        {{10, 0, 1900, 530}, top}, // top half is a zone although no hotkey asks for it
+        {{500, 280, 900, 500}, std::nullopt},
+        {{5, 0, 1915, 1035}, QRectF(0, 0, 1920, 1040)}, // maximize
+        // The distance is measured at the bottom edge, not the top one.
+        {{0, 35, 960, 1046}, std::nullopt},
+        {{0, 41, 960, 1010}, left},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.global.x() << "," << c.global.y() << " " << c.global.width()
-                                        << "x" << c.global.height());
-        EXPECT_EQ(WindowPositionManager::nearestSnapZone(c.global, screen, nullptr), c.zone);
+        SCOPED_TRACE(testing::Message() << c.frame.x() << "," << c.frame.y() << " " << c.frame.width() << "x"
+                                        << c.frame.height());
+        EXPECT_EQ(WindowPositionManager::nearestSnapZone(c.frame, screen, nullptr), c.zone);
     }
 }
 
@@ -98,7 +103,7 @@ TEST_F(WindowPositionManagerTest, DraggedWindowSnapsOnceItSettles) {
     EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 960, 1040));
     EXPECT_TRUE(log().contains("Tovrika WindowPositionManager: auto-snap dragged "));
     // Saved although restoring is off.
-    EXPECT_EQ(manager().savedFrame("com.example.editor"), QRectF(0, 40, 960, 1040));
+    EXPECT_EQ(manager().savedFrame("com.example.editor"), QRectF(0, 0, 960, 1040));
 
     // The manager's own move is not taken for the user's, and a snapped window is left alone.
     const int lines = log().lines().size();
@@ -146,7 +151,7 @@ TEST_F(WindowPositionManagerTest, NothingHappensWithBothFlagsOffOrForOwnWindows)
     setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
     manager().start();
     scheduler().advance(1);
-    EXPECT_EQ(manager().savedFrame("com.example.editor"), QRectF(20, 55, 930, 1010));
+    EXPECT_EQ(manager().savedFrame("com.example.editor"), QRectF(20, 15, 930, 1010));
 
     // The program's own windows are never touched.
     world.bundle->set("/x/Tovrika.app", QVariantMap{{"CFBundleIdentifier", "com.example.editor"}});
@@ -164,7 +169,7 @@ TEST_F(WindowPositionManagerTest, MalformedEntriesAreSkippedOneByOne) {
         {"com.example.text", QString("not a frame")},
         {"com.example.mixed", QVariantList{1, "two", 3, 4}},
     });
-    EXPECT_EQ(manager().savedFrame("com.example.good"), QRectF(1, 2, 300, 400));
+    EXPECT_EQ(manager().savedFrame("com.example.good"), QRectF(1, 678, 300, 400));
     for (const char* id : {"com.example.three", "com.example.five", "com.example.text", "com.example.mixed",
                            "com.example.absent", ""})
         EXPECT_FALSE(manager().savedFrame(id).has_value()) << id;
@@ -173,7 +178,7 @@ TEST_F(WindowPositionManagerTest, MalformedEntriesAreSkippedOneByOne) {
     manager().savePosition("com.example.new", QRectF(5, 6, 700, 800));
     const QVariantMap after = store().toMap();
     EXPECT_EQ(after.size(), 6);
-    EXPECT_EQ(manager().savedFrame("com.example.good"), QRectF(1, 2, 300, 400));
+    EXPECT_EQ(manager().savedFrame("com.example.good"), QRectF(1, 678, 300, 400));
     EXPECT_EQ(manager().savedFrame("com.example.new"), QRectF(5, 6, 700, 800));
     EXPECT_EQ(after.value("com.example.text"), QVariant("not a frame"));
 
@@ -183,6 +188,47 @@ TEST_F(WindowPositionManagerTest, MalformedEntriesAreSkippedOneByOne) {
     EXPECT_EQ(store().toMap().size(), 1);
     manager().savePosition("", QRectF(5, 6, 700, 800));
     EXPECT_EQ(store().toMap().size(), 1);
+}
+
+// The store keeps frames bottom-up around the primary screen's bottom-left corner, as it always has.
+TEST_F(WindowPositionManagerTest, StoredFramesAreBottomUpAroundThePrimaryScreen) {
+    using platform::Screen;
+    setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
+    struct Case {
+        const char* what;
+        QList<Screen> screens;
+        QRectF onScreen; // where the stored (100, 140, 500, 400) belongs
+    };
+    const Case cases[] = {
+        {"primary at the origin",
+         {Screen{"primary", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1040), 1}},
+         {100, 540, 500, 400}},
+        {"primary right of a second screen and lower",
+         {Screen{"primary", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1},
+          Screen{"left", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1}},
+         {1380, 740, 500, 400}},
+    };
+    const QVariantList entry{100.0, 140.0, 500.0, 400.0};
+    qint64 pid = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.windowSystem.screens->setScreens(c.screens);
+        setStore(QVariantMap{{"com.example.old", entry}});
+        EXPECT_EQ(manager().savedFrame("com.example.old"), c.onScreen);
+
+        // A window of a running application is put there.
+        launch(++pid, "com.example.old");
+        const auto w = open(pid, "Main", {0, 0, 300, 300});
+        manager().restoreAllRunning();
+        EXPECT_EQ(topLeftFrame(w), c.onScreen);
+        workspace().terminate(pid);
+
+        // Saving writes the same entry back, and reading gives the frame saved.
+        setStore(QVariant());
+        manager().savePosition("com.example.new", c.onScreen);
+        EXPECT_EQ(store().toMap().value("com.example.new").toList(), entry);
+        EXPECT_EQ(manager().savedFrame("com.example.new"), c.onScreen);
+    }
 }
 
 TEST_F(WindowPositionManagerTest, RestoreAfterLaunchTriesForAboutThreeSeconds) {
@@ -199,7 +245,7 @@ TEST_F(WindowPositionManagerTest, RestoreAfterLaunchTriesForAboutThreeSeconds) {
         SCOPED_TRACE(c.windowAfter);
         // Another application each round: an application is restored once per run.
         const QString id = QString("com.example.slow%1").arg(++pid);
-        manager().savePosition(id, QRectF(100, 140, 500, 400)); // top-left y 540
+        manager().savePosition(id, QRectF(100, 540, 500, 400));
         launch(pid, id);
         scheduler().advance(c.windowAfter);
         const auto w = open(pid, "Main", {0, 0, 300, 300});
@@ -211,7 +257,7 @@ TEST_F(WindowPositionManagerTest, RestoreAfterLaunchTriesForAboutThreeSeconds) {
 TEST_F(WindowPositionManagerTest, SecondLaunchInOneRunIsNotRestored) {
     setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
     setFlag(Settings::Key::autoSnapMouseDragEnabled, false);
-    manager().savePosition("com.example.app", QRectF(100, 140, 500, 400));
+    manager().savePosition("com.example.app", QRectF(100, 540, 500, 400));
     manager().start();
     launch(801, "com.example.app");
     const auto first = open(801, "Main", {0, 0, 300, 300});
@@ -227,11 +273,11 @@ TEST_F(WindowPositionManagerTest, SecondLaunchInOneRunIsNotRestored) {
 TEST_F(WindowPositionManagerTest, WakeAndScreenChangesReapplyAfterTheirDelays) {
     setFlag(Settings::Key::restoreWindowPositionsEnabled, true);
     setFlag(Settings::Key::autoSnapMouseDragEnabled, false);
-    manager().savePosition("com.example.app", QRectF(100, 140, 500, 400));
+    manager().savePosition("com.example.app", QRectF(100, 540, 500, 400));
     launch(900, "com.example.app");
     const auto w = open(900, "Main", {0, 0, 300, 300});
     launch(901, "com.example.agent", platform::ActivationPolicy::Accessory);
-    manager().savePosition("com.example.agent", QRectF(1, 1, 100, 100));
+    manager().savePosition("com.example.agent", QRectF(1, 979, 100, 100));
     const auto agent = open(901, "Panel", {0, 0, 50, 50});
     manager().start();
 

@@ -1,4 +1,4 @@
-// Snap rectangles, coordinate conversion and the focused-window snap on the simulated desktop.
+// Snap rectangles and the focused-window snap on the simulated desktop.
 #include "windows/WindowSnapper.h"
 #include "support/doubles/RecordingTaskbarControl.h"
 #include "windows/WindowsFixture.h"
@@ -10,29 +10,31 @@ using P = SnapPosition;
 
 class WindowSnapperTest : public WindowsFixture {};
 
-// y grows upwards: "top" is the larger y.
+// A 1440 x 900 screen whose visible frame leaves 40 free at the bottom.
 TEST_F(WindowSnapperTest, RectanglesOfEveryPosition) {
-    const QRectF v(0, 40, 1440, 860);
+    const QRectF v(0, 0, 1440, 860);
     struct Case {
         P position;
         double gap;
         QRectF expected;
     };
     const Case cases[] = {
-        {P::left, 0, {0, 40, 720, 860}},
-        {P::right, 0, {720, 40, 720, 860}},
-        {P::top, 0, {0, 470, 1440, 430}},
-        {P::bottom, 0, {0, 40, 1440, 430}},
-        {P::topLeft, 0, {0, 470, 720, 430}},
-        {P::topRight, 0, {720, 470, 720, 430}},
-        {P::bottomLeft, 0, {0, 40, 720, 430}},
-        {P::bottomRight, 0, {720, 40, 720, 430}},
+        {P::left, 0, {0, 0, 720, 860}},
+        {P::right, 0, {720, 0, 720, 860}},
+        {P::top, 0, {0, 0, 1440, 430}},
+        {P::bottom, 0, {0, 430, 1440, 430}},
+        {P::topLeft, 0, {0, 0, 720, 430}},
+        {P::topRight, 0, {720, 0, 720, 430}},
+        {P::bottomLeft, 0, {0, 430, 720, 430}},
+        {P::bottomRight, 0, {720, 430, 720, 430}},
         {P::maximize, 0, v},
         {P::center, 0, v},
-        {P::left, 10, {10, 50, 705, 840}},
-        {P::right, 10, {725, 50, 705, 840}},
-        {P::topRight, 10, {725, 475, 705, 415}},
-        {P::maximize, 10, {10, 50, 1420, 840}},
+        {P::left, 10, {10, 10, 705, 840}},
+        {P::right, 10, {725, 10, 705, 840}},
+        {P::topRight, 10, {725, 10, 705, 415}},
+        {P::bottom, 10, {10, 435, 1420, 415}},
+        {P::bottomLeft, 10, {10, 435, 705, 415}},
+        {P::maximize, 10, {10, 10, 1420, 840}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.position) << " gap " << c.gap);
@@ -40,16 +42,37 @@ TEST_F(WindowSnapperTest, RectanglesOfEveryPosition) {
     }
 }
 
-TEST_F(WindowSnapperTest, ConversionsFlipAroundThePrimaryScreen) {
-    // The sim's primary screen is 1080 high.
-    EXPECT_EQ(WindowSnapper::axToAppKit({100, 200}, {300, 400}), QRectF(100, 480, 300, 400));
-    EXPECT_EQ(WindowSnapper::appKitToAX(QRectF(100, 480, 300, 400)), QPointF(100, 200));
-    world.windowSystem.screens->setScreens({});
-    EXPECT_EQ(WindowSnapper::axToAppKit({100, 200}, {300, 400}), QRectF(100, -600, 300, 400));
+// The primary screen right of another one and lower down: each window snaps on its own screen.
+TEST_F(WindowSnapperTest, SnapsOnScreensAwayFromTheDesktopOrigin) {
+    using platform::Screen;
+    world.windowSystem.screens->setScreens(
+        {Screen{"primary", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1},
+         Screen{"left", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1}});
+    launch(500, "com.example.editor");
+    workspace().activate(500);
+    const auto w = open(500, "Doc", {1400, 300, 600, 600});
+    struct Case {
+        QRectF from;
+        P position;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {{1400, 300, 600, 600}, P::left, {1280, 200, 960, 1040}},
+        {{1400, 300, 600, 600}, P::bottomRight, {2240, 720, 960, 520}},
+        {{1400, 300, 600, 600}, P::center, {1940, 420, 600, 600}},
+        {{100, 100, 300, 300}, P::right, {640, 0, 640, 1024}},
+        {{100, 100, 300, 300}, P::topLeft, {0, 0, 640, 512}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.position));
+        windows().find(w)->element.frame = c.from;
+        WindowSnapper::snapFocusedWindow(c.position, nullptr);
+        EXPECT_EQ(topLeftFrame(w), c.expected);
+    }
 }
 
 TEST_F(WindowSnapperTest, SnapsTheFocusedWindowOfTheFrontmostApplication) {
-    // The sim screen: 1920 x 1080 with a 40-point strip at the bottom; usable (0, 40, 1920, 1040).
+    // The sim screen: 1920 x 1080 with a 40-point strip at the bottom; usable (0, 0, 1920, 1040).
     struct Case {
         P position;
         QRectF topLeft; // expected frame in Qt coordinates
@@ -73,12 +96,14 @@ TEST_F(WindowSnapperTest, SnapsTheFocusedWindowOfTheFrontmostApplication) {
 
 TEST_F(WindowSnapperTest, UsableFrameComesFromTheTaskbar) {
     auto bar = std::make_shared<RecordingTaskbarControl>();
-    bar->usable = QRectF(0, 84, 1920, 996); // a 44-point bar above the reserved strip
+    bar->usable = QRectF(0, 0, 1920, 996); // a 44-point bar above the reserved strip
     launch(500, "com.example.editor");
     workspace().activate(500);
     const auto w = open(500, "Doc", {30, 30, 600, 600});
     WindowSnapper::snapFocusedWindow(P::maximize, bar.get());
     EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 1920, 996));
+    WindowSnapper::snapFocusedWindow(P::bottomRight, bar.get());
+    EXPECT_EQ(topLeftFrame(w), QRectF(960, 498, 960, 498));
 }
 
 TEST_F(WindowSnapperTest, FocusFallbacksAndFailures) {
@@ -116,13 +141,13 @@ TEST_F(WindowSnapperTest, FocusFallbacksAndFailures) {
 TEST_F(WindowSnapperTest, GentleWriteReportsBothResults) {
     launch(500, "com.example.editor");
     const auto w = open(500, "A", {10, 10, 300, 300});
-    EXPECT_EQ(WindowSnapper::setWindowFrameGently(w, QRectF(0, 480, 400, 600)), std::make_pair(0, 0));
-    EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 400, 600));
+    EXPECT_EQ(WindowSnapper::setWindowFrameGently(w, QRectF(50, 100, 400, 600)), std::make_pair(0, 0));
+    EXPECT_EQ(topLeftFrame(w), QRectF(50, 100, 400, 600));
     EXPECT_EQ(WindowSnapper::setWindowFrameGently(9999, QRectF(0, 0, 10, 10)),
               std::make_pair(WindowSnapper::failure, WindowSnapper::failure));
     EXPECT_EQ(WindowSnapper::setWindowFrameGently(w, QRectF()),
               std::make_pair(WindowSnapper::failure, WindowSnapper::failure));
-    EXPECT_EQ(WindowSnapper::windowFrame(w), QRectF(0, 480, 400, 600));
+    EXPECT_EQ(WindowSnapper::windowFrame(w), QRectF(50, 100, 400, 600));
     EXPECT_FALSE(WindowSnapper::windowFrame(9999).has_value());
 }
 

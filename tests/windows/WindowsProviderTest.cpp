@@ -58,7 +58,7 @@ TEST_F(WindowsProviderTest, SnappingKeepsClearOfTheBarItIsHanded) {
     provider->snapFocusedWindow(SnapPosition::maximize);
     EXPECT_EQ(world.windowSystem.windows->find(w)->element.frame, QRectF(0, 0, 1920, 1040)) << "no bar yet";
     RecordingTaskbarControl bar;
-    bar.usable = QRectF(0, 84, 1920, 996); // a 44-point bar above the reserved strip
+    bar.usable = QRectF(0, 0, 1920, 996); // a 44-point bar above the reserved strip
     provider->setTaskbar(bar);
     provider->snapFocusedWindow(SnapPosition::maximize);
     EXPECT_EQ(world.windowSystem.windows->find(w)->element.frame, QRectF(0, 0, 1920, 996));

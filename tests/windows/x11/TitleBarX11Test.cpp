@@ -168,9 +168,7 @@ TEST_F(TitleBarX11, DoubleClickInAnotherProgramsTitleBarMaximizesAndRestores) {
     ASSERT_GT(windows->window(id)->titleBarHeight, 0) << "openbox reports its title bar";
 
     const Screen screen = screens->screens().first();
-    const QRect usable = screens->coordinateSpace()
-                             .globalToQt(taskbar->usableFrame(screen.frame, screen.visibleFrame))
-                             .toRect();
+    const QRect usable = taskbar->usableFrame(screen.frame, screen.visibleFrame).toRect();
     // Below the title bar a double click is the window's own.
     const QPoint inside(before.center().x(), before.top() + 40);
     pointer(click(inside.x(), inside.y()) + QStringList{"sleep", "0.08"} + click(inside.x(), inside.y()));

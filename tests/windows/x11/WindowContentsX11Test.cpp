@@ -80,7 +80,9 @@ protected:
     // Opens the preview panel of an application and waits for its first card's window image.
     ThumbnailCard* previewOf(quint32 id) {
         auto& panel = previewPanel;
-        panel.mouseMoved({20, 20}, TaskbarThumbnailsPanel::IconHover{pidOf(id), QRectF(0, 0, 44, 40)}, true);
+        // A button at the bottom left of this 800-high screen.
+        panel.mouseMoved({20, 780}, TaskbarThumbnailsPanel::IconHover{pidOf(id), QRectF(0, 760, 44, 40)},
+                         true);
         scheduler().advance(TaskbarThumbnailsPanel::showDelay);
         if (panel.cards().size() != 1) return nullptr;
         ThumbnailCard* card = panel.cards().first();

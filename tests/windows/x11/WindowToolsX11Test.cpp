@@ -96,8 +96,10 @@ TEST_F(WindowToolsX11, SnapsARealWindowToEveryHalfAndQuarter) {
 TEST_F(WindowToolsX11, RemembersAndRestoresAPositionWhenTheApplicationReturns) {
     settings.set(true, Settings::Key::restoreWindowPositionsEnabled);
     settings.set(false, Settings::Key::autoSnapMouseDragEnabled);
-    // Remembered from an earlier run: the frame in global coordinates (y up) on this 800-high screen.
-    positions.savePosition("com.example.back", QRectF(200, 800 - 100 - 350, 500, 350));
+    // Remembered from an earlier run, stored as always: bottom-up on this 800-high screen.
+    settings.defaults().setValue(settings.defaults().applicationDomain(),
+                                 WindowPositionManager::positionsDefaultsKey,
+                                 QVariantMap{{"com.example.back", QVariantList{200, 350, 500, 350}}});
     positions.start();
     const quint32 id = client("Back again", "com.example.back");
     ASSERT_NE(id, 0u);
@@ -122,7 +124,8 @@ TEST_F(WindowToolsX11, PreviewCardsShowTheWindowsRealImage) {
     const QColor middle = captured.pixelColor(captured.width() / 2, captured.height() / 2);
     EXPECT_EQ(middle, QColor(0xcc, 0x33, 0x33));
     auto& panel = previewPanel;
-    panel.mouseMoved({20, 20}, TaskbarThumbnailsPanel::IconHover{pidOf(id), QRectF(0, 0, 44, 40)}, true);
+    // A button at the bottom left of this 800-high screen.
+    panel.mouseMoved({20, 780}, TaskbarThumbnailsPanel::IconHover{pidOf(id), QRectF(0, 760, 44, 40)}, true);
     scheduler().advance(0.3);
     ASSERT_EQ(panel.cards().size(), 1);
     EXPECT_FALSE(panel.cards().first()->placeholder());
