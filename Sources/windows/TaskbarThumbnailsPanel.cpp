@@ -79,7 +79,7 @@ void raise(WindowNumber window) {
 } // namespace
 
 TaskbarThumbnailsPanel::~TaskbarThumbnailsPanel() {
-    // Its owner may outlive the application object (the service registry ends with the process).
+    // Widgets can be deleted only while the application object exists; an owner may outlive it.
     if (panel_ && QCoreApplication::instance()) delete panel_.data();
 }
 
