@@ -20,26 +20,27 @@ QString openMark() {
 }
 
 double barTop(const QRectF& screenFrame, int barHeight) {
-    return screenFrame.y() + std::clamp(barHeight, 28, 72);
+    return screenFrame.y() + screenFrame.height() - std::clamp(barHeight, 28, 72);
 }
 
 QRectF startMenuFrame(const QRectF& screenFrame, const QRectF& visibleFrame, int barHeight,
                       double contentHeight) {
     const double top = barTop(screenFrame, barHeight);
-    const double room = visibleFrame.y() + visibleFrame.height() - top - 16;
+    const double room = top - visibleFrame.y() - 16;
     const double h = std::min(room, contentHeight);
-    return {screenFrame.x() + 8, top + 8, menuWidth, h};
+    return {screenFrame.x() + 8, top - 8 - h, menuWidth, h};
 }
 
 FlyoutPlacement flyoutFrame(const QRectF& screenFrame, const QRectF& visibleFrame, int barHeight,
                             int itemCount, const std::optional<QRectF>& ownerRow, const QRectF& startMenu,
                             bool parentCascadesLeft) {
     const double top = barTop(screenFrame, barHeight);
-    const double visibleTop = visibleFrame.y() + visibleFrame.height();
+    const double visibleTop = visibleFrame.y();
     const double content = menuRowHeight * itemCount + 12;
-    const double h = std::min(visibleTop - top - 16, content);
-    const double y0 = ownerRow ? ownerRow->y() + ownerRow->height() - h : startMenu.y();
-    const double y = std::max(std::min(visibleTop - h - 8, y0), top + 8);
+    const double h = std::min(top - visibleTop - 16, content);
+    // Level with the owner row's top; without a row, level with the menu's bottom.
+    const double y0 = ownerRow ? ownerRow->y() : startMenu.y() + startMenu.height() - h;
+    const double y = std::min(std::max(visibleTop + 8, y0), top - 8 - h);
 
     const QRectF owner = ownerRow.value_or(startMenu);
     const double right = std::max(owner.x() + owner.width() + 6, startMenu.x() + startMenu.width() + 6);

@@ -1,7 +1,7 @@
 #pragma once
 // What the start menu window decides without widgets: where the menu and its flyouts stand, the
 // items a flyout lists, and the argument list that runs a command in the user's terminal.
-// Rectangles are in global coordinates (origin at the bottom left of the first screen, y up).
+// Rectangles are in Qt global coordinates (y down).
 #include "startmenu/AppCatalog.h"
 #include "startmenu/FavoritesStore.h"
 
@@ -23,7 +23,7 @@ inline constexpr int flyoutEntryCap = 400;
 QString closedMark();
 QString openMark();
 
-// The top of the bar's strip: the screen's bottom plus the bar height clamped to 28 … 72.
+// The y of the bar's top edge: the screen's bottom less the bar height clamped to 28 … 72.
 double barTop(const QRectF& screenFrame, int barHeight);
 // The start menu: 8 points above the bar and from the left edge, as tall as its content up to
 // 16 points below the top of the visible frame.

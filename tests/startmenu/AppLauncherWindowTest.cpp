@@ -112,6 +112,24 @@ TEST_F(LauncherWindowTest, OpensCentredAboveTheMiddleAndGrowsDownwards) {
     EXPECT_EQ(launcher().panel()->geometry(), QRect(640, 339, 640, 56));
 }
 
+// A primary screen right of and lower than a second one: the panel stands on the primary, and
+// presses are judged where they land on the desktop.
+TEST_F(LauncherWindowTest, OpensOnAPrimaryAwayFromTheOrigin) {
+    world.windowSystem.screens->setScreens(
+        {platform::Screen{"primary", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1},
+         platform::Screen{"second", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1}});
+    openAndType("");
+    EXPECT_EQ(launcher().panel()->geometry(), QRect(1280 + 640, 200 + 339, 640, 56));
+    scheduler().advance(0.5);
+    auto& pointer = *world.windowSystem.pointer;
+    const QPointF inside = QRectF(launcher().panel()->geometry()).center();
+    pointer.press(0, inside);
+    pointer.release(0, inside);
+    EXPECT_TRUE(launcher().isOpen());
+    pointer.press(0, QPointF(640, 560));
+    EXPECT_FALSE(launcher().isOpen()) << "a press on the second screen";
+}
+
 TEST_F(LauncherWindowTest, TheRoundedPanelIsCutToItsShapeAsItGrows) {
     launcher().open();
     ASSERT_TRUE(launcher().isOpen());
@@ -239,19 +257,18 @@ TEST_F(LauncherWindowTest, ClickingARowLaunchesIt) {
 TEST_F(LauncherWindowTest, ClicksElsewhereCloseIt) {
     openAndType("term");
     auto& pointer = *world.windowSystem.pointer;
-    const auto space = world.windowSystem.screens->coordinateSpace();
     // A press that reaches the monitor just after the opening is the one that opened it.
-    pointer.press(1, space.qtToGlobal(QPointF(50, 50)));
+    pointer.press(1, QPointF(50, 50));
     EXPECT_TRUE(launcher().isOpen());
     scheduler().advance(0.5);
-    // A click inside the launcher (Qt coordinates 700, 360) leaves it open.
-    pointer.press(0, space.qtToGlobal(QPointF(700, 360)));
-    pointer.release(0, space.qtToGlobal(QPointF(700, 360)));
+    // A click inside the launcher leaves it open.
+    pointer.press(0, QPointF(700, 360));
+    pointer.release(0, QPointF(700, 360));
     EXPECT_TRUE(launcher().isOpen());
     // The middle button does nothing; a right click in another program closes it.
-    pointer.press(2, space.qtToGlobal(QPointF(50, 50)));
+    pointer.press(2, QPointF(50, 50));
     EXPECT_TRUE(launcher().isOpen());
-    pointer.press(1, space.qtToGlobal(QPointF(50, 50)));
+    pointer.press(1, QPointF(50, 50));
     EXPECT_FALSE(launcher().isOpen());
     EXPECT_TRUE(launched().isEmpty());
 }

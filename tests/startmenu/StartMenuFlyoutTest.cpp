@@ -49,7 +49,7 @@ TEST_F(StartMenuFlyoutTest, AllProgramsTogglesWithItsMarkAndStandsBesideTheMenu)
     EXPECT_EQ(f.width(), 320);
     EXPECT_EQ(f.height(), 2 * 30 + 12);
     const QRectF owner = frameOf(all);
-    EXPECT_EQ(f.y() + f.height(), owner.y() + owner.height()) << "top level with the owner row's top";
+    EXPECT_EQ(f.y(), owner.y()) << "top level with the owner row's top";
 
     m.flyouts().allProgramsRowClicked(all);
     EXPECT_TRUE(m.flyoutStack().empty());
@@ -78,7 +78,7 @@ TEST_F(StartMenuFlyoutTest, CascadingLevelsStayOnTheScreenAndTurnLeftAtTheEdge) 
         xs << f.x();
         EXPECT_GE(f.x(), 0);
         EXPECT_LE(f.x() + f.width(), 1920) << "level at " << f.x();
-        EXPECT_GE(f.y(), 40 + 8);
+        EXPECT_LE(f.bottom(), 1040 - 8);
     }
     // 334, 652, 970, 1288 to the right; the fifth has no room there and goes left of its owner,
     // and the sixth keeps going left.
@@ -226,7 +226,7 @@ TEST_F(StartMenuFlyoutTest, HomeFolderListsDirectoriesFirstAndCapsLongListings) 
     ASSERT_EQ(rows.size(), flyoutEntryCap + 1);
     EXPECT_EQ(rows.last()->text(), "50 more items…");
     const QRectF f = frameOf(m.flyoutStack()[1]->panel.get());
-    EXPECT_EQ(f.height(), 1080 - 40 - 16) << "as tall as the room allows; the list scrolls";
+    EXPECT_EQ(f.height(), 1040 - 16) << "as tall as the room allows; the list scrolls";
     rows.last()->click();
     EXPECT_EQ(world.workspace->openedFiles.last(), big) << "the rest is one click away";
 }

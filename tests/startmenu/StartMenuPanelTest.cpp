@@ -65,12 +65,12 @@ TEST_F(StartMenuPanelTest, StandsEightPointsAboveTheClampedBarAndScrollsWhenTall
     struct Case {
         QVariant height;
         int apps;
-        double y;
+        double bottom;
         bool capped;
     };
-    // The sim screen is 1920 × 1080 with its visible frame from y 40 to the top.
-    for (const Case& c : {Case{QVariant(), 0, 48, false}, Case{20, 0, 36, false}, Case{100, 0, 80, false},
-                          Case{100, 60, 80, true}}) {
+    // The sim screen is 1920 × 1080 with its visible frame from the top down to y 1040.
+    for (const Case& c : {Case{QVariant(), 0, 1032, false}, Case{20, 0, 1044, false},
+                          Case{100, 0, 1000, false}, Case{100, 60, 1000, true}}) {
         SCOPED_TRACE(c.height.toString().toStdString() + " " + std::to_string(c.apps));
         if (c.height.isValid())
             world.defaults->set("taskbarHeight", c.height);
@@ -84,9 +84,10 @@ TEST_F(StartMenuPanelTest, StandsEightPointsAboveTheClampedBarAndScrollsWhenTall
         StartMenu& m = open();
         const QRectF f = frameOf(m.panel());
         EXPECT_EQ(f.x(), 8);
-        EXPECT_EQ(f.y(), c.y);
+        EXPECT_EQ(f.y() + f.height(), c.bottom);
         EXPECT_EQ(f.width(), 320);
-        const double room = 1080 - (c.y - 8) - 16; // visible top − bar top − 16
+        const double visibleTop = 0;
+        const double room = (c.bottom + 8) - visibleTop - 16; // bar top − visible top − 16
         if (c.capped) {
             EXPECT_EQ(f.height(), room);
             EXPECT_GT(m.panel()->scrollArea()->verticalScrollBar()->maximum(), 0);
@@ -96,6 +97,32 @@ TEST_F(StartMenuPanelTest, StandsEightPointsAboveTheClampedBarAndScrollsWhenTall
         }
         m.closeStartMenu();
     }
+}
+
+// A primary screen right of and lower than a second one: the menu and its flyout stand on the
+// primary, above its bar.
+TEST_F(StartMenuPanelTest, OpensOnAPrimaryAwayFromTheOrigin) {
+    addApp("mail", "Mail");
+    world.windowSystem.screens->setScreens(
+        {platform::Screen{"primary", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1},
+         platform::Screen{"second", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1}});
+    StartMenu& m = open();
+    const QRectF f = frameOf(m.panel());
+    EXPECT_EQ(f.x(), 1288);
+    EXPECT_EQ(f.bottom(), 1280 - 40 - 8);
+    EXPECT_EQ(f.height(), m.panel()->contentHeight());
+    StartRowButton* all = menuRow("All programs");
+    m.flyouts().allProgramsRowClicked(all);
+    ASSERT_EQ(m.flyoutStack().size(), 1u);
+    const QRectF fly = frameOf(m.flyoutStack()[0]->panel.get());
+    EXPECT_EQ(fly.x(), 1288 + 320 + 6);
+    EXPECT_EQ(fly.y(), frameOf(all).y());
+    // A press on the second screen is outside every window: it closes the menu.
+    auto& pointer = *world.windowSystem.pointer;
+    pointer.press(0, f.center());
+    EXPECT_TRUE(m.isVisible());
+    pointer.press(0, QPointF(640, 500));
+    EXPECT_FALSE(m.isVisible());
 }
 
 TEST_F(StartMenuPanelTest, ToggleClosesAndEveryOpeningBuildsAnew) {
@@ -114,13 +141,13 @@ TEST_F(StartMenuPanelTest, ToggleClosesAndEveryOpeningBuildsAnew) {
     EXPECT_NE(m.panel(), first);
     EXPECT_EQ(m.favoriteRows().size(), 1);
 
-    // While open, a refresh rebuilds in place: same bottom-left corner, the new height.
+    // While open, a refresh rebuilds in place: same bottom edge and left side, the new height.
     const QRectF before = frameOf(m.panel());
     setFavorites({});
     m.refreshStartMenu();
     const QRectF after = frameOf(m.panel());
     EXPECT_TRUE(m.isVisible());
-    EXPECT_EQ(after.topLeft(), before.topLeft());
+    EXPECT_EQ(after.bottomLeft(), before.bottomLeft());
     EXPECT_EQ(after.height(), before.height() - 30 - 1) << "one row and the section's separator fewer";
 
     m.destroyStartMenu();
@@ -182,10 +209,10 @@ TEST_F(StartMenuPanelTest, ClosingRules) {
     pointer.press(0, f.center());
     pointer.release(0, f.center());
     EXPECT_TRUE(m.isVisible());
-    pointer.press(1, QPointF(1500, 700));
+    pointer.press(1, QPointF(1500, 380));
     EXPECT_FALSE(m.isVisible());
     // Closed, the monitors are gone: further presses change nothing.
-    pointer.press(0, QPointF(1500, 700));
+    pointer.press(0, QPointF(1500, 380));
     EXPECT_FALSE(m.isVisible());
 }
 
@@ -335,7 +362,7 @@ TEST_F(StartMenuPanelTest, StarsAddAndRemoveRowsLive) {
     QStringList texts = listTexts(m.panel());
     EXPECT_EQ(texts.mid(0, 6), (QStringList{"All programs   ▾", "-", "Work   ▸", "Mail", "Notes", "-"}));
     EXPECT_EQ(frameOf(m.panel()).height(), h0 + 30);
-    EXPECT_EQ(frameOf(m.panel()).y(), 48) << "the bottom stays above the bar; the top moves";
+    EXPECT_EQ(frameOf(m.panel()).bottom(), 1032) << "the bottom stays above the bar; the top moves";
     // Starring it again through a symbolic link changes nothing in the list.
     const QString link = tmp.filePath("notes-link.desktop");
     QFile::link(notes, link);
@@ -385,7 +412,7 @@ TEST_F(StartMenuPanelTest, KeepAwakeRebuildsTheOpenMenuInPlaceWithTheNewState) {
     scheduler().runPending();
     EXPECT_TRUE(m.isVisible());
     EXPECT_NE(m.panel(), old);
-    EXPECT_EQ(frameOf(m.panel()).topLeft(), before.topLeft());
+    EXPECT_EQ(frameOf(m.panel()).bottomLeft(), before.bottomLeft());
     EXPECT_TRUE(menuRow("Keep awake")->property("keepAwakeOn").toBool());
 
     // Closed before the answer: the setting changes, nothing is shown again.

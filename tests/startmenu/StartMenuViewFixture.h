@@ -125,7 +125,7 @@ protected:
         return world.defaults->value(world.defaults->applicationDomain(), keys::favorites).toStringList();
     }
 
-    // Global (y up) frame of a widget.
+    // Global frame of a widget.
     QRectF frameOf(const QWidget* w) const { return menu->globalFrame(w); }
     // The texts of the panel's list: rows by title, "-" for a separator, "[a|b]" for a grid row.
     static QStringList listTexts(StartMenuWindow* window) {

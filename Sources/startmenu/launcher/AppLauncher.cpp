@@ -37,10 +37,9 @@ std::optional<QRect> initialFrame() {
         const auto all = screens->screens();
         if (all.isEmpty()) return std::nullopt;
         const platform::Screen s = screens->primary().value_or(all.first());
-        const QRectF v = s.visibleFrame; // global, y up
-        const double bottom = v.center().y() + 0.12 * v.height();
-        const QPointF topLeft = screens->coordinateSpace().globalToQt(
-            QPointF(v.center().x() - kWidth / 2.0, bottom + kFieldHeight));
+        const QRectF v = s.visibleFrame;
+        const double bottom = v.center().y() - 0.12 * v.height();
+        const QPointF topLeft(v.center().x() - kWidth / 2.0, bottom - kFieldHeight);
         return QRect(topLeft.toPoint(), QSize(kWidth, kFieldHeight));
     }
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -230,9 +229,7 @@ void AppLauncher::installMonitors() {
             // The system's pointer events can arrive a moment after the program's own: the press
             // on the start menu row that opened the launcher must not close it again.
             if (e.timestamp - self->monitorsSince_ < openingGrace) return;
-            QPointF at = e.location;
-            if (auto* screens = platform::services().find<platform::Screens>())
-                at = screens->coordinateSpace().globalToQt(at);
+            const QPointF at = e.location;
             // Clicks in the program's own windows leave the launcher open.
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w->frameGeometry().contains(at.toPoint())) return;

@@ -28,11 +28,6 @@ std::optional<platform::Screen> menuScreen() {
     return s ? s->primary() : std::nullopt;
 }
 
-QRect toQt(const QRectF& global) {
-    auto* s = platform::services().find<platform::Screens>();
-    return (s ? s->coordinateSpace().globalToQt(global) : global).toRect();
-}
-
 // Windows go away after the event that asked for it: a row may be closing its own window.
 void retire(std::unique_ptr<StartMenuWindow>& window) {
     if (!window) return;
@@ -120,9 +115,7 @@ const std::vector<std::unique_ptr<FlyoutLevel>>& StartMenu::flyoutStack() const 
 }
 
 QRectF StartMenu::globalFrame(const QWidget* w) const {
-    const QRectF qt(w->mapToGlobal(QPoint(0, 0)), w->size());
-    auto* s = platform::services().find<platform::Screens>();
-    return s ? s->coordinateSpace().qtToGlobal(qt) : qt;
+    return {QPointF(w->mapToGlobal(QPoint(0, 0))), QSizeF(w->size())};
 }
 
 QList<StartRowButton*> StartMenu::rows() const {
@@ -139,9 +132,11 @@ QList<StartRowButton*> StartMenu::favoriteRows() const {
     return out;
 }
 
-void StartMenu::showPanelAt(const QPointF& origin) {
+void StartMenu::showPanelAt(const QPointF& bottomLeft) {
     const QRectF current = globalFrame(scene_.panel.get());
-    scene_.panel->setGeometry(toQt(QRectF(origin.x(), origin.y(), current.width(), current.height())));
+    scene_.panel->setGeometry(
+        QRectF(bottomLeft.x(), bottomLeft.y() - current.height(), current.width(), current.height())
+            .toRect());
     scene_.panel->show();
     scene_.panel->raise();
 }
@@ -155,7 +150,7 @@ void StartMenu::showAllApps() {
     buildStartMenu();
     if (!scene_.panel) return;
     if (auto screen = menuScreen())
-        showPanelAt({screen->frame.x() + 8, barTop(screen->frame, peers_.bar.barHeight()) + 8});
+        showPanelAt({screen->frame.x() + 8, barTop(screen->frame, peers_.bar.barHeight()) - 8});
     scene_.visible = true;
     peers_.bar.setStartButtonPressed(true);
     monitors_->install();
@@ -181,29 +176,29 @@ void StartMenu::destroyStartMenu() {
     scene_.allApps.clear();
 }
 
-// Rebuilds the open menu with its bottom-left corner (y up) where it was.
-void StartMenu::showRebuilt(const QPointF& globalOrigin) {
+// Rebuilds the open menu with its bottom edge where it was: it grows or shrinks upwards.
+void StartMenu::showRebuilt(const QPointF& bottomLeft) {
     destroyStartMenu();
     buildStartMenu();
     if (!scene_.panel) return;
-    showPanelAt(globalOrigin);
+    showPanelAt(bottomLeft);
     scene_.visible = true;
     monitors_->install();
 }
 
 void StartMenu::refreshStartMenu() {
     if (!scene_.visible || !scene_.panel) return;
-    showRebuilt(globalFrame(scene_.panel.get()).topLeft());
+    showRebuilt(globalFrame(scene_.panel.get()).bottomLeft());
 }
 
 void StartMenu::resizeStartMenuToFit() {
     auto screen = menuScreen();
     if (!scene_.panel || !screen) return;
     const double top = barTop(screen->frame, peers_.bar.barHeight());
-    const double room = screen->visibleFrame.y() + screen->visibleFrame.height() - top - 16;
+    const double room = top - screen->visibleFrame.y() - 16;
     const double h = std::min(room, scene_.panel->contentHeight());
     const QRectF current = globalFrame(scene_.panel.get());
-    scene_.panel->setGeometry(toQt(QRectF(current.x(), top + 8, current.width(), h)));
+    scene_.panel->setGeometry(QRectF(current.x(), top - 8 - h, current.width(), h).toRect());
 }
 
 void StartMenu::buildStartMenu() {
@@ -219,7 +214,7 @@ void StartMenu::buildStartMenu() {
     scene_.panel->rows = scene_.rows;
     const QRectF frame = startMenuFrame(screen->frame, screen->visibleFrame, peers_.bar.barHeight(),
                                         scene_.panel->contentHeight());
-    scene_.panel->setGeometry(toQt(frame));
+    scene_.panel->setGeometry(frame.toRect());
 }
 
 } // namespace tovrika::startmenu

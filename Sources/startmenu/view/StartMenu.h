@@ -80,7 +80,7 @@ public:
     bool isVisible() const { return scene_.visible; }
     void closeStartMenu();
     void buildStartMenu();
-    // Rebuilds the open menu in place (same bottom-left corner); nothing while it is closed.
+    // Rebuilds the open menu in place (same bottom edge); nothing while it is closed.
     void refreshStartMenu();
     void resizeStartMenuToFit();
 
@@ -93,7 +93,7 @@ public:
     const std::vector<std::unique_ptr<FlyoutLevel>>& flyoutStack() const;
     // How long the pointer rests on a folder row before its flyout opens.
     static constexpr double flyoutHoverDelay = 0.3;
-    // The picture, title and geometry of the button in global coordinates (y up).
+    // A widget's frame in global coordinates.
     QRectF globalFrame(const QWidget* w) const;
 
     // The parts and what they share.
@@ -119,8 +119,8 @@ public:
 
 private:
     QString ownBundlePath() const;
-    void showPanelAt(const QPointF& globalOrigin);
-    void showRebuilt(const QPointF& globalOrigin);
+    void showPanelAt(const QPointF& bottomLeft);
+    void showRebuilt(const QPointF& bottomLeft);
 
     StartMenuPeers peers_;
     StartMenuHooks hooks_;
@@ -141,10 +141,9 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Screens and windows in the menu's terms: the screen the menu stands on, a global (y up)
-// rectangle in Qt coordinates, a window that goes away after the event that asked for it.
+// Screens and windows in the menu's terms: the screen the menu stands on, a window that goes away
+// after the event that asked for it.
 std::optional<platform::Screen> menuScreen();
-QRect toQt(const QRectF& global);
 void retire(std::unique_ptr<StartMenuWindow>& window);
 QColor labelColor(double alpha = 1.0);
 

@@ -45,7 +45,7 @@ void StartMenuFlyouts::toggleFlyout(const QString& owner, StartRowButton* ownerR
                     ownerRect, menu_.globalFrame(menu_.panel()), parentLeft);
     level->cascadesLeft = place.cascadesLeft;
     level->panel = makeFlyoutPanel(*level, items);
-    level->panel->setGeometry(toQt(place.frame));
+    level->panel->setGeometry(place.frame.toRect());
     level->panel->show();
     level->panel->raise();
     stack_.push_back(std::move(level));

@@ -1,6 +1,5 @@
 #include "startmenu/view/StartMenuMonitors.h"
 #include "platform/GlobalPointer.h"
-#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "startmenu/view/StartMenu.h"
 #include "startmenu/view/StartMenuFlyouts.h"
@@ -37,8 +36,7 @@ void StartMenuMonitors::install() {
         globalMonitor_ = pointer->addMonitor([this, alive](const platform::PointerEvent& e) {
             if (alive.expired() || !*alive.lock() || e.type != platform::PointerEvent::Type::down) return;
             if (e.button != 0 && e.button != 1) return;
-            auto* s = platform::services().find<platform::Screens>();
-            const QPoint at = (s ? s->coordinateSpace().globalToQt(e.location) : e.location).toPoint();
+            const QPoint at = e.location.toPoint();
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w->frameGeometry().contains(at)) return;
             menu_.closeStartMenu();
@@ -122,9 +120,7 @@ void StartMenuMonitors::mousePressed(QObject* watched, QMouseEvent* e) {
     // A context menu opened from a row belongs to the menu.
     if (qobject_cast<QMenu*>(w->window())) return;
     if (auto start = menu_.bar().startButtonScreenRect()) {
-        auto* s = platform::services().find<platform::Screens>();
-        const QPointF at = s ? s->coordinateSpace().qtToGlobal(e->globalPosition()) : e->globalPosition();
-        if (start->contains(at)) return; // the button's own action closes it
+        if (start->contains(e->globalPosition())) return; // the button's own action closes it
     }
     menu_.closeStartMenu();
 }

@@ -21,7 +21,7 @@ public:
     virtual int barHeight() const = 0;
     // The start button drawn pressed while the menu is open.
     virtual void setStartButtonPressed(bool pressed) = 0;
-    // The start button in global coordinates (y up); nothing while the bar shows none.
+    // The start button in global coordinates; nothing while the bar shows none.
     virtual std::optional<QRectF> startButtonScreenRect() const = 0;
     // The bar's azure and teal in the current appearance, so the menu and the bar agree.
     virtual QColor accentColor() const = 0;
