@@ -31,13 +31,6 @@ private:
     QRectF primary_;
 };
 
-// Transitional: does nothing; removed once no caller is left.
-class CoordinateSpace {
-public:
-    template <class T> T globalToQt(const T& v) const { return v; }
-    template <class T> T qtToGlobal(const T& v) const { return v; }
-};
-
 struct Screen {
     QString name;
     QRectF frame;        // Qt global coordinates
@@ -56,7 +49,6 @@ public:
     // Called when screens are added, removed or change their frames.
     virtual ObserverToken addObserver(Handler handler) = 0;
     virtual void removeObserver(ObserverToken token) = 0;
-    CoordinateSpace coordinateSpace() const { return {}; }
 
     std::optional<Screen> primary() const;
     // The screen whose frame holds the point, if any.
