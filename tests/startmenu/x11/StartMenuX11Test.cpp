@@ -5,7 +5,6 @@
 // flyout and Escape closes the menu.
 #include "X11Session.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPoint>
@@ -43,18 +42,15 @@ HostView parse(const QString& out) {
     return v;
 }
 
-// The processes whose command line is exactly these words.
-QList<qint64> processesRunning(const QStringList& words) {
+// The pids the launched test program wrote, one line per start.
+QList<qint64> startedPids(const QString& pidFile) {
     QList<qint64> out;
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile f("/proc/" + pid + "/cmdline");
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QList<QByteArray> parts = f.readAll().split('\0');
-        QStringList args;
-        for (const QByteArray& p : parts)
-            if (!p.isEmpty()) args << QString::fromUtf8(p);
-        if (args == words) out << pid.toLongLong();
-    }
+    QFile f(pidFile);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    QList<QByteArray> lines = f.readAll().split('\n');
+    lines.removeLast(); // empty, or a line still being written
+    for (const QByteArray& line : lines)
+        out << line.toLongLong();
     return out;
 }
 
@@ -64,13 +60,18 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
 
     QTemporaryDir data;
     ASSERT_TRUE(QDir().mkpath(data.filePath("applications")));
-    // A harmless program with a marker argument, so the test finds exactly its process.
-    const QString marker = QString::number(QCoreApplication::applicationPid() + 31337);
-    const QStringList program{"/bin/sleep", marker};
+    // A harmless program that tells its pid through a file: the test knows exactly what it started.
+    const QString pidFile = data.filePath("app.pids");
+    const QString program = data.filePath("test-app.sh");
     {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\necho $$ >> '" + pidFile + "'\nexec sleep 60\n").toUtf8());
+        script.close();
+        ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
         QFile entry(data.filePath("applications/tovrika-test-app.desktop"));
         ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write(("[Desktop Entry]\nType=Application\nName=Tovrika Test App\nExec=/bin/sleep " + marker +
+        entry.write(("[Desktop Entry]\nType=Application\nName=Tovrika Test App\nExec=" + program +
                      "\nCategories=Utility;\n")
                         .toUtf8());
     }
@@ -124,14 +125,14 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
     for (const auto& [title, at] : view.flyout)
         if (title == "Tovrika Test App") appRow = at;
     ASSERT_FALSE(appRow.isNull()) << out.toStdString();
-    EXPECT_TRUE(processesRunning(program).isEmpty());
+    EXPECT_TRUE(startedPids(pidFile).isEmpty());
     click(appRow);
     EXPECT_TRUE(waitView([&] { return !view.menu.isValid(); })) << "launching closes the menu";
     QList<qint64> running;
     EXPECT_TRUE(X11Session::waitFor(
         [&] {
-            running = processesRunning(program);
-            return !running.isEmpty();
+            running = startedPids(pidFile);
+            return running.size() == 1;
         },
         60))
         << "the test application's program runs";
@@ -152,16 +153,14 @@ TEST(StartMenuX11, StartButtonOpensTheMenuAboveTheBarAndARowLaunchesTheApplicati
     session.run("xdotool", {"type", "--delay", "40", "Tovrika Test"});
     session.run("xdotool", {"key", "Return"});
     EXPECT_TRUE(waitView([&] { return view.launcher.isEmpty(); })) << "launching closes the launcher";
-    running.clear();
     EXPECT_TRUE(X11Session::waitFor(
         [&] {
-            running = processesRunning(program);
-            return !running.isEmpty();
+            running = startedPids(pidFile);
+            return running.size() == 2;
         },
         60))
         << "the application found by the search runs";
-    for (qint64 pid : running)
-        ::kill(pid_t(pid), SIGTERM);
+    if (running.size() == 2) ::kill(pid_t(running[1]), SIGTERM);
 
     // A click outside the open menu, on the desktop, closes it.
     click(view.start);
