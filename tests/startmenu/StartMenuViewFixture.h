@@ -76,6 +76,9 @@ protected:
     void TearDown() override {
         menu.reset();
         QApplication::processEvents();
+        // Retired windows go with deleteLater, which needs a running loop; the next test must
+        // not find them (one may still hold the focus).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SimFixture::TearDown();
     }
 
