@@ -23,11 +23,7 @@ namespace tovrika {
 namespace {
 QRectF wholeScreen() {
     auto* screens = platform::services().find<platform::Screens>();
-    if (!screens) return {};
-    QRectF all;
-    for (const platform::Screen& s : screens->screens())
-        all = all.united(s.frame);
-    return all;
+    return screens ? screens->desktopFrame() : QRectF();
 }
 } // namespace
 

@@ -20,9 +20,7 @@ ScreenVideoCapture::ScreenVideoCapture(Settings& settings, CapturePickers picker
 std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target) {
     auto* screens = platform::services().find<platform::Screens>();
     if (!screens || screens->screens().isEmpty()) return std::nullopt;
-    QRectF all;
-    for (const platform::Screen& s : screens->screens())
-        all = all.united(s.frame);
+    const QRectF all = screens->desktopFrame();
     QRectF wanted;
     switch (target.kind) {
     case Target::Kind::screen:

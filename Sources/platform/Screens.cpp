@@ -8,6 +8,13 @@ std::optional<Screen> Screens::primary() const {
     return all.first();
 }
 
+QRectF Screens::desktopFrame() const {
+    QRectF all;
+    for (const Screen& s : screens())
+        all = all.united(s.frame);
+    return all;
+}
+
 std::optional<Screen> Screens::screenContaining(const QPointF& p) const {
     for (const Screen& s : screens()) {
         // Half-open, so a point on the edge between two screens belongs to one of them.

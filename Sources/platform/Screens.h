@@ -51,6 +51,8 @@ public:
     virtual void removeObserver(ObserverToken token) = 0;
 
     std::optional<Screen> primary() const;
+    // The union of every screen's frame: the whole desktop; empty without screens.
+    QRectF desktopFrame() const;
     // The screen whose frame holds the point, if any.
     std::optional<Screen> screenContaining(const QPointF& point) const;
 };

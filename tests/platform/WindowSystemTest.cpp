@@ -54,11 +54,13 @@ TEST_F(WindowSystemSim, ScreensAnswerPrimaryFirstAndOwnEdgePointsOnce) {
     EXPECT_FALSE(screens.screenContaining(QPointF(2000, 30))) << "above B's top";
     EXPECT_EQ(screens.screenContaining(QPointF(2000, 56))->name, "B") << "the top edge is inside";
     EXPECT_FALSE(screens.screenContaining(QPointF(100, 1080))) << "the bottom edge is outside";
+    EXPECT_EQ(screens.desktopFrame(), QRectF(0, 0, 3200, 1080)) << "both screens, B lower down";
     int notices = 0;
     const ObserverToken t = screens.addObserver([&] { ++notices; });
     ws().screens->setScreens({});
     EXPECT_EQ(notices, 1);
     EXPECT_FALSE(screens.primary());
+    EXPECT_TRUE(screens.desktopFrame().isEmpty());
     screens.removeObserver(t);
     ws().screens->setScreens({Screen{"A", QRectF(0, 0, 800, 600), QRectF(0, 0, 800, 600), 1}});
     EXPECT_EQ(notices, 1);

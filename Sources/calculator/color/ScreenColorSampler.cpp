@@ -142,10 +142,8 @@ ScreenColorSampler::~ScreenColorSampler() {
 void ScreenColorSampler::start(Live live, Done done) {
     onLive = std::move(live);
     onDone = std::move(done);
-    QRectF all;
-    if (auto* screens = platform::services().find<platform::Screens>())
-        for (const platform::Screen& s : screens->screens())
-            all = all.united(s.frame);
+    auto* screens = platform::services().find<platform::Screens>();
+    const QRectF all = screens ? screens->desktopFrame() : QRectF();
     screensRect_ = all;
     waiting_ = true;
     auto* server = platform::services().find<platform::WindowServer>();
