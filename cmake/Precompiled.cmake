@@ -2,7 +2,8 @@
 # standard library). Project headers stay out, so editing one rebuilds no more than before and
 # ccache hits from a checkout in another folder. Each kind of target reuses one header, built once
 # by a small donor target whose compile flags match its users'. Off by default: with -O2 -g the
-# headers are 160-210 MB and reading one costs a file about what it saves (docs/ARCHITECTURE.md).
+# headers are 160-210 MB and reading one costs a file about what it saves (a small library file
+# went from 0.3 s to 5 s of processor time, a test file stayed at about 17 s).
 option(TOVRIKA_PCH "Precompile the common system headers (GCC only)" OFF)
 set(TOVRIKA_USE_PCH OFF)
 if(TOVRIKA_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -1,8 +1,18 @@
 #pragma once
 // The console's "nml" document: its text with blocks and images, the interpreter's variables and
-// functions, and the hidden command frames. Stored as versioned UTF-8 JSON (see
-// docs/ARCHITECTURE.md); the reader takes only the fields it knows, with fixed types and limits,
-// so a damaged or hostile file gives an error and never a half-read document.
+// functions, and the hidden command frames. The reader takes only the fields it knows, with fixed
+// types and limits, so a damaged or hostile file gives an error and never a half-read document.
+//
+// Format (also the defaults keys calcConsoleDoc and calcConsoleHiddenFrames): UTF-8 JSON,
+//   {"format": "tovrika-console-document", "version": 2, "log": TEXT,
+//    "vars": {name: number or "inf"/"-inf"/"nan"}, "funcs": {name: body},
+//    "hiddenFrames": [{"id": n, "text": TEXT}]}
+// where TEXT is {"text": s, "spans": [run], "images": [{"at": index, "png": base64}]} and a run is
+// {"start", "length"} plus any of blockUnit (block id), logIndex (log entry; never shares the
+// block-id field), blockSource, blockPlot, blockFrame, link, font, size, bold, italic, underline,
+// strike, baseline (points, within ±1000), color, align (0-4). Images stand at U+FFFC characters.
+// The saved-frames key holds the same object with only hiddenFrames. A reader of a newer version
+// refuses the file. Bounds: the k* constants below.
 #include "calculator/console/ConsoleText.h"
 #include "calculator/engine/ScriptEvaluator.h"
 #include "platform/Result.h"

@@ -1,4 +1,14 @@
 #pragma once
+// The defaults on disk: one property-list file per domain under the preferences folder. Reads come
+// from memory. A write takes the domain's lock (flock on "<file>.lock", released by the kernel when
+// the holder ends or dies, so no stale lock is ever guessed at), re-reads the file, applies only
+// this process's changed keys and replaces the file by rename, so processes writing one domain keep
+// each other's keys. The new file is written beside the old one before the lock is taken; under the
+// lock it is renamed over when the file still holds the bytes this process last saw, and merged
+// first when another process wrote in between. Nothing is written without the lock: a change whose
+// wait runs out stays pending, is logged and goes with the next write. A waiter wakes when the
+// holder closes the lock file (inotify), not on a timer. A damaged file reads as empty, with a log
+// line, and is renamed aside by the next write.
 #include "platform/Defaults.h"
 #include <QHash>
 #include <memory>
