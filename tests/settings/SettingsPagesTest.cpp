@@ -243,9 +243,7 @@ TEST_F(SettingsPagesTest, EveryTextNamesWhatTheLinuxBuildActsOn) {
     }
     EXPECT_GT(texts.size(), 40);
     for (const QString& text : texts)
-        if (!keepsItsForeignKeyName(text)) {
-            EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
-        }
+        EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
     w.windowWillClose();
 }
 
