@@ -375,8 +375,8 @@
         <translation>Не удалось проверить обновления</translation>
     </message>
     <message>
-        <source>Could not reach the update server. Please try again later.</source>
-        <translation>Сервер обновлений недоступен. Попробуйте позже.</translation>
+        <source>Could not reach the update server at %1. Please try again later.</source>
+        <translation>Сервер обновлений %1 недоступен. Попробуйте позже.</translation>
     </message>
     <message>
         <source>You’re up to date</source>
@@ -477,8 +477,8 @@
 <context>
     <name>tovrika::FeedbackClient</name>
     <message>
-        <source>Cannot reach the server. Check your internet connection and try again.</source>
-        <translation>Сервер недоступен. Проверьте подключение к интернету и попробуйте снова.</translation>
+        <source>Cannot reach the server at %1. Check your internet connection and try again.</source>
+        <translation>Сервер %1 недоступен. Проверьте подключение к интернету и попробуйте снова.</translation>
     </message>
     <message>
         <source>Check the e-mail address.</source>
