@@ -2465,6 +2465,14 @@
 <context>
     <name>TaskbarTray</name>
     <message>
+        <source>No settings program of this desktop is installed.</source>
+        <translation>Программа настроек рабочего стола не установлена.</translation>
+    </message>
+    <message>
+        <source>The trash could not be opened: no file manager answered.</source>
+        <translation>Не удалось открыть корзину: файловый менеджер не ответил.</translation>
+    </message>
+    <message>
         <source>on</source>
         <translation>вкл.</translation>
     </message>
@@ -3918,6 +3926,24 @@
     <message>
         <source>Fonts</source>
         <translation>Шрифты</translation>
+    </message>
+</context>
+<context>
+    <name>TaskbarClock</name>
+    <message>
+        <source>No calendar program is installed.</source>
+        <translation>Программа календаря не установлена.</translation>
+    </message>
+    <message>
+        <source>This desktop has no date and time settings the suite knows how to open.</source>
+        <translation>У этого рабочего стола нет известных программе настроек даты и времени.</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::launch</name>
+    <message>
+        <source>This desktop has no accessibility settings the suite knows how to open.</source>
+        <translation>У этого рабочего стола нет известных программе настроек специальных возможностей.</translation>
     </message>
 </context>
 </TS>

@@ -304,7 +304,7 @@ void SwitcherAppDelegate::openSettingsWindow() {
 }
 
 void SwitcherAppDelegate::openAccessibility() {
-    launch::openAccessibilitySettings();
+    launch::openAccessibilitySettings(shell_);
 }
 
 void SwitcherAppDelegate::openTovrikaPage() {

@@ -189,6 +189,7 @@ TaskbarParts makeTaskbarParts(const Subsystems& s, Settings& settings, Applicati
     parts.peers.capture = s.capture.get();
     parts.peers.keepAwake = s.desktop.get();
     parts.peers.calculator = s.calculator.get();
+    parts.peers.messages = s.shell.get();
     return parts;
 }
 
