@@ -2450,6 +2450,14 @@
 <context>
     <name>Dictation</name>
     <message>
+        <source>🎙 No microphone is connected</source>
+        <translation>🎙 Микрофон не подключён</translation>
+    </message>
+    <message>
+        <source>🎙 Recording could not start</source>
+        <translation>🎙 Запись не началась</translation>
+    </message>
+    <message>
         <source>🎙 Speak…</source>
         <translation>🎙 Говорите…</translation>
     </message>
@@ -3944,6 +3952,17 @@
     <message>
         <source>This desktop has no accessibility settings the suite knows how to open.</source>
         <translation>У этого рабочего стола нет известных программе настроек специальных возможностей.</translation>
+    </message>
+</context>
+<context>
+    <name>AudioRecorder</name>
+    <message>
+        <source>No microphone is connected, so nothing is recorded.</source>
+        <translation>Микрофон не подключён, поэтому запись не идёт.</translation>
+    </message>
+    <message>
+        <source>The recording could not start: %1.</source>
+        <translation>Запись не началась: %1.</translation>
     </message>
 </context>
 </TS>
