@@ -12,6 +12,7 @@ PKGS=(
   xdotool openbox trayer scrot openssl wmctrl x11-utils clang-format
   nodejs katex
   fonts-stix
+  fonts-wqy-microhei
   cmark
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-composite0-dev libxcb-damage0-dev
   qt6-webengine-dev qt6-image-formats-plugins libplist-utils

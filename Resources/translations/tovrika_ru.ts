@@ -375,8 +375,8 @@
         <translation>Не удалось проверить обновления</translation>
     </message>
     <message>
-        <source>Could not reach the update server. Please try again later.</source>
-        <translation>Сервер обновлений недоступен. Попробуйте позже.</translation>
+        <source>Could not reach the update server at %1. Please try again later.</source>
+        <translation>Сервер обновлений %1 недоступен. Попробуйте позже.</translation>
     </message>
     <message>
         <source>You’re up to date</source>
@@ -477,8 +477,8 @@
 <context>
     <name>tovrika::FeedbackClient</name>
     <message>
-        <source>Cannot reach the server. Check your internet connection and try again.</source>
-        <translation>Сервер недоступен. Проверьте подключение к интернету и попробуйте снова.</translation>
+        <source>Cannot reach the server at %1. Check your internet connection and try again.</source>
+        <translation>Сервер %1 недоступен. Проверьте подключение к интернету и попробуйте снова.</translation>
     </message>
     <message>
         <source>Check the e-mail address.</source>
@@ -2011,8 +2011,8 @@
         <translation>Super+Shift → смена языка</translation>
     </message>
     <message>
-        <source>Ctrl or Fn + X/C/V/Z/B/I/U/N/Q → Cmd+…</source>
-        <translation>Ctrl или Fn + X/C/V/Z/B/I/U/N/Q → Cmd+…</translation>
+        <source>Ctrl or Fn + X/C/V/Z/B/I/U/N/Q → the program&apos;s shortcut (copy, paste, undo…)</source>
+        <translation>Ctrl или Fn + X/C/V/Z/B/I/U/N/Q → сочетание программы (копировать, вставить, отменить…)</translation>
     </message>
     <message>
         <source>Punctuation: double-tap Shift or Fn + // → , (and ,, → ,, .. → .)</source>
@@ -2207,8 +2207,8 @@
         <translation>Super + наведение на папку в файловом менеджере → заглянуть внутрь</translation>
     </message>
     <message>
-        <source>Desktop folders → iOS-style icon (2×2 grid of contents)</source>
-        <translation>Папки на рабочем столе → значок в стиле iOS (сетка 2×2 из содержимого)</translation>
+        <source>Desktop folders → icon that shows their contents (2×2 grid)</source>
+        <translation>Папки на рабочем столе → значок с их содержимым (сетка 2×2)</translation>
     </message>
     <message>
         <source>Paste clipboard as file (Super+V / Alt+Super+V)</source>
@@ -2231,8 +2231,8 @@
         <translation>Действует, когда панель рабочего стола видна (панель задач Ostrevan выключена).</translation>
     </message>
     <message>
-        <source>Magnification</source>
-        <translation>Увеличение</translation>
+        <source>Enlarge icons under the pointer</source>
+        <translation>Увеличивать значки под указателем</translation>
     </message>
     <message>
         <source>Icon size:</source>
@@ -2259,8 +2259,8 @@
         <translation>Двойной клик → Ctrl+Enter (Pop при срабатывании)</translation>
     </message>
     <message>
-        <source>Works around a Qt 5.6 double-click bug in the 1С 8.3.13 client on macOS (cell edit / “Выбор” not firing).</source>
-        <translation>Обходит ошибку двойного щелчка Qt 5.6 в клиенте 1С 8.3.13 на macOS (не срабатывают правка ячейки и «Выбор»).</translation>
+        <source>For the 1С:Enterprise client, where a double click in a list may neither edit the cell nor fire “Выбор”: the double click also sends Ctrl+Enter.</source>
+        <translation>Для клиента 1С:Предприятие, где двойной щелчок в списке может не открыть ячейку для правки и не сработать как «Выбор»: двойной щелчок дополнительно посылает Ctrl+Enter.</translation>
     </message>
 </context>
 <context>
@@ -2341,8 +2341,8 @@
         <translation>Quorrin нужен универсальный доступ</translation>
     </message>
     <message>
-        <source>Without it macOS does not let the app see the keyboard, so nothing gets switched. Open System Settings → Privacy &amp; Security → Accessibility and turn Quorrin on. The app picks the grant up on its own — no restart needed.</source>
-        <translation>Без него macOS не даёт приложению видеть клавиатуру, и ничего не переключается. Откройте Системные настройки → Конфиденциальность и безопасность → Универсальный доступ и включите Quorrin. Приложение само заметит разрешение — перезапуск не нужен.</translation>
+        <source>Without it Quorrin cannot see the keyboard, so nothing gets switched. Open your desktop&apos;s accessibility settings and allow assistive technologies. The app picks the change up on its own — no restart needed.</source>
+        <translation>Без него Quorrin не видит клавиатуру, и ничего не переключается. Откройте настройки специальных возможностей рабочего стола и разрешите вспомогательные технологии. Приложение само заметит изменение — перезапуск не нужен.</translation>
     </message>
     <message>
         <source>Later</source>
@@ -2450,6 +2450,14 @@
 <context>
     <name>Dictation</name>
     <message>
+        <source>🎙 No microphone is connected</source>
+        <translation>🎙 Микрофон не подключён</translation>
+    </message>
+    <message>
+        <source>🎙 Recording could not start</source>
+        <translation>🎙 Запись не началась</translation>
+    </message>
+    <message>
         <source>🎙 Speak…</source>
         <translation>🎙 Говорите…</translation>
     </message>
@@ -2464,6 +2472,14 @@
 </context>
 <context>
     <name>TaskbarTray</name>
+    <message>
+        <source>No settings program of this desktop is installed.</source>
+        <translation>Программа настроек рабочего стола не установлена.</translation>
+    </message>
+    <message>
+        <source>The trash could not be opened: no file manager answered.</source>
+        <translation>Не удалось открыть корзину: файловый менеджер не ответил.</translation>
+    </message>
     <message>
         <source>on</source>
         <translation>вкл.</translation>
@@ -3918,6 +3934,35 @@
     <message>
         <source>Fonts</source>
         <translation>Шрифты</translation>
+    </message>
+</context>
+<context>
+    <name>TaskbarClock</name>
+    <message>
+        <source>No calendar program is installed.</source>
+        <translation>Программа календаря не установлена.</translation>
+    </message>
+    <message>
+        <source>This desktop has no date and time settings the suite knows how to open.</source>
+        <translation>У этого рабочего стола нет известных программе настроек даты и времени.</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::launch</name>
+    <message>
+        <source>This desktop has no accessibility settings the suite knows how to open.</source>
+        <translation>У этого рабочего стола нет известных программе настроек специальных возможностей.</translation>
+    </message>
+</context>
+<context>
+    <name>AudioRecorder</name>
+    <message>
+        <source>No microphone is connected, so nothing is recorded.</source>
+        <translation>Микрофон не подключён, поэтому запись не идёт.</translation>
+    </message>
+    <message>
+        <source>The recording could not start: %1.</source>
+        <translation>Запись не началась: %1.</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,8 @@ namespace tovrika {
 
 class LevelRecorder {
 public:
+    // The error start() gives when the system has no input device at all.
+    static constexpr const char* noInputDevice = "no audio input device";
     virtual ~LevelRecorder() = default;
     virtual bool start(const QString& path, QString* error) = 0;
     // Average power in dBFS since the previous call; -160 when nothing came.

@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/Sounds.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace tovrika {
@@ -43,7 +44,13 @@ void AudioRecorder::beginRecording() {
     auto recorder = std::make_unique<SoundRecorder>(factory_());
     if (!recorder->start(*path, &error)) {
         QFile::remove(*path);
-        platform::log("Tovrika audio: init failed: " + error);
+        platform::logOnce("Tovrika audio: init failed: " + error, "Tovrika audio: init failed: " + error);
+        if (tellUser)
+            tellUser(error == QLatin1String(LevelRecorder::noInputDevice)
+                         ? QCoreApplication::translate("AudioRecorder",
+                                                       "No microphone is connected, so nothing is recorded.")
+                         : QCoreApplication::translate("AudioRecorder", "The recording could not start: %1.")
+                               .arg(error));
         return;
     }
     // An input that ends by itself (device unplugged) ends the recording, so the status item

@@ -23,6 +23,8 @@ public:
     std::optional<QString> currentFile() const { return currentFile_; }
     // The microphone unless tests feed samples of their own.
     void setSourceFactory(SourceFactory factory) { factory_ = std::move(factory); }
+    // Tells the user why a recording did not start (no microphone); none in tests that do not ask.
+    std::function<void(const QString& text)> tellUser;
 
 private:
     void beginRecording();

@@ -22,7 +22,7 @@ public:
     bool start(Sink sink, std::function<void()> endedByItself, QString* error) override {
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
         if (device.isNull()) {
-            if (error) *error = "no audio input device";
+            if (error) *error = LevelRecorder::noInputDevice;
             return false;
         }
         QAudioFormat format;

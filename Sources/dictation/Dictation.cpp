@@ -5,6 +5,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/Paths.h"
 #include "platform/Permissions.h"
+#include "platform/Scheduler.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>
@@ -61,8 +62,15 @@ void Dictation::beginRecording() {
     hud_.show(QCoreApplication::translate("Dictation", "🎙 Speak…"));
     QString error;
     if (!recorder->start(file, &error)) {
-        platform::log("Tovrika dictation: record() вернул false: " + error);
-        hud_.hide();
+        platform::logOnce("Tovrika dictation: record() failed: " + error,
+                          "Tovrika dictation: record() вернул false: " + error);
+        // The panel says why nothing is heard, then goes.
+        hud_.show(error == QLatin1String(LevelRecorder::noInputDevice)
+                      ? QCoreApplication::translate("Dictation", "🎙 No microphone is connected")
+                      : QCoreApplication::translate("Dictation", "🎙 Recording could not start"));
+        platform::service<platform::Scheduler>().after(messageSeconds, [this, alive = alive_] {
+            if (*alive && !recorder_) hud_.hide();
+        });
         return;
     }
     recorder_ = std::move(recorder);

@@ -19,6 +19,8 @@ public:
 
     static constexpr double speakDb = -35;
     static constexpr int silenceMs = 1500, maxMs = 60000, stepMs = 100;
+    // How long the panel says why a dictation did not start.
+    static constexpr double messageSeconds = 2;
 
     // `typer` types the text into the focused field; the recogniser and the recorders are the
     // provider's (tests give their own). `panel` shows the status line; none without a view layer.

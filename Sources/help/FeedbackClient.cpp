@@ -16,7 +16,9 @@
 namespace tovrika {
 
 QString FeedbackClient::Failure::message() const {
-    if (!code) return tr("Cannot reach the server. Check your internet connection and try again.");
+    if (!code)
+        return tr("Cannot reach the server at %1. Check your internet connection and try again.")
+            .arg(address);
     if (*code == QLatin1String("bad_email")) return tr("Check the e-mail address.");
     return tr("The server did not accept the message. Please try again later.");
 }
@@ -43,9 +45,9 @@ std::optional<FeedbackClient::Failure> FeedbackClient::decide(int httpStatus, co
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return Failure{};
     const QJsonValue code = doc.object().value(QStringLiteral("error"));
-    if (code.isString()) return Failure{code.toString()};
+    if (code.isString()) return Failure{code.toString(), {}};
     // A JSON body alone is no proof the message was stored: the server must also say so by status.
-    if (httpStatus < 200 || httpStatus > 299) return Failure{QStringLiteral("http_%1").arg(httpStatus)};
+    if (httpStatus < 200 || httpStatus > 299) return Failure{QStringLiteral("http_%1").arg(httpStatus), {}};
     return std::nullopt;
 }
 
@@ -65,7 +67,7 @@ void FeedbackClient::sendFeedback(UpdateNetwork& network, const QString& email, 
     auto& scheduler = platform::service<platform::Scheduler>();
     const QUrl url = UpdateFeed::address(QStringLiteral("/api/feedback"));
     if (!url.isValid()) {
-        scheduler.async([completion] { completion(Failure{}); });
+        scheduler.async([completion] { completion(Failure{std::nullopt, UpdateFeed::serverAddress()}); });
         return;
     }
     QNetworkRequest request(url);
@@ -73,8 +75,10 @@ void FeedbackClient::sendFeedback(UpdateNetwork& network, const QString& email, 
     const QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(requestBody(email, message)))
                                 .toJson(QJsonDocument::Compact);
     network.send(request, UpdateNetwork::Method::post, body, timeoutSeconds,
-                 [completion](const UpdateNetwork::Reply& reply) {
-                     completion(decide(reply.httpStatus, reply.body));
+                 [completion, address = UpdateFeed::serverAddress()](const UpdateNetwork::Reply& reply) {
+                     auto failure = decide(reply.httpStatus, reply.body);
+                     if (failure) failure->address = address;
+                     completion(failure);
                  });
 }
 

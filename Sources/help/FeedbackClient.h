@@ -19,6 +19,8 @@ public:
     struct Failure {
         // The server's error code; none when the server was not reached or its reply was unreadable.
         std::optional<QString> code;
+        // The server address that was asked (or the unusable one that was set).
+        QString address;
         QString message() const;
     };
     // Success is an empty optional.

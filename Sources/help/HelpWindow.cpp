@@ -53,7 +53,7 @@ QList<HelpSection> HelpWindowController::aboutSections() {
     if (ru())
         return {
             {product,
-             QString::fromUtf8("Утилита для строки меню с эмблемой TK: переназначает клавиши и добавляет "
+             QString::fromUtf8("Утилита для трея с эмблемой TK: переназначает клавиши и добавляет "
                                "привычки Windows, работает в фоне как агент, только со значком в трее.")},
             {QString::fromUtf8("Что умеет"),
              lines({"• Переключение раскладки по Super+Shift",
@@ -71,7 +71,7 @@ QList<HelpSection> HelpWindowController::aboutSections() {
         };
     return {
         {product,
-         QStringLiteral("A menu-bar utility shown with the TK badge: it remaps keys and adds Windows-style "
+         QStringLiteral("A tray utility shown with the TK badge: it remaps keys and adds Windows-style "
                         "habits, running as a background agent with only a tray icon.")},
         {QStringLiteral("Features"),
          lines({"• Super+Shift switches the keyboard layout", "• Ctrl-C / V / X copy, paste and cut",
@@ -92,13 +92,14 @@ QList<HelpSection> HelpWindowController::helpSections() {
     if (ru())
         return {
             {QString::fromUtf8("Первый запуск — разрешения"),
-             lines({"В системных настройках, в разделе «Конфиденциальность и безопасность», включите:",
-                    "• Универсальный доступ — для перехвата клавиш, автопереключения раскладки и клавиш "
-                    "копирования;",
-                    "• Запись экрана — для снимков, записи и миниатюр окон;",
-                    "• Мониторинг ввода — если система попросит.",
-                    "Разрешения подхватываются сами. Если функция всё же не включилась, выберите в меню "
-                    "пункт перезапуска."})},
+             lines(
+                 {"На рабочем столе X11 ничего разрешать не нужно: клавиши читаются через XInput, набор идёт "
+                  "через XTest, окна видны по подсказкам оконного менеджера.",
+                  "• Что внутри чужих окон (поле для диктовки, папка под указателем) сообщает шина "
+                  "специальных возможностей; программа сама включает её в своём сеансе. Программы на Qt, "
+                  "запущенные раньше, покажут свои элементы после перезапуска;",
+                  "• В сеансе Wayland клавиатурные функции не работают: выберите при входе сеанс X11.",
+                  "Если функция всё же не включилась, выберите в меню пункт перезапуска."})},
             {QString::fromUtf8("Горячие клавиши"),
              lines({"• Super+Shift — переключить раскладку",
                     "• Ctrl+C / V / X — копировать, вставить, вырезать",
@@ -124,12 +125,13 @@ QList<HelpSection> HelpWindowController::helpSections() {
         };
     return {
         {QStringLiteral("Permissions"),
-         lines({"In the system settings, under Privacy & Security, turn on:",
-                "• Accessibility — for key interception, automatic layout switching and the copy keys;",
-                "• Screen Recording — for screenshots, recording and window previews;",
-                "• Input Monitoring — when the system asks for it.",
-                "Grants are picked up by themselves. When a feature still stays off, use the restart item of "
-                "the menu."})},
+         lines({"On an X11 desktop nothing needs to be granted: keys are read through XInput and typed "
+                "through XTest, and windows are known from the window manager's hints.",
+                "• What lies inside other programs' windows (the field dictation types into, the folder "
+                "under the pointer) comes from the accessibility bus, which the suite turns on for its "
+                "session. Qt programs started before that show their elements after a restart;",
+                "• A Wayland session gives no program the others' keys: choose an X11 session at login.",
+                "When a feature still stays off, use the restart item of the menu."})},
         {QStringLiteral("Hotkeys"),
          lines({"• Super+Shift — switch the layout", "• Ctrl+C / V / X — copy, paste, cut",
                 "• Super+\\ — flip the layout of the last word or of the selection",
@@ -153,39 +155,40 @@ QList<HelpSection> HelpWindowController::devSections() {
     if (ru())
         return {
             {QString::fromUtf8("Задача"),
-             QString::fromUtf8("Можно ли перенести значки строки меню других программ в наш трей?")},
-            {QString::fromUtf8("Подход 1: забрать значок"),
-             QString::fromUtf8("Нельзя. Значок строки меню живёт в процессе своей программы, и чужой процесс "
-                               "не может его присвоить.")},
-            {QString::fromUtf8("Подход 2: спрятать значки"),
-             QString::fromUtf8("Скрытие чужих значков — лишь маскировка, и она хрупкая: любое обновление "
-                               "системы её ломает.")},
+             QString::fromUtf8("Можно ли перенести значки других программ в наш трей?")},
+            {QString::fromUtf8("Подход 1: значки StatusNotifierItem"),
+             QString::fromUtf8("Да, если программа публикует значок StatusNotifierItem на шине сеанса: трей "
+                               "показывает его, а меню читает по D-Bus (com.canonical.dbusmenu).")},
+            {QString::fromUtf8("Подход 2: старый системный трей X11"),
+             QString::fromUtf8("Значки протокола XEmbed живут в окне своей программы; забрать их нельзя, "
+                               "и трей их не показывает.")},
             {QString::fromUtf8("Подход 3: зеркало"),
-             QString::fromUtf8(
-                 "Реальный путь — зеркало: читать значки через Универсальный доступ, показывать "
-                 "снимки и передавать щелчки. Меню владельца всё равно откроется вверху экрана. "
-                 "Закрытые функции оконного сервера не используем.")},
+             QString::fromUtf8("Снимать чужие окна и передавать щелчки хрупко; закрытые интерфейсы "
+                               "оконного менеджера не используем.")},
             {QString::fromUtf8("План"),
-             QString::fromUtf8("В трее остаются только наши ярлыки и закреплённые программы.")},
+             QString::fromUtf8("В трее — наши ярлыки, закреплённые программы и значки StatusNotifierItem.")},
             {QString::fromUtf8("Памятка по сборке"),
-             QString::fromUtf8("Подписывайте сборки постоянным сертификатом: тогда выданные разрешения "
-                               "переживают пересборку.")},
+             QString::fromUtf8("Подпись сборок не нужна: Linux не привязывает разрешения к файлу программы. "
+                               "Обновление проверяется по SHA-256 из ленты обновлений.")},
         };
     return {
         {QStringLiteral("Can other apps’ menu-bar icons be moved into our tray?"),
          QStringLiteral(
-             "No. A menu-bar item lives in its owner's process and cannot be adopted by another one. "
-             "The tray therefore holds only our own shortcuts and pinned applications.")},
+             "Yes, when the program publishes a StatusNotifierItem on the session bus: the tray shows its "
+             "icon and reads its menu over D-Bus (com.canonical.dbusmenu).")},
         {QStringLiteral("What is actually possible"),
          QStringLiteral(
-             "Hiding other items is concealment and fragile. The realistic path is a mirror that reads "
-             "the items through Accessibility, shows captured images and forwards clicks; the owner's "
-             "menu still opens at the top of the screen.")},
+             "Icons of the older X11 system tray (XEmbed) live in a window of their own program and cannot "
+             "be adopted; the tray does not show them. Mirroring other windows and forwarding clicks would "
+             "be fragile.")},
         {QStringLiteral("Recommendation"),
-         QStringLiteral("Keep the tray to our own items. Do not use private window-server functions.")},
+         QStringLiteral(
+             "Keep the tray to our own items, pinned applications and StatusNotifierItems. Do not use "
+             "private interfaces of the window manager.")},
         {QStringLiteral("Build & signing note"),
          QStringLiteral(
-             "Sign builds with a stable certificate, so that permission grants survive rebuilds.")},
+             "Builds need no signing: Linux ties no permission to the program's file. An update is "
+             "checked by the SHA-256 its feed gives.")},
     };
 }
 

@@ -49,7 +49,7 @@ QWidget* DockAppearance::makeSizeRow() {
 }
 
 QCheckBox* DockAppearance::makeMagnificationBox() {
-    auto* magnify = new QCheckBox(settings_detail::localized("Magnification"));
+    auto* magnify = new QCheckBox(settings_detail::localized("Enlarge icons under the pointer"));
     magnify->setObjectName("dockMagnification");
     magnify->setChecked(settings_.dockMagnification());
     QObject::connect(magnify, &QCheckBox::clicked, this, [this](bool on) { dockMagnificationToggled(on); });

@@ -26,7 +26,7 @@ QWidget* SystemPage::make() {
         QT_TRANSLATE_NOOP("SettingsWindow", "Super + hover folder in the file manager → peek inside"),
         "folderPeekEnabled"));
     stack->addWidget(checks_.make(
-        QT_TRANSLATE_NOOP("SettingsWindow", "Desktop folders → iOS-style icon (2×2 grid of contents)"),
+        QT_TRANSLATE_NOOP("SettingsWindow", "Desktop folders → icon that shows their contents (2×2 grid)"),
         "desktopFolderIconsEnabled"));
     stack->addWidget(
         checks_.make(QT_TRANSLATE_NOOP("SettingsWindow", "Paste clipboard as file (Super+V / Alt+Super+V)"),
@@ -57,8 +57,8 @@ QWidget* makeSpecificPage(SettingsCheckboxes& checks) {
         checks.make(QT_TRANSLATE_NOOP("SettingsWindow", "Double-click → Ctrl+Enter (Pop when it fires)"),
                     "oneCDoubleClickToF2Enabled"));
     stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
-        "SettingsWindow", "Works around a Qt 5.6 double-click bug in the 1С 8.3.13 client on "
-                          "macOS (cell edit / “Выбор” not firing).")));
+        "SettingsWindow", "For the 1С:Enterprise client, where a double click in a list may neither edit "
+                          "the cell nor fire “Выбор”: the double click also sends Ctrl+Enter.")));
     return scrollWrap(page);
 }
 

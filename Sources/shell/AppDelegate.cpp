@@ -293,7 +293,7 @@ void addHotkeysMenu(QMenu& menu) {
 void addAppItems(QMenu& menu, AppDelegate* d, ShellActions& shell) {
     addItem(
         menu, d, localized("Open Accessibility Settings…"),
-        [](AppDelegate&) { launch::openAccessibilitySettings(); }, "openAccessibility");
+        [&shell](AppDelegate&) { launch::openAccessibilitySettings(shell); }, "openAccessibility");
     menu.addSeparator();
     addItem(menu, d, localized("Help & About…"), &AppDelegate::showHelpWindow, "showHelpWindow");
     menu.addSeparator();

@@ -1,4 +1,5 @@
 #include "shell/LaunchSteps.h"
+#include "api/ShellActions.h"
 #include "app/StartupCleanup.h"
 #include "keyboard/EventTap.h"
 #include "platform/ApplicationHost.h"
@@ -44,8 +45,11 @@ void restart(const QString& product) {
     service<ApplicationHost>().terminate();
 }
 
-void openAccessibilitySettings() {
-    service<Workspace>().openUrl(QUrl(QString::fromLatin1(accessibilitySettings)));
+void openAccessibilitySettings(ShellMessages& messages) {
+    // The workspace has logged why (no settings program of this desktop is known).
+    if (!service<Workspace>().openUrl(QUrl(QString::fromLatin1(accessibilitySettings))))
+        messages.showMessage(QCoreApplication::translate(
+            "tovrika::launch", "This desktop has no accessibility settings the suite knows how to open."));
 }
 
 void quit() {

@@ -14,6 +14,7 @@ namespace tovrika {
 class EventTap;
 class EventTapHooks;
 class Settings;
+class ShellMessages;
 
 namespace launch {
 
@@ -21,7 +22,8 @@ namespace launch {
 void logLaunchAndCleanUp(const QString& product);
 // Relaunch through a short-lived shell that outlives this process, then quit.
 void restart(const QString& product);
-void openAccessibilitySettings();
+// Opens the desktop's accessibility settings; where there are none, `messages` says so.
+void openAccessibilitySettings(ShellMessages& messages);
 void quit();
 
 inline constexpr const char* accessibilitySettings =

@@ -249,9 +249,9 @@ void SwitcherAppDelegate::showAccessibilityAlert() {
     service<ApplicationHost>().activate();
     const bool open =
         alert(localized("Quorrin needs Accessibility access"),
-              localized("Without it macOS does not let the app see the keyboard, so nothing gets "
-                        "switched. Open System Settings → Privacy & Security → Accessibility and turn "
-                        "Quorrin on. The app picks the grant up on its own — no restart needed."),
+              localized("Without it Quorrin cannot see the keyboard, so nothing gets switched. Open your "
+                        "desktop's accessibility settings and allow assistive technologies. The app picks "
+                        "the change up on its own — no restart needed."),
               localized("Open Accessibility Settings…"), localized("Later"));
     if (open) openAccessibility();
 }
@@ -304,7 +304,7 @@ void SwitcherAppDelegate::openSettingsWindow() {
 }
 
 void SwitcherAppDelegate::openAccessibility() {
-    launch::openAccessibilitySettings();
+    launch::openAccessibilitySettings(shell_);
 }
 
 void SwitcherAppDelegate::openTovrikaPage() {

@@ -189,6 +189,7 @@ TaskbarParts makeTaskbarParts(const Subsystems& s, Settings& settings, Applicati
     parts.peers.capture = s.capture.get();
     parts.peers.keepAwake = s.desktop.get();
     parts.peers.calculator = s.calculator.get();
+    parts.peers.messages = s.shell.get();
     return parts;
 }
 
@@ -203,6 +204,9 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
     s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell);
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureViews());
+    s.capture->audioRecorder().tellUser = [shell = s.shell](const QString& text) {
+        shell->showMessage(text);
+    };
     s.desktop =
         std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
     s.windows = std::make_shared<WindowsProvider>(settings);

@@ -9,6 +9,7 @@
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QUrl>
@@ -17,6 +18,10 @@
 
 namespace tovrika {
 namespace {
+
+QString clockTr(const char* text) {
+    return QCoreApplication::translate("TaskbarClock", text);
+}
 
 // ICU's pattern letters as Qt's date-format letters; quoted text and punctuation stay.
 QString qtFormat(const QString& icu) {
@@ -215,11 +220,9 @@ void TaskbarClock::openSystemCalendar() {
     const QString entry = taskbar::installedDesktopEntry(
         {"org.gnome.Calendar.desktop", "gnome-calendar.desktop", "org.kde.korganizer.desktop",
          "org.kde.merkuro.calendar.desktop", "evolution-calendar.desktop"});
-    if (entry.isEmpty()) {
-        platform::log(QStringLiteral("Tovrika: no calendar program is installed"));
-        return;
-    }
-    platform::service<platform::Workspace>().openApplication(entry);
+    if (entry.isEmpty() || !platform::service<platform::Workspace>().openApplication(entry))
+        tellWhyNothingHappened(panel_.peers(), clockTr("No calendar program is installed."),
+                               QStringLiteral("Tovrika: no calendar program is installed"));
 }
 
 void TaskbarClock::openCalculatorApp() {
@@ -231,7 +234,12 @@ void TaskbarClock::openCalculatorApp() {
 void TaskbarClock::openDateTimeSettings() {
     if (popover_) popover_->close();
     const QUrl url(QStringLiteral("x-apple.systempreferences:com.apple.Date-Time-Settings.extension"));
-    if (url.isValid()) platform::service<platform::Workspace>().openUrl(url);
+    // The workspace logs why it found no date and time settings.
+    if (!platform::service<platform::Workspace>().openUrl(url))
+        tellWhyNothingHappened(
+            panel_.peers(),
+            clockTr("This desktop has no date and time settings the suite knows how to open."),
+            QStringLiteral("Tovrika: no date and time settings to open"));
 }
 
 } // namespace tovrika

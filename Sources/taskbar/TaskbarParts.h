@@ -24,6 +24,7 @@ class ClipboardTrayPanel;
 class CaptureShortcuts;
 class SleepBlockerToggle;
 class CalculatorLauncher;
+class ShellMessages;
 
 // What the bar asks of other subsystems, made before it by the composition root and outliving it.
 // One left null (the bar alone, in tests) drops the bar's requests to it.
@@ -35,7 +36,11 @@ struct TaskbarPeers {
     CaptureShortcuts* capture = nullptr;
     SleepBlockerToggle* keepAwake = nullptr;
     CalculatorLauncher* calculator = nullptr;
+    ShellMessages* messages = nullptr; // tells the user why a shortcut did nothing
 };
+
+// Says why a shortcut did nothing: a message to the user, and the log once.
+void tellWhyNothingHappened(const TaskbarPeers& peers, const QString& message, const QString& logLine);
 
 struct TaskbarParts {
     using ViewFactory = std::function<std::unique_ptr<TaskbarView>(TaskbarPanel& panel)>;

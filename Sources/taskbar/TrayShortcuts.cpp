@@ -4,6 +4,7 @@
 #include "api/CaptureActions.h"
 #include "api/ClipboardActions.h"
 #include "api/DesktopActions.h"
+#include "api/ShellActions.h"
 #include "api/WindowActions.h"
 #include "app/Settings.h"
 #include "platform/Log.h"
@@ -13,6 +14,8 @@
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TrayArea.h"
+
+#include <QCoreApplication>
 
 namespace tovrika {
 namespace {
@@ -29,7 +32,16 @@ QString systemSettingsEntry() {
                                            "org.kde.systemsettings.desktop"});
 }
 
+QString trayTr(const char* text) {
+    return QCoreApplication::translate("TaskbarTray", text);
+}
+
 } // namespace
+
+void tellWhyNothingHappened(const TaskbarPeers& peers, const QString& message, const QString& logLine) {
+    platform::logOnce(logLine, logLine);
+    if (peers.messages) peers.messages->showMessage(message);
+}
 
 void TrayShortcuts::clipboard(int index) {
     auto* view = panel_.view();
@@ -50,16 +62,17 @@ void TrayShortcuts::dictation() {
 
 void TrayShortcuts::openSystemSettings() {
     const QString entry = systemSettingsEntry();
-    if (entry.isEmpty()) {
-        platform::log(QStringLiteral("Tovrika: no desktop settings program is installed"));
-        return;
-    }
-    workspace().openApplication(entry);
+    if (entry.isEmpty() || !workspace().openApplication(entry))
+        tellWhyNothingHappened(panel_.peers(), trayTr("No settings program of this desktop is installed."),
+                               QStringLiteral("Tovrika: no desktop settings program is installed"));
 }
 
 void TrayShortcuts::openTrashFolder() {
     // The desktop's trash: the files folder of the user's trash, whether or not it exists yet.
-    workspace().openFile(platform::Paths::trash());
+    if (!workspace().openFile(platform::Paths::trash()))
+        tellWhyNothingHappened(panel_.peers(),
+                               trayTr("The trash could not be opened: no file manager answered."),
+                               QStringLiteral("Tovrika: the trash could not be opened"));
 }
 
 void TrayShortcuts::openCalculatorWindow() {

@@ -4,6 +4,8 @@
 #include "updates/UpdateProgressWindow.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,18 +20,15 @@ QString text(const char* source) {
 
 UpdatePrompts::Choice ask(const QString& title, const QString& body, const QString& acceptTitle,
                           bool allowSkip) {
-    QMessageBox box;
-    box.setWindowTitle(UpdateFeed::productName());
-    box.setText(title);
-    box.setInformativeText(body);
-    QPushButton* accept = box.addButton(acceptTitle, QMessageBox::AcceptRole);
-    box.addButton(text("Later"), QMessageBox::RejectRole);
+    const auto box = UpdateDialogs::makeBox(title, body);
+    QPushButton* accept = box->addButton(acceptTitle, QMessageBox::AcceptRole);
+    box->addButton(text("Later"), QMessageBox::RejectRole);
     QPushButton* skip =
-        allowSkip ? box.addButton(text("Skip this version"), QMessageBox::DestructiveRole) : nullptr;
-    box.setDefaultButton(accept);
-    box.exec();
-    if (box.clickedButton() == accept) return UpdatePrompts::Choice::accept;
-    if (skip && box.clickedButton() == skip) return UpdatePrompts::Choice::skip;
+        allowSkip ? box->addButton(text("Skip this version"), QMessageBox::DestructiveRole) : nullptr;
+    box->setDefaultButton(accept);
+    box->exec();
+    if (box->clickedButton() == accept) return UpdatePrompts::Choice::accept;
+    if (skip && box->clickedButton() == skip) return UpdatePrompts::Choice::skip;
     return UpdatePrompts::Choice::later;
 }
 
@@ -74,13 +73,25 @@ UpdatePrompts::Choice UpdateDialogs::offerInstall(const QString& title, const QS
     return ask(title, body, text("Install now"), true);
 }
 
+std::unique_ptr<QMessageBox> UpdateDialogs::makeBox(const QString& title, const QString& body) {
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(UpdateFeed::productName());
+    box->setText(title);
+    box->setInformativeText(body);
+    // A message box sizes itself by its texts only; a spacer across its grid holds the title's width.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + titleBarExtras;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    return box;
+}
+
 void UpdateDialogs::alert(const QString& title, const QString& body) {
-    QMessageBox box;
-    box.setWindowTitle(UpdateFeed::productName());
-    box.setText(title);
-    box.setInformativeText(body);
-    box.addButton(text("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    const auto box = makeBox(title, body);
+    box->addButton(text("OK"), QMessageBox::AcceptRole);
+    box->exec();
 }
 
 std::unique_ptr<UpdateProgress> UpdateDialogs::showProgress(const QString& version,

@@ -2,6 +2,10 @@
 // The update manager's questions, alerts and download window as widgets.
 #include "updates/UpdatePrompts.h"
 
+#include <memory>
+
+class QMessageBox;
+
 namespace tovrika {
 
 class UpdateManager;
@@ -16,6 +20,12 @@ public:
     void alert(const QString& title, const QString& text) override;
     std::unique_ptr<UpdateProgress> showProgress(const QString& version,
                                                  std::function<void()> onCancel) override;
+
+    // A box with the product's name as its window title, at least as wide as that title needs in a
+    // title bar, so the window manager does not elide it.
+    static std::unique_ptr<QMessageBox> makeBox(const QString& title, const QString& body);
+    // What a title bar needs beside the title: the window manager's icon and buttons.
+    static constexpr int titleBarExtras = 160;
 };
 
 } // namespace tovrika

@@ -129,7 +129,15 @@ void UpdateManager::fetchManifest(std::function<void(std::optional<UpdateInfo>)>
 void UpdateManager::checkInBackground() {
     if (!settings_.flag(Settings::Key::autoUpdateEnabled, true)) return;
     fetchManifest([this](std::optional<UpdateInfo> info) {
-        if (!info || !isNewerVersion(info->versionName, UpdateFeed::currentVersion())) return;
+        if (!info) {
+            // Nobody asked: the user hears nothing, the log says which address failed.
+            const QString address = UpdateFeed::serverAddress();
+            platform::logOnce(QStringLiteral("update background check failed: ") + address,
+                              QStringLiteral("Tovrika update: the background check could not reach ") +
+                                  address);
+            return;
+        }
+        if (!isNewerVersion(info->versionName, UpdateFeed::currentVersion())) return;
         if (settings_.skippedUpdateVersion() == info->versionName) return;
         // A download already under way keeps its own kind: a user's download stays visible.
         if (current_) return;
@@ -142,7 +150,8 @@ void UpdateManager::checkNow() {
         if (!info) {
             activate();
             prompts()->alert(tr("Update check failed"),
-                             tr("Could not reach the update server. Please try again later."));
+                             tr("Could not reach the update server at %1. Please try again later.")
+                                 .arg(UpdateFeed::serverAddress()));
         } else if (isNewerVersion(info->versionName, UpdateFeed::currentVersion())) {
             offer(*info, true);
         } else {

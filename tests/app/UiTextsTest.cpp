@@ -28,9 +28,7 @@ TEST(UiTexts, TheRussianTableNamesNoPartOfTheOtherSystem) {
             SCOPED_TRACE((context + ": " + source).toStdString());
             EXPECT_FALSE(unfinished || translation.isEmpty());
             for (const QString& text : {source, translation}) {
-                if (!keepsItsForeignKeyName(text)) {
-                    EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
-                }
+                EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
             }
         }
     }
@@ -51,8 +49,12 @@ TEST(UiTexts, TheTermsAreFoundWhereverTheyStand) {
         {"Apple logo", {"Apple"}},
         {"the Mac heats up more", {"Mac"}},
         {"Cmd+Shift → switch language", {"Cmd"}},
+        {"Without it macOS does not let the app see the keyboard", {"macOS"}},
+        {"iOS-style icon", {"iOS"}},
+        {"Open Privacy & Security, then Input Monitoring", {"Privacy & Security", "Input Monitoring"}},
+        {"Privacy &amp; Security", {"Privacy &amp; Security"}},
         // Words that only contain a name are not names.
-        {"macOS, Docker, Finders, Macintosh", {}},
+        {"Docker, Finders, Macintosh, chaos", {}},
         {"Capture screen area to clipboard (Alt+Shift+S)", {}},
     };
     for (const auto& c : cases)

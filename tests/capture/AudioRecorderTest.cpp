@@ -60,6 +60,42 @@ QString probe(const QString& file) {
     return QString::fromUtf8(probe.readAllStandardOutput());
 }
 
+// A source that never starts, as the microphone without an input device.
+class FailingSource : public SoundSource {
+public:
+    explicit FailingSource(QString why) : why_(std::move(why)) {}
+    bool start(Sink, std::function<void()>, QString* error) override {
+        if (error) *error = why_;
+        return false;
+    }
+    void stop() override {}
+
+private:
+    QString why_;
+};
+
+TEST_F(AudioRecorderTest, ARecordingThatCannotStartTellsTheUserWhy) {
+    QStringList told;
+    recorder.tellUser = [&](const QString& text) { told << text; };
+    const struct {
+        QString error;
+        QString message;
+    } cases[] = {
+        {LevelRecorder::noInputDevice, "No microphone is connected, so nothing is recorded."},
+        {"the input device did not start", "The recording could not start: the input device did not start."},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        recorder.setSourceFactory([&] { return std::make_unique<FailingSource>(c.error); });
+        recorder.toggle();
+        recorder.toggle();
+        EXPECT_FALSE(recorder.isRecording());
+        EXPECT_EQ(told, QStringList(2, c.message));
+        EXPECT_EQ(log().lines().count("Tovrika audio: init failed: " + c.error), 1);
+    }
+    EXPECT_EQ(posted, 0);
+}
+
 TEST_F(AudioRecorderTest, WritesMonoAacAt44100Hz) {
     recorder.toggle();
     ASSERT_TRUE(recorder.isRecording());

@@ -191,6 +191,26 @@ TEST_F(DictationTest, BusyAndPermissionRules) {
     EXPECT_TRUE(log().lines().contains("Tovrika dictation: доступ к микрофону запрещён"));
 }
 
+TEST_F(DictationTest, WithoutAMicrophoneThePanelSaysWhyAndGoes) {
+    class NoDevice : public LevelRecorder {
+    public:
+        bool start(const QString&, QString* error) override {
+            if (error) *error = noInputDevice;
+            return false;
+        }
+        double averagePower() override { return -160; }
+        bool stop(QString*) override { return false; }
+    };
+    dictation->setRecorderFactory([] { return std::make_unique<NoDevice>(); });
+    dictation->toggle();
+    scheduler().runPending();
+    EXPECT_FALSE(dictation->isRecording());
+    EXPECT_EQ(panel->events.last(), "show 🎙 No microphone is connected");
+    scheduler().advance(Dictation::messageSeconds);
+    EXPECT_EQ(panel->events.last(), "hide");
+    EXPECT_TRUE(requests.isEmpty());
+}
+
 TEST_F(DictationTest, CueSamples) {
     EXPECT_TRUE(DictationTones::buffer({}).empty());
     EXPECT_EQ(DictationTones::buffer(DictationTones::startCue()).size(), 11466u);

@@ -9,7 +9,7 @@ using namespace tovrika;
 TEST(FeedbackReply, ByStatusAndBody) {
     const QString noConnection = FeedbackClient::Failure{}.message();
     const QString badEmail = "Check the e-mail address.";
-    const QString rejected = FeedbackClient::Failure{QString("other")}.message();
+    const QString rejected = FeedbackClient::Failure{QString("other"), {}}.message();
     struct Case {
         const char* name;
         int status;
@@ -138,5 +138,18 @@ TEST_F(FeedbackClientTest, NoUsableAddressFailsWithoutSending) {
     auto result = send("", "hello");
     ASSERT_TRUE(result && result->has_value());
     EXPECT_FALSE((*result)->code);
+    EXPECT_EQ(
+        (*result)->message(),
+        "Cannot reach the server at mailto:me@example.org. Check your internet connection and try again.");
     EXPECT_TRUE(server->requests.isEmpty());
+}
+
+TEST_F(FeedbackClientTest, AnUnreachableServerIsNamedInTheMessage) {
+    world.defaults->set(UpdateFeed::serverAddressKey, QString("https://127.0.0.1:1")); // nothing listens
+    auto result = send("", "hello");
+    ASSERT_TRUE(result && result->has_value());
+    EXPECT_FALSE((*result)->code);
+    EXPECT_EQ(
+        (*result)->message(),
+        "Cannot reach the server at https://127.0.0.1:1. Check your internet connection and try again.");
 }

@@ -2,6 +2,7 @@
 #include "help/FeedbackClient.h"
 #include "help/FeedbackWindow.h"
 #include "help/HelpWindow.h"
+#include "support/ForeignTerms.h"
 #include "updates/UpdatesFixture.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -98,6 +99,19 @@ TEST_F(HelpWindowTest, SectionsPerLanguage) {
     EXPECT_EQ(titles(HelpWindowController::aboutSections()),
               (QStringList{"Ostrevan Tovrika 1.4", "Что умеет", "Автор и связь"}));
     EXPECT_TRUE(HelpWindowController::helpSections()[1].body.contains("Super+ё"));
+}
+
+// The texts send a user to what this desktop has, never to the other system's settings panes.
+TEST_F(HelpWindowTest, NoTabNamesTheOtherSystem) {
+    for (const char* language : {"en", "ru"}) {
+        languages({language});
+        for (const auto& tab : {HelpWindowController::aboutSections(), HelpWindowController::helpSections(),
+                                HelpWindowController::devSections(), HelpWindowController::legalSections()})
+            for (const HelpSection& section : tab)
+                for (const QString& text : {section.title, section.body})
+                    EXPECT_EQ(test::foreignTerms(text), QStringList())
+                        << language << ": " << text.toStdString();
+    }
 }
 
 TEST_F(HelpWindowTest, VersionFallsBackToAQuestionMark) {

@@ -9,10 +9,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextLayout>
 #include <QTranslator>
 
 namespace tovrika::test {
@@ -241,9 +243,7 @@ TEST_F(SettingsPagesTest, EveryTextNamesWhatTheLinuxBuildActsOn) {
     }
     EXPECT_GT(texts.size(), 40);
     for (const QString& text : texts)
-        if (!keepsItsForeignKeyName(text)) {
-            EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
-        }
+        EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
     w.windowWillClose();
 }
 
@@ -346,6 +346,30 @@ TEST_F(SettingsPagesTest, LanguageRow) {
     w.generalPage().language().languageChanged(0);
     EXPECT_EQ(settings.appLanguage(), "system");
     EXPECT_EQ(host.restarts, 1);
+}
+
+// Every name in the list is drawn with real glyphs in the popup's font (fallbacks included): a
+// missing script shows as boxes, the "no glyph" index 0.
+TEST_F(SettingsPagesTest, EveryLanguageNameHasGlyphs) {
+    SettingsWindow& w = shown();
+    QComboBox* popup = w.generalPage().language().popup();
+    ASSERT_EQ(popup->count(), int(LanguageRow::languages().size()));
+    for (int i = 0; i < popup->count(); ++i) {
+        const QString name = popup->itemText(i);
+        QTextLayout layout(name, popup->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        int glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            for (quint32 index : run.glyphIndexes()) {
+                EXPECT_NE(index, 0u) << qPrintable(name) << " has a character without a glyph in "
+                                     << qPrintable(run.rawFont().familyName());
+                ++glyphs;
+            }
+        }
+        EXPECT_GT(glyphs, 0) << qPrintable(name);
+    }
 }
 
 TEST_F(SettingsPagesTest, ModelItemTitles) {

@@ -462,6 +462,17 @@ TEST_F(AppDelegateTest, AccessibilityItemAsksTheWorkspaceForTheAccessibilityPane
         QList<QUrl>({QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")}));
 }
 
+TEST_F(AppDelegateTest, AccessibilityItemSaysWhyNothingOpened) {
+    launch();
+    item("openAccessibility")->trigger();
+    const QString message =
+        "showMessage(This desktop has no accessibility settings the suite knows how to open.)";
+    EXPECT_FALSE(features->contains(message));
+    world.workspace->opensSucceed = false;
+    item("openAccessibility")->trigger();
+    EXPECT_TRUE(features->contains(message));
+}
+
 TEST_F(AppDelegateTest, EveryMenuShowsItsTitlesAsWritten) {
     const QString name = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName("R&D Tools");

@@ -3,6 +3,7 @@
 #include "RecordingPopups.h"
 #include "TaskbarFixture.h"
 #include "platform/Paths.h"
+#include "support/doubles/RecordingShellActions.h"
 #include "taskbar/DownloadsPopup.h"
 
 #include <QDir>
@@ -25,9 +26,11 @@ protected:
         QLocale::setDefault(QLocale::c());
         TaskbarFixture::TearDown();
     }
+    RecordingShellActions shell;
     TaskbarParts parts() override {
         TaskbarParts p = TaskbarFixture::parts();
         p.popup = [this](TaskbarPanel&, PopupKind) { return std::make_unique<RecordingPopup>(popups); };
+        p.peers.messages = &shell;
         return p;
     }
     void touch(const QString& name) {
@@ -251,6 +254,42 @@ TEST_F(ClockTest, OpenCalendarStartsTheInstalledCalendarProgram) {
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, entry);
     QFile::remove(entry);
+}
+
+// A shortcut that finds nothing to open tells the user why, and the log says it once.
+TEST_F(ClockTest, ShortcutsThatOpenNothingSayWhy) {
+    world.workspace->opensSucceed = false;
+    bar().start();
+    const struct {
+        std::function<void()> click;
+        QString message;
+        QString logLine;
+    } cases[] = {
+        {[&] { bar().clock().openSystemCalendar(); }, "No calendar program is installed.",
+         "Tovrika: no calendar program is installed"},
+        {[&] { bar().clock().openDateTimeSettings(); },
+         "This desktop has no date and time settings the suite knows how to open.",
+         "Tovrika: no date and time settings to open"},
+        {[&] { bar().trayArea().shortcuts().openSystemSettings(); },
+         "No settings program of this desktop is installed.",
+         "Tovrika: no desktop settings program is installed"},
+        {[&] { bar().trayArea().shortcuts().openTrashFolder(); },
+         "The trash could not be opened: no file manager answered.",
+         "Tovrika: the trash could not be opened"},
+    };
+    for (const auto& c : cases) {
+        shell.log->calls.clear();
+        c.click();
+        c.click();
+        EXPECT_EQ(shell.log->calls, QStringList(2, "showMessage(" + c.message + ")"))
+            << c.logLine.toStdString();
+        EXPECT_EQ(log().lines().count(c.logLine), 1) << c.logLine.toStdString();
+    }
+    // A shortcut that opened its program says nothing.
+    world.workspace->opensSucceed = true;
+    shell.log->calls.clear();
+    bar().trayArea().shortcuts().openTrashFolder();
+    EXPECT_TRUE(shell.log->calls.isEmpty());
 }
 
 TEST_F(ClockTest, CalendarLayoutForAFittedPicker) {

@@ -39,7 +39,8 @@ TEST_F(UpdateManagerTest, UserCheckTellsEveryResult) {
     manager().checkNow();
     ASSERT_TRUE(pumpUntil([&] { return !prompts->alerts.isEmpty(); }));
     EXPECT_EQ(prompts->alerts[0].title, "Update check failed");
-    EXPECT_EQ(prompts->alerts[0].text, "Could not reach the update server. Please try again later.");
+    EXPECT_EQ(prompts->alerts[0].text,
+              "Could not reach the update server at https://127.0.0.1:1. Please try again later.");
 
     world.defaults->set(UpdateFeed::serverAddressKey, server->base());
     serveFeed({{"versionName", "1.4.0"}, {"url", server->url("/pkg").toString()}});
@@ -52,6 +53,17 @@ TEST_F(UpdateManagerTest, UserCheckTellsEveryResult) {
     // The feed is always asked afresh.
     for (const auto& r : server->requests)
         EXPECT_EQ(r.path, "/version-macos.json");
+}
+
+TEST_F(UpdateManagerTest, AFailedBackgroundCheckOnlyLogsTheAddress) {
+    world.defaults->set(UpdateFeed::serverAddressKey, QString("https://127.0.0.1:1")); // nothing listens
+    runBackgroundCheck();
+    ASSERT_TRUE(pumpUntil([&] { return log().lines().join('\n').contains("background check"); }));
+    EXPECT_TRUE(
+        log().lines().contains("Tovrika update: the background check could not reach https://127.0.0.1:1"))
+        << log().lines().join('\n').toStdString();
+    EXPECT_TRUE(prompts->alerts.isEmpty());
+    EXPECT_TRUE(prompts->offers.isEmpty());
 }
 
 TEST_F(UpdateManagerTest, OfferTextsAndButtons) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTranslator>
@@ -47,6 +48,23 @@ TEST_F(UpdateWindowTest, DownloadWindowTextsBarAndCancel) {
     EXPECT_EQ(w.bar()->maximum(), 0);
 }
 
+// The window manager draws the product's name in the title bar; a box narrower than that elides it.
+TEST_F(UpdateWindowTest, AlertsAreWideEnoughForTheirWindowTitle) {
+    for (const auto& [title, body] :
+         {std::pair{"You’re up to date", "Ostrevan Tovrika 1.0 is the latest version."},
+          std::pair{"Update failed", "OK"}}) {
+        const auto box = UpdateDialogs::makeBox(QString::fromUtf8(title), QString::fromUtf8(body));
+        box->addButton("OK", QMessageBox::AcceptRole);
+        box->show();
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle());
+        EXPECT_EQ(box->windowTitle(), "Ostrevan Tovrika");
+        EXPECT_GE(box->width(), titleWidth + UpdateDialogs::titleBarExtras) << title;
+        box->hide();
+    }
+}
+
 TEST_F(UpdateWindowTest, CancelInTheWindowMayEndItsOwnHandle) {
     UpdateDialogs dialogs;
     std::unique_ptr<UpdateProgress> handle;
@@ -74,7 +92,8 @@ TEST_F(UpdateWindowTest, RussianTableCoversTheUpdateTexts) {
     UpdateProgressWindow w("2.0", [] {});
     EXPECT_EQ(w.windowTitle(), "Обновление программы");
     EXPECT_EQ(w.label()->text(), "Загрузка Ostrevan Tovrika 2.0…");
-    EXPECT_EQ(FeedbackClient::Failure{QString("bad_email")}.message(), "Проверьте адрес электронной почты.");
+    EXPECT_EQ((FeedbackClient::Failure{QString("bad_email"), {}}.message()),
+              "Проверьте адрес электронной почты.");
     EXPECT_EQ(UpdateManager::tr("%1 %2 is available").arg("Quorrin", "2.1"), "Доступна версия Quorrin 2.1");
     UpdateNetwork network;
     FeedbackPage page{network};

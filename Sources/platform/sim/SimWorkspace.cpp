@@ -60,12 +60,12 @@ bool SimWorkspace::terminate(qint64 pid) {
 
 bool SimWorkspace::openUrl(const QUrl& url) {
     openedUrls.append(url);
-    return true;
+    return opensSucceed;
 }
 
 bool SimWorkspace::openFile(const QString& path) {
     openedFiles.append(path);
-    return true;
+    return opensSucceed;
 }
 
 std::optional<qint64> SimWorkspace::openApplication(const QString& bundlePath, const QStringList& arguments) {

@@ -35,6 +35,8 @@ public:
     QList<AppOpen> openedApplications;
     // When false, openApplication fails (nothing launches).
     bool launchSucceeds = true;
+    // When false, openUrl and openFile fail (no handler), after recording the request.
+    bool opensSucceed = true;
 
 private:
     QList<RunningApplication> apps_;
