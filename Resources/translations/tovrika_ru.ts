@@ -1923,6 +1923,14 @@
         <source>Open workbook…</source>
         <translation>Открыть книгу…</translation>
     </message>
+    <message>
+        <source>The spreadsheet page stopped working</source>
+        <translation>Страница таблицы перестала работать</translation>
+    </message>
+    <message>
+        <source>Reopen</source>
+        <translation>Открыть снова</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWindow</name>

@@ -181,7 +181,9 @@ TEST_F(ToolBodiesTest, TextsSpeakRussian) {
           "System console (zsh). Built-ins: cd, clear; everything else runs in the shell.",
           "cd: no such directory: %1"}},
         {"SpreadsheetMode", {"The workbook could not be saved to %1: %2"}},
-        {"tovrika::SpreadsheetState", {"Spreadsheet assets not found", "Open workbook…"}},
+        {"tovrika::SpreadsheetState",
+         {"Spreadsheet assets not found", "Open workbook…", "The spreadsheet page stopped working",
+          "Reopen"}},
     };
     for (const auto& [context, sources] : contexts)
         for (const char* source : sources)
