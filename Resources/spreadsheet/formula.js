@@ -5,6 +5,8 @@
   'use strict';
 
   var MAX_LENGTH = 8192, MAX_DEPTH = 64, MAX_RANGE = 100000;
+  // Beyond it y + 1 === y, and a loop over rows would never end: such a cell is "#REF!".
+  var MAX_ROW = Number.MAX_SAFE_INTEGER - 1;
 
   function Err(code) { this.code = code; }
   var NAME = new Err('#NAME?'), VALUE = new Err('#VALUE!'), DIV0 = new Err('#DIV/0!'), NUM = new Err('#NUM!'),
@@ -40,8 +42,8 @@
       if (m[1] !== undefined) tokens.push({ t: 'num', v: Number(m[1]) });
       else if (m[2] !== undefined) tokens.push({ t: 'str', v: m[2].slice(1, -1).replace(/""/g, '"') });
       else if (m[3] !== undefined) {
-        var r = /^\$?([A-Za-z]+)\$?(\d+)$/.exec(m[3]);
-        tokens.push({ t: 'ref', x: columnIndex(r[1].toUpperCase()), y: Number(r[2]) - 1 });
+        var r = /^\$?([A-Za-z]+)\$?(\d+)$/.exec(m[3]), row = Number(r[2]);
+        tokens.push({ t: 'ref', x: columnIndex(r[1].toUpperCase()), y: row - 1, bad: row > MAX_ROW });
       } else if (m[4] !== undefined) tokens.push({ t: 'name', v: m[4].toUpperCase() });
       else tokens.push({ t: 'op', v: m[5] === ';' ? ',' : m[5] });
     }
@@ -95,9 +97,10 @@
         if (take(':')) {
           var e = tokens[i++];
           if (!e || e.t !== 'ref') fail();
+          if (t.bad || e.bad) return { t: 'lit', v: REF };
           return { t: 'range', x1: Math.min(t.x, e.x), y1: Math.min(t.y, e.y), x2: Math.max(t.x, e.x), y2: Math.max(t.y, e.y) };
         }
-        return { t: 'ref', x: t.x, y: t.y };
+        return t.bad ? { t: 'lit', v: REF } : { t: 'ref', x: t.x, y: t.y };
       }
       if (t.t === 'name') {
         if (take('(')) {
@@ -231,8 +234,15 @@
   FUNCTIONS.AVERAGE = aggregate(function (ns) {
     return ns.length ? ns.reduce(function (a, b) { return a + b; }, 0) / ns.length : DIV0;
   });
-  FUNCTIONS.MIN = aggregate(function (ns) { return ns.length ? Math.min.apply(null, ns) : 0; });
-  FUNCTIONS.MAX = aggregate(function (ns) { return ns.length ? Math.max.apply(null, ns) : 0; });
+  // A loop, not Math.min.apply: a call's arguments must fit on the stack, and ranges may not.
+  function extreme(ns, less) {
+    if (!ns.length) return 0;
+    var m = ns[0];
+    for (var k = 1; k < ns.length; k++) if (isNaN(ns[k]) || less(ns[k], m)) m = ns[k];
+    return m;
+  }
+  FUNCTIONS.MIN = aggregate(function (ns) { return extreme(ns, function (a, b) { return a < b; }); });
+  FUNCTIONS.MAX = aggregate(function (ns) { return extreme(ns, function (a, b) { return a > b; }); });
   FUNCTIONS.MEDIAN = aggregate(function (ns) {
     if (!ns.length) return NUM;
     var s = ns.slice().sort(function (a, b) { return a - b; }), h = s.length >> 1;
@@ -409,6 +419,7 @@
       if (t.t !== 'ref') continue;
       var e = tokens[k + 1] && tokens[k + 1].v === ':' && tokens[k + 2] && tokens[k + 2].t === 'ref' ? tokens[k + 2] : t;
       if (e !== t) k += 2;
+      if (t.bad || e.bad) continue;
       var x1 = Math.min(t.x, e.x), x2 = Math.max(t.x, e.x), y1 = Math.min(t.y, e.y), y2 = Math.max(t.y, e.y);
       if ((x2 - x1 + 1) * (y2 - y1 + 1) > MAX_RANGE) continue;
       for (var y = y1; y <= y2; y++) for (var x = x1; x <= x2; x++) out.push(cellName(x, y));

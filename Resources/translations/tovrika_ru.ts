@@ -1821,6 +1821,14 @@
         <translation>Вложенность XML глубже %1 уровней</translation>
     </message>
     <message>
+        <source>An XML element has more than %1 attributes</source>
+        <translation>У элемента XML больше %1 атрибутов</translation>
+    </message>
+    <message>
+        <source>The result would be longer than %L1 characters; the text is left as it was</source>
+        <translation>Результат был бы длиннее %L1 символов; текст оставлен как был</translation>
+    </message>
+    <message>
         <source>Format</source>
         <translation>Форматировать</translation>
     </message>
@@ -1914,6 +1922,14 @@
     <message>
         <source>Open workbook…</source>
         <translation>Открыть книгу…</translation>
+    </message>
+    <message>
+        <source>The spreadsheet page stopped working</source>
+        <translation>Страница таблицы перестала работать</translation>
+    </message>
+    <message>
+        <source>Reopen</source>
+        <translation>Открыть снова</translation>
     </message>
 </context>
 <context>

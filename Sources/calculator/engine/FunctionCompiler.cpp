@@ -170,13 +170,23 @@ QString FunctionCompiler::preprocess(const QString& text) {
     const ExpressionCharacters chars(text);
     QString out;
     out.reserve(text.size() + text.size() / 4);
+    // Where the name being read began, or -1; a "*" after a digit starts a new one.
+    qsizetype name = -1;
     for (qsizetype k = 0; k < chars.size(); ++k) {
         out += chars.view(k, k + 1);
+        if (chars.isLetter(k)) {
+            if (name < 0 || chars.isNumeric(k - 1)) name = k;
+        } else if (!chars.isNumeric(k)) {
+            name = -1;
+        }
         if (k + 1 >= chars.size()) break;
         const bool closes = chars.is(k, ')');
         const bool left = chars.isNumeric(k) || chars.is(k, '.') || closes;
         const bool right = chars.isLetter(k + 1) || chars.is(k + 1, '(') || chars.is(k + 1, '_');
-        if (left && right)
+        // The digit ends a function's name ("log2("): the parenthesis is its call.
+        const bool calls = name >= 0 && chars.isNumeric(k) && chars.is(k + 1, '(') &&
+                           isFunctionName(chars.view(name, k + 1));
+        if (left && right && !calls)
             out += u'*';
         else if (closes && chars.isNumeric(k + 1))
             out += u'*';

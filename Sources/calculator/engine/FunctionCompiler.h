@@ -70,7 +70,8 @@ public:
     void setPosition(qsizetype p) { m_parser.setPosition(p); }
     qsizetype length() const { return m_parser.length(); }
 
-    // Inserts "*" after a digit, "." or ")" before a letter, "(" or "_", and after ")" before a digit.
+    // Inserts "*" after a digit, "." or ")" before a letter, "(" or "_", and after ")" before a digit;
+    // not between a function's name that ends in a digit and its "(" ("log2(x)").
     static QString preprocess(const QString& text);
     // Lower case, every blank removed, then preprocess: how every caller prepares text for compile().
     static QString prepare(const QString& text);

@@ -4,6 +4,7 @@
 #include "calculator/engine/Complex.h"
 #include "calculator/engine/ComplexEvaluator.h"
 #include "calculator/engine/FunctionCompiler.h"
+#include "calculator/expression/FunctionTable.h"
 #include "calculator/expression/LatexWriter.h"
 
 #include <QCoreApplication>
@@ -406,7 +407,11 @@ QString ScriptEvaluator::expand(const QString& text, int depth, Expansion& state
             ++k;
         const QString word = chars.mid(start, k);
         const QString lower = word.toLower();
-        if (lower == u"x" || lower == u"pi" || lower == u"e" || chars.is(k, '(')) {
+        // A name before "(" is a call, unless it ends in a digit and names no function: "x2(3)" is a
+        // product, so x2 is written out like any other use of it.
+        const bool calls =
+            chars.is(k, '(') && (!chars.isNumeric(k - 1) || isFunctionName(word) || functions.contains(word));
+        if (lower == u"x" || lower == u"pi" || lower == u"e" || calls) {
             out += word;
             continue;
         }

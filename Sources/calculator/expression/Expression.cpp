@@ -1,5 +1,7 @@
 #include "calculator/expression/Expression.h"
 
+#include "calculator/expression/FunctionTable.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cstddef>
@@ -252,6 +254,7 @@ ExprDialect ExprDialect::script() {
     d.leadingUnderscore = false;
     d.multiArgCalls = false;
     d.matrices = false;
+    d.digitNameProducts = true;
     return d;
 }
 
@@ -608,7 +611,9 @@ ExprParser::Node ExprParser::primary() {
         while (m_s.isLetter(m_pos) || m_s.isNumeric(m_pos) || (m_d.underscoreInNames && m_s.is(m_pos, '_')))
             ++m_pos;
         const QStringView name = m_s.view(start, m_pos);
-        if (eat('(')) return call(name, start);
+        const bool multiplies =
+            m_d.digitNameProducts && m_d.implicitProduct && m_s.isNumeric(m_pos - 1) && !isFunctionName(name);
+        if (!multiplies && eat('(')) return call(name, start);
         return leaf(text(ExprNode::Kind::Ident, name, start));
     }
     return number();

@@ -108,6 +108,10 @@ struct ExprDialect {
     int base = 10;                  // programmer: digits of numbers without a prefix
     int maxNesting = 600;           // recursion steps before the text is refused
     int maxTreeDepth = 1 << 30;     // deeper trees are refused
+    // With implicit products: a name ending in a digit before "(" calls only a function of the
+    // table ("log2(8)"); any other multiplies ("x2(3)" is x2·3), as the console's text preparation
+    // reads it. Else every name before "(" calls.
+    bool digitNameProducts = false;
 
     // Formulas for the LaTeX writer and the renderer (limits as the writers need them).
     static ExprDialect formula();

@@ -88,6 +88,8 @@ const Row kRows[] = {
     {u"logb", S::Log, 2, -1, C::None},
     {u"mod", S::Mod, 2, -1, C::None},
     {u"hypot", S::Hypot, 2, -1, C::None},
+    // Only named here so "atan2(" reads as a call; it is written like any unknown name.
+    {u"atan2", S::Plain, 2, -1, C::None},
     {u"arg", S::Plain, 1, -1, C::Arg},
     {u"re", S::Plain, 1, -1, C::Re},
     {u"im", S::Plain, 1, -1, C::Im},
@@ -171,6 +173,13 @@ const FunctionEntry* findFunction(QStringView name) {
 const FunctionEntry* functionForm(QStringView name, size_t n) {
     const FunctionEntry* e = findFunction(name);
     return e && e->takes(n) ? e : nullptr;
+}
+
+bool isFunctionName(QStringView name) {
+    for (const FunctionEntry& e : entries()) {
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
 }
 
 int realFunctionIndex(QStringView name) {

@@ -70,6 +70,9 @@ std::span<const FunctionEntry> allFunctions();
 const FunctionEntry* findFunction(QStringView name);
 // The entry when a call with n arguments has its form, else null.
 const FunctionEntry* functionForm(QStringView name, size_t n);
+// Whether the name, in any case, is a function of the table. Before "(" a name that ends in a
+// digit calls only such a function ("log2(8)"); any other ("x2(3)") multiplies, as "2(3)" does.
+bool isFunctionName(QStringView name);
 
 // The 31 named one-argument functions of the real evaluators, in index order.
 inline constexpr int kRealFunctionCount = 31;

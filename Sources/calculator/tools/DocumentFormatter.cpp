@@ -315,30 +315,32 @@ void writeJsonString(const QString& s, QString& out) {
     out += QLatin1Char('"');
 }
 
-void writeJson(const JsonValue& v, bool pretty, int depth, QString& out) {
+// False, with the text cut short, once it has grown past maxOutput.
+bool writeJson(const JsonValue& v, bool pretty, int depth, QString& out) {
     const auto newline = [&](int d) {
         if (!pretty) return;
         out += QLatin1Char('\n');
         out += QString(d * 2, QLatin1Char(' '));
     };
+    if (out.size() > DocumentFormatter::maxOutput) return false;
     switch (v.type) {
     case JsonValue::Type::string:
         writeJsonString(v.text, out);
-        return;
+        return true;
     case JsonValue::Type::number:
     case JsonValue::Type::literal:
         out += v.text;
-        return;
+        return true;
     case JsonValue::Type::array:
         out += QLatin1Char('[');
         for (std::size_t i = 0; i < v.items.size(); ++i) {
             if (i) out += QLatin1Char(',');
             newline(depth + 1);
-            writeJson(v.items[i], pretty, depth + 1, out);
+            if (!writeJson(v.items[i], pretty, depth + 1, out)) return false;
         }
         if (!v.items.empty()) newline(depth);
         out += QLatin1Char(']');
-        return;
+        return out.size() <= DocumentFormatter::maxOutput;
     case JsonValue::Type::object: {
         // A repeated key keeps its last value, as a dictionary would.
         std::map<QString, const JsonValue*> sorted;
@@ -352,13 +354,19 @@ void writeJson(const JsonValue& v, bool pretty, int depth, QString& out) {
             newline(depth + 1);
             writeJsonString(key, out);
             out += pretty ? QLatin1String(": ") : QLatin1String(":");
-            writeJson(*member, pretty, depth + 1, out);
+            if (!writeJson(*member, pretty, depth + 1, out)) return false;
         }
         if (!sorted.empty()) newline(depth);
         out += QLatin1Char('}');
-        return;
+        return out.size() <= DocumentFormatter::maxOutput;
     }
     }
+    return true;
+}
+
+std::optional<JsonValue> readJson(const QByteArray& utf8) {
+    JsonReader reader(utf8);
+    return reader.document();
 }
 
 // ---------------------------------------------------------------- XML
@@ -433,6 +441,28 @@ std::vector<XmlUnit> xmlUnits(const QString& s) {
     return units;
 }
 
+// The most attributes any start or empty-element tag has: its "=" outside quoted values.
+int mostAttributes(const QString& s, const std::vector<XmlUnit>& units) {
+    int most = 0;
+    for (const XmlUnit& u : units) {
+        if (u.type != XmlUnit::Type::start && u.type != XmlUnit::Type::empty) continue;
+        int count = 0;
+        QChar quote;
+        for (qsizetype i = u.from; i < u.to; ++i) {
+            const QChar c = s[i];
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('=')) {
+                ++count;
+            }
+        }
+        most = std::max(most, count);
+    }
+    return most;
+}
+
 bool blank(const QString& s, const XmlUnit& u) {
     for (qsizetype i = u.from; i < u.to; ++i)
         if (!s[i].isSpace()) return false;
@@ -472,10 +502,12 @@ public:
         }
     }
 
-    QString write() {
+    // The text, or nothing once it would be longer than maxOutput.
+    std::optional<QString> write() {
         std::vector<bool> closes(units_.size(), false); // ends of elements written over lines
         int depth = 0;
         for (std::size_t k = 0; k < units_.size(); ++k) {
+            if (out_.size() > DocumentFormatter::maxOutput) return std::nullopt;
             const XmlUnit& u = units_[k];
             if (u.type == XmlUnit::Type::text && blank(s_, u)) continue;
             if (u.type == XmlUnit::Type::start && match_[k] > k) {
@@ -493,6 +525,7 @@ public:
             if (closes[k]) depth = std::max(0, depth - 1);
             line(depth, u.from, u.to);
         }
+        if (out_.size() > DocumentFormatter::maxOutput) return std::nullopt;
         return out_;
     }
 
@@ -520,15 +553,15 @@ QString trimmedSpace(const QString& text) {
 } // namespace
 
 std::optional<QString> DocumentFormatter::formatJSON(const QByteArray& utf8, bool pretty) {
-    JsonReader reader(utf8);
-    const auto doc = reader.document();
+    const auto doc = readJson(utf8);
     if (!doc) return std::nullopt;
     QString out;
-    writeJson(*doc, pretty, 0, out);
+    if (!writeJson(*doc, pretty, 0, out)) return std::nullopt;
     return out;
 }
 
 DocumentFormatter::XmlCheck DocumentFormatter::checkXML(const QString& text) {
+    if (mostAttributes(text, xmlUnits(text)) > maxAttributes) return XmlCheck::tooManyAttributes;
     QXmlStreamReader reader(text);
     // Entities stay unresolved: the reader never fetches external ones, and the formatter
     // writes the source text, not what the reader made of it.
@@ -563,18 +596,30 @@ DocumentTransform DocumentFormatter::transform(const QString& text, bool pretty)
         t.empty = true;
         return t;
     }
-    if (auto json = formatJSON(trimmed.toUtf8(), pretty)) {
+    if (const auto json = readJson(trimmed.toUtf8())) {
+        QString out;
+        if (!writeJson(*json, pretty, 0, out)) {
+            t.tooLong = true;
+            return t;
+        }
         t.kind = DocumentKind::json;
-        t.text = *json;
+        t.text = std::move(out);
         return t;
     }
     switch (checkXML(trimmed)) {
     case XmlCheck::wellFormed:
-        t.kind = DocumentKind::xml;
-        t.text = XmlWriter(trimmed, pretty).write();
+        if (auto xml = XmlWriter(trimmed, pretty).write()) {
+            t.kind = DocumentKind::xml;
+            t.text = std::move(*xml);
+        } else {
+            t.tooLong = true;
+        }
         break;
     case XmlCheck::tooDeep:
         t.tooDeep = true;
+        break;
+    case XmlCheck::tooManyAttributes:
+        t.tooManyAttributes = true;
         break;
     case XmlCheck::malformed:
         break;
@@ -610,6 +655,16 @@ QString DocumentFormatter::status(const DocumentTransform& t) {
         return QStringLiteral("⚠︎ ") +
                QCoreApplication::translate("DocumentViewer", "XML nested deeper than %1 levels")
                    .arg(maxDepth);
+    if (t.tooManyAttributes)
+        return QStringLiteral("⚠︎ ") +
+               QCoreApplication::translate("DocumentViewer", "An XML element has more than %1 attributes")
+                   .arg(maxAttributes);
+    if (t.tooLong)
+        return QStringLiteral("⚠︎ ") +
+               QCoreApplication::translate("DocumentViewer",
+                                           "The result would be longer than %L1 characters; the text is "
+                                           "left as it was")
+                   .arg(maxOutput);
     return QStringLiteral("⚠︎ ") + QCoreApplication::translate("DocumentViewer", "Not valid JSON or XML");
 }
 

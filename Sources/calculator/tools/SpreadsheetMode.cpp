@@ -6,6 +6,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Bundle.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -164,7 +167,42 @@ void SpreadsheetState::buildBody(QWidget* body) {
     connect(view, &QWebEngineView::loadFinished, this, [self](bool) {
         if (self) self->applyCalculatorSkin(false);
     });
+    addStoppedNotice(body, view, QUrl::fromLocalFile(index));
     view->load(QUrl::fromLocalFile(index));
+}
+
+void SpreadsheetState::addStoppedNotice(QWidget* body, QWebEngineView* view, const QUrl& url) {
+    // A page whose renderer died (out of memory, killed) would stay blank without a word.
+    auto* stopped = new QWidget;
+    stopped->setObjectName(QStringLiteral("tableStopped"));
+    auto* column = new QVBoxLayout(stopped);
+    auto* note = new QLabel(tr("The spreadsheet page stopped working"));
+    note->setObjectName(QStringLiteral("tableStoppedText"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    auto* reopen = new QPushButton(tr("Reopen"));
+    reopen->setObjectName(QStringLiteral("tableReopen"));
+    column->addStretch(1);
+    column->addWidget(note);
+    column->addWidget(reopen, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    stopped->hide();
+    body->layout()->addWidget(stopped);
+    connect(view->page(), &QWebEnginePage::renderProcessTerminated, stopped,
+            [view, stopped](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                platform::log(
+                    QStringLiteral("Tovrika Spreadsheet: the page's renderer ended (status %1, code %2)")
+                        .arg(int(status))
+                        .arg(code));
+                view->hide();
+                stopped->show();
+            });
+    // The cells come back from the page's storage, as they were last saved.
+    connect(reopen, &QPushButton::clicked, view, [view, stopped, url] {
+        stopped->hide();
+        view->show();
+        view->load(url);
+    });
 }
 
 void SpreadsheetState::handleMessage(const QVariant& message) {

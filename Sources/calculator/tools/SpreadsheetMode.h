@@ -45,6 +45,9 @@ public:
     static QWebEngineProfile* profile();
 
 private:
+    // Hidden until the page's renderer ends; then it stands in for the view and offers to reload.
+    void addStoppedNotice(QWidget* body, QWebEngineView* view, const QUrl& url);
+
     CalculatorWindowController& window_;
     ToolDialogs& dialogs_;
     QPointer<QWebEngineView> tableWeb_;

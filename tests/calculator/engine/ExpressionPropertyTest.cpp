@@ -99,8 +99,8 @@ private:
 Shape realShape() {
     Shape s;
     s.names = {QStringLiteral("x"), QStringLiteral("pi"), QStringLiteral("e")};
-    s.functions = {QStringLiteral("sin"), QStringLiteral("cos"), QStringLiteral("exp"),
-                   QStringLiteral("abs")};
+    s.functions = {QStringLiteral("sin"), QStringLiteral("cos"), QStringLiteral("exp"), QStringLiteral("abs"),
+                   QStringLiteral("log2")};
     return s;
 }
 

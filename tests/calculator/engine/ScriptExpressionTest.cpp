@@ -1,9 +1,11 @@
 #include "calculator/engine/ScriptEvaluator.h"
 
+#include "calculator/engine/FunctionCompiler.h"
 #include "calculator/engine/QStringPrinter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tovrika;
 
@@ -71,9 +73,67 @@ TEST(ScriptExpression, Failures) {
         {"", "parse"},
         {"x2", "ok"},
         {"٣", "parse"},
+        // A name ending in a digit multiplies, unless it is a function: atan2 takes two arguments,
+        // which no expression does.
+        {"x2(1,2)", "parse"},
+        {"log10(2)", "undefined:log10"},
+        {"1+atan2(1,1)", "parse"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(failureText(ev.evaluate(QString::fromUtf8(text))), QString::fromUtf8(expected)) << text;
+}
+
+// A name that ends in a digit calls a function of the table ("log2(8)"); any other name multiplies
+// the parentheses after it ("x2(3)"), as "2(3)" does. The preprocessing, the interpreter, the
+// function compiler and a plot line read each text the same way.
+TEST(ScriptExpression, NamesEndingInADigitReadAlikeInEveryReader) {
+    ScriptEvaluator ev;
+    ev.vars.insert(QStringLiteral("x"), 2);
+    ev.vars.insert(QStringLiteral("x2"), 5);
+    const auto atTwo = [](const QString& text) -> std::optional<double> {
+        const auto f = FunctionCompiler::compileText(text);
+        return f ? std::optional<double>((*f)(2)) : std::nullopt;
+    };
+    using V = std::optional<double>;
+    struct Case {
+        const char* text;
+        const char* prepared;
+        V value;    // the interpreter's, x = 2 and x2 = 5; none for an error
+        V compiled; // the compiled function at x = 2; none when it does not compile
+        V plotted;  // the same for "plot(text)", whose variables are written out
+    };
+    const Case cases[] = {
+        {"log2(8)", "log2(8)", 3, 3, 3},
+        {"log2(x)", "log2(x)", 1, 1, 1},
+        {"LOG2(x)", "log2(x)", 1, 1, 1},
+        {"2log2(x)+1", "2*log2(x)+1", 3, 3, 3},
+        {"log2(x)(3)", "log2(x)*(3)", 3, 3, 3},
+        {"sqrt(log2(16))", "sqrt(log2(16))", 2, 2, 2},
+        {"x2(3)", "x2*(3)", 15, std::nullopt, 15},
+        {"2(3)", "2*(3)", 6, 6, 6},
+        {"log10(100)", "log10*(100)", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(FunctionCompiler::prepare(text), QString::fromUtf8(c.prepared)) << c.text;
+        const auto value = ev.evaluate(text);
+        EXPECT_EQ(value.ok() ? V(value.value()) : std::nullopt, c.value) << c.text;
+        EXPECT_EQ(atTwo(text), c.compiled) << c.text;
+        ev.run(QStringLiteral("plot(%1)").arg(text));
+        ASSERT_TRUE(ev.lastPlotExpr) << c.text;
+        EXPECT_EQ(atTwo(*ev.lastPlotExpr), c.plotted)
+            << c.text << " plotted as " << ev.lastPlotExpr->toStdString();
+    }
+
+    // The numeric built-ins compile their function of x the same way, and so does a definition.
+    ev.run(QStringLiteral("integrate(log2(x), 1, 2)"));
+    ASSERT_TRUE(ev.lastValue);
+    EXPECT_NEAR(*ev.lastValue, 2 - 1 / std::log(2.0), 1e-9);
+    ev.run(QStringLiteral("f(x) = log2(x)"));
+    EXPECT_EQ(ev.functions.value(QStringLiteral("f")), QStringLiteral("log2(x)"));
+    ev.run(QStringLiteral("plot(3f)"));
+    ASSERT_TRUE(ev.lastPlotExpr);
+    EXPECT_EQ(atTwo(*ev.lastPlotExpr), 3);
 }
 
 TEST(ScriptExpression, DeepNestingIsAParseFailure) {

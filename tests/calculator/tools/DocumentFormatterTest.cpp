@@ -2,6 +2,7 @@
 #include "calculator/tools/DocumentFormatter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -200,6 +201,88 @@ TEST(Xml, OutputGrowsWithTheInputAtTheDeepestLevel) {
     EXPECT_LE(pretty->size(), doc.size() + lines * (2 * DocumentFormatter::maxDepth + 1));
     const auto minified = DocumentFormatter::formatXML(*pretty, false);
     EXPECT_EQ(minified, doc);
+}
+
+// Deep indentation on many short lines multiplies a document's size: past maxOutput characters the
+// result is refused with its own message instead of being written out in full.
+TEST(Transform, ResultsLongerThanTheLimitAreRefused) {
+    const int depth = DocumentFormatter::maxDepth - 1;
+    // About 1,000 characters of indentation for each of the 50,000 items: 50 million in all.
+    const QByteArray deepJson =
+        QByteArray(depth, '[') + QByteArray("1,").repeated(49999) + "1" + QByteArray(depth, ']');
+    const QString deepXml = nestedXml(depth - 1, QStringLiteral("<b/>").repeated(50000));
+    const QString refused =
+        QStringLiteral("⚠︎ The result would be longer than %L1 characters; the text is left as it was")
+            .arg(DocumentFormatter::maxOutput);
+    struct Case {
+        const char* name;
+        QString text;
+        bool pretty;
+        DocumentKind kind; // none: refused for its length
+    };
+    const Case cases[] = {
+        {"deep JSON, Format", QString::fromLatin1(deepJson), true, DocumentKind::none},
+        {"deep JSON, Minify", QString::fromLatin1(deepJson), false, DocumentKind::json},
+        {"deep XML, Format", deepXml, true, DocumentKind::none},
+        {"deep XML, Minify", deepXml, false, DocumentKind::xml},
+    };
+    for (const Case& c : cases) {
+        const DocumentTransform t = DocumentFormatter::transform(c.text, c.pretty);
+        EXPECT_EQ(t.kind, c.kind) << c.name;
+        EXPECT_EQ(t.tooLong, c.kind == DocumentKind::none) << c.name;
+        EXPECT_LE(t.text.size(), DocumentFormatter::maxOutput) << c.name;
+        if (c.kind == DocumentKind::none) {
+            EXPECT_EQ(DocumentFormatter::status(t), refused) << c.name;
+        } else {
+            EXPECT_EQ(t.text.size(), c.text.size()) << c.name;
+        }
+    }
+    EXPECT_FALSE(DocumentFormatter::formatJSON(deepJson, true));
+    EXPECT_FALSE(DocumentFormatter::formatXML(deepXml, true));
+}
+
+// The well-formedness check compares every attribute of an element with every other; an element
+// with more attributes than the limit is refused before that check, so the work stays linear.
+TEST(Xml, ElementsWithTooManyAttributesAreRefusedAtOnce) {
+    const auto element = [](int attributes, const QString& value = QStringLiteral("v")) {
+        QString s = QStringLiteral("<r><e");
+        for (int k = 0; k < attributes; ++k)
+            s += QStringLiteral(" a%1=\"%2\"").arg(k).arg(value);
+        return s + QStringLiteral("/></r>");
+    };
+    const QString tooMany = QStringLiteral("⚠︎ An XML element has more than %1 attributes")
+                                .arg(DocumentFormatter::maxAttributes);
+    struct Case {
+        const char* name;
+        QString text;
+        DocumentFormatter::XmlCheck check;
+    };
+    const Case cases[] = {
+        {"at the limit", element(DocumentFormatter::maxAttributes), DocumentFormatter::XmlCheck::wellFormed},
+        {"one more", element(DocumentFormatter::maxAttributes + 1),
+         DocumentFormatter::XmlCheck::tooManyAttributes},
+        {"100,000", element(100000), DocumentFormatter::XmlCheck::tooManyAttributes},
+        // "=" inside values and comments counts for nothing.
+        {"equals signs in values", element(3, QStringLiteral("=").repeated(1000)),
+         DocumentFormatter::XmlCheck::wellFormed},
+        {"equals signs in a comment",
+         QStringLiteral("<r><!-- <e ") + QStringLiteral("a=1 ").repeated(1000) + QStringLiteral("> --></r>"),
+         DocumentFormatter::XmlCheck::wellFormed},
+        {"a repeated attribute", QStringLiteral("<r a=\"1\" b=\"2\" a=\"3\"/>"),
+         DocumentFormatter::XmlCheck::malformed},
+    };
+    for (const Case& c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(DocumentFormatter::checkXML(c.text), c.check) << c.name;
+        const DocumentTransform t = DocumentFormatter::transform(c.text, true);
+        EXPECT_LT(timer.elapsed(), 1000) << c.name;
+        EXPECT_EQ(t.tooManyAttributes, c.check == DocumentFormatter::XmlCheck::tooManyAttributes) << c.name;
+        EXPECT_EQ(t.kind == DocumentKind::xml, c.check == DocumentFormatter::XmlCheck::wellFormed) << c.name;
+        if (t.tooManyAttributes) {
+            EXPECT_EQ(DocumentFormatter::status(t), tooMany) << c.name;
+        }
+    }
 }
 
 TEST(Xml, ExternalEntitiesStayUnresolved) {

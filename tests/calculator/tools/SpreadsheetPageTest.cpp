@@ -3,6 +3,7 @@
 // page survives open and save in both formats.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -175,6 +176,23 @@ TEST(SpreadsheetPage, FormulasOfAWorkbookNeverRunAsScript) {
     EXPECT_EQ(seen.value("openWindow"), QStringLiteral("null"));
     server.waitForNewConnection(0);
     EXPECT_FALSE(server.hasPendingConnections());
+}
+
+// A 52-byte CSV whose range lies past the rows that can be counted shows "#REF!" at once, where it
+// used to loop until the page's renderer ran out of memory. When a renderer does end, the mode
+// says so in place of the blank page and reopens it with the cells the page had kept.
+TEST(SpreadsheetPage, FarRowsComputeAndAnEndedPageCanBeReopened) {
+    const QString csv = QStringLiteral(TOVRIKA_FIXTURES "/far-rows.csv");
+    ASSERT_EQ(QFileInfo(csv).size(), 52);
+    const QMap<QString, QString> seen = probe({QStringLiteral("--recover"), csv});
+    ASSERT_FALSE(seen.isEmpty());
+    const QString computed = QStringLiteral(R"([["1","#REF!"],["2","1"]])");
+    EXPECT_EQ(seen.value("computed"), computed);
+    EXPECT_EQ(seen.value("stoppedBefore"), QStringLiteral("hidden"));
+    EXPECT_EQ(seen.value("stopped"), QStringLiteral("The spreadsheet page stopped working"));
+    EXPECT_EQ(seen.value("viewAfterCrash"), QStringLiteral("hidden"));
+    EXPECT_EQ(seen.value("stoppedAfterReopen"), QStringLiteral("hidden"));
+    EXPECT_EQ(seen.value("reopened"), computed);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Drives the spreadsheet page in a real web view on the X display and prints what it saw, one
 // "key=value" line each, for SpreadsheetPageTest. With --screenshots DIR it also saves a picture
-// of the window in each of the four document tool modes.
+// of the window in each of the four document tool modes (with --recover: of the ended page).
 #include "app/Settings.h"
 #include "calculator/tools/SpreadsheetMode.h"
 #include "calculator/tools/ToolModes.h"
@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -152,6 +153,46 @@ int attack(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringLis
     return 0;
 }
 
+// Opens `workbook` (with --recover) and prints what the page computed; then ends the page's
+// renderer as a crash would, and reopens the page from the notice that stands in for it.
+int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& workbook,
+            const QString& shots) {
+    dialogs.openFile = [&](QWidget*, const QString&) { return workbook; };
+    c->mode = CalcMode::table;
+    c->rebuildBody();
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    auto* stopped = c->body()->findChild<QWidget*>(QStringLiteral("tableStopped"));
+    auto* note = c->body()->findChild<QLabel*>(QStringLiteral("tableStoppedText"));
+    auto* reopen = c->body()->findChild<QPushButton*>(QStringLiteral("tableReopen"));
+    if (!view || !stopped || !note || !reopen) return 2;
+    const QString grid =
+        QStringLiteral("JSON.stringify(window.spreadsheetData().map(function (r, y) {"
+                       "  return r.map(function (v, x) { return window.spreadsheetValue(x, y); }); }))");
+    waitFor(view, QStringLiteral("typeof window.loadWorkbookBase64"), QStringLiteral("undefined"));
+    js(view, QStringLiteral("window.loadWorkbookBase64('', 'csv')"));
+    waitFor(view, QStringLiteral("window.spreadsheetData().length ? 'full' : 'empty'"),
+            QStringLiteral("full"));
+    js(view, QStringLiteral("window.spreadsheetOpen()"));
+    say("computed", waitFor(view, grid, QStringLiteral("[]")));
+    say("stoppedBefore", stopped->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+
+    const qint64 pid = view->page()->renderProcessPid();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return 3;
+    QElapsedTimer t;
+    t.start();
+    while (stopped->isHidden() && t.elapsed() < 30000)
+        spin(50);
+    say("stopped", stopped->isHidden() ? QString() : note->text());
+    say("viewAfterCrash", view->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+    if (!shots.isEmpty()) c->window()->grab().save(QDir(shots).filePath(QStringLiteral("table-stopped.png")));
+
+    reopen->click();
+    say("stoppedAfterReopen", stopped->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+    waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    say("reopened", waitFor(view, grid, QStringLiteral("[]")));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +227,12 @@ int main(int argc, char** argv) {
     calculatorWindows.standalone = true;
     auto* c = calculatorWindows.openNew();
     c->window()->resize(900, 640);
+    if (args.contains(QStringLiteral("--recover"))) {
+        const int code = recover(c, dialogs, arg("--recover"), shots);
+        c->window()->close();
+        spin(200);
+        return code;
+    }
     if (args.contains(QStringLiteral("--attack"))) {
         const int code =
             attack(c, dialogs, arg("--attack").split(QLatin1Char(';')), arg("--secret"), arg("--loopback"));

@@ -1,5 +1,6 @@
 // Offscreen tests of the viewer, matrix and shell bodies in a calculator window. The shell's
 // tests start real zsh processes.
+#include "calculator/tools/DocumentFormatter.h"
 #include "calculator/tools/SpreadsheetMode.h"
 #include "calculator/tools/ToolModes.h"
 #include "calculator/tools/ToolViews.h"
@@ -86,6 +87,9 @@ TEST_F(ToolBodiesTest, ViewerFormatsMinifiesAndReports) {
     auto* status = find<QLabel>(c, QStringLiteral("viewerStatus"));
     ASSERT_TRUE(input && status);
     EXPECT_EQ(status->text(), QStringLiteral("Paste JSON or XML, then Format"));
+    const int depth = DocumentFormatter::maxDepth - 1;
+    const QString deep =
+        QString(depth, u'[') + QStringLiteral("1,").repeated(49999) + u'1' + QString(depth, u']');
 
     struct Step {
         QString typed;
@@ -98,6 +102,10 @@ TEST_F(ToolBodiesTest, ViewerFormatsMinifiesAndReports) {
          QStringLiteral("Nothing to format")},
         {QStringLiteral("7"), "viewerFormat", QStringLiteral("7"),
          QStringLiteral("⚠︎ Not valid JSON or XML")},
+        // Indented, it would be 50 million characters: the text stays and the status says why.
+        {deep, "viewerFormat", deep,
+         QStringLiteral("⚠︎ The result would be longer than %L1 characters; the text is left as it was")
+             .arg(DocumentFormatter::maxOutput)},
         {QStringLiteral(" {\"b\":[1],\"a\":\"x/y\"} "), "viewerFormat",
          QStringLiteral("{\n  \"a\": \"x/y\",\n  \"b\": [\n    1\n  ]\n}"),
          QStringLiteral("JSON ✓  (36 chars)")},
@@ -161,7 +169,9 @@ TEST_F(ToolBodiesTest, TextsSpeakRussian) {
     const std::pair<const char*, std::vector<const char*>> contexts[] = {
         {"DocumentViewer",
          {"Paste JSON or XML, then Format", "Nothing to format", "chars", "Not valid JSON or XML",
-          "XML nested deeper than %1 levels", "Format", "Minify", "Open file…", "Copy"}},
+          "XML nested deeper than %1 levels", "An XML element has more than %1 attributes",
+          "The result would be longer than %L1 characters; the text is left as it was", "Format", "Minify",
+          "Open file…", "Copy"}},
         {"MatrixMode",
          {"rank A", "trace A", "k is not a number: %1", "Result",
           "Rows: new line or «;». Numbers: space, comma or tab. A vector is a single row or column."}},
@@ -171,7 +181,9 @@ TEST_F(ToolBodiesTest, TextsSpeakRussian) {
           "System console (zsh). Built-ins: cd, clear; everything else runs in the shell.",
           "cd: no such directory: %1"}},
         {"SpreadsheetMode", {"The workbook could not be saved to %1: %2"}},
-        {"tovrika::SpreadsheetState", {"Spreadsheet assets not found", "Open workbook…"}},
+        {"tovrika::SpreadsheetState",
+         {"Spreadsheet assets not found", "Open workbook…", "The spreadsheet page stopped working",
+          "Reopen"}},
     };
     for (const auto& [context, sources] : contexts)
         for (const char* source : sources)

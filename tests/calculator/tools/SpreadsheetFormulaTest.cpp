@@ -1,0 +1,100 @@
+// The spreadsheet page's formula evaluator (Resources/spreadsheet/formula.js) run by Node.js
+// through formula_eval.js: formulas that once never finished or overflowed the stack.
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The results of the cases, one JSON text each; empty when Node.js did not finish in time.
+QStringList evaluate(const QJsonArray& cases) {
+    QTemporaryDir dir;
+    QFile input(dir.filePath(QStringLiteral("cases.json")));
+    if (!dir.isValid() || !input.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write the cases";
+        return {};
+    }
+    input.write(QJsonDocument(cases).toJson(QJsonDocument::Compact));
+    input.close();
+    QProcess node;
+    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    node.start(QStandardPaths::findExecutable(QStringLiteral("node")),
+               {QStringLiteral(TOVRIKA_FORMULA_EVAL), QStringLiteral(TOVRIKA_FORMULA_JS), input.fileName()});
+    if (!node.waitForFinished(40000)) {
+        node.kill();
+        node.waitForFinished();
+        ADD_FAILURE() << "the formulas did not finish within 40 s";
+        return {};
+    }
+    EXPECT_EQ(node.exitCode(), 0);
+    QStringList lines = QString::fromUtf8(node.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), cases.size());
+    return lines;
+}
+
+QJsonObject formula(const char* expression, const QJsonArray& data = {}) {
+    return {{QStringLiteral("expression"), QString::fromLatin1(expression)},
+            {QStringLiteral("data"), data},
+            {QStringLiteral("x"), 5},
+            {QStringLiteral("y"), 0}};
+}
+
+class SpreadsheetFormula : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+            GTEST_SKIP() << "node is not installed (scripts/setup.sh installs nodejs)";
+    }
+};
+
+// Rows past 2^53 - 2 cannot be counted one by one (y + 1 == y there): a reference to one is
+// "#REF!" at once, where a range of them used to loop until the page ran out of memory.
+TEST_F(SpreadsheetFormula, RowsBeyondCountingAreReferenceErrors) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"=SUM(A99999999999999999:A99999999999999999)", R"("#REF!")"},
+        {"=SUM(A9007199254740994:B9007199254740995)", R"("#REF!")"},
+        {"=A99999999999999999", R"("#REF!")"},
+        {"=A9007199254740991+1", R"("#REF!")"},
+        // The last row that still counts reads as an empty cell.
+        {"=SUM(A9007199254740990:C9007199254740990)+1", R"("1")"},
+        {"=A9007199254740990+1", R"("1")"},
+    };
+    QJsonArray input;
+    for (const auto& [expression, expected] : cases)
+        input.append(formula(expression));
+    input.append(QJsonObject{{QStringLiteral("references"), QStringLiteral("SUM(A99999999999999999:B99999999999999999)+C1")}});
+    const QStringList results = evaluate(input);
+    ASSERT_EQ(results.size(), input.size());
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(results[qsizetype(k)], QString::fromLatin1(cases[k].second)) << cases[k].first;
+    EXPECT_EQ(results.last(), QStringLiteral(R"(["C1"])"));
+}
+
+// MIN and MAX over more numbers than a call's arguments may hold (about 125,000 in V8).
+TEST_F(SpreadsheetFormula, MinAndMaxOverMoreNumbersThanACallTakes) {
+    QJsonArray rows;
+    for (int y = 0; y < 100000; ++y)
+        rows.append(QJsonArray{QString::number(y - 3000), QString::number(7 * y % 100003), QStringLiteral("x")});
+    const std::pair<const char*, const char*> cases[] = {
+        {"=MAX(A1:A100000,B1:B100000)", R"("100002")"},
+        {"=MIN(A1:A100000,B1:B100000)", R"("-3000")"},
+        {"=MIN(A1:A60000,B1:B60000,A60001:A100000)", R"("-3000")"},
+        {"=MAX(C1:C100000)", R"("0")"},
+        {"=MAX(A3001:A3003,-7,\"12\")", R"("12")"},
+        {"=MIN(A3001:A3003,-7,\"12\")", R"("-7")"},
+    };
+    QJsonArray input;
+    for (const auto& [expression, expected] : cases)
+        input.append(formula(expression, rows));
+    const QStringList results = evaluate(input);
+    ASSERT_EQ(results.size(), input.size());
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(results[qsizetype(k)], QString::fromLatin1(cases[k].second)) << cases[k].first;
+}
+
+} // namespace
