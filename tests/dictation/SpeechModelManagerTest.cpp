@@ -1,5 +1,6 @@
 // The model catalogue, the active folder, and downloads from a hub served on the loopback address.
 #include "dictation/SpeechModelManager.h"
+#include "HostileModels.h"
 #include "LoopbackHub.h"
 #include "app/Settings.h"
 #include "platform/Defaults.h"
@@ -271,6 +272,34 @@ TEST_F(SpeechModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingPu
             EXPECT_TRUE(log().contains("Tovrika model: ошибка загрузки: model.bin: " + c.logged))
                 << log().lines().join('\n').toStdString();
         }
+    }
+}
+
+// The check before installing runs in the suite's own process: a forged model fails the download
+// with the check's reason and the working copy stays.
+TEST_F(SpeechModelManagerTest, ForgedModelsFromTheHubAreNotInstalled) {
+    hub.set("/api/models" + repo, {200, listing({"model.bin", "vocabulary.txt"})});
+    for (const forged::HostileModel& c : forged::hostileModels()) {
+        SCOPED_TRACE(c.what);
+        QDir(manager->localDir("tiny")).removeRecursively();
+        QDir().mkpath(manager->localDir("tiny"));
+        QFile working(manager->localDir("tiny") + "/model.bin");
+        ASSERT_TRUE(working.open(QIODevice::WriteOnly));
+        working.write("working");
+        working.close();
+        forged::Model model = forged::whisper({});
+        uint32_t tokens = 51865;
+        c.forge(model, tokens);
+        hub.set(repo + "/resolve/main/model.bin", {200, model.bytes()});
+        hub.set(repo + "/resolve/main/vocabulary.txt", {200, forged::vocabulary(tokens)});
+        log().clear();
+
+        EXPECT_EQ(download("tiny"), false);
+        EXPECT_EQ(file(manager->localDir("tiny") + "/model.bin"), "working");
+        EXPECT_FALSE(QFileInfo::exists(manager->modelsDir() + "/.dl-tiny"));
+        EXPECT_TRUE(log().contains("Tovrika model: модель не читается: "))
+            << log().lines().join('\n').toStdString();
+        EXPECT_TRUE(log().contains(QString::fromUtf8(c.reason)));
     }
 }
 

@@ -58,7 +58,7 @@ bool readVocabulary(const std::string& folder, std::vector<std::string>& tokens,
 // A token in the byte-level form of the vocabulary ("Ġthe") as the bytes it stands for (" the").
 std::string tokenBytes(const std::string& token);
 // The mel filter bank for 16 kHz audio and a 400-point FFT: nMels rows of 201 weights (Slaney
-// scale and area normalisation).
+// scale and area normalisation); empty for a count no model has.
 std::vector<float> melFilters(int nMels);
 
 struct WhisperHyperParams {
@@ -102,6 +102,7 @@ private:
     ModelFile model_;
     WhisperHyperParams params_;
     std::vector<Tensor> tensors_;
+    std::map<const ModelVariable*, uint64_t> rowsUsed_;
     std::vector<uint8_t> buffer_; // the part being read
     size_t bufferPos_ = 0;
     size_t nextTensor_ = 0;
