@@ -11,8 +11,9 @@ namespace tovrika {
 
 class SpeechModels {
 public:
-    // The model that ships inside the program and is always present.
-    static constexpr const char* bundledModel = "small";
+    // The model that ships inside the program and is always present: an English-only recogniser,
+    // not one of the downloadable models.
+    static constexpr const char* bundledModel = "english";
 
     struct ModelInfo {
         QString name; // the value stored under dictationModel

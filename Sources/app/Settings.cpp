@@ -141,7 +141,8 @@ QStringList Settings::stringList(Key key) const {
 }
 
 QString Settings::dictationModel() const {
-    return stringValue(Key::dictationModel, "small");
+    // The bundled recogniser, which needs no download.
+    return stringValue(Key::dictationModel, "english");
 }
 void Settings::setDictationModel(const QString& v) {
     write(rawName(Key::dictationModel), v);

@@ -34,6 +34,7 @@ SpeechModelManager::~SpeechModelManager() {
 
 const QList<SpeechModelManager::ModelInfo>& SpeechModelManager::models() {
     static const QList<ModelInfo> list = {
+        {builtInModel, {}, 37000000},
         {"tiny", "Systran/faster-whisper-tiny", 78000000},
         {"base", "Systran/faster-whisper-base", 148000000},
         {"small", "Systran/faster-whisper-small", 484000000},
@@ -136,7 +137,7 @@ QHash<QString, SpeechModelManager::FileCheck> SpeechModelManager::checksFromList
 
 void SpeechModelManager::download(const QString& name, Progress progress, Completion completion) {
     const std::optional<ModelInfo> row = info(name);
-    if (isDownloading_ || !row) {
+    if (isDownloading_ || !row || row->repo.isEmpty()) {
         if (completion) completion(false);
         return;
     }

@@ -25,14 +25,16 @@ class SpeechModelManager {
 public:
     struct ModelInfo {
         QString name;
-        QString repo;
+        QString repo; // empty for the built-in model
         qint64 approxBytes = 0;
     };
     enum class State { bundled, downloaded, missing, downloading };
     using Progress = std::function<void(double fraction, qint64 bytesDone)>;
     using Completion = std::function<void(bool ok)>;
 
-    static constexpr const char* builtInModel = "small";
+    // The English-only recogniser the package ships (not one of the hub's models): always there,
+    // never downloaded. The hub's models, "small" among them, are rows of their own.
+    static constexpr const char* builtInModel = "english";
     // The defaults key that overrides the hub's base address (scheme and host).
     static constexpr const char* hubAddressKey = "speechModelHubAddress";
     static constexpr const char* defaultHubAddress = "https://huggingface.co";
@@ -62,8 +64,8 @@ public:
 
     bool isDownloading() const { return isDownloading_; }
     std::optional<QString> downloadingName() const { return downloadingName_; }
-    // Refused at once (completion(false) before returning) while a download runs or for a name
-    // outside the catalogue.
+    // Refused at once (completion(false) before returning) while a download runs, for a name
+    // outside the catalogue and for the built-in model.
     void download(const QString& name, Progress progress, Completion completion);
     // Ends the running download; its completion gets false.
     void cancel();

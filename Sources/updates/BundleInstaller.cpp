@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -90,21 +91,78 @@ std::optional<QStringList> safePieces(const QString& path) {
     return out;
 }
 
-// A link at `pieces` pointing to `target` stays inside the top folder.
-bool linkStaysInside(const QStringList& pieces, const QString& target) {
-    if (target.isEmpty() || target.startsWith(QLatin1Char('/'))) return false;
-    QStringList at = pieces.mid(0, pieces.size() - 1);
-    for (const QString& p : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (p == QLatin1String(".")) continue;
-        if (p == QLatin1String("..")) {
-            if (at.size() <= 1) return false; // would leave the top folder
-            at.removeLast();
-        } else {
-            at.append(p);
-        }
+// The archive's links, made once every file and folder is in place. Each is followed as the
+// system follows it, through the others, and must end under the top folder; a folder it passes
+// through must be in the tree. Each link is walked once, so the work stays in proportion to the
+// archive.
+class LinkTree {
+public:
+    explicit LinkTree(QByteArray root) : root_(std::move(root)) {}
+
+    bool contains(const QString& rel) const { return targets_.contains(rel); }
+    void add(const QString& rel, const QString& target) {
+        targets_.insert(rel, target);
+        order_.append(rel);
     }
-    return true;
-}
+    const QStringList& order() const { return order_; }
+    const QString& target(const QString& rel) const { return *targets_.constFind(rel); }
+
+    // Where the link at `rel` leads, as pieces from the top folder; nullopt when it leaves it,
+    // passes through something that is no folder, or goes round or through too many links.
+    std::optional<QStringList> resolve(const QString& rel) {
+        int hops = 0;
+        return resolve(rel, BundleInstaller::maxLinkHops, hops);
+    }
+
+private:
+    std::optional<QStringList> resolve(const QString& rel, int hopsLeft, int& hops) {
+        if (const auto it = done_.constFind(rel); it != done_.cend()) {
+            if (it->second > hopsLeft) return std::nullopt;
+            hops = it->second;
+            return it->first;
+        }
+        if (hopsLeft < 0 || walking_.contains(rel)) return std::nullopt;
+        walking_.insert(rel);
+        QStringList at = rel.split(QLatin1Char('/'));
+        at.removeLast();
+        const QStringList pieces = targets_.value(rel).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        int used = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const QString& p = pieces[i];
+            if (p == QLatin1String(".")) continue;
+            if (p == QLatin1String("..")) {
+                if (at.size() <= 1) return std::nullopt;
+                at.removeLast();
+                continue;
+            }
+            at.append(p);
+            const QString here = at.join(QLatin1Char('/'));
+            if (targets_.contains(here)) {
+                int inner = 0;
+                const auto through = resolve(here, hopsLeft - used - 1, inner);
+                if (!through) return std::nullopt;
+                used += inner + 1;
+                at = *through;
+                continue;
+            }
+            struct stat st {};
+            const bool last = i + 1 == pieces.size();
+            if (!last && (lstat((root_ + '/' + QFile::encodeName(here)).constData(), &st) != 0 ||
+                          !S_ISDIR(st.st_mode)))
+                return std::nullopt;
+        }
+        walking_.remove(rel);
+        hops = used;
+        done_.insert(rel, {at, used});
+        return at;
+    }
+
+    QByteArray root_;
+    QHash<QString, QString> targets_;
+    QStringList order_;
+    QSet<QString> walking_;
+    QHash<QString, std::pair<QStringList, int>> done_;
+};
 
 // Reads the records of a pax header ("<len> key=value\n").
 void readPax(const QByteArray& data, QString* path, QString* link) {
@@ -179,9 +237,13 @@ bool readExtendedHeader(GzReader& in, char type, qint64 size, QString* longName,
     return true;
 }
 
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
 // Writes one regular file of `size` bytes to the new path `path`.
 bool writeEntryFile(GzReader& in, const QByteArray& path, qint64 size, qint64 mode, const QString& rel,
-                    QString* why) {
+                    QString* why, const std::atomic<bool>* stop) {
     // Set-id bits and write access for others never survive.
     const int fd =
         open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode & 0755));
@@ -190,6 +252,10 @@ bool writeEntryFile(GzReader& in, const QByteArray& path, qint64 size, qint64 mo
     char buf[65536];
     bool ok = true;
     while (ok && left > 0) {
+        if (stopped(stop)) {
+            ::close(fd);
+            return refuse(why, QStringLiteral("stopped"));
+        }
         const qint64 c = std::min<qint64>(left, sizeof buf);
         ok = in.read(buf, c) && ::write(fd, buf, size_t(c)) == c;
         left -= c;
@@ -207,15 +273,16 @@ bool BundleInstaller::isArchive(const QString& path) {
 }
 
 bool BundleInstaller::unpack(const QString& archive, const QString& target, const QString& topName,
-                             QString* why) {
+                             QString* why, const std::atomic<bool>* stop) {
     GzReader in(archive);
     if (!in.file) return refuse(why, QStringLiteral("cannot open the archive"));
     const QByteArray root = QFile::encodeName(target);
-    QSet<QString> links;
+    LinkTree links(root);
     QString longName, longLink;
     qint64 total = 0;
     bool sawTop = false;
     for (int entries = 0;; ++entries) {
+        if (stopped(stop)) return refuse(why, QStringLiteral("stopped"));
         if (entries > maxEntries) return refuse(why, QStringLiteral("too many entries"));
         char h[512];
         if (!in.read(h, 512)) return refuse(why, QStringLiteral("the archive ends early"));
@@ -233,14 +300,21 @@ bool BundleInstaller::unpack(const QString& archive, const QString& target, cons
         const QString link = longLink.isEmpty() ? QString::fromUtf8(cString(h + 157, 100)) : longLink;
         longName.clear();
         longLink.clear();
+        // The system stops a name at its first NUL byte: what was checked would not be what is made.
+        if (name.contains(QChar(0)) || link.contains(QChar(0)))
+            return refuse(why, QStringLiteral("a name with a NUL byte"));
         const auto pieces = safePieces(name);
         if (!pieces) return refuse(why, QStringLiteral("an entry outside the folder: ") + name);
         if (pieces->first() != topName)
             return refuse(why, QStringLiteral("an entry outside ") + topName + QStringLiteral(": ") + name);
-        for (qsizetype i = 1; i < pieces->size(); ++i)
-            if (links.contains(pieces->mid(0, i).join(QLatin1Char('/'))))
-                return refuse(why, QStringLiteral("an entry through a link: ") + name);
-        const QString rel = pieces->join(QLatin1Char('/'));
+        if (pieces->size() > maxDepth)
+            return refuse(why, QStringLiteral("a path deeper than %1 folders").arg(maxDepth));
+        QString rel = pieces->first();
+        for (qsizetype i = 1; i < pieces->size(); ++i) {
+            if (links.contains(rel)) return refuse(why, QStringLiteral("an entry through a link: ") + name);
+            rel += QLatin1Char('/') + pieces->at(i);
+        }
+        if (links.contains(rel)) return refuse(why, QStringLiteral("an entry where a link is: ") + rel);
         const QByteArray path = root + '/' + QFile::encodeName(rel);
         total += *size;
         if (total > maxUnpackedBytes) return refuse(why, QStringLiteral("the archive unpacks too large"));
@@ -252,17 +326,18 @@ bool BundleInstaller::unpack(const QString& archive, const QString& target, cons
                 return refuse(why, QStringLiteral("cannot make the folder ") + rel);
             if (pieces->size() == 1) sawTop = true;
             if (!in.skip(padded(*size))) return refuse(why, QStringLiteral("the archive ends early"));
-        } else if (type == '0' || type == '\0' || type == '7') {
+        } else if (type == '0' || type == '\0' || type == '7' || type == '2') {
             if (pieces->size() == 1) return refuse(why, QStringLiteral("the top entry is not a folder"));
+            // No links exist yet, so the folders are made where the names say.
             QDir().mkpath(QFile::decodeName(root) + QLatin1Char('/') +
                           pieces->mid(0, pieces->size() - 1).join('/'));
-            if (!writeEntryFile(in, path, *size, mode, rel, why)) return false;
-        } else if (type == '2') {
-            if (!linkStaysInside(*pieces, link))
+            if (type != '2') {
+                if (!writeEntryFile(in, path, *size, mode, rel, why, stop)) return false;
+                continue;
+            }
+            if (link.isEmpty() || link.startsWith(QLatin1Char('/')))
                 return refuse(why, QStringLiteral("a link out of the folder: ") + rel);
-            if (symlink(QFile::encodeName(link).constData(), path.constData()) != 0)
-                return refuse(why, QStringLiteral("cannot make the link ") + rel);
-            links.insert(rel);
+            links.add(rel, link);
             if (!in.skip(padded(*size))) return refuse(why, QStringLiteral("the archive ends early"));
         } else {
             return refuse(why, QStringLiteral("an entry that is no file, folder or link: ") + rel);
@@ -270,6 +345,15 @@ bool BundleInstaller::unpack(const QString& archive, const QString& target, cons
     }
     if (!sawTop && !QFileInfo(QFile::decodeName(root) + QLatin1Char('/') + topName).isDir())
         return refuse(why, QStringLiteral("no ") + topName + QStringLiteral(" in the archive"));
+    for (const QString& rel : links.order()) {
+        if (stopped(stop)) return refuse(why, QStringLiteral("stopped"));
+        if (!links.resolve(rel)) return refuse(why, QStringLiteral("a link out of the folder: ") + rel);
+    }
+    for (const QString& rel : links.order()) {
+        const QByteArray path = root + '/' + QFile::encodeName(rel);
+        if (symlink(QFile::encodeName(links.target(rel)).constData(), path.constData()) != 0)
+            return refuse(why, QStringLiteral("cannot make the link ") + rel);
+    }
     return true;
 }
 
@@ -284,7 +368,8 @@ QString BundleInstaller::executablePath(const QString& bundlePath) {
 }
 
 std::optional<QString> BundleInstaller::prepare(const QString& archive, const QString& bundlePath,
-                                                const QString& version, QString* why) {
+                                                const QString& version, QString* why,
+                                                const std::atomic<bool>* stop) {
     const QFileInfo bundle(bundlePath);
     QTemporaryDir staging(bundle.absoluteFilePath() + QStringLiteral(".new-XXXXXX"));
     if (!staging.isValid()) {
@@ -292,9 +377,17 @@ std::optional<QString> BundleInstaller::prepare(const QString& archive, const QS
         return std::nullopt;
     }
     const QString top = bundle.fileName();
-    if (!unpack(archive, staging.path(), top, why)) return std::nullopt;
+    if (!unpack(archive, staging.path(), top, why, stop)) return std::nullopt;
     const QString staged = staging.path() + QLatin1Char('/') + top;
-    const auto info = platform::PropertyList::readFile(staged + QStringLiteral("/Contents/Info.plist"));
+    // Read whole, so it must be a file of the bundle of a plausible size.
+    const QFileInfo plist(staged + QStringLiteral("/Contents/Info.plist"));
+    const QString plistPath = plist.canonicalFilePath();
+    if (!plistPath.startsWith(QFileInfo(staged).canonicalFilePath() + QLatin1Char('/')) ||
+        !QFileInfo(plistPath).isFile() || QFileInfo(plistPath).size() > maxInfoBytes) {
+        refuse(why, QStringLiteral("the archive holds no usable Info.plist"));
+        return std::nullopt;
+    }
+    const auto info = platform::PropertyList::readFile(plistPath);
     const QVariant v = info ? info->toMap().value(QStringLiteral("CFBundleShortVersionString")) : QVariant();
     if (v.typeId() != QMetaType::QString || v.toString() != version) {
         refuse(why, QStringLiteral("the archive does not hold version ") + version);

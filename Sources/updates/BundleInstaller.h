@@ -2,7 +2,14 @@
 // Installs a checked update archive over the running bundle on Linux: unpacks it beside the bundle,
 // swaps the two by rename, and leaves a watcher process of our own that keeps the old bundle until
 // the new one reports that it started, and puts the old one back when it does not.
+// The archive (gzip tar holding "<Name>.app/…") is read by our own bounded reader into
+// "<bundle>.new-XXXXXX", removed on every refusal: absolute names, "..", NUL bytes, paths over 32
+// pieces, entries through links, hard links and devices refuse it whole. Links are made last, once
+// each has been followed through the archive's other links (at most 40 hops) to a place inside the
+// bundle. It must hold the executable and an Info.plist (a file of the bundle, at most 1 MiB) of
+// the feed's version. The unpack runs off the main thread (UpdateManager's worker).
 #include <QString>
+#include <atomic>
 #include <optional>
 
 namespace tovrika {
@@ -17,19 +24,29 @@ struct BundleInstaller {
     // Unpacked archives larger than this, or with more entries, are refused.
     static constexpr qint64 maxUnpackedBytes = 4LL << 30;
     static constexpr int maxEntries = 200000;
+    // Paths with more pieces than this (the top folder counts) are refused.
+    static constexpr int maxDepth = 32;
+    // A link that leads through more links than this is refused, as the system refuses to open it.
+    static constexpr int maxLinkHops = 40;
+    // The Info.plist is read whole.
+    static constexpr qint64 maxInfoBytes = 1 << 20;
 
     // True when the file starts like a gzip-compressed archive.
     static bool isArchive(const QString& path);
     // Unpacks a gzip-compressed tar archive into the existing, empty folder `target`. Only regular
-    // files, folders and relative symbolic links that stay inside `topName` are taken, and every
-    // entry must lie under `topName`; anything else (absolute names, "..", links out, hard links,
-    // devices, fifos) refuses the whole archive. False with `why` on refusal; the caller removes
-    // `target`.
-    static bool unpack(const QString& archive, const QString& target, const QString& topName, QString* why);
+    // files, folders and relative symbolic links are taken, every entry must lie under `topName`
+    // and at most maxDepth pieces deep, and every link, followed through the other links of the
+    // archive, must lead to a place under `topName`; anything else (absolute names, "..", NUL
+    // bytes, links out, hard links, devices, fifos) refuses the whole archive. The links are made
+    // last. False with `why` on refusal, and when `stop` is set; the caller removes `target`.
+    static bool unpack(const QString& archive, const QString& target, const QString& topName, QString* why,
+                       const std::atomic<bool>* stop = nullptr);
     // Unpacks into a new sibling folder of `bundlePath` and checks that it holds the bundle's
-    // executable and an Info.plist of `version`. Returns the unpacked bundle's path.
+    // executable and an Info.plist of `version`. Returns the unpacked bundle's path; on refusal the
+    // sibling folder is gone. Takes time in proportion to the archive: run it off the main thread.
     static std::optional<QString> prepare(const QString& archive, const QString& bundlePath,
-                                          const QString& version, QString* why);
+                                          const QString& version, QString* why,
+                                          const std::atomic<bool>* stop = nullptr);
     // Moves `bundlePath` to oldPath(bundlePath) and `staged` into its place; undone when the
     // second rename fails. The staging folder is removed.
     static bool swap(const QString& staged, const QString& bundlePath, QString* why);

@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <thread>
 
 namespace tovrika {
 
@@ -34,6 +35,16 @@ struct UpdateManager::Download {
     std::optional<platform::TimerId> idleTimer;
     QString verifiedPath;
     bool oversized = false;
+};
+
+// An archive being unpacked beside the bundle. The thread writes `staged` and `why` before it
+// hands over to the main thread, which reads them after joining it.
+struct UpdateManager::Install {
+    QString pkg, version, bundle;
+    std::shared_ptr<UpdateProgress> progress;
+    std::thread worker;
+    std::optional<QString> staged;
+    QString why;
 };
 
 namespace {
@@ -76,6 +87,12 @@ QString oversizedMessage() {
 UpdateManager::UpdateManager(Settings& settings) : settings_(settings) {}
 
 UpdateManager::~UpdateManager() {
+    if (install_) {
+        stopInstall_ = true;
+        if (install_->worker.joinable()) install_->worker.join();
+        // Unpacked but never installed.
+        if (install_->staged) QDir(QFileInfo(*install_->staged).absolutePath()).removeRecursively();
+    }
     if (current_ && current_->reply) {
         current_->reply->disconnect();
         current_->reply->abort();
@@ -237,6 +254,7 @@ void UpdateManager::showRunningDownload(bool silent) {
 }
 
 void UpdateManager::download(const UpdateInfo& info, bool silent) {
+    if (install_) return; // an update is being installed; the program quits when it is in place
     if (current_) return showRunningDownload(silent);
     const QUrl url(info.url, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) return;
@@ -481,48 +499,79 @@ void UpdateManager::runInstaller(const QString& pkg, const UpdateInfo& info, con
         return;
     }
     if (progress) progress->setInstalling();
+    std::shared_ptr<UpdateProgress> keep(progress.release());
     if (BundleInstaller::isArchive(pkg)) {
-        if (!installBundle(pkg, info.versionName)) {
-            progress.reset();
-            return;
-        }
-    } else if (!platform::service<platform::Processes>().startDetached(QString::fromLatin1(installerProgram),
-                                                                       {pkg})) {
+        installBundle(pkg, info.versionName, std::move(keep));
+        return;
+    }
+    if (!platform::service<platform::Processes>().startDetached(QString::fromLatin1(installerProgram),
+                                                                {pkg})) {
         platform::log(QStringLiteral("Tovrika update: no installer to open ") + pkg);
-        progress.reset();
+        keep.reset();
         report(false, tr("Could not open the installer. The update is saved in %1.").arg(pkg));
         return;
     }
+    quitSoon(std::move(keep));
+}
+
+void UpdateManager::quitSoon(std::shared_ptr<UpdateProgress> progress) {
     // The window stays up, showing the installer is being opened, until the app quits.
-    std::shared_ptr<UpdateProgress> keep(progress.release());
-    scheduler().after(quitDelayAfterInstaller, [keep]() mutable {
-        keep.reset();
+    scheduler().after(quitDelayAfterInstaller, [progress]() mutable {
+        progress.reset();
         if (auto* app = platform::services().find<platform::ApplicationHost>()) app->terminate();
     });
 }
 
-bool UpdateManager::installBundle(const QString& pkg, const QString& version) {
+void UpdateManager::installBundle(const QString& pkg, const QString& version,
+                                  std::shared_ptr<UpdateProgress> progress) {
     const QString bundle = platform::service<platform::Bundle>().bundlePath();
-    const QString kept = tr("Could not install the update. The update is saved in %1.").arg(pkg);
     if (bundle.isEmpty()) {
         platform::log(QStringLiteral("Tovrika update: not running from a bundle; nothing to replace"));
-        report(false, kept);
-        return false;
+        progress.reset();
+        report(false, tr("Could not install the update. The update is saved in %1.").arg(pkg));
+        return;
     }
-    QString why;
-    const auto staged = BundleInstaller::prepare(pkg, bundle, version, &why);
+    install_ = std::make_unique<Install>();
+    install_->pkg = pkg;
+    install_->version = version;
+    install_->bundle = bundle;
+    install_->progress = std::move(progress);
+    Install* job = install_.get();
+    platform::Scheduler* mainQueue = &scheduler();
+    std::weak_ptr<int> life = life_;
+    // Unpacking a large archive takes seconds; the main thread goes on meanwhile.
+    job->worker = std::thread([this, job, mainQueue, life] {
+        job->staged = BundleInstaller::prepare(job->pkg, job->bundle, job->version, &job->why, &stopInstall_);
+        mainQueue->async([this, life] {
+            if (life.lock()) finishBundleInstall();
+        });
+    });
+}
+
+void UpdateManager::finishBundleInstall() {
+    if (!install_) return;
+    install_->worker.join();
+    const std::unique_ptr<Install> job = std::move(install_);
+    const QString& pkg = job->pkg;
+    const QString& version = job->version;
+    const QString& bundle = job->bundle;
+    const QString kept = tr("Could not install the update. The update is saved in %1.").arg(pkg);
+    QString why = job->why;
+    const std::optional<QString> staged = job->staged;
     if (!staged) {
         // prepare() leaves nothing behind; the archive itself is not what the feed promised.
         platform::log(QStringLiteral("Tovrika update: refused the archive of version ") + version +
                       QStringLiteral(": ") + why);
         QFile::remove(pkg);
+        job->progress.reset();
         report(false, damagedMessage());
-        return false;
+        return;
     }
     if (!BundleInstaller::swap(*staged, bundle, &why)) {
         platform::log(QStringLiteral("Tovrika update: ") + why);
+        job->progress.reset();
         report(false, kept);
-        return false;
+        return;
     }
     double timeout = defaultConfirmTimeout;
     if (auto* d = platform::services().find<platform::Defaults>()) {
@@ -539,11 +588,12 @@ bool UpdateManager::installBundle(const QString& pkg, const QString& version) {
     if (!watcher) {
         BundleInstaller::rollBack(bundle, &why);
         platform::log(QStringLiteral("Tovrika update: the watcher did not start; the old version stays"));
+        job->progress.reset();
         report(false, kept);
-        return false;
+        return;
     }
     QFile::remove(pkg);
-    return true;
+    quitSoon(job->progress);
 }
 
 } // namespace tovrika

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,7 +52,7 @@ public:
     void setPrompts(std::shared_ptr<UpdatePrompts> prompts);
 
     bool isStarted() const { return timer_.has_value(); }
-    bool isBusy() const { return current_ != nullptr; }
+    bool isBusy() const { return current_ != nullptr || install_ != nullptr; }
     // Lowers the package size limit (tests serve small packages).
     void setPackageSizeLimit(qint64 bytes) { packageLimit_ = bytes; }
 
@@ -65,6 +66,7 @@ public:
 
 private:
     struct Download;
+    struct Install;
 
     void checkInBackground();
     void fetchManifest(std::function<void(std::optional<UpdateInfo>)> completion);
@@ -85,8 +87,11 @@ private:
     void runInstaller(const QString& pkg, const UpdateInfo& info, const QString& expectedSha,
                       std::unique_ptr<UpdateProgress> progress);
     // Replaces the running bundle with the archive's and leaves a watcher that confirms or rolls
-    // back. False (and already reported) when nothing was installed.
-    bool installBundle(const QString& pkg, const QString& version);
+    // back, then quits. The archive is unpacked on a thread of its own; failures are reported.
+    void installBundle(const QString& pkg, const QString& version, std::shared_ptr<UpdateProgress> progress);
+    // On the main thread, once the archive is unpacked (or refused).
+    void finishBundleInstall();
+    void quitSoon(std::shared_ptr<UpdateProgress> progress);
     void armIdleTimer(quint64 id);
     void endDownload();
     void activate();
@@ -99,6 +104,9 @@ private:
     std::optional<platform::TimerId> timer_;
     std::shared_ptr<UpdatePrompts> prompts_;
     std::unique_ptr<Download> current_;
+    std::unique_ptr<Install> install_;
+    // Asks the unpacking thread to stop; the destructor waits for it.
+    std::atomic<bool> stopInstall_{false};
     quint64 nextId_ = 1;
     qint64 packageLimit_ = maxPackageBytes;
 };

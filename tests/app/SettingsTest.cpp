@@ -52,7 +52,7 @@ TEST_F(SettingsTest, FreshAccountReadsTableDefaults) {
         EXPECT_EQ(*def, c.expected);
         EXPECT_EQ(s().flag(c.key, *def), c.expected) << Settings::rawName(c.key).toStdString();
     }
-    EXPECT_EQ(s().dictationModel(), "small");
+    EXPECT_EQ(s().dictationModel(), "english");
     EXPECT_EQ(s().startIconStyle(), "apple");
     EXPECT_EQ(s().taskbarHeight(), 40);
     EXPECT_EQ(s().dockTileSize(), 0);
@@ -71,7 +71,7 @@ TEST_F(SettingsTest, WrongTypesReadAsTheCallersDefault) {
     EXPECT_TRUE(s().flag(Key::taskbarEnabled, true));
     EXPECT_TRUE(s().flag(Key::autoSwitchLayoutEnabled, true));
     EXPECT_EQ(s().taskbarHeight(), 40);
-    EXPECT_EQ(s().dictationModel(), "small");
+    EXPECT_EQ(s().dictationModel(), "english");
     EXPECT_TRUE(s().neverSwitchWords().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The real speech helper with a model in the model hub's layout: the tiny random-weight model
 // loads through the Whisper runtime and answers the line protocol; a damaged copy is refused with
 // its reason and the client keeps the model that loaded before.
+#include "HostileModels.h"
 #include "app/Settings.h"
 #include "dictation/TranscriptionServer.h"
 #include "platform/linux/LinuxServices.h"
@@ -122,6 +123,64 @@ TEST_F(HubModelHelperTest, ADamagedModelIsRefusedWithItsReasonAndThePreviousMode
     // The request was answered by the helper running the previous model, which is still up.
     EXPECT_TRUE(client.isReady());
     EXPECT_EQ(client.runningModel(), good);
+}
+
+// The helper loads what the model check lets through: every forged folder the check refuses, the
+// helper refuses too, with the same reason and an ordinary exit instead of a crash.
+TEST_F(HubModelHelperTest, ForgedModelsAreRefusedByTheHelperWithoutACrash) {
+    struct Outcome {
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int code = -1;
+        QByteArray out, err;
+    };
+    auto run = [](const QString& folder) {
+        QProcess helper;
+        helper.start(helperPath, {folder});
+        Outcome o;
+        if (!helper.waitForStarted(5000)) return o;
+        // A model that loads says READY and then waits for requests; ask it to quit.
+        QElapsedTimer clock;
+        clock.start();
+        while (helper.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
+            helper.waitForReadyRead(200);
+            o.out += helper.readAllStandardOutput();
+            if (o.out.contains("READY\n")) {
+                helper.write("__QUIT__\n");
+                helper.closeWriteChannel();
+            }
+        }
+        if (!helper.waitForFinished(10000)) helper.kill();
+        helper.waitForFinished(5000);
+        o.out += helper.readAllStandardOutput();
+        o.err = helper.readAllStandardError();
+        o.status = helper.exitStatus();
+        o.code = helper.exitCode();
+        return o;
+    };
+    QTemporaryDir dir;
+    {
+        const QString folder = dir.filePath("well-formed");
+        ASSERT_TRUE(forged::write(folder, forged::whisper({}), 51865));
+        const Outcome o = run(folder);
+        ASSERT_TRUE(o.out.startsWith("READY\n")) << o.err.toStdString();
+        EXPECT_EQ(o.status, QProcess::NormalExit);
+        EXPECT_EQ(o.code, 0);
+    }
+    int n = 0;
+    for (const forged::HostileModel& c : forged::hostileModels()) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QString::number(n++));
+        forged::Model model = forged::whisper({});
+        uint32_t tokens = 51865;
+        c.forge(model, tokens);
+        ASSERT_TRUE(forged::write(folder, model, tokens));
+        const Outcome o = run(folder);
+        EXPECT_EQ(o.status, QProcess::NormalExit) << o.err.toStdString();
+        EXPECT_EQ(o.code, 1) << o.err.toStdString();
+        EXPECT_FALSE(o.out.contains("READY"));
+        EXPECT_TRUE(o.err.startsWith("model failed to load: ")) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(c.reason)) << o.err.toStdString();
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The model catalogue, the active folder, and downloads from a hub served on the loopback address.
 #include "dictation/SpeechModelManager.h"
+#include "HostileModels.h"
 #include "LoopbackHub.h"
 #include "app/Settings.h"
+#include "dictation/DictationSpeechModels.h"
+#include "dictation/TranscriptionServer.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "platform/SecureAddress.h"
@@ -92,7 +95,7 @@ TEST_F(SpeechModelManagerTest, ListingKeepsModelFilesInOrder) {
 TEST_F(SpeechModelManagerTest, ActiveFolderFallsBackToTheBuiltInModel) {
     world.bundle->set("/opt/Tovrika.app", std::nullopt);
     const QString builtIn = "/opt/Tovrika.app/Contents/Resources/whisper/model";
-    EXPECT_TRUE(manager->isAvailable("small"));
+    EXPECT_TRUE(manager->isAvailable("english"));
     EXPECT_EQ(manager->activeModelDir(), builtIn);
     settings.setDictationModel("medium");
     EXPECT_FALSE(manager->isAvailable("medium"));
@@ -195,7 +198,7 @@ TEST_F(SpeechModelManagerTest, RefusalsAnswerAtOnceAndCancelEndsTheRunningDownlo
     ASSERT_TRUE(waitUntil(scheduler(), [&] { return first.has_value(); }));
     EXPECT_EQ(first, false);
     EXPECT_EQ(manager->state("tiny"), SpeechModelManager::State::missing);
-    EXPECT_FALSE(manager->remove("small"));
+    EXPECT_FALSE(manager->remove("english"));
 }
 
 TEST_F(SpeechModelManagerTest, PlainHttpHubIsRefusedWithoutARequest) {
@@ -271,6 +274,73 @@ TEST_F(SpeechModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingPu
             EXPECT_TRUE(log().contains("Tovrika model: ошибка загрузки: model.bin: " + c.logged))
                 << log().lines().join('\n').toStdString();
         }
+    }
+}
+
+// The check before installing runs in the suite's own process: a forged model fails the download
+// with the check's reason and the working copy stays.
+TEST_F(SpeechModelManagerTest, ForgedModelsFromTheHubAreNotInstalled) {
+    hub.set("/api/models" + repo, {200, listing({"model.bin", "vocabulary.txt"})});
+    for (const forged::HostileModel& c : forged::hostileModels()) {
+        SCOPED_TRACE(c.what);
+        QDir(manager->localDir("tiny")).removeRecursively();
+        QDir().mkpath(manager->localDir("tiny"));
+        QFile working(manager->localDir("tiny") + "/model.bin");
+        ASSERT_TRUE(working.open(QIODevice::WriteOnly));
+        working.write("working");
+        working.close();
+        forged::Model model = forged::whisper({});
+        uint32_t tokens = 51865;
+        c.forge(model, tokens);
+        hub.set(repo + "/resolve/main/model.bin", {200, model.bytes()});
+        hub.set(repo + "/resolve/main/vocabulary.txt", {200, forged::vocabulary(tokens)});
+        log().clear();
+
+        EXPECT_EQ(download("tiny"), false);
+        EXPECT_EQ(file(manager->localDir("tiny") + "/model.bin"), "working");
+        EXPECT_FALSE(QFileInfo::exists(manager->modelsDir() + "/.dl-tiny"));
+        EXPECT_TRUE(log().contains("Tovrika model: модель не читается: "))
+            << log().lines().join('\n').toStdString();
+        EXPECT_TRUE(log().contains(QString::fromUtf8(c.reason)));
+    }
+}
+
+// The list names the recogniser the package ships for what it is, and every model of the hub,
+// "small" too, is a row of its own that downloads and is then the one the helper loads.
+TEST_F(SpeechModelManagerTest, TheBundledRecogniserIsARowOfItsOwnAndEveryHubModelDownloads) {
+    TranscriptionServer server(settings);
+    DictationSpeechModels rows(*manager, server);
+    QStringList names;
+    for (const SpeechModels::ModelInfo& row : rows.models())
+        names << row.name;
+    EXPECT_EQ(names, (QStringList{"english", "tiny", "base", "small", "medium", "large-v3"}));
+    EXPECT_EQ(SpeechModels::bundledModel, QString(SpeechModelManager::builtInModel));
+    EXPECT_EQ(settings.dictationModel(), "english") << "a fresh account uses the bundled recogniser";
+
+    world.bundle->set("/opt/Tovrika.app", std::nullopt);
+    const QString builtIn = "/opt/Tovrika.app/Contents/Resources/whisper/model";
+    EXPECT_EQ(manager->state("english"), SpeechModelManager::State::bundled);
+    EXPECT_EQ(manager->activeModelDir(), builtIn);
+    std::optional<bool> bundled;
+    manager->download("english", nullptr, [&](bool ok) { bundled = ok; });
+    EXPECT_EQ(bundled, false) << "nothing to download: refused before returning";
+
+    for (const SpeechModelManager::ModelInfo& m : SpeechModelManager::models()) {
+        if (m.name == "english") continue;
+        SCOPED_TRACE(m.name.toStdString());
+        EXPECT_EQ(m.repo, "Systran/faster-whisper-" + m.name);
+        EXPECT_EQ(manager->state(m.name), SpeechModelManager::State::missing);
+        EXPECT_FALSE(rows.isAvailable(m.name));
+        const QString r = "/" + m.repo;
+        hub.set("/api/models" + r, {200, listing({"model.bin", "vocabulary.txt"})});
+        hub.set(r + "/resolve/main/model.bin", {200, tiny("model.bin")});
+        hub.set(r + "/resolve/main/vocabulary.txt", {200, tiny("vocabulary.txt")});
+        EXPECT_EQ(download(m.name), true);
+        EXPECT_TRUE(hub.requested.contains(r + "/resolve/main/model.bin"));
+        EXPECT_EQ(manager->state(m.name), SpeechModelManager::State::downloaded);
+        EXPECT_TRUE(rows.isAvailable(m.name));
+        settings.setDictationModel(m.name);
+        EXPECT_EQ(manager->activeModelDir(), manager->localDir(m.name));
     }
 }
 

@@ -1,6 +1,7 @@
 // The reader of the model hub's layout against a tiny model that tools/make_tiny_whisper_model.py
 // writes with random weights and the values each runtime tensor must carry (probes.json).
 #include "dictation/helper/SpeechModelReader.h"
+#include "HostileModels.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,6 +272,49 @@ TEST(SpeechModelReaderTest, ABrokenModelIsRefusedWithAReason) {
         EXPECT_FALSE(stream.open(dir.path().toStdString(), error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// Every forged folder is refused by the check with its reason, in this process, before anything of
+// the size it declares is allocated; the well-formed forgery they start from opens.
+TEST(SpeechModelReaderTest, ForgedHeadersAndLayoutsAreRefusedWithAReason) {
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(forged::write(dir.path(), forged::whisper({}), 51865));
+        WhisperModelStream stream;
+        std::string error;
+        ASSERT_TRUE(stream.open(dir.path().toStdString(), error)) << error;
+    }
+    for (const forged::HostileModel& c : forged::hostileModels()) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        forged::Model model = forged::whisper({});
+        uint32_t tokens = 51865;
+        c.forge(model, tokens);
+        ASSERT_TRUE(forged::write(dir.path(), model, tokens));
+        WhisperModelStream stream;
+        std::string error;
+        EXPECT_FALSE(stream.open(dir.path().toStdString(), error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    // A vocabulary is read whole: one of gigabytes is refused by its size (a sparse file here).
+    for (const char* name : {"vocabulary.txt", "vocabulary.json"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(forged::write(dir.path(), forged::whisper({}), 51865));
+        QFile vocabulary(dir.filePath(name));
+        ASSERT_TRUE(vocabulary.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(vocabulary.resize(qint64(5) << 30));
+        vocabulary.close();
+        WhisperModelStream stream;
+        std::string error;
+        EXPECT_FALSE(stream.open(dir.path().toStdString(), error));
+        EXPECT_EQ(error, std::string(name) + " is larger than any vocabulary");
+    }
+}
+
+TEST(SpeechModelReaderTest, MelFiltersRefuseCountsNoModelHas) {
+    for (int n : {0, -1, -2147483647 - 1, 2147483647})
+        EXPECT_TRUE(speech::melFilters(n).empty()) << n;
 }
 
 } // namespace

@@ -38,12 +38,9 @@ private:
 
 class FakeSpeechModels : public SpeechModels {
 public:
-    QList<ModelInfo> catalogue = {{"tiny", 75000000},
-                                  {"base", 142000000},
-                                  {"small", 484000000},
-                                  {"medium", 1530000000},
-                                  {"large", 3090000000}};
-    QSet<QString> present = {"small"};
+    QList<ModelInfo> catalogue = {{"tiny", 75000000},     {"base", 142000000},   {"small", 484000000},
+                                  {"medium", 1530000000}, {"large", 3090000000}, {"english", 37000000}};
+    QSet<QString> present = {"english"};
     bool downloading = false;
     QString downloadingName;
     Progress progress;

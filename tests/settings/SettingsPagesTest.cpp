@@ -382,7 +382,9 @@ TEST_F(SettingsPagesTest, ModelItemTitles) {
         {"large", 1530000000, "large  (~1.5 GB)"},
         {"tiny", 999499999, "tiny  (~999 MB)"},
         {"huge", 1000000000, "huge  (~1.0 GB)"},
-        {"small", 484000000, "small  (~484 MB)  — bundled"},
+        {"english", 37000000, "english  (~37 MB)  — bundled"},
+        // The hub's model of that name is not the one the package ships.
+        {"small", 484000000, "small  (~484 MB)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DictationModelRow::modelItemTitle(c.name, c.bytes), QString::fromUtf8(c.title));
@@ -391,11 +393,15 @@ TEST_F(SettingsPagesTest, ModelItemTitles) {
 TEST_F(SettingsPagesTest, ModelRowStates) {
     models->present.insert("base");
     SettingsWindow& w = shown();
-    ASSERT_EQ(w.generalPage().dictationModel().modelPopup()->count(), 5);
-    EXPECT_EQ(w.generalPage().dictationModel().modelPopup()->currentIndex(), 2);
-    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “small”: bundled ✓");
+    ASSERT_EQ(w.generalPage().dictationModel().modelPopup()->count(), 6);
+    EXPECT_EQ(w.generalPage().dictationModel().modelPopup()->currentIndex(), 5);
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “english”: bundled ✓");
     EXPECT_FALSE(w.generalPage().dictationModel().modelDownloadButton()->isEnabled());
     EXPECT_TRUE(w.generalPage().dictationModel().modelProgress()->isHidden());
+
+    w.generalPage().dictationModel().modelPopupChanged(2); // the hub's small: downloadable
+    EXPECT_EQ(w.generalPage().dictationModel().modelStatusLabel()->text(), "Model “small”: not downloaded");
+    EXPECT_TRUE(w.generalPage().dictationModel().modelDownloadButton()->isEnabled());
 
     w.generalPage().dictationModel().modelPopupChanged(3); // medium: not downloaded
     EXPECT_EQ(settings.dictationModel(), "medium");

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -100,15 +101,51 @@ QByteArray fakeExecutable() {
 
 // The entries of a bundle of `version` whose executable behaves as `behaviour`.
 QList<Entry> bundleEntries(const QString& version, const QByteArray& behaviour) {
-    return {{"Tovrika.app/", '5', {}, {}, 0755},
-            {"Tovrika.app/Contents/", '5', {}, {}, 0755},
-            {"Tovrika.app/Contents/Info.plist", '0', infoPlist(version)},
-            {"Tovrika.app/Contents/MacOS/", '5', {}, {}, 0755},
-            {"Tovrika.app/Contents/MacOS/Tovrika", '0', fakeExecutable(), {}, 0755},
-            {"Tovrika.app/Contents/Resources/", '5', {}, {}, 0755},
-            {"Tovrika.app/Contents/Resources/behaviour", '0', behaviour + ' ' + version.toUtf8()},
-            // A link that stays inside the bundle is kept.
-            {"Tovrika.app/Contents/Resources/info-link", '2', {}, "../Info.plist", 0777}};
+    return {
+        {"Tovrika.app/", '5', {}, {}, 0755},
+        {"Tovrika.app/Contents/", '5', {}, {}, 0755},
+        {"Tovrika.app/Contents/Info.plist", '0', infoPlist(version)},
+        {"Tovrika.app/Contents/MacOS/", '5', {}, {}, 0755},
+        {"Tovrika.app/Contents/MacOS/Tovrika", '0', fakeExecutable(), {}, 0755},
+        {"Tovrika.app/Contents/Resources/", '5', {}, {}, 0755},
+        {"Tovrika.app/Contents/Resources/behaviour", '0', behaviour + ' ' + version.toUtf8()},
+        // A link that stays inside the bundle is kept.
+        {"Tovrika.app/Contents/Resources/info-link", '2', {}, "../Info.plist", 0777},
+        // Links through links, listed before the folders they lead to, as a framework has them.
+        {"Tovrika.app/Contents/Frameworks/Q.framework/Headers", '2', {}, "Versions/Current/Headers", 0777},
+        {"Tovrika.app/Contents/Frameworks/Q.framework/Versions/Current", '2', {}, "A", 0777},
+        {"Tovrika.app/Contents/Frameworks/Q.framework/Versions/A/Headers/q.h", '0', "header"}};
+}
+
+// A pax header that gives the next entry's `key` (path or linkpath) as `value`, NUL bytes and all.
+Entry pax(const QByteArray& key, const QByteArray& value) {
+    const QByteArray body = " " + key + "=" + value + "\n";
+    // The record's length counts its own digits.
+    qsizetype length = body.size() + 1;
+    while (QByteArray::number(length).size() + body.size() != length)
+        ++length;
+    return {"PaxHeader", 'x', QByteArray::number(length) + body};
+}
+
+// From a link at Tovrika.app/<from>: into Tovrika.app/a/b/l, a link back to Tovrika.app, three
+// times, then up nine times, which on paper stays inside and on disk climbs to "/", then `rest`.
+QByteArray chainTo(const QByteArray& upToTop, const QByteArray& rest) {
+    return upToTop + "a/b/l/a/b/l/a/b/l/../../../../../../../../../" + rest;
+}
+const QList<Entry> kChainLinks = {{"Tovrika.app/a/", '5', {}, {}, 0755},
+                                  {"Tovrika.app/a/b/", '5', {}, {}, 0755},
+                                  {"Tovrika.app/a/b/l", '2', {}, "../..", 0777}};
+
+// The entries of a bundle `depth` folders deep, named through pax headers.
+QList<Entry> deepEntries(int depth) {
+    QList<Entry> out = {{"Tovrika.app/", '5', {}, {}, 0755}};
+    QByteArray path = "Tovrika.app/";
+    for (int i = 0; i < depth; ++i) {
+        path += "d/";
+        out.append(pax("path", path));
+        out.append({"placeholder", '5', {}, {}, 0755});
+    }
+    return out;
 }
 
 QByteArray readAll(const QString& path) {
@@ -185,6 +222,9 @@ protected:
         return QString::fromUtf8(readAll(bundle + "/Contents/Resources/behaviour")).section(' ', 1);
     }
     bool exists(const QString& name) const { return QFileInfo::exists(root.path() + "/" + name); }
+    bool stagingExists() const {
+        return !QDir(root.path()).entryList({"Tovrika.app.new-*"}, QDir::Dirs | QDir::Hidden).isEmpty();
+    }
     QStringList siblings() const {
         return QDir(root.path())
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -208,6 +248,7 @@ TEST_F(UpdateInstallTest, ConfirmedVersionReplacesTheBundleAndTheOldOneGoes) {
     EXPECT_TRUE(QFileInfo(bundle + "/Contents/MacOS/Tovrika").isExecutable());
     EXPECT_EQ(QFileInfo(bundle + "/Contents/Resources/info-link").symLinkTarget(),
               QFileInfo(bundle + "/Contents/Info.plist").absoluteFilePath());
+    EXPECT_EQ(readAll(bundle + "/Contents/Frameworks/Q.framework/Headers/q.h"), "header");
     EXPECT_FALSE(exists("started-1.4")) << "the old version is not started again";
     EXPECT_EQ(siblings(), (QStringList{"Tovrika.app", "started-2.0"})) << "no staging folder is left";
     EXPECT_FALSE(QFileInfo::exists(UpdateManager::packagePath()));
@@ -241,6 +282,7 @@ TEST_F(UpdateInstallTest, HostileOrWrongArchivesAreRefusedWithNothingChanged) {
         const char* name;
         QList<Entry> extra;
         QString version = "2.0";
+        QByteArray drop = {}; // an entry of the good bundle left out
     };
     const QList<Case> cases = {
         {"dot-dot path", {{"Tovrika.app/../evil", '0', "x"}}},
@@ -254,6 +296,30 @@ TEST_F(UpdateInstallTest, HostileOrWrongArchivesAreRefusedWithNothingChanged) {
         {"fifo", {{"Tovrika.app/Contents/fifo", '6'}}},
         {"another top folder", {{"Other.app/x", '0', "x"}}},
         {"another version", {}, "2.1"},
+        {"link chain out to /etc",
+         kChainLinks +
+             QList<Entry>{{"Tovrika.app/Contents/Resources/out", '2', {}, chainTo("../../", "etc")}}},
+        {"Info.plist chained to /dev/zero",
+         kChainLinks + QList<Entry>{{"Tovrika.app/Contents/Info.plist", '2', {}, chainTo("../", "dev/zero")}},
+         "2.0", "Tovrika.app/Contents/Info.plist"},
+        {"link into a link that leaves", kChainLinks + QList<Entry>{{"Tovrika.app/top", '2', {}, "a/b/l"},
+                                                                    {"Tovrika.app/up", '2', {}, "top/.."}}},
+        {"links in a loop",
+         {{"Tovrika.app/Contents/one", '2', {}, "two"}, {"Tovrika.app/Contents/two", '2', {}, "one"}}},
+        {"link through a file", {{"Tovrika.app/Contents/x", '2', {}, "Info.plist/../.."}}},
+        {"NUL in a pax linkpath",
+         {pax("linkpath", QByteArray("../../..\0/x", 11)),
+          {"Tovrika.app/Contents/Resources/n", '2', {}, "n"}}},
+        {"NUL in a pax path",
+         {pax("path", QByteArray("Tovrika.app/Contents/Resources/x\0junk", 37)), {"placeholder", '0', "x"}}},
+        {"folders deeper than any bundle", deepEntries(40).mid(1)},
+        {"an Info.plist too large to read whole",
+         {{"Tovrika.app/Contents/Info.plist", '0', infoPlist("2.0") + QByteArray(2 << 20, ' ')}},
+         "2.0",
+         "Tovrika.app/Contents/Info.plist"},
+        {"a link where a folder is",
+         {{"Tovrika.app/Contents/Resources/dir/", '5', {}, {}, 0755},
+          {"Tovrika.app/Contents/Resources/dir", '2', {}, "../MacOS"}}},
     };
     const QStringList before = listing(root.path());
     for (const Case& c : cases) {
@@ -261,7 +327,10 @@ TEST_F(UpdateInstallTest, HostileOrWrongArchivesAreRefusedWithNothingChanged) {
         const QString archive = QDir(UpdateManager::packageFolder()).filePath("case.tar.gz");
         QFile f(archive);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(gzip(tarOf(good + c.extra)));
+        QList<Entry> entries;
+        for (const Entry& e : good)
+            if (e.name != c.drop) entries.append(e);
+        f.write(gzip(tarOf(entries + c.extra)));
         f.close();
         QString why;
         EXPECT_FALSE(BundleInstaller::prepare(archive, bundle, c.version, &why).has_value());
@@ -280,4 +349,61 @@ TEST_F(UpdateInstallTest, HostileOrWrongArchivesAreRefusedWithNothingChanged) {
     EXPECT_FALSE(QFileInfo::exists(UpdateManager::packagePath()));
     scheduler().advance(5);
     EXPECT_FALSE(world.application->terminated);
+}
+
+// Unpacking takes time linear in the archive: 2000 nested folders (some 70 KB packed) are refused
+// at once, where every entry rechecking the path's every prefix took minutes.
+TEST_F(UpdateInstallTest, DeepArchiveIsRefusedQuickly) {
+    const QString archive = QDir(UpdateManager::packageFolder()).filePath("deep.tar.gz");
+    QFile f(archive);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(gzip(tarOf(deepEntries(2000))));
+    f.close();
+    const QStringList before = listing(root.path());
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    EXPECT_FALSE(BundleInstaller::prepare(archive, bundle, "2.0", &why).has_value());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(why.contains("deep")) << qPrintable(why);
+    EXPECT_EQ(listing(root.path()), before);
+}
+
+// A large archive: the main thread keeps turning while it unpacks, and nothing has started yet.
+TEST_F(UpdateInstallTest, TheArchiveUnpacksWhileTheMainThreadTurns) {
+    QList<Entry> entries = bundleEntries("2.0", "confirm");
+    entries.append({"Tovrika.app/Contents/Resources/large", '0', QByteArray(qsizetype(96) << 20, 'z')});
+    const QByteArray pkg = gzip(tarOf(entries));
+    serveFeed(feed("2.0", pkg));
+    servePackage(pkg);
+    prompts->downloadAnswers = {Choice::accept};
+    updates->checkNow();
+    bool sawUnpacking = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (prompts->installingCalls == 1 && watcherStarts().isEmpty() && stagingExists())
+            sawUnpacking = true;
+        return !watcherStarts().isEmpty() || !prompts->alerts.isEmpty();
+    }));
+    EXPECT_TRUE(sawUnpacking);
+    ASSERT_TRUE(prompts->alerts.isEmpty()) << qPrintable(prompts->alerts.value(0).text);
+    ASSERT_TRUE(waitInRoot([&] { return exists("started-2.0") && !exists("Tovrika.app.old"); }));
+    EXPECT_EQ(installedVersion(), "2.0");
+    EXPECT_EQ(siblings(), (QStringList{"Tovrika.app", "started-2.0"}));
+}
+
+// Quitting while an archive unpacks stops the unpacking and removes what it wrote.
+TEST_F(UpdateInstallTest, QuittingDuringTheUnpackLeavesNoStagingFolder) {
+    QList<Entry> entries = bundleEntries("2.0", "confirm");
+    entries.append({"Tovrika.app/Contents/Resources/large", '0', QByteArray(qsizetype(96) << 20, 'z')});
+    const QByteArray pkg = gzip(tarOf(entries));
+    serveFeed(feed("2.0", pkg));
+    servePackage(pkg);
+    prompts->downloadAnswers = {Choice::accept};
+    updates->checkNow();
+    ASSERT_TRUE(pumpUntil([&] { return stagingExists() || !watcherStarts().isEmpty(); }));
+    updates.reset();
+    scheduler().runPending();
+    EXPECT_EQ(siblings(), QStringList{"Tovrika.app"});
+    EXPECT_EQ(installedVersion(), "1.4");
+    EXPECT_TRUE(watcherStarts().isEmpty());
 }

@@ -16,6 +16,20 @@ constexpr int32_t runtimeF16 = 1;
 // allocations.
 constexpr uint32_t maxVariables = 100000;
 constexpr uint32_t maxRank = 8;
+// A vocabulary is read whole; some 52000 tokens take a few megabytes.
+constexpr uint64_t maxVocabularyBytes = 32u << 20;
+
+// What the speech runtime is built around. It cuts audio into 30 s windows of 1500 frames after
+// the first convolution and answers with at most 448 tokens; its mel filters come in 80 or 128
+// bands. It numbers its special tokens from fixed places after the text tokens, one per language it
+// knows, which leaves room for 51864 to 51866 tokens. The encoder holds 1500 x 1500 scores per
+// head whatever the file's size, so the head count has a ceiling above the published models' 20.
+// A model outside these sizes drives the runtime past the end of its buffers and tables.
+constexpr int32_t runtimeAudioCtx = 1500, runtimeTextCtx = 448;
+constexpr int32_t minVocab = 51864, maxVocab = 51866;
+constexpr int32_t maxHeads = 32;
+constexpr int maxMels = 128;
+constexpr int32_t maxState = 1 << 16;
 
 uint16_t halfFromFloat(float f) {
     uint32_t x;
@@ -328,14 +342,16 @@ bool ModelFile::readVariable(FieldReader& in, ModelVariable& v, std::string& err
         return false;
     }
     uint64_t elements = 1;
-    for (uint8_t d = 0; d < rank; ++d) {
-        v.shape.push_back(in.u32());
-        // Any variable must fit in the file; this bound only keeps the product from overflowing.
-        elements *= v.shape.back();
-        if (elements > size_) {
+    for (uint8_t d = 0; d < rank && in.ok; ++d) {
+        const uint32_t dim = in.u32();
+        v.shape.push_back(dim);
+        // Every variable's data lies in the file, so no dimension can exceed what the file holds
+        // over the others. A zero would let the other dimensions claim any size.
+        if (in.ok && (dim == 0 || dim > size_ / elements)) {
             error = "model.bin: variable " + v.name + " has a damaged shape";
             return false;
         }
+        elements *= dim;
     }
     const uint8_t type = in.u8();
     if (type > uint8_t(ElementType::bfloat16)) {
@@ -464,7 +480,14 @@ bool ModelFile::readRows(const ModelVariable& v, uint64_t first, uint64_t count,
 
 bool readVocabulary(const std::string& folder, std::vector<std::string>& tokens, std::string& error) {
     tokens.clear();
-    if (const std::string json = folder + "/vocabulary.json"; fileExists(json)) {
+    const std::string json = folder + "/vocabulary.json", txt = folder + "/vocabulary.txt";
+    const bool isJson = fileExists(json);
+    const std::string& path = isJson ? json : txt;
+    if (struct stat st{}; stat(path.c_str(), &st) == 0 && uint64_t(st.st_size) > maxVocabularyBytes) {
+        error = path.substr(folder.size() + 1) + " is larger than any vocabulary";
+        return false;
+    }
+    if (isJson) {
         std::ifstream in(json, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!parseStringList(text, tokens)) {
@@ -473,7 +496,6 @@ bool readVocabulary(const std::string& folder, std::vector<std::string>& tokens,
         }
         return true;
     }
-    const std::string txt = folder + "/vocabulary.txt";
     std::ifstream in(txt, std::ios::binary);
     if (!in) {
         error = "the model has no vocabulary (vocabulary.txt or vocabulary.json)";
@@ -524,6 +546,7 @@ std::string tokenBytes(const std::string& token) {
 
 std::vector<float> melFilters(int nMels) {
     constexpr int sampleRate = 16000, nFft = 400, bins = nFft / 2 + 1;
+    if (nMels <= 0 || nMels > maxMels) return {};
     std::vector<double> melF(size_t(nMels) + 2);
     const double maxMel = hzToMel(sampleRate / 2.0);
     for (int i = 0; i < nMels + 2; ++i)
@@ -560,6 +583,25 @@ bool WhisperModelStream::addTensor(const std::string& name, const std::string& s
     if (expected != t.rows * (rows ? v->elements() / rows : 0)) {
         error = "model.bin: variable " + source + " has an unexpected shape";
         return false;
+    }
+    // Aliases could hand one variable to every layer: the runtime would then hold many times
+    // what the file does. Each row goes to one tensor.
+    uint64_t& used = rowsUsed_[v];
+    used += t.rows;
+    if (used > rows) {
+        error = "model.bin: variable " + v->name + " is used twice";
+        return false;
+    }
+    // The scales are read with the weight; check them now, not halfway through the loading.
+    if (v->type == ElementType::int8 || v->type == ElementType::int16) {
+        const ModelVariable* scale = model_.find(v->name + "_scale");
+        const bool isFloat =
+            scale && (scale->type == ElementType::float32 || scale->type == ElementType::float16 ||
+                      scale->type == ElementType::bfloat16);
+        if (!isFloat || !(scale->elements() == 1 || (scale->shape[0] == rows && scale->elements() == rows))) {
+            error = "model.bin: quantised variable " + v->name + " has no usable scale";
+            return false;
+        }
     }
     tensors_.push_back(std::move(t));
     return true;
@@ -602,11 +644,22 @@ bool WhisperModelStream::readHyperParams(std::string& error) {
     p.nTextState = int32_t(embeddings[1]);
     p.nTextLayer = countLayers("decoder/layer_");
     p.nTextHead = int32_t(model_.scalar("decoder/num_heads", 0));
-    if (p.nAudioHead <= 0 || p.nTextHead <= 0 || p.nAudioLayer == 0 || p.nTextLayer == 0 ||
-        p.nAudioState != p.nTextState || conv1[2] != 3) {
-        error = "model.bin does not describe a usable Whisper model";
+    auto unusable = [&](const std::string& why) {
+        error = "model.bin does not describe a usable Whisper model: " + why;
         return false;
-    }
+    };
+    // The feed-forward layers are four times the state wide, counted in 32 bits.
+    if (p.nAudioLayer == 0 || p.nTextLayer == 0 || p.nAudioState != p.nTextState || p.nAudioState <= 0 ||
+        p.nAudioState > maxState || conv1[2] != 3)
+        return unusable("its encoder and decoder do not fit together");
+    for (const int32_t heads : {p.nAudioHead, p.nTextHead})
+        if (heads <= 0 || heads > maxHeads || p.nAudioState % heads != 0)
+            return unusable(std::to_string(heads) + " heads for a state of " + std::to_string(p.nAudioState));
+    if (p.nMels != 80 && p.nMels != 128) return unusable(std::to_string(p.nMels) + " mel bands");
+    if (p.nAudioCtx != runtimeAudioCtx) return unusable("an audio context of " + std::to_string(p.nAudioCtx));
+    if (p.nTextCtx != runtimeTextCtx) return unusable("a text context of " + std::to_string(p.nTextCtx));
+    if (p.nVocab < minVocab || p.nVocab > maxVocab)
+        return unusable("a vocabulary of " + std::to_string(p.nVocab) + " tokens");
     return true;
 }
 

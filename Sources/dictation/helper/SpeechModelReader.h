@@ -4,7 +4,11 @@
 // vocabulary ("vocabulary.txt" one token a line, or "vocabulary.json" a list). WhisperModelStream
 // turns it into the byte stream the speech runtime's loader reads: its hyper-parameters, the mel
 // filter bank, the tokens as bytes and each weight under the runtime's name and type. Plain C++
-// so that the helper and the model store can both use it.
+// so that the helper and the model store can both use it. Every shape must fit in the file (no
+// zero dimension), no row feeds two tensors, the sizes must be those the runtime is built around
+// (1500 audio and 448 text positions, 80 or 128 mel bands, 51864-51866 tokens, at most 32 heads
+// dividing the state) and quantised weights need float scales: the model store's check and the
+// helper refuse a forged model with the same reason instead of crashing.
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -58,7 +62,7 @@ bool readVocabulary(const std::string& folder, std::vector<std::string>& tokens,
 // A token in the byte-level form of the vocabulary ("Ġthe") as the bytes it stands for (" the").
 std::string tokenBytes(const std::string& token);
 // The mel filter bank for 16 kHz audio and a 400-point FFT: nMels rows of 201 weights (Slaney
-// scale and area normalisation).
+// scale and area normalisation); empty for a count no model has.
 std::vector<float> melFilters(int nMels);
 
 struct WhisperHyperParams {
@@ -102,6 +106,7 @@ private:
     ModelFile model_;
     WhisperHyperParams params_;
     std::vector<Tensor> tensors_;
+    std::map<const ModelVariable*, uint64_t> rowsUsed_;
     std::vector<uint8_t> buffer_; // the part being read
     size_t bufferPos_ = 0;
     size_t nextTensor_ = 0;
