@@ -15,6 +15,8 @@ namespace tovrika::platform::linux_backend {
 // The new file is prepared before the lock is taken; under the lock it is only checked against
 // the file as last seen (and merged afresh only when another process wrote in between).
 // An unreadable file reads as an empty domain and is moved aside, not overwritten, by the next write.
+// No write makes a file the reader refuses: a change that would grow it past PropertyList::maxBytes
+// is not stored (and logged once), in memory as on disk.
 class FileDefaults : public Defaults {
 public:
     enum class Writes {
