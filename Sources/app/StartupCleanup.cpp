@@ -1,5 +1,6 @@
 #include "app/StartupCleanup.h"
 #include "platform/Bundle.h"
+#include "platform/FileReplacement.h"
 #include "platform/HelperRecords.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -100,6 +101,11 @@ void StartupCleanup::removeStaleTempFiles() {
     if (total > 0)
         platform::log(
             QString("Tovrika cleanup: освобождено %1 МБ во временном каталоге").arg(total / 1048576));
+    // A settings writer killed half-way left its new file beside the settings, clipboard texts
+    // and all; one that another running copy is writing now is held and stays.
+    const int unfinished = platform::FileReplacement::removeAbandoned(platform::Paths::preferences());
+    if (unfinished > 0)
+        platform::log(QString("Tovrika cleanup: removed %1 unfinished settings files").arg(unfinished));
 }
 
 void StartupCleanup::tightenPrivateStores() {

@@ -16,7 +16,8 @@ struct StartupCleanup {
     // Asks the earlier copy of this edition in this session (the owner of its name on the session
     // bus) to quit, and forces it 1.5 s later; then takes the name.
     static void terminateOtherInstances();
-    // Deletes the update package, the paste staging folder and dictation recordings older than an hour.
+    // Deletes the update package, the paste staging folder and dictation recordings older than an
+    // hour, and the unfinished settings files of writers that died.
     static void removeStaleTempFiles();
     // Makes the stores of user content that older versions left readable by every account
     // owner-only again (Paths::privateStores()).

@@ -1,5 +1,6 @@
 #include "clipboard/ClipboardHistory.h"
 #include "platform/Defaults.h"
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 
@@ -38,6 +39,17 @@ std::optional<QString> plainString(const QList<Pasteboard::Item>& items) {
         if (item.contains(Pasteboard::plainText)) return QString::fromUtf8(item.value(Pasteboard::plainText));
     return std::nullopt;
 }
+
+// A stored text history: an array of strings; anything else counts as none.
+QStringList storedStrings(const QVariant& stored) {
+    if (stored.typeId() != QMetaType::QVariantList) return {};
+    QStringList strings;
+    for (const QVariant& v : stored.toList()) {
+        if (v.typeId() != QMetaType::QString) return {};
+        strings.append(v.toString());
+    }
+    return strings;
+}
 } // namespace
 
 QString ClipboardHistory::defaultStoreFolder() {
@@ -60,23 +72,49 @@ Pasteboard* ClipboardHistory::pasteboard() const {
     return platform::services().find<Pasteboard>();
 }
 
-void ClipboardHistory::start() {
-    if (changeObserver_) return;
-    if (!store_)
+ClipboardStore& ClipboardHistory::ensureStore() {
+    if (!store_) {
         store_ =
             std::make_unique<ClipboardStore>(storeFolder_.isEmpty() ? defaultStoreFolder() : storeFolder_);
-    entries_.clear();
-    const QVariant stored = platform::service<platform::Defaults>().object(storeKey);
-    if (stored.typeId() == QMetaType::QVariantList) {
-        QStringList strings;
-        bool allStrings = true;
-        for (const QVariant& v : stored.toList()) {
-            if (v.typeId() != QMetaType::QString) allStrings = false;
-            strings.append(v.toString());
-        }
-        if (allStrings) entries_ = strings;
+        // Read on the store's writer, under its lock, before it removes a text file: what another
+        // copy stored a moment ago counts too. Only the defaults are held, not this history.
+        std::weak_ptr<platform::Defaults> weak = platform::services().findShared<platform::Defaults>();
+        store_->setSettingsTexts([weak] {
+            const std::shared_ptr<platform::Defaults> defaults = weak.lock();
+            if (!defaults) return QStringList();
+            const QString domain = defaults->applicationDomain();
+            defaults->reload(domain);
+            return storedStrings(defaults->value(domain, storeKey));
+        });
     }
+    return *store_;
+}
+
+QStringList ClipboardHistory::textsFrom(const QVariant& stored, const QHash<QString, QString>& known) {
+    QStringList texts;
+    QHash<QString, QString> longTexts;
+    for (const QString& s : storedStrings(stored)) {
+        const std::optional<QString> key = ClipboardStore::textKey(s);
+        if (!key) {
+            texts.append(s);
+            continue;
+        }
+        const std::optional<QString> text = ensureStore().resolveText(s, known);
+        if (!text) continue;
+        longTexts.insert(*key, *text);
+        texts.append(*text);
+    }
+    longTexts_ = std::move(longTexts);
+    return texts;
+}
+
+void ClipboardHistory::start() {
+    if (changeObserver_) return;
+    ensureStore();
+    entries_ = textsFrom(platform::service<platform::Defaults>().object(storeKey), {});
     richEntries_ = store_->load();
+    // Text files of entries that left the histories while their writer was killed.
+    store_->removeUnnamedTexts();
     Pasteboard* pb = pasteboard();
     if (!pb) return;
     lastChangeCount_ = pb->changeCount();
@@ -111,14 +149,54 @@ void ClipboardHistory::poll() {
 }
 
 void ClipboardHistory::recordText(const QString& text) {
-    entries_.removeOne(text);
-    entries_.prepend(text);
-    while (entries_.size() > maxEntries)
-        entries_.removeLast();
-    platform::service<platform::Defaults>().set(storeKey, QVariant(entries_).toList());
+    ClipboardStore& store = ensureStore();
+    const QString stored = store.storedText(text);
+    const std::optional<QString> key = ClipboardStore::textKey(stored);
+    std::unique_ptr<platform::FileLock> lock;
+    if (key && stored != text) {
+        // The text's file is there before the stand-in that names it, and no copy removes it in
+        // between: both happen under the store's lock.
+        lock = std::make_unique<platform::FileLock>(store.lockPath());
+        lock->acquire(ClipboardStore::lockTimeoutMs);
+        store.writeTextFile(text);
+    }
+    // Merged with what other copies stored: the list is read and written under the settings' lock.
+    auto& defaults = platform::service<platform::Defaults>();
+    bool textLeft = false;
+    defaults.update(defaults.applicationDomain(), storeKey, [&](const QVariant& current) {
+        QStringList list = storedStrings(current);
+        list.removeAll(stored);
+        list.removeAll(text);
+        list.prepend(stored);
+        while (list.size() > maxEntries)
+            textLeft = ClipboardStore::textKey(list.takeLast()).has_value() || textLeft;
+        return QVariant(QVariant(list).toList());
+    });
+    lock.reset();
+    QHash<QString, QString> known = longTexts_;
+    if (key && stored != text) known.insert(*key, text);
+    entries_ = textsFrom(defaults.value(defaults.applicationDomain(), storeKey), known);
+    if (textLeft) store.removeUnnamedTexts();
+}
+
+void ClipboardHistory::adoptMerged() const {
+    if (!store_) return;
+    std::optional<QList<RichEntry>> merged = store_->takeMerged();
+    if (!merged) return;
+    // Pixels already loaded stay.
+    for (RichEntry& e : *merged) {
+        if (e.kind != RichEntry::Kind::image || !e.image.isNull()) continue;
+        for (const RichEntry& old : std::as_const(richEntries_))
+            if (old.id == e.id) {
+                e.image = old.image;
+                break;
+            }
+    }
+    richEntries_ = std::move(*merged);
 }
 
 void ClipboardHistory::captureRichEntry(const QList<Pasteboard::Item>& items) {
+    adoptMerged();
     if (const auto path = firstFilePath(items)) {
         richEntries_.removeIf(
             [&](const RichEntry& e) { return e.kind == RichEntry::Kind::file && e.filePath == *path; });
@@ -164,6 +242,7 @@ QImage ClipboardHistory::image(const RichEntry& entry) {
     if (entry.kind != RichEntry::Kind::image) return {};
     if (!entry.image.isNull()) return entry.image;
     if (store_) store_->waitForWrites();
+    adoptMerged();
     for (RichEntry& e : richEntries_) {
         if (e.id != entry.id) continue;
         if (e.image.isNull() && store_) e.image = store_->loadImage(e.id);
@@ -194,6 +273,7 @@ void ClipboardHistory::copyToPasteboard(const RichEntry& entry) {
     pb->clearContents();
     pb->writeItems({item});
     lastChangeCount_ = pb->changeCount();
+    adoptMerged();
     for (qsizetype i = 1; i < richEntries_.size(); ++i) {
         if (richEntries_[i].id == entry.id) {
             richEntries_.move(i, 0);
@@ -213,12 +293,10 @@ void ClipboardHistory::copyString(const QString& text) {
 
 void ClipboardHistory::clearHistory() {
     entries_.clear();
-    platform::service<platform::Defaults>().remove(QString(storeKey));
+    longTexts_.clear();
     richEntries_.clear();
-    if (!store_)
-        store_ =
-            std::make_unique<ClipboardStore>(storeFolder_.isEmpty() ? defaultStoreFolder() : storeFolder_);
-    store_->clear();
+    // Both histories go at one moment for every copy: no copy stores a text in between.
+    ensureStore().clear([] { platform::service<platform::Defaults>().remove(QString(storeKey)); });
 }
 
 } // namespace tovrika

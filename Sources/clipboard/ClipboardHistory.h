@@ -1,10 +1,13 @@
 #pragma once
 // Watches the general pasteboard and keeps two histories: plain strings (newest first, at most 30,
-// in the defaults) and rich entries (text, image, file; at most 20, in the clipboard store).
+// in the defaults) and rich entries (text, image, file; at most 20, in the clipboard store). Copies
+// of the suite that share the home folder share both: each copy's writes merge with the others'.
+// A long text goes into the settings as the store's stand-in, its characters into the store.
 #include "clipboard/ClipboardStore.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -15,7 +18,7 @@ namespace tovrika {
 class ClipboardHistory {
 public:
     static constexpr int maxEntries = 30;
-    static constexpr int maxRichEntries = 20;
+    static constexpr int maxRichEntries = ClipboardStore::maxEntries;
     static constexpr const char* storeKey = "TovrikaClipboardHistory";
 
     // "Tovrika/Clipboard" under the user's application data.
@@ -40,7 +43,11 @@ public:
     void clearHistory();
 
     const QStringList& entries() const { return entries_; }
-    const QList<RichEntry>& richEntries() const { return richEntries_; }
+    // Other copies' entries join at this copy's next save.
+    const QList<RichEntry>& richEntries() const {
+        adoptMerged();
+        return richEntries_;
+    }
     // The pixels of an image entry, read from the store when not in memory yet.
     QImage image(const RichEntry& entry);
     qint64 lastChangeCount() const { return lastChangeCount_; }
@@ -53,6 +60,12 @@ private:
     void captureRichEntry(const QList<platform::Pasteboard::Item>& items);
     void recordText(const QString& text);
     void saveRich(const RichEntry* newImage, const QByteArray& data = {}, const QByteArray& format = {});
+    // Takes the store's merge of the last save, once it is on disk.
+    void adoptMerged() const;
+    ClipboardStore& ensureStore();
+    // The texts a stored text history stands for (long ones from the store; those whose file is
+    // gone are left out); `known` gives long texts at hand by file key.
+    QStringList textsFrom(const QVariant& stored, const QHash<QString, QString>& known);
     platform::Pasteboard* pasteboard() const;
 
     qint64 lastChangeCount_ = -1;
@@ -61,7 +74,9 @@ private:
     bool pollQueued_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     QStringList entries_;
-    QList<RichEntry> richEntries_;
+    // The long texts of `entries_` by file key.
+    QHash<QString, QString> longTexts_;
+    mutable QList<RichEntry> richEntries_;
     QString storeFolder_;
     std::unique_ptr<ClipboardStore> store_;
 };

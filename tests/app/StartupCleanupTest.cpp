@@ -284,6 +284,32 @@ TEST_F(StartupCleanupTest, AYoungUpdatePackageSurvivesAndASmallTotalLogsZero) {
     EXPECT_TRUE(log().contains("Tovrika cleanup: освобождено 0 МБ во временном каталоге"));
 }
 
+// A settings writer killed half-way left its new file, clipboard texts and all; the one another
+// running copy is writing at this moment (it holds it) stays.
+TEST_F(StartupCleanupTest, UnfinishedSettingsFilesOfDeadWritersGoThoseBeingWrittenStay) {
+    const QString prefs = platform::Paths::preferences();
+    ASSERT_TRUE(QDir().mkpath(prefs));
+    const QString domain = prefs + "/com.kolbar.tovrika.plist";
+    for (const QString& path : {domain, domain + ".new-4242-3", domain + ".new-4243-0"}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<plist>a copied password</plist>");
+    }
+    QProcess writer;
+    writer.start("flock", {"-o", domain + ".new-4243-0", "-c", "echo held; read line"});
+    ASSERT_TRUE(writer.waitForReadyRead(60000));
+    StartupCleanup::removeStaleTempFiles();
+    EXPECT_FALSE(QFile::exists(domain + ".new-4242-3"));
+    EXPECT_TRUE(QFile::exists(domain + ".new-4243-0"));
+    EXPECT_TRUE(QFile::exists(domain));
+    EXPECT_TRUE(log().contains("Tovrika cleanup: removed 1 unfinished settings files"))
+        << log().lines().join('\n').toStdString();
+    writer.kill();
+    writer.waitForFinished(60000);
+    for (const QString& path : {domain, domain + ".new-4243-0"})
+        QFile::remove(path);
+}
+
 TEST_F(StartupCleanupTest, StoresLeftOpenByOlderVersionsBecomeOwnerOnly) {
     auto mode = [](const QString& path) {
         struct stat st {};

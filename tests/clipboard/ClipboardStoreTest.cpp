@@ -1,5 +1,6 @@
 // The rich history's store in a temporary folder.
 #include "clipboard/ClipboardStore.h"
+#include "platform/FileReplacement.h"
 #include "support/SimFixture.h"
 
 #include <QDir>
@@ -257,6 +258,89 @@ TEST_F(ClipboardStoreTest, WritesLandInTheOrderOfTheSaves) {
     ASSERT_EQ(loaded.size(), history.size());
     EXPECT_EQ(loaded.first().text, "copy 29");
     EXPECT_EQ(loaded.last().id, last.id);
+}
+
+// A copy killed while it wrote the store left its temporaries, with what was copied in them. The
+// next start removes them, but not what another running copy is writing right now; older
+// versions' temporaries carry no lock, so only those long past any write go.
+TEST_F(ClipboardStoreTest, TemporariesOfKilledWritersGoAtStart) {
+    QDir().mkpath(folder());
+    const QDateTime now = scheduler().currentDateTime();
+    auto make = [&](const QString& name, qint64 ageSeconds) {
+        QFile f(folder() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a copied password");
+        f.flush();
+        f.setFileTime(now.addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+    };
+    const QString id = RichEntry::newId();
+    make("index.json.new-4242-7", 0);
+    make(id + ".png.new-4242-8", 0);
+    make(QString(64, 'a') + ".txt.new-4242-9", 0);
+    make("index.json.Ab12Cd", 3600);
+    make(id + ".png.x1Y2z3", 3600);
+    make("index.json.Qw34Er", 5); // an older version's copy may be writing it
+    make("notes.txt", 3600);
+    platform::FileReplacement writing(folder() + "/index.json"); // another copy, writing now
+    ASSERT_TRUE(writing.write("[]"));
+
+    ClipboardStore store(folder());
+    store.load();
+    QStringList expected{"index.json.Qw34Er", "notes.txt", QFileInfo(writing.temporaryPath()).fileName()};
+    expected.sort();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name).join(' ').toStdString(),
+              expected.join(' ').toStdString());
+}
+
+// Two copies of the suite write one store, each from its own history: every save merges with the
+// other's, so what one adds, moves or removes never undoes the other's entries, and a picture goes
+// only when no history names it.
+TEST_F(ClipboardStoreTest, TwoStoresOverOneFolderMergeInsteadOfOverwriting) {
+    ClipboardStore a(folder()), b(folder());
+    a.load();
+    b.load();
+    auto onDisk = [&] {
+        a.waitForWrites();
+        b.waitForWrites();
+        QStringList out;
+        for (const RichEntry& e : ClipboardStore(folder()).load())
+            out << (e.kind == RichEntry::Kind::image ? "image" : e.text);
+        return out.join(' ').toStdString();
+    };
+    const RichEntry a1 = RichEntry::makeText("a1"), a2 = RichEntry::makeText("a2");
+    const RichEntry b1 = RichEntry::makeImage(picture(2, 2, qRgb(1, 1, 1))), b2 = RichEntry::makeText("b2");
+
+    a.save({a1});
+    a.waitForWrites(); // one copy after the other, so the order on disk is known
+    b.save({b1}, &b1);
+    EXPECT_EQ(onDisk(), "image a1");
+    a.save({a2, a1}); // this copy never saw b1
+    EXPECT_EQ(onDisk(), "a2 image a1");
+    EXPECT_TRUE(QFile::exists(b.imagePath(b1.id)));
+    b.save({b2}); // b1 left this copy's history: it goes, with its file
+    EXPECT_EQ(onDisk(), "b2 a2 a1");
+    EXPECT_FALSE(QFile::exists(b.imagePath(b1.id)));
+    a.save({a1, a2}); // a1 picked again
+    EXPECT_EQ(onDisk(), "a1 b2 a2");
+    // The same text copied in both is one entry.
+    b.save({RichEntry::makeText("a2"), b2});
+    EXPECT_EQ(onDisk(), "a2 a1 b2");
+
+    // The merged history stays within the cap, newest first.
+    QList<RichEntry> many{b2};
+    for (int i = 0; i < ClipboardStore::maxEntries; ++i)
+        many.prepend(RichEntry::makeText(QString("m%1").arg(i)));
+    many = many.mid(0, ClipboardStore::maxEntries);
+    b.save(many);
+    const std::string capped = onDisk();
+    EXPECT_EQ(QString::fromStdString(capped).split(' ').size(), ClipboardStore::maxEntries);
+    EXPECT_TRUE(QString::fromStdString(capped).startsWith("m19 m18")) << capped;
+
+    // After one copy clears, the other's next save does not bring the cleared entries back.
+    a.clear();
+    b.save(QList<RichEntry>{RichEntry::makeText("after clear")} +
+           many.mid(0, ClipboardStore::maxEntries - 1));
+    EXPECT_EQ(onDisk(), "after clear");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/FileReplacement.h"
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
 #include "platform/linux/FileDefaults.h"
@@ -9,8 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -301,6 +304,102 @@ TEST_F(FileDefaultsTest, AnOversizedFileReadsAsDamaged) {
     FileDefaults a(dir.path(), "big");
     EXPECT_TRUE(a.dictionary("big").isEmpty());
     EXPECT_TRUE(log->contains("(larger than")) << log->lines().join('\n').toStdString();
+}
+
+// The writer never makes a file its reader refuses: a change that would take the domain past the
+// reader's limit is not stored (in memory either, and said once in the log), and every other key
+// survives a fresh start.
+TEST_F(FileDefaultsTest, AChangeThatWouldPassTheReadersLimitIsRefusedAndTheRestSurvives) {
+    const qsizetype third = PropertyList::maxBytes / 3 + 1;
+    struct Case {
+        const char* name;
+        std::function<void(FileDefaults&)> change;
+        QStringList refused;
+        FileDefaults::Writes writes = FileDefaults::Writes::immediate;
+    };
+    const Case cases[] = {
+        {"one value over the limit",
+         [](FileDefaults& d) { d.set("big", QString(PropertyList::maxBytes, 'x')); },
+         {"big"}},
+        {"the third of three large values",
+         [third](FileDefaults& d) {
+             for (const char* key : {"one", "two", "three"})
+                 d.set(key, QString(third, key[0]));
+         },
+         {"three"}},
+        {"a large value through update",
+         [](FileDefaults& d) {
+             d.update("d", "big", [](const QVariant&) { return QString(PropertyList::maxBytes, 'u'); });
+         },
+         {"big"}},
+        {"a burst written at once keeps what fits",
+         [third](FileDefaults& d) {
+             for (const char* key : {"one", "two"})
+                 d.set(key, QString(third, key[0]));
+             d.set("big", QString(2 * third, 'x'));
+         },
+         {"big"},
+         FileDefaults::Writes::coalesced},
+    };
+    services().install<Scheduler>(std::make_shared<sim::VirtualScheduler>());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        log->clear();
+        {
+            FileDefaults d(folder.path(), "d", c.writes);
+            d.set("kept", true);
+            c.change(d);
+            d.flush();
+            for (const QString& key : c.refused) {
+                EXPECT_FALSE(d.object(key).isValid()) << key.toStdString(); // as the next start will see it
+                EXPECT_EQ(log->lines().filter(" " + key + " is not stored").size(), 1) << key.toStdString();
+            }
+        }
+        EXPECT_LE(QFileInfo(folder.path() + "/d.plist").size(), PropertyList::maxBytes);
+        FileDefaults fresh(folder.path(), "d");
+        const QVariantMap stored = fresh.dictionary("d");
+        EXPECT_EQ(stored.value("kept"), QVariant(true));
+        for (const QString& key : c.refused)
+            EXPECT_FALSE(stored.contains(key)) << key.toStdString();
+        EXPECT_FALSE(log->contains("damaged"));
+    }
+}
+
+// A writer killed half-way leaves its temporary beside the file, with the content it was writing;
+// the sweep at start removes those, never the one a live writer holds.
+TEST_F(FileDefaultsTest, TemporariesOfDeadWritersAreSweptThoseOfLiveOnesStay) {
+    auto make = [&](const QString& name) {
+        QFile f(dir.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cleared clipboard text");
+    };
+    make("d.plist.new-4242-0");  // a killed writer's
+    make("d.plist.new-4243-17"); // held by a live writer in another process, below
+    make("d.plist");             // not a temporary, and neither are these
+    make("notes.new-4242-0.txt");
+    make("d.plist.new-x");
+    QProcess holder;
+    holder.start("flock", {"-o", dir.path() + "/d.plist.new-4243-17", "-c", "echo held; read line"});
+    ASSERT_TRUE(holder.waitForReadyRead(60000));
+    // One written by this process right now.
+    FileReplacement writing(dir.path() + "/e.plist");
+    ASSERT_TRUE(writing.write("half"));
+
+    EXPECT_EQ(FileReplacement::removeAbandoned(dir.path()), 1);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(left, (QStringList{"d.plist", "d.plist.new-4243-17", "d.plist.new-x",
+                                 QFileInfo(writing.temporaryPath()).fileName(), "notes.new-4242-0.txt"}));
+
+    holder.kill(); // the writer dies
+    holder.waitForFinished(60000);
+    EXPECT_EQ(FileReplacement::removeAbandoned(dir.path()), 1);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/d.plist.new-4243-17"));
+    // The live one is still this writer's to commit.
+    ASSERT_TRUE(writing.commit());
+    QFile done(dir.path() + "/e.plist");
+    ASSERT_TRUE(done.open(QIODevice::ReadOnly));
+    EXPECT_EQ(done.readAll(), "half");
 }
 
 // Eight processes, 200 keys each, all at once into one domain: every key must arrive, and no

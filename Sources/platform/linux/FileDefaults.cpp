@@ -1,133 +1,20 @@
 #include "platform/linux/FileDefaults.h"
+#include "platform/FileLock.h"
+#include "platform/FileReplacement.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/inotify.h>
-#include <thread>
-#include <unistd.h>
+#include <algorithm>
 
 namespace tovrika::platform::linux_backend {
 namespace {
-
-// An exclusive flock on a lock file beside the domain's file. The kernel hands the lock on the
-// moment its holder closes the file or dies, so a dead holder never blocks anyone.
-class DomainLock {
-public:
-    explicit DomainLock(const QString& path)
-        : path_(QFile::encodeName(path)), fd_(::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    }
-    ~DomainLock() {
-        if (fd_ < 0) return;
-        // Unlocked before the close, so whoever wakes on the close finds the lock free.
-        ::flock(fd_, LOCK_UN);
-        ::close(fd_);
-    }
-    DomainLock(const DomainLock&) = delete;
-    DomainLock& operator=(const DomainLock&) = delete;
-
-    bool acquire(int timeoutMs) {
-        if (fd_ < 0) return false;
-        if (tryLock() != Try::busy) return locked_;
-        // Every holder closes the lock file when it is done: waiters wake on that close, all of
-        // them at once, instead of sleeping through the moment the lock is free while the
-        // holder takes it again for its next write.
-        QDeadlineTimer deadline(timeoutMs);
-        const int closes = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        if (closes >= 0 &&
-            ::inotify_add_watch(closes, path_.constData(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
-            ::close(closes);
-            return acquireByPolling(deadline);
-        }
-        if (closes < 0) return acquireByPolling(deadline);
-        for (;;) {
-            const Try t = tryLock();
-            if (t != Try::busy || deadline.hasExpired()) break;
-            // A holder that unlocks without closing is noticed by looking again now and then.
-            pollfd watch{closes, POLLIN, 0};
-            ::poll(&watch, 1, int(std::min<qint64>(deadline.remainingTime(), 20)));
-            char events[4096];
-            while (::read(closes, events, sizeof events) > 0) {
-            }
-        }
-        ::close(closes);
-        return locked_;
-    }
-
-private:
-    enum class Try { locked, busy, failed };
-    Try tryLock() {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-            locked_ = true;
-            return Try::locked;
-        }
-        return errno == EWOULDBLOCK || errno == EINTR ? Try::busy : Try::failed;
-    }
-    bool acquireByPolling(const QDeadlineTimer& deadline) {
-        while (tryLock() == Try::busy && !deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return locked_;
-    }
-
-    QByteArray path_;
-    int fd_;
-    bool locked_ = false;
-};
-
-// The new file is written beside the domain's file, then renamed over it. Neither is synced to the
-// disk: the rename happens under the domain's lock, which every other writer waits for, and an
-// fsync there costs tens of milliseconds. The rename keeps readers from ever seeing half a file.
-class Replacement {
-public:
-    explicit Replacement(const QString& path) : path_(path) {
-        static std::atomic<unsigned> serial{0}; // static: file names must not repeat within the process
-        temporary_ = QString("%1.new-%2-%3")
-                         .arg(path)
-                         .arg(QCoreApplication::applicationPid())
-                         .arg(serial.fetch_add(1));
-    }
-    ~Replacement() {
-        if (written_) QFile::remove(temporary_);
-    }
-    Replacement(const Replacement&) = delete;
-    Replacement& operator=(const Replacement&) = delete;
-
-    bool write(const QByteArray& bytes) {
-        written_ = false;
-        if (bytes.isEmpty()) return false;
-        QFile f(temporary_);
-        if (!Paths::openPrivate(f, QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        written_ = true;
-        const bool complete = f.write(bytes) == bytes.size();
-        f.close();
-        return complete && f.error() == QFileDevice::NoError;
-    }
-    bool commit() {
-        if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(path_).constData()) != 0)
-            return false;
-        written_ = false;
-        return true;
-    }
-
-private:
-    QString path_, temporary_;
-    bool written_ = false;
-};
 
 enum class Read { ok, unreadable, tooLarge };
 
@@ -163,6 +50,31 @@ QVariantMap contentOf(const QString& path, Read read, const QByteArray& bytes, b
         return {};
     }
     return parsed->toMap();
+}
+
+// A file over the reader's limit would read as damaged at the next start and take every key with
+// it, so the writer refuses what would grow it past that limit: the changed keys that take the
+// most room go back to their stored values until the rest fits. False when nothing left fits.
+bool keepWithinLimit(const QString& path, const QVariantMap& before, QVariantMap& after,
+                     const QStringList& changed, QByteArray& bytes) {
+    QList<std::pair<qsizetype, QString>> grown;
+    for (const QString& key : changed)
+        if (after.contains(key) && after.value(key) != before.value(key))
+            grown.append({PropertyList::toXml(QVariantMap{{key, after.value(key)}}).size(), key});
+    std::sort(grown.begin(), grown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [size, key] : grown) {
+        if (before.contains(key))
+            after.insert(key, before.value(key));
+        else
+            after.remove(key);
+        logOnce("defaults-over-limit:" + path + ":" + key,
+                QString("Tovrika defaults: %1 is not stored in %2: the file would grow past %3 bytes")
+                    .arg(key, path)
+                    .arg(PropertyList::maxBytes));
+        bytes = PropertyList::toXml(after);
+        if (bytes.size() <= PropertyList::maxBytes) return true;
+    }
+    return false;
 }
 
 void applyPending(QVariantMap& values, const QVariantMap& pending) {
@@ -305,16 +217,18 @@ bool FileDefaults::flushDomain(const QString& domain, Domain& d, int lockWaitMs,
     Paths::ensurePrivate(folder_);
     const QString path = fileFor(domain);
     // Made before the lock: the file as this process last saw it, with its changes. Other writers
-    // wait only for the check that the file is still that one and the rename.
-    Replacement replacement(path);
+    // wait only for the check that the file is still that one and the rename. Nothing is synced to
+    // the disk: the rename happens under the lock every writer waits for, where an fsync would cost
+    // tens of milliseconds, and it alone keeps readers from seeing half a file.
+    FileReplacement replacement(path);
     QByteArray bytes;
     bool prepared = false;
     if (!update && !d.damaged) {
         bytes = PropertyList::toXml(d.values);
-        prepared = replacement.write(bytes);
+        prepared = bytes.size() <= PropertyList::maxBytes && replacement.write(bytes);
     }
 
-    DomainLock fileLock(path + ".lock");
+    FileLock fileLock(path + ".lock");
     if (!fileLock.acquire(lockWaitMs)) {
         log(QString("Tovrika defaults: could not lock %1; the change is kept for the next write").arg(path));
         return false;
@@ -337,13 +251,25 @@ bool FileDefaults::flushDomain(const QString& domain, Domain& d, int lockWaitMs,
                 log(QString("Tovrika defaults: kept damaged preferences as %1").arg(aside));
             // What this process still holds in memory is the best copy there is.
             onDisk = d.values;
+            for (auto it = d.pending.begin(); it != d.pending.end(); ++it)
+                onDisk.remove(it.key());
         }
+        const QVariantMap before = onDisk;
         applyPending(onDisk, d.pending);
+        QStringList changed = d.pending.keys();
         if (update) {
             const QVariant v = toPropertyListValue((*update)(onDisk.value(updateKey)));
             applyPending(onDisk, {{updateKey, v}});
+            changed.append(updateKey);
         }
         bytes = PropertyList::toXml(onDisk);
+        if (bytes.size() > PropertyList::maxBytes && !keepWithinLimit(path, before, onDisk, changed, bytes)) {
+            // Even without this process's changes the file is over the limit (another program wrote
+            // it in a denser form): it is left as it is.
+            d.values = before;
+            d.pending.clear();
+            return true;
+        }
         if (!replacement.write(bytes)) {
             log(QString("Tovrika defaults: cannot write %1").arg(path));
             return false;

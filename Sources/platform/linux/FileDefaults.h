@@ -1,14 +1,4 @@
 #pragma once
-// The defaults on disk: one property-list file per domain under the preferences folder. Reads come
-// from memory. A write takes the domain's lock (flock on "<file>.lock", released by the kernel when
-// the holder ends or dies, so no stale lock is ever guessed at), re-reads the file, applies only
-// this process's changed keys and replaces the file by rename, so processes writing one domain keep
-// each other's keys. The new file is written beside the old one before the lock is taken; under the
-// lock it is renamed over when the file still holds the bytes this process last saw, and merged
-// first when another process wrote in between. Nothing is written without the lock: a change whose
-// wait runs out stays pending, is logged and goes with the next write. A waiter wakes when the
-// holder closes the lock file (inotify), not on a timer. A damaged file reads as empty, with a log
-// line, and is renamed aside by the next write.
 #include "platform/Defaults.h"
 #include <QHash>
 #include <memory>
@@ -25,6 +15,8 @@ namespace tovrika::platform::linux_backend {
 // The new file is prepared before the lock is taken; under the lock it is only checked against
 // the file as last seen (and merged afresh only when another process wrote in between).
 // An unreadable file reads as an empty domain and is moved aside, not overwritten, by the next write.
+// No write makes a file the reader refuses: a change that would grow it past PropertyList::maxBytes
+// is not stored (and logged once), in memory as on disk.
 class FileDefaults : public Defaults {
 public:
     enum class Writes {
