@@ -23,6 +23,9 @@ struct WindowElement {
     QRectF frame; // Qt global coordinates, including decorations
     // The window manager's title bar along the frame's top, where it is known; 0 where it is not.
     double titleBarHeight = 0;
+    // Maximized by the window manager's own command (its state says so); a frame that merely fills
+    // the screen is not.
+    bool maximized = false;
     bool operator==(const WindowElement&) const = default;
 };
 
@@ -75,13 +78,14 @@ public:
     }
     virtual void removeWindowChangeObserver(ObserverToken token) { Q_UNUSED(token); }
 
-    // Told on the main thread when a window's frame may have changed (its number) or the focus
-    // moved (0). Backends that cannot tell never call it.
+    // Told on the main thread when a window's frame or state may have changed (its number) or the
+    // focus moved (0). Backends that cannot tell never call it. Virtual, so that a service wrapping
+    // another hands its observers on.
     using WindowsHandler = std::function<void(WindowNumber number)>;
-    ObserverToken addWindowsObserver(WindowsHandler handler) {
+    virtual ObserverToken addWindowsObserver(WindowsHandler handler) {
         return windowsObservers_.add(std::move(handler));
     }
-    void removeWindowsObserver(ObserverToken token) { windowsObservers_.remove(token); }
+    virtual void removeWindowsObserver(ObserverToken token) { windowsObservers_.remove(token); }
     bool hasWindowsObservers() const { return windowsObservers_.size() > 0; }
     void notifyWindowsChanged(WindowNumber number) {
         windowsObservers_.forEach([number](const WindowsHandler& h) { h(number); });

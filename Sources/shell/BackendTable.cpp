@@ -1,4 +1,14 @@
 #include "shell/BackendTable.h"
+#include "platform/Bundle.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/linux/LinuxServices.h"
+#include "platform/linux/QtSounds.h"
+#include "platform/linux/TrayStatusBar.h"
+#include "platform/x11/WindowSystemServices.h"
+#include "platform/x11/X11Keyboard.h"
+
+#include <QDBusConnection>
 
 namespace tovrika {
 
@@ -41,6 +51,28 @@ QStringList backendTableLines(const QList<BackendRow>& rows) {
     for (const BackendRow& row : rows)
         lines << QStringLiteral("%1 → %2 → %3").arg(row.service, row.backend, row.reason);
     return lines;
+}
+
+BackendFacts installPlatformServices(const QString& executablePath) {
+    platform::linux_backend::installLinuxServices(executablePath);
+    BackendFacts facts;
+    facts.displaySet = !qEnvironmentVariableIsEmpty("DISPLAY");
+    facts.waylandSet = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    facts.windowSystemX11 = platform::x11::installWindowSystemServices();
+    facts.keyboardX11 = platform::x11::installKeyboardServices();
+    platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
+    platform::install<platform::Sounds>(std::make_shared<platform::linux_backend::QtSounds>(
+        platform::service<platform::Bundle>().resourcesPath() + "/sounds"));
+    for (const QString& line : backendTableLines(backendTable(facts)))
+        platform::log("Tovrika platform: " + line);
+    return facts;
+}
+
+bool installAccessibilityBusFor(AppRole role, const BackendFacts& facts, const QDBusConnection& session) {
+    // Only the full suite reads other programs' elements (dictation's focus, folder peek, the
+    // file-manager watcher), so only it asks the session's programs to export them.
+    if (role != AppRole::suite || !facts.windowSystemX11) return false;
+    return platform::x11::installAccessibilityBus(session);
 }
 
 } // namespace tovrika

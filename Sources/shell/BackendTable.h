@@ -1,9 +1,14 @@
 #pragma once
 // Which backend serves each platform service in this run, and why: one table the composition
-// root logs once at start ("WindowServer → x11 → DISPLAY is set").
+// root logs once at start ("WindowServer → x11 → DISPLAY is set"); and the functions that install
+// them, so that tests run the services the program runs.
+#include "app/AppRole.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class QDBusConnection;
 
 namespace tovrika {
 
@@ -24,5 +29,13 @@ struct BackendRow {
 QList<BackendRow> backendTable(const BackendFacts& facts);
 // One line per row: "service → backend → reason".
 QStringList backendTableLines(const QList<BackendRow>& rows);
+
+// The one place that chooses the running program's platform backends: the Linux services, the
+// window system and keyboard of $DISPLAY, the tray and the sounds. Logs the table once and answers
+// what the choice rests on.
+BackendFacts installPlatformServices(const QString& executablePath);
+// Once the role is known: the full suite on X11 reads other programs' elements and focus from the
+// accessibility bus that `session` announces. Answers whether the bus was installed.
+bool installAccessibilityBusFor(AppRole role, const BackendFacts& facts, const QDBusConnection& session);
 
 } // namespace tovrika

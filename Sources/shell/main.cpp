@@ -31,14 +31,9 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
-#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
 #include "platform/linux/LinuxServices.h"
-#include "platform/linux/QtSounds.h"
-#include "platform/linux/TrayStatusBar.h"
-#include "platform/x11/WindowSystemServices.h"
-#include "platform/x11/X11Keyboard.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/BackendTable.h"
@@ -57,6 +52,7 @@
 #include "windows/WindowsProvider.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,22 +102,6 @@ void prepareProcess() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-// The one place that chooses the platform backends; it logs the table of its choices once.
-bool installPlatformServices(const char* argv0) {
-    platform::linux_backend::installLinuxServices(ownExecutablePath(argv0));
-    BackendFacts facts;
-    facts.displaySet = !qEnvironmentVariableIsEmpty("DISPLAY");
-    facts.waylandSet = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    facts.windowSystemX11 = platform::x11::installWindowSystemServices();
-    facts.keyboardX11 = platform::x11::installKeyboardServices();
-    platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
-    platform::install<platform::Sounds>(std::make_shared<platform::linux_backend::QtSounds>(
-        platform::service<platform::Bundle>().resourcesPath() + "/sounds"));
-    for (const QString& line : backendTableLines(backendTable(facts)))
-        platform::log("Tovrika platform: " + line);
-    return facts.windowSystemX11;
 }
 
 // The keep-awake warning: a critical alert, "Cancel" first and default.
@@ -318,7 +298,7 @@ int main(int argc, char** argv) {
     prepareProcess();
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const bool onX11 = installPlatformServices(argv[0]);
+    const BackendFacts backends = installPlatformServices(ownExecutablePath(argv[0]));
 
     Settings settings(platform::service<platform::Defaults>());
     Application app;
@@ -340,10 +320,7 @@ int main(int argc, char** argv) {
     const QStringList urls = addressArguments(argc, argv);
     if (auto status = handOverToRunningInstance(role, urls, calculatorWindows)) return *status;
 
-    // The full suite reads other programs' elements (dictation's focus, folder peek, the file-manager
-    // watcher) and the focus; only it asks the session's programs to export them.
-    if (role == AppRole::suite && onX11 && !probeRole())
-        platform::x11::installAccessibilityBus(QDBusConnection::sessionBus());
+    if (!probeRole()) installAccessibilityBusFor(role, backends, QDBusConnection::sessionBus());
 
     std::unique_ptr<ApplicationDelegate> delegate =
         makeDelegate(role, {app, settings, subsystems, hotkeys, urls, calculatorWindows, webContent});

@@ -162,6 +162,7 @@ void TaskbarPanel::teardown(bool restoreDockAfter) {
     clock_.stop();
     badges_.stop();
     guard_.stop();
+    titleBar_.stop();
     hover_.stop();
     if (auto* previews = parts_.peers.previews) {
         previews->dismissPreviews(false, false);

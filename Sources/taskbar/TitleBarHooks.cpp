@@ -2,6 +2,8 @@
 #include "app/Settings.h"
 #include "platform/Accessibility.h"
 #include "platform/Defaults.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "taskbar/InsistentFrames.h"
@@ -10,6 +12,7 @@
 #include "taskbar/TaskbarPanel.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace tovrika {
 namespace {
@@ -35,6 +38,10 @@ bool inTitleBand(const platform::WindowElement& w, QPointF at) {
 }
 
 } // namespace
+
+TitleBarHooks::~TitleBarHooks() {
+    endWait();
+}
 
 bool TitleBarHooks::isTitleBarArea(QPointF at) const {
     const auto window = windowAt(at);
@@ -76,30 +83,128 @@ bool TitleBarHooks::handleDoubleClick(QPointF at) {
     if (!screen) return bail("no screen");
     const QRectF usable = panel_.usableFrame(screen->frame, screen->visibleFrame);
 
-    auto forget = [this](quint32 number) {
-        restoreFrames_.removeIf([number](const auto& entry) { return entry.first == number; });
-    };
-    if (!taskbar::framesRoughlyEqual(frame, usable)) {
-        forget(window->number);
-        if (restoreFrames_.size() >= kRememberedFrames) restoreFrames_.removeFirst();
-        restoreFrames_.append({window->number, frame});
-        zlog("maximize to " + taskbar::rectText(usable) + " (наш разворот вместо нативного zoom)");
-        frames_.apply(usable, window->number, 3);
-    } else {
+    Action next{window->number, frame, window->maximized, true, usable};
+    if (taskbar::framesRoughlyEqual(frame, usable)) {
         // Maximized by other means: 70 % of the usable frame, centred.
-        QRectF target(usable.center().x() - 0.35 * usable.width(),
-                      usable.center().y() - 0.35 * usable.height(), usable.width() * 0.7,
-                      usable.height() * 0.7);
+        next.maximize = false;
+        next.target =
+            QRectF(usable.center().x() - 0.35 * usable.width(), usable.center().y() - 0.35 * usable.height(),
+                   usable.width() * 0.7, usable.height() * 0.7);
         for (const auto& entry : restoreFrames_)
             if (entry.first == window->number) {
-                target = entry.second;
+                next.target = entry.second;
                 break;
             }
-        forget(window->number);
-        zlog("restore to " + taskbar::rectText(target));
-        frames_.apply(target, window->number, 3);
     }
+    if (window->titleBarHeight > 0)
+        awaitWindowManager(next);
+    else
+        act(next);
     return true;
+}
+
+void TitleBarHooks::act(const Action& action) {
+    restoreFrames_.removeIf([number = action.window](const auto& entry) { return entry.first == number; });
+    if (action.maximize) {
+        if (restoreFrames_.size() >= kRememberedFrames) restoreFrames_.removeFirst();
+        restoreFrames_.append({action.window, action.frameAtClick});
+        TaskbarPanel::zlog("maximize to " + taskbar::rectText(action.target) +
+                           " (наш разворот вместо нативного zoom)");
+    } else {
+        TaskbarPanel::zlog("restore to " + taskbar::rectText(action.target));
+    }
+    frames_.apply(action.target, action.window, 3);
+}
+
+void TitleBarHooks::awaitWindowManager(const Action& action) {
+    endWait();
+    auto& services = platform::services();
+    auto* ax = services.find<platform::Accessibility>();
+    if (!ax) return;
+    waiting_ = action;
+    TaskbarPanel::zlog("  waiting for the window manager's own double click");
+    std::weak_ptr<int> alive = alive_;
+    observed_ = ax;
+    windowsObserver_ = ax->addWindowsObserver([this, alive](platform::WindowNumber number) {
+        if (!alive.expired()) windowNotice(number);
+    });
+    double interval = 0.5;
+    if (auto* pointer = services.find<platform::GlobalPointer>()) {
+        pointer_ = pointer;
+        pointerMonitor_ = pointer->addMonitor([this, alive](const platform::PointerEvent& e) {
+            if (!alive.expired()) pointerEvent(e);
+        });
+        interval = std::max(interval, pointer->doubleClickInterval());
+    }
+    // Until the button comes up: a press held no longer than a double click lasts.
+    awaitUntil(platform::service<platform::Scheduler>().now() + interval + windowManagerAnswer);
+}
+
+void TitleBarHooks::awaitUntil(double seconds) {
+    auto& scheduler = platform::service<platform::Scheduler>();
+    if (timer_) scheduler.cancel(*timer_);
+    std::weak_ptr<int> alive = alive_;
+    timer_ = scheduler.after(std::max(0.0, seconds - scheduler.now()), [this, alive] {
+        if (alive.expired()) return;
+        timer_.reset();
+        answerOverdue();
+    });
+}
+
+void TitleBarHooks::pointerEvent(const platform::PointerEvent& event) {
+    if (!waiting_ || event.type != platform::PointerEvent::Type::up || event.button != 0) return;
+    // The button is up: the window manager has acted by now or does not act soon after.
+    if (pointer_ && platform::services().find<platform::GlobalPointer>() == pointer_)
+        pointer_->removeMonitor(pointerMonitor_);
+    pointer_ = nullptr;
+    awaitUntil(platform::service<platform::Scheduler>().now() + windowManagerAnswer);
+}
+
+void TitleBarHooks::windowNotice(platform::WindowNumber number) {
+    if (!waiting_ || number != waiting_->window || !windowManagerActed()) return;
+    endWait();
+}
+
+void TitleBarHooks::answerOverdue() {
+    if (!waiting_) return;
+    if (windowManagerActed()) {
+        endWait();
+        return;
+    }
+    const Action action = *waiting_;
+    endWait();
+    act(action);
+}
+
+bool TitleBarHooks::windowManagerActed() const {
+    auto* ax = platform::services().find<platform::Accessibility>();
+    const auto now = ax ? ax->window(waiting_->window) : std::nullopt;
+    if (!now) {
+        TaskbarPanel::zlog("  the window went away");
+        return true;
+    }
+    if (now->frame == waiting_->frameAtClick && now->maximized == waiting_->maximizedAtClick) return false;
+    TaskbarPanel::zlog("  the window manager acted: frame=" + taskbar::rectText(now->frame) +
+                       (now->maximized ? " maximized" : ""));
+    return true;
+}
+
+void TitleBarHooks::endWait() {
+    waiting_.reset();
+    auto& services = platform::services();
+    if (observed_ && services.find<platform::Accessibility>() == observed_)
+        observed_->removeWindowsObserver(windowsObserver_);
+    observed_ = nullptr;
+    if (pointer_ && services.find<platform::GlobalPointer>() == pointer_)
+        pointer_->removeMonitor(pointerMonitor_);
+    pointer_ = nullptr;
+    if (auto* scheduler = services.find<platform::Scheduler>(); scheduler && timer_)
+        scheduler->cancel(*timer_);
+    timer_.reset();
+}
+
+void TitleBarHooks::stop() {
+    endWait();
 }
 
 } // namespace tovrika

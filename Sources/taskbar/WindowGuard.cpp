@@ -128,8 +128,8 @@ bool WindowGuard::liftIntrudingWindows() {
     if (!front || front->activationPolicy != platform::ActivationPolicy::Regular ||
         front->pid == QCoreApplication::applicationPid())
         return false;
-    // The platform announces no window moves or new windows, only application events and the
-    // pointer: while another program is in front its windows are looked at on every interval.
+    // Without window notices from the platform, another program in front is looked at on the
+    // slow watch interval.
     watchingFront_ = true;
     // A title-bar maximize still adjusting this application's window owns it for now.
     if (panel_.frames().zoomInFlightPID() == front->pid) return lastFullscreen_;

@@ -31,6 +31,8 @@ public:
     void start();
     void stop();
     bool isRunning() const { return isRunning_; }
+    // Whether a look is planned (seen by tests waiting for the manager to come to rest).
+    bool lookPlanned() const { return pollTimer_.has_value(); }
     // Makes the window manager's tiled-window margins the opposite of `disabled`.
     static void applyTileMarginPreference(bool disabled);
 

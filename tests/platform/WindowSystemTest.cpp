@@ -1,5 +1,6 @@
 #include "platform/Event.h"
 #include "platform/SymbolImages.h"
+#include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/DBusDesktopServices.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/LinuxWorkspace.h"
@@ -308,4 +309,49 @@ TEST_F(WindowSystemSim, DesktopEntriesLaunchWithoutAShell) {
     EXPECT_EQ(commands[0].program, "/opt/my pad/pad");
     EXPECT_EQ(commands[0].arguments, (QStringList{"--file", "/tmp/x y.txt", "--x"}));
     EXPECT_FALSE(workspace.openApplication(dir.filePath("missing.desktop"), {}));
+}
+
+// ---------------------------------------------------------------- the accessibility bus's wrapper
+
+// Window services that also announce minimised and closed windows, as the X11 ones do.
+class AnnouncingWindows : public sim::SimWindows {
+public:
+    ObserverToken addWindowChangeObserver(WindowChangeHandler handler) override {
+        return changes.add(std::move(handler));
+    }
+    void removeWindowChangeObserver(ObserverToken token) override { changes.remove(token); }
+    void announce(WindowNumber number, WindowChange change) {
+        changes.forEach([&](const WindowChangeHandler& h) { h(number, 500, change); });
+    }
+    ObserverList<WindowChangeHandler> changes;
+};
+
+TEST(AtspiAccessibilityTest, HandsEveryWindowNoticeOfTheWrappedServiceOn) {
+    auto inner = std::make_shared<AnnouncingWindows>();
+    linux_backend::AtspiAccessibility wrapper(inner, nullptr);
+    Accessibility& installed = wrapper;
+
+    QList<WindowNumber> moved;
+    const ObserverToken movesToken = installed.addWindowsObserver([&](WindowNumber n) { moved << n; });
+    QList<std::pair<WindowNumber, WindowChange>> changed;
+    const ObserverToken changesToken =
+        installed.addWindowChangeObserver([&](WindowNumber n, qint64, WindowChange c) {
+            changed.append({n, c});
+        });
+    inner->notifyWindowsChanged(7);
+    inner->notifyWindowsChanged(0);
+    inner->announce(7, WindowChange::minimized);
+    inner->announce(8, WindowChange::closed);
+    EXPECT_EQ(moved, (QList<WindowNumber>{7, 0}));
+    EXPECT_EQ(changed, (QList<std::pair<WindowNumber, WindowChange>>{{7, WindowChange::minimized},
+                                                                     {8, WindowChange::closed}}));
+
+    // Removed through the wrapper, they hear nothing more.
+    installed.removeWindowsObserver(movesToken);
+    installed.removeWindowChangeObserver(changesToken);
+    inner->notifyWindowsChanged(7);
+    inner->announce(7, WindowChange::closed);
+    EXPECT_EQ(moved.size(), 2);
+    EXPECT_EQ(changed.size(), 2);
+    EXPECT_FALSE(inner->hasWindowsObservers());
 }

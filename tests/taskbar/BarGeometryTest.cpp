@@ -420,6 +420,60 @@ TEST_F(TitleBarTest, MaximizeThenRestoreWithItsLogLines) {
                           }));
 }
 
+// A title bar the window manager draws gets the click too, and its own double click may maximize:
+// the taskbar acts only when the window manager has changed nothing once the button is up.
+TEST_F(TitleBarTest, WhereTheWindowManagerDrawsTheTitleBarItsOwnAnswerComesFirst) {
+    const QRectF before(100, 100, 800, 600), usable(0, 0, 1920, 1040);
+    struct Case {
+        const char* what;
+        std::function<void(platform::sim::SimWindows::Window&)> windowManager; // at the release
+        bool release;
+        double quiet;  // how long after the release nothing is done by the taskbar yet
+        QRectF result; // the frame once all is done
+        bool taskbarActed;
+    };
+    const QList<Case> cases = {
+        {"the window manager maximizes",
+         [&](auto& w) {
+             w.element.frame = usable;
+             w.element.maximized = true;
+         },
+         true, 0, usable, false},
+        {"the window manager only marks it maximized", [](auto& w) { w.element.maximized = true; }, true, 0,
+         before, false},
+        {"the window manager does nothing", [](auto&) {}, true, 0.49, usable, true},
+        {"the button is not seen coming up", [](auto&) {}, false, 0.89, usable,
+         true}, // a double click's length after the press
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(TaskbarPanel::debugLogPath());
+        windows().table.clear();
+        const auto w = standardWindow();
+        windows().find(w)->element.titleBarHeight = 20;
+        auto& pointer = *world.windowSystem.pointer;
+        pointer.press(0, QPointF(300, 110));
+        ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 110)));
+        EXPECT_TRUE(bar().titleBar().awaitingWindowManager());
+        scheduler().advance(0.1); // the second press is held this long
+        if (c.release) {
+            c.windowManager(*windows().find(w));
+            windows().notifyWindowsChanged(w);
+            pointer.release(0, QPointF(300, 110));
+        }
+        scheduler().advance(c.quiet);
+        EXPECT_EQ(frameOf(w), c.quiet > 0 ? before : c.result);
+        scheduler().advance(0.02);
+        EXPECT_FALSE(bar().titleBar().awaitingWindowManager());
+        scheduler().advance(1);
+        EXPECT_EQ(frameOf(w), c.result);
+        const QStringList lines = logLines();
+        EXPECT_EQ(lines.filter("maximize to ").size(), c.taskbarActed ? 1 : 0)
+            << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter("the window manager acted").size(), c.taskbarActed ? 0 : 1);
+    }
+}
+
 TEST_F(TitleBarTest, RestoreWithoutAMemoryCentresSeventyPercent) {
     // Near the usable frame (within 6 points of its origin and 12 of its size) counts as maximized.
     const auto w = windows().open(500, "Editor", "Doc", QRectF(5, 5, 1910, 1030));

@@ -109,7 +109,9 @@ private:
     quint64 focusSerial_ = 0;
 };
 
-// The window-system Accessibility (X11) with the focus question answered from the bus.
+// The window-system Accessibility (X11) with the focus question answered from the bus. Everything
+// else, the window notices included, is the wrapped service's: features observe whichever of the
+// two is installed.
 class AtspiAccessibility : public Accessibility {
 public:
     AtspiAccessibility(std::shared_ptr<Accessibility> windows, std::shared_ptr<AtspiElements> elements)
@@ -139,6 +141,16 @@ public:
         return windows_->elementAtPoint(point, timeoutSeconds);
     }
     std::optional<bool> focusedElementIsEditable() const override;
+    ObserverToken addWindowChangeObserver(WindowChangeHandler handler) override {
+        return windows_->addWindowChangeObserver(std::move(handler));
+    }
+    void removeWindowChangeObserver(ObserverToken token) override {
+        windows_->removeWindowChangeObserver(token);
+    }
+    ObserverToken addWindowsObserver(WindowsHandler handler) override {
+        return windows_->addWindowsObserver(std::move(handler));
+    }
+    void removeWindowsObserver(ObserverToken token) override { windows_->removeWindowsObserver(token); }
 
 private:
     std::shared_ptr<Accessibility> windows_;

@@ -26,6 +26,7 @@ struct ClientWindow {
     bool viewable = false;
     bool minimized = false;
     bool fullScreen = false;
+    bool maximized = false; // both ways, in the window manager's state
     bool above = false;
     bool skipTaskbar = false;
     bool transient = false;

@@ -183,9 +183,12 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
     switch (e->response_type & 0x7f) {
     case XCB_PROPERTY_NOTIFY: {
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-        if (p->window != x_->root())
-            markChanged(p->window);
-        else if (p->atom == ewmh->_NET_CLIENT_LIST_STACKING || p->atom == ewmh->_NET_CLIENT_LIST)
+        if (p->window != x_->root()) {
+            const quint32 client = markChanged(p->window);
+            // A state the window manager set (maximized, full screen) may come without a move.
+            if (client && p->atom == ewmh->_NET_WM_STATE && hasWindowsObservers())
+                notifyWindowsChanged(client);
+        } else if (p->atom == ewmh->_NET_CLIENT_LIST_STACKING || p->atom == ewmh->_NET_CLIENT_LIST)
             listChanged();
         else if (p->atom == ewmh->_NET_ACTIVE_WINDOW) {
             activeChanged_ = true;
@@ -393,6 +396,7 @@ void readGeometry(ClientWindow& w, const WindowReplies& r) {
 
 // States, type, and what follows from them: the layer and whether it is a standard window.
 void readKind(ClientWindow& w, const WindowReplies& r, xcb_ewmh_connection_t* e) {
+    bool vertical = false, horizontal = false;
     for (uint32_t a : propertyWords(r.state.p)) {
         if (a == e->_NET_WM_STATE_HIDDEN)
             w.minimized = true;
@@ -402,7 +406,12 @@ void readKind(ClientWindow& w, const WindowReplies& r, xcb_ewmh_connection_t* e)
             w.above = true;
         else if (a == e->_NET_WM_STATE_SKIP_TASKBAR)
             w.skipTaskbar = true;
+        else if (a == e->_NET_WM_STATE_MAXIMIZED_VERT)
+            vertical = true;
+        else if (a == e->_NET_WM_STATE_MAXIMIZED_HORZ)
+            horizontal = true;
     }
+    w.maximized = vertical && horizontal;
     const auto types = propertyWords(r.type.p);
     w.type = types.empty() ? quint32(XCB_ATOM_NONE) : types[0];
     w.transient = !propertyWords(r.transient.p).empty();
@@ -517,7 +526,9 @@ void X11Windows::screenImage(const QRectF& rect, ImageHandler done) {
 }
 
 WindowElement X11Windows::element(const ClientWindow& w) const {
-    return {w.id, w.pid, w.title, w.standard, w.minimized, w.fullScreen, QRectF(w.frame), double(w.titleBar)};
+    return {w.id,        w.pid,        w.title,         w.standard,
+            w.minimized, w.fullScreen, QRectF(w.frame), double(w.titleBar),
+            w.maximized};
 }
 
 std::optional<ClientWindow> X11Windows::client(WindowNumber number) const {

@@ -2,7 +2,6 @@
 // whether the focus takes text and dictation typing into it or only copying, the folder of a real
 // file manager's icon under the pointer and folder peek over it, and the file-manager watcher
 // reading a window's location where its title shows only the folder's name.
-#include "AtspiSession.h"
 #include "X11Session.h"
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
@@ -16,6 +15,7 @@
 #include "platform/sim/SimPasteboard.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "support/AtspiSession.h"
 #include "support/SimFixture.h"
 
 #include <QDir>

@@ -218,6 +218,29 @@ TEST_F(X11Backend, FramesAreRootCoordinatesWhereverThePrimaryScreenIs) {
     EXPECT_EQ(hit->number, id);
 }
 
+TEST_F(X11Backend, WindowManagerStatesAreReadAndAnnounced) {
+    auto [p, id] = client("Stately", 300, 200);
+    ASSERT_TRUE(p);
+    int notices = 0;
+    const ObserverToken token = windows->addWindowsObserver([&](WindowNumber n) { notices += n == id; });
+    // A state that neither moves nor restacks the window is announced too.
+    session->run("wmctrl", {"-i", "-r", QString::number(id), "-b", "add,demands_attention"});
+    EXPECT_TRUE(X11Session::waitFor([&] { return notices > 0; }, 20));
+    EXPECT_FALSE(windows->window(id)->maximized);
+
+    session->run("wmctrl", {"-i", "-r", QString::number(id), "-b", "add,maximized_vert,maximized_horz"});
+    EXPECT_TRUE(X11Session::waitFor([&] {
+        return windows->window(id)->maximized &&
+               windows->window(id)->frame == screens->screens().first().visibleFrame;
+    })) << windows->window(id)->frame.x()
+        << "," << windows->window(id)->frame.y() << " " << windows->window(id)->frame.width() << "x"
+        << windows->window(id)->frame.height();
+    session->run("wmctrl", {"-i", "-r", QString::number(id), "-b", "remove,maximized_horz"});
+    EXPECT_TRUE(X11Session::waitFor([&] { return !windows->window(id)->maximized; }))
+        << "maximized one way only is not maximized";
+    windows->removeWindowsObserver(token);
+}
+
 TEST_F(X11Backend, MinimisesRestoresActivatesAndCloses) {
     auto [pa, a] = client("Alpha", 300, 200);
     auto [pb, b] = client("Beta", 300, 200);

@@ -1,6 +1,7 @@
 #pragma once
-// A session bus of the test's own with its own accessibility bus (at-spi-bus-launcher), for a test
-// that reads other programs' elements. Programs started with `environment()` live in this session.
+// A session bus of the test's own with its own accessibility bus (at-spi-bus-launcher), as a desktop
+// session starts them, for a test that reads other programs' elements or runs the suite's services
+// with the bus up. Programs started with `environment()` live in this session.
 #include "support/PrivateBus.h"
 
 #include <QDBusConnection>
@@ -49,6 +50,7 @@ public:
     bool started() const { return error_.isEmpty(); }
     QString error() const { return error_; }
     const QDBusConnection& session() const { return *session_; }
+    QString address() const { return address_; }
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display_);

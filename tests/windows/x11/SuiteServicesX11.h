@@ -1,0 +1,229 @@
+#pragma once
+// The window-system services as the running suite installs them: the program's own choice of
+// backends and its accessibility bus, on a private Xvfb with openbox in its stock configuration and
+// a session bus and accessibility bus of the test's own. Over them the taskbar, window management,
+// the global hotkeys and the event tap, made as the suite makes them; clicks come from xdotool.
+#include "X11Session.h"
+#include "app/AppMode.h"
+#include "app/Settings.h"
+#include "keyboard/EventTap.h"
+#include "platform/Defaults.h"
+#include "platform/DockWindows.h"
+#include "platform/PropertyList.h"
+#include "platform/Screens.h"
+#include "platform/Workspace.h"
+#include "platform/linux/AtspiAccessibility.h"
+#include "platform/x11/X11Connection.h"
+#include "shell/BackendTable.h"
+#include "shell/GlobalHotkeys.h"
+#include "support/AtspiSession.h"
+#include "support/SimFixture.h"
+#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarProvider.h"
+#include "windows/WindowsProvider.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace tovrika::test {
+
+class SuiteServicesX11 : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        session = std::make_unique<X11Session>(true, "1280x800");
+        if (!session->started()) GTEST_SKIP() << "no Xvfb with openbox: " << session->error().toStdString();
+        atspi = std::make_unique<AtspiSession>(session->display());
+        if (!atspi->started()) GTEST_SKIP() << "no accessibility bus: " << atspi->error().toStdString();
+        // The program finds its display and session bus in its environment.
+        setEnvironment("DISPLAY", session->display());
+        setEnvironment("DBUS_SESSION_BUS_ADDRESS", atspi->address());
+        // Its own bundle, whose windows the hooks leave alone.
+        ASSERT_TRUE(bundle.isValid());
+        const QString contents = bundle.path() + "/Tovrika.app/Contents";
+        ASSERT_TRUE(QDir().mkpath(contents + "/MacOS"));
+        ASSERT_TRUE(platform::PropertyList::writeFile(
+            contents + "/Info.plist",
+            QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleName", "Tovrika"}}));
+
+        backends = installPlatformServices(contents + "/MacOS/Tovrika");
+        ASSERT_TRUE(backends.windowSystemX11 && backends.keyboardX11);
+        ASSERT_TRUE(installAccessibilityBusFor(AppRole::suite, backends, atspi->session()));
+        ASSERT_TRUE(dynamic_cast<platform::linux_backend::AtspiAccessibility*>(
+            platform::services().find<platform::Accessibility>()))
+            << "the window services as wrapped for the accessibility bus";
+        // Log lines are read here rather than written to the system log.
+        platform::install<platform::Log>(world.log);
+        x = platform::x11::X11Connection::open(session->display());
+        ASSERT_TRUE(x);
+
+        settings = std::make_unique<Settings>(platform::service<platform::Defaults>());
+        settings->set(true, Settings::Key::taskbarEnabled);
+        taskbar = std::make_shared<TaskbarProvider>(*settings, TaskbarParts{});
+        windowManagement = std::make_shared<WindowsProvider>(*settings);
+        windowManagement->setTaskbar(*taskbar);
+        GlobalHotkeys::Providers providers;
+        providers.taskbar = taskbar;
+        providers.windows = windowManagement;
+        AppMode::overrideForTesting(false);
+        hotkeys = std::make_unique<GlobalHotkeys>(*settings, providers);
+        tap = std::make_unique<EventTap>(*settings, hotkeys.get());
+        ASSERT_TRUE(tap->createTap());
+    }
+    void TearDown() override {
+        tap.reset();
+        hotkeys.reset();
+        if (windowManagement) windowManagement->stopWindowPositions();
+        if (taskbar) taskbar->teardownTaskbar(false);
+        windowManagement.reset();
+        taskbar.reset();
+        AppMode::overrideForTesting(std::nullopt);
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(60000);
+        }
+        platform::services().clear();
+        atspi.reset();
+        for (const auto& [name, value] : savedEnvironment) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+        SimFixture::TearDown();
+    }
+
+    void setEnvironment(const char* name, const QString& value) {
+        savedEnvironment.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                            : std::nullopt);
+        qputenv(name, value.toLocal8Bit());
+    }
+
+    // Openbox maximizes on a title-bar double click of its own; without that binding what
+    // happens is the taskbar's doing alone.
+    void dropOpenboxDoubleClick() {
+        const QString home = session->run("sh", {"-c", "printf %s \"$XDG_CONFIG_HOME\""});
+        ASSERT_FALSE(home.isEmpty());
+        QFile system("/etc/xdg/openbox/rc.xml");
+        ASSERT_TRUE(system.open(QIODevice::ReadOnly));
+        QString rc = QString::fromUtf8(system.readAll());
+        const QString binding = R"(<mousebind button="Left" action="DoubleClick">
+      <action name="ToggleMaximize"/>
+    </mousebind>)";
+        const qsizetype titlebar = rc.indexOf(R"(<context name="Titlebar">)");
+        ASSERT_GE(titlebar, 0);
+        const qsizetype at = rc.indexOf(binding, titlebar);
+        ASSERT_GE(at, 0) << "openbox's title-bar binding changed";
+        rc.remove(at, binding.size());
+        ASSERT_TRUE(QDir().mkpath(home + "/openbox"));
+        QFile mine(home + "/openbox/rc.xml");
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write(rc.toUtf8());
+        mine.close();
+        // Openbox sets its theme's name on the root again once it has read its configuration.
+        bool reread = false;
+        const xcb_atom_t theme = x->atom("_OB_THEME");
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(x->connection(), x->root(), XCB_CW_EVENT_MASK, &mask);
+        x->flush();
+        const int handler = x->addEventHandler([&](const xcb_generic_event_t* e) {
+            if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
+            auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            reread = reread || (p->window == x->root() && p->atom == theme);
+        });
+        session->run("openbox", {"--reconfigure"});
+        EXPECT_TRUE(X11Session::waitFor([&] { return reread; }));
+        x->removeEventHandler(handler);
+    }
+
+    // The strip the bar reserves along the bottom, as its window does: a dock of the test's own, so
+    // that the window manager keeps maximized windows above the bar as it does on the desktop.
+    void reserveBarStrip() {
+        xcb_connection_t* c = x->connection();
+        const xcb_window_t dock = xcb_generate_id(c);
+        const QRect bar = taskbar->panel().barFrame().toRect();
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, dock, x->root(), int16_t(bar.x()), int16_t(bar.y()),
+                          uint16_t(bar.width()), uint16_t(bar.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          x->screen()->root_visual, 0, nullptr);
+        // The window exists on the server before another connection sets its properties.
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        ASSERT_TRUE(platform::service<platform::DockWindows>().makeDock(
+            dock, platform::DockWindows::Edge::bottom, bar));
+        xcb_map_window(c, dock);
+        x->flush();
+        ASSERT_TRUE(X11Session::waitFor([&] {
+            const auto screens = platform::service<platform::Screens>().screens();
+            return !screens.isEmpty() && screens.first().visibleFrame.bottom() <= bar.top();
+        }));
+    }
+
+    platform::Accessibility& windows() const { return platform::service<platform::Accessibility>(); }
+
+    // A program of the tests' own with `count` windows; answers their ids once each is managed.
+    QList<quint32> startClient(int count) {
+        client.setProcessEnvironment([&] {
+            auto env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", session->display());
+            return env;
+        }());
+        client.start(TOVRIKA_TITLEBAR_CLIENT, {"Title bars", QString::number(count)});
+        QList<quint32> ids;
+        if (!client.waitForStarted(60000)) return ids;
+        while (ids.size() < count && client.waitForReadyRead(60000))
+            while (client.canReadLine())
+                ids << QString::fromLatin1(client.readLine()).trimmed().toUInt(nullptr, 16);
+        for (quint32 id : ids)
+            X11Session::waitFor([&] { return windows().window(id).has_value() && frame(id).isValid(); });
+        return ids;
+    }
+    QRect frame(quint32 id) const { return session->frameGeometry(id); }
+    static std::string text(const QRect& r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    }
+    // The taskbar's debug log.
+    static QStringList zlogLines() {
+        QFile f(TaskbarPanel::debugLogPath());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    bool minimized(quint32 id) const { return windows().window(id) && windows().window(id)->minimized; }
+    // Button 1 pressed as a person does, held 80 ms, at root coordinates.
+    static QStringList click(int x, int y) {
+        return {
+            "mousemove", QString::number(x), QString::number(y), "mousedown", "1", "sleep", "0.08", "mouseup",
+            "1"};
+    }
+    static QStringList doubleClick(QPoint at) {
+        return click(at.x(), at.y()) + QStringList{"sleep", "0.08"} + click(at.x(), at.y());
+    }
+    // The event loop turns meanwhile, so the tap sees a press while the button is still down.
+    void pointer(const QStringList& commands) {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", session->display());
+        p.setProcessEnvironment(env);
+        p.start("xdotool", commands);
+        ASSERT_TRUE(X11Session::waitFor([&] { return p.state() == QProcess::NotRunning; }, 60));
+    }
+    // Where openbox's default theme draws its buttons: from the frame's right edge, on the title
+    // bar's middle row (layout "NLIMC").
+    static QPoint minimizeButton(const QRect& f) { return {f.right() - 43, f.top() + 10}; }
+    static QPoint closeButton(const QRect& f) { return {f.right() - 10, f.top() + 10}; }
+
+    std::unique_ptr<X11Session> session;
+    std::unique_ptr<AtspiSession> atspi;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnvironment;
+    QTemporaryDir bundle;
+    BackendFacts backends;
+    std::shared_ptr<platform::x11::X11Connection> x;
+    std::unique_ptr<Settings> settings;
+    std::shared_ptr<TaskbarProvider> taskbar;
+    std::shared_ptr<WindowsProvider> windowManagement;
+    std::unique_ptr<GlobalHotkeys> hotkeys;
+    std::unique_ptr<EventTap> tap;
+    QProcess client;
+};
+
+} // namespace tovrika::test
