@@ -35,7 +35,8 @@ bool TaskbarThumbnails::watchChanges() {
     std::weak_ptr<int> alive = alive_;
     changeObserver_ = server->addImageObserver([this, alive](WindowNumber number) {
         if (alive.expired()) return;
-        if (thumbnailCache_.contains(number)) stale_.insert(number);
+        // Also before the first image has come: a change while it is read makes it old on arrival.
+        stale_.insert(number);
     });
     return true;
 }
@@ -144,6 +145,8 @@ void TaskbarThumbnails::pruneCaches() {
     }
     for (auto it = lastCapture_.begin(); it != lastCapture_.end();)
         it = alive.contains(it.key()) ? std::next(it) : lastCapture_.erase(it);
+    for (auto it = stale_.begin(); it != stale_.end();)
+        it = alive.contains(*it) ? std::next(it) : stale_.erase(it);
 }
 
 void TaskbarThumbnails::warmWindows(qint64 pid, Completion completion) {

@@ -62,7 +62,9 @@ public:
     // Subscribes once to the window server's announcements; answers whether it makes them.
     bool watchChanges();
     // A cached image older than its window's last announced change.
-    bool isStale(WindowNumber number) const { return stale_.contains(number); }
+    bool isStale(WindowNumber number) const {
+        return stale_.contains(number) && thumbnailCache_.contains(number);
+    }
     // Whether a preview should read the window again: no image yet, or a changed window (always,
     // where changes are not announced).
     bool needsImage(WindowNumber number);

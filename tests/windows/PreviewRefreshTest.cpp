@@ -132,6 +132,21 @@ TEST_F(PreviewRefreshTest, AReopenedPanelShowsCachedImagesAndReadsOnlyWhatChange
     EXPECT_EQ(shown("Inbox"), QColor(Qt::red));
 }
 
+TEST_F(PreviewRefreshTest, AChangeWhileAFirstImageIsBeingReadIsReadAgain) {
+    // The window repaints between the request and the answer: what arrives is already old.
+    windows().find(notes)->image = filled(Qt::red);
+    thumbnails().warmWindows(502);
+    ASSERT_EQ(reads(), 1);
+    windows().find(notes)->image = filled(Qt::green);
+    windows().imageChanged(notes);
+    scheduler().runPending();
+    EXPECT_EQ(thumbnails().thumbnailCache().value(notes).pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_TRUE(thumbnails().isStale(notes));
+    openPanel(502);
+    EXPECT_EQ(reads(), 2);
+    EXPECT_EQ(shown("Notes"), QColor(Qt::green));
+}
+
 TEST_F(PreviewRefreshTest, PrunedImagesStopBeingWatched) {
     openPanel(501);
     panel().dismiss(false, false);

@@ -28,8 +28,20 @@ std::vector<quint32> DesktopModel::setStacking(const std::vector<quint32>& botto
     return fresh;
 }
 
-void DesktopModel::updateWindow(const ClientWindow& window) {
+qint64 DesktopModel::groupOf(const ClientWindow& window) {
+    const QString key = window.leader               ? QStringLiteral("leader %1").arg(window.leader)
+                        : !window.wmClass.isEmpty() ? QStringLiteral("class ") + window.wmClass
+                                                    : QStringLiteral("window %1").arg(window.id);
+    if (auto it = groups_.constFind(key); it != groups_.constEnd()) return *it;
+    const qint64 group = nextGroup_++;
+    groups_.insert(key, group);
+    groupKeys_.insert(group, key);
+    return group;
+}
+
+void DesktopModel::updateWindow(ClientWindow window) {
     if (std::find(stacking_.begin(), stacking_.end(), window.id) == stacking_.end()) return;
+    if (window.pid <= 0) window.pid = groupOf(window);
     auto it = byId_.find(window.id);
     if (it == byId_.end()) {
         byId_.emplace(window.id, window);
@@ -87,6 +99,10 @@ quint32 DesktopModel::clientOfFrame(quint32 frame) const {
 }
 
 const ProcessFacts& DesktopModel::process(qint64 pid) {
+    if (isWindowGroup(pid)) {
+        static const ProcessFacts none; // constant: a window group has no process to read
+        return none;
+    }
     auto it = processes_.find(pid);
     if (it != processes_.end()) return it->second;
     ++processReads_;
@@ -109,6 +125,10 @@ void DesktopModel::forgetOwner(qint64 pid) {
     owners_.erase(it);
     // The process may have ended and its number may come back as another program.
     processes_.erase(pid);
+    if (auto key = groupKeys_.find(pid); key != groupKeys_.end()) {
+        groups_.remove(*key);
+        groupKeys_.erase(key);
+    }
 }
 
 } // namespace tovrika::platform::x11

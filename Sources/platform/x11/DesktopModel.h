@@ -1,6 +1,7 @@
 #pragma once
 // What the suite knows of this display's client windows and the processes that own them, kept
 // current from the window manager's events instead of being read again on every question.
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -15,7 +16,10 @@ enum Layer : int { desktopLayer = -1000, normalLayer = 0, floatingLayer = 3, doc
 // What we read of one managed client window.
 struct ClientWindow {
     quint32 id = 0;
+    // The owning process by _NET_WM_PID. A window that names none (older toolkits) gets the number
+    // of its group from the model instead: see DesktopModel::isWindowGroup.
     qint64 pid = 0;
+    quint32 leader = 0; // WM_CLIENT_LEADER, 0 when unset
     QString title;
     QString wmClass;    // the class part of WM_CLASS
     QString wmInstance; // the instance part
@@ -46,13 +50,21 @@ struct ProcessFacts {
 class DesktopModel {
 public:
     using ProcessReader = std::function<ProcessFacts(qint64 pid)>;
+
+    // Windows without a process are grouped as one application by their client leader, else by
+    // their WM_CLASS, else each alone. A group is numbered above every process number (the
+    // kernel's limit is 2^22), and cut to 32 bits it still names no process, so nothing that takes
+    // it for a process id can reach one. Numbers are not reused within a run.
+    static constexpr qint64 firstWindowGroup = (qint64(1) << 32) + (qint64(1) << 30);
+    static bool isWindowGroup(qint64 pid) { return pid >= firstWindowGroup; }
     explicit DesktopModel(ProcessReader reader) : reader_(std::move(reader)) {}
 
     // The window manager's stacking list, bottom to top. Windows that left it are dropped, with
     // the facts of processes that no longer own any window. Answers the ids not known before.
     std::vector<quint32> setStacking(const std::vector<quint32>& bottomToTop);
-    // New facts of a listed window; a window not in the list is ignored.
-    void updateWindow(const ClientWindow& window);
+    // New facts of a listed window; a window not in the list is ignored. A window without a pid
+    // is stored with its group's number.
+    void updateWindow(ClientWindow window);
     void setActiveWindow(quint32 id);
 
     // Front to back; within the manager's order a higher layer is always in front.
@@ -62,7 +74,8 @@ public:
     // The client a window manager frame holds, or 0.
     quint32 clientOfFrame(quint32 frame) const;
     quint32 activeWindow() const { return active_; }
-    // The facts of a window owner, read on first use and kept while it owns windows.
+    // The facts of a window owner, read on first use and kept while it owns windows; a window
+    // group has none.
     const ProcessFacts& process(qint64 pid);
     bool knowsProcess(qint64 pid) const { return processes_.count(pid) > 0; }
     int processReads() const { return processReads_; }
@@ -72,6 +85,7 @@ public:
 
 private:
     void forgetOwner(qint64 pid);
+    qint64 groupOf(const ClientWindow& window);
 
     ProcessReader reader_;
     std::vector<quint32> stacking_; // bottom to top
@@ -79,6 +93,9 @@ private:
     std::unordered_map<quint32, quint32> frames_;
     std::unordered_map<qint64, int> owners_; // pid -> windows
     std::unordered_map<qint64, ProcessFacts> processes_;
+    QHash<QString, qint64> groups_; // group key -> number, while it has windows
+    QHash<qint64, QString> groupKeys_;
+    qint64 nextGroup_ = firstWindowGroup;
     quint32 active_ = 0;
     quint64 applicationsGeneration_ = 1;
     int processReads_ = 0;

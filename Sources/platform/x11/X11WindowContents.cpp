@@ -71,6 +71,10 @@ X11WindowContents::Watched* X11WindowContents::watch(quint32 client) {
     Watched w;
     w.frame.window = top;
     w.client.window = client;
+    // Made before the redirection, so its first report is what of the frame is on screen now; the
+    // rest is reported as it is painted.
+    w.repaint = xcb_generate_id(c);
+    xcb_damage_create(c, w.repaint, top, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     xcb_composite_redirect_window(c, top, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     if (client != top) xcb_composite_redirect_window(c, client, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     w.damage = xcb_generate_id(c);
@@ -79,18 +83,68 @@ X11WindowContents::Watched* X11WindowContents::watch(quint32 client) {
     xcb_damage_create(c, w.damage, top, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     const auto frameCookie = xcb_get_window_attributes(c, top);
     const auto clientCookie = xcb_get_window_attributes(c, client);
+    const auto sizeCookie = xcb_get_geometry(c, top);
     xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, frameCookie, nullptr);
     xcb_get_window_attributes_reply_t* b = xcb_get_window_attributes_reply(c, clientCookie, nullptr);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, sizeCookie, nullptr);
     w.frameMapped = a && a->map_state != XCB_MAP_STATE_UNMAPPED;
     w.clientMapped = b && b->map_state != XCB_MAP_STATE_UNMAPPED;
+    if (g && a && a->map_state == XCB_MAP_STATE_VIEWABLE && w.clientMapped)
+        w.unpainted = QRegion(0, 0, g->width, g->height);
     free(a);
     free(b);
+    free(g);
+    if (w.unpainted.isEmpty()) {
+        // Nothing shown, nothing to wait for: an unmapped window has no pixmap to read.
+        xcb_damage_destroy(c, w.repaint);
+        w.repaint = XCB_NONE;
+    }
+    w.serial = ++serials_;
     byWindow_[top] = client;
     byWindow_[client] = client;
     Watched& stored = watched_.emplace(client, w).first->second;
     // The client's own image must be named while it is shown, before a minimise unmaps it.
     if (client != top) namePixmap(stored.client);
-    return &stored;
+    if (stored.repaint) {
+        std::weak_ptr<int> alive = alive_;
+        service<Scheduler>().after(repaintWait, [this, alive, client, serial = stored.serial] {
+            if (alive.expired()) return;
+            auto it = watched_.find(client);
+            if (it != watched_.end() && it->second.serial == serial) repainted(client);
+        });
+    }
+    // The reports made before the replies above came with them: an uncovered window is known to
+    // be painted from here on, and its first read need not wait for the loop.
+    x_->dispatchQueued();
+    auto again = watched_.find(client); // gone, if those events said it was destroyed
+    return again == watched_.end() ? nullptr : &again->second;
+}
+
+void X11WindowContents::painted(quint32 client, Watched& w, const QRect& area) {
+    w.unpainted -= area;
+    if (w.unpainted.isEmpty()) repainted(client);
+}
+
+void X11WindowContents::repainted(quint32 client) {
+    auto it = watched_.find(client);
+    if (it == watched_.end()) return;
+    Watched& w = it->second;
+    if (w.repaint) {
+        xcb_damage_destroy(x_->connection(), w.repaint);
+        w.repaint = XCB_NONE;
+        x_->flush();
+    }
+    w.unpainted = QRegion();
+    std::vector<ImageHandler> waiting = std::move(w.waiting);
+    w.waiting.clear();
+    for (ImageHandler& done : waiting)
+        image(client, std::move(done));
+}
+
+void X11WindowContents::nameShown(Watched& w) {
+    if (!w.frameMapped || !w.clientMapped) return;
+    Surface& s = w.client.window != w.frame.window ? w.client : w.frame;
+    if (!s.pixmap) namePixmap(s);
 }
 
 bool X11WindowContents::namePixmap(Surface& s) {
@@ -113,6 +167,8 @@ void X11WindowContents::release(Watched& w) {
     freePixmap(w.frame);
     freePixmap(w.client);
     xcb_damage_destroy(c, w.damage);
+    if (w.repaint) xcb_damage_destroy(c, w.repaint);
+    w.repaint = XCB_NONE;
     xcb_composite_unredirect_window(c, w.frame.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     if (w.client.window != w.frame.window)
         xcb_composite_unredirect_window(c, w.client.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
@@ -135,6 +191,10 @@ quint32 X11WindowContents::topLevelOf(quint32 client) const {
 
 void X11WindowContents::image(quint32 client, ImageHandler done) {
     Watched* w = available() ? watch(client) : nullptr;
+    if (w && !w->unpainted.isEmpty()) {
+        w->waiting.push_back(std::move(done));
+        return;
+    }
     Surface* s = nullptr;
     if (w) {
         if (w->frameMapped && w->clientMapped) {
@@ -188,6 +248,8 @@ void X11WindowContents::forget(quint32 client) {
     Watched& w = it->second;
     release(w);
     x_->flush();
+    for (ImageHandler& done : w.waiting)
+        deliverNull(std::move(done));
     byWindow_.erase(w.frame.window);
     byWindow_.erase(w.client.window);
     watched_.erase(it);
@@ -209,8 +271,14 @@ std::pair<quint32, X11WindowContents::Watched*> X11WindowContents::find(quint32 
 void X11WindowContents::onEvent(const xcb_generic_event_t* e) {
     const uint8_t type = e->response_type & 0x7f;
     if (type == uint8_t(damageBase_ + XCB_DAMAGE_NOTIFY)) {
-        auto [client, w] = find(reinterpret_cast<const xcb_damage_notify_event_t*>(e)->drawable);
+        auto* d = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+        auto [client, w] = find(d->drawable);
         if (!w) return;
+        if (d->damage == w->repaint && w->repaint) {
+            painted(client, *w, QRect(d->area.x, d->area.y, d->area.width, d->area.height));
+            return;
+        }
+        if (d->damage != w->damage) return; // a late report of a repaint already over
         ++damageEvents_;
         changed(client, *w);
         return;
@@ -231,6 +299,8 @@ void X11WindowContents::onEvent(const xcb_generic_event_t* e) {
             w->clientMapped = true;
             freePixmap(w->client);
         }
+        // Named while shown, so a minimise that follows keeps this mapping's image.
+        nameShown(*w);
         changed(client, *w);
         break;
     }
@@ -242,6 +312,8 @@ void X11WindowContents::onEvent(const xcb_generic_event_t* e) {
         if (u->window == w->frame.window) w->frameMapped = false;
         if (u->window == w->client.window) w->clientMapped = false;
         changed(client, *w);
+        // Nothing more gets painted: what waited reads what there is.
+        if (!w->unpainted.isEmpty()) repainted(client);
         break;
     }
     case XCB_CONFIGURE_NOTIFY: {
@@ -255,6 +327,9 @@ void X11WindowContents::onEvent(const xcb_generic_event_t* e) {
         // An unmapped client keeps its last image: only a shown window gets a new pixmap.
         if (&s == &w->client && !w->clientMapped) return;
         freePixmap(s);
+        // The new one is named at once, while the window is shown: a minimise that follows before
+        // any read keeps the new shape, not nothing.
+        nameShown(*w);
         changed(client, *w);
         break;
     }
@@ -265,6 +340,9 @@ void X11WindowContents::onEvent(const xcb_generic_event_t* e) {
         // The server ended the redirections and the damage with the windows.
         freePixmap(w->frame);
         freePixmap(w->client);
+        for (ImageHandler& done : w->waiting)
+            deliverNull(std::move(done));
+        w->waiting.clear();
         w->announced = false;
         changed(client, *w);
         byWindow_.erase(w->frame.window);

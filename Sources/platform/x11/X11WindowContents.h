@@ -4,14 +4,21 @@
 // pixmap is named, and Damage reports when it was drawn into. A named pixmap outlives the window's
 // unmapping, so a minimised window still shows its last image. Only windows asked for are watched:
 // an idle desktop costs nothing.
+//
+// Redirection fills the new pixmap from the screen, so where the window was covered it holds what
+// covered it until the window paints there again (the server exposes those parts to it). The first
+// image is therefore read once every part hidden at the redirection has been painted, or after
+// repaintWait seconds for a program that never repaints.
 #include "platform/ObserverList.h"
 #include "platform/WindowServer.h"
 #include "platform/x11/X11Connection.h"
 
+#include <QRegion>
 #include <QSize>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <xcb/composite.h>
 #include <xcb/damage.h>
@@ -25,6 +32,8 @@ public:
 
     explicit X11WindowContents(std::shared_ptr<X11Connection> x);
     ~X11WindowContents();
+
+    static constexpr double repaintWait = 0.5;
 
     // Whether the server has Composite and Damage; asked once, on first use.
     bool available();
@@ -64,8 +73,19 @@ private:
         bool clientMapped = true;
         xcb_damage_damage_t damage = XCB_NONE;
         bool announced = false; // observers told since the last read
+        // Made before the redirection, each drawing reported as its rectangle: its first report
+        // is what was visible then. Gone once nothing of the frame is left unpainted.
+        xcb_damage_damage_t repaint = XCB_NONE;
+        QRegion unpainted;                 // frame coordinates
+        std::vector<ImageHandler> waiting; // reads held until the repaint
+        quint64 serial = 0;                // tells this watch from a later one of the same window
     };
     Watched* watch(quint32 client);
+    void painted(quint32 client, Watched& w, const QRect& area);
+    // Ends the wait for the repaint and reads what waited.
+    void repainted(quint32 client);
+    // Names the pixmap that keeps a minimised window's image, while the window is shown.
+    void nameShown(Watched& w);
     bool namePixmap(Surface& s);
     void release(Watched& w);
     void freePixmap(Surface& s);
@@ -82,6 +102,9 @@ private:
     std::unordered_map<quint32, quint32> byWindow_; // frame or client -> client
     ObserverList<ChangeHandler> observers_;
     int damageEvents_ = 0;
+    quint64 serials_ = 0;
+    // Timer callbacks hold this weakly.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace tovrika::platform::x11

@@ -162,6 +162,7 @@ public:
     bool activate(qint64 pid) override;
     bool hide(qint64 pid) override;
     bool unhide(qint64 pid) override;
+    bool terminate(qint64 pid) override;
 
 private:
     RunningApplication describe(const ClientWindow& w) const;
@@ -173,6 +174,7 @@ private:
     mutable QList<RunningApplication> cache_;
     mutable quint64 cacheWindows_ = 0;
     mutable quint64 cacheOwn_ = 0;
+    mutable ActivationPolicy cachePolicy_ = ActivationPolicy::Regular;
     mutable QHash<qint64, RunningApplication> described_; // per window owner
 };
 

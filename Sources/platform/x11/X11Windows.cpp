@@ -327,15 +327,15 @@ void X11Windows::sync() const {
 namespace {
 // Every request about one window.
 struct WindowRequests {
-    xcb_get_property_cookie_t pid, netName, name, state, type, extents, cls, transient;
+    xcb_get_property_cookie_t pid, netName, name, state, type, extents, cls, transient, leader;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
     xcb_get_window_attributes_cookie_t attributes;
     xcb_query_tree_cookie_t tree;
 };
 
-WindowRequests requestWindow(xcb_connection_t* c, xcb_ewmh_connection_t* e, xcb_window_t root,
-                             xcb_window_t w) {
+WindowRequests requestWindow(xcb_connection_t* c, xcb_ewmh_connection_t* e, xcb_atom_t clientLeader,
+                             xcb_window_t root, xcb_window_t w) {
     const xcb_atom_t utf8 = e->UTF8_STRING;
     return {
         xcb_get_property(c, 0, w, e->_NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1),
@@ -346,6 +346,7 @@ WindowRequests requestWindow(xcb_connection_t* c, xcb_ewmh_connection_t* e, xcb_
         xcb_get_property(c, 0, w, e->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4),
         xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
         xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+        xcb_get_property(c, 0, w, clientLeader, XCB_ATOM_WINDOW, 0, 1),
         xcb_get_geometry(c, w),
         xcb_translate_coordinates(c, w, root, 0, 0),
         xcb_get_window_attributes(c, w),
@@ -364,11 +365,12 @@ struct WindowReplies {
           extents(xcb_get_property_reply(c, k.extents, nullptr)),
           cls(xcb_get_property_reply(c, k.cls, nullptr)),
           transient(xcb_get_property_reply(c, k.transient, nullptr)),
+          leader(xcb_get_property_reply(c, k.leader, nullptr)),
           geometry(xcb_get_geometry_reply(c, k.geometry, nullptr)),
           origin(xcb_translate_coordinates_reply(c, k.origin, nullptr)),
           attributes(xcb_get_window_attributes_reply(c, k.attributes, nullptr)),
           tree(xcb_query_tree_reply(c, k.tree, nullptr)) {}
-    Freed<xcb_get_property_reply_t> pid, netName, name, state, type, extents, cls, transient;
+    Freed<xcb_get_property_reply_t> pid, netName, name, state, type, extents, cls, transient, leader;
     Freed<xcb_get_geometry_reply_t> geometry;
     Freed<xcb_translate_coordinates_reply_t> origin;
     Freed<xcb_get_window_attributes_reply_t> attributes;
@@ -430,10 +432,11 @@ void X11Windows::fetch(const std::vector<quint32>& ids) const {
     xcb_connection_t* c = x_->connection();
     xcb_ewmh_connection_t* e = x_->ewmh();
     // Every request for every window goes out before the first reply is read: one round trip in all.
+    const xcb_atom_t clientLeader = x_->atom("WM_CLIENT_LEADER");
     std::vector<WindowRequests> requests;
     requests.reserve(ids.size());
     for (xcb_window_t w : ids)
-        requests.push_back(requestWindow(c, e, x_->root(), w));
+        requests.push_back(requestWindow(c, e, clientLeader, x_->root(), w));
 
     for (size_t i = 0; i < ids.size(); ++i) {
         const WindowReplies r(c, requests[i]);
@@ -442,6 +445,8 @@ void X11Windows::fetch(const std::vector<quint32>& ids) const {
         w.id = ids[i];
         const auto pidWords = propertyWords(r.pid.p);
         w.pid = pidWords.empty() ? 0 : pidWords[0];
+        const auto leaderWords = propertyWords(r.leader.p);
+        w.leader = leaderWords.empty() ? 0 : leaderWords[0];
         w.title = propertyText(r.netName.p);
         if (w.title.isEmpty()) w.title = propertyText(r.name.p);
         readClass(w, r.cls.p);

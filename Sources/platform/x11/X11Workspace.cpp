@@ -1,3 +1,6 @@
+#include "platform/ApplicationHost.h"
+#include "platform/Processes.h"
+#include "platform/Services.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -41,7 +44,7 @@ X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
     // handler (it was added first), so the look below reads what changed.
     const xcb_atom_t rootAtoms[] = {e->_NET_CLIENT_LIST, e->_NET_CLIENT_LIST_STACKING, e->_NET_ACTIVE_WINDOW};
     const xcb_atom_t windowAtoms[] = {e->_NET_WM_PID, e->_NET_WM_STATE, e->_NET_WM_WINDOW_TYPE,
-                                      XCB_ATOM_WM_CLASS};
+                                      XCB_ATOM_WM_CLASS, x_->atom("WM_CLIENT_LEADER")};
     handler_ = x_->addEventHandler([this, rootAtoms, windowAtoms](const xcb_generic_event_t* ev) {
         if ((ev->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
@@ -69,7 +72,9 @@ RunningApplication X11Workspace::describe(const ClientWindow& w) const {
         app.name = QFileInfo(facts.bundlePath).completeBaseName();
         return app;
     }
-    app.name = w.wmClass.isEmpty() ? QFileInfo(app.executablePath).fileName() : w.wmClass;
+    app.name = !w.wmClass.isEmpty()            ? w.wmClass
+               : !app.executablePath.isEmpty() ? QFileInfo(app.executablePath).fileName()
+                                               : w.title;
     if (const auto* e = matchEntry(entries_, w.wmClass, w.wmInstance, app.executablePath)) {
         app.bundleIdentifier = e->id;
         app.desktopEntryPath = e->path;
@@ -81,15 +86,24 @@ RunningApplication X11Workspace::describe(const ClientWindow& w) const {
 
 QList<RunningApplication> X11Workspace::runningApplications() const {
     DesktopModel& model = windows_->model();
-    if (cacheWindows_ == model.applicationsGeneration() && cacheOwn_ == childrenGeneration()) return cache_;
+    // The program's own policy changes without any window event (it is set once the loop is about
+    // to run, and again while show desktop or the settings window hold it): part of the key.
+    const auto* host = services().find<ApplicationHost>();
+    const ActivationPolicy policy = host ? host->activationPolicy() : ActivationPolicy::Accessory;
+    if (cacheWindows_ == model.applicationsGeneration() && cacheOwn_ == childrenGeneration() &&
+        cachePolicy_ == policy)
+        return cache_;
     cacheWindows_ = model.applicationsGeneration();
     cacheOwn_ = childrenGeneration();
+    cachePolicy_ = policy;
 
     QList<RunningApplication> apps = LinuxWorkspace::runningApplications();
     const qint64 activePid = [&] {
         const ClientWindow* w = model.window(model.activeWindow());
         return w ? w->pid : qint64(0);
     }();
+    const qint64 own = service<Processes>().currentPid();
+    bool ownShowsWindow = false;
     QHash<qint64, std::pair<int, int>> counts; // pid -> (windows, minimised windows)
     QHash<qint64, const ClientWindow*> firstWindow;
     const std::vector<ClientWindow>& clients = model.windows();
@@ -99,6 +113,7 @@ QList<RunningApplication> X11Workspace::runningApplications() const {
         ++c.first;
         if (w.minimized) ++c.second;
         if (!firstWindow.contains(w.pid)) firstWindow.insert(w.pid, &w);
+        if (w.pid == own && w.standard) ownShowsWindow = true;
     }
     QSet<qint64> listed;
     for (const RunningApplication& a : apps)
@@ -117,6 +132,9 @@ QList<RunningApplication> X11Workspace::runningApplications() const {
         const auto c = counts.value(a.pid, {0, 0});
         a.hidden = c.first > 0 && c.first == c.second;
         a.active = a.pid == activePid;
+        // Here an application is what shows windows: with none of its own (its bar is a dock),
+        // this program is no application of the bar, whatever its policy.
+        if (a.pid == own && !ownShowsWindow) a.activationPolicy = ActivationPolicy::Accessory;
     }
     cache_ = apps;
     return apps;
@@ -135,6 +153,15 @@ bool X11Workspace::activate(qint64 pid) {
     for (const WindowElement& w : mine)
         if (!w.minimized) return windows_->raise(w.number);
     return windows_->raise(mine.first().number);
+}
+
+bool X11Workspace::terminate(qint64 pid) {
+    if (!DesktopModel::isWindowGroup(pid)) return LinuxWorkspace::terminate(pid);
+    // No process to signal: its windows are asked to close.
+    const QList<WindowElement> mine = windows_->windows(pid);
+    for (const WindowElement& w : mine)
+        windows_->close(w.number);
+    return !mine.isEmpty();
 }
 
 bool X11Workspace::hide(qint64 pid) {

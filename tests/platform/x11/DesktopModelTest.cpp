@@ -131,6 +131,55 @@ TEST_F(DesktopModelTest, OnlyWhatAnApplicationListShowsMovesItsGeneration) {
     EXPECT_EQ(model.window(99), nullptr);
 }
 
+TEST_F(DesktopModelTest, WindowsWithoutAProcessAreGroupedByLeaderThenClass) {
+    auto pidless = [](quint32 id, quint32 leader, const QString& cls) {
+        ClientWindow w = win(id, 0);
+        w.leader = leader;
+        w.wmClass = cls;
+        return w;
+    };
+    list({1, 2, 3, 4, 5, 6, 7}, {{1, pidless(1, 100, "A")},
+                                 {2, pidless(2, 100, "B")},
+                                 {3, pidless(3, 0, "A")},
+                                 {4, pidless(4, 0, "A")},
+                                 {5, pidless(5, 0, "")},
+                                 {6, pidless(6, 0, "")},
+                                 {7, [&] {
+                                      ClientWindow w = win(7, 10);
+                                      w.leader = 100;
+                                      return w;
+                                  }()}});
+    auto owner = [&](quint32 id) { return model.window(id)->pid; };
+    const struct {
+        const char* what;
+        quint32 a, b;
+        bool together;
+    } cases[] = {
+        {"one leader, whatever the class", 1, 2, true}, {"one class, no leader", 3, 4, true},
+        {"a leader before the class", 1, 3, false},     {"neither: each alone", 5, 6, false},
+        {"a pid before the leader", 7, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(owner(c.a) == owner(c.b), c.together) << c.what;
+    EXPECT_EQ(owner(7), 10);
+    for (quint32 id : {1, 3, 5, 6}) {
+        EXPECT_TRUE(DesktopModel::isWindowGroup(owner(id))) << id;
+        EXPECT_TRUE(model.process(owner(id)).executablePath.isEmpty());
+    }
+    EXPECT_EQ(reads.size(), 0) << "a group has no process to read";
+
+    // A window that names its process later leaves its group; the group goes with its last window
+    // and its number is not given to the next group of that class.
+    const qint64 classGroup = owner(3);
+    model.updateWindow(win(3, 11));
+    EXPECT_EQ(owner(3), 11);
+    EXPECT_EQ(owner(4), classGroup);
+    list({1, 2, 3, 5, 6, 7}, {});
+    list({1, 2, 3, 5, 6, 7, 8}, {{8, pidless(8, 0, "A")}});
+    EXPECT_TRUE(DesktopModel::isWindowGroup(owner(8)));
+    EXPECT_NE(owner(8), classGroup);
+}
+
 TEST_F(DesktopModelTest, FramesLeadToTheirClientsUntilTheClientGoes) {
     ClientWindow w = win(1, 10);
     w.parent = 500;

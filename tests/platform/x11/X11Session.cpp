@@ -168,11 +168,11 @@ QRect X11Session::frameGeometry(quint32 window) const {
 }
 
 QProcess* X11Session::startClient(const QString& title, int width, int height, const QString& rgb,
-                                  bool dialog) {
+                                  const QStringList& options) {
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(environment());
-    QStringList args{title, QString::number(width), QString::number(height), rgb};
-    if (dialog) args << "dialog";
+    const QStringList args =
+        QStringList{title, QString::number(width), QString::number(height), rgb} + options;
     p->start(TOVRIKA_X11_TEST_CLIENT, args);
     if (!p->waitForStarted(60000) || !p->waitForReadyRead(60000)) return nullptr;
     clients_.push_back(std::move(p));

@@ -26,9 +26,10 @@ public:
     // A managed window's frame on the root, decorations included, from xwininfo and the window
     // manager's _NET_FRAME_EXTENTS; an invalid rectangle when either cannot be read.
     QRect frameGeometry(quint32 window) const;
-    // Starts a test client window; answers its process, or null.
+    // Starts a test client (options as its usage says: dialog, pattern, nopid, leader, windows=N);
+    // answers its process once it printed its first window's id, or null.
     QProcess* startClient(const QString& title, int width, int height, const QString& rgb = "3366cc",
-                          bool dialog = false);
+                          const QStringList& options = {});
 
     // Waits (turning the Qt event loop) until the condition holds or the seconds pass.
     static bool waitFor(const std::function<bool()>& condition, double seconds = 60.0);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -97,7 +98,7 @@ protected:
     // Starts a client and waits until the window manager lists it.
     std::pair<QProcess*, quint32> client(const QString& title, int w, int h, const QString& rgb = "3366cc",
                                          bool dialog = false) {
-        QProcess* p = session->startClient(title, w, h, rgb, dialog);
+        QProcess* p = session->startClient(title, w, h, rgb, dialog ? QStringList{"dialog"} : QStringList{});
         if (!p) return {nullptr, 0};
         const quint32 id = QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
         X11Session::waitFor(
@@ -431,6 +432,101 @@ TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
     ASSERT_TRUE(workspace.terminate(pa->processId()));
     ASSERT_TRUE(pa->waitForFinished(60000));
     EXPECT_EQ(pa->exitStatus(), QProcess::CrashExit) << "ended by the signal";
+}
+
+TEST_F(X11Backend, WindowsWithoutAProcessAreApplicationsByLeaderOrClass) {
+    // Two programs of one class without a pid or a leader, and one with two windows and a leader.
+    auto startIds = [&](const QStringList& options, int count) {
+        QList<quint32> ids;
+        QProcess* p = session->startClient("No pid", 300, 200, "3366cc", options);
+        while (p && ids.size() < count) {
+            if (!p->canReadLine() && !p->waitForReadyRead(60000)) break;
+            ids << QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
+        }
+        return std::make_pair(p, ids);
+    };
+    auto [p1, byClass1] = startIds({"nopid"}, 1);
+    auto [p2, byClass2] = startIds({"nopid"}, 1);
+    auto [p3, byLeader] = startIds({"nopid", "leader", "windows=2"}, 2);
+    ASSERT_TRUE(p1 && p2 && p3);
+    ASSERT_EQ(byLeader.size(), 2);
+    const QList<quint32> all = byClass1 + byClass2 + byLeader;
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return std::all_of(all.begin(), all.end(),
+                           [&](quint32 id) { return windows->window(id).has_value(); });
+    }));
+    X11Workspace workspace(x, windows);
+    auto owner = [&](quint32 id) { return windows->window(id)->pid; };
+    const qint64 classGroup = owner(byClass1[0]), leaderGroup = owner(byLeader[0]);
+    EXPECT_EQ(owner(byClass2[0]), classGroup) << "grouped by WM_CLASS";
+    EXPECT_EQ(owner(byLeader[1]), leaderGroup) << "grouped by their client leader";
+    EXPECT_NE(classGroup, leaderGroup) << "a leader comes before the class";
+    for (qint64 group : {classGroup, leaderGroup}) {
+        EXPECT_TRUE(DesktopModel::isWindowGroup(group));
+        EXPECT_FALSE(pid_t(group) > 0 && pid_t(group) < (1 << 22)) << "cut to 32 bits it names no process";
+    }
+
+    QList<RunningApplication> groups;
+    for (const RunningApplication& a : workspace.runningApplications())
+        if (a.pid == classGroup || a.pid == leaderGroup) groups << a;
+    ASSERT_EQ(groups.size(), 2) << "one application for each group";
+    for (const RunningApplication& a : groups) {
+        EXPECT_EQ(a.activationPolicy, ActivationPolicy::Regular);
+        EXPECT_FALSE(a.name.isEmpty());
+        EXPECT_TRUE(a.executablePath.isEmpty());
+    }
+    QList<quint32> leaderWindows;
+    for (const WindowElement& w : windows->windows(leaderGroup))
+        leaderWindows << quint32(w.number);
+    std::sort(leaderWindows.begin(), leaderWindows.end());
+    QList<quint32> expected = byLeader;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(leaderWindows, expected);
+
+    ASSERT_TRUE(workspace.activate(classGroup));
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        const quint32 active = xpropWindow(rootProp(*session, "_NET_ACTIVE_WINDOW"));
+        return active == byClass1[0] || active == byClass2[0];
+    }));
+    // With no process to signal, quitting asks the group's windows to close.
+    services().install<Processes>(std::make_shared<linux_backend::QtProcesses>());
+    ASSERT_TRUE(workspace.terminate(leaderGroup));
+    ASSERT_TRUE(p3->waitForFinished(60000));
+    EXPECT_EQ(p3->exitStatus(), QProcess::NormalExit);
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        for (const RunningApplication& a : workspace.runningApplications())
+            if (a.pid == leaderGroup) return false;
+        return true;
+    }));
+    EXPECT_EQ(p1->state(), QProcess::Running);
+}
+
+TEST_F(X11Backend, ThisProgramIsAnApplicationOnlyWhileItShowsAWindow) {
+    // The test client stands for this program: its pid is the one the process service answers.
+    auto [own, ownWindow] = client("Own window", 300, 200);
+    ASSERT_TRUE(own);
+    const qint64 ownPid = own->processId();
+    world.processes->pid = ownPid;
+    world.bundle->set("/opt/Own.app", std::nullopt);
+    world.application->setActivationPolicy(ActivationPolicy::Regular);
+    X11Workspace workspace(x, windows);
+    auto policy = [&] {
+        for (const RunningApplication& a : workspace.runningApplications())
+            if (a.pid == ownPid) return std::optional(a.activationPolicy);
+        return std::optional<ActivationPolicy>();
+    };
+    EXPECT_EQ(policy(), ActivationPolicy::Regular);
+    // No window event comes with a change of policy; the next answer has it all the same.
+    world.application->setActivationPolicy(ActivationPolicy::Accessory);
+    EXPECT_EQ(policy(), ActivationPolicy::Accessory);
+    world.application->setActivationPolicy(ActivationPolicy::Regular);
+    EXPECT_EQ(policy(), ActivationPolicy::Regular);
+
+    // Without a window of its own (show desktop holds the regular policy) it is no application.
+    windows->close(ownWindow);
+    ASSERT_TRUE(own->waitForFinished(60000));
+    ASSERT_TRUE(X11Session::waitFor([&] { return !windows->window(ownWindow).has_value(); }));
+    EXPECT_EQ(policy(), ActivationPolicy::Accessory) << "listed, as the tray needs it, but not regular";
 }
 
 } // namespace

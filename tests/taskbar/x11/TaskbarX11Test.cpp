@@ -1,11 +1,17 @@
 // The bar on a real X server with openbox: a dock along the bottom that reserves its strip, a
 // button for each running test window, and a click that activates the window.
 #include "X11Session.h"
+#include "platform/PropertyList.h"
+#include "support/PrivateBus.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tovrika::test {
@@ -190,6 +196,83 @@ TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
         },
         60))
         << out.toStdString();
+    host.terminate();
+    host.waitForFinished(60000);
+}
+
+// Every row the bar showed, each as its buttons' "pid:name"; a line still being written is left out.
+QList<QStringList> rowsOf(const QString& out) {
+    QList<QStringList> rows;
+    for (const QString& line : out.left(out.lastIndexOf('\n') + 1).split('\n', Qt::SkipEmptyParts))
+        if (line.startsWith("row:")) rows << line.mid(4).split(' ', Qt::SkipEmptyParts);
+    return rows;
+}
+
+TEST(TaskbarX11, TheRowHasEveryWindowsApplicationButNeverTheSuite) {
+    X11Session session(true, "1280x800");
+    ASSERT_TRUE(session.started()) << session.error().toStdString();
+    // The bar's program in a bundle of its own, as the suite runs, with a home and a bus of its own.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString contents = tmp.path() + "/Tovrika.app/Contents";
+    ASSERT_TRUE(QDir().mkpath(contents + "/MacOS"));
+    ASSERT_TRUE(QFile::copy(TOVRIKA_SUITE_BAR_HOST, contents + "/MacOS/Tovrika"));
+    ASSERT_TRUE(platform::PropertyList::writeFile(
+        contents + "/Info.plist",
+        QVariantMap{{"CFBundleIdentifier",
+                     QString("com.kolbar.tovrika.bartest.p%1").arg(QCoreApplication::applicationPid())},
+                    {"CFBundleName", "Tovrika"},
+                    {"CFBundleExecutable", "Tovrika"}}));
+    PrivateBus bus;
+    const QString address = bus.start();
+    ASSERT_FALSE(address.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    env.insert("HOME", tmp.path());
+    env.insert("XDG_CONFIG_HOME", tmp.path() + "/.config");
+    env.insert("XDG_DATA_HOME", tmp.path() + "/.local/share");
+    env.insert("XDG_CACHE_HOME", tmp.path() + "/.cache");
+    env.insert("DISPLAY", session.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("XAUTHORITY");
+    QProcess host;
+    host.setProcessEnvironment(env);
+    host.start(contents + "/MacOS/Tovrika", {});
+    ASSERT_TRUE(host.waitForStarted(60000));
+    QString out, err;
+    auto read = [&] {
+        out += QString::fromUtf8(host.readAllStandardOutput());
+        err += QString::fromUtf8(host.readAllStandardError());
+    };
+    ASSERT_TRUE(X11Session::waitFor(
+        [&] {
+            read();
+            return !rowsOf(out).isEmpty();
+        },
+        60))
+        << out.toStdString() << err.toStdString();
+    const QString own = QRegularExpression(R"(own: (\d+))").match(out).captured(1);
+    ASSERT_FALSE(own.isEmpty()) << out.toStdString();
+
+    // Programs that name no process: one window alone, and two windows under one client leader.
+    ASSERT_TRUE(session.startClient("Alone", 300, 200, "3366cc", {"nopid"}));
+    ASSERT_TRUE(session.startClient("Led", 300, 200, "33aa33", {"nopid", "leader", "windows=2"}));
+    const bool both = X11Session::waitFor(
+        [&] {
+            read();
+            return rowsOf(out).last().size() == 2;
+        },
+        60);
+    EXPECT_TRUE(both) << out.toStdString() << err.toStdString();
+    const QStringList last = rowsOf(out).last();
+    for (const QString& button : last)
+        EXPECT_TRUE(button.endsWith(":TovrikaClient")) << out.toStdString();
+    read();
+    const QList<QStringList> rows = rowsOf(out);
+    for (int i = 0; i < rows.size(); ++i)
+        for (const QString& button : rows[i])
+            EXPECT_NE(button.section(':', 0, 0), own)
+                << "row " << i << ": " << rows[i].join(' ').toStdString();
     host.terminate();
     host.waitForFinished(60000);
 }

@@ -8,6 +8,8 @@
 #include "windows/TaskbarThumbnailsPanel.h"
 #include "windows/ThumbnailCard.h"
 
+#include <cstdlib>
+
 using namespace tovrika;
 using namespace tovrika::platform;
 using namespace tovrika::platform::x11;
@@ -36,10 +38,12 @@ protected:
         previewPanel.dismiss(false, false);
         SimFixture::TearDown();
     }
-    quint32 client(const QString& title, const QString& bundleID, const QString& rgb) {
-        QProcess* p = session->startClient(title, 400, 300, rgb);
+    quint32 client(const QString& title, const QString& bundleID, const QString& rgb,
+                   const QStringList& options = {}) {
+        QProcess* p = session->startClient(title, 400, 300, rgb, options);
         if (!p) return 0;
         const quint32 id = QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
+        processes[id] = p;
         X11Session::waitFor(
             [&] { return windows->window(id).has_value() && session->frameGeometry(id).isValid(); });
         RunningApplication app;
@@ -92,8 +96,29 @@ protected:
     static QColor middle(const QImage& image) {
         return image.pixelColor(image.width() / 2, image.height() / 2);
     }
+    // How many pixels of the image's middle row are near each colour.
+    static int countNear(const QImage& image, const QColor& colour) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, image.height() / 2);
+            if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40)
+                ++n;
+        }
+        return n;
+    }
+    static double aspect(const QImage& image) { return double(image.width()) / image.height(); }
+
+    // Waits for a pattern client's next "painted" line.
+    bool painted(quint32 id) {
+        QProcess* p = processes[id];
+        while (!p->canReadLine())
+            if (!p->waitForReadyRead(60000)) return false;
+        return p->readLine().trimmed() == "painted";
+    }
 
     std::unique_ptr<X11Session> session;
+    std::map<quint32, QProcess*> processes;
     std::shared_ptr<X11Connection> x;
     std::shared_ptr<X11Screens> screens;
     std::shared_ptr<X11Windows> windows;
@@ -129,6 +154,64 @@ TEST_F(WindowContentsX11, ACoveredWindowsPreviewShowsItsOwnPixels) {
     EXPECT_EQ(middle(full), red);
 }
 
+TEST_F(WindowContentsX11, ACoveredWindowThatPaintsItselfPreviewsItsOwnPicture) {
+    // No background: the window's pixels are the stripes it draws, and what covers it is all the
+    // screen has of it. It takes its time to repaint, as a busy program does.
+    const quint32 covered = client("Striped", "com.example.striped", "cc3333", {"pattern", "slow"});
+    ASSERT_TRUE(covered);
+    windows->setPosition(covered, {200, 150});
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return session->frameGeometry(covered).topLeft() == QPoint(200, 150); }));
+    ASSERT_TRUE(painted(covered));
+    // Covered once painted: nothing exposes it again before its image is read.
+    const quint32 cover = client("Cover", "com.example.cover", "33aa33");
+    ASSERT_TRUE(cover);
+    windows->setPosition(cover, {200, 150});
+    windows->raise(cover);
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return session->frameGeometry(covered).topLeft() == QPoint(200, 150) &&
+               session->frameGeometry(cover).topLeft() == QPoint(200, 150) &&
+               windows->activeWindow() == cover;
+    }));
+    ASSERT_TRUE(until([&] { return middle(screenOver(session->frameGeometry(covered))) == green; }));
+    ASSERT_FALSE(windows->contents().watches(covered)) << "covered before its image was first read";
+
+    // The first picture the card shows, and the window's whole image, are stripes of red and white.
+    ThumbnailCard* card = previewOf(covered);
+    ASSERT_TRUE(card);
+    for (const QImage& image : {card->image(), imageOf(covered)}) {
+        const int width = image.width();
+        EXPECT_EQ(countNear(image, green), 0) << "the cover's pixels";
+        EXPECT_GT(countNear(image, red), width / 3);
+        EXPECT_GT(countNear(image, Qt::white), width / 3);
+    }
+}
+
+TEST_F(WindowContentsX11, AWindowResizedThenMinimisedPreviewsItsNewShape) {
+    const quint32 id = client("Reshaped", "com.example.reshaped", "cc3333", {"pattern"});
+    ASSERT_TRUE(id);
+    ThumbnailCard* card = previewOf(id);
+    ASSERT_TRUE(card);
+    EXPECT_LT(aspect(card->image()), 1.6);
+    previewPanel.dismiss(false, false);
+
+    // Resized and minimised with no preview in between.
+    windows->setSize(id, {700, 250});
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        const auto w = windows->window(id);
+        return w && w->frame.width() == 700 && w->frame.height() == 250;
+    }));
+    windows->setMinimized(id, true);
+    ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id) && windows->window(id)->minimized; }));
+
+    card = previewOf(id);
+    ASSERT_TRUE(card);
+    const QImage kept = imageOf(id); // after the panel's own read, which came first
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_GT(aspect(kept), 2.4);
+    EXPECT_GT(aspect(card->image()), 2.4) << "the card still shows the old shape";
+}
+
 TEST_F(WindowContentsX11, AMinimisedWindowShowsItsLastImage) {
     const quint32 id = client("Minimised", "com.example.minimised", "cc3333");
     ASSERT_TRUE(id);
@@ -139,6 +222,11 @@ TEST_F(WindowContentsX11, AMinimisedWindowShowsItsLastImage) {
 
     windows->setMinimized(id, true);
     ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id) && windows->window(id)->minimized; }));
+    // The state comes before the window manager's animation ends: the frame goes last.
+    const quint32 frame = windows->contents().topLevelOf(id);
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return session->run("xwininfo", {"-id", QString::number(frame)}).contains("IsUnMapped");
+    }));
     // Unmapping is announced, and the next preview reads the kept pixmap again.
     ASSERT_TRUE(until([&] { return thumbnails.isStale(id); }));
     // Minimising unmaps the client inside its frame first, painting the frame's background over
