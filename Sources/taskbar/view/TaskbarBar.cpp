@@ -422,6 +422,14 @@ void TaskbarBar::hideTooltip() {
     tip_.reset();
 }
 
+bool TaskbarBar::popupOpen() const {
+    if (QApplication::activePopupWidget()) return true;
+    // A menu counts from its show event on, before it becomes the active popup.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowType() == Qt::Popup || w->property("barPopup").toBool())) return true;
+    return false;
+}
+
 std::optional<QRectF> TaskbarBar::trayButtonRect(const QString& key) const {
     for (auto* b : trayButtons_)
         if (b->trayKey == key && !b->isHidden())
