@@ -19,10 +19,13 @@ namespace {
 // window reports where the pointer went, as no move of ours follows it.
 class LocalPointerMonitor : public QObject {
 public:
-    explicit LocalPointerMonitor(std::function<void(const QPointF&)> moved) : moved_(std::move(moved)) {}
+    LocalPointerMonitor(std::function<void(const QPointF&)> moved, std::function<void()> shown)
+        : moved_(std::move(moved)), shown_(std::move(shown)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A popup may open under a shown tooltip without a move: from a click, a key or a timer.
+        if (event->type() == QEvent::Show) shown_();
         // Each move reaches the window first, then its widgets: the window's copy counts once.
         if (!watched->isWindowType()) return false;
         if (event->type() == QEvent::MouseMove)
@@ -35,6 +38,7 @@ protected:
 
 private:
     std::function<void(const QPointF&)> moved_;
+    std::function<void()> shown_;
 };
 
 } // namespace
@@ -48,7 +52,8 @@ void BarHover::start() {
             if (e.type != platform::PointerEvent::Type::down) panel_.guard().windowsMayHaveChanged();
         }));
     if (auto* app = QCoreApplication::instance()) {
-        localMonitor_ = std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); });
+        localMonitor_ = std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); },
+                                                              [this] { popupMayHaveOpened(); });
         app->installEventFilter(localMonitor_.get());
     }
 }
@@ -85,7 +90,7 @@ void BarHover::updateTooltip(const QPointF& global) {
         return;
     }
     const std::optional<QString> text = view_->tooltipAt(global);
-    if (!text || text->isEmpty()) {
+    if (!text || text->isEmpty() || view_->popupOpen()) {
         dismissTooltip();
         return;
     }
@@ -106,9 +111,18 @@ void BarHover::dismissTooltip() {
     tipText_.reset();
 }
 
+void BarHover::popupMayHaveOpened() {
+    if (!tipTimer_ && !tipShown_) return;
+    if (TaskbarView* view = panel_.view(); view && view->popupOpen()) dismissTooltip();
+}
+
 void BarHover::showTooltip(const QString& text) {
     TaskbarView* view_ = panel_.view();
     if (!tipText_ || *tipText_ != text || !view_) return;
+    if (view_->popupOpen()) {
+        dismissTooltip();
+        return;
+    }
     auto* screens = platform::services().find<platform::Screens>();
     if (!screens) return;
     const QPointF mouse = platform::service<platform::GlobalPointer>().cursorPosition();

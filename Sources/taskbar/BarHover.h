@@ -26,6 +26,8 @@ public:
     void mouseMoved(const QPointF& global);
     void updateTooltip(const QPointF& global);
     void dismissTooltip();
+    // Closes the tooltip, shown or waiting, when one of the program's popups is open.
+    void popupMayHaveOpened();
     std::optional<QString> tipText() const { return tipText_; }
     bool tooltipShown() const { return tipShown_; }
 

@@ -78,6 +78,21 @@ QImage calculatorGlyph(double side, double scale) {
     return img;
 }
 
+QImage tinted(const QImage& picture, const QColor& tint) {
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb colour = tint.rgb();
+    const int tintAlpha = tint.alpha();
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb px = line[x];
+            const int ink = qAlpha(px) * (255 - qGray(px)) / 255;
+            line[x] = qRgba(qRed(colour), qGreen(colour), qBlue(colour), ink * tintAlpha / 255);
+        }
+    }
+    return out;
+}
+
 } // namespace drawn
 
 // ---------------------------------------------------------------- the panel's resources

@@ -32,6 +32,9 @@ void paintStartIcon(QPainter& painter, const QRectF& rect);
 // Side × side points, black on transparent, marked as a template (text key "template").
 QImage calculatorGlyph(double side, double scale = 2.0);
 QImage startIcon(double scale = 2.0);
+// A template picture in `tint`: dark opaque parts take the colour, light parts (the white
+// knockouts some symbols draw) stay clear, so the glyph keeps its shape.
+QImage tinted(const QImage& picture, const QColor& tint);
 } // namespace drawn
 
 // The bar's and the start menu's pictures and colours, each made once.

@@ -79,6 +79,10 @@ public:
     virtual QSizeF tooltipTextSize(const QString& text) const = 0;
     virtual void showTooltip(const QString& text, const QRectF& frame) = 0;
     virtual void hideTooltip() = 0;
+    // Whether one of the program's popups is open (a menu, or a window marked with the boolean
+    // property "barPopup": the start menu, the tray's popups, the preview cards). The bar's
+    // tooltips stay away while one is, so they never cover it.
+    virtual bool popupOpen() const { return false; }
     virtual std::optional<QRectF> trayButtonRect(const QString& key) const = 0;
     // Screen rectangles of the running application buttons, in row order.
     virtual QList<std::pair<qint64, QRectF>> appButtonRects() const = 0;

@@ -5,6 +5,8 @@
 #include "platform/Defaults.h"
 #include "platform/Services.h"
 #include "platform/StatusItems.h"
+#include "platform/SymbolImages.h"
+#include "taskbar/DrawnIcons.h"
 #include "taskbar/MenuBarMenus.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
@@ -111,14 +113,19 @@ void TrayArea::rebuild() {
 }
 
 void TrayArea::appendShortcuts(QList<TrayItem>& items, const QColor& tint) const {
+    TrayItem calculator = symbolItem("shortcut:calculator", "calculator", 14, trayTr("Calculator"), tint);
+    // We ship no calculator symbol of our own: the drawn glyph stands in, tinted like the others.
+    if (platform::SymbolImages::path(calculator.symbol).isNull()) {
+        calculator.symbol.clear();
+        calculator.image = TaskbarArt::calculatorGlyph(16);
+    }
     items << symbolItem("shortcut:downloads", "arrow.down.circle.fill", 14, trayTr("Downloads"), tint)
           << symbolItem("shortcut:clipboard", "doc.on.clipboard", 13, trayTr("Clipboard history"), tint)
           << symbolItem("shortcut:screenshot", "camera.viewfinder", 13,
                         trayTr("Capture screen area to clipboard (Alt+Shift+S)"), tint)
           << symbolItem("shortcut:dictation", "mic.fill", 13, trayTr("Dictate text (Ctrl+Shift+~)"), tint)
           << symbolItem("shortcut:settings", "gearshape.fill", 13, trayTr("Settings"), tint)
-          << symbolItem("shortcut:trash", "trash.fill", 13, trayTr("Trash"), tint)
-          << symbolItem("shortcut:calculator", "calculator", 14, trayTr("Calculator"), tint)
+          << symbolItem("shortcut:trash", "trash.fill", 13, trayTr("Trash"), tint) << calculator
           << symbolItem("chevron", "chevron.up", 11, trayTr("Show hidden icons"), tint, 20, 24);
 }
 

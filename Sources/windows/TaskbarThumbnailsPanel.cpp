@@ -30,6 +30,7 @@ public:
     explicit PreviewSurface(bool dark) : dark_(dark) {
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                        Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
+        setProperty("barPopup", true); // the bar's tooltips keep off it
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_DeleteOnClose);

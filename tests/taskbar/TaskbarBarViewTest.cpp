@@ -5,6 +5,7 @@
 #include "taskbar/view/TaskbarBar.h"
 
 #include <QApplication>
+#include <functional>
 
 namespace tovrika::test {
 namespace {
@@ -122,6 +123,155 @@ TEST_F(TaskbarBarViewTest, TheBarFollowsAPrimaryScreenAwayFromTheOrigin) {
     const auto downloads = b->trayButtonRect("shortcut:downloads");
     ASSERT_TRUE(downloads);
     EXPECT_TRUE(QRectF(strip).contains(*downloads));
+}
+
+// A tooltip closes when its control opens a popup and stays away while the popup is open, so it
+// never covers the popup's rows; once the popup is gone the control's tooltip shows again.
+TEST_F(TaskbarBarViewTest, TooltipsKeepOffOpenPopups) {
+    platform::RunningApplication helper;
+    helper.pid = 7;
+    helper.name = "Helper";
+    helper.bundlePath = "/opt/Helper.app";
+    helper.iconName = "icon-helper";
+    helper.activationPolicy = platform::ActivationPolicy::Accessory;
+    world.workspace->launch(helper);
+    panel().start();
+    struct Case {
+        QString key;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+        std::function<void()> close;
+    };
+    auto menu = [] { return QApplication::activePopupWidget(); };
+    const QList<Case> cases = {
+        {"shortcut:downloads", [&] { panel().trayArea().clicked("shortcut:downloads"); },
+         [&] { return panel().downloads().isOpen(); },
+         [&] { panel().trayArea().clicked("shortcut:downloads"); }},
+        {"app:/opt/Helper.app",
+         [&] { panel().trayArea().itemContextMenu(panel().trayArea().indexOf("app:/opt/Helper.app", 7)); },
+         [&] { return menu() != nullptr; }, [&] { menu()->close(); }},
+    };
+    const QPointF away(960, 500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const auto rect = bar()->trayButtonRect(c.key);
+        ASSERT_TRUE(rect);
+        auto hover = [&] {
+            world.windowSystem.pointer->move(away);
+            world.windowSystem.pointer->move(rect->center());
+            world.scheduler->advance(0.5);
+        };
+        hover();
+        ASSERT_TRUE(bar()->tooltipWindow()) << "the control's tooltip first shows";
+        c.open();
+        ASSERT_TRUE(c.isOpen());
+        EXPECT_FALSE(bar()->tooltipWindow()) << "opening the popup closes the tooltip";
+        hover();
+        EXPECT_FALSE(bar()->tooltipWindow()) << "no tooltip while the popup is open";
+        c.close();
+        ASSERT_FALSE(c.isOpen());
+        hover();
+        EXPECT_TRUE(bar()->tooltipWindow()) << "the tooltip again once the popup is gone";
+    }
+}
+
+// Every picture the bar shows, rendered as the bar paints it at 1× and 2×: none is empty or a single
+// colour, and a tinted symbol keeps its shape (its light knockouts stay clear, its dark ink coloured).
+class BarPicturesTest : public TaskbarBarViewTest {
+protected:
+    static QImage render(QWidget* w, double scale) {
+        QImage img((QSizeF(w->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(scale);
+        img.fill(Qt::transparent);
+        w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren); // no window background
+        return img.convertToFormat(QImage::Format_ARGB32);
+    }
+    // The picture's square in device pixels, centred in the button.
+    static QRect pictureRect(QWidget* w, double side, double scale) {
+        const double x = (w->width() - side) / 2, y = (w->height() - side) / 2;
+        return QRectF(x * scale, y * scale, side * scale, side * scale).toAlignedRect();
+    }
+    // Colour classes (transparent is one) holding at least 3% of the square each.
+    static int fairColours(const QImage& img, const QRect& r) {
+        QHash<int, int> counts;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                const int key =
+                    qAlpha(p) < 64 ? -1 : (qRed(p) >> 5) << 6 | (qGreen(p) >> 5) << 3 | qBlue(p) >> 5;
+                ++counts[key];
+            }
+        int fair = 0;
+        for (int n : counts)
+            if (n >= 0.03 * r.width() * r.height()) ++fair;
+        return fair;
+    }
+    // Source pixels plainly dark or plainly light that the tinted picture gets wrong, as a share.
+    static double shapeLost(const QImage& plain, const QImage& tinted, const QRect& r) {
+        int judged = 0, wrong = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb s = plain.pixel(x, y);
+                if (qAlpha(s) < 200) continue;
+                const int alpha = qAlpha(tinted.pixel(x, y));
+                if (qGray(s) < 60) {
+                    ++judged;
+                    wrong += alpha < 160;
+                } else if (qGray(s) > 195) {
+                    ++judged;
+                    wrong += alpha > 96;
+                }
+            }
+        return judged ? double(wrong) / judged : 1.0;
+    }
+    void checkAll(const QString& appearance) {
+        TaskbarBar* b = bar();
+        ASSERT_TRUE(b);
+        struct Shown {
+            QString name;
+            QWidget* widget;
+            double side;
+        };
+        QList<Shown> shown;
+        shown.append({"start", b->startButton(), double(b->startButton()->iconSize().width())});
+        for (QWidget* w : b->rowWidgets())
+            if (auto* icon = qobject_cast<TaskbarIconButton*>(w))
+                shown.append({"row " + icon->tip, icon, icon->pictureSide});
+        for (TaskbarIconButton* t : b->trayButtons())
+            shown.append({t->trayKey, t, t->pictureSide});
+        ASSERT_GE(shown.size(), 15);
+        for (const Shown& s : shown)
+            for (double scale : {1.0, 2.0}) {
+                SCOPED_TRACE((appearance + " " + s.name + " at " + QString::number(scale)).toStdString());
+                ASSERT_GT(s.side, 0) << "no picture";
+                const QImage img = render(s.widget, scale);
+                const QRect r = pictureRect(s.widget, s.side, scale);
+                EXPECT_GE(fairColours(img, r), 2) << "empty or a single colour";
+                auto* icon = qobject_cast<TaskbarIconButton*>(s.widget);
+                if (!icon || !icon->tint.isValid()) continue;
+                const QColor tint = icon->tint;
+                icon->tint = QColor();
+                const QImage plain = render(icon, scale);
+                icon->tint = tint;
+                EXPECT_LT(shapeLost(plain, img, r), 0.05) << "the tint covers the glyph's shape";
+            }
+    }
+};
+
+TEST_F(BarPicturesTest, EveryPictureShowsAtBothScalesInBothAppearances) {
+    launch(1, "Mail");
+    platform::RunningApplication own;
+    own.pid = QCoreApplication::applicationPid();
+    own.name = "Tovrika";
+    own.bundlePath = "/Apps/Tovrika.app";
+    world.workspace->launch(own);
+    for (bool dark : {false, true}) {
+        if (dark) world.defaults->setValue(platform::Defaults::globalDomain, "AppleInterfaceStyle", "Dark");
+        world.defaults->set("composerPanelEnabled", dark); // a toggle on and off in each
+        panel().start();
+        checkAll(dark ? "dark" : "light");
+        panel().teardown(false);
+    }
 }
 
 } // namespace

@@ -218,6 +218,7 @@ StartMenuWindow::StartMenuWindow()
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu);
+    setProperty("barPopup", true); // the bar's tooltips keep off it
     setMouseTracking(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -57,6 +57,7 @@ DownloadsPopup::DownloadsPopup(TaskbarPanel& panel)
       panel_(panel) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Tovrika downloads"));
+    setProperty("barPopup", true); // the bar's tooltips keep off it
     qApp->installEventFilter(this);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/DockWindows.h"
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
+#include "taskbar/DrawnIcons.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/ClockCalendarPopover.h"
@@ -77,12 +78,7 @@ void TaskbarIconButton::paintEvent(QPaintEvent* e) {
     p.setOpacity(alpha);
     p.setRenderHint(QPainter::Antialiasing);
     if (!picture.isNull()) {
-        QImage img = picture;
-        if (tint.isValid()) {
-            QPainter t(&img);
-            t.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            t.fillRect(img.rect(), tint);
-        }
+        const QImage img = tint.isValid() ? drawn::tinted(picture, tint) : picture;
         const double side = pictureSide > 0 ? pictureSide : std::min(width(), height()) - 4;
         p.drawImage(QRectF((width() - side) / 2, (height() - side) / 2, side, side), img);
     }
@@ -341,6 +337,10 @@ void TaskbarBar::setTray(const QList<TrayItem>& items) {
         if (!t.image.isNull()) {
             b->picture = t.image;
             b->pictureSide = 22;
+            if (t.image.text(QStringLiteral("template")) == QLatin1String("true")) {
+                b->pictureSide = t.image.deviceIndependentSize().width();
+                b->tint = t.tint;
+            }
         } else if (!t.symbol.isEmpty()) {
             const QString path = platform::SymbolImages::path(t.symbol);
             if (!path.isNull()) {
@@ -420,6 +420,14 @@ void TaskbarBar::showTooltip(const QString& text, const QRectF& frame) {
 
 void TaskbarBar::hideTooltip() {
     tip_.reset();
+}
+
+bool TaskbarBar::popupOpen() const {
+    if (QApplication::activePopupWidget()) return true;
+    // A menu counts from its show event on, before it becomes the active popup.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowType() == Qt::Popup || w->property("barPopup").toBool())) return true;
+    return false;
 }
 
 std::optional<QRectF> TaskbarBar::trayButtonRect(const QString& key) const {

@@ -132,6 +132,7 @@ public:
     QSizeF tooltipTextSize(const QString& text) const override;
     void showTooltip(const QString& text, const QRectF& frame) override;
     void hideTooltip() override;
+    bool popupOpen() const override;
     std::optional<QRectF> trayButtonRect(const QString& key) const override;
     QList<std::pair<qint64, QRectF>> appButtonRects() const override;
     bool popUpTrayMenu(int trayIndex, const TrayMenu& menu, double gap) override;
