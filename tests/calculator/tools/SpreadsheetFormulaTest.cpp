@@ -67,7 +67,8 @@ TEST_F(SpreadsheetFormula, RowsBeyondCountingAreReferenceErrors) {
     QJsonArray input;
     for (const auto& [expression, expected] : cases)
         input.append(formula(expression));
-    input.append(QJsonObject{{QStringLiteral("references"), QStringLiteral("SUM(A99999999999999999:B99999999999999999)+C1")}});
+    input.append(QJsonObject{
+        {QStringLiteral("references"), QStringLiteral("SUM(A99999999999999999:B99999999999999999)+C1")}});
     const QStringList results = evaluate(input);
     ASSERT_EQ(results.size(), input.size());
     for (size_t k = 0; k < std::size(cases); ++k)
@@ -79,7 +80,8 @@ TEST_F(SpreadsheetFormula, RowsBeyondCountingAreReferenceErrors) {
 TEST_F(SpreadsheetFormula, MinAndMaxOverMoreNumbersThanACallTakes) {
     QJsonArray rows;
     for (int y = 0; y < 100000; ++y)
-        rows.append(QJsonArray{QString::number(y - 3000), QString::number(7 * y % 100003), QStringLiteral("x")});
+        rows.append(
+            QJsonArray{QString::number(y - 3000), QString::number(7 * y % 100003), QStringLiteral("x")});
     const std::pair<const char*, const char*> cases[] = {
         {"=MAX(A1:A100000,B1:B100000)", R"("100002")"},
         {"=MIN(A1:A100000,B1:B100000)", R"("-3000")"},
