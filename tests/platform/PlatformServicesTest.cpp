@@ -194,7 +194,7 @@ TEST_F(LogOnceTest, EachToolAndFirstArgumentThatIsNotRunIsLoggedOnce) {
                            prefix + "/usr/bin/killall Dock (further \"killall Dock\" calls are not logged)",
                            prefix + "/usr/bin/killall ControlCenter (further \"killall ControlCenter\" calls "
                                     "are not logged)"}));
-    EXPECT_EQ(impl.foreignPrograms().commands().size(), 10) << "each call is still answered";
+    EXPECT_EQ(impl.foreignCommandLines().size(), 10) << "each call is still recorded";
 }
 
 TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {
@@ -212,32 +212,31 @@ TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {
     };
     linux_backend::QtProcesses impl;
     Processes& p = impl;
-    impl.foreignPrograms().respond("pmset", [](const QStringList&, const QByteArray&) {
-        ProcessResult r;
-        r.started = true;
-        r.exitCode = 0;
-        r.standardOutput = " SleepDisabled\t\t1\n";
-        return r;
-    });
     const QStringList foreign = {"killall",  "defaults", "pmset", "osascript", "screencapture",
                                  "iconutil", "codesign", "xattr", "open"};
+    // Each answers "not supported", never a success the caller would take as done.
     for (const QString& name : foreign) {
         const QString tool = makeTool(name);
-        EXPECT_TRUE(p.run(tool, {"Dock"}).ok()) << name.toStdString();
-        EXPECT_TRUE(p.startDetached(tool, {"ControlCenter"}).has_value()) << name.toStdString();
+        EXPECT_FALSE(p.supports(tool)) << name.toStdString();
+        const ProcessResult r = p.run(tool, {"Dock"});
+        EXPECT_TRUE(r.notSupported) << name.toStdString();
+        EXPECT_FALSE(r.ok()) << name.toStdString();
+        EXPECT_FALSE(p.startDetached(tool, {"ControlCenter"}).has_value()) << name.toStdString();
     }
     for (const char* path : {"/usr/bin/killall", "killall", "/usr/sbin/screencapture",
                              "/System/Library/PrivateFrameworks/Dock.framework/Dock"})
         EXPECT_TRUE(linux_backend::QtProcesses::isForeignProgram(path)) << path;
-    EXPECT_EQ(p.run("/usr/bin/pmset", {"-g"}).standardOutput, " SleepDisabled\t\t1\n");
     // Recorded in the order asked, none started.
-    EXPECT_EQ(impl.foreignPrograms().commands().size(), foreign.size() * 2 + 1);
-    EXPECT_EQ(impl.foreignPrograms().commandLines().first(), dir.path() + "/killall Dock");
+    EXPECT_EQ(impl.foreignCommandLines().size(), foreign.size() * 2);
+    EXPECT_EQ(impl.foreignCommandLines().first(), dir.path() + "/killall Dock");
     EXPECT_FALSE(QFile::exists(marker));
 
     // The same script under an ordinary name does run, so the check above can see a start.
     const QString ordinary = makeTool("notkillall");
-    EXPECT_TRUE(p.run(ordinary, {}).ok());
+    EXPECT_TRUE(p.supports(ordinary));
+    const ProcessResult ran1 = p.run(ordinary, {});
+    EXPECT_TRUE(ran1.ok());
+    EXPECT_FALSE(ran1.notSupported);
     QFile ran(marker);
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed(), ordinary.toUtf8());

@@ -61,12 +61,12 @@ ExecutableBundle::ExecutableBundle(const QString& executablePath)
     if (parsed && parsed->typeId() == QMetaType::QVariantMap) info_ = parsed->toMap();
 }
 
-QtProcesses::QtProcesses() : foreign_(std::make_shared<sim::SimProcesses>()) {
-    foreign_->pid = currentPid();
-    foreign_->uid = currentUid();
-}
+QtProcesses::QtProcesses() = default;
 
-void QtProcesses::logNotRun(const QString& program, const QStringList& arguments) {
+void QtProcesses::refuse(const QString& program, const QStringList& arguments) {
+    // Bounded: the program runs all day and asks again at every start of the bar.
+    foreign_.append((QStringList{program} + arguments).join(' '));
+    if (foreign_.size() > kForeignKept) foreign_.removeFirst();
     // The taskbar alone reads and writes dozens of the other system's settings at each start; one
     // line per tool and first argument ("defaults write", "killall Dock") says all there is.
     const QString kind = QStringList{QFileInfo(program).fileName(), arguments.value(0)}.join(' ').trimmed();
@@ -86,8 +86,10 @@ bool QtProcesses::isForeignProgram(const QString& program) {
 ProcessResult QtProcesses::run(const QString& program, const QStringList& arguments,
                                const QByteArray& standardInput, double timeoutSeconds) {
     if (isForeignProgram(program)) {
-        logNotRun(program, arguments);
-        return foreign_->run(program, arguments, standardInput, timeoutSeconds);
+        refuse(program, arguments);
+        ProcessResult r;
+        r.notSupported = true;
+        return r;
     }
     ProcessResult r;
     QProcess p;
@@ -112,16 +114,17 @@ ProcessResult QtProcesses::run(const QString& program, const QStringList& argume
 std::unique_ptr<ChildProcess> QtProcesses::start(const ChildLaunch& launch, ChildHandlers handlers,
                                                  QString* error) {
     if (isForeignProgram(launch.program)) {
-        logNotRun(launch.program, launch.arguments);
-        return foreign_->start(launch, std::move(handlers), error);
+        refuse(launch.program, launch.arguments);
+        if (error) *error = QStringLiteral("not supported on Linux: %1").arg(launch.program);
+        return nullptr;
     }
     return QtChildProcess::start(launch, std::move(handlers), error);
 }
 
 std::optional<qint64> QtProcesses::startDetached(const QString& program, const QStringList& arguments) {
     if (isForeignProgram(program)) {
-        logNotRun(program, arguments);
-        return foreign_->startDetached(program, arguments);
+        refuse(program, arguments);
+        return std::nullopt;
     }
     qint64 pid = 0;
     if (!QProcess::startDetached(program, arguments, QString(), &pid)) return std::nullopt;
