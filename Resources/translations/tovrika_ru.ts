@@ -2251,6 +2251,14 @@
         <translation>Увеличивать значки под указателем</translation>
     </message>
     <message>
+        <source>Not available on Linux: this desktop has no such panel to adjust.</source>
+        <translation>Недоступно в Linux: у этого рабочего стола нет такой панели.</translation>
+    </message>
+    <message>
+        <source>Not available here: Fn is not reported; programs already use Ctrl.</source>
+        <translation>Недоступно: клавиша Fn не видна, а Ctrl программы и так понимают.</translation>
+    </message>
+    <message>
         <source>Icon size:</source>
         <translation>Размер значков:</translation>
     </message>

@@ -48,6 +48,9 @@ public:
     // Where the system already delivers posted events before later keystrokes nothing changes.
     virtual void holdKeys() {}
     virtual void releaseKeys() {}
+    // False where the keyboard reports no Fn key and programs already take their shortcuts from
+    // Ctrl (X11): the remaps from Fn, and from Ctrl to the command key, have nothing to act on.
+    virtual bool remapsFnAndCommandKeys() const { return true; }
 };
 
 // Where the system delivers scroll events to taps only after the fact (X11 raw events), their

@@ -11,6 +11,8 @@ namespace tovrika::platform {
 
 struct ProcessResult {
     bool started = false; // false when the program could not be started at all
+    // The program does not exist on this system and was not tried (see Processes::supports).
+    bool notSupported = false;
     int exitCode = -1;
     bool timedOut = false;
     QByteArray standardOutput;
@@ -96,6 +98,12 @@ public:
     virtual bool terminate(qint64 pid, bool force = false) = 0;
     virtual qint64 currentPid() const = 0;
     virtual uint currentUid() const = 0;
+    // False for a program this system does not have the counterpart of; run() then answers
+    // notSupported and the caller must not take the work as done.
+    virtual bool supports(const QString& program) const {
+        (void)program;
+        return true;
+    }
 };
 
 } // namespace tovrika::platform

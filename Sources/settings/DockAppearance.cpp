@@ -12,6 +12,7 @@
 namespace tovrika {
 
 void applyDockAppearance(const Settings& settings) {
+    if (!settings_ui::panelAdjustable()) return;
     auto& processes = platform::service<platform::Processes>();
     const QString tool = QStringLiteral("/usr/bin/defaults");
     const QString dock = QStringLiteral("com.apple.dock");

@@ -14,7 +14,8 @@ namespace tovrika {
 class Settings;
 
 // Writes the stored Dock icon size (when above 0) and magnification to the Dock's preferences and
-// restarts the Dock. Failures of the commands are not reported.
+// restarts the Dock. Failures of the commands are not reported; where the process service does not
+// support the tool nothing is run.
 void applyDockAppearance(const Settings& settings);
 
 class DockAppearance : public QObject {

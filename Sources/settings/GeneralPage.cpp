@@ -65,8 +65,13 @@ void GeneralPage::addWindowsHabits(QVBoxLayout* stack) {
          K::invertTrackpadScrollEnabled},
     };
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Porting Windows standards")));
-    for (const Row& r : habits)
-        stack->addWidget(checks_.make(r.title, Settings::rawName(r.key)));
+    const bool fnRemaps = fnRemapsApply();
+    for (const Row& r : habits) {
+        QCheckBox* box = checks_.make(r.title, Settings::rawName(r.key));
+        stack->addWidget(box);
+        if (!fnRemaps && (r.key == K::copyKeysEnabled || r.key == K::fnNavigationRemapsEnabled))
+            stack->addWidget(markUnsupported(box, fnRemapUnsupportedReason));
+    }
 }
 
 void GeneralPage::addLayoutSwitching(QVBoxLayout* stack) {

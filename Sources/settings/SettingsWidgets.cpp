@@ -1,4 +1,7 @@
 #include "settings/SettingsWidgets.h"
+#include "platform/EventTaps.h"
+#include "platform/Processes.h"
+#include "platform/Services.h"
 #include "settings/SettingsShared.h"
 
 #include <QApplication>
@@ -88,6 +91,30 @@ QPushButton* pushButton(const char* title, QObject* context, std::function<void(
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QObject::connect(button, &QPushButton::clicked, context, std::move(action));
     return button;
+}
+
+const char* const panelUnsupportedReason =
+    QT_TRANSLATE_NOOP("SettingsWindow", "Not available on Linux: this desktop has no such panel to adjust.");
+const char* const fnRemapUnsupportedReason =
+    QT_TRANSLATE_NOOP("SettingsWindow", "Not available here: Fn is not reported; programs already use Ctrl.");
+
+QLabel* markUnsupported(QWidget* control, const char* reason) {
+    control->setEnabled(false);
+    control->setToolTip(localized(reason));
+    QLabel* label = hintLabel(reason);
+    label->setObjectName("unsupportedReason");
+    return label;
+}
+
+bool panelAdjustable() {
+    auto* processes = platform::services().find<platform::Processes>();
+    return processes && processes->supports(QStringLiteral("/usr/bin/defaults")) &&
+           processes->supports(QStringLiteral("/usr/bin/killall"));
+}
+
+bool fnRemapsApply() {
+    auto* taps = platform::services().find<platform::EventTaps>();
+    return taps && taps->remapsFnAndCommandKeys();
 }
 
 } // namespace tovrika::settings_ui

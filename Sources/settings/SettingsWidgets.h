@@ -22,5 +22,15 @@ QLabel* rowLabel(const char* text);
 QHBoxLayout* rowStack();
 QWidget* wrapRow(QHBoxLayout* row);
 QPushButton* pushButton(const char* title, QObject* context, std::function<void()> action);
+// A control this system cannot act on: disabled, with the reason as its tooltip and as the one-line
+// label returned, which goes right below it.
+QLabel* markUnsupported(QWidget* control, const char* reason);
+// Why: for the desktop panel's rows, and for the Fn and command-key remap rows.
+extern const char* const panelUnsupportedReason;
+extern const char* const fnRemapUnsupportedReason;
+// Whether the process service runs the desktop panel's preferences tool, and whether the keyboard
+// service applies the Fn and command-key remaps.
+bool panelAdjustable();
+bool fnRemapsApply();
 
 } // namespace tovrika::settings_ui

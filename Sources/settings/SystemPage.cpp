@@ -1,5 +1,6 @@
 #include "settings/SystemPage.h"
 #include "settings/SettingsCheckboxes.h"
+#include "settings/SettingsShared.h"
 #include "settings/SettingsWidgets.h"
 
 #include <QCheckBox>
@@ -44,8 +45,16 @@ QWidget* SystemPage::make() {
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Desktop panel")));
     stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
         "SettingsWindow", "Applies when the desktop panel is visible (Ostrevan taskbar off).")));
-    stack->addWidget(dock_.makeSizeRow());
-    stack->addWidget(dock_.makeMagnificationBox());
+    QWidget* size = dock_.makeSizeRow();
+    QWidget* magnify = dock_.makeMagnificationBox();
+    stack->addWidget(size);
+    stack->addWidget(magnify);
+    if (!panelAdjustable()) {
+        // One reason line under both rows.
+        size->setEnabled(false);
+        size->setToolTip(settings_detail::localized(panelUnsupportedReason));
+        stack->addWidget(markUnsupported(magnify, panelUnsupportedReason));
+    }
     return scrollWrap(page);
 }
 

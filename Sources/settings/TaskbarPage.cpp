@@ -62,10 +62,15 @@ QWidget* TaskbarPage::make() {
         {QT_TRANSLATE_NOOP("SettingsWindow", "Ostrevan Connect icons in the tray (VPN shield, folder cloud)"),
          K::dirazireZadidurTrayEnabled},
     };
+    const bool panel = panelAdjustable();
     for (const Row& r : dependents) {
         QCheckBox* box = checks_.make(r.title, Settings::rawName(r.key));
-        dependents_.append(box);
         stack->addWidget(box);
+        // These two move and lock the desktop panel; without it they stay off whatever the bar does.
+        if (!panel && (r.key == K::stageStripOnRightEnabled || r.key == K::dockHiddenLockedEnabled))
+            stack->addWidget(markUnsupported(box, panelUnsupportedReason));
+        else
+            dependents_.append(box);
     }
     stack->addWidget(makeHeightRow());
     stack->addWidget(makeStartIconRow());

@@ -1,8 +1,9 @@
-// Other programs' preferences change through their command-line tool; the running
-// program on Linux has neither program, and the process service logs those commands as not run.
+// Other programs' preferences change through their command-line tool; where the process service
+// does not support that tool nothing is tried and nothing is remembered as done.
 #include "taskbar/DockAdjustments.h"
 #include "app/Settings.h"
 #include "platform/Defaults.h"
+#include "platform/Log.h"
 #include "platform/Processes.h"
 #include "platform/Services.h"
 
@@ -23,6 +24,15 @@ const QList<std::pair<QString, QString>> kUserDockKeys = {{"orientation", "-stri
                                                           {"autohide-delay", "-float"},
                                                           {"static-only", "-bool"},
                                                           {"tilesize", "-int"}};
+
+// Whether the changes can be made here; logs the refusal once.
+bool canAdjust() {
+    if (DockAdjustments::supported()) return true;
+    platform::logOnce("dock adjustments not supported",
+                      "Tovrika taskbar: the desktop panel's adjustments are not supported on this system; "
+                      "nothing was changed");
+    return false;
+}
 
 platform::Defaults& defaults() {
     return platform::service<platform::Defaults>();
@@ -71,7 +81,13 @@ std::optional<QString> DockAdjustments::runProcess(const QString& path, const QS
     return text;
 }
 
+bool DockAdjustments::supported() {
+    auto* processes = platform::services().find<platform::Processes>();
+    return processes && processes->supports(kDefaultsTool) && processes->supports(kKillall);
+}
+
 void DockAdjustments::ensureDockOutOfTheWay() {
+    if (!canAdjust()) return;
     // Remember the user's own settings once, before the first change.
     if (!defaults().object(dockWasKey).isValid()) {
         QVariantMap was;
@@ -115,6 +131,12 @@ bool DockAdjustments::dockAdjusted() const {
 }
 
 void DockAdjustments::restoreDock() {
+    if (!canAdjust()) {
+        // A record of an adjustment that never happened here goes; the panel stays untouched.
+        defaults().remove(dockWasKey);
+        defaults().remove(dockAdjustedKey);
+        return;
+    }
     bool changed = false;
     for (const QString& key : kLockKeys)
         if (read(key)) {
@@ -161,6 +183,7 @@ void DockAdjustments::restoreDock() {
 }
 
 void DockAdjustments::lockDock() {
+    if (!canAdjust()) return;
     write("orientation", "-string", wantedEdge());
     write("autohide", "-bool", "true");
     write("autohide-delay", "-float", "1000000");
@@ -170,12 +193,17 @@ void DockAdjustments::lockDock() {
 }
 
 void DockAdjustments::unlockDock() {
+    if (!canAdjust()) return;
     for (const QString& key : kLockKeys)
         remove(key);
     restart("Dock");
 }
 
 void DockAdjustments::setSystemMenuBarClockHidden(bool hidden) {
+    if (!canAdjust()) {
+        if (!hidden) defaults().remove(clockWasAnalogKey);
+        return;
+    }
     auto& d = defaults();
     if (hidden) {
         // An earlier remembered face stays: repeated hiding keeps the one from before the first.
@@ -197,6 +225,10 @@ bool DockAdjustments::menuBarClockHidden() const {
 }
 
 void DockAdjustments::restoreMenuBarClock() {
+    if (!canAdjust()) {
+        defaults().remove(clockWasAnalogKey);
+        return;
+    }
     // The face the clock had before the bar hid it, digital when nothing is remembered.
     const QVariant remembered = defaults().object(clockWasAnalogKey);
     const bool analog = remembered.typeId() == QMetaType::Bool && remembered.toBool();

@@ -14,6 +14,10 @@ class DockAdjustments {
 public:
     explicit DockAdjustments(const Settings& settings) : settings_(settings) {}
 
+    // False where the panel's preferences tool does not exist (Linux): then every change below
+    // leaves everything as it was, stores nothing and says so once in the log.
+    static bool supported();
+
     void ensureDockOutOfTheWay();
     // True from moving the Dock out of the bar's way until the Dock is restored.
     bool dockAdjusted() const;

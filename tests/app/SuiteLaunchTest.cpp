@@ -179,7 +179,7 @@ TEST_F(SuiteLaunch, ASecondStartNeverEndsTheRunningSuite) {
 }
 
 // Switching the taskbar by address restarts the other system's Dock and clock with killall there;
-// here those commands are answered by the simulation and never reach the machine's killall.
+// here the panel's adjustments are not supported: nothing is tried, so the machine's killall never runs.
 TEST_F(SuiteLaunch, TheTaskbarSwitchNeverRunsTheMachinesKillall) {
     startBus();
     QString err = startSuite();
@@ -192,16 +192,15 @@ TEST_F(SuiteLaunch, TheTaskbarSwitchNeverRunsTheMachinesKillall) {
     }
     QElapsedTimer clock;
     clock.start();
-    while (!err.contains("killall ControlCenter") && clock.elapsed() < 60000) {
+    const QString refused =
+        "Tovrika taskbar: the desktop panel's adjustments are not supported on this system";
+    while (!err.contains(refused) && clock.elapsed() < 60000) {
         suite.waitForReadyRead(100);
         err += QString::fromUtf8(suite.readAllStandardError());
     }
-    EXPECT_TRUE(
-        err.contains("Tovrika: not run on Linux (a tool of the other desktop system): /usr/bin/killall Dock"))
-        << err.toStdString();
-    EXPECT_TRUE(
-        err.contains("not run on Linux (a tool of the other desktop system): /usr/bin/killall ControlCenter"))
-        << err.toStdString();
+    EXPECT_TRUE(err.contains(refused)) << err.toStdString();
+    EXPECT_FALSE(err.contains("killall Dock")) << err.toStdString();
+    EXPECT_FALSE(err.contains("killall ControlCenter")) << err.toStdString();
     EXPECT_EQ(suite.state(), QProcess::Running);
 }
 

@@ -122,14 +122,13 @@ TEST_F(CaptureFilesTest, AStartedVideoRestartsTheDockOnlyWithTheTaskbarOn) {
         settings.set(taskbar, Settings::Key::taskbarEnabled);
         ScreenVideoCapture video(settings);
         video.setTool("sh", {"-c", "cat >/dev/null"});
-        const int before = processes->foreignPrograms().commandLines().filter("killall Dock").size();
+        const int before = processes->foreignCommandLines().filter("killall Dock").size();
         video.start();
         ASSERT_TRUE(video.isRunning());
         scheduler().advance(1.1);
-        EXPECT_EQ(processes->foreignPrograms().commandLines().filter("killall Dock").size(), before);
+        EXPECT_EQ(processes->foreignCommandLines().filter("killall Dock").size(), before);
         scheduler().advance(0.2);
-        EXPECT_EQ(processes->foreignPrograms().commandLines().filter("killall Dock").size(),
-                  before + (taskbar ? 1 : 0));
+        EXPECT_EQ(processes->foreignCommandLines().filter("killall Dock").size(), before + (taskbar ? 1 : 0));
         std::optional<std::optional<QString>> result;
         video.setObserver([&](std::optional<QString> p) { result = p; });
         video.interrupt();

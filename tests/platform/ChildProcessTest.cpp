@@ -209,13 +209,13 @@ TEST_F(QtChildProcessTest, DroppingAChildKillsItAndMayHappenInsideItsHandlers) {
     }
 }
 
-TEST_F(QtChildProcessTest, ForeignProgramsGoToTheAnswererAndNeverRun) {
+TEST_F(QtChildProcessTest, ForeignProgramsAreNotSupportedAndNeverRun) {
     Transcript t;
-    auto child = processes.start(launchOf("/usr/bin/killall", {"Dock"}), t.handlers());
-    ASSERT_TRUE(child);
-    EXPECT_EQ(real.foreignPrograms().commandLines(), QStringList{"/usr/bin/killall Dock"});
-    ASSERT_EQ(real.foreignPrograms().children().size(), 1);
-    EXPECT_EQ(real.foreignPrograms().children().first()->launch.arguments, QStringList{"Dock"});
+    QString error;
+    auto child = processes.start(launchOf("/usr/bin/killall", {"Dock"}), t.handlers(), &error);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(error, "not supported on Linux: /usr/bin/killall");
+    EXPECT_EQ(real.foreignCommandLines(), QStringList{"/usr/bin/killall Dock"});
 }
 
 class SimChildTest : public tovrika::test::SimFixture {};

@@ -3,6 +3,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/Unsupported.h"
+#include "support/PrivateBus.h"
 #include "support/SimFixture.h"
 
 #include <QDir>
@@ -144,8 +146,8 @@ TEST(DBusDistributedNotificationsTest, RoundTripsThroughAPrivateSessionBus) {
     daemon.waitForFinished(60000);
 }
 
-// The other system's tools are answered by the simulation and never started, whatever folder
-// they are named in; a program of any other name runs for real.
+// The other system's tools answer "not supported" and are never started, whatever folder they are
+// named in; a program of any other name runs for real.
 class LogOnceTest : public tovrika::test::SimFixture {};
 
 TEST_F(LogOnceTest, EachKeyIsWrittenOnceUntilItIsForgotten) {
@@ -194,7 +196,7 @@ TEST_F(LogOnceTest, EachToolAndFirstArgumentThatIsNotRunIsLoggedOnce) {
                            prefix + "/usr/bin/killall Dock (further \"killall Dock\" calls are not logged)",
                            prefix + "/usr/bin/killall ControlCenter (further \"killall ControlCenter\" calls "
                                     "are not logged)"}));
-    EXPECT_EQ(impl.foreignPrograms().commands().size(), 10) << "each call is still answered";
+    EXPECT_EQ(impl.foreignCommandLines().size(), 10) << "each call is still recorded";
 }
 
 TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {
@@ -212,32 +214,31 @@ TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {
     };
     linux_backend::QtProcesses impl;
     Processes& p = impl;
-    impl.foreignPrograms().respond("pmset", [](const QStringList&, const QByteArray&) {
-        ProcessResult r;
-        r.started = true;
-        r.exitCode = 0;
-        r.standardOutput = " SleepDisabled\t\t1\n";
-        return r;
-    });
     const QStringList foreign = {"killall",  "defaults", "pmset", "osascript", "screencapture",
                                  "iconutil", "codesign", "xattr", "open"};
+    // Each answers "not supported", never a success the caller would take as done.
     for (const QString& name : foreign) {
         const QString tool = makeTool(name);
-        EXPECT_TRUE(p.run(tool, {"Dock"}).ok()) << name.toStdString();
-        EXPECT_TRUE(p.startDetached(tool, {"ControlCenter"}).has_value()) << name.toStdString();
+        EXPECT_FALSE(p.supports(tool)) << name.toStdString();
+        const ProcessResult r = p.run(tool, {"Dock"});
+        EXPECT_TRUE(r.notSupported) << name.toStdString();
+        EXPECT_FALSE(r.ok()) << name.toStdString();
+        EXPECT_FALSE(p.startDetached(tool, {"ControlCenter"}).has_value()) << name.toStdString();
     }
     for (const char* path : {"/usr/bin/killall", "killall", "/usr/sbin/screencapture",
                              "/System/Library/PrivateFrameworks/Dock.framework/Dock"})
         EXPECT_TRUE(linux_backend::QtProcesses::isForeignProgram(path)) << path;
-    EXPECT_EQ(p.run("/usr/bin/pmset", {"-g"}).standardOutput, " SleepDisabled\t\t1\n");
     // Recorded in the order asked, none started.
-    EXPECT_EQ(impl.foreignPrograms().commands().size(), foreign.size() * 2 + 1);
-    EXPECT_EQ(impl.foreignPrograms().commandLines().first(), dir.path() + "/killall Dock");
+    EXPECT_EQ(impl.foreignCommandLines().size(), foreign.size() * 2);
+    EXPECT_EQ(impl.foreignCommandLines().first(), dir.path() + "/killall Dock");
     EXPECT_FALSE(QFile::exists(marker));
 
     // The same script under an ordinary name does run, so the check above can see a start.
     const QString ordinary = makeTool("notkillall");
-    EXPECT_TRUE(p.run(ordinary, {}).ok());
+    EXPECT_TRUE(p.supports(ordinary));
+    const ProcessResult ran1 = p.run(ordinary, {});
+    EXPECT_TRUE(ran1.ok());
+    EXPECT_FALSE(ran1.notSupported);
     QFile ran(marker);
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed(), ordinary.toUtf8());
@@ -266,4 +267,31 @@ TEST(PathsTest, EveryFolderFollowsTheTemporaryHome) {
     }
     EXPECT_EQ(Paths::desktop(), home + "/Desktop");
     EXPECT_TRUE(Paths::runtime().endsWith("/Tovrika"));
+}
+
+// What the program installs where the session has no keyboard hooks, clipboard or window system:
+// every request fails visibly, nothing reads as success or as "nothing there", one line per service.
+TEST_F(LogOnceTest, UnsupportedServicesRefuseAndSayItOnce) {
+    using namespace tovrika::platform;
+    linux_backend::UnsupportedEventTaps taps;
+    linux_backend::UnsupportedInputSources sources;
+    linux_backend::UnsupportedPasteboard pasteboard;
+    linux_backend::UnsupportedWindows windows;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(taps.createTap(EventMask(~0ull), [](Event&) { return true; }));
+        EXPECT_EQ(taps.createSource(), nullptr);
+        EXPECT_FALSE(taps.remapsFnAndCommandKeys());
+        EXPECT_FALSE(sources.select(std::make_shared<InputSource>()));
+        pasteboard.setString("copied");
+        EXPECT_FALSE(pasteboard.string().has_value());
+        EXPECT_FALSE(windows.readableWindows(1).has_value()) << "unreadable, not an empty list";
+        EXPECT_FALSE(windows.raise(1));
+    }
+    QStringList refusals = log().lines().filter("not supported in this session");
+    EXPECT_EQ(refusals.size(), 4) << refusals.join('\n').toStdString();
+    std::optional<QImage> image;
+    windows.windowImage(1, [&](const QImage& i) { image = i; });
+    EXPECT_FALSE(image.has_value()) << "delivered later, as the real one is";
+    ASSERT_TRUE(tovrika::test::waitFor([&] { return image.has_value(); }));
+    EXPECT_TRUE(image->isNull());
 }

@@ -1,6 +1,9 @@
 // The pages' rows in each edition, the Dock rows, the taskbar page, and the language and
 // speech-model rows.
 #include "SettingsFixture.h"
+#include "platform/linux/LinuxServices.h"
+#include "platform/sim/SimEventTaps.h"
+#include "settings/SettingsWidgets.h"
 #include "settings/WordListEditor.h"
 #include "support/ForeignTerms.h"
 #include "support/TestPaths.h"
@@ -175,6 +178,71 @@ TEST_F(SettingsPagesTest, TaskbarDependentsFollowTheTaskbarSwitch) {
     scheduler().runPending();
     for (const auto& control : w.taskbarPage().taskbarDependents())
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+}
+
+// A keyboard that, like X11's, applies no Fn or command-key remaps.
+class NoFnTaps : public platform::sim::SimEventTaps {
+public:
+    bool remapsFnAndCommandKeys() const override { return false; }
+};
+
+// The rows this system may not act on: disabled with their reason where the capability is missing,
+// untouched where the simulated world has it.
+TEST_F(SettingsPagesTest, RowsWithoutTheirCapabilityAreDisabledWithTheReason) {
+    struct Row {
+        const char* page;
+        const char* name; // a checkbox's key, or the panel's icon size popup
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"general", "copyKeysEnabled", settings_ui::fnRemapUnsupportedReason},
+        {"general", "fnNavigationRemapsEnabled", settings_ui::fnRemapUnsupportedReason},
+        {"osttaskbar", "stageStripOnRightEnabled", settings_ui::panelUnsupportedReason},
+        {"osttaskbar", "dockHiddenLockedEnabled", settings_ui::panelUnsupportedReason},
+        {"system", "dockSizePopup", settings_ui::panelUnsupportedReason},
+        {"system", "dockMagnification", settings_ui::panelUnsupportedReason},
+    };
+    const QHash<QString, int> reasonLines = {{"general", 2}, {"osttaskbar", 2}, {"system", 1}};
+    setFlag(K::taskbarEnabled, true);
+    auto simTaps = platform::services().findShared<platform::EventTaps>();
+    auto simProcesses = world.processes;
+    for (bool supported : {true, false}) {
+        SCOPED_TRACE(supported ? "with the capabilities" : "without them");
+        if (supported) {
+            platform::install<platform::EventTaps>(simTaps);
+            platform::install<platform::Processes>(simProcesses);
+        } else {
+            platform::install<platform::EventTaps>(std::make_shared<NoFnTaps>());
+            platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
+        }
+        SettingsWindow w(settings, [] {});
+        w.setHost(&host);
+        w.show();
+        for (const auto& [page, count] : reasonLines.asKeyValueRange()) {
+            int found = 0;
+            for (QLabel* l : w.page(page)->findChildren<QLabel*>("unsupportedReason")) {
+                ++found;
+                EXPECT_FALSE(l->text().isEmpty());
+            }
+            EXPECT_EQ(found, supported ? 0 : count) << page.toStdString();
+        }
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            QWidget* control = w.page(r.page)->findChild<QWidget*>(r.name);
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->isEnabled(), supported);
+            QString tip;
+            for (QWidget* c = control; c && tip.isEmpty(); c = c->parentWidget())
+                tip = c->toolTip();
+            EXPECT_EQ(tip, supported ? QString() : QCoreApplication::translate("SettingsWindow", r.reason));
+        }
+        // The taskbar switch brings its other rows back, never the panel's two.
+        w.checks().checkboxes("taskbarEnabled").first()->click();
+        w.checks().checkboxes("taskbarEnabled").first()->click();
+        for (const char* name : {"stageStripOnRightEnabled", "dockHiddenLockedEnabled"})
+            EXPECT_EQ(w.page("osttaskbar")->findChild<QWidget*>(name)->isEnabled(), supported) << name;
+        w.windowWillClose();
+    }
 }
 
 TEST_F(SettingsPagesTest, HeightRoundsHalvesAwayFromZero) {

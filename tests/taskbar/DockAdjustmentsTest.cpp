@@ -209,5 +209,36 @@ TEST_F(DockAdjustmentsTest, RunProcessOfARealChildWithLargeOutputOnBothPipes) {
     EXPECT_EQ(DockAdjustments::runProcess("/nonexistent/program", {}), std::nullopt);
 }
 
+// The program's own process service has no panel tool: nothing is tried, nothing is remembered as
+// done, one log line says so, and an earlier false record goes on restore.
+TEST_F(DockAdjustmentsTest, WithoutThePanelToolNothingIsStoredAsDone) {
+    auto real = std::make_shared<platform::linux_backend::QtProcesses>();
+    platform::install<platform::Processes>(real);
+    ASSERT_FALSE(DockAdjustments::supported());
+    settings.set(true, Settings::Key::stageStripOnRightEnabled);
+    world.defaults->setValue("com.apple.menuextra.clock", "IsAnalog", false);
+    const QVariantMap clockBefore = world.defaults->dictionary("com.apple.menuextra.clock");
+    DockAdjustments d = adjustments();
+    d.ensureDockOutOfTheWay();
+    d.setSystemMenuBarClockHidden(true);
+    d.lockDock();
+    d.unlockDock();
+    EXPECT_FALSE(d.dockAdjusted());
+    EXPECT_FALSE(d.menuBarClockHidden());
+    EXPECT_FALSE(world.defaults->object(DockAdjustments::dockWasKey).isValid());
+    EXPECT_EQ(world.defaults->dictionary("com.apple.menuextra.clock"), clockBefore);
+    EXPECT_TRUE(real->foreignCommandLines().isEmpty())
+        << real->foreignCommandLines().join('\n').toStdString();
+    EXPECT_EQ(log().lines().filter("desktop panel's adjustments are not supported").size(), 1);
+
+    world.defaults->set(DockAdjustments::dockAdjustedKey, true);
+    world.defaults->set(DockAdjustments::clockWasAnalogKey, true);
+    d.restoreDock();
+    d.restoreMenuBarClock();
+    EXPECT_FALSE(d.dockAdjusted());
+    EXPECT_FALSE(d.menuBarClockHidden());
+    EXPECT_TRUE(real->foreignCommandLines().isEmpty());
+}
+
 } // namespace
 } // namespace tovrika::test

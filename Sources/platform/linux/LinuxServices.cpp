@@ -13,12 +13,10 @@
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/SniStatusItems.h"
+#include "platform/linux/Unsupported.h"
 #include "platform/linux/XdgApplications.h"
 #include "platform/linux/XdgLoginItems.h"
 #include "platform/linux/XdgUrlSchemes.h"
-#include "platform/sim/SimEventTaps.h"
-#include "platform/sim/SimInputSources.h"
-#include "platform/sim/SimPasteboard.h"
 #include <QGuiApplication>
 
 #include <QCoreApplication>
@@ -61,12 +59,12 @@ ExecutableBundle::ExecutableBundle(const QString& executablePath)
     if (parsed && parsed->typeId() == QMetaType::QVariantMap) info_ = parsed->toMap();
 }
 
-QtProcesses::QtProcesses() : foreign_(std::make_shared<sim::SimProcesses>()) {
-    foreign_->pid = currentPid();
-    foreign_->uid = currentUid();
-}
+QtProcesses::QtProcesses() = default;
 
-void QtProcesses::logNotRun(const QString& program, const QStringList& arguments) {
+void QtProcesses::refuse(const QString& program, const QStringList& arguments) {
+    // Bounded: the program runs all day and asks again at every start of the bar.
+    foreign_.append((QStringList{program} + arguments).join(' '));
+    if (foreign_.size() > kForeignKept) foreign_.removeFirst();
     // The taskbar alone reads and writes dozens of the other system's settings at each start; one
     // line per tool and first argument ("defaults write", "killall Dock") says all there is.
     const QString kind = QStringList{QFileInfo(program).fileName(), arguments.value(0)}.join(' ').trimmed();
@@ -86,8 +84,10 @@ bool QtProcesses::isForeignProgram(const QString& program) {
 ProcessResult QtProcesses::run(const QString& program, const QStringList& arguments,
                                const QByteArray& standardInput, double timeoutSeconds) {
     if (isForeignProgram(program)) {
-        logNotRun(program, arguments);
-        return foreign_->run(program, arguments, standardInput, timeoutSeconds);
+        refuse(program, arguments);
+        ProcessResult r;
+        r.notSupported = true;
+        return r;
     }
     ProcessResult r;
     QProcess p;
@@ -112,16 +112,17 @@ ProcessResult QtProcesses::run(const QString& program, const QStringList& argume
 std::unique_ptr<ChildProcess> QtProcesses::start(const ChildLaunch& launch, ChildHandlers handlers,
                                                  QString* error) {
     if (isForeignProgram(launch.program)) {
-        logNotRun(launch.program, launch.arguments);
-        return foreign_->start(launch, std::move(handlers), error);
+        refuse(launch.program, launch.arguments);
+        if (error) *error = QStringLiteral("not supported on Linux: %1").arg(launch.program);
+        return nullptr;
     }
     return QtChildProcess::start(launch, std::move(handlers), error);
 }
 
 std::optional<qint64> QtProcesses::startDetached(const QString& program, const QStringList& arguments) {
     if (isForeignProgram(program)) {
-        logNotRun(program, arguments);
-        return foreign_->startDetached(program, arguments);
+        refuse(program, arguments);
+        return std::nullopt;
     }
     qint64 pid = 0;
     if (!QProcess::startDetached(program, arguments, QString(), &pid)) return std::nullopt;
@@ -274,14 +275,15 @@ void installLinuxServices(const QString& executablePath) {
     r.install<NotificationCenter>(std::make_shared<NotificationCenter>());
     r.install<Workspace>(std::make_shared<LinuxWorkspace>());
     r.install<PowerManagement>(std::make_shared<LogindPower>());
-    // No system-wide key interception or layout service here: simulated taps and sources, the real clipboard.
+    // Key interception and layouts come with an X11 display (installKeyboardServices); until then,
+    // and on Wayland, they answer "not supported". The clipboard needs a GUI application.
     // The sounds need Qt Multimedia, so the program installs them next to its tray.
-    r.install<EventTaps>(std::make_shared<sim::SimEventTaps>());
-    r.install<InputSources>(std::make_shared<sim::SimInputSources>());
+    r.install<EventTaps>(std::make_shared<UnsupportedEventTaps>());
+    r.install<InputSources>(std::make_shared<UnsupportedInputSources>());
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         r.install<Pasteboard>(std::make_shared<QtPasteboard>());
     else
-        r.install<Pasteboard>(std::make_shared<sim::SimPasteboard>());
+        r.install<Pasteboard>(std::make_shared<UnsupportedPasteboard>());
     const QString name = bundle->infoString("CFBundleName").isEmpty() ? QString("Tovrika")
                                                                       : bundle->infoString("CFBundleName");
     r.install<LoginItems>(std::make_shared<XdgLoginItems>(domain, name, executablePath));

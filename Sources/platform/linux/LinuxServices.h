@@ -5,7 +5,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
-#include "platform/sim/SimServices.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -37,8 +36,8 @@ private:
 
 // Real processes, except the programs that exist only on the other desktop system: on Linux a file
 // of that name is missing or something else entirely (psmisc's killall ends every process of a
-// name, of every user when run as root; "open" is openvt), so those go to a simulated answerer
-// and are never started.
+// name, of every user when run as root; "open" is openvt), so those are never started and answer
+// "not supported".
 class QtProcesses : public Processes {
 public:
     QtProcesses();
@@ -52,14 +51,17 @@ public:
     qint64 currentPid() const override;
     uint currentUid() const override;
 
+    bool supports(const QString& program) const override { return !isForeignProgram(program); }
+
     // True for a program path (or bare name) of the other system's command-line tools.
     static bool isForeignProgram(const QString& program);
-    // What answers those programs; tests and the running program may teach it answers.
-    sim::SimProcesses& foreignPrograms() { return *foreign_; }
+    // The latest of those asked for, as command lines, oldest first (at most kForeignKept).
+    QStringList foreignCommandLines() const { return foreign_; }
+    static constexpr int kForeignKept = 64;
 
 private:
-    static void logNotRun(const QString& program, const QStringList& arguments);
-    std::shared_ptr<sim::SimProcesses> foreign_;
+    void refuse(const QString& program, const QStringList& arguments);
+    QStringList foreign_;
 };
 
 // Linux has no per-application permission prompts for these: accessibility is granted, screen
@@ -110,7 +112,7 @@ private:
     ActivationPolicy policy_ = ActivationPolicy::Regular;
 };
 
-// Installs the real Linux services, and simulated ones where Linux has no counterpart.
+// Installs the real Linux services, and ones answering "not supported" where Linux has none.
 void installLinuxServices(const QString& executablePath);
 
 } // namespace tovrika::platform::linux_backend

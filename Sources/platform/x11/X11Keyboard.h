@@ -68,6 +68,7 @@ public:
     bool isTapEnabled(TapId tap) const override;
     std::shared_ptr<EventSource> createSource() override;
     void post(const Event& event) override;
+    bool remapsFnAndCommandKeys() const override { return false; }
     void setExclusiveKeys(const QList<KeyCombination>& keys) override;
     void holdKeys() override;
     void releaseKeys() override;
