@@ -340,16 +340,15 @@ QString ClipboardStore::identity(const RichEntry& e) {
     return "t:" + storedText(e.text);
 }
 
+QByteArray ClipboardStore::pngOf(const Job& job) {
+    if (!job.image) return {};
+    if (job.data.isEmpty()) return encodePng(job.image->image);
+    if (job.format == "png") return job.data;
+    return encodePng(QImage::fromData(job.data, job.format.constData()));
+}
+
 void ClipboardStore::run(const Job& job) {
-    QByteArray png;
-    if (job.image) {
-        if (job.data.isEmpty())
-            png = encodePng(job.image->image);
-        else if (job.format == "png")
-            png = job.data;
-        else
-            png = encodePng(QImage::fromData(job.data, job.format.constData()));
-    }
+    const QByteArray png = pngOf(job);
     platform::FileLock lock(lockPath());
     if (!lock.acquire(lockTimeoutMs)) {
         platform::logOnce(
@@ -369,15 +368,31 @@ void ClipboardStore::run(const Job& job) {
     unwrittenImages_.clear();
 
     bool damaged = false;
-    const QList<Record> theirs = readRecords(indexPath(), damaged).value_or(QList<Record>());
     if (!job.save) {
         QList<RichEntry> named;
-        for (const Record& r : theirs)
+        for (const Record& r : readRecords(indexPath(), damaged).value_or(QList<Record>()))
             if (r.type == "text" && textKey(r.value)) named.append(RichEntry::makeText(r.value));
         removeUnnamedTextFiles(named, job.damaged || damaged);
         return;
     }
+    QSet<QString> known = job.known;
+    const QList<RichEntry> result = merge(job, known, damaged);
+    for (const RichEntry& e : result)
+        if (e.kind == RichEntry::Kind::text) writeTextFile(e.text);
+    if (!writeReplacing(indexPath(),
+                        indexBytes(result, [this](const QString& text) { return storedText(text); }))) {
+        if (!unwrittenBase_) unwrittenBase_ = job.base;
+        return;
+    }
+    unwrittenBase_.reset();
+    // An index that is damaged now (another program wrote it) may have named any file.
+    removeUnnamedImages(result, job.damaged || damaged, known);
+    removeUnnamedTextFiles(result, job.damaged || damaged);
+    publish(job, result);
+}
 
+QList<RichEntry> ClipboardStore::merge(const Job& job, QSet<QString>& known, bool& damaged) {
+    const QList<Record> theirs = readRecords(indexPath(), damaged).value_or(QList<Record>());
     const QList<RichEntry> base = unwrittenBase_.value_or(job.base);
     QStringList baseKeys, mineKeys, theirKeys;
     QHash<QString, RichEntry> mine;
@@ -392,7 +407,6 @@ void ClipboardStore::run(const Job& job) {
             if (const auto file = textKey(key.mid(2))) knownTexts.insert(*file, e.text);
     }
     QHash<QString, Record> stored;
-    QSet<QString> known = job.known;
     for (const Record& r : theirs) {
         QString key;
         if (r.type == "text")
@@ -433,17 +447,10 @@ void ClipboardStore::run(const Job& job) {
             result.append(e);
         }
     }
-    for (const RichEntry& e : result)
-        if (e.kind == RichEntry::Kind::text) writeTextFile(e.text);
-    if (!writeReplacing(indexPath(),
-                        indexBytes(result, [this](const QString& text) { return storedText(text); }))) {
-        if (!unwrittenBase_) unwrittenBase_ = job.base;
-        return;
-    }
-    unwrittenBase_.reset();
-    // An index that is damaged now (another program wrote it) may have named any file.
-    removeUnnamedImages(result, job.damaged || damaged, known);
-    removeUnnamedTextFiles(result, job.damaged || damaged);
+    return result;
+}
+
+void ClipboardStore::publish(const Job& job, const QList<RichEntry>& result) {
     std::lock_guard guard(mutex_);
     merged_ = std::make_pair(job.save, result);
     // Only the texts still in the history stay hashed: the cache keeps its texts alive.

@@ -96,6 +96,13 @@ public:
 private:
     struct Job;
     void run(const Job& job);
+    // The job's picture as PNG bytes; empty for a job without one.
+    static QByteArray pngOf(const Job& job);
+    // The history after merging this copy's entries with the index as stored now, under the store's
+    // lock; `known` gains the stored images, `damaged` says whether the stored index was damaged.
+    QList<RichEntry> merge(const Job& job, QSet<QString>& known, bool& damaged);
+    // Publishes a merged history to the main thread and keeps only the hashes of texts still in it.
+    void publish(const Job& job, const QList<RichEntry>& result);
     QString identity(const RichEntry& entry);
     void removeUnnamedImages(const QList<RichEntry>& entries, bool damaged, const QSet<QString>& known);
     void removeUnnamedTextFiles(const QList<RichEntry>& entries, bool damaged);

@@ -272,6 +272,20 @@ bool BundleInstaller::isArchive(const QString& path) {
     return f.open(QIODevice::ReadOnly) && f.peek(2) == QByteArrayLiteral("\x1f\x8b");
 }
 
+// The links go last, each followed through the others to a place inside the folder first.
+static bool makeLinks(LinkTree& links, const QByteArray& root, QString* why, const std::atomic<bool>* stop) {
+    for (const QString& rel : links.order()) {
+        if (stopped(stop)) return refuse(why, QStringLiteral("stopped"));
+        if (!links.resolve(rel)) return refuse(why, QStringLiteral("a link out of the folder: ") + rel);
+    }
+    for (const QString& rel : links.order()) {
+        const QByteArray path = root + '/' + QFile::encodeName(rel);
+        if (symlink(QFile::encodeName(links.target(rel)).constData(), path.constData()) != 0)
+            return refuse(why, QStringLiteral("cannot make the link ") + rel);
+    }
+    return true;
+}
+
 bool BundleInstaller::unpack(const QString& archive, const QString& target, const QString& topName,
                              QString* why, const std::atomic<bool>* stop) {
     GzReader in(archive);
@@ -345,16 +359,7 @@ bool BundleInstaller::unpack(const QString& archive, const QString& target, cons
     }
     if (!sawTop && !QFileInfo(QFile::decodeName(root) + QLatin1Char('/') + topName).isDir())
         return refuse(why, QStringLiteral("no ") + topName + QStringLiteral(" in the archive"));
-    for (const QString& rel : links.order()) {
-        if (stopped(stop)) return refuse(why, QStringLiteral("stopped"));
-        if (!links.resolve(rel)) return refuse(why, QStringLiteral("a link out of the folder: ") + rel);
-    }
-    for (const QString& rel : links.order()) {
-        const QByteArray path = root + '/' + QFile::encodeName(rel);
-        if (symlink(QFile::encodeName(links.target(rel)).constData(), path.constData()) != 0)
-            return refuse(why, QStringLiteral("cannot make the link ") + rel);
-    }
-    return true;
+    return makeLinks(links, root, why, stop);
 }
 
 QString BundleInstaller::executablePath(const QString& bundlePath) {

@@ -268,19 +268,23 @@ std::pair<quint32, X11WindowContents::Watched*> X11WindowContents::find(quint32 
     return {it->second, w == watched_.end() ? nullptr : &w->second};
 }
 
+void X11WindowContents::onDamage(const xcb_generic_event_t* e) {
+    auto* d = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+    auto [client, w] = find(d->drawable);
+    if (!w) return;
+    if (d->damage == w->repaint && w->repaint) {
+        painted(client, *w, QRect(d->area.x, d->area.y, d->area.width, d->area.height));
+        return;
+    }
+    if (d->damage != w->damage) return; // a late report of a repaint already over
+    ++damageEvents_;
+    changed(client, *w);
+}
+
 void X11WindowContents::onEvent(const xcb_generic_event_t* e) {
     const uint8_t type = e->response_type & 0x7f;
     if (type == uint8_t(damageBase_ + XCB_DAMAGE_NOTIFY)) {
-        auto* d = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
-        auto [client, w] = find(d->drawable);
-        if (!w) return;
-        if (d->damage == w->repaint && w->repaint) {
-            painted(client, *w, QRect(d->area.x, d->area.y, d->area.width, d->area.height));
-            return;
-        }
-        if (d->damage != w->damage) return; // a late report of a repaint already over
-        ++damageEvents_;
-        changed(client, *w);
+        onDamage(e);
         return;
     }
     // The frame's events come through the root's substructure, the client's through its structure

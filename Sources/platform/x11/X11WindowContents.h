@@ -91,6 +91,7 @@ private:
     void freePixmap(Surface& s);
     std::pair<quint32, Watched*> find(quint32 window);
     void onEvent(const xcb_generic_event_t* e);
+    void onDamage(const xcb_generic_event_t* e);
     void changed(quint32 client, Watched& w);
     quint32 findTopLevel(quint32 window) const;
 

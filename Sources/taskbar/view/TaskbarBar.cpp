@@ -220,7 +220,8 @@ void TaskbarBar::paintEvent(QPaintEvent*) {
     if (rightStrip_) p.fillRect(QRect(rightStrip_->x(), 6, 1, height_ - 12), line);
 }
 
-QImage TaskbarBar::appIcon(const AppButton& b, int side) const {
+// An application's picture at `side` points (drawn at twice that); `base` is the bar's font.
+static QImage appIcon(const AppButton& b, int side, const QFont& base) {
     QIcon icon;
     if (!b.iconName.isEmpty())
         icon = QFileInfo(b.iconName).isAbsolute() ? QIcon(b.iconName) : QIcon::fromTheme(b.iconName);
@@ -234,7 +235,7 @@ QImage TaskbarBar::appIcon(const AppButton& b, int side) const {
     p.setPen(Qt::NoPen);
     p.setBrush(tile);
     p.drawRoundedRect(QRectF(img.rect()), side / 2.5, side / 2.5);
-    QFont f = font();
+    QFont f = base;
     f.setPixelSize(side);
     f.setBold(true);
     p.setFont(f);
@@ -269,7 +270,7 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
         }
         auto* b = new TaskbarIconButton(this);
         b->previews = panel_.peers().previews;
-        b->picture = appIcon(e.button, h - 16);
+        b->picture = appIcon(e.button, h - 16, font());
         b->pictureSide = h - 16;
         b->setFixedSize(h - 8, h - 2);
         applyButtonState(b, e.button);
@@ -353,7 +354,7 @@ void TaskbarBar::setTray(const QList<TrayItem>& items) {
             AppButton a;
             a.iconName = t.iconName;
             a.name = t.tooltip;
-            b->picture = appIcon(a, 18);
+            b->picture = appIcon(a, 18, font());
             b->pictureSide = 18;
         }
         const int index = int(trayButtons_.size());

@@ -165,7 +165,6 @@ protected:
 private:
     void configureAppButton(TaskbarIconButton* button, const AppButton& app);
     void applyButtonState(TaskbarIconButton* button, const AppButton& app);
-    QImage appIcon(const AppButton& b, int side) const;
 
     TaskbarPanel& panel_;
     int height_ = 40;
