@@ -14,7 +14,7 @@ namespace tovrika {
 
 namespace {
 
-// Why the window system or the keyboard is not supported, or where it runs for real.
+// Why the window system or the keyboard runs simulated, or where it runs for real.
 QString windowSystemReason(const BackendFacts& f) {
     if (f.windowSystemX11) return QStringLiteral("DISPLAY is set");
     if (f.displaySet) return QStringLiteral("the display has no EWMH window manager");
@@ -33,10 +33,10 @@ QList<BackendRow> backendTable(const BackendFacts& f) {
     QList<BackendRow> rows;
     for (const char* service : {"Defaults", "Bundle", "Processes", "Permissions", "Scheduler", "Workspace"})
         rows.append({service, "linux", "always on Linux"});
-    const QString windows = f.windowSystemX11 ? "x11" : "unsupported";
+    const QString windows = f.windowSystemX11 ? "x11" : "sim";
     for (const char* service : {"WindowServer", "Screens", "Accessibility", "GlobalPointer", "DockWindows"})
         rows.append({service, windows, windowSystemReason(f)});
-    const QString keyboard = f.keyboardX11 ? "x11" : "unsupported";
+    const QString keyboard = f.keyboardX11 ? "x11" : "sim";
     for (const char* service : {"EventTaps", "InputSources"})
         rows.append({service, keyboard, keyboardReason(f)});
     const bool anyDisplay = f.displaySet || f.waylandSet;

@@ -754,13 +754,13 @@ bool installKeyboardServices(const QString& display) {
     std::shared_ptr<X11Connection> x;
     if (!display.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY")) x = X11Connection::open(display);
     if (!x) {
-        log("keyboard: not supported (no X11 display)");
+        log("keyboard: simulated (no X11 display)");
         return false;
     }
     auto sources = std::make_shared<X11InputSources>(x);
     auto taps = std::make_shared<X11EventTaps>(x, sources);
     if (!taps->ready()) {
-        log("keyboard: not supported (the X11 display lacks XInput 2.1 or XTest)");
+        log("keyboard: simulated (the X11 display lacks XInput 2.1 or XTest)");
         return false;
     }
     r.install<InputSources>(std::static_pointer_cast<InputSources>(sources));
