@@ -90,12 +90,14 @@ TEST_F(FeedbackClientTest, EmailKeepsInnerLineBreaksAndVersionFallsBack) {
 }
 
 TEST_F(FeedbackClientTest, ServerRepliesDecideTheResult) {
+    const QString unreachable = FeedbackClient::Failure{std::nullopt, UpdateFeed::serverAddress()}.message();
     struct Case {
         const char* name;
         test::ServedResponse response;
         bool success;
         QString message;
     } cases[] = {
+        // A reply that is no answer is told like no reply, naming the server that was asked.
         {"500 with {}",
          {500, "application/json", "{}"},
          false,
@@ -104,8 +106,8 @@ TEST_F(FeedbackClientTest, ServerRepliesDecideTheResult) {
          {422, "application/json", R"({"error":"bad_email"})"},
          false,
          "Check the e-mail address."},
-        {"HTML page", {503, "text/html", "<html>down</html>"}, false, FeedbackClient::Failure{}.message()},
-        {"closed", {200, "", "", true, false, true}, false, FeedbackClient::Failure{}.message()},
+        {"HTML page", {503, "text/html", "<html>down</html>"}, false, unreachable},
+        {"closed", {200, "", "", true, false, true}, false, unreachable},
         {"no length", {200, "application/json", R"({"id":7})", false}, true, {}},
     };
     for (const Case& c : cases) {
