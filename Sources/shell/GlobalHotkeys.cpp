@@ -137,10 +137,22 @@ bool GlobalHotkeys::handleHotkey(quint16 keyCode, quint64 flags) {
 
 QList<platform::KeyCombination> GlobalHotkeys::hotkeys() const {
     const quint64 cmdCtrl = Command | Control, cmdCtrlShift = Command | Control | Shift;
-    QList<platform::KeyCombination> keys{
-        {kGrave, Shift | Control}, {kD, Option},  {kS, Shift | Option}, {kS, cmdCtrl}, {kS, cmdCtrlShift},
-        {kEscape, Command},        {kR, cmdCtrl}, {kR, cmdCtrlShift},   {kV, cmdCtrl}, {kV, cmdCtrlShift},
-        {kV, Shift | Option}};
+    // The paste chords too: paste-to-file takes them only where a file manager is in front, which
+    // is known only when the key comes, and the platform lets a chord it holds back go on.
+    QList<platform::KeyCombination> keys{{kGrave, Shift | Control},
+                                         {kD, Option},
+                                         {kS, Shift | Option},
+                                         {kS, cmdCtrl},
+                                         {kS, cmdCtrlShift},
+                                         {kEscape, Command},
+                                         {kR, cmdCtrl},
+                                         {kR, cmdCtrlShift},
+                                         {kV, cmdCtrl},
+                                         {kV, cmdCtrlShift},
+                                         {kV, Shift | Option},
+                                         {kV, Command},
+                                         {kV, Control},
+                                         {kV, Command | Option}};
     for (quint16 key : {k1, k2, k3, k4, kLeft, kRight, kUp, kDown})
         keys.append({key, cmdCtrl});
     return keys;

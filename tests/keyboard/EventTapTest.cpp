@@ -151,6 +151,8 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
 // both editions, and they are handed to the platform with the tap and taken back with it.
 TEST_F(EventTapTest, ExclusiveKeysAreSwallowedHotkeys) {
     selectSource(SimInputSources::russian()); // Cmd+grave converts where grave types ё
+    // In a file manager with a picture on the clipboard, where paste-to-file takes the paste chords.
+    features->clipboard->fileManager = features->clipboard->fileable = true;
     for (bool switcher : {false, true}) {
         SCOPED_TRACE(switcher ? "switcher edition" : "suite");
         AppMode::overrideForTesting(switcher);

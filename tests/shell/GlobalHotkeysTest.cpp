@@ -42,6 +42,26 @@ TEST_F(GlobalHotkeysTest, AMissingProviderDropsItsActionsWithOneLogLine) {
     EXPECT_TRUE(features->calls().isEmpty());
 }
 
+// Platforms hold back the listed chords before any program sees them, so a chord the table may
+// swallow and does not list reaches the program in front as well (paste-to-file's Super+V typed
+// "v" into the file manager). Every key with every set of modifiers, in a file manager with a
+// picture on the clipboard, where the most chords are taken.
+TEST_F(GlobalHotkeysTest, EveryChordItMaySwallowIsListed) {
+    features->clipboard->fileManager = true;
+    features->clipboard->fileable = true;
+    const QList<platform::KeyCombination> listed = hotkeys->hotkeys();
+    for (quint16 key = 0; key < 128; ++key)
+        for (quint64 bits = 0; bits < 16; ++bits) {
+            const quint64 mods = (bits & 1 ? Shift : 0) | (bits & 2 ? Control : 0) | (bits & 4 ? Option : 0) |
+                                 (bits & 8 ? Command : 0);
+            if (hotkeys->handleHotkey(key, mods)) {
+                EXPECT_TRUE(listed.contains(platform::KeyCombination{key, mods}))
+                    << "key " << key << " with modifiers " << std::hex << mods;
+            }
+        }
+    scheduler().runPending();
+}
+
 TEST(BackendTableTest, EachServiceNamesItsBackendAndWhy) {
     struct Case {
         const char* name;

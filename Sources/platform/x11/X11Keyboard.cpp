@@ -261,7 +261,7 @@ quint8 x11KeyFor(quint16 virtualKey) {
 } // namespace
 
 X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11InputSources> sources)
-    : x_(std::move(x)), sources_(std::move(sources)) {
+    : x_(std::move(x)), sources_(std::move(sources)), spareKeys_(x_, [this] { releaseXTestGrab(); }) {
     xcb_connection_t* c = x_->connection();
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
     const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c, &xcb_test_id);
@@ -302,6 +302,7 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
 }
 
 X11EventTaps::~X11EventTaps() {
+    spareKeys_.giveBack();
     setExclusiveKeys({});
     if (activeTaps_ > 0) grabLineKeys(false);
     grabKeyboards(false);
@@ -323,32 +324,85 @@ void X11EventTaps::removeTap(TapId tap) {
     if (swallowing_.erase(tap) && --activeTaps_ == 0) grabLineKeys(false);
 }
 
+namespace {
+
+// An active grab of the device's keys for this client alone.
+xcb_input_xi_grab_device_cookie_t grabDevice(X11Connection& x, quint16 device) {
+    uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    return xcb_input_xi_grab_device(x.connection(), x.root(), XCB_CURRENT_TIME, XCB_CURSOR_NONE, device,
+                                    XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                    XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &mask);
+}
+
+// A passive grab of the key on the device, plain and with Shift, with Caps Lock and Num Lock either
+// way; chords stay the programs'.
+void grabLineKey(X11Connection& x, quint8 code, quint16 device, bool on) {
+    xcb_connection_t* c = x.connection();
+    uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    std::vector<uint32_t> modifiers;
+    for (uint32_t shift : {0u, uint32_t(XCB_MOD_MASK_SHIFT)})
+        for (uint32_t locks : {0u, uint32_t(XCB_MOD_MASK_LOCK), uint32_t(XCB_MOD_MASK_2),
+                               uint32_t(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)})
+            modifiers.push_back(shift | locks);
+    if (on)
+        xcb_discard_reply(
+            c, xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, x.root(), XCB_CURSOR_NONE, code, device,
+                                                uint16_t(modifiers.size()), 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
+                                                XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                                XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask, modifiers.data())
+                   .sequence);
+    else
+        xcb_input_xi_passive_ungrab_device(c, x.root(), code, device, uint16_t(modifiers.size()),
+                                           XCB_INPUT_GRAB_TYPE_KEYCODE, modifiers.data());
+}
+
+} // namespace
+
 void X11EventTaps::findKeyboards() {
     xcb_connection_t* c = x_->connection();
     auto* reply =
         xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
     if (!reply) return;
+    const QList<quint16> known = keyboards_;
     keyboards_.clear();
     for (auto it = xcb_input_xi_query_device_infos_iterator(reply); it.rem;
          xcb_input_xi_device_info_next(&it)) {
-        if (it.data->type != XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD) continue;
+        const quint16 id = it.data->deviceid;
         const QByteArray name(xcb_input_xi_device_info_name(it.data),
                               xcb_input_xi_device_info_name_length(it.data));
-        // The server's own device for XTest posts, ours and any test tool's.
+        // The server's own device for XTest posts, ours and any input tool's.
         if (name.contains("XTEST")) {
-            if (!xtestKeyboard_) xtestKeyboard_ = it.data->deviceid;
-        } else {
-            keyboards_.append(it.data->deviceid);
+            if (!xtestKeyboard_ && it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD) xtestKeyboard_ = id;
+            continue;
         }
+        // A keyboard grabbed through XInput2 (a held key, a hold, another program's grab) shows as
+        // floating until the grab ends; it is still attached, and a real detachment is announced.
+        if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD ||
+            (it.data->type == XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE && known.contains(id)))
+            keyboards_.append(id);
     }
     free(reply);
+}
+
+void X11EventTaps::forgetKeyboards(const xcb_ge_generic_event_t* event) {
+    const auto* hierarchy = reinterpret_cast<const xcb_input_hierarchy_event_t*>(event);
+    constexpr uint32_t gone = XCB_INPUT_HIERARCHY_MASK_SLAVE_REMOVED |
+                              XCB_INPUT_HIERARCHY_MASK_SLAVE_DETACHED |
+                              XCB_INPUT_HIERARCHY_MASK_DEVICE_DISABLED;
+    for (auto it = xcb_input_hierarchy_infos_iterator(hierarchy); it.rem; xcb_input_hierarchy_info_next(&it))
+        if (it.data->flags & gone) {
+            keyboards_.removeAll(it.data->deviceid);
+            grabbed_.removeAll(it.data->deviceid);
+        }
 }
 
 void X11EventTaps::grabKeyboards(bool on) {
     xcb_connection_t* c = x_->connection();
     if (!on) {
-        for (quint16 id : grabbed_)
+        for (quint16 id : grabbed_) {
             xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, id);
+            syncGroup(id);
+        }
         grabbed_.clear();
         x_->flush();
         return;
@@ -356,14 +410,13 @@ void X11EventTaps::grabKeyboards(bool on) {
     if (!grabbed_.isEmpty()) return;
     findKeyboards();
     // Slave devices only: the master keeps taking our XTest posts to the focused program, while
-    // the grabbed keyboards' keys come to us alone.
-    uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    // the grabbed keyboards' keys come to us alone. The XTEST device, which carries other
+    // programs' posts as well, is let go around each of ours (fakeKey).
+    QList<quint16> devices = keyboards_;
+    if (xtestKeyboard_) devices.append(xtestKeyboard_);
     std::vector<std::pair<quint16, xcb_input_xi_grab_device_cookie_t>> cookies;
-    for (quint16 id : keyboards_)
-        cookies.emplace_back(id, xcb_input_xi_grab_device(c, x_->root(), XCB_CURRENT_TIME, XCB_CURSOR_NONE,
-                                                          id, XCB_INPUT_GRAB_MODE_22_ASYNC,
-                                                          XCB_INPUT_GRAB_MODE_22_ASYNC,
-                                                          XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &mask));
+    for (quint16 id : devices)
+        cookies.emplace_back(id, grabDevice(*x_, id));
     for (auto& [id, cookie] : cookies) {
         auto* reply = xcb_input_xi_grab_device_reply(c, cookie, nullptr);
         // Another program's grab (an open menu) wins; that keyboard's keys are then taken back
@@ -375,30 +428,12 @@ void X11EventTaps::grabKeyboards(bool on) {
 
 void X11EventTaps::grabLineKeys(bool on) {
     if (on) findKeyboards();
-    xcb_connection_t* c = x_->connection();
-    uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
-    // Plain and with Shift, with Caps Lock and Num Lock either way; chords stay the programs'.
-    std::vector<uint32_t> modifiers;
-    for (uint32_t shift : {0u, uint32_t(XCB_MOD_MASK_SHIFT)})
-        for (uint32_t locks : {0u, uint32_t(XCB_MOD_MASK_LOCK), uint32_t(XCB_MOD_MASK_2),
-                               uint32_t(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)})
-            modifiers.push_back(shift | locks);
-    for (quint16 key : {KeyCode::Return, KeyCode::Tab, KeyCode::KeypadEnter}) {
-        const quint8 code = x11KeyFor(key);
-        if (!code) continue;
-        for (quint16 id : keyboards_) {
-            if (on)
-                xcb_discard_reply(c, xcb_input_xi_passive_grab_device(
-                                         c, XCB_CURRENT_TIME, x_->root(), XCB_CURSOR_NONE, code, id,
-                                         uint16_t(modifiers.size()), 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
-                                         XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
-                                         XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask, modifiers.data())
-                                         .sequence);
-            else
-                xcb_input_xi_passive_ungrab_device(c, x_->root(), code, id, uint16_t(modifiers.size()),
-                                                   XCB_INPUT_GRAB_TYPE_KEYCODE, modifiers.data());
-        }
-    }
+    QList<quint16> devices = keyboards_;
+    if (xtestKeyboard_) devices.append(xtestKeyboard_);
+    for (quint16 key : {KeyCode::Return, KeyCode::Tab, KeyCode::KeypadEnter})
+        if (const quint8 code = x11KeyFor(key))
+            for (quint16 id : devices)
+                grabLineKey(*x_, code, id, on);
     x_->flush();
 }
 
@@ -462,13 +497,21 @@ void X11EventTaps::setExclusiveKeys(const QList<KeyCombination>& keys) {
 
 void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool internal) {
     xcb_connection_t* c = x_->connection();
-    if (down && (userDown_.count(keycode) || postedDown_.count(keycode))) {
+    // The XTEST device carries other programs' posts as well as ours: held back during a hold, or
+    // grabbed by another program's line key until it goes up, it is let go around each of ours.
+    // The server handles our requests in order, so none of theirs gets through meanwhile. Our own
+    // line keys must not activate the grab.
+    releaseXTestGrab();
+    const bool lineKey = xtestKeyboard_ && down && activeTaps_ > 0 && isLineKey(keycode);
+    if (lineKey) grabLineKey(*x_, keycode, xtestKeyboard_, false);
+    if (down && (userDown_.count(keycode) || postedDown_.count(keycode) || xtestDown_.count(keycode))) {
         // The server drops a press of a key that is down (the user still holds the Space that
-        // ended the word): up first, then the press counts. The user's own release comes later
-        // and the server drops it.
+        // ended the word, another program's XTest press was held back): up first, then the press
+        // counts. The user's own release comes later and the server drops it.
         xcb_test_fake_input(c, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         posted_.push_back({keycode, false, 0, true});
         userDown_.erase(keycode);
+        xtestDown_.erase(keycode);
     }
     xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
                         0);
@@ -479,6 +522,23 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
     posted_.push_back({keycode, down, userData, internal});
     while (posted_.size() > maxPostedPending)
         posted_.pop_front();
+    if (lineKey) grabLineKey(*x_, keycode, xtestKeyboard_, true);
+    if (grabbed_.contains(xtestKeyboard_)) xcb_discard_reply(c, grabDevice(*x_, xtestKeyboard_).sequence);
+}
+
+void X11EventTaps::releaseXTestGrab() {
+    if (!xtestLineKeyDown_ && !grabbed_.contains(xtestKeyboard_)) return;
+    xcb_input_xi_ungrab_device(x_->connection(), XCB_CURRENT_TIME, xtestKeyboard_);
+    xtestLineKeyDown_ = false;
+    syncGroup(xtestKeyboard_);
+}
+
+void X11EventTaps::syncGroup(quint16 device) {
+    // A grabbed device floats apart from the core keyboard and misses its group lock (the
+    // retype's above all); its keys would go out in the old group.
+    if (sources_)
+        xcb_xkb_latch_lock_state(x_->connection(), device, 0, 0, 1, uint8_t(sources_->currentGroup()), 0, 0,
+                                 0);
 }
 
 bool X11EventTaps::typesCharacter(quint8 keycode, quint64 modifiers) const {
@@ -510,24 +570,49 @@ void X11EventTaps::post(const Event& event) {
     const bool down = event.type() == EventType::KeyDown;
     if (event.type() != EventType::KeyDown && event.type() != EventType::KeyUp) return;
     const qint64 userData = event.sourceUserData();
-    quint8 code = 0;
-    quint64 flags = event.flags() & mainModifiers;
-    // Shortcuts posted with Command (copy, paste) are Control shortcuts in X11 programs.
-    if (flags & EventFlags::Command) flags = (flags & ~EventFlags::Command) | EventFlags::Control;
     const QString text = event.unicodeString();
-    if (!text.isEmpty()) {
-        const auto key = keyForCharacter(text.toUcs4().value(0));
-        if (!key) {
-            platform::log(
-                QString("Tovrika X11 keyboard: no key types \"%1\" in the current layout").arg(text));
-            return;
-        }
-        code = key->first;
-        flags = key->second ? EventFlags::Shift : 0;
-    } else {
-        code = x11KeyFor(event.keyCode());
+    if (text.isEmpty()) {
+        const quint8 code = x11KeyFor(event.keyCode());
         if (!code) return;
+        quint64 flags = event.flags() & mainModifiers;
+        // Shortcuts posted with Command (copy, paste) are Control shortcuts in X11 programs.
+        if (flags & EventFlags::Command) flags = (flags & ~EventFlags::Command) | EventFlags::Control;
+        postKey(code, flags, down, userData);
+        x_->flush();
+        return;
     }
+    // Each code point of the character on a key of its own: all but the last go down and up with
+    // the key-down, the last is let go with the key-up, on the key it went down on.
+    const QList<uint> points = text.toUcs4();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const bool last = i + 1 == points.size();
+        if (!down && !last) continue;
+        std::optional<std::pair<quint8, bool>> key;
+        if (!down && pressedText_.count(text)) {
+            key = pressedText_[text];
+            pressedText_.erase(text);
+        } else {
+            key = keyForCharacter(points[i]);
+            if (!key)
+                if (const auto spare = spareKeys_.keyFor(points[i])) key = std::pair{*spare, false};
+        }
+        if (!key) {
+            platform::log(QString("Tovrika X11 keyboard: no key can type \"%1\"").arg(text));
+            continue;
+        }
+        const quint64 flags = key->second ? EventFlags::Shift : 0;
+        if (!last) {
+            postKey(key->first, flags, true, userData);
+            postKey(key->first, flags, false, userData);
+            continue;
+        }
+        if (down) pressedText_[text] = *key;
+        postKey(key->first, flags, down, userData);
+    }
+    x_->flush();
+}
+
+void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal) {
     // The modifiers the user holds and the event does not name (the Command of the convert hotkey,
     // a Shift held for the next word) are lifted around the key, since the server applies the
     // keyboard's modifiers to posted keys.
@@ -549,12 +634,12 @@ void X11EventTaps::post(const Event& event) {
     if (down)
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
-                fakeKey(m.x11, true, userData);
-    fakeKey(code, down, userData);
+                fakeKey(m.x11, true, userData, internal);
+    fakeKey(code, down, userData, internal);
     if (!down) {
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
-                fakeKey(m.x11, false, userData);
+                fakeKey(m.x11, false, userData, internal);
         for (quint8 k : lifted_)
             if (userDown_.count(k)) {
                 fakeKey(k, true, 0, true);
@@ -562,6 +647,101 @@ void X11EventTaps::post(const Event& event) {
             }
         lifted_.clear();
     }
+}
+
+namespace {
+
+// The keysym of a character: Latin-1 as itself, the rest as Unicode keysyms; line breaks and tabs
+// as their keys; 0 for other control characters.
+quint32 keysymForCharacter(char32_t c) {
+    if (c == '\n' || c == '\r') return 0xff0d;
+    if (c == '\t') return 0xff09;
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c > 0x10ffff) return 0;
+    return c < 0x100 ? quint32(c) : 0x01000000u | quint32(c);
+}
+
+bool unmapped(const xcb_keysym_t* syms, int count) {
+    return std::all_of(syms, syms + count, [](xcb_keysym_t s) { return s == 0; });
+}
+
+} // namespace
+
+X11SpareKeys::X11SpareKeys(std::shared_ptr<X11Connection> x, std::function<void()> beforeMapping)
+    : x_(std::move(x)), beforeMapping_(std::move(beforeMapping)) {
+    giveBackTimer_.setSingleShot(true);
+    giveBackTimer_.callOnTimeout([this] { giveBack(); });
+}
+
+X11SpareKeys::~X11SpareKeys() {
+    giveBack();
+}
+
+QList<quint8> X11SpareKeys::inUse() const {
+    QList<quint8> out;
+    for (const auto& [code, keysym] : mapped_)
+        out.append(code);
+    return out;
+}
+
+std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
+    const quint32 keysym = keysymForCharacter(c);
+    if (!keysym) return std::nullopt;
+    giveBackTimer_.start(holdMs);
+    for (auto it = mapped_.begin(); it != mapped_.end(); ++it)
+        if (it->second == keysym) {
+            // Most recently used last: the first is the one to map anew when all are taken.
+            const auto used = *it;
+            mapped_.erase(it);
+            mapped_.push_back(used);
+            return used.first;
+        }
+    xcb_connection_t* conn = x_->connection();
+    if (!scanned_) {
+        scanned_ = true;
+        // Key codes without symbols, from the top: input tools take theirs from the bottom.
+        const xcb_setup_t* setup = xcb_get_setup(conn);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        if (auto* map = xcb_get_keyboard_mapping_reply(
+                conn, xcb_get_keyboard_mapping(conn, setup->min_keycode, quint8(count)), nullptr)) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+            const int per = map->keysyms_per_keycode;
+            for (int k = setup->max_keycode; k >= setup->min_keycode; --k)
+                if (unmapped(syms + (k - setup->min_keycode) * per, per) && !virtualKeyCodeForX11(quint8(k)))
+                    free_.append(quint8(k));
+            free(map);
+        }
+    }
+    quint8 code = 0;
+    while (!code && !free_.isEmpty()) {
+        // Another program may have taken it since.
+        const quint8 candidate = free_.takeFirst();
+        if (auto* map =
+                xcb_get_keyboard_mapping_reply(conn, xcb_get_keyboard_mapping(conn, candidate, 1), nullptr)) {
+            if (unmapped(xcb_get_keyboard_mapping_keysyms(map), map->keysyms_per_keycode)) code = candidate;
+            free(map);
+        }
+    }
+    if (!code) {
+        if (mapped_.empty()) return std::nullopt;
+        code = mapped_.front().first;
+        mapped_.erase(mapped_.begin());
+    }
+    if (beforeMapping_) beforeMapping_();
+    // Both levels, so that a Shift the user holds types the same.
+    const xcb_keysym_t syms[2] = {keysym, keysym};
+    xcb_change_keyboard_mapping(conn, 1, code, 2, syms);
+    mapped_.push_back({code, keysym});
+    return code;
+}
+
+void X11SpareKeys::giveBack() {
+    giveBackTimer_.stop();
+    const xcb_keysym_t none[2] = {0, 0};
+    for (const auto& [code, keysym] : mapped_) {
+        xcb_change_keyboard_mapping(x_->connection(), 1, code, 2, none);
+        free_.append(code);
+    }
+    mapped_.clear();
     x_->flush();
 }
 
@@ -571,6 +751,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
     if (ge->extension != xiOpcode_) return;
     if (ge->event_type == XCB_INPUT_HIERARCHY) {
         if (activeTaps_ > 0) grabLineKeys(false);
+        forgetKeyboards(ge);
         findKeyboards();
         if (activeTaps_ > 0) grabLineKeys(true);
         return;
@@ -578,12 +759,30 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
     if (ge->event_type == XCB_INPUT_KEY_PRESS || ge->event_type == XCB_INPUT_KEY_RELEASE) {
         // A grabbed keyboard's key: no program has it.
         const auto* key = reinterpret_cast<const xcb_input_key_press_event_t*>(event);
-        if (!keyboards_.contains(key->deviceid)) return;
         const bool down = ge->event_type == XCB_INPUT_KEY_PRESS;
+        if (xtestKeyboard_ && key->deviceid == xtestKeyboard_) {
+            // Another program's XTest key, held back or a line key grabbed by its press. Ours
+            // are let through, but one that the grab took all the same is posted again.
+            const Posted own = takePosted(quint8(key->detail), down, key->deviceid);
+            if (own.userData != 0 || own.internal) {
+                fakeKey(own.keycode, own.down, own.userData, own.internal);
+                x_->flush();
+                return;
+            }
+            // Outside a hold only a line key's grab brings them, and it lasts until that key is up.
+            if (!grabbed_.contains(xtestKeyboard_) && (down || isLineKey(quint8(key->detail))))
+                xtestLineKeyDown_ = down;
+            if (down)
+                xtestDown_.insert(quint8(key->detail));
+            else
+                xtestDown_.erase(quint8(key->detail));
+        } else if (!keyboards_.contains(key->deviceid)) {
+            return;
+        }
         if (const ModifierKey* m = modifierKey(quint8(key->detail)))
             liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
         held_.push_back({quint8(key->detail), down, bool(key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT),
-                         false, false});
+                         false, false, toolGroup(key->deviceid)});
         if (holding()) ++keysHeldBack_;
         replayHeld();
         return;
@@ -626,7 +825,8 @@ X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16
 
 bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice) {
     // Return and Tab come again through their grab, which the press has just activated.
-    if (down && activeTaps_ > 0 && keyboards_.contains(sourceDevice) && isLineKey(keycode) &&
+    const bool fromXTest = xtestKeyboard_ && sourceDevice == xtestKeyboard_;
+    if (down && activeTaps_ > 0 && (keyboards_.contains(sourceDevice) || fromXTest) && isLineKey(keycode) &&
         !((liveModifiers_ | modifiers_) & (EventFlags::Control | EventFlags::Option | EventFlags::Command)))
         return true;
     if (down)
@@ -637,15 +837,20 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
         liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
     if (!down && !holding() && held_.empty() && postedDown_.count(keycode)) {
         // The user let go of a key whose press we posted for them: the XTEST device lets go
-        // too, or the server would drop our next press of that key.
+        // too, or the server would drop our next press of that key. A key of the XTEST device
+        // itself has just let go there.
         replayedDown_.erase(keycode);
-        fakeKey(keycode, false, 0, true);
-        x_->flush();
+        if (fromXTest) {
+            postedDown_.erase(keycode);
+        } else {
+            fakeKey(keycode, false, 0, true);
+            x_->flush();
+        }
     }
     if (!holding() && held_.empty()) return false;
     // The program got this key before the grab took hold: its character is erased now and
     // the key is replayed after the retype.
-    Held key{keycode, down, repeat, true, false};
+    Held key{keycode, down, repeat, true, false, toolGroup(sourceDevice)};
     if (down && typesCharacter(keycode, liveModifiers_)) {
         takeBack();
         key.takenBack = true;
@@ -686,7 +891,43 @@ void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 us
     if (typesCharacter(keycode, modifiers_)) takeBack();
 }
 
+int X11EventTaps::toolGroup(quint16 sourceDevice) const {
+    // Input tools pick the group for each key they post (xdotool locks it around the key), so the
+    // group current as the key arrives is the one it types in.
+    return sources_ && xtestKeyboard_ && sourceDevice == xtestKeyboard_ ? sources_->currentGroup() : -1;
+}
+
 void X11EventTaps::deliver(const Held& key) {
+    const int current = sources_ ? sources_->currentGroup() : 0;
+    if (!key.down || key.group < 0 || key.group == current || !sources_ || modifierKey(key.keycode)) {
+        deliverInGroup(key, 0);
+        return;
+    }
+    // An input tool's key, typed in the group it chose: the taps see it in that group, and the
+    // program gets the character it typed there, whatever group the program reads keys in now.
+    const InputSourceRef source = sources_->keyboardSources().value(key.group);
+    const auto vk = virtualKeyCodeForX11(key.keycode);
+    const bool chord = modifiers_ & (EventFlags::Control | EventFlags::Option | EventFlags::Command);
+    const char32_t character = vk && !chord && source && source->layout
+                                   ? source->layout->character(*vk, modifiers_ & EventFlags::Shift)
+                                   : 0;
+    sources_->presentGroup(key.group);
+    const bool type = deliverInGroup(key, character);
+    sources_->presentGroup(current);
+    if (type) typeCharacter(character);
+}
+
+void X11EventTaps::typeCharacter(char32_t c) {
+    auto key = keyForCharacter(c);
+    if (!key)
+        if (const auto spare = spareKeys_.keyFor(c)) key = std::pair{*spare, false};
+    if (!key) return;
+    const quint64 flags = key->second ? EventFlags::Shift : 0;
+    postKey(key->first, flags, true, 0, true);
+    postKey(key->first, flags, false, 0, true);
+}
+
+bool X11EventTaps::deliverInGroup(const Held& key, char32_t character) {
     if (const ModifierKey* m = modifierKey(key.keycode)) {
         modifiers_ = key.down ? (modifiers_ | m->flag) : (modifiers_ & ~m->flag);
         Event e(EventType::FlagsChanged);
@@ -694,12 +935,12 @@ void X11EventTaps::deliver(const Held& key) {
         e.setFlags(modifiers_);
         taps_.dispatch(e);
         if (!key.seen) fakeKey(key.keycode, key.down, 0, true);
-        return;
+        return false;
     }
     const auto vk = virtualKeyCodeForX11(key.keycode);
     if (!vk) {
         if (!key.seen) fakeKey(key.keycode, key.down, 0, true);
-        return;
+        return false;
     }
     Event e = Event::keyboard(nullptr, *vk, key.down);
     e.setIntegerValue(EventField::KeyboardAutorepeat, key.repeat ? 1 : 0);
@@ -711,14 +952,15 @@ void X11EventTaps::deliver(const Held& key) {
         const bool replayed = replayedDown_.erase(key.keycode) > 0;
         const bool pressedBefore = !key.seen && userDown_.erase(key.keycode) > 0;
         if (replayed || pressedBefore) fakeKey(key.keycode, false, 0, true);
-        return;
+        return false;
     }
     if (key.seen && !key.takenBack) {
         // The program has it and nothing could be erased; a swallowed character still can be.
         if (!passed && typesCharacter(key.keycode, modifiers_)) takeBack();
-        return;
+        return false;
     }
-    if (!passed) return;
+    if (!passed) return false;
+    if (character) return true;
     const KeyCombination combination{*vk, modifiers_ & mainModifiers};
     const bool exclusive = exclusive_.contains(combination);
     if (exclusive) grab(combination, false);
@@ -729,6 +971,7 @@ void X11EventTaps::deliver(const Held& key) {
     } else {
         replayedDown_.insert(key.keycode);
     }
+    return false;
 }
 
 void X11EventTaps::replayHeld() {

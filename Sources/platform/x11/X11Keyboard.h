@@ -3,11 +3,13 @@
 // observed through XInput2 raw events, with posting through XTest. X11 lets no client hold back
 // another program's key, so the keys a tap must swallow are passive grabs (setExclusiveKeys); a
 // swallowed key that was only observed has already been typed and is taken back with a Backspace.
-// While the program posts a retype the user's keyboards are grabbed (XInput2, slave devices only,
-// so posted keys still reach the programs) and the keys typed meanwhile are replayed after it.
-// Return and Tab are held back the same way whenever they are pressed, so a switched word's
-// re-posted Return is the only one. A press posted for a key the user still holds is preceded by
-// its release, since the server drops a press of a key that is down.
+// While the program posts a retype the keyboards are grabbed (XInput2, slave devices only, so
+// posted keys still reach the programs) and the keys typed meanwhile are replayed after it. That
+// includes the XTEST device, through which input tools type as well as we do: it is let go around
+// each of our posts. Return and Tab are held back the same way whenever they are pressed, so a
+// switched word's re-posted Return is the only one. A press posted for a key the user still holds
+// is preceded by its release, since the server drops a press of a key that is down. Characters
+// the current layout lacks are typed on spare key codes mapped for the while.
 #include "platform/EventTaps.h"
 #include "platform/InputSources.h"
 #include "platform/TapTable.h"
@@ -17,11 +19,14 @@
 #include <QList>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
+#include <xcb/xinput.h>
 
 namespace tovrika::platform::x11 {
 
@@ -38,6 +43,9 @@ public:
 
     // The XKB group of the current source (0...3).
     int currentGroup() const { return group_; }
+    // Makes `group` current here alone, without asking the server: the group a key being handled
+    // was typed in, for those who read the current source meanwhile.
+    void presentGroup(int group) { group_ = group; }
     // Parses the server's XKB rule names ("evdev\0pc105\0us,ru\0,\0\0") into layout and variant
     // pairs, one per group.
     static QList<std::pair<QString, QString>> groupsFromRuleNames(const QByteArray& ruleNames);
@@ -53,6 +61,35 @@ private:
     QList<InputSourceRef> sources_;
     int group_ = 0;
     ObserverList<std::function<void()>> observers_;
+};
+
+// Spare key codes (without symbols) mapped to the characters the current layout lacks, as XTest
+// typing tools do. A mapping lasts while it is used and is given back `holdMs` after the last use,
+// since the programs read it only when they handle the key; with none to spare the least recently
+// used code is mapped anew.
+class X11SpareKeys {
+public:
+    // `beforeMapping` runs before the mapping changes (a grabbed device would miss the change).
+    X11SpareKeys(std::shared_ptr<X11Connection> x, std::function<void()> beforeMapping);
+    ~X11SpareKeys();
+    X11SpareKeys(const X11SpareKeys&) = delete;
+    X11SpareKeys& operator=(const X11SpareKeys&) = delete;
+
+    static constexpr int holdMs = 2000;
+    // The key code that types `c` unshifted from now on; none for a control character, or when
+    // the keyboard has no code to spare.
+    std::optional<quint8> keyFor(char32_t c);
+    void giveBack();
+    // The key codes mapped now.
+    QList<quint8> inUse() const;
+
+private:
+    std::shared_ptr<X11Connection> x_;
+    std::function<void()> beforeMapping_;
+    std::vector<std::pair<quint8, quint32>> mapped_; // key code and keysym, most recently used last
+    QList<quint8> free_;                             // key codes without symbols, not mapped by us
+    bool scanned_ = false;
+    QTimer giveBackTimer_;
 };
 
 class X11EventTaps : public EventTaps {
@@ -78,6 +115,7 @@ public:
     int keysHeldBack() const { return keysHeldBack_; }
     // A hold is released after this long whatever happens to the retype.
     static constexpr int maxHoldMs = 1500;
+    const X11SpareKeys& spareKeys() const { return spareKeys_; }
 
     // X11 modifier state bits as event flags, and back.
     static quint64 flagsForModifierState(quint32 state);
@@ -98,6 +136,7 @@ private:
         bool repeat;
         bool seen;
         bool takenBack;
+        int group; // the XKB group an input tool posted it in; -1 for a keyboard's key
     };
     void handle(const xcb_generic_event_t* event);
     void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
@@ -109,15 +148,27 @@ private:
     void dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData);
     // A held or grabbed key through the taps and then, if they pass it, to the program.
     void deliver(const Held& key);
+    // True when the key, which the taps passed, is to be typed as `character` instead.
+    bool deliverInGroup(const Held& key, char32_t character);
+    void typeCharacter(char32_t c);
+    int toolGroup(quint16 sourceDevice) const;
     void replayHeld();
     void fakeKey(quint8 keycode, bool down, qint64 userData, bool internal = false);
     void grab(const KeyCombination& key, bool on);
     void findKeyboards();
+    // Drops the keyboards that a hierarchy change detached, removed or disabled.
+    void forgetKeyboards(const xcb_ge_generic_event_t* event);
     void grabKeyboards(bool on);
     void grabLineKeys(bool on);
+    // Lets go of the XTEST device (a hold's grab, or the one another program's line key
+    // activated) so that our next post reaches the program.
+    void releaseXTestGrab();
+    // Locks the device's group to the core keyboard's.
+    void syncGroup(quint16 device);
     bool typesCharacter(quint8 keycode, quint64 modifiers) const;
     void takeBack();
     std::optional<std::pair<quint8, bool>> keyForCharacter(char32_t c) const;
+    void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false);
 
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11InputSources> sources_;
@@ -129,9 +180,10 @@ private:
     std::deque<Posted> posted_;
     QList<KeyCombination> exclusive_;
 
-    quint16 xtestKeyboard_ = 0; // the XTEST slave our posts come from
-    QList<quint16> keyboards_;  // the user's slave keyboards
-    QList<quint16> grabbed_;    // those grabbed for a hold
+    quint16 xtestKeyboard_ = 0;     // the XTEST slave our posts come from
+    QList<quint16> keyboards_;      // the user's slave keyboards
+    QList<quint16> grabbed_;        // those grabbed for a hold, and the XTEST device
+    bool xtestLineKeyDown_ = false; // another program's XTest line key has activated its grab
     int holds_ = 0;
     int keysHeldBack_ = 0;
     std::deque<Held> held_;
@@ -139,11 +191,14 @@ private:
     QTimer holdLimit_;
     int activeTaps_ = 0; // taps that may swallow; Return and Tab are grabbed while any
     std::set<TapId> swallowing_;
-    std::set<quint8> userDown_;               // keys the user holds down on the master device
-    std::set<quint8> postedDown_;             // keys our posts left down on the XTEST device
-    std::set<quint8> replayedDown_;           // held presses posted whose release is still to come
-    std::vector<quint8> lifted_;              // the user's modifier keys let up around the key being posted
-    quint64 liveModifiers_ = 0;               // modifiers of the user as typed, held keys included
+    std::set<quint8> userDown_;     // keys the user holds down on the master device
+    std::set<quint8> postedDown_;   // keys our posts left down on the XTEST device
+    std::set<quint8> xtestDown_;    // other programs' XTest keys held back while down
+    std::set<quint8> replayedDown_; // held presses posted whose release is still to come
+    std::vector<quint8> lifted_;    // the user's modifier keys let up around the key being posted
+    quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
+    std::map<QString, std::pair<quint8, bool>> pressedText_; // posted characters still down
+    X11SpareKeys spareKeys_;
     std::unique_ptr<X11PointerTaps> pointer_; // clicks and wheel steps, on the same connection
 };
 

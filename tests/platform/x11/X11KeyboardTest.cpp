@@ -12,6 +12,7 @@
 #include "platform/sim/SimSounds.h"
 #include "shell/GlobalHotkeys.h"
 #include "support/SimFixture.h"
+#include "support/doubles/RecordingClipboardActions.h"
 #include "support/doubles/RecordingTaskbarControl.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,10 @@
 #include <thread>
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
+// The XKB header names a member "explicit".
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 using namespace tovrika;
 using namespace tovrika::platform;
@@ -175,17 +180,15 @@ quint8 keycodeFor(QChar c) {
 }
 constexpr quint8 returnKey = 36;
 
-// The strokes of a sentence and a Return as a quick typist makes them: each key held 60-200 ms,
-// the next pressed 30-130 ms after the one before (so often before it is let go), and the key
-// after a Space 15-50 ms after it, while the word is being retyped.
-std::vector<Typist::Stroke> strokesFor(const QString& text, QRandomGenerator& random) {
+// The strokes of lines ("\n" is the Return key) as a quick typist makes them: each key held
+// 60-200 ms, the next pressed 30-130 ms after the one before (so often before it is let go), and
+// the key after a Space 15-50 ms after it, while the word is being retyped.
+std::vector<Typist::Stroke> strokesForLines(const QString& keys, QRandomGenerator& random) {
     std::vector<Typist::Stroke> out;
     std::map<quint8, qint64> lastRelease;
     qint64 t = 0;
-    QString keys = text;
-    keys.append(QChar(0)); // Return
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        const quint8 code = keys[i] == QChar(0) ? returnKey : keycodeFor(keys[i]);
+        const quint8 code = keys[i] == '\n' ? returnKey : keycodeFor(keys[i]);
         // The same key cannot go down again before it came up.
         if (lastRelease.count(code) && lastRelease[code] >= t) t = lastRelease[code] + 10;
         const qint64 hold = random.bounded(60, 201);
@@ -196,6 +199,26 @@ std::vector<Typist::Stroke> strokesFor(const QString& text, QRandomGenerator& ra
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
     return out;
+}
+
+// A sentence and its Return.
+std::vector<Typist::Stroke> strokesFor(const QString& text, QRandomGenerator& random) {
+    return strokesForLines(text + '\n', random);
+}
+
+// The same strokes as one xdotool run: its keys come from the server's XTEST device, as those of
+// on-screen keyboards, remote-desktop servers and input tools do. Keys go by key code; xdotool
+// locks the first group around each, so they type what the us layout has on them.
+QStringList xdotoolStrokes(const std::vector<Typist::Stroke>& strokes) {
+    QStringList args;
+    qint64 t = 0;
+    for (const Typist::Stroke& s : strokes) {
+        if (s.atMs > t) args << "sleep" << QString::number((s.atMs - t) / 1000.0, 'f', 3);
+        t = std::max(t, s.atMs);
+        args << (s.down ? "keydown" : "keyup") << "--delay"
+             << "0" << QString::number(s.keycode);
+    }
+    return args;
 }
 
 class X11KeyboardTest : public tovrika::test::SimFixture {
@@ -218,7 +241,7 @@ protected:
             env.remove("QT_QPA_PLATFORM");
             return env;
         }());
-        window.start(TOVRIKA_X11_TEXT_WINDOW, {"Tovrika text"});
+        window.start(TOVRIKA_X11_TEXT_WINDOW, {"Tovrika text", linesWindow ? "lines" : "line"});
         ASSERT_TRUE(window.waitForStarted(60000));
         session.run("xdotool", {"search", "--sync", "--name", "Tovrika text", "windowactivate", "--sync"});
         // The window takes keys once a key it receives is logged.
@@ -256,8 +279,9 @@ protected:
             if (end < 0) break;
             const QString line = QString::fromUtf8(buffer.left(end));
             buffer.remove(0, end + 1);
-            if (line.startsWith("text:")) text = line.mid(5);
+            if (line.startsWith("text:")) text = line.mid(5).replace(QString::fromUtf8("⏎"), "\n");
             if (line.startsWith("key:")) keyLines << line.mid(4);
+            if (line == "cleared") ++clears;
         }
     }
     // Waits until the window's text is `expected`; answers whether it came.
@@ -294,25 +318,47 @@ protected:
         return int(keyLines.filter(QRegularExpression("^" + QString::number(Qt::Key_Return) + ":")).size());
     }
     void clearWindow() {
+        const int before = clears;
         window.write("clear\n");
-        ASSERT_TRUE(textBecomes(""));
+        ASSERT_TRUE(X11Session::waitFor([&] { return readWindow(), clears > before; }));
+        EXPECT_EQ(text, "");
     }
     void keys(const QStringList& names) {
         QStringList args{"key", "--delay", "20"};
         session.run("xdotool", args + names);
     }
+    // Runs xdotool while the event loop turns, as the backend must see its keys as they come.
+    bool xdotool(const QStringList& args, double seconds = 60) {
+        QProcess p;
+        p.setProcessEnvironment([&] {
+            auto env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", session.display());
+            return env;
+        }());
+        p.start("xdotool", args);
+        return p.waitForStarted(60000) &&
+               settle([&] { return p.state() == QProcess::NotRunning; }, seconds) &&
+               p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
 
+    bool linesWindow = false; // a window of several lines instead of one
     X11Session session;
     InputSources* sources = nullptr;
     QProcess window;
     QByteArray buffer;
     QString text;
     QStringList keyLines;
+    int clears = 0; // the window's answers to "clear"
     Settings settings{*world.defaults};
     // What the hotkeys act on; a test fills in the doubles it watches.
     GlobalHotkeys::Providers providers;
     std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<EventTap> tap;
+};
+
+class X11KeyboardLinesTest : public X11KeyboardTest {
+protected:
+    X11KeyboardLinesTest() { linesWindow = true; }
 };
 
 TEST(X11KeyboardGroups, ReadFromSymbolsAndRuleNames) {
@@ -645,6 +691,243 @@ TEST_F(X11KeyboardTest, SpaceToCorrectedWordLatency) {
                 "word \"привет \": median %.1f ms, max %.1f ms (%d words)\n",
                 plain[plain.size() / 2], plain.last(), int(plain.size()), corrected[corrected.size() / 2],
                 corrected.last(), int(corrected.size()));
+}
+
+// Lines that end with a word typed in the wrong layout, corrected at Return, typed as a person types
+// (keys held and overlapping, the next line begun while the word is retyped) from the server's own
+// keyboard and from the XTEST device that input tools type through: each Return lands after its
+// corrected word, exactly once, and every word comes out as meant.
+TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice) {
+    const QStringList lines = {
+        QString::fromUtf8("привет"),      "hello",
+        QString::fromUtf8("news нет"),    QString::fromUtf8("спасибо"),
+        QString::fromUtf8("мир people"),  QString::fromUtf8("good друг"),
+        QString::fromUtf8("дела thanks"), QString::fromUtf8("сегодня погода"),
+        QString::fromUtf8("open дверь"),  QString::fromUtf8("книги please"),
+    };
+    const QString meant = lines.join('\n') + '\n';
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    struct Device {
+        const char* name;
+        std::function<bool(const std::vector<Typist::Stroke>&)> type; // true once all is sent
+        // The layout left current; xdotool types each key code in the first group (it locks that
+        // group around the key), so its English words are never switched and nothing is known.
+        const char* layoutAfter;
+    };
+    const Device devices[] = {
+        {"the keyboard device",
+         [&](const std::vector<Typist::Stroke>& strokes) {
+             typist.start(strokes);
+             return settle([&] { return typist.done(); }, 120);
+         },
+         "xkb:us"},
+        {"the XTEST device",
+         [&](const std::vector<Typist::Stroke>& strokes) { return xdotool(xdotoolStrokes(strokes), 120); },
+         nullptr},
+    };
+    const quint32 seed = qEnvironmentVariableIsSet("TOVRIKA_TYPING_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("TOVRIKA_TYPING_SEED"))
+                             : QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    startTap(true);
+    for (const Device& device : devices) {
+        SCOPED_TRACE(std::string(device.name) + ", seed " + std::to_string(seed));
+        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+        ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+        clearWindow();
+        const int returnsBefore = returnsSeen();
+        ASSERT_TRUE(device.type(strokesForLines(meant, random)));
+        const bool arrived = settle(
+            [&] {
+                readWindow();
+                return text == meant && !backend.holding() && !EventSynthesizer::isBusy();
+            },
+            5);
+        readWindow();
+        int words = 0, exact = 0;
+        const QStringList got = text.split(QRegularExpression("[ \n]"));
+        const QStringList want = meant.split(QRegularExpression("[ \n]"));
+        for (qsizetype i = 0; i < want.size(); ++i, ++words)
+            if (i < got.size() && got[i] == want[i]) ++exact;
+        EXPECT_TRUE(arrived) << exact << " of " << words << " words exact; got \"" << text.toStdString()
+                             << "\"";
+        EXPECT_EQ(text.toStdString(), meant.toStdString());
+        EXPECT_EQ(returnsSeen(), returnsBefore + lines.size());
+        if (device.layoutAfter) {
+            EXPECT_EQ(current().toStdString(), device.layoutAfter);
+        }
+    }
+}
+
+// The server's locked modifiers (Caps Lock, Num Lock) as X11 modifier bits.
+quint8 lockedModifiers(const QString& display) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    quint8 mods = 0xff;
+    if (!xcb_connection_has_error(c)) {
+        free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));
+        if (auto* state =
+                xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+            mods = state->lockedMods;
+            free(state);
+        }
+    }
+    xcb_disconnect(c);
+    return mods;
+}
+
+// The suite's V chords held as a person holds them, from the keyboard device and from an input
+// tool, with Caps Lock and Num Lock off and on and in both groups: a chord the suite acts on runs
+// its action and never reaches the window; one it lets pass (no file manager in front) reaches the
+// window as typed.
+TEST_F(X11KeyboardTest, ChordsTheSuiteActsOnNeverReachTheWindow) {
+    auto clipboard = std::make_shared<tovrika::test::RecordingClipboardActions>();
+    providers.clipboard = clipboard;
+    startTap(false);
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    constexpr quint8 alt = 64, shift = 50, super = 133, ctrl = 37, v = 55;
+    struct Chord {
+        const char* name;
+        std::vector<quint8> modifiers;
+        bool fileManager;   // a file manager in front with a picture on the clipboard
+        const char* action; // empty: the chord is the program's
+        Qt::KeyboardModifiers typed;
+    };
+    const Chord chords[] = {
+        {"Alt+Shift+V", {alt, shift}, false, "showClipboardPopup(none)", {}},
+        {"Super+V", {super}, true, "pasteToFile", {}},
+        {"Ctrl+V", {ctrl}, true, "pasteToFile", {}},
+        {"Super+V", {super}, false, "", Qt::MetaModifier},
+        {"Ctrl+V", {ctrl}, false, "", Qt::ControlModifier},
+    };
+    struct Device {
+        const char* name;
+        std::function<bool(const std::vector<Typist::Stroke>&)> type;
+    };
+    const Device devices[] = {
+        {"keyboard",
+         [&](const std::vector<Typist::Stroke>& strokes) {
+             typist.start(strokes);
+             return settle([&] { return typist.done(); }, 10);
+         }},
+        {"XTest",
+         [&](const std::vector<Typist::Stroke>& strokes) { return xdotool(xdotoolStrokes(strokes)); }},
+    };
+    const QSet<int> modifierKeys{Qt::Key_Shift,   Qt::Key_Control,  Qt::Key_Alt,
+                                 Qt::Key_Meta,    Qt::Key_Super_L,  Qt::Key_Super_R,
+                                 Qt::Key_NumLock, Qt::Key_CapsLock, Qt::Key_AltGr};
+    constexpr quint8 capsMask = XCB_MOD_MASK_LOCK, numMask = XCB_MOD_MASK_2;
+    for (const quint8 locks : {quint8(0), numMask, capsMask, quint8(capsMask | numMask)}) {
+        // Toggle the locks the round wants, and wait for the server to have them.
+        const quint8 now = lockedModifiers(session.display());
+        QStringList toggles;
+        if ((now ^ locks) & numMask) toggles << "Num_Lock";
+        if ((now ^ locks) & capsMask) toggles << "Caps_Lock";
+        if (!toggles.isEmpty()) {
+            ASSERT_TRUE(xdotool(QStringList{"key", "--delay", "20"} + toggles));
+        }
+        ASSERT_TRUE(X11Session::waitFor(
+            [&] { return (lockedModifiers(session.display()) & (numMask | capsMask)) == locks; }, 10));
+        for (int group : {0, 1}) {
+            ASSERT_TRUE(sources->select(sources->keyboardSources().at(group)));
+            for (const Chord& chord : chords)
+                for (const Device& device : devices) {
+                    const std::string what = std::string(chord.name) +
+                                             (chord.fileManager ? " in a file manager" : "") + " from the " +
+                                             device.name + ", group " + std::to_string(group) + ", locks " +
+                                             std::to_string(locks);
+                    SCOPED_TRACE(what);
+                    clipboard->fileManager = clipboard->fileable = chord.fileManager;
+                    const int actionsBefore = int(clipboard->log->calls.size());
+                    readWindow();
+                    const qsizetype before = keyLines.size();
+                    const QString textBefore = text;
+                    // The modifiers go down one after the other, V is held 120 ms, and everything is
+                    // let go in the order it went down.
+                    std::vector<Typist::Stroke> strokes;
+                    qint64 t = 0;
+                    for (quint8 m : chord.modifiers)
+                        strokes.push_back({t, m, true}), t += 40;
+                    strokes.push_back({t, v, true});
+                    strokes.push_back({t + 120, v, false});
+                    t += 160;
+                    for (quint8 m : chord.modifiers)
+                        strokes.push_back({t, m, false}), t += 20;
+                    ASSERT_TRUE(device.type(strokes));
+                    // F6 after the chord: once it has arrived, the chord's keys have too.
+                    ASSERT_TRUE(xdotool({"key", "F6"}));
+                    ASSERT_TRUE(settle(
+                        [&] {
+                            readWindow();
+                            return keyLines.mid(before)
+                                       .filter(QRegularExpression("^" + QString::number(Qt::Key_F6) + ":"))
+                                       .size() == 1;
+                        },
+                        10));
+                    QStringList reached;
+                    for (const QString& line : keyLines.mid(before)) {
+                        const int key = line.section(':', 0, 0).toInt();
+                        if (!modifierKeys.contains(key) && key != Qt::Key_F6 && key != Qt::Key_F5)
+                            reached << line;
+                    }
+                    if (*chord.action) {
+                        EXPECT_TRUE(settle([&] { return clipboard->log->calls.size() > actionsBefore; }, 10));
+                        EXPECT_EQ(clipboard->log->calls.mid(actionsBefore), QStringList{chord.action});
+                        EXPECT_EQ(reached.join(' ').toStdString(), "");
+                        readWindow();
+                        EXPECT_EQ(text.toStdString(), textBefore.toStdString());
+                    } else {
+                        EXPECT_EQ(clipboard->log->calls.size(), actionsBefore);
+                        ASSERT_EQ(reached.size(), 1);
+                        // The V key, which the Russian group names М (Qt names Control's letter in Latin).
+                        const int key = reached.first().section(':', 0, 0).toInt();
+                        EXPECT_TRUE(key == Qt::Key_V || key == 0x041c) << reached.first().toStdString();
+                        EXPECT_EQ(reached.first().section(':', 1).toInt(), int(chord.typed));
+                    }
+                }
+        }
+    }
+}
+
+// The key codes among `codes` that the server maps to no symbol.
+QList<quint8> unmappedKeys(const QString& display, const QList<quint8>& codes) {
+    QList<quint8> out;
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    for (quint8 code : codes)
+        if (auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, code, 1), nullptr)) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+            if (std::all_of(syms, syms + map->keysyms_per_keycode, [](xcb_keysym_t s) { return s == 0; }))
+                out << code;
+            free(map);
+        }
+    xcb_disconnect(c);
+    return out;
+}
+
+// Dictated text is typed whatever group is current: what the group's layout lacks (Cyrillic under
+// us, Latin under ru, letters of neither) goes out on spare key codes, which are given back after.
+TEST_F(X11KeyboardTest, TextIsTypedWhateverTheGroup) {
+    startTap(false);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    // More letters the other group lacks than there are spare key codes: the pangrams of both.
+    const QString text = QString::fromUtf8("Съешь же ещё этих мягких французских булок, да выпей чаю! "
+                                           "The quick brown fox jumps over the lazy dog. №5, café naïve");
+    for (int group : {0, 1}) {
+        SCOPED_TRACE(group);
+        ASSERT_TRUE(sources->select(sources->keyboardSources().at(group)));
+        ASSERT_TRUE(X11Session::waitFor([&] { return current() == ids().at(group); }));
+        clearWindow();
+        EventSynthesizer::sendUnicodeString(text);
+        EXPECT_TRUE(textBecomes(text, 20)) << text.toStdString() << " became " << this->text.toStdString();
+        const QList<quint8> spares = backend.spareKeys().inUse();
+        EXPECT_FALSE(spares.isEmpty());
+        // Given back once the typing is over, and the server maps them to nothing again.
+        EXPECT_TRUE(settle([&] { return backend.spareKeys().inUse().isEmpty(); }, 20));
+        EXPECT_EQ(unmappedKeys(session.display(), spares), spares);
+        EXPECT_EQ(current(), ids().at(group)) << "the group is left as it was";
+    }
 }
 
 } // namespace
