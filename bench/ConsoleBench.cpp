@@ -186,22 +186,24 @@ struct SavingConsole {
                                                               Qt::AlignHCenter, evaluator, ws.look, plots));
     }
     // What an Enter does to the document before its save: the new block written, then every block
-    // evaluated and written again in place, as the recompute does.
+    // evaluated in order and written again in place from the last, as the recompute does.
     void changeAsAnEnterDoes() {
         appendBlock();
         evaluator.run(QStringLiteral("clear"));
         const QList<consolerich::Run> blocks = consolerich::runs(ws.document, consolerich::BlockUnit);
+        QList<formulablock::Block> made;
+        for (const consolerich::Run& block : blocks) {
+            const QString source = consolerich::formatAt(ws.document, block.range.start)
+                                       .stringProperty(consolerich::BlockSource);
+            made.append(
+                formulablock::makeBlock(source, block.value, Qt::AlignHCenter, evaluator, ws.look, plots));
+        }
         QTextCursor cursor(&ws.document);
         for (qsizetype k = blocks.size() - 1; k >= 0; --k) {
-            const consolerich::Range range = blocks[k].range;
-            const QString source =
-                consolerich::formatAt(ws.document, range.start).stringProperty(consolerich::BlockSource);
-            const auto block =
-                formulablock::makeBlock(source, blocks[k].value, Qt::AlignHCenter, evaluator, ws.look, plots);
-            cursor.setPosition(range.start);
-            cursor.setPosition(range.end(), QTextCursor::KeepAnchor);
+            cursor.setPosition(blocks[k].range.start);
+            cursor.setPosition(blocks[k].range.end(), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
-            formulablock::writeBlock(cursor, block, false);
+            formulablock::writeBlock(cursor, made[k], false);
         }
     }
     QTemporaryDir dir;
@@ -216,6 +218,7 @@ struct SavingConsole {
 // One Enter's save: what the Enter changed captured, encoded and written, on the main thread.
 void BM_EnterSave(benchmark::State& state) {
     SavingConsole console(int(state.range(0)));
+    const int encodedBefore = console.ws.document.pngEncodes();
     for (auto _ : state) {
         state.PauseTiming();
         console.changeAsAnEnterDoes();
@@ -224,6 +227,8 @@ void BM_EnterSave(benchmark::State& state) {
         console.defaults.flush();
     }
     state.counters["journal_kB"] = double(console.store->journalBytes()) / 1024;
+    state.counters["encoded_per_enter"] =
+        double(console.ws.document.pngEncodes() - encodedBefore) / double(state.iterations());
 }
 BENCHMARK(BM_EnterSave)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 

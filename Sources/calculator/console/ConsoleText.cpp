@@ -44,56 +44,67 @@ qsizetype firstImageAtOrAfter(const QList<ConsoleImage>& images, qsizetype posit
            images.begin();
 }
 
-// Walks a text's runs from one end: the run at a distance from that end (or none) and the
-// distance where that answer next changes.
+// A part of a text: its characters [begin, end).
+struct Window {
+    const ConsoleText& t;
+    qsizetype begin;
+    qsizetype end;
+};
+
+// Walks a window's runs from one of its ends: the run at a distance from that end (or none) and
+// the distance where that answer next changes.
 class RunWalker {
 public:
-    RunWalker(const ConsoleText& t, bool fromEnd)
-        : spans_(t.spans), size_(t.text.size()), fromEnd_(fromEnd), index_(fromEnd ? t.spans.size() - 1 : 0) {
+    RunWalker(const Window& w, bool fromEnd) : w_(w), fromEnd_(fromEnd) {
+        index_ = fromEnd ? std::partition_point(w.t.spans.begin(), w.t.spans.end(),
+                                                [&](const ConsoleSpan& s) { return s.start < w.end; }) -
+                               w.t.spans.begin() - 1
+                         : firstEndingAfter(w.t.spans, w.begin);
     }
 
-    // Only ever asked for growing distances.
+    // Only ever asked for growing distances within the window.
     const ConsoleSpan* at(qsizetype distance, qsizetype& nextChange) {
+        const QList<ConsoleSpan>& spans = w_.t.spans;
         if (!fromEnd_) {
-            while (index_ < spans_.size() && endOf(spans_[index_]) <= distance)
+            const qsizetype position = w_.begin + distance;
+            while (index_ < spans.size() && endOf(spans[index_]) <= position)
                 ++index_;
-            if (index_ >= spans_.size()) {
+            if (index_ >= spans.size()) {
                 nextChange = kNowhere;
                 return nullptr;
             }
-            const ConsoleSpan& s = spans_[index_];
-            if (s.start <= distance) {
-                nextChange = endOf(s);
+            const ConsoleSpan& s = spans[index_];
+            if (s.start <= position) {
+                nextChange = endOf(s) - w_.begin;
                 return &s;
             }
-            nextChange = s.start;
+            nextChange = s.start - w_.begin;
             return nullptr;
         }
-        const qsizetype position = size_ - 1 - distance;
-        while (index_ >= 0 && spans_[index_].start > position)
+        const qsizetype position = w_.end - 1 - distance;
+        while (index_ >= 0 && spans[index_].start > position)
             --index_;
         if (index_ < 0) {
             nextChange = kNowhere;
             return nullptr;
         }
-        const ConsoleSpan& s = spans_[index_];
+        const ConsoleSpan& s = spans[index_];
         if (endOf(s) > position) {
-            nextChange = size_ - s.start;
+            nextChange = w_.end - s.start;
             return &s;
         }
-        nextChange = size_ - endOf(s);
+        nextChange = w_.end - endOf(s);
         return nullptr;
     }
 
 private:
-    const QList<ConsoleSpan>& spans_;
-    qsizetype size_;
+    const Window& w_;
     bool fromEnd_;
-    qsizetype index_;
+    qsizetype index_ = 0;
 };
 
-// How many characters from one end of both texts have the same runs (at most `limit`).
-qsizetype commonRuns(const ConsoleText& a, const ConsoleText& b, qsizetype limit, bool fromEnd) {
+// How many characters from one end of both windows have the same runs (at most `limit`).
+qsizetype commonRuns(const Window& a, const Window& b, qsizetype limit, bool fromEnd) {
     RunWalker wa(a, fromEnd), wb(b, fromEnd);
     qsizetype distance = 0;
     while (distance < limit) {
@@ -106,16 +117,37 @@ qsizetype commonRuns(const ConsoleText& a, const ConsoleText& b, qsizetype limit
     return limit;
 }
 
-// How many characters from one end of both texts have the same images (at most `limit`).
-qsizetype commonImages(const ConsoleText& a, const ConsoleText& b, qsizetype limit, bool fromEnd) {
-    const qsizetype na = a.images.size(), nb = b.images.size();
-    for (qsizetype k = 0;; ++k) {
-        const ConsoleImage* ia = k < na ? &a.images[fromEnd ? na - 1 - k : k] : nullptr;
-        const ConsoleImage* ib = k < nb ? &b.images[fromEnd ? nb - 1 - k : k] : nullptr;
-        auto distance = [&](const ConsoleImage* i, const ConsoleText& t) {
-            return !i ? kNowhere : fromEnd ? t.text.size() - 1 - i->position : i->position;
-        };
-        const qsizetype da = distance(ia, a), db = distance(ib, b);
+// Walks a window's images from one of its ends.
+class ImageWalker {
+public:
+    ImageWalker(const Window& w, bool fromEnd) : w_(w), fromEnd_(fromEnd) {
+        index_ =
+            fromEnd ? firstImageAtOrAfter(w.t.images, w.end) - 1 : firstImageAtOrAfter(w.t.images, w.begin);
+    }
+    // The next image and its distance from the end walked from; none past the window.
+    const ConsoleImage* next(qsizetype& distance) {
+        const QList<ConsoleImage>& images = w_.t.images;
+        if (index_ < 0 || index_ >= images.size()) return nullptr;
+        const ConsoleImage& image = images[index_];
+        if (image.position < w_.begin || image.position >= w_.end) return nullptr;
+        index_ += fromEnd_ ? -1 : 1;
+        distance = fromEnd_ ? w_.end - 1 - image.position : image.position - w_.begin;
+        return &image;
+    }
+
+private:
+    const Window& w_;
+    bool fromEnd_;
+    qsizetype index_ = 0;
+};
+
+// How many characters from one end of both windows have the same images (at most `limit`).
+qsizetype commonImages(const Window& a, const Window& b, qsizetype limit, bool fromEnd) {
+    ImageWalker wa(a, fromEnd), wb(b, fromEnd);
+    for (;;) {
+        qsizetype da = kNowhere, db = kNowhere;
+        const ConsoleImage* ia = wa.next(da);
+        const ConsoleImage* ib = wb.next(db);
         if (da != db) return std::min({da, db, limit});
         if (da >= limit) return limit;
         if (!samePng(ia->png, ib->png)) return da;
@@ -215,21 +247,29 @@ bool apply(ConsoleText& text, const ConsoleTextEdit& edit) {
 }
 
 std::optional<ConsoleTextEdit> diff(const ConsoleText& old, const ConsoleText& now) {
-    const qsizetype oldSize = old.text.size(), nowSize = now.text.size();
+    return diff(old, 0, old.text.size(), now);
+}
+
+std::optional<ConsoleTextEdit> diff(const ConsoleText& old, qsizetype oldBegin, qsizetype oldEnd,
+                                    const ConsoleText& now) {
+    oldBegin = std::clamp<qsizetype>(oldBegin, 0, old.text.size());
+    oldEnd = std::clamp<qsizetype>(oldEnd, oldBegin, old.text.size());
+    const Window a{old, oldBegin, oldEnd}, b{now, 0, now.text.size()};
+    const qsizetype oldSize = oldEnd - oldBegin, nowSize = now.text.size();
     qsizetype shorter = std::min(oldSize, nowSize);
     qsizetype head = 0;
-    while (head < shorter && old.text[head] == now.text[head])
+    while (head < shorter && old.text[oldBegin + head] == now.text[head])
         ++head;
-    head = commonRuns(old, now, head, false);
-    head = commonImages(old, now, head, false);
+    head = commonRuns(a, b, head, false);
+    head = commonImages(a, b, head, false);
     shorter -= head;
     qsizetype tail = 0;
-    while (tail < shorter && old.text[oldSize - 1 - tail] == now.text[nowSize - 1 - tail])
+    while (tail < shorter && old.text[oldEnd - 1 - tail] == now.text[nowSize - 1 - tail])
         ++tail;
-    tail = commonRuns(old, now, tail, true);
-    tail = commonImages(old, now, tail, true);
+    tail = commonRuns(a, b, tail, true);
+    tail = commonImages(a, b, tail, true);
     if (head == oldSize && head == nowSize) return std::nullopt;
-    return ConsoleTextEdit{head, oldSize - head - tail, slice(now, head, nowSize - head - tail)};
+    return ConsoleTextEdit{oldBegin + head, oldSize - head - tail, slice(now, head, nowSize - head - tail)};
 }
 
 } // namespace tovrika::consoletext

@@ -81,6 +81,10 @@ bool apply(ConsoleText& text, const ConsoleTextEdit& edit);
 // The smallest edit that makes `now` of `old` (the common start and end left out), or none when
 // they are equal.
 std::optional<ConsoleTextEdit> diff(const ConsoleText& old, const ConsoleText& now);
+// The same for the part [oldBegin, oldEnd) of `old` becoming `now`; the edit is in `old`'s
+// positions.
+std::optional<ConsoleTextEdit> diff(const ConsoleText& old, qsizetype oldBegin, qsizetype oldEnd,
+                                    const ConsoleText& now);
 
 } // namespace consoletext
 

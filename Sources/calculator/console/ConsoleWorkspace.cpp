@@ -395,10 +395,8 @@ std::optional<ConsoleTextEdit> ConsoleWorkspace::documentEdit(const ConsoleStore
     const int room = int(std::min<qsizetype>(length, saved.text.size())) - from;
     if (room < 0) return consoletext::diff(saved, capture(document));
     const int tail = std::clamp(changes_.tail, 0, room);
-    auto edit = consoletext::diff(consoletext::slice(saved, from, saved.text.size() - tail - from),
-                                  capture(document, from, length - tail - from));
-    if (edit) edit->at += from;
-    return edit;
+    return consoletext::diff(saved, from, saved.text.size() - tail,
+                             capture(document, from, length - tail - from));
 }
 
 void ConsoleWorkspace::saveConsoleState() {

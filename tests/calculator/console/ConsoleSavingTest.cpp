@@ -307,7 +307,7 @@ TEST(ConsoleKill, EveryLineEnteredBeforeAKillIsThereOnReopen) {
     int kept = 0; // lines the saved console holds
     for (int round = 0; round < 5; ++round) {
         QProcess typist;
-        typist.start(QStringLiteral(TOVRIKA_CONSOLE_TYPIST), {folder, preferences, QStringLiteral("12000")});
+        typist.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER), {folder, preferences, QStringLiteral("12000")});
         ASSERT_TRUE(typist.waitForStarted());
         // Typed ahead, as a fast typist does: the console works through them one by one.
         QByteArray lines;

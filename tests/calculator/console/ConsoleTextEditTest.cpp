@@ -105,7 +105,8 @@ TEST(ConsoleTextEdit, AnEditThatDoesNotFitChangesNothing) {
 }
 
 // Random texts, each changed at random places: the change found and applied always gives the new
-// text, with its runs joined as a capture joins them, and never reaches into what both share.
+// text, with its runs joined as a capture joins them, and never reaches into what both share; so
+// does the change found for a part of the text.
 TEST(ConsoleTextEdit, RandomChangesComeBackExactly) {
     std::mt19937 random(20260115);
     const QString alphabet = QStringLiteral("ab\n") + QChar::ObjectReplacementCharacter;
@@ -146,6 +147,19 @@ TEST(ConsoleTextEdit, RandomChangesComeBackExactly) {
             EXPECT_EQ(before, ct::slice(now, 0, edit->at)) << "round " << round;
         }
         ASSERT_EQ(applied, now) << "round " << round;
+
+        // A part of the old text replaced by the new one: the smallest change says the same.
+        const qsizetype begin = random() % (old.text.size() + 1);
+        const qsizetype end = begin + random() % (old.text.size() - begin + 1);
+        ConsoleText expected = old;
+        ASSERT_TRUE(ct::apply(expected, ConsoleTextEdit{begin, end - begin, now}));
+        ConsoleText partly = old;
+        if (const auto e = ct::diff(old, begin, end, now)) {
+            EXPECT_GE(e->at, begin) << "round " << round;
+            EXPECT_LE(e->at + e->remove, end) << "round " << round;
+            ASSERT_TRUE(ct::apply(partly, *e)) << "round " << round;
+        }
+        ASSERT_EQ(partly, expected) << "round " << round;
     }
 }
 

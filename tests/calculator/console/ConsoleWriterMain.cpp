@@ -2,7 +2,7 @@
 // input, one per turn of the event loop as Enter presses come, each as the input line enters it
 // (a formula block, every block evaluated again, the state saved), and prints "entered N" after
 // each. Its state is saved where the program saves it: a store folder and coalesced defaults.
-// Usage: tovrika_console_typist <store folder> <preferences folder> <journal bytes per snapshot>
+// Usage: tovrika_console_writer <store folder> <preferences folder> <journal bytes per snapshot>
 #include "calculator/console/ConsoleWorkspace.h"
 #include "platform/Services.h"
 #include "platform/linux/FileDefaults.h"
