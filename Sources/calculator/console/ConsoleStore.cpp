@@ -1,4 +1,6 @@
 #include "calculator/console/ConsoleStore.h"
+#include "platform/FileLock.h"
+#include "platform/FileReplacement.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -268,25 +270,18 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// Writes the file whole under a temporary name, syncs it and renames it into place.
+// Writes the file whole under a temporary name, renames it into place and syncs it: the snapshot
+// replaces the files before it, so it must outlast a power cut as well as a kill.
 bool writeSnapshot(const QString& folder, qint64 generation, const QByteArray& bytes) {
-    static std::atomic<unsigned> serial{0}; // static: names must not repeat within the process
-    const QString final = folder + u'/' + snapshotName(generation);
-    const QString part = QStringLiteral("%1.part-%2-%3").arg(final).arg(::getpid()).arg(serial.fetch_add(1));
-    const QByteArray partName = QFile::encodeName(part);
-    const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(partName.constData(), QFile::encodeName(final).constData()) != 0) {
-        ::unlink(partName.constData());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    const QString path = folder + u'/' + snapshotName(generation);
+    platform::FileReplacement replacement(path);
+    if (!replacement.write(bytes) || !replacement.commit()) return false;
+    for (const QString& synced : {path, folder}) {
+        const int fd = ::open(QFile::encodeName(synced).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!ok) return false;
     }
     return true;
 }
@@ -294,21 +289,17 @@ bool writeSnapshot(const QString& folder, qint64 generation, const QByteArray& b
 struct FolderFiles {
     QList<qint64> snapshots; // ascending
     QList<qint64> journals;  // ascending
-    QStringList parts;       // partial snapshots: "<name>.part-PID-N"
 };
 
 FolderFiles listFolder(const QString& folder) {
     static const QRegularExpression snapshot(QStringLiteral("^snapshot-(\\d{1,15})\\.json$"));
     static const QRegularExpression journal(QStringLiteral("^journal-(\\d{1,15})\\.log$"));
-    static const QRegularExpression part(QStringLiteral("^snapshot-\\d{1,15}\\.json\\.part-\\d+-\\d+$"));
     FolderFiles out;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (const auto m = snapshot.match(name); m.hasMatch())
             out.snapshots.append(m.captured(1).toLongLong());
         else if (const auto j = journal.match(name); j.hasMatch())
             out.journals.append(j.captured(1).toLongLong());
-        else if (part.match(name).hasMatch())
-            out.parts.append(name);
     }
     std::sort(out.snapshots.begin(), out.snapshots.end());
     std::sort(out.journals.begin(), out.journals.end());
@@ -343,7 +334,6 @@ ConsoleStore::~ConsoleStore() {
     if (usable_ && seq_ > 0) compact();
     waitForWrites();
     closeJournal();
-    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 QString ConsoleStore::defaultFolder() {
@@ -364,13 +354,11 @@ bool ConsoleStore::openFolder() {
         platform::log(QStringLiteral("Tovrika console: cannot use %1 for the saved console").arg(folder_));
         return false;
     }
-    const QByteArray lock = QFile::encodeName(folder_ + QStringLiteral("/lock"));
-    lockFd_ = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    // Held for the store's life, released by the kernel when the process dies.
-    if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    // Held for the store's life: only one process appends to the journal.
+    lock_ = std::make_unique<platform::FileLock>(folder_ + QStringLiteral("/lock"));
+    if (!lock_->acquire(0)) {
         platform::log(QStringLiteral("Tovrika console: %1 is written by another process").arg(folder_));
-        if (lockFd_ >= 0) ::close(lockFd_);
-        lockFd_ = -1;
+        lock_.reset();
         return false;
     }
     return true;
@@ -381,11 +369,9 @@ bool ConsoleStore::load() {
     loaded_ = true;
     if (!openFolder()) return false;
     usable_ = true;
+    // A snapshot a killed writer left half-written may hold text the user has cleared since.
+    platform::FileReplacement::removeAbandoned(folder_);
     FolderFiles files = listFolder(folder_);
-    // With the lock held no other writer is at work: every partial snapshot is a dead one's, and
-    // may hold text the user has cleared since.
-    for (const QString& name : files.parts)
-        QFile::remove(folder_ + u'/' + name);
 
     ConsoleState state;
     qint64 base = 0;

@@ -6,7 +6,8 @@
 // One folder (ConsoleStore::defaultFolder()) holds, for generations G = 0, 1, 2, ...:
 //   snapshot-G.json  the whole state at the start of generation G (there is none for G = 0: that
 //                    generation starts from the empty state); written as
-//                    "snapshot-G.json.part-PID-N", synced, then renamed
+//                    "snapshot-G.json.new-PID-N" (platform/FileReplacement.h), renamed, then
+//                    synced
 //   journal-G.log    the saves made in generation G, in order: one record per line, each compact
 //                    UTF-8 JSON ended by a line feed
 //   lock             held (flock) by the one process that writes the folder
@@ -43,6 +44,10 @@
 class QThreadPool;
 
 namespace tovrika {
+
+namespace platform {
+class FileLock;
+}
 
 // Everything a console saves.
 struct ConsoleState {
@@ -113,7 +118,7 @@ private:
     bool loaded_ = false;
     bool usable_ = false;
     bool hasState_ = false;
-    int lockFd_ = -1;
+    std::unique_ptr<platform::FileLock> lock_;
     int journalFd_ = -1;
     qint64 generation_ = 0;
     qint64 seq_ = 0;

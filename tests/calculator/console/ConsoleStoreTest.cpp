@@ -178,9 +178,9 @@ TEST_F(ConsoleStoreTest, ATornOrDamagedRecordEndsTheJournal) {
 TEST_F(ConsoleStoreTest, PartialSnapshotsAKilledWriterLeftAreRemovedAtStart) {
     QDir().mkpath(folder);
     // A snapshot of text the user cleared afterwards, never finished.
-    writeAll(folder + "/snapshot-2.json.part-4242-0",
+    writeAll(folder + "/snapshot-2.json.new-4242-0",
              "{\"format\":\"tovrika-console-state\",\"document\":\"secret");
-    writeAll(folder + "/snapshot-1.json.part-1-7", "");
+    writeAll(folder + "/snapshot-1.json.new-1-7", "");
     writeAll(folder + "/notes.txt", "not the store's");
     ConsoleStore store(folder);
     EXPECT_FALSE(store.load());
@@ -204,7 +204,7 @@ TEST_F(ConsoleStoreTest, ASnapshotThatWasNeverFinishedLosesNothing) {
     QDir().mkpath(killed);
     writeAll(killed + "/journal-0.log", firstJournal);
     QFile::copy(folder + "/journal-1.log", killed + "/journal-1.log");
-    writeAll(killed + "/snapshot-1.json.part-4242-0", readAll(folder + "/snapshot-1.json").left(100));
+    writeAll(killed + "/snapshot-1.json.new-4242-0", readAll(folder + "/snapshot-1.json").left(100));
     EXPECT_EQ(reopened(killed), blocks(4));
     EXPECT_EQ(reopened(copy()), blocks(4));
 }
