@@ -1,11 +1,18 @@
 // Recomputing a console document of 200 formula blocks: every block evaluated, typeset and
-// written back in place; and a skin change of 200 and 1,000 blocks shown in a view, on the
-// offscreen platform.
+// written back in place; a skin change of 200 and 1,000 blocks shown in a view; and one Enter in
+// a console of 200 and 1,000 blocks with plots, with its save on its own, as the program saves
+// (a store on disk and the defaults in a file), on the offscreen platform.
 #include "calculator/console/ConsoleWorkspace.h"
+#include "platform/Services.h"
+#include "platform/linux/FileDefaults.h"
 #include "platform/sim/SimDefaults.h"
+#include "platform/sim/VirtualScheduler.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
@@ -121,11 +128,127 @@ void BM_SkinChangeDrawingShown(benchmark::State& state) {
 }
 BENCHMARK(BM_SkinChangeDrawingShown)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// Plots as the program draws them: a 460 x 240 picture of the curve, drawn anew each time.
+ConsolePlotImages benchPlots() {
+    ConsolePlotImages plots;
+    plots.plotImage = [](const CompiledFunction& fn, const QString&, const ConsoleLook& look) {
+        QImage image(consoleplots::kFunctionPlotSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(look.light ? Qt::white : Qt::black);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath curve;
+        for (int x = 0; x < image.width(); ++x) {
+            const double y = fn(-10 + 20.0 * x / image.width());
+            const QPointF at(x, image.height() / 2 - y * 20);
+            x == 0 ? curve.moveTo(at) : curve.lineTo(at);
+        }
+        p.setPen(QPen(Qt::blue, 2));
+        p.drawPath(curve);
+        return image;
+    };
+    const consoleplots::PlotColors colors{Qt::white, Qt::gray, Qt::black, Qt::blue};
+    plots.specialPlotImage = [colors](const QString& command, ScriptEvaluator& evaluator,
+                                      const ConsoleLook&) {
+        return consoleplots::specialPlot(command, evaluator, colors);
+    };
+    return plots;
+}
+
+// Every fifth line plots a curve, every tenth a distribution.
+QString enteredLine(int i) {
+    if (i % 10 == 9) return QStringLiteral("plotnorm(%1, 2)").arg(i % 7);
+    if (i % 5 == 4) return QStringLiteral("plot(sin(x) + %1)").arg(i);
+    return i == 0 ? QStringLiteral("v0 = 1")
+                  : QStringLiteral("v%1 = sqrt(v%2^2 + %1)/2 + sin(%1)").arg(i).arg(i - (i % 5 == 0 ? 2 : 1));
+}
+
+// A console as the program has it: its saved state in a store folder, the defaults in a file whose
+// changes are written together (the benchmark writes them once per Enter).
+struct SavingConsole {
+    explicit SavingConsole(int blocks)
+        : defaults(dir.filePath("prefs"), QStringLiteral("bench.console"),
+                   platform::linux_backend::FileDefaults::Writes::coalesced),
+          store(std::make_shared<ConsoleStore>(dir.filePath("console"))),
+          ws(defaults, evaluator, plots, store) {
+        ws.restoreOnce();
+        for (next = 0; next < blocks;)
+            appendBlock();
+        ws.saveConsoleState();
+    }
+    // A block at the end, as an Enter writes it.
+    void appendBlock() {
+        const QString line = enteredLine(next++);
+        ws.session.consoleHistory.append(line);
+        ws.caret = consolerich::textLength(ws.document);
+        QTextCursor end(&ws.document);
+        end.setPosition(ws.safeInsertLocation());
+        formulablock::writeBlock(end, formulablock::makeBlock(line, ++ConsoleWorkspace::blockCounter(),
+                                                              Qt::AlignHCenter, evaluator, ws.look, plots));
+    }
+    // What an Enter does to the document before its save: the new block written, then every block
+    // evaluated in order and written again in place from the last, as the recompute does.
+    void changeAsAnEnterDoes() {
+        appendBlock();
+        evaluator.run(QStringLiteral("clear"));
+        const QList<consolerich::Run> blocks = consolerich::runs(ws.document, consolerich::BlockUnit);
+        QList<formulablock::Block> made;
+        for (const consolerich::Run& block : blocks) {
+            const QString source = consolerich::formatAt(ws.document, block.range.start)
+                                       .stringProperty(consolerich::BlockSource);
+            made.append(
+                formulablock::makeBlock(source, block.value, Qt::AlignHCenter, evaluator, ws.look, plots));
+        }
+        QTextCursor cursor(&ws.document);
+        for (qsizetype k = blocks.size() - 1; k >= 0; --k) {
+            cursor.setPosition(blocks[k].range.start);
+            cursor.setPosition(blocks[k].range.end(), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            formulablock::writeBlock(cursor, made[k], false);
+        }
+    }
+    QTemporaryDir dir;
+    platform::linux_backend::FileDefaults defaults;
+    ScriptEvaluator evaluator;
+    ConsolePlotImages plots = benchPlots();
+    std::shared_ptr<ConsoleStore> store;
+    ConsoleWorkspace ws;
+    int next = 0;
+};
+
+// One Enter's save: what the Enter changed captured, encoded and written, on the main thread.
+void BM_EnterSave(benchmark::State& state) {
+    SavingConsole console(int(state.range(0)));
+    const int encodedBefore = console.ws.document.pngEncodes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        console.changeAsAnEnterDoes();
+        state.ResumeTiming();
+        console.ws.saveConsoleState();
+        console.defaults.flush();
+    }
+    state.counters["journal_kB"] = double(console.store->journalBytes()) / 1024;
+    state.counters["encoded_per_enter"] =
+        double(console.ws.document.pngEncodes() - encodedBefore) / double(state.iterations());
+}
+BENCHMARK(BM_EnterSave)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The whole Enter: the line evaluated, every block evaluated and typeset again, and the save.
+void BM_Enter(benchmark::State& state) {
+    SavingConsole console(int(state.range(0)));
+    for (auto _ : state) {
+        console.ws.consoleSubmit(enteredLine(console.next++));
+        console.defaults.flush();
+    }
+}
+BENCHMARK(BM_Enter)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Coalesced defaults wait for a scheduler; this one never runs, the benchmarks flush.
+    platform::services().install<platform::Scheduler>(std::make_shared<platform::sim::VirtualScheduler>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

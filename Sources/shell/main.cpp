@@ -12,6 +12,7 @@
 #include "app/WebEngineSandbox.h"
 #include "calculator/color/ColorModes.h"
 #include "calculator/console/ConsoleModes.h"
+#include "calculator/console/ConsoleStore.h"
 #include "calculator/graph/GraphMode.h"
 #include "calculator/graph/GraphWindowController.h"
 #include "calculator/tools/ToolModes.h"
@@ -200,7 +201,7 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
 }
 
 void installCalculatorModes(ModeBuilderTable& modes, ToolDialogs& toolDialogs, WebContentLoader& webContent) {
-    registerConsoleModes(modes);
+    registerConsoleModes(modes, ConsoleStore::defaultFolder());
     registerColorModes(modes);
     registerToolModes(modes, toolDialogs);
     registerSpreadsheetPage(modes, toolDialogs, [&webContent] { return webContent.get(); });

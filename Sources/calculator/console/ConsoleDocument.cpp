@@ -274,6 +274,15 @@ struct Reader {
     }
 };
 
+Result<bool> checkTop(const QJsonObject& top) {
+    if (top.value("format") != QJsonValue(kFormatName)) return Error{tr("This is not a MAT LAB document")};
+    const QJsonValue version = top.value("version");
+    if (!version.isDouble() || version.toDouble() < 1) return Error{tr("The document's version is damaged.")};
+    if (version.toDouble() > kFormatVersion)
+        return Error{tr("The document was made by a newer version of Tovrika.")};
+    return true;
+}
+
 Result<QJsonObject> parseTop(const QByteArray& bytes) {
     if (bytes.size() > kMaxFileBytes) return Error{tr("The file is too large to be a MAT LAB document.")};
     QJsonParseError parseError;
@@ -281,44 +290,92 @@ Result<QJsonObject> parseTop(const QByteArray& bytes) {
     if (parseError.error != QJsonParseError::NoError || !json.isObject())
         return Error{tr("This is not a MAT LAB document")};
     const QJsonObject top = json.object();
-    if (top.value("format") != QJsonValue(kFormatName)) return Error{tr("This is not a MAT LAB document")};
-    const QJsonValue version = top.value("version");
-    if (!version.isDouble() || version.toDouble() < 1) return Error{tr("The document's version is damaged.")};
-    if (version.toDouble() > kFormatVersion)
-        return Error{tr("The document was made by a newer version of Tovrika.")};
+    if (auto checked = checkTop(top); !checked) return checked.error();
     return top;
 }
 
 } // namespace
 
+namespace json {
+
+QJsonObject document(const ConsoleDocument& doc) {
+    return QJsonObject{{"format", kFormatName},      {"version", kFormatVersion},
+                       {"log", textObject(doc.log)}, {"vars", vars(doc.vars)},
+                       {"funcs", funcs(doc.funcs)},  {"hiddenFrames", framesArray(doc.hiddenFrames)}};
+}
+
+Result<ConsoleDocument> document(const QJsonObject& top, bool needsLog) {
+    if (auto checked = checkTop(top); !checked) return checked.error();
+    Reader r;
+    ConsoleDocument doc;
+    if (!r.onlyKeys(top, {"format", "version", "log", "vars", "funcs", "hiddenFrames"}, tr("the document")) ||
+        !r.text(top.value("log"), doc.log) || !r.vars(top.value("vars"), doc.vars) ||
+        !r.funcs(top.value("funcs"), doc.funcs) || !r.frames(top.value("hiddenFrames"), doc.hiddenFrames))
+        return Error{r.error};
+    if (needsLog && doc.log.isEmpty()) return Error{tr("This is not a MAT LAB document")};
+    return doc;
+}
+
+QJsonObject text(const ConsoleText& text) {
+    return textObject(text);
+}
+
+Result<ConsoleText> text(const QJsonValue& value) {
+    Reader r;
+    ConsoleText out;
+    if (!r.text(value, out)) return Error{r.error};
+    return out;
+}
+
+QJsonObject vars(const ScriptVars& vars) {
+    QJsonObject out;
+    for (auto it = vars.begin(); it != vars.end(); ++it)
+        out[it.key()] = numberValue(it.value());
+    return out;
+}
+
+Result<ScriptVars> vars(const QJsonValue& value) {
+    Reader r;
+    ScriptVars out;
+    if (!r.vars(value, out)) return Error{r.error};
+    return out;
+}
+
+QJsonObject funcs(const ScriptFunctions& funcs) {
+    QJsonObject out;
+    for (auto it = funcs.begin(); it != funcs.end(); ++it)
+        out[it.key()] = it.value();
+    return out;
+}
+
+Result<ScriptFunctions> funcs(const QJsonValue& value) {
+    Reader r;
+    ScriptFunctions out;
+    if (!r.funcs(value, out)) return Error{r.error};
+    return out;
+}
+
+QJsonArray frames(const QMap<qint64, ConsoleText>& frames) {
+    return framesArray(frames);
+}
+
+Result<QMap<qint64, ConsoleText>> frames(const QJsonValue& value) {
+    Reader r;
+    QMap<qint64, ConsoleText> out;
+    if (!r.frames(value, out)) return Error{r.error};
+    return out;
+}
+
+} // namespace json
+
 QByteArray encode(const ConsoleDocument& doc) {
-    QJsonObject vars;
-    for (auto it = doc.vars.begin(); it != doc.vars.end(); ++it)
-        vars[it.key()] = numberValue(it.value());
-    QJsonObject funcs;
-    for (auto it = doc.funcs.begin(); it != doc.funcs.end(); ++it)
-        funcs[it.key()] = it.value();
-    const QJsonObject top{{"format", kFormatName},
-                          {"version", kFormatVersion},
-                          {"log", textObject(doc.log)},
-                          {"vars", vars},
-                          {"funcs", funcs},
-                          {"hiddenFrames", framesArray(doc.hiddenFrames)}};
-    return QJsonDocument(top).toJson(QJsonDocument::Compact);
+    return QJsonDocument(json::document(doc)).toJson(QJsonDocument::Compact);
 }
 
 Result<ConsoleDocument> decode(const QByteArray& bytes) {
     auto top = parseTop(bytes);
     if (!top) return top.error();
-    Reader r;
-    ConsoleDocument doc;
-    if (!r.onlyKeys(*top, {"format", "version", "log", "vars", "funcs", "hiddenFrames"},
-                    tr("the document")) ||
-        !r.text(top->value("log"), doc.log) || !r.vars(top->value("vars"), doc.vars) ||
-        !r.funcs(top->value("funcs"), doc.funcs) || !r.frames(top->value("hiddenFrames"), doc.hiddenFrames))
-        return Error{r.error};
-    if (doc.log.isEmpty()) return Error{tr("This is not a MAT LAB document")};
-    return doc;
+    return json::document(*top);
 }
 
 QByteArray encodeFrames(const QMap<qint64, ConsoleText>& frames) {

@@ -19,6 +19,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 
@@ -54,6 +56,22 @@ Result<ConsoleDocument> decode(const QByteArray& bytes);
 // The text alone, for the hidden frames of the saved state.
 QByteArray encodeFrames(const QMap<qint64, ConsoleText>& frames);
 Result<QMap<qint64, ConsoleText>> decodeFrames(const QByteArray& bytes);
+
+// The pieces of the format for files that hold them inside their own (the console's saved state):
+// the same objects, read with the same checks and limits.
+namespace json {
+QJsonObject document(const ConsoleDocument& doc);
+// Without `needsLog`, a document with an empty text reads too.
+Result<ConsoleDocument> document(const QJsonObject& top, bool needsLog = true);
+QJsonObject text(const ConsoleText& text);
+Result<ConsoleText> text(const QJsonValue& value);
+QJsonObject vars(const ScriptVars& vars);
+Result<ScriptVars> vars(const QJsonValue& value);
+QJsonObject funcs(const ScriptFunctions& funcs);
+Result<ScriptFunctions> funcs(const QJsonValue& value);
+QJsonArray frames(const QMap<qint64, ConsoleText>& frames);
+Result<QMap<qint64, ConsoleText>> frames(const QJsonValue& value);
+} // namespace json
 
 // Reads at most kMaxFileBytes from the file, then decodes.
 Result<ConsoleDocument> readFile(const QString& path);

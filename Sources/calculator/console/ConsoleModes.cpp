@@ -6,9 +6,9 @@
 namespace tovrika {
 
 // The shell, table, viewer and matrix modes register from the tools folder.
-void registerConsoleModes(ModeBuilderTable& table) {
+void registerConsoleModes(ModeBuilderTable& table, const QString& consoleStoreFolder) {
     registerConsoleMode(table, consoleModuleHooks(),
-                        std::make_shared<const ConsolePlotImages>(consoleModulePlots()));
+                        std::make_shared<const ConsolePlotImages>(consoleModulePlots()), consoleStoreFolder);
 }
 
 } // namespace tovrika

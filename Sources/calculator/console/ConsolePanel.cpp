@@ -81,16 +81,18 @@ CompletionKey completionKeyOf(const QKeyEvent* e) {
 } // namespace
 
 ConsoleController& ConsoleController::of(CalculatorWindowController& window, const ConsolePanelHooks& hooks,
-                                         std::shared_ptr<const ConsolePlotImages> plots) {
+                                         std::shared_ptr<const ConsolePlotImages> plots,
+                                         std::shared_ptr<ConsoleStore> store) {
     if (auto* c = window.findChild<ConsoleController*>(QString(), Qt::FindDirectChildrenOnly)) return *c;
     if (!plots) plots = std::make_shared<const ConsolePlotImages>();
-    return *new ConsoleController(window, hooks, std::move(plots));
+    return *new ConsoleController(window, hooks, std::move(plots), std::move(store));
 }
 
 ConsoleController::ConsoleController(CalculatorWindowController& window, ConsolePanelHooks hooks,
-                                     std::shared_ptr<const ConsolePlotImages> plots)
+                                     std::shared_ptr<const ConsolePlotImages> plots,
+                                     std::shared_ptr<ConsoleStore> store)
     : QObject(&window), plots_(std::move(plots)),
-      workspace(platform::service<platform::Defaults>(), window.consoleEvaluator, *plots_),
+      workspace(platform::service<platform::Defaults>(), window.consoleEvaluator, *plots_, std::move(store)),
       hooks_(std::move(hooks)), window_(window) {
     windowLight = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
     workspace.look.light = windowLight;
@@ -765,11 +767,18 @@ bool ConsoleController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void registerConsoleMode(ModeBuilderTable& table, ConsolePanelHooks hooks,
-                         std::shared_ptr<const ConsolePlotImages> plots) {
+                         std::shared_ptr<const ConsolePlotImages> plots, const QString& storeFolder) {
     ModeBuilder b;
-    b.build = [hooks = std::move(hooks), plots = std::move(plots)](CalculatorWindowController& window,
-                                                                   QWidget* body) {
-        ConsoleController::of(window, hooks, plots).buildConsoleBody(body);
+    // One store for every window's console: it lives while one of them does.
+    auto shared = std::make_shared<std::weak_ptr<ConsoleStore>>();
+    b.build = [hooks = std::move(hooks), plots = std::move(plots), storeFolder,
+               shared](CalculatorWindowController& window, QWidget* body) {
+        std::shared_ptr<ConsoleStore> store;
+        if (!storeFolder.isEmpty()) {
+            store = shared->lock();
+            if (!store) *shared = store = std::make_shared<ConsoleStore>(storeFolder);
+        }
+        ConsoleController::of(window, hooks, plots, std::move(store)).buildConsoleBody(body);
     };
     b.leave = [](CalculatorWindowController& window) { ConsoleController::of(window).hideSuggestions(); };
     table.add(CalcMode::console, std::move(b));

@@ -43,11 +43,13 @@ struct ConsolePanelHooks {
 class ConsoleController : public QObject, public ConsoleLinkActions {
     Q_OBJECT
 public:
-    // The window's console, made on first use with these hooks and plot images.
+    // The window's console, made on first use with these hooks, plot images and saved-state store.
     static ConsoleController& of(CalculatorWindowController& window, const ConsolePanelHooks& hooks = {},
-                                 std::shared_ptr<const ConsolePlotImages> plots = {});
+                                 std::shared_ptr<const ConsolePlotImages> plots = {},
+                                 std::shared_ptr<ConsoleStore> store = {});
     ConsoleController(CalculatorWindowController& window, ConsolePanelHooks hooks,
-                      std::shared_ptr<const ConsolePlotImages> plots);
+                      std::shared_ptr<const ConsolePlotImages> plots,
+                      std::shared_ptr<ConsoleStore> store = {});
     ~ConsoleController() override;
 
 private:
@@ -119,7 +121,9 @@ private:
 };
 
 // The console mode with the hooks its panels get and the plot images its workspaces draw with.
+// With a store folder, the consoles of all windows save into one ConsoleStore there; without,
+// into the defaults alone.
 void registerConsoleMode(class ModeBuilderTable& table, ConsolePanelHooks hooks,
-                         std::shared_ptr<const ConsolePlotImages> plots);
+                         std::shared_ptr<const ConsolePlotImages> plots, const QString& storeFolder = {});
 
 } // namespace tovrika

@@ -12,6 +12,9 @@
 namespace tovrika::consolerich {
 namespace {
 
+constexpr qsizetype kMaxCachedPngBytes = 64 * 1024 * 1024;
+constexpr qsizetype kMaxCachedImages = 20000;
+
 // One piece of the document with one format: a text fragment or a paragraph separator.
 struct Segment {
     int start = 0;
@@ -247,7 +250,8 @@ QByteArray encodePng(const QImage& image) {
 QTextImageFormat imageFormat(QTextDocument& doc, const QImage& image, const QByteArray& png) {
     // Process-wide so an image moved between documents never meets another of the same name.
     static quint64 serial = 0;
-    const QByteArray bytes = png.isEmpty() ? encodePng(image) : png;
+    auto* console = dynamic_cast<ConsoleTextDocument*>(&doc);
+    const QByteArray bytes = !png.isEmpty() ? png : console ? console->pngOf(image) : encodePng(image);
     const QString name = QStringLiteral("console-image:%1").arg(++serial);
     doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
@@ -268,12 +272,18 @@ QTextImageFormat ConsoleTextDocument::drawnImageFormat(const QString& key, const
         drawings_.insert(name, Entry{std::move(draw), false, 0, {}});
     }
     Entry& entry = drawings_[name];
-    // A fresh drawing (another graph theme, a forgotten cache) replaces the shown one.
+    // A fresh drawing (another graph theme, a forgotten cache) replaces the shown one; one drawn
+    // again with the same pixels changes nothing.
     if (!drawn.isNull() && (!entry.drawn || entry.imageKey != drawn.cacheKey())) {
-        addResource(ImageResource, QUrl(name), drawn);
+        const QImage shown = entry.drawn ? resource(ImageResource, QUrl(name)).value<QImage>() : QImage();
+        if (shown.isNull() || shown != drawn) {
+            addResource(ImageResource, QUrl(name), drawn);
+            entry.png.clear();
+            // Other places of the text show this drawing too, and they did not change.
+            if (entry.drawn) ++imagesRevision_;
+        }
         entry.drawn = true;
         entry.imageKey = drawn.cacheKey();
-        entry.png.clear();
     }
     QTextImageFormat f;
     f.setName(name);
@@ -285,6 +295,7 @@ QTextImageFormat ConsoleTextDocument::drawnImageFormat(const QString& key, const
 bool ConsoleTextDocument::setLight(bool light) {
     if (light == light_) return false;
     light_ = light;
+    if (!drawings_.isEmpty()) ++imagesRevision_;
     for (auto it = drawings_.begin(); it != drawings_.end(); ++it) {
         if (it->drawn) addResource(ImageResource, QUrl(it.key()), QVariant()); // drawn again when shown
         it->drawn = false;
@@ -314,10 +325,41 @@ QByteArray ConsoleTextDocument::drawingPng(const QString& name) {
     if (it == drawings_.end()) return {};
     if (it->png.isEmpty()) {
         const QImage image = it->drawn ? resource(ImageResource, QUrl(name)).value<QImage>() : drawNow(name);
-        it = drawings_.find(name);
-        it->png = encodePng(image);
+        const QByteArray png = pngOf(image);
+        drawings_[name].png = png;
+        return png;
     }
     return it->png;
+}
+
+QByteArray ConsoleTextDocument::pngOf(const QImage& image) {
+    if (image.isNull()) return {};
+    if (const auto it = pngByImage_.constFind(image.cacheKey()); it != pngByImage_.constEnd()) return *it;
+    // Two 64-bit hashes of the pixels and the shape: a cryptographic digest would cost more than
+    // the encoding it saves.
+    const qint64 shape[] = {image.width(), image.height(), qint64(image.format()),
+                            qint64(std::lround(image.devicePixelRatio() * 1000))};
+    QByteArray key(reinterpret_cast<const char*>(shape), sizeof shape);
+    for (size_t seed : {size_t(0x9e3779b97f4a7c15ULL), size_t(0xc2b2ae3d27d4eb4fULL)}) {
+        const size_t h = qHashBits(image.constBits(), size_t(image.sizeInBytes()), seed);
+        key.append(reinterpret_cast<const char*>(&h), sizeof h);
+    }
+    QByteArray png = pngByPixels_.value(key);
+    if (png.isEmpty()) {
+        png = encodePng(image);
+        ++pngEncodes_;
+        // Bounded: a long session's drawings come and go.
+        if (pngBytes_ + png.size() > kMaxCachedPngBytes || pngByImage_.size() >= kMaxCachedImages) {
+            pngByPixels_.clear();
+            pngByImage_.clear();
+            pngBytes_ = 0;
+        }
+        pngByPixels_.insert(key, png);
+        pngBytes_ += png.size();
+    }
+    if (pngByImage_.size() >= kMaxCachedImages) pngByImage_.clear();
+    pngByImage_.insert(image.cacheKey(), png);
+    return png;
 }
 
 QVariant ConsoleTextDocument::loadResource(int type, const QUrl& name) {
@@ -351,9 +393,13 @@ ConsoleText capture(const QTextDocument& doc, int start, int length) {
                         const QImage image =
                             doc.resource(QTextDocument::ImageResource, QUrl(s.format.toImageFormat().name()))
                                 .value<QImage>();
-                        QBuffer buffer(&png);
-                        buffer.open(QIODevice::WriteOnly);
-                        image.save(&buffer, "PNG");
+                        if (drawings) {
+                            png = const_cast<ConsoleTextDocument*>(drawings)->pngOf(image);
+                        } else {
+                            QBuffer buffer(&png);
+                            buffer.open(QIODevice::WriteOnly);
+                            image.save(&buffer, "PNG");
+                        }
                     }
                     out.images.append(ConsoleImage{out.text.size() + i, png});
                 }

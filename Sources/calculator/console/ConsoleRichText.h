@@ -58,7 +58,8 @@ bool touchesProtected(const QTextDocument& doc, int start, int length);
 Range withFinalLineFeed(const QTextDocument& doc, Range run);
 
 // An image character's format: the image is added to the document's resources and its PNG kept
-// in the format, so capture needs no encoding.
+// in the format, so capture needs no encoding. Without `png` it is encoded (once per image in a
+// console document).
 QTextImageFormat imageFormat(QTextDocument& doc, const QImage& image, const QByteArray& png = {});
 
 // The console's document. An image drawn in the console's look is a resource the document draws
@@ -80,6 +81,14 @@ public:
     QByteArray drawingPng(const QString& resourceName);
     // How many drawings are drawn in the current look.
     int drawnCount() const;
+    // The image's PNG, encoded once: an image with the same pixels (drawn again, or shown twice)
+    // gets the bytes encoded the first time.
+    QByteArray pngOf(const QImage& image);
+    // How many PNG encodings this document has made.
+    int pngEncodes() const { return pngEncodes_; }
+    // Counts the changes of shown images that no change of the text announces (a new look, a
+    // drawing made again differently): the images anywhere in the text may differ since.
+    int imagesRevision() const { return imagesRevision_; }
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
@@ -95,6 +104,12 @@ private:
     QHash<QString, QString> nameOfKey_;
     QHash<QString, Entry> drawings_; // by resource name
     bool light_ = true;
+    // Encoded PNGs by image (cacheKey) and by pixels (a digest); emptied when they grow too large.
+    QHash<qint64, QByteArray> pngByImage_;
+    QHash<QByteArray, QByteArray> pngByPixels_;
+    qsizetype pngBytes_ = 0;
+    int pngEncodes_ = 0;
+    int imagesRevision_ = 0;
 };
 QImage imageFromPng(const QByteArray& png);
 // The PNG of an image, its pixels per point kept as its resolution.

@@ -41,20 +41,50 @@ bool ConsoleSession::hideFormulas() const {
     return v.typeId() == QMetaType::Bool && v.toBool();
 }
 
-void ConsoleSession::saveConsoleState() {
-    m_defaults.set("calcConsoleHistory",
-                   toList(consoleHistory.mid(std::max<qsizetype>(0, consoleHistory.size() - kMaxHistory))));
+void ConsoleSession::useStore(std::shared_ptr<ConsoleStore> store) {
+    m_store = std::move(store);
+    if (m_store) m_store->load();
+}
+
+ConsoleState ConsoleSession::storedFields() const {
+    ConsoleState s;
+    s.vars = consoleEvaluator.vars;
+    s.vars.remove(QStringLiteral("pi"));
+    s.vars.remove(QStringLiteral("e"));
+    s.funcs = consoleEvaluator.functions;
+    s.hiddenFrames = hiddenFrames;
+    s.history = consoleHistory.mid(std::max<qsizetype>(0, consoleHistory.size() - kMaxHistory));
+    s.commands = consoleCommands;
+    s.aligns = consoleAligns;
+    s.light = lightAppearance;
+    return s;
+}
+
+void ConsoleSession::saveSmallKeys() {
+    const ConsoleState s = storedFields();
+    m_defaults.set("calcConsoleHistory", toList(s.history));
     QVariantMap vars;
-    for (auto it = consoleEvaluator.vars.begin(); it != consoleEvaluator.vars.end(); ++it)
-        if (it.key() != QLatin1String("pi") && it.key() != QLatin1String("e"))
-            vars.insert(it.key(), it.value());
+    for (auto it = s.vars.begin(); it != s.vars.end(); ++it)
+        vars.insert(it.key(), it.value());
     m_defaults.set("calcConsoleVars", vars);
     QVariantMap funcs;
-    for (auto it = consoleEvaluator.functions.begin(); it != consoleEvaluator.functions.end(); ++it)
+    for (auto it = s.funcs.begin(); it != s.funcs.end(); ++it)
         funcs.insert(it.key(), it.value());
     m_defaults.set("calcConsoleFuncs", funcs);
     m_defaults.set("calcConsoleLogLight", lightAppearance);
     m_defaults.set("calcConsoleLogFormat", qlonglong(kLogFormat));
+    m_defaults.set("calcConsoleLog", lastGraphemes(consoleLog.text, kPlainTextTail));
+    // The log lists go with the document, so a restart can still harvest and replay its entries.
+    m_defaults.set("calcConsoleCommands", toList(consoleCommands));
+    m_defaults.set("calcConsoleAligns", toList(consoleAligns));
+}
+
+void ConsoleSession::saveConsoleState() {
+    if (store()) {
+        saveConsoleState(consoletext::diff(m_store->saved().log, consoleLog));
+        return;
+    }
+    saveSmallKeys();
     ConsoleDocument doc;
     doc.log = consoleLog;
     const QByteArray archive = consoledoc::encode(doc);
@@ -64,17 +94,44 @@ void ConsoleSession::saveConsoleState() {
         m_defaults.remove("calcConsoleDoc");
     // Our own document form replaces the rich-text copy; an old one must not outlive the document.
     m_defaults.remove("calcConsoleLogRTFD");
-    m_defaults.set("calcConsoleLog", lastGraphemes(consoleLog.text, kPlainTextTail));
     if (hiddenFrames.isEmpty())
         m_defaults.remove("calcConsoleHiddenFrames");
     else
         m_defaults.set("calcConsoleHiddenFrames", consoledoc::encodeFrames(hiddenFrames));
-    // The log lists go with the document, so a restart can still harvest and replay its entries.
-    m_defaults.set("calcConsoleCommands", toList(consoleCommands));
-    m_defaults.set("calcConsoleAligns", toList(consoleAligns));
+}
+
+bool ConsoleSession::saveConsoleState(const std::optional<ConsoleTextEdit>& edit) {
+    ConsoleStore* s = store();
+    if (!s) return false;
+    ++m_storeWrites;
+    const bool saved = s->save(storedFields(), edit, this).ok();
+    if (saved) {
+        consoleLog = s->saved().log;
+        // The store holds the document now: the older keys would only bring back an old one.
+        for (const char* key : {"calcConsoleDoc", "calcConsoleLogRTFD", "calcConsoleHiddenFrames"})
+            if (m_defaults.object(key).isValid()) m_defaults.remove(key);
+    } else if (edit) {
+        ConsoleText log = s->saved().log;
+        if (consoletext::apply(log, *edit)) consoleLog = log;
+    }
+    saveSmallKeys();
+    return saved;
 }
 
 void ConsoleSession::restoreConsoleState() {
+    if (ConsoleStore* s = store(); s && s->load()) {
+        const ConsoleState& state = s->saved();
+        consoleHistory = state.history;
+        consoleHistoryIdx = consoleHistory.size();
+        consoleCommands = state.commands;
+        consoleAligns = state.aligns;
+        consoleEvaluator.restoreVars(state.vars);
+        consoleEvaluator.restoreFuncs(state.funcs);
+        hiddenFrames = state.hiddenFrames;
+        consoleLog = state.log;
+        blockCounter = std::max(blockCounter, consoleLog.largestBlockId());
+        return;
+    }
     if (const auto history = stringList(m_defaults.object("calcConsoleHistory"))) {
         consoleHistory = *history;
         consoleHistoryIdx = consoleHistory.size();

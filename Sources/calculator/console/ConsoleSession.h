@@ -2,6 +2,7 @@
 // The window-free state of one console: its document, interpreter, hidden frames, history and log
 // lists, with the saved state in the user defaults and the "nml" files. The views show it.
 #include "calculator/console/ConsoleDocument.h"
+#include "calculator/console/ConsoleStore.h"
 #include "calculator/console/ConsoleText.h"
 #include "calculator/engine/ScriptEvaluator.h"
 #include "platform/Result.h"
@@ -51,9 +52,23 @@ public:
     // Whether command frames are hidden ("calcConsoleHideFormulas"; false unless a Boolean true).
     bool hideFormulas() const;
 
-    // Writes every console key of the defaults from the fields above.
+    // Keeps the saved state in the store (ConsoleStore.h) instead of the defaults' document keys,
+    // when the store's folder can be used. The defaults still get the small keys.
+    void useStore(std::shared_ptr<ConsoleStore> store);
+    // The store saves go to; none without one, or when its folder cannot be used.
+    ConsoleStore* store() const { return m_store && m_store->usable() ? m_store.get() : nullptr; }
+    // Counts the saves into the store, so a console that tracks its document's changes since its
+    // last save knows when another save came between.
+    qint64 storeWrites() const { return m_storeWrites; }
+
+    // Writes every console key of the defaults from the fields above (with a store: the state
+    // into the store and the small keys into the defaults).
     void saveConsoleState();
-    // Reads the saved state into the fields; a key missing or of another type leaves its field.
+    // With a store: saves the document as the saved one changed by `edit` (none: the same text);
+    // consoleLog becomes that document. False when the store could not be written.
+    bool saveConsoleState(const std::optional<ConsoleTextEdit>& edit);
+    // Reads the saved state into the fields: the store's when it holds one, else the defaults'; a
+    // key missing or of another type leaves its field.
     void restoreConsoleState();
 
     // Writes an "nml" document; on failure the old file and consoleDocumentURL stay as they were.
@@ -66,7 +81,12 @@ public:
     Result<bool> exportMarkdown(const QString& path, const QDateTime& when) const;
 
 private:
+    ConsoleState storedFields() const;
+    void saveSmallKeys();
+
     platform::Defaults& m_defaults;
+    std::shared_ptr<ConsoleStore> m_store;
+    qint64 m_storeWrites = 0;
 };
 
 // The last n user-perceived characters of a text (all of it when shorter).

@@ -60,4 +60,32 @@ struct ConsoleText {
     }
 };
 
+// A change of a text: its characters [at, at + remove) replaced by `insert`, with the runs and
+// images that go with them.
+struct ConsoleTextEdit {
+    qsizetype at = 0;
+    qsizetype remove = 0;
+    ConsoleText insert;
+
+    bool operator==(const ConsoleTextEdit&) const = default;
+};
+
+namespace consoletext {
+
+// The characters [start, start + length) with their runs (cut at the edges) and images.
+ConsoleText slice(const ConsoleText& text, qsizetype start, qsizetype length);
+// Applies the edit in place; runs that meet with equal attributes at its edges become one, as a
+// capture of the same text would have them. False, and nothing changed, when the edit does not
+// fit the text.
+bool apply(ConsoleText& text, const ConsoleTextEdit& edit);
+// The smallest edit that makes `now` of `old` (the common start and end left out), or none when
+// they are equal.
+std::optional<ConsoleTextEdit> diff(const ConsoleText& old, const ConsoleText& now);
+// The same for the part [oldBegin, oldEnd) of `old` becoming `now`; the edit is in `old`'s
+// positions.
+std::optional<ConsoleTextEdit> diff(const ConsoleText& old, qsizetype oldBegin, qsizetype oldEnd,
+                                    const ConsoleText& now);
+
+} // namespace consoletext
+
 } // namespace tovrika

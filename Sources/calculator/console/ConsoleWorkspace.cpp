@@ -54,8 +54,14 @@ QString noteText(const QString& entry) {
 } // namespace
 
 ConsoleWorkspace::ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator,
-                                   const ConsolePlotImages& plots)
+                                   const ConsolePlotImages& plots, std::shared_ptr<ConsoleStore> store)
     : session(defaults, evaluator), plots_(plots) {
+    session.useStore(std::move(store));
+    // Qt tells of changes (contentsChange) only in a document that has a layout; the view gives it
+    // one, a console not shown yet needs its own.
+    document.documentLayout();
+    QObject::connect(&document, &QTextDocument::contentsChange, &document,
+                     [this](int from, int, int added) { noteChange(from, added); });
     document.setUndoRedoEnabled(true);
     QTextOption option = document.defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
@@ -355,9 +361,53 @@ void ConsoleWorkspace::replayConsole() {
     caret = std::min(consoleLastCaret.value_or(0), textLength(document));
 }
 
+void ConsoleWorkspace::noteChange(int from, int added) {
+    const int length = textLength(document);
+    from = std::clamp(from, 0, length);
+    int end = std::clamp(from + added, from, length);
+    // Whole paragraphs, and the paragraph end before them: a paragraph's alignment is on every
+    // character of it in the saved text, and Qt announces a new paragraph end without the rest of
+    // the paragraph it gave another alignment.
+    if (const QTextBlock first = document.findBlock(from); first.isValid())
+        from = std::max(0, first.position() - 1);
+    if (const QTextBlock last = document.findBlock(end); last.isValid())
+        end = std::min(length, last.position() + last.length());
+    // The characters after the change keep their distance from the end.
+    const int tail = length - end;
+    if (!changes_.changed) {
+        changes_.changed = true;
+        changes_.from = from;
+        changes_.tail = tail;
+        return;
+    }
+    changes_.from = std::min(changes_.from, from);
+    changes_.tail = std::min(changes_.tail, tail);
+}
+
+std::optional<ConsoleTextEdit> ConsoleWorkspace::documentEdit(const ConsoleStore& store) const {
+    const ConsoleText& saved = store.saved().log;
+    const bool known = store.lastWriter() == &session && changes_.storeWrites == session.storeWrites() &&
+                       changes_.imagesRevision == document.imagesRevision();
+    if (!known) return consoletext::diff(saved, capture(document));
+    if (!changes_.changed) return std::nullopt;
+    const int length = textLength(document);
+    const int from = std::clamp(changes_.from, 0, length);
+    const int room = int(std::min<qsizetype>(length, saved.text.size())) - from;
+    if (room < 0) return consoletext::diff(saved, capture(document));
+    const int tail = std::clamp(changes_.tail, 0, room);
+    return consoletext::diff(saved, from, saved.text.size() - tail,
+                             capture(document, from, length - tail - from));
+}
+
 void ConsoleWorkspace::saveConsoleState() {
-    session.consoleLog = capture(document);
     session.lightAppearance = look.light;
+    if (const ConsoleStore* store = session.store()) {
+        const bool saved = session.saveConsoleState(documentEdit(*store));
+        changes_ = Changes{false, 0, 0, saved ? session.storeWrites() : -1, document.imagesRevision()};
+        if (!saved) session.consoleLog = capture(document);
+        return;
+    }
+    session.consoleLog = capture(document);
     session.saveConsoleState();
 }
 
@@ -741,6 +791,8 @@ void ConsoleWorkspace::consoleClearProject() {
     caret = textLength(document);
     prompt = QStringLiteral("›");
     saveConsoleState();
+    // The cleared text must not stay on disk in the journal until it is folded some day.
+    if (ConsoleStore* store = session.store()) store->compact();
 }
 
 // ---------------------------------------------------------------- text view

@@ -16,9 +16,11 @@ namespace tovrika {
 
 class ConsoleWorkspace {
 public:
-    // `plots` draws the plots of commands and outlives the workspace.
+    // `plots` draws the plots of commands and outlives the workspace. With a store the saved
+    // state goes there (ConsoleSession::useStore).
     ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator,
-                     const ConsolePlotImages& plots = ConsolePlotImages::none());
+                     const ConsolePlotImages& plots = ConsolePlotImages::none(),
+                     std::shared_ptr<ConsoleStore> store = {});
 
     ConsoleSession session;
     consolerich::ConsoleTextDocument document;
@@ -65,6 +67,7 @@ public:
     bool restyle();
     // Renders every log entry again in its place; the rest of the document stays.
     void replayConsole();
+    // With a store, only what changed since the last save is captured and written.
     void saveConsoleState();
 
     // --- log ---
@@ -103,6 +106,20 @@ public:
     void stripMarks(int start, int length);
 
 private:
+    // The part of the document that changed since its last save: from `from` to `tail`
+    // characters before the end. Nothing changed while `changed` is false.
+    struct Changes {
+        bool changed = true;
+        int from = 0;
+        int tail = 0;
+        // What the store's saved state was when this document was last saved into it.
+        qint64 storeWrites = -1;
+        int imagesRevision = -1;
+    };
+    void noteChange(int from, int added);
+    std::optional<ConsoleTextEdit> documentEdit(const ConsoleStore& store) const;
+
+    Changes changes_;
     const ConsolePlotImages& plots_;
     void shiftLogIndexes(qsizetype from, qint64 delta);
     void systemEditDone();

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,26 @@ protected:
     int blockCount() { return int(runs(console().workspace.document, BlockUnit).size()); }
     Controller* window = nullptr;
     int beeps = 0;
+};
+
+// The consoles as the program registers them: their saved state in a store folder.
+class ConsolePanelStoreTest : public ConsolePanelTest {
+protected:
+    void SetUp() override {
+        ConsolePanelTest::SetUp();
+        window->window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        registerConsoleModes(modes, storeDir.path());
+        window = calculatorWindows().openNew();
+        show(CalcMode::console);
+    }
+    QStringList sources() {
+        QStringList out;
+        for (const consolerich::Run& r : runs(console().workspace.document, BlockUnit))
+            out << formatAt(console().workspace.document, r.range.start).stringProperty(BlockSource);
+        return out;
+    }
+    QTemporaryDir storeDir;
 };
 
 } // namespace
@@ -485,4 +506,26 @@ TEST_F(ConsolePanelTest, ExportWritesADocumentOnlyForNmlAndMarkdownForAnyOtherNa
         EXPECT_EQ(console().workspace.session.consoleDocumentURL, openDocument) << c.name;
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+// Every window's console saves into one store: a window opened later shows what the last one
+// saved, and so does the first window after all of them were closed.
+TEST_F(ConsolePanelStoreTest, TheWindowsShareOneStore) {
+    submit(QStringLiteral("a = 18"));
+    Controller* first = window;
+    window = calculatorWindows().openNew();
+    show(CalcMode::console);
+    EXPECT_EQ(sources(), QStringList{"a = 18"});
+    submit(QStringLiteral("b = a + 1"));
+    EXPECT_EQ(window->consoleEvaluator.vars.value("b"), 19);
+    first->window()->close();
+    window->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QFile::exists(storeDir.filePath("snapshot-1.json"))) << "closed without folding its journal";
+
+    window = calculatorWindows().openNew();
+    show(CalcMode::console);
+    EXPECT_EQ(sources(), (QStringList{"a = 18", "b = a + 1"}));
+    EXPECT_EQ(window->consoleEvaluator.vars.value("b"), 19);
+    EXPECT_FALSE(platform::service<platform::Defaults>().object("calcConsoleDoc").isValid());
 }

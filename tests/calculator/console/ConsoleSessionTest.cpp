@@ -216,6 +216,68 @@ TEST_F(ConsoleSessionTest, DamagedOrOversizedSavedDocumentFallsBackToPlainTextWi
     EXPECT_EQ(defaults.object("calcConsoleLog").toString().size(), ConsoleSession::kPlainTextTail);
 }
 
+// A console saved by an earlier version, as it stood in the defaults: it opens with a store, and
+// its first save moves it into the store, so the defaults lose the large keys and a restart reads
+// the same console from the store.
+TEST_F(ConsoleSessionTest, AnOlderSavedConsoleOpensAndMovesIntoTheStore) {
+    const QByteArray olderDoc =
+        R"({"format":"tovrika-console-document","version":1,"log":{"text":"a = 2\n\ufffc\nnotes",)"
+        R"("spans":[{"start":0,"length":7,"blockUnit":12,"blockSource":"a = 2","align":2}],)"
+        R"("images":[{"at":6,"png":"iVBORw0KGgo="}]}})";
+    const QByteArray olderFrames =
+        R"({"format":"tovrika-console-document","version":1,"hiddenFrames":[{"id":12,"text":{"text":"a = 2"}}]})";
+    defaults.set("calcConsoleDoc", olderDoc);
+    defaults.set("calcConsoleHiddenFrames", olderFrames);
+    defaults.set("calcConsoleVars", QVariantMap{{"a", 2.0}, {"k", qlonglong(7)}});
+    defaults.set("calcConsoleFuncs", QVariantMap{{"f", "x^2"}});
+    defaults.set("calcConsoleHistory", QVariantList{"a = 2"});
+    defaults.set("calcConsoleCommands", QVariantList{"b = 1"});
+    defaults.set("calcConsoleAligns", QVariantList{"c"});
+    const QString folder = dir.filePath("store");
+    auto check = [](const ConsoleSession& s, const char* when) {
+        EXPECT_EQ(s.consoleLog.text, QStringLiteral("a = 2\n\uFFFC\nnotes")) << when;
+        ASSERT_EQ(s.consoleLog.spans.size(), 1) << when;
+        EXPECT_EQ(s.consoleLog.spans[0].blockSource, QStringLiteral("a = 2")) << when;
+        EXPECT_EQ(s.consoleLog.spans[0].align, ConsoleAlign::Center) << when;
+        ASSERT_EQ(s.consoleLog.images.size(), 1) << when;
+        EXPECT_EQ(s.consoleLog.images[0].png, QByteArray("\x89PNG\r\n\x1a\n", 8)) << when;
+        EXPECT_EQ(s.blockCounter, 12) << when;
+        EXPECT_EQ(s.consoleEvaluator.vars.value("k"), 7) << when;
+        EXPECT_EQ(s.consoleEvaluator.functions.value("f"), QStringLiteral("x^2")) << when;
+        EXPECT_EQ(s.consoleHistory, QStringList{"a = 2"}) << when;
+        EXPECT_EQ(s.consoleCommands, QStringList{"b = 1"}) << when;
+        EXPECT_EQ(s.consoleAligns, QStringList{"c"}) << when;
+        EXPECT_EQ(s.hiddenFrames.value(12).text, QStringLiteral("a = 2")) << when;
+    };
+    {
+        ConsoleSession older(defaults);
+        older.useStore(std::make_shared<ConsoleStore>(folder));
+        ASSERT_NE(older.store(), nullptr);
+        older.restoreConsoleState();
+        check(older, "opened from the defaults");
+        older.saveConsoleState();
+    }
+    EXPECT_FALSE(defaults.object("calcConsoleDoc").isValid());
+    EXPECT_FALSE(defaults.object("calcConsoleHiddenFrames").isValid());
+    // The small keys stay in the defaults beside the store.
+    EXPECT_EQ(defaults.object("calcConsoleHistory").toList(), QVariantList{"a = 2"});
+    ConsoleSession restarted(defaults);
+    restarted.useStore(std::make_shared<ConsoleStore>(folder));
+    restarted.restoreConsoleState();
+    check(restarted, "opened from the store");
+}
+
+TEST_F(ConsoleSessionTest, WithoutAUsableFolderTheDefaultsKeepTheWholeConsole) {
+    writeAll(dir.filePath("taken"), "a file, not a folder");
+    session.useStore(std::make_shared<ConsoleStore>(dir.filePath("taken")));
+    EXPECT_EQ(session.store(), nullptr);
+    session.saveConsoleState();
+    ConsoleSession next(defaults);
+    next.restoreConsoleState();
+    EXPECT_EQ(next.consoleLog, session.consoleLog);
+    EXPECT_TRUE(defaults.object("calcConsoleDoc").isValid());
+}
+
 TEST(ConsoleSessionText, LastGraphemesCountsUserPerceivedCharacters) {
     const QString flag = QStringLiteral("🇩🇪");        // two code points, four code units
     const QString accent = QStringLiteral("e\u0301"); // e with a combining accent

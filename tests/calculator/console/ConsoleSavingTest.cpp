@@ -1,0 +1,352 @@
+// The console's saved state in its store: images encoded once, a save that writes what changed,
+// the store equal to the document after every kind of change, and a console killed while typing
+// that loses at most the line it was entering.
+#include "calculator/console/ConsoleWorkspace.h"
+#include "platform/linux/FileDefaults.h"
+#include "platform/sim/SimDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <random>
+#include <thread>
+
+using namespace tovrika;
+using namespace tovrika::consolerich;
+using platform::sim::SimDefaults;
+
+namespace {
+
+// Images drawn anew at every call, as the program's plots are: the same pixels each time for the
+// same expression, a new image object each time.
+ConsolePlotImages freshPlots() {
+    ConsolePlotImages plots;
+    plots.plotImage = [](const CompiledFunction& fn, const QString&, const ConsoleLook& look) {
+        QImage image(48, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(look.light ? Qt::white : Qt::black);
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, std::clamp(int(12 - 3 * fn(x / 3.0 - 8)), 0, 23), qRgb(0, 0, 255));
+        return image;
+    };
+    plots.specialPlotImage = [](const QString& command, ScriptEvaluator&, const ConsoleLook&) {
+        consoleplots::SpecialPlot special;
+        if (command.startsWith(QLatin1String("plotnorm"))) {
+            QImage image(30, 20, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(200, 100, int(command.size())));
+            special.image = image;
+        }
+        return special;
+    };
+    return plots;
+}
+
+QStringList blockSources(const QTextDocument& doc) {
+    QStringList out;
+    for (const Run& r : runs(doc, BlockUnit))
+        out << formatAt(doc, r.range.start).stringProperty(BlockSource);
+    return out;
+}
+
+int distinctImages(const ConsoleText& text) {
+    QSet<QByteArray> pngs;
+    for (const ConsoleImage& image : text.images)
+        pngs.insert(image.png);
+    return int(pngs.size());
+}
+
+class ConsoleSavingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ws->restoreOnce(); }
+
+    // The console again after a restart: the store closed and opened again.
+    void restart() {
+        ws.reset();
+        store.reset();
+        store = std::make_shared<ConsoleStore>(dir.filePath("console"));
+        ws = std::make_unique<ConsoleWorkspace>(defaults, evaluator, plots, store);
+        ws->restoreOnce();
+    }
+    // Saves, and the store then holds exactly the document.
+    void expectSaved(const char* after) {
+        ws->saveConsoleState();
+        EXPECT_EQ(store->saved().log, capture(ws->document)) << "after " << after;
+    }
+
+    QTemporaryDir dir;
+    SimDefaults defaults;
+    ScriptEvaluator evaluator;
+    ConsolePlotImages plots = freshPlots();
+    std::shared_ptr<ConsoleStore> store = std::make_shared<ConsoleStore>(dir.filePath("console"));
+    std::unique_ptr<ConsoleWorkspace> ws =
+        std::make_unique<ConsoleWorkspace>(defaults, evaluator, plots, store);
+};
+
+} // namespace
+
+TEST_F(ConsoleSavingTest, EachImageIsEncodedOnce) {
+    const QStringList lines{"a = 1",        "plot(sin(x))", "plotnorm(0, 1)", "b = a + 1",
+                            "plot(sin(x))", "c = 3",        "plotnorm(0, 1)", "plot(cos(x))"};
+    for (const QString& line : lines) {
+        ASSERT_TRUE(ws->consoleSubmit(line));
+        // Every submit evaluates and draws every block again; only new pictures are encoded.
+        EXPECT_EQ(ws->document.pngEncodes(), distinctImages(capture(ws->document))) << line.toStdString();
+    }
+    const int encoded = ws->document.pngEncodes();
+    ws->recomputeDocument();
+    ws->saveConsoleState();
+    EXPECT_EQ(ws->document.pngEncodes(), encoded);
+
+    // The other look: its pictures are new; back to the first, nothing is encoded again.
+    ws->look.light = !ws->look.light;
+    ws->recomputeDocument();
+    const int otherLook = ws->document.pngEncodes();
+    EXPECT_GT(otherLook, encoded);
+    ws->look.light = !ws->look.light;
+    ws->recomputeDocument();
+    EXPECT_EQ(ws->document.pngEncodes(), otherLook);
+}
+
+TEST_F(ConsoleSavingTest, AnEnterWritesItsOwnBlockNotTheDocument) {
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(ws->consoleSubmit(QStringLiteral("v%1 = %1 + 1").arg(i)));
+    store->compact();
+    store->waitForWrites();
+    const qint64 whole =
+        QFileInfo(dir.filePath(QStringLiteral("console/snapshot-%1.json").arg(store->generation()))).size();
+    ASSERT_GT(whole, 0);
+    ASSERT_TRUE(ws->consoleSubmit(QStringLiteral("w = 2")));
+    const qint64 oneEnter = store->journalBytes();
+    EXPECT_GT(oneEnter, 0);
+    EXPECT_LT(oneEnter * 10, whole) << oneEnter << " bytes for one block of 41, the whole is " << whole;
+}
+
+// Every kind of change the console makes, each followed by a save: the store's document is the
+// document, so a restart shows it as it was.
+TEST_F(ConsoleSavingTest, TheStoreFollowsEveryChangeOfTheDocument) {
+    ASSERT_TRUE(ws->consoleSubmit("a = 2"));
+    expectSaved("a block");
+    ASSERT_TRUE(ws->consoleSubmit("plot(sin(x))"));
+    ASSERT_TRUE(ws->consoleSubmit("b = a^2"));
+    expectSaved("three blocks");
+
+    QTextCursor end(&ws->document);
+    end.movePosition(QTextCursor::End);
+    end.insertText("notes typed at the end");
+    expectSaved("typing");
+
+    QTextCursor word(&ws->document);
+    word.movePosition(QTextCursor::End);
+    word.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat boldFormat;
+    boldFormat.setFontWeight(QFont::Bold);
+    word.mergeCharFormat(boldFormat);
+    expectSaved("bold");
+
+    const Range first = runs(ws->document, BlockUnit).first().range;
+    QTextCursor paragraph(&ws->document);
+    paragraph.setPosition(first.start);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    paragraph.mergeBlockFormat(right);
+    expectSaved("an alignment");
+
+    ASSERT_TRUE(ws->editBlock(first.start).has_value());
+    ws->insertFormulaBlock("a = 3");
+    expectSaved("an edited block (every later block changes)");
+
+    ASSERT_TRUE(ws->deleteBlock(runs(ws->document, BlockUnit)[1].value));
+    expectSaved("a deleted block");
+
+    ws->submitConsoleEntry("x = 5");
+    ws->submitConsoleEntry("# a note");
+    expectSaved("log entries");
+    ws->replayConsole();
+    expectSaved("a replay");
+
+    ws->hideFrames();
+    expectSaved("hidden frames");
+    EXPECT_EQ(store->saved().hiddenFrames, ws->session.hiddenFrames);
+    ws->showFrames();
+    expectSaved("frames shown again");
+
+    // Another look, as a skin change brings it: the images are drawn in it.
+    ws->look.light = !ws->look.light;
+    if (!ws->restyle()) ws->recomputeDocument();
+    expectSaved("a look change");
+    // Once more without running anything: only what changes is drawn and recoloured.
+    ws->look.light = !ws->look.light;
+    ASSERT_TRUE(ws->restyle());
+    expectSaved("a look change that runs nothing");
+
+    QTextCursor middle(&ws->document);
+    middle.setPosition(0);
+    middle.insertText("a title\n");
+    expectSaved("typing at the start");
+
+    const ConsoleText saved = capture(ws->document);
+    const ScriptVars vars = evaluator.vars;
+    restart();
+    EXPECT_EQ(capture(ws->document), saved);
+    EXPECT_EQ(ws->session.consoleCommands, (QStringList{"x = 5", "# a note"}));
+    EXPECT_EQ(evaluator.vars.value("b"), vars.value("b"));
+
+    ws->consoleClearProject();
+    expectSaved("a cleared project");
+    store->waitForWrites();
+    for (const QString& name : QDir(dir.filePath("console")).entryList(QDir::Files)) {
+        QFile file(dir.filePath("console/" + name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("notes typed"))
+            << "the cleared text stays in " << name.toStdString();
+    }
+    restart();
+    EXPECT_TRUE(blockSources(ws->document).isEmpty());
+    EXPECT_FALSE(capture(ws->document).text.contains("notes typed"));
+}
+
+// Random edits of the text, its character and paragraph formats and its images, each saved: the
+// store always holds exactly the document.
+TEST_F(ConsoleSavingTest, RandomEditsAreSavedExactly) {
+    std::mt19937 random(20260116);
+    auto anyPosition = [&] { return int(random() % (textLength(ws->document) + 1)); };
+    auto charFormat = [&] {
+        QTextCharFormat f;
+        switch (random() % 4) {
+        case 0:
+            f.setFontWeight(QFont::Bold);
+            break;
+        case 1:
+            f.setForeground(QColor(int(random() % 256), 0, 0));
+            break;
+        case 2:
+            f.setFontItalic(true);
+            break;
+        default:
+            break;
+        }
+        return f;
+    };
+    auto blockFormat = [&] {
+        QTextBlockFormat f;
+        const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        f.setAlignment(aligns[random() % 3]);
+        return f;
+    };
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int step = 0; step < 400; ++step) {
+        QTextCursor c(&ws->document);
+        c.setPosition(anyPosition());
+        const int op = int(random() % 7);
+        switch (op) {
+        case 0:
+            c.insertText(QString("xyz").left(1 + random() % 3), charFormat());
+            break;
+        case 1:
+            c.insertBlock(blockFormat(), charFormat());
+            break;
+        case 2:
+            c.setPosition(anyPosition(), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            break;
+        case 3:
+            c.setPosition(anyPosition(), QTextCursor::KeepAnchor);
+            c.mergeCharFormat(charFormat());
+            break;
+        case 4:
+            c.setBlockFormat(blockFormat());
+            break;
+        case 5:
+            c.setBlockCharFormat(charFormat());
+            break;
+        default:
+            picture.fill(QColor(int(random() % 4) * 60, 0, 0));
+            c.insertText(QString(QChar::ObjectReplacementCharacter), imageFormat(ws->document, picture));
+            break;
+        }
+        ws->saveConsoleState();
+        ASSERT_EQ(store->saved().log, capture(ws->document)) << "step " << step << ", edit " << op;
+    }
+}
+
+// Two windows' consoles share the store; the one that saves last is what a restart shows.
+TEST_F(ConsoleSavingTest, TwoConsolesSaveInTurn) {
+    ScriptEvaluator otherEvaluator;
+    ConsoleWorkspace other(defaults, otherEvaluator, plots, store);
+    other.restoreOnce();
+    ASSERT_TRUE(ws->consoleSubmit("a = 1"));
+    ASSERT_TRUE(other.consoleSubmit("z = 26"));
+    EXPECT_EQ(store->saved().log, capture(other.document));
+    ASSERT_TRUE(ws->consoleSubmit("b = 2"));
+    EXPECT_EQ(store->saved().log, capture(ws->document));
+    EXPECT_EQ(store->saved().history, (QStringList{"a = 1", "b = 2"}));
+}
+
+namespace {
+
+QString typedLine(int i) {
+    return i % 7 == 6 ? QStringLiteral("plot(sin(x) + %1)").arg(i) : QStringLiteral("v%1 = %1 + 1").arg(i);
+}
+
+} // namespace
+
+// A console killed with SIGKILL at random moments while lines are typed into it: each time, every
+// line it entered before the kill is there after a restart, and at most one more (the one it was
+// entering). The typist folds its journal often, so kills also come while a snapshot is written.
+TEST(ConsoleKill, EveryLineEnteredBeforeAKillIsThereOnReopen) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("console"), preferences = dir.filePath("prefs");
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    int kept = 0; // lines the saved console holds
+    for (int round = 0; round < 5; ++round) {
+        QProcess typist;
+        typist.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER), {folder, preferences, QStringLiteral("12000")});
+        ASSERT_TRUE(typist.waitForStarted());
+        // Typed ahead, as a fast typist does: the console works through them one by one.
+        QByteArray lines;
+        for (int i = kept; i < kept + 30; ++i)
+            lines += typedLine(i).toUtf8() + '\n';
+        typist.write(lines);
+        const int killAfter = 1 + int(random() % 20);
+        QByteArray out;
+        while (out.count("entered") < killAfter) {
+            ASSERT_TRUE(typist.waitForReadyRead(60000)) << typist.readAllStandardError().constData();
+            out += typist.readAllStandardOutput();
+        }
+        // Not a wait for anything: the kill lands anywhere in the work on the next line
+        // (evaluating, drawing, saving or folding the journal).
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 100000));
+        ::kill(pid_t(typist.processId()), SIGKILL);
+        ASSERT_TRUE(typist.waitForFinished(60000));
+        out += typist.readAllStandardOutput();
+        const int entered = int(out.count("entered"));
+
+        platform::linux_backend::FileDefaults defaults(preferences,
+                                                       QStringLiteral("com.kolbar.ostrevan-calculator"));
+        auto store = std::make_shared<ConsoleStore>(folder);
+        ScriptEvaluator evaluator;
+        ConsoleWorkspace reopened(defaults, evaluator, ConsolePlotImages::none(), store);
+        reopened.restoreOnce();
+        const QStringList sources = blockSources(reopened.document);
+        EXPECT_GE(sources.size(), kept + entered)
+            << "round " << round << ": lines entered before the kill are lost";
+        EXPECT_LE(sources.size(), kept + entered + 1) << "round " << round;
+        for (int i = 0; i < sources.size(); ++i)
+            ASSERT_EQ(sources[i], typedLine(i)) << "round " << round;
+        kept = int(sources.size());
+        ASSERT_GT(kept, 0);
+        EXPECT_EQ(reopened.session.consoleHistory.last(), typedLine(kept - 1)) << "round " << round;
+        const int lastValue = kept - 1 - (typedLine(kept - 1).startsWith("plot") ? 1 : 0);
+        EXPECT_EQ(evaluator.vars.value(QStringLiteral("v%1").arg(lastValue)), lastValue + 1)
+            << "round " << round;
+        EXPECT_FALSE(evaluator.vars.contains(QStringLiteral("v%1").arg(kept))) << "round " << round;
+        EXPECT_TRUE(QDir(folder).entryList({"*.damaged"}).isEmpty()) << "round " << round;
+    }
+}

@@ -1,0 +1,74 @@
+// Test helper: a console in a process of its own that enters the lines it reads from its standard
+// input, one per turn of the event loop as Enter presses come, each as the input line enters it
+// (a formula block, every block evaluated again, the state saved), and prints "entered N" after
+// each. Its state is saved where the program saves it: a store folder and coalesced defaults.
+// Usage: tovrika_console_writer <store folder> <preferences folder> <journal bytes per snapshot>
+#include "calculator/console/ConsoleWorkspace.h"
+#include "platform/Services.h"
+#include "platform/linux/FileDefaults.h"
+#include "platform/linux/QtScheduler.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace tovrika;
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4) return 2;
+    platform::services().install<platform::Scheduler>(
+        std::make_shared<platform::linux_backend::QtScheduler>());
+    platform::linux_backend::FileDefaults defaults(args[2], QStringLiteral("com.kolbar.ostrevan-calculator"),
+                                                   platform::linux_backend::FileDefaults::Writes::coalesced);
+    auto store = std::make_shared<ConsoleStore>(args[1]);
+    store->setCompactBytes(args[3].toLongLong());
+    ConsolePlotImages plots;
+    plots.plotImage = [](const CompiledFunction& fn, const QString&, const ConsoleLook&) {
+        QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, std::clamp(int(16 - 4 * fn(x / 4.0 - 8)), 0, 31), qRgb(0, 0, 255));
+        return image;
+    };
+    ScriptEvaluator evaluator;
+    ConsoleWorkspace ws(defaults, evaluator, plots, store);
+    ws.restoreOnce();
+
+    QByteArray pending;
+    int entered = 0;
+    bool scheduled = false;
+    std::function<void()> enterNext = [&] {
+        scheduled = false;
+        const qsizetype end = pending.indexOf('\n');
+        if (end < 0) return;
+        const QString line = QString::fromUtf8(pending.left(end));
+        pending.remove(0, end + 1);
+        ws.consoleSubmit(line);
+        std::printf("entered %d\n", ++entered);
+        std::fflush(stdout);
+        if (pending.contains('\n')) {
+            scheduled = true;
+            QTimer::singleShot(0, enterNext);
+        }
+    };
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, n);
+        if (!scheduled) {
+            scheduled = true;
+            QTimer::singleShot(0, enterNext);
+        }
+    });
+    return app.exec();
+}
