@@ -307,13 +307,8 @@ int run(Application& app, std::unique_ptr<ApplicationDelegate> delegate, AppRole
     return status;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (auto status = runWithoutApplication(argc, argv)) return *status;
-    prepareProcess();
-    QApplication qtApp(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+// Everything the role runs with, made in dependency order and gone, in reverse, when it returns.
+int runRole(int argc, char** argv) {
     const bool onX11 = installPlatformServices(argv[0]);
 
     Settings settings(platform::service<platform::Defaults>());
@@ -346,4 +341,18 @@ int main(int argc, char** argv) {
     if (!delegate) return 1;
     subsystems.settingsWindow->setHost(dynamic_cast<AppSettingsHost*>(delegate.get()));
     return run(app, std::move(delegate), role);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (auto status = runWithoutApplication(argc, argv)) return *status;
+    prepareProcess();
+    QApplication qtApp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int status = runRole(argc, argv);
+    // The services hold Qt objects (sound players, bus and X connections) whose libraries keep
+    // state of their own that goes at exit, before a static registry would: they go now.
+    platform::services().clear();
+    return status;
 }
