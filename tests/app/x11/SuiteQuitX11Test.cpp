@@ -10,6 +10,8 @@
 #include "support/TestPaths.h"
 
 #include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,6 +44,7 @@ std::string describe(const End& end) {
 struct Edition {
     const char* name;
     QVariantMap info;
+    bool asksToExport; // asks the session's programs to export their widgets while it runs
 };
 
 void PrintTo(const Edition& e, std::ostream* os) {
@@ -262,9 +265,48 @@ TEST_P(SuiteQuit, RestartsFromTheStatusMenuEndEveryCopyCleanly) {
     EXPECT_TRUE(end->exited && end->code == 0) << describe(*end) << "\n" << log().toStdString();
 }
 
+// The accessibility bus's switches as the session's other programs read them: the suite turns on
+// only the one that asks toolkits to export their widgets, never the one that says a screen reader
+// runs, and at its end turns off only what it turned on.
+TEST_P(SuiteQuit, LeavesTheAccessibilitySwitchesAsItFoundThem) {
+    QDBusConnection bus = QDBusConnection::connectToBus(address, "suite-quit-status");
+    auto status = [&](const char* property) -> std::optional<bool> {
+        auto get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                                  "org.freedesktop.DBus.Properties", "Get");
+        get.setArguments({QStringLiteral("org.a11y.Status"), QString::fromLatin1(property)});
+        const QDBusMessage reply = bus.call(get, QDBus::Block, 30000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+        return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+    };
+    auto set = [&](bool on) {
+        auto call = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                                   "org.freedesktop.DBus.Properties", "Set");
+        call.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
+                           QVariant::fromValue(QDBusVariant(on))});
+        return bus.call(call, QDBus::Block, 30000).type() == QDBusMessage::ReplyMessage;
+    };
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "turned on by another program" : "off");
+        ASSERT_TRUE(set(before)) << "no accessibility bus on the session bus";
+        ASSERT_EQ(status("ScreenReaderEnabled"), std::optional<bool>(false));
+        const pid_t suite = start();
+        ASSERT_GT(suite, 0);
+        waitForTaps(before ? 2 : 1);
+        EXPECT_EQ(status("IsEnabled"), std::optional<bool>(before || GetParam().asksToExport));
+        EXPECT_EQ(status("ScreenReaderEnabled"), std::optional<bool>(false));
+        ASSERT_TRUE(choose(suite, StatusMenu::quit));
+        const std::optional<End> end = endOf(suite);
+        ASSERT_TRUE(end) << "the suite kept running\n" << log().toStdString();
+        EXPECT_EQ(status("IsEnabled"), std::optional<bool>(before));
+        EXPECT_EQ(status("ScreenReaderEnabled"), std::optional<bool>(false));
+    }
+    set(false);
+    QDBusConnection::disconnectFromBus("suite-quit-status");
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, SuiteQuit,
-                         ::testing::Values(Edition{"Tovrika", {}},
-                                           Edition{"Quorrin", {{"QuorrinApp", true}}}),
+                         ::testing::Values(Edition{"Tovrika", {}, true},
+                                           Edition{"Quorrin", {{"QuorrinApp", true}}, false}),
                          [](const ::testing::TestParamInfo<Edition>& info) { return info.param.name; });
 
 } // namespace
