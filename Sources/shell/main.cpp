@@ -203,6 +203,8 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
     s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell);
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureViews());
+    s.capture->screenVideo().setNote(
+        [shell = s.shell.get()](const QString& text) { shell->showMessage(text); });
     s.desktop =
         std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
     s.windows = std::make_shared<WindowsProvider>(settings);
