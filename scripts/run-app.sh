@@ -2,6 +2,8 @@
 # Starts one bundle of the suite. Without a display it starts a virtual one (Xvfb) with a window
 # manager and a tray host, so the suite's windows and status item can be seen in a screenshot, and
 # ends them when the suite ends; without Xvfb it falls back to Qt's offscreen platform.
+# A restart of the suite (its menu, a language change) ends it with status 75 and this script starts
+# the next copy, which so stays in this session: Ctrl-C reaches it, and the display and bus stay up.
 set -euo pipefail
 build=${1:-build}
 role=${2:-suite}
@@ -16,16 +18,24 @@ exe="$build/bundles/$name.app/Contents/MacOS/$name"
 # TOVRIKA_RUN_PIDS=FILE gets one line "what pid" for each process started here (for tests).
 virtual=${TOVRIKA_RUN_DISPLAY:-}
 pids_file=${TOVRIKA_RUN_PIDS:-}
+restart_status=75
+export TOVRIKA_RESTART_STATUS=$restart_status TOVRIKA_LAUNCHER_PID=$$
 
 if [ -z "$virtual" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || ! command -v Xvfb >/dev/null; }; then
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
     echo "No display and no Xvfb: the suite runs on Qt's offscreen platform, where nothing can be seen."
     export QT_QPA_PLATFORM=offscreen
   fi
+  # The bus lives as long as this script run inside it, restarts included.
   if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-    exec dbus-run-session -- "$exe"
+    exec dbus-run-session -- bash "$0" "$build" "$role"
   fi
-  exec "$exe"
+  # In the foreground, where Ctrl-C reaches the suite as it reaches this script.
+  while :; do
+    status=0
+    "$exe" || status=$?
+    [ "$status" -eq "$restart_status" ] || exit "$status"
+  done
 fi
 
 # The first display number that no X server holds.
@@ -101,10 +111,13 @@ shot="take a screenshot with: DISPLAY=$DISPLAY scrot shot.png"
 command -v scrot >/dev/null || shot="no screenshot tool (scrot) is installed"
 echo "$name runs on virtual display $DISPLAY; $shot"
 
-"$exe" &
-app=$!
-record "$role" "$app"
-status=0
-wait "$app" || status=$?
-app=""
+status=$restart_status
+while [ "$status" -eq "$restart_status" ]; do
+  "$exe" &
+  app=$!
+  record "$role" "$app"
+  status=0
+  wait "$app" || status=$?
+  app=""
+done
 exit "$status"

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 
 namespace tovrika {
 namespace {
@@ -26,6 +28,11 @@ QRectF wholeScreen() {
     return screens ? screens->desktopFrame() : QRectF();
 }
 } // namespace
+
+QRect dragArea(const QPoint& press, const QPoint& release) {
+    return QRect(std::min(press.x(), release.x()), std::min(press.y(), release.y()),
+                 std::abs(release.x() - press.x()), std::abs(release.y() - press.y()));
+}
 
 ScreenshotCapture::ScreenshotCapture(std::shared_ptr<AreaPicker> picker) : picker_(std::move(picker)) {}
 

@@ -2,6 +2,7 @@
 #include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
 
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -20,6 +21,10 @@ public:
 };
 
 class ScreenVideoTargetPicker;
+
+// The area a drag covers: the press and release points are its opposite corners, so a drag over
+// 300 by 200 pixels gives an area of 300 by 200, whichever way it went.
+QRect dragArea(const QPoint& press, const QPoint& release);
 
 // The views that ask what to capture, made by the view layer; either may be missing.
 struct CapturePickers {

@@ -9,6 +9,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -91,25 +92,9 @@ void ScreenVideoCapture::start(const Target& target) {
         platform::log("Tovrika video: start ignored — already recording");
         return;
     }
-    QString program = program_;
-    QStringList arguments = arguments_;
-    if (program.isEmpty()) {
-        const std::optional<QRect> rect = rectangle(target);
-        if (!rect) {
-            platform::log("Tovrika video: nothing to record (no such window or area on screen)");
-            return;
-        }
-        const QString display = display_.isEmpty() ? qEnvironmentVariable("DISPLAY", ":0") : display_;
-        program = "ffmpeg";
-        // A window's own pixels where the server keeps them: what covers it stays out of the video.
-        std::optional<platform::WindowServer::WindowSource> source;
-        if (target.kind == Target::Kind::window)
-            if (auto* windows = platform::services().find<platform::WindowServer>())
-                source = windows->windowSource(target.window);
-        if (source && !source->size.isEmpty())
-            arguments = ffmpegArguments(display, QRect(QPoint(0, 0), source->size), sound_, source->drawable);
-        else
-            arguments = ffmpegArguments(display, *rect, sound_);
+    if (program_.isEmpty() && !rectangle(target)) {
+        platform::log("Tovrika video: nothing to record (no such window or area on screen)");
+        return;
     }
     QString error;
     const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
@@ -120,19 +105,7 @@ void ScreenVideoCapture::start(const Target& target) {
                       ": " + error);
         return;
     }
-    platform::ChildLaunch launch;
-    launch.program = program;
-    launch.arguments = arguments + QStringList{*path};
-    launch.discardOutput = true;
-    platform::ChildHandlers handlers;
-    handlers.error = [this](const QByteArray& bytes) {
-        if (errorText_.size() < 4096) errorText_ += bytes;
-    };
-    handlers.ended = [this](const platform::ChildEnd& end) { ended(end); };
-    errorText_.clear();
-    task_ = platform::service<platform::Processes>().start(launch, std::move(handlers), &error);
-    if (!task_) {
-        platform::log("Tovrika video: failed to launch ffmpeg: " + error);
+    if (!launch(target, *path, sound_)) {
         QFile::remove(*path);
         return;
     }
@@ -145,6 +118,64 @@ void ScreenVideoCapture::start(const Target& target) {
         if (!settings->flag(Settings::Key::taskbarEnabled, false)) return;
         platform::service<platform::Processes>().run("/usr/bin/killall", {"Dock"});
     });
+}
+
+bool ScreenVideoCapture::launch(const Target& target, const QString& path, bool sound) {
+    QString program = program_;
+    QStringList arguments = arguments_;
+    withSound_ = false;
+    if (program.isEmpty()) {
+        const std::optional<QRect> rect = rectangle(target);
+        if (!rect) {
+            platform::log("Tovrika video: nothing to record (no such window or area on screen)");
+            return false;
+        }
+        const QString display = display_.isEmpty() ? qEnvironmentVariable("DISPLAY", ":0") : display_;
+        program = "ffmpeg";
+        // A window's own pixels where the server keeps them: what covers it stays out of the video.
+        std::optional<platform::WindowServer::WindowSource> source;
+        if (target.kind == Target::Kind::window)
+            if (auto* windows = platform::services().find<platform::WindowServer>())
+                source = windows->windowSource(target.window);
+        if (source && !source->size.isEmpty())
+            arguments = ffmpegArguments(display, QRect(QPoint(0, 0), source->size), sound, source->drawable);
+        else
+            arguments = ffmpegArguments(display, *rect, sound);
+        withSound_ = sound;
+    }
+    target_ = target;
+    interrupted_ = false;
+    platform::ChildLaunch launch;
+    launch.program = program;
+    launch.arguments = arguments + QStringList{path};
+    launch.discardOutput = true;
+    platform::ChildHandlers handlers;
+    handlers.error = [this](const QByteArray& bytes) {
+        if (errorText_.size() < 4096) errorText_ += bytes;
+    };
+    handlers.ended = [this](const platform::ChildEnd& end) { ended(end); };
+    errorText_.clear();
+    QString error;
+    task_ = platform::service<platform::Processes>().start(launch, std::move(handlers), &error);
+    if (!task_) {
+        platform::log("Tovrika video: failed to launch ffmpeg: " + error);
+        return false;
+    }
+    return true;
+}
+
+QString ScreenVideoCapture::noSoundNote() {
+    return QCoreApplication::translate("ScreenVideoCapture",
+                                       "No sound server: the screen is recorded without sound");
+}
+
+bool ScreenVideoCapture::soundInputFailed(const QString& errors) {
+    // ffmpeg names the input that could not be opened ("default: Connection refused"); the sound
+    // server's own complaints come from its pulse input.
+    for (const QString& line : errors.split('\n'))
+        if (line.startsWith(QLatin1String("default: ")) || line.startsWith(QLatin1String("[pulse @")))
+            return true;
+    return false;
 }
 
 std::optional<platform::WindowInfo>
@@ -190,6 +221,7 @@ void ScreenVideoCapture::chooseAndStart() {
 
 void ScreenVideoCapture::interrupt() {
     if (!task_) return;
+    interrupted_ = true;
     // "q" on its input makes ffmpeg finish the movie and end cleanly.
     task_->write("q");
     task_->closeInput();
@@ -199,6 +231,17 @@ void ScreenVideoCapture::ended(const platform::ChildEnd& end) {
     task_.reset();
     const bool clean = end.ok();
     const QString stderrText = QString::fromUtf8(errorText_).trimmed();
+    // Without a sound server the sound input cannot open and nothing is recorded: the same
+    // recording goes on without sound, and the user hears of it once.
+    if (withSound_ && !clean && !interrupted_ && soundInputFailed(stderrText)) {
+        platform::logOnce(noSoundKey, "Tovrika video: no sound server (" + stderrText.section('\n', 0, 0) +
+                                          "); recording without sound");
+        if (!noSoundNoted_ && note_) note_(noSoundNote());
+        noSoundNoted_ = true;
+        if (launch(target_, file_, false)) return;
+    } else if (withSound_ && clean) {
+        platform::forgetLoggedOnce(noSoundKey);
+    }
     std::optional<QString> saved;
     if (clean && QFileInfo(file_).size() > 0) {
         platform::log("Tovrika video: saved " + file_);

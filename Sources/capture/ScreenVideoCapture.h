@@ -18,8 +18,8 @@ namespace tovrika {
 class Settings;
 
 // Screen video through ffmpeg's X11 capture, of the main screen, an area or one window, with sound
-// from the default PulseAudio/PipeWire source. Posts stateChangedNotification when the recording
-// starts and when the tool ends, however it ends.
+// from the default PulseAudio/PipeWire source, or without sound when no sound server answers.
+// Posts stateChangedNotification when the recording starts and when it ends, however it ends.
 class ScreenVideoCapture {
 public:
     static constexpr const char* stateChangedNotification = CaptureActions::screenVideoStateNotification;
@@ -37,8 +37,14 @@ public:
     };
     void start() { start(Target{}); }
     void start(const Target& target);
-    // Sound from the default input is on unless turned off.
+    // Sound from the default input is on unless turned off. Without a sound server the video is
+    // recorded without sound, which is logged and noted to the user once.
     void setSound(bool on) { sound_ = on; }
+    // Shows a short note to the user (the shell's message).
+    void setNote(std::function<void(const QString&)> note) { note_ = std::move(note); }
+    static QString noSoundNote();
+    // Whether ffmpeg's complaints say the sound input could not be opened.
+    static bool soundInputFailed(const QString& errors);
     // The X display to record; $DISPLAY unless set.
     void setDisplay(const QString& display) { display_ = display; }
     // The target's rectangle in X root coordinates, kept on the screens; none when there is no
@@ -66,6 +72,8 @@ public:
     }
 
 private:
+    static constexpr const char* noSoundKey = "video-no-sound";
+    bool launch(const Target& target, const QString& path, bool sound);
     void ended(const platform::ChildEnd& end);
     Settings& settings_;
     CapturePickers pickers_;
@@ -76,6 +84,11 @@ private:
     QStringList arguments_;
     QString display_;
     bool sound_ = true;
+    bool withSound_ = false;   // the running tool records sound
+    bool interrupted_ = false; // asked to finish
+    bool noSoundNoted_ = false;
+    Target target_;
+    std::function<void(const QString&)> note_;
     std::function<void(std::optional<QString>)> observer_;
 };
 

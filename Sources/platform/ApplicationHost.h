@@ -26,7 +26,8 @@ public:
     virtual void setActivationPolicy(ActivationPolicy policy) = 0;
     virtual ActivationPolicy activationPolicy() const = 0;
     virtual void activate() = 0;
-    virtual void terminate() = 0;
+    // Ends the main loop; the program then exits with `exitStatus`.
+    virtual void terminate(int exitStatus = 0) = 0;
 
     // The holders that need the regular policy (Dock icon and application menu) while the program
     // otherwise runs as an accessory. The first hold switches to regular; the count never goes

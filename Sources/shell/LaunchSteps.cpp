@@ -32,9 +32,36 @@ void logLaunchAndCleanUp(const QString& product) {
     StartupCleanup::tightenPrivateStores();
 }
 
-// The program path travels as the shell's positional argument, never inside its script, so no
+namespace {
+
+// A launcher that starts the next copy itself (scripts/run-app.sh) names the status a restart ends
+// with and its own pid. Only the launcher's own child takes it: a program that inherited the
+// setting from this one (a new version after an update) has no launcher waiting for it.
+std::optional<int> launcherRestartStatus() {
+    bool ok = false;
+    const int status = qEnvironmentVariable("TOVRIKA_RESTART_STATUS").toInt(&ok);
+    if (!ok || status < 1 || status > 125) return std::nullopt;
+    const qint64 launcher = qEnvironmentVariable("TOVRIKA_LAUNCHER_PID").toLongLong(&ok);
+    if (!ok || launcher <= 1) return std::nullopt;
+    auto& processes = service<Processes>();
+    const std::optional<ProcessInfo> self = processes.find(processes.currentPid());
+    if (!self || self->parentPid != launcher) return std::nullopt;
+    return status;
+}
+
+} // namespace
+
+// Under a launcher, the next copy is its child again and stays in its session. Otherwise the
+// program path travels as the shell's positional argument, never inside its script, so no
 // character of the path can change what the shell runs.
 void restart(const QString& product) {
+    if (const std::optional<int> status = launcherRestartStatus()) {
+        log(QString("%1: restart: the launcher starts the next copy (exit status %2)")
+                .arg(product)
+                .arg(*status));
+        service<ApplicationHost>().terminate(*status);
+        return;
+    }
     const Bundle& bundle = service<Bundle>();
     QString program = QCoreApplication::applicationFilePath();
     const QString executable = bundle.infoString("CFBundleExecutable");

@@ -188,6 +188,8 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
     s.capture->audioRecorder().tellUser = [shell = s.shell](const QString& text) {
         shell->showMessage(text);
     };
+    s.capture->screenVideo().setNote(
+        [shell = s.shell.get()](const QString& text) { shell->showMessage(text); });
     s.desktop =
         std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
     s.windows = std::make_shared<WindowsProvider>(settings);
@@ -292,13 +294,8 @@ int run(Application& app, std::unique_ptr<ApplicationDelegate> delegate, AppRole
     return status;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (auto status = runWithoutApplication(argc, argv)) return *status;
-    prepareProcess();
-    QApplication qtApp(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+// Everything the role runs with, made in dependency order and gone, in reverse, when it returns.
+int runRole(int argc, char** argv) {
     const BackendFacts backends = installPlatformServices(ownExecutablePath(argv[0]));
 
     Settings settings(platform::service<platform::Defaults>());
@@ -328,4 +325,18 @@ int main(int argc, char** argv) {
     if (!delegate) return 1;
     subsystems.settingsWindow->setHost(dynamic_cast<AppSettingsHost*>(delegate.get()));
     return run(app, std::move(delegate), role);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (auto status = runWithoutApplication(argc, argv)) return *status;
+    prepareProcess();
+    QApplication qtApp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int status = runRole(argc, argv);
+    // The services hold Qt objects (sound players, bus and X connections) whose libraries keep
+    // state of their own that goes at exit, before a static registry would: they go now.
+    platform::services().clear();
+    return status;
 }

@@ -2,7 +2,9 @@
 // process it started (the X server, window manager, tray host, session bus and the suite) ends.
 // Runs the built executable in a bundle with an identifier no other copy carries, and a temporary
 // home, so the suite's start-up clean-up can only ever find itself.
+#include "app/StatusMenu.h"
 #include "platform/PropertyList.h"
+#include "support/PrivateBus.h"
 #include "support/TestPaths.h"
 
 #include <QCoreApplication>
@@ -50,7 +52,7 @@ void PrintTo(const Interruption& i, std::ostream* os) {
     *os << i.name;
 }
 
-class RunScript : public ::testing::TestWithParam<Interruption> {
+class RunScriptSession : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
@@ -63,7 +65,7 @@ protected:
                                                       QVariantMap{{"CFBundleIdentifier", identifier},
                                                                   {"CFBundleName", "Tovrika"},
                                                                   {"CFBundleExecutable", "Tovrika"}}));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM",
                                  "TOVRIKA_PROBE_ROLE"})
             env.remove(name);
@@ -73,7 +75,6 @@ protected:
         env.insert("TMPDIR", tmp.path());
         env.insert("TOVRIKA_RUN_DISPLAY", QString::number(freeDisplay()));
         env.insert("TOVRIKA_RUN_PIDS", pidsFile());
-        script.setProcessEnvironment(env);
         script.setProcessChannelMode(QProcess::MergedChannels);
         // A process group of its own, as a shell's foreground job has.
         script.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -99,25 +100,54 @@ protected:
         return pids;
     }
 
+    void startScript() {
+        script.setProcessEnvironment(env);
+        script.start("bash", {QStringLiteral(TOVRIKA_SOURCE_DIR "/scripts/run-app.sh"), tmp.path() + "/build",
+                              "suite"});
+        ASSERT_TRUE(script.waitForStarted(30000));
+    }
+    // Reads the script's output until it holds `line` `times` times.
+    bool waitForOutput(const QString& line, int times = 1) {
+        QDeadlineTimer deadline(90000);
+        while (output.count(line) < times && !deadline.hasExpired() && script.state() == QProcess::Running) {
+            script.waitForReadyRead(200);
+            output += QString::fromUtf8(script.readAll());
+        }
+        return output.count(line) >= times;
+    }
+    // Ends the script as the terminal's Ctrl-C does and checks that everything it started ended.
+    void pressCtrlC() {
+        const QMap<QString, qint64> pids = started();
+        ASSERT_EQ(::kill(-pid_t(script.processId()), SIGINT), 0);
+        ASSERT_TRUE(script.waitForFinished(60000)) << "the script kept running";
+        output += QString::fromUtf8(script.readAll());
+        EXPECT_EQ(script.exitCode(), 130) << output.toStdString();
+        expectGone(pids);
+    }
+    void expectGone(const QMap<QString, qint64>& pids) {
+        // Orphans go to the system's reaper, which may take a moment.
+        for (auto it = pids.begin(); it != pids.end(); ++it) {
+            QDeadlineTimer gone(30000);
+            while (alive(it.value()) && !gone.hasExpired())
+                QThread::msleep(50);
+            EXPECT_FALSE(alive(it.value()))
+                << it.key().toStdString() << " (pid " << it.value() << ") is left";
+        }
+    }
+
     QTemporaryDir tmp;
+    QProcessEnvironment env;
     QProcess script;
+    QString output;
 };
+
+class RunScript : public RunScriptSession, public ::testing::WithParamInterface<Interruption> {};
 
 TEST_P(RunScript, EndsEverythingItStarted) {
     const Interruption& how = GetParam();
-    script.start("bash",
-                 {QStringLiteral(TOVRIKA_SOURCE_DIR "/scripts/run-app.sh"), tmp.path() + "/build", "suite"});
-    ASSERT_TRUE(script.waitForStarted(30000));
-
+    startScript();
     // Up when the suite has logged its start.
-    QString output;
-    QDeadlineTimer deadline(90000);
-    while (!output.contains("Tovrika: launched") && !deadline.hasExpired() &&
-           script.state() == QProcess::Running) {
-        script.waitForReadyRead(200);
-        output += QString::fromUtf8(script.readAll());
-    }
-    ASSERT_TRUE(output.contains("Tovrika: launched")) << output.toStdString();
+    ASSERT_TRUE(waitForOutput("Tovrika: launched")) << output.toStdString();
     const QMap<QString, qint64> pids = started();
     for (const char* name : {"Xvfb", "suite"})
         ASSERT_TRUE(pids.contains(name)) << name;
@@ -133,14 +163,54 @@ TEST_P(RunScript, EndsEverythingItStarted) {
     output += QString::fromUtf8(script.readAll());
     EXPECT_EQ(script.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(script.exitCode(), how.exitCode) << output.toStdString();
+    expectGone(pids);
+}
 
-    // Orphans go to the system's reaper, which may take a moment.
-    for (auto it = pids.begin(); it != pids.end(); ++it) {
-        QDeadlineTimer gone(30000);
-        while (alive(it.value()) && !gone.hasExpired())
-            QThread::msleep(50);
-        EXPECT_FALSE(alive(it.value())) << it.key().toStdString() << " (pid " << it.value() << ") is left";
-    }
+// A pid's parent and process group, from /proc.
+struct Lineage {
+    qint64 parent = 0;
+    qint64 group = 0;
+};
+
+Lineage lineageOf(qint64 pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return {};
+    const QByteArray line = stat.readAll();
+    // After the name in parentheses: state, parent, group.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 3) return {};
+    return {fields[1].toLongLong(), fields[2].toLongLong()};
+}
+
+// A restart from the suite's status menu, clicked in the script's tray: the next copy is the
+// script's child in its process group, on the display the script keeps up, and Ctrl-C still ends it
+// with everything else.
+TEST_F(RunScriptSession, ARestartStaysInTheScriptsSession) {
+    startScript();
+    ASSERT_TRUE(waitForOutput("Tovrika: event tap started")) << output.toStdString();
+    const qint64 first = started().value("suite");
+    const StatusMenu menu{{}, ":" + env.value("TOVRIKA_RUN_DISPLAY")};
+    const QStringList icon{"search", "--onlyvisible", "--pid", QString::number(first), "--name", "^Tovrika$"};
+    ASSERT_TRUE(waitFor([&] { return !menu.xdotool(icon).isEmpty(); })) << "no tray icon\n"
+                                                                        << output.toStdString();
+
+    const QString failed = menu.choose(first, StatusMenu::restart);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    ASSERT_TRUE(waitForOutput("Tovrika: event tap started", 2)) << output.toStdString();
+    EXPECT_TRUE(output.contains("Tovrika: restart: the launcher starts the next copy"))
+        << output.toStdString();
+    const QMap<QString, qint64> pids = started();
+    const qint64 next = pids.value("suite");
+    EXPECT_NE(next, first);
+    EXPECT_FALSE(alive(first));
+    for (auto it = pids.begin(); it != pids.end(); ++it)
+        EXPECT_TRUE(alive(it.value())) << it.key().toStdString() << " ended with the first copy";
+    const Lineage lineage = lineageOf(next);
+    EXPECT_EQ(lineage.parent, script.processId()) << "the next copy is not the script's child";
+    EXPECT_EQ(lineage.group, script.processId()) << "the next copy left the script's process group";
+    EXPECT_EQ(script.state(), QProcess::Running);
+
+    pressCtrlC();
 }
 
 INSTANTIATE_TEST_SUITE_P(Interruptions, RunScript,

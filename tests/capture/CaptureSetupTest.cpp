@@ -112,5 +112,29 @@ TEST_F(CaptureSetupTest, SelectionsAskTheGivenPickerAndLateAnswersAreDropped) {
     EXPECT_EQ(files(), before + 1);
 }
 
+// A drag covers as many pixels as the pointer moved, whichever way it went; a click covers none.
+TEST_F(CaptureSetupTest, ADragCoversTheDistanceThePointerMoved) {
+    const struct {
+        const char* name;
+        QPoint press, release;
+        QRect area;
+    } cases[] = {
+        {"down and right", {100, 100}, {400, 300}, {100, 100, 300, 200}},
+        {"up and left", {400, 300}, {100, 100}, {100, 100, 300, 200}},
+        {"down and left", {400, 100}, {100, 300}, {100, 100, 300, 200}},
+        {"up and right", {100, 300}, {400, 100}, {100, 100, 300, 200}},
+        {"negative coordinates (a screen left of the primary)",
+         {-500, 20},
+         {-200, 220},
+         {-500, 20, 300, 200}},
+        {"a click", {50, 60}, {50, 60}, {50, 60, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dragArea(c.press, c.release), c.area);
+    }
+    EXPECT_TRUE(dragArea({50, 60}, {50, 60}).isEmpty());
+}
+
 } // namespace
 } // namespace tovrika::test

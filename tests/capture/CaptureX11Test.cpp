@@ -220,6 +220,49 @@ TEST_F(CaptureX11Test, AWindowVideoShowsTheWindowItselfWhileAnotherCoversIt) {
         qputenv("PULSE_SERVER", oldServer);
 }
 
+// No sound server to be reached: each video is recorded without sound, and that is said once.
+TEST_F(CaptureX11Test, WithoutASoundServerVideosAreRecordedWithoutSound) {
+    QTemporaryDir nowhere; // a server address where no server listens
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", ("unix:" + nowhere.path() + "/native").toUtf8());
+    ScreenVideoCapture video(settings);
+    video.setDisplay(session->display());
+    QStringList notes;
+    video.setNote([&](const QString& text) { notes << text; });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::optional<std::optional<QString>> result;
+        video.setObserver([&](std::optional<QString> p) { result = p; });
+        video.start({ScreenVideoCapture::Target::Kind::area, QRectF(100, 50, 400, 300), 0});
+        ASSERT_TRUE(video.isRunning()) << log().lines().join('\n').toStdString();
+        // The tool that records has opened the screen once it has written the movie's header: the
+        // first one, with sound, ends before it writes anything.
+        const QString file = video.currentFile();
+        ASSERT_TRUE(waitUntil(
+            scheduler(), [&] { return QFileInfo(file).size() > 0 || result.has_value(); }, 60000));
+        ASSERT_FALSE(result.has_value()) << "the tool ended by itself\n"
+                                         << log().lines().join('\n').toStdString();
+        video.interrupt();
+        ASSERT_TRUE(waitUntil(
+            scheduler(), [&] { return result.has_value(); }, 60000));
+        ASSERT_TRUE(result->has_value()) << log().lines().join('\n').toStdString();
+        const QStringList streams =
+            tool("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height",
+                             "-of", "csv=p=0", **result})
+                .split('\n');
+        EXPECT_EQ(streams, QStringList{"h264,video,400,300"});
+    }
+    EXPECT_EQ(notes, QStringList{ScreenVideoCapture::noSoundNote()});
+    qsizetype said = 0;
+    for (const QString& line : log().lines())
+        said += line.startsWith("Tovrika video: no sound server");
+    EXPECT_EQ(said, 1) << log().lines().join('\n').toStdString();
+    if (oldServer.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", oldServer);
+}
+
 TEST_F(CaptureX11Test, AWindowThatIsGoneRecordsNothing) {
     ScreenVideoCapture video(settings);
     video.setDisplay(session->display());

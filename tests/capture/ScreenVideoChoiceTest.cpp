@@ -6,6 +6,8 @@
 #include "support/SimFixture.h"
 #include "support/SpeechWait.h"
 
+#include <QFile>
+
 namespace tovrika::test {
 namespace {
 
@@ -110,6 +112,92 @@ TEST_F(ScreenVideoChooserTest, TheRecordedRectangleIsTheTargetKeptOnTheScreens) 
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScreenVideoCapture::rectangle(c.target), c.rect) << c.what;
+}
+
+// ffmpeg on the simulated processes: a recording whose sound input cannot open (no sound server)
+// goes on without sound into the same file, and the user is told once; any other failure of the
+// tool still writes nothing, and a recording stopped by the user is not started again.
+class ScreenVideoSoundTest : public SimFixture {
+protected:
+    void SetUp() override {
+        SimFixture::SetUp();
+        video.setNote([this](const QString& text) { notes << text; });
+        video.setObserver([this](std::optional<QString> p) { results << p; });
+    }
+    std::shared_ptr<platform::sim::SimChild> lastChild() const {
+        const auto children = world.processes->children();
+        return children.isEmpty() ? nullptr : children.last();
+    }
+    qsizetype noSoundLines() {
+        qsizetype n = 0;
+        for (const QString& line : log().lines())
+            n += line.startsWith("Tovrika video: no sound server");
+        return n;
+    }
+    Settings settings{*world.defaults};
+    ScreenVideoCapture video{settings};
+    QStringList notes;
+    QList<std::optional<QString>> results;
+};
+
+TEST_F(ScreenVideoSoundTest, WithoutASoundServerTheSameRecordingGoesOnWithoutSoundAndSaysSoOnce) {
+    for (const char* complaint : {"default: Connection refused\n", "default: No such process\n"}) {
+        SCOPED_TRACE(complaint);
+        const qsizetype started = world.processes->children().size();
+        video.start({Kind::area, QRectF(0, 0, 300, 200), 0});
+        const auto withSound = lastChild();
+        ASSERT_TRUE(withSound);
+        ASSERT_TRUE(withSound->launch.arguments.contains("pulse"));
+        const QString file = withSound->launch.arguments.last();
+        withSound->error(complaint);
+        withSound->exit(1);
+
+        ASSERT_EQ(world.processes->children().size(), started + 2) << "no second start";
+        const auto silent = lastChild();
+        EXPECT_FALSE(silent->launch.arguments.contains("pulse"));
+        EXPECT_FALSE(silent->launch.arguments.contains("aac"));
+        EXPECT_EQ(silent->launch.arguments.last(), file);
+        EXPECT_TRUE(video.isRunning());
+        EXPECT_TRUE(results.isEmpty()) << "the recording has not ended";
+
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write("moov") == 4);
+        out.close();
+        video.interrupt();
+        silent->exit(0);
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_EQ(results.takeFirst(), std::optional<QString>(file));
+    }
+    EXPECT_EQ(notes, QStringList{ScreenVideoCapture::noSoundNote()}) << "said once";
+    EXPECT_EQ(noSoundLines(), 1);
+}
+
+TEST_F(ScreenVideoSoundTest, OtherFailuresAndAStopByTheUserStartNothingAgain) {
+    const struct {
+        const char* name;
+        const char* complaint;
+        bool stoppedByUser;
+    } cases[] = {
+        {"the screen cannot be read", ":0+0,0: Input/output error\n", false},
+        {"stopped by the user as the sound failed", "default: Connection refused\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        video.start({Kind::area, QRectF(0, 0, 300, 200), 0});
+        const qsizetype started = world.processes->children().size();
+        const auto child = lastChild();
+        ASSERT_TRUE(child);
+        if (c.stoppedByUser) video.interrupt();
+        child->error(c.complaint);
+        child->exit(1);
+        EXPECT_EQ(world.processes->children().size(), started);
+        EXPECT_FALSE(video.isRunning());
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_FALSE(results.takeFirst().has_value());
+        EXPECT_TRUE(log().contains("Tovrika video: no file written (exit 1)"));
+    }
+    EXPECT_TRUE(notes.isEmpty());
+    EXPECT_EQ(noSoundLines(), 0);
 }
 
 } // namespace

@@ -673,6 +673,42 @@ TEST_F(AppDelegateTest, RestartPassesThePathAsAnArgumentNotAsShellText) {
     EXPECT_TRUE(world.application->terminated);
 }
 
+// Under a launcher that starts the next copy itself (the run script), a restart ends this copy
+// with the status the launcher named and starts no shell. Only the launcher's own child takes it:
+// not a program that inherited the setting, nor one given a status a shell cannot report.
+TEST_F(AppDelegateTest, RestartUnderALauncherEndsWithItsStatus) {
+    const qint64 launcher = 3000;
+    world.processes->addProcess({world.processes->pid, launcher, world.processes->uid, {}, {}, 0});
+    struct Case {
+        const char* name;
+        const char* status;
+        qint64 launcherPid;
+        int exitStatus; // 0: relaunched through the shell
+    };
+    const Case cases[] = {
+        {"the launcher's child", "75", launcher, 75},
+        {"inherited from another program", "75", launcher + 1, 0},
+        {"no launcher named", "75", 0, 0},
+        {"status 0", "0", launcher, 0},
+        {"a status beyond a shell's", "200", launcher, 0},
+        {"not a number", "restart", launcher, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("TOVRIKA_RESTART_STATUS", c.status);
+        qputenv("TOVRIKA_LAUNCHER_PID", QByteArray::number(c.launcherPid));
+        const qsizetype before = world.processes->commands().size();
+        world.application->terminated = false;
+        world.application->exitStatus = -1;
+        delegate().restartApp();
+        EXPECT_TRUE(world.application->terminated);
+        EXPECT_EQ(world.application->exitStatus, c.exitStatus);
+        EXPECT_EQ(world.processes->commands().size() - before, c.exitStatus ? 0 : 1);
+    }
+    qunsetenv("TOVRIKA_RESTART_STATUS");
+    qunsetenv("TOVRIKA_LAUNCHER_PID");
+}
+
 TEST_F(AppDelegateTest, LoginItemReportsTheRealState) {
     EXPECT_TRUE(LoginItemManager::setEnabled(true));
     EXPECT_TRUE(LoginItemManager::setEnabled(true));

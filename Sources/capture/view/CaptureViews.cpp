@@ -26,6 +26,7 @@ public:
                   Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
           still_(still), done_(std::move(done)) {
         setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName("AreaSelectionOverlay");
         setCursor(Qt::CrossCursor);
         setGeometry(geometry);
         setFocusPolicy(Qt::StrongFocus);
@@ -50,7 +51,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         to_ = e->position().toPoint();
         const QRect a = area();
-        finish(a.width() > 2 && a.height() > 2
+        finish(a.width() >= 2 && a.height() >= 2
                    ? std::optional<QRectF>(QRectF(a.translated(geometry().topLeft())))
                    : std::nullopt);
     }
@@ -59,7 +60,7 @@ protected:
     }
 
 private:
-    QRect area() const { return QRect(from_, to_).normalized(); }
+    QRect area() const { return dragArea(from_, to_); }
     void finish(std::optional<QRectF> area) {
         AreaPicker::Done done = std::move(done_);
         close();

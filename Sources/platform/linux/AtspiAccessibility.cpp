@@ -103,6 +103,22 @@ bool skipsChildren(uint r) {
            r == role::menuBar || r == role::popupMenu || r == role::menu || r == role::comboBox;
 }
 
+// org.a11y.Status IsEnabled: whether the session's programs are asked to export their elements.
+bool exportRequested(const QDBusConnection& session) {
+    auto get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", kProperties, "Get");
+    get.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")});
+    const QDBusMessage value = session.call(get, QDBus::Block, 2000);
+    return value.type() == QDBusMessage::ReplyMessage && !value.arguments().isEmpty() &&
+           value.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+bool requestExport(const QDBusConnection& session, bool on) {
+    auto set = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", kProperties, "Set");
+    set.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
+                      QVariant::fromValue(QDBusVariant(on))});
+    return session.call(set, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+}
+
 } // namespace
 
 bool takesTypedText(uint r, quint64 states, const QStringList& interfaces) {
@@ -121,28 +137,22 @@ std::shared_ptr<AtspiElements> AtspiElements::connect(const QDBusConnection& ses
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return nullptr;
     const QString address = reply.arguments().first().toString();
     if (address.isEmpty()) return nullptr;
-    if (askToExport) {
-        // Qt reads ScreenReaderEnabled when it starts; GTK exports whenever the bus runs.
-        for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
-            auto get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", kProperties, "Get");
-            get.setArguments({QStringLiteral("org.a11y.Status"), QString::fromLatin1(property)});
-            const QDBusMessage value = session.call(get, QDBus::Block, 2000);
-            if (value.type() == QDBusMessage::ReplyMessage && !value.arguments().isEmpty() &&
-                value.arguments().first().value<QDBusVariant>().variant().toBool())
-                continue;
-            auto set = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", kProperties, "Set");
-            set.setArguments({QStringLiteral("org.a11y.Status"), QString::fromLatin1(property),
-                              QVariant::fromValue(QDBusVariant(true))});
-            session.call(set, QDBus::Block, 2000);
-            logOnce(QStringLiteral("atspi-enable-") + property,
-                    kLog + "asked the session's programs to export their elements (" + property + ")");
-        }
-    }
+    // Toolkits export their widgets while IsEnabled is on. ScreenReaderEnabled says a screen reader
+    // runs, which changes how other programs behave: it is never touched.
+    const bool turnedOn = askToExport && !exportRequested(session) && requestExport(session, true);
+    if (turnedOn)
+        logOnce(QStringLiteral("atspi-enable-IsEnabled"),
+                kLog + "asked the session's programs to export their elements (IsEnabled)");
     static int serial = 0; // static: Qt's connection names are per process, each must be new
     const QDBusConnection bus =
         QDBusConnection::connectToBus(address, QStringLiteral("tovrika-a11y-%1").arg(++serial));
-    if (!bus.isConnected()) return nullptr;
-    return std::shared_ptr<AtspiElements>(new AtspiElements(bus));
+    if (!bus.isConnected()) {
+        if (turnedOn) requestExport(session, false);
+        return nullptr;
+    }
+    std::shared_ptr<AtspiElements> elements(new AtspiElements(bus));
+    if (turnedOn) elements->turnedExportOn_ = session;
+    return elements;
 }
 
 AtspiElements::AtspiElements(const QDBusConnection& bus) : bus_(bus) {
@@ -155,6 +165,8 @@ AtspiElements::AtspiElements(const QDBusConnection& bus) : bus_(bus) {
 
 AtspiElements::~AtspiElements() {
     QDBusConnection::disconnectFromBus(bus_.name());
+    // What this program turned on goes back off when it ends.
+    if (turnedExportOn_) requestExport(*turnedExportOn_, false);
 }
 
 void AtspiElements::registerEvents() {

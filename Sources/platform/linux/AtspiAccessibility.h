@@ -17,6 +17,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tovrika::platform::linux_backend {
 
@@ -38,7 +39,8 @@ class AtspiElements : public QObject, public UiElements {
 public:
     // Connects to the accessibility bus that `session` announces (org.a11y.Bus); null when there is
     // none. With `askToExport`, programs of this session are asked to export their widgets
-    // (org.a11y.Status: IsEnabled and ScreenReaderEnabled, which Qt reads at its start).
+    // (org.a11y.Status IsEnabled, read by toolkits at their start); when this turned it on, it is
+    // turned off again when the elements go.
     static std::shared_ptr<AtspiElements> connect(const QDBusConnection& session, bool askToExport);
     ~AtspiElements() override;
 
@@ -91,6 +93,7 @@ private:
     void registerEvents();
 
     QDBusConnection bus_;
+    std::optional<QDBusConnection> turnedExportOn_; // the session bus, when this turned IsEnabled on
     mutable QHash<QString, qint64> pids_;
     mutable QHash<UiElementRef, AtspiNode> refs_;
     mutable UiElementRef nextRef_ = 1;

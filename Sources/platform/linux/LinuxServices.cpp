@@ -249,9 +249,14 @@ void DBusDistributedNotifications::deliver(const QString& name, const QString& o
 
 void QtApplicationHost::activate() {}
 
-void QtApplicationHost::terminate() {
-    if (auto* app = QCoreApplication::instance())
+void QtApplicationHost::terminate(int exitStatus) {
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    if (exitStatus == 0)
         QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(
+            app, [exitStatus] { QCoreApplication::exit(exitStatus); }, Qt::QueuedConnection);
 }
 
 void installLinuxServices(const QString& executablePath) {

@@ -106,7 +106,7 @@ public:
     void setActivationPolicy(ActivationPolicy p) override { policy_ = p; }
     ActivationPolicy activationPolicy() const override { return policy_; }
     void activate() override;
-    void terminate() override;
+    void terminate(int exitStatus = 0) override;
 
 private:
     ActivationPolicy policy_ = ActivationPolicy::Regular;

@@ -177,12 +177,16 @@ public:
     }
     ActivationPolicy activationPolicy() const override { return policy; }
     void activate() override { ++activations; }
-    void terminate() override { terminated = true; }
+    void terminate(int status = 0) override {
+        terminated = true;
+        exitStatus = status;
+    }
 
     ActivationPolicy policy = ActivationPolicy::Regular;
     QList<ActivationPolicy> policyChanges;
     int activations = 0;
     bool terminated = false;
+    int exitStatus = 0;
 };
 
 } // namespace tovrika::platform::sim
