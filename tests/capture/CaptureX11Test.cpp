@@ -54,7 +54,13 @@ TEST_F(CaptureX11Test, ScreenAndWindowScreenshotsAreValidImages) {
     QProcess* client = session->startClient("Capture me", 320, 240, "cc3333");
     ASSERT_TRUE(client);
     const quint32 id = QString::fromLatin1(client->readLine()).trimmed().toUInt(nullptr, 16);
-    ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id).has_value(); }));
+    // The window shot is of the decorated frame: wait until the window manager has framed it and
+    // the backend has seen that.
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        const QRect managed = session->frameGeometry(id);
+        const auto w = windows->window(id);
+        return managed.isValid() && w && w->frame.toRect() == managed;
+    }));
     const QSize frame = windows->window(id)->frame.size().toSize();
 
     screenshots.captureScreen();

@@ -466,10 +466,15 @@ TEST_F(X11Backend, WindowsWithoutAProcessAreApplicationsByLeaderOrClass) {
         EXPECT_FALSE(pid_t(group) > 0 && pid_t(group) < (1 << 22)) << "cut to 32 bits it names no process";
     }
 
+    // A window's type and state come in their own notices after the window itself.
     QList<RunningApplication> groups;
-    for (const RunningApplication& a : workspace.runningApplications())
-        if (a.pid == classGroup || a.pid == leaderGroup) groups << a;
-    ASSERT_EQ(groups.size(), 2) << "one application for each group";
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        groups.clear();
+        for (const RunningApplication& a : workspace.runningApplications())
+            if (a.pid == classGroup || a.pid == leaderGroup) groups << a;
+        return groups.size() == 2;
+    })) << "one application for each group, not "
+        << groups.size();
     for (const RunningApplication& a : groups) {
         EXPECT_EQ(a.activationPolicy, ActivationPolicy::Regular);
         EXPECT_FALSE(a.name.isEmpty());
