@@ -11,7 +11,9 @@
 #include "windows/ShowDesktop.h"
 
 #include <QApplication>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tovrika::test {
 
@@ -23,6 +25,7 @@ protected:
         parts.showDesktop = showDesktop;
         parts.peers = peers;
         parts.statusMenu = statusMenuOf(application);
+        addParts(parts);
         vpn_ = std::make_unique<VpnTrayBridge>(settings);
         panel_ = std::make_unique<TaskbarPanel>(settings, *vpn_, std::move(parts));
     }
@@ -32,12 +35,48 @@ protected:
         vpn_.reset();
         SimFixture::TearDown();
     }
+    // Parts a test adds to the bar's (the start menu, say), before the panel is made.
+    virtual void addParts(TaskbarParts&) {}
     TaskbarPanel& panel() { return *panel_; }
     // The bar's window while it is shown.
     TaskbarBar* bar() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* b = qobject_cast<TaskbarBar*>(w); b && b->isVisible()) return b;
         return nullptr;
+    }
+    // A control of the bar and the popup it opens, for checkTooltipsKeepOff.
+    struct PopupCase {
+        QString name;
+        std::function<std::optional<QRectF>()> control; // the control's global frame
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+        std::function<void()> close;
+    };
+    // Per case: the control's tooltip shows after the wait; opening the popup closes it and a new
+    // hover brings none while the popup is open; once the popup is gone the tooltip shows again.
+    void checkTooltipsKeepOff(const QList<PopupCase>& cases) {
+        const QPointF away(960, 500);
+        for (const PopupCase& c : cases) {
+            SCOPED_TRACE(c.name.toStdString());
+            const std::optional<QRectF> rect = c.control();
+            ASSERT_TRUE(rect);
+            auto hover = [&] {
+                world.windowSystem.pointer->move(away);
+                world.windowSystem.pointer->move(rect->center());
+                world.scheduler->advance(0.5);
+            };
+            hover();
+            ASSERT_TRUE(bar()->tooltipWindow()) << "the control's tooltip first shows";
+            c.open();
+            ASSERT_TRUE(c.isOpen());
+            EXPECT_FALSE(bar()->tooltipWindow()) << "opening the popup closes the tooltip";
+            hover();
+            EXPECT_FALSE(bar()->tooltipWindow()) << "no tooltip while the popup is open";
+            c.close();
+            ASSERT_FALSE(c.isOpen());
+            hover();
+            EXPECT_TRUE(bar()->tooltipWindow()) << "the tooltip again once the popup is gone";
+        }
     }
     std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>();
     // What the bar asks of other subsystems; a test sets them before SetUp makes the panel.

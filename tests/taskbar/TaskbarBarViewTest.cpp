@@ -136,43 +136,16 @@ TEST_F(TaskbarBarViewTest, TooltipsKeepOffOpenPopups) {
     helper.activationPolicy = platform::ActivationPolicy::Accessory;
     world.workspace->launch(helper);
     panel().start();
-    struct Case {
-        QString key;
-        std::function<void()> open;
-        std::function<bool()> isOpen;
-        std::function<void()> close;
-    };
     auto menu = [] { return QApplication::activePopupWidget(); };
-    const QList<Case> cases = {
-        {"shortcut:downloads", [&] { panel().trayArea().clicked("shortcut:downloads"); },
+    auto tray = [&](const QString& key) { return [this, key] { return bar()->trayButtonRect(key); }; };
+    checkTooltipsKeepOff({
+        {"downloads", tray("shortcut:downloads"), [&] { panel().trayArea().clicked("shortcut:downloads"); },
          [&] { return panel().downloads().isOpen(); },
          [&] { panel().trayArea().clicked("shortcut:downloads"); }},
-        {"app:/opt/Helper.app",
+        {"tray menu", tray("app:/opt/Helper.app"),
          [&] { panel().trayArea().itemContextMenu(panel().trayArea().indexOf("app:/opt/Helper.app", 7)); },
          [&] { return menu() != nullptr; }, [&] { menu()->close(); }},
-    };
-    const QPointF away(960, 500);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key.toStdString());
-        const auto rect = bar()->trayButtonRect(c.key);
-        ASSERT_TRUE(rect);
-        auto hover = [&] {
-            world.windowSystem.pointer->move(away);
-            world.windowSystem.pointer->move(rect->center());
-            world.scheduler->advance(0.5);
-        };
-        hover();
-        ASSERT_TRUE(bar()->tooltipWindow()) << "the control's tooltip first shows";
-        c.open();
-        ASSERT_TRUE(c.isOpen());
-        EXPECT_FALSE(bar()->tooltipWindow()) << "opening the popup closes the tooltip";
-        hover();
-        EXPECT_FALSE(bar()->tooltipWindow()) << "no tooltip while the popup is open";
-        c.close();
-        ASSERT_FALSE(c.isOpen());
-        hover();
-        EXPECT_TRUE(bar()->tooltipWindow()) << "the tooltip again once the popup is gone";
-    }
+    });
 }
 
 // Every picture the bar shows, rendered as the bar paints it at 1× and 2×: none is empty or a single
