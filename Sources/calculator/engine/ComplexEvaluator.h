@@ -12,8 +12,6 @@ namespace tovrika {
 
 class ComplexEvaluator {
 public:
-    static constexpr int kMaxNesting = 600;
-
     explicit ComplexEvaluator(QMap<QString, double> vars);
 
     EvalResult<Complex> evaluate(const QString& text);

@@ -53,10 +53,6 @@ private:
 
 class FunctionCompiler {
 public:
-    // The deepest nesting of parentheses, signs and powers a text may have; deeper text does not
-    // compile (the stack the program runs on has a fixed size).
-    static constexpr int kMaxNesting = 600;
-
     // Loads prepared text (lower case, no spaces, implicit "*" inserted; see prepare()).
     explicit FunctionCompiler(const QString& preparedText);
 
@@ -80,8 +76,7 @@ public:
 
     // The 31 named one-argument functions; NaN for any other name.
     static double applyNamed(QStringView name, double x);
-    // The same table by index: namedIndex() gives kUnknownFunction for a name outside it.
-    static constexpr int kUnknownFunction = kRealFunctionCount;
+    // The same table by index: namedIndex() gives kRealFunctionCount for a name outside it.
     static int namedIndex(QStringView name);
     static double applyIndex(int index, double x);
 

@@ -22,8 +22,6 @@ const ScriptVars& consoleEvaluatorBaseVars();
 
 class ScriptEvaluator {
 public:
-    // Recursion steps (about three per level of parentheses) before an expression is a parse error.
-    static constexpr int kMaxNesting = 600;
     // How many characters inlining user functions for a plot may add before it stops inlining.
     static constexpr qsizetype kMaxExpansion = 20000;
 
