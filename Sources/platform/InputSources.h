@@ -34,7 +34,6 @@ struct InputSource {
     QStringList languages; // language codes, first the primary one ("en", "ru", "sr-Latn")
     bool enabled = true;
     bool selectCapable = true;
-    bool enableCapable = true;
     // Absent for sources without key-layout data (input methods, palettes).
     std::shared_ptr<const KeyLayout> layout;
 };

@@ -2,6 +2,10 @@
 #include <QSet>
 #include <QString>
 #include <mutex>
+#include <source_location>
+#include <string_view>
+
+class QLoggingCategory;
 
 namespace tovrika::platform {
 
@@ -20,13 +24,22 @@ private:
     QSet<QString> loggedOnce_;
 };
 
+// Every line belongs to the subsystem whose source file logs it: "tovrika.<folder>" for a file
+// under Sources/<folder>/, "tovrika" for any other. Its debug level decides whether the line is
+// written, so QT_LOGGING_RULES="tovrika.*.debug=false;tovrika.taskbar.debug=true" keeps only the
+// taskbar's lines.
+const QLoggingCategory& logCategoryOf(std::string_view sourceFile);
+
 // Writes through the installed Log service, or stderr when none is installed.
-void log(const QString& line);
+void log(const QString& line, const std::source_location& where = std::source_location::current());
+// Writes through the installed Log service and drops the line when none is installed.
+void logToService(const QString& line, const std::source_location& where = std::source_location::current());
 
 // Logs `line` the first time `key` comes in the installed world and drops it on later calls with
 // the same key, for facts that hold for a whole run and would otherwise repeat on every retry.
 // With no log installed every line goes to stderr.
-void logOnce(const QString& key, const QString& line);
+void logOnce(const QString& key, const QString& line,
+             const std::source_location& where = std::source_location::current());
 // The fact of `key` stopped holding: its next logOnce is written again.
 void forgetLoggedOnce(const QString& key);
 

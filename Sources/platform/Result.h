@@ -21,10 +21,10 @@ template <typename T, typename E = Error> class Result {
     static_assert(!std::is_same_v<T, E>, "a result's value and error types must differ");
 
 public:
-    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    Result(E error) : m_state(std::in_place_index<1>, std::move(error)) {}
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
 
-    bool ok() const { return m_state.index() == 0; }
+    bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
     const T& value() const& { return *valuePointer(); }
@@ -40,20 +40,20 @@ public:
 
     const E& error() const {
         assert(!ok());
-        return *std::get_if<1>(&m_state);
+        return *std::get_if<1>(&state_);
     }
 
 private:
     const T* valuePointer() const {
         assert(ok());
-        return std::get_if<0>(&m_state);
+        return std::get_if<0>(&state_);
     }
     T* valuePointer() {
         assert(ok());
-        return std::get_if<0>(&m_state);
+        return std::get_if<0>(&state_);
     }
 
-    std::variant<T, E> m_state;
+    std::variant<T, E> state_;
 };
 
 } // namespace tovrika

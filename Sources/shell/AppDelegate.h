@@ -91,7 +91,6 @@ public:
     std::optional<platform::TimerId> pendingMenuShow() const { return statusClicks_.pending(); }
     std::optional<qint64> prevFrontmostApp() const;
 
-    static constexpr double permissionRetryInterval = EventTapStarter::retryInterval;
     static constexpr double wakeDelay = 1.2;
 
 private:

@@ -33,10 +33,4 @@ void SuiteShell::createWebApp() {
     WebAppCreator::promptAndCreate();
 }
 
-void SuiteShell::notBuiltYet(const QString& what) {
-    if (reported_.contains(what)) return;
-    reported_.insert(what);
-    platform::log(QStringLiteral("Tovrika: the %1 is not part of this build yet").arg(what));
-}
-
 } // namespace tovrika

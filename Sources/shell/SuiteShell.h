@@ -3,8 +3,6 @@
 #include "api/ShellActions.h"
 #include "help/HelpWindow.h"
 
-#include <QSet>
-
 namespace tovrika {
 
 class HUDOverlay;
@@ -25,14 +23,10 @@ public:
     HelpWindow& helpWindow() { return help_; }
 
 private:
-    // Windows and services whose own work has not landed yet say so once, instead of doing
-    // nothing without a word.
-    void notBuiltYet(const QString& what);
     SettingsWindow& settingsWindow_;
     HUDOverlay& hud_;
     UpdateManager& updates_;
     HelpWindow help_;
-    QSet<QString> reported_;
 };
 
 } // namespace tovrika

@@ -74,7 +74,6 @@ public:
     std::optional<platform::TimerId> permissionTimer() const { return tapStarter_.permissionTimer(); }
     std::optional<platform::TimerId> pendingMenuShow() const { return statusClicks_.pending(); }
 
-    static constexpr double permissionRetryInterval = EventTapStarter::retryInterval;
     static constexpr double accessibilityAlertDelay = 12.0;
     static constexpr double bothRunningWarningDelay = 2.0;
     static constexpr const char* bothRunningWarnedKey = "bothRunningWarned";

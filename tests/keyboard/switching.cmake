@@ -9,4 +9,5 @@ list(APPEND KEYBOARD_SWITCHING_TESTS
   ${CMAKE_CURRENT_SOURCE_DIR}/LayoutTranslatorTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SelectionConverterTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/LayoutFlagTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LogCategoriesTest.cpp
 )

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <thread>
@@ -195,6 +196,60 @@ TEST_F(LogOnceTest, EachToolAndFirstArgumentThatIsNotRunIsLoggedOnce) {
                            prefix + "/usr/bin/killall ControlCenter (further \"killall ControlCenter\" calls "
                                     "are not logged)"}));
     EXPECT_EQ(impl.foreignCommandLines().size(), 10) << "each call is still recorded";
+}
+
+// QT_LOGGING_RULES and setFilterRules address a subsystem by the folder its source lives in.
+TEST(LogCategoryTest, FollowsTheFolderUnderSources) {
+    const struct {
+        const char* file;
+        const char* category;
+    } cases[] = {
+        {"/work/tovrika/Sources/taskbar/view/TaskbarBar.cpp", "tovrika.taskbar"},
+        {"../Sources/platform/x11/X11Keyboard.cpp", "tovrika.platform"},
+        {"Sources/calculator/engine/ScriptEvaluator.cpp", "tovrika.calculator"},
+        {"/home/me/Sources/checkout/Sources/clipboard/ClipboardStore.cpp", "tovrika.clipboard"},
+        {"/home/me/MySources/keyboard/AutoSwitcher.cpp", "tovrika"},
+        {"/work/tovrika/tests/keyboard/AutoSwitcherTest.cpp", "tovrika"},
+        {"/work/tovrika/Sources/unknown/Thing.cpp", "tovrika"},
+        {"/work/tovrika/Sources/Thing.cpp", "tovrika"},
+        {"", "tovrika"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(logCategoryOf(c.file).categoryName(), c.category) << c.file;
+    EXPECT_EQ(&logCategoryOf("a/Sources/windows/A.cpp"), &logCategoryOf("b/Sources/windows/sub/B.h"))
+        << "one category object per subsystem, so a rule reaches all of its lines";
+}
+
+// Silenced lines are dropped before logOnce records them: once the rule is lifted, the fact is
+// written the next time it comes.
+TEST_F(LogOnceTest, ARuleOnThePlatformSilencesOnlyItsLines) {
+    linux_backend::QtProcesses impl;
+    Processes& p = impl;
+    const QString refused =
+        "Tovrika: not run on Linux (a tool of the other desktop system): /usr/bin/killall "
+        "Dock (further \"killall Dock\" calls are not logged)";
+    QLoggingCategory::setFilterRules("tovrika.platform.debug=false");
+    p.run("/usr/bin/killall", {"Dock"});
+    logOnce("own", "a line of the tests' own");
+    QLoggingCategory::setFilterRules({});
+    EXPECT_EQ(log().lines(), QStringList{"a line of the tests' own"});
+    p.run("/usr/bin/killall", {"Dock"});
+    EXPECT_EQ(log().lines(), (QStringList{"a line of the tests' own", refused}));
+}
+
+// Lines from outside Sources/ (these tests) fall under the plain "tovrika", and every way of
+// logging asks the category first.
+TEST_F(LogOnceTest, EveryWayOfLoggingHonoursTheRule) {
+    QLoggingCategory::setFilterRules("tovrika.debug=false");
+    tovrika::platform::log("plain");
+    logOnce("once", "once");
+    logToService("to the service");
+    QLoggingCategory::setFilterRules({});
+    EXPECT_TRUE(log().lines().isEmpty()) << log().lines().join('\n').toStdString();
+    tovrika::platform::log("plain");
+    logOnce("once", "once");
+    logToService("to the service");
+    EXPECT_EQ(log().lines(), (QStringList{"plain", "once", "to the service"}));
 }
 
 TEST(QtProcessesTest, TheOtherSystemsToolsAreNeverStarted) {

@@ -37,13 +37,13 @@ QString lastGraphemes(const QString& text, qsizetype n) {
 }
 
 bool ConsoleSession::hideFormulas() const {
-    const QVariant v = m_defaults.object("calcConsoleHideFormulas");
+    const QVariant v = defaults_.object("calcConsoleHideFormulas");
     return v.typeId() == QMetaType::Bool && v.toBool();
 }
 
 void ConsoleSession::useStore(std::shared_ptr<ConsoleStore> store) {
-    m_store = std::move(store);
-    if (m_store) m_store->load();
+    store_ = std::move(store);
+    if (store_) store_->load();
 }
 
 ConsoleState ConsoleSession::storedFields() const {
@@ -62,26 +62,26 @@ ConsoleState ConsoleSession::storedFields() const {
 
 void ConsoleSession::saveSmallKeys() {
     const ConsoleState s = storedFields();
-    m_defaults.set("calcConsoleHistory", toList(s.history));
+    defaults_.set("calcConsoleHistory", toList(s.history));
     QVariantMap vars;
     for (auto it = s.vars.begin(); it != s.vars.end(); ++it)
         vars.insert(it.key(), it.value());
-    m_defaults.set("calcConsoleVars", vars);
+    defaults_.set("calcConsoleVars", vars);
     QVariantMap funcs;
     for (auto it = s.funcs.begin(); it != s.funcs.end(); ++it)
         funcs.insert(it.key(), it.value());
-    m_defaults.set("calcConsoleFuncs", funcs);
-    m_defaults.set("calcConsoleLogLight", lightAppearance);
-    m_defaults.set("calcConsoleLogFormat", qlonglong(kLogFormat));
-    m_defaults.set("calcConsoleLog", lastGraphemes(consoleLog.text, kPlainTextTail));
+    defaults_.set("calcConsoleFuncs", funcs);
+    defaults_.set("calcConsoleLogLight", lightAppearance);
+    defaults_.set("calcConsoleLogFormat", qlonglong(kLogFormat));
+    defaults_.set("calcConsoleLog", lastGraphemes(consoleLog.text, kPlainTextTail));
     // The log lists go with the document, so a restart can still harvest and replay its entries.
-    m_defaults.set("calcConsoleCommands", toList(consoleCommands));
-    m_defaults.set("calcConsoleAligns", toList(consoleAligns));
+    defaults_.set("calcConsoleCommands", toList(consoleCommands));
+    defaults_.set("calcConsoleAligns", toList(consoleAligns));
 }
 
 void ConsoleSession::saveConsoleState() {
     if (store()) {
-        saveConsoleState(consoletext::diff(m_store->saved().log, consoleLog));
+        saveConsoleState(consoletext::diff(store_->saved().log, consoleLog));
         return;
     }
     saveSmallKeys();
@@ -89,27 +89,27 @@ void ConsoleSession::saveConsoleState() {
     doc.log = consoleLog;
     const QByteArray archive = consoledoc::encode(doc);
     if (archive.size() <= kMaxSavedDocumentBytes)
-        m_defaults.set("calcConsoleDoc", archive);
+        defaults_.set("calcConsoleDoc", archive);
     else
-        m_defaults.remove("calcConsoleDoc");
+        defaults_.remove("calcConsoleDoc");
     // Our own document form replaces the rich-text copy; an old one must not outlive the document.
-    m_defaults.remove("calcConsoleLogRTFD");
+    defaults_.remove("calcConsoleLogRTFD");
     if (hiddenFrames.isEmpty())
-        m_defaults.remove("calcConsoleHiddenFrames");
+        defaults_.remove("calcConsoleHiddenFrames");
     else
-        m_defaults.set("calcConsoleHiddenFrames", consoledoc::encodeFrames(hiddenFrames));
+        defaults_.set("calcConsoleHiddenFrames", consoledoc::encodeFrames(hiddenFrames));
 }
 
 bool ConsoleSession::saveConsoleState(const std::optional<ConsoleTextEdit>& edit) {
     ConsoleStore* s = store();
     if (!s) return false;
-    ++m_storeWrites;
+    ++storeWrites_;
     const bool saved = s->save(storedFields(), edit, this).ok();
     if (saved) {
         consoleLog = s->saved().log;
         // The store holds the document now: the older keys would only bring back an old one.
         for (const char* key : {"calcConsoleDoc", "calcConsoleLogRTFD", "calcConsoleHiddenFrames"})
-            if (m_defaults.object(key).isValid()) m_defaults.remove(key);
+            if (defaults_.object(key).isValid()) defaults_.remove(key);
     } else if (edit) {
         ConsoleText log = s->saved().log;
         if (consoletext::apply(log, *edit)) consoleLog = log;
@@ -132,14 +132,14 @@ void ConsoleSession::restoreConsoleState() {
         blockCounter = std::max(blockCounter, consoleLog.largestBlockId());
         return;
     }
-    if (const auto history = stringList(m_defaults.object("calcConsoleHistory"))) {
+    if (const auto history = stringList(defaults_.object("calcConsoleHistory"))) {
         consoleHistory = *history;
         consoleHistoryIdx = consoleHistory.size();
     }
-    if (const auto commands = stringList(m_defaults.object("calcConsoleCommands")))
+    if (const auto commands = stringList(defaults_.object("calcConsoleCommands")))
         consoleCommands = *commands;
-    if (const auto aligns = stringList(m_defaults.object("calcConsoleAligns"))) consoleAligns = *aligns;
-    const QVariant vars = m_defaults.object("calcConsoleVars");
+    if (const auto aligns = stringList(defaults_.object("calcConsoleAligns"))) consoleAligns = *aligns;
+    const QVariant vars = defaults_.object("calcConsoleVars");
     if (vars.typeId() == QMetaType::QVariantMap) {
         ScriptVars restored;
         const QVariantMap map = vars.toMap();
@@ -148,7 +148,7 @@ void ConsoleSession::restoreConsoleState() {
                 restored.insert(it.key(), it.value().toDouble());
         consoleEvaluator.restoreVars(restored);
     }
-    const QVariant funcs = m_defaults.object("calcConsoleFuncs");
+    const QVariant funcs = defaults_.object("calcConsoleFuncs");
     if (funcs.typeId() == QMetaType::QVariantMap) {
         ScriptFunctions restored;
         const QVariantMap map = funcs.toMap();
@@ -156,10 +156,10 @@ void ConsoleSession::restoreConsoleState() {
             if (it.value().typeId() == QMetaType::QString) restored.insert(it.key(), it.value().toString());
         consoleEvaluator.restoreFuncs(restored);
     }
-    const QVariant frames = m_defaults.object("calcConsoleHiddenFrames");
+    const QVariant frames = defaults_.object("calcConsoleHiddenFrames");
     if (frames.typeId() == QMetaType::QByteArray)
         if (auto decoded = consoledoc::decodeFrames(frames.toByteArray())) hiddenFrames = *decoded;
-    const QVariant doc = m_defaults.object("calcConsoleDoc");
+    const QVariant doc = defaults_.object("calcConsoleDoc");
     if (doc.typeId() == QMetaType::QByteArray) {
         if (auto decoded = consoledoc::decode(doc.toByteArray())) {
             consoleLog = decoded->log;
@@ -167,7 +167,7 @@ void ConsoleSession::restoreConsoleState() {
             return;
         }
     }
-    const QVariant plain = m_defaults.object("calcConsoleLog");
+    const QVariant plain = defaults_.object("calcConsoleLog");
     if (plain.typeId() == QMetaType::QString && !plain.toString().isEmpty()) {
         consoleLog = ConsoleText{plain.toString(), {}, {}};
         consoledoc::reattachPlotLinks(consoleLog, consoleEvaluator);

@@ -21,7 +21,7 @@ namespace tovrika {
 
 class ConsoleSession {
     // Set when the session has an interpreter of its own; a window's console shares the window's.
-    std::unique_ptr<ScriptEvaluator> m_ownEvaluator;
+    std::unique_ptr<ScriptEvaluator> ownEvaluator_;
 
 public:
     static constexpr qsizetype kMaxHistory = 200;
@@ -30,10 +30,10 @@ public:
     static constexpr int kLogFormat = 21;
 
     explicit ConsoleSession(platform::Defaults& defaults)
-        : m_ownEvaluator(std::make_unique<ScriptEvaluator>()), consoleEvaluator(*m_ownEvaluator),
-          m_defaults(defaults) {}
+        : ownEvaluator_(std::make_unique<ScriptEvaluator>()), consoleEvaluator(*ownEvaluator_),
+          defaults_(defaults) {}
     ConsoleSession(platform::Defaults& defaults, ScriptEvaluator& evaluator)
-        : consoleEvaluator(evaluator), m_defaults(defaults) {}
+        : consoleEvaluator(evaluator), defaults_(defaults) {}
 
     ScriptEvaluator& consoleEvaluator;
     ConsoleText consoleLog;
@@ -56,10 +56,10 @@ public:
     // when the store's folder can be used. The defaults still get the small keys.
     void useStore(std::shared_ptr<ConsoleStore> store);
     // The store saves go to; none without one, or when its folder cannot be used.
-    ConsoleStore* store() const { return m_store && m_store->usable() ? m_store.get() : nullptr; }
+    ConsoleStore* store() const { return store_ && store_->usable() ? store_.get() : nullptr; }
     // Counts the saves into the store, so a console that tracks its document's changes since its
     // last save knows when another save came between.
-    qint64 storeWrites() const { return m_storeWrites; }
+    qint64 storeWrites() const { return storeWrites_; }
 
     // Writes every console key of the defaults from the fields above (with a store: the state
     // into the store and the small keys into the defaults).
@@ -84,9 +84,9 @@ private:
     ConsoleState storedFields() const;
     void saveSmallKeys();
 
-    platform::Defaults& m_defaults;
-    std::shared_ptr<ConsoleStore> m_store;
-    qint64 m_storeWrites = 0;
+    platform::Defaults& defaults_;
+    std::shared_ptr<ConsoleStore> store_;
+    qint64 storeWrites_ = 0;
 };
 
 // The last n user-perceived characters of a text (all of it when shorter).

@@ -6,15 +6,15 @@
 namespace tovrika {
 
 std::optional<CompiledFunction> BuiltinContext::compileArg(const QString& text) const {
-    return FunctionCompiler::compileText(m_ev.expandForPlot(text, 0));
+    return FunctionCompiler::compileText(ev_.expandForPlot(text, 0));
 }
 
 std::optional<double> BuiltinContext::scalar(const QString& text) const {
     const auto f = compileArg(text);
     if (!f) return std::nullopt;
     // The compiled text keeps x as a variable; read it at the user's x when there is one.
-    const auto x = m_ev.vars.constFind(QStringLiteral("x"));
-    const double v = (*f)(x != m_ev.vars.constEnd() ? x.value() : 0.0);
+    const auto x = ev_.vars.constFind(QStringLiteral("x"));
+    const double v = (*f)(x != ev_.vars.constEnd() ? x.value() : 0.0);
     if (!std::isfinite(v)) return std::nullopt;
     return v;
 }
@@ -44,7 +44,7 @@ std::optional<Matrix> BuiltinContext::parseMatrixLiteral(const QString& text) {
             failed = true;
             return;
         }
-        const auto v = m_ev.evaluate(c);
+        const auto v = ev_.evaluate(c);
         if (!v.ok()) {
             failed = true;
             return;
@@ -89,34 +89,34 @@ QString BuiltinContext::matrixLiteralText(const Matrix& m) {
 }
 
 QString BuiltinContext::answer(const QString& text, double value) {
-    m_ev.vars.insert(QStringLiteral("ans"), value);
-    m_ev.lastValue = value;
+    ev_.vars.insert(QStringLiteral("ans"), value);
+    ev_.lastValue = value;
     return text;
 }
 
 std::optional<double> BuiltinContext::evaluate(const QString& text) {
-    const auto r = m_ev.evaluate(text);
+    const auto r = ev_.evaluate(text);
     if (!r.ok()) return std::nullopt;
     return r.value();
 }
 
 BuiltinContext::ScopedVariables::~ScopedVariables() {
-    for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
+    for (auto it = saved_.crbegin(); it != saved_.crend(); ++it) {
         if (it->second)
-            m_vars.insert(it->first, *it->second);
+            vars_.insert(it->first, *it->second);
         else
-            m_vars.remove(it->first);
+            vars_.remove(it->first);
     }
 }
 
 void BuiltinContext::ScopedVariables::set(const QString& name, double value) {
     const bool saved =
-        std::any_of(m_saved.cbegin(), m_saved.cend(), [&](const auto& p) { return p.first == name; });
+        std::any_of(saved_.cbegin(), saved_.cend(), [&](const auto& p) { return p.first == name; });
     if (!saved) {
-        const auto it = m_vars.constFind(name);
-        m_saved.append({name, it != m_vars.constEnd() ? std::optional<double>(it.value()) : std::nullopt});
+        const auto it = vars_.constFind(name);
+        saved_.append({name, it != vars_.constEnd() ? std::optional<double>(it.value()) : std::nullopt});
     }
-    m_vars.insert(name, value);
+    vars_.insert(name, value);
 }
 
 double BuiltinContext::simpson(const RealFunction& f, double a, double b, int n) {

@@ -34,7 +34,7 @@ using RealFunction = std::function<double(double)>;
 
 class BuiltinContext {
 public:
-    explicit BuiltinContext(ScriptEvaluator& evaluator) : m_ev(evaluator) {}
+    explicit BuiltinContext(ScriptEvaluator& evaluator) : ev_(evaluator) {}
 
     // A scalar argument: user functions and variables inlined, compiled as an expression in x and
     // read at the user's x (0 when there is none). Nothing unless the value is finite.
@@ -60,25 +60,25 @@ public:
 
     // A console expression with the current variables; nothing when it fails to evaluate.
     std::optional<double> evaluate(const QString& text);
-    QString expandForPlot(const QString& text) const { return m_ev.expandForPlot(text, 0); }
+    QString expandForPlot(const QString& text) const { return ev_.expandForPlot(text, 0); }
 
-    ScriptVars& vars() { return m_ev.vars; }
-    const ScriptFunctions& functions() const { return m_ev.functions; }
-    std::optional<double>& lastValue() { return m_ev.lastValue; }
+    ScriptVars& vars() { return ev_.vars; }
+    const ScriptFunctions& functions() const { return ev_.functions; }
+    std::optional<double>& lastValue() { return ev_.lastValue; }
 
     // Sets interpreter variables for the length of a computation and puts back what they were
     // (or removes them) when it goes out of scope.
     class ScopedVariables {
     public:
-        explicit ScopedVariables(BuiltinContext& ctx) : m_vars(ctx.vars()) {}
+        explicit ScopedVariables(BuiltinContext& ctx) : vars_(ctx.vars()) {}
         ~ScopedVariables();
         void set(const QString& name, double value);
         ScopedVariables(const ScopedVariables&) = delete;
         ScopedVariables& operator=(const ScopedVariables&) = delete;
 
     private:
-        ScriptVars& m_vars;
-        QList<QPair<QString, std::optional<double>>> m_saved;
+        ScriptVars& vars_;
+        QList<QPair<QString, std::optional<double>>> saved_;
     };
 
     // Simpson's rule with n intervals (n + 1 when n is odd); 0 when a == b; oriented when b < a.
@@ -89,7 +89,7 @@ public:
     static std::optional<double> bisect(const RealFunction& f, double a, double b);
 
 private:
-    ScriptEvaluator& m_ev;
+    ScriptEvaluator& ev_;
 };
 
 } // namespace tovrika

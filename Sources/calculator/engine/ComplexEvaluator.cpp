@@ -11,10 +11,10 @@ EvalResult<Complex> ComplexEvaluator::evaluate(const QString& text) {
     std::vector<ExprPtr> leaves;
     ExprParser parser(text, ExprDialect::complex());
     const ExprPtr tree = parser.parseAll();
-    m_failure.reset();
+    failure_.reset();
     Complex value;
     if (tree) {
-        if (!walk(*tree, value)) return m_failure.value_or(EvalFailure::parse(tree->range));
+        if (!walk(*tree, value)) return failure_.value_or(EvalFailure::parse(tree->range));
         return value;
     }
     // Text that does not parse fails where a reader computing as it reads would stop first.
@@ -22,7 +22,7 @@ EvalResult<Complex> ComplexEvaluator::evaluate(const QString& text) {
     again.recordLeaves(&leaves);
     again.parseAll();
     for (const ExprPtr& leaf : leaves) {
-        if (!walk(*leaf, value)) return *m_failure;
+        if (!walk(*leaf, value)) return *failure_;
     }
     return EvalFailure::parse(parser.errorRange());
 }
@@ -43,7 +43,7 @@ bool ComplexEvaluator::name(const ExprNode& node, Complex& out) {
     }
     const auto it = vars.constFind(name);
     if (it == vars.constEnd()) {
-        m_failure = EvalFailure::undefined(name, node.range);
+        failure_ = EvalFailure::undefined(name, node.range);
         return false;
     }
     out = {it.value(), 0};
@@ -105,7 +105,7 @@ bool ComplexEvaluator::walk(const ExprNode& node, Complex& out) {
                 out = Complex::pow(out, rhs);
                 break;
             default:
-                m_failure = EvalFailure::parse((*it)->range);
+                failure_ = EvalFailure::parse((*it)->range);
                 return false;
             }
         }
@@ -115,7 +115,7 @@ bool ComplexEvaluator::walk(const ExprNode& node, Complex& out) {
     case Kind::Not:
         break;
     }
-    m_failure = EvalFailure::parse(node.range);
+    failure_ = EvalFailure::parse(node.range);
     return false;
 }
 

@@ -12,8 +12,6 @@ namespace tovrika {
 
 class ComplexEvaluator {
 public:
-    static constexpr int kMaxNesting = 600;
-
     explicit ComplexEvaluator(QMap<QString, double> vars);
 
     EvalResult<Complex> evaluate(const QString& text);
@@ -24,13 +22,13 @@ public:
     static std::optional<Complex> apply(ComplexFunction f, Complex z);
 
 private:
-    // The value of a tree of the complex dialect; false with m_failure set.
+    // The value of a tree of the complex dialect; false with failure_ set.
     bool walk(const ExprNode& node, Complex& out);
     // The imaginary unit, a named constant or a variable.
     bool name(const ExprNode& node, Complex& out);
 
     QMap<QString, double> vars;
-    std::optional<EvalFailure> m_failure;
+    std::optional<EvalFailure> failure_;
 };
 
 } // namespace tovrika

@@ -97,7 +97,7 @@ double CompiledFunction::operator()(double x) const {
     double st[kMaxStack];
     int sp = 0;
     double acc = std::nan("");
-    for (const Instr& in : m_code) {
+    for (const Instr& in : code_) {
         switch (in.op) {
         case Op::Const:
             st[sp++] = acc;
@@ -164,7 +164,7 @@ double CompiledFunction::operator()(double x) const {
 }
 
 FunctionCompiler::FunctionCompiler(const QString& preparedText)
-    : m_text(preparedText), m_parser(preparedText, ExprDialect::compiler()) {}
+    : text_(preparedText), parser_(preparedText, ExprDialect::compiler()) {}
 
 QString FunctionCompiler::preprocess(const QString& text) {
     const ExpressionCharacters chars(text);
@@ -206,25 +206,25 @@ std::optional<CompiledFunction> FunctionCompiler::compileText(const QString& tex
 }
 
 std::optional<CompiledFunction> FunctionCompiler::compile() {
-    m_stack = 0;
-    m_overflow = false;
-    m_fn = CompiledFunction();
-    if (m_text.isEmpty()) return std::nullopt;
-    m_parser.setPosition(0);
-    const ExprPtr tree = m_parser.parseAll();
-    if (!tree || !emitCode(*tree) || m_overflow) return std::nullopt;
-    return std::move(m_fn);
+    stack_ = 0;
+    overflow_ = false;
+    fn_ = CompiledFunction();
+    if (text_.isEmpty()) return std::nullopt;
+    parser_.setPosition(0);
+    const ExprPtr tree = parser_.parseAll();
+    if (!tree || !emitCode(*tree) || overflow_) return std::nullopt;
+    return std::move(fn_);
 }
 
 bool FunctionCompiler::parsePower() {
-    return m_parser.parsePower() != nullptr;
+    return parser_.parsePower() != nullptr;
 }
 
 void FunctionCompiler::push(CompiledFunction::Op op, double value, unsigned char fn) {
     using Op = CompiledFunction::Op;
-    auto& code = m_fn.m_code;
+    auto& code = fn_.code_;
     if (op == Op::Const || op == Op::X) {
-        if (++m_stack > CompiledFunction::kMaxStack) m_overflow = true;
+        if (++stack_ > CompiledFunction::kMaxStack) overflow_ = true;
     }
     if ((op == Op::Neg || op == Op::Named) && !code.empty() && code.back().op == Op::Const) {
         double& v = code.back().value;
@@ -236,8 +236,8 @@ void FunctionCompiler::push(CompiledFunction::Op op, double value, unsigned char
 
 void FunctionCompiler::emitBinary(CompiledFunction::Op op) {
     using Op = CompiledFunction::Op;
-    auto& code = m_fn.m_code;
-    --m_stack;
+    auto& code = fn_.code_;
+    --stack_;
     const size_t n = code.size();
     if (n >= 2 && code[n - 1].op == Op::Const && code[n - 2].op == Op::Const) {
         const double a = code[n - 2].value;

@@ -18,7 +18,7 @@ public:
     double operator()(double x) const;
 
     // Number of postfix instructions (constants folded); a measure of the program's size.
-    int length() const { return int(m_code.size()); }
+    int length() const { return int(code_.size()); }
 
 private:
     friend class FunctionCompiler;
@@ -48,15 +48,11 @@ private:
         unsigned char fn;
         double value;
     };
-    std::vector<Instr> m_code;
+    std::vector<Instr> code_;
 };
 
 class FunctionCompiler {
 public:
-    // The deepest nesting of parentheses, signs and powers a text may have; deeper text does not
-    // compile (the stack the program runs on has a fixed size).
-    static constexpr int kMaxNesting = 600;
-
     // Loads prepared text (lower case, no spaces, implicit "*" inserted; see prepare()).
     explicit FunctionCompiler(const QString& preparedText);
 
@@ -66,9 +62,9 @@ public:
     // One power level at the current position: a unary, then optionally "^" and a power. False
     // when the text cannot be read there; the position is then where reading stopped.
     bool parsePower();
-    qsizetype position() const { return m_parser.position(); }
-    void setPosition(qsizetype p) { m_parser.setPosition(p); }
-    qsizetype length() const { return m_parser.length(); }
+    qsizetype position() const { return parser_.position(); }
+    void setPosition(qsizetype p) { parser_.setPosition(p); }
+    qsizetype length() const { return parser_.length(); }
 
     // Inserts "*" after a digit, "." or ")" before a letter, "(" or "_", and after ")" before a digit;
     // not between a function's name that ends in a digit and its "(" ("log2(x)").
@@ -80,8 +76,7 @@ public:
 
     // The 31 named one-argument functions; NaN for any other name.
     static double applyNamed(QStringView name, double x);
-    // The same table by index: namedIndex() gives kUnknownFunction for a name outside it.
-    static constexpr int kUnknownFunction = kRealFunctionCount;
+    // The same table by index: namedIndex() gives kRealFunctionCount for a name outside it.
     static int namedIndex(QStringView name);
     static double applyIndex(int index, double x);
 
@@ -91,11 +86,11 @@ private:
     void push(CompiledFunction::Op op, double value = 0, unsigned char fn = 0);
     void emitBinary(CompiledFunction::Op op);
 
-    QString m_text;
-    ExprParser m_parser;
-    int m_stack = 0;
-    bool m_overflow = false;
-    CompiledFunction m_fn;
+    QString text_;
+    ExprParser parser_;
+    int stack_ = 0;
+    bool overflow_ = false;
+    CompiledFunction fn_;
 };
 
 } // namespace tovrika

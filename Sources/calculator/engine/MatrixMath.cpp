@@ -105,11 +105,11 @@ bool eliminate(DenseRows& rows, double threshold) {
 } // namespace
 
 QString MatrixError::message() const {
-    switch (m_kind) {
+    switch (kind_) {
     case Kind::Parse:
-        return QCoreApplication::translate("MatrixMath", "Could not read the matrix: %1").arg(m_text);
+        return QCoreApplication::translate("MatrixMath", "Could not read the matrix: %1").arg(text_);
     case Kind::SizeMismatch:
-        return QCoreApplication::translate("MatrixMath", "Sizes do not match: %1").arg(m_text);
+        return QCoreApplication::translate("MatrixMath", "Sizes do not match: %1").arg(text_);
     case Kind::NotSquare:
         return QCoreApplication::translate("MatrixMath", "The matrix must be square");
     case Kind::Singular:

@@ -17,19 +17,19 @@ class MatrixError {
 public:
     enum class Kind { Parse, SizeMismatch, NotSquare, Singular, NotVector3 };
 
-    MatrixError(Kind kind, QString text = {}) : m_kind(kind), m_text(std::move(text)) {}
+    MatrixError(Kind kind, QString text = {}) : kind_(kind), text_(std::move(text)) {}
     static MatrixError parse(const QString& text) { return {Kind::Parse, text}; }
     static MatrixError sizeMismatch(const QString& text) { return {Kind::SizeMismatch, text}; }
 
-    Kind kind() const { return m_kind; }
-    const QString& text() const { return m_text; }
+    Kind kind() const { return kind_; }
+    const QString& text() const { return text_; }
     QString message() const;
 
     bool operator==(const MatrixError& other) const = default;
 
 private:
-    Kind m_kind;
-    QString m_text;
+    Kind kind_;
+    QString text_;
 };
 
 // The value of a matrix operation or its failure.

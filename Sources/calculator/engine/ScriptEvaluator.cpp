@@ -454,9 +454,9 @@ EvalResult<double> ScriptEvaluator::evaluate(const QString& text) {
     ExprParser parser(text, ExprDialect::script());
     const ExprPtr tree = parser.parseAll();
     if (!tree) return firstFailure(text, parser.errorRange());
-    m_failure.reset();
+    failure_.reset();
     double value = 0;
-    if (!walk(*tree, value)) return m_failure.value_or(EvalFailure::parse(tree->range));
+    if (!walk(*tree, value)) return failure_.value_or(EvalFailure::parse(tree->range));
     return value;
 }
 
@@ -467,8 +467,8 @@ EvalFailure ScriptEvaluator::firstFailure(const QString& text, SourceRange at) {
     again.parseAll();
     double ignored = 0;
     for (const ExprPtr& leaf : leaves) {
-        m_failure.reset();
-        if (!walk(*leaf, ignored)) return *m_failure;
+        failure_.reset();
+        if (!walk(*leaf, ignored)) return *failure_;
     }
     return EvalFailure::parse(at);
 }
@@ -508,7 +508,7 @@ bool ScriptEvaluator::variable(const ExprNode& node, double& out) {
             return true;
         }
     }
-    m_failure = EvalFailure::undefined(name, node.range);
+    failure_ = EvalFailure::undefined(name, node.range);
     return false;
 }
 
@@ -518,7 +518,7 @@ bool ScriptEvaluator::walk(const ExprNode& node, double& out) {
     case Kind::Num: {
         const auto value = ExpressionCharacters::readDecimal(node.text);
         if (!value) {
-            m_failure = EvalFailure::parse(node.range);
+            failure_ = EvalFailure::parse(node.range);
             return false;
         }
         out = *value;
@@ -569,7 +569,7 @@ bool ScriptEvaluator::walk(const ExprNode& node, double& out) {
                 out /= rhs;
                 break;
             default:
-                m_failure = EvalFailure::parse((*it)->range);
+                failure_ = EvalFailure::parse((*it)->range);
                 return false;
             }
         }
@@ -579,7 +579,7 @@ bool ScriptEvaluator::walk(const ExprNode& node, double& out) {
     case Kind::Not:
         break;
     }
-    if (!m_failure) m_failure = EvalFailure::parse(node.range);
+    if (!failure_) failure_ = EvalFailure::parse(node.range);
     return false;
 }
 

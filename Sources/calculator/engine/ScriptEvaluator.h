@@ -22,8 +22,6 @@ const ScriptVars& consoleEvaluatorBaseVars();
 
 class ScriptEvaluator {
 public:
-    // Recursion steps (about three per level of parentheses) before an expression is a parse error.
-    static constexpr int kMaxNesting = 600;
     // How many characters inlining user functions for a plot may add before it stops inlining.
     static constexpr qsizetype kMaxExpansion = 20000;
 
@@ -90,13 +88,13 @@ private:
     struct Expansion;
     QString expand(const QString& text, int depth, Expansion& state) const;
 
-    // The value of a tree of the script dialect; false with m_failure set.
+    // The value of a tree of the script dialect; false with failure_ set.
     bool walk(const ExprNode& node, double& out);
     bool variable(const ExprNode& node, double& out);
     // The failure a reader computing as it reads would meet first in text that does not parse.
     EvalFailure firstFailure(const QString& text, SourceRange at);
 
-    std::optional<EvalFailure> m_failure;
+    std::optional<EvalFailure> failure_;
 };
 
 } // namespace tovrika

@@ -23,7 +23,7 @@ public:
         auto* n = new (take(sizeof(ExprNode), alignof(ExprNode))) ExprNode;
         n->kind = kind;
         n->range = range;
-        n->m_arena = this;
+        n->arena_ = this;
         return n;
     }
     const ExprNode** list(size_t count) {
@@ -49,13 +49,13 @@ public:
     const QString& keep(QString text) {
         // Unowned text (a literal or raw data) is copied so the views do not outlive its storage.
         if (!text.data_ptr().isMutable()) text = QString(text.constData(), text.size());
-        if (m_source.isNull()) return m_source = std::move(text);
-        m_texts.push_back(std::move(text));
-        return m_texts.back();
+        if (source_.isNull()) return source_ = std::move(text);
+        texts_.push_back(std::move(text));
+        return texts_.back();
     }
     // A node of another arena used as an operand: that arena stays while this one does.
     const ExprNode* adopt(const ExprPtr& node) {
-        if (node->m_arena != this) m_kept.push_back(node);
+        if (node->arena_ != this) kept_.push_back(node);
         return node.get();
     }
     ExprPtr share(const ExprNode* n) { return ExprPtr(shared_from_this(), n); }
@@ -64,28 +64,28 @@ public:
     ExprArena(const ExprArena&) = delete;
     ExprArena& operator=(const ExprArena&) = delete;
     ~ExprArena() {
-        while (m_block) {
-            Block* previous = m_block->previous;
-            ::operator delete(m_block);
-            m_block = previous;
+        while (block_) {
+            Block* previous = block_->previous;
+            ::operator delete(block_);
+            block_ = previous;
         }
     }
 
 private:
     void* take(size_t bytes, size_t align) {
-        size_t offset = (m_used + align - 1) & ~(align - 1);
-        if (offset + bytes > m_size) {
+        size_t offset = (used_ + align - 1) & ~(align - 1);
+        if (offset + bytes > size_) {
             // The first line's worth sits inside the arena; later blocks grow.
-            const size_t size = std::max<size_t>(bytes, m_block ? 2 * m_size : kBlock);
+            const size_t size = std::max<size_t>(bytes, block_ ? 2 * size_ : kBlock);
             auto* block = static_cast<Block*>(::operator new(sizeof(Block) + size));
-            block->previous = m_block;
-            m_block = block;
-            m_base = reinterpret_cast<std::byte*>(block + 1);
-            m_size = size;
+            block->previous = block_;
+            block_ = block;
+            base_ = reinterpret_cast<std::byte*>(block + 1);
+            size_ = size;
             offset = 0;
         }
-        m_used = offset + bytes;
-        return m_base + offset;
+        used_ = offset + bytes;
+        return base_ + offset;
     }
 
     struct alignas(std::max_align_t) Block {
@@ -93,23 +93,23 @@ private:
     };
     // A block and its header within the allocator's per-thread cache (1 KiB).
     static constexpr size_t kBlock = 1024 - sizeof(Block);
-    alignas(std::max_align_t) std::byte m_inline[896];
-    std::byte* m_base = m_inline;
-    size_t m_size = sizeof m_inline;
-    size_t m_used = 0;
-    Block* m_block = nullptr;
-    QString m_source; // the text read, when a parse made the arena
-    std::vector<QString> m_texts;
-    std::vector<ExprPtr> m_kept;
+    alignas(std::max_align_t) std::byte inline_[896];
+    std::byte* base_ = inline_;
+    size_t size_ = sizeof inline_;
+    size_t used_ = 0;
+    Block* block_ = nullptr;
+    QString source_; // the text read, when a parse made the arena
+    std::vector<QString> texts_;
+    std::vector<ExprPtr> kept_;
 };
 
 ExprPtr ExprNode::share() const {
-    return m_arena->share(this);
+    return arena_->share(this);
 }
 
 ExprChildren::operator std::vector<ExprPtr>() const {
     std::vector<ExprPtr> out;
-    out.reserve(m_size);
+    out.reserve(size_);
     for (const ExprNode* n : *this)
         out.push_back(n->share());
     return out;
@@ -418,20 +418,20 @@ int hexDigit(char32_t u) {
 } // namespace
 
 ExprParser::ExprParser(const QString& text, const ExprDialect& dialect, qsizetype offset)
-    : m_d(dialect), m_offset(offset), m_originalSize(text.size()), m_arena(ExprArena::create()) {
-    if (m_d.removeSpaces && text.contains(u' ')) {
+    : d_(dialect), offset_(offset), originalSize_(text.size()), arena_(ExprArena::create()) {
+    if (d_.removeSpaces && text.contains(u' ')) {
         QString kept;
         kept.reserve(text.size());
-        m_origin.reserve(size_t(text.size()) + 1);
+        origin_.reserve(size_t(text.size()) + 1);
         for (qsizetype k = 0; k < text.size(); ++k) {
             if (text[k] == u' ') continue;
             kept += text[k];
-            m_origin.push_back(k);
+            origin_.push_back(k);
         }
-        m_origin.push_back(text.size());
-        m_s = ExpressionCharacters(m_arena->keep(kept));
+        origin_.push_back(text.size());
+        s_ = ExpressionCharacters(arena_->keep(kept));
     } else {
-        m_s = ExpressionCharacters(m_arena->keep(text));
+        s_ = ExpressionCharacters(arena_->keep(text));
     }
 }
 
@@ -444,48 +444,48 @@ ExprParser::Outcome ExprParser::read(const QString& text, const ExprDialect& dia
 }
 
 qsizetype ExprParser::origin(qsizetype unit) const {
-    return m_offset + (m_origin.empty() ? unit : m_origin[size_t(unit)]);
+    return offset_ + (origin_.empty() ? unit : origin_[size_t(unit)]);
 }
 
 SourceRange ExprParser::range(qsizetype from, qsizetype to) const {
-    const qsizetype b = origin(m_s.unitStart(from));
+    const qsizetype b = origin(s_.unitStart(from));
     if (to <= from) return {b, b};
-    return {b, origin(m_s.unitStart(to) - 1) + 1};
+    return {b, origin(s_.unitStart(to) - 1) + 1};
 }
 
 SourceRange ExprParser::errorRange() const {
-    const qsizetype at = std::min(m_failAt.value_or(m_pos), m_s.size());
-    return range(at, std::min(at + 1, m_s.size()));
+    const qsizetype at = std::min(failAt_.value_or(pos_), s_.size());
+    return range(at, std::min(at + 1, s_.size()));
 }
 
 ExprParser::Node ExprParser::fail() {
-    if (!m_failAt) m_failAt = m_pos;
+    if (!failAt_) failAt_ = pos_;
     return nullptr;
 }
 
 ExprParser::Node ExprParser::checked(Node n) {
-    if (n && n->depth > m_d.maxTreeDepth) return fail();
+    if (n && n->depth > d_.maxTreeDepth) return fail();
     return n;
 }
 
 ExprParser::Node ExprParser::leaf(Node n) {
-    if (m_leaves && n) m_leaves->push_back(m_arena->share(n));
+    if (leaves_ && n) leaves_->push_back(arena_->share(n));
     return n;
 }
 
 ExprPtr ExprParser::parseAll() {
-    m_failAt.reset();
-    m_nesting = 0;
+    failAt_.reset();
+    nesting_ = 0;
     Node n = expr();
     if (!n) return fail(), nullptr;
     skipBlanks();
-    if (m_pos != m_s.size()) return fail(), nullptr;
-    return m_arena->share(n);
+    if (pos_ != s_.size()) return fail(), nullptr;
+    return arena_->share(n);
 }
 
 ExprPtr ExprParser::parsePower() {
     Node n = power();
-    return n ? m_arena->share(n) : nullptr;
+    return n ? arena_->share(n) : nullptr;
 }
 
 ExprParser::Node ExprParser::expr() {
@@ -495,27 +495,27 @@ ExprParser::Node ExprParser::expr() {
 // The operator of binary level k at the position, consumed; a null character when there is none.
 QChar ExprParser::binaryOperator(int k) {
     skipBlanks();
-    if (!m_d.integers) {
+    if (!d_.integers) {
         const char a = k == 0 ? '+' : '*';
         const char b = k == 0 ? '-' : '/';
-        if (m_s.is(m_pos, a)) return ++m_pos, QChar(char16_t(a));
-        if (m_s.is(m_pos, b)) return ++m_pos, QChar(char16_t(b));
+        if (s_.is(pos_, a)) return ++pos_, QChar(char16_t(a));
+        if (s_.is(pos_, b)) return ++pos_, QChar(char16_t(b));
         return {};
     }
-    const auto single = [this](char c) { return m_s.is(m_pos, c) && !m_s.is(m_pos + 1, c); };
+    const auto single = [this](char c) { return s_.is(pos_, c) && !s_.is(pos_ + 1, c); };
     switch (k) {
     case 0:
-        if (single('|')) return ++m_pos, QChar(u'|');
+        if (single('|')) return ++pos_, QChar(u'|');
         return {};
     case 1:
         if (eat('^')) return QChar(kXorOp);
         return {};
     case 2:
-        if (single('&')) return ++m_pos, QChar(u'&');
+        if (single('&')) return ++pos_, QChar(u'&');
         return {};
     case 3:
-        if (m_s.is(m_pos, '<') && m_s.is(m_pos + 1, '<')) return m_pos += 2, QChar(kShiftLeftOp);
-        if (m_s.is(m_pos, '>') && m_s.is(m_pos + 1, '>')) return m_pos += 2, QChar(kShiftRightOp);
+        if (s_.is(pos_, '<') && s_.is(pos_ + 1, '<')) return pos_ += 2, QChar(kShiftLeftOp);
+        if (s_.is(pos_, '>') && s_.is(pos_ + 1, '>')) return pos_ += 2, QChar(kShiftRightOp);
         return {};
     case 4:
         if (eat('+')) return QChar(u'+');
@@ -525,33 +525,33 @@ QChar ExprParser::binaryOperator(int k) {
         if (eat('*')) return QChar(u'*');
         if (eat('/')) return QChar(u'/');
         if (eat('%')) return QChar(u'%');
-        if (m_pos < m_s.size() && m_s.first(m_pos) == U'\u00D7') return ++m_pos, QChar(u'*');
-        if (m_pos < m_s.size() && m_s.first(m_pos) == U'\u00F7') return ++m_pos, QChar(u'/');
+        if (pos_ < s_.size() && s_.first(pos_) == U'\u00D7') return ++pos_, QChar(u'*');
+        if (pos_ < s_.size() && s_.first(pos_) == U'\u00F7') return ++pos_, QChar(u'/');
         return {};
     }
 }
 
 bool ExprParser::startsOperand() const {
-    return m_s.isLetter(m_pos) || m_s.isNumeric(m_pos) || m_s.is(m_pos, '(') ||
-           (m_d.leadingUnderscore && m_s.is(m_pos, '_'));
+    return s_.isLetter(pos_) || s_.isNumeric(pos_) || s_.is(pos_, '(') ||
+           (d_.leadingUnderscore && s_.is(pos_, '_'));
 }
 
 ExprParser::Node ExprParser::binary(QChar op, Node left, Node right) {
-    ExprNode* n = m_arena->node(ExprNode::Kind::Binary, span(*left, *right));
+    ExprNode* n = arena_->node(ExprNode::Kind::Binary, span(*left, *right));
     n->op = op;
-    n->children = m_arena->children({left, right});
+    n->children = arena_->children({left, right});
     n->depth = 1 + std::max(left->depth, right->depth);
     return checked(n);
 }
 
 ExprParser::Node ExprParser::level(int k) {
-    const int levels = m_d.integers ? 6 : 2;
+    const int levels = d_.integers ? 6 : 2;
     if (k == levels) return power();
     Node left = level(k + 1);
     while (left) {
         QChar op = binaryOperator(k);
         if (op.isNull()) {
-            if (k != levels - 1 || !m_d.implicitProduct || !startsOperand()) break;
+            if (k != levels - 1 || !d_.implicitProduct || !startsOperand()) break;
             op = u'*';
         }
         Node right = level(k + 1);
@@ -562,57 +562,57 @@ ExprParser::Node ExprParser::level(int k) {
 }
 
 ExprParser::Node ExprParser::power() {
-    Nesting guard(m_nesting);
-    if (m_nesting > m_d.maxNesting) return fail();
+    Nesting guard(nesting_);
+    if (nesting_ > d_.maxNesting) return fail();
     Node base = signedOperand();
-    if (!base || m_d.integers || !m_d.signOverPower || !eat('^')) return base;
+    if (!base || d_.integers || !d_.signOverPower || !eat('^')) return base;
     Node exponent = power();
     if (!exponent) return fail();
     return binary(u'^', base, exponent);
 }
 
 ExprParser::Node ExprParser::signedOperand() {
-    Nesting guard(m_nesting);
-    if (m_nesting > m_d.maxNesting) return fail();
+    Nesting guard(nesting_);
+    if (nesting_ > d_.maxNesting) return fail();
     skipBlanks();
-    const qsizetype start = m_pos;
+    const qsizetype start = pos_;
     const bool minus = eat('-');
-    const bool bitNot = !minus && m_d.integers && eat('~');
+    const bool bitNot = !minus && d_.integers && eat('~');
     if (minus || bitNot) {
         Node operand = signedOperand();
         if (!operand) return fail();
-        ExprNode* n = m_arena->node(minus ? ExprNode::Kind::Neg : ExprNode::Kind::Not,
-                                    {range(start, start + 1).begin, operand->range.end});
-        n->children = m_arena->children({operand});
+        ExprNode* n = arena_->node(minus ? ExprNode::Kind::Neg : ExprNode::Kind::Not,
+                                   {range(start, start + 1).begin, operand->range.end});
+        n->children = arena_->children({operand});
         n->depth = 1 + operand->depth;
         return checked(n);
     }
     if (eat('+')) return signedOperand();
     Node base = primary();
-    if (!base || m_d.integers || m_d.signOverPower || !eat('^')) return base;
+    if (!base || d_.integers || d_.signOverPower || !eat('^')) return base;
     Node exponent = signedOperand();
     if (!exponent) return fail();
     return binary(u'^', base, exponent);
 }
 
 ExprParser::Node ExprParser::primary() {
-    Nesting guard(m_nesting);
-    if (m_nesting > m_d.maxNesting) return fail();
+    Nesting guard(nesting_);
+    if (nesting_ > d_.maxNesting) return fail();
     skipBlanks();
-    const qsizetype start = m_pos;
-    if (m_d.matrices && eat('[')) return matrix(start);
+    const qsizetype start = pos_;
+    if (d_.matrices && eat('[')) return matrix(start);
     if (eat('(')) {
         Node inner = expr();
         if (!inner) return fail();
         return eat(')') ? inner : fail();
     }
-    if (m_d.integers) return programmerNumber();
-    if (m_s.isLetter(m_pos) || (m_d.leadingUnderscore && m_s.is(m_pos, '_'))) {
-        while (m_s.isLetter(m_pos) || m_s.isNumeric(m_pos) || (m_d.underscoreInNames && m_s.is(m_pos, '_')))
-            ++m_pos;
-        const QStringView name = m_s.view(start, m_pos);
+    if (d_.integers) return programmerNumber();
+    if (s_.isLetter(pos_) || (d_.leadingUnderscore && s_.is(pos_, '_'))) {
+        while (s_.isLetter(pos_) || s_.isNumeric(pos_) || (d_.underscoreInNames && s_.is(pos_, '_')))
+            ++pos_;
+        const QStringView name = s_.view(start, pos_);
         const bool multiplies =
-            m_d.digitNameProducts && m_d.implicitProduct && m_s.isNumeric(m_pos - 1) && !isFunctionName(name);
+            d_.digitNameProducts && d_.implicitProduct && s_.isNumeric(pos_ - 1) && !isFunctionName(name);
         if (!multiplies && eat('(')) return call(name, start);
         return leaf(text(ExprNode::Kind::Ident, name, start));
     }
@@ -620,24 +620,24 @@ ExprParser::Node ExprParser::primary() {
 }
 
 ExprParser::Node ExprParser::text(ExprNode::Kind kind, QStringView text, qsizetype start) {
-    ExprNode* n = m_arena->node(kind, range(start, m_pos));
+    ExprNode* n = arena_->node(kind, range(start, pos_));
     n->text = text;
     return n;
 }
 
 ExprParser::Node ExprParser::call(QStringView name, qsizetype start) {
     QVarLengthArray<Node, 4> args;
-    if (!(m_d.multiArgCalls && eat(')'))) {
+    if (!(d_.multiArgCalls && eat(')'))) {
         do {
             Node a = expr();
             if (!a) return fail();
             args.push_back(a);
-        } while (m_d.multiArgCalls && eat(','));
+        } while (d_.multiArgCalls && eat(','));
         if (!eat(')')) return fail();
     }
-    ExprNode* n = m_arena->node(ExprNode::Kind::Call, range(start, m_pos));
+    ExprNode* n = arena_->node(ExprNode::Kind::Call, range(start, pos_));
     n->text = name;
-    n->children = m_arena->children(std::span<const ExprNode* const>(args.cbegin(), args.cend()));
+    n->children = arena_->children(std::span<const ExprNode* const>(args.cbegin(), args.cend()));
     n->depth = 1 + deepest(n->children);
     if (args.isEmpty()) return n;
     // A call is met once its arguments are: it goes with the leaves, in reading order.
@@ -662,11 +662,11 @@ ExprParser::Node ExprParser::matrix(qsizetype start) {
         break;
     }
     rows.push_back(std::move(row));
-    ExprNode* n = m_arena->node(ExprNode::Kind::Matrix, range(start, m_pos));
-    ExprChildren* out = m_arena->rows(rows.size());
+    ExprNode* n = arena_->node(ExprNode::Kind::Matrix, range(start, pos_));
+    ExprChildren* out = arena_->rows(rows.size());
     int d = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
-        out[r] = m_arena->children(rows[r]);
+        out[r] = arena_->children(rows[r]);
         d = std::max(d, deepest(out[r]));
     }
     n->rows = {out, rows.size()};
@@ -675,36 +675,36 @@ ExprParser::Node ExprParser::matrix(qsizetype start) {
 }
 
 ExprParser::Node ExprParser::number() {
-    const qsizetype start = m_pos;
-    while (m_s.isNumeric(m_pos) || m_s.is(m_pos, '.'))
-        ++m_pos;
-    if (m_pos == start) return fail();
-    if (m_d.imaginaryLiterals && (m_s.is(m_pos, 'i') || m_s.is(m_pos, 'j'))) ++m_pos;
-    return leaf(text(ExprNode::Kind::Num, m_s.view(start, m_pos), start));
+    const qsizetype start = pos_;
+    while (s_.isNumeric(pos_) || s_.is(pos_, '.'))
+        ++pos_;
+    if (pos_ == start) return fail();
+    if (d_.imaginaryLiterals && (s_.is(pos_, 'i') || s_.is(pos_, 'j'))) ++pos_;
+    return leaf(text(ExprNode::Kind::Num, s_.view(start, pos_), start));
 }
 
 // A number of the programmer keypad: an optional 0X, 0B or 0O prefix, then the digits of its base.
 ExprParser::Node ExprParser::programmerNumber() {
-    const qsizetype start = m_pos;
-    int numberBase = m_d.base;
-    if (m_s.is(m_pos, '0') && m_pos + 1 < m_s.size()) {
-        const int prefixed = m_s.is(m_pos + 1, 'X')   ? 16
-                             : m_s.is(m_pos + 1, 'B') ? 2
-                             : m_s.is(m_pos + 1, 'O') ? 8
-                                                      : 0;
+    const qsizetype start = pos_;
+    int numberBase = d_.base;
+    if (s_.is(pos_, '0') && pos_ + 1 < s_.size()) {
+        const int prefixed = s_.is(pos_ + 1, 'X')   ? 16
+                             : s_.is(pos_ + 1, 'B') ? 2
+                             : s_.is(pos_ + 1, 'O') ? 8
+                                                    : 0;
         if (prefixed) {
             numberBase = prefixed;
-            m_pos += 2;
+            pos_ += 2;
         }
     }
-    const qsizetype digits = m_pos;
-    while (m_pos < m_s.size()) {
-        const int d = hexDigit(m_s.first(m_pos));
+    const qsizetype digits = pos_;
+    while (pos_ < s_.size()) {
+        const int d = hexDigit(s_.first(pos_));
         if (d < 0 || d >= numberBase) break;
-        ++m_pos;
+        ++pos_;
     }
-    if (m_pos == digits) return fail();
-    return leaf(text(ExprNode::Kind::Num, m_s.view(start, m_pos), start));
+    if (pos_ == digits) return fail();
+    return leaf(text(ExprNode::Kind::Num, s_.view(start, pos_), start));
 }
 
 } // namespace tovrika

@@ -34,19 +34,19 @@ using ExprArgs = std::span<const ExprNode* const>;
 class ExprChildren {
 public:
     ExprChildren() = default;
-    ExprChildren(const ExprNode* const* nodes, size_t count) : m_nodes(nodes), m_size(std::uint32_t(count)) {}
-    size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
-    const ExprNode* operator[](size_t k) const { return m_nodes[k]; }
-    const ExprNode* const* begin() const { return m_nodes; }
-    const ExprNode* const* end() const { return m_nodes + m_size; }
-    operator ExprArgs() const { return {m_nodes, m_size}; }
+    ExprChildren(const ExprNode* const* nodes, size_t count) : nodes_(nodes), size_(std::uint32_t(count)) {}
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const ExprNode* operator[](size_t k) const { return nodes_[k]; }
+    const ExprNode* const* begin() const { return nodes_; }
+    const ExprNode* const* end() const { return nodes_ + size_; }
+    operator ExprArgs() const { return {nodes_, size_}; }
     // Handles on the operands, each keeping the tree alive.
     operator std::vector<ExprPtr>() const;
 
 private:
-    const ExprNode* const* m_nodes = nullptr;
-    std::uint32_t m_size = 0;
+    const ExprNode* const* nodes_ = nullptr;
+    std::uint32_t size_ = 0;
 };
 using ExprRows = std::span<const ExprChildren>;
 
@@ -86,7 +86,7 @@ struct ExprNode {
 private:
     friend class ExprArena;
     ExprNode() = default;
-    ExprArena* m_arena = nullptr;
+    ExprArena* arena_ = nullptr;
 };
 
 // The programmer keypad's operators that have no character of their own in the tree.
@@ -136,16 +136,16 @@ public:
     ExprPtr parseAll();
     // One power level (a signed operand, then optionally "^" and a power) at the position.
     ExprPtr parsePower();
-    qsizetype position() const { return m_pos; }
-    void setPosition(qsizetype p) { m_pos = p; }
-    qsizetype length() const { return m_s.size(); }
+    qsizetype position() const { return pos_; }
+    void setPosition(qsizetype p) { pos_ = p; }
+    qsizetype length() const { return s_.size(); }
 
-    bool failed() const { return m_failAt.has_value(); }
+    bool failed() const { return failAt_.has_value(); }
     // Where reading stopped: the character it could not take, or the empty range at the end.
     SourceRange errorRange() const;
     // Numbers, names and completed calls in the order they were read, kept even when reading
     // fails: a reader that computes as it reads meets them before the failure.
-    void recordLeaves(std::vector<ExprPtr>* sink) { m_leaves = sink; }
+    void recordLeaves(std::vector<ExprPtr>* sink) { leaves_ = sink; }
 
     // Whole text in one call; the error range when it does not parse.
     struct Outcome {
@@ -170,14 +170,14 @@ private:
     QChar binaryOperator(int k);
     bool startsOperand() const;
     void skipBlanks() {
-        if (m_d.removeSpaces) return;
-        while (m_s.is(m_pos, ' ') || m_s.is(m_pos, '\t'))
-            ++m_pos;
+        if (d_.removeSpaces) return;
+        while (s_.is(pos_, ' ') || s_.is(pos_, '\t'))
+            ++pos_;
     }
     bool eat(char c) {
         skipBlanks();
-        if (!m_s.is(m_pos, c)) return false;
-        ++m_pos;
+        if (!s_.is(pos_, c)) return false;
+        ++pos_;
         return true;
     }
     Node fail();
@@ -189,17 +189,17 @@ private:
     }
     qsizetype origin(qsizetype unit) const;
 
-    ExprDialect m_d;
-    ExpressionCharacters m_s;
-    std::vector<qsizetype> m_origin; // code unit read -> code unit of the text given; empty when equal
-    qsizetype m_offset = 0;
-    qsizetype m_originalSize = 0;
-    qsizetype m_pos = 0;
-    int m_nesting = 0;
-    std::optional<qsizetype> m_failAt;
-    std::vector<ExprPtr>* m_leaves = nullptr;
+    ExprDialect d_;
+    ExpressionCharacters s_;
+    std::vector<qsizetype> origin_; // code unit read -> code unit of the text given; empty when equal
+    qsizetype offset_ = 0;
+    qsizetype originalSize_ = 0;
+    qsizetype pos_ = 0;
+    int nesting_ = 0;
+    std::optional<qsizetype> failAt_;
+    std::vector<ExprPtr>* leaves_ = nullptr;
     // Holds every node read; handles given out share it.
-    std::shared_ptr<ExprArena> m_arena;
+    std::shared_ptr<ExprArena> arena_;
 
 public:
     ~ExprParser();

@@ -8,9 +8,9 @@
 
 namespace tovrika {
 
-ExpressionCharacters::ExpressionCharacters(const QString& text) : m_text(text) {
+ExpressionCharacters::ExpressionCharacters(const QString& text) : text_(text) {
     const qsizetype n = text.size();
-    m_chars.reserve(size_t(n));
+    chars_.reserve(size_t(n));
     bool plain = true;
     for (QChar ch : text) {
         if (ch.unicode() >= 0x80 || ch == u'\r') {
@@ -21,7 +21,7 @@ ExpressionCharacters::ExpressionCharacters(const QString& text) : m_text(text) {
     if (plain) {
         // ASCII without CR LF: every code unit is a character of its own.
         for (qsizetype i = 0; i < n; ++i)
-            m_chars.push_back({char32_t(text[i].unicode()), int(i), 1});
+            chars_.push_back({char32_t(text[i].unicode()), int(i), 1});
         return;
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -33,7 +33,7 @@ ExpressionCharacters::ExpressionCharacters(const QString& text) : m_text(text) {
         char32_t cp = text[start].unicode();
         if (QChar::isHighSurrogate(cp) && start + 1 < n && text[start + 1].isLowSurrogate())
             cp = QChar::surrogateToUcs4(text[start], text[start + 1]);
-        m_chars.push_back({cp, int(start), int(end - start)});
+        chars_.push_back({cp, int(start), int(end - start)});
         start = end;
     }
 }

@@ -14,10 +14,6 @@ using Node = LatexWriter::Node;
 
 // ---- parser ----------------------------------------------------------------------------------
 
-NodePtr LatexWriter::parseExpression(const QString& text) {
-    return ExprParser(text, ExprDialect::formula()).parseAll();
-}
-
 NodePtr LatexWriter::parse(const QString& text) {
     const QString t = ExpressionCharacters::trimHorizontal(text);
     if (t.isEmpty()) return nullptr;

@@ -35,8 +35,6 @@ public:
 
     // The tree of the whole text, or null. "=" splits at the top level only.
     static NodePtr parse(const QString& text);
-    // One expression that must use the whole text (spaces removed first), or null.
-    static NodePtr parseExpression(const QString& text);
 
     static Tex tex(const Node& node);
     static QString symbol(const QString& name);

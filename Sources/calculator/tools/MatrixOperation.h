@@ -12,9 +12,6 @@ struct MatrixOutcome {
 
 class MatrixOperation {
 public:
-    static constexpr int firstTag = 1;
-    static constexpr int lastTag = 13;
-
     static QString title(int tag);
     // Whether the operation reads editor B.
     static bool readsB(int tag);

@@ -32,7 +32,7 @@ QString instanceName() {
 }
 
 void logLine(const QString& line) {
-    if (auto* log = platform::services().find<platform::Log>()) log->write(line);
+    platform::logToService(line);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ QVariant unwrap(QVariant v) {
 }
 
 void logLine(const QString& line) {
-    if (auto* log = services().find<Log>()) log->write("Tovrika platform: " + line);
+    logToService("Tovrika platform: " + line);
 }
 
 // A failed reply is logged when it arrives; the caller is not kept waiting on a prompt.

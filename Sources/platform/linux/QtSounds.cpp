@@ -22,8 +22,8 @@ QSoundEffect* QtSounds::effect(const QString& name) {
     if (!name.isEmpty() && !name.contains('/') && file.isFile()) {
         made = new QSoundEffect;
         made->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
-    } else if (auto* log = services().find<Log>()) {
-        log->write("Tovrika: no sound named " + name);
+    } else {
+        logToService("Tovrika: no sound named " + name);
     }
     effects_.insert(name, made);
     return made;

@@ -25,9 +25,7 @@ bool installWindowSystemServices(const QString& display) {
         x = X11Connection::open(display);
         if (x) manager = x->windowManagerName();
     }
-    auto log = [&](const QString& line) {
-        if (auto* l = r.find<Log>()) l->write("Tovrika platform: " + line);
-    };
+    auto log = [](const QString& line) { logToService("Tovrika platform: " + line); };
     if (!x || manager.isNull()) {
         sim::SimWindowSystem sim;
         r.install<Screens>(sim.screens);
@@ -58,15 +56,14 @@ bool installWindowSystemServices(const QString& display) {
 bool installAccessibilityBus(const QDBusConnection& session) {
     Registry& r = services();
     auto elements = linux_backend::AtspiElements::connect(session, true);
-    auto* log = r.find<Log>();
     if (!elements) {
-        if (log) log->write("Tovrika platform: accessibility bus: none (no org.a11y.Bus on the session bus)");
+        logToService("Tovrika platform: accessibility bus: none (no org.a11y.Bus on the session bus)");
         return false;
     }
     r.install<UiElements>(elements);
     if (auto windows = r.findShared<Accessibility>())
         r.install<Accessibility>(std::make_shared<linux_backend::AtspiAccessibility>(windows, elements));
-    if (log) log->write("Tovrika platform: accessibility bus: AT-SPI");
+    logToService("Tovrika platform: accessibility bus: AT-SPI");
     return true;
 }
 

@@ -991,9 +991,7 @@ void X11EventTaps::replayHeld() {
 
 bool installKeyboardServices(const QString& display) {
     Registry& r = services();
-    auto log = [&](const QString& line) {
-        if (auto* l = r.find<Log>()) l->write("Tovrika platform: " + line);
-    };
+    auto log = [](const QString& line) { logToService("Tovrika platform: " + line); };
     std::shared_ptr<X11Connection> x;
     if (!display.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY")) x = X11Connection::open(display);
     if (!x) {
