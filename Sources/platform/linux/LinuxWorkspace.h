@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/sim/SimWorkspace.h"
+#include "platform/ObserverList.h"
+#include "platform/Workspace.h"
 
 #include <map>
 #include <memory>
@@ -11,7 +12,7 @@ namespace tovrika::platform::linux_backend {
 // ends); never processes found by looking through the machine. Addresses of the other system's
 // settings panes never reach xdg-open: the accessibility pane opens this desktop's accessibility
 // settings where one is known, any other pane only logs.
-class LinuxWorkspace : public sim::SimWorkspace {
+class LinuxWorkspace : public Workspace {
 public:
     LinuxWorkspace();
     ~LinuxWorkspace() override;
@@ -21,8 +22,18 @@ public:
     std::optional<qint64> openApplication(const QString& bundlePath, const QStringList& arguments) override;
     bool reveal(const QString& path) override;
     bool terminate(qint64 pid) override;
+    // Without a window system nothing is in front and no application can be shown or hidden.
+    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    bool activate(qint64) override { return false; }
+    bool hide(qint64) override { return false; }
+    bool unhide(qint64) override { return false; }
+    ObserverToken addObserver(Handler handler) override { return observers_.add(std::move(handler)); }
+    void removeObserver(ObserverToken token) override { observers_.remove(token); }
 
 protected:
+    void post(Event event, const RunningApplication& app) {
+        observers_.forEach([&](const Handler& handler) { handler(event, app); });
+    }
     // Compares the applications with the last look and posts what changed.
     void refresh();
     // Changes whenever a launched bundle starts or ends.
@@ -36,6 +47,7 @@ private:
     std::map<qint64, std::unique_ptr<Child>> children_;
     quint64 childrenGeneration_ = 1;
     QList<RunningApplication> last_;
+    ObserverList<Handler> observers_;
 };
 
 // The executable inside a bundle, from its Info.plist (CFBundleExecutable) or its folder name.
