@@ -8,6 +8,7 @@
 #include "platform/Event.h"
 
 #include <QList>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,9 @@ public:
     // False where the keyboard reports no Fn key and programs already take their shortcuts from
     // Ctrl (X11): the remaps from Fn, and from Ctrl to the command key, have nothing to act on.
     virtual bool remapsFnAndCommandKeys() const { return true; }
+    // Why this session can have no taps at all ("no display"); nothing where it can. Only then is a
+    // tap that cannot be made a matter of the Accessibility grant.
+    virtual std::optional<QString> unsupportedReason() const { return std::nullopt; }
 };
 
 // Where the system delivers scroll events to taps only after the fact (X11 raw events), their

@@ -50,7 +50,9 @@ AppDelegate::AppDelegate(Settings& settings, EventTapHooks& hooks, Providers pro
       tapStarter_(settings, &hooks,
                   {"Tovrika: event tap started",
                    "Tovrika: event tap FAILED to start (likely no accessibility)",
-                   {}}) {}
+                   {},
+                   "Tovrika: keyboard hooks are not supported in this session (%1): the hotkeys and key "
+                   "remaps do nothing"}) {}
 AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::flag(K key, bool defaultValue) const {

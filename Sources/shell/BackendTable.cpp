@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/QtScreens.h"
 #include "platform/linux/QtSounds.h"
 #include "platform/linux/TrayStatusBar.h"
 #include "platform/x11/WindowSystemServices.h"
@@ -14,7 +15,7 @@ namespace tovrika {
 
 namespace {
 
-// Why the window system or the keyboard runs simulated, or where it runs for real.
+// Why the window system or the keyboard is not supported, or where it runs for real.
 QString windowSystemReason(const BackendFacts& f) {
     if (f.windowSystemX11) return QStringLiteral("DISPLAY is set");
     if (f.displaySet) return QStringLiteral("the display has no EWMH window manager");
@@ -31,12 +32,21 @@ QString keyboardReason(const BackendFacts& f) {
 
 QList<BackendRow> backendTable(const BackendFacts& f) {
     QList<BackendRow> rows;
-    for (const char* service : {"Defaults", "Bundle", "Processes", "Permissions", "Scheduler", "Workspace"})
+    for (const char* service : {"Defaults", "Bundle", "Processes", "Permissions", "Scheduler"})
         rows.append({service, "linux", "always on Linux"});
-    const QString windows = f.windowSystemX11 ? "x11" : "sim";
-    for (const char* service : {"WindowServer", "Screens", "Accessibility", "GlobalPointer", "DockWindows"})
-        rows.append({service, windows, windowSystemReason(f)});
-    const QString keyboard = f.keyboardX11 ? "x11" : "sim";
+    // The X11 window system brings its own workspace: the programs that own its windows.
+    if (f.windowSystemX11)
+        rows.append({"Workspace", "x11", windowSystemReason(f)});
+    else
+        rows.append({"Workspace", "linux", windowSystemReason(f) + ": what this program launched"});
+    const QString windows = f.windowSystemX11 ? "x11" : "unsupported";
+    for (const char* service : {"WindowServer", "Screens", "Accessibility", "GlobalPointer", "DockWindows"}) {
+        if (QLatin1String(service) == QLatin1String("Screens") && !f.windowSystemX11 && f.qtScreens)
+            rows.append({service, "qt", windowSystemReason(f) + ": the screens Qt knows"});
+        else
+            rows.append({service, windows, windowSystemReason(f)});
+    }
+    const QString keyboard = f.keyboardX11 ? "x11" : "unsupported";
     for (const char* service : {"EventTaps", "InputSources"})
         rows.append({service, keyboard, keyboardReason(f)});
     const bool anyDisplay = f.displaySet || f.waylandSet;
@@ -60,6 +70,8 @@ BackendFacts installPlatformServices(const QString& executablePath) {
     facts.waylandSet = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     facts.windowSystemX11 = platform::x11::installWindowSystemServices();
     facts.keyboardX11 = platform::x11::installKeyboardServices();
+    facts.qtScreens =
+        dynamic_cast<platform::linux_backend::QtScreens*>(platform::services().find<platform::Screens>());
     platform::install<platform::StatusBar>(std::make_shared<platform::linux_backend::TrayStatusBar>());
     platform::install<platform::Sounds>(std::make_shared<platform::linux_backend::QtSounds>(
         platform::service<platform::Bundle>().resourcesPath() + "/sounds"));

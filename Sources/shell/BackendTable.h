@@ -18,6 +18,7 @@ struct BackendFacts {
     bool waylandSet = false;      // WAYLAND_DISPLAY is set
     bool windowSystemX11 = false; // the display answered with an EWMH window manager
     bool keyboardX11 = false;     // the display has XInput 2.1 and XTest
+    bool qtScreens = false;       // without an X11 window system, Qt still knows the screens
 };
 
 struct BackendRow {

@@ -4,6 +4,7 @@
 #include "keyboard/EventTap.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
+#include "platform/EventTaps.h"
 #include "platform/Log.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
@@ -100,6 +101,14 @@ std::unique_ptr<EventTap> EventTapStarter::makeTap() {
 }
 
 bool EventTapStarter::start(std::function<void()> onGranted) {
+    if (auto* taps = services().find<EventTaps>())
+        if (std::optional<QString> why = taps->unsupportedReason()) {
+            log(lines_.unsupported.arg(*why));
+            unsupported_ = std::move(why);
+            stopRetrying();
+            return false;
+        }
+    unsupported_.reset();
     if (auto tap = makeTap()) {
         log(lines_.started);
         tap_ = std::move(tap);

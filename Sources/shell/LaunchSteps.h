@@ -32,13 +32,15 @@ inline constexpr const char* accessibilitySettings =
 } // namespace launch
 
 // Starts the event tap; without the Accessibility grant it asks for it once and retries every
-// `retryInterval` seconds until the tap starts.
+// `retryInterval` seconds until the tap starts. Where the session has no keyboard hooks at all no
+// grant can help: it says so once and neither asks nor retries.
 class EventTapStarter {
 public:
     struct Lines {
         QString started;
         QString waiting;
-        QString granted; // empty: no line when a retry starts the tap
+        QString granted;     // empty: no line when a retry starts the tap
+        QString unsupported; // %1: why the session has no keyboard hooks
     };
     static constexpr double retryInterval = 1.5;
 
@@ -47,9 +49,11 @@ public:
     EventTapStarter(const EventTapStarter&) = delete;
     EventTapStarter& operator=(const EventTapStarter&) = delete;
 
-    // True when the tap runs now; false when it waits for the grant.
+    // True when the tap runs now; false when it waits for the grant or cannot run in this session.
     bool start(std::function<void()> onGranted = {});
     EventTap* tap() const { return tap_.get(); }
+    // Why no tap can run in this session; nothing while one runs or waits for the grant.
+    const std::optional<QString>& unsupportedReason() const { return unsupported_; }
     std::optional<platform::TimerId> permissionTimer() const { return permissionTimer_; }
 
 private:
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<EventTap> tap_;
     std::optional<platform::TimerId> permissionTimer_;
     std::function<void()> onGranted_;
+    std::optional<QString> unsupported_;
 };
 
 } // namespace tovrika

@@ -67,7 +67,9 @@ SwitcherAppDelegate::SwitcherAppDelegate(Settings& settings, ShellActions& shell
       tapStarter_(settings, &hooks,
                   {"Quorrin: event tap started",
                    "Quorrin: no Accessibility permission yet — waiting for the grant",
-                   "Quorrin: Accessibility granted — event tap started"}) {}
+                   "Quorrin: Accessibility granted — event tap started",
+                   "Quorrin: keyboard hooks are not supported in this session (%1): the layout is not "
+                   "switched"}) {}
 
 SwitcherAppDelegate::~SwitcherAppDelegate() = default;
 
@@ -238,7 +240,8 @@ void SwitcherAppDelegate::startEventTap() {
             self->shell_.showMessage(localized("Quorrin is on: the layout will fix itself"));
         });
     });
-    if (hasAccessibility_) return;
+    // Without keyboard hooks in this session no grant would help, so nobody is sent to look for one.
+    if (hasAccessibility_ || tapStarter_.unsupportedReason()) return;
     scheduler().after(accessibilityAlertDelay, [self] {
         if (self) self->showAccessibilityAlert();
     });

@@ -86,7 +86,8 @@ protected:
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
     QString prefsFile() const { return tmp.path() + "/.config/Tovrika/Preferences/" + identifier + ".plist"; }
-    // Starts the suite and waits for its tap line; returns what it logged.
+    // Starts the suite and waits for its tap line (started, or not possible in this session);
+    // returns what it logged.
     QString startSuite() {
         suite.setProcessEnvironment(env);
         suite.start(exe, {});
@@ -94,8 +95,8 @@ protected:
         QString err;
         QElapsedTimer clock;
         clock.start();
-        while (!err.contains("Tovrika: event tap started") && clock.elapsed() < 60000 &&
-               suite.state() == QProcess::Running) {
+        while (!err.contains("Tovrika: event tap started") && !err.contains(noHooksLine) &&
+               clock.elapsed() < 60000 && suite.state() == QProcess::Running) {
             suite.waitForReadyRead(200);
             err += QString::fromUtf8(suite.readAllStandardError());
         }
@@ -114,6 +115,7 @@ protected:
         }
         return stored;
     }
+    static constexpr const char* noHooksLine = "Tovrika: keyboard hooks are not supported in this session";
     QTemporaryDir tmp;
     QString exe, identifier, busAddress;
     QProcessEnvironment env;
@@ -124,10 +126,31 @@ TEST_F(SuiteLaunch, LogsItsLaunchLineAndKeepsRunning) {
     const QString err = startSuite();
     EXPECT_TRUE(err.contains(QString("Tovrika: launched, pid=%1, accessibility=true").arg(suite.processId())))
         << err.toStdString();
-    EXPECT_TRUE(err.contains("Tovrika: event tap started")) << err.toStdString();
+    // The tap runs wherever the start-up table found keyboard hooks, and only there.
+    if (err.contains("EventTaps → x11 →"))
+        EXPECT_TRUE(err.contains("Tovrika: event tap started")) << err.toStdString();
+    else
+        EXPECT_TRUE(err.contains(noHooksLine)) << err.toStdString();
+    EXPECT_FALSE(err.contains("FAILED")) << err.toStdString();
     // Still running a moment later: the run loop holds it.
     EXPECT_FALSE(suite.waitForFinished(300));
     EXPECT_EQ(suite.state(), QProcess::Running);
+}
+
+// Without any display the keyboard hooks cannot exist: that is said once with the reason, and is
+// neither a missing grant nor a failure to retry. The start-up table names what each service is.
+TEST_F(SuiteLaunch, WithoutADisplaySaysOnceThatTheKeyboardHooksAreNotSupported) {
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    const QString err = startSuite();
+    ASSERT_EQ(suite.state(), QProcess::Running) << err.toStdString();
+    EXPECT_EQ(err.count(noHooksLine), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QString(noHooksLine) + " (no display)")) << err.toStdString();
+    for (const char* wrong : {"FAILED", "no accessibility", "event tap started"})
+        EXPECT_FALSE(err.contains(wrong)) << wrong << "\n" << err.toStdString();
+    for (const char* row : {"EventTaps → unsupported → no display", "WindowServer → unsupported → no display",
+                            "Screens → qt → no display: the screens Qt knows", "Pasteboard → qt →"})
+        EXPECT_TRUE(err.contains(row)) << row << "\n" << err.toStdString();
 }
 
 // A second start with a settings address hands it to the running suite over the session bus and

@@ -2,7 +2,8 @@
 #       -P CheckLinkGraph.cmake
 # Checks the link graph of the build against the layer table: no library links one above it or a
 # library of another subsystem beside it (in a stacked layer: one listed after it), no "_core"
-# library reaches Qt Widgets, and the keyboard tests link neither the taskbar nor the desktop. INJECT adds links first, to show the check fails.
+# library reaches Qt Widgets, the executable does not link the simulated backends, and the keyboard
+# tests link neither the taskbar nor the desktop. INJECT adds links first, to show the check fails.
 cmake_minimum_required(VERSION 3.25)
 include(${LAYERS})
 include(${GRAPH})
@@ -117,6 +118,17 @@ foreach(p IN LISTS products)
     endif()
   endif()
 endforeach()
+
+# The program the user runs has real backends and ones that answer "not supported"; the simulated
+# world is for tests.
+if(NOT DEFINED TOVRIKA_GRAPH_TYPE_tovrika)
+  fail("the executable tovrika is not in the build")
+else()
+  closure_of(tovrika reached)
+  if("tovrika_platform_sim" IN_LIST reached)
+    fail("the executable tovrika links tovrika_platform_sim")
+  endif()
+endif()
 
 if(NOT DEFINED TOVRIKA_GRAPH_TYPE_tovrika_keyboard_core_tests)
   fail("the keyboard tests (tovrika_keyboard_core_tests) are not in the build")

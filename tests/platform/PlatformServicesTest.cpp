@@ -3,6 +3,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/Unsupported.h"
+#include "support/PrivateBus.h"
 #include "support/SimFixture.h"
 
 #include <QDir>
@@ -145,8 +147,8 @@ TEST(DBusDistributedNotificationsTest, RoundTripsThroughAPrivateSessionBus) {
     daemon.waitForFinished(60000);
 }
 
-// The other system's tools are answered by the simulation and never started, whatever folder
-// they are named in; a program of any other name runs for real.
+// The other system's tools answer "not supported" and are never started, whatever folder they are
+// named in; a program of any other name runs for real.
 class LogOnceTest : public tovrika::test::SimFixture {};
 
 TEST_F(LogOnceTest, EachKeyIsWrittenOnceUntilItIsForgotten) {
@@ -320,4 +322,34 @@ TEST(PathsTest, EveryFolderFollowsTheTemporaryHome) {
     }
     EXPECT_EQ(Paths::desktop(), home + "/Desktop");
     EXPECT_TRUE(Paths::runtime().endsWith("/Tovrika"));
+}
+
+// What the program installs where the session has no keyboard hooks, clipboard or window system:
+// every request fails visibly, nothing reads as success or as "nothing there", one line per service.
+TEST_F(LogOnceTest, UnsupportedServicesRefuseAndSayItOnce) {
+    using namespace tovrika::platform;
+    linux_backend::UnsupportedEventTaps taps("no display");
+    EXPECT_EQ(taps.unsupportedReason(), QString("no display")) << "a missing grant would be waited for";
+    linux_backend::UnsupportedInputSources sources;
+    linux_backend::UnsupportedPasteboard pasteboard;
+    linux_backend::UnsupportedWindows windows;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(taps.createTap(EventMask(~0ull), [](Event&) { return true; }));
+        EXPECT_EQ(taps.createSource(), nullptr);
+        EXPECT_FALSE(taps.remapsFnAndCommandKeys());
+        EXPECT_FALSE(sources.select(std::make_shared<InputSource>()));
+        pasteboard.setString("copied");
+        EXPECT_FALSE(pasteboard.string().has_value());
+        EXPECT_FALSE(windows.readableWindows(1).has_value()) << "unreadable, not an empty list";
+        EXPECT_FALSE(windows.raise(1));
+    }
+    // A list nobody can read never changes: a watcher told "cannot tell" would look again every second.
+    EXPECT_TRUE(windows.addListObserver([] {}).has_value());
+    QStringList refusals = log().lines().filter("not supported in this session");
+    EXPECT_EQ(refusals.size(), 4) << refusals.join('\n').toStdString();
+    std::optional<QImage> image;
+    windows.windowImage(1, [&](const QImage& i) { image = i; });
+    EXPECT_FALSE(image.has_value()) << "delivered later, as the real one is";
+    ASSERT_TRUE(tovrika::test::waitFor([&] { return image.has_value(); }));
+    EXPECT_TRUE(image->isNull());
 }

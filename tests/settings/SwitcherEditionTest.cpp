@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 #include "keyboard/LayoutFlag.h"
 #include "keyboard/TovrikaPresence.h"
+#include "platform/linux/Unsupported.h"
 #include "shell/SuiteShell.h"
 #include "shell/SwitcherAppDelegate.h"
 #include "ui/Emblem.h"
@@ -278,6 +279,25 @@ TEST_F(SwitcherEditionTest, AccessibilityAlertComesTwelveSecondsAfterStartWhileW
     scheduler().advance(1.5);
     EXPECT_TRUE(d.hasAccessibility());
     EXPECT_FALSE(d.permissionTimer());
+}
+
+// Where the session has no keyboard hooks no grant would help: no alert sends the user to the
+// accessibility settings, nothing retries, and the log says why once.
+TEST_F(SwitcherEditionTest, WithoutKeyboardHooksInTheSessionNoAlertAndNoRetry) {
+    world.permissions->accessibility = false;
+    platform::install<platform::EventTaps>(
+        std::make_shared<platform::linux_backend::UnsupportedEventTaps>("no display"));
+    SwitcherAppDelegate& d = launch();
+    EXPECT_FALSE(d.hasAccessibility());
+    EXPECT_FALSE(d.permissionTimer());
+    scheduler().advance(60);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(world.permissions->accessibilityPrompts, 0);
+    EXPECT_EQ(log().lines().count("Quorrin: keyboard hooks are not supported in this session (no display): "
+                                  "the layout is not switched"),
+              1)
+        << log().lines().join('\n').toStdString();
+    EXPECT_FALSE(log().contains("waiting for the grant"));
 }
 
 TEST_F(SwitcherEditionTest, GrantWithinTwelveSecondsStartsTheTapAndNoAlertFollows) {

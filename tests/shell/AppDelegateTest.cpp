@@ -2,6 +2,7 @@
 #include "app/LoginItemManager.h"
 #include "help/HelpWindow.h"
 #include "keyboard/EventTap.h"
+#include "platform/linux/Unsupported.h"
 #include "settings/SettingsWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/SuiteShell.h"
@@ -161,6 +162,25 @@ TEST_F(AppDelegateTest, WithoutAccessibilityPromptsOnceAndStartsTheTapWithinARet
     EXPECT_EQ(log().lines().size(), linesBefore);
     EXPECT_EQ(world.permissions->accessibilityPrompts, 1);
     EXPECT_EQ(taps->tapCount(), 1u);
+}
+
+// A session without keyboard hooks (no display, Wayland) is not a missing grant: it is said once
+// with the reason, nobody is asked for permission and nothing retries.
+TEST_F(AppDelegateTest, WithoutKeyboardHooksInTheSessionSaysSoOnceAndNeitherAsksNorRetries) {
+    world.permissions->accessibility = true;
+    platform::install<platform::EventTaps>(
+        std::make_shared<platform::linux_backend::UnsupportedEventTaps>("no X11 display (Wayland only)"));
+    launch();
+    const QString line = "Tovrika: keyboard hooks are not supported in this session (no X11 display "
+                         "(Wayland only)): the hotkeys and key remaps do nothing";
+    EXPECT_EQ(log().lines().count(line), 1) << log().lines().join('\n').toStdString();
+    EXPECT_FALSE(log().contains("FAILED"));
+    EXPECT_EQ(delegate().eventTap(), nullptr);
+    EXPECT_FALSE(delegate().permissionTimer().has_value());
+    const int linesBefore = int(log().lines().size());
+    scheduler().advance(1.5 * 10);
+    EXPECT_EQ(log().lines().size(), linesBefore) << log().lines().join('\n').toStdString();
+    EXPECT_EQ(world.permissions->accessibilityPrompts, 0);
 }
 
 TEST_F(AppDelegateTest, TaskbarOffLaunchLeavesAUsersOwnDockAndClockAlone) {

@@ -76,20 +76,20 @@ TEST(BackendTableTest, EachServiceNamesItsBackendAndWhy) {
          "EventTaps → x11 → DISPLAY is set"},
         {"no display",
          {false, false, false, false},
-         "WindowServer → sim → no display",
-         "EventTaps → sim → no display"},
+         "WindowServer → unsupported → no display",
+         "EventTaps → unsupported → no display"},
         {"a bare X server",
          {true, false, false, true},
-         "WindowServer → sim → the display has no EWMH window manager",
+         "WindowServer → unsupported → the display has no EWMH window manager",
          "EventTaps → x11 → DISPLAY is set"},
         {"X server without XTest",
          {true, false, true, false},
          "WindowServer → x11 → DISPLAY is set",
-         "EventTaps → sim → the display lacks XInput 2.1 or XTest"},
+         "EventTaps → unsupported → the display lacks XInput 2.1 or XTest"},
         {"Wayland only",
          {false, true, false, false},
-         "WindowServer → sim → no X11 display (Wayland only)",
-         "EventTaps → sim → no X11 display (Wayland only)"},
+         "WindowServer → unsupported → no X11 display (Wayland only)",
+         "EventTaps → unsupported → no X11 display (Wayland only)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +102,14 @@ TEST(BackendTableTest, EachServiceNamesItsBackendAndWhy) {
             services << line.section(" → ", 0, 0);
         EXPECT_EQ(services.removeDuplicates(), 0);
     }
+    // Without an X11 window system the screens may still be Qt's, and the row says so.
+    const QStringList offscreen = backendTableLines(backendTable({false, false, false, false, true}));
+    EXPECT_TRUE(offscreen.contains("Screens → qt → no display: the screens Qt knows"))
+        << offscreen.join('\n').toStdString();
+    EXPECT_TRUE(offscreen.contains("WindowServer → unsupported → no display"));
+    EXPECT_TRUE(offscreen.contains("Workspace → linux → no display: what this program launched"));
+    EXPECT_TRUE(backendTableLines(backendTable({true, false, true, true}))
+                    .contains("Workspace → x11 → DISPLAY is set"));
 }
 
 } // namespace

@@ -13,12 +13,10 @@
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/SniStatusItems.h"
+#include "platform/linux/Unsupported.h"
 #include "platform/linux/XdgApplications.h"
 #include "platform/linux/XdgLoginItems.h"
 #include "platform/linux/XdgUrlSchemes.h"
-#include "platform/sim/SimEventTaps.h"
-#include "platform/sim/SimInputSources.h"
-#include "platform/sim/SimPasteboard.h"
 #include <QGuiApplication>
 
 #include <QCoreApplication>
@@ -282,14 +280,15 @@ void installLinuxServices(const QString& executablePath) {
     r.install<NotificationCenter>(std::make_shared<NotificationCenter>());
     r.install<Workspace>(std::make_shared<LinuxWorkspace>());
     r.install<PowerManagement>(std::make_shared<LogindPower>());
-    // No system-wide key interception or layout service here: simulated taps and sources, the real clipboard.
+    // Key interception and layouts come with an X11 display (installKeyboardServices); until then,
+    // and on Wayland, they answer "not supported". The clipboard needs a GUI application.
     // The sounds need Qt Multimedia, so the program installs them next to its tray.
-    r.install<EventTaps>(std::make_shared<sim::SimEventTaps>());
-    r.install<InputSources>(std::make_shared<sim::SimInputSources>());
+    r.install<EventTaps>(std::make_shared<UnsupportedEventTaps>(QStringLiteral("no X11 keyboard connected")));
+    r.install<InputSources>(std::make_shared<UnsupportedInputSources>());
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         r.install<Pasteboard>(std::make_shared<QtPasteboard>());
     else
-        r.install<Pasteboard>(std::make_shared<sim::SimPasteboard>());
+        r.install<Pasteboard>(std::make_shared<UnsupportedPasteboard>());
     const QString name = bundle->infoString("CFBundleName").isEmpty() ? QString("Tovrika")
                                                                       : bundle->infoString("CFBundleName");
     r.install<LoginItems>(std::make_shared<XdgLoginItems>(domain, name, executablePath));

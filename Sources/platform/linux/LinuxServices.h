@@ -112,7 +112,7 @@ private:
     ActivationPolicy policy_ = ActivationPolicy::Regular;
 };
 
-// Installs the real Linux services, and simulated ones where Linux has no counterpart.
+// Installs the real Linux services, and ones answering "not supported" where Linux has none.
 void installLinuxServices(const QString& executablePath);
 
 } // namespace tovrika::platform::linux_backend

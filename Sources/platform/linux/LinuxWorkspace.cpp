@@ -30,7 +30,7 @@ QString bundleExecutable(const QString& bundlePath) {
     return bundlePath + "/Contents/MacOS/" + name;
 }
 
-struct LinuxWorkspace::Child {
+struct LaunchedBundles::Child {
     RunningApplication app;
     int fd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
@@ -40,7 +40,10 @@ struct LinuxWorkspace::Child {
     }
 };
 
-LinuxWorkspace::LinuxWorkspace() = default;
+LaunchedBundles::LaunchedBundles(std::function<void()> changed) : changed_(std::move(changed)) {}
+LaunchedBundles::~LaunchedBundles() = default;
+
+LinuxWorkspace::LinuxWorkspace() : launched_([this] { changes_.update(runningApplications()); }) {}
 LinuxWorkspace::~LinuxWorkspace() = default;
 
 namespace {
@@ -57,7 +60,7 @@ RunningApplication bundleApplication(qint64 pid, const QString& bundle, const QS
 }
 } // namespace
 
-QList<RunningApplication> LinuxWorkspace::runningApplications() const {
+QList<RunningApplication> LaunchedBundles::applications() const {
     QList<RunningApplication> out;
     const auto* bundle = services().find<Bundle>();
     if (bundle && !bundle->bundlePath().isEmpty()) {
@@ -74,7 +77,7 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const {
     return out;
 }
 
-void LinuxWorkspace::watchChild(qint64 pid, const QString& bundlePath) {
+void LaunchedBundles::watchChild(qint64 pid, const QString& bundlePath) {
     // Only the program we started: a number that a simulated or already ended start answered may
     // name some other process of the machine.
     const QString exe = bundleExecutable(bundlePath);
@@ -89,11 +92,11 @@ void LinuxWorkspace::watchChild(qint64 pid, const QString& bundlePath) {
     QObject::connect(child->notifier.get(), &QSocketNotifier::activated, child->notifier.get(),
                      [this, pid] { childEnded(pid); });
     children_[pid] = std::move(child);
-    ++childrenGeneration_;
-    refresh();
+    ++generation_;
+    if (changed_) changed_();
 }
 
-void LinuxWorkspace::childEnded(qint64 pid) {
+void LaunchedBundles::childEnded(qint64 pid) {
     auto it = children_.find(pid);
     if (it == children_.end()) return;
     // Deleted after this notifier's signal has returned.
@@ -101,12 +104,12 @@ void LinuxWorkspace::childEnded(qint64 pid) {
     notifier->setEnabled(false);
     notifier->deleteLater();
     children_.erase(it);
-    ++childrenGeneration_;
-    refresh();
+    ++generation_;
+    if (changed_) changed_();
 }
 
-void LinuxWorkspace::refresh() {
-    const QList<RunningApplication> now = runningApplications();
+void ApplicationChanges::update(const QList<RunningApplication>& now) {
+    using Event = Workspace::Event;
     QHash<qint64, RunningApplication> before;
     for (const RunningApplication& a : last_)
         before.insert(a.pid, a);
@@ -132,7 +135,7 @@ void LinuxWorkspace::refresh() {
         events.append({Event::terminated, gone});
     }
     for (const auto& [event, app] : events)
-        post(event, app);
+        observers_.forEach([&](const Workspace::Handler& handler) { handler(event, app); });
 }
 
 namespace {
@@ -174,7 +177,7 @@ std::optional<std::pair<QString, QStringList>> findSettings(const QList<Settings
 
 } // namespace
 
-bool LinuxWorkspace::openSettingsPane(const QUrl& url) {
+bool LaunchedBundles::openSettingsPane(const QUrl& url) {
     const QString text = url.toString();
     const bool accessibility = text.contains("Privacy_Accessibility") || text.contains("universalaccess");
     const bool dateTime = text.contains("Date-Time", Qt::CaseInsensitive);
@@ -191,20 +194,20 @@ bool LinuxWorkspace::openSettingsPane(const QUrl& url) {
     return service<Processes>().startDetached(settings->first, settings->second).has_value();
 }
 
-bool LinuxWorkspace::openUrl(const QUrl& url) {
+bool LaunchedBundles::openUrl(const QUrl& url) {
     if (!url.isValid()) return false;
     if (url.scheme().startsWith("x-apple.systempreferences", Qt::CaseInsensitive))
         return openSettingsPane(url);
     return service<Processes>().startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)}).has_value();
 }
 
-bool LinuxWorkspace::openFile(const QString& path) {
+bool LaunchedBundles::openFile(const QString& path) {
     if (!QFileInfo::exists(path)) return false;
     return service<Processes>().startDetached("xdg-open", {QFileInfo(path).absoluteFilePath()}).has_value();
 }
 
-std::optional<qint64> LinuxWorkspace::openApplication(const QString& bundlePath,
-                                                      const QStringList& arguments) {
+std::optional<qint64> LaunchedBundles::openApplication(const QString& bundlePath,
+                                                       const QStringList& arguments) {
     if (bundlePath.endsWith(".desktop")) {
         // The Exec line as an argument list, run directly: no shell ever sees it.
         auto entry = DesktopEntry::read(bundlePath);
@@ -219,13 +222,13 @@ std::optional<qint64> LinuxWorkspace::openApplication(const QString& bundlePath,
     return pid;
 }
 
-bool LinuxWorkspace::reveal(const QString& path) {
+bool LaunchedBundles::reveal(const QString& path) {
     QFileInfo fi(path);
     if (!fi.exists()) return false;
     return service<Processes>().startDetached("xdg-open", {fi.absolutePath()}).has_value();
 }
 
-bool LinuxWorkspace::terminate(qint64 pid) {
+bool LaunchedBundles::terminate(qint64 pid) {
     return service<Processes>().terminate(pid, false);
 }
 

@@ -1,41 +1,83 @@
 #pragma once
-#include "platform/sim/SimWorkspace.h"
+#include "platform/ObserverList.h"
+#include "platform/Workspace.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
 namespace tovrika::platform::linux_backend {
 
-// Opens things for real (xdg-open, bundle executables). The table of running applications holds
-// this program and the bundles it launched, for as long as they run (the kernel tells when one
-// ends); never processes found by looking through the machine. Addresses of the other system's
-// settings panes never reach xdg-open: the accessibility pane opens this desktop's accessibility
-// settings where one is known, any other pane only logs.
-class LinuxWorkspace : public sim::SimWorkspace {
+// What every Linux workspace shares, whatever else it sees: opening things for real (xdg-open,
+// bundle executables), and the table of this program and the bundles it launched, for as long as
+// they run (the kernel tells when one ends); never processes found by looking through the machine.
+// Addresses of the other system's settings panes never reach xdg-open: the accessibility pane
+// opens this desktop's accessibility settings where one is known, any other pane only logs.
+// `changed` is called whenever a launched bundle starts or ends.
+class LaunchedBundles {
 public:
-    LinuxWorkspace();
-    ~LinuxWorkspace() override;
-    QList<RunningApplication> runningApplications() const override;
-    bool openUrl(const QUrl& url) override;
-    bool openFile(const QString& path) override;
-    std::optional<qint64> openApplication(const QString& bundlePath, const QStringList& arguments) override;
-    bool reveal(const QString& path) override;
-    bool terminate(qint64 pid) override;
+    explicit LaunchedBundles(std::function<void()> changed);
+    ~LaunchedBundles();
+    LaunchedBundles(const LaunchedBundles&) = delete;
+    LaunchedBundles& operator=(const LaunchedBundles&) = delete;
 
-protected:
-    // Compares the applications with the last look and posts what changed.
-    void refresh();
+    // This program and the bundles it launched that still run.
+    QList<RunningApplication> applications() const;
+    bool openUrl(const QUrl& url);
+    bool openFile(const QString& path);
+    std::optional<qint64> openApplication(const QString& bundlePath, const QStringList& arguments);
+    bool reveal(const QString& path);
+    bool terminate(qint64 pid);
     // Changes whenever a launched bundle starts or ends.
-    quint64 childrenGeneration() const { return childrenGeneration_; }
+    quint64 generation() const { return generation_; }
 
 private:
     struct Child;
     bool openSettingsPane(const QUrl& url);
     void watchChild(qint64 pid, const QString& bundlePath);
     void childEnded(qint64 pid);
+    std::function<void()> changed_;
     std::map<qint64, std::unique_ptr<Child>> children_;
-    quint64 childrenGeneration_ = 1;
+    quint64 generation_ = 1;
+};
+
+// A workspace's observers and the applications they were last told about: each new look posts what
+// changed since the last one.
+class ApplicationChanges {
+public:
+    ObserverToken add(Workspace::Handler handler) { return observers_.add(std::move(handler)); }
+    void remove(ObserverToken token) { observers_.remove(token); }
+    void update(const QList<RunningApplication>& now);
+
+private:
     QList<RunningApplication> last_;
+    ObserverList<Workspace::Handler> observers_;
+};
+
+// The workspace without a window system: this program and what it launched; nothing is in front and
+// no application can be shown or hidden.
+class LinuxWorkspace : public Workspace {
+public:
+    LinuxWorkspace();
+    ~LinuxWorkspace() override;
+    QList<RunningApplication> runningApplications() const override { return launched_.applications(); }
+    bool openUrl(const QUrl& url) override { return launched_.openUrl(url); }
+    bool openFile(const QString& path) override { return launched_.openFile(path); }
+    std::optional<qint64> openApplication(const QString& bundlePath, const QStringList& arguments) override {
+        return launched_.openApplication(bundlePath, arguments);
+    }
+    bool reveal(const QString& path) override { return launched_.reveal(path); }
+    bool terminate(qint64 pid) override { return launched_.terminate(pid); }
+    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    bool activate(qint64) override { return false; }
+    bool hide(qint64) override { return false; }
+    bool unhide(qint64) override { return false; }
+    ObserverToken addObserver(Handler handler) override { return changes_.add(std::move(handler)); }
+    void removeObserver(ObserverToken token) override { changes_.remove(token); }
+
+private:
+    ApplicationChanges changes_;
+    LaunchedBundles launched_;
 };
 
 // The executable inside a bundle, from its Info.plist (CFBundleExecutable) or its folder name.

@@ -5,7 +5,7 @@
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/DBusDesktopServices.h"
 #include "platform/linux/QtScreens.h"
-#include "platform/sim/SimWindowSystem.h"
+#include "platform/linux/Unsupported.h"
 #include "platform/x11/X11PointerTaps.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -27,17 +27,18 @@ bool installWindowSystemServices(const QString& display) {
     }
     auto log = [](const QString& line) { logToService("Tovrika platform: " + line); };
     if (!x || manager.isNull()) {
-        sim::SimWindowSystem sim;
-        r.install<Screens>(sim.screens);
         // Qt knows the real screens wherever it has a display.
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::primaryScreen())
             r.install<Screens>(std::make_shared<linux_backend::QtScreens>());
-        r.install<WindowServer>(std::static_pointer_cast<WindowServer>(sim.windows));
-        r.install<Accessibility>(std::static_pointer_cast<Accessibility>(sim.windows));
-        r.install<GlobalPointer>(sim.pointer);
-        r.install<DockWindows>(sim.docks);
-        log(x ? "window system: simulated (the X11 display has no EWMH window manager)"
-              : "window system: simulated (no X11 display)");
+        else
+            r.install<Screens>(std::make_shared<linux_backend::UnsupportedScreens>());
+        auto windows = std::make_shared<linux_backend::UnsupportedWindows>();
+        r.install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
+        r.install<Accessibility>(std::static_pointer_cast<Accessibility>(windows));
+        r.install<GlobalPointer>(std::make_shared<linux_backend::UnsupportedPointer>());
+        r.install<DockWindows>(std::make_shared<linux_backend::UnsupportedDockWindows>());
+        log(x ? "window system: not supported (the X11 display has no EWMH window manager)"
+              : "window system: not supported (no X11 display)");
         return false;
     }
     auto screens = std::make_shared<X11Screens>(x);

@@ -2,6 +2,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/linux/Unsupported.h"
 #include "platform/linux/XkbKeyLayout.h"
 
 #include <QElapsedTimer>
@@ -992,18 +993,23 @@ void X11EventTaps::replayHeld() {
 bool installKeyboardServices(const QString& display) {
     Registry& r = services();
     auto log = [](const QString& line) { logToService("Tovrika platform: " + line); };
-    std::shared_ptr<X11Connection> x;
-    if (!display.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY")) x = X11Connection::open(display);
-    if (!x) {
-        log("keyboard: simulated (no X11 display)");
+    // Without hooks the services say why, so that nothing waits for a grant that cannot help.
+    auto unsupported = [&](const QString& reason) {
+        r.install<EventTaps>(std::make_shared<linux_backend::UnsupportedEventTaps>(reason));
+        r.install<InputSources>(std::make_shared<linux_backend::UnsupportedInputSources>());
+        log("keyboard: not supported (" + reason + ")");
         return false;
-    }
+    };
+    std::shared_ptr<X11Connection> x;
+    if (display.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
+        return unsupported(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                               ? QStringLiteral("no display")
+                               : QStringLiteral("no X11 display (Wayland only)"));
+    x = X11Connection::open(display);
+    if (!x) return unsupported(QStringLiteral("the X11 display cannot be reached"));
     auto sources = std::make_shared<X11InputSources>(x);
     auto taps = std::make_shared<X11EventTaps>(x, sources);
-    if (!taps->ready()) {
-        log("keyboard: simulated (the X11 display lacks XInput 2.1 or XTest)");
-        return false;
-    }
+    if (!taps->ready()) return unsupported(QStringLiteral("the display lacks XInput 2.1 or XTest"));
     r.install<InputSources>(std::static_pointer_cast<InputSources>(sources));
     r.install<EventTaps>(std::static_pointer_cast<EventTaps>(taps));
     QStringList names;

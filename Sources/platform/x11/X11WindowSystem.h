@@ -149,20 +149,28 @@ private:
     std::shared_ptr<X11Connection> x_;
 };
 
-// Running applications: this program and its children (from LinuxWorkspace) plus every process that
-// owns a managed window of this display, matched to its bundle or desktop entry. The list is built
-// again only when the window model says it changed; launch, termination and activation are posted
-// from the same events.
-class X11Workspace : public linux_backend::LinuxWorkspace {
+// Running applications: this program and its children (LaunchedBundles, as without a window
+// system) plus every process that owns a managed window of this display, matched to its bundle or
+// desktop entry. The list is built again only when the window model says it changed; launch,
+// termination and activation are posted from the same events.
+class X11Workspace : public Workspace {
 public:
     X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11Windows> windows);
     ~X11Workspace() override;
     QList<RunningApplication> runningApplications() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
+    bool openUrl(const QUrl& url) override { return launched_.openUrl(url); }
+    bool openFile(const QString& path) override { return launched_.openFile(path); }
+    std::optional<qint64> openApplication(const QString& bundlePath, const QStringList& arguments) override {
+        return launched_.openApplication(bundlePath, arguments);
+    }
+    bool reveal(const QString& path) override { return launched_.reveal(path); }
     bool activate(qint64 pid) override;
     bool hide(qint64 pid) override;
     bool unhide(qint64 pid) override;
     bool terminate(qint64 pid) override;
+    ObserverToken addObserver(Handler handler) override { return changes_.add(std::move(handler)); }
+    void removeObserver(ObserverToken token) override { changes_.remove(token); }
 
 private:
     RunningApplication describe(const ClientWindow& w) const;
@@ -176,6 +184,8 @@ private:
     mutable quint64 cacheOwn_ = 0;
     mutable ActivationPolicy cachePolicy_ = ActivationPolicy::Regular;
     mutable QHash<qint64, RunningApplication> described_; // per window owner
+    linux_backend::ApplicationChanges changes_;
+    linux_backend::LaunchedBundles launched_;
 };
 
 } // namespace tovrika::platform::x11

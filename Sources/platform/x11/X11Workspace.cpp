@@ -37,7 +37,8 @@ const linux_backend::DesktopEntry* matchEntry(const QList<linux_backend::Desktop
 } // namespace
 
 X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11Windows> windows)
-    : x_(std::move(x)), windows_(std::move(windows)), entries_(linux_backend::installedDesktopEntries()) {
+    : x_(std::move(x)), windows_(std::move(windows)), entries_(linux_backend::installedDesktopEntries()),
+      launched_([this] { changes_.update(runningApplications()); }) {
     xcb_ewmh_connection_t* e = x_->ewmh();
     // What can change an application's entry: the lists and the active window on the root, and a
     // window's owner, class, type or state. The window model has seen each event before this
@@ -52,9 +53,9 @@ X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
             p->window == x_->root()
                 ? std::find(std::begin(rootAtoms), std::end(rootAtoms), p->atom) != std::end(rootAtoms)
                 : std::find(std::begin(windowAtoms), std::end(windowAtoms), p->atom) != std::end(windowAtoms);
-        if (relevant) refresh();
+        if (relevant) changes_.update(runningApplications());
     });
-    refresh();
+    changes_.update(runningApplications());
 }
 
 X11Workspace::~X11Workspace() {
@@ -90,14 +91,14 @@ QList<RunningApplication> X11Workspace::runningApplications() const {
     // to run, and again while show desktop or the settings window hold it): part of the key.
     const auto* host = services().find<ApplicationHost>();
     const ActivationPolicy policy = host ? host->activationPolicy() : ActivationPolicy::Accessory;
-    if (cacheWindows_ == model.applicationsGeneration() && cacheOwn_ == childrenGeneration() &&
+    if (cacheWindows_ == model.applicationsGeneration() && cacheOwn_ == launched_.generation() &&
         cachePolicy_ == policy)
         return cache_;
     cacheWindows_ = model.applicationsGeneration();
-    cacheOwn_ = childrenGeneration();
+    cacheOwn_ = launched_.generation();
     cachePolicy_ = policy;
 
-    QList<RunningApplication> apps = LinuxWorkspace::runningApplications();
+    QList<RunningApplication> apps = launched_.applications();
     const qint64 activePid = [&] {
         const ClientWindow* w = model.window(model.activeWindow());
         return w ? w->pid : qint64(0);
@@ -156,7 +157,7 @@ bool X11Workspace::activate(qint64 pid) {
 }
 
 bool X11Workspace::terminate(qint64 pid) {
-    if (!DesktopModel::isWindowGroup(pid)) return LinuxWorkspace::terminate(pid);
+    if (!DesktopModel::isWindowGroup(pid)) return launched_.terminate(pid);
     // No process to signal: its windows are asked to close.
     const QList<WindowElement> mine = windows_->windows(pid);
     for (const WindowElement& w : mine)

@@ -542,7 +542,7 @@ TEST(X11Install, PicksX11OnlyWithAnEwmhWindowManager) {
     tovrika::platform::sim::SimWorld world;
     world.install();
     EXPECT_FALSE(installWindowSystemServices(bare.display()));
-    EXPECT_TRUE(world.log->lines().last().contains("window system: simulated"))
+    EXPECT_TRUE(world.log->lines().last().contains("window system: not supported"))
         << world.log->lines().last().toStdString();
     EXPECT_FALSE(dynamic_cast<X11Screens*>(&service<Screens>()));
 
