@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 #include "app/AppMode.h"
+#include "app/FeatureSwitchList.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
 
@@ -8,54 +9,49 @@
 namespace tovrika {
 namespace {
 
-struct KeyInfo {
-    const char* name;
-    int flagDefault; // -1 not a Boolean flag, 0 false, 1 true
-};
-
-constexpr std::array<KeyInfo, Settings::keyCount> kKeys{{
-    {"languageSwitchEnabled", 1},
-    {"copyKeysEnabled", 1},
-    {"autoEnableOnLaunch", 1},
-    {"autoSwitchLayoutEnabled", 1},
-    {"sleepBlockerEnabled", 0},
-    {"sleepBlockerRiskAccepted", 0},
-    {"punctuationRemapsEnabled", 1},
-    {"invertMouseWheelEnabled", 0},
-    {"invertTrackpadScrollEnabled", 0},
-    {"folderPeekEnabled", 1},
-    {"desktopFolderIconsEnabled", 1},
-    {"autoSnapMouseDragEnabled", 1},
-    {"restoreWindowPositionsEnabled", 0},
-    {"oneCDoubleClickToF2Enabled", 0},
-    {"closeButtonQuitsAppEnabled", 0},
-    {"fnNavigationRemapsEnabled", 1},
-    {"showDesktopHotkeyEnabled", 1},
-    {"pasteToFileEnabled", 1},
-    {"dictationEnabled", 1},
-    {"taskbarEnabled", 0},
-    {"dockHiddenLockedEnabled", 0},
-    {"stageStripOnRightEnabled", 0},
-    {"taskbarAutoHideEnabled", 0},
-    {"startAppleLogoEnabled", 1},
-    {"taskbarThumbnailsEnabled", 1},
-    {"taskbarMinimizeHidesEnabled", 1},
-    {"dirazireZadidurTrayEnabled", 1},
-    {"isolatedAppsModeEnabled", 0},
-    {"composerPanelEnabled", 1},
-    {"dictationModel", -1},
-    {"forcedRussianWords", -1},
-    {"forcedEnglishWords", -1},
-    {"neverSwitchWords", -1},
-    {"startIconStyle", -1},
-    {"startCustomIconPath", -1},
-    {"dockTileSize", -1},
-    {"dockMagnification", 0},
-    {"taskbarHeight", -1},
-    {"appLanguage", -1},
-    {"autoUpdateEnabled", 1},
-    {"skippedUpdateVersion", -1},
-    {"showLayoutFlagEnabled", 1},
+constexpr std::array<const char*, Settings::keyCount> kNames{{
+    "languageSwitchEnabled",
+    "copyKeysEnabled",
+    "autoEnableOnLaunch",
+    "autoSwitchLayoutEnabled",
+    "sleepBlockerEnabled",
+    "sleepBlockerRiskAccepted",
+    "punctuationRemapsEnabled",
+    "invertMouseWheelEnabled",
+    "invertTrackpadScrollEnabled",
+    "folderPeekEnabled",
+    "desktopFolderIconsEnabled",
+    "autoSnapMouseDragEnabled",
+    "restoreWindowPositionsEnabled",
+    "oneCDoubleClickToF2Enabled",
+    "closeButtonQuitsAppEnabled",
+    "fnNavigationRemapsEnabled",
+    "showDesktopHotkeyEnabled",
+    "pasteToFileEnabled",
+    "dictationEnabled",
+    "taskbarEnabled",
+    "dockHiddenLockedEnabled",
+    "stageStripOnRightEnabled",
+    "taskbarAutoHideEnabled",
+    "startAppleLogoEnabled",
+    "taskbarThumbnailsEnabled",
+    "taskbarMinimizeHidesEnabled",
+    "dirazireZadidurTrayEnabled",
+    "isolatedAppsModeEnabled",
+    "composerPanelEnabled",
+    "dictationModel",
+    "forcedRussianWords",
+    "forcedEnglishWords",
+    "neverSwitchWords",
+    "startIconStyle",
+    "startCustomIconPath",
+    "dockTileSize",
+    "dockMagnification",
+    "taskbarHeight",
+    "appLanguage",
+    "autoUpdateEnabled",
+    "skippedUpdateVersion",
+    "showLayoutFlagEnabled",
 }};
 
 // Precomputed raw names so a flag read builds no string.
@@ -63,7 +59,7 @@ const std::array<QString, Settings::keyCount>& rawNames() {
     static const std::array<QString, Settings::keyCount> names = [] {
         std::array<QString, Settings::keyCount> n;
         for (int i = 0; i < Settings::keyCount; ++i)
-            n[i] = QString::fromLatin1(kKeys[i].name);
+            n[i] = QString::fromLatin1(kNames[i]);
         return n;
     }();
     return names;
@@ -89,15 +85,19 @@ std::array<Settings::Key, Settings::keyCount> Settings::allKeys() {
 }
 
 std::optional<bool> Settings::tableDefault(Key key) {
-    int d = kKeys[std::size_t(key)].flagDefault;
-    if (d < 0) return std::nullopt;
-    return d == 1;
+    if (const FeatureSwitchInfo* row = findFeatureSwitch(key)) return row->byDefault;
+    // The Boolean keys that are no switch: answers the user gave once, the Dock's look.
+    if (key == Key::sleepBlockerRiskAccepted || key == Key::dockMagnification) return false;
+    return std::nullopt;
 }
 
 const std::set<Settings::Key>& Settings::switcherFlags() {
-    static const std::set<Key> flags{Key::languageSwitchEnabled, Key::autoSwitchLayoutEnabled,
-                                     Key::autoEnableOnLaunch, Key::autoUpdateEnabled,
-                                     Key::showLayoutFlagEnabled};
+    static const std::set<Key> flags = [] {
+        std::set<Key> out;
+        for (const FeatureSwitchInfo& row : featureSwitchList())
+            if (row.editions & switcherEdition) out.insert(row.key);
+        return out;
+    }();
     return flags;
 }
 
@@ -118,6 +118,10 @@ bool Settings::flag(Key key, bool defaultValue) const {
     if (AppMode::isSwitcher() && !switcherFlags().count(key)) return false;
     QVariant v = read(rawNames()[std::size_t(key)]);
     return v.typeId() == QMetaType::Bool ? v.toBool() : defaultValue;
+}
+
+bool Settings::flag(Key key) const {
+    return flag(key, tableDefault(key).value_or(false));
 }
 
 void Settings::set(bool value, Key key) {
@@ -188,7 +192,7 @@ void Settings::setDockTileSize(qint64 v) {
 
 bool Settings::dockMagnification() const {
     QVariant v = read(rawName(Key::dockMagnification));
-    return v.typeId() == QMetaType::Bool ? v.toBool() : false;
+    return v.typeId() == QMetaType::Bool ? v.toBool() : *tableDefault(Key::dockMagnification);
 }
 void Settings::setDockMagnification(bool v) {
     write(rawName(Key::dockMagnification), v);

@@ -1,6 +1,7 @@
 #pragma once
-// The one settings store of every role, on the user's standard defaults. Nothing is registered as
-// a default: each reader passes its own, and every write posts tovrikaSettingsChanged.
+// The one settings store of every role, on the user's standard defaults. Nothing is registered
+// with the defaults: a read takes the key's default from the tables here (a switch's from
+// FeatureSwitchList), and every write posts tovrikaSettingsChanged.
 #include "app/CalcTheme.h"
 #include "platform/Defaults.h"
 
@@ -64,13 +65,17 @@ public:
     static QString rawName(Key key);
     static std::optional<Key> keyFromRaw(const QString& raw);
     static std::array<Key, keyCount> allKeys();
-    // The default every reader of a Boolean key passes (nullopt for keys that are not Boolean flags).
+    // The default of a Boolean key (nullopt for keys that are not Boolean flags).
     static std::optional<bool> tableDefault(Key key);
-    // The five flags that keep working in the switcher-only edition.
+    // The flags that keep working in the switcher-only edition: its switches.
     static const std::set<Key>& switcherFlags();
 
     platform::Defaults& defaults() const { return *defaults_; }
 
+    // A Boolean key's value, or its default when unset or of another type; false in the switcher
+    // edition for a flag it does not offer.
+    bool flag(Key key) const;
+    // The same with a default of the caller's (tests that read past the table).
     bool flag(Key key, bool defaultValue) const;
     void set(bool value, Key key);
 

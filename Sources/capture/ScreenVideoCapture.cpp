@@ -115,7 +115,7 @@ void ScreenVideoCapture::start(const Target& target) {
     // The taskbar keeps the Dock out of the way; the capture start brings it back, so it is
     // restarted a moment later (on Linux the foreign command is only recorded, never run).
     platform::service<platform::Scheduler>().after(1.2, [settings = &settings_] {
-        if (!settings->flag(Settings::Key::taskbarEnabled, false)) return;
+        if (!settings->flag(Settings::Key::taskbarEnabled)) return;
         platform::service<platform::Processes>().run("/usr/bin/killall", {"Dock"});
     });
 }

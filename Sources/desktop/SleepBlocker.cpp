@@ -89,7 +89,7 @@ void SleepBlocker::requestToggle(bool on, std::function<void(bool)> completion) 
         return;
     }
     inFlight_ = true;
-    if (on && !settings_.flag(Settings::Key::sleepBlockerRiskAccepted, false)) {
+    if (on && !settings_.flag(Settings::Key::sleepBlockerRiskAccepted)) {
         platform::service<platform::Scheduler>().async([this, completion] {
             auto answer = [this, completion](bool accepted) {
                 if (accepted) settings_.set(true, Settings::Key::sleepBlockerRiskAccepted);

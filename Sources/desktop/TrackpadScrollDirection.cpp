@@ -19,12 +19,12 @@ TrackpadScrollDirection::~TrackpadScrollDirection() {
 
 bool TrackpadScrollDirection::applyToDevices(platform::ScrollDirections& devices) {
     // Scroll events cannot be turned in flight here: the inversion options turn the devices.
-    const bool invertTrackpad = settings_.flag(Settings::Key::invertTrackpadScrollEnabled, false);
+    const bool invertTrackpad = settings_.flag(Settings::Key::invertTrackpadScrollEnabled);
     const bool done =
         devices.setNaturalScrolling(PointingDeviceKind::touchpad, touchpadNatural_ != invertTrackpad);
     // A mouse wheel scrolls the traditional way unless its user chose otherwise: only the option
     // turns it.
-    const bool invertWheel = settings_.flag(Settings::Key::invertMouseWheelEnabled, false);
+    const bool invertWheel = settings_.flag(Settings::Key::invertMouseWheelEnabled);
     if (invertWheel || mouseTurned_) {
         devices.setNaturalScrolling(PointingDeviceKind::mouse, invertWheel);
         mouseTurned_ = invertWheel;

@@ -229,7 +229,7 @@ void TranscriptionServer::stop() {
 void TranscriptionServer::restartForModelChange() {
     stop();
     refusedModel_.clear();
-    if (settings_.flag(Settings::Key::dictationEnabled, true)) ensureRunning();
+    if (settings_.flag(Settings::Key::dictationEnabled)) ensureRunning();
 }
 
 } // namespace tovrika

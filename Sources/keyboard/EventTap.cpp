@@ -256,7 +256,7 @@ bool EventTap::keyDownSuite(Event& event) {
 
     const QString punctuation = punctuationFor(keyCode);
     if (!punctuation.isEmpty() && !(flags & (Control | Option | Command)) &&
-        flag(K::punctuationRemapsEnabled, true)) {
+        flag(K::punctuationRemapsEnabled)) {
         if (flags & (Shift | Fn)) {
             const double now = platform::service<platform::Scheduler>().now();
             auto it = lastShiftedKeyAt_.find(keyCode);
@@ -275,7 +275,7 @@ bool EventTap::keyDownSuite(Event& event) {
         }
     }
 
-    if (isCopyKey(keyCode) && flag(K::copyKeysEnabled, true)) {
+    if (isCopyKey(keyCode) && flag(K::copyKeysEnabled)) {
         if ((flags & Control) && !(flags & Command)) {
             event.setFlags((flags & ~Control) | Command);
             return true;
@@ -286,7 +286,7 @@ bool EventTap::keyDownSuite(Event& event) {
         }
     }
 
-    if (!(flags & (Control | Option | Command)) && isFnKeyHeld_ && flag(K::fnNavigationRemapsEnabled, true)) {
+    if (!(flags & (Control | Option | Command)) && isFnKeyHeld_ && flag(K::fnNavigationRemapsEnabled)) {
         const auto remapped = fnRemap(keyCode);
         if (remapped || keyCode == kForwardDelete) {
             if (remapped) event.setIntegerValue(platform::EventField::KeyboardKeycode, *remapped);
@@ -295,7 +295,7 @@ bool EventTap::keyDownSuite(Event& event) {
         }
     }
 
-    if (!flag(K::autoSwitchLayoutEnabled, true)) return true;
+    if (!flag(K::autoSwitchLayoutEnabled)) return true;
     return !autoSwitcher.handleKeyDown(event, keyCode, flags);
 }
 
@@ -312,7 +312,7 @@ bool EventTap::keyDownSwitcher(Event& event) {
             return false;
         }
     }
-    if (!flag(K::autoSwitchLayoutEnabled, true)) return true;
+    if (!flag(K::autoSwitchLayoutEnabled)) return true;
     TovrikaPresence::refreshIfNeeded();
     if (TovrikaPresence::running() && TovrikaPresence::foreignAutoSwitch()) return true;
     return !autoSwitcher.handleKeyDown(event, keyCode, flags);
@@ -328,7 +328,7 @@ bool EventTap::flagsChanged(Event& event) {
 }
 
 void EventTap::languageSwitchAction() {
-    const bool enabled = flag(K::languageSwitchEnabled, true);
+    const bool enabled = flag(K::languageSwitchEnabled);
     platform::log(
         QString("Tovrika: Cmd+Shift tap detected, languageSwitchEnabled=%1").arg(enabled ? "true" : "false"));
     if (!enabled) return;
@@ -350,7 +350,7 @@ void EventTap::shiftDoubleTapAction() {
         auto self = weak.lock();
         if (!self) return;
         EventTap& tap = **self;
-        const bool on = !tap.flag(K::autoSwitchLayoutEnabled, true);
+        const bool on = !tap.flag(K::autoSwitchLayoutEnabled);
         tap.settings_.set(on, K::autoSwitchLayoutEnabled);
         playSound(on ? "Tink" : "Bottle");
         if (tap.hooks_) tap.hooks_->showMessage(on ? tr("Auto-switch ON") : tr("Auto-switch OFF"));
@@ -380,8 +380,8 @@ bool EventTap::leftMouseDown(Event& event) {
         swallowNextLeftMouseUp_ = true;
         return false;
     }
-    if (hooks_ && flag(K::closeButtonQuitsAppEnabled, false)) hooks_->closeButtonHandleMouseDown(at);
-    if (flag(K::oneCDoubleClickToF2Enabled, false) && isFrontmostOneC()) {
+    if (hooks_ && flag(K::closeButtonQuitsAppEnabled)) hooks_->closeButtonHandleMouseDown(at);
+    if (flag(K::oneCDoubleClickToF2Enabled) && isFrontmostOneC()) {
         const QPointF moved = at - lastLeftMouseDownPos_;
         if (now - lastLeftMouseDownAt_ <= doubleClickInterval() &&
             std::hypot(moved.x(), moved.y()) <= oneCDoubleClickDriftPx) {
@@ -420,7 +420,7 @@ bool EventTap::leftMouseUp(Event& event) {
 bool EventTap::scrollWheel(Event& event) {
     using namespace platform::EventField;
     const bool continuous = event.integerValue(ScrollIsContinuous) != 0;
-    if (!flag(continuous ? K::invertTrackpadScrollEnabled : K::invertMouseWheelEnabled, false)) return true;
+    if (!flag(continuous ? K::invertTrackpadScrollEnabled : K::invertMouseWheelEnabled)) return true;
     for (int field : {ScrollDeltaAxis1, ScrollDeltaAxis2, ScrollFixedDeltaAxis1, ScrollFixedDeltaAxis2,
                       ScrollPointDeltaAxis1, ScrollPointDeltaAxis2})
         event.setDoubleValue(field, -event.doubleValue(field));

@@ -68,7 +68,7 @@ private:
     void queueConvert();
     void languageSwitchAction();
     void shiftDoubleTapAction();
-    bool flag(Settings::Key key, bool defaultValue) const { return settings_.flag(key, defaultValue); }
+    bool flag(Settings::Key key) const { return settings_.flag(key); }
 
     Settings& settings_;
     EventTapHooks* hooks_;

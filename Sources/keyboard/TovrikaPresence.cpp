@@ -1,4 +1,5 @@
 #include "keyboard/TovrikaPresence.h"
+#include "app/Settings.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -23,9 +24,9 @@ State& state() {
 }
 
 // A missing or non-Boolean value counts as on, as the suite's own default for these keys.
-bool suiteFlag(const platform::Defaults& d, const char* key) {
-    const QVariant v = d.value(TovrikaPresence::suiteIdentifier, key);
-    return v.typeId() == QMetaType::Bool ? v.toBool() : true;
+bool suiteFlag(const platform::Defaults& d, Settings::Key key) {
+    const QVariant v = d.value(TovrikaPresence::suiteIdentifier, Settings::rawName(key));
+    return v.typeId() == QMetaType::Bool ? v.toBool() : *Settings::tableDefault(key);
 }
 
 } // namespace
@@ -44,8 +45,8 @@ void TovrikaPresence::refreshIfNeeded() {
     s.running = true;
     auto& d = platform::service<platform::Defaults>();
     d.reload(suiteIdentifier);
-    s.foreignLanguageSwitch = suiteFlag(d, "languageSwitchEnabled");
-    s.foreignAutoSwitch = suiteFlag(d, "autoSwitchLayoutEnabled");
+    s.foreignLanguageSwitch = suiteFlag(d, Settings::Key::languageSwitchEnabled);
+    s.foreignAutoSwitch = suiteFlag(d, Settings::Key::autoSwitchLayoutEnabled);
 }
 
 std::optional<QString> TovrikaPresence::statusLine() {

@@ -1,5 +1,6 @@
 #include "settings/SettingsCheckboxes.h"
 #include "app/AppSettingsHost.h"
+#include "app/FeatureSwitchList.h"
 #include "app/LoginItemManager.h"
 #include "app/Settings.h"
 #include "platform/LoginItems.h"
@@ -9,8 +10,6 @@
 #include <QCheckBox>
 
 namespace tovrika {
-
-using K = Settings::Key;
 
 namespace {
 
@@ -22,26 +21,9 @@ bool loginItemEnabled() {
 } // namespace
 
 bool SettingsCheckboxes::settingValue(const Settings& settings, const QString& key) {
-    static const QHash<QString, bool> table = [] {
-        QHash<QString, bool> t;
-        for (K k :
-             {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoEnableOnLaunch, K::autoSwitchLayoutEnabled,
-              K::punctuationRemapsEnabled, K::folderPeekEnabled, K::desktopFolderIconsEnabled,
-              K::autoSnapMouseDragEnabled, K::fnNavigationRemapsEnabled, K::showDesktopHotkeyEnabled,
-              K::pasteToFileEnabled, K::dictationEnabled, K::startAppleLogoEnabled,
-              K::taskbarThumbnailsEnabled, K::taskbarMinimizeHidesEnabled, K::dirazireZadidurTrayEnabled,
-              K::composerPanelEnabled, K::autoUpdateEnabled, K::showLayoutFlagEnabled})
-            t.insert(Settings::rawName(k), true);
-        for (K k : {K::sleepBlockerEnabled, K::invertMouseWheelEnabled, K::invertTrackpadScrollEnabled,
-                    K::restoreWindowPositionsEnabled, K::oneCDoubleClickToF2Enabled,
-                    K::closeButtonQuitsAppEnabled, K::taskbarEnabled, K::dockHiddenLockedEnabled,
-                    K::stageStripOnRightEnabled, K::taskbarAutoHideEnabled, K::isolatedAppsModeEnabled})
-            t.insert(Settings::rawName(k), false);
-        return t;
-    }();
-    const auto found = table.constFind(key);
-    if (found == table.constEnd()) return false;
-    return settings.flag(*Settings::keyFromRaw(key), found.value());
+    const auto parsed = Settings::keyFromRaw(key);
+    if (!parsed || !findFeatureSwitch(*parsed)) return false;
+    return settings.flag(*parsed);
 }
 
 QCheckBox* SettingsCheckboxes::make(const char* title, const QString& key) {

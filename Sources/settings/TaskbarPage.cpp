@@ -79,7 +79,7 @@ QWidget* TaskbarPage::make() {
 }
 
 void TaskbarPage::enableTaskbarDependents() {
-    const bool on = settings_.flag(K::taskbarEnabled, false);
+    const bool on = settings_.flag(K::taskbarEnabled);
     for (const auto& control : dependents_)
         if (control) control->setEnabled(on);
 }
@@ -118,7 +118,7 @@ void TaskbarPage::taskbarHeightChanged(double value, bool mouseUp) {
     const qint64 height = qint64(std::lround(value));
     if (heightValue_) heightValue_->setText(QString::number(height));
     settings_.setTaskbarHeight(height);
-    if (mouseUp && taskbar_ && settings_.flag(K::taskbarEnabled, false)) {
+    if (mouseUp && taskbar_ && settings_.flag(K::taskbarEnabled)) {
         taskbar_->teardownTaskbar(false);
         taskbar_->startTaskbar();
     }

@@ -18,6 +18,8 @@
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
 #include "platform/Workspace.h"
+#include "shell/FeatureSwitches.h"
+#include "shell/HotkeyTable.h"
 #include "ui/Emblem.h"
 #include "ui/MainMenu.h"
 
@@ -55,22 +57,18 @@ AppDelegate::AppDelegate(Settings& settings, EventTapHooks& hooks, Providers pro
                    "remaps do nothing"}) {}
 AppDelegate::~AppDelegate() = default;
 
-bool AppDelegate::flag(K key, bool defaultValue) const {
-    return settings_.flag(key, defaultValue);
+bool AppDelegate::flag(K key) const {
+    return settings_.flag(key);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
     launch::logLaunchAndCleanUp("Tovrika");
     buildMainMenu();
     providers_.shell.startUpdateManager();
-    if (flag(K::autoEnableOnLaunch, true))
-        for (K key : {K::languageSwitchEnabled, K::copyKeysEnabled, K::autoSwitchLayoutEnabled,
-                      K::folderPeekEnabled, K::desktopFolderIconsEnabled, K::autoSnapMouseDragEnabled})
-            settings_.set(true, key);
+    autoEnableSwitches(settings_, fullSuite);
     // Keep-awake follows what the system has.
     const bool sleepDisabled = providers_.desktop.sleepDisabledOnBattery();
-    if (sleepDisabled != flag(K::sleepBlockerEnabled, false))
-        settings_.set(sleepDisabled, K::sleepBlockerEnabled);
+    if (sleepDisabled != flag(K::sleepBlockerEnabled)) settings_.set(sleepDisabled, K::sleepBlockerEnabled);
     providers_.desktop.setSleepAssertion(sleepDisabled);
     // The monitors and one-time system settings that run whatever the flags say.
     QPointer<AppDelegate> self(this);
@@ -86,36 +84,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     providers_.desktop.setTrackpadScrollInverted(false);
     setupStatusItem();
     tapStarter_.start();
-    startFeatures();
+    startSwitchedFeatures(switchTargets());
     observeForLife();
     if (!launchUrls_.isEmpty()) openUrls(std::exchange(launchUrls_, {}));
 }
 
-// The features behind a flag, each started or stopped by it.
-void AppDelegate::startFeatures() {
-    if (flag(K::folderPeekEnabled, true))
-        providers_.desktop.startFolderPeek();
-    else
-        providers_.desktop.stopFolderPeek();
-    if (flag(K::desktopFolderIconsEnabled, true))
-        providers_.desktop.startDesktopFolderIcons();
-    else
-        providers_.desktop.stopDesktopFolderIcons();
-    applyWindowPositionRule();
-    // With the taskbar off, give back only what the suite itself changed: a user who never had
-    // the taskbar keeps their own Dock and menu-bar clock.
-    if (flag(K::taskbarEnabled, false)) {
-        providers_.taskbar.startTaskbar();
-    } else {
-        if (providers_.taskbar.menuBarClockHidden()) providers_.taskbar.setSystemMenuBarClockHidden(false);
-        providers_.taskbar.teardownTaskbar(providers_.taskbar.dockAdjusted());
-    }
-    providers_.windows.setIsolatedAppsMode(flag(K::isolatedAppsModeEnabled, false));
-    if (flag(K::composerPanelEnabled, true))
-        providers_.windows.startComposerPanel();
-    else
-        providers_.windows.stopComposerPanel();
-    if (flag(K::dictationEnabled, true)) providers_.capture.scheduleSpeechIdleShutdown();
+SwitchTargets AppDelegate::switchTargets() {
+    return {settings_,           &providers_.taskbar, &providers_.windows,
+            &providers_.desktop, &providers_.capture, {}};
 }
 
 // Observers for the life of the process.
@@ -141,7 +117,7 @@ void AppDelegate::observeForLife() {
 }
 
 void AppDelegate::onLidClose() {
-    if (!flag(K::sleepBlockerEnabled, false)) return;
+    if (!flag(K::sleepBlockerEnabled)) return;
     if (providers_.desktop.currentPowerSource() == QStringLiteral("Battery Power"))
         log("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake");
     else
@@ -156,14 +132,6 @@ void AppDelegate::onFolderOpened(const QString& folder) {
     const QString parentResolved = QFileInfo(QFileInfo(folder).absolutePath()).canonicalFilePath();
     if (desktopResolved.isEmpty() || parentResolved != desktopResolved) return;
     providers_.desktop.refreshDesktopFolder(folder);
-}
-
-void AppDelegate::applyWindowPositionRule() {
-    if (flag(K::autoSnapMouseDragEnabled, true) || flag(K::restoreWindowPositionsEnabled, false))
-        providers_.windows.startWindowPositions();
-    else
-        providers_.windows.stopWindowPositions();
-    providers_.windows.applyTileMarginPreference(flag(K::autoSnapMouseDragEnabled, true));
 }
 
 void AppDelegate::handleWakeFromSleep() {
@@ -189,13 +157,14 @@ void AppDelegate::refreshMenuState() {
 void AppDelegate::postMenuRefresh() {
     QPointer<AppDelegate> self(this);
     scheduler().async([self] {
-        if (self && self->autoSwitchItem_)
-            self->autoSwitchItem_->setChecked(self->flag(K::autoSwitchLayoutEnabled, true));
+        if (!self) return;
+        for (const auto& [key, item] : self->switchItems_)
+            if (item) item->setChecked(self->flag(key));
     });
 }
 
 void AppDelegate::applicationWillTerminate() {
-    if (!flag(K::taskbarEnabled, false)) return;
+    if (!flag(K::taskbarEnabled)) return;
     providers_.taskbar.restoreDock();
     providers_.taskbar.restoreMenuBarClock();
 }
@@ -276,19 +245,9 @@ void addSnapMenu(QMenu& menu, AppDelegate* delegate, WindowActions& windows) {
 void addHotkeysMenu(QMenu& menu) {
     QMenu* hotkeys = menu.addMenu(menuTitle(localized("Hotkeys")));
     hotkeys->menuAction()->setObjectName("hotkeys");
-    for (const char* line : {
-             "Super+\\ or Super+ё — convert selection / word (even after space) / undo",
-             "/команда — auto-translate slash command to English",
-             "Alt+Shift+S — area screenshot to clipboard",
-             "Ctrl+Super+V — record screen region video",
-             "Ctrl+Super+R — toggle audio recording",
-             "Double-tap Shift — toggle auto-switch",
-             "Ctrl+Super+S — toggle keep-awake",
-             "Ctrl+Super+← / → / ↑ / ↓ — snap window: left / right / max / centre",
-             "Ctrl+Super+1 / 2 / 3 / 4 — snap window: TL / TR / BL / BR quarter",
-             "Super+V / Alt+Super+V — paste clipboard as file in file manager",
-         })
-        hotkeys->addAction(menuTitle(localized(line)))->setEnabled(false);
+    for (const Hotkey& row : hotkeyTable())
+        if (row.menuText && (row.menuEditions & fullSuite))
+            hotkeys->addAction(menuTitle(localized(row.menuText)))->setEnabled(false);
 }
 
 // The tail of the menu: accessibility, help, updates, restart and quit.
@@ -348,10 +307,15 @@ void AppDelegate::setupStatusItem() {
     m.addSeparator();
     addItem(m, this, localized("Create web app from URL…"), &AppDelegate::createWebApp, "createWebApp");
     m.addSeparator();
-    autoSwitchItem_ = addItem(m, this, localized("Keyboard auto-switch"), &AppDelegate::toggleAutoSwitch,
-                              "toggleAutoSwitch");
-    autoSwitchItem_->setCheckable(true);
-    autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
+    for (const FeatureSwitch& row : featureSwitches()) {
+        if (!row.menuTitle || !(row.menuEditions & fullSuite)) continue;
+        QAction* toggle = addItem(
+            m, this, localized(row.menuTitle), [&row](AppDelegate& d) { d.toggleFromMenu(row); },
+            row.menuName);
+        toggle->setCheckable(true);
+        toggle->setChecked(flag(row.key));
+        switchItems_.emplace_back(row.key, toggle);
+    }
     m.addSeparator();
     addSnapMenu(m, this, providers_.windows);
     addItem(
@@ -426,121 +390,11 @@ std::optional<qint64> AppDelegate::prevFrontmostApp() const {
     return std::nullopt;
 }
 
-// The switchboard.
-
-namespace {
-
-// Switchboard keys that are only stored: their features read them when they act.
-bool isStoredOnly(K key) {
-    switch (key) {
-    case K::languageSwitchEnabled:
-    case K::copyKeysEnabled:
-    case K::autoSwitchLayoutEnabled:
-    case K::punctuationRemapsEnabled:
-    case K::fnNavigationRemapsEnabled:
-    case K::showDesktopHotkeyEnabled:
-    case K::invertMouseWheelEnabled:
-    case K::invertTrackpadScrollEnabled:
-    case K::pasteToFileEnabled:
-    case K::dictationEnabled:
-    case K::closeButtonQuitsAppEnabled:
-    case K::oneCDoubleClickToF2Enabled:
-    case K::autoEnableOnLaunch:
-    case K::autoUpdateEnabled:
-    case K::taskbarAutoHideEnabled:
-    case K::taskbarThumbnailsEnabled:
-    case K::taskbarMinimizeHidesEnabled:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
+// The switchboard: the table's switches of the full suite.
 
 void AppDelegate::applySetting(const QString& key, bool value) {
-    const auto parsed = Settings::keyFromRaw(key);
-    if (!parsed) return;
-    if (isStoredOnly(*parsed))
-        settings_.set(value, *parsed);
-    else if (!applyFeatureSwitch(*parsed, value))
-        return; // not a switchboard key: no write, no refresh
+    if (!applySwitch(switchTargets(), fullSuite, key, value)) return; // no write, no refresh
     postMenuRefresh();
-}
-
-bool AppDelegate::applyFeatureSwitch(K k, bool value) {
-    if (k == K::sleepBlockerEnabled) {
-        providers_.desktop.requestSleepBlockerToggle(value);
-        return true;
-    }
-    switch (k) {
-    case K::folderPeekEnabled:
-    case K::desktopFolderIconsEnabled:
-    case K::autoSnapMouseDragEnabled:
-    case K::restoreWindowPositionsEnabled:
-    case K::taskbarEnabled:
-    case K::dockHiddenLockedEnabled:
-    case K::dirazireZadidurTrayEnabled:
-    case K::startAppleLogoEnabled:
-    case K::stageStripOnRightEnabled:
-    case K::isolatedAppsModeEnabled:
-    case K::composerPanelEnabled:
-        settings_.set(value, k);
-        break;
-    default:
-        return false;
-    }
-    switch (k) {
-    case K::folderPeekEnabled:
-        if (flag(k, true))
-            providers_.desktop.startFolderPeek();
-        else
-            providers_.desktop.stopFolderPeek();
-        break;
-    case K::desktopFolderIconsEnabled:
-        if (flag(k, true))
-            providers_.desktop.startDesktopFolderIcons();
-        else
-            providers_.desktop.stopDesktopFolderIcons();
-        break;
-    case K::autoSnapMouseDragEnabled:
-    case K::restoreWindowPositionsEnabled:
-        applyWindowPositionRule();
-        break;
-    case K::taskbarEnabled:
-        if (flag(k, false)) {
-            providers_.taskbar.startTaskbar();
-        } else {
-            providers_.taskbar.setSystemMenuBarClockHidden(false);
-            providers_.taskbar.teardownTaskbar(true);
-        }
-        break;
-    case K::dockHiddenLockedEnabled:
-        if (flag(k, false))
-            providers_.taskbar.lockDock();
-        else
-            providers_.taskbar.unlockDock();
-        break;
-    case K::dirazireZadidurTrayEnabled:
-        if (value) providers_.taskbar.postVpnTrayQuery();
-        break;
-    case K::startAppleLogoEnabled:
-        providers_.taskbar.refreshStartButtonIcon();
-        break;
-    case K::stageStripOnRightEnabled:
-        if (flag(K::taskbarEnabled, false)) providers_.taskbar.ensureDockOutOfTheWay();
-        break;
-    case K::isolatedAppsModeEnabled:
-        providers_.windows.setIsolatedAppsMode(value);
-        break;
-    default: // composerPanelEnabled
-        if (value)
-            providers_.windows.startComposerPanel();
-        else
-            providers_.windows.stopComposerPanel();
-        break;
-    }
-    return true;
 }
 
 void AppDelegate::openUrls(const QStringList& urls) {
@@ -563,9 +417,20 @@ void AppDelegate::openUrls(const QStringList& urls) {
 }
 
 void AppDelegate::toggleAutoSwitch() {
-    const bool on = !flag(K::autoSwitchLayoutEnabled, true);
-    settings_.set(on, K::autoSwitchLayoutEnabled);
-    providers_.shell.showMessage(on ? localized("Auto-switch ON") : localized("Auto-switch OFF"));
+    toggleFromMenu(*findFeatureSwitchActions(K::autoSwitchLayoutEnabled));
+}
+
+void AppDelegate::toggleFromMenu(const FeatureSwitch& row) {
+    const bool on = !flag(row.key);
+    applySetting(Settings::rawName(row.key), on);
+    if (const char* message = on ? row.menuOnMessage : row.menuOffMessage)
+        providers_.shell.showMessage(localized(message));
+}
+
+QAction* AppDelegate::autoSwitchItem() const {
+    for (const auto& [key, item] : switchItems_)
+        if (key == K::autoSwitchLayoutEnabled) return item;
+    return nullptr;
 }
 
 // Main menu, restart and menu actions.

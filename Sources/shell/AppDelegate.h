@@ -5,6 +5,7 @@
 #include "platform/Scheduler.h"
 #include "platform/StatusBar.h"
 #include "platform/StatusClickRouter.h"
+#include "shell/FeatureSwitches.h"
 #include "shell/LaunchSteps.h"
 
 #include <QObject>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -85,7 +88,7 @@ public:
     QMenu* statusMenu() const { return statusMenu_.get(); }
     QObject* statusMenuObject() const override;
     QAction* audioRecordItem() const { return audioRecordItem_; }
-    QAction* autoSwitchItem() const { return autoSwitchItem_; }
+    QAction* autoSwitchItem() const;
     EventTap* eventTap() const { return tapStarter_.tap(); }
     std::optional<platform::TimerId> permissionTimer() const { return tapStarter_.permissionTimer(); }
     std::optional<platform::TimerId> pendingMenuShow() const { return statusClicks_.pending(); }
@@ -96,13 +99,11 @@ public:
 private:
     void onLidClose();
     void onFolderOpened(const QString& folder);
-    void applyWindowPositionRule();
-    void startFeatures();
+    SwitchTargets switchTargets();
     void observeForLife();
-    // A switchboard key that starts or stops something; false for a key that is only stored.
-    bool applyFeatureSwitch(Settings::Key key, bool value);
+    void toggleFromMenu(const FeatureSwitch& row);
     void postMenuRefresh();
-    bool flag(Settings::Key key, bool defaultValue) const;
+    bool flag(Settings::Key key) const;
 
     std::shared_ptr<platform::StatusItem> statusItem_;
     std::unique_ptr<QMenu> statusMenu_;
@@ -111,7 +112,8 @@ private:
     Settings& settings_;
     Providers providers_;
     EventTapStarter tapStarter_;
-    QAction* autoSwitchItem_ = nullptr;
+    // The status menu's switch toggles, by their switch.
+    std::vector<std::pair<Settings::Key, QPointer<QAction>>> switchItems_;
     // The last other application in front when the status menu opened: pid and identifier.
     std::optional<qint64> prevFrontmostPid_;
     QStringList launchUrls_;

@@ -1,8 +1,8 @@
 #pragma once
-// The suite's global hotkey table and the title-bar and window-button clicks, answered for the
-// event tap from the providers the composition root made, each through the interface of what the
-// hotkeys ask of it. A provider left out (an edition without that subsystem) drops its actions with
-// one log line.
+// The suite's global hotkeys (their table is Sources/shell/HotkeyTable.h) and the title-bar and
+// window-button clicks, answered for the event tap from the providers the composition root made, each through
+// the interface of what the hotkeys ask of it. A provider left out (an edition without that subsystem) drops
+// its actions with one log line.
 #include "keyboard/EventTapHooks.h"
 
 #include <memory>
@@ -41,10 +41,6 @@ public:
     void showMessage(const QString& text) override;
 
 private:
-    // The V key's chords: the clipboard popup, and paste-to-file where a file manager is in front.
-    bool handleV(quint64 modifiers, quint64 flags);
-    bool wantsFileManagerPaste(quint64 modifiers, quint64 flags);
-
     Settings& settings_;
     Providers providers_;
 };

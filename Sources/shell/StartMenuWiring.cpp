@@ -25,7 +25,7 @@ private:
 class SleepBlockerSwitch : public startmenu::KeepAwakeSwitch {
 public:
     SleepBlockerSwitch(Settings& settings, SleepBlocker& blocker) : settings_(settings), blocker_(blocker) {}
-    bool isOn() const override { return settings_.flag(Settings::Key::sleepBlockerEnabled, false); }
+    bool isOn() const override { return settings_.flag(Settings::Key::sleepBlockerEnabled); }
     void requestToggle(bool on, std::function<void(bool)> done) override {
         blocker_.requestToggle(on, std::move(done));
     }

@@ -18,6 +18,8 @@
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "settings/SettingsWindow.h"
+#include "shell/FeatureSwitches.h"
+#include "shell/HotkeyTable.h"
 #include "ui/Emblem.h"
 #include "ui/MainMenu.h"
 #include "updates/UpdateManager.h"
@@ -73,18 +75,15 @@ SwitcherAppDelegate::SwitcherAppDelegate(Settings& settings, ShellActions& shell
 
 SwitcherAppDelegate::~SwitcherAppDelegate() = default;
 
-bool SwitcherAppDelegate::flag(K key, bool defaultValue) const {
-    return settings_.flag(key, defaultValue);
+bool SwitcherAppDelegate::flag(K key) const {
+    return settings_.flag(key);
 }
 
 void SwitcherAppDelegate::applicationDidFinishLaunching() {
     launch::logLaunchAndCleanUp("Quorrin");
     buildMainMenu();
     shell_.startUpdateManager();
-    if (flag(K::autoEnableOnLaunch, true)) {
-        settings_.set(true, K::languageSwitchEnabled);
-        settings_.set(true, K::autoSwitchLayoutEnabled);
-    }
+    autoEnableSwitches(settings_, switcherEdition);
     setupStatusItem();
     startEventTap();
     warnIfTovrikaRunning();
@@ -131,21 +130,22 @@ void SwitcherAppDelegate::setupStatusItem() {
     statusLineItem_ = add(QString(), &SwitcherAppDelegate::openAccessibility, "statusLine");
     statusLineItem_->setVisible(false);
     menu->addSeparator();
-    autoSwitchItem_ =
-        add(localized("Keyboard auto-switch"), &SwitcherAppDelegate::toggleAutoSwitch, "toggleAutoSwitch");
-    autoSwitchItem_->setCheckable(true);
-    languageSwitchItem_ = add(localized("Super+Shift → switch language"),
-                              &SwitcherAppDelegate::toggleLanguageSwitch, "toggleLanguageSwitch");
-    languageSwitchItem_->setCheckable(true);
+    for (const FeatureSwitch& row : featureSwitches()) {
+        if (!row.menuTitle || !(row.menuEditions & switcherEdition)) continue;
+        QAction* toggle = add(localized(row.menuTitle), nullptr, row.menuName);
+        toggle->setEnabled(true);
+        toggle->setCheckable(true);
+        QObject::connect(toggle, &QAction::triggered, this, [this, &row] { toggleFromMenu(row); });
+        switchItems_.emplace_back(row.key, toggle);
+    }
     menu->addSeparator();
     add(localized("Settings…"), &SwitcherAppDelegate::openSettingsWindow, "openSettingsWindow",
         QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QMenu* hotkeys = menu->addMenu(menuTitle(localized("Hotkeys")));
     hotkeys->menuAction()->setObjectName("hotkeys");
-    for (const char* line : {"Super+Shift → switch language",
-                             "Super+\\ or Super+ё — convert selection / word (even after space) / undo",
-                             "Double-tap Shift — toggle auto-switch"})
-        hotkeys->addAction(menuTitle(localized(line)))->setEnabled(false);
+    for (const Hotkey& row : hotkeyTable())
+        if (row.menuText && (row.menuEditions & switcherEdition))
+            hotkeys->addAction(menuTitle(localized(row.menuText)))->setEnabled(false);
     loginItemToggle_ =
         add(localized("Launch at login"), &SwitcherAppDelegate::toggleLaunchAtLogin, "toggleLaunchAtLogin");
     loginItemToggle_->setCheckable(true);
@@ -173,7 +173,7 @@ void SwitcherAppDelegate::applyStatusIcon() {
     StatusItemLook look;
     look.imageOnly = true;
     look.imageIsTemplate = false;
-    if (flag(K::showLayoutFlagEnabled, true)) {
+    if (flag(K::showLayoutFlagEnabled)) {
         look.image = LayoutFlag::image(code, 18);
         look.toolTip = QStringLiteral("Quorrin");
         if (code && !code->isEmpty()) {
@@ -212,8 +212,8 @@ void SwitcherAppDelegate::refreshMenuState() {
 }
 
 void SwitcherAppDelegate::applyMenuState() {
-    if (autoSwitchItem_) autoSwitchItem_->setChecked(flag(K::autoSwitchLayoutEnabled, true));
-    if (languageSwitchItem_) languageSwitchItem_->setChecked(flag(K::languageSwitchEnabled, true));
+    for (const auto& [key, item] : switchItems_)
+        if (item) item->setChecked(flag(key));
     if (loginItemToggle_) loginItemToggle_->setChecked(loginItemEnabled());
     if (!statusLineItem_) return;
     if (service<Permissions>().isAccessibilityTrusted(false)) {
@@ -279,22 +279,30 @@ void SwitcherAppDelegate::warnIfTovrikaRunning() {
     });
 }
 
-// The settings host: only the edition's five keys.
+// The settings host: the table's switches of this edition.
 
 void SwitcherAppDelegate::applySetting(const QString& key, bool value) {
-    const auto parsed = Settings::keyFromRaw(key);
-    if (!parsed || !Settings::switcherFlags().count(*parsed)) return;
-    settings_.set(value, *parsed);
-    if (*parsed == K::showLayoutFlagEnabled) applyStatusIcon();
+    const SwitchTargets targets{settings_, nullptr, nullptr, nullptr, nullptr, [this] { applyStatusIcon(); }};
+    if (!applySwitch(targets, switcherEdition, key, value)) return;
     refreshMenuState();
 }
 
+void SwitcherAppDelegate::toggleFromMenu(const FeatureSwitch& row) {
+    applySetting(Settings::rawName(row.key), !flag(row.key));
+}
+
 void SwitcherAppDelegate::toggleAutoSwitch() {
-    applySetting(Settings::rawName(K::autoSwitchLayoutEnabled), !flag(K::autoSwitchLayoutEnabled, true));
+    toggleFromMenu(*findFeatureSwitchActions(K::autoSwitchLayoutEnabled));
 }
 
 void SwitcherAppDelegate::toggleLanguageSwitch() {
-    applySetting(Settings::rawName(K::languageSwitchEnabled), !flag(K::languageSwitchEnabled, true));
+    toggleFromMenu(*findFeatureSwitchActions(K::languageSwitchEnabled));
+}
+
+QAction* SwitcherAppDelegate::switchItem(Settings::Key key) const {
+    for (const auto& [rowKey, item] : switchItems_)
+        if (rowKey == key) return item;
+    return nullptr;
 }
 
 void SwitcherAppDelegate::toggleLaunchAtLogin() {

@@ -8,12 +8,15 @@
 #include "platform/Scheduler.h"
 #include "platform/StatusBar.h"
 #include "platform/StatusClickRouter.h"
+#include "shell/FeatureSwitches.h"
 #include "shell/LaunchSteps.h"
 
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -65,8 +68,8 @@ public:
     // State, for the edition's own tests.
     std::shared_ptr<platform::StatusItem> statusItem() const { return statusItem_; }
     QMenu* statusMenu() const { return statusMenu_.get(); }
-    QAction* autoSwitchItem() const { return autoSwitchItem_; }
-    QAction* languageSwitchItem() const { return languageSwitchItem_; }
+    QAction* autoSwitchItem() const { return switchItem(Settings::Key::autoSwitchLayoutEnabled); }
+    QAction* languageSwitchItem() const { return switchItem(Settings::Key::languageSwitchEnabled); }
     QAction* loginItemToggle() const { return loginItemToggle_; }
     QAction* statusLineItem() const { return statusLineItem_; }
     bool hasAccessibility() const { return hasAccessibility_; }
@@ -83,7 +86,9 @@ private:
     void startEventTap();
     void showAccessibilityAlert();
     void applyMenuState();
-    bool flag(Settings::Key key, bool defaultValue) const;
+    bool flag(Settings::Key key) const;
+    void toggleFromMenu(const FeatureSwitch& row);
+    QAction* switchItem(Settings::Key key) const;
 
     std::shared_ptr<platform::StatusItem> statusItem_;
     std::unique_ptr<QMenu> statusMenu_;
@@ -91,8 +96,8 @@ private:
     Settings& settings_;
     ShellActions& shell_;
     EventTapStarter tapStarter_;
-    QAction* autoSwitchItem_ = nullptr;
-    QAction* languageSwitchItem_ = nullptr;
+    // The status menu's switch toggles, by their switch.
+    std::vector<std::pair<Settings::Key, QAction*>> switchItems_;
     QAction* loginItemToggle_ = nullptr;
     QAction* statusLineItem_ = nullptr;
     bool hasAccessibility_ = false;

@@ -66,7 +66,7 @@ void writeBack(const QString& key, const QString& type, const QString& text) {
 } // namespace
 
 QString DockAdjustments::wantedEdge() const {
-    return settings_.flag(Settings::Key::stageStripOnRightEnabled, false) ? "left" : "right";
+    return settings_.flag(Settings::Key::stageStripOnRightEnabled) ? "left" : "right";
 }
 
 std::optional<QString> DockAdjustments::runProcess(const QString& path, const QStringList& arguments) {

@@ -35,8 +35,8 @@ std::optional<QRectF> barScreenFrame() {
 } // namespace taskbar
 
 QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const {
-    if (!settings_.flag(Settings::Key::taskbarEnabled, false) ||
-        settings_.flag(Settings::Key::taskbarAutoHideEnabled, false))
+    if (!settings_.flag(Settings::Key::taskbarEnabled) ||
+        settings_.flag(Settings::Key::taskbarAutoHideEnabled))
         return visibleFrame;
     // Only the screen the bar stands on gives up its strip.
     const auto barScreen = taskbar::barScreenFrame();
@@ -47,7 +47,7 @@ QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibl
 }
 
 std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const {
-    if (!settings_.flag(Settings::Key::taskbarEnabled, false)) return std::nullopt;
+    if (!settings_.flag(Settings::Key::taskbarEnabled)) return std::nullopt;
     if (!running_ || !view_ || !view_->isShown() || guard_.panelHiddenForFullscreen()) return std::nullopt;
     const QRectF bar = view_->frame();
     if (!bar.intersects(screenFrame)) return std::nullopt;

@@ -56,7 +56,7 @@ bool TitleBarHooks::handleDoubleClick(QPointF at) {
         zlog("  bail: " + why);
         return false;
     };
-    if (!settings_.flag(Settings::Key::taskbarEnabled, false)) return bail("taskbar disabled");
+    if (!settings_.flag(Settings::Key::taskbarEnabled)) return bail("taskbar disabled");
     const QVariant stored = platform::service<platform::Defaults>().value(platform::Defaults::globalDomain,
                                                                           "AppleActionOnDoubleClick");
     const QString action = stored.isValid() ? stored.toString() : QStringLiteral("Maximize");

@@ -194,13 +194,13 @@ void TrayArea::appendToggles(QList<TrayItem>& items) const {
     auto toggle = [&](const char* key, const char* symbol, bool isOn, const QString& title) {
         items << symbolItem(key, symbol, 13, taskbar::toggleTooltip(title, isOn), isOn ? on : off);
     };
-    toggle("toggle:isolated", "macwindow.on.rectangle", settings_.flag(K::isolatedAppsModeEnabled, false),
+    toggle("toggle:isolated", "macwindow.on.rectangle", settings_.flag(K::isolatedAppsModeEnabled),
            trayTr("Isolated apps mode"));
-    toggle("toggle:composer", "dock.rectangle", settings_.flag(K::composerPanelEnabled, true),
+    toggle("toggle:composer", "dock.rectangle", settings_.flag(K::composerPanelEnabled),
            trayTr("Composer panel"));
-    toggle("toggle:autoswitch", "keyboard.badge.ellipsis", settings_.flag(K::autoSwitchLayoutEnabled, true),
+    toggle("toggle:autoswitch", "keyboard.badge.ellipsis", settings_.flag(K::autoSwitchLayoutEnabled),
            trayTr("Auto-switch layout (EN ↔ RU)"));
-    toggle("toggle:sleepblocker", "laptopcomputer", settings_.flag(K::sleepBlockerEnabled, false),
+    toggle("toggle:sleepblocker", "laptopcomputer", settings_.flag(K::sleepBlockerEnabled),
            trayTr("Keep awake on lid close (Ctrl+Super+S)"));
 }
 

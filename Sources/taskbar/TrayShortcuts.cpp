@@ -85,17 +85,17 @@ void TrayShortcuts::openCalculatorWindow() {
 
 void TrayShortcuts::toggleIsolated() {
     auto& s = settings_;
-    s.set(!s.flag(Settings::Key::isolatedAppsModeEnabled, false), Settings::Key::isolatedAppsModeEnabled);
+    s.set(!s.flag(Settings::Key::isolatedAppsModeEnabled), Settings::Key::isolatedAppsModeEnabled);
     if (auto* windows = panel_.peers().windowModes)
-        windows->setIsolatedAppsMode(s.flag(Settings::Key::isolatedAppsModeEnabled, false));
+        windows->setIsolatedAppsMode(s.flag(Settings::Key::isolatedAppsModeEnabled));
     tray_.rebuild();
 }
 
 void TrayShortcuts::toggleComposer() {
     auto& s = settings_;
-    s.set(!s.flag(Settings::Key::composerPanelEnabled, true), Settings::Key::composerPanelEnabled);
+    s.set(!s.flag(Settings::Key::composerPanelEnabled), Settings::Key::composerPanelEnabled);
     if (auto* windows = panel_.peers().windowModes) {
-        if (s.flag(Settings::Key::composerPanelEnabled, true))
+        if (s.flag(Settings::Key::composerPanelEnabled))
             windows->startComposerPanel();
         else
             windows->stopComposerPanel();
@@ -105,14 +105,14 @@ void TrayShortcuts::toggleComposer() {
 
 void TrayShortcuts::toggleAutoSwitch() {
     auto& s = settings_;
-    s.set(!s.flag(Settings::Key::autoSwitchLayoutEnabled, true), Settings::Key::autoSwitchLayoutEnabled);
+    s.set(!s.flag(Settings::Key::autoSwitchLayoutEnabled), Settings::Key::autoSwitchLayoutEnabled);
     tray_.rebuild();
 }
 
 void TrayShortcuts::toggleSleepBlocker() {
     // The keep-awake feature stores its own flag once the switch is done.
     if (auto* keepAwake = panel_.peers().keepAwake)
-        keepAwake->requestSleepBlockerToggle(!settings_.flag(Settings::Key::sleepBlockerEnabled, false));
+        keepAwake->requestSleepBlockerToggle(!settings_.flag(Settings::Key::sleepBlockerEnabled));
     tray_.rebuild();
 }
 

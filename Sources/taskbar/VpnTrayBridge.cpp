@@ -175,7 +175,7 @@ QString VpnTrayBridge::appURL() const {
 }
 
 bool VpnTrayBridge::shouldShow() const {
-    return settings_.flag(Settings::Key::dirazireZadidurTrayEnabled, true) && !appURL().isEmpty();
+    return settings_.flag(Settings::Key::dirazireZadidurTrayEnabled) && !appURL().isEmpty();
 }
 
 void VpnTrayBridge::launchApp() {

@@ -14,7 +14,7 @@
 namespace tovrika {
 namespace {
 bool autoHideOn(const Settings& settings) {
-    return settings.flag(Settings::Key::taskbarAutoHideEnabled, false);
+    return settings.flag(Settings::Key::taskbarAutoHideEnabled);
 }
 } // namespace
 

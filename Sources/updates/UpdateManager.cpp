@@ -144,7 +144,7 @@ void UpdateManager::fetchManifest(std::function<void(std::optional<UpdateInfo>)>
 }
 
 void UpdateManager::checkInBackground() {
-    if (!settings_.flag(Settings::Key::autoUpdateEnabled, true)) return;
+    if (!settings_.flag(Settings::Key::autoUpdateEnabled)) return;
     fetchManifest([this](std::optional<UpdateInfo> info) {
         if (!info) {
             // Nobody asked: the user hears nothing, the log says which address failed.

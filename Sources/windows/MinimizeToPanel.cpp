@@ -87,8 +87,8 @@ std::optional<qint64> MinimizeToPanel::minimizeButtonOwner(QPointF at) {
 }
 
 bool MinimizeToPanel::handleMouseDown(QPointF at) {
-    if (!settings_.flag(Settings::Key::taskbarEnabled, false) ||
-        !settings_.flag(Settings::Key::taskbarMinimizeHidesEnabled, true))
+    if (!settings_.flag(Settings::Key::taskbarEnabled) ||
+        !settings_.flag(Settings::Key::taskbarMinimizeHidesEnabled))
         return false;
     watch_.cancel();
     if (auto pid = minimizeButtonOwner(at)) {

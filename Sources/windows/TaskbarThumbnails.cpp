@@ -24,7 +24,7 @@ constexpr QSize kThumbnailBox(380, 224);
 TaskbarThumbnails::TaskbarThumbnails(const Settings& settings) : settings_(settings) {}
 
 bool TaskbarThumbnails::thumbnailsEnabled() const {
-    return settings_.flag(Settings::Key::taskbarThumbnailsEnabled, true);
+    return settings_.flag(Settings::Key::taskbarThumbnailsEnabled);
 }
 
 bool TaskbarThumbnails::watchChanges() {

@@ -107,7 +107,7 @@ QRectF TaskbarThumbnailsPanel::cardGlobalRect(int index) const {
 void TaskbarThumbnailsPanel::mouseMoved(const QPointF& p, const std::optional<IconHover>& icon,
                                         bool overBar) {
     if (suppressedForMenu) return;
-    if (!settings_.flag(Settings::Key::taskbarThumbnailsEnabled, true)) {
+    if (!settings_.flag(Settings::Key::taskbarThumbnailsEnabled)) {
         if (isOpen()) dismiss(true, false);
         cancelShow();
         fastMode_ = false;

@@ -16,10 +16,10 @@ using namespace platform;
 
 namespace {
 bool autoSnapOn(const Settings& settings) {
-    return settings.flag(Settings::Key::autoSnapMouseDragEnabled, true);
+    return settings.flag(Settings::Key::autoSnapMouseDragEnabled);
 }
 bool restoreOn(const Settings& settings) {
-    return settings.flag(Settings::Key::restoreWindowPositionsEnabled, false);
+    return settings.flag(Settings::Key::restoreWindowPositionsEnabled);
 }
 QString frameText(const QRectF& r) {
     return QString("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());

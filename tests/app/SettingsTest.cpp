@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 #include "app/AppMode.h"
+#include "app/FeatureSwitchList.h"
 #include "platform/NotificationCenter.h"
 #include "support/SimFixture.h"
 
@@ -141,4 +142,28 @@ TEST_F(SettingsTest, ApplyAppLanguageSetsOrRemovesTheOverride) {
     EXPECT_FALSE(world.defaults->value(world.defaults->applicationDomain(), "AppleLanguages").isValid());
     EXPECT_EQ(s().appLanguage(), "system");
     EXPECT_EQ(posts, 0);
+}
+
+// Every switch reads its listed default on a fresh account and what was stored after, and the
+// switcher edition reads only the switches it offers.
+TEST_F(SettingsTest, EverySwitchReadsItsListedDefault) {
+    ASSERT_EQ(featureSwitchList().size(), 30u);
+    for (const FeatureSwitchInfo& row : featureSwitchList()) {
+        const std::string name = Settings::rawName(row.key).toStdString();
+        EXPECT_EQ(findFeatureSwitch(row.key), &row) << name;
+        EXPECT_EQ(Settings::tableDefault(row.key), row.byDefault) << name;
+        EXPECT_EQ(s().flag(row.key), row.byDefault) << name;
+        store(Settings::rawName(row.key), !row.byDefault);
+        EXPECT_EQ(s().flag(row.key), !row.byDefault) << name;
+        store(Settings::rawName(row.key), QString("yes"));
+        EXPECT_EQ(s().flag(row.key), row.byDefault) << name << " stored as text";
+        AppMode::overrideForTesting(true);
+        const bool offered = row.editions & switcherEdition;
+        EXPECT_EQ(Settings::switcherFlags().count(row.key) == 1, offered) << name;
+        EXPECT_EQ(s().flag(row.key), offered && row.byDefault) << name << " in the switcher edition";
+        AppMode::overrideForTesting(false);
+    }
+    for (Key key : {Key::sleepBlockerRiskAccepted, Key::dockMagnification, Key::dictationModel})
+        EXPECT_EQ(findFeatureSwitch(key), nullptr);
+    EXPECT_FALSE(s().flag(Key::sleepBlockerRiskAccepted));
 }
