@@ -144,11 +144,13 @@ TEST_F(TaskbarBarViewTest, TooltipsKeepOffOpenPopups) {
     };
     auto menu = [] { return QApplication::activePopupWidget(); };
     const QList<Case> cases = {
-        {"shortcut:downloads", [&] { panel().trayArea().clicked("shortcut:downloads"); },
-         [&] { return panel().downloads().isOpen(); },
-         [&] { panel().trayArea().clicked("shortcut:downloads"); }},
+        {"shortcut:downloads", [&] { components().trayArea.clicked("shortcut:downloads"); },
+         [&] { return components().downloads.isOpen(); },
+         [&] { components().trayArea.clicked("shortcut:downloads"); }},
         {"app:/opt/Helper.app",
-         [&] { panel().trayArea().itemContextMenu(panel().trayArea().indexOf("app:/opt/Helper.app", 7)); },
+         [&] {
+             components().trayArea.itemContextMenu(components().trayArea.indexOf("app:/opt/Helper.app", 7));
+         },
          [&] { return menu() != nullptr; }, [&] { menu()->close(); }},
     };
     const QPointF away(960, 500);
