@@ -157,6 +157,8 @@ void CalculatorWindowController::buildChrome() {
     auto makeRow = [this](int row) {
         auto* seg = new DraggableSegmentedControl;
         seg->owner = this;
+        seg->slotAt = [this](const QPointF& at) { return modeSlot(at); };
+        seg->swap = [this](ModeSlot from, ModeSlot to) { dropModeSlot(from, to); };
         seg->row = row;
         QStringList labels;
         for (CalcMode m : rows_.row(row))

@@ -93,7 +93,8 @@ public:
     ProgrammerKeypad prog;
 
     // --- history (HistoryPanel.cpp) ---
-    CalculationHistoryPanel historyPanel{*this};
+    CalculationHistoryPanel historyPanel{keypad, [this]() -> Dialogs& { return dialogs(); },
+                                         [this]() -> QWidget* { return window(); }};
 
     // --- graph mode (calculator/graph) ---
     // The formula plotted or tried last, shown again when the mode is built; memory only.
