@@ -40,8 +40,8 @@ void rebuild(benchmark::State& state, bool widgets) {
     TaskbarPanel& bar = owned->panel;
     bar.start();
     for (auto _ : state) {
-        bar.appRow().rebuild();
-        benchmark::DoNotOptimize(bar.appRow().entries().size());
+        owned->parts.appRow.rebuild();
+        benchmark::DoNotOptimize(owned->parts.appRow.entries().size());
         if (widgets) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     bar.teardown(false);
@@ -63,7 +63,7 @@ void BM_GuardTick(benchmark::State& state) {
     TaskbarPanel& bar = owned->panel;
     bar.start();
     for (auto _ : state)
-        bar.guard().scan();
+        owned->parts.guard.scan();
     bar.teardown(false);
     owned.reset();
     platform::services().clear();
@@ -86,7 +86,7 @@ void guardFrontmost(benchmark::State& state, bool overBar) {
     TaskbarPanel& bar = owned->panel;
     bar.start();
     for (auto _ : state)
-        bar.guard().scan();
+        owned->parts.guard.scan();
     bar.teardown(false);
     owned.reset();
     platform::services().clear();
@@ -109,7 +109,7 @@ void BM_ActivationEvent30Apps_Widgets(benchmark::State& state) {
     for (auto _ : state) {
         pid = pid == 1000 ? 1001 : 1000;
         world.workspace->activate(pid);
-        benchmark::DoNotOptimize(bar.appRow().entries().size());
+        benchmark::DoNotOptimize(owned->parts.appRow.entries().size());
     }
     bar.teardown(false);
     owned.reset();

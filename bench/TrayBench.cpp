@@ -54,11 +54,11 @@ void rebuild(benchmark::State& state, bool widgets) {
     TaskbarPanel& bar = owned->panel;
     bar.start();
     for (auto _ : state) {
-        bar.trayArea().rebuild();
-        benchmark::DoNotOptimize(bar.trayArea().items().size());
+        owned->parts.trayArea.rebuild();
+        benchmark::DoNotOptimize(owned->parts.trayArea.items().size());
         if (widgets) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    state.counters["items"] = double(bar.trayArea().items().size());
+    state.counters["items"] = double(owned->parts.trayArea.items().size());
     bar.teardown(false);
     owned.reset();
     platform::services().clear();

@@ -4,22 +4,22 @@
 #include "keyboard/EventSynthesizer.h"
 #include "startmenu/view/StartMenuArt.h"
 #include "taskbar/DrawnIcons.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 
 namespace tovrika {
 namespace {
 
 class TaskbarMenuBar : public startmenu::StartMenuBar {
 public:
-    explicit TaskbarMenuBar(TaskbarPanel& bar) : bar_(bar) {}
+    explicit TaskbarMenuBar(TaskbarStage& bar) : bar_(bar) {}
     int barHeight() const override { return bar_.height(); }
     void setStartButtonPressed(bool pressed) override { bar_.setStartButtonPressed(pressed); }
     std::optional<QRectF> startButtonScreenRect() const override { return bar_.startButtonScreenRect(); }
-    QColor accentColor() const override { return TaskbarPanel::startAzure().current(); }
-    QColor folderColor() const override { return TaskbarPanel::startFolderTeal().current(); }
+    QColor accentColor() const override { return TaskbarArt::startAzure().current(); }
+    QColor folderColor() const override { return TaskbarArt::startFolderTeal().current(); }
 
 private:
-    TaskbarPanel& bar_;
+    TaskbarStage& bar_;
 };
 
 class SleepBlockerSwitch : public startmenu::KeepAwakeSwitch {
@@ -37,7 +37,7 @@ private:
 
 } // namespace
 
-TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings, SleepBlocker& keepAwake,
+TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarStage& bar, Settings& settings, SleepBlocker& keepAwake,
                                                StartMenuOpeners openers)
     : bar_(std::make_unique<TaskbarMenuBar>(bar)),
       keepAwake_(std::make_unique<SleepBlockerSwitch>(settings, keepAwake)),
@@ -48,12 +48,11 @@ TaskbarStartMenuHolder::~TaskbarStartMenuHolder() = default;
 
 void addStartMenu(TaskbarParts& parts, Settings& settings, SleepBlocker& keepAwake,
                   StartMenuOpeners openers) {
-    parts.startMenu = [&settings, &keepAwake, openers](TaskbarPanel& bar) {
+    parts.startMenu = [&settings, &keepAwake, openers](TaskbarStage& bar) {
         return std::make_unique<TaskbarStartMenuHolder>(bar, settings, keepAwake, openers);
     };
     parts.startIcon = [&settings] {
-        return startmenu::currentStartIcon(settings, TaskbarPanel::startIcon(),
-                                           TaskbarPanel::brandStartIcon());
+        return startmenu::currentStartIcon(settings, TaskbarArt::startIcon(), TaskbarArt::brandStartIcon());
     };
 }
 

@@ -14,7 +14,7 @@ namespace tovrika {
 class AppLauncherControl;
 class SleepBlocker;
 class WebAppCreation;
-class TaskbarPanel;
+class TaskbarStage;
 
 // What the menu opens besides the bar: made before the bar and outliving it.
 struct StartMenuOpeners {
@@ -25,7 +25,7 @@ struct StartMenuOpeners {
 // The menu as the bar owns it, with the bar and keeping awake answered for it.
 class TaskbarStartMenuHolder : public TaskbarStartMenu {
 public:
-    TaskbarStartMenuHolder(TaskbarPanel& bar, Settings& settings, SleepBlocker& keepAwake,
+    TaskbarStartMenuHolder(TaskbarStage& bar, Settings& settings, SleepBlocker& keepAwake,
                            StartMenuOpeners openers);
     ~TaskbarStartMenuHolder() override;
     void showAllApps() override { menu_->showAllApps(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The context menu of an application button, as data: the bar's view turns it into a real menu
-// and sends a chosen entry back to TaskbarPanel::performMenuAction.
+// and sends a chosen entry back to AppRow::performMenuAction.
 #include "platform/WindowServer.h"
 
 #include <QList>

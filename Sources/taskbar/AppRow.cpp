@@ -2,7 +2,7 @@
 #include "api/WindowActions.h"
 #include "platform/Defaults.h"
 #include "platform/Services.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 
 namespace tovrika {
 namespace {
@@ -38,14 +38,14 @@ QList<platform::RunningApplication> AppRow::runningRegularApps() {
 }
 
 void AppRow::rebuild() {
-    if (!panel_.isRunning()) return;
+    if (!bar_.isRunning()) return;
     row_ = taskbar::buildRow(runningRegularApps(), pinnedApps());
-    if (auto* view = panel_.view()) view->setRow(row_);
-    panel_.badges().rowRebuilt();
+    if (auto* view = bar_.view()) view->setRow(row_);
+    if (rebuilt_) rebuilt_();
 }
 
 void AppRow::refresh() {
-    if (!panel_.isRunning()) return;
+    if (!bar_.isRunning()) return;
     const QList<RowEntry> row = taskbar::buildRow(runningRegularApps(), pinnedApps());
     if (!sameShape(row, row_)) {
         rebuild();
@@ -54,7 +54,7 @@ void AppRow::refresh() {
     for (qsizetype i = 0; i < row.size(); ++i)
         if (row[i] != row_[i]) {
             row_[i] = row[i];
-            if (auto* view = panel_.view()) view->updateButton(int(i), row_[i].button);
+            if (auto* view = bar_.view()) view->updateButton(int(i), row_[i].button);
         }
 }
 
@@ -65,7 +65,7 @@ void AppRow::clear() {
 
 void AppRow::iconClicked(int index, bool shiftHeld) {
     if (index < 0 || index >= row_.size() || row_[index].separator) return;
-    if (auto* previews = panel_.peers().previews) previews->dismissPreviews(false, false);
+    if (auto* previews = bar_.peers().previews) previews->dismissPreviews(false, false);
     const AppButton b = row_[index].button;
     auto& ws = workspace();
     if (shiftHeld && !b.bundlePath.isEmpty()) {

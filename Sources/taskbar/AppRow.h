@@ -9,18 +9,20 @@
 
 #include <QList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace tovrika {
 
-class TaskbarPanel;
+class TaskbarStage;
 namespace taskbar {
 struct DragSlot;
 }
 
 class AppRow {
 public:
-    explicit AppRow(TaskbarPanel& panel) : panel_(panel) {}
+    // `rebuilt` hears each rebuild of the row.
+    AppRow(TaskbarStage& bar, std::function<void()> rebuilt) : bar_(bar), rebuilt_(std::move(rebuilt)) {}
 
     const QList<RowEntry>& entries() const { return row_; }
     const QList<qint64>& knownOrder() const { return knownOrder_; }
@@ -56,7 +58,8 @@ public:
     void finishIconDrag(const QList<taskbar::DragSlot>& stack, int dragged, double lastDragCenterX);
 
 private:
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
+    std::function<void()> rebuilt_;
     QList<RowEntry> row_;
     QList<qint64> knownOrder_;
 };

@@ -4,7 +4,8 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarModel.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
+#include "taskbar/WindowGuard.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -49,7 +50,7 @@ void BarHover::start() {
         monitors_.append(pointer->addMonitor([this](const platform::PointerEvent& e) {
             if (e.type == platform::PointerEvent::Type::moved) mouseMoved(e.location);
             // Windows move and open under the pointer's hand; the full-screen rule watches it too.
-            if (e.type != platform::PointerEvent::Type::down) panel_.guard().windowsMayHaveChanged();
+            if (e.type != platform::PointerEvent::Type::down) guard_.windowsMayHaveChanged();
         }));
     if (auto* app = QCoreApplication::instance()) {
         localMonitor_ = std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); },
@@ -68,8 +69,8 @@ void BarHover::stop() {
 }
 
 void BarHover::mouseMoved(const QPointF& global) {
-    if (!panel_.isRunning()) return;
-    TaskbarView* view_ = panel_.view();
+    if (!bar_.isRunning()) return;
+    TaskbarView* view_ = bar_.view();
     if (view_ && view_->isShown()) view_->applyHover(global);
     updateTooltip(global);
     // The window previews follow the application button under the pointer.
@@ -80,11 +81,11 @@ void BarHover::mouseMoved(const QPointF& global) {
         for (const auto& b : view_->appButtonRects())
             if (b.second.contains(global)) button = b;
     }
-    if (auto* previews = panel_.peers().previews) previews->previewMouseMoved(global, button, overBar);
+    if (auto* previews = bar_.peers().previews) previews->previewMouseMoved(global, button, overBar);
 }
 
 void BarHover::updateTooltip(const QPointF& global) {
-    TaskbarView* view_ = panel_.view();
+    TaskbarView* view_ = bar_.view();
     if (!view_ || !view_->isShown() || !view_->frame().contains(global)) {
         dismissTooltip();
         return;
@@ -106,18 +107,18 @@ void BarHover::updateTooltip(const QPointF& global) {
 void BarHover::dismissTooltip() {
     if (tipTimer_) platform::service<platform::Scheduler>().cancel(*tipTimer_);
     tipTimer_.reset();
-    if (tipShown_ && panel_.view()) panel_.view()->hideTooltip();
+    if (tipShown_ && bar_.view()) bar_.view()->hideTooltip();
     tipShown_ = false;
     tipText_.reset();
 }
 
 void BarHover::popupMayHaveOpened() {
     if (!tipTimer_ && !tipShown_) return;
-    if (TaskbarView* view = panel_.view(); view && view->popupOpen()) dismissTooltip();
+    if (TaskbarView* view = bar_.view(); view && view->popupOpen()) dismissTooltip();
 }
 
 void BarHover::showTooltip(const QString& text) {
-    TaskbarView* view_ = panel_.view();
+    TaskbarView* view_ = bar_.view();
     if (!tipText_ || *tipText_ != text || !view_) return;
     if (view_->popupOpen()) {
         dismissTooltip();
@@ -130,7 +131,7 @@ void BarHover::showTooltip(const QString& text) {
     if (!screen) screen = screens->primary();
     if (!screen) return;
     view_->showTooltip(
-        text, taskbar::tooltipFrame(mouse, view_->tooltipTextSize(text), screen->frame, panel_.height()));
+        text, taskbar::tooltipFrame(mouse, view_->tooltipTextSize(text), screen->frame, bar_.height()));
     tipShown_ = true;
 }
 

@@ -14,11 +14,12 @@
 
 namespace tovrika {
 
-class TaskbarPanel;
+class TaskbarStage;
+class WindowGuard;
 
 class BarHover {
 public:
-    explicit BarHover(TaskbarPanel& panel) : panel_(panel) {}
+    BarHover(TaskbarStage& bar, WindowGuard& guard) : bar_(bar), guard_(guard) {}
     void start();
     void stop();
     int monitors() const { return int(monitors_.size()); }
@@ -34,7 +35,8 @@ public:
 private:
     void showTooltip(const QString& text);
 
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
+    WindowGuard& guard_;
     QList<platform::ObserverToken> monitors_;
     std::unique_ptr<QObject> localMonitor_;
     std::optional<platform::TimerId> tipTimer_;

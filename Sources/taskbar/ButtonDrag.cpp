@@ -2,7 +2,7 @@
 #include "platform/Defaults.h"
 #include "platform/Services.h"
 #include "taskbar/AppRow.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -99,9 +99,8 @@ QString droppedAppPath(const QList<QUrl>& urls) {
 // ---------------------------------------------------------------- the panel's side of a drag
 
 void AppRow::finishIconDrag(const QList<taskbar::DragSlot>& stack, int dragged, double lastDragCenterX) {
-    if (!panel_.isRunning()) return;
-    const taskbar::DragOutcome outcome =
-        taskbar::finishDrag(stack, dragged, lastDragCenterX, panel_.height());
+    if (!bar_.isRunning()) return;
+    const taskbar::DragOutcome outcome = taskbar::finishDrag(stack, dragged, lastDragCenterX, bar_.height());
     QVariantList list;
     for (const QString& p : outcome.pinned)
         list << p;

@@ -6,7 +6,7 @@
 #include "platform/Workspace.h"
 #include "taskbar/DownloadsShelf.h"
 #include "taskbar/TaskbarGeometry.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,8 +72,8 @@ void DownloadsShelf::toggle(std::optional<QRectF> sender) {
     DownloadsPopupModel model;
     model.folder = folder;
     model.files = taskbar::newestDownloads(taskbar::listDownloads(folder));
-    model.frame = taskbar::downloadsPopupFrame(*screen, panel_.height(), sender, int(model.files.size()));
-    auto popup = panel_.makePopup(PopupKind::downloads);
+    model.frame = taskbar::downloadsPopupFrame(*screen, bar_.height(), sender, int(model.files.size()));
+    auto popup = bar_.makePopup(PopupKind::downloads);
     if (!popup) return;
     popup->showDownloads(model);
     popup_ = std::move(popup);
@@ -96,7 +96,7 @@ void DownloadsShelf::pointerDown(const QPointF& global) {
     if (!popup_) return;
     if (popup_->frame().contains(global)) return;
     // On the downloads item the item's own action closes the popup.
-    if (const auto item = panel_.trayButtonScreenRect(QStringLiteral("shortcut:downloads"));
+    if (const auto item = bar_.trayButtonScreenRect(QStringLiteral("shortcut:downloads"));
         item && item->contains(global))
         return;
     close();

@@ -12,11 +12,11 @@
 
 namespace tovrika {
 
-class TaskbarPanel;
+class TaskbarStage;
 
 class DownloadsShelf {
 public:
-    explicit DownloadsShelf(TaskbarPanel& panel) : panel_(panel) {}
+    explicit DownloadsShelf(TaskbarStage& bar) : bar_(bar) {}
     // `sender` is the item's screen rectangle.
     void toggle(std::optional<QRectF> sender);
     void close();
@@ -31,7 +31,7 @@ public:
     bool keyDown(int key);
 
 private:
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
     std::unique_ptr<TaskbarPopupView> popup_;
     std::optional<platform::ObserverToken> monitor_;
 };

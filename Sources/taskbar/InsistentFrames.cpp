@@ -3,7 +3,8 @@
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "taskbar/TaskbarGeometry.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarLog.h"
+#include "taskbar/TaskbarModel.h"
 
 namespace tovrika {
 namespace {
@@ -40,16 +41,16 @@ void InsistentFrames::check(QRectF frame, quint32 window, int attemptsLeft, int 
     auto release = [&] {
         if (!pid || zoomInFlightPID_ != pid) return;
         zoomInFlightPID_.reset();
-        panel_.guard().windowsMayHaveChanged(); // the guard left the application alone meanwhile
+        if (released_) released_(); // the guard left the application alone meanwhile
     };
     if (taskbar::framesRoughlyEqual(actual, frame)) {
-        TaskbarPanel::zlog("zoom converged: " + text(actual));
+        TaskbarDebugLog::zlog("zoom converged: " + text(actual));
         release();
         return;
     }
-    TaskbarPanel::zlog(QStringLiteral("zoom verify(%1): actual=%2 target=%3")
-                           .arg(attemptsLeft)
-                           .arg(text(actual), text(frame)));
+    TaskbarDebugLog::zlog(QStringLiteral("zoom verify(%1): actual=%2 target=%3")
+                              .arg(attemptsLeft)
+                              .arg(text(actual), text(frame)));
     if (attemptsLeft < 1) {
         release();
         return;

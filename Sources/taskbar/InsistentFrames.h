@@ -3,15 +3,15 @@
 // until it holds the frame or the attempts run out. A lift or a maximize takes the window over, so
 // earlier delayed steps stop.
 #include <QRectF>
+#include <functional>
 #include <optional>
 
 namespace tovrika {
 
-class TaskbarPanel;
-
 class InsistentFrames {
 public:
-    explicit InsistentFrames(TaskbarPanel& panel) : panel_(panel) {}
+    // `released` hears when a frame held or the attempts ran out: the window is free to be moved again.
+    explicit InsistentFrames(std::function<void()> released) : released_(std::move(released)) {}
 
     // `frame` in Qt global coordinates.
     void apply(const QRectF& frame, quint32 window, int attempts);
@@ -22,7 +22,7 @@ public:
 private:
     void check(QRectF frame, quint32 window, int attemptsLeft, int generation, std::optional<qint64> pid);
 
-    TaskbarPanel& panel_;
+    std::function<void()> released_;
     int frameOpGeneration_ = 0;
     int zoomGeneration_ = 0;
     std::optional<qint64> zoomInFlightPID_;

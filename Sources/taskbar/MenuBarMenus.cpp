@@ -4,8 +4,10 @@
 // as soon as its status item goes, so a reused process id never reaches another program's menu.
 #include "taskbar/MenuBarMenus.h"
 #include "platform/Log.h"
+#include "platform/Scheduler.h"
 #include "platform/Services.h"
-#include "taskbar/TaskbarPanel.h"
+#include "platform/Workspace.h"
+#include "taskbar/TaskbarStage.h"
 #include "taskbar/TrayMenu.h"
 
 #include <QSet>
@@ -99,7 +101,7 @@ bool MenuBarMenus::showMirroredMenu(qint64 pid, int trayIndex) {
         }
         menu.entries.append(e);
     }
-    auto* view = panel_.view();
+    auto* view = bar_.view();
     if (!view) return true;
     return view->popUpTrayMenu(trayIndex, menu, 4);
 }

@@ -11,7 +11,7 @@
 
 namespace tovrika {
 
-class TaskbarPanel;
+class TaskbarStage;
 
 class MenuBarMenus {
 public:
@@ -20,7 +20,7 @@ public:
         QStringList titles;
     };
 
-    explicit MenuBarMenus(TaskbarPanel& panel) : panel_(panel) {}
+    explicit MenuBarMenus(TaskbarStage& bar) : bar_(bar) {}
 
     const QMap<qint64, MirroredMenu>& mirrored() const { return mirroredMenus_; }
     std::optional<platform::StatusItems::Item> statusItemOf(qint64 pid) const;
@@ -36,7 +36,7 @@ public:
     void stop();
 
 private:
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
     QMap<qint64, MirroredMenu> mirroredMenus_;
     int generation_ = 0;
 };

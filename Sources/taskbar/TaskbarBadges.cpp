@@ -2,8 +2,10 @@
 #include "platform/LauncherBadges.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "taskbar/AppRow.h"
+#include "taskbar/TaskbarLog.h"
 #include "taskbar/TaskbarModel.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 
 #include <QFileInfo>
 
@@ -41,14 +43,14 @@ QMap<QString, QString> TaskbarBadges::fetchDockBadges() {
     const bool detailed = debugPolls_ <= 2;
     if (detailed) ++debugPolls_;
     const QMap<QString, QString> byEntry = source->badges();
-    if (detailed) TaskbarPanel::zlog(QStringLiteral("badges: list with %1 items").arg(byEntry.size()));
+    if (detailed) TaskbarDebugLog::zlog(QStringLiteral("badges: list with %1 items").arg(byEntry.size()));
     for (const auto& app : platform::service<platform::Workspace>().runningApplications()) {
         const QString id = QFileInfo(app.desktopEntryPath).fileName();
         const QString path = taskbar::appPath(app);
         const auto it = byEntry.find(id);
         const bool found = !id.isEmpty() && it != byEntry.end() && !it->isEmpty() && !path.isEmpty();
         if (detailed)
-            TaskbarPanel::zlog(
+            TaskbarDebugLog::zlog(
                 QStringLiteral("badges: item %1 label=%2 url=%3")
                     .arg(id.isEmpty() ? "-" : id, found ? *it : "-", path.isEmpty() ? "-" : path));
         if (found) map.insert(taskbar::resolvedPath(path), *it);
@@ -57,7 +59,7 @@ QMap<QString, QString> TaskbarBadges::fetchDockBadges() {
         QStringList pairs;
         for (auto it = map.begin(); it != map.end(); ++it)
             pairs << it.key() + "=" + it.value();
-        TaskbarPanel::zlog(QStringLiteral("badges: result {") + pairs.join(", ") + "}");
+        TaskbarDebugLog::zlog(QStringLiteral("badges: result {") + pairs.join(", ") + "}");
     }
     return map;
 }
@@ -68,19 +70,19 @@ void TaskbarBadges::updateBadges() {
         QStringList pairs;
         for (auto it = map.begin(); it != map.end(); ++it)
             pairs << it.key() + "=" + it.value();
-        TaskbarPanel::zlog(QStringLiteral("badges changed: {") + pairs.join(", ") + "}");
+        TaskbarDebugLog::zlog(QStringLiteral("badges changed: {") + pairs.join(", ") + "}");
         last_ = map;
     }
     apply();
 }
 
 void TaskbarBadges::rowRebuilt() {
-    shown_ = QList<std::optional<QString>>(panel_.appRow().entries().size());
+    shown_ = QList<std::optional<QString>>(row_.entries().size());
     apply();
 }
 
 void TaskbarBadges::apply() {
-    const QList<RowEntry>& row = panel_.appRow().entries();
+    const QList<RowEntry>& row = row_.entries();
     if (shown_.size() != row.size()) shown_ = QList<std::optional<QString>>(row.size());
     for (qsizetype i = 0; i < row.size(); ++i) {
         if (row[i].separator) continue;
@@ -92,7 +94,7 @@ void TaskbarBadges::apply() {
         }
         if (value == shown_[i]) continue; // a steady badge costs nothing
         shown_[i] = value;
-        if (auto* view = panel_.view()) view->setBadge(int(i), value);
+        if (auto* view = bar_.view()) view->setBadge(int(i), value);
     }
 }
 

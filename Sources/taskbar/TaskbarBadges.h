@@ -9,7 +9,8 @@
 
 namespace tovrika {
 
-class TaskbarPanel;
+class AppRow;
+class TaskbarStage;
 
 class TaskbarBadges {
 public:
@@ -17,7 +18,7 @@ public:
     // application event).
     static constexpr double pollInterval = 5.0;
 
-    explicit TaskbarBadges(TaskbarPanel& panel) : panel_(panel) {}
+    TaskbarBadges(TaskbarStage& bar, const AppRow& row) : bar_(bar), row_(row) {}
     ~TaskbarBadges();
     void start();
     void stop();
@@ -35,7 +36,8 @@ public:
 private:
     void apply();
 
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
+    const AppRow& row_;
     std::optional<platform::TimerId> timer_;
     std::optional<quint64> observer_;
     int debugPolls_ = 0;

@@ -7,7 +7,7 @@
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarModel.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -185,11 +185,11 @@ void TaskbarClock::armTimer() {
 }
 
 void TaskbarClock::updateClock() {
-    if (!panel_.isRunning()) return;
+    if (!bar_.isRunning()) return;
     const QLocale locale;
     clockText_ =
         locale.toString(platform::service<platform::Scheduler>().currentDateTime(), clockFormat(locale));
-    if (auto* view = panel_.view()) view->setClockText(clockText_);
+    if (auto* view = bar_.view()) view->setClockText(clockText_);
     armTimer();
 }
 
@@ -198,14 +198,14 @@ bool TaskbarClock::calendarShown() const {
 }
 
 void TaskbarClock::clockClicked() {
-    if (!panel_.isRunning() || !panel_.view()) return; // no clock
+    if (!bar_.isRunning() || !bar_.view()) return; // no clock
     if (calendarShown()) {
         popover_->close();
         popover_.reset();
         return;
     }
     popover_.reset();
-    auto popover = panel_.makePopup(PopupKind::calendar);
+    auto popover = bar_.makePopup(PopupKind::calendar);
     if (!popover) return;
     const QLocale locale;
     popover->showCalendar(locale.toString(platform::service<platform::Scheduler>().currentDateTime(),
@@ -221,14 +221,14 @@ void TaskbarClock::openSystemCalendar() {
         {"org.gnome.Calendar.desktop", "gnome-calendar.desktop", "org.kde.korganizer.desktop",
          "org.kde.merkuro.calendar.desktop", "evolution-calendar.desktop"});
     if (entry.isEmpty() || !platform::service<platform::Workspace>().openApplication(entry))
-        tellWhyNothingHappened(panel_.peers(), clockTr("No calendar program is installed."),
+        tellWhyNothingHappened(bar_.peers(), clockTr("No calendar program is installed."),
                                QStringLiteral("Tovrika: no calendar program is installed"));
 }
 
 void TaskbarClock::openCalculatorApp() {
     if (popover_) popover_->close();
     if (auto* host = platform::services().find<platform::ApplicationHost>()) host->activate();
-    if (auto* calculator = panel_.peers().calculator) calculator->openOrFocus();
+    if (auto* calculator = bar_.peers().calculator) calculator->openOrFocus();
 }
 
 void TaskbarClock::openDateTimeSettings() {
@@ -237,8 +237,7 @@ void TaskbarClock::openDateTimeSettings() {
     // The workspace logs why it found no date and time settings.
     if (!platform::service<platform::Workspace>().openUrl(url))
         tellWhyNothingHappened(
-            panel_.peers(),
-            clockTr("This desktop has no date and time settings the suite knows how to open."),
+            bar_.peers(), clockTr("This desktop has no date and time settings the suite knows how to open."),
             QStringLiteral("Tovrika: no date and time settings to open"));
 }
 

@@ -13,11 +13,11 @@
 
 namespace tovrika {
 
-class TaskbarPanel;
+class TaskbarStage;
 
 class TaskbarClock {
 public:
-    explicit TaskbarClock(TaskbarPanel& panel) : panel_(panel) {}
+    explicit TaskbarClock(TaskbarStage& bar) : bar_(bar) {}
     ~TaskbarClock();
     void start();
     void stop();
@@ -40,7 +40,7 @@ public:
 private:
     void armTimer();
 
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
     QString clockText_;
     std::optional<platform::TimerId> timer_;
     std::optional<platform::ObserverToken> wakeObserver_;

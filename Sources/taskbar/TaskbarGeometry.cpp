@@ -1,8 +1,6 @@
 #include "taskbar/TaskbarGeometry.h"
-#include "app/Settings.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
-#include "taskbar/TaskbarPanel.h"
 
 #include <QLocale>
 
@@ -33,25 +31,5 @@ std::optional<QRectF> barScreenFrame() {
 }
 
 } // namespace taskbar
-
-QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const {
-    if (!settings_.flag(Settings::Key::taskbarEnabled) ||
-        settings_.flag(Settings::Key::taskbarAutoHideEnabled))
-        return visibleFrame;
-    // Only the screen the bar stands on gives up its strip.
-    const auto barScreen = taskbar::barScreenFrame();
-    if (!barScreen || !barScreen->intersects(screenFrame)) return visibleFrame;
-    const double barTop = screenFrame.bottom() - height();
-    if (visibleFrame.bottom() <= barTop) return visibleFrame;
-    return {visibleFrame.x(), visibleFrame.y(), visibleFrame.width(), barTop - visibleFrame.y()};
-}
-
-std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const {
-    if (!settings_.flag(Settings::Key::taskbarEnabled)) return std::nullopt;
-    if (!running_ || !view_ || !view_->isShown() || guard_.panelHiddenForFullscreen()) return std::nullopt;
-    const QRectF bar = view_->frame();
-    if (!bar.intersects(screenFrame)) return std::nullopt;
-    return bar.y();
-}
 
 } // namespace tovrika

@@ -8,10 +8,8 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/StatusItems.h"
-#include "taskbar/TaskbarModel.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/VpnTrayBridge.h"
-
-#include <QCoreApplication>
 
 namespace tovrika {
 namespace {
@@ -29,84 +27,125 @@ std::function<QObject*()> statusMenuOf(const Application& app) {
     };
 }
 
-TaskbarPanel::TaskbarPanel(Settings& settings, VpnTrayBridge& vpn, TaskbarParts parts)
-    : settings_(settings), vpn_(vpn), parts_(std::move(parts)) {}
+TaskbarPanel::TaskbarPanel(TaskbarComponents& bar) : bar_(bar) {}
 
 TaskbarPanel::~TaskbarPanel() {
     // The world may already be gone; only undo what can still be reached.
-    if (running_ && platform::services().find<platform::Scheduler>() &&
+    if (isRunning() && platform::services().find<platform::Scheduler>() &&
         platform::services().find<platform::Workspace>() && platform::services().find<platform::Processes>())
         teardown(false);
-    // Windows cannot be closed once the application object is gone: leave them to the exit.
-    if (startMenu_ && !QCoreApplication::instance()) (void)startMenu_.release();
 }
 
-std::unique_ptr<TaskbarPopupView> TaskbarPanel::makePopup(PopupKind kind) {
-    return parts_.popup ? parts_.popup(*this, kind) : nullptr;
+bool TaskbarPanel::isRunning() const {
+    return bar_.stage.isRunning();
 }
 
-QObject* TaskbarPanel::statusMenu() const {
-    return parts_.statusMenu ? parts_.statusMenu() : nullptr;
+TaskbarView* TaskbarPanel::view() const {
+    return bar_.stage.view();
+}
+
+bool TaskbarPanel::showAllApps() {
+    return bar_.stage.showAllApps();
 }
 
 void TaskbarPanel::refreshStartButtonIcon() {
-    if (view_ && parts_.startIcon) view_->setStartButtonImage(parts_.startIcon());
+    bar_.stage.refreshStartButtonIcon();
+}
+
+TaskbarStartMenu* TaskbarPanel::startMenu() const {
+    return bar_.stage.startMenu();
+}
+
+void TaskbarPanel::setStartButtonPressed(bool pressed) {
+    bar_.stage.setStartButtonPressed(pressed);
+}
+
+std::optional<QRectF> TaskbarPanel::startButtonScreenRect() const {
+    return bar_.stage.startButtonScreenRect();
+}
+
+std::unique_ptr<TaskbarPopupView> TaskbarPanel::makePopup(PopupKind kind) {
+    return bar_.stage.makePopup(kind);
+}
+
+QObject* TaskbarPanel::statusMenu() const {
+    return bar_.stage.statusMenu();
+}
+
+ShowDesktopControl* TaskbarPanel::showDesktop() const {
+    return bar_.stage.showDesktop();
+}
+
+Settings& TaskbarPanel::settings() const {
+    return bar_.stage.settings();
+}
+
+const TaskbarPeers& TaskbarPanel::peers() const {
+    return bar_.stage.peers();
 }
 
 int TaskbarPanel::height() const {
-    return taskbar::clampBarHeight(settings_.taskbarHeight());
+    return bar_.stage.height();
 }
 
 QRectF TaskbarPanel::barFrame() const {
-    const int h = height();
-    if (auto* screens = platform::services().find<platform::Screens>())
-        if (auto primary = screens->primary())
-            return {primary->frame.x(), primary->frame.bottom() - h, primary->frame.width(), double(h)};
-    return {0, 0, 1440, double(h)};
+    return bar_.stage.barFrame();
+}
+
+QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const {
+    return bar_.stage.usableFrame(screenFrame, visibleFrame);
+}
+
+std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const {
+    if (!settings().flag(Settings::Key::taskbarEnabled, false)) return std::nullopt;
+    TaskbarView* view = this->view();
+    if (!isRunning() || !view || !view->isShown() || bar_.guard.panelHiddenForFullscreen())
+        return std::nullopt;
+    const QRectF bar = view->frame();
+    if (!bar.intersects(screenFrame)) return std::nullopt;
+    return bar.y();
+}
+
+std::optional<QRectF> TaskbarPanel::trayButtonScreenRect(const QString& trayKey) const {
+    return bar_.stage.trayButtonScreenRect(trayKey);
 }
 
 // ---------------------------------------------------------------- life cycle
 
 void TaskbarPanel::start() {
-    if (running_) return;
-    dock_.setSystemMenuBarClockHidden(true);
-    dock_.ensureDockOutOfTheWay();
-    build();
+    if (isRunning()) return;
+    bar_.dock.setSystemMenuBarClockHidden(true);
+    bar_.dock.ensureDockOutOfTheWay();
+    const auto& makeView = bar_.stage.parts().view;
+    bar_.stage.open(makeView ? [&] { return makeView(bar_); }
+                             : std::function<std::unique_ptr<TaskbarView>()>());
+    refreshStartButtonIcon();
     registerObservers();
-    appRow_.rebuild();
-    trayArea_.rebuild();
-    clock_.start();
-    guard_.start();
-    badges_.start();
-    hover_.start();
-    if (auto* previews = parts_.peers.previews) previews->startCacheWarmer();
+    bar_.appRow.rebuild();
+    bar_.trayArea.rebuild();
+    bar_.clock.start();
+    bar_.guard.start();
+    bar_.badges.start();
+    bar_.hover.start();
+    if (auto* previews = peers().previews) previews->startCacheWarmer();
     settingsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         Settings::changedNotification, [this](const QVariantMap&) {
-            trayArea_.rebuild();
-            guard_.windowsMayHaveChanged(); // auto-hide may have changed
+            bar_.trayArea.rebuild();
+            bar_.guard.windowsMayHaveChanged(); // auto-hide may have changed
         });
-    vpn_.start();
+    bar_.vpn.start();
     ncObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        VpnTrayBridge::changed, [this](const QVariantMap&) { trayArea_.rebuild(); });
-    vpn_.postQuery();
+        VpnTrayBridge::changed, [this](const QVariantMap&) { bar_.trayArea.rebuild(); });
+    bar_.vpn.postQuery();
     appearanceObserver_ = SystemTheme::observe([this] {
-        appRow_.rebuild();
-        trayArea_.rebuild();
+        bar_.appRow.rebuild();
+        bar_.trayArea.rebuild();
     });
     if (auto* items = platform::services().find<platform::StatusItems>())
         statusItemsObserver_ = items->addObserver([this] {
-            menuBarMenus_.prune();
-            trayArea_.rebuild();
+            bar_.menuBarMenus.prune();
+            bar_.trayArea.rebuild();
         });
-}
-
-void TaskbarPanel::build() {
-    running_ = true;
-    if (parts_.view) {
-        view_ = parts_.view(*this);
-        if (view_) view_->build(barFrame(), height());
-    }
-    refreshStartButtonIcon();
 }
 
 void TaskbarPanel::registerObservers() {
@@ -116,23 +155,23 @@ void TaskbarPanel::registerObservers() {
         }));
     if (auto* screens = platform::services().find<platform::Screens>())
         screenObservers_.append(screens->addObserver([this] {
-            dock_.ensureDockOutOfTheWay();
-            if (!running_) return;
-            if (view_) {
-                view_->setFrame(barFrame());
-                if (!guard_.panelHiddenForFullscreen()) view_->setShown(true);
+            bar_.dock.ensureDockOutOfTheWay();
+            if (!isRunning()) return;
+            if (auto* view = this->view()) {
+                view->setFrame(barFrame());
+                if (!bar_.guard.panelHiddenForFullscreen()) view->setShown(true);
             }
-            guard_.windowsMayHaveChanged();
+            bar_.guard.windowsMayHaveChanged();
         }));
 }
 
 void TaskbarPanel::onWorkspaceEvent(platform::Workspace::Event e, const platform::RunningApplication& app) {
     using E = platform::Workspace::Event;
-    if (e == E::terminated) menuBarMenus_.forget(app.pid);
+    if (e == E::terminated) bar_.menuBarMenus.forget(app.pid);
     if (e == E::launched || e == E::terminated || e == E::activated || e == E::hidden || e == E::unhidden)
-        appRow_.refresh();
-    if (e == E::launched || e == E::terminated) trayArea_.refreshApps();
-    if (e != E::willSleep) guard_.windowsMayHaveChanged();
+        bar_.appRow.refresh();
+    if (e == E::launched || e == E::terminated) bar_.trayArea.refreshApps();
+    if (e != E::willSleep) bar_.guard.windowsMayHaveChanged();
 }
 
 void TaskbarPanel::removeObservers() {
@@ -157,65 +196,41 @@ void TaskbarPanel::removeObservers() {
 }
 
 void TaskbarPanel::teardown(bool restoreDockAfter) {
-    if (startMenu_) startMenu_->destroyStartMenu();
-    startMenu_.reset();
-    clock_.stop();
-    badges_.stop();
-    guard_.stop();
-    titleBar_.stop();
-    hover_.stop();
-    if (auto* previews = parts_.peers.previews) {
+    bar_.stage.destroyStartMenu();
+    bar_.clock.stop();
+    bar_.badges.stop();
+    bar_.guard.stop();
+    bar_.titleBar.stop();
+    bar_.hover.stop();
+    if (auto* previews = peers().previews) {
         previews->dismissPreviews(false, false);
         previews->stopCacheWarmer();
     }
     removeObservers();
-    trayArea_.clear();
-    menuBarMenus_.stop();
-    downloads_.close();
-    if (view_) view_->close();
-    view_.reset();
-    running_ = false;
-    appRow_.clear();
+    bar_.trayArea.clear();
+    bar_.menuBarMenus.stop();
+    bar_.downloads.close();
+    bar_.stage.close();
+    bar_.appRow.clear();
     if (restoreDockAfter) {
-        dock_.restoreDock();
+        bar_.dock.restoreDock();
         // Back to the style the clock had before the bar hid it, not a fixed one.
-        dock_.setSystemMenuBarClockHidden(false);
+        bar_.dock.setSystemMenuBarClockHidden(false);
     }
 }
 
 TaskbarPanel::Registrations TaskbarPanel::registrations() const {
     Registrations r;
-    r.timers = int(clock_.timerArmed()) + int(badges_.timerArmed()) + int(guard_.timerArmed());
+    r.timers = int(bar_.clock.timerArmed()) + int(bar_.badges.timerArmed()) + int(bar_.guard.timerArmed());
     r.workspaceObservers = int(workspaceObservers_.size());
     r.screenObservers = int(screenObservers_.size());
-    r.pointerMonitors = hover_.monitors();
+    r.pointerMonitors = bar_.hover.monitors();
     r.settingsObservers = int(settingsObserver_.has_value());
     r.trayObservers = int(ncObserver_.has_value());
     r.appearanceObservers = int(appearanceObserver_.has_value());
     r.statusItemObservers = int(statusItemsObserver_.has_value());
-    r.badgeObservers = int(badges_.observing());
+    r.badgeObservers = int(bar_.badges.observing());
     return r;
-}
-
-bool TaskbarPanel::showAllApps() {
-    if (!running_ || !view_) return false;
-    if (!startMenu_ && parts_.startMenu) startMenu_ = parts_.startMenu(*this);
-    if (startMenu_) startMenu_->showAllApps();
-    return true;
-}
-
-void TaskbarPanel::setStartButtonPressed(bool pressed) {
-    if (view_) view_->setStartButtonPressed(pressed);
-}
-
-std::optional<QRectF> TaskbarPanel::startButtonScreenRect() const {
-    if (!running_ || !view_) return std::nullopt;
-    return view_->startButtonRect();
-}
-
-std::optional<QRectF> TaskbarPanel::trayButtonScreenRect(const QString& trayKey) const {
-    if (!running_ || !view_) return std::nullopt;
-    return view_->trayButtonRect(trayKey);
 }
 
 } // namespace tovrika

@@ -15,7 +15,8 @@ class QObject;
 namespace tovrika {
 
 class Application;
-class TaskbarPanel;
+class TaskbarComponents;
+class TaskbarStage;
 class ShowDesktopControl;
 class TaskbarPreviews;
 class WindowModes;
@@ -43,9 +44,9 @@ struct TaskbarPeers {
 void tellWhyNothingHappened(const TaskbarPeers& peers, const QString& message, const QString& logLine);
 
 struct TaskbarParts {
-    using ViewFactory = std::function<std::unique_ptr<TaskbarView>(TaskbarPanel& panel)>;
-    using PopupFactory = std::function<std::unique_ptr<TaskbarPopupView>(TaskbarPanel&, PopupKind)>;
-    using StartMenuFactory = std::function<std::unique_ptr<TaskbarStartMenu>(TaskbarPanel& panel)>;
+    using ViewFactory = std::function<std::unique_ptr<TaskbarView>(TaskbarComponents& bar)>;
+    using PopupFactory = std::function<std::unique_ptr<TaskbarPopupView>(TaskbarComponents&, PopupKind)>;
+    using StartMenuFactory = std::function<std::unique_ptr<TaskbarStartMenu>(TaskbarStage& bar)>;
 
     ViewFactory view;
     PopupFactory popup;

@@ -1,5 +1,6 @@
 #include "taskbar/TaskbarProvider.h"
 #include "api/ShowDesktopControl.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
 
@@ -7,7 +8,8 @@ namespace tovrika {
 
 TaskbarProvider::TaskbarProvider(Settings& settings, TaskbarParts parts)
     : vpn_(std::make_unique<VpnTrayBridge>(settings)),
-      panel_(std::make_unique<TaskbarPanel>(settings, *vpn_, std::move(parts))) {}
+      bar_(std::make_unique<TaskbarComponents>(settings, *vpn_, std::move(parts))),
+      panel_(std::make_unique<TaskbarPanel>(*bar_)) {}
 
 TaskbarProvider::~TaskbarProvider() = default;
 
@@ -21,28 +23,28 @@ void TaskbarProvider::refreshStartButtonIcon() {
     panel_->refreshStartButtonIcon();
 }
 bool TaskbarProvider::dockAdjusted() {
-    return panel_->dock().dockAdjusted();
+    return bar_->dock.dockAdjusted();
 }
 bool TaskbarProvider::menuBarClockHidden() {
-    return panel_->dock().menuBarClockHidden();
+    return bar_->dock.menuBarClockHidden();
 }
 void TaskbarProvider::setSystemMenuBarClockHidden(bool hidden) {
-    panel_->dock().setSystemMenuBarClockHidden(hidden);
+    bar_->dock.setSystemMenuBarClockHidden(hidden);
 }
 void TaskbarProvider::restoreDock() {
-    panel_->dock().restoreDock();
+    bar_->dock.restoreDock();
 }
 void TaskbarProvider::restoreMenuBarClock() {
-    panel_->dock().restoreMenuBarClock();
+    bar_->dock.restoreMenuBarClock();
 }
 void TaskbarProvider::lockDock() {
-    panel_->dock().lockDock();
+    bar_->dock.lockDock();
 }
 void TaskbarProvider::unlockDock() {
-    panel_->dock().unlockDock();
+    bar_->dock.unlockDock();
 }
 void TaskbarProvider::ensureDockOutOfTheWay() {
-    panel_->dock().ensureDockOutOfTheWay();
+    bar_->dock.ensureDockOutOfTheWay();
 }
 void TaskbarProvider::toggleShowDesktop() {
     if (auto* showDesktop = panel_->showDesktop()) showDesktop->toggle();
@@ -51,10 +53,10 @@ void TaskbarProvider::postVpnTrayQuery() {
     vpn_->postQuery();
 }
 bool TaskbarProvider::isTitleBarArea(QPointF at) {
-    return panel_->titleBar().isTitleBarArea(at);
+    return bar_->titleBar.isTitleBarArea(at);
 }
 bool TaskbarProvider::handleTitleBarDoubleClick(QPointF at) {
-    return panel_->titleBar().handleDoubleClick(at);
+    return bar_->titleBar.handleDoubleClick(at);
 }
 
 QRectF TaskbarProvider::usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) {

@@ -10,6 +10,7 @@
 namespace tovrika {
 
 class Settings;
+class TaskbarComponents;
 class TaskbarPanel;
 class VpnTrayBridge;
 
@@ -23,6 +24,8 @@ public:
     ~TaskbarProvider() override;
 
     TaskbarPanel& panel() { return *panel_; }
+    // The bar's parts, for the tests that watch one at work.
+    TaskbarComponents& components() { return *bar_; }
 
     void startTaskbar() override;
     void teardownTaskbar(bool restoreDockAfter) override;
@@ -47,6 +50,7 @@ public:
 
 private:
     std::unique_ptr<VpnTrayBridge> vpn_;
+    std::unique_ptr<TaskbarComponents> bar_;
     std::unique_ptr<TaskbarPanel> panel_;
 };
 

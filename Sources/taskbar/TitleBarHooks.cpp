@@ -8,8 +8,9 @@
 #include "platform/Services.h"
 #include "taskbar/InsistentFrames.h"
 #include "taskbar/TaskbarGeometry.h"
+#include "taskbar/TaskbarLog.h"
 #include "taskbar/TaskbarModel.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -50,7 +51,7 @@ bool TitleBarHooks::isTitleBarArea(QPointF at) const {
 }
 
 bool TitleBarHooks::handleDoubleClick(QPointF at) {
-    auto zlog = &TaskbarPanel::zlog;
+    auto zlog = &TaskbarDebugLog::zlog;
     zlog("handleTitleBarDoubleClick @ " + taskbar::pointText(at));
     auto bail = [zlog](const QString& why) {
         zlog("  bail: " + why);
@@ -81,7 +82,7 @@ bool TitleBarHooks::handleDoubleClick(QPointF at) {
         }
     if (!screen) screen = platform::service<platform::Screens>().primary();
     if (!screen) return bail("no screen");
-    const QRectF usable = panel_.usableFrame(screen->frame, screen->visibleFrame);
+    const QRectF usable = bar_.usableFrame(screen->frame, screen->visibleFrame);
 
     Action next{window->number, frame, window->maximized, true, usable};
     if (taskbar::framesRoughlyEqual(frame, usable)) {
@@ -108,10 +109,10 @@ void TitleBarHooks::act(const Action& action) {
     if (action.maximize) {
         if (restoreFrames_.size() >= kRememberedFrames) restoreFrames_.removeFirst();
         restoreFrames_.append({action.window, action.frameAtClick});
-        TaskbarPanel::zlog("maximize to " + taskbar::rectText(action.target) +
-                           " (наш разворот вместо нативного zoom)");
+        TaskbarDebugLog::zlog("maximize to " + taskbar::rectText(action.target) +
+                              " (наш разворот вместо нативного zoom)");
     } else {
-        TaskbarPanel::zlog("restore to " + taskbar::rectText(action.target));
+        TaskbarDebugLog::zlog("restore to " + taskbar::rectText(action.target));
     }
     frames_.apply(action.target, action.window, 3);
 }
@@ -122,7 +123,7 @@ void TitleBarHooks::awaitWindowManager(const Action& action) {
     auto* ax = services.find<platform::Accessibility>();
     if (!ax) return;
     waiting_ = action;
-    TaskbarPanel::zlog("  waiting for the window manager's own double click");
+    TaskbarDebugLog::zlog("  waiting for the window manager's own double click");
     std::weak_ptr<int> alive = alive_;
     observed_ = ax;
     windowsObserver_ = ax->addWindowsObserver([this, alive](platform::WindowNumber number) {
@@ -180,12 +181,12 @@ bool TitleBarHooks::windowManagerActed() const {
     auto* ax = platform::services().find<platform::Accessibility>();
     const auto now = ax ? ax->window(waiting_->window) : std::nullopt;
     if (!now) {
-        TaskbarPanel::zlog("  the window went away");
+        TaskbarDebugLog::zlog("  the window went away");
         return true;
     }
     if (now->frame == waiting_->frameAtClick && now->maximized == waiting_->maximizedAtClick) return false;
-    TaskbarPanel::zlog("  the window manager acted: frame=" + taskbar::rectText(now->frame) +
-                       (now->maximized ? " maximized" : ""));
+    TaskbarDebugLog::zlog("  the window manager acted: frame=" + taskbar::rectText(now->frame) +
+                          (now->maximized ? " maximized" : ""));
     return true;
 }
 

@@ -20,13 +20,13 @@
 namespace tovrika {
 
 class Settings;
-class TaskbarPanel;
+class TaskbarStage;
 class InsistentFrames;
 
 class TitleBarHooks {
 public:
-    TitleBarHooks(const Settings& settings, TaskbarPanel& panel, InsistentFrames& frames)
-        : settings_(settings), panel_(panel), frames_(frames) {}
+    TitleBarHooks(const Settings& settings, TaskbarStage& bar, InsistentFrames& frames)
+        : settings_(settings), bar_(bar), frames_(frames) {}
     ~TitleBarHooks();
     TitleBarHooks(const TitleBarHooks&) = delete;
     TitleBarHooks& operator=(const TitleBarHooks&) = delete;
@@ -61,7 +61,7 @@ private:
     void endWait();
 
     const Settings& settings_;
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
     InsistentFrames& frames_;
     // Frames windows had before a title-bar maximize, oldest first, at most 8.
     QList<std::pair<quint32, QRectF>> restoreFrames_;

@@ -8,7 +8,7 @@
 #include "platform/SymbolImages.h"
 #include "taskbar/DrawnIcons.h"
 #include "taskbar/MenuBarMenus.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 #include "taskbar/VpnTrayBridge.h"
 #include "ui/Emblem.h"
 
@@ -58,9 +58,10 @@ QMap<qint64, platform::StatusItems::Item> statusItemsByPid() {
 
 } // namespace
 
-TrayArea::TrayArea(Settings& settings, VpnTrayBridge& vpn, TaskbarPanel& panel, MenuBarMenus& menus)
-    : settings_(settings), vpn_(vpn), panel_(panel), menus_(menus), shortcuts_(settings, panel, *this),
-      arrangement_(panel, *this, menus), vpnMenus_(vpn, panel, *this) {}
+TrayArea::TrayArea(Settings& settings, VpnTrayBridge& vpn, TaskbarStage& bar, MenuBarMenus& menus,
+                   DownloadsShelf& downloads)
+    : settings_(settings), vpn_(vpn), bar_(bar), menus_(menus), shortcuts_(settings, bar, *this),
+      arrangement_(bar, *this, menus), vpnMenus_(vpn, bar, *this), downloads_(downloads) {}
 
 QList<platform::RunningApplication> TrayArea::trayApps() const {
     QSet<QString> extras;
@@ -101,7 +102,7 @@ QList<platform::RunningApplication> TrayArea::trayApps() const {
 }
 
 void TrayArea::rebuild() {
-    if (!panel_.isRunning()) return;
+    if (!bar_.isRunning()) return;
     const QColor shortcutTint =
         SystemTheme::isDark() ? QColor(Qt::white) : QColor::fromRgbF(0.09f, 0.48f, 0.98f);
     QList<TrayItem> items;
@@ -213,11 +214,11 @@ void TrayArea::place(const QList<TrayItem>& items) {
     tray_.clear();
     for (int i : order)
         tray_.append(items[i]);
-    if (auto* view = panel_.view()) view->setTray(tray_);
+    if (auto* view = bar_.view()) view->setTray(tray_);
 }
 
 void TrayArea::refreshApps() {
-    if (panel_.isRunning() && trayAppsKeys(trayApps()) != trayAppsShown_) rebuild();
+    if (bar_.isRunning() && trayAppsKeys(trayApps()) != trayAppsShown_) rebuild();
 }
 
 void TrayArea::clear() {

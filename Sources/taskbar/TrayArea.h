@@ -19,13 +19,15 @@
 namespace tovrika {
 
 class Settings;
-class TaskbarPanel;
+class TaskbarStage;
+class DownloadsShelf;
 class MenuBarMenus;
 class VpnTrayBridge;
 
 class TrayArea {
 public:
-    TrayArea(Settings& settings, VpnTrayBridge& vpn, TaskbarPanel& panel, MenuBarMenus& menus);
+    TrayArea(Settings& settings, VpnTrayBridge& vpn, TaskbarStage& bar, MenuBarMenus& menus,
+             DownloadsShelf& downloads);
 
     const QList<TrayItem>& items() const { return tray_; }
     void rebuild();
@@ -61,7 +63,7 @@ private:
 
     Settings& settings_;
     VpnTrayBridge& vpn_;
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
     MenuBarMenus& menus_;
     QList<TrayItem> tray_;
     QStringList trayAppsShown_; // what the tray was last built from
@@ -71,6 +73,7 @@ private:
     TrayShortcuts shortcuts_;
     TrayArrangement arrangement_;
     VpnTrayMenus vpnMenus_;
+    DownloadsShelf& downloads_;
 };
 
 } // namespace tovrika

@@ -3,7 +3,7 @@
 #include "platform/Services.h"
 #include "taskbar/MenuBarMenus.h"
 #include "taskbar/TaskbarModel.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 #include "taskbar/TrayArea.h"
 
 #include <QCoreApplication>
@@ -38,8 +38,8 @@ constexpr const char* kExtras = "taskbarTrayExtraApps";
 } // namespace
 
 void TrayArrangement::handleDrag(int index, const QPointF& global) {
-    auto* view = panel_.view();
-    if (!panel_.isRunning() || !view) return;
+    auto* view = bar_.view();
+    if (!bar_.isRunning() || !view) return;
     const auto arrangement = view->trayArrangement();
     int current = -1;
     QList<int> others;
@@ -60,9 +60,9 @@ void TrayArrangement::handleDrag(int index, const QPointF& global) {
 }
 
 void TrayArrangement::finishDrag(int index, const QPointF& mouse) {
-    auto* view = panel_.view();
+    auto* view = bar_.view();
     const QList<TrayItem>& tray = tray_.items();
-    if (!panel_.isRunning() || !view || index < 0 || index >= tray.size()) return;
+    if (!bar_.isRunning() || !view || index < 0 || index >= tray.size()) return;
     const auto arrangement = view->trayArrangement();
     if (arrangement.isEmpty()) return; // the tray is in no window
     const TrayItem dragged = tray[index];
@@ -134,7 +134,7 @@ void TrayArrangement::restoreIcon(const QVariant& value) {
 }
 
 bool TrayArrangement::showHidden(int chevronIndex) {
-    if (!panel_.isRunning()) return false;
+    if (!bar_.isRunning()) return false;
     QSet<QString> hidden;
     for (const QString& h : stringList(kHidden))
         hidden.insert(taskbar::resolvedPath(h));
@@ -171,7 +171,7 @@ bool TrayArrangement::showHidden(int chevronIndex) {
         note.title = trayTr("No hidden icons");
     }
     menu.entries << note;
-    auto* view = panel_.view();
+    auto* view = bar_.view();
     if (!view) return false;
     return view->popUpTrayMenu(chevronIndex, menu, 6);
 }

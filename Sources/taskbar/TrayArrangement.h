@@ -6,14 +6,14 @@
 
 namespace tovrika {
 
-class TaskbarPanel;
+class TaskbarStage;
 class TrayArea;
 class MenuBarMenus;
 
 class TrayArrangement {
 public:
-    TrayArrangement(TaskbarPanel& panel, TrayArea& tray, MenuBarMenus& menus)
-        : panel_(panel), tray_(tray), menus_(menus) {}
+    TrayArrangement(TaskbarStage& bar, TrayArea& tray, MenuBarMenus& menus)
+        : bar_(bar), tray_(tray), menus_(menus) {}
 
     void handleDrag(int trayIndex, const QPointF& global);
     void finishDrag(int trayIndex, const QPointF& mouseGlobal);
@@ -22,7 +22,7 @@ public:
     bool showHidden(int chevronIndex);
 
 private:
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
     TrayArea& tray_;
     MenuBarMenus& menus_;
 };

@@ -3,8 +3,9 @@
 #include "api/ShellActions.h"
 #include "platform/Services.h"
 #include "platform/StatusBar.h"
+#include "taskbar/DownloadsShelf.h"
 #include "taskbar/MenuBarMenus.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 #include "taskbar/TrayArea.h"
 #include "taskbar/VpnTrayBridge.h"
 
@@ -42,10 +43,10 @@ void TrayArea::clicked(const QString& key) {
 }
 
 void TrayArea::itemClicked(int index, int clickCount) {
-    if (!panel_.isRunning() || index < 0 || index >= tray_.size()) return;
+    if (!bar_.isRunning() || index < 0 || index >= tray_.size()) return;
     const QString key = tray_[index].key;
     if (key == "shortcut:downloads")
-        panel_.downloads().toggle(panel_.trayButtonScreenRect(key));
+        downloads_.toggle(bar_.trayButtonScreenRect(key));
     else if (key == "shortcut:clipboard")
         shortcuts_.clipboard(index);
     else if (key == "shortcut:screenshot")
@@ -79,8 +80,8 @@ void TrayArea::itemClicked(int index, int clickCount) {
 }
 
 void TrayArea::itemContextMenu(int index) {
-    auto* view = panel_.view();
-    if (!panel_.isRunning() || index < 0 || index >= tray_.size() || !tray_[index].menu || !view) return;
+    auto* view = bar_.view();
+    if (!bar_.isRunning() || index < 0 || index >= tray_.size() || !tray_[index].menu || !view) return;
     view->popUpTrayMenu(index, *tray_[index].menu, 6);
 }
 
@@ -115,16 +116,16 @@ void TrayArea::iconClicked(int index, int clickCount) {
     if (pendingOwnTrayMenu_) scheduler().cancel(*pendingOwnTrayMenu_);
     pendingOwnTrayMenu_.reset();
     if (clickCount > 1) {
-        if (auto* settingsWindow = panel_.peers().settingsWindow) settingsWindow->openSettingsWindow();
+        if (auto* settingsWindow = bar_.peers().settingsWindow) settingsWindow->openSettingsWindow();
         return;
     }
     const QString key = tray_[index].key;
     const int generation = generation_;
     pendingOwnTrayMenu_ = scheduler().after(doubleClickInterval(), [this, key, pid, generation] {
         pendingOwnTrayMenu_.reset();
-        auto* view = panel_.view();
-        if (generation != generation_ || !panel_.isRunning() || !view) return;
-        QObject* menu = panel_.statusMenu();
+        auto* view = bar_.view();
+        if (generation != generation_ || !bar_.isRunning() || !view) return;
+        QObject* menu = bar_.statusMenu();
         const int at = indexOf(key, pid);
         if (menu && at >= 0) view->popUpShellMenu(at, menu, 6);
     });

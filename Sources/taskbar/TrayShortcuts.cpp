@@ -12,7 +12,7 @@
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarModel.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 #include "taskbar/TrayArea.h"
 
 #include <QCoreApplication>
@@ -44,39 +44,38 @@ void tellWhyNothingHappened(const TaskbarPeers& peers, const QString& message, c
 }
 
 void TrayShortcuts::clipboard(int index) {
-    auto* view = panel_.view();
+    auto* view = bar_.view();
     if (index < 0 || index >= tray_.items().size() || !view) return;
     const auto rect = view->trayButtonRect(tray_.items()[index].key);
     if (!rect) return;
-    if (auto* clipboard = panel_.peers().clipboard)
-        clipboard->toggleClipboardTrayPopup(rect->toAlignedRect());
+    if (auto* clipboard = bar_.peers().clipboard) clipboard->toggleClipboardTrayPopup(rect->toAlignedRect());
 }
 
 void TrayShortcuts::screenshot() {
-    if (auto* capture = panel_.peers().capture) capture->captureScreenshot();
+    if (auto* capture = bar_.peers().capture) capture->captureScreenshot();
 }
 
 void TrayShortcuts::dictation() {
-    if (auto* capture = panel_.peers().capture) capture->toggleLocalDictation();
+    if (auto* capture = bar_.peers().capture) capture->toggleLocalDictation();
 }
 
 void TrayShortcuts::openSystemSettings() {
     const QString entry = systemSettingsEntry();
     if (entry.isEmpty() || !workspace().openApplication(entry))
-        tellWhyNothingHappened(panel_.peers(), trayTr("No settings program of this desktop is installed."),
+        tellWhyNothingHappened(bar_.peers(), trayTr("No settings program of this desktop is installed."),
                                QStringLiteral("Tovrika: no desktop settings program is installed"));
 }
 
 void TrayShortcuts::openTrashFolder() {
     // The desktop's trash: the files folder of the user's trash, whether or not it exists yet.
     if (!workspace().openFile(platform::Paths::trash()))
-        tellWhyNothingHappened(panel_.peers(),
+        tellWhyNothingHappened(bar_.peers(),
                                trayTr("The trash could not be opened: no file manager answered."),
                                QStringLiteral("Tovrika: the trash could not be opened"));
 }
 
 void TrayShortcuts::openCalculatorWindow() {
-    if (auto* calculator = panel_.peers().calculator) {
+    if (auto* calculator = bar_.peers().calculator) {
         calculator->openOrFocus();
         return;
     }
@@ -86,7 +85,7 @@ void TrayShortcuts::openCalculatorWindow() {
 void TrayShortcuts::toggleIsolated() {
     auto& s = settings_;
     s.set(!s.flag(Settings::Key::isolatedAppsModeEnabled), Settings::Key::isolatedAppsModeEnabled);
-    if (auto* windows = panel_.peers().windowModes)
+    if (auto* windows = bar_.peers().windowModes)
         windows->setIsolatedAppsMode(s.flag(Settings::Key::isolatedAppsModeEnabled));
     tray_.rebuild();
 }
@@ -94,7 +93,7 @@ void TrayShortcuts::toggleIsolated() {
 void TrayShortcuts::toggleComposer() {
     auto& s = settings_;
     s.set(!s.flag(Settings::Key::composerPanelEnabled), Settings::Key::composerPanelEnabled);
-    if (auto* windows = panel_.peers().windowModes) {
+    if (auto* windows = bar_.peers().windowModes) {
         if (s.flag(Settings::Key::composerPanelEnabled))
             windows->startComposerPanel();
         else
@@ -111,7 +110,7 @@ void TrayShortcuts::toggleAutoSwitch() {
 
 void TrayShortcuts::toggleSleepBlocker() {
     // The keep-awake feature stores its own flag once the switch is done.
-    if (auto* keepAwake = panel_.peers().keepAwake)
+    if (auto* keepAwake = bar_.peers().keepAwake)
         keepAwake->requestSleepBlockerToggle(!settings_.flag(Settings::Key::sleepBlockerEnabled));
     tray_.rebuild();
 }

@@ -4,13 +4,13 @@
 namespace tovrika {
 
 class Settings;
-class TaskbarPanel;
+class TaskbarStage;
 class TrayArea;
 
 class TrayShortcuts {
 public:
-    TrayShortcuts(Settings& settings, TaskbarPanel& panel, TrayArea& tray)
-        : settings_(settings), panel_(panel), tray_(tray) {}
+    TrayShortcuts(Settings& settings, TaskbarStage& bar, TrayArea& tray)
+        : settings_(settings), bar_(bar), tray_(tray) {}
 
     void clipboard(int trayIndex);
     void screenshot();
@@ -25,7 +25,7 @@ public:
 
 private:
     Settings& settings_;
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
     TrayArea& tray_;
 };
 

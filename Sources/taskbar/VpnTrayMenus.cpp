@@ -1,6 +1,6 @@
 #include "taskbar/VpnTrayMenus.h"
 #include "platform/Services.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarStage.h"
 #include "taskbar/TrayArea.h"
 
 #include <QCoreApplication>
@@ -76,10 +76,10 @@ void VpnTrayMenus::clicked(int index, const QString& target, bool menuFirst, int
     clickWork_ =
         platform::service<platform::Scheduler>().after(tray_.doubleClickInterval(), [this, key, generation] {
             clickWork_.reset();
-            if (generation != tray_.generation() || !panel_.isRunning()) return;
+            if (generation != tray_.generation() || !bar_.isRunning()) return;
             // The icon as it is now: a rebuild meanwhile made new buttons and menus.
             const int at = tray_.indexOf(key, std::nullopt);
-            auto* view = panel_.view();
+            auto* view = bar_.view();
             if (at >= 0 && tray_.items()[at].menu && view)
                 view->popUpTrayMenu(at, *tray_.items()[at].menu, 6);
         });

@@ -8,13 +8,12 @@
 
 namespace tovrika {
 
-class TaskbarPanel;
+class TaskbarStage;
 class TrayArea;
 
 class VpnTrayMenus {
 public:
-    VpnTrayMenus(VpnTrayBridge& vpn, TaskbarPanel& panel, TrayArea& tray)
-        : vpn_(vpn), panel_(panel), tray_(tray) {}
+    VpnTrayMenus(VpnTrayBridge& vpn, TaskbarStage& bar, TrayArea& tray) : vpn_(vpn), bar_(bar), tray_(tray) {}
 
     TrayMenu vpnMenu(const VpnTrayBridge::Slot& slot);
     TrayMenu cloudMenu(const VpnTrayBridge::Slot& slot);
@@ -30,7 +29,7 @@ private:
                           const QString& target);
 
     VpnTrayBridge& vpn_;
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
     TrayArea& tray_;
     std::optional<platform::TimerId> clickWork_;
 };

@@ -5,8 +5,10 @@
 #include "platform/Services.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
+#include "taskbar/InsistentFrames.h"
 #include "taskbar/TaskbarGeometry.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarLog.h"
+#include "taskbar/TaskbarStage.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -73,8 +75,7 @@ void WindowGuard::windowsMayHaveChanged() {
 // A pending window is lifted by a second look, and the bar comes back after two scans without
 // full screen; both need the next scan whether or not an event comes.
 bool WindowGuard::needsSecondLook() const {
-    return !pending_.isEmpty() ||
-           (hiddenForFullscreen_ && !lastFullscreen_ && !autoHideOn(panel_.settings()));
+    return !pending_.isEmpty() || (hiddenForFullscreen_ && !lastFullscreen_ && !autoHideOn(bar_.settings()));
 }
 
 void WindowGuard::arm(double seconds, bool watch) {
@@ -132,7 +133,7 @@ bool WindowGuard::liftIntrudingWindows() {
     // slow watch interval.
     watchingFront_ = true;
     // A title-bar maximize still adjusting this application's window owns it for now.
-    if (panel_.frames().zoomInFlightPID() == front->pid) return lastFullscreen_;
+    if (frames_.zoomInFlightPID() == front->pid) return lastFullscreen_;
 
     const QString signature = QString::number(front->pid) + ':' + frontWindowsSignature(front->pid);
     if (signature == lastSignature_ && pending_.isEmpty()) return lastFullscreen_;
@@ -142,8 +143,8 @@ bool WindowGuard::liftIntrudingWindows() {
     if (!ax) return false;
     const auto windows = ax->readableWindows(front->pid);
     if (!windows) return false;
-    const double barTop = screen->bottom() - panel_.height();
-    const bool autoHide = autoHideOn(panel_.settings());
+    const double barTop = screen->bottom() - bar_.height();
+    const bool autoHide = autoHideOn(bar_.settings());
     bool result = false;
     // Every window over the bar at the last scan and still there now is lifted; the rest wait a
     // scan. One pending set for all windows, so two windows over the bar are both lifted.
@@ -165,9 +166,9 @@ bool WindowGuard::liftIntrudingWindows() {
         const double newHeight = barTop - frame.y();
         if (newHeight < 100) continue; // too short once lifted: left where it is
         const QRectF lifted(frame.x(), frame.y(), frame.width(), newHeight);
-        TaskbarPanel::zlog("guard: LIFTING (confirmed 2nd tick) frame=" + taskbar::rectText(frame) + " -> " +
-                           taskbar::rectText(lifted));
-        const int generation = panel_.frames().nextGeneration();
+        TaskbarDebugLog::zlog("guard: LIFTING (confirmed 2nd tick) frame=" + taskbar::rectText(frame) +
+                              " -> " + taskbar::rectText(lifted));
+        const int generation = frames_.nextGeneration();
         setWindowFrame(w.number, lifted);
         platform::service<platform::Scheduler>().after(
             0.15, [this, window = w.number, lifted, generation] { nudge(window, lifted, generation, 1); });
@@ -186,25 +187,25 @@ void WindowGuard::setWindowFrame(quint32 window, const QRectF& frame) {
 
 // A short shrink and back makes applications that ignored the move lay themselves out again.
 void WindowGuard::nudge(quint32 window, QRectF lifted, int generation, int step) {
-    if (!running_ || panel_.frames().generation() != generation) return; // a newer lift or maximize owns it
+    if (!running_ || frames_.generation() != generation) return; // a newer lift or maximize owns it
     if (step == 1) {
-        TaskbarPanel::zlog("nudge: -8pt on " + taskbar::rectText(lifted));
+        TaskbarDebugLog::zlog("nudge: -8pt on " + taskbar::rectText(lifted));
         setWindowFrame(window, QRectF(lifted.x(), lifted.y() + 8, lifted.width(), lifted.height() - 8));
         platform::service<platform::Scheduler>().after(
             0.15, [this, window, lifted, generation] { nudge(window, lifted, generation, 2); });
     } else {
-        TaskbarPanel::zlog("nudge: restore " + taskbar::rectText(lifted));
+        TaskbarDebugLog::zlog("nudge: restore " + taskbar::rectText(lifted));
         setWindowFrame(window, lifted);
         windowsMayHaveChanged(); // a window that refused the frame is seen over the bar again
     }
 }
 
 void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
-    TaskbarView* view = panel_.view();
+    TaskbarView* view = bar_.view();
     if (!running_ || !view) return;
     const auto screen = taskbar::barScreenFrame();
     if (!screen) return;
-    if (!fullscreenActive && !autoHideOn(panel_.settings())) {
+    if (!fullscreenActive && !autoHideOn(bar_.settings())) {
         ++nonFullscreenScans_;
         if (hiddenForFullscreen_ && nonFullscreenScans_ > 1) {
             view->setShown(true);
@@ -219,7 +220,7 @@ void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
     if (hiddenForFullscreen_ && y >= screen->bottom() - 2) {
         view->setShown(true);
         hiddenForFullscreen_ = false;
-    } else if (!hiddenForFullscreen_ && y < screen->bottom() - panel_.height()) {
+    } else if (!hiddenForFullscreen_ && y < screen->bottom() - bar_.height()) {
         view->setShown(false);
         hiddenForFullscreen_ = true;
     }

@@ -15,7 +15,8 @@
 
 namespace tovrika {
 
-class TaskbarPanel;
+class InsistentFrames;
+class TaskbarStage;
 
 class WindowGuard {
 public:
@@ -24,7 +25,7 @@ public:
     // while one is in front.
     static constexpr double watchInterval = 5.0;
 
-    explicit WindowGuard(TaskbarPanel& panel) : panel_(panel) {}
+    WindowGuard(TaskbarStage& bar, InsistentFrames& frames) : bar_(bar), frames_(frames) {}
     ~WindowGuard();
     void start();
     void stop();
@@ -52,7 +53,8 @@ private:
     bool needsSecondLook() const;
     void nudge(quint32 window, QRectF lifted, int generation, int step);
 
-    TaskbarPanel& panel_;
+    TaskbarStage& bar_;
+    InsistentFrames& frames_;
     bool running_ = false;
     bool hiddenForFullscreen_ = false;
     QList<quint32> pending_;

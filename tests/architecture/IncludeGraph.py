@@ -7,10 +7,16 @@ two libraries is an arrow. The floors are the layers of cmake/Layers.cmake, high
 that points to a higher floor, or sideways to another subsystem on a feature floor, runs back up.
 
   IncludeGraph.py --graph <build>/link-graph.cmake --layers cmake/Layers.cmake --sources Sources
-                  [--max-floors N] [--max-back N] [--inject from>to ...]
+                  [--max-floors N] [--max-back N] [--max-back-inside folder=N ...]
+                  [--max-back-inside-others N] [--inject from>to ...]
+
+Inside each folder the files are drawn the same way: a .h and its .cpp are one node, and an include
+of a sibling is an arrow between them. An owner that hands itself to its parts shows up here as
+arrows running back up from the parts.
 
 Prints the drawing; exits 1 when there are more floors or back arrows than allowed, or a header
-that no library owns is included across libraries.
+that no library owns is included across libraries. An injected arrow between two paths
+(taskbar/A.h>taskbar/B.h) is an include between files of a folder.
 """
 import argparse
 import os
@@ -65,21 +71,7 @@ def draw_folders(arrows, products, dirs, root, floor_of):
             edges[fa].add(fb)
     folders = {folder_of(t, dirs, root) for t in products}
     height = {f: max(floor_of[t] for t in products if folder_of(t, dirs, root) == f) for f in folders}
-    order = sorted(folders, key=lambda f: (-height[f], f))
-    state, back = {}, []
-
-    def walk(f):
-        state[f] = 1
-        for g in sorted(edges[f], key=lambda g: (-height[g], g)):
-            if state.get(g) == 1:
-                back.append((f, g))
-            elif g not in state:
-                walk(g)
-        state[f] = 2
-
-    for f in order:
-        if f not in state:
-            walk(f)
+    back = break_cycles(folders, edges, lambda f: (-height[f], f))
     kept = {f: {g for g in edges[f] if (f, g) not in back} for f in folders}
     memo = {}
 
@@ -100,6 +92,78 @@ def draw_folders(arrows, products, dirs, root, floor_of):
     return len(floors), len(back)
 
 
+def break_cycles(nodes, edges, rank):
+    """The arrows that run back up once cycles are broken: a depth-first walk that starts at the
+    highest node by `rank` and takes the higher targets first keeps every arrow except those that
+    reach a node still on the walk."""
+    state, back = {}, []
+
+    def walk(n):
+        state[n] = 1
+        for m in sorted(edges[n], key=rank):
+            if state.get(m) == 1:
+                back.append((n, m))
+            elif m not in state:
+                walk(m)
+        state[n] = 2
+
+    for n in sorted(nodes, key=rank):
+        if n not in state:
+            walk(n)
+    return back
+
+
+def files_by_folder(root):
+    """Each folder's nodes (a path without its extension) and the includes between them."""
+    folders = defaultdict(lambda: defaultdict(set))
+    for folder, _, names in os.walk(root):
+        for name in sorted(names):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(folder, name)
+            node = os.path.splitext(os.path.relpath(path, root))[0]
+            edges = folders[os.path.relpath(folder, root)]
+            edges[node]  # a file that includes no sibling is still a node
+            for inc in INCLUDE.findall(open(path, encoding="utf-8", errors="replace").read()):
+                target = os.path.join(root, inc)
+                if not os.path.isfile(target):
+                    target = os.path.join(folder, inc)
+                if not os.path.isfile(target) or os.path.dirname(os.path.realpath(target)) != os.path.realpath(folder):
+                    continue
+                to = os.path.splitext(os.path.relpath(os.path.realpath(target), os.path.realpath(root)))[0]
+                if to != node:
+                    edges[node].add(to)
+    return folders
+
+
+def draw_inside_folders(root, injected):
+    """The arrows inside each folder that run back up. A node stands higher the more of its folder
+    it reaches, then the more siblings it includes: an owner stands above its parts."""
+    folders = files_by_folder(root)
+    for a, b in injected:
+        folders[os.path.dirname(a)][os.path.splitext(a)[0]].add(os.path.splitext(b)[0])
+    result = {}
+    for folder, edges in sorted(folders.items()):
+        reach = {}
+        for n in list(edges):
+            seen, todo = set(), [n]
+            while todo:
+                for m in edges[todo.pop()]:
+                    if m not in seen:
+                        seen.add(m)
+                        todo.append(m)
+            reach[n] = len(seen)
+        back = break_cycles(set(edges), edges, lambda n: (-reach.get(n, 0), -len(edges[n]), n))
+        result[folder] = sorted(back)
+    print("Arrows inside folders running back up:")
+    for folder, back in result.items():
+        if back:
+            print(f"  {folder}: {len(back)}")
+            for a, b in back:
+                print(f"    {os.path.basename(a)} -> {os.path.basename(b)}")
+    return result
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--graph", required=True)
@@ -107,6 +171,10 @@ def main():
     ap.add_argument("--sources", required=True)
     ap.add_argument("--max-floors", type=int, default=0)
     ap.add_argument("--max-back", type=int, default=-1)
+    ap.add_argument("--max-back-inside", action="append", default=[], metavar="FOLDER=N",
+                    help="arrows back up allowed inside one folder (a path under --sources)")
+    ap.add_argument("--max-back-inside-others", type=int, default=-1,
+                    help="arrows back up allowed inside each folder not named by --max-back-inside")
     ap.add_argument("--inject", action="append", default=[],
                     help="from>to: an include added to show the check notices it")
     args = ap.parse_args()
@@ -178,9 +246,13 @@ def main():
                     continue
                 if to != t:
                     arrows[(t, to)].append(f"{os.path.relpath(f, root)} -> {inc}")
+    injected_inside = []
     for edge in args.inject:
         a, b = edge.split(">")
-        arrows[(a, b)].append("(injected)")
+        if "/" in a and "/" in b:
+            injected_inside.append((a, b))
+        else:
+            arrows[(a, b)].append("(injected)")
 
     def runs_back(a, b):
         fa, fb = floor_of[a], floor_of[b]
@@ -211,6 +283,8 @@ def main():
 
     folder_floors, folder_back = draw_folders(arrows, products, dirs, root, floor_of)
 
+    inside = draw_inside_folders(root, injected_inside)
+
     failed = False
     if args.max_floors and len(floors_used) > args.max_floors:
         print(f"FAIL: {len(floors_used)} floors, at most {args.max_floors} allowed")
@@ -224,6 +298,15 @@ def main():
     if args.max_back >= 0 and folder_back > args.max_back:
         print(f"FAIL: {folder_back} arrows between folders run back up, at most {args.max_back} allowed")
         failed = True
+    limits = dict((f, int(n)) for f, n in (item.rsplit("=", 1) for item in args.max_back_inside))
+    for folder in sorted(set(limits) - set(inside)):
+        print(f"FAIL: --max-back-inside names {folder}, which has no sources")
+        failed = True
+    for folder, upward in inside.items():
+        limit = limits.get(folder, args.max_back_inside_others)
+        if limit >= 0 and len(upward) > limit:
+            print(f"FAIL: {len(upward)} arrows inside {folder} run back up, at most {limit} allowed")
+            failed = True
     if unowned:
         print("FAIL: every included header must belong to a library")
         failed = True

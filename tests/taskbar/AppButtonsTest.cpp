@@ -35,7 +35,7 @@ protected:
     QList<DragSlot> slotsOfRow() const {
         QList<DragSlot> out;
         double x = 0;
-        for (const auto& e : bar().appRow().entries()) {
+        for (const auto& e : components().appRow.entries()) {
             DragSlot s;
             s.separator = e.separator;
             s.pinned = e.button.isPinnedSection;
@@ -121,12 +121,12 @@ TEST_F(AppButtonsTest, TheMenuShapeFollowsWhatTheButtonStandsFor) {
         for (const auto& p : c.trayExtras)
             extras << p;
         world.defaults->set("taskbarTrayExtraApps", extras);
-        EXPECT_EQ(menuText(bar().appRow().makeContextMenu(c.path, c.app)), c.menu);
+        EXPECT_EQ(menuText(components().appRow.makeContextMenu(c.path, c.app)), c.menu);
     }
 
     // Items carry their data: the window, the process, the path as given.
     pin({});
-    const auto menu = bar().appRow().makeContextMenu(mail, runningMail);
+    const auto menu = components().appRow.makeContextMenu(mail, runningMail);
     EXPECT_EQ(menu[0].action, "focusWindowFromMenu:");
     EXPECT_EQ(menu[0].representedObject.value<AXWindowMenuRef>(), (AXWindowMenuRef{1, minimized}));
     EXPECT_EQ(menu[1].representedObject.value<AXWindowMenuRef>(), (AXWindowMenuRef{1, untitled}));
@@ -137,9 +137,10 @@ TEST_F(AppButtonsTest, TheMenuShapeFollowsWhatTheButtonStandsFor) {
     EXPECT_EQ(menu[11].action, "quitApp:");
 
     // The button's provider looks its process up again: once it quit, the path's menu only.
-    EXPECT_EQ(menuText(bar().appRow().contextMenuFor(mail, 1)).left(5), "Draft");
+    EXPECT_EQ(menuText(components().appRow.contextMenuFor(mail, 1)).left(5), "Draft");
     world.workspace->terminate(1);
-    EXPECT_EQ(menuText(bar().appRow().contextMenuFor(mail, 1)), "Pin to taskbar, -, Show in file manager");
+    EXPECT_EQ(menuText(components().appRow.contextMenuFor(mail, 1)),
+              "Pin to taskbar, -, Show in file manager");
 }
 
 TEST_F(AppButtonsTest, WindowNewWindowHideAndQuitCommands) {
@@ -155,7 +156,8 @@ TEST_F(AppButtonsTest, WindowNewWindowHideAndQuitCommands) {
     bar().start();
 
     // A minimized window's entry restores, unhides and raises it.
-    bar().appRow().performMenuAction("focusWindowFromMenu:", QVariant::fromValue(AXWindowMenuRef{1, draft}));
+    components().appRow.performMenuAction("focusWindowFromMenu:",
+                                          QVariant::fromValue(AXWindowMenuRef{1, draft}));
     EXPECT_FALSE(windows.find(draft)->element.minimized);
     EXPECT_FALSE(world.workspace->find(1)->hidden);
     EXPECT_TRUE(world.workspace->find(1)->active);
@@ -164,7 +166,7 @@ TEST_F(AppButtonsTest, WindowNewWindowHideAndQuitCommands) {
     // "New window" on a hidden application: unhidden and active now, Command-N a quarter second later.
     world.workspace->activate(2);
     world.workspace->hide(1);
-    bar().appRow().performMenuAction("newWindowFromMenu:", QVariant(qint64(1)));
+    components().appRow.performMenuAction("newWindowFromMenu:", QVariant(qint64(1)));
     EXPECT_TRUE(world.workspace->find(1)->active);
     EXPECT_FALSE(world.workspace->find(1)->hidden);
     scheduler().advance(0.24);
@@ -179,20 +181,20 @@ TEST_F(AppButtonsTest, WindowNewWindowHideAndQuitCommands) {
     EXPECT_EQ(taps->posted[1].type(), platform::EventType::KeyUp);
 
     // Wrong kinds of data and ended processes do nothing.
-    bar().appRow().performMenuAction("hideAppFromMenu:", QVariant(QStringLiteral("1")));
-    bar().appRow().performMenuAction("quitApp:", QVariant(qint64(99)));
-    bar().appRow().performMenuAction("focusWindowFromMenu:", QVariant(qint64(1)));
-    bar().appRow().performMenuAction("pinApp:", QVariant(qint64(1)));
-    bar().appRow().performMenuAction("revealInFinder:", QVariant());
+    components().appRow.performMenuAction("hideAppFromMenu:", QVariant(QStringLiteral("1")));
+    components().appRow.performMenuAction("quitApp:", QVariant(qint64(99)));
+    components().appRow.performMenuAction("focusWindowFromMenu:", QVariant(qint64(1)));
+    components().appRow.performMenuAction("pinApp:", QVariant(qint64(1)));
+    components().appRow.performMenuAction("revealInFinder:", QVariant());
     EXPECT_FALSE(world.workspace->find(1)->hidden);
     EXPECT_FALSE(world.defaults->object("taskbarPinnedApps").isValid());
     EXPECT_TRUE(world.workspace->revealed.isEmpty());
 
-    bar().appRow().performMenuAction("revealInFinder:", QVariant(QStringLiteral("/Apps/Mail.app")));
+    components().appRow.performMenuAction("revealInFinder:", QVariant(QStringLiteral("/Apps/Mail.app")));
     EXPECT_EQ(world.workspace->revealed, QStringList{"/Apps/Mail.app"});
-    bar().appRow().performMenuAction("hideAppFromMenu:", QVariant(qint64(1)));
+    components().appRow.performMenuAction("hideAppFromMenu:", QVariant(qint64(1)));
     EXPECT_TRUE(world.workspace->find(1)->hidden);
-    bar().appRow().performMenuAction("quitApp:", QVariant(qint64(2)));
+    components().appRow.performMenuAction("quitApp:", QVariant(qint64(2)));
     EXPECT_EQ(rowText(), "Mail");
 }
 
@@ -210,26 +212,26 @@ TEST_F(AppButtonsTest, PinAndUnpinArePersistedAndMoveTheButton) {
     bar().start();
     ASSERT_EQ(rowText(), "Web* | Mail Notes");
 
-    bar().appRow().performMenuAction("pinApp:", notes); // at the end of the pinned group
+    components().appRow.performMenuAction("pinApp:", notes); // at the end of the pinned group
     EXPECT_EQ(rowText(), "Web* Notes | Mail");
-    bar().appRow().performMenuAction("pinApp:", notes); // exactly there already: nothing
+    components().appRow.performMenuAction("pinApp:", notes); // exactly there already: nothing
     EXPECT_EQ(pinned(), (QStringList{web, notes}));
 
     // Unpinning removes every entry that reaches the same bundle.
     pin({link, web, mail});
-    bar().appRow().rebuild();
+    components().appRow.rebuild();
     EXPECT_EQ(rowText(), "Mail Web* Mail | Notes");
-    bar().appRow().performMenuAction("unpinApp:", mail);
+    components().appRow.performMenuAction("unpinApp:", mail);
     EXPECT_EQ(pinned(), (QStringList{web}));
     EXPECT_EQ(rowText(), "Web* | Mail Notes");
-    bar().appRow().performMenuAction("unpinApp:", web); // not running: the button goes away
+    components().appRow.performMenuAction("unpinApp:", web); // not running: the button goes away
     EXPECT_EQ(rowText(), "Mail Notes");
     // The list is written even when nothing was removed.
-    bar().appRow().performMenuAction("unpinApp:", web);
+    components().appRow.performMenuAction("unpinApp:", web);
     EXPECT_EQ(world.defaults->object("taskbarPinnedApps"), QVariant(QVariantList{}));
 
     // Pins outlive the bar.
-    bar().appRow().performMenuAction("pinApp:", notes);
+    components().appRow.performMenuAction("pinApp:", notes);
     bar().teardown(false);
     bar().start();
     EXPECT_EQ(rowText(), "Notes | Mail");
@@ -252,8 +254,8 @@ TEST_F(AppButtonsTest, APinnedDesktopEntryThatIsNotRunningShowsItsNameAndIcon) {
     pin({entry.fileName(), dir.filePath("Gone.app")});
     bar().start();
     EXPECT_EQ(rowText(), "Web Browser* Gone*");
-    EXPECT_EQ(bar().appRow().entries()[0].button.iconName, "web-browser");
-    EXPECT_EQ(bar().appRow().entries()[0].button.bundlePath, entry.fileName());
+    EXPECT_EQ(components().appRow.entries()[0].button.iconName, "web-browser");
+    EXPECT_EQ(components().appRow.entries()[0].button.bundlePath, entry.fileName());
 }
 
 TEST_F(AppButtonsTest, ASecondInstanceOfAPinnedApplicationKeepsItsOwnButton) {
@@ -263,13 +265,13 @@ TEST_F(AppButtonsTest, ASecondInstanceOfAPinnedApplicationKeepsItsOwnButton) {
     world.workspace->launch(app(3, "Mail", "/Apps/Mail.app"));
     bar().start();
     EXPECT_EQ(rowText(), "Mail | Notes Mail");
-    EXPECT_EQ(bar().appRow().entries()[0].button.pid, 1);
-    EXPECT_EQ(bar().appRow().entries()[3].button.pid, 3);
-    EXPECT_FALSE(bar().appRow().entries()[3].button.isPinnedSection);
+    EXPECT_EQ(components().appRow.entries()[0].button.pid, 1);
+    EXPECT_EQ(components().appRow.entries()[3].button.pid, 3);
+    EXPECT_FALSE(components().appRow.entries()[3].button.isPinnedSection);
     // When the first one quits, the pinned button takes the other instance.
     world.workspace->terminate(1);
     EXPECT_EQ(rowText(), "Mail | Notes");
-    EXPECT_EQ(bar().appRow().entries()[0].button.pid, 3);
+    EXPECT_EQ(components().appRow.entries()[0].button.pid, 3);
 }
 
 TEST_F(AppButtonsTest, DropsPinOnlyApplications) {
@@ -299,7 +301,7 @@ TEST_F(AppButtonsTest, DropsPinOnlyApplications) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        EXPECT_EQ(bar().appRow().pinAppByPath(c.path), c.accepted);
+        EXPECT_EQ(components().appRow.pinAppByPath(c.path), c.accepted);
         EXPECT_EQ(pinned(), c.pins);
     }
 
@@ -413,12 +415,12 @@ TEST_F(AppButtonsTest, FinishingADragStoresThePinsAndTheRunningOrder) {
     // Chat dragged to the front of the running group, dropped far right of the pinned group.
     auto stack = slotsOfRow();
     stack.move(4, 2);
-    bar().appRow().finishIconDrag(stack, 2, 300);
+    components().appRow.finishIconDrag(stack, 2, 300);
     EXPECT_EQ(rowText(), "Web* | Chat Mail Notes");
-    EXPECT_EQ(bar().appRow().knownOrder(), (QList<qint64>{3, 1, 2}));
+    EXPECT_EQ(components().appRow.knownOrder(), (QList<qint64>{3, 1, 2}));
     EXPECT_EQ(pinned(), QStringList{"/Apps/Web.app"});
     // Notes dropped onto the pinned group, left of Web's centre: pinned first.
-    bar().appRow().finishIconDrag(slotsOfRow(), 4, 5);
+    components().appRow.finishIconDrag(slotsOfRow(), 4, 5);
     EXPECT_EQ(pinned(), (QStringList{"/Apps/Notes.app", "/Apps/Web.app"}));
     EXPECT_EQ(rowText(), "Notes Web* | Chat Mail");
     // A launch still joins at the end.
@@ -437,13 +439,13 @@ TEST_F(AppButtonsTest, AClickRestoresAllMinimizedWindowsOfTheActiveApplication) 
     windows.find(a)->element.minimized = true;
     windows.find(b)->element.minimized = true;
     EXPECT_FALSE(AppRow::appHasStandardWindow(1));
-    bar().appRow().iconClicked(0, false);
+    components().appRow.iconClicked(0, false);
     EXPECT_FALSE(world.workspace->find(1)->hidden);
     EXPECT_TRUE(world.workspace->find(1)->active);
     EXPECT_FALSE(windows.find(a)->element.minimized);
     EXPECT_FALSE(windows.find(b)->element.minimized);
     // With a usable window the next click hides it.
-    bar().appRow().iconClicked(0, false);
+    components().appRow.iconClicked(0, false);
     EXPECT_TRUE(world.workspace->find(1)->hidden);
     // An application whose window list cannot be read has no standard window.
     windows.unreadable << 1;

@@ -131,7 +131,7 @@ TEST_F(BarGeometryTest, GuardLiftsAtTheSecondScanAndNudges) {
     const auto w = openAt(500, QRectF(100, 500, 800, 560)); // bottom 20 points into a 40-point bar
     scheduler().advance(0.01);
     EXPECT_EQ(frameOf(w), QRectF(100, 500, 800, 560)) << "first scan: pending only";
-    EXPECT_EQ(bar().guard().pendingIntrusionWindows(), QList<quint32>{w});
+    EXPECT_EQ(components().guard.pendingIntrusionWindows(), QList<quint32>{w});
     scheduler().advance(0.25);
     const QRectF lifted(100, 500, 800, 540); // bottom up to the bar, top edge where it was
     EXPECT_EQ(frameOf(w), lifted);
@@ -156,7 +156,7 @@ TEST_F(BarGeometryTest, GuardLiftsTwoWindowsOverTheBarAtOnce) {
     scheduler().advance(0.5);
     EXPECT_EQ(frameOf(a), QRectF(0, 580, 600, 460));
     EXPECT_EQ(frameOf(b), QRectF(700, 570, 600, 470));
-    EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty());
+    EXPECT_TRUE(components().guard.pendingIntrusionWindows().isEmpty());
 }
 
 TEST_F(BarGeometryTest, GuardLeavesWindowsThatDoNotQualify) {
@@ -196,11 +196,11 @@ TEST_F(BarGeometryTest, GuardForgetsAWindowMovedOffTheBarBeforeTheSecondScan) {
     scheduler().advance(1);
     const auto w = openAt(500, QRectF(0, 560, 600, 500));
     letGo();
-    ASSERT_EQ(bar().guard().pendingIntrusionWindows().size(), 1);
+    ASSERT_EQ(components().guard.pendingIntrusionWindows().size(), 1);
     windows().find(w)->element.frame.moveTop(100); // dragged up off the bar
     letGo();
     scheduler().advance(0.25);
-    EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty());
+    EXPECT_TRUE(components().guard.pendingIntrusionWindows().isEmpty());
     // Back over the bar: it starts over with one pending scan.
     windows().find(w)->element.frame = QRectF(0, 560, 600, 500);
     letGo();
@@ -226,7 +226,7 @@ TEST_F(BarGeometryTest, GuardLeavesOtherFrontmostApplicationsAlone) {
         const auto w = openAt(c.pid, QRectF(0, 580, 600, 500));
         windows().find(w)->element.fullScreen = true;
         const auto v = openAt(c.pid, QRectF(0, 580, 600, 500));
-        EXPECT_FALSE(bar().guard().liftIntrudingWindows());
+        EXPECT_FALSE(components().guard.liftIntrudingWindows());
         letGo();
         scheduler().advance(1);
         EXPECT_EQ(frameOf(v), QRectF(0, 580, 600, 500));
@@ -240,18 +240,18 @@ TEST_F(BarGeometryTest, GuardSkipsTheApplicationAMaximizeIsStillAdjusting) {
     const auto w = openAt(500, QRectF(100, 380, 800, 600));
     // The maximize's frame applier holds the application for 0.4 s; a window it would leave over
     // the bar meanwhile is not touched.
-    bar().frames().apply(QRectF(0, 40, 1920, 1040), w, 0);
+    components().frames.apply(QRectF(0, 40, 1920, 1040), w, 0);
     windows().find(w)->element.frame = QRectF(0, 40, 1920, 1040);
-    ASSERT_EQ(bar().frames().zoomInFlightPID(), std::optional<qint64>(500));
+    ASSERT_EQ(components().frames.zoomInFlightPID(), std::optional<qint64>(500));
     letGo();
     scheduler().advance(0.25);
-    EXPECT_TRUE(bar().guard().pendingIntrusionWindows().isEmpty())
+    EXPECT_TRUE(components().guard.pendingIntrusionWindows().isEmpty())
         << "no scan while the maximize is in flight";
     // The maximize lets go at its check (0.4 s): the guard looks again within a quarter second,
     // with no event of its own.
     scheduler().advance(0.35);
-    EXPECT_FALSE(bar().frames().zoomInFlightPID());
-    EXPECT_EQ(bar().guard().pendingIntrusionWindows(), QList<quint32>{w});
+    EXPECT_FALSE(components().frames.zoomInFlightPID());
+    EXPECT_EQ(components().guard.pendingIntrusionWindows(), QList<quint32>{w});
 }
 
 // With no other program in front the guard keeps no timer; the user's hand (a pointer release
@@ -259,20 +259,20 @@ TEST_F(BarGeometryTest, GuardSkipsTheApplicationAMaximizeIsStillAdjusting) {
 TEST_F(BarGeometryTest, GuardSleepsUntilAnEventWhileNoOtherProgramIsInFront) {
     bar().start();
     scheduler().advance(1);
-    EXPECT_FALSE(bar().guard().timerArmed());
-    const int scans = bar().guard().scans();
+    EXPECT_FALSE(components().guard.timerArmed());
+    const int scans = components().guard.scans();
     scheduler().advance(10);
-    EXPECT_EQ(bar().guard().scans(), scans);
+    EXPECT_EQ(components().guard.scans(), scans);
     auto& pointer = *world.windowSystem.pointer;
     pointer.release(0, QPointF(300, 300));
-    EXPECT_EQ(bar().guard().scans(), scans + 1);
+    EXPECT_EQ(components().guard.scans(), scans + 1);
     // Another program comes to the front with a window over the bar: lifted at the second look,
     // and watched every quarter second while it stays in front.
     const auto w = openAt(500, QRectF(100, 500, 800, 560));
     front(500);
     scheduler().advance(0.5);
     EXPECT_EQ(frameOf(w), QRectF(100, 500, 800, 540));
-    EXPECT_TRUE(bar().guard().timerArmed());
+    EXPECT_TRUE(components().guard.timerArmed());
 }
 
 TEST_F(BarGeometryTest, SignatureFollowsMovesButNotStackingOrder) {
@@ -298,7 +298,7 @@ TEST_F(BarGeometryTest, FullScreenHidesTheBarUntilThePointerTouchesTheBottom) {
     scheduler().advance(1);
     pointTo(QPointF(500, 480));
     EXPECT_FALSE(view.shown);
-    EXPECT_TRUE(bar().guard().panelHiddenForFullscreen());
+    EXPECT_TRUE(components().guard.panelHiddenForFullscreen());
     pointTo(QPointF(500, 1060)); // over where the bar would be, not yet the edge
     scheduler().advance(0.25);
     EXPECT_FALSE(view.shown);
@@ -386,14 +386,14 @@ TEST_F(TitleBarTest, RefusalsLeaveTheEventToTheSystem) {
         settings.set(true, Settings::Key::taskbarEnabled);
         world.defaults->remove(platform::Defaults::globalDomain, "AppleActionOnDoubleClick");
         c.setup();
-        EXPECT_FALSE(bar().titleBar().handleDoubleClick(c.at));
+        EXPECT_FALSE(components().titleBar.handleDoubleClick(c.at));
         const QStringList lines = logLines();
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.first(), "handleTitleBarDoubleClick @ " + taskbar::pointText(c.at));
         EXPECT_EQ(lines.last(), c.line);
     }
-    EXPECT_FALSE(bar().titleBar().isTitleBarArea(QPointF(300, 131)));
-    EXPECT_TRUE(bar().titleBar().isTitleBarArea(QPointF(300, 130)));
+    EXPECT_FALSE(components().titleBar.isTitleBarArea(QPointF(300, 131)));
+    EXPECT_TRUE(components().titleBar.isTitleBarArea(QPointF(300, 130)));
 }
 
 TEST_F(TitleBarTest, MaximizeThenRestoreWithItsLogLines) {
@@ -401,11 +401,11 @@ TEST_F(TitleBarTest, MaximizeThenRestoreWithItsLogLines) {
     const auto w = standardWindow();
     const QRectF before = frameOf(w);
     // Exactly 30 points below the top edge is still the title band.
-    EXPECT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 130)));
+    EXPECT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 130)));
     const QRectF usable(0, 0, 1920, 1040);
     EXPECT_EQ(frameOf(w), usable);
     scheduler().advance(0.5);
-    EXPECT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
+    EXPECT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(frameOf(w), before);
     scheduler().advance(0.5);
     EXPECT_EQ(logLines(), (QStringList{
@@ -453,8 +453,8 @@ TEST_F(TitleBarTest, WhereTheWindowManagerDrawsTheTitleBarItsOwnAnswerComesFirst
         windows().find(w)->element.titleBarHeight = 20;
         auto& pointer = *world.windowSystem.pointer;
         pointer.press(0, QPointF(300, 110));
-        ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 110)));
-        EXPECT_TRUE(bar().titleBar().awaitingWindowManager());
+        ASSERT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 110)));
+        EXPECT_TRUE(components().titleBar.awaitingWindowManager());
         scheduler().advance(0.1); // the second press is held this long
         if (c.release) {
             c.windowManager(*windows().find(w));
@@ -464,7 +464,7 @@ TEST_F(TitleBarTest, WhereTheWindowManagerDrawsTheTitleBarItsOwnAnswerComesFirst
         scheduler().advance(c.quiet);
         EXPECT_EQ(frameOf(w), c.quiet > 0 ? before : c.result);
         scheduler().advance(0.02);
-        EXPECT_FALSE(bar().titleBar().awaitingWindowManager());
+        EXPECT_FALSE(components().titleBar.awaitingWindowManager());
         scheduler().advance(1);
         EXPECT_EQ(frameOf(w), c.result);
         const QStringList lines = logLines();
@@ -477,7 +477,7 @@ TEST_F(TitleBarTest, WhereTheWindowManagerDrawsTheTitleBarItsOwnAnswerComesFirst
 TEST_F(TitleBarTest, RestoreWithoutAMemoryCentresSeventyPercent) {
     // Near the usable frame (within 6 points of its origin and 12 of its size) counts as maximized.
     const auto w = windows().open(500, "Editor", "Doc", QRectF(5, 5, 1910, 1030));
-    EXPECT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
+    EXPECT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(frameOf(w), QRectF(960 - 672, 520 - 364, 1344, 728));
 }
 
@@ -486,28 +486,28 @@ TEST_F(TitleBarTest, OnlyTheLastEightWindowsAreRemembered) {
     for (int i = 0; i < 9; ++i) {
         // Each new window opens in front of the maximized ones.
         ws << windows().open(500 + i, "App", "W", QRectF(100 + i, 100, 800, 600));
-        ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 110)));
+        ASSERT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 110)));
         scheduler().advance(0.5);
     }
     windows().raise(ws.last());
-    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
+    ASSERT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(windows().find(ws.last())->element.frame, QRectF(108, 100, 800, 600));
     windows().raise(ws.first());
-    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
+    ASSERT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(frameOf(ws.first()), QRectF(960 - 672, 520 - 364, 1344, 728)) << "forgotten";
     windows().raise(ws[1]);
-    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
+    ASSERT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(windows().find(ws[1])->element.frame, QRectF(101, 100, 800, 600)) << "still remembered";
 }
 
 TEST_F(TitleBarTest, AMoveBetweenTwoMaximizesRemembersOnlyTheLatestFrame) {
     const auto w = standardWindow();
-    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 110)));
+    ASSERT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 110)));
     scheduler().advance(0.5);
     windows().find(w)->element.frame = QRectF(200, 200, 500, 400); // moved and resized by hand
-    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 210)));
+    ASSERT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 210)));
     scheduler().advance(0.5);
-    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 10)));
+    ASSERT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(windows().find(w)->element.frame, QRectF(200, 200, 500, 400));
 }
 
@@ -516,7 +516,7 @@ TEST_F(TitleBarTest, WithAutoHideTheWindowReachesUnderTheBar) {
     world.windowSystem.screens->setScreens(
         {Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 25, 1920, 1055), 1.0}});
     const auto w = standardWindow();
-    ASSERT_TRUE(bar().titleBar().handleDoubleClick(QPointF(300, 110)));
+    ASSERT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 110)));
     EXPECT_EQ(frameOf(w), QRectF(0, 25, 1920, 1055));
 }
 

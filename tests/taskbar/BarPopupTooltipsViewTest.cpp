@@ -90,7 +90,7 @@ TEST_F(BarPopupTooltipsViewTest, TooltipsKeepOffTheStartMenuAndTheClipboardPanel
     panel().start();
     ASSERT_TRUE(bar());
     auto clickStart = [&] { bar()->startButton()->click(); };
-    auto clickClipboard = [&] { panel().trayArea().clicked("shortcut:clipboard"); };
+    auto clickClipboard = [&] { components().trayArea.clicked("shortcut:clipboard"); };
     checkTooltipsKeepOff({
         {"start menu", [&] { return bar()->startButtonRect(); }, clickStart,
          [&] { return panel().startMenu() && panel().startMenu()->isVisible(); }, clickStart},

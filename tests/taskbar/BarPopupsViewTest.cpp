@@ -33,8 +33,8 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     panel().start();
-    panel().trayArea().clicked("shortcut:downloads");
-    auto* popup = dynamic_cast<DownloadsPopup*>(panel().downloads().popup());
+    components().trayArea.clicked("shortcut:downloads");
+    auto* popup = dynamic_cast<DownloadsPopup*>(components().downloads.popup());
     ASSERT_TRUE(popup);
     EXPECT_TRUE(popup->isVisible());
     QStringList titles = popup->rowTitles();
@@ -49,16 +49,16 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
     EXPECT_EQ(popup->geometry().bottom() + 1, 1040 - 8);
     // Escape in this program closes it and is taken.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    EXPECT_TRUE(QApplication::sendEvent(bar(), &escape) || !panel().downloads().isOpen());
-    EXPECT_FALSE(panel().downloads().isOpen());
+    EXPECT_TRUE(QApplication::sendEvent(bar(), &escape) || !components().downloads.isOpen());
+    EXPECT_FALSE(components().downloads.isOpen());
     // A click on a row opens that file.
-    panel().trayArea().clicked("shortcut:downloads");
-    popup = dynamic_cast<DownloadsPopup*>(panel().downloads().popup());
+    components().trayArea.clicked("shortcut:downloads");
+    popup = dynamic_cast<DownloadsPopup*>(components().downloads.popup());
     ASSERT_TRUE(popup);
     QList<QPushButton*> rows = popup->findChildren<QPushButton*>();
     ASSERT_EQ(rows.size(), 3);
     QTest::mouseClick(rows.last(), Qt::LeftButton);
-    EXPECT_FALSE(panel().downloads().isOpen());
+    EXPECT_FALSE(components().downloads.isOpen());
     EXPECT_EQ(world.workspace->openedFiles, QStringList{folder});
 }
 
@@ -67,8 +67,8 @@ TEST_F(BarPopupsViewTest, ClickingTheClockShowsTheCalendarAboveIt) {
     QLabel* clock = bar()->clockLabel();
     ASSERT_TRUE(clock);
     QTest::mouseClick(clock, Qt::LeftButton);
-    ASSERT_TRUE(panel().clock().calendarShown());
-    auto* popover = dynamic_cast<ClockCalendarPopover*>(panel().clock().calendarPopover());
+    ASSERT_TRUE(components().clock.calendarShown());
+    auto* popover = dynamic_cast<ClockCalendarPopover*>(components().clock.calendarPopover());
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->titleLabel()->text(), "Monday, January 5, 2026");
     EXPECT_EQ(popover->calendar()->selectedDate(), QDate(2026, 1, 5));
@@ -84,11 +84,11 @@ TEST_F(BarPopupsViewTest, ClickingTheClockShowsTheCalendarAboveIt) {
     EXPECT_LE(g.bottom(), clock->mapToGlobal(QPoint(0, 0)).y());
     // The link acts and closes it.
     QTest::mouseClick(popover->links()[2], Qt::LeftButton);
-    EXPECT_FALSE(panel().clock().calendarShown());
+    EXPECT_FALSE(components().clock.calendarShown());
     ASSERT_EQ(world.workspace->openedUrls.size(), 1);
     // A click on the clock with the popover closed opens a new one.
     QTest::mouseClick(clock, Qt::LeftButton);
-    EXPECT_TRUE(panel().clock().calendarShown());
+    EXPECT_TRUE(components().clock.calendarShown());
 }
 
 TEST_F(BarPopupsViewTest, TheShowDesktopStrips) {

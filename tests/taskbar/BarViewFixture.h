@@ -5,6 +5,7 @@
 #include "app/ApplicationDelegate.h"
 #include "app/Settings.h"
 #include "support/SimFixture.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -27,17 +28,21 @@ protected:
         parts.statusMenu = statusMenuOf(application);
         addParts(parts);
         vpn_ = std::make_unique<VpnTrayBridge>(settings);
-        panel_ = std::make_unique<TaskbarPanel>(settings, *vpn_, std::move(parts));
+        components_ = std::make_unique<TaskbarComponents>(settings, *vpn_, std::move(parts));
+        panel_ = std::make_unique<TaskbarPanel>(*components_);
     }
     void TearDown() override {
         panel_->teardown(false);
         panel_.reset();
+        components_.reset();
         vpn_.reset();
         SimFixture::TearDown();
     }
     // Parts a test adds to the bar's (the start menu, say), before the panel is made.
     virtual void addParts(TaskbarParts&) {}
     TaskbarPanel& panel() { return *panel_; }
+    // The bar's parts, which the panel starts and stops.
+    TaskbarComponents& components() { return *components_; }
     // The bar's window while it is shown.
     TaskbarBar* bar() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -87,6 +92,7 @@ protected:
 
 private:
     std::unique_ptr<VpnTrayBridge> vpn_;
+    std::unique_ptr<TaskbarComponents> components_;
     std::unique_ptr<TaskbarPanel> panel_;
 };
 

@@ -29,7 +29,7 @@ protected:
     RecordingShellActions shell;
     TaskbarParts parts() override {
         TaskbarParts p = TaskbarFixture::parts();
-        p.popup = [this](TaskbarPanel&, PopupKind) { return std::make_unique<RecordingPopup>(popups); };
+        p.popup = [this](TaskbarComponents&, PopupKind) { return std::make_unique<RecordingPopup>(popups); };
         p.peers.messages = &shell;
         return p;
     }
@@ -78,7 +78,7 @@ TEST_F(DownloadsTest, TheFolderListingSkipsHiddenFiles) {
         EXPECT_TRUE(e.added.has_value()) << e.path.toStdString();
     }
     bar().start();
-    bar().trayArea().clicked("shortcut:downloads");
+    components().trayArea.clicked("shortcut:downloads");
     ASSERT_EQ(popups.downloads.size(), 1);
     EXPECT_EQ(popups.downloads[0].files.size(), 15);
     EXPECT_EQ(popups.downloads[0].frame.height(), 28 * 15 + 44);
@@ -114,8 +114,8 @@ TEST_F(DownloadsTest, ClosingRules) {
     touch("report.pdf");
     bar().start();
     auto& pointer = *world.windowSystem.pointer;
-    bar().trayArea().clicked("shortcut:downloads");
-    ASSERT_TRUE(bar().downloads().isOpen());
+    components().trayArea.clicked("shortcut:downloads");
+    ASSERT_TRUE(components().downloads.isOpen());
     const DownloadsPopupModel model = popups.downloads.last();
     EXPECT_EQ(model.files, QStringList{QDir(folder).filePath("report.pdf")});
     EXPECT_EQ(model.frame, taskbar::downloadsPopupFrame(QRectF(0, 0, 1920, 1080), 40, downloadsItem(), 1));
@@ -125,47 +125,47 @@ TEST_F(DownloadsTest, ClosingRules) {
     // then toggles it closed, and does not reopen it).
     pointer.press(0, model.frame.center());
     pointer.press(0, downloadsItem().center());
-    EXPECT_TRUE(bar().downloads().isOpen());
-    bar().trayArea().clicked("shortcut:downloads");
-    EXPECT_FALSE(bar().downloads().isOpen());
+    EXPECT_TRUE(components().downloads.isOpen());
+    components().trayArea.clicked("shortcut:downloads");
+    EXPECT_FALSE(components().downloads.isOpen());
     EXPECT_EQ(popups.downloads.size(), 1);
 
     // A press elsewhere, on the bar or in another program, closes it.
     for (const QPointF at : {QPointF(100, 1060), QPointF(900, 380)}) {
-        bar().trayArea().clicked("shortcut:downloads");
-        ASSERT_TRUE(bar().downloads().isOpen());
+        components().trayArea.clicked("shortcut:downloads");
+        ASSERT_TRUE(components().downloads.isOpen());
         pointer.press(0, at);
-        EXPECT_FALSE(bar().downloads().isOpen());
+        EXPECT_FALSE(components().downloads.isOpen());
     }
     // Escape closes it and is taken; other keys pass; without a popup Escape passes too.
-    bar().trayArea().clicked("shortcut:downloads");
-    EXPECT_FALSE(bar().downloads().keyDown(Qt::Key_A));
-    EXPECT_TRUE(bar().downloads().keyDown(Qt::Key_Escape));
-    EXPECT_FALSE(bar().downloads().isOpen());
-    EXPECT_FALSE(bar().downloads().keyDown(Qt::Key_Escape));
+    components().trayArea.clicked("shortcut:downloads");
+    EXPECT_FALSE(components().downloads.keyDown(Qt::Key_A));
+    EXPECT_TRUE(components().downloads.keyDown(Qt::Key_Escape));
+    EXPECT_FALSE(components().downloads.isOpen());
+    EXPECT_FALSE(components().downloads.keyDown(Qt::Key_Escape));
 
     // A row opens its file, the last row the folder; both close the popup first.
-    bar().trayArea().clicked("shortcut:downloads");
-    bar().downloads().rowClicked(model.files.first());
-    EXPECT_FALSE(bar().downloads().isOpen());
-    bar().trayArea().clicked("shortcut:downloads");
-    bar().downloads().openFolder();
-    EXPECT_FALSE(bar().downloads().isOpen());
+    components().trayArea.clicked("shortcut:downloads");
+    components().downloads.rowClicked(model.files.first());
+    EXPECT_FALSE(components().downloads.isOpen());
+    components().trayArea.clicked("shortcut:downloads");
+    components().downloads.openFolder();
+    EXPECT_FALSE(components().downloads.isOpen());
     EXPECT_EQ(world.workspace->openedFiles, (QStringList{model.files.first(), folder}));
 
     // The closed popup no longer listens: a later press changes nothing; teardown closes an open one.
     const int closes = popups.closes;
     pointer.press(0, QPointF(900, 380));
     EXPECT_EQ(popups.closes, closes);
-    bar().trayArea().clicked("shortcut:downloads");
+    components().trayArea.clicked("shortcut:downloads");
     bar().teardown(false);
-    EXPECT_FALSE(bar().downloads().isOpen());
+    EXPECT_FALSE(components().downloads.isOpen());
     EXPECT_FALSE(popups.shown);
 }
 
 TEST_F(DownloadsTest, EmptyFolderGivesOnlyTheFolderRow) {
     bar().start();
-    bar().trayArea().clicked("shortcut:downloads");
+    components().trayArea.clicked("shortcut:downloads");
     ASSERT_EQ(popups.downloads.size(), 1);
     EXPECT_TRUE(popups.downloads[0].files.isEmpty());
     EXPECT_EQ(popups.downloads[0].frame.height(), 44);
@@ -192,7 +192,7 @@ TEST_F(ClockTest, ClockTextFollowsTheLocaleWithTwentyFourHours) {
         QLocale::setDefault(QLocale(c.locale));
         bar().start();
         EXPECT_EQ(view.clock, QString::fromUtf8(c.clock));
-        bar().clock().clockClicked();
+        components().clock.clockClicked();
         ASSERT_FALSE(popups.calendarTitles.isEmpty());
         EXPECT_EQ(popups.calendarTitles.last(), QString::fromUtf8(c.title));
         bar().teardown(false);
@@ -201,36 +201,36 @@ TEST_F(ClockTest, ClockTextFollowsTheLocaleWithTwentyFourHours) {
 
 TEST_F(ClockTest, ClickingTheClockOpensAndClosesTheCalendar) {
     bar().start();
-    bar().clock().clockClicked();
-    EXPECT_TRUE(bar().clock().calendarShown());
-    bar().clock().clockClicked();
-    EXPECT_FALSE(bar().clock().calendarShown());
+    components().clock.clockClicked();
+    EXPECT_TRUE(components().clock.calendarShown());
+    components().clock.clockClicked();
+    EXPECT_FALSE(components().clock.calendarShown());
     EXPECT_EQ(popups.closes, 1);
     // The next click opens a new one, with the date of that moment.
     scheduler().advance(86400);
-    bar().clock().clockClicked();
-    EXPECT_TRUE(bar().clock().calendarShown());
+    components().clock.clockClicked();
+    EXPECT_TRUE(components().clock.calendarShown());
     ASSERT_EQ(popups.calendarTitles.size(), 2);
     EXPECT_NE(popups.calendarTitles[0], popups.calendarTitles[1]);
     // Closed by a click elsewhere: one click opens it again.
-    static_cast<RecordingPopup*>(bar().clock().calendarPopover())->dismiss();
-    bar().clock().clockClicked();
-    EXPECT_TRUE(bar().clock().calendarShown());
+    static_cast<RecordingPopup*>(components().clock.calendarPopover())->dismiss();
+    components().clock.clockClicked();
+    EXPECT_TRUE(components().clock.calendarShown());
     EXPECT_EQ(popups.calendarTitles.size(), 3);
     // Each link closes it before it acts.
-    bar().clock().openDateTimeSettings();
-    EXPECT_FALSE(bar().clock().calendarShown());
+    components().clock.openDateTimeSettings();
+    EXPECT_FALSE(components().clock.calendarShown());
     ASSERT_EQ(world.workspace->openedUrls.size(), 1);
     EXPECT_EQ(world.workspace->openedUrls[0].toString(),
               "x-apple.systempreferences:com.apple.Date-Time-Settings.extension");
-    bar().clock().clockClicked();
-    bar().clock().openCalculatorApp();
-    EXPECT_FALSE(bar().clock().calendarShown());
+    components().clock.clockClicked();
+    components().clock.openCalculatorApp();
+    EXPECT_FALSE(components().clock.calendarShown());
     EXPECT_EQ(world.application->activations, 1);
     // Without a bar there is no clock to click.
     bar().teardown(false);
-    bar().clock().clockClicked();
-    EXPECT_FALSE(bar().clock().calendarShown());
+    components().clock.clockClicked();
+    EXPECT_FALSE(components().clock.calendarShown());
 }
 
 // "Open Calendar" starts the desktop's calendar program by its desktop entry, and only when one is
@@ -240,7 +240,7 @@ TEST_F(ClockTest, OpenCalendarStartsTheInstalledCalendarProgram) {
     const QString entry = applications + "/org.gnome.Calendar.desktop";
     QFile::remove(entry);
     bar().start();
-    bar().clock().openSystemCalendar();
+    components().clock.openSystemCalendar();
     EXPECT_TRUE(world.workspace->openedApplications.isEmpty());
 
     QDir().mkpath(applications);
@@ -248,9 +248,9 @@ TEST_F(ClockTest, OpenCalendarStartsTheInstalledCalendarProgram) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Desktop Entry]\nType=Application\nName=Calendar\nExec=true\n");
     f.close();
-    bar().clock().clockClicked();
-    bar().clock().openSystemCalendar();
-    EXPECT_FALSE(bar().clock().calendarShown());
+    components().clock.clockClicked();
+    components().clock.openSystemCalendar();
+    EXPECT_FALSE(components().clock.calendarShown());
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, entry);
     QFile::remove(entry);
@@ -265,15 +265,15 @@ TEST_F(ClockTest, ShortcutsThatOpenNothingSayWhy) {
         QString message;
         QString logLine;
     } cases[] = {
-        {[&] { bar().clock().openSystemCalendar(); }, "No calendar program is installed.",
+        {[&] { components().clock.openSystemCalendar(); }, "No calendar program is installed.",
          "Tovrika: no calendar program is installed"},
-        {[&] { bar().clock().openDateTimeSettings(); },
+        {[&] { components().clock.openDateTimeSettings(); },
          "This desktop has no date and time settings the suite knows how to open.",
          "Tovrika: no date and time settings to open"},
-        {[&] { bar().trayArea().shortcuts().openSystemSettings(); },
+        {[&] { components().trayArea.shortcuts().openSystemSettings(); },
          "No settings program of this desktop is installed.",
          "Tovrika: no desktop settings program is installed"},
-        {[&] { bar().trayArea().shortcuts().openTrashFolder(); },
+        {[&] { components().trayArea.shortcuts().openTrashFolder(); },
          "The trash could not be opened: no file manager answered.",
          "Tovrika: the trash could not be opened"},
     };
@@ -288,7 +288,7 @@ TEST_F(ClockTest, ShortcutsThatOpenNothingSayWhy) {
     // A shortcut that opened its program says nothing.
     world.workspace->opensSucceed = true;
     shell.log->calls.clear();
-    bar().trayArea().shortcuts().openTrashFolder();
+    components().trayArea.shortcuts().openTrashFolder();
     EXPECT_TRUE(shell.log->calls.isEmpty());
 }
 

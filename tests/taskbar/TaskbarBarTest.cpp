@@ -38,7 +38,7 @@ TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
         bar().start(); // a second start changes nothing
         const auto r = bar().registrations();
         // The clock and the badge poll; the guard's only while something needs a look.
-        EXPECT_EQ(r.timers, 2 + int(bar().guard().timerArmed()));
+        EXPECT_EQ(r.timers, 2 + int(components().guard.timerArmed()));
         EXPECT_EQ(r.workspaceObservers, 1);
         EXPECT_EQ(r.screenObservers, 1);
         EXPECT_EQ(r.pointerMonitors, 1);
@@ -64,7 +64,7 @@ TEST_F(TaskbarBarTest, EveryStartIsUndoneByItsTeardown) {
     world.workspace->launch(app(7, "Late"));
     world.distributed->post(SystemTheme::themeChanged, {}, {});
     scheduler().runPending();
-    EXPECT_TRUE(bar().appRow().entries().isEmpty());
+    EXPECT_TRUE(components().appRow.entries().isEmpty());
 }
 
 TEST_F(TaskbarBarTest, BarHeightIsClampedAndTheFrameSitsOnTheFirstScreen) {
@@ -88,7 +88,7 @@ TEST_F(TaskbarBarTest, BarHeightIsClampedAndTheFrameSitsOnTheFirstScreen) {
 
 TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
     bar().start();
-    EXPECT_EQ(bar().clock().clockText(), "Mon, Jan 5, 09:00");
+    EXPECT_EQ(components().clock.clockText(), "Mon, Jan 5, 09:00");
     EXPECT_EQ(view.clock, "Mon, Jan 5, 09:00");
     scheduler().advance(59);
     EXPECT_EQ(view.clock, "Mon, Jan 5, 09:00");
@@ -110,7 +110,7 @@ TEST_F(TaskbarBarTest, TimersRunOnTheirPeriods) {
     world.workspace->activate(900);
     scheduler().advance(0.25); // events in a burst: one more scan at the end of the quarter second
     EXPECT_FALSE(view.shown);
-    EXPECT_TRUE(bar().guard().panelHiddenForFullscreen());
+    EXPECT_TRUE(components().guard.panelHiddenForFullscreen());
     world.windowSystem.windows->table.clear();
     world.windowSystem.pointer->move(QPointF(900, 580));
     scheduler().advance(0.5); // back at the second scan without it
@@ -126,22 +126,22 @@ TEST_F(TaskbarBarTest, AQuietDesktopKeepsOnlyTheClockAndBadgeTimers) {
     world.windowSystem.windows->open(1, "Mail", "Inbox", QRectF(100, 100, 800, 600));
     bar().start();
     scheduler().advance(3.5); // 09:00:03.5
-    EXPECT_FALSE(bar().guard().timerArmed());
-    EXPECT_TRUE(bar().clock().timerArmed());
+    EXPECT_FALSE(components().guard.timerArmed());
+    EXPECT_TRUE(components().clock.timerArmed());
     EXPECT_EQ(bar().registrations().timers, 2);
     if (!bridgeRetrying) {
         EXPECT_LE(scheduler().pendingTimers(), timersBefore + 3);
     }
     // The pointer moving over windows: at most four scans a second, and quiet again after it stops.
-    const int scans = bar().guard().scans();
+    const int scans = components().guard.scans();
     for (int i = 0; i < 40; ++i) {
         world.windowSystem.pointer->move(QPointF(400 + i, 580));
         scheduler().advance(0.025);
     }
-    EXPECT_GE(bar().guard().scans() - scans, 3);
-    EXPECT_LE(bar().guard().scans() - scans, 5);
+    EXPECT_GE(components().guard.scans() - scans, 3);
+    EXPECT_LE(components().guard.scans() - scans, 5);
     scheduler().advance(0.5);
-    EXPECT_FALSE(bar().guard().timerArmed());
+    EXPECT_FALSE(components().guard.timerArmed());
 }
 
 TEST_F(TaskbarBarTest, TheClockChangesWithTheMinuteWhateverTheStartSecond) {
@@ -241,7 +241,7 @@ TEST_F(TaskbarBarTest, RowOrderAndSeparatorRules) {
             world.workspace->launch(app(pid++, name, bundle));
         bar().start();
         EXPECT_EQ(rowText(), c.row);
-        EXPECT_EQ(view.row, bar().appRow().entries());
+        EXPECT_EQ(view.row, components().appRow.entries());
         bar().teardown(false);
     }
 }
@@ -254,18 +254,18 @@ TEST_F(TaskbarBarTest, FirstSeenOrderHoldsWhileRunningAndARelaunchJoinsAtTheEnd)
     EXPECT_EQ(rowText(), "Mail Notes Web");
     world.workspace->activate(1); // activation does not reorder
     EXPECT_EQ(rowText(), "Mail Notes Web");
-    EXPECT_TRUE(bar().appRow().entries()[0].button.active);
+    EXPECT_TRUE(components().appRow.entries()[0].button.active);
     world.workspace->terminate(1);
     world.workspace->launch(app(4, "Mail"));
     EXPECT_EQ(rowText(), "Notes Web Mail");
-    EXPECT_EQ(bar().appRow().knownOrder(), (QList<qint64>{2, 3, 4}));
+    EXPECT_EQ(components().appRow.knownOrder(), (QList<qint64>{2, 3, 4}));
     // An accessory application gets no button.
     auto helper = app(5, "Helper");
     helper.activationPolicy = platform::ActivationPolicy::Accessory;
     world.workspace->launch(helper);
     EXPECT_EQ(rowText(), "Notes Web Mail");
     bar().teardown(false);
-    EXPECT_TRUE(bar().appRow().knownOrder().isEmpty());
+    EXPECT_TRUE(components().appRow.knownOrder().isEmpty());
 }
 
 TEST_F(TaskbarBarTest, ClickingAButtonActivatesHidesOrRestores) {
@@ -280,24 +280,24 @@ TEST_F(TaskbarBarTest, ClickingAButtonActivatesHidesOrRestores) {
         const auto* a = world.workspace->find(pid);
         return QString(a->active ? "active" : a->hidden ? "hidden" : "back");
     };
-    bar().appRow().iconClicked(2, false); // Mail, not active: activate
+    components().appRow.iconClicked(2, false); // Mail, not active: activate
     EXPECT_EQ(state(1), "active");
-    bar().appRow().iconClicked(2, false); // active with a window: hide
+    components().appRow.iconClicked(2, false); // active with a window: hide
     EXPECT_EQ(state(1), "hidden");
-    bar().appRow().iconClicked(2, false); // hidden: back and active
+    components().appRow.iconClicked(2, false); // hidden: back and active
     EXPECT_EQ(state(1), "active");
     // Active but every window minimised: activates again instead of hiding.
     world.windowSystem.windows->find(world.windowSystem.windows->windows(1).first().number)
         ->element.minimized = true;
-    bar().appRow().iconClicked(2, false);
+    components().appRow.iconClicked(2, false);
     EXPECT_EQ(state(1), "active");
     // A pinned application that is not running opens; Shift opens a new instance of a running one.
-    bar().appRow().iconClicked(0, false);
-    bar().appRow().iconClicked(3, true);
+    components().appRow.iconClicked(0, false);
+    components().appRow.iconClicked(3, true);
     ASSERT_EQ(world.workspace->openedApplications.size(), 2);
     EXPECT_EQ(world.workspace->openedApplications[0].bundlePath, "/Apps/Calendar.app");
     EXPECT_EQ(world.workspace->openedApplications[1].bundlePath, "/Apps/Notes.app");
-    bar().appRow().iconClicked(1, false); // the separator does nothing
+    components().appRow.iconClicked(1, false); // the separator does nothing
     EXPECT_EQ(world.workspace->openedApplications.size(), 2);
 }
 
@@ -330,7 +330,7 @@ TEST_F(TaskbarBarTest, TooltipWaitsOnTheVirtualClockAndSameTextKeepsIt) {
 
     // A point without a tooltip, or leaving the bar, dismisses at once; nothing shows later.
     pointer.move({400, 1060});
-    EXPECT_FALSE(bar().hover().tipText());
+    EXPECT_FALSE(components().hover.tipText());
     pointer.move({140, 1060});
     pointer.move({140, 580}); // above the bar
     scheduler().advance(1);
@@ -392,21 +392,21 @@ TEST_F(TaskbarBarTest, LauncherBadgesReachTheirButtonsAndASteadyBadgeCostsNothin
     world.launcherBadges->entries = {{"org.example.Mail.desktop", "3"}};
     bar().start();
     ASSERT_EQ(rowText(), "Mail | Chat");
-    EXPECT_EQ(bar().badges().badgeValue(0), std::optional<QString>("3"));
-    EXPECT_EQ(bar().badges().badgeValue(2), std::nullopt);
+    EXPECT_EQ(components().badges.badgeValue(0), std::optional<QString>("3"));
+    EXPECT_EQ(components().badges.badgeValue(2), std::nullopt);
     const auto callsAfterStart = view.badgeCalls.size();
     scheduler().advance(5);
     EXPECT_EQ(view.badgeCalls.size(), callsAfterStart) << "the same badge again touches nothing";
     world.launcherBadges->entries = {{"org.example.Mail.desktop", "4"}, {"org.example.Chat.desktop", "12"}};
     scheduler().advance(5);
-    EXPECT_EQ(bar().badges().badgeValue(0), std::optional<QString>("4"));
-    EXPECT_EQ(bar().badges().badgeValue(2), std::optional<QString>("12"));
+    EXPECT_EQ(components().badges.badgeValue(0), std::optional<QString>("4"));
+    EXPECT_EQ(components().badges.badgeValue(2), std::optional<QString>("12"));
     // A rebuild shows the last badges at once, without waiting for a poll.
     world.workspace->launch(app(3, "Web"));
-    EXPECT_EQ(bar().badges().badgeValue(2), std::optional<QString>("12"));
+    EXPECT_EQ(components().badges.badgeValue(2), std::optional<QString>("12"));
     world.launcherBadges->entries.clear();
     scheduler().advance(5);
-    EXPECT_EQ(bar().badges().badgeValue(0), std::nullopt);
+    EXPECT_EQ(components().badges.badgeValue(0), std::nullopt);
     EXPECT_EQ(view.badgeCalls.last(), (std::pair<int, std::optional<QString>>{2, std::nullopt}));
 }
 
@@ -423,7 +423,7 @@ TEST_F(TaskbarBarTest, AnnouncedBadgesNeedNoPoll) {
     scheduler().advance(30);
     EXPECT_EQ(world.launcherBadges->reads, reads) << "nothing read without a change";
     world.launcherBadges->change({{"org.example.Mail.desktop", "7"}});
-    EXPECT_EQ(bar().badges().badgeValue(0), std::optional<QString>("7"));
+    EXPECT_EQ(components().badges.badgeValue(0), std::optional<QString>("7"));
     bar().teardown(false);
     EXPECT_EQ(bar().registrations().badgeObservers, 0);
     world.launcherBadges->change({{"org.example.Mail.desktop", "8"}});
@@ -461,10 +461,10 @@ TEST_F(TaskbarBarTest, InsistentFramesRetryUntilTheyHoldAndOnlyTheNewestChecks) 
     const auto w = windows.open(42, "Editor", "Doc", QRectF(100, 100, 500, 400));
     const QRectF target(0, 0, 1920, 1040);
     // A window that accepts the frame at once: one check, converged, pid released.
-    bar().frames().apply(target, w, 3);
-    EXPECT_EQ(bar().frames().zoomInFlightPID(), std::optional<qint64>(42));
+    components().frames.apply(target, w, 3);
+    EXPECT_EQ(components().frames.zoomInFlightPID(), std::optional<qint64>(42));
     scheduler().advance(0.4);
-    EXPECT_EQ(bar().frames().zoomInFlightPID(), std::nullopt);
+    EXPECT_EQ(components().frames.zoomInFlightPID(), std::nullopt);
 
     // A window that refuses: writes again at 0.4, 0.8, 1.2 and gives up after the check at 1.6.
     struct Stubborn {
@@ -473,15 +473,15 @@ TEST_F(TaskbarBarTest, InsistentFramesRetryUntilTheyHoldAndOnlyTheNewestChecks) 
         }
     };
     Stubborn::reset(windows, w);
-    bar().frames().apply(target, w, 3);
+    components().frames.apply(target, w, 3);
     int checks = 0;
     for (int i = 0; i < 4; ++i) {
         Stubborn::reset(windows, w);
-        EXPECT_TRUE(bar().frames().zoomInFlightPID()) << i;
+        EXPECT_TRUE(components().frames.zoomInFlightPID()) << i;
         scheduler().advance(0.4);
         ++checks;
     }
-    EXPECT_EQ(bar().frames().zoomInFlightPID(), std::nullopt);
+    EXPECT_EQ(components().frames.zoomInFlightPID(), std::nullopt);
     QFile log(TaskbarPanel::debugLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -493,15 +493,15 @@ TEST_F(TaskbarBarTest, InsistentFramesRetryUntilTheyHoldAndOnlyTheNewestChecks) 
 
     // A second request 0.2 s after the first: the first one's check stops silently.
     Stubborn::reset(windows, w);
-    bar().frames().apply(QRectF(0, 0, 800, 600), w, 3);
+    components().frames.apply(QRectF(0, 0, 800, 600), w, 3);
     scheduler().advance(0.2);
-    const int generation = bar().frames().generation();
-    bar().frames().apply(target, w, 0);
-    EXPECT_EQ(bar().frames().generation(), generation + 1);
+    const int generation = components().frames.generation();
+    components().frames.apply(target, w, 0);
+    EXPECT_EQ(components().frames.generation(), generation + 1);
     scheduler().advance(0.2); // the first request's check time: nothing
-    EXPECT_TRUE(bar().frames().zoomInFlightPID());
+    EXPECT_TRUE(components().frames.zoomInFlightPID());
     scheduler().advance(0.2);
-    EXPECT_EQ(bar().frames().zoomInFlightPID(), std::nullopt);
+    EXPECT_EQ(components().frames.zoomInFlightPID(), std::nullopt);
 }
 
 TEST_F(TaskbarBarTest, FramesRoughlyEqualTolerances) {

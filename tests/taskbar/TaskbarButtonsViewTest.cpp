@@ -333,7 +333,7 @@ TEST_F(TaskbarButtonsViewTest, DraggingReordersLiveAndDroppingOnThePinnedGroupPi
     EXPECT_EQ(rowText(), "Web | Notes Chat Mail");
     EXPECT_NEAR(mail->geometry().center().x(), chat.x() + 3, 1);
     release(mail, chat + QPointF(3, 0));
-    EXPECT_EQ(panel().appRow().knownOrder(), (QList<qint64>{2, 3, 1}));
+    EXPECT_EQ(components().appRow.knownOrder(), (QList<qint64>{2, 3, 1}));
     EXPECT_EQ(rowText(), "Web | Notes Chat Mail");
     EXPECT_EQ(pinned(), QStringList{"/Apps/Web.app"});
 
@@ -414,7 +414,7 @@ TEST_F(TaskbarButtonsViewTest, RunningIndicatorColoursUnderLightAndDarkAppearanc
     EXPECT_EQ(indicator(1, 6), QColor(Qt::black)) << "the others 8";
     // Dark: white at 0.55 for the others.
     world.defaults->setValue(platform::Defaults::globalDomain, "AppleInterfaceStyle", "Dark");
-    panel().appRow().rebuild();
+    components().appRow.rebuild();
     EXPECT_TRUE(near(indicator(0), accent));
     EXPECT_TRUE(near(indicator(1), QColor(140, 140, 140))) << indicator(1).name().toStdString();
 }

@@ -4,6 +4,7 @@
 #include "app/ApplicationDelegate.h"
 #include "app/Settings.h"
 #include "support/SimFixture.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
 
@@ -16,25 +17,34 @@ protected:
     // What the bar is made with at its first use; fixtures change what they record.
     virtual TaskbarParts parts() {
         TaskbarParts p;
-        p.view = [this](TaskbarPanel&) { return std::make_unique<RecordingTaskbarView>(view); };
+        p.view = [this](TaskbarComponents&) { return std::make_unique<RecordingTaskbarView>(view); };
         p.statusMenu = statusMenuOf(application);
         return p;
     }
     void TearDown() override {
         panel_.reset();
+        components_.reset();
         vpn_.reset();
         SimFixture::TearDown();
     }
     // Made at the first use, with the parts the fixture records at that time.
     TaskbarPanel& bar() const {
-        if (!panel_)
-            panel_ =
-                std::make_unique<TaskbarPanel>(settings, vpn(), const_cast<TaskbarFixture*>(this)->parts());
+        if (!panel_) {
+            components_ = std::make_unique<TaskbarComponents>(settings, vpn(),
+                                                              const_cast<TaskbarFixture*>(this)->parts());
+            panel_ = std::make_unique<TaskbarPanel>(*components_);
+        }
         return *panel_;
+    }
+    // The bar's parts, made with the bar.
+    TaskbarComponents& components() const {
+        bar();
+        return *components_;
     }
     // A fresh world for the next case; the bar, the bridge and the settings go with the old one.
     void replaceWorld() {
         panel_.reset();
+        components_.reset();
         vpn_.reset();
         world = {};
         world.install();
@@ -61,7 +71,7 @@ protected:
     // The row as text: names of buttons, "|" for the separator, "*" after pinned ones not running.
     QString rowText() const {
         QStringList out;
-        for (const auto& e : bar().appRow().entries())
+        for (const auto& e : components().appRow.entries())
             out << (e.separator ? QStringLiteral("|")
                                 : e.button.name + (e.button.isPinnedSection && !e.button.pid ? "*" : ""));
         return out.join(' ');
@@ -73,6 +83,7 @@ protected:
 
 private:
     mutable std::unique_ptr<VpnTrayBridge> vpn_;
+    mutable std::unique_ptr<TaskbarComponents> components_;
     mutable std::unique_ptr<TaskbarPanel> panel_;
 };
 

@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "platform/sim/SimDefaultsTool.h"
 #include "support/SimFixture.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/VpnTrayBridge.h"
 
 #include <memory>
@@ -21,10 +22,14 @@ protected:
     DockAdjustments dock() const { return DockAdjustments(settings); }
     void TearDown() override {
         panel_.reset();
+        components_.reset();
         SimFixture::TearDown();
     }
     TaskbarPanel& panel() {
-        if (!panel_) panel_ = std::make_unique<TaskbarPanel>(settings, vpn_);
+        if (!panel_) {
+            components_ = std::make_unique<TaskbarComponents>(settings, vpn_);
+            panel_ = std::make_unique<TaskbarPanel>(*components_);
+        }
         return *panel_;
     }
     VpnTrayBridge& vpn() { return vpn_; }
@@ -33,6 +38,7 @@ protected:
 
 private:
     VpnTrayBridge vpn_{settings};
+    std::unique_ptr<TaskbarComponents> components_;
     std::unique_ptr<TaskbarPanel> panel_;
 };
 

@@ -14,7 +14,7 @@ class TaskbarProviderTest : public SimFixture {
 protected:
     TaskbarParts parts() {
         TaskbarParts p;
-        p.view = [this](TaskbarPanel&) { return std::make_unique<RecordingTaskbarView>(view); };
+        p.view = [this](TaskbarComponents&) { return std::make_unique<RecordingTaskbarView>(view); };
         p.showDesktop = showDesktop;
         return p;
     }

@@ -22,7 +22,7 @@ class TrayTest : public TaskbarFixture {
 protected:
     QStringList trayKeys() const {
         QStringList keys;
-        for (const auto& t : bar().trayArea().items())
+        for (const auto& t : components().trayArea.items())
             keys << t.key;
         return keys;
     }
@@ -115,7 +115,7 @@ TEST_F(TrayTest, ApplicationIconsHiddenExtrasAndTwoInstances) {
     EXPECT_EQ(apps, (QStringList{"app:/opt/Alpha.app", "app:/opt/Alpha.app", "app:/opt/Extra.app"}));
     // Hidden and extra at once: not shown.
     world.defaults->set("taskbarHiddenTrayApps", QVariantList{"/opt/Extra.app"});
-    bar().trayArea().rebuild();
+    components().trayArea.rebuild();
     EXPECT_EQ(trayKeys().filter(QRegularExpression("^app:")),
               (QStringList{"app:/opt/Alpha.app", "app:/opt/Alpha.app", "app:/opt/Zeta.app"}));
 }
@@ -123,7 +123,7 @@ TEST_F(TrayTest, ApplicationIconsHiddenExtrasAndTwoInstances) {
 TEST_F(TrayTest, TogglesFollowTheirSettingsAndTheAppearance) {
     bar().start();
     auto item = [&](const QString& key) {
-        for (const auto& t : bar().trayArea().items())
+        for (const auto& t : components().trayArea.items())
             if (t.key == key) return t;
         return TrayItem{};
     };
@@ -159,7 +159,7 @@ TEST_F(TrayTest, VpnItemsFollowTheClientState) {
     bar().start();
     EXPECT_TRUE(trayKeys().contains("nc:launch")) << "installed, not running";
     runClient();
-    bar().trayArea().rebuild();
+    components().trayArea.rebuild();
     EXPECT_TRUE(trayKeys().filter("nc:").isEmpty()) << "running, no state yet";
     const QVariantList slots{QVariantMap{{"clientId", "a1"}, {"n", 1}, {"vpnOwner", true}},
                              QVariantMap{{"clientId", ""}, {"n", 2}}, QVariantMap{{"n", 3}},
@@ -167,8 +167,9 @@ TEST_F(TrayTest, VpnItemsFollowTheClientState) {
     world.distributed->postAs(kClientBus, Tray::stateName, state(slots, "connected", 3));
     EXPECT_EQ(trayKeys().filter("nc:"),
               (QStringList{"nc:vpn:a1", "nc:cloud:a1", "nc:vpn:b2", "nc:cloud:b2"}));
-    EXPECT_EQ(bar().trayArea().items()[trayKeys().indexOf("nc:vpn:a1")].tooltip, "Account 1 — VPN connected");
-    EXPECT_EQ(bar().trayArea().items()[trayKeys().indexOf("nc:cloud:b2")].tooltip,
+    EXPECT_EQ(components().trayArea.items()[trayKeys().indexOf("nc:vpn:a1")].tooltip,
+              "Account 1 — VPN connected");
+    EXPECT_EQ(components().trayArea.items()[trayKeys().indexOf("nc:cloud:b2")].tooltip,
               "Account 4 — My folder: shared on the local network");
     // The client goes away: the launch item returns.
     world.workspace->terminate(777);

@@ -73,7 +73,7 @@ protected:
     }
     TaskbarParts parts() override {
         TaskbarParts p = TaskbarFixture::parts();
-        p.view = [this](TaskbarPanel&) { return std::make_unique<TrayView>(view, menus); };
+        p.view = [this](TaskbarComponents&) { return std::make_unique<TrayView>(view, menus); };
         p.peers.previews = features.windows.get();
         p.peers.windowModes = features.windows.get();
         p.peers.settingsWindow = features.shell.get();
@@ -84,7 +84,7 @@ protected:
     }
     QStringList keys() const {
         QStringList out;
-        for (const auto& t : bar().trayArea().items())
+        for (const auto& t : components().trayArea.items())
             out << t.key;
         return out;
     }
@@ -152,7 +152,7 @@ TEST_F(TrayMenusTest, EachShortcutAndToggleDoesItsAction) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
         features.calls().clear();
-        bar().trayArea().itemClicked(indexOf(c.key));
+        components().trayArea.itemClicked(indexOf(c.key));
         EXPECT_FALSE(features.calls().filter(c.call).isEmpty()) << features.calls().join(", ").toStdString();
     }
     using K = Settings::Key;
@@ -160,11 +160,11 @@ TEST_F(TrayMenusTest, EachShortcutAndToggleDoesItsAction) {
     EXPECT_FALSE(settings.flag(K::composerPanelEnabled, true));
     // The keep-awake feature stores its flag itself, once it has switched.
     EXPECT_FALSE(settings.flag(K::sleepBlockerEnabled, false));
-    bar().trayArea().itemClicked(indexOf("toggle:autoswitch"));
+    components().trayArea.itemClicked(indexOf("toggle:autoswitch"));
     EXPECT_FALSE(settings.flag(K::autoSwitchLayoutEnabled, true));
-    EXPECT_TRUE(bar().trayArea().items()[indexOf("toggle:autoswitch")].tooltip.endsWith("— off"));
+    EXPECT_TRUE(components().trayArea.items()[indexOf("toggle:autoswitch")].tooltip.endsWith("— off"));
     // The Trash: the desktop's trash folder.
-    bar().trayArea().itemClicked(indexOf("shortcut:trash"));
+    components().trayArea.itemClicked(indexOf("shortcut:trash"));
     ASSERT_EQ(world.workspace->openedFiles.size(), 1);
     EXPECT_TRUE(world.workspace->openedFiles[0].endsWith("/Trash/files"));
 }
@@ -174,22 +174,22 @@ TEST_F(TrayMenusTest, OwnIconSingleClickWaitsForTheDoubleClickIntervalDoubleClic
     bar().start();
     const int own = int(keys().indexOf(QRegularExpression("app:.*")));
     ASSERT_GE(own, 0);
-    EXPECT_FALSE(bar().trayArea().items()[own].image.isNull()) << "its own drawn icon";
+    EXPECT_FALSE(components().trayArea.items()[own].image.isNull()) << "its own drawn icon";
     // Single click: nothing until the interval is over, then the status menu is asked for.
-    bar().trayArea().itemClicked(own, 1);
-    EXPECT_TRUE(bar().trayArea().ownTrayMenuPending());
+    components().trayArea.itemClicked(own, 1);
+    EXPECT_TRUE(components().trayArea.ownTrayMenuPending());
     scheduler().advance(0.2);
-    EXPECT_TRUE(bar().trayArea().ownTrayMenuPending());
+    EXPECT_TRUE(components().trayArea.ownTrayMenuPending());
     scheduler().advance(0.3);
-    EXPECT_FALSE(bar().trayArea().ownTrayMenuPending());
+    EXPECT_FALSE(components().trayArea.ownTrayMenuPending());
     EXPECT_FALSE(features.contains("openSettingsWindow"));
     // Double click: the settings window, and the pending menu of its first click is cancelled.
-    bar().trayArea().itemClicked(own, 1);
-    bar().trayArea().itemClicked(own, 2);
-    EXPECT_FALSE(bar().trayArea().ownTrayMenuPending());
+    components().trayArea.itemClicked(own, 1);
+    components().trayArea.itemClicked(own, 2);
+    EXPECT_FALSE(components().trayArea.ownTrayMenuPending());
     EXPECT_TRUE(features.contains("openSettingsWindow"));
     // Its entry in the hidden-icons pop-up does nothing.
-    bar().trayArea().openTrayApp(QCoreApplication::applicationPid());
+    components().trayArea.openTrayApp(QCoreApplication::applicationPid());
     EXPECT_TRUE(items->pressedItems.isEmpty());
 }
 
@@ -220,18 +220,18 @@ TEST_F(TrayMenusTest, DraggingReordersInWholeSlotsAndTheEndSavesTheOrder) {
     const QStringList before = keys();
     const int trash = indexOf("shortcut:trash");
     // Slot k's midpoint is at 1011 + 25 k: pointing between slots 1 and 2 puts the item at slot 2.
-    bar().trayArea().arrangement().handleDrag(trash, QPointF(1040, 1060));
+    components().trayArea.arrangement().handleDrag(trash, QPointF(1040, 1060));
     EXPECT_EQ(menus.arrangement.indexOf(trash), 2);
-    bar().trayArea().arrangement().handleDrag(trash, QPointF(1041, 1060)); // same slot: no move
-    bar().trayArea().arrangement().finishDrag(trash, QPointF(1040, 1060));
+    components().trayArea.arrangement().handleDrag(trash, QPointF(1041, 1060)); // same slot: no move
+    components().trayArea.arrangement().finishDrag(trash, QPointF(1040, 1060));
     const QStringList saved = list("trayIconOrder");
     ASSERT_EQ(saved.size(), before.size());
     EXPECT_EQ(saved.indexOf("shortcut:trash"), 2);
     EXPECT_EQ(keys().indexOf("shortcut:trash"), 2);
     // The calculator dragged away comes back right after downloads at the rebuild.
     const int calculator = indexOf("shortcut:calculator");
-    bar().trayArea().arrangement().handleDrag(calculator, QPointF(1300, 1060));
-    bar().trayArea().arrangement().finishDrag(calculator, QPointF(1300, 1060));
+    components().trayArea.arrangement().handleDrag(calculator, QPointF(1300, 1060));
+    components().trayArea.arrangement().finishDrag(calculator, QPointF(1300, 1060));
     EXPECT_EQ(keys().indexOf("shortcut:calculator"), keys().indexOf("shortcut:downloads") + 1);
 }
 
@@ -245,24 +245,24 @@ TEST_F(TrayMenusTest, DropOnTheChevronHidesApplicationsOnly) {
     const int chevronSlot = int(menus.arrangement.indexOf(indexOf("chevron")));
     const QPointF chevronCentre(1000 + 25 * chevronSlot + 11, 1060);
     // A shortcut dropped there only saves the order.
-    bar().trayArea().arrangement().finishDrag(indexOf("shortcut:trash"), chevronCentre);
+    components().trayArea.arrangement().finishDrag(indexOf("shortcut:trash"), chevronCentre);
     EXPECT_TRUE(list("taskbarHiddenTrayApps").isEmpty());
     EXPECT_FALSE(list("trayIconOrder").isEmpty());
     // An application dropped 9 points above the chevron is hidden; its link already listed counts.
     setList("taskbarHiddenTrayApps", {dir.filePath("Link.app")});
-    bar().trayArea().arrangement().restoreIcon(QString("/nothing"));
+    components().trayArea.arrangement().restoreIcon(QString("/nothing"));
     setList("taskbarHiddenTrayApps", {});
-    bar().trayArea().rebuild();
+    components().trayArea.rebuild();
     const int app = int(keys().indexOf("app:" + taskbar::resolvedPath(real)));
     ASSERT_GE(app, 0);
-    bar().trayArea().arrangement().finishDrag(app, chevronCentre - QPointF(0, 20));
+    components().trayArea.arrangement().finishDrag(app, chevronCentre - QPointF(0, 20));
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{real});
     EXPECT_EQ(keys().indexOf("app:" + taskbar::resolvedPath(real)), -1);
     // Dropped 5 points beside it: not a hide.
     setList("taskbarHiddenTrayApps", {});
-    bar().trayArea().rebuild();
-    bar().trayArea().arrangement().finishDrag(int(keys().indexOf("app:" + taskbar::resolvedPath(real))),
-                                              chevronCentre + QPointF(16, 0));
+    components().trayArea.rebuild();
+    components().trayArea.arrangement().finishDrag(int(keys().indexOf("app:" + taskbar::resolvedPath(real))),
+                                                   chevronCentre + QPointF(16, 0));
     EXPECT_TRUE(list("taskbarHiddenTrayApps").isEmpty());
 }
 
@@ -276,19 +276,19 @@ TEST_F(TrayMenusTest, HideIconOnAHandAddedApplicationRemovesItFromTheTray) {
     setList("taskbarTrayExtraApps", {"/opt/Extra.app", "/opt/Helper.app"});
     bar().start();
     ASSERT_GE(indexOf("app:/opt/Extra.app"), 0);
-    const auto& menu = *bar().trayArea().items()[indexOf("app:/opt/Helper.app")].menu;
+    const auto& menu = *components().trayArea.items()[indexOf("app:/opt/Helper.app")].menu;
     ASSERT_EQ(menu.titles(), QStringList{"Hide icon"});
     menu.entries[0].action(menu.entries[0].representedObject);
     EXPECT_EQ(list("taskbarTrayExtraApps"), QStringList{"/opt/Extra.app"});
     EXPECT_EQ(indexOf("app:/opt/Helper.app"), -1) << "Hide icon must hide";
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{"/opt/Helper.app"});
-    bar().trayArea().arrangement().hideIcon(QString("/opt/Extra.app"));
+    components().trayArea.arrangement().hideIcon(QString("/opt/Extra.app"));
     EXPECT_EQ(indexOf("app:/opt/Extra.app"), -1);
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{"/opt/Helper.app"}) << "a regular one is not listed";
     // Hiding a path already listed exactly changes nothing; a wrong type does nothing.
     const int rebuilds = int(view.tray.size());
-    bar().trayArea().arrangement().hideIcon(QString("/opt/Helper.app"));
-    bar().trayArea().arrangement().hideIcon(42);
+    components().trayArea.arrangement().hideIcon(QString("/opt/Helper.app"));
+    components().trayArea.arrangement().hideIcon(42);
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{"/opt/Helper.app"});
     EXPECT_EQ(int(view.tray.size()), rebuilds);
 }
@@ -297,16 +297,16 @@ TEST_F(TrayMenusTest, ChevronPopUpListsRunningHiddenApplicationsWithRestoreAlter
     world.workspace->launch(accessory(10, "Zeta", "/opt/Zeta.app"));
     world.workspace->launch(accessory(11, "Alpha", "/opt/Alpha.app"));
     bar().start();
-    bar().trayArea().itemClicked(indexOf("chevron"));
+    components().trayArea.itemClicked(indexOf("chevron"));
     EXPECT_EQ(lastMenu().titles(), QStringList{"No hidden icons"});
     EXPECT_FALSE(lastMenu().entries[0].enabled);
     // A program with only a status item is hidden by its executable.
     items->add(statusItem(":1.5/item", 501, "Notes"), {"New note"});
     setList("taskbarHiddenTrayApps",
             {"/opt/Zeta.app", "/opt/Gone.app", "/opt/Alpha.app", "/opt/Notes/bin/notes"});
-    bar().trayArea().rebuild();
+    components().trayArea.rebuild();
     EXPECT_TRUE(keys().filter(QRegularExpression("^app:")).isEmpty());
-    bar().trayArea().itemClicked(indexOf("chevron"));
+    components().trayArea.itemClicked(indexOf("chevron"));
     EXPECT_EQ(std::get<0>(menus.shown.last()), indexOf("chevron"));
     EXPECT_EQ(std::get<2>(menus.shown.last()), 6);
     EXPECT_EQ(lastMenu().titles(), (QStringList{"Alpha", "↩ Alpha", "Notes", "↩ Notes", "Zeta", "↩ Zeta", "-",
@@ -322,7 +322,7 @@ TEST_F(TrayMenusTest, ChevronPopUpListsRunningHiddenApplicationsWithRestoreAlter
               (QStringList{"/opt/Gone.app", "/opt/Alpha.app", "/opt/Notes/bin/notes"}));
     EXPECT_GE(indexOf("app:/opt/Zeta.app"), 0);
     // Its plain entry brings a program without status item forward.
-    bar().trayArea().itemClicked(indexOf("chevron"));
+    components().trayArea.itemClicked(indexOf("chevron"));
     pick("Alpha");
     EXPECT_TRUE(world.workspace->find(11)->active);
 }
@@ -334,19 +334,19 @@ TEST_F(TrayMenusTest, FirstClickPressesTheStatusItemAndRecordsItsMenuOnTime) {
     bar().start();
     const int icon = int(keys().indexOf(QRegularExpression("^app:.*notes$")));
     ASSERT_GE(icon, 0);
-    bar().trayArea().itemClicked(icon);
+    components().trayArea.itemClicked(icon);
     scheduler().advance(0.07);
     EXPECT_TRUE(items->pressedItems.isEmpty()) << "pressed 0.08 s after the click";
     scheduler().advance(0.02);
     EXPECT_EQ(items->pressedItems, QStringList{":1.5/item"});
     scheduler().advance(0.23);
-    EXPECT_TRUE(bar().menuBarMenus().mirrored().isEmpty()) << "read 0.25 s after the press";
+    EXPECT_TRUE(components().menuBarMenus.mirrored().isEmpty()) << "read 0.25 s after the press";
     scheduler().advance(0.03);
-    ASSERT_TRUE(bar().menuBarMenus().mirrored().contains(501));
-    EXPECT_EQ(bar().menuBarMenus().mirrored()[501].titles, (QStringList{"New note", "", "Quit"}));
+    ASSERT_TRUE(components().menuBarMenus.mirrored().contains(501));
+    EXPECT_EQ(components().menuBarMenus.mirrored()[501].titles, (QStringList{"New note", "", "Quit"}));
     // The second click shows the mirror at the icon and presses nothing.
     items->closeMenus();
-    bar().trayArea().itemClicked(icon);
+    components().trayArea.itemClicked(icon);
     scheduler().advance(1);
     EXPECT_EQ(items->pressedItems.size(), 1);
     ASSERT_EQ(menus.shown.size(), 1);
@@ -365,16 +365,16 @@ TEST_F(TrayMenusTest, FirstClickPressesTheStatusItemAndRecordsItsMenuOnTime) {
 TEST_F(TrayMenusTest, AChangedMenuIsNotPressedByPosition) {
     items->add(statusItem(":1.5/item", 501, "Notes"), {"New note", "Sync", "Quit"});
     bar().start();
-    bar().menuBarMenus().pressStatusItem(501);
+    components().menuBarMenus.pressStatusItem(501);
     scheduler().advance(0.5);
-    ASSERT_TRUE(bar().menuBarMenus().mirrored().contains(501));
-    bar().trayArea().itemClicked(int(keys().indexOf(QRegularExpression("^app:.*notes$"))));
+    ASSERT_TRUE(components().menuBarMenus.mirrored().contains(501));
+    components().trayArea.itemClicked(int(keys().indexOf(QRegularExpression("^app:.*notes$"))));
     // The program drops "Sync": "Quit" moves up, and "Sync"'s old place now holds "Quit".
     items->setMenu(":1.5/item", {"New note", "Quit"});
     pick("Sync");
     scheduler().advance(0.2);
     EXPECT_TRUE(items->pressedEntries.isEmpty()) << "never the entry that took its place";
-    EXPECT_EQ(bar().menuBarMenus().mirrored()[501].titles, (QStringList{"New note", "Quit"}))
+    EXPECT_EQ(components().menuBarMenus.mirrored()[501].titles, (QStringList{"New note", "Quit"}))
         << "recorded anew";
     // The last entry of a shorter menu presses nothing either.
     items->setMenu(":1.5/item", {"New note"});
@@ -384,7 +384,7 @@ TEST_F(TrayMenusTest, AChangedMenuIsNotPressedByPosition) {
     // Represented objects of another shape do nothing.
     for (const QVariant& bad : {QVariant(), QVariant(QString("x")), QVariant(QVariantMap{{"pid", 501}}),
                                 QVariant(QVariantMap{{"pid", "501"}, {"index", 0}, {"title", "New note"}})})
-        bar().menuBarMenus().mirroredMenuPicked(bad);
+        components().menuBarMenus.mirroredMenuPicked(bad);
     scheduler().advance(0.2);
     EXPECT_TRUE(items->pressedEntries.isEmpty());
 }
@@ -392,15 +392,15 @@ TEST_F(TrayMenusTest, AChangedMenuIsNotPressedByPosition) {
 TEST_F(TrayMenusTest, AMirrorIsDroppedWhenItsProgramGoesSoAReusedPidNeverSeesIt) {
     items->add(statusItem(":1.5/item", 501, "Notes"), {"New note", "Quit"});
     bar().start();
-    bar().menuBarMenus().pressStatusItem(501);
+    components().menuBarMenus.pressStatusItem(501);
     scheduler().advance(0.5);
-    ASSERT_TRUE(bar().menuBarMenus().mirrored().contains(501));
+    ASSERT_TRUE(components().menuBarMenus.mirrored().contains(501));
     const int icon = int(keys().indexOf(QRegularExpression("^app:.*notes$")));
-    bar().trayArea().itemClicked(icon);
+    components().trayArea.itemClicked(icon);
     const TrayMenu stale = lastMenu();
     // Its item goes (the program quit) and another program gets the same process id.
     items->remove(":1.5/item");
-    EXPECT_FALSE(bar().menuBarMenus().mirrored().contains(501));
+    EXPECT_FALSE(components().menuBarMenus.mirrored().contains(501));
     items->add(statusItem(":1.9/item", 501, "Mail"), {"Compose", "Quit"});
     // A pick from the old mirror, still open, presses nothing of the new program.
     stale.entries[1].action(stale.entries[1].representedObject);
@@ -409,21 +409,21 @@ TEST_F(TrayMenusTest, AMirrorIsDroppedWhenItsProgramGoesSoAReusedPidNeverSeesIt)
     EXPECT_EQ(items->pressedItems, QStringList{":1.5/item"});
     // A click on the new program's icon presses its own item, never shows the old mirror.
     menus.shown.clear();
-    bar().trayArea().itemClicked(int(keys().indexOf(QRegularExpression("^app:.*mail$"))));
+    components().trayArea.itemClicked(int(keys().indexOf(QRegularExpression("^app:.*mail$"))));
     scheduler().advance(0.5);
     EXPECT_TRUE(menus.shown.isEmpty());
     EXPECT_EQ(items->pressedItems.last(), ":1.9/item");
-    EXPECT_EQ(bar().menuBarMenus().mirrored()[501].titles, (QStringList{"Compose", "Quit"}));
+    EXPECT_EQ(components().menuBarMenus.mirrored()[501].titles, (QStringList{"Compose", "Quit"}));
     // A workspace application's quit drops its mirror too.
     world.workspace->launch(accessory(501, "Mail", "/opt/Mail.app"));
     world.workspace->terminate(501);
-    EXPECT_FALSE(bar().menuBarMenus().mirrored().contains(501));
+    EXPECT_FALSE(components().menuBarMenus.mirrored().contains(501));
 }
 
 TEST_F(TrayMenusTest, WithoutStatusItemAClickBringsTheApplicationForward) {
     world.workspace->launch(accessory(10, "Alpha", "/opt/Alpha.app"));
     bar().start();
-    bar().trayArea().itemClicked(indexOf("app:/opt/Alpha.app"));
+    components().trayArea.itemClicked(indexOf("app:/opt/Alpha.app"));
     EXPECT_TRUE(world.workspace->find(10)->active);
     EXPECT_TRUE(items->pressedItems.isEmpty());
 }
@@ -461,7 +461,7 @@ TEST_F(VpnMenusTest, MenusFollowTheSlotState) {
            QVariantMap{{"clientId", "b2"}, {"vpnOwner", false}}},
           "connected");
     EXPECT_EQ(keys().filter("nc:"), (QStringList{"nc:vpn:a1", "nc:cloud:a1", "nc:vpn:b2", "nc:cloud:b2"}));
-    auto menuOf = [&](const QString& key) { return *bar().trayArea().items()[indexOf(key)].menu; };
+    auto menuOf = [&](const QString& key) { return *components().trayArea.items()[indexOf(key)].menu; };
     EXPECT_EQ(menuOf("nc:vpn:a1").titles(), (QStringList{"Turn VPN off", "-", "Open Ostrevan Connect",
                                                          "Change server", "Repair internet"}));
     EXPECT_EQ(menuOf("nc:vpn:b2").titles()[0], "Turn VPN on") << "the VPN runs under another account";
@@ -484,7 +484,7 @@ TEST_F(VpnMenusTest, MenusFollowTheSlotState) {
                                      {"nc:cloud:a1", "Stop sharing on the network", "fsToggle", ""},
                                      {"nc:cloud:a1", "Stop sharing over the internet", "remoteToggle", ""}}) {
         SCOPED_TRACE(c.title.toStdString());
-        bar().trayArea().itemContextMenu(indexOf(c.key));
+        components().trayArea.itemContextMenu(indexOf(c.key));
         pick(c.title);
         ASSERT_FALSE(commands().isEmpty());
         EXPECT_EQ(
@@ -497,22 +497,22 @@ TEST_F(VpnMenusTest, MenusFollowTheSlotState) {
 TEST_F(VpnMenusTest, SingleClickOpensTheMenuAfterTheIntervalDoubleClickOpensTheClient) {
     state({QVariantMap{{"clientId", "a1"}, {"vpnOwner", true}}}, "connected");
     const int vpn = indexOf("nc:vpn:a1"), cloud = indexOf("nc:cloud:a1");
-    bar().trayArea().itemClicked(vpn, 1);
+    components().trayArea.itemClicked(vpn, 1);
     scheduler().advance(0.3);
     EXPECT_TRUE(menus.shown.isEmpty());
     scheduler().advance(0.2);
     ASSERT_EQ(menus.shown.size(), 1);
     EXPECT_EQ(lastMenu().titles()[0], "Turn VPN off");
     // A double click on the cloud: "openApp" to the folder, no menu.
-    bar().trayArea().itemClicked(cloud, 1);
-    bar().trayArea().itemClicked(cloud, 2);
+    components().trayArea.itemClicked(cloud, 1);
+    components().trayArea.itemClicked(cloud, 2);
     scheduler().advance(1);
     EXPECT_EQ(menus.shown.size(), 1);
     EXPECT_EQ(commands().last(),
               (QVariantMap{{"action", "openApp"}, {"clientId", "a1"}, {"target", "folder"}}));
-    bar().trayArea().itemClicked(vpn, 2);
+    components().trayArea.itemClicked(vpn, 2);
     EXPECT_EQ(commands().last(), (QVariantMap{{"action", "openApp"}, {"clientId", "a1"}, {"target", ""}}));
-    EXPECT_FALSE(bar().trayArea().vpnMenus().clickPending());
+    EXPECT_FALSE(components().trayArea.vpnMenus().clickPending());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "calculator/window/CalculatorSkinToggle.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowServices.h"
-#include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/ApplicationHost.h"
@@ -77,7 +76,7 @@ bool isTextObject(QWidget* w) {
 
 // ---------------------------------------------------------------- construction
 
-CalculatorWindowController::CalculatorWindowController(CalculatorWindows& windows) : windows_(windows) {
+CalculatorWindowController::CalculatorWindowController(CalculatorWindowHost& windows) : windows_(windows) {
     auto* w = new CalculatorWindow(this);
     window_ = w;
     w->setWindowTitle(QStringLiteral("Ostrevan Calculator"));
@@ -157,6 +156,8 @@ void CalculatorWindowController::buildChrome() {
     auto makeRow = [this](int row) {
         auto* seg = new DraggableSegmentedControl;
         seg->owner = this;
+        seg->slotAt = [this](const QPointF& at) { return modeSlot(at); };
+        seg->swap = [this](ModeSlot from, ModeSlot to) { dropModeSlot(from, to); };
         seg->row = row;
         QStringList labels;
         for (CalcMode m : rows_.row(row))

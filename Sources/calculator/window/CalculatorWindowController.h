@@ -33,7 +33,6 @@ class QToolButton;
 
 namespace tovrika {
 
-class CalculatorWindows;
 class DraggableSegmentedControl;
 
 class CalculatorWindowController : public QObject {
@@ -47,10 +46,10 @@ public:
     Dialogs& dialogs() const;
 
     // Windows are made by CalculatorWindows::openNew(), which lists them.
-    explicit CalculatorWindowController(CalculatorWindows& windows);
+    explicit CalculatorWindowController(CalculatorWindowHost& windows);
     ~CalculatorWindowController() override;
 
-    CalculatorWindows& windows() const { return windows_; }
+    CalculatorWindowHost& windows() const { return windows_; }
     QMainWindow* window() const { return window_; }
     Mode mode = Mode::simple;
 
@@ -93,7 +92,8 @@ public:
     ProgrammerKeypad prog;
 
     // --- history (HistoryPanel.cpp) ---
-    CalculationHistoryPanel historyPanel{*this};
+    CalculationHistoryPanel historyPanel{keypad, [this]() -> Dialogs& { return dialogs(); },
+                                         [this]() -> QWidget* { return window(); }};
 
     // --- graph mode (calculator/graph) ---
     // The formula plotted or tried last, shown again when the mode is built; memory only.
@@ -119,7 +119,7 @@ private:
     void installKeyMonitor();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    CalculatorWindows& windows_;
+    CalculatorWindowHost& windows_;
     QPointer<QMainWindow> window_;
     ModeRows rows_;
     DraggableSegmentedControl* segTop_ = nullptr;

@@ -33,4 +33,23 @@ struct CalculatorDialogs {
     static CalculatorDialogs system();
 };
 
+class CalculatorWindowController;
+class ModeBuilderTable;
+class Settings;
+
+// What a window asks of the list of windows it belongs to (CalculatorWindows).
+class CalculatorWindowHost {
+public:
+    virtual ~CalculatorWindowHost() = default;
+    virtual Settings& settings() const = 0;
+    virtual const ModeBuilderTable& modes() const = 0;
+    virtual GraphWindowOpener* graphs() const = 0;
+    virtual CalculatorDialogs& dialogs() = 0;
+    // Choosing a theme in one window reskins them all.
+    virtual void reskinAll() = 0;
+    virtual CalculatorWindowController* openNew() = 0;
+    // A window leaving the list as it closes; true when it was in the list.
+    virtual bool forget(CalculatorWindowController* controller) = 0;
+};
+
 } // namespace tovrika

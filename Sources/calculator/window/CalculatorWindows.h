@@ -15,33 +15,33 @@ class ModeBuilderTable;
 class Settings;
 class TrayButtonLocator;
 
-class CalculatorWindows {
+class CalculatorWindows : public CalculatorWindowHost {
 public:
     // `graphs` opens function graph windows; none leaves the graph key and plot links inert.
     CalculatorWindows(Settings& settings, const ModeBuilderTable& modes, GraphWindowOpener* graphs = nullptr);
     // Closes the windows still open: they refer to this object.
-    ~CalculatorWindows();
+    ~CalculatorWindows() override;
     CalculatorWindows(const CalculatorWindows&) = delete;
     CalculatorWindows& operator=(const CalculatorWindows&) = delete;
 
     // Fronts the newest window or opens one (launching the stand-alone application instead is
     // CalculatorWindowLauncher's part).
     void openOrFocus();
-    CalculatorWindowController* openNew();
+    CalculatorWindowController* openNew() override;
     // Oldest first; File > New Window and reopening find them here.
     const std::vector<CalculatorWindowController*>& controllers() const { return open_; }
     // Choosing a theme in one window reskins them all.
-    void reskinAll();
+    void reskinAll() override;
 
-    Settings& settings() const { return settings_; }
+    Settings& settings() const override { return settings_; }
     // The bar whose calculator tray item a new window stands above; the taskbar is made after
     // the calculator, so it comes through this one setter. None: windows open centred.
     void setTaskbar(TrayButtonLocator& taskbar) { taskbar_ = &taskbar; }
     TrayButtonLocator* taskbar() const { return taskbar_; }
-    const ModeBuilderTable& modes() const { return modes_; }
-    GraphWindowOpener* graphs() const { return graphs_; }
+    const ModeBuilderTable& modes() const override { return modes_; }
+    GraphWindowOpener* graphs() const override { return graphs_; }
     // The system's panels unless replaced (tests answer them here).
-    CalculatorDialogs& dialogs() { return dialogs_; }
+    CalculatorDialogs& dialogs() override { return dialogs_; }
 
     // Whether this process is the stand-alone calculator rather than the suite.
     bool standalone = false;
@@ -50,9 +50,8 @@ public:
     std::optional<QRectF> launchedFromTrayButton;
 
 private:
-    friend class CalculatorWindowController; // leaves the list when its window closes
-    // True when the controller was in the list.
-    bool forget(CalculatorWindowController* controller);
+    // Reached through CalculatorWindowHost only: a window leaves the list when it closes.
+    bool forget(CalculatorWindowController* controller) override;
 
     Settings& settings_;
     const ModeBuilderTable& modes_;

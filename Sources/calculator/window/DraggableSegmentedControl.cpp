@@ -1,6 +1,5 @@
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/CalculatorTheme.h"
-#include "calculator/window/CalculatorWindowController.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -118,10 +117,10 @@ void DraggableSegmentedControl::mouseReleaseEvent(QMouseEvent* event) {
     if (dragging_) {
         dragging_ = false;
         QGuiApplication::restoreOverrideCursor();
-        if (!owner) return;
-        const auto slot = owner->modeSlot(mapTo(window(), event->position()));
+        if (!owner || !slotAt || !swap) return;
+        const auto slot = slotAt(mapTo(window(), event->position()));
         if (!slot || *slot == ModeSlot{row, p}) return;
-        owner->dropModeSlot(ModeSlot{row, p}, *slot);
+        swap(ModeSlot{row, p}, *slot);
         return;
     }
     setSelectedSegment(p);

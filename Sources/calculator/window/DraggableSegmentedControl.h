@@ -1,6 +1,8 @@
 #pragma once
 // A row of equally wide segments (one selected or none). A click selects a segment and sends the
 // action; dragging a segment onto another segment of either row swaps the two modes.
+#include "calculator/window/ModeRows.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -9,14 +11,16 @@
 
 namespace tovrika {
 
-class CalculatorWindowController;
-
 class DraggableSegmentedControl : public QWidget {
     Q_OBJECT
 public:
     explicit DraggableSegmentedControl(QWidget* parent = nullptr);
 
-    QPointer<CalculatorWindowController> owner;
+    // The window the rows belong to; while it lives, a segment dragged to a point of it (window
+    // coordinates) finds its slot by `slotAt` and is swapped there by `swap`.
+    QPointer<QObject> owner;
+    std::function<std::optional<ModeSlot>(const QPointF& windowPoint)> slotAt;
+    std::function<void(ModeSlot from, ModeSlot to)> swap;
     int row = 0;
     double dragThreshold = 6;
     std::function<void(DraggableSegmentedControl*)> action;

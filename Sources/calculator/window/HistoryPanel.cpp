@@ -1,6 +1,8 @@
 // The calculation history of a window: the panel's rows, recall, clear, export and import.
 #include "calculator/window/HistoryPanel.h"
-#include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorTheme.h"
+#include "calculator/window/CalculatorWindowServices.h"
+#include "calculator/window/KeypadCalculator.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
@@ -95,7 +97,10 @@ QToolButton* historyToolButton(const QString& title, const QString& iconName, co
 
 } // namespace
 
-CalculationHistoryPanel::CalculationHistoryPanel(CalculatorWindowController& window) : window_(window) {}
+CalculationHistoryPanel::CalculationHistoryPanel(KeypadCalculator& keypad,
+                                                 std::function<CalculatorDialogs&()> dialogs,
+                                                 std::function<QWidget*()> window)
+    : keypad_(keypad), dialogs_(std::move(dialogs)), window_(std::move(window)) {}
 
 void CalculationHistoryPanel::add(const HistoryEntry& entry) {
     const QList<HistoryEntry> before = entries;
@@ -203,12 +208,12 @@ void CalculationHistoryPanel::refresh() {
 
 void CalculationHistoryPanel::recallResult(int index) {
     if (index < 0 || index >= entries.size()) return;
-    window_.keypad.recallResult(entries[index].result);
+    keypad_.recallResult(entries[index].result);
 }
 
 void CalculationHistoryPanel::recallExpression(int index) {
     if (index < 0 || index >= entries.size()) return;
-    if (!window_.keypad.recallStep(entries[index].expr)) window_.keypad.recallResult(entries[index].result);
+    if (!keypad_.recallStep(entries[index].expr)) keypad_.recallResult(entries[index].result);
 }
 
 void CalculationHistoryPanel::clearHistory() {
@@ -220,33 +225,32 @@ void CalculationHistoryPanel::clearHistory() {
 
 void CalculationHistoryPanel::exportHistory() {
     if (entries.isEmpty()) {
-        window_.dialogs().beep();
+        dialogs_().beep();
         return;
     }
     const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
     const QString path =
-        window_.dialogs().saveFile(window_.window(), CalculationHistory::proposedFileName(now),
-                                   trWindow("Extension .md saves a readable table, any other saves JSON"));
+        dialogs_().saveFile(window_(), CalculationHistory::proposedFileName(now),
+                            trWindow("Extension .md saves a readable table, any other saves JSON"));
     if (path.isEmpty()) return;
     const QString text = CalculationHistory::isMarkdownPath(path)
                              ? CalculationHistory::markdownText(entries, now)
                              : CalculationHistory::jsonText(entries);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        window_.dialogs().warn(window_.window(), file.errorString());
+        dialogs_().warn(window_(), file.errorString());
 }
 
 void CalculationHistoryPanel::importHistory() {
-    const QString path = window_.dialogs().openFile(window_.window());
+    const QString path = dialogs_().openFile(window_());
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
     // One byte past the bound tells a file that is too large, also where no size is known (a pipe).
     const QByteArray bytes = file.read(CalculationHistory::importFileLimit + 1);
     if (bytes.size() > CalculationHistory::importFileLimit) {
-        window_.dialogs().warn(window_.window(),
-                               trWindow("The history file is larger than %1 MB and was not loaded.")
-                                   .arg(CalculationHistory::importFileLimit / (1024 * 1024)));
+        dialogs_().warn(window_(), trWindow("The history file is larger than %1 MB and was not loaded.")
+                                       .arg(CalculationHistory::importFileLimit / (1024 * 1024)));
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -254,7 +258,7 @@ void CalculationHistoryPanel::importHistory() {
     if (decoder.hasError()) return;
     auto loaded = CalculationHistory::parse(text);
     if (!loaded || loaded->isEmpty()) {
-        window_.dialogs().warn(window_.window(), trWindow("Could not read the history file"));
+        dialogs_().warn(window_(), trWindow("Could not read the history file"));
         return;
     }
     const qsizetype dropped = CalculationHistory::dropOversized(*loaded);
@@ -262,20 +266,20 @@ void CalculationHistoryPanel::importHistory() {
                                        .arg(CalculationHistory::entryTextLimit)
                                        .arg(dropped);
     if (loaded->isEmpty()) {
-        window_.dialogs().warn(window_.window(), droppedMessage);
+        dialogs_().warn(window_(), droppedMessage);
         return;
     }
     const QList<HistoryEntry> before = entries;
     if (entries.isEmpty()) {
         entries = CalculationHistory::merged(*loaded, {}, true);
     } else {
-        const int answer = window_.dialogs().replaceOrAdd(window_.window());
+        const int answer = dialogs_().replaceOrAdd(window_());
         if (answer != 0 && answer != 1) return;
         entries = CalculationHistory::merged(*loaded, entries, answer == 0);
     }
     CalculationHistory::store(defaults(), before, entries);
     refresh();
-    if (dropped > 0) window_.dialogs().warn(window_.window(), droppedMessage);
+    if (dropped > 0) dialogs_().warn(window_(), droppedMessage);
 }
 
 } // namespace tovrika

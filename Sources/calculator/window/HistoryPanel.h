@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
+#include <functional>
 
 class QVBoxLayout;
 
@@ -34,13 +35,17 @@ private:
     QPalette::ColorRole role_;
 };
 
-class CalculatorWindowController;
+class KeypadCalculator;
+struct CalculatorDialogs;
 
 // The window's history: the list, the panel column of the keypad modes, recall into the keypad,
 // clear, export and import. The list lives as long as the window; the panel with the body.
 class CalculationHistoryPanel : public QObject {
 public:
-    explicit CalculationHistoryPanel(CalculatorWindowController& window);
+    // Recalls into `keypad`; asks through the window's dialogs over its window, both looked up when
+    // needed since tests answer the panels after the window is made.
+    CalculationHistoryPanel(KeypadCalculator& keypad, std::function<CalculatorDialogs&()> dialogs,
+                            std::function<QWidget*()> window);
 
     QList<HistoryEntry> entries;
     void add(const HistoryEntry& entry);
@@ -55,7 +60,9 @@ public:
     void importHistory();
 
 private:
-    CalculatorWindowController& window_;
+    KeypadCalculator& keypad_;
+    std::function<CalculatorDialogs&()> dialogs_;
+    std::function<QWidget*()> window_;
     QPointer<QVBoxLayout> rows_;
 };
 

@@ -1,7 +1,7 @@
 #include "taskbar/view/ClockCalendarPopover.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/view/DownloadsPopup.h"
 #include "taskbar/view/TaskbarBar.h"
 
@@ -21,22 +21,22 @@ constexpr double kScale = 1.6;
 
 class ClockClick : public QObject {
 public:
-    ClockClick(QObject* parent, TaskbarPanel& panel) : QObject(parent), panel_(panel) {}
+    ClockClick(QObject* parent, TaskbarComponents& parts) : QObject(parent), parts_(parts) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            panel_.clock().clockClicked();
+            parts_.clock.clockClicked();
         return false;
     }
 
 private:
-    TaskbarPanel& panel_;
+    TaskbarComponents& parts_;
 };
 
 } // namespace
 
-ClockCalendarPopover::ClockCalendarPopover(TaskbarPanel& panel)
-    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), panel_(panel) {
+ClockCalendarPopover::ClockCalendarPopover(TaskbarComponents& parts)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), parts_(parts) {
     // The click outside that closes it goes no further (a click on the clock only closes it).
     setAttribute(Qt::WA_NoMouseReplay);
     setWindowTitle(QStringLiteral("Tovrika calendar"));
@@ -80,7 +80,7 @@ void ClockCalendarPopover::showCalendar(const QString& title) {
         b->setStyleSheet(
             QStringLiteral("QPushButton { text-align: left; border: none; color: %1; font-size: 13px; }")
                 .arg(accent.name()));
-        connect(b, &QPushButton::clicked, this, [this, action] { (panel_.clock().*action)(); });
+        connect(b, &QPushButton::clicked, this, [this, action] { (parts_.clock.*action)(); });
         place(b, r);
         links_ << b;
     };
@@ -92,7 +92,7 @@ void ClockCalendarPopover::showCalendar(const QString& title) {
     setFixedSize(size);
     // Above the clock, centred on it, inside the screen.
     QRect anchor;
-    if (auto* bar = dynamic_cast<TaskbarBar*>(panel_.view()); bar && bar->clockLabel())
+    if (auto* bar = dynamic_cast<TaskbarBar*>(parts_.stage.view()); bar && bar->clockLabel())
         anchor = QRect(bar->clockLabel()->mapToGlobal(QPoint(0, 0)), bar->clockLabel()->size());
     QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
     QPoint topLeft(anchor.center().x() - size.width() / 2, anchor.top() - size.height() - 6);
@@ -120,14 +120,14 @@ void ClockCalendarPopover::paintEvent(QPaintEvent*) {
 }
 
 TaskbarParts::PopupFactory taskbarPopupFactory() {
-    return [](TaskbarPanel& panel, PopupKind kind) -> std::unique_ptr<TaskbarPopupView> {
-        if (kind == PopupKind::downloads) return std::make_unique<DownloadsPopup>(panel);
-        return std::make_unique<ClockCalendarPopover>(panel);
+    return [](TaskbarComponents& parts, PopupKind kind) -> std::unique_ptr<TaskbarPopupView> {
+        if (kind == PopupKind::downloads) return std::make_unique<DownloadsPopup>(parts);
+        return std::make_unique<ClockCalendarPopover>(parts);
     };
 }
 
-void installClockClick(QWidget* clockLabel, TaskbarPanel& panel) {
-    clockLabel->installEventFilter(new ClockClick(clockLabel, panel));
+void installClockClick(QWidget* clockLabel, TaskbarComponents& parts) {
+    clockLabel->installEventFilter(new ClockClick(clockLabel, parts));
 }
 
 } // namespace tovrika

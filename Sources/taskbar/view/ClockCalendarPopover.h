@@ -13,12 +13,12 @@ class QPushButton;
 
 namespace tovrika {
 
-class TaskbarPanel;
+class TaskbarComponents;
 
 class ClockCalendarPopover : public QWidget, public TaskbarPopupView {
     Q_OBJECT
 public:
-    explicit ClockCalendarPopover(TaskbarPanel& panel);
+    explicit ClockCalendarPopover(TaskbarComponents& parts);
     void showCalendar(const QString& title) override;
     void close() override;
     bool isShown() const override { return isVisible(); }
@@ -32,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TaskbarPanel& panel_;
+    TaskbarComponents& parts_;
     QLabel* title_ = nullptr;
     QCalendarWidget* calendar_ = nullptr;
     QList<QPushButton*> links_;
@@ -41,6 +41,6 @@ private:
 // Makes the bar's popups real windows.
 TaskbarParts::PopupFactory taskbarPopupFactory();
 // A click on the label opens or closes the calendar.
-void installClockClick(QWidget* clockLabel, TaskbarPanel& panel);
+void installClockClick(QWidget* clockLabel, TaskbarComponents& parts);
 
 } // namespace tovrika

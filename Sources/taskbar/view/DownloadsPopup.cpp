@@ -2,7 +2,7 @@
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "taskbar/DownloadsPopup.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/view/TaskbarBar.h"
 
 #include <QApplication>
@@ -51,10 +51,10 @@ protected:
 
 } // namespace
 
-DownloadsPopup::DownloadsPopup(TaskbarPanel& panel)
+DownloadsPopup::DownloadsPopup(TaskbarComponents& parts)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus),
-      panel_(panel) {
+      parts_(parts) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Tovrika downloads"));
     setProperty("barPopup", true); // the bar's tooltips keep off it
@@ -84,9 +84,9 @@ void DownloadsPopup::showDownloads(const DownloadsPopupModel& model) {
     QList<QPointer<DownloadsRow>> fileRows;
     for (const QString& path : model.files)
         fileRows << addRow(QFileInfo(path).fileName(), {},
-                           [this, path] { panel_.downloads().rowClicked(path); });
+                           [this, path] { parts_.downloads.rowClicked(path); });
     addRow(tr("Open in file manager"), QIcon(platform::SymbolImages::path("folder.fill")),
-           [this] { panel_.downloads().openFolder(); });
+           [this] { parts_.downloads.openFolder(); });
     const QRect qt = model.frame.toAlignedRect();
     setGeometry(qt);
     setFixedSize(qt.size());
@@ -131,7 +131,7 @@ QStringList DownloadsPopup::rowTitles() const {
 bool DownloadsPopup::eventFilter(QObject*, QEvent* event) {
     // Escape in any window of this program closes the popup and goes no further.
     if (event->type() == QEvent::KeyPress && isVisible())
-        return panel_.downloads().keyDown(static_cast<QKeyEvent*>(event)->key());
+        return parts_.downloads.keyDown(static_cast<QKeyEvent*>(event)->key());
     return false;
 }
 

@@ -7,12 +7,12 @@
 
 namespace tovrika {
 
-class TaskbarPanel;
+class TaskbarComponents;
 
 class DownloadsPopup : public QWidget, public TaskbarPopupView {
     Q_OBJECT
 public:
-    explicit DownloadsPopup(TaskbarPanel& panel);
+    explicit DownloadsPopup(TaskbarComponents& parts);
     ~DownloadsPopup() override;
     void showDownloads(const DownloadsPopupModel& model) override;
     void close() override;
@@ -26,7 +26,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TaskbarPanel& panel_;
+    TaskbarComponents& parts_;
 };
 
 } // namespace tovrika

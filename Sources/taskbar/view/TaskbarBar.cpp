@@ -4,8 +4,8 @@
 #include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "taskbar/DrawnIcons.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarModel.h"
-#include "taskbar/TaskbarPanel.h"
 #include "taskbar/view/ClockCalendarPopover.h"
 #include "taskbar/view/TrayMenuView.h"
 
@@ -104,8 +104,8 @@ void TaskbarIconButton::paintEvent(QPaintEvent* e) {
 
 // ---------------------------------------------------------------- the bar
 
-TaskbarBar::TaskbarBar(TaskbarPanel& panel)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), panel_(panel) {
+TaskbarBar::TaskbarBar(TaskbarComponents& parts)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), parts_(parts) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
     setWindowTitle(QStringLiteral("Tovrika taskbar"));
@@ -125,17 +125,17 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     leftStrip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     leftStrip_->tip = tr("Show desktop");
     connect(leftStrip_, &QPushButton::clicked, this, [this] {
-        if (auto* showDesktop = panel_.showDesktop()) showDesktop->slide();
+        if (auto* showDesktop = parts_.stage.showDesktop()) showDesktop->slide();
     });
     outer->addWidget(leftStrip_);
 
     start_ = new HoverButton(this);
     start_->setFixedSize(36, 36);
     start_->tip = tr("All applications");
-    start_->setIcon(QIcon(QPixmap::fromImage(TaskbarPanel::startIcon())));
+    start_->setIcon(QIcon(QPixmap::fromImage(TaskbarArt::startIcon())));
     start_->setIconSize(QSize(24, 24));
     start_->onRightClick = [this] { popUpStatusMenuAbove(start_); };
-    connect(start_, &QPushButton::clicked, this, [this] { panel_.showAllApps(); });
+    connect(start_, &QPushButton::clicked, this, [this] { parts_.stage.showAllApps(); });
     outer->addWidget(start_, 0, Qt::AlignVCenter);
     outer->addSpacing(10);
 
@@ -158,7 +158,7 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     clock_->setFont(f);
     clock_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     outer->addWidget(clock_);
-    installClockClick(clock_, panel_);
+    installClockClick(clock_, parts_);
     outer->addSpacing(10);
 
     rightStrip_ = new HoverButton(this);
@@ -167,12 +167,12 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     rightStrip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     rightStrip_->tip = tr("Show desktop");
     connect(rightStrip_, &QPushButton::clicked, this, [this] {
-        if (auto* showDesktop = panel_.showDesktop()) showDesktop->toggle();
+        if (auto* showDesktop = parts_.stage.showDesktop()) showDesktop->toggle();
     });
     outer->addWidget(rightStrip_);
 
     setAcceptDrops(true); // an application dropped on the bar is pinned
-    installEventFilter(new BundleDrop(this, panel_.appRow()));
+    installEventFilter(new BundleDrop(this, parts_.appRow));
 
     const QRect qt = frame.toAlignedRect();
     setGeometry(qt);
@@ -269,14 +269,14 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
             continue;
         }
         auto* b = new TaskbarIconButton(this);
-        b->previews = panel_.peers().previews;
+        b->previews = parts_.stage.peers().previews;
         b->picture = appIcon(e.button, h - 16, font());
         b->pictureSide = h - 16;
         b->setFixedSize(h - 8, h - 2);
         applyButtonState(b, e.button);
         const int index = int(i);
         connect(b, &QPushButton::clicked, this, [this, index] {
-            panel_.appRow().iconClicked(index, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+            parts_.appRow.iconClicked(index, QApplication::keyboardModifiers() & Qt::ShiftModifier);
         });
         rowLayout_->addWidget(b, 0, Qt::AlignVCenter);
         b->show();
@@ -326,7 +326,7 @@ void TaskbarBar::setTray(const QList<TrayItem>& items) {
     trayButtons_.clear();
     for (const TrayItem& t : items) {
         auto* b = new TaskbarIconButton(this);
-        b->previews = panel_.peers().previews;
+        b->previews = parts_.stage.peers().previews;
         b->cornerRadius = 5;
         b->trayKey = t.key;
         b->bundlePath = t.bundlePath;
@@ -359,11 +359,11 @@ void TaskbarBar::setTray(const QList<TrayItem>& items) {
         }
         const int index = int(trayButtons_.size());
         auto* tracker = new TrayButtonTracker(
-            b, {[this, index](QPoint at) { panel_.trayArea().arrangement().handleDrag(index, QPointF(at)); },
-                [this, index](QPoint at) { panel_.trayArea().arrangement().finishDrag(index, QPointF(at)); },
-                [this, index] { panel_.trayArea().itemContextMenu(index); }});
+            b, {[this, index](QPoint at) { parts_.trayArea.arrangement().handleDrag(index, QPointF(at)); },
+                [this, index](QPoint at) { parts_.trayArea.arrangement().finishDrag(index, QPointF(at)); },
+                [this, index] { parts_.trayArea.itemContextMenu(index); }});
         connect(b, &QPushButton::clicked, this,
-                [this, index, tracker] { panel_.trayArea().itemClicked(index, tracker->takeClickCount()); });
+                [this, index, tracker] { parts_.trayArea.itemClicked(index, tracker->takeClickCount()); });
         trayLayout_->addWidget(b, 0, Qt::AlignVCenter);
         b->show();
         trayButtons_.append(b);
@@ -470,7 +470,7 @@ bool TaskbarBar::popUpShellMenu(int trayIndex, QObject* menu, double gap) {
 }
 
 bool TaskbarBar::popUpStatusMenuAbove(QWidget* anchor, double gap) {
-    return popUpMenuAbove(qobject_cast<QMenu*>(panel_.statusMenu()), anchor, gap);
+    return popUpMenuAbove(qobject_cast<QMenu*>(parts_.stage.statusMenu()), anchor, gap);
 }
 
 void TaskbarBar::mousePressEvent(QMouseEvent* event) {
@@ -527,7 +527,7 @@ void TaskbarBar::setStartButtonImage(const QImage& image) {
 
 TaskbarParts taskbarBarParts() {
     TaskbarParts parts;
-    parts.view = [](TaskbarPanel& panel) { return std::make_unique<TaskbarBar>(panel); };
+    parts.view = [](TaskbarComponents& parts) { return std::make_unique<TaskbarBar>(parts); };
     parts.popup = taskbarPopupFactory();
     return parts;
 }

@@ -2,7 +2,7 @@
 // The bar's window: a dock along the bottom of the first screen with the start button, the
 // application buttons, the tray, the clock and the two show-desktop strips.
 #include "taskbar/ButtonDrag.h"
-#include "taskbar/TaskbarPanel.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarView.h"
 
 #include <QColor>
@@ -18,7 +18,7 @@ class QHBoxLayout;
 
 namespace tovrika {
 
-class TaskbarPanel;
+class TaskbarComponents;
 
 // A flat button whose background shows the press colour while pressed, else the hover colour
 // while `hovering`, else its base colour.
@@ -113,7 +113,7 @@ QMenu* buildAppMenu(QWidget* parent, AppRow& row, const QList<AppMenuItem>& item
 class TaskbarBar : public QWidget, public TaskbarView {
     Q_OBJECT
 public:
-    explicit TaskbarBar(TaskbarPanel& panel);
+    explicit TaskbarBar(TaskbarComponents& parts);
     ~TaskbarBar() override;
 
     void build(const QRectF& frame, int barHeight) override;
@@ -166,7 +166,7 @@ private:
     void configureAppButton(TaskbarIconButton* button, const AppButton& app);
     void applyButtonState(TaskbarIconButton* button, const AppButton& app);
 
-    TaskbarPanel& panel_;
+    TaskbarComponents& parts_;
     int height_ = 40;
     QHBoxLayout* rowLayout_ = nullptr;
     QHBoxLayout* trayLayout_ = nullptr;

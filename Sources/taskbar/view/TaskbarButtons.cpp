@@ -152,7 +152,7 @@ void TaskbarBar::configureAppButton(TaskbarIconButton* b, const AppButton& app) 
     };
     b->menuProvider = [self, path = app.bundlePath, pid = app.pid]() -> QMenu* {
         if (!self) return nullptr;
-        AppRow& row = self->panel_.appRow();
+        AppRow& row = self->parts_.appRow;
         return buildAppMenu(self, row, row.contextMenuFor(path, pid));
     };
 }
@@ -217,7 +217,7 @@ void TaskbarBar::handleIconDrag(TaskbarIconButton* button, const QPointF& window
 void TaskbarBar::finishIconDrag(TaskbarIconButton* button) {
     const qsizetype index = rowWidgets_.indexOf(button);
     if (!rowLayout_ || index < 0) return;
-    panel_.appRow().finishIconDrag(dragSlots(), int(index), button->lastDragCenterX);
+    parts_.appRow.finishIconDrag(dragSlots(), int(index), button->lastDragCenterX);
 }
 
 // ---------------------------------------------------------------- dropping applications

@@ -14,6 +14,7 @@
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
 #include "startmenu/view/StartMenuFlyouts.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
     TaskbarParts parts = taskbarBarParts();
     addStartMenu(parts, settings, keepAwake, {launcher, webApps});
     VpnTrayBridge vpn{settings};
-    TaskbarPanel taskbar{settings, vpn, std::move(parts)};
+    TaskbarComponents bar{settings, vpn, std::move(parts)};
+    TaskbarPanel taskbar{bar};
     taskbar.start();
     QString last;
     QTimer poll;

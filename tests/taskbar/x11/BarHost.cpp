@@ -8,6 +8,7 @@
 #include "platform/linux/SniStatusItems.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/WindowSystemServices.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -42,13 +43,14 @@ int main(int argc, char** argv) {
     if (!pins.isEmpty()) world.defaults->set("taskbarPinnedApps", pins);
     Settings settings{*world.defaults};
     VpnTrayBridge vpn{settings};
-    TaskbarPanel panel(settings, vpn, taskbarBarParts());
+    TaskbarComponents parts(settings, vpn, taskbarBarParts());
+    TaskbarPanel panel(parts);
     panel.start();
     QString last;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QStringList pids;
-        for (const auto& e : panel.appRow().entries())
+        for (const auto& e : parts.appRow.entries())
             if (e.button.pid) pids << QString::number(*e.button.pid);
         QString line = "row: " + pids.join(' ');
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -72,8 +74,8 @@ int main(int argc, char** argv) {
                 }
             }
         line += QString("\ncalendar: %1\ndownloads: %2")
-                    .arg(int(panel.clock().calendarShown()))
-                    .arg(int(panel.downloads().isOpen()));
+                    .arg(int(parts.clock.calendarShown()))
+                    .arg(int(parts.downloads.isOpen()));
         // Open tray menus: each entry's centre and title.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* menu = qobject_cast<TrayMenuWidget*>(w); menu && menu->isVisible())

@@ -12,6 +12,7 @@
 #include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -35,14 +36,15 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     Settings settings(platform::service<platform::Defaults>());
     VpnTrayBridge vpn{settings};
-    TaskbarPanel panel(settings, vpn, taskbarBarParts());
+    TaskbarComponents parts(settings, vpn, taskbarBarParts());
+    TaskbarPanel panel(parts);
     std::printf("own: %lld\n", static_cast<long long>(platform::service<platform::Processes>().currentPid()));
     std::fflush(stdout);
 
     QString last;
     auto print = [&] {
         QStringList buttons;
-        for (const RowEntry& e : panel.appRow().entries())
+        for (const RowEntry& e : parts.appRow.entries())
             if (!e.separator)
                 buttons << (e.button.pid ? QString::number(*e.button.pid) : QString("-")) + ':' +
                                e.button.name;

@@ -18,6 +18,7 @@
 #include "shell/GlobalHotkeys.h"
 #include "support/AtspiSession.h"
 #include "support/SimFixture.h"
+#include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
 #include "windows/WindowsProvider.h"

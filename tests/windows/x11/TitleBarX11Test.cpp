@@ -61,8 +61,8 @@ TEST_F(TitleBarX11, WithTheWindowManagersOwnDoubleClickEachRestoreGivesTheFrameB
     ASSERT_EQ(workArea, taskbar->usableFrame(screen.frame, screen.visibleFrame).toRect());
     // Neither waiting for the window manager's answer nor setting a frame of its own.
     auto taskbarIdle = [&] {
-        return !taskbar->panel().titleBar().awaitingWindowManager() &&
-               !taskbar->panel().frames().zoomInFlightPID();
+        return !taskbar->components().titleBar.awaitingWindowManager() &&
+               !taskbar->components().frames.zoomInFlightPID();
     };
     for (int cycle = 1; cycle <= 4; ++cycle) {
         SCOPED_TRACE(cycle);

@@ -82,7 +82,7 @@ TEST_F(WindowNoticesX11, TheGuardLiftsAWindowItsProgramMovesOverTheBar) {
     const int barTop = int(screen.frame.bottom()) - taskbar->panel().height();
     const QRect placed = frame(id);
     ASSERT_LE(placed.y() + placed.height(), barTop);
-    const WindowGuard& guard = taskbar->panel().guard();
+    const WindowGuard& guard = taskbar->components().guard;
     ASSERT_TRUE(X11Session::waitFor([&] { return !guard.timerArmed(); }));
 
     // The program moves its window half over the bar: no pointer moves, the focus stays.

@@ -1,4 +1,4 @@
-#include "taskbar/AppButtonMenu.h"
+// The application row's context menus and what their entries do.
 #include "platform/Accessibility.h"
 #include "platform/Defaults.h"
 #include "platform/Event.h"
