@@ -97,7 +97,7 @@ QRectF TaskbarPanel::usableFrame(const QRectF& screenFrame, const QRectF& visibl
 }
 
 std::optional<double> TaskbarPanel::barTopEdge(const QRectF& screenFrame) const {
-    if (!settings().flag(Settings::Key::taskbarEnabled, false)) return std::nullopt;
+    if (!settings().flag(Settings::Key::taskbarEnabled)) return std::nullopt;
     TaskbarView* view = this->view();
     if (!isRunning() || !view || !view->isShown() || bar_.guard.panelHiddenForFullscreen())
         return std::nullopt;

@@ -50,8 +50,8 @@ QRectF TaskbarStage::barFrame() const {
 }
 
 QRectF TaskbarStage::usableFrame(const QRectF& screenFrame, const QRectF& visibleFrame) const {
-    if (!settings_.flag(Settings::Key::taskbarEnabled, false) ||
-        settings_.flag(Settings::Key::taskbarAutoHideEnabled, false))
+    if (!settings_.flag(Settings::Key::taskbarEnabled) ||
+        settings_.flag(Settings::Key::taskbarAutoHideEnabled))
         return visibleFrame;
     // Only the screen the bar stands on gives up its strip.
     const auto barScreen = taskbar::barScreenFrame();
