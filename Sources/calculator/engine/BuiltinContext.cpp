@@ -91,6 +91,7 @@ QString BuiltinContext::matrixLiteralText(const Matrix& m) {
 QString BuiltinContext::answer(const QString& text, double value) {
     m_ev.vars.insert(QStringLiteral("ans"), value);
     m_ev.lastValue = value;
+    m_ev.m_answered = value;
     return text;
 }
 
