@@ -292,9 +292,15 @@ ScriptResult ScriptEvaluator::interpret(const QString& line) {
     const qsizetype lead = line.indexOf(t.front());
     if (auto answer = command(t)) return std::move(*answer);
     if (const auto def = functionDefinition(t)) return definition(t, def->name, def->body);
-    if (const auto as = assignment(t))
-        return assign(as->name, as->body, lead, lead + t.size() - as->body.size());
-    return expression(t, lead);
+    ScriptResult r = [&] {
+        if (const auto as = assignment(t))
+            return assign(as->name, as->body, lead, lead + t.size() - as->body.size());
+        return expression(t, lead);
+    }();
+    // A line that did not parse was not evaluated: its formula is the line as written, so a view
+    // can still show what was typed (and the console draws some calls it does not know itself).
+    if (r.failed() && !r.tree) r.tree = LatexWriter::parse(t);
+    return r;
 }
 
 ScriptResult ScriptEvaluator::failed(const EvalFailure& failure, ExprPtr tree) {
