@@ -200,17 +200,20 @@ LatexWriter::NodePtr resultFormula(const QString& command, const ScriptResult& r
     const LatexWriter::NodePtr tree =
         result.kind == ScriptResult::Kind::Complex ? imaginaryAsProducts(*result.tree) : result.tree;
     if (!formulaWorthShowing(tree)) return nullptr;
-    if (result.failed() || !result.shownValue) return tree;
+    const auto value = result.failed() ? std::nullopt : shownValue(result);
+    if (!value) return tree;
     // A command that ends in its value ("a = 5") shows it once.
     const QStringList pieces = text->split(u'=', Qt::SkipEmptyParts);
     const QString last = pieces.isEmpty() ? *text : ScriptEvaluator::trimHorizontal(pieces.last());
-    if (last == *result.shownValue) return tree;
-    const auto value = valueTree(*result.shownValue);
-    return value ? LatexWriter::Node::binary(u'=', tree, value) : nullptr;
+    if (last == *value) return tree;
+    const auto valueFormula = valueTree(*value);
+    return valueFormula ? LatexWriter::Node::binary(u'=', tree, valueFormula) : nullptr;
 }
 
 LatexWriter::NodePtr answerFormula(const ScriptResult& result, const QString& text) {
-    if (result.kind == ScriptResult::Kind::Number && result.shownValue) return valueTree(*result.shownValue);
+    if (result.kind == ScriptResult::Kind::Number) {
+        if (const auto value = shownValue(result)) return valueTree(*value);
+    }
     // Other answers exist only as their text: a built-in's, a complex number's.
     return number(text) ? valueTree(text) : LatexWriter::parse(text);
 }

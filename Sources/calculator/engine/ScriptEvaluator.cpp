@@ -121,6 +121,28 @@ void ScriptEvaluator::restoreFuncs(const ScriptFunctions& bodies) {
         functions.insert(it.key(), it.value());
 }
 
+namespace {
+// A printed value as the number a view can typeset after the formula: not an infinity, and not a
+// complex number with its "i".
+std::optional<QString> shownNumber(const QString& printed) {
+    if (printed.contains(u'i') || printed.contains(u'\u221E')) return std::nullopt;
+    return printed;
+}
+} // namespace
+
+std::optional<QString> shownValue(const ScriptResult& result) {
+    switch (result.kind) {
+    case ScriptResult::Kind::Number:
+        return shownNumber(ScriptEvaluator::fmt(result.number));
+    case ScriptResult::Kind::Complex:
+        return shownNumber(result.complex.fmt());
+    case ScriptResult::Kind::Text:
+        return result.answeredValue;
+    default:
+        return std::nullopt;
+    }
+}
+
 QString failureText(const EvalFailure& failure) {
     if (failure.kind == EvalFailure::Kind::Undefined)
         return kWarn + QStringLiteral("неизвестная переменная: ") + failure.name;
@@ -129,14 +151,16 @@ QString failureText(const EvalFailure& failure) {
 
 QString resultText(const ScriptResult& result) {
     using Kind = ScriptResult::Kind;
-    const QString named = result.name.isEmpty() ? QString() : result.name + QStringLiteral(" = ");
+    const auto named = [&result](const QString& value) {
+        return result.name.isEmpty() ? value : result.name + QStringLiteral(" = ") + value;
+    };
     switch (result.kind) {
     case Kind::Nothing:
         return {};
     case Kind::Number:
-        return named + ScriptEvaluator::fmt(result.number);
+        return named(ScriptEvaluator::fmt(result.number));
     case Kind::Complex:
-        return named + result.complex.fmt();
+        return named(result.complex.fmt());
     case Kind::Function:
         return result.name + QStringLiteral("(x) = ") + result.text;
     case Kind::Text:
@@ -264,13 +288,6 @@ ScriptResult textResult(const QString& text, ScriptResult::Kind kind = ScriptRes
     return r;
 }
 
-// A printed value as the number a view can typeset after the formula: not an infinity, and not a
-// complex number with its "i".
-std::optional<QString> shownNumber(const QString& printed) {
-    if (printed.contains(u'i') || printed.contains(u'\u221E')) return std::nullopt;
-    return printed;
-}
-
 // "name = tree" with the name's place in the line.
 ExprPtr named(const QString& name, qsizetype nameAt, const ExprPtr& tree) {
     if (!tree) return nullptr;
@@ -376,7 +393,6 @@ ScriptResult ScriptEvaluator::assign(const QString& name, const QString& body, q
         functions.remove(name);
         r.kind = ScriptResult::Kind::Number;
         r.number = result.value();
-        r.shownValue = shownNumber(fmt(r.number));
         return r;
     }
     const EvalFailure& failure = result.error();
@@ -394,7 +410,6 @@ ScriptResult ScriptEvaluator::assign(const QString& name, const QString& body, q
             if (z.value().im == 0) keep(name, z.value().re);
             r.kind = ScriptResult::Kind::Complex;
             r.complex = z.value();
-            r.shownValue = shownNumber(z.value().fmt());
             r.tree = named(name, nameAt, complexTree);
             return r;
         }
@@ -411,7 +426,6 @@ ScriptResult ScriptEvaluator::expression(const QString& t, qsizetype at) {
             if (z.value().im == 0) keep({}, z.value().re);
             r.kind = ScriptResult::Kind::Complex;
             r.complex = z.value();
-            r.shownValue = shownNumber(z.value().fmt());
             r.tree = complexTree;
             return r;
         }
@@ -423,7 +437,6 @@ ScriptResult ScriptEvaluator::expression(const QString& t, qsizetype at) {
     keep({}, result.value());
     r.kind = ScriptResult::Kind::Number;
     r.number = result.value();
-    r.shownValue = shownNumber(fmt(r.number));
     r.tree = tree;
     return r;
 }
@@ -710,7 +723,7 @@ ScriptResult ScriptEvaluator::numericCall(const QString& name, const QStringList
         const QString printed = fmt(*m_answered);
         const QStringView head = QStringView(text).chopped(std::min(text.size(), printed.size()));
         if (text.endsWith(printed) && (head.isEmpty() || head.trimmed().endsWith(u'=')))
-            r.shownValue = shownNumber(printed);
+            r.answeredValue = shownNumber(printed);
     }
     return r;
 }

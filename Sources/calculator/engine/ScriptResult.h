@@ -31,8 +31,8 @@ struct ScriptResult {
     double number = 0;
     tovrika::Complex complex;
     QString text;
-    // The number this answer ends with, as printed, when it ends with one.
-    std::optional<QString> shownValue;
+    // A built-in's value as its answer ends in it ("det = 5"), for shownValue().
+    std::optional<QString> answeredValue;
     std::optional<EvalFailure> failure; // its range counts code units of the line
     // Where the line failed, when it is known.
     std::optional<SourceRange> errorRange;
@@ -50,6 +50,9 @@ struct ScriptResult {
 
 // The text the console shows for the result (empty for nothing to show).
 QString resultText(const ScriptResult& result);
+// The number the text ends with, as printed, when it ends with one (not an infinity, not a
+// complex number): a view typesets it after the formula.
+std::optional<QString> shownValue(const ScriptResult& result);
 // The text of a failed expression.
 QString failureText(const EvalFailure& failure);
 

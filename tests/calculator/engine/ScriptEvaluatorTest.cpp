@@ -222,29 +222,29 @@ TEST(ScriptResult, ValuesComeWithoutText) {
     EXPECT_EQ(r.kind, ScriptResult::Kind::Number);
     EXPECT_EQ(r.name, QStringLiteral("a"));
     EXPECT_EQ(r.number, 5);
-    EXPECT_EQ(r.shownValue, QStringLiteral("5"));
+    EXPECT_EQ(shownValue(r), QStringLiteral("5"));
     ASSERT_TRUE(r.tree);
     EXPECT_EQ(r.tree->debugText(), QStringLiteral("bin(=,id(a),bin(+,num(2),num(3)))"));
 
     r = ev.interpret(QStringLiteral("1/0"));
     EXPECT_EQ(r.kind, ScriptResult::Kind::Number);
     EXPECT_TRUE(std::isinf(r.number));
-    EXPECT_FALSE(r.shownValue) << "an infinity is no number to typeset";
+    EXPECT_FALSE(shownValue(r)) << "an infinity is no number to typeset";
 
     r = ev.interpret(QStringLiteral("3 + 4i"));
     EXPECT_EQ(r.kind, ScriptResult::Kind::Complex);
     EXPECT_EQ(r.complex.re, 3);
     EXPECT_EQ(r.complex.im, 4);
-    EXPECT_FALSE(r.shownValue);
-    EXPECT_EQ(ev.interpret(QStringLiteral("i*i")).shownValue, QStringLiteral("-1"));
+    EXPECT_FALSE(shownValue(r));
+    EXPECT_EQ(shownValue(ev.interpret(QStringLiteral("i*i"))), QStringLiteral("-1"));
 
     // A built-in's value shows when its answer ends in it.
     r = ev.interpret(QStringLiteral("det([1, 2; 3, 4])"));
     EXPECT_EQ(r.kind, ScriptResult::Kind::Text);
-    EXPECT_EQ(r.shownValue, QStringLiteral("-2"));
+    EXPECT_EQ(shownValue(r), QStringLiteral("-2"));
     r = ev.interpret(QStringLiteral("roots([1, -3, 2])"));
     EXPECT_EQ(r.kind, ScriptResult::Kind::Text);
-    EXPECT_FALSE(r.shownValue) << resultText(r).toStdString();
+    EXPECT_FALSE(shownValue(r)) << resultText(r).toStdString();
 
     r = ev.interpret(QStringLiteral("plot(a*x^2)"));
     EXPECT_EQ(r.kind, ScriptResult::Kind::Nothing);
