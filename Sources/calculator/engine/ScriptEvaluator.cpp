@@ -305,19 +305,19 @@ ScriptResult ScriptEvaluator::interpret(const QString& line) {
     lastErrorRange.reset();
 
     const QString t = trimHorizontal(line);
-    if (t.isEmpty()) return {};
-    const qsizetype lead = line.indexOf(t.front());
-    if (auto answer = command(t)) return std::move(*answer);
-    if (const auto def = functionDefinition(t)) return definition(t, def->name, def->body);
-    ScriptResult r = [&] {
-        if (const auto as = assignment(t))
-            return assign(as->name, as->body, lead, lead + t.size() - as->body.size());
-        return expression(t, lead);
-    }();
+    ScriptResult r = t.isEmpty() ? ScriptResult() : interpretTrimmed(t, line.indexOf(t.front()));
     // A line that did not parse was not evaluated: its formula is the line as written, so a view
     // can still show what was typed (and the console draws some calls it does not know itself).
     if (r.failed() && !r.tree) r.tree = LatexWriter::parse(t);
     return r;
+}
+
+ScriptResult ScriptEvaluator::interpretTrimmed(const QString& t, qsizetype lead) {
+    if (auto answer = command(t)) return std::move(*answer);
+    if (const auto def = functionDefinition(t)) return definition(t, def->name, def->body);
+    if (const auto as = assignment(t))
+        return assign(as->name, as->body, lead, lead + t.size() - as->body.size());
+    return expression(t, lead);
 }
 
 ScriptResult ScriptEvaluator::failed(const EvalFailure& failure, ExprPtr tree) {
@@ -414,7 +414,8 @@ ScriptResult ScriptEvaluator::assign(const QString& name, const QString& body, q
             return r;
         }
     }
-    return failed(failure, r.tree);
+    r = failed(failure, r.tree);
+    return r;
 }
 
 ScriptResult ScriptEvaluator::expression(const QString& t, qsizetype at) {
@@ -433,7 +434,10 @@ ScriptResult ScriptEvaluator::expression(const QString& t, qsizetype at) {
     ExprParser parser(t, ExprDialect::script(), at);
     const ExprPtr tree = parser.parseAll();
     const auto result = evaluateTree(t, tree, parser.errorRange(), at);
-    if (!result.ok()) return failed(result.error(), tree);
+    if (!result.ok()) {
+        r = failed(result.error(), tree);
+        return r;
+    }
     keep({}, result.value());
     r.kind = ScriptResult::Kind::Number;
     r.number = result.value();

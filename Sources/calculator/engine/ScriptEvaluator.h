@@ -80,6 +80,7 @@ private:
     ScriptResult numericCall(const QString& name, const QStringList& args);
     // The steps of interpret(): the fixed commands, "f(x) = body", "name = body", and a bare
     // expression. `at`, `nameAt`, `bodyAt`: where the text starts in the line, for ranges.
+    ScriptResult interpretTrimmed(const QString& t, qsizetype lead);
     std::optional<ScriptResult> command(const QString& t);
     ScriptResult assign(const QString& name, const QString& body, qsizetype nameAt, qsizetype bodyAt);
     ScriptResult expression(const QString& t, qsizetype at);
