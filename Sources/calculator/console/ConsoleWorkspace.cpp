@@ -497,29 +497,12 @@ struct LogPiece {
     std::optional<SourceRange> mark = std::nullopt; // for a command as text: its parse error
 };
 
-// The formula of a command's source with its value appended when the source does not end in it.
-std::pair<QImage, LatexWriter::NodePtr> formulaOf(const std::optional<QString>& source, const QString& result,
-                                                  bool error, const ConsoleLook& look) {
-    std::optional<QString> value;
-    if (source && !error)
-        if (const auto v = fb::trailingValue(result)) {
-            const QStringList parts = source->split(u'=', Qt::SkipEmptyParts);
-            const QString last = parts.isEmpty() ? *source : ScriptEvaluator::trimHorizontal(parts.last());
-            if (last != *v) value = v;
-        }
-    LatexWriter::NodePtr tree;
-    if (source && (tree = fb::formulaTree(*source, value))) return {fb::formulaImage(*tree, look), tree};
-    return {QImage(), tree};
-}
-
 // The image of the last plot command, linked to its graph window.
-std::optional<LogPiece> plotPiece(const ScriptEvaluator& evaluator, const ConsolePlotImages& plots,
+std::optional<LogPiece> plotPiece(const ScriptResult& answer, const ConsolePlotImages& plots,
                                   const ConsoleLook& look, Qt::Alignment align) {
-    if (!evaluator.lastPlotExpr || !plots.plotImage) return std::nullopt;
-    const QString expression = *evaluator.lastPlotExpr;
-    const auto fn = FunctionCompiler::compileText(expression);
-    if (!fn) return std::nullopt;
-    const QImage plot = plots.plotImage(*fn, expression, look);
+    if (!answer.plot || !answer.plot->function || !plots.plotImage) return std::nullopt;
+    const QString& expression = answer.plot->expression;
+    const QImage plot = plots.plotImage(*answer.plot->function, expression, look);
     if (plot.isNull()) return std::nullopt;
     QTextCharFormat f;
     f.setAnchor(true);
@@ -546,9 +529,11 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImage
                               const ConsoleLook& look, bool hidden, const QString& entry, qsizetype index,
                               Qt::Alignment align, const QTextBlockFormat& S) {
     QList<LogPiece> pieces;
-    const QString result = evaluator.run(entry);
-    const bool error = fb::isErrorResult(result);
-    const auto [formula, tree] = formulaOf(fb::formulaSource(entry), result, error, look);
+    const ScriptResult answer = evaluator.interpret(entry);
+    const QString result = resultText(answer);
+    const bool error = answer.failed();
+    const LatexWriter::NodePtr tree = fb::resultFormula(entry, answer);
+    const QImage formula = tree ? fb::formulaImage(*tree, look) : QImage();
     const QString link = QStringLiteral("ostedit://%1").arg(index);
     auto linked = [&](QTextCharFormat f) {
         f.setAnchor(true);
@@ -556,7 +541,7 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImage
         return f;
     };
     if (!(hidden && !formula.isNull())) {
-        const auto mark = error ? evaluator.lastErrorRange : std::nullopt;
+        const auto mark = error ? answer.errorRange : std::nullopt;
         const QImage frame = fb::framedCommandImage(entry, look, mark);
         if (!frame.isNull()) {
             pieces.append(LogPiece{frame, {}, linked({}), S, true, fb::commandDrawing(entry, mark)});
@@ -575,7 +560,7 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImage
     }
     if (!result.isEmpty() && (formula.isNull() || error))
         pieces.append(LogPiece{{}, result, monoFormat(error ? look.red() : look.label()), {}, false, {}});
-    if (auto plot = plotPiece(evaluator, plots, look, align)) pieces.append(*plot);
+    if (auto plot = plotPiece(answer, plots, look, align)) pieces.append(*plot);
     return pieces;
 }
 

@@ -78,11 +78,13 @@ bool isPlainCommand(const QString& word) {
     return words.contains(word);
 }
 
-bool isErrorResult(const QString& result) {
-    return result.startsWith(QChar(0x26A0));
-}
+namespace {
+struct FormulaText {
+    std::optional<QString> text;
+    bool plot = false; // "y = " and the plotted expression
+};
 
-std::optional<QString> formulaSource(const QString& command) {
+FormulaText readFormulaText(const QString& command) {
     QString text = ScriptEvaluator::trimHorizontal(command);
     if (const auto arg = ScriptEvaluator::latexArg(text)) text = *arg;
     qsizetype n = 0;
@@ -92,13 +94,22 @@ std::optional<QString> formulaSource(const QString& command) {
     if (word == QLatin1String("plot") && text.endsWith(u')') && text.contains(u'(')) {
         const qsizetype open = text.indexOf(u'(');
         const QString inner = ScriptEvaluator::trimHorizontal(text.mid(open + 1, text.size() - 1 - open - 1));
-        if (inner.isEmpty()) return std::nullopt;
-        return QStringLiteral("y = ") + inner;
+        if (inner.isEmpty()) return {};
+        return {QStringLiteral("y = ") + inner, true};
     }
-    if (isPlainCommand(word)) return std::nullopt;
-    const auto tree = LatexWriter::parse(text);
-    if (!tree || tree->kind == LatexWriter::Node::Kind::Num || tree->kind == LatexWriter::Node::Kind::Ident)
-        return std::nullopt;
+    if (isPlainCommand(word)) return {};
+    return {text};
+}
+
+// A lone number or name is its own value: it gets no formula of its own.
+bool formulaWorthShowing(const LatexWriter::NodePtr& tree) {
+    return tree && tree->kind != LatexWriter::Node::Kind::Num && tree->kind != LatexWriter::Node::Kind::Ident;
+}
+} // namespace
+
+std::optional<QString> formulaSource(const QString& command) {
+    auto text = readFormulaText(command).text;
+    if (!text || !formulaWorthShowing(LatexWriter::parse(*text))) return std::nullopt;
     return text;
 }
 
@@ -146,6 +157,65 @@ LatexWriter::NodePtr formulaTree(const QString& source, const std::optional<QStr
     const auto head = LatexWriter::parse(source);
     if (!tree || !head) return LatexWriter::parse(source + QStringLiteral(" = ") + *value);
     return LatexWriter::Node::binary(u'=', head, tree);
+}
+
+namespace {
+// The complex evaluator reads "4i" as one number; it is typeset as the product 4·i.
+LatexWriter::NodePtr imaginaryAsProducts(const LatexWriter::Node& node) {
+    using Node = LatexWriter::Node;
+    using Kind = Node::Kind;
+    const auto children = [&node] {
+        std::vector<LatexWriter::NodePtr> out;
+        for (const Node* child : node.children)
+            out.push_back(imaginaryAsProducts(*child));
+        return out;
+    };
+    switch (node.kind) {
+    case Kind::Num:
+        if (node.text.size() > 1 && (node.text.endsWith(u'i') || node.text.endsWith(u'j')))
+            return Node::binary(u'*', Node::num(node.text.chopped(1)), Node::ident(node.text.right(1)),
+                                node.range);
+        return node.share();
+    case Kind::Call:
+        return Node::call(node.text, children(), node.range);
+    case Kind::Neg:
+        return Node::neg(children().front(), node.range);
+    case Kind::Binary: {
+        const auto operands = children();
+        return Node::binary(node.op, operands[0], operands[1], node.range);
+    }
+    case Kind::Ident:
+    case Kind::Matrix:
+    case Kind::Not:
+        break;
+    }
+    return node.share();
+}
+} // namespace
+
+LatexWriter::NodePtr resultFormula(const QString& command, const ScriptResult& result) {
+    const auto [text, plot] = readFormulaText(command);
+    // Only a plot the interpreter draws shows as "y = …" (not "plot3d(…)" and the like).
+    if (!text || !result.tree || plot != result.plot.has_value()) return nullptr;
+    const LatexWriter::NodePtr tree =
+        result.kind == ScriptResult::Kind::Complex ? imaginaryAsProducts(*result.tree) : result.tree;
+    if (!formulaWorthShowing(tree)) return nullptr;
+    const auto value = result.failed() ? std::nullopt : shownValue(result);
+    if (!value) return tree;
+    // A command that ends in its value ("a = 5") shows it once.
+    const QStringList pieces = text->split(u'=', Qt::SkipEmptyParts);
+    const QString last = pieces.isEmpty() ? *text : ScriptEvaluator::trimHorizontal(pieces.last());
+    if (last == *value) return tree;
+    const auto valueFormula = valueTree(*value);
+    return valueFormula ? LatexWriter::Node::binary(u'=', tree, valueFormula) : nullptr;
+}
+
+LatexWriter::NodePtr answerFormula(const ScriptResult& result, const QString& text) {
+    if (result.kind == ScriptResult::Kind::Number) {
+        if (const auto value = shownValue(result)) return valueTree(*value);
+    }
+    // Other answers exist only as their text: a built-in's, a complex number's.
+    return number(text) ? valueTree(text) : LatexWriter::parse(text);
 }
 
 QImage formulaImage(const LatexWriter::Node& tree, const ConsoleLook& look) {
@@ -286,20 +356,12 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     block.id = id;
     block.source = command;
     block.align = align;
-    const QString result = evaluator.run(command);
-    const bool error = isErrorResult(result);
-    const auto source = formulaSource(command);
-    std::optional<QString> value;
-    if (source && !error) {
-        if (const auto v = trailingValue(result)) {
-            QStringList pieces = source->split(u'=', Qt::SkipEmptyParts);
-            const QString last = pieces.isEmpty() ? *source : ScriptEvaluator::trimHorizontal(pieces.last());
-            if (last != *v) value = v;
-        }
-    }
+    const ScriptResult answer = evaluator.interpret(command);
+    const QString result = resultText(answer);
+    const bool error = answer.failed();
     Line commandLine;
     commandLine.spacingBefore = 12;
-    const auto mark = error ? evaluator.lastErrorRange : std::nullopt;
+    const auto mark = error ? answer.errorRange : std::nullopt;
     const DrawnImage frame = drawnImage(
         QStringLiteral("frame\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) + markKey(mark) + command,
         [&] { return framedCommandImage(command, look, mark); });
@@ -320,16 +382,10 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     block.lines.append(commandLine);
 
     bool formulaAdded = false;
-    if (source) {
-        if (const auto tree = formulaTree(*source, value)) {
-            formulaAdded = appendFormulaLine(block, tree, look);
-        }
-    }
+    if (const auto tree = resultFormula(command, answer)) formulaAdded = appendFormulaLine(block, tree, look);
     if (!formulaAdded && !result.isEmpty() && !error && !result.contains(u'\n')) {
-        const auto tree = number(result) ? valueTree(result) : LatexWriter::parse(result);
-        if (tree) {
+        if (const auto tree = answerFormula(answer, result))
             formulaAdded = appendFormulaLine(block, tree, look);
-        }
     }
     consoleplots::SpecialPlot special;
     if (plots.specialPlotImage) special = plots.specialPlotImage(command, evaluator, look);
@@ -344,15 +400,13 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
         block.lines.append(Line{*special.image, {}, {}, {}, false, std::nullopt, 0, {}, {}});
     else if (!special.message.isEmpty())
         block.lines.append(Line{{}, {}, special.message, look.red(), false, std::nullopt, 0, {}, {}});
-    if (evaluator.lastPlotExpr && plots.plotImage) {
-        const QString expression = *evaluator.lastPlotExpr;
-        if (const auto fn = FunctionCompiler::compileText(expression)) {
-            const QImage image = plots.plotImage(*fn, expression, look);
-            if (!image.isNull()) {
-                const Drawing drawing = plotDrawing(expression, plots);
-                block.lines.append(
-                    Line{image, {}, {}, {}, false, expression, 0, drawing.key, drawing.draw, look.light});
-            }
+    if (answer.plot && answer.plot->function && plots.plotImage) {
+        const QString& expression = answer.plot->expression;
+        const QImage image = plots.plotImage(*answer.plot->function, expression, look);
+        if (!image.isNull()) {
+            const Drawing drawing = plotDrawing(expression, plots);
+            block.lines.append(
+                Line{image, {}, {}, {}, false, expression, 0, drawing.key, drawing.draw, look.light});
         }
     }
     return block;

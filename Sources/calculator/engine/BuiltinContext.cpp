@@ -91,6 +91,7 @@ QString BuiltinContext::matrixLiteralText(const Matrix& m) {
 QString BuiltinContext::answer(const QString& text, double value) {
     ev_.vars.insert(QStringLiteral("ans"), value);
     ev_.lastValue = value;
+    ev_.answered_ = value;
     return text;
 }
 

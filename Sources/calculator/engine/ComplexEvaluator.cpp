@@ -7,10 +7,11 @@ namespace tovrika {
 
 ComplexEvaluator::ComplexEvaluator(QMap<QString, double> v) : vars(std::move(v)) {}
 
-EvalResult<Complex> ComplexEvaluator::evaluate(const QString& text) {
+EvalResult<Complex> ComplexEvaluator::evaluate(const QString& text, ExprPtr* read, qsizetype offset) {
     std::vector<ExprPtr> leaves;
-    ExprParser parser(text, ExprDialect::complex());
+    ExprParser parser(text, ExprDialect::complex(), offset);
     const ExprPtr tree = parser.parseAll();
+    if (read) *read = tree;
     failure_.reset();
     Complex value;
     if (tree) {
@@ -18,7 +19,7 @@ EvalResult<Complex> ComplexEvaluator::evaluate(const QString& text) {
         return value;
     }
     // Text that does not parse fails where a reader computing as it reads would stop first.
-    ExprParser again(text, ExprDialect::complex());
+    ExprParser again(text, ExprDialect::complex(), offset);
     again.recordLeaves(&leaves);
     again.parseAll();
     for (const ExprPtr& leaf : leaves) {

@@ -14,7 +14,9 @@ class ComplexEvaluator {
 public:
     explicit ComplexEvaluator(QMap<QString, double> vars);
 
-    EvalResult<Complex> evaluate(const QString& text);
+    // `read`, when given, receives the tree that was evaluated (null when the text does not parse);
+    // `offset` shifts every range, for text that starts there in a longer line.
+    EvalResult<Complex> evaluate(const QString& text, ExprPtr* read = nullptr, qsizetype offset = 0);
 
     // The named functions abs, arg, re, im, conj, sqrt, exp, log, ln, sin, cos (the complex column
     // of FunctionTable.h); nothing for others.

@@ -121,10 +121,54 @@ void ScriptEvaluator::restoreFuncs(const ScriptFunctions& bodies) {
         functions.insert(it.key(), it.value());
 }
 
-QString ScriptEvaluator::errText(const EvalFailure& failure) {
+namespace {
+// A printed value as the number a view can typeset after the formula: not an infinity, and not a
+// complex number with its "i".
+std::optional<QString> shownNumber(const QString& printed) {
+    if (printed.contains(u'i') || printed.contains(u'\u221E')) return std::nullopt;
+    return printed;
+}
+} // namespace
+
+std::optional<QString> shownValue(const ScriptResult& result) {
+    switch (result.kind) {
+    case ScriptResult::Kind::Number:
+        return shownNumber(ScriptEvaluator::fmt(result.number));
+    case ScriptResult::Kind::Complex:
+        return shownNumber(result.complex.fmt());
+    case ScriptResult::Kind::Text:
+        return result.answeredValue;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString failureText(const EvalFailure& failure) {
     if (failure.kind == EvalFailure::Kind::Undefined)
         return kWarn + QStringLiteral("неизвестная переменная: ") + failure.name;
     return kWarn + QStringLiteral("ошибка в выражении");
+}
+
+QString resultText(const ScriptResult& result) {
+    using Kind = ScriptResult::Kind;
+    const auto named = [&result](const QString& value) {
+        return result.name.isEmpty() ? value : result.name + QStringLiteral(" = ") + value;
+    };
+    switch (result.kind) {
+    case Kind::Nothing:
+        return {};
+    case Kind::Number:
+        return named(ScriptEvaluator::fmt(result.number));
+    case Kind::Complex:
+        return named(result.complex.fmt());
+    case Kind::Function:
+        return result.name + QStringLiteral("(x) = ") + result.text;
+    case Kind::Text:
+        return result.text;
+    case Kind::Failure:
+        return result.failure ? failureText(*result.failure) : result.text;
+    }
+    return {};
 }
 
 // ---- run -------------------------------------------------------------------------------------
@@ -235,7 +279,25 @@ QString ScriptEvaluator::listing() const {
     return lines.join(u'\n');
 }
 
-QString ScriptEvaluator::run(const QString& line) {
+namespace {
+
+ScriptResult textResult(const QString& text, ScriptResult::Kind kind = ScriptResult::Kind::Text) {
+    ScriptResult r;
+    r.kind = kind;
+    r.text = text;
+    return r;
+}
+
+// "name = tree" with the name's place in the line.
+ExprPtr named(const QString& name, qsizetype nameAt, const ExprPtr& tree) {
+    if (!tree) return nullptr;
+    const ExprPtr left = ExprNode::ident(name, {nameAt, nameAt + name.size()});
+    return ExprNode::binary(u'=', left, tree, {nameAt, tree->range.end});
+}
+
+} // namespace
+
+ScriptResult ScriptEvaluator::interpret(const QString& line) {
     lastValue.reset();
     lastDefinedFunc.reset();
     lastPlotExpr.reset();
@@ -243,40 +305,70 @@ QString ScriptEvaluator::run(const QString& line) {
     lastErrorRange.reset();
 
     const QString t = trimHorizontal(line);
-    if (t.isEmpty()) return {};
-    const qsizetype lead = line.indexOf(t.front());
-    if (auto answer = command(t)) return *answer;
-    if (const auto def = functionDefinition(t)) {
-        storeFunction(def->name, def->body);
-        return def->name + QStringLiteral("(x) = ") + def->body;
-    }
-    if (const auto as = assignment(t)) return assign(as->name, as->body, lead + t.size() - as->body.size());
+    ScriptResult r = t.isEmpty() ? ScriptResult() : interpretTrimmed(t, line.indexOf(t.front()));
+    // A line that did not parse was not evaluated: its formula is the line as written, so a view
+    // can still show what was typed (and the console draws some calls it does not know itself).
+    if (r.failed() && !r.tree) r.tree = LatexWriter::parse(t);
+    return r;
+}
+
+ScriptResult ScriptEvaluator::interpretTrimmed(const QString& t, qsizetype lead) {
+    if (auto answer = command(t)) return std::move(*answer);
+    if (const auto def = functionDefinition(t)) return definition(t, def->name, def->body);
+    if (const auto as = assignment(t))
+        return assign(as->name, as->body, lead, lead + t.size() - as->body.size());
     return expression(t, lead);
 }
 
-void ScriptEvaluator::markError(const EvalFailure& failure, qsizetype at) {
-    lastErrorRange = SourceRange{failure.range.begin + at, failure.range.end + at};
+ScriptResult ScriptEvaluator::failed(const EvalFailure& failure, ExprPtr tree) {
+    ScriptResult r;
+    r.kind = ScriptResult::Kind::Failure;
+    r.failure = failure;
+    r.errorRange = failure.range;
+    r.tree = std::move(tree);
+    lastErrorRange = r.errorRange;
+    return r;
 }
 
-std::optional<QString> ScriptEvaluator::command(const QString& t) {
+ScriptResult ScriptEvaluator::definition(const QString& line, const QString& name, const QString& body) {
+    storeFunction(name, body);
+    ScriptResult r = textResult(body, ScriptResult::Kind::Function);
+    r.name = name;
+    // The definition as written: the function compiler reads the body only when it is called.
+    r.tree = LatexWriter::parse(line);
+    return r;
+}
+
+std::optional<ScriptResult> ScriptEvaluator::command(const QString& t) {
     if (t == u"clear") {
         vars = consoleEvaluatorBaseVars();
         functions.clear();
-        return QStringLiteral("— переменные очищены —");
+        return textResult(QStringLiteral("— переменные очищены —"));
     }
-    if (t == u"vars" || t == u"who") return listing();
+    if (t == u"vars" || t == u"who") return textResult(listing());
     if (const auto arg = latexArg(t)) {
-        if (const auto tree = LatexWriter::parse(*arg)) {
+        if (auto tree = LatexWriter::parse(*arg)) {
             lastLatexExpr = *arg;
-            return LatexWriter::tex(*tree).s;
+            ScriptResult r = textResult(LatexWriter::tex(*tree).s);
+            r.tree = std::move(tree);
+            return r;
         }
-        return kWarn + QCoreApplication::translate("ScriptEvaluator", "cannot be converted to LaTeX");
+        return textResult(kWarn +
+                              QCoreApplication::translate("ScriptEvaluator", "cannot be converted to LaTeX"),
+                          ScriptResult::Kind::Failure);
     }
-    if (const auto call = callArgs(t); call && numericNames().contains(call->name))
-        return numericCall(call->name, call->args);
+    if (const auto call = callArgs(t); call && numericNames().contains(call->name)) {
+        ScriptResult r = numericCall(call->name, call->args);
+        // The call as written, arguments and all, for a view to typeset.
+        r.tree = LatexWriter::parse(t);
+        return r;
+    }
     if (const auto arg = plotArgument(t)) {
         lastPlotExpr = expandForPlot(*arg, 0);
-        return QString();
+        ScriptResult r;
+        r.plot = ScriptResult::Plot{*lastPlotExpr, FunctionCompiler::compileText(*lastPlotExpr)};
+        r.tree = LatexWriter::parse(QStringLiteral("y = ") + *arg);
+        return r;
     }
     return std::nullopt;
 }
@@ -288,45 +380,69 @@ void ScriptEvaluator::keep(const QString& name, double value) {
 }
 
 // "name = body": a value, a function of x when only x is unknown, or a complex value.
-QString ScriptEvaluator::assign(const QString& name, const QString& body, qsizetype bodyAt) {
-    const auto result = evaluate(body);
+ScriptResult ScriptEvaluator::assign(const QString& name, const QString& body, qsizetype nameAt,
+                                     qsizetype bodyAt) {
+    ExprParser parser(body, ExprDialect::script(), bodyAt);
+    const ExprPtr tree = parser.parseAll();
+    const auto result = evaluateTree(body, tree, parser.errorRange(), bodyAt);
+    ScriptResult r;
+    r.name = name;
+    r.tree = named(name, nameAt, tree);
     if (result.ok()) {
         keep(name, result.value());
         functions.remove(name);
-        return name + QStringLiteral(" = ") + fmt(result.value());
+        r.kind = ScriptResult::Kind::Number;
+        r.number = result.value();
+        return r;
     }
     const EvalFailure& failure = result.error();
     if (failure.kind == EvalFailure::Kind::Undefined && failure.name == u"x") {
         storeFunction(name, body);
-        return name + QStringLiteral("(x) = ") + body;
+        r.kind = ScriptResult::Kind::Function;
+        r.text = body;
+        return r;
     }
     if (failure.kind == EvalFailure::Kind::Undefined && (failure.name == u"i" || failure.name == u"j") &&
         looksComplex(body)) {
-        const auto z = ComplexEvaluator(vars).evaluate(body);
+        ExprPtr complexTree;
+        const auto z = ComplexEvaluator(vars).evaluate(body, &complexTree, bodyAt);
         if (z.ok()) {
             if (z.value().im == 0) keep(name, z.value().re);
-            return name + QStringLiteral(" = ") + z.value().fmt();
+            r.kind = ScriptResult::Kind::Complex;
+            r.complex = z.value();
+            r.tree = named(name, nameAt, complexTree);
+            return r;
         }
     }
-    markError(failure, bodyAt);
-    return errText(failure);
+    r = failed(failure, r.tree);
+    return r;
 }
 
-QString ScriptEvaluator::expression(const QString& t, qsizetype at) {
+ScriptResult ScriptEvaluator::expression(const QString& t, qsizetype at) {
+    ScriptResult r;
     if (looksComplex(t)) {
-        const auto z = ComplexEvaluator(vars).evaluate(t);
+        ExprPtr complexTree;
+        const auto z = ComplexEvaluator(vars).evaluate(t, &complexTree, at);
         if (z.ok()) {
             if (z.value().im == 0) keep({}, z.value().re);
-            return z.value().fmt();
+            r.kind = ScriptResult::Kind::Complex;
+            r.complex = z.value();
+            r.tree = complexTree;
+            return r;
         }
     }
-    const auto result = evaluate(t);
+    ExprParser parser(t, ExprDialect::script(), at);
+    const ExprPtr tree = parser.parseAll();
+    const auto result = evaluateTree(t, tree, parser.errorRange(), at);
     if (!result.ok()) {
-        markError(result.error(), at);
-        return errText(result.error());
+        r = failed(result.error(), tree);
+        return r;
     }
     keep({}, result.value());
-    return fmt(result.value());
+    r.kind = ScriptResult::Kind::Number;
+    r.number = result.value();
+    r.tree = tree;
+    return r;
 }
 
 std::optional<QString> ScriptEvaluator::latexArg(const QString& line) {
@@ -453,16 +569,21 @@ QString ScriptEvaluator::expand(const QString& text, int depth, Expansion& state
 EvalResult<double> ScriptEvaluator::evaluate(const QString& text) {
     ExprParser parser(text, ExprDialect::script());
     const ExprPtr tree = parser.parseAll();
-    if (!tree) return firstFailure(text, parser.errorRange());
+    return evaluateTree(text, tree, parser.errorRange(), 0);
+}
+
+EvalResult<double> ScriptEvaluator::evaluateTree(const QString& text, const ExprPtr& tree,
+                                                 SourceRange errorAt, qsizetype offset) {
+    if (!tree) return firstFailure(text, errorAt, offset);
     failure_.reset();
     double value = 0;
     if (!walk(*tree, value)) return failure_.value_or(EvalFailure::parse(tree->range));
     return value;
 }
 
-EvalFailure ScriptEvaluator::firstFailure(const QString& text, SourceRange at) {
+EvalFailure ScriptEvaluator::firstFailure(const QString& text, SourceRange at, qsizetype offset) {
     std::vector<ExprPtr> leaves;
-    ExprParser again(text, ExprDialect::script());
+    ExprParser again(text, ExprDialect::script(), offset);
     again.recordLeaves(&leaves);
     again.parseAll();
     double ignored = 0;
@@ -585,18 +706,30 @@ bool ScriptEvaluator::walk(const ExprNode& node, double& out) {
 
 // ---- numeric built-ins -----------------------------------------------------------------------
 
-QString ScriptEvaluator::numericCall(const QString& name, const QStringList& args) {
-    if (!numericNames().contains(name)) return {};
+ScriptResult ScriptEvaluator::numericCall(const QString& name, const QStringList& args) {
     const Builtin* builtin = findBuiltin(name);
     if (!builtin) return {};
     BuiltinContext ctx(*this);
     const QString usage = builtin->usageText();
-    // run() never throws: a handler that runs out of memory answers like a malformed line.
+    answered_.reset();
+    QString text;
+    // interpret() never throws: a handler that runs out of memory answers like a malformed line.
     try {
-        return builtin->handler(BuiltinCall{name, args, ctx, usage});
+        text = builtin->handler(BuiltinCall{name, args, ctx, usage});
     } catch (const std::exception&) {
-        return kWarn + QStringLiteral("ошибка в выражении");
+        return textResult(kWarn + QStringLiteral("ошибка в выражении"), ScriptResult::Kind::Failure);
     }
+    // A built-in that cannot answer gives its usage or its limit, marked with the warning sign.
+    if (text.startsWith(QChar(0x26A0))) return textResult(text, ScriptResult::Kind::Failure);
+    ScriptResult r = textResult(text);
+    if (answered_) {
+        // Its value shows when the answer ends in it: "det = 5", not "x = [1, 2]".
+        const QString printed = fmt(*answered_);
+        const QStringView head = QStringView(text).chopped(std::min(text.size(), printed.size()));
+        if (text.endsWith(printed) && (head.isEmpty() || head.trimmed().endsWith(u'=')))
+            r.answeredValue = shownNumber(printed);
+    }
+    return r;
 }
 
 } // namespace tovrika

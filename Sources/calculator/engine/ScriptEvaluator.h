@@ -1,9 +1,10 @@
 #pragma once
-// The calculator's script interpreter: one line at a time in, the text to show out. It keeps the
-// user's variables (starting from the named constants) and functions of x between lines, and
-// records what the last line produced for its callers. One instance per calculator window; it
-// keeps no state outside itself.
+// The calculator's script interpreter: one line at a time in, a result value out (ScriptResult.h),
+// whose text resultText() makes. It keeps the user's variables (starting from the named constants)
+// and functions of x between lines, and records what the last line produced for its callers. One
+// instance per calculator window; it keeps no state outside itself.
 #include "calculator/engine/EvalResult.h"
+#include "calculator/engine/ScriptResult.h"
 #include "calculator/expression/Expression.h"
 
 #include <QMap>
@@ -27,8 +28,10 @@ public:
 
     ScriptEvaluator();
 
-    // Interprets one line; the empty text means nothing to show. Never throws.
-    QString run(const QString& line);
+    // Interprets one line. Never throws.
+    ScriptResult interpret(const QString& line);
+    // The line's result as text; the empty text means nothing to show.
+    QString run(const QString& line) { return resultText(interpret(line)); }
 
     void restoreVars(const ScriptVars& values);
     void restoreFuncs(const ScriptFunctions& bodies);
@@ -72,29 +75,37 @@ public:
 private:
     friend class BuiltinContext;
 
-    QString numericCall(const QString& name, const QStringList& args);
-    // The steps of run(): the fixed commands, "name = body", and a bare expression. `at`, `bodyAt`:
-    // where the text starts in the line, for the error range.
-    std::optional<QString> command(const QString& t);
-    QString assign(const QString& name, const QString& body, qsizetype bodyAt);
-    QString expression(const QString& t, qsizetype at);
+    ScriptResult numericCall(const QString& name, const QStringList& args);
+    // The steps of interpret(): the fixed commands, "f(x) = body", "name = body", and a bare
+    // expression. `at`, `nameAt`, `bodyAt`: where the text starts in the line, for ranges.
+    ScriptResult interpretTrimmed(const QString& t, qsizetype lead);
+    std::optional<ScriptResult> command(const QString& t);
+    ScriptResult assign(const QString& name, const QString& body, qsizetype nameAt, qsizetype bodyAt);
+    ScriptResult expression(const QString& t, qsizetype at);
+    ScriptResult definition(const QString& line, const QString& name, const QString& body);
     // The value becomes "ans" (and `name` unless empty) and the last value.
     void keep(const QString& name, double value);
-    void markError(const EvalFailure& failure, qsizetype at);
+    // The failure as a result; its range counts code units of the line already.
+    ScriptResult failed(const EvalFailure& failure, ExprPtr tree = {});
     QString listing() const;
     void storeFunction(const QString& name, const QString& body);
     bool looksComplex(const QString& text) const;
-    static QString errText(const EvalFailure& failure);
     struct Expansion;
     QString expand(const QString& text, int depth, Expansion& state) const;
 
+    // The value of the tree read from `text` (null: `text` did not parse, stopping at `errorAt`);
+    // failure ranges are shifted by `offset` as the tree's are.
+    EvalResult<double> evaluateTree(const QString& text, const ExprPtr& tree, SourceRange errorAt,
+                                    qsizetype offset);
     // The value of a tree of the script dialect; false with failure_ set.
     bool walk(const ExprNode& node, double& out);
     bool variable(const ExprNode& node, double& out);
     // The failure a reader computing as it reads would meet first in text that does not parse.
-    EvalFailure firstFailure(const QString& text, SourceRange at);
+    EvalFailure firstFailure(const QString& text, SourceRange at, qsizetype offset);
 
     std::optional<EvalFailure> failure_;
+    // The value a built-in answered with (BuiltinContext::answer), for the result of its call.
+    std::optional<double> answered_;
 };
 
 } // namespace tovrika

@@ -8,4 +8,5 @@ list(APPEND ENGINE_CORE_SOURCES
   EvalResult.h
   FunctionCompiler.cpp FunctionCompiler.h
   ScriptEvaluator.cpp ScriptEvaluator.h
+  ScriptResult.h
 )

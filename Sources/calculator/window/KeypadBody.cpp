@@ -233,13 +233,13 @@ void CalculatorWindowController::formulaEntered() {
     if (!formulaField_) return;
     const QString normalized = FormulaInput::normalizedExpression(formulaField_->text());
     if (normalized.isEmpty()) return;
-    const QString result = consoleEvaluator.run(normalized);
+    const ScriptResult answer = consoleEvaluator.interpret(normalized);
     if (auto x = consoleEvaluator.lastValue) {
         keypad.setValue(*x);
         historyPanel.add({normalized, keypad.display()});
         memoryLabel_->setText(QString());
-    } else if (result.startsWith(QChar(0x26A0))) {
-        memoryLabel_->setText(result);
+    } else if (answer.failed()) {
+        memoryLabel_->setText(resultText(answer));
     }
     formulaField_->clear();
 }

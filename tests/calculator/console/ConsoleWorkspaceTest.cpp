@@ -380,6 +380,18 @@ TEST_F(ConsoleWorkspaceTest, AWideLogEntryUnderlinesItsErrorInTheLooksRed) {
     EXPECT_EQ(underlined(ConsoleLook{true}.red()), QString());
 }
 
+TEST(FormulaBlockText, TheBlockTypesetsTheTreeTheInterpreterEvaluated) {
+    // "x2(3)" multiplies the variable x2 by 3; a formula read of the text calls a function x2.
+    ScriptEvaluator ev;
+    ev.run(QStringLiteral("x2 = 4"));
+    const fb::Block block = fb::makeBlock(QStringLiteral("x2(3)"), 1, Qt::AlignLeft, ev, ConsoleLook{true});
+    QStringList formulas;
+    for (const fb::Line& line : block.lines)
+        if (line.drawingKey.startsWith(QStringLiteral("formula")))
+            formulas << line.drawingKey.section(QChar(0x1f), 2);
+    EXPECT_EQ(formulas.join(u'|').toStdString(), "bin(=,bin(*,id(x2),num(3)),num(12))");
+}
+
 TEST(FormulaBlockText, SourcesValuesAndExponents) {
     struct Case {
         const char* command;

@@ -178,6 +178,82 @@ TEST(ScriptEvaluator, PlotAndLatexCommands) {
     EXPECT_FALSE(ev.lastLatexExpr.has_value());
 }
 
+TEST(ScriptResult, AFailureIsTypedAndPlacedInTheLine) {
+    struct Case {
+        const char* line;
+        EvalFailure::Kind kind;
+        const char* name;
+        SourceRange range;
+    };
+    const Case cases[] = {
+        {"  1 + foo", EvalFailure::Kind::Undefined, "foo", {6, 9}},
+        {"a = 1 + q * 2", EvalFailure::Kind::Undefined, "q", {8, 9}},
+        {"y = 2 * (3", EvalFailure::Kind::Parse, "", {10, 10}},
+        {"\t4 $ 1", EvalFailure::Kind::Parse, "", {3, 4}},
+    };
+    ScriptEvaluator ev;
+    for (const Case& c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        const ScriptResult r = ev.interpret(line);
+        ASSERT_TRUE(r.failed()) << c.line;
+        ASSERT_TRUE(r.failure) << c.line;
+        EXPECT_EQ(r.failure->kind, c.kind) << c.line;
+        EXPECT_EQ(r.failure->name, QString::fromUtf8(c.name)) << c.line;
+        EXPECT_EQ(r.failure->range, c.range)
+            << c.line << ": " << r.failure->range.begin << "," << r.failure->range.end;
+        EXPECT_EQ(r.errorRange, c.range) << c.line;
+        EXPECT_EQ(resultText(r), failureText(*r.failure));
+        if (c.kind == EvalFailure::Kind::Undefined) {
+            EXPECT_EQ(line.mid(c.range.begin, c.range.end - c.range.begin), r.failure->name) << c.line;
+        }
+    }
+    // A built-in's usage and a line "latex" cannot write fail with their own text and no place.
+    for (const char* line : {"int(x)", "latex(1+)"}) {
+        const ScriptResult r = ev.interpret(QString::fromUtf8(line));
+        EXPECT_TRUE(r.failed()) << line;
+        EXPECT_FALSE(r.failure || r.errorRange) << line;
+        EXPECT_TRUE(resultText(r).startsWith(QChar(0x26A0))) << line;
+    }
+}
+
+TEST(ScriptResult, ValuesComeWithoutText) {
+    ScriptEvaluator ev;
+    ScriptResult r = ev.interpret(QStringLiteral("a = 2+3"));
+    EXPECT_EQ(r.kind, ScriptResult::Kind::Number);
+    EXPECT_EQ(r.name, QStringLiteral("a"));
+    EXPECT_EQ(r.number, 5);
+    EXPECT_EQ(shownValue(r), QStringLiteral("5"));
+    ASSERT_TRUE(r.tree);
+    EXPECT_EQ(r.tree->debugText(), QStringLiteral("bin(=,id(a),bin(+,num(2),num(3)))"));
+
+    r = ev.interpret(QStringLiteral("1/0"));
+    EXPECT_EQ(r.kind, ScriptResult::Kind::Number);
+    EXPECT_TRUE(std::isinf(r.number));
+    EXPECT_FALSE(shownValue(r)) << "an infinity is no number to typeset";
+
+    r = ev.interpret(QStringLiteral("3 + 4i"));
+    EXPECT_EQ(r.kind, ScriptResult::Kind::Complex);
+    EXPECT_EQ(r.complex.re, 3);
+    EXPECT_EQ(r.complex.im, 4);
+    EXPECT_FALSE(shownValue(r));
+    EXPECT_EQ(shownValue(ev.interpret(QStringLiteral("i*i"))), QStringLiteral("-1"));
+
+    // A built-in's value shows when its answer ends in it.
+    r = ev.interpret(QStringLiteral("det([1, 2; 3, 4])"));
+    EXPECT_EQ(r.kind, ScriptResult::Kind::Text);
+    EXPECT_EQ(shownValue(r), QStringLiteral("-2"));
+    r = ev.interpret(QStringLiteral("roots([1, -3, 2])"));
+    EXPECT_EQ(r.kind, ScriptResult::Kind::Text);
+    EXPECT_FALSE(shownValue(r)) << resultText(r).toStdString();
+
+    r = ev.interpret(QStringLiteral("plot(a*x^2)"));
+    EXPECT_EQ(r.kind, ScriptResult::Kind::Nothing);
+    ASSERT_TRUE(r.plot && r.plot->function);
+    EXPECT_EQ(r.plot->expression, QStringLiteral("5*x^2"));
+    EXPECT_EQ((*r.plot->function)(2), 20);
+    EXPECT_TRUE(resultText(r).isEmpty());
+}
+
 // Whatever the line, the interpreter answers with a text at once.
 TEST(ScriptEvaluator, PathologicalLinesEndWithAnAnswer) {
     const std::pair<QString, QString> cases[] = {
