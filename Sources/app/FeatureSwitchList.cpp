@@ -62,4 +62,22 @@ const FeatureSwitchInfo* findFeatureSwitch(Settings::Key key) {
     return row < 0 ? nullptr : &kSwitches[std::size_t(row)];
 }
 
+// The Settings answers that come from the list.
+std::optional<bool> Settings::tableDefault(Key key) {
+    if (const FeatureSwitchInfo* row = findFeatureSwitch(key)) return row->byDefault;
+    // The Boolean keys that are no switch: answers the user gave once, the Dock's look.
+    if (key == Key::sleepBlockerRiskAccepted || key == Key::dockMagnification) return false;
+    return std::nullopt;
+}
+
+const std::set<Settings::Key>& Settings::switcherFlags() {
+    static const std::set<Key> flags = [] {
+        std::set<Key> out;
+        for (const FeatureSwitchInfo& row : featureSwitchList())
+            if (row.editions & switcherEdition) out.insert(row.key);
+        return out;
+    }();
+    return flags;
+}
+
 } // namespace tovrika

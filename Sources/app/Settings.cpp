@@ -1,6 +1,5 @@
 #include "app/Settings.h"
 #include "app/AppMode.h"
-#include "app/FeatureSwitchList.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
 
@@ -82,23 +81,6 @@ std::array<Settings::Key, Settings::keyCount> Settings::allKeys() {
     for (int i = 0; i < keyCount; ++i)
         out[i] = Key(i);
     return out;
-}
-
-std::optional<bool> Settings::tableDefault(Key key) {
-    if (const FeatureSwitchInfo* row = findFeatureSwitch(key)) return row->byDefault;
-    // The Boolean keys that are no switch: answers the user gave once, the Dock's look.
-    if (key == Key::sleepBlockerRiskAccepted || key == Key::dockMagnification) return false;
-    return std::nullopt;
-}
-
-const std::set<Settings::Key>& Settings::switcherFlags() {
-    static const std::set<Key> flags = [] {
-        std::set<Key> out;
-        for (const FeatureSwitchInfo& row : featureSwitchList())
-            if (row.editions & switcherEdition) out.insert(row.key);
-        return out;
-    }();
-    return flags;
 }
 
 QVariant Settings::read(const QString& key) const {

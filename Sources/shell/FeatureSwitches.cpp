@@ -116,7 +116,8 @@ const std::array kRows{
                   .menuName = "toggleLanguageSwitch",
                   .menuEditions = switcherEdition},
     FeatureSwitch{.key = K::copyKeysEnabled, .autoEnabled = true},
-    FeatureSwitch{.key = K::folderPeekEnabled, .atLaunch = folderPeek, .onChange = folderPeek, .autoEnabled = true},
+    FeatureSwitch{
+        .key = K::folderPeekEnabled, .atLaunch = folderPeek, .onChange = folderPeek, .autoEnabled = true},
     FeatureSwitch{.key = K::desktopFolderIconsEnabled,
                   .atLaunch = desktopFolderIcons,
                   .onChange = desktopFolderIcons,

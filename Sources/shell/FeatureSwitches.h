@@ -6,8 +6,8 @@
 #include "app/FeatureSwitchList.h"
 
 #include <QString>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <span>
 
 namespace tovrika {

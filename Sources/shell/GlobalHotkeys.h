@@ -4,31 +4,15 @@
 // the interface of what the hotkeys ask of it. A provider left out (an edition without that subsystem) drops
 // its actions with one log line.
 #include "keyboard/EventTapHooks.h"
-
-#include <memory>
+#include "shell/HotkeyProviders.h"
 
 namespace tovrika {
 
 class Settings;
-class ShellMessages;
-class TaskbarHotkeyActions;
-class StartMenuControl;
-class WindowHotkeyActions;
-class SleepBlockerToggle;
-class ClipboardHotkeyActions;
-class CaptureHotkeyActions;
 
 class GlobalHotkeys : public EventTapHooks {
 public:
-    struct Providers {
-        std::shared_ptr<ShellMessages> shell;
-        std::shared_ptr<TaskbarHotkeyActions> taskbar;
-        std::shared_ptr<StartMenuControl> startMenu;
-        std::shared_ptr<WindowHotkeyActions> windows;
-        std::shared_ptr<SleepBlockerToggle> desktop;
-        std::shared_ptr<ClipboardHotkeyActions> clipboard;
-        std::shared_ptr<CaptureHotkeyActions> capture;
-    };
+    using Providers = HotkeyProviders;
 
     GlobalHotkeys(Settings& settings, Providers providers);
 

@@ -15,7 +15,7 @@ namespace {
 
 using namespace platform::EventFlags;
 using K = Settings::Key;
-using P = const GlobalHotkeys::Providers&;
+using P = const HotkeyProviders&;
 using S = const Settings&;
 
 constexpr quint64 cmdCtrl = Command | Control, cmdCtrlShift = Command | Control | Shift;
@@ -64,7 +64,8 @@ void screenshot(P p, S, int) {
     callProvider(p.capture, &CaptureHotkeyActions::captureScreenshot);
 }
 void keepAwake(P p, S settings, int) {
-    callProvider(p.desktop, &SleepBlockerToggle::requestSleepBlockerToggle, !settings.flag(K::sleepBlockerEnabled));
+    callProvider(p.desktop, &SleepBlockerToggle::requestSleepBlockerToggle,
+                 !settings.flag(K::sleepBlockerEnabled));
 }
 void allApps(P p, S, int) {
     callProvider(p.startMenu, &StartMenuControl::showAllApps);
@@ -91,8 +92,9 @@ constexpr quint8 full = fullSuite;
 const std::array kHotkeys{
     Hotkey{.menuText = QT_TRANSLATE_NOOP("SwitcherAppDelegate", "Super+Shift → switch language"),
            .menuEditions = switcherEdition},
-    Hotkey{.menuText = QT_TRANSLATE_NOOP("SwitcherAppDelegate",
-                                         "Super+\\ or Super+ё — convert selection / word (even after space) / undo"),
+    Hotkey{.menuText =
+               QT_TRANSLATE_NOOP("SwitcherAppDelegate",
+                                 "Super+\\ or Super+ё — convert selection / word (even after space) / undo"),
            .menuEditions = bothEditions},
     Hotkey{.menuText = QT_TRANSLATE_NOOP("AppDelegate", "/команда — auto-translate slash command to English"),
            .menuEditions = full},
@@ -122,8 +124,8 @@ const std::array kHotkeys{
            .chords = {cmdCtrl},
            .run = snap,
            .argument = int(SnapPosition::left),
-           .menuText =
-               QT_TRANSLATE_NOOP("AppDelegate", "Ctrl+Super+← / → / ↑ / ↓ — snap window: left / right / max / centre"),
+           .menuText = QT_TRANSLATE_NOOP(
+               "AppDelegate", "Ctrl+Super+← / → / ↑ / ↓ — snap window: left / right / max / centre"),
            .menuEditions = full},
     Hotkey{.keyCode = kRight, .chords = {cmdCtrl}, .run = snap, .argument = int(SnapPosition::right)},
     Hotkey{.keyCode = kUp, .chords = {cmdCtrl}, .run = snap, .argument = int(SnapPosition::maximize)},
@@ -132,7 +134,8 @@ const std::array kHotkeys{
            .chords = {cmdCtrl},
            .run = snap,
            .argument = int(SnapPosition::topLeft),
-           .menuText = QT_TRANSLATE_NOOP("AppDelegate", "Ctrl+Super+1 / 2 / 3 / 4 — snap window: TL / TR / BL / BR quarter"),
+           .menuText = QT_TRANSLATE_NOOP("AppDelegate",
+                                         "Ctrl+Super+1 / 2 / 3 / 4 — snap window: TL / TR / BL / BR quarter"),
            .menuEditions = full},
     Hotkey{.keyCode = k2, .chords = {cmdCtrl}, .run = snap, .argument = int(SnapPosition::topRight)},
     Hotkey{.keyCode = k3, .chords = {cmdCtrl}, .run = snap, .argument = int(SnapPosition::bottomLeft)},
@@ -142,9 +145,11 @@ const std::array kHotkeys{
            .enabledBy = K::pasteToFileEnabled,
            .accepts = fileManagerPaste,
            .run = pasteToFile,
-           .menuText = QT_TRANSLATE_NOOP("AppDelegate", "Super+V / Alt+Super+V — paste clipboard as file in file manager"),
+           .menuText = QT_TRANSLATE_NOOP("AppDelegate",
+                                         "Super+V / Alt+Super+V — paste clipboard as file in file manager"),
            .menuEditions = full},
-    Hotkey{.keyCode = kGrave, .chords = {Shift | Control}, .enabledBy = K::dictationEnabled, .run = dictation},
+    Hotkey{
+        .keyCode = kGrave, .chords = {Shift | Control}, .enabledBy = K::dictationEnabled, .run = dictation},
     Hotkey{.keyCode = kD, .chords = {Option}, .enabledBy = K::showDesktopHotkeyEnabled, .run = showDesktop},
     Hotkey{.keyCode = kEscape, .chords = {Command}, .run = allApps},
     Hotkey{.keyCode = kV, .chords = {Shift | Option}, .run = clipboardPopup},

@@ -4,8 +4,8 @@
 // from it and lists its chords for the grab; both editions' menus write their lists from it. Keys
 // the keyboard's own tap acts on (the selection converter, double Shift) have a line and no chord.
 #include "app/FeatureSwitchList.h"
-#include "shell/GlobalHotkeys.h"
 #include "platform/Log.h"
+#include "shell/HotkeyProviders.h"
 
 #include <QString>
 #include <array>
@@ -38,7 +38,7 @@ R askProvider(const std::shared_ptr<T>& provider, R (M::*method)(P...), std::typ
 
 // A key as the event tap reports it, with its modifiers and the chord's own flags.
 struct HotkeyPress {
-    const GlobalHotkeys::Providers& providers;
+    const HotkeyProviders& providers;
     const Settings& settings;
     quint64 modifiers; // Shift, Control, Option and Command only
     quint64 flags;     // everything the event carried
@@ -55,7 +55,7 @@ struct Hotkey {
     // in front); the chords are still grabbed.
     bool (*accepts)(const HotkeyPress& press) = nullptr;
     // Runs on the main queue, never inside the tap's callback; `argument` is the row's own.
-    void (*run)(const GlobalHotkeys::Providers& providers, const Settings& settings, int argument) = nullptr;
+    void (*run)(const HotkeyProviders& providers, const Settings& settings, int argument) = nullptr;
     int argument = 0;
     // The line of the "Hotkeys" menu, in these editions; one line may speak for several rows.
     const char* menuText = nullptr;

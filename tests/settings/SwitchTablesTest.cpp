@@ -93,8 +93,10 @@ TEST_F(SwitchTablesTest, EverySwitchOfTheSuiteHasItsBoxItsDefaultAndItsAction) {
         check->click();
         const FeatureSwitch* actions = findFeatureSwitchActions(row.key);
         if (actions && actions->featureStores) {
-            EXPECT_EQ(features->calls(),
-                      QStringList(QStringLiteral("requestSleepBlockerToggle(%1)").arg(!row.byDefault ? "true" : "false")));
+            EXPECT_EQ(
+                features->calls(),
+                QStringList(
+                    QStringLiteral("requestSleepBlockerToggle(%1)").arg(!row.byDefault ? "true" : "false")));
             continue;
         }
         EXPECT_EQ(stored(row.key), QVariant(!row.byDefault)) << "stored through the delegate";
@@ -207,7 +209,8 @@ TEST_F(SwitchTablesTest, EveryHotkeyIsGrabbedAndRuns) {
         ASSERT_NE(row.chords[0], 0u);
         for (quint64 mods : row.chords) {
             if (!mods) continue;
-            SCOPED_TRACE(QStringLiteral("key %1 modifiers %2").arg(row.keyCode).arg(mods, 0, 16).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("key %1 modifiers %2").arg(row.keyCode).arg(mods, 0, 16).toStdString());
             EXPECT_TRUE(grabbed.contains(platform::KeyCombination{row.keyCode, mods}));
             features->calls().clear();
             EXPECT_TRUE(hotkeys->handleHotkey(row.keyCode, mods));

@@ -139,11 +139,14 @@ TEST_F(TaskbarBarViewTest, TooltipsKeepOffOpenPopups) {
     auto menu = [] { return QApplication::activePopupWidget(); };
     auto tray = [&](const QString& key) { return [this, key] { return bar()->trayButtonRect(key); }; };
     checkTooltipsKeepOff({
-        {"downloads", tray("shortcut:downloads"), [&] { components().trayArea.clicked("shortcut:downloads"); },
+        {"downloads", tray("shortcut:downloads"),
+         [&] { components().trayArea.clicked("shortcut:downloads"); },
          [&] { return components().downloads.isOpen(); },
          [&] { components().trayArea.clicked("shortcut:downloads"); }},
         {"tray menu", tray("app:/opt/Helper.app"),
-         [&] { components().trayArea.itemContextMenu(components().trayArea.indexOf("app:/opt/Helper.app", 7)); },
+         [&] {
+             components().trayArea.itemContextMenu(components().trayArea.indexOf("app:/opt/Helper.app", 7));
+         },
          [&] { return menu() != nullptr; }, [&] { menu()->close(); }},
     });
 }
