@@ -5,6 +5,8 @@ Every source file belongs to the library that builds it; a header to the library
 or builds the .cpp of the same name, or is the only library of its folder. Each #include between
 two libraries is an arrow. The floors are the layers of cmake/Layers.cmake, highest first; an arrow
 that points to a higher floor, or sideways to another subsystem on a feature floor, runs back up.
+The libraries are drawn a second time from their includes alone, so that a cycle the table cannot
+show (two libraries of one subsystem and floor including each other) fails as well.
 
   IncludeGraph.py --graph <build>/link-graph.cmake --layers cmake/Layers.cmake --sources Sources
                   [--max-floors N] [--max-back N] [--max-back-inside folder=N ...]
@@ -90,6 +92,34 @@ def draw_folders(arrows, products, dirs, root, floor_of):
     for f, g in sorted(back):
         print(f"  {f} -> {g}")
     return len(floors), len(back)
+
+
+def draw_libraries_by_includes(arrows, products, floor_of):
+    """The libraries drawn from their includes alone, without the layer table: cycles broken as for
+    the folders, floors the longest path of what remains. An arrow left over is a cycle between
+    libraries, which the table cannot show where both stand on one floor."""
+    edges = defaultdict(set)
+    for (a, b) in arrows:
+        edges[a].add(b)
+    back = break_cycles(products, edges, lambda t: (-floor_of[t], t))
+    kept = {t: {u for u in edges[t] if (t, u) not in back} for t in products}
+    memo = {}
+
+    def depth(t):
+        if t not in memo:
+            memo[t] = 1 + max((depth(u) for u in kept[t]), default=0)
+        return memo[t]
+
+    floors = defaultdict(list)
+    for t in products:
+        floors[depth(t)].append(t)
+    print(f"Libraries by their includes alone: {len(floors)} floors, highest first")
+    for n in sorted(floors, reverse=True):
+        print(f"  floor {n}: {' '.join(sorted(floors[n]))}")
+    print(f"Includes between libraries that close a cycle: {len(back)}")
+    for a, b in sorted(back):
+        print(f"  {a} -> {b}, e.g. {arrows[(a, b)][0]}")
+    return len(back)
 
 
 def break_cycles(nodes, edges, rank):
@@ -281,6 +311,7 @@ def main():
         for h in sorted(unowned):
             print(f"  {h}")
 
+    library_cycles = draw_libraries_by_includes(arrows, products, floor_of)
     folder_floors, folder_back = draw_folders(arrows, products, dirs, root, floor_of)
 
     inside = draw_inside_folders(root, injected_inside)
@@ -291,6 +322,9 @@ def main():
         failed = True
     if args.max_back >= 0 and len(back) > args.max_back:
         print(f"FAIL: {len(back)} arrows run back up, at most {args.max_back} allowed")
+        failed = True
+    if args.max_back >= 0 and library_cycles > args.max_back:
+        print(f"FAIL: {library_cycles} includes close a cycle between libraries, at most {args.max_back} allowed")
         failed = True
     if args.max_floors and folder_floors > args.max_floors:
         print(f"FAIL: the folders stand on {folder_floors} floors, at most {args.max_floors} allowed")
