@@ -74,17 +74,7 @@ def draw_folders(arrows, products, dirs, root, floor_of):
     folders = {folder_of(t, dirs, root) for t in products}
     height = {f: max(floor_of[t] for t in products if folder_of(t, dirs, root) == f) for f in folders}
     back = break_cycles(folders, edges, lambda f: (-height[f], f))
-    kept = {f: {g for g in edges[f] if (f, g) not in back} for f in folders}
-    memo = {}
-
-    def depth(f):
-        if f not in memo:
-            memo[f] = 1 + max((depth(g) for g in kept[f]), default=0)
-        return memo[f]
-
-    floors = defaultdict(list)
-    for f in folders:
-        floors[depth(f)].append(f)
+    floors = floors_without(folders, edges, back)
     print(f"Folders: {len(folders)} on {len(floors)} floors, highest first")
     for n in sorted(floors, reverse=True):
         print(f"  floor {n}: {' '.join(sorted(floors[n]))}")
@@ -102,17 +92,7 @@ def draw_libraries_by_includes(arrows, products, floor_of):
     for (a, b) in arrows:
         edges[a].add(b)
     back = break_cycles(products, edges, lambda t: (-floor_of[t], t))
-    kept = {t: {u for u in edges[t] if (t, u) not in back} for t in products}
-    memo = {}
-
-    def depth(t):
-        if t not in memo:
-            memo[t] = 1 + max((depth(u) for u in kept[t]), default=0)
-        return memo[t]
-
-    floors = defaultdict(list)
-    for t in products:
-        floors[depth(t)].append(t)
+    floors = floors_without(products, edges, back)
     print(f"Libraries by their includes alone: {len(floors)} floors, highest first")
     for n in sorted(floors, reverse=True):
         print(f"  floor {n}: {' '.join(sorted(floors[n]))}")
@@ -120,6 +100,23 @@ def draw_libraries_by_includes(arrows, products, floor_of):
     for a, b in sorted(back):
         print(f"  {a} -> {b}, e.g. {arrows[(a, b)][0]}")
     return len(back)
+
+
+def floors_without(nodes, edges, back):
+    """The nodes by floor once the arrows that run back up are left out: a node stands one floor
+    above the highest it reaches."""
+    kept = {n: {m for m in edges[n] if (n, m) not in back} for n in nodes}
+    memo = {}
+
+    def depth(n):
+        if n not in memo:
+            memo[n] = 1 + max((depth(m) for m in kept[n]), default=0)
+        return memo[n]
+
+    floors = defaultdict(list)
+    for n in nodes:
+        floors[depth(n)].append(n)
+    return floors
 
 
 def break_cycles(nodes, edges, rank):
