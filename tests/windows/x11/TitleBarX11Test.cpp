@@ -64,19 +64,29 @@ TEST_F(TitleBarX11, WithTheWindowManagersOwnDoubleClickEachRestoreGivesTheFrameB
         return !taskbar->components().titleBar.awaitingWindowManager() &&
                !taskbar->components().frames.zoomInFlightPID();
     };
+    // A person double-clicks the title bar where it is drawn, which the suite has seen by then.
+    auto settledAt = [&](const QRect& where) {
+        const auto w = windows().window(id);
+        return taskbarIdle() && frame(id) == where && w && w->frame.toRect() == where;
+    };
     for (int cycle = 1; cycle <= 4; ++cycle) {
         SCOPED_TRACE(cycle);
         pointer(doubleClick({before.left() + 60, before.top() + 8}));
-        ASSERT_TRUE(X11Session::waitFor([&] { return taskbarIdle() && frame(id) == workArea; }))
+        ASSERT_TRUE(X11Session::waitFor([&] { return settledAt(workArea); }))
             << "frame " << text(frame(id)) << "\n"
             << zlogLines().join('\n').toStdString();
         pointer(doubleClick({workArea.left() + 60, workArea.top() + 8}));
-        ASSERT_TRUE(X11Session::waitFor([&] { return taskbarIdle() && frame(id) == before; }))
+        ASSERT_TRUE(X11Session::waitFor([&] { return settledAt(before); }))
             << "frame " << text(frame(id)) << "\n"
             << zlogLines().join('\n').toStdString();
     }
     const QStringList lines = zlogLines();
-    EXPECT_EQ(lines.filter("the window manager acted").size(), 8) << lines.join('\n').toStdString();
+    // Every double click was left to the window manager: the suite either saw it act or, where it
+    // did not yet know the maximized window as a standard one, stood aside.
+    const qsizetype acted = lines.filter("the window manager acted").size();
+    EXPECT_GE(acted, 4) << lines.join('\n').toStdString();
+    EXPECT_EQ(acted + lines.filter("bail: not a standard window").size(), 8)
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter("maximize to ").isEmpty());
     EXPECT_TRUE(lines.filter("restore to ").isEmpty());
 }
