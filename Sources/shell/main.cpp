@@ -306,10 +306,6 @@ int runRole(int argc, char** argv) {
     GraphWindows graphWindows(settings);
     CalculatorWindows calculatorWindows(settings, calculatorModes, &graphWindows);
     installCalculatorModes(calculatorModes, toolDialogs, webContent);
-    UpdateManager updates(settings);
-    HUDOverlay hud;
-    const Subsystems subsystems = makeSubsystems(settings, app, hud, updates, calculatorWindows);
-    GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 
     // The role from the information dictionary, first match wins.
@@ -318,7 +314,14 @@ int runRole(int argc, char** argv) {
     const QStringList urls = addressArguments(argc, argv);
     if (auto status = handOverToRunningInstance(role, urls, calculatorWindows)) return *status;
 
+    // Before the features are made: those that keep the accessibility service keep the one that
+    // reads the bus, not the window system's alone.
     if (!probeRole()) installAccessibilityBusFor(role, backends, QDBusConnection::sessionBus());
+
+    UpdateManager updates(settings);
+    HUDOverlay hud;
+    const Subsystems subsystems = makeSubsystems(settings, app, hud, updates, calculatorWindows);
+    GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());
 
     std::unique_ptr<ApplicationDelegate> delegate =
         makeDelegate(role, {app, settings, subsystems, hotkeys, urls, calculatorWindows, webContent});
