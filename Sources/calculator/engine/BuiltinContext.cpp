@@ -1,4 +1,5 @@
 #include "calculator/engine/BuiltinContext.h"
+#include "calculator/engine/BuiltinTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,11 +89,25 @@ QString BuiltinContext::matrixLiteralText(const Matrix& m) {
     return u'[' + rows.join(QStringLiteral("; ")) + u']';
 }
 
-QString BuiltinContext::answer(const QString& text, double value) {
+BuiltinAnswer BuiltinContext::answer(const QString& text, double value) {
     ev_.vars.insert(QStringLiteral("ans"), value);
-    ev_.lastValue = value;
-    ev_.answered_ = value;
-    return text;
+    return {false, text, value, std::nullopt};
+}
+
+BuiltinAnswer BuiltinContext::answer(const QString& label, Matrix m, double value) {
+    BuiltinAnswer shown = BuiltinAnswer::ofMatrix(label, std::move(m));
+    shown.value = value;
+    ev_.vars.insert(QStringLiteral("ans"), value);
+    return shown;
+}
+
+BuiltinAnswer BuiltinContext::capText(const QString& name, const QString& limit) {
+    return BuiltinAnswer::failure(QStringLiteral("⚠ ") + name + QStringLiteral(": ") + limit);
+}
+
+BuiltinAnswer BuiltinAnswer::ofMatrix(const QString& label, Matrix m) {
+    QString text = label + BuiltinContext::matrixLiteralText(m);
+    return {false, std::move(text), std::nullopt, std::move(m)};
 }
 
 std::optional<double> BuiltinContext::evaluate(const QString& text) {

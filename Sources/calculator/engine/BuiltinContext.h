@@ -6,11 +6,11 @@
 // ElementaryBuiltins.cpp (listed in numerics.cmake), each a table of BuiltinTable.h:
 //  - numericCall() hands a call only when its lower-cased name is one of the 90 names of
 //    ScriptEvaluator::numericNameList(); every name has one table entry, whose handler answers
-//    a text (result or "⚠ " usage text). Synonyms have entries of their own and arrive under the
-//    name the user typed.
+//    a BuiltinAnswer (BuiltinTable.h): a shown text, a value or a matrix, or a failure. Synonyms have entries
+//    of their own and arrive under the name the user typed.
 //  - args are the argument texts split at top-level commas and trimmed; never empty ("f()" gives
 //    one empty argument).
-//  - A handler records a result only through answer() (or lastValue()/vars() with the same effect)
+//  - A handler records a result only through answer() (or vars() with the same effect)
 //    and leaves every interpreter variable as it found it apart from "ans": temporary variables
 //    go through ScopedVariables, which puts them back on every way out.
 //  - Nothing throws out of a handler. Work is bounded: a handler caps loops and allocations whose
@@ -32,6 +32,8 @@ namespace tovrika {
 
 using RealFunction = std::function<double(double)>;
 
+struct BuiltinAnswer;
+
 class BuiltinContext {
 public:
     explicit BuiltinContext(ScriptEvaluator& evaluator) : ev_(evaluator) {}
@@ -49,13 +51,13 @@ public:
     std::optional<Matrix> parseMatrixLiteral(const QString& text);
     // "[1, 2; 3, 4]"; "[]" for a matrix with one empty row.
     static QString matrixLiteralText(const Matrix& m);
-    // The answer past a size cap: "⚠ name: " and the limit, e.g. "⚠ eig: матрица не больше 30 × 30".
-    static QString capText(const QString& name, const QString& limit) {
-        return QStringLiteral("⚠ ") + name + QStringLiteral(": ") + limit;
-    }
+    // The failure past a size cap: "⚠ name: " and the limit, e.g. "⚠ eig: матрица не больше 30 × 30".
+    static BuiltinAnswer capText(const QString& name, const QString& limit);
 
-    // Records value as "ans" and lastValue, and gives text back unchanged.
-    QString answer(const QString& text, double value);
+    // Records value as "ans"; the answer is the text, ending in the value.
+    BuiltinAnswer answer(const QString& text, double value);
+    // Likewise for an answer that is "label" and a matrix, e.g. "x = [1, 2]".
+    BuiltinAnswer answer(const QString& label, Matrix m, double value);
     static QString fmt(double v) { return ScriptEvaluator::fmt(v); }
 
     // A console expression with the current variables; nothing when it fails to evaluate.
@@ -64,7 +66,6 @@ public:
 
     ScriptVars& vars() { return ev_.vars; }
     const ScriptFunctions& functions() const { return ev_.functions; }
-    std::optional<double>& lastValue() { return ev_.lastValue; }
 
     // Sets interpreter variables for the length of a computation and puts back what they were
     // (or removes them) when it goes out of scope.

@@ -11,6 +11,20 @@
 
 namespace tovrika {
 
+// What a built-in answered: text shown as it stands (with the value it ends in, recorded as "ans",
+// or the matrix it ends in), or a failure: its usage or its limit.
+struct BuiltinAnswer {
+    bool failed = false;
+    QString text;
+    std::optional<double> value;
+    std::optional<Matrix> matrix;
+
+    static BuiltinAnswer shown(QString text) { return {false, std::move(text), std::nullopt, std::nullopt}; }
+    static BuiltinAnswer failure(QString text) { return {true, std::move(text), std::nullopt, std::nullopt}; }
+    // "label" followed by the matrix as a literal, e.g. "A^T = [1, 3; 2, 4]".
+    static BuiltinAnswer ofMatrix(const QString& label, Matrix m);
+};
+
 // One call of a built-in as its handler sees it.
 struct BuiltinCall {
     const QString& name;     // lower-cased as typed; a synonym arrives under its own name
@@ -21,10 +35,12 @@ struct BuiltinCall {
     QString arg(qsizetype i) const { return i < args.size() ? args[i] : QString(); }
     // The first n arguments as scalars; nothing when one is missing or fails.
     std::optional<std::vector<double>> scalars(int n) const;
+    // The call did not fit the built-in: its usage, as a failure.
+    BuiltinAnswer fail() const { return BuiltinAnswer::failure(usage); }
 };
 
-// Answers the call's result or warning text; never throws on purpose (the dispatch still catches).
-using BuiltinHandler = QString (*)(const BuiltinCall& call);
+// Answers the call's result or its failure; never throws on purpose (the dispatch still catches).
+using BuiltinHandler = BuiltinAnswer (*)(const BuiltinCall& call);
 
 struct Builtin {
     QString name;

@@ -37,43 +37,44 @@ QString text(const Matrix& m) {
     return BuiltinContext::matrixLiteralText(m);
 }
 
-QString polyval(const BuiltinCall& c) {
-    if (c.args.size() != 2) return c.usage;
+BuiltinAnswer polyval(const BuiltinCall& c) {
+    if (c.args.size() != 2) return c.fail();
     const auto coefficients = c.ctx.parseMatrixLiteral(c.args[0]);
     const auto x = coefficients ? c.ctx.scalar(c.args[1]) : std::nullopt;
-    if (!coefficients || coefficients->size() != 1 || !x) return c.usage;
+    if (!coefficients || coefficients->size() != 1 || !x) return c.fail();
     double p = 0;
     for (auto j = coefficients->front().rbegin(); j != coefficients->front().rend(); ++j)
         p = p * *x + *j;
     return c.ctx.answer(QStringLiteral("p(%1) = %2").arg(fmt(*x), fmt(p)), p);
 }
 
-QString roots(const BuiltinCall& c) {
-    if (c.args.size() != 1) return c.usage;
+BuiltinAnswer roots(const BuiltinCall& c) {
+    if (c.args.size() != 1) return c.fail();
     const auto coefficients = c.ctx.parseMatrixLiteral(c.args[0]);
-    if (!coefficients || coefficients->size() != 1 || coefficients->front().size() < 2) return c.usage;
+    if (!coefficients || coefficients->size() != 1 || coefficients->front().size() < 2) return c.fail();
     if (coefficients->front().size() > maxRootsDegree + 1)
         return BuiltinContext::capText(c.name, QStringLiteral("степень не больше %1").arg(maxRootsDegree));
     const auto companion = MatrixMath::companionMatrix(coefficients->front());
     const auto result = companion ? EigenSolver::qrEigenvalues(*companion, 1000, 1e-9)
                                   : MatrixResult<EigenSolver::GeneralResult>(companion.error());
-    if (!result) return QStringLiteral("⚠ не удалось найти корни");
+    if (!result) return BuiltinAnswer::failure(QStringLiteral("⚠ не удалось найти корни"));
     QString shown = QStringLiteral("roots = ") + text({result->values});
     if (result->complexPairs >= 1)
         shown += QStringLiteral(" (%1 комплексно-сопряжённых пар не разрешено)").arg(result->complexPairs);
-    if (result->values.empty()) return shown;
+    if (result->values.empty()) return BuiltinAnswer::shown(shown);
     return c.ctx.answer(shown, result->values.front());
 }
 
-QString polyfit(const BuiltinCall& c) {
+BuiltinAnswer polyfit(const BuiltinCall& c) {
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs || xs->size() <= 2) return c.usage;
+    if (!xs || xs->size() <= 2) return c.fail();
     if ((xs->size() - 1) % 2 != 0)
-        return QStringLiteral("⚠ polyfit — чётное число x,y плюс степень последним аргументом");
+        return BuiltinAnswer::failure(
+            QStringLiteral("⚠ polyfit — чётное число x,y плюс степень последним аргументом"));
     const qsizetype points = (xs->size() - 1) / 2;
     const double degree = std::trunc(xs->back());
     if (!(degree >= 0 && degree < points))
-        return QStringLiteral("⚠ polyfit — степень должна быть меньше числа точек");
+        return BuiltinAnswer::failure(QStringLiteral("⚠ polyfit — степень должна быть меньше числа точек"));
     const int m = static_cast<int>(degree);
     Matrix a, y;
     for (qsizetype i = 0; i < points; ++i) {
@@ -88,16 +89,17 @@ QString polyfit(const BuiltinCall& c) {
     const auto right = MatrixMath::multiply(at, y);
     const auto coefficients = normal && right ? MatrixMath::solve(*normal, *right)
                                               : MatrixResult<Matrix>(MatrixError::Kind::Singular);
-    if (!coefficients) return QStringLiteral("⚠ не удалось найти коэффициенты (точки коллинеарны?)");
+    if (!coefficients)
+        return BuiltinAnswer::failure(QStringLiteral("⚠ не удалось найти коэффициенты (точки коллинеарны?)"));
     std::vector<double> row;
     for (const auto& r : *coefficients)
         row.push_back(r.front());
-    return c.ctx.answer(QStringLiteral("p = ") + text({row}), row.front());
+    return c.ctx.answer(QStringLiteral("p = "), Matrix{row}, row.front());
 }
 
-QString npv(const BuiltinCall& c) {
+BuiltinAnswer npv(const BuiltinCall& c) {
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs || xs->size() < 2) return c.usage;
+    if (!xs || xs->size() < 2) return c.fail();
     const double rate = xs->front();
     double value = 0;
     for (qsizetype i = 1; i < xs->size(); ++i)
@@ -105,11 +107,11 @@ QString npv(const BuiltinCall& c) {
     return c.ctx.answer(QStringLiteral("NPV = ") + fmt(value), value);
 }
 
-QString csolve(const BuiltinCall& c) {
+BuiltinAnswer csolve(const BuiltinCall& c) {
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs || xs->size() != 3) return c.usage;
+    if (!xs || xs->size() != 3) return c.fail();
     const double a = (*xs)[0], b = (*xs)[1], cc = (*xs)[2];
-    if (a == 0) return c.usage;
+    if (a == 0) return c.fail();
     const double d = -4 * a * cc + b * b;
     const double modulus = std::sqrt(std::fabs(d)), angle = std::atan2(0.0, d) / 2;
     const Complex s{modulus * std::cos(angle), modulus * std::sin(angle)};
@@ -119,10 +121,10 @@ QString csolve(const BuiltinCall& c) {
 }
 
 // csqrt, cexp, clog, csin and ccos of (Re, Im); cpow of two complex numbers.
-QString complexFunction(const BuiltinCall& c) {
+BuiltinAnswer complexFunction(const BuiltinCall& c) {
     const auto is = [&](const char* n) { return c.name == QLatin1String(n); };
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs || xs->size() != (is("cpow") ? 4 : 2)) return c.usage;
+    if (!xs || xs->size() != (is("cpow") ? 4 : 2)) return c.fail();
     const auto& v = *xs;
     const double re = v[0], im = v[1];
     Complex result;
@@ -143,27 +145,27 @@ QString complexFunction(const BuiltinCall& c) {
     return c.ctx.answer(c.name + QStringLiteral(" = ") + result.fmt(), result.re);
 }
 
-QString power(const BuiltinCall& c) {
+BuiltinAnswer power(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double value = std::pow((*v)[0], (*v)[1]);
     return c.ctx.answer(QStringLiteral("pow = ") + fmt(value), value);
 }
 
-QString logBase(const BuiltinCall& c) {
+BuiltinAnswer logBase(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double x = (*v)[0], b = (*v)[1];
-    if (!(b > 0) || b == 1) return c.usage;
+    if (!(b > 0) || b == 1) return c.fail();
     const double value = std::log(x) / std::log(b);
     return c.ctx.answer(QStringLiteral("log_%1(%2) = %3").arg(fmt(b), fmt(x), fmt(value)), value);
 }
 
-QString nroot(const BuiltinCall& c) {
+BuiltinAnswer nroot(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double x = (*v)[0], n = (*v)[1];
-    if (n == 0) return c.usage;
+    if (n == 0) return c.fail();
     double value = 0;
     if (x < 0) {
         const double k = std::trunc(n);
@@ -175,31 +177,31 @@ QString nroot(const BuiltinCall& c) {
     return c.ctx.answer(QStringLiteral("nroot = ") + fmt(value), value);
 }
 
-QString arcTangent2(const BuiltinCall& c) {
+BuiltinAnswer arcTangent2(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double value = std::atan2((*v)[0], (*v)[1]);
     return c.ctx.answer(QStringLiteral("atan2 = ") + fmt(value), value);
 }
 
-QString hypotenuse(const BuiltinCall& c) {
+BuiltinAnswer hypotenuse(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double value = std::hypot((*v)[0], (*v)[1]);
     return c.ctx.answer(QStringLiteral("hypot = ") + fmt(value), value);
 }
 
-QString modulo(const BuiltinCall& c) {
+BuiltinAnswer modulo(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v || (*v)[1] == 0) return c.usage;
+    if (!v || (*v)[1] == 0) return c.fail();
     const double value = std::fmod((*v)[0], (*v)[1]);
     return c.ctx.answer(QStringLiteral("mod = ") + fmt(value), value);
 }
 
 // gcd and lcm of two rounded whole numbers.
-QString gcdLcm(const BuiltinCall& c) {
+BuiltinAnswer gcdLcm(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double a = std::fabs(std::round((*v)[0])), b = std::fabs(std::round((*v)[1]));
     // Beyond 2^53 the arguments are no longer exact integers; such a result would be wrong.
     if (a > maxExactInteger || b > maxExactInteger)
@@ -213,9 +215,9 @@ QString gcdLcm(const BuiltinCall& c) {
 }
 
 // comb and perm through the logarithm of the gamma function.
-QString combinations(const BuiltinCall& c) {
+BuiltinAnswer combinations(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const bool comb = c.name == QLatin1String("comb");
     const double n = (*v)[0], k = (*v)[1];
     double logValue = Distributions::logGamma(n + 1) - Distributions::logGamma(n - k + 1);
@@ -225,9 +227,9 @@ QString combinations(const BuiltinCall& c) {
                         value);
 }
 
-QString fib(const BuiltinCall& c) {
+BuiltinAnswer fib(const BuiltinCall& c) {
     const auto v = c.scalars(1);
-    if (!v || !((*v)[0] >= 0 && (*v)[0] <= 90)) return c.usage;
+    if (!v || !((*v)[0] >= 0 && (*v)[0] <= 90)) return c.fail();
     const int m = static_cast<int>(std::trunc((*v)[0]));
     double previous = 0, current = 0;
     for (int j = 1; j <= m; ++j) {
@@ -238,9 +240,9 @@ QString fib(const BuiltinCall& c) {
     return c.ctx.answer(QStringLiteral("F(%1) = %2").arg(m).arg(fmt(current)), current);
 }
 
-QString harmonic(const BuiltinCall& c) {
+BuiltinAnswer harmonic(const BuiltinCall& c) {
     const auto v = c.scalars(1);
-    if (!v || !((*v)[0] >= 1)) return c.usage;
+    if (!v || !((*v)[0] >= 1)) return c.fail();
     if (std::trunc((*v)[0]) > maxHarmonicTerms)
         return BuiltinContext::capText(c.name,
                                        QStringLiteral("n не больше %1").arg(qint64(maxHarmonicTerms)));
@@ -252,17 +254,17 @@ QString harmonic(const BuiltinCall& c) {
     return c.ctx.answer(QStringLiteral("H(%1) = %2").arg(m).arg(fmt(h)), h);
 }
 
-QString geomsum(const BuiltinCall& c) {
+BuiltinAnswer geomsum(const BuiltinCall& c) {
     const auto v = c.scalars(3);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double a1 = (*v)[0], q = (*v)[1], n = (*v)[2];
     const double value = std::fabs(q - 1) < 1e-12 ? a1 * n : (std::pow(q, n) - 1) * a1 / (q - 1);
     return c.ctx.answer(QStringLiteral("S(%1) = %2").arg(fmt(std::trunc(n)), fmt(value)), value);
 }
 
-QString arithsum(const BuiltinCall& c) {
+BuiltinAnswer arithsum(const BuiltinCall& c) {
     const auto v = c.scalars(3);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double a1 = (*v)[0], d = (*v)[1], n = (*v)[2];
     const double value = ((n - 1) * d + 2 * a1) * n * 0.5;
     return c.ctx.answer(QStringLiteral("S(%1) = %2").arg(fmt(std::trunc(n)), fmt(value)), value);

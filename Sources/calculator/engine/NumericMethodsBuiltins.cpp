@@ -23,8 +23,8 @@ QString integerText(double x) {
     return QString::number(static_cast<qint64>(x));
 }
 
-QString rangeMessage() {
-    return QStringLiteral("⚠ слишком большой диапазон");
+BuiltinAnswer rangeMessage() {
+    return BuiltinAnswer::failure(QStringLiteral("⚠ слишком большой диапазон"));
 }
 
 // A range of whole numbers from rounded bounds, or the text that refuses it: an empty range, or
@@ -34,7 +34,7 @@ struct WholeRange {
     double to = 0;
 };
 
-std::variant<WholeRange, QString> wholeRange(const QString& name, double a, double b) {
+std::variant<WholeRange, BuiltinAnswer> wholeRange(const QString& name, double a, double b) {
     const double from = std::round(a), to = std::round(b);
     if (std::fabs(from) > maxWholeBound || std::fabs(to) > maxWholeBound)
         return BuiltinContext::capText(name, QStringLiteral("границы по модулю не больше 10^15"));
@@ -85,19 +85,19 @@ std::optional<FunctionOnRange> functionOnRange(const BuiltinCall& c) {
     return FunctionOnRange{*f, *a, *b};
 }
 
-QString pseriesTest(const BuiltinCall& c) {
+BuiltinAnswer pseriesTest(const BuiltinCall& c) {
     const auto p = c.ctx.scalar(c.arg(0));
-    if (!p) return c.usage;
-    if (*p > 1) return QStringLiteral("Σ1/n^%1 сходится (p = %1 > 1)").arg(fmt(*p));
-    return QStringLiteral("Σ1/n^%1 расходится (p = %1 ≤ 1)").arg(fmt(*p));
+    if (!p) return c.fail();
+    if (*p > 1) return BuiltinAnswer::shown(QStringLiteral("Σ1/n^%1 сходится (p = %1 > 1)").arg(fmt(*p)));
+    return BuiltinAnswer::shown(QStringLiteral("Σ1/n^%1 расходится (p = %1 ≤ 1)").arg(fmt(*p)));
 }
 
-QString ode(const BuiltinCall& c) {
+BuiltinAnswer ode(const BuiltinCall& c) {
     const QStringList& args = c.args;
     BuiltinContext& ctx = c.ctx;
-    if (args.size() < 4) return c.usage;
+    if (args.size() < 4) return c.fail();
     const auto x0 = ctx.scalar(args[1]), y0 = ctx.scalar(args[2]), x1 = ctx.scalar(args[3]);
-    if (!x0 || !y0 || !x1) return c.usage;
+    if (!x0 || !y0 || !x1) return c.fail();
     int steps = 200;
     if (args.size() >= 5) {
         if (const auto given = ctx.scalar(args[4])) {
@@ -130,14 +130,14 @@ QString ode(const BuiltinCall& c) {
             x += h;
         }
     }
-    if (failed) return QStringLiteral("⚠ не удалось вычислить правую часть");
+    if (failed) return BuiltinAnswer::failure(QStringLiteral("⚠ не удалось вычислить правую часть"));
     return ctx.answer(QStringLiteral("y(%1) = %2").arg(fmt(*x1), fmt(y)), y);
 }
 
-QString nlsolve(const BuiltinCall& c) {
+BuiltinAnswer nlsolve(const BuiltinCall& c) {
     const QStringList& args = c.args;
     BuiltinContext& ctx = c.ctx;
-    if (args.size() < 2 || args.size() % 2 != 0) return c.usage;
+    if (args.size() < 2 || args.size() % 2 != 0) return c.fail();
     if (args.size() / 2 > maxEquations)
         return BuiltinContext::capText(c.name,
                                        QStringLiteral("число уравнений не больше %1").arg(maxEquations));
@@ -145,7 +145,9 @@ QString nlsolve(const BuiltinCall& c) {
     std::vector<double> initial;
     for (int i = 0; i < n; ++i) {
         const auto v = ctx.scalar(args[n + i]);
-        if (!v) return QStringLiteral("⚠ nlsolve — начальные приближения должны быть числами");
+        if (!v)
+            return BuiltinAnswer::failure(
+                QStringLiteral("⚠ nlsolve — начальные приближения должны быть числами"));
         initial.push_back(*v);
     }
     NewtonSolver::Result solved;
@@ -163,24 +165,25 @@ QString nlsolve(const BuiltinCall& c) {
     }
     const auto* solution = std::get_if<std::vector<double>>(&solved);
     if (!solution)
-        return QStringLiteral("⚠ метод Ньютона не сошёлся — попробуйте другое начальное приближение");
+        return BuiltinAnswer::failure(
+            QStringLiteral("⚠ метод Ньютона не сошёлся — попробуйте другое начальное приближение"));
     return ctx.answer(QStringLiteral("x = ") + BuiltinContext::matrixLiteralText({*solution}),
                       solution->front());
 }
 
-QString diff(const BuiltinCall& c) {
+BuiltinAnswer diff(const BuiltinCall& c) {
     const auto f = functionArg(c);
     const auto x0 = f ? c.ctx.scalar(c.arg(1)) : std::nullopt;
-    if (!x0) return c.usage;
+    if (!x0) return c.fail();
     const double value = BuiltinContext::derivative(*f, *x0);
     return c.ctx.answer(QStringLiteral("d/dx %1  при x = %2 = %3").arg(c.args[0], fmt(*x0), fmt(value)),
                         value);
 }
 
-QString limit(const BuiltinCall& c) {
+BuiltinAnswer limit(const BuiltinCall& c) {
     const auto f = functionArg(c);
     const auto x0 = f ? c.ctx.scalar(c.arg(1)) : std::nullopt;
-    if (!x0) return c.usage;
+    if (!x0) return c.fail();
     const double h = std::max(1e-7, std::fabs(*x0) * 1e-7);
     const double left = (*f)(*x0 - h), right = (*f)(*x0 + h);
     // Near a jump or a pole the one-sided values stay apart (or drift further apart) as the
@@ -189,18 +192,19 @@ QString limit(const BuiltinCall& c) {
     if (gap > 1e-9 * (1 + std::fabs(left) + std::fabs(right))) {
         const double wideGap = std::fabs((*f)(*x0 + 10 * h) - (*f)(*x0 - 10 * h));
         if (!(gap <= 0.5 * wideGap))
-            return QStringLiteral("⚠ пределы слева и справа различаются — предела нет");
+            return BuiltinAnswer::failure(
+                QStringLiteral("⚠ пределы слева и справа различаются — предела нет"));
     }
     const double value = (left + right) / 2;
     return c.ctx.answer(QStringLiteral("lim = ") + fmt(value), value);
 }
 
-QString ratioTest(const BuiltinCall& c) {
+BuiltinAnswer ratioTest(const BuiltinCall& c) {
     const auto f = functionArg(c);
     const auto n0 = f ? c.ctx.scalar(c.arg(1)) : std::nullopt;
-    if (!n0 || *n0 < 1) return c.usage;
+    if (!n0 || *n0 < 1) return c.fail();
     const double a = (*f)(*n0);
-    if (a == 0) return QStringLiteral("⚠ a(n0) = 0");
+    if (a == 0) return BuiltinAnswer::failure(QStringLiteral("⚠ a(n0) = 0"));
     const double r = limitingRatio(*f, *n0);
     // A ratio that tends to 1 decides nothing (1/n and 1/n² both give it).
     const QString verdict = std::fabs(r - 1) < 1e-4 || std::isnan(r) ? QStringLiteral("неопределённо")
@@ -209,16 +213,16 @@ QString ratioTest(const BuiltinCall& c) {
     return c.ctx.answer(QStringLiteral("|a(n+1)/a(n)| ≈ %1 — %2").arg(fmt(r), verdict), r);
 }
 
-QString taylor(const BuiltinCall& c) {
+BuiltinAnswer taylor(const BuiltinCall& c) {
     const auto f = functionArg(c);
-    if (!f) return c.usage;
+    if (!f) return c.fail();
     const auto x0 = c.ctx.scalar(c.arg(1));
     const auto order = c.ctx.scalar(c.arg(2));
-    if (!x0 || !order) return c.usage;
+    if (!x0 || !order) return c.fail();
     const double n = std::trunc(*order);
     if (n < 0 || n > 6)
-        return QStringLiteral(
-            "⚠ taylor — n от 0 до 6 (численное дифференцирование теряет точность на большем порядке)");
+        return BuiltinAnswer::failure(QStringLiteral(
+            "⚠ taylor — n от 0 до 6 (численное дифференцирование теряет точность на большем порядке)"));
     std::vector<RealFunction> d{*f};
     for (int k = 1; k <= n; ++k)
         d.push_back([previous = d.back()](double x) { return BuiltinContext::derivative(previous, x); });
@@ -232,33 +236,35 @@ QString taylor(const BuiltinCall& c) {
                         coefficients.front());
 }
 
-QString integrate(const BuiltinCall& c) {
+BuiltinAnswer integrate(const BuiltinCall& c) {
     const auto on = functionOnRange(c);
-    if (!on) return c.usage;
+    if (!on) return c.fail();
     const double value = BuiltinContext::simpson(on->f, on->a, on->b, 2000);
     return c.ctx.answer(
         QStringLiteral("∫ %1 dx  [%2; %3] = %4").arg(c.args[0], fmt(on->a), fmt(on->b), fmt(value)), value);
 }
 
-QString solve(const BuiltinCall& c) {
+BuiltinAnswer solve(const BuiltinCall& c) {
     const auto on = functionOnRange(c);
-    if (!on) return c.usage;
+    if (!on) return c.fail();
     const RealFunction& f = on->f;
     const auto root = BuiltinContext::bisect(f, on->a, on->b);
     if (!root)
-        return QStringLiteral("⚠ на [%1; %2] корень не найден (нет смены знака)").arg(fmt(on->a), fmt(on->b));
+        return BuiltinAnswer::failure(
+            QStringLiteral("⚠ на [%1; %2] корень не найден (нет смены знака)").arg(fmt(on->a), fmt(on->b)));
     // A sign change across a pole (tan at π/2, 1/x at 0) halves down to the pole, where the
     // function is enormous rather than zero: that is no root.
     const double scale = std::max({1.0, std::fabs(f(on->a)), std::fabs(f(on->b))});
     if (!(std::fabs(f(*root)) <= 1e6 * scale))
-        return QStringLiteral("⚠ на [%1; %2] корень не найден (знак меняется на разрыве)")
-            .arg(fmt(on->a), fmt(on->b));
+        return BuiltinAnswer::failure(
+            QStringLiteral("⚠ на [%1; %2] корень не найден (знак меняется на разрыве)")
+                .arg(fmt(on->a), fmt(on->b)));
     return c.ctx.answer(QStringLiteral("%1 = 0  при x = %2").arg(c.args[0], fmt(*root)), *root);
 }
 
-QString arcLength(const BuiltinCall& c) {
+BuiltinAnswer arcLength(const BuiltinCall& c) {
     const auto on = functionOnRange(c);
-    if (!on) return c.usage;
+    if (!on) return c.fail();
     const double h = (on->b - on->a) / 2000;
     double length = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -271,11 +277,11 @@ QString arcLength(const BuiltinCall& c) {
 }
 
 // sum, prod, seriessum, partial: the terms at the whole numbers of a range.
-QString wholeRangeTerms(const BuiltinCall& c) {
+BuiltinAnswer wholeRangeTerms(const BuiltinCall& c) {
     const auto on = functionOnRange(c);
-    if (!on) return c.usage;
+    if (!on) return c.fail();
     const auto checked = wholeRange(c.name, on->a, on->b);
-    if (const auto* refused = std::get_if<QString>(&checked)) return *refused;
+    if (const auto* refused = std::get_if<BuiltinAnswer>(&checked)) return *refused;
     const auto* range = std::get_if<WholeRange>(&checked);
     const bool product = c.name == QLatin1String("prod");
     double value = product ? 1 : 0;

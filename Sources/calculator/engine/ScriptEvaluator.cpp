@@ -259,7 +259,6 @@ void ScriptEvaluator::storeFunction(const QString& name, const QString& body) {
     stored.remove(u' ');
     functions.insert(name, FunctionCompiler::preprocess(stored));
     vars.remove(name);
-    lastDefinedFunc = name;
 }
 
 QString ScriptEvaluator::listing() const {
@@ -298,12 +297,6 @@ ExprPtr named(const QString& name, qsizetype nameAt, const ExprPtr& tree) {
 } // namespace
 
 ScriptResult ScriptEvaluator::interpret(const QString& line) {
-    lastValue.reset();
-    lastDefinedFunc.reset();
-    lastPlotExpr.reset();
-    lastLatexExpr.reset();
-    lastErrorRange.reset();
-
     const QString t = trimHorizontal(line);
     ScriptResult r = t.isEmpty() ? ScriptResult() : interpretTrimmed(t, line.indexOf(t.front()));
     // A line that did not parse was not evaluated: its formula is the line as written, so a view
@@ -326,7 +319,6 @@ ScriptResult ScriptEvaluator::failed(const EvalFailure& failure, ExprPtr tree) {
     r.failure = failure;
     r.errorRange = failure.range;
     r.tree = std::move(tree);
-    lastErrorRange = r.errorRange;
     return r;
 }
 
@@ -348,7 +340,6 @@ std::optional<ScriptResult> ScriptEvaluator::command(const QString& t) {
     if (t == u"vars" || t == u"who") return textResult(listing());
     if (const auto arg = latexArg(t)) {
         if (auto tree = LatexWriter::parse(*arg)) {
-            lastLatexExpr = *arg;
             ScriptResult r = textResult(LatexWriter::tex(*tree).s);
             r.tree = std::move(tree);
             return r;
@@ -364,9 +355,9 @@ std::optional<ScriptResult> ScriptEvaluator::command(const QString& t) {
         return r;
     }
     if (const auto arg = plotArgument(t)) {
-        lastPlotExpr = expandForPlot(*arg, 0);
+        const QString expanded = expandForPlot(*arg, 0);
         ScriptResult r;
-        r.plot = ScriptResult::Plot{*lastPlotExpr, FunctionCompiler::compileText(*lastPlotExpr)};
+        r.plot = ScriptResult::Plot{expanded, FunctionCompiler::compileText(expanded)};
         r.tree = LatexWriter::parse(QStringLiteral("y = ") + *arg);
         return r;
     }
@@ -376,7 +367,6 @@ std::optional<ScriptResult> ScriptEvaluator::command(const QString& t) {
 void ScriptEvaluator::keep(const QString& name, double value) {
     if (!name.isEmpty()) vars.insert(name, value);
     vars.insert(QStringLiteral("ans"), value);
-    lastValue = value;
 }
 
 // "name = body": a value, a function of x when only x is unknown, or a complex value.
@@ -711,20 +701,21 @@ ScriptResult ScriptEvaluator::numericCall(const QString& name, const QStringList
     if (!builtin) return {};
     BuiltinContext ctx(*this);
     const QString usage = builtin->usageText();
-    answered_.reset();
-    QString text;
+    BuiltinAnswer answer;
     // interpret() never throws: a handler that runs out of memory answers like a malformed line.
     try {
-        text = builtin->handler(BuiltinCall{name, args, ctx, usage});
+        answer = builtin->handler(BuiltinCall{name, args, ctx, usage});
     } catch (const std::exception&) {
         return textResult(kWarn + QStringLiteral("ошибка в выражении"), ScriptResult::Kind::Failure);
     }
-    // A built-in that cannot answer gives its usage or its limit, marked with the warning sign.
-    if (text.startsWith(QChar(0x26A0))) return textResult(text, ScriptResult::Kind::Failure);
-    ScriptResult r = textResult(text);
-    if (answered_) {
+    if (answer.failed) return textResult(answer.text, ScriptResult::Kind::Failure);
+    ScriptResult r = textResult(answer.text);
+    r.matrix = std::move(answer.matrix);
+    if (answer.value) {
+        r.answered = answer.value;
         // Its value shows when the answer ends in it: "det = 5", not "x = [1, 2]".
-        const QString printed = fmt(*answered_);
+        const QString& text = answer.text;
+        const QString printed = fmt(*answer.value);
         const QStringView head = QStringView(text).chopped(std::min(text.size(), printed.size()));
         if (text.endsWith(printed) && (head.isEmpty() || head.trimmed().endsWith(u'=')))
             r.answeredValue = shownNumber(printed);

@@ -1,8 +1,8 @@
 #pragma once
 // The calculator's script interpreter: one line at a time in, a result value out (ScriptResult.h),
 // whose text resultText() makes. It keeps the user's variables (starting from the named constants)
-// and functions of x between lines, and records what the last line produced for its callers. One
-// instance per calculator window; it keeps no state outside itself.
+// and functions of x between lines; what a line produced is in its result alone. One instance per
+// calculator window; it keeps no state outside itself.
 #include "calculator/engine/EvalResult.h"
 #include "calculator/engine/ScriptResult.h"
 #include "calculator/expression/Expression.h"
@@ -65,12 +65,6 @@ public:
 
     ScriptVars vars;
     ScriptFunctions functions;
-    std::optional<double> lastValue;
-    std::optional<QString> lastDefinedFunc;
-    std::optional<QString> lastPlotExpr;
-    std::optional<QString> lastLatexExpr;
-    // Where in the last line its expression failed (code units of the line), for a view to mark.
-    std::optional<SourceRange> lastErrorRange;
 
 private:
     friend class BuiltinContext;
@@ -83,7 +77,7 @@ private:
     ScriptResult assign(const QString& name, const QString& body, qsizetype nameAt, qsizetype bodyAt);
     ScriptResult expression(const QString& t, qsizetype at);
     ScriptResult definition(const QString& line, const QString& name, const QString& body);
-    // The value becomes "ans" (and `name` unless empty) and the last value.
+    // The value becomes "ans" (and `name` unless empty).
     void keep(const QString& name, double value);
     // The failure as a result; its range counts code units of the line already.
     ScriptResult failed(const EvalFailure& failure, ExprPtr tree = {});
@@ -104,8 +98,6 @@ private:
     EvalFailure firstFailure(const QString& text, SourceRange at, qsizetype offset);
 
     std::optional<EvalFailure> failure_;
-    // The value a built-in answered with (BuiltinContext::answer), for the result of its call.
-    std::optional<double> answered_;
 };
 
 } // namespace tovrika

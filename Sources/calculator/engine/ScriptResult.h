@@ -5,6 +5,7 @@
 #include "calculator/engine/Complex.h"
 #include "calculator/engine/EvalResult.h"
 #include "calculator/engine/FunctionCompiler.h"
+#include "calculator/engine/MatrixMath.h"
 #include "calculator/expression/Expression.h"
 
 #include <QString>
@@ -31,8 +32,12 @@ struct ScriptResult {
     double number = 0;
     tovrika::Complex complex;
     QString text;
-    // A built-in's value as its answer ends in it ("det = 5"), for shownValue().
+    // The number a built-in answered with (it became "ans"), and as its answer ends in it
+    // ("det = 5"), for shownValue().
+    std::optional<double> answered;
     std::optional<QString> answeredValue;
+    // The matrix a built-in's answer ends in ("A^T = [1, 3; 2, 4]").
+    std::optional<Matrix> matrix;
     std::optional<EvalFailure> failure; // its range counts code units of the line
     // Where the line failed, when it is known.
     std::optional<SourceRange> errorRange;
@@ -46,6 +51,12 @@ struct ScriptResult {
     std::optional<Plot> plot;
 
     bool failed() const { return kind == Kind::Failure; }
+    // The number the line made "ans": an expression's, an assignment's or a built-in's.
+    std::optional<double> ansValue() const {
+        if (kind == Kind::Number) return number;
+        if (kind == Kind::Complex && complex.im == 0) return complex.re;
+        return answered;
+    }
 };
 
 // The text the console shows for the result (empty for nothing to show).

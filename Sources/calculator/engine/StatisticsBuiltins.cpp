@@ -30,18 +30,18 @@ QString fmt(double v) {
     return BuiltinContext::fmt(v);
 }
 
-QString probabilityAt(const BuiltinCall& c, const QString& shown, double value) {
+BuiltinAnswer probabilityAt(const BuiltinCall& c, const QString& shown, double value) {
     return c.ctx.answer(QStringLiteral("P(X ≤ %1) = %2").arg(shown, fmt(value)), value);
 }
 
-QString densityAt(const BuiltinCall& c, double x, double value) {
+BuiltinAnswer densityAt(const BuiltinCall& c, double x, double value) {
     return c.ctx.answer(QStringLiteral("f(%1) = %2").arg(fmt(x), fmt(value)), value);
 }
 
 // mean, avg, median, std, variance, min, max, range over a number list.
-QString describe(const BuiltinCall& c) {
+BuiltinAnswer describe(const BuiltinCall& c) {
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs || xs->isEmpty()) return c.usage;
+    if (!xs || xs->isEmpty()) return c.fail();
     const auto is = [&](const char* n) { return c.name == QLatin1String(n); };
     const auto [lo, hi] = std::minmax_element(xs->cbegin(), xs->cend());
     if (is("mean") || is("avg")) {
@@ -69,9 +69,9 @@ QString describe(const BuiltinCall& c) {
 }
 
 // covar and corr of two series of equal length.
-QString twoSeries(const BuiltinCall& c) {
+BuiltinAnswer twoSeries(const BuiltinCall& c) {
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs || xs->size() < 4 || xs->size() % 2 != 0) return c.usage;
+    if (!xs || xs->size() < 4 || xs->size() % 2 != 0) return c.fail();
     const qsizetype n = xs->size() / 2;
     const QList<double> x = xs->mid(0, n), y = xs->mid(n);
     const double mx = sumOf(x) / n, my = sumOf(y) / n;
@@ -86,40 +86,41 @@ QString twoSeries(const BuiltinCall& c) {
         vy += (y[i] - my) * (y[i] - my);
     vx /= n;
     vy /= n;
-    if (!(vx > 0 && vy > 0)) return QStringLiteral("⚠ ряд без разброса");
+    if (!(vx > 0 && vy > 0)) return BuiltinAnswer::failure(QStringLiteral("⚠ ряд без разброса"));
     const double r = cov / (std::sqrt(vy) * std::sqrt(vx));
     return c.ctx.answer(QStringLiteral("r = ") + fmt(r), r);
 }
 
-QString expect(const BuiltinCall& c) {
+BuiltinAnswer expect(const BuiltinCall& c) {
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs || xs->size() < 2 || xs->size() % 2 != 0) return c.usage;
+    if (!xs || xs->size() < 2 || xs->size() % 2 != 0) return c.fail();
     double s = 0, e = 0;
     for (qsizetype i = 0; i + 1 < xs->size(); i += 2) {
         s += (*xs)[i + 1];
         e += (*xs)[i] * (*xs)[i + 1];
     }
     if (!(std::fabs(s - 1) < 1e-6))
-        return QStringLiteral("⚠ вероятности должны суммироваться в 1 (сейчас %1)").arg(fmt(s));
+        return BuiltinAnswer::failure(
+            QStringLiteral("⚠ вероятности должны суммироваться в 1 (сейчас %1)").arg(fmt(s)));
     double d = 0;
     for (qsizetype i = 0; i + 1 < xs->size(); i += 2)
         d += (*xs)[i + 1] * ((*xs)[i] - e) * ((*xs)[i] - e);
-    return c.ctx.answer(QStringLiteral("[E, D] = ") + BuiltinContext::matrixLiteralText({{e, d}}), e);
+    return c.ctx.answer(QStringLiteral("[E, D] = "), Matrix{{e, d}}, e);
 }
 
-QString zscore(const BuiltinCall& c) {
+BuiltinAnswer zscore(const BuiltinCall& c) {
     const auto v = c.scalars(3);
-    if (!v || !((*v)[2] > 0)) return c.usage;
+    if (!v || !((*v)[2] > 0)) return c.fail();
     const double z = ((*v)[0] - (*v)[1]) / (*v)[2];
     return c.ctx.answer(QStringLiteral("z = ") + fmt(z), z);
 }
 
 // binom and binomcdf of (n, k, p).
-QString binomial(const BuiltinCall& c) {
+BuiltinAnswer binomial(const BuiltinCall& c) {
     const auto v = c.scalars(3);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double n = (*v)[0], k = std::trunc((*v)[1]), p = (*v)[2];
-    if (!(p >= 0 && p <= 1)) return c.usage;
+    if (!(p >= 0 && p <= 1)) return c.fail();
     if (c.name == QLatin1String("binom")) {
         const double value = Distributions::binomialPmf(n, k, p);
         return c.ctx.answer(QStringLiteral("P(X = %1) = %2").arg(fmt(k), fmt(value)), value);
@@ -132,11 +133,11 @@ QString binomial(const BuiltinCall& c) {
 }
 
 // poisson and poissoncdf of (k, λ).
-QString poisson(const BuiltinCall& c) {
+BuiltinAnswer poisson(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double k = std::trunc((*v)[0]), lambda = (*v)[1];
-    if (!(lambda >= 0)) return c.usage;
+    if (!(lambda >= 0)) return c.fail();
     if (c.name == QLatin1String("poisson")) {
         const double value = Distributions::poissonPmf(k, lambda);
         return c.ctx.answer(QStringLiteral("P(X = %1) = %2").arg(fmt(k), fmt(value)), value);
@@ -145,66 +146,66 @@ QString poisson(const BuiltinCall& c) {
 }
 
 // normpdf and normcdf of (x, μ, σ).
-QString normal(const BuiltinCall& c) {
+BuiltinAnswer normal(const BuiltinCall& c) {
     const auto v = c.scalars(3);
-    if (!v || !((*v)[2] > 0)) return c.usage;
+    if (!v || !((*v)[2] > 0)) return c.fail();
     const double x = (*v)[0], mu = (*v)[1], sigma = (*v)[2];
     if (c.name == QLatin1String("normpdf")) return densityAt(c, x, Distributions::normalPdf(x, mu, sigma));
     return probabilityAt(c, fmt(x), Distributions::normalCdf(x, mu, sigma));
 }
 
-QString normalQuantile(const BuiltinCall& c) {
+BuiltinAnswer normalQuantile(const BuiltinCall& c) {
     const auto v = c.scalars(3);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double p = (*v)[0], mu = (*v)[1], sigma = (*v)[2];
-    if (!(p > 0 && p < 1 && sigma > 0)) return c.usage;
+    if (!(p > 0 && p < 1 && sigma > 0)) return c.fail();
     const auto x =
         BuiltinContext::bisect([&](double t) { return Distributions::normalCdf(t, mu, sigma) - p; },
                                mu - 10 * sigma, mu + 10 * sigma);
-    if (!x) return QStringLiteral("⚠ не удалось найти квантиль");
+    if (!x) return BuiltinAnswer::failure(QStringLiteral("⚠ не удалось найти квантиль"));
     return c.ctx.answer(QStringLiteral("x = ") + fmt(*x), *x);
 }
 
-QString exponential(const BuiltinCall& c) {
+BuiltinAnswer exponential(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v || !((*v)[1] > 0)) return c.usage;
+    if (!v || !((*v)[1] > 0)) return c.fail();
     return probabilityAt(c, fmt((*v)[0]), 1 - std::exp(-(*v)[1] * std::max(0.0, (*v)[0])));
 }
 
 // uniformpdf and uniformcdf of (x, a, b).
-QString uniform(const BuiltinCall& c) {
+BuiltinAnswer uniform(const BuiltinCall& c) {
     const auto v = c.scalars(3);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double x = (*v)[0], a = (*v)[1], b = (*v)[2];
-    if (!(b > a)) return c.usage;
+    if (!(b > a)) return c.fail();
     if (c.name == QLatin1String("uniformpdf")) return densityAt(c, x, x >= a && x <= b ? 1 / (b - a) : 0.0);
     return probabilityAt(c, fmt(x), std::max(0.0, std::min(1.0, (x - a) / (b - a))));
 }
 
 // chi2pdf and chi2cdf of (x, df).
-QString chiSquared(const BuiltinCall& c) {
+BuiltinAnswer chiSquared(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v || !((*v)[1] > 0)) return c.usage;
+    if (!v || !((*v)[1] > 0)) return c.fail();
     if (c.name == QLatin1String("chi2pdf"))
         return densityAt(c, (*v)[0], Distributions::chiSquaredPdf((*v)[0], (*v)[1]));
     return probabilityAt(c, fmt((*v)[0]), Distributions::chiSquaredCdf((*v)[0], (*v)[1]));
 }
 
 // tpdf and tcdf of (x, df).
-QString student(const BuiltinCall& c) {
+BuiltinAnswer student(const BuiltinCall& c) {
     const auto v = c.scalars(2);
-    if (!v || !((*v)[1] > 0)) return c.usage;
+    if (!v || !((*v)[1] > 0)) return c.fail();
     if (c.name == QLatin1String("tpdf"))
         return densityAt(c, (*v)[0], Distributions::studentPdf((*v)[0], (*v)[1]));
     return probabilityAt(c, fmt((*v)[0]), Distributions::studentCdf((*v)[0], (*v)[1]));
 }
 
-QString bayes(const BuiltinCall& c) {
+BuiltinAnswer bayes(const BuiltinCall& c) {
     const auto v = c.scalars(3);
-    if (!v) return c.usage;
+    if (!v) return c.fail();
     const double pa = (*v)[0], pba = (*v)[1], pbna = (*v)[2];
     const double pb = pba * pa + (1 - pa) * pbna;
-    if (!(pb > 0)) return QStringLiteral("⚠ P(B) = 0");
+    if (!(pb > 0)) return BuiltinAnswer::failure(QStringLiteral("⚠ P(B) = 0"));
     const double posterior = pba * pa / pb;
     return c.ctx.answer(QStringLiteral("P(A|B) = ") + fmt(posterior), posterior);
 }

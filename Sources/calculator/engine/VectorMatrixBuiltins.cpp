@@ -45,16 +45,16 @@ std::vector<double> toVector(const QList<double>& xs, qsizetype from, qsizetype 
 }
 
 // dot, cross and vangle of two vectors given as one number list.
-QString vectorPair(const BuiltinCall& c) {
+BuiltinAnswer vectorPair(const BuiltinCall& c) {
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs || xs->size() < 2 || xs->size() % 2 != 0) return c.usage;
+    if (!xs || xs->size() < 2 || xs->size() % 2 != 0) return c.fail();
     const qsizetype n = xs->size() / 2;
     const auto a = toVector(*xs, 0, n), b = toVector(*xs, n, n);
     if (c.name == QLatin1String("cross")) {
-        if (n != 3) return QStringLiteral("⚠ cross — только для трёхмерных векторов");
+        if (n != 3) return BuiltinAnswer::failure(QStringLiteral("⚠ cross — только для трёхмерных векторов"));
         const double c0 = a[1] * b[2] - a[2] * b[1], c1 = a[2] * b[0] - a[0] * b[2],
                      c2 = a[0] * b[1] - a[1] * b[0];
-        return c.ctx.answer(QStringLiteral("cross = [%1; %2; %3]").arg(fmt(c0), fmt(c1), fmt(c2)),
+        return c.ctx.answer(QStringLiteral("cross = "), Matrix{{c0}, {c1}, {c2}},
                             std::sqrt(c0 * c0 + c1 * c1 + c2 * c2));
     }
     double dot = 0, aa = 0, bb = 0;
@@ -65,15 +65,15 @@ QString vectorPair(const BuiltinCall& c) {
         aa += x * x;
     for (double x : b)
         bb += x * x;
-    if (!(aa > 0 && bb > 0)) return QStringLiteral("⚠ нулевой вектор");
+    if (!(aa > 0 && bb > 0)) return BuiltinAnswer::failure(QStringLiteral("⚠ нулевой вектор"));
     const double theta = std::acos(std::max(-1.0, std::min(1.0, dot / (std::sqrt(bb) * std::sqrt(aa)))));
     return c.ctx.answer(
         QStringLiteral("угол = %1 рад = %2°").arg(fmt(theta), fmt(180 * theta / 3.141592653589793)), theta);
 }
 
-QString vectorNorm(const BuiltinCall& c) {
+BuiltinAnswer vectorNorm(const BuiltinCall& c) {
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs) return c.usage;
+    if (!xs) return c.fail();
     double s = 0;
     for (double x : *xs)
         s += x * x;
@@ -81,41 +81,41 @@ QString vectorNorm(const BuiltinCall& c) {
     return c.ctx.answer(QStringLiteral("|v| = ") + fmt(length), length);
 }
 
-QString determinant(const BuiltinCall& c) {
+BuiltinAnswer determinant(const BuiltinCall& c) {
     if (c.args.size() == 1 && startsLiteral(c.args[0])) {
         const auto m = c.ctx.parseMatrixLiteral(c.args[0]);
         const auto det = m ? MatrixMath::determinant(*m) : MatrixResult<double>(MatrixError::Kind::NotSquare);
-        if (!det) return QStringLiteral("⚠ det([...]) — квадратная матрица");
+        if (!det) return BuiltinAnswer::failure(QStringLiteral("⚠ det([...]) — квадратная матрица"));
         return c.ctx.answer(QStringLiteral("det = ") + fmt(*det), *det);
     }
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs) return c.usage;
+    if (!xs) return c.fail();
     double det = 0;
     if (xs->size() == 4)
         det = (*xs)[0] * (*xs)[3] - (*xs)[1] * (*xs)[2];
     else if (xs->size() == 9)
         det = det3(toVector(*xs, 0, 9));
     else
-        return QStringLiteral("⚠ det — 4 числа (2×2), 9 (3×3) по строкам, или [1,2;3,4] любого размера");
+        return BuiltinAnswer::failure(
+            QStringLiteral("⚠ det — 4 числа (2×2), 9 (3×3) по строкам, или [1,2;3,4] любого размера"));
     return c.ctx.answer(QStringLiteral("det = ") + fmt(det), det);
 }
 
-QString inverse(const BuiltinCall& c) {
+BuiltinAnswer inverse(const BuiltinCall& c) {
     const QString noInverse = QStringLiteral("⚠ определитель равен нулю — обратной матрицы нет");
     if (c.args.size() == 1 && startsLiteral(c.args[0])) {
         const auto m = c.ctx.parseMatrixLiteral(c.args[0]);
-        if (!m) return QStringLiteral("⚠ inv([...]) — квадратная матрица");
+        if (!m) return BuiltinAnswer::failure(QStringLiteral("⚠ inv([...]) — квадратная матрица"));
         const auto inverse = MatrixMath::inverse(*m);
-        if (!inverse) return noInverse;
-        return QStringLiteral("A^(-1) = ") + text(*inverse);
+        if (!inverse) return BuiltinAnswer::failure(noInverse);
+        return BuiltinAnswer::ofMatrix(QStringLiteral("A^(-1) = "), *inverse);
     }
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs || xs->size() != 4) return c.usage;
+    if (!xs || xs->size() != 4) return c.fail();
     const double a = (*xs)[0], b = (*xs)[1], cc = (*xs)[2], d = (*xs)[3];
     const double det = a * d - b * cc;
-    if (std::fabs(det) <= 1e-12) return noInverse;
-    return c.ctx.answer(QStringLiteral("A^(-1) = [%1, %2; %3, %4]")
-                            .arg(fmt(d / det), fmt((-b) / det), fmt((-cc) / det), fmt(a / det)),
+    if (std::fabs(det) <= 1e-12) return BuiltinAnswer::failure(noInverse);
+    return c.ctx.answer(QStringLiteral("A^(-1) = "), Matrix{{d / det, (-b) / det}, {(-cc) / det, a / det}},
                         det);
 }
 
@@ -125,83 +125,84 @@ std::optional<Matrix> singleMatrix(const BuiltinCall& c) {
     return c.ctx.parseMatrixLiteral(c.args[0]);
 }
 
-QString rank(const BuiltinCall& c) {
+BuiltinAnswer rank(const BuiltinCall& c) {
     const auto m = singleMatrix(c);
-    if (!m) return c.usage;
+    if (!m) return c.fail();
     const int r = MatrixMath::rank(*m);
     return c.ctx.answer(QStringLiteral("rank = ") + fmt(r), r);
 }
 
-QString trace(const BuiltinCall& c) {
+BuiltinAnswer trace(const BuiltinCall& c) {
     const auto m = singleMatrix(c);
     const auto tr = m ? MatrixMath::trace(*m) : MatrixResult<double>(MatrixError::Kind::NotSquare);
-    if (!tr) return c.usage;
+    if (!tr) return c.fail();
     return c.ctx.answer(QStringLiteral("tr = ") + fmt(*tr), *tr);
 }
 
-QString transpose(const BuiltinCall& c) {
+BuiltinAnswer transpose(const BuiltinCall& c) {
     const auto m = singleMatrix(c);
-    if (!m) return c.usage;
-    return QStringLiteral("A^T = ") + text(MatrixMath::transpose(*m));
+    if (!m) return c.fail();
+    return BuiltinAnswer::ofMatrix(QStringLiteral("A^T = "), MatrixMath::transpose(*m));
 }
 
 // eigsym and eigsymvec: the Jacobi solver of symmetric matrices.
-QString symmetricEigen(const BuiltinCall& c) {
+BuiltinAnswer symmetricEigen(const BuiltinCall& c) {
     const auto m = singleMatrix(c);
-    if (!m) return c.usage;
+    if (!m) return c.fail();
     if (m->size() > maxJacobiOrder)
         return BuiltinContext::capText(c.name,
                                        QStringLiteral("матрица не больше %1 × %1").arg(maxJacobiOrder));
     // 200 rotations settle only small matrices; larger ones need on the order of n² of them.
     const int n = static_cast<int>(m->size());
     const auto result = EigenSolver::jacobiEigen(*m, std::max(200, 20 * n * n), 1e-10);
-    if (!result) return c.usage;
-    if (c.name == QLatin1String("eigsymvec")) return QStringLiteral("V = ") + text(result->vectors);
-    return c.ctx.answer(QStringLiteral("λ = ") + text({result->values}), result->values.front());
+    if (!result) return c.fail();
+    if (c.name == QLatin1String("eigsymvec"))
+        return BuiltinAnswer::ofMatrix(QStringLiteral("V = "), result->vectors);
+    return c.ctx.answer(QStringLiteral("λ = "), Matrix{result->values}, result->values.front());
 }
 
 // eig and eigvec: the QR iteration, then inverse iteration for the vectors.
-QString generalEigen(const BuiltinCall& c) {
+BuiltinAnswer generalEigen(const BuiltinCall& c) {
     const auto m = singleMatrix(c);
-    if (!m) return c.usage;
+    if (!m) return c.fail();
     if (m->size() > maxQrOrder)
         return BuiltinContext::capText(c.name, QStringLiteral("матрица не больше %1 × %1").arg(maxQrOrder));
     const auto result = EigenSolver::qrEigenvalues(*m, 1000, 1e-9);
-    if (!result) return c.usage;
+    if (!result) return c.fail();
     if (c.name == QLatin1String("eig")) {
         const QString shown =
             QStringLiteral("λ = ") + text({result->values}) + pairNote(result->complexPairs);
-        if (result->values.empty()) return shown;
+        if (result->values.empty()) return BuiltinAnswer::shown(shown);
         return c.ctx.answer(shown, result->values.front());
     }
     std::vector<std::vector<double>> vectors;
     for (double lambda : result->values)
         vectors.push_back(EigenSolver::inverseIteration(*m, lambda, 50));
-    if (vectors.empty()) return QStringLiteral("V = ") + text({{}});
+    if (vectors.empty()) return BuiltinAnswer::ofMatrix(QStringLiteral("V = "), Matrix{{}});
     Matrix v(vectors.front().size(), std::vector<double>(vectors.size()));
     for (std::size_t j = 0; j < vectors.size(); ++j)
         for (std::size_t r = 0; r < v.size() && r < vectors[j].size(); ++r)
             v[r][j] = vectors[j][r];
-    return QStringLiteral("V = ") + text(v);
+    return BuiltinAnswer::ofMatrix(QStringLiteral("V = "), v);
 }
 
-QString matmul(const BuiltinCall& c) {
-    if (c.args.size() != 2) return c.usage;
+BuiltinAnswer matmul(const BuiltinCall& c) {
+    if (c.args.size() != 2) return c.fail();
     const auto a = c.ctx.parseMatrixLiteral(c.args[0]);
     const auto b = a ? c.ctx.parseMatrixLiteral(c.args[1]) : std::nullopt;
-    if (!a || !b) return c.usage;
+    if (!a || !b) return c.fail();
     const auto product = MatrixMath::multiply(*a, *b);
-    if (!product) return c.usage;
-    return QStringLiteral("A*B = ") + text(*product);
+    if (!product) return c.fail();
+    return BuiltinAnswer::ofMatrix(QStringLiteral("A*B = "), *product);
 }
 
 // zeros, ones and eye.
-QString constantMatrix(const BuiltinCall& c) {
+BuiltinAnswer constantMatrix(const BuiltinCall& c) {
     const bool eye = c.name == QLatin1String("eye");
     const auto xs = c.ctx.numbers(c.args);
-    if (!xs || xs->isEmpty() || xs->size() > (eye ? 1 : 2)) return c.usage;
+    if (!xs || xs->isEmpty() || xs->size() > (eye ? 1 : 2)) return c.fail();
     for (double x : *xs)
-        if (!(x >= 1)) return c.usage;
+        if (!(x >= 1)) return c.fail();
     const double rows = std::trunc(xs->front());
     const double columns = xs->size() == 2 ? std::trunc((*xs)[1]) : rows;
     if (rows * columns > maxCells) {
@@ -217,12 +218,12 @@ QString constantMatrix(const BuiltinCall& c) {
     if (eye)
         for (std::size_t i = 0; i < m.size(); ++i)
             m[i][i] = 1;
-    return text(m);
+    return BuiltinAnswer::ofMatrix({}, m);
 }
 
-QString linspace(const BuiltinCall& c) {
+BuiltinAnswer linspace(const BuiltinCall& c) {
     const auto v = c.scalars(3);
-    if (!v || !((*v)[2] >= 2)) return c.usage;
+    if (!v || !((*v)[2] >= 2)) return c.fail();
     if (std::trunc((*v)[2]) > maxCells)
         return BuiltinContext::capText(c.name,
                                        QStringLiteral("число точек не больше %1").arg(qint64(maxCells)));
@@ -231,37 +232,40 @@ QString linspace(const BuiltinCall& c) {
     std::vector<double> row;
     for (int i = 0; i < count; ++i)
         row.push_back((*v)[0] + i * step);
-    return text({row});
+    return BuiltinAnswer::ofMatrix({}, Matrix{row});
 }
 
-QString linsolve(const BuiltinCall& c) {
+BuiltinAnswer linsolve(const BuiltinCall& c) {
     const QStringList& args = c.args;
     if (args.size() == 2 && startsLiteral(args[0]) && startsLiteral(args[1])) {
         const auto a = c.ctx.parseMatrixLiteral(args[0]);
         const auto b = a ? c.ctx.parseMatrixLiteral(args[1]) : std::nullopt;
-        if (!a || !b) return QStringLiteral("⚠ linsolve([...], [...])");
+        if (!a || !b) return BuiltinAnswer::failure(QStringLiteral("⚠ linsolve([...], [...])"));
         const auto values = MatrixMath::vector(*b);
-        if (!values) return QStringLiteral("⚠ linsolve — b должен быть вектором");
+        if (!values) return BuiltinAnswer::failure(QStringLiteral("⚠ linsolve — b должен быть вектором"));
         Matrix column;
         for (double x : *values)
             column.push_back({x});
         const auto x = MatrixMath::solve(*a, column);
-        if (!x) return QStringLiteral("⚠ система вырождена, или размеры A и b не согласованы");
+        if (!x)
+            return BuiltinAnswer::failure(
+                QStringLiteral("⚠ система вырождена, или размеры A и b не согласованы"));
         std::vector<double> row;
         for (const auto& r : *x)
             row.push_back(r.front());
-        return c.ctx.answer(QStringLiteral("x = ") + text({row}), row.front());
+        return c.ctx.answer(QStringLiteral("x = "), Matrix{row}, row.front());
     }
     const auto xs = c.ctx.numbers(args);
-    if (!xs) return c.usage;
+    if (!xs) return c.fail();
     if (xs->size() == 6) {
         const double a11 = (*xs)[0], a12 = (*xs)[1], b1 = (*xs)[2], a21 = (*xs)[3], a22 = (*xs)[4],
                      b2 = (*xs)[5];
         const double d = a11 * a22 - a12 * a21;
         if (std::fabs(d) <= 1e-12)
-            return QStringLiteral("⚠ система вырождена: решения нет или их бесконечно много");
+            return BuiltinAnswer::failure(
+                QStringLiteral("⚠ система вырождена: решения нет или их бесконечно много"));
         const double x = (b1 * a22 - a12 * b2) / d, y = (a11 * b2 - b1 * a21) / d;
-        return c.ctx.answer(QStringLiteral("[x; y] = [%1; %2]").arg(fmt(x), fmt(y)), x);
+        return c.ctx.answer(QStringLiteral("[x; y] = "), Matrix{{x}, {y}}, x);
     }
     if (xs->size() == 12) {
         std::vector<double> a, b;
@@ -271,7 +275,7 @@ QString linsolve(const BuiltinCall& c) {
             b.push_back((*xs)[r * 4 + 3]);
         }
         const double d = det3(a);
-        if (std::fabs(d) <= 1e-12) return QStringLiteral("⚠ система вырождена");
+        if (std::fabs(d) <= 1e-12) return BuiltinAnswer::failure(QStringLiteral("⚠ система вырождена"));
         double solution[3];
         for (int i = 0; i < 3; ++i) {
             auto replaced = a;
@@ -283,8 +287,9 @@ QString linsolve(const BuiltinCall& c) {
                                 .arg(fmt(solution[0]), fmt(solution[1]), fmt(solution[2])),
                             solution[0]);
     }
-    return QStringLiteral("⚠ linsolve — 6 чисел (2 уравнения), 12 (3 уравнения), по строкам, или "
-                          "linsolve([A],[b]) любого размера");
+    return BuiltinAnswer::failure(
+        QStringLiteral("⚠ linsolve — 6 чисел (2 уравнения), 12 (3 уравнения), по строкам, или "
+                       "linsolve([A],[b]) любого размера"));
 }
 
 } // namespace

@@ -234,7 +234,7 @@ void CalculatorWindowController::formulaEntered() {
     const QString normalized = FormulaInput::normalizedExpression(formulaField_->text());
     if (normalized.isEmpty()) return;
     const ScriptResult answer = consoleEvaluator.interpret(normalized);
-    if (auto x = consoleEvaluator.lastValue) {
+    if (auto x = answer.ansValue()) {
         keypad.setValue(*x);
         historyPanel.add({normalized, keypad.display()});
         memoryLabel_->setText(QString());

@@ -58,8 +58,9 @@ TEST(CommandErrorMark, ParseErrorRangeReachesTheFramedCommand) {
         const QString line = QString::fromLatin1(c.line);
         ScriptEvaluator ev;
         const fb::Block block = fb::makeBlock(line, 1, Qt::AlignLeft, ev, look);
-        ASSERT_TRUE(ev.lastErrorRange) << c.line;
-        EXPECT_EQ(*ev.lastErrorRange, c.range) << c.line;
+        const auto range = ScriptEvaluator().interpret(line).errorRange;
+        ASSERT_TRUE(range) << c.line;
+        EXPECT_EQ(*range, c.range) << c.line;
         ASSERT_FALSE(block.lines.isEmpty());
         const QImage shown = block.lines[0].image.convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(shown.isNull()) << c.line;
@@ -89,7 +90,7 @@ TEST(CommandErrorMark, LinesWithoutParseErrorAreNotMarked) {
     for (const char* text : {"2+3", "x = 4", "clear"}) {
         ScriptEvaluator ev;
         const fb::Block block = fb::makeBlock(QString::fromLatin1(text), 1, Qt::AlignLeft, ev, look);
-        EXPECT_FALSE(ev.lastErrorRange) << text;
+        EXPECT_FALSE(ScriptEvaluator().interpret(QString::fromLatin1(text)).errorRange) << text;
         ASSERT_FALSE(block.lines.isEmpty());
         EXPECT_EQ(redColumns(block.lines[0].image.convertToFormat(QImage::Format_ARGB32)).first, -1) << text;
     }
@@ -114,11 +115,12 @@ TEST(CommandErrorMark, AWideCommandShownAsTextUnderlinesItsRange) {
             const fb::Line& line = block.lines[0];
             ASSERT_TRUE(line.image.isNull()) << "too wide for an image";
             EXPECT_EQ(line.text, c.line);
+            const auto range = ScriptEvaluator().interpret(c.line).errorRange;
             if (c.begin >= 0) {
-                ASSERT_TRUE(ev.lastErrorRange);
-                EXPECT_EQ(*ev.lastErrorRange, (SourceRange{head + c.begin, head + c.end}));
+                ASSERT_TRUE(range);
+                EXPECT_EQ(*range, (SourceRange{head + c.begin, head + c.end}));
             } else {
-                EXPECT_FALSE(ev.lastErrorRange);
+                EXPECT_FALSE(range);
             }
             QTextDocument doc;
             QTextCursor cursor(&doc);

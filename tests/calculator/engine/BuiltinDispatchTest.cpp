@@ -39,10 +39,12 @@ TEST(BuiltinDispatch, EveryNameAnswersItsUsageWithoutArguments) {
     for (const QString& name : ScriptEvaluator::numericNameList()) {
         ScriptEvaluator ev;
         ev.vars.insert(QStringLiteral("ans"), 7);
-        const QString out = ev.run(name + QStringLiteral("()"));
+        const ScriptResult r = ev.interpret(name + QStringLiteral("()"));
+        const QString out = resultText(r);
         SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(r.failed());
         EXPECT_TRUE(out.startsWith(QStringLiteral("⚠ "))) << out.toStdString();
-        EXPECT_FALSE(ev.lastValue.has_value());
+        EXPECT_FALSE(r.ansValue().has_value());
         EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 7);
     }
 }
@@ -139,9 +141,11 @@ TEST_F(BuiltinReaders, MatrixText) {
 }
 
 TEST_F(BuiltinReaders, AnswerRecords) {
-    EXPECT_EQ(ctx.answer(QStringLiteral("det = -2"), -2), QStringLiteral("det = -2"));
+    const BuiltinAnswer answer = ctx.answer(QStringLiteral("det = -2"), -2);
+    EXPECT_FALSE(answer.failed);
+    EXPECT_EQ(answer.text, QStringLiteral("det = -2"));
+    EXPECT_EQ(answer.value, -2);
     EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), -2);
-    EXPECT_EQ(ev.lastValue, -2);
 }
 
 TEST_F(BuiltinReaders, ScopedVariablesPutBackWhatWasThere) {
@@ -186,4 +190,31 @@ TEST(BuiltinNumerics, Bisect) {
     ASSERT_TRUE(r.has_value());
     EXPECT_NEAR(std::fabs(*r), 1, 1e-12);
     EXPECT_EQ(BuiltinContext::bisect([](double x) { return x - 3; }, 3, 7), 3);
+}
+
+TEST(BuiltinDispatch, MatrixAnswersCarryTheirMatrix) {
+    struct Case {
+        const char* line;
+        const char* text;
+        Matrix matrix;
+    };
+    const Case cases[] = {
+        {"transpose([1, 2; 3, 4])", "A^T = [1, 3; 2, 4]", {{1, 3}, {2, 4}}},
+        {"matmul([1, 2], [3; 4])", "A*B = [11]", {{11}}},
+        {"eye(2)", "[1, 0; 0, 1]", {{1, 0}, {0, 1}}},
+        {"cross(1, 0, 0, 0, 1, 0)", "cross = [0; 0; 1]", {{0}, {0}, {1}}},
+        {"inv(1, 2, 3, 4)", "A^(-1) = [-2, 1; 1.5, -0.5]", {{-2, 1}, {1.5, -0.5}}},
+    };
+    for (const Case& c : cases) {
+        ScriptEvaluator ev;
+        const ScriptResult r = ev.interpret(QString::fromUtf8(c.line));
+        EXPECT_EQ(resultText(r), QString::fromUtf8(c.text)) << c.line;
+        EXPECT_EQ(r.matrix, std::optional<Matrix>(c.matrix)) << c.line;
+        EXPECT_FALSE(r.failed()) << c.line;
+    }
+    // A failure is a failure by its kind, and carries no value.
+    ScriptEvaluator ev;
+    const ScriptResult singular = ev.interpret(QStringLiteral("inv([1, 2; 2, 4])"));
+    EXPECT_TRUE(singular.failed());
+    EXPECT_FALSE(singular.matrix || singular.ansValue());
 }

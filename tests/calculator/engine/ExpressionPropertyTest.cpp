@@ -278,11 +278,9 @@ TEST(ExpressionRanges, TheInterpreterMarksTheFailingPlaceOfItsLine) {
     };
     ScriptEvaluator ev;
     for (const auto& [line, range] : cases) {
-        ev.run(QString::fromUtf8(line));
-        ASSERT_TRUE(ev.lastErrorRange) << line;
-        EXPECT_EQ(*ev.lastErrorRange, range)
-            << line << ": " << ev.lastErrorRange->begin << "," << ev.lastErrorRange->end;
+        const ScriptResult r = ev.interpret(QString::fromUtf8(line));
+        ASSERT_TRUE(r.errorRange) << line;
+        EXPECT_EQ(*r.errorRange, range) << line << ": " << r.errorRange->begin << "," << r.errorRange->end;
     }
-    ev.run(QStringLiteral("1 + 2"));
-    EXPECT_FALSE(ev.lastErrorRange);
+    EXPECT_FALSE(ev.interpret(QStringLiteral("1 + 2")).errorRange);
 }

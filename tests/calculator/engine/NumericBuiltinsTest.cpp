@@ -194,10 +194,11 @@ TEST(NumericMethods, OdeAndNlsolvePutVariablesBack) {
     ScriptEvaluator ev;
     ev.run(QStringLiteral("y = 7"));
     ev.run(QStringLiteral("x2 = 3"));
-    ev.run(QStringLiteral("ode(x+y, 0, 1, 1)"));
+    const ScriptResult solved = ev.interpret(QStringLiteral("ode(x+y, 0, 1, 1)"));
     EXPECT_EQ(ev.vars.value(QStringLiteral("y")), 7);
     EXPECT_FALSE(ev.vars.contains(QStringLiteral("x")));
-    EXPECT_NEAR(*ev.lastValue, 2 * M_E - 2, 1e-9);
+    ASSERT_TRUE(solved.ansValue());
+    EXPECT_NEAR(*solved.ansValue(), 2 * M_E - 2, 1e-9);
     EXPECT_EQ(ev.run(QStringLiteral("ode(x+q, 0, 1, 1)")),
               QStringLiteral("⚠ не удалось вычислить правую часть"));
     EXPECT_EQ(ev.vars.value(QStringLiteral("y")), 7);

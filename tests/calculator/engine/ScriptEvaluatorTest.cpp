@@ -1,6 +1,7 @@
 #include "calculator/engine/ScriptEvaluator.h"
 
 #include "calculator/engine/QStringPrinter.h"
+#include "calculator/expression/LatexWriter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -58,10 +59,13 @@ TEST(ScriptEvaluator, ListingOfTheConstants) {
 
 TEST(ScriptEvaluator, ResultFieldsDescribeOnlyTheLastLine) {
     ScriptEvaluator ev;
-    run(ev, "plot(sin(x))");
-    EXPECT_EQ(ev.lastPlotExpr, QStringLiteral("sin(x)"));
-    EXPECT_EQ(run(ev, "   \t "), QString());
-    EXPECT_FALSE(ev.lastPlotExpr || ev.lastValue || ev.lastDefinedFunc || ev.lastLatexExpr);
+    const ScriptResult plot = ev.interpret(QStringLiteral("plot(sin(x))"));
+    ASSERT_TRUE(plot.plot);
+    EXPECT_EQ(plot.plot->expression, QStringLiteral("sin(x)"));
+    const ScriptResult blank = ev.interpret(QStringLiteral("   \t "));
+    EXPECT_EQ(resultText(blank), QString());
+    EXPECT_EQ(blank.kind, ScriptResult::Kind::Nothing);
+    EXPECT_FALSE(blank.plot || blank.ansValue() || blank.tree);
 }
 
 TEST(ScriptEvaluator, Lines) {
@@ -112,32 +116,38 @@ TEST(ScriptEvaluator, Lines) {
 
 TEST(ScriptEvaluator, RealResultsRecordAnsAndLastValue) {
     ScriptEvaluator ev;
-    EXPECT_EQ(run(ev, "1/0"), QStringLiteral("∞"));
+    const ScriptResult infinite = ev.interpret(QStringLiteral("1/0"));
+    EXPECT_EQ(resultText(infinite), QStringLiteral("∞"));
     EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), INFINITY);
-    EXPECT_EQ(ev.lastValue, INFINITY);
+    EXPECT_EQ(infinite.ansValue(), INFINITY);
     EXPECT_EQ(run(ev, "a = 2"), QStringLiteral("a = 2"));
     EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 2);
-    EXPECT_EQ(run(ev, "ans * 3"), QStringLiteral("6"));
-    EXPECT_EQ(ev.lastValue, 6);
-    // A warning leaves everything as it was and clears lastValue.
-    EXPECT_EQ(run(ev, "q"), kUnknown + u'q');
-    EXPECT_FALSE(ev.lastValue.has_value());
+    const ScriptResult six = ev.interpret(QStringLiteral("ans * 3"));
+    EXPECT_EQ(resultText(six), QStringLiteral("6"));
+    EXPECT_EQ(six.ansValue(), 6);
+    // A warning leaves everything as it was and has no value.
+    const ScriptResult warning = ev.interpret(QStringLiteral("q"));
+    EXPECT_EQ(resultText(warning), kUnknown + u'q');
+    EXPECT_FALSE(warning.ansValue().has_value());
     EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 6);
 }
 
 TEST(ScriptEvaluator, DefinitionsAndAssignmentsReplaceEachOther) {
     ScriptEvaluator ev;
-    EXPECT_EQ(run(ev, "f(x) = 2x + 1"), QStringLiteral("f(x) = 2x + 1"));
+    const ScriptResult defined = ev.interpret(QStringLiteral("f(x) = 2x + 1"));
+    EXPECT_EQ(resultText(defined), QStringLiteral("f(x) = 2x + 1"));
     EXPECT_EQ(ev.functions.value(QStringLiteral("f")), QStringLiteral("2*x+1"));
-    EXPECT_EQ(ev.lastDefinedFunc, QStringLiteral("f"));
+    EXPECT_EQ(defined.kind, ScriptResult::Kind::Function);
+    EXPECT_EQ(defined.name, QStringLiteral("f"));
     EXPECT_TRUE(run(ev, "vars").endsWith(QStringLiteral("\nf(x) = 2*x+1")));
 
     EXPECT_EQ(run(ev, "y = x^2"), QStringLiteral("y(x) = x^2"));
     EXPECT_TRUE(ev.functions.contains(QStringLiteral("y")));
     run(ev, "x = 3");
-    EXPECT_EQ(run(ev, "y = x^2"), QStringLiteral("y = 9"));
+    const ScriptResult nine = ev.interpret(QStringLiteral("y = x^2"));
+    EXPECT_EQ(resultText(nine), QStringLiteral("y = 9"));
     EXPECT_FALSE(ev.functions.contains(QStringLiteral("y")));
-    EXPECT_EQ(ev.lastValue, 9);
+    EXPECT_EQ(nine.ansValue(), 9);
 
     run(ev, "a(x) = x");
     run(ev, "a = 5");
@@ -150,12 +160,14 @@ TEST(ScriptEvaluator, DefinitionsAndAssignmentsReplaceEachOther) {
 
 TEST(ScriptEvaluator, ComplexPaths) {
     ScriptEvaluator ev;
-    EXPECT_EQ(run(ev, "z = 3+4i"), QStringLiteral("z = 3 + 4i"));
+    const ScriptResult z = ev.interpret(QStringLiteral("z = 3+4i"));
+    EXPECT_EQ(resultText(z), QStringLiteral("z = 3 + 4i"));
     EXPECT_FALSE(ev.vars.contains(QStringLiteral("z")));
-    EXPECT_FALSE(ev.lastValue.has_value());
-    EXPECT_EQ(run(ev, "w = i*i + 1"), QStringLiteral("w = 0"));
+    EXPECT_FALSE(z.ansValue().has_value());
+    const ScriptResult w = ev.interpret(QStringLiteral("w = i*i + 1"));
+    EXPECT_EQ(resultText(w), QStringLiteral("w = 0"));
     EXPECT_EQ(ev.vars.value(QStringLiteral("w")), 0);
-    EXPECT_EQ(ev.lastValue, 0);
+    EXPECT_EQ(w.ansValue(), 0);
     EXPECT_EQ(run(ev, "(2+i)*(2-i)"), QStringLiteral("5"));
     EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 5);
     // Only an exactly real result is recorded; "i^2" shows -1 with a rest below the display's ε.
@@ -170,12 +182,17 @@ TEST(ScriptEvaluator, ComplexPaths) {
 
 TEST(ScriptEvaluator, PlotAndLatexCommands) {
     ScriptEvaluator ev;
-    EXPECT_EQ(run(ev, "plot(sin(x))"), QString());
-    EXPECT_EQ(ev.lastPlotExpr, QStringLiteral("sin(x)"));
-    EXPECT_EQ(run(ev, "LaTeX(x^2)"), QStringLiteral("x^{2}"));
-    EXPECT_EQ(ev.lastLatexExpr, QStringLiteral("x^2"));
-    EXPECT_EQ(run(ev, "latex(1+)"), QStringLiteral("⚠︎ cannot be converted to LaTeX"));
-    EXPECT_FALSE(ev.lastLatexExpr.has_value());
+    const ScriptResult plot = ev.interpret(QStringLiteral("plot(sin(x))"));
+    EXPECT_EQ(resultText(plot), QString());
+    ASSERT_TRUE(plot.plot);
+    EXPECT_EQ(plot.plot->expression, QStringLiteral("sin(x)"));
+    const ScriptResult tex = ev.interpret(QStringLiteral("LaTeX(x^2)"));
+    EXPECT_EQ(resultText(tex), QStringLiteral("x^{2}"));
+    ASSERT_TRUE(tex.tree);
+    EXPECT_EQ(LatexWriter::tex(*tex.tree).s, QStringLiteral("x^{2}"));
+    const ScriptResult refused = ev.interpret(QStringLiteral("latex(1+)"));
+    EXPECT_EQ(resultText(refused), QStringLiteral("⚠︎ cannot be converted to LaTeX"));
+    EXPECT_TRUE(refused.failed());
 }
 
 TEST(ScriptResult, AFailureIsTypedAndPlacedInTheLine) {
@@ -308,8 +325,10 @@ TEST(ScriptEvaluator, RestoreMerges) {
     EXPECT_EQ(ev.vars.value(QStringLiteral("a")), 1);
     EXPECT_EQ(ev.vars.value(QStringLiteral("pi")), 3);
     EXPECT_EQ(ev.vars.value(QStringLiteral("tau")), 6.283185307179586);
-    EXPECT_EQ(run(ev, "plot(f)"), QString());
-    EXPECT_EQ(ev.lastPlotExpr, QStringLiteral("(x*x)"));
+    const ScriptResult plot = ev.interpret(QStringLiteral("plot(f)"));
+    EXPECT_EQ(resultText(plot), QString());
+    ASSERT_TRUE(plot.plot);
+    EXPECT_EQ(plot.plot->expression, QStringLiteral("(x*x)"));
 }
 
 TEST(PlotExpansion, InlinesFunctionsAndVariables) {
@@ -338,10 +357,13 @@ TEST(PlotExpansion, SelfReferenceNestsThirteenCopies) {
 TEST(PlotExpansion, PlotLinesExpandBeforeCompiling) {
     ScriptEvaluator ev;
     run(ev, "f(x) = x^2");
-    EXPECT_EQ(run(ev, "plot(2f)"), QString());
-    EXPECT_EQ(ev.lastPlotExpr, QStringLiteral("2(x^2)"));
-    EXPECT_EQ(run(ev, "PLOT( f(x) )"), QString());
-    EXPECT_EQ(ev.lastPlotExpr, QStringLiteral("f(x)"));
+    for (const auto& [line, expanded] :
+         {std::pair{"plot(2f)", "2(x^2)"}, std::pair{"PLOT( f(x) )", "f(x)"}}) {
+        const ScriptResult plot = ev.interpret(QString::fromUtf8(line));
+        EXPECT_EQ(resultText(plot), QString()) << line;
+        ASSERT_TRUE(plot.plot) << line;
+        EXPECT_EQ(plot.plot->expression, QString::fromUtf8(expanded)) << line;
+    }
 }
 
 TEST(PlotExpansion, MutualReferenceStaysBounded) {
@@ -357,6 +379,7 @@ TEST(PlotExpansion, BranchingSelfReferenceStaysBounded) {
     run(ev, "f(x) = f + f + f + f + f + f");
     const QString out = ev.expandForPlot(QStringLiteral("f"), 0);
     EXPECT_LT(out.size(), 2 * ScriptEvaluator::kMaxExpansion);
-    EXPECT_EQ(run(ev, "plot(f)"), QString());
-    EXPECT_TRUE(ev.lastPlotExpr.has_value());
+    const ScriptResult plot = ev.interpret(QStringLiteral("plot(f)"));
+    EXPECT_EQ(resultText(plot), QString());
+    EXPECT_TRUE(plot.plot.has_value());
 }

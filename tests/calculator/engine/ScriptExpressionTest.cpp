@@ -119,21 +119,21 @@ TEST(ScriptExpression, NamesEndingInADigitReadAlikeInEveryReader) {
         const auto value = ev.evaluate(text);
         EXPECT_EQ(value.ok() ? V(value.value()) : std::nullopt, c.value) << c.text;
         EXPECT_EQ(atTwo(text), c.compiled) << c.text;
-        ev.run(QStringLiteral("plot(%1)").arg(text));
-        ASSERT_TRUE(ev.lastPlotExpr) << c.text;
-        EXPECT_EQ(atTwo(*ev.lastPlotExpr), c.plotted)
-            << c.text << " plotted as " << ev.lastPlotExpr->toStdString();
+        const ScriptResult plotted = ev.interpret(QStringLiteral("plot(%1)").arg(text));
+        ASSERT_TRUE(plotted.plot) << c.text;
+        EXPECT_EQ(atTwo(plotted.plot->expression), c.plotted)
+            << c.text << " plotted as " << plotted.plot->expression.toStdString();
     }
 
     // The numeric built-ins compile their function of x the same way, and so does a definition.
-    ev.run(QStringLiteral("integrate(log2(x), 1, 2)"));
-    ASSERT_TRUE(ev.lastValue);
-    EXPECT_NEAR(*ev.lastValue, 2 - 1 / std::log(2.0), 1e-9);
+    const ScriptResult integral = ev.interpret(QStringLiteral("integrate(log2(x), 1, 2)"));
+    ASSERT_TRUE(integral.ansValue());
+    EXPECT_NEAR(*integral.ansValue(), 2 - 1 / std::log(2.0), 1e-9);
     ev.run(QStringLiteral("f(x) = log2(x)"));
     EXPECT_EQ(ev.functions.value(QStringLiteral("f")), QStringLiteral("log2(x)"));
-    ev.run(QStringLiteral("plot(3f)"));
-    ASSERT_TRUE(ev.lastPlotExpr);
-    EXPECT_EQ(atTwo(*ev.lastPlotExpr), 3);
+    const ScriptResult plot = ev.interpret(QStringLiteral("plot(3f)"));
+    ASSERT_TRUE(plot.plot);
+    EXPECT_EQ(atTwo(plot.plot->expression), 3);
 }
 
 TEST(ScriptExpression, DeepNestingIsAParseFailure) {
