@@ -7,6 +7,7 @@
 #include "platform/PropertyList.h"
 #include "platform/linux/SniStatusItems.h"
 #include "support/PrivateBus.h"
+#include "support/PrivateHome.h"
 #include "support/TestPaths.h"
 
 #include <QCoreApplication>
@@ -103,22 +104,7 @@ protected:
     pid_t start() {
         const QByteArray program = QFile::encodeName(exe);
         const QByteArray log = QFile::encodeName(logFile());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-        env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-        env.insert("XDG_CACHE_HOME", home.path() + "/.cache");
-        env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
-        env.insert("TMPDIR", home.path());
-        env.insert("DISPLAY", session->display());
-        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        for (const char* name :
-             {"XAUTHORITY", "WAYLAND_DISPLAY", "TOVRIKA_PROBE_ROLE", "XDG_CURRENT_DESKTOP"})
-            env.remove(name);
-        QDir().mkpath(home.path() + "/run");
-        QFile::setPermissions(home.path() + "/run",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QProcessEnvironment env = privateSessionEnvironment(home.path(), session->display(), address);
         QList<QByteArray> variables;
         for (const QString& line : env.toStringList())
             variables << line.toLocal8Bit();

@@ -4,6 +4,7 @@
 #include "platform/PropertyList.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/PrivateBus.h"
+#include "support/PrivateHome.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
 
@@ -81,20 +82,7 @@ protected:
     }
     // One user: one home, one runtime folder; the display and the session bus make the session.
     QProcessEnvironment environment(const X11Session& display, const QString& bus) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-        env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-        env.insert("XDG_CACHE_HOME", home.path() + "/.cache");
-        env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
-        env.insert("TMPDIR", home.path());
-        env.insert("DISPLAY", display.display());
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.remove("XAUTHORITY");
-        env.remove("TOVRIKA_PROBE_ROLE");
-        env.remove("WAYLAND_DISPLAY");
-        return env;
+        return privateSessionEnvironment(home.path(), display.display(), bus);
     }
     // Starts the bundle's executable and waits for its tap line.
     std::unique_ptr<Copy> start(const QString& bundle, const X11Session& display, const QString& bus) {
@@ -105,9 +93,6 @@ protected:
             return nullptr;
         }
         auto copy = std::make_unique<Copy>();
-        QDir().mkpath(home.path() + "/run");
-        QFile::setPermissions(home.path() + "/run",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         copy->process->setProcessEnvironment(environment(display, bus));
         copy->process->start(macos + "/" + files.first(), {});
         if (!copy->process->waitForStarted(10000)) {
