@@ -6,11 +6,11 @@
 Each class gets the platform services it uses by constructor; only Sources/shell/ looks them up.
 A read is `service<T>()`, `services()`, `worldState<T>()`, `findShared<T>()`, a `Registry` held by
 name, or `find<T>()` on a variable named `services` or `registry`. The registry's own files and the
-functions that fill it (a function whose name starts with `install`, with the body it defines) are
+functions that fill it (`install()` or `installSomething()`, with the body each defines) are
 not counted. Comments and strings are skipped.
 
 Prints each file with its count and the count per folder; exits 1 when a file outside the allowed
-folders reads the registry. --allow names a folder under Sources (e.g. taskbar) whose reads are
+folders reads the registry. --allow names a folder or file under Sources (e.g. taskbar) whose reads are
 printed but not counted against the check. --inject adds text to a file (or a new one) as if it
 were there, so a test can show that a new read is noticed.
 """
@@ -30,7 +30,7 @@ ROOT = "shell/"
 NOT_CODE = re.compile(
     r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 # A function definition at the start of a line whose name starts with install: the installers.
-INSTALLER = re.compile(r"^[\w:<>&*\s]*?\binstall\w*\s*\([^;{]*\)\s*(?:const\s*)?\{", re.M)
+INSTALLER = re.compile(r"^[\w:<>&*\s]*?\binstall(?:[A-Z]\w*)?\s*\([^;{]*\)\s*(?:const\s*)?\{", re.M)
 
 
 def code_only(text):
@@ -83,10 +83,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sources", required=True)
     parser.add_argument("--allow", action="append", default=[],
-                        help="a folder under the sources not yet converted: printed, not failed")
+                        help="a folder or file under the sources not yet converted: printed, not failed")
     parser.add_argument("--inject", action="append", default=[], help="FILE=TEXT")
     args = parser.parse_args()
-    allowed = [a.strip("/") + "/" for a in args.allow]
+    allowed = [a.strip("/") for a in args.allow]
 
     per_folder, failing, allowed_reads = Counter(), [], 0
     for name, text in sorted(sources(args.sources, args.inject).items()):
@@ -98,7 +98,7 @@ def main():
         folder = name.split("/")[0]
         per_folder[folder] += len(lines)
         where = ", ".join(str(n) for n in lines)
-        if any(name.startswith(a) for a in allowed):
+        if any(name == a or name.startswith(a + "/") for a in allowed):
             allowed_reads += len(lines)
             print(f"  allowed {name}: {len(lines)} (lines {where})")
         else:
