@@ -1,29 +1,35 @@
 #pragma once
 // One simulated world: every base service in memory, installed into the registry together.
-#include "platform/PlatformServices.h"
 #include "platform/sim/SimApplications.h"
 #include "platform/sim/SimDefaults.h"
-#include "platform/sim/SimEventTaps.h"
-#include "platform/sim/SimFolderIcons.h"
-#include "platform/sim/SimInputSources.h"
 #include "platform/sim/SimLauncherBadges.h"
-#include "platform/sim/SimLoginItems.h"
-#include "platform/sim/SimPasteboard.h"
-#include "platform/sim/SimPowerManagement.h"
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimSessionInstances.h"
-#include "platform/sim/SimSounds.h"
-#include "platform/sim/SimStatusBar.h"
-#include "platform/sim/SimStatusItems.h"
-#include "platform/sim/SimUrlEvents.h"
 #include "platform/sim/SimWindowSystem.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/VirtualScheduler.h"
 #include <memory>
 
+namespace tovrika::platform {
+struct PlatformServices;
+}
+
 namespace tovrika::platform::sim {
 
+class SimPowerManagement;
+class SimEventTaps;
+class SimInputSources;
+class SimPasteboard;
+class SimLoginItems;
+class SimUrlEvents;
+class SimStatusItems;
+class SimFolderIcons;
+class SimStatusBar;
+class SimSounds;
+
 struct SimWorld {
+    SimWorld();
+
     std::shared_ptr<SimDefaults> defaults = std::make_shared<SimDefaults>();
     std::shared_ptr<VirtualScheduler> scheduler = std::make_shared<VirtualScheduler>();
     std::shared_ptr<SimLog> log = std::make_shared<SimLog>();
@@ -43,21 +49,21 @@ struct SimWorld {
     // The services a test installs itself when it needs them (a tap, a layout, the tray, ...):
     // not in the registry, so that code finding none still finds none, but there for a class that
     // is made with the world's services.
-    std::shared_ptr<SimPowerManagement> power = std::make_shared<SimPowerManagement>();
-    std::shared_ptr<SimEventTaps> eventTaps = std::make_shared<SimEventTaps>();
-    std::shared_ptr<SimInputSources> inputSources = std::make_shared<SimInputSources>();
-    std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
-    std::shared_ptr<SimLoginItems> loginItems = std::make_shared<SimLoginItems>();
-    std::shared_ptr<SimUrlEvents> urlEvents = std::make_shared<SimUrlEvents>();
-    std::shared_ptr<SimStatusItems> statusItems = std::make_shared<SimStatusItems>();
-    std::shared_ptr<SimFolderIcons> folderIcons = std::make_shared<SimFolderIcons>();
-    std::shared_ptr<SimStatusBar> statusBar = std::make_shared<SimStatusBar>();
-    std::shared_ptr<SimSounds> sounds = std::make_shared<SimSounds>();
+    std::shared_ptr<SimPowerManagement> power;
+    std::shared_ptr<SimEventTaps> eventTaps;
+    std::shared_ptr<SimInputSources> inputSources;
+    std::shared_ptr<SimPasteboard> pasteboard;
+    std::shared_ptr<SimLoginItems> loginItems;
+    std::shared_ptr<SimUrlEvents> urlEvents;
+    std::shared_ptr<SimStatusItems> statusItems;
+    std::shared_ptr<SimFolderIcons> folderIcons;
+    std::shared_ptr<SimStatusBar> statusBar;
+    std::shared_ptr<SimSounds> sounds;
 
     // Clears the registry and installs this world's services.
     void install();
     // This world's services, as the program's installer answers its own; no scroll directions and
-    // no accessibility bus.
+    // no accessibility bus (platform/PlatformServices.h).
     PlatformServices platformServices() const;
 };
 
