@@ -63,7 +63,7 @@ QStringList backendTableLines(const QList<BackendRow>& rows) {
     return lines;
 }
 
-BackendFacts installPlatformServices(const QString& executablePath) {
+InstalledPlatform installPlatformServices(const QString& executablePath) {
     platform::linux_backend::installLinuxServices(executablePath);
     BackendFacts facts;
     facts.displaySet = !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -77,14 +77,16 @@ BackendFacts installPlatformServices(const QString& executablePath) {
         platform::service<platform::Bundle>().resourcesPath() + "/sounds"));
     for (const QString& line : backendTableLines(backendTable(facts)))
         platform::log("Tovrika platform: " + line);
-    return facts;
+    return {facts, platform::installedPlatformServices()};
 }
 
-bool installAccessibilityBusFor(AppRole role, const BackendFacts& facts, const QDBusConnection& session) {
+InstalledPlatform installAccessibilityBusFor(AppRole role, const InstalledPlatform& installed,
+                                             const QDBusConnection& session) {
     // Only the full suite reads other programs' elements (dictation's focus, folder peek, the
     // file-manager watcher), so only it asks the session's programs to export them.
-    if (role != AppRole::suite || !facts.windowSystemX11) return false;
-    return platform::x11::installAccessibilityBus(session);
+    if (role != AppRole::suite || !installed.facts.windowSystemX11) return installed;
+    const bool bus = platform::x11::installAccessibilityBus(session);
+    return {installed.facts, platform::installedPlatformServices(), bus};
 }
 
 } // namespace tovrika

@@ -3,6 +3,7 @@
 // root logs once at start ("WindowServer → x11 → DISPLAY is set"); and the functions that install
 // them, so that tests run the services the program runs.
 #include "app/AppRole.h"
+#include "platform/PlatformServices.h"
 
 #include <QList>
 #include <QString>
@@ -31,12 +32,21 @@ QList<BackendRow> backendTable(const BackendFacts& facts);
 // One line per row: "service → backend → reason".
 QStringList backendTableLines(const QList<BackendRow>& rows);
 
+// The installed services and what their choice rested on.
+struct InstalledPlatform {
+    BackendFacts facts;
+    platform::PlatformServices services;
+    bool accessibilityBus = false; // the bus's elements are installed and wrap the window system's
+};
+
 // The one place that chooses the running program's platform backends: the Linux services, the
 // window system and keyboard of $DISPLAY, the tray and the sounds. Logs the table once and answers
-// what the choice rests on.
-BackendFacts installPlatformServices(const QString& executablePath);
+// the services with what the choice rests on.
+InstalledPlatform installPlatformServices(const QString& executablePath);
 // Once the role is known: the full suite on X11 reads other programs' elements and focus from the
-// accessibility bus that `session` announces. Answers whether the bus was installed.
-bool installAccessibilityBusFor(AppRole role, const BackendFacts& facts, const QDBusConnection& session);
+// accessibility bus that `session` announces. Answers the services as they are now: with the bus,
+// the wrapped accessibility service and the elements.
+InstalledPlatform installAccessibilityBusFor(AppRole role, const InstalledPlatform& installed,
+                                             const QDBusConnection& session);
 
 } // namespace tovrika

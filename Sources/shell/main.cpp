@@ -224,10 +224,10 @@ QStringList addressArguments(int argc, char** argv) {
 // (the suite its addresses) and ends with the returned status; it never goes on into a start of
 // its own, whose clean-up would end the running one.
 std::optional<int> handOverToRunningInstance(AppRole role, const QStringList& urls,
-                                             CalculatorWindows& calculatorWindows) {
+                                             CalculatorWindows& calculatorWindows,
+                                             platform::UrlEvents& urlEvents) {
     if (probeRole()) return std::nullopt;
     if (role == AppRole::suite) {
-        auto& urlEvents = platform::service<platform::UrlEvents>();
         if (urlEvents.claimInstance() != platform::UrlEvents::Claim::heldByOther) return std::nullopt;
         if (urls.isEmpty()) {
             std::fprintf(stderr, "Tovrika is already running; this start ends.\n");
@@ -276,10 +276,11 @@ std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role, DelegateParts pa
 
 // Delegate first, policy second, then the loop. The root owns the delegate and releases it when
 // the loop returns, before the application object goes.
-int run(Application& app, std::unique_ptr<ApplicationDelegate> delegate, AppRole role) {
+int run(Application& app, std::unique_ptr<ApplicationDelegate> delegate, AppRole role,
+        platform::ApplicationHost& host) {
     const auto policy = activationPolicyFor(role);
     app.setDelegate(delegate.get());
-    platform::service<platform::ApplicationHost>().setActivationPolicy(policy);
+    host.setActivationPolicy(policy);
     if (probeRole()) {
         // Lets tests see the decision without running the role.
         std::printf("role=%s policy=%s switcher=%s\n", qPrintable(appRoleName(role)),
@@ -296,9 +297,9 @@ int run(Application& app, std::unique_ptr<ApplicationDelegate> delegate, AppRole
 
 // Everything the role runs with, made in dependency order and gone, in reverse, when it returns.
 int runRole(int argc, char** argv) {
-    const BackendFacts backends = installPlatformServices(ownExecutablePath(argv[0]));
+    const InstalledPlatform started = installPlatformServices(ownExecutablePath(argv[0]));
 
-    Settings settings(platform::service<platform::Defaults>());
+    Settings settings(started.services.defaults);
     Application app;
     WebContentLoader webContent;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
@@ -306,17 +307,18 @@ int runRole(int argc, char** argv) {
     GraphWindows graphWindows(settings);
     CalculatorWindows calculatorWindows(settings, calculatorModes, &graphWindows);
     installCalculatorModes(calculatorModes, toolDialogs, webContent);
-    Localization::install(platform::service<platform::Bundle>().resourcesPath());
+    Localization::install(started.services.bundle.resourcesPath());
 
     // The role from the information dictionary, first match wins.
-    const AppRole role =
-        chooseRole(platform::service<platform::Bundle>().infoDictionary(), AppMode::isSwitcher());
+    const AppRole role = chooseRole(started.services.bundle.infoDictionary(), AppMode::isSwitcher());
     const QStringList urls = addressArguments(argc, argv);
-    if (auto status = handOverToRunningInstance(role, urls, calculatorWindows)) return *status;
+    if (auto status = handOverToRunningInstance(role, urls, calculatorWindows, started.services.urlEvents))
+        return *status;
 
     // Before the features are made: those that keep the accessibility service keep the one that
     // reads the bus, not the window system's alone.
-    if (!probeRole()) installAccessibilityBusFor(role, backends, QDBusConnection::sessionBus());
+    const InstalledPlatform installed =
+        probeRole() ? started : installAccessibilityBusFor(role, started, QDBusConnection::sessionBus());
 
     UpdateManager updates(settings);
     HUDOverlay hud;
@@ -327,7 +329,7 @@ int runRole(int argc, char** argv) {
         makeDelegate(role, {app, settings, subsystems, hotkeys, urls, calculatorWindows, webContent});
     if (!delegate) return 1;
     subsystems.settingsWindow->setHost(dynamic_cast<AppSettingsHost*>(delegate.get()));
-    return run(app, std::move(delegate), role);
+    return run(app, std::move(delegate), role, installed.services.application);
 }
 
 } // namespace

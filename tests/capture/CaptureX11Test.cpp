@@ -38,7 +38,8 @@ protected:
         std::shared_ptr<X11Connection> x = X11Connection::open(session->display());
         ASSERT_TRUE(x);
         auto screens = std::make_shared<X11Screens>(x);
-        windows = std::make_shared<X11Windows>(x, screens);
+        windows = std::make_shared<X11Windows>(x, screens,
+                                               tovrika::platform::service<tovrika::platform::Scheduler>());
         services().install<Screens>(screens);
         services().install<WindowServer>(windows);
         screenshots.setObserver([this](std::optional<QString> p) { saved << p; });

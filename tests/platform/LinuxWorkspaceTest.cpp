@@ -46,7 +46,8 @@ protected:
 
     QTemporaryDir bin;
     QByteArray savedPath, savedDesktop;
-    platform::linux_backend::LinuxWorkspace workspace;
+    platform::linux_backend::LinuxWorkspace workspace{*world.processes, world.bundle.get(),
+                                                      world.application.get()};
 };
 
 // This program is listed with the activation policy it runs under; another bundle that merely runs
@@ -103,6 +104,9 @@ TEST_F(LinuxWorkspaceTest, AccessibilityPaneOpensThisDesktopsAccessibilitySettin
         SCOPED_TRACE(c.name);
         world = platform::sim::SimWorld();
         world.install();
+        // Over the fresh world's processes.
+        platform::linux_backend::LinuxWorkspace workspace{*world.processes, world.bundle.get(),
+                                                          world.application.get()};
         for (const QString& f : QDir(bin.path()).entryList(QDir::Files))
             QFile::remove(bin.filePath(f));
         for (const QString& program : c.installed)

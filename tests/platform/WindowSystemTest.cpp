@@ -302,7 +302,10 @@ TEST_F(WindowSystemSim, DesktopEntriesLaunchWithoutAShell) {
     EXPECT_EQ(entry->startupWmClass, "PadWin");
     EXPECT_EQ(entry->program(), "/opt/my pad/pad") << "the action's Exec does not replace the entry's";
 
-    linux_backend::LinuxWorkspace workspace;
+    linux_backend::LinuxWorkspace workspace(
+        tovrika::platform::service<tovrika::platform::Processes>(),
+        tovrika::platform::services().find<tovrika::platform::Bundle>(),
+        tovrika::platform::services().find<tovrika::platform::ApplicationHost>());
     ASSERT_TRUE(workspace.openApplication(path, {"/tmp/x y.txt"}));
     const auto commands = world.processes->commands();
     ASSERT_EQ(commands.size(), 1);

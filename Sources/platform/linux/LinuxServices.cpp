@@ -278,7 +278,8 @@ void installLinuxServices(const QString& executablePath) {
     r.install<DistributedNotifications>(std::make_shared<DBusDistributedNotifications>());
     r.install<ApplicationHost>(std::make_shared<QtApplicationHost>());
     r.install<NotificationCenter>(std::make_shared<NotificationCenter>());
-    r.install<Workspace>(std::make_shared<LinuxWorkspace>());
+    r.install<Workspace>(
+        std::make_shared<LinuxWorkspace>(r.get<Processes>(), bundle.get(), r.find<ApplicationHost>()));
     r.install<PowerManagement>(std::make_shared<LogindPower>());
     // Key interception and layouts come with an X11 display (installKeyboardServices); until then,
     // and on Wayland, they answer "not supported". The clipboard needs a GUI application.

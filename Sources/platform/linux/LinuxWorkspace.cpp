@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 #include "platform/Processes.h"
 #include "platform/PropertyList.h"
-#include "platform/Services.h"
 #include "platform/linux/DesktopEntry.h"
 
 #include <QCoreApplication>
@@ -40,10 +39,13 @@ struct LaunchedBundles::Child {
     }
 };
 
-LaunchedBundles::LaunchedBundles(std::function<void()> changed) : changed_(std::move(changed)) {}
+LaunchedBundles::LaunchedBundles(std::function<void()> changed, Processes& processes, const Bundle* bundle,
+                                 const ApplicationHost* host)
+    : changed_(std::move(changed)), processes_(processes), bundle_(bundle), host_(host) {}
 LaunchedBundles::~LaunchedBundles() = default;
 
-LinuxWorkspace::LinuxWorkspace() : launched_([this] { changes_.update(runningApplications()); }) {}
+LinuxWorkspace::LinuxWorkspace(Processes& processes, const Bundle* bundle, const ApplicationHost* host)
+    : launched_([this] { changes_.update(runningApplications()); }, processes, bundle, host) {}
 LinuxWorkspace::~LinuxWorkspace() = default;
 
 namespace {
@@ -62,14 +64,13 @@ RunningApplication bundleApplication(qint64 pid, const QString& bundle, const QS
 
 QList<RunningApplication> LaunchedBundles::applications() const {
     QList<RunningApplication> out;
-    const auto* bundle = services().find<Bundle>();
+    const Bundle* bundle = bundle_;
     if (bundle && !bundle->bundlePath().isEmpty()) {
         const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                          : bundleExecutable(bundle->bundlePath());
-        RunningApplication own =
-            bundleApplication(service<Processes>().currentPid(), bundle->bundlePath(), exe);
+        RunningApplication own = bundleApplication(processes_.currentPid(), bundle->bundlePath(), exe);
         // This program runs as an accessory most of the time: it is no taskbar application then.
-        if (auto* host = services().find<ApplicationHost>()) own.activationPolicy = host->activationPolicy();
+        if (host_) own.activationPolicy = host_->activationPolicy();
         out.append(own);
     }
     for (const auto& [pid, child] : children_)
@@ -191,19 +192,19 @@ bool LaunchedBundles::openSettingsPane(const QUrl& url) {
                           : QString("Tovrika: no date and time settings known on this desktop"));
         return false;
     }
-    return service<Processes>().startDetached(settings->first, settings->second).has_value();
+    return processes_.startDetached(settings->first, settings->second).has_value();
 }
 
 bool LaunchedBundles::openUrl(const QUrl& url) {
     if (!url.isValid()) return false;
     if (url.scheme().startsWith("x-apple.systempreferences", Qt::CaseInsensitive))
         return openSettingsPane(url);
-    return service<Processes>().startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)}).has_value();
+    return processes_.startDetached("xdg-open", {url.toString(QUrl::FullyEncoded)}).has_value();
 }
 
 bool LaunchedBundles::openFile(const QString& path) {
     if (!QFileInfo::exists(path)) return false;
-    return service<Processes>().startDetached("xdg-open", {QFileInfo(path).absoluteFilePath()}).has_value();
+    return processes_.startDetached("xdg-open", {QFileInfo(path).absoluteFilePath()}).has_value();
 }
 
 std::optional<qint64> LaunchedBundles::openApplication(const QString& bundlePath,
@@ -213,11 +214,11 @@ std::optional<qint64> LaunchedBundles::openApplication(const QString& bundlePath
         auto entry = DesktopEntry::read(bundlePath);
         auto argv = entry ? entry->arguments(arguments) : std::nullopt;
         if (!argv) return std::nullopt;
-        return service<Processes>().startDetached(argv->first(), argv->mid(1));
+        return processes_.startDetached(argv->first(), argv->mid(1));
     }
     const QString exe = bundleExecutable(bundlePath);
     if (exe.isEmpty() || !QFileInfo(exe).isExecutable()) return std::nullopt;
-    const auto pid = service<Processes>().startDetached(exe, arguments);
+    const auto pid = processes_.startDetached(exe, arguments);
     if (pid) watchChild(*pid, bundlePath);
     return pid;
 }
@@ -225,11 +226,11 @@ std::optional<qint64> LaunchedBundles::openApplication(const QString& bundlePath
 bool LaunchedBundles::reveal(const QString& path) {
     QFileInfo fi(path);
     if (!fi.exists()) return false;
-    return service<Processes>().startDetached("xdg-open", {fi.absolutePath()}).has_value();
+    return processes_.startDetached("xdg-open", {fi.absolutePath()}).has_value();
 }
 
 bool LaunchedBundles::terminate(qint64 pid) {
-    return service<Processes>().terminate(pid, false);
+    return processes_.terminate(pid, false);
 }
 
 } // namespace tovrika::platform::linux_backend

@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
 #include "platform/ObserverList.h"
+#include "platform/Processes.h"
 #include "platform/Workspace.h"
 
 #include <functional>
@@ -13,10 +16,12 @@ namespace tovrika::platform::linux_backend {
 // they run (the kernel tells when one ends); never processes found by looking through the machine.
 // Addresses of the other system's settings panes never reach xdg-open: the accessibility pane
 // opens this desktop's accessibility settings where one is known, any other pane only logs.
-// `changed` is called whenever a launched bundle starts or ends.
+// `changed` is called whenever a launched bundle starts or ends. Without a `bundle` this program
+// is not listed; without a `host` it is listed as an accessory.
 class LaunchedBundles {
 public:
-    explicit LaunchedBundles(std::function<void()> changed);
+    LaunchedBundles(std::function<void()> changed, Processes& processes, const Bundle* bundle,
+                    const ApplicationHost* host);
     ~LaunchedBundles();
     LaunchedBundles(const LaunchedBundles&) = delete;
     LaunchedBundles& operator=(const LaunchedBundles&) = delete;
@@ -37,6 +42,9 @@ private:
     void watchChild(qint64 pid, const QString& bundlePath);
     void childEnded(qint64 pid);
     std::function<void()> changed_;
+    Processes& processes_;
+    const Bundle* bundle_;
+    const ApplicationHost* host_;
     std::map<qint64, std::unique_ptr<Child>> children_;
     quint64 generation_ = 1;
 };
@@ -58,7 +66,7 @@ private:
 // no application can be shown or hidden.
 class LinuxWorkspace : public Workspace {
 public:
-    LinuxWorkspace();
+    LinuxWorkspace(Processes& processes, const Bundle* bundle, const ApplicationHost* host);
     ~LinuxWorkspace() override;
     QList<RunningApplication> runningApplications() const override { return launched_.applications(); }
     bool openUrl(const QUrl& url) override { return launched_.openUrl(url); }

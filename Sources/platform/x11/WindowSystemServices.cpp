@@ -42,13 +42,14 @@ bool installWindowSystemServices(const QString& display) {
         return false;
     }
     auto screens = std::make_shared<X11Screens>(x);
-    auto windows = std::make_shared<X11Windows>(x, screens);
+    auto windows = std::make_shared<X11Windows>(x, screens, r.get<Scheduler>());
     r.install<Screens>(screens);
     r.install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
     r.install<Accessibility>(std::static_pointer_cast<Accessibility>(windows));
-    r.install<GlobalPointer>(std::make_shared<X11GlobalPointer>(x));
+    r.install<GlobalPointer>(std::make_shared<X11GlobalPointer>(x, r.find<Scheduler>()));
     r.install<DockWindows>(std::make_shared<X11DockWindows>(x));
-    r.install<Workspace>(std::make_shared<X11Workspace>(x, windows));
+    r.install<Workspace>(std::make_shared<X11Workspace>(x, windows, r.get<Processes>(), r.find<Bundle>(),
+                                                        r.find<ApplicationHost>()));
     r.install<ScrollDirections>(std::make_shared<X11ScrollDirections>(x));
     log(QString("window system: X11 (window manager \"%1\")").arg(manager));
     return true;

@@ -1,6 +1,5 @@
 #include "platform/Event.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QGuiApplication>
@@ -37,7 +36,8 @@ int buttonNumber(uint32_t x) {
 }
 } // namespace
 
-X11GlobalPointer::X11GlobalPointer(std::shared_ptr<X11Connection> x) : x_(std::move(x)) {
+X11GlobalPointer::X11GlobalPointer(std::shared_ptr<X11Connection> x, Scheduler* scheduler)
+    : x_(std::move(x)), scheduler_(scheduler) {
     xcb_connection_t* c = x_->connection();
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!ext || !ext->present) return;
@@ -123,7 +123,7 @@ void X11GlobalPointer::onEvent(const xcb_generic_event_t* e) {
     out.location = QPointF(p->root_x, p->root_y);
     out.modifierFlags |= flagsFromMask(p->mask) & EventFlags::CapsLock;
     free(p);
-    out.timestamp = services().find<Scheduler>() ? service<Scheduler>().now() : 0;
+    out.timestamp = scheduler_ ? scheduler_->now() : 0;
     if (out.type == PointerEvent::Type::down)
         lastCount_ = clicks_.press(out.button, out.location, out.timestamp, doubleClickInterval());
     if (out.type != PointerEvent::Type::moved) out.clickCount = lastCount_;

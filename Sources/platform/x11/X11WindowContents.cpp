@@ -1,6 +1,4 @@
 #include "platform/x11/X11WindowContents.h"
-#include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 #include <QImage>
 #include <cstdlib>
@@ -8,12 +6,13 @@
 namespace tovrika::platform::x11 {
 
 namespace {
-void deliverNull(WindowServer::ImageHandler done) {
-    service<Scheduler>().async([done = std::move(done)] { done(QImage()); });
+void deliverNull(Scheduler& scheduler, WindowServer::ImageHandler done) {
+    scheduler.async([done = std::move(done)] { done(QImage()); });
 }
 } // namespace
 
-X11WindowContents::X11WindowContents(std::shared_ptr<X11Connection> x) : x_(std::move(x)) {}
+X11WindowContents::X11WindowContents(std::shared_ptr<X11Connection> x, Scheduler& scheduler)
+    : x_(std::move(x)), scheduler_(scheduler) {}
 
 X11WindowContents::~X11WindowContents() {
     if (handler_) x_->removeEventHandler(handler_);
@@ -107,7 +106,7 @@ X11WindowContents::Watched* X11WindowContents::watch(quint32 client) {
     if (client != top) namePixmap(stored.client);
     if (stored.repaint) {
         std::weak_ptr<int> alive = alive_;
-        service<Scheduler>().after(repaintWait, [this, alive, client, serial = stored.serial] {
+        scheduler_.after(repaintWait, [this, alive, client, serial = stored.serial] {
             if (alive.expired()) return;
             auto it = watched_.find(client);
             if (it != watched_.end() && it->second.serial == serial) repainted(client);
@@ -206,7 +205,7 @@ void X11WindowContents::image(quint32 client, ImageHandler done) {
         if (!s && w->frame.pixmap) s = &w->frame;
     }
     if (!s || s->size.isEmpty() || (s->depth != 24 && s->depth != 32)) {
-        deliverNull(std::move(done));
+        deliverNull(scheduler_, std::move(done));
         return;
     }
     xcb_connection_t* c = x_->connection();
@@ -218,7 +217,7 @@ void X11WindowContents::image(quint32 client, ImageHandler done) {
     const xcb_get_image_cookie_t cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->pixmap, 0, 0,
                                                         uint16_t(size.width()), uint16_t(size.height()), ~0u);
     x_->flush();
-    service<Scheduler>().async([x = x_, cookie, size, format, done = std::move(done)] {
+    scheduler_.async([x = x_, cookie, size, format, done = std::move(done)] {
         xcb_get_image_reply_t* r = xcb_get_image_reply(x->connection(), cookie, nullptr);
         QImage image;
         if (r && xcb_get_image_data_length(r) >= size.width() * size.height() * 4) {
@@ -249,7 +248,7 @@ void X11WindowContents::forget(quint32 client) {
     release(w);
     x_->flush();
     for (ImageHandler& done : w.waiting)
-        deliverNull(std::move(done));
+        deliverNull(scheduler_, std::move(done));
     byWindow_.erase(w.frame.window);
     byWindow_.erase(w.client.window);
     watched_.erase(it);
@@ -345,7 +344,7 @@ void X11WindowContents::onEvent(const xcb_generic_event_t* e) {
         freePixmap(w->frame);
         freePixmap(w->client);
         for (ImageHandler& done : w->waiting)
-            deliverNull(std::move(done));
+            deliverNull(scheduler_, std::move(done));
         w->waiting.clear();
         w->announced = false;
         changed(client, *w);

@@ -10,6 +10,7 @@
 // image is therefore read once every part hidden at the redirection has been painted, or after
 // repaintWait seconds for a program that never repaints.
 #include "platform/ObserverList.h"
+#include "platform/Scheduler.h"
 #include "platform/WindowServer.h"
 #include "platform/x11/X11Connection.h"
 
@@ -30,7 +31,7 @@ public:
     using ImageHandler = WindowServer::ImageHandler;
     using ChangeHandler = WindowServer::ImageChangeHandler;
 
-    explicit X11WindowContents(std::shared_ptr<X11Connection> x);
+    X11WindowContents(std::shared_ptr<X11Connection> x, Scheduler& scheduler);
     ~X11WindowContents();
 
     static constexpr double repaintWait = 0.5;
@@ -96,6 +97,7 @@ private:
     quint32 findTopLevel(quint32 window) const;
 
     std::shared_ptr<X11Connection> x_;
+    Scheduler& scheduler_;
     std::optional<bool> available_;
     uint8_t damageBase_ = 0;
     int handler_ = 0;

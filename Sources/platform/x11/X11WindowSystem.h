@@ -1,8 +1,11 @@
 #pragma once
 // The window-system services on an X11 display with an EWMH window manager.
 #include "platform/Accessibility.h"
+#include "platform/ApplicationHost.h"
 #include "platform/DockWindows.h"
 #include "platform/GlobalPointer.h"
+#include "platform/Processes.h"
+#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "platform/linux/DesktopEntry.h"
@@ -45,7 +48,7 @@ private:
 // a question reads the server only for what changed since the last one.
 class X11Windows : public WindowServer, public Accessibility {
 public:
-    X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens> screens);
+    X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens> screens, Scheduler& scheduler);
     ~X11Windows() override;
 
     // Managed client windows, front to back.
@@ -99,6 +102,7 @@ private:
     void fetch(const std::vector<quint32>& ids) const;
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<Screens> screens_;
+    Scheduler& scheduler_;
     int handler_ = 0;
     mutable DesktopModel model_;
     mutable bool listChanged_ = true;
@@ -118,7 +122,8 @@ private:
 // XInput2 raw events of every pointer device: seen whichever program gets them.
 class X11GlobalPointer : public GlobalPointer {
 public:
-    explicit X11GlobalPointer(std::shared_ptr<X11Connection> x);
+    // The scheduler, when there is one, stamps each event with its time.
+    X11GlobalPointer(std::shared_ptr<X11Connection> x, Scheduler* scheduler);
     ~X11GlobalPointer() override;
     ObserverToken addMonitor(Handler handler) override;
     void removeMonitor(ObserverToken token) override { monitors_.erase(token); }
@@ -130,6 +135,7 @@ public:
 private:
     void onEvent(const xcb_generic_event_t* e);
     std::shared_ptr<X11Connection> x_;
+    Scheduler* scheduler_;
     uint8_t opcode_ = 0;
     int handler_ = 0;
     std::map<ObserverToken, Handler> monitors_;
@@ -155,7 +161,10 @@ private:
 // termination and activation are posted from the same events.
 class X11Workspace : public Workspace {
 public:
-    X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11Windows> windows);
+    // `bundle` and `host`, when there are, tell this program's own entry and whether it counts as
+    // an application.
+    X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11Windows> windows, Processes& processes,
+                 const Bundle* bundle, const ApplicationHost* host);
     ~X11Workspace() override;
     QList<RunningApplication> runningApplications() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
@@ -176,6 +185,8 @@ private:
     RunningApplication describe(const ClientWindow& w) const;
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11Windows> windows_;
+    Processes& processes_;
+    const ApplicationHost* host_;
     QList<linux_backend::DesktopEntry>
         entries_; // read once: installing an application needs a restart to show
     int handler_ = 0;

@@ -1,7 +1,6 @@
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QCoreApplication>
@@ -141,9 +140,10 @@ ObserverToken X11Screens::addObserver(Handler handler) {
 
 // ---------------------------------------------------------------- windows
 
-X11Windows::X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens> screens)
-    : x_(std::move(x)), screens_(std::move(screens)), model_(&X11Windows::readProcess),
-      contents_(std::make_unique<X11WindowContents>(x_)) {
+X11Windows::X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens> screens,
+                       Scheduler& scheduler)
+    : x_(std::move(x)), screens_(std::move(screens)), scheduler_(scheduler), model_(&X11Windows::readProcess),
+      contents_(std::make_unique<X11WindowContents>(x_, scheduler)) {
     // The frames the window manager puts around clients are children of the root: their moves
     // arrive as the root's substructure notifications.
     const uint32_t mask =
@@ -220,7 +220,7 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
     if (changeObservers_.empty() || announcePending_ || (!listChanged_ && changed_.empty())) return;
     // One look for a burst of events, after the loop has read them all.
     announcePending_ = true;
-    service<Scheduler>().async([this, alive = std::weak_ptr<int>(alive_)] {
+    scheduler_.async([this, alive = std::weak_ptr<int>(alive_)] {
         if (alive.expired()) return;
         announcePending_ = false;
         announceChanges();
@@ -482,7 +482,7 @@ QList<WindowInfo> X11Windows::windowList(bool onScreenOnly) const {
 void X11Windows::fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler done) {
     xcb_connection_t* c = x_->connection();
     if (rect.isEmpty()) {
-        service<Scheduler>().async([done = std::move(done)] { done(QImage()); });
+        scheduler_.async([done = std::move(done)] { done(QImage()); });
         return;
     }
     // The request goes out now; its reply is read on the next turn of the main queue.
@@ -491,7 +491,7 @@ void X11Windows::fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler do
                       uint16_t(rect.width()), uint16_t(rect.height()), ~0u);
     x_->flush();
     const bool depth24 = x_->screen()->root_depth >= 24;
-    service<Scheduler>().async([x = x_, cookie, rect, depth24, done = std::move(done)] {
+    scheduler_.async([x = x_, cookie, rect, depth24, done = std::move(done)] {
         xcb_connection_t* c = x->connection();
         Freed<xcb_get_image_reply_t> r(xcb_get_image_reply(c, cookie, nullptr));
         QImage image;
@@ -512,7 +512,7 @@ void X11Windows::windowImage(WindowNumber number, ImageHandler done) {
         return;
     }
     if (!w || !w->viewable || w->minimized) {
-        service<Scheduler>().async([done = std::move(done)] { done(QImage()); });
+        scheduler_.async([done = std::move(done)] { done(QImage()); });
         return;
     }
     // With no compositor only what is on the root shows, so read the window's frame from the root.

@@ -1,6 +1,5 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Processes.h"
-#include "platform/Services.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -36,9 +35,11 @@ const linux_backend::DesktopEntry* matchEntry(const QList<linux_backend::Desktop
 }
 } // namespace
 
-X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11Windows> windows)
-    : x_(std::move(x)), windows_(std::move(windows)), entries_(linux_backend::installedDesktopEntries()),
-      launched_([this] { changes_.update(runningApplications()); }) {
+X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11Windows> windows,
+                           Processes& processes, const Bundle* bundle, const ApplicationHost* host)
+    : x_(std::move(x)), windows_(std::move(windows)), processes_(processes), host_(host),
+      entries_(linux_backend::installedDesktopEntries()),
+      launched_([this] { changes_.update(runningApplications()); }, processes, bundle, host) {
     xcb_ewmh_connection_t* e = x_->ewmh();
     // What can change an application's entry: the lists and the active window on the root, and a
     // window's owner, class, type or state. The window model has seen each event before this
@@ -89,8 +90,7 @@ QList<RunningApplication> X11Workspace::runningApplications() const {
     DesktopModel& model = windows_->model();
     // The program's own policy changes without any window event (it is set once the loop is about
     // to run, and again while show desktop or the settings window hold it): part of the key.
-    const auto* host = services().find<ApplicationHost>();
-    const ActivationPolicy policy = host ? host->activationPolicy() : ActivationPolicy::Accessory;
+    const ActivationPolicy policy = host_ ? host_->activationPolicy() : ActivationPolicy::Accessory;
     if (cacheWindows_ == model.applicationsGeneration() && cacheOwn_ == launched_.generation() &&
         cachePolicy_ == policy)
         return cache_;
@@ -103,7 +103,7 @@ QList<RunningApplication> X11Workspace::runningApplications() const {
         const ClientWindow* w = model.window(model.activeWindow());
         return w ? w->pid : qint64(0);
     }();
-    const qint64 own = service<Processes>().currentPid();
+    const qint64 own = processes_.currentPid();
     bool ownShowsWindow = false;
     QHash<qint64, std::pair<int, int>> counts; // pid -> (windows, minimised windows)
     QHash<qint64, const ClientWindow*> firstWindow;

@@ -54,8 +54,12 @@ struct Applications {
         x = X11Connection::open(display);
         if (!x) return;
         auto screens = std::make_shared<X11Screens>(x);
-        windows = std::make_shared<X11Windows>(x, screens);
-        workspace = std::make_shared<X11Workspace>(x, windows);
+        windows = std::make_shared<X11Windows>(x, screens,
+                                               tovrika::platform::service<tovrika::platform::Scheduler>());
+        workspace = std::make_shared<X11Workspace>(
+            x, windows, tovrika::platform::service<tovrika::platform::Processes>(),
+            tovrika::platform::services().find<tovrika::platform::Bundle>(),
+            tovrika::platform::services().find<tovrika::platform::ApplicationHost>());
     }
     bool lists(qint64 pid) const {
         for (const auto& app : workspace->runningApplications())

@@ -87,11 +87,12 @@ protected:
         x = X11Connection::open(session->display());
         ASSERT_TRUE(x);
         auto screens = std::make_shared<X11Screens>(x);
-        windows = std::make_shared<X11Windows>(x, screens);
         services().install<Scheduler>(std::make_shared<linux_backend::QtScheduler>());
+        windows = std::make_shared<X11Windows>(x, screens, service<Scheduler>());
         services().install<Screens>(screens);
         services().install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
-        services().install<Workspace>(std::make_shared<X11Workspace>(x, windows));
+        services().install<Workspace>(std::make_shared<X11Workspace>(
+            x, windows, service<Processes>(), services().find<Bundle>(), services().find<ApplicationHost>()));
         elements = AtspiElements::connect(atspi->session(), true);
         ASSERT_TRUE(elements) << "the accessibility bus is not reachable";
         services().install<UiElements>(elements);
@@ -286,7 +287,7 @@ TEST_F(AccessibilityBusX11, FolderPeekOpensOverARealFileManagerWithTheFolderUnde
     EXPECT_FALSE(FolderPeek::folderURLUnderCursor(notes->center()));
 
     // A person's click on the icon opens the peek panel of that folder.
-    auto pointer = std::make_shared<X11GlobalPointer>(x);
+    auto pointer = std::make_shared<X11GlobalPointer>(x, services().find<Scheduler>());
     ASSERT_TRUE(pointer->listening());
     services().install<GlobalPointer>(pointer);
     WidgetPeekPanels panels;

@@ -25,11 +25,15 @@ protected:
         x = X11Connection::open(session->display());
         ASSERT_TRUE(x);
         auto screens = std::make_shared<X11Screens>(x);
-        windows = std::make_shared<X11Windows>(x, screens);
+        windows = std::make_shared<X11Windows>(x, screens,
+                                               tovrika::platform::service<tovrika::platform::Scheduler>());
         services().install<Screens>(screens);
         services().install<Accessibility>(std::static_pointer_cast<Accessibility>(windows));
         services().install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
-        workspace = std::make_shared<X11Workspace>(x, windows);
+        workspace = std::make_shared<X11Workspace>(
+            x, windows, tovrika::platform::service<tovrika::platform::Processes>(),
+            tovrika::platform::services().find<tovrika::platform::Bundle>(),
+            tovrika::platform::services().find<tovrika::platform::ApplicationHost>());
         services().install<Workspace>(workspace);
     }
     void TearDown() override {

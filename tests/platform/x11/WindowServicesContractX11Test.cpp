@@ -16,7 +16,8 @@ public:
         if (!x) return "no connection to " + session_->display().toStdString();
         x_ = x;
         screens_ = std::make_shared<platform::x11::X11Screens>(x_);
-        windows_ = std::make_shared<platform::x11::X11Windows>(x_, screens_);
+        windows_ = std::make_shared<platform::x11::X11Windows>(
+            x_, screens_, tovrika::platform::service<tovrika::platform::Scheduler>());
         return {};
     }
     platform::WindowServer& server() { return *windows_; }

@@ -92,7 +92,8 @@ protected:
         ASSERT_TRUE(conn);
         x = conn;
         screens = std::make_shared<X11Screens>(x);
-        windows = std::make_shared<X11Windows>(x, screens);
+        windows = std::make_shared<X11Windows>(x, screens,
+                                               tovrika::platform::service<tovrika::platform::Scheduler>());
     }
 
     // Starts a client and waits until the window manager lists it.
@@ -197,7 +198,7 @@ TEST_F(X11Backend, FramesAreRootCoordinatesWhereverThePrimaryScreenIs) {
     ASSERT_FALSE(error) << int(error->error_code);
     auto shifted = std::make_shared<X11Screens>(x);
     EXPECT_EQ(shifted->primary()->frame, QRectF(640, 0, 640, 800));
-    X11Windows onShifted(x, shifted);
+    X11Windows onShifted(x, shifted, service<Scheduler>());
 
     auto [p, id] = client("Left of the primary", 300, 200);
     ASSERT_TRUE(p);
@@ -336,7 +337,7 @@ TEST_F(X11Backend, ScreensAndADockThatReservesItsStrip) {
 }
 
 TEST_F(X11Backend, PointerMonitorSeesClicksInOtherPrograms) {
-    X11GlobalPointer pointer(x);
+    X11GlobalPointer pointer(x, tovrika::platform::services().find<tovrika::platform::Scheduler>());
     ASSERT_TRUE(pointer.listening());
     QList<PointerEvent> seen;
     pointer.addMonitor([&](const PointerEvent& e) { seen << e; });
@@ -383,7 +384,8 @@ TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
 
     auto [pa, a] = client("App one", 300, 200);
     ASSERT_TRUE(pa);
-    X11Workspace workspace(x, windows);
+    X11Workspace workspace(x, windows, service<Processes>(), services().find<Bundle>(),
+                           services().find<ApplicationHost>());
     QList<std::pair<Workspace::Event, qint64>> events;
     workspace.addObserver([&](Workspace::Event e, const RunningApplication& app) {
         events.append({e, app.pid});
@@ -455,7 +457,8 @@ TEST_F(X11Backend, WindowsWithoutAProcessAreApplicationsByLeaderOrClass) {
         return std::all_of(all.begin(), all.end(),
                            [&](quint32 id) { return windows->window(id).has_value(); });
     }));
-    X11Workspace workspace(x, windows);
+    X11Workspace workspace(x, windows, service<Processes>(), services().find<Bundle>(),
+                           services().find<ApplicationHost>());
     auto owner = [&](quint32 id) { return windows->window(id)->pid; };
     const qint64 classGroup = owner(byClass1[0]), leaderGroup = owner(byLeader[0]);
     EXPECT_EQ(owner(byClass2[0]), classGroup) << "grouped by WM_CLASS";
@@ -514,7 +517,8 @@ TEST_F(X11Backend, ThisProgramIsAnApplicationOnlyWhileItShowsAWindow) {
     world.processes->pid = ownPid;
     world.bundle->set("/opt/Own.app", std::nullopt);
     world.application->setActivationPolicy(ActivationPolicy::Regular);
-    X11Workspace workspace(x, windows);
+    X11Workspace workspace(x, windows, service<Processes>(), services().find<Bundle>(),
+                           services().find<ApplicationHost>());
     auto policy = [&] {
         for (const RunningApplication& a : workspace.runningApplications())
             if (a.pid == ownPid) return std::optional(a.activationPolicy);

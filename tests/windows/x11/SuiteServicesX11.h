@@ -49,18 +49,23 @@ protected:
             contents + "/Info.plist",
             QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleName", "Tovrika"}}));
 
-        backends = installPlatformServices(contents + "/MacOS/Tovrika");
-        ASSERT_TRUE(backends.windowSystemX11 && backends.keyboardX11);
-        ASSERT_TRUE(installAccessibilityBusFor(AppRole::suite, backends, atspi->session()));
-        ASSERT_TRUE(dynamic_cast<platform::linux_backend::AtspiAccessibility*>(
-            platform::services().find<platform::Accessibility>()))
+        installed = std::make_unique<InstalledPlatform>(installPlatformServices(contents + "/MacOS/Tovrika"));
+        ASSERT_TRUE(installed->facts.windowSystemX11 && installed->facts.keyboardX11);
+        installed = std::make_unique<InstalledPlatform>(
+            installAccessibilityBusFor(AppRole::suite, *installed, atspi->session()));
+        ASSERT_TRUE(installed->accessibilityBus);
+        ASSERT_TRUE(installed->services.uiElements);
+        ASSERT_TRUE(
+            dynamic_cast<platform::linux_backend::AtspiAccessibility*>(&installed->services.accessibility))
             << "the window services as wrapped for the accessibility bus";
         // Log lines are read here rather than written to the system log.
         platform::install<platform::Log>(world.log);
+        installed = std::make_unique<InstalledPlatform>(InstalledPlatform{
+            installed->facts, platform::installedPlatformServices(), installed->accessibilityBus});
         x = platform::x11::X11Connection::open(session->display());
         ASSERT_TRUE(x);
 
-        settings = std::make_unique<Settings>(platform::service<platform::Defaults>());
+        settings = std::make_unique<Settings>(installed->services.defaults);
         settings->set(true, Settings::Key::taskbarEnabled);
         taskbar = std::make_shared<TaskbarProvider>(*settings, TaskbarParts{});
         windowManagement = std::make_shared<WindowsProvider>(*settings);
@@ -85,6 +90,7 @@ protected:
             client.kill();
             client.waitForFinished(60000);
         }
+        installed.reset();
         platform::services().clear();
         atspi.reset();
         for (const auto& [name, value] : savedEnvironment) {
@@ -150,17 +156,16 @@ protected:
                           x->screen()->root_visual, 0, nullptr);
         // The window exists on the server before another connection sets its properties.
         free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        ASSERT_TRUE(platform::service<platform::DockWindows>().makeDock(
-            dock, platform::DockWindows::Edge::bottom, bar));
+        ASSERT_TRUE(installed->services.docks.makeDock(dock, platform::DockWindows::Edge::bottom, bar));
         xcb_map_window(c, dock);
         x->flush();
         ASSERT_TRUE(X11Session::waitFor([&] {
-            const auto screens = platform::service<platform::Screens>().screens();
+            const auto screens = installed->services.screens.screens();
             return !screens.isEmpty() && screens.first().visibleFrame.bottom() <= bar.top();
         }));
     }
 
-    platform::Accessibility& windows() const { return platform::service<platform::Accessibility>(); }
+    platform::Accessibility& windows() const { return installed->services.accessibility; }
 
     // A program of the tests' own with `count` windows; answers their ids once each is managed.
     QList<quint32> startClient(int count) {
@@ -217,7 +222,7 @@ protected:
     std::unique_ptr<AtspiSession> atspi;
     std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnvironment;
     QTemporaryDir bundle;
-    BackendFacts backends;
+    std::unique_ptr<InstalledPlatform> installed;
     std::shared_ptr<platform::x11::X11Connection> x;
     std::unique_ptr<Settings> settings;
     std::shared_ptr<TaskbarProvider> taskbar;

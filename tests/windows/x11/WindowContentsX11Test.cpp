@@ -28,7 +28,8 @@ protected:
         x = X11Connection::open(session->display());
         ASSERT_TRUE(x);
         screens = std::make_shared<X11Screens>(x);
-        windows = std::make_shared<X11Windows>(x, screens);
+        windows = std::make_shared<X11Windows>(x, screens,
+                                               tovrika::platform::service<tovrika::platform::Scheduler>());
         services().install<Screens>(screens);
         services().install<Accessibility>(std::static_pointer_cast<Accessibility>(windows));
         services().install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));

@@ -26,7 +26,8 @@ protected:
         x = X11Connection::open(session->display());
         ASSERT_TRUE(x);
         screens = std::make_shared<X11Screens>(x);
-        windows = std::make_shared<X11Windows>(x, screens);
+        windows = std::make_shared<X11Windows>(x, screens,
+                                               tovrika::platform::service<tovrika::platform::Scheduler>());
         services().install<Screens>(screens);
         services().install<Accessibility>(std::static_pointer_cast<Accessibility>(windows));
         services().install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
@@ -138,7 +139,10 @@ TEST_F(WindowToolsX11, IsolatedModeMinimisesTheOtherApplicationsWindow) {
     const quint32 b = client("Hidden away", "com.example.away", "33aa33");
     ASSERT_TRUE(a && b);
     // The real workspace: activation notices come from the window manager, hiding minimises.
-    auto workspace = std::make_shared<X11Workspace>(x, windows);
+    auto workspace = std::make_shared<X11Workspace>(
+        x, windows, tovrika::platform::service<tovrika::platform::Processes>(),
+        tovrika::platform::services().find<tovrika::platform::Bundle>(),
+        tovrika::platform::services().find<tovrika::platform::ApplicationHost>());
     services().install<Workspace>(workspace);
     world.permissions->screenCapture = false; // hide at once, without waiting for captures
     isolated.setEnabled(true);
