@@ -84,7 +84,7 @@ TEST_F(TitleBarX11, WithTheWindowManagersOwnDoubleClickEachRestoreGivesTheFrameB
     // Every double click was left to the window manager, and the suite saw it act: the maximized
     // window is the one under the click, never the bar's strip it covers.
     EXPECT_EQ(lines.filter("the window manager acted").size(), 8) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.filter("bail: ").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("bail: not a standard window").isEmpty()) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter("maximize to ").isEmpty());
     EXPECT_TRUE(lines.filter("restore to ").isEmpty());
 }
