@@ -93,6 +93,15 @@ const ClientWindow* DesktopModel::window(quint32 id) const {
     return it == byId_.end() ? nullptr : &it->second;
 }
 
+const ClientWindow* DesktopModel::windowAt(QPoint point) const {
+    for (auto it = stacking_.crbegin(); it != stacking_.crend(); ++it) {
+        auto w = byId_.find(*it);
+        if (w != byId_.end() && w->second.viewable && !w->second.minimized && w->second.frame.contains(point))
+            return &w->second;
+    }
+    return nullptr;
+}
+
 quint32 DesktopModel::clientOfFrame(quint32 frame) const {
     auto it = frames_.find(frame);
     return it == frames_.end() ? 0 : it->second;

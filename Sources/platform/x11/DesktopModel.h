@@ -2,6 +2,7 @@
 // What the suite knows of this display's client windows and the processes that own them, kept
 // current from the window manager's events instead of being read again on every question.
 #include <QHash>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -70,6 +71,10 @@ public:
     // Front to back; within the manager's order a higher layer is always in front.
     const std::vector<ClientWindow>& windows() const;
     const ClientWindow* window(quint32 id) const;
+    // The shown window whose frame holds `point`, in front of any other there by the manager's
+    // stacking: a window may not be in the layer its type asks for (a dock mapped before it said
+    // so stays among the normal windows).
+    const ClientWindow* windowAt(QPoint point) const;
     bool contains(quint32 id) const { return byId_.count(id) > 0; }
     // The client a window manager frame holds, or 0.
     quint32 clientOfFrame(quint32 frame) const;

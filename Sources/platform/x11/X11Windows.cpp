@@ -622,9 +622,8 @@ bool X11Windows::close(WindowNumber number) {
 }
 
 std::optional<WindowElement> X11Windows::windowAtPoint(const QPointF& point) const {
-    const QPoint p = point.toPoint();
-    for (const ClientWindow& w : snapshot())
-        if (w.viewable && !w.minimized && w.frame.contains(p)) return element(w);
+    sync();
+    if (const ClientWindow* w = model_.windowAt(point.toPoint())) return element(*w);
     return std::nullopt;
 }
 

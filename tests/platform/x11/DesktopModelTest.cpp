@@ -47,6 +47,34 @@ TEST_F(DesktopModelTest, OrdersFrontToBackWithHigherLayersInFront) {
     EXPECT_EQ(order(), (std::vector<quint32>{1, 2, 4, 3}));
 }
 
+TEST_F(DesktopModelTest, TheWindowAtAPointIsTheOneTheManagerStacksInFront) {
+    auto shown = [](quint32 id, int layer, QRect frame, bool minimized = false) {
+        ClientWindow w = win(id, 10, layer);
+        w.frame = frame;
+        w.viewable = true;
+        w.minimized = minimized;
+        return w;
+    };
+    // A dock the manager took for a normal window, and a maximized window stacked above it.
+    list({1, 2, 3, 4}, {{1, shown(1, desktopLayer, {0, 0, 1280, 800})},
+                        {2, shown(2, dockLayer, {0, 0, 1280, 65})},
+                        {3, shown(3, normalLayer, {0, 0, 1280, 760})},
+                        {4, shown(4, normalLayer, {600, 300, 100, 100}, true)}});
+    const struct {
+        QPoint at;
+        quint32 window;
+    } cases[] = {{{60, 8}, 3}, {{640, 770}, 1}, {{650, 350}, 3}, {{1280, 8}, 0}};
+    for (const auto& c : cases) {
+        const ClientWindow* w = model.windowAt(c.at);
+        EXPECT_EQ(w ? w->id : 0, c.window) << c.at.x() << "," << c.at.y();
+    }
+    // Raised above the maximized window, the dock is the one there.
+    model.setStacking({1, 3, 4, 2});
+    ASSERT_TRUE(model.windowAt({60, 8}));
+    EXPECT_EQ(model.windowAt({60, 8})->id, 2u);
+    EXPECT_EQ(model.windowAt({60, 100})->id, 3u);
+}
+
 TEST_F(DesktopModelTest, AProcessIsReadOnceWhileItOwnsWindowsAndForgottenAfter) {
     list({1, 2}, {{1, win(1, 10)}, {2, win(2, 10)}});
     for (int i = 0; i < 50; ++i)

@@ -81,12 +81,10 @@ TEST_F(TitleBarX11, WithTheWindowManagersOwnDoubleClickEachRestoreGivesTheFrameB
             << zlogLines().join('\n').toStdString();
     }
     const QStringList lines = zlogLines();
-    // Every double click was left to the window manager: the suite either saw it act or, where it
-    // did not yet know the maximized window as a standard one, stood aside.
-    const qsizetype acted = lines.filter("the window manager acted").size();
-    EXPECT_GE(acted, 4) << lines.join('\n').toStdString();
-    EXPECT_EQ(acted + lines.filter("bail: not a standard window").size(), 8)
-        << lines.join('\n').toStdString();
+    // Every double click was left to the window manager, and the suite saw it act: the maximized
+    // window is the one under the click, never the bar's strip it covers.
+    EXPECT_EQ(lines.filter("the window manager acted").size(), 8) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("bail: not a standard window").isEmpty()) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter("maximize to ").isEmpty());
     EXPECT_TRUE(lines.filter("restore to ").isEmpty());
 }
