@@ -152,7 +152,7 @@ void X11InputSources::reload() {
         sources_.append(s);
     }
     if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
-        group_ = state->group;
+        group_ = serverGroup_ = state->group;
         free(state);
     }
 }
@@ -196,7 +196,7 @@ void X11InputSources::handle(const xcb_generic_event_t* event) {
     if (!(state->changed & XCB_XKB_STATE_PART_GROUP_STATE) &&
         !(state->changed & XCB_XKB_STATE_PART_GROUP_LOCK))
         return;
-    group_ = state->group;
+    group_ = serverGroup_ = state->group;
     observers_.forEach([](const std::function<void()>& handler) { handler(); });
 }
 
@@ -510,7 +510,7 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
         // ended the word, another program's XTest press was held back): up first, then the press
         // counts. The user's own release comes later and the server drops it.
         xcb_test_fake_input(c, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        posted_.push_back({keycode, false, 0, true});
+        posted_.push_back({keycode, false, 0, true, true});
         userDown_.erase(keycode);
         xtestDown_.erase(keycode);
     }
@@ -764,7 +764,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
         if (xtestKeyboard_ && key->deviceid == xtestKeyboard_) {
             // Another program's XTest key, held back or a line key grabbed by its press. Ours
             // are let through, but one that the grab took all the same is posted again.
-            const Posted own = takePosted(quint8(key->detail), down, key->deviceid);
+            const Posted own = takeGrabbedPosted(quint8(key->detail), down);
             if (own.userData != 0 || own.internal) {
                 fakeKey(own.keycode, own.down, own.userData, own.internal);
                 x_->flush();
@@ -820,6 +820,23 @@ X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16
             posted_.erase(posted_.begin(), it + 1);
             break;
         }
+    }
+    return found;
+}
+
+X11EventTaps::Posted X11EventTaps::takeGrabbedPosted(quint8 keycode, bool down) {
+    // A grab takes only keys that come while we are not posting, so ours rarely; it is ours only
+    // when it is the next of ours for that key. Another program's release of a key that it holds
+    // and that we let go before our own press of it (a clearing release) is not: it matches
+    // that release in code and direction, and taken for ours it would be posted again and our
+    // echoes that follow would be read as the user's keys.
+    Posted found{keycode, down, 0, false};
+    for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+        if (it->keycode != keycode) continue;
+        if (it->down != down || it->clearing) return found;
+        found = *it;
+        posted_.erase(posted_.begin(), it + 1);
+        break;
     }
     return found;
 }
@@ -895,40 +912,44 @@ void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 us
 int X11EventTaps::toolGroup(quint16 sourceDevice) const {
     // Input tools pick the group for each key they post (xdotool locks it around the key), so the
     // group current as the key arrives is the one it types in.
-    return sources_ && xtestKeyboard_ && sourceDevice == xtestKeyboard_ ? sources_->currentGroup() : -1;
+    return sources_ && xtestKeyboard_ && sourceDevice == xtestKeyboard_ ? sources_->serverGroup() : -1;
 }
 
 void X11EventTaps::deliver(const Held& key) {
     const int current = sources_ ? sources_->currentGroup() : 0;
     if (!key.down || key.group < 0 || key.group == current || !sources_ || modifierKey(key.keycode)) {
-        deliverInGroup(key, 0);
+        deliverInGroup(key);
         return;
     }
-    // An input tool's key, typed in the group it chose: the taps see it in that group, and the
-    // program gets the character it typed there, whatever group the program reads keys in now.
-    const InputSourceRef source = sources_->keyboardSources().value(key.group);
-    const auto vk = virtualKeyCodeForX11(key.keycode);
-    const bool chord = modifiers_ & (EventFlags::Control | EventFlags::Option | EventFlags::Command);
-    const char32_t character = vk && !chord && source && source->layout
-                                   ? source->layout->character(*vk, modifiers_ & EventFlags::Shift)
-                                   : 0;
+    // An input tool's key, typed in the group it chose: the taps see it in that group (the
+    // program gets it in that group too, see fakeKeyInGroup).
     sources_->presentGroup(key.group);
-    const bool type = deliverInGroup(key, character);
+    deliverInGroup(key);
     sources_->presentGroup(current);
-    if (type) typeCharacter(character);
 }
 
-void X11EventTaps::typeCharacter(char32_t c) {
-    auto key = keyForCharacter(c);
-    if (!key)
-        if (const auto spare = spareKeys_.keyFor(c)) key = std::pair{*spare, false};
-    if (!key) return;
-    const quint64 flags = key->second ? EventFlags::Shift : 0;
-    postKey(key->first, flags, true, 0, true);
-    postKey(key->first, flags, false, 0, true);
+void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group) {
+    // An input tool locks its group just around its key and locks the old one back after it, so
+    // a key of its held back and posted now would be read in whatever group is locked by then.
+    // The group is locked for our post alone, and the server is held meanwhile so that no other
+    // client's lock comes between.
+    xcb_connection_t* c = x_->connection();
+    xcb_grab_server(c);
+    int locked = group;
+    if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+        locked = state->lockedGroup;
+        free(state);
+    }
+    if (locked != group)
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(group), 0, 0, 0);
+    fakeKey(keycode, true, 0, true);
+    if (locked != group)
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(locked), 0, 0, 0);
+    xcb_ungrab_server(c);
+    x_->flush();
 }
 
-bool X11EventTaps::deliverInGroup(const Held& key, char32_t character) {
+void X11EventTaps::deliverInGroup(const Held& key) {
     if (const ModifierKey* m = modifierKey(key.keycode)) {
         modifiers_ = key.down ? (modifiers_ | m->flag) : (modifiers_ & ~m->flag);
         Event e(EventType::FlagsChanged);
@@ -936,12 +957,12 @@ bool X11EventTaps::deliverInGroup(const Held& key, char32_t character) {
         e.setFlags(modifiers_);
         taps_.dispatch(e);
         if (!key.seen) fakeKey(key.keycode, key.down, 0, true);
-        return false;
+        return;
     }
     const auto vk = virtualKeyCodeForX11(key.keycode);
     if (!vk) {
         if (!key.seen) fakeKey(key.keycode, key.down, 0, true);
-        return false;
+        return;
     }
     Event e = Event::keyboard(nullptr, *vk, key.down);
     e.setIntegerValue(EventField::KeyboardAutorepeat, key.repeat ? 1 : 0);
@@ -953,26 +974,28 @@ bool X11EventTaps::deliverInGroup(const Held& key, char32_t character) {
         const bool replayed = replayedDown_.erase(key.keycode) > 0;
         const bool pressedBefore = !key.seen && userDown_.erase(key.keycode) > 0;
         if (replayed || pressedBefore) fakeKey(key.keycode, false, 0, true);
-        return false;
+        return;
     }
     if (key.seen && !key.takenBack) {
         // The program has it and nothing could be erased; a swallowed character still can be.
         if (!passed && typesCharacter(key.keycode, modifiers_)) takeBack();
-        return false;
+        return;
     }
-    if (!passed) return false;
-    if (character) return true;
+    if (!passed) return;
     const KeyCombination combination{*vk, modifiers_ & mainModifiers};
     const bool exclusive = exclusive_.contains(combination);
     if (exclusive) grab(combination, false);
-    fakeKey(key.keycode, true, 0, true);
+    if (key.group >= 0)
+        fakeKeyInGroup(key.keycode, key.group);
+    else
+        fakeKey(key.keycode, true, 0, true);
     if (exclusive) {
         fakeKey(key.keycode, false, 0, true);
         grab(combination, true);
     } else {
         replayedDown_.insert(key.keycode);
     }
-    return false;
+    return;
 }
 
 void X11EventTaps::replayHeld() {

@@ -46,6 +46,9 @@ public:
     // Makes `group` current here alone, without asking the server: the group a key being handled
     // was typed in, for those who read the current source meanwhile.
     void presentGroup(int group) { group_ = group; }
+    // The group the server has locked as far as its notices have come: that of a key arriving now,
+    // whatever was selected here since.
+    int serverGroup() const { return serverGroup_; }
     // Parses the server's XKB rule names ("evdev\0pc105\0us,ru\0,\0\0") into layout and variant
     // pairs, one per group.
     static QList<std::pair<QString, QString>> groupsFromRuleNames(const QByteArray& ruleNames);
@@ -60,6 +63,7 @@ private:
     quint8 xkbEvent_ = 0;
     QList<InputSourceRef> sources_;
     int group_ = 0;
+    int serverGroup_ = 0;
     ObserverList<std::function<void()>> observers_;
 };
 
@@ -126,7 +130,8 @@ private:
         quint8 keycode;
         bool down;
         qint64 userData;
-        bool internal; // the backend's own correction, never shown to the taps
+        bool internal;         // the backend's own correction, never shown to the taps
+        bool clearing = false; // a release of a key held down, so that our press of it counts
     };
     // A key of the user's that the taps have not seen yet: `seen` when the program got it anyway
     // (it came before the grab took hold), `takenBack` when its character was erased since.
@@ -142,15 +147,17 @@ private:
     void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
     // The post this key event is the echo of, dropped from the queue; userData 0 when none.
     Posted takePosted(quint8 keycode, bool down, quint16 sourceDevice);
+    // The same for a key of the XTEST device that a grab took; userData 0 when it is not ours.
+    Posted takeGrabbedPosted(quint8 keycode, bool down);
     // Notes a key of the user's; true when the taps do not see it now (held back or grabbed again).
     bool keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
     // A non-modifier key through the taps, then to the program or taken back.
     void dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData);
     // A held or grabbed key through the taps and then, if they pass it, to the program.
     void deliver(const Held& key);
-    // True when the key, which the taps passed, is to be typed as `character` instead.
-    bool deliverInGroup(const Held& key, char32_t character);
-    void typeCharacter(char32_t c);
+    void deliverInGroup(const Held& key);
+    // Posts the press of an input tool's key in the group the tool typed it in.
+    void fakeKeyInGroup(quint8 keycode, int group);
     int toolGroup(quint16 sourceDevice) const;
     void replayHeld();
     void fakeKey(quint8 keycode, bool down, qint64 userData, bool internal = false);

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
+#include "platform/KeyCodes.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimSounds.h"
@@ -165,6 +166,31 @@ private:
     quint8 press_ = 0, release_ = 0, device_ = 0;
     std::thread thread_;
     std::atomic<bool> done_{true};
+};
+
+// An input tool of its own connection: it posts keys through the XTEST device and locks XKB groups,
+// each step handled by the server before it returns.
+class InputTool {
+public:
+    explicit InputTool(const QString& display) {
+        c_ = xcb_connect(display.toLatin1().constData(), nullptr);
+        if (!xcb_connection_has_error(c_))
+            free(xcb_xkb_use_extension_reply(c_, xcb_xkb_use_extension(c_, 1, 0), nullptr));
+    }
+    ~InputTool() { xcb_disconnect(c_); }
+    void key(quint8 keycode, bool down) {
+        xcb_test_fake_input(c_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE,
+                            0, 0, 0);
+        sync();
+    }
+    void lockGroup(int group) {
+        xcb_xkb_latch_lock_state(c_, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(group), 0, 0, 0);
+        sync();
+    }
+
+private:
+    void sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+    xcb_connection_t* c_ = nullptr;
 };
 
 // X11 key codes of the US keys; a Cyrillic letter is typed on its key of the Russian layout.
@@ -648,6 +674,62 @@ TEST_F(X11KeyboardTest, AHoldNobodyReleasesEndsAtItsTimeLimit) {
     EXPECT_TRUE(settle([&] { return typist.done(); }, 10));
     typist.startSlowly({keycodeFor('b')});
     EXPECT_TRUE(textBecomes("ab", 10));
+}
+
+// An input tool's key held back during a hold goes out in the group the tool locked around it, even
+// when the tool has locked its old group back before we post the key and we have not heard of it yet.
+TEST_F(X11KeyboardTest, HeldKeyOfAnInputToolIsTypedInTheGroupTheToolTypedItIn) {
+    startTap(false);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    InputTool tool(session.display());
+    ASSERT_TRUE(sources->select(sources->keyboardSources().at(1)));
+    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:ru"; }));
+    clearWindow();
+    backend.holdKeys();
+    const int heldBefore = backend.keysHeldBack();
+    // The tool types T in the first group, as xdotool does under a Russian layout...
+    tool.lockGroup(0);
+    tool.key(keycodeFor('t'), true);
+    tool.key(keycodeFor('t'), false);
+    ASSERT_TRUE(settle([&] { return backend.keysHeldBack() == heldBefore + 2; }, 10));
+    // ...and locks the Russian group back; its notice has not been read when the hold ends.
+    tool.lockGroup(1);
+    backend.releaseKeys();
+    EXPECT_TRUE(textBecomes("t", 10)) << text.toStdString();
+    EXPECT_TRUE(settle([&] { return current() == "xkb:ru"; }, 10)) << "the tool's group is left locked";
+}
+
+// Another program's release of a key it holds, which comes to us through the hold's grab while our own
+// press of that key is on its way, is not taken for ours: our keys after it stay as posted.
+TEST_F(X11KeyboardTest, ReleaseOfAKeyAnInputToolHoldsIsNotTakenForOurPost) {
+    startTap(false);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    InputTool tool(session.display());
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+    clearWindow();
+    const quint8 h = keycodeFor('h'), x = keycodeFor('x');
+    tool.key(h, true);
+    ASSERT_TRUE(textBecomes("h", 10));
+    const qsizetype before = keyLines.size();
+    backend.holdKeys();
+    tool.key(h, false);
+    // Posted (as a retype posts) before the tool's release, which the grab took, has been read.
+    for (quint8 code : {h, x})
+        for (bool down : {true, false}) {
+            Event e = Event::keyboard(nullptr, *virtualKeyCodeForX11(code), down);
+            e.setIntegerValue(EventField::SourceUserData, 7);
+            backend.post(e);
+        }
+    ASSERT_TRUE(settle([&] { return readWindow(), text.size() >= 3; }, 10)) << text.toStdString();
+    backend.releaseKeys();
+    EXPECT_TRUE(settle([&] { return !backend.holding() && (readWindow(), text == "hhx"); }, 10))
+        << text.toStdString();
+    // Nothing was taken back and typed again: our echoes were never read as keys of the user's.
+    readWindow();
+    const QStringList backspaces =
+        keyLines.mid(before).filter(QRegularExpression("^" + QString::number(Qt::Key_Backspace) + ":"));
+    EXPECT_EQ(backspaces.join(' ').toStdString(), "");
 }
 
 // What a retype costs the person: from the Space press to the corrected word in the window, beside
