@@ -41,8 +41,11 @@ TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarStage& bar, Settings& sett
                                                StartMenuOpeners openers)
     : bar_(std::make_unique<TaskbarMenuBar>(bar)),
       keepAwake_(std::make_unique<SleepBlockerSwitch>(settings, keepAwake)),
-      menu_(std::make_unique<startmenu::StartMenu>(startmenu::StartMenuPeers{
-          *bar_, *keepAwake_, EventSynthesizer::tag, &openers.appLauncher, &openers.webApps})) {}
+      parts_(std::make_unique<startmenu::StartMenuComponents>(
+          startmenu::StartMenuPeers{*bar_, *keepAwake_, EventSynthesizer::tag, &openers.appLauncher,
+                                    &openers.webApps},
+          startmenu::StartMenu::defaultHooks())),
+      menu_(std::make_unique<startmenu::StartMenu>(*parts_)) {}
 
 TaskbarStartMenuHolder::~TaskbarStartMenuHolder() = default;
 

@@ -9,12 +9,7 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
 #include "startmenu/view/StartMenu.h"
-#include "startmenu/view/StartMenuCommands.h"
-#include "startmenu/view/StartMenuContextMenus.h"
-#include "startmenu/view/StartMenuFavorites.h"
-#include "startmenu/view/StartMenuFlyouts.h"
-#include "startmenu/view/StartMenuRowDrag.h"
-#include "startmenu/view/StartMenuSessionActions.h"
+#include "startmenu/view/StartMenuComponents.h"
 #include "support/SimFixture.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
@@ -75,6 +70,7 @@ protected:
     }
     void TearDown() override {
         menu.reset();
+        parts.reset();
         QApplication::processEvents();
         // Retired windows go with deleteLater, which needs a running loop; the next test must
         // not find them (one may still hold the focus).
@@ -105,9 +101,11 @@ protected:
         return h;
     }
     StartMenu& open() {
-        if (!menu)
-            menu =
-                std::make_unique<StartMenu>(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag}, hooks());
+        if (!menu) {
+            parts = std::make_unique<StartMenuComponents>(
+                StartMenuPeers{bar, keepAwake, EventSynthesizer::tag}, hooks());
+            menu = std::make_unique<StartMenu>(*parts);
+        }
         menu->showAllApps();
         return *menu;
     }
@@ -173,6 +171,7 @@ protected:
     std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
+    std::unique_ptr<StartMenuComponents> parts;
     std::unique_ptr<StartMenu> menu;
     std::optional<QString> runAnswer;
     bool powerAnswer = true;

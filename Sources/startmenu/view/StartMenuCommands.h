@@ -3,11 +3,11 @@
 // "Create web app from URL…" and "Run…". Each closes the menu first.
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuStage;
 
 class StartMenuCommands {
 public:
-    explicit StartMenuCommands(StartMenu& menu) : menu_(menu) {}
+    explicit StartMenuCommands(StartMenuStage& stage) : stage_(stage) {}
 
     void openAppLauncher();
     // Shows the home folder in the file manager and, when one runs, asks it for its search.
@@ -19,7 +19,7 @@ private:
     // Control-F to the file manager `pid`, once it is in front; nothing when another program is.
     void sendFindTo(long long pid);
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
     int searchGeneration_ = 0;
 };
 

@@ -12,11 +12,13 @@ class QMenu;
 
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuFavorites;
+class StartMenuStage;
 
 class StartMenuContextMenus {
 public:
-    explicit StartMenuContextMenus(StartMenu& menu) : menu_(menu) {}
+    StartMenuContextMenus(StartMenuStage& stage, StartMenuFavorites& favorites)
+        : stage_(stage), favorites_(favorites) {}
 
     // The caller owns the menu.
     QMenu* makeStartItemMenu(const QString& path, bool isApp);
@@ -30,7 +32,8 @@ private:
     QAction* add(QMenu* into, const QString& title, const QVariant& data, std::function<void(QVariant)> act);
     void addFolderChoices(QMenu* menu, const QString& path);
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
+    StartMenuFavorites& favorites_;
 };
 
 } // namespace tovrika::startmenu

@@ -14,14 +14,15 @@ class QKeyEvent;
 
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuRowDrag;
+class StartMenuStage;
 class StartMenuWindow;
 class StartRowButton;
 
 class StartMenuMonitors : public QObject {
     Q_OBJECT
 public:
-    explicit StartMenuMonitors(StartMenu& menu) : menu_(menu) {}
+    StartMenuMonitors(StartMenuStage& stage, StartMenuRowDrag& drag) : stage_(stage), drag_(drag) {}
     ~StartMenuMonitors() override;
 
     void install();
@@ -37,7 +38,8 @@ private:
     bool keyPressed(QKeyEvent* e);
     void mousePressed(QObject* watched, QMouseEvent* e);
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
+    StartMenuRowDrag& drag_;
     bool filterInstalled_ = false;
     std::optional<platform::ObserverToken> globalMonitor_;
     QMetaObject::Connection focusWatch_;

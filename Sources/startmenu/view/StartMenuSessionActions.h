@@ -9,11 +9,11 @@ class SessionPower;
 
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuStage;
 
 class StartMenuSessionActions {
 public:
-    explicit StartMenuSessionActions(StartMenu& menu) : menu_(menu) {}
+    explicit StartMenuSessionActions(StartMenuStage& stage) : stage_(stage) {}
 
     // Switches keeping awake; the open menu is rebuilt in place with the new state when the
     // switch answers.
@@ -27,7 +27,7 @@ private:
     void confirmPower(const QString& question, const QString& button,
                       bool (platform::SessionPower::*request)());
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
 };
 
 } // namespace tovrika::startmenu
