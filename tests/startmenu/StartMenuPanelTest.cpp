@@ -442,13 +442,13 @@ TEST_F(StartMenuPanelTest, TheDefaultRowsOpenTheLauncherAndCreatorTheMenuWasHand
         void createWebApp() override { ++webApps; }
     } openers;
     StartMenuComponents handed(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag, &openers, &openers},
-                               StartMenu::defaultHooks());
+                               StartMenu::defaultHooks(), services());
     handed.stage.hooks().openAppLauncher();
     handed.stage.hooks().createWebApp();
     EXPECT_EQ(openers.launches, 1);
     EXPECT_EQ(openers.webApps, 1);
     StartMenuComponents alone(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag},
-                              StartMenu::defaultHooks());
+                              StartMenu::defaultHooks(), services());
     EXPECT_FALSE(alone.stage.hooks().openAppLauncher);
     EXPECT_FALSE(alone.stage.hooks().createWebApp);
 }

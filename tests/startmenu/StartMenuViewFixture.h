@@ -5,6 +5,10 @@
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
 #include "keyboard/EventSynthesizer.h"
+#include "platform/EventTaps.h"
+#include "platform/FileManager.h"
+#include "platform/GlobalPointer.h"
+#include "platform/SessionPower.h"
 #include "platform/linux/XdgApplications.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
@@ -100,10 +104,26 @@ protected:
         h.shell = [] { return QStringLiteral("/bin/bash"); };
         return h;
     }
+    // The world's services as they stand when the menu is made.
+    static StartMenuServices services() {
+        auto& r = platform::services();
+        return {platform::service<platform::Applications>(),
+                platform::service<platform::Defaults>(),
+                platform::service<platform::Scheduler>(),
+                platform::service<platform::Workspace>(),
+                platform::service<platform::Pasteboard>(),
+                platform::service<platform::Processes>(),
+                r.find<platform::Screens>(),
+                r.find<platform::Bundle>(),
+                r.find<platform::GlobalPointer>(),
+                r.find<platform::SessionPower>(),
+                r.find<platform::FileManager>(),
+                r.find<platform::EventTaps>()};
+    }
     StartMenu& open() {
         if (!menu) {
             parts = std::make_unique<StartMenuComponents>(
-                StartMenuPeers{bar, keepAwake, EventSynthesizer::tag}, hooks());
+                StartMenuPeers{bar, keepAwake, EventSynthesizer::tag}, hooks(), services());
             menu = std::make_unique<StartMenu>(*parts);
         }
         menu->showAllApps();

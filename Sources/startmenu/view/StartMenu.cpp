@@ -80,7 +80,7 @@ void StartMenu::showAllApps() {
     destroyStartMenu();
     buildStartMenu();
     if (!scene_.panel) return;
-    if (auto screen = menuScreen())
+    if (auto screen = stage_.menuScreen())
         showPanelAt({screen->frame.x() + 8, barTop(screen->frame, stage_.bar().barHeight()) - 8});
     scene_.visible = true;
     stage_.bar().setStartButtonPressed(true);
@@ -123,7 +123,7 @@ void StartMenu::refreshStartMenu() {
 }
 
 void StartMenu::buildStartMenu() {
-    auto screen = menuScreen();
+    auto screen = stage_.menuScreen();
     if (!screen) return;
     scene_.rows.clear();
     scene_.favoriteRows.clear();

@@ -5,7 +5,6 @@
 #include "platform/Paths.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "startmenu/view/StartMenuStage.h"
 
@@ -19,9 +18,8 @@ void StartMenuCommands::openAppLauncher() {
 void StartMenuCommands::startMenuSearch() {
     stage_.closeStartMenu();
     const QString home = platform::Paths::home();
-    auto& workspace = platform::service<platform::Workspace>();
-    if (auto* fm = platform::services().find<platform::FileManager>(); !fm || !fm->showFolder(home))
-        workspace.openFile(home);
+    platform::Workspace& workspace = services_.workspace;
+    if (auto* fm = services_.fileManager; !fm || !fm->showFolder(home)) workspace.openFile(home);
     // The search keystroke goes only to the file manager: with none running, or with another
     // program in front by the time it would be sent, nothing is typed anywhere.
     const auto& pidOf = stage_.hooks().fileManagerPid;
@@ -35,11 +33,11 @@ void StartMenuCommands::sendFindTo(long long pid) {
     const int generation = ++searchGeneration_;
     std::weak_ptr<bool> alive = stage_.aliveToken();
     const qint64 tag = stage_.peers().ownKeyEventTag;
-    platform::service<platform::Scheduler>().after(0.6, [this, alive, generation, pid, tag] {
+    services_.scheduler.after(0.6, [this, alive, generation, pid, tag] {
         if (alive.expired() || !*alive.lock() || generation != searchGeneration_) return;
-        const auto front = platform::service<platform::Workspace>().frontmostApplication();
+        const auto front = services_.workspace.frontmostApplication();
         if (!front || front->pid != pid) return;
-        auto* taps = platform::services().find<platform::EventTaps>();
+        auto* taps = services_.eventTaps;
         if (!taps) return;
         auto source = taps->createSource();
         if (source) source->userData = tag;
@@ -68,7 +66,7 @@ void StartMenuCommands::startMenuRun() {
         return;
     }
     const auto line = runInTerminal(*typed, *terminal, hooks.shell ? hooks.shell() : QString());
-    if (line) platform::service<platform::Processes>().startDetached(line->program, line->arguments);
+    if (line) services_.processes.startDetached(line->program, line->arguments);
 }
 
 } // namespace tovrika::startmenu

@@ -18,7 +18,7 @@ namespace tovrika::startmenu {
 
 class StartMenuComponents {
 public:
-    StartMenuComponents(StartMenuPeers peers, StartMenuHooks hooks);
+    StartMenuComponents(StartMenuPeers peers, StartMenuHooks hooks, const StartMenuServices& services);
     StartMenuComponents(const StartMenuComponents&) = delete;
     StartMenuComponents& operator=(const StartMenuComponents&) = delete;
 

@@ -1,7 +1,6 @@
 #include "startmenu/view/StartMenuContextMenus.h"
 #include "platform/FileManager.h"
 #include "platform/Pasteboard.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "startmenu/view/StartMenuDialogs.h"
 #include "startmenu/view/StartMenuFavorites.h"
@@ -82,22 +81,20 @@ void StartMenuContextMenus::ctxOpenEnclosing(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
     stage_.closeStartMenu();
     const QString path = value.toString();
-    if (auto* fm = platform::services().find<platform::FileManager>(); fm && fm->reveal({path})) return;
-    platform::service<platform::Workspace>().reveal(path);
+    if (fileManager_ && fileManager_->reveal({path})) return;
+    workspace_.reveal(path);
 }
 
 void StartMenuContextMenus::ctxCopyPath(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
-    auto& pasteboard = platform::service<platform::Pasteboard>();
-    pasteboard.clearContents();
-    pasteboard.setString(value.toString());
+    pasteboard_.clearContents();
+    pasteboard_.setString(value.toString());
 }
 
 void StartMenuContextMenus::ctxGetInfo(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
     stage_.closeStartMenu();
-    if (auto* fm = platform::services().find<platform::FileManager>())
-        fm->showItemProperties({value.toString()});
+    if (fileManager_) fileManager_->showItemProperties({value.toString()});
 }
 
 } // namespace tovrika::startmenu

@@ -10,6 +10,12 @@
 class QAction;
 class QMenu;
 
+namespace tovrika::platform {
+class FileManager;
+class Pasteboard;
+class Workspace;
+} // namespace tovrika::platform
+
 namespace tovrika::startmenu {
 
 class StartMenuFavorites;
@@ -17,8 +23,11 @@ class StartMenuStage;
 
 class StartMenuContextMenus {
 public:
-    StartMenuContextMenus(StartMenuStage& stage, StartMenuFavorites& favorites)
-        : stage_(stage), favorites_(favorites) {}
+    StartMenuContextMenus(StartMenuStage& stage, StartMenuFavorites& favorites,
+                          platform::Workspace& workspace, platform::Pasteboard& pasteboard,
+                          platform::FileManager* fileManager)
+        : stage_(stage), favorites_(favorites), workspace_(workspace), pasteboard_(pasteboard),
+          fileManager_(fileManager) {}
 
     // The caller owns the menu.
     QMenu* makeStartItemMenu(const QString& path, bool isApp);
@@ -34,6 +43,9 @@ private:
 
     StartMenuStage& stage_;
     StartMenuFavorites& favorites_;
+    platform::Workspace& workspace_;
+    platform::Pasteboard& pasteboard_;
+    platform::FileManager* fileManager_;
 };
 
 } // namespace tovrika::startmenu

@@ -1,5 +1,4 @@
 #include "startmenu/view/StartMenuFlyouts.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "startmenu/view/StartMenuContextMenus.h"
 #include "startmenu/view/StartMenuRowDrag.h"
@@ -32,7 +31,7 @@ void StartMenuFlyouts::toggleFlyout(const QString& owner, StartRowButton* ownerR
     const int containing = levelContaining(ownerRow);
     closeFlyoutLevels(containing >= 0 ? containing + 1 : 0);
     if (!stage_.panel()) return;
-    auto screen = menuScreen();
+    auto screen = stage_.menuScreen();
     if (!screen) return;
 
     auto level = std::make_unique<FlyoutLevel>();
@@ -152,14 +151,14 @@ void StartMenuFlyouts::flyoutFileClicked(StartRowButton* sender) {
     if (!sender || sender->bundlePath.isEmpty()) return;
     const QString path = sender->bundlePath;
     stage_.closeStartMenu();
-    platform::service<platform::Workspace>().openFile(path);
+    workspace_.openFile(path);
 }
 
 void StartMenuFlyouts::startMenuRowClicked(StartRowButton* sender) {
     if (!sender || sender->bundlePath.isEmpty()) return;
     const QString path = sender->bundlePath;
     stage_.closeStartMenu();
-    platform::service<platform::Workspace>().openApplication(path);
+    workspace_.openApplication(path);
 }
 
 } // namespace tovrika::startmenu

@@ -17,8 +17,8 @@ class StartMenuRowFactory;
 class StartMenuFlyouts {
 public:
     StartMenuFlyouts(StartMenuStage& stage, StartMenuRowFactory& rows, StartMenuContextMenus& contextMenus,
-                     StartMenuRowDrag& drag)
-        : stage_(stage), rows_(rows), contextMenus_(contextMenus), drag_(drag) {}
+                     StartMenuRowDrag& drag, platform::Workspace& workspace)
+        : stage_(stage), rows_(rows), contextMenus_(contextMenus), drag_(drag), workspace_(workspace) {}
 
     const std::vector<std::unique_ptr<FlyoutLevel>>& stack() const { return stage_.scene().flyouts; }
     // Opens the flyout keyed `owner` beside `ownerRow`, or closes it (and the ones it opened)
@@ -45,6 +45,7 @@ private:
     StartMenuRowFactory& rows_;
     StartMenuContextMenus& contextMenus_;
     StartMenuRowDrag& drag_;
+    platform::Workspace& workspace_;
 };
 
 } // namespace tovrika::startmenu

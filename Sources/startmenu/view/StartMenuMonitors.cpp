@@ -1,6 +1,5 @@
 #include "startmenu/view/StartMenuMonitors.h"
 #include "platform/GlobalPointer.h"
-#include "platform/Services.h"
 #include "startmenu/view/StartMenuRowDrag.h"
 #include "startmenu/view/StartMenuStage.h"
 
@@ -30,7 +29,7 @@ void StartMenuMonitors::install() {
     remove();
     // Clicks in other programs: every press outside the program's own windows closes the menu
     // (presses in the program's windows are the local monitor's).
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>()) {
+    if (auto* pointer = pointer_) {
         std::weak_ptr<bool> alive = stage_.aliveToken();
         globalMonitor_ = pointer->addMonitor([this, alive](const platform::PointerEvent& e) {
             if (alive.expired() || !*alive.lock() || e.type != platform::PointerEvent::Type::down) return;
@@ -49,8 +48,7 @@ void StartMenuMonitors::install() {
 
 void StartMenuMonitors::remove() {
     if (globalMonitor_)
-        if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-            pointer->removeMonitor(*globalMonitor_);
+        if (pointer_) pointer_->removeMonitor(*globalMonitor_);
     globalMonitor_.reset();
     if (filterInstalled_ && qApp) qApp->removeEventFilter(this);
     filterInstalled_ = false;
@@ -81,7 +79,7 @@ void StartMenuMonitors::updateKeyboardGrab() {
 void StartMenuMonitors::hoverRowChanged(StartRowButton* row) {
     if (row == hoverRow_) return;
     hoverRow_ = row;
-    auto* scheduler = platform::services().find<platform::Scheduler>();
+    auto* scheduler = scheduler_;
     if (hoverTimer_ && scheduler) scheduler->cancel(*hoverTimer_);
     hoverTimer_.reset();
     if (!row || !row->openFlyout || !scheduler) return;

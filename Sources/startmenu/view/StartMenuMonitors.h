@@ -12,6 +12,10 @@
 class QMouseEvent;
 class QKeyEvent;
 
+namespace tovrika::platform {
+class GlobalPointer;
+}
+
 namespace tovrika::startmenu {
 
 class StartMenuRowDrag;
@@ -22,7 +26,11 @@ class StartRowButton;
 class StartMenuMonitors : public QObject {
     Q_OBJECT
 public:
-    StartMenuMonitors(StartMenuStage& stage, StartMenuRowDrag& drag) : stage_(stage), drag_(drag) {}
+    // Without a pointer service clicks in other programs go unseen; without a scheduler resting
+    // on a row opens nothing.
+    StartMenuMonitors(StartMenuStage& stage, StartMenuRowDrag& drag, platform::GlobalPointer* pointer,
+                      platform::Scheduler* scheduler)
+        : stage_(stage), drag_(drag), pointer_(pointer), scheduler_(scheduler) {}
     ~StartMenuMonitors() override;
 
     void install();
@@ -40,6 +48,8 @@ private:
 
     StartMenuStage& stage_;
     StartMenuRowDrag& drag_;
+    platform::GlobalPointer* pointer_;
+    platform::Scheduler* scheduler_;
     bool filterInstalled_ = false;
     std::optional<platform::ObserverToken> globalMonitor_;
     QMetaObject::Connection focusWatch_;

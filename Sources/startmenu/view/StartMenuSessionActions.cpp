@@ -1,6 +1,5 @@
 #include "startmenu/view/StartMenuSessionActions.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/SessionPower.h"
 #include "startmenu/view/StartMenuDialogs.h"
 #include "startmenu/view/StartMenuStage.h"
@@ -11,7 +10,7 @@ void StartMenuSessionActions::startToggleSleepBlocker() {
     KeepAwakeSwitch& keepAwake = stage_.peers().keepAwake;
     std::weak_ptr<bool> alive = stage_.aliveToken();
     keepAwake.requestToggle(!keepAwake.isOn(), [this, alive](bool) {
-        platform::service<platform::Scheduler>().async([this, alive] {
+        scheduler_.async([this, alive] {
             if (alive.expired() || !*alive.lock()) return;
             stage_.refreshStartMenu();
         });
@@ -20,7 +19,7 @@ void StartMenuSessionActions::startToggleSleepBlocker() {
 
 void StartMenuSessionActions::startLockScreen() {
     stage_.closeStartMenu();
-    if (auto* power = platform::services().find<platform::SessionPower>()) power->lockScreen();
+    if (power_) power_->lockScreen();
 }
 
 void StartMenuSessionActions::confirmPower(const QString& question, const QString& button,
@@ -28,7 +27,7 @@ void StartMenuSessionActions::confirmPower(const QString& question, const QStrin
     stage_.closeStartMenu();
     const auto& confirm = stage_.hooks().confirmPower;
     if (!confirm || !confirm(question, button)) return;
-    if (auto* power = platform::services().find<platform::SessionPower>()) (power->*request)();
+    if (power_) (power_->*request)();
 }
 
 void StartMenuSessionActions::startLogOut() {

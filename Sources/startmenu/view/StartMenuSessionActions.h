@@ -4,8 +4,9 @@
 #include <QString>
 
 namespace tovrika::platform {
+class Scheduler;
 class SessionPower;
-}
+} // namespace tovrika::platform
 
 namespace tovrika::startmenu {
 
@@ -13,7 +14,10 @@ class StartMenuStage;
 
 class StartMenuSessionActions {
 public:
-    explicit StartMenuSessionActions(StartMenuStage& stage) : stage_(stage) {}
+    // `power` may be absent (null): the rows then only close the menu.
+    StartMenuSessionActions(StartMenuStage& stage, platform::Scheduler& scheduler,
+                            platform::SessionPower* power)
+        : stage_(stage), scheduler_(scheduler), power_(power) {}
 
     // Switches keeping awake; the open menu is rebuilt in place with the new state when the
     // switch answers.
@@ -28,6 +32,8 @@ private:
                       bool (platform::SessionPower::*request)());
 
     StartMenuStage& stage_;
+    platform::Scheduler& scheduler_;
+    platform::SessionPower* power_;
 };
 
 } // namespace tovrika::startmenu

@@ -5,16 +5,10 @@
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 #include <QApplication>
 
 namespace tovrika::startmenu {
-
-std::optional<platform::Screen> menuScreen() {
-    auto* s = platform::services().find<platform::Screens>();
-    return s ? s->primary() : std::nullopt;
-}
 
 // Windows go away after the event that asked for it: a row may be closing its own window.
 void retire(std::unique_ptr<StartMenuWindow>& window) {
@@ -29,21 +23,23 @@ QColor labelColor(double alpha) {
     return c;
 }
 
-StartMenuStage::StartMenuStage(StartMenuPeers peers, StartMenuHooks hooks)
-    : peers_(peers), hooks_(std::move(hooks)), applications_(platform::service<platform::Applications>()) {
+StartMenuStage::StartMenuStage(StartMenuPeers peers, StartMenuHooks hooks, const StartMenuServices& services)
+    : peers_(peers), hooks_(std::move(hooks)), applications_(services.applications),
+      screens_(services.screens), bundle_(services.bundle) {
     if (!hooks_.openAppLauncher && peers.appLauncher)
         hooks_.openAppLauncher = [launcher = peers.appLauncher] { launcher->openAppLauncher(); };
     if (!hooks_.createWebApp && peers.webApps)
         hooks_.createWebApp = [webApps = peers.webApps] { webApps->createWebApp(); };
     if (!hooks_.appSources)
         hooks_.appSources = [this] { return defaultAppSources(applications_, ownBundlePath()); };
-    store_ = std::make_unique<FavoritesStore>(platform::service<platform::Defaults>(), ownBundlePath());
+    store_ = std::make_unique<FavoritesStore>(services.defaults, ownBundlePath());
     FolderCommandHooks ch;
     ch.promptFolderName = hooks_.promptFolderName;
     ch.confirmDelete = hooks_.confirmDelete;
     ch.refreshStartMenu = [this] { refreshStartMenu(); };
     ch.closeStartMenu = [this] { closeStartMenu(); };
-    catalog_ = std::make_unique<AppCatalogCache>(platform::service<platform::Scheduler>(), applications_,
+    ch.reveal = revealInFileManager(services.fileManager);
+    catalog_ = std::make_unique<AppCatalogCache>(services.scheduler, applications_,
                                                  [this] { return hooks_.appSources(); });
     ch.allApplications = [this] { return catalog_->apps(); };
     commands_ = std::make_unique<FolderCommands>(*store_, std::move(ch));
@@ -54,8 +50,11 @@ StartMenuStage::~StartMenuStage() {
 }
 
 QString StartMenuStage::ownBundlePath() const {
-    auto* bundle = platform::services().find<platform::Bundle>();
-    return bundle ? bundle->bundlePath() : QString();
+    return bundle_ ? bundle_->bundlePath() : QString();
+}
+
+std::optional<platform::Screen> StartMenuStage::menuScreen() const {
+    return screens_ ? screens_->primary() : std::nullopt;
 }
 
 QRectF StartMenuStage::globalFrame(const QWidget* w) const {

@@ -22,7 +22,17 @@
 
 namespace tovrika::platform {
 class Applications;
-}
+class Bundle;
+class Defaults;
+class EventTaps;
+class FileManager;
+class GlobalPointer;
+class Pasteboard;
+class Processes;
+class Scheduler;
+class SessionPower;
+class Workspace;
+} // namespace tovrika::platform
 
 namespace tovrika::startmenu {
 
@@ -43,6 +53,22 @@ struct StartMenuHooks {
     // The user's terminal program, and the shell it starts.
     std::function<std::optional<QString>()> terminal;
     std::function<QString()> shell;
+};
+
+// The platform services the menu's parts use; the ones that may be absent are null then.
+struct StartMenuServices {
+    const platform::Applications& applications;
+    platform::Defaults& defaults;
+    platform::Scheduler& scheduler;
+    platform::Workspace& workspace;
+    platform::Pasteboard& pasteboard;
+    platform::Processes& processes;
+    platform::Screens* screens = nullptr;
+    platform::Bundle* bundle = nullptr;
+    platform::GlobalPointer* pointer = nullptr;
+    platform::SessionPower* power = nullptr;
+    platform::FileManager* fileManager = nullptr;
+    platform::EventTaps* eventTaps = nullptr;
 };
 
 // One open flyout: the row that opened it, its window and rows.
@@ -69,7 +95,7 @@ struct StartMenuScene {
 class StartMenuStage : public QObject {
     Q_OBJECT
 public:
-    StartMenuStage(StartMenuPeers peers, StartMenuHooks hooks);
+    StartMenuStage(StartMenuPeers peers, StartMenuHooks hooks, const StartMenuServices& services);
     ~StartMenuStage() override;
 
     StartMenuScene& scene() { return scene_; }
@@ -84,6 +110,8 @@ public:
     const StartMenuPeers& peers() const { return peers_; }
     const StartMenuHooks& hooks() const { return hooks_; }
     const platform::Applications& applications() const { return applications_; }
+    // The screen the menu stands on; none without screens.
+    std::optional<platform::Screen> menuScreen() const;
     // A widget's frame in global coordinates.
     QRectF globalFrame(const QWidget* w) const;
     // How long the pointer rests on a folder row before its flyout opens.
@@ -109,6 +137,8 @@ private:
     StartMenuPeers peers_;
     StartMenuHooks hooks_;
     const platform::Applications& applications_;
+    platform::Screens* screens_;
+    platform::Bundle* bundle_;
     StartMenuScene scene_;
     std::unique_ptr<FavoritesStore> store_;
     std::unique_ptr<AppCatalogCache> catalog_;
@@ -117,9 +147,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Screens and windows in the menu's terms: the screen the menu stands on, a window that goes away
-// after the event that asked for it.
-std::optional<platform::Screen> menuScreen();
+// A window that goes away after the event that asked for it.
 void retire(std::unique_ptr<StartMenuWindow>& window);
 QColor labelColor(double alpha = 1.0);
 
