@@ -1,6 +1,12 @@
 // The launcher window at every keystroke: the matches and the rows they give, with their icons,
 // over 500 desktop entries.
+#include "platform/Applications.h"
+#include "platform/Bundle.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/Workspace.h"
 #include "platform/linux/XdgApplications.h"
 #include "platform/sim/SimWorld.h"
 #include "startmenu/launcher/AppLauncher.h"
@@ -14,6 +20,14 @@
 using namespace tovrika::startmenu;
 
 // `count` desktop entries named "<prefix> N" in `dir`, given to `launcher` as its only folder.
+// The world's services, as the launcher finds them in the program.
+static tovrika::startmenu::AppLauncherServices launcherServices() {
+    auto& r = tovrika::platform::services();
+    using namespace tovrika::platform;
+    return {r.find<Applications>(), r.find<Scheduler>(), r.find<Workspace>(),
+            r.find<Screens>(),      r.find<Bundle>(),    r.find<GlobalPointer>()};
+}
+
 static void pointAt(AppLauncher& launcher, const QTemporaryDir& dir, int count, const QString& prefix) {
     for (int i = 0; i < count; ++i) {
         QFile f(dir.filePath(QString("app%1.desktop").arg(i)));
@@ -34,7 +48,7 @@ static void pointAt(AppLauncher& launcher, const QTemporaryDir& dir, int count, 
 
 static void BM_LauncherWindowPerCharacter(benchmark::State& state) {
     QTemporaryDir dir;
-    AppLauncher launcher;
+    AppLauncher launcher{launcherServices()};
     pointAt(launcher, dir, 500, "Terminal Tool");
     launcher.open();
     const QString typed = "terminal";
@@ -52,7 +66,7 @@ BENCHMARK(BM_LauncherWindowPerCharacter)->Unit(benchmark::kMicrosecond);
 // Opening the launcher once the applications are known: 2,000 entries, kept between openings.
 static void BM_LauncherOpenWith2000Entries(benchmark::State& state) {
     QTemporaryDir dir;
-    AppLauncher launcher;
+    AppLauncher launcher{launcherServices()};
     pointAt(launcher, dir, 2000, "Tool");
     launcher.open(); // the first scan
     launcher.close();

@@ -2,6 +2,18 @@
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
 #include "keyboard/EventSynthesizer.h"
+#include "platform/Applications.h"
+#include "platform/Bundle.h"
+#include "platform/Defaults.h"
+#include "platform/EventTaps.h"
+#include "platform/FileManager.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Pasteboard.h"
+#include "platform/Processes.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/SessionPower.h"
+#include "platform/Workspace.h"
 #include "startmenu/view/StartMenuArt.h"
 #include "taskbar/DrawnIcons.h"
 #include "taskbar/TaskbarStage.h"
@@ -41,8 +53,20 @@ TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarStage& bar, Settings& sett
                                                StartMenuOpeners openers)
     : bar_(std::make_unique<TaskbarMenuBar>(bar)),
       keepAwake_(std::make_unique<SleepBlockerSwitch>(settings, keepAwake)),
-      menu_(std::make_unique<startmenu::StartMenu>(startmenu::StartMenuPeers{
-          *bar_, *keepAwake_, EventSynthesizer::tag, &openers.appLauncher, &openers.webApps})) {}
+      parts_(std::make_unique<startmenu::StartMenuComponents>(
+          startmenu::StartMenuPeers{*bar_, *keepAwake_, EventSynthesizer::tag, &openers.appLauncher,
+                                    &openers.webApps},
+          startmenu::StartMenu::defaultHooks(),
+          startmenu::StartMenuServices{
+              platform::service<platform::Applications>(), platform::service<platform::Defaults>(),
+              platform::service<platform::Scheduler>(), platform::service<platform::Workspace>(),
+              platform::service<platform::Pasteboard>(), platform::service<platform::Processes>(),
+              platform::services().find<platform::Screens>(), platform::services().find<platform::Bundle>(),
+              platform::services().find<platform::GlobalPointer>(),
+              platform::services().find<platform::SessionPower>(),
+              platform::services().find<platform::FileManager>(),
+              platform::services().find<platform::EventTaps>()})),
+      menu_(std::make_unique<startmenu::StartMenu>(*parts_)) {}
 
 TaskbarStartMenuHolder::~TaskbarStartMenuHolder() = default;
 

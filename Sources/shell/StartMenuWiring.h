@@ -4,6 +4,7 @@
 // creator through its peers.
 #include "app/Settings.h"
 #include "startmenu/view/StartMenu.h"
+#include "startmenu/view/StartMenuComponents.h"
 #include "taskbar/TaskbarParts.h"
 #include "taskbar/TaskbarStartMenu.h"
 
@@ -36,6 +37,7 @@ public:
 private:
     std::unique_ptr<startmenu::StartMenuBar> bar_;
     std::unique_ptr<startmenu::KeepAwakeSwitch> keepAwake_;
+    std::unique_ptr<startmenu::StartMenuComponents> parts_;
     std::unique_ptr<startmenu::StartMenu> menu_;
 };
 

@@ -30,10 +30,15 @@
 #include "dictation/view/DictationPanel.h"
 #include "keyboard/EventSynthesizer.h"
 #include "platform/ApplicationHost.h"
+#include "platform/Applications.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/UrlEvents.h"
+#include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
@@ -193,7 +198,10 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
     s.desktop =
         std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
     s.windows = std::make_shared<WindowsProvider>(settings);
-    s.appLauncher = std::make_shared<AppLauncherProvider>();
+    s.appLauncher = std::make_shared<AppLauncherProvider>(startmenu::AppLauncherServices{
+        platform::services().find<platform::Applications>(), platform::services().find<platform::Scheduler>(),
+        platform::services().find<platform::Workspace>(), platform::services().find<platform::Screens>(),
+        platform::services().find<platform::Bundle>(), platform::services().find<platform::GlobalPointer>()});
     s.calculator = std::make_shared<CalculatorWindowLauncher>(calculatorWindows);
     s.taskbar = std::make_shared<TaskbarProvider>(settings, makeTaskbarParts(s, settings, app));
     s.settingsWindow->setTaskbar(*s.taskbar);

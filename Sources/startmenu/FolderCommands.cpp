@@ -1,6 +1,5 @@
 #include "startmenu/FolderCommands.h"
 #include "platform/FileManager.h"
-#include "platform/Services.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +10,10 @@ static QString newFolderText() {
     return QCoreApplication::translate("StartMenuFolders", "New folder");
 }
 
-void revealInFileManager(const QString& path) {
-    if (auto* fm = platform::services().find<platform::FileManager>()) fm->reveal({path});
+std::function<void(const QString& path)> revealInFileManager(platform::FileManager* fileManager) {
+    return [fileManager](const QString& path) {
+        if (fileManager) fileManager->reveal({path});
+    };
 }
 
 QList<FolderMenuEntry> folderMenuEntries(const Forest& forest, const QString& appPath, const Translate& tr,

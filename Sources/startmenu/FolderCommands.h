@@ -6,10 +6,15 @@
 #include <QVariant>
 #include <optional>
 
+namespace tovrika::platform {
+class FileManager;
+}
+
 namespace tovrika::startmenu {
 
-// Asks the desktop's file manager service, when one is installed, to show the path selected.
-void revealInFileManager(const QString& path);
+// A reveal that asks the desktop's file manager service to show the path selected; nothing without
+// one (null).
+std::function<void(const QString& path)> revealInFileManager(platform::FileManager* fileManager);
 
 struct FolderCommandHooks {
     // The name prompt; nothing when cancelled. The commands trim the answer themselves.
@@ -19,8 +24,8 @@ struct FolderCommandHooks {
     std::function<void()> refreshStartMenu;
     std::function<void()> closeStartMenu;
     std::function<QList<AppInfo>()> allApplications;
-    // Shows a path selected in the file manager.
-    std::function<void(const QString& path)> reveal = revealInFileManager;
+    // Shows a path selected in the file manager; none: nothing is shown.
+    std::function<void(const QString& path)> reveal;
     Translate translate = translateCategory;
 };
 

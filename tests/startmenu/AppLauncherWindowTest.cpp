@@ -1,6 +1,13 @@
 // The launcher window offscreen, over a temporary applications folder and the simulated workspace,
 // screens and pointer.
 #include "api/AppLauncherControl.h"
+#include "platform/Applications.h"
+#include "platform/Bundle.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
 #include "platform/linux/XdgApplications.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
@@ -21,6 +28,14 @@ namespace {
 
 using startmenu::AppLauncher;
 
+// The world's services as they stand when the launcher is made.
+startmenu::AppLauncherServices launcherServices() {
+    auto& r = platform::services();
+    return {r.find<platform::Applications>(), r.find<platform::Scheduler>(),
+            r.find<platform::Workspace>(),    r.find<platform::Screens>(),
+            r.find<platform::Bundle>(),       r.find<platform::GlobalPointer>()};
+}
+
 class LauncherWindowTest : public SimFixture {
 protected:
     void SetUp() override {
@@ -29,7 +44,7 @@ protected:
             std::make_shared<platform::linux_backend::XdgApplications>());
         for (const char* name : {"Terminal", "My Terminal Tool", "Text Editor", "Calculator", "Termite"})
             addEntry(QString::fromUtf8(name));
-        launcher_ = std::make_unique<AppLauncher>();
+        launcher_ = std::make_unique<AppLauncher>(launcherServices());
         launcher().setSourcesProvider([this] {
             startmenu::AppSources s;
             s.desktopFolders = {apps.path()};
@@ -297,7 +312,7 @@ TEST_F(LauncherWindowTest, ReopeningShowsAnEntryAddedMeanwhileAndStartsEmpty) {
 }
 
 TEST_F(LauncherWindowTest, TheProviderOpensAndClosesIt) {
-    auto provider = std::make_shared<AppLauncherProvider>();
+    auto provider = std::make_shared<AppLauncherProvider>(launcherServices());
     AppLauncherControl& control = *provider;
     control.openAppLauncher();
     EXPECT_TRUE(provider->launcher().isOpen());

@@ -220,7 +220,7 @@ TEST_F(FolderCommandsTest, NewDirectoryIsShownByTheFileManagerOnlyWhenCreated) {
     auto fm = std::make_shared<tovrika::platform::sim::SimFileManager>();
     tovrika::platform::install<tovrika::platform::FileManager>(fm);
     FolderCommandHooks h = hooks();
-    h.reveal = revealInFileManager;
+    h.reveal = revealInFileManager(fm.get());
     FolderCommands viaService{store, h};
     const QString dir = makeDir("desk");
     EXPECT_FALSE(viaService.ctxNewFolder(tmp.filePath("nowhere/deeper")));

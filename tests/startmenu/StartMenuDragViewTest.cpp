@@ -67,7 +67,7 @@ TEST_F(StartMenuDragViewTest, FavoriteRowsReorderLiveAndTheAbsentFavoriteKeepsIt
     EXPECT_TRUE(gamma->isDragging());
     EXPECT_EQ(favoriteTitles(), (QStringList{"Alpha", "Gamma", "Beta"}));
     EXPECT_EQ(storedFavorites(), (QStringList{a, away, b, c})) << "nothing is written before the drop";
-    EXPECT_EQ(m.drag().dragGhost(), nullptr) << "a favourite row moves itself, it is not pictured";
+    EXPECT_EQ(parts->drag.dragGhost(), nullptr) << "a favourite row moves itself, it is not pictured";
     // On past Alpha, the top of the list.
     const QPointF aboveAlpha(centre(alpha).x(), alpha->mapToGlobal(QPoint(0, 2)).y());
     send(gamma, QEvent::MouseMove, aboveAlpha, Qt::NoButton, Qt::LeftButton);
@@ -105,7 +105,7 @@ TEST_F(StartMenuDragViewTest, AnAllProgramsAppDroppedOnAFolderRowIsFiledThere) {
     setFavorites({a});
     setForest({makeFolder("Work", "folder.fill", {makeLeaf(a)}), makeFolder("Games")});
     StartMenu& m = open();
-    m.flyouts().allProgramsRowClicked(menuRow("All programs"));
+    parts->flyouts.allProgramsRowClicked(menuRow("All programs"));
     ASSERT_EQ(m.flyoutStack().size(), 1u);
     StartRowButton* row = rowTitled(m.flyoutStack()[0]->rows, "Alpha");
     ASSERT_TRUE(row);
@@ -115,19 +115,19 @@ TEST_F(StartMenuDragViewTest, AnAllProgramsAppDroppedOnAFolderRowIsFiledThere) {
     // Released outside the menu and the flyout: nothing changes and nothing is rebuilt.
     const QPointF far(1700, 300);
     pressAndMove(row, {centre(row) + QPointF(10, 0), far});
-    ASSERT_TRUE(m.drag().dragGhost());
-    EXPECT_TRUE(m.drag().dragGhost()->isVisible());
-    EXPECT_EQ(m.drag().dragGhost()->size(), row->size());
-    EXPECT_EQ(QPointF(m.drag().dragGhost()->pos()), far - QPointF(14, row->height() / 2));
+    ASSERT_TRUE(parts->drag.dragGhost());
+    EXPECT_TRUE(parts->drag.dragGhost()->isVisible());
+    EXPECT_EQ(parts->drag.dragGhost()->size(), row->size());
+    EXPECT_EQ(QPointF(parts->drag.dragGhost()->pos()), far - QPointF(14, row->height() / 2));
     release(row, far);
-    EXPECT_EQ(m.drag().dragGhost(), nullptr);
+    EXPECT_EQ(parts->drag.dragGhost(), nullptr);
     EXPECT_EQ(m.flyoutStack().size(), 1u);
     EXPECT_EQ(childApps(storedForest().value(0)), QStringList{a});
 
     pressAndMove(row, {centre(row) + QPointF(10, 0), centre(games)});
     EXPECT_TRUE(games->dropHighlight);
     EXPECT_FALSE(work->dropHighlight);
-    EXPECT_EQ(QPointF(m.drag().dragGhost()->pos()), centre(games) - QPointF(14, row->height() / 2));
+    EXPECT_EQ(QPointF(parts->drag.dragGhost()->pos()), centre(games) - QPointF(14, row->height() / 2));
     release(row, centre(games));
 
     const Forest forest = storedForest();
@@ -142,7 +142,7 @@ TEST_F(StartMenuDragViewTest, AnAllProgramsAppDroppedOnAFolderRowIsFiledThere) {
 TEST_F(StartMenuDragViewTest, AFolderRowDroppedOnAnotherFolderMovesIntoIt) {
     setForest({makeFolder("Work", "folder.fill", {makeFolder("Sub")}), makeFolder("Games")});
     StartMenu& m = open();
-    m.flyouts().favFolderClicked(menuRow("Work"));
+    parts->flyouts.favFolderClicked(menuRow("Work"));
     ASSERT_EQ(m.flyoutStack().size(), 1u);
     StartRowButton* work = menuRow("Work");
     StartRowButton* games = menuRow("Games");
@@ -153,7 +153,7 @@ TEST_F(StartMenuDragViewTest, AFolderRowDroppedOnAnotherFolderMovesIntoIt) {
     pressAndMove(work, {centre(work) + QPointF(0, 7)});
     EXPECT_TRUE(work->isDragging());
     EXPECT_FALSE(work->dropHighlight);
-    ASSERT_TRUE(m.drag().dragGhost());
+    ASSERT_TRUE(parts->drag.dragGhost());
     send(work, QEvent::MouseMove, centre(sub), Qt::NoButton, Qt::LeftButton);
     EXPECT_FALSE(sub->dropHighlight) << "never into a folder inside itself";
     send(work, QEvent::MouseMove, centre(games), Qt::NoButton, Qt::LeftButton);

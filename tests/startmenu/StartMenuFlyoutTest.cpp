@@ -35,7 +35,7 @@ TEST_F(StartMenuFlyoutTest, AllProgramsTogglesWithItsMarkAndStandsBesideTheMenu)
     addApp("a", "Alpha");
     StartMenu& m = open();
     StartRowButton* all = menuRow("All programs");
-    m.flyouts().allProgramsRowClicked(all);
+    parts->flyouts.allProgramsRowClicked(all);
     ASSERT_EQ(m.flyoutStack().size(), 1u);
     EXPECT_EQ(all->text(), "All programs   ▾");
     const auto& level = *m.flyoutStack()[0];
@@ -51,11 +51,11 @@ TEST_F(StartMenuFlyoutTest, AllProgramsTogglesWithItsMarkAndStandsBesideTheMenu)
     const QRectF owner = frameOf(all);
     EXPECT_EQ(f.y(), owner.y()) << "top level with the owner row's top";
 
-    m.flyouts().allProgramsRowClicked(all);
+    parts->flyouts.allProgramsRowClicked(all);
     EXPECT_TRUE(m.flyoutStack().empty());
     EXPECT_EQ(all->text(), "All programs   ▸");
     // Closing the start menu closes every flyout.
-    m.flyouts().allProgramsRowClicked(all);
+    parts->flyouts.allProgramsRowClicked(all);
     m.closeStartMenu();
     EXPECT_TRUE(m.flyoutStack().empty());
 }
@@ -63,13 +63,13 @@ TEST_F(StartMenuFlyoutTest, AllProgramsTogglesWithItsMarkAndStandsBesideTheMenu)
 TEST_F(StartMenuFlyoutTest, CascadingLevelsStayOnTheScreenAndTurnLeftAtTheEdge) {
     setForest({nested(6), makeFolder("Other")});
     StartMenu& m = open();
-    m.flyouts().favFolderClicked(menuRow("L0"));
+    parts->flyouts.favFolderClicked(menuRow("L0"));
     for (int depth = 1; depth < 6; ++depth) {
         ASSERT_EQ(m.flyoutStack().size(), size_t(depth));
         StartRowButton* next = rowTitled(m.flyoutStack().back()->rows, QString("L%1").arg(depth));
         ASSERT_TRUE(next) << depth;
         EXPECT_EQ(next->text(), QString("L%1   ▸").arg(depth)) << "favourite folders keep their mark";
-        m.flyouts().favFolderClicked(next);
+        parts->flyouts.favFolderClicked(next);
     }
     ASSERT_EQ(m.flyoutStack().size(), 6u);
     QList<double> xs;
@@ -91,12 +91,12 @@ TEST_F(StartMenuFlyoutTest, CascadingLevelsStayOnTheScreenAndTurnLeftAtTheEdge) 
 
     // A folder row of level 1 replaces every deeper level; the owner's own row closes its flyout.
     StartRowButton* l1 = rowTitled(m.flyoutStack()[0]->rows, "L1");
-    m.flyouts().favFolderClicked(l1);
+    parts->flyouts.favFolderClicked(l1);
     EXPECT_EQ(m.flyoutStack().size(), 1u) << "clicking the open folder's row closes it and deeper ones";
-    m.flyouts().favFolderClicked(l1);
+    parts->flyouts.favFolderClicked(l1);
     EXPECT_EQ(m.flyoutStack().size(), 2u);
     // A folder row of the start menu itself closes all flyouts before opening its own.
-    m.flyouts().favFolderClicked(menuRow("Other"));
+    parts->flyouts.favFolderClicked(menuRow("Other"));
     ASSERT_EQ(m.flyoutStack().size(), 1u);
     EXPECT_EQ(m.flyoutStack()[0]->owner, "favfolder:1");
     EXPECT_EQ(frameOf(m.flyoutStack()[0]->panel.get()).height(), 12) << "an empty folder";
@@ -186,7 +186,7 @@ TEST_F(StartMenuFlyoutTest, HomeFolderListsDirectoriesFirstAndCapsLongListings) 
     StartMenu& m = open();
     StartRowButton* homeRow = menuRow(QFileInfo(home).fileName());
     ASSERT_TRUE(homeRow);
-    m.flyouts().startFolderRowClicked(homeRow);
+    parts->flyouts.startFolderRowClicked(homeRow);
     ASSERT_EQ(m.flyoutStack().size(), 1u);
     EXPECT_EQ(homeRow->text(), QFileInfo(home).fileName() + "   ▾");
     QStringList titles;
@@ -217,7 +217,7 @@ TEST_F(StartMenuFlyoutTest, HomeFolderListsDirectoriesFirstAndCapsLongListings) 
         file.open(QIODevice::WriteOnly);
     }
     m.showAllApps();
-    m.flyouts().startFolderRowClicked(menuRow(QFileInfo(home).fileName()));
+    parts->flyouts.startFolderRowClicked(menuRow(QFileInfo(home).fileName()));
     StartRowButton* bigRow = rowTitled(m.flyoutStack()[0]->rows, "big");
     ASSERT_TRUE(bigRow);
     bigRow->click();
@@ -237,7 +237,7 @@ TEST_F(StartMenuFlyoutTest, FavouriteFolderListsChildrenInStoredOrder) {
     setForest({makeFolder("Work", "folder.fill",
                           {makeLeaf(notes), makeFolder("Music", "music.note"), makeLeaf(mail)})});
     StartMenu& m = open();
-    m.flyouts().favFolderClicked(menuRow("Work"));
+    parts->flyouts.favFolderClicked(menuRow("Work"));
     ASSERT_EQ(m.flyoutStack().size(), 1u);
     const auto& rows = m.flyoutStack()[0]->rows;
     ASSERT_EQ(rows.size(), 3);
@@ -259,33 +259,33 @@ TEST_F(StartMenuFlyoutTest, ItemMenusOfApplicationsFoldersAndFiles) {
     setFavorites({mail});
     StartMenu& m = open();
 
-    std::unique_ptr<QMenu> fav(m.contextMenus().makeStartItemMenu(mail, true));
+    std::unique_ptr<QMenu> fav(parts->contextMenus.makeStartItemMenu(mail, true));
     EXPECT_EQ(actionTitles(fav.get()), (QStringList{"Remove from favorites", "Add to folder", "-",
                                                     "Open enclosing folder", "Copy path", "Get Info"}));
     // The rows carry these menus: a favourite row its application's, a home-folder row the folder's.
     std::unique_ptr<QMenu> viaRow(m.favoriteRows().first()->menuProvider());
     EXPECT_EQ(actionTitles(viaRow.get()).first(), "Remove from favorites");
     EXPECT_FALSE(menuRow("All programs")->menuProvider) << "\"All programs\" has no menu";
-    std::unique_ptr<QMenu> other(m.contextMenus().makeStartItemMenu(notes, true));
+    std::unique_ptr<QMenu> other(parts->contextMenus.makeStartItemMenu(notes, true));
     EXPECT_EQ(actionTitles(other.get()).first(), "Add to favorites");
     QMenu* addTo = action(other.get(), "Add to folder")->menu();
     EXPECT_EQ(actionTitles(addTo), QStringList{"New folder…"}) << "no folders: no separator";
 
     setForest({makeFolder("A", "folder.fill", {makeFolder("B")}), makeFolder("C")});
-    std::unique_ptr<QMenu> withFolders(m.contextMenus().makeStartItemMenu(notes, true));
+    std::unique_ptr<QMenu> withFolders(parts->contextMenus.makeStartItemMenu(notes, true));
     EXPECT_EQ(actionTitles(action(withFolders.get(), "Add to folder")->menu()),
               (QStringList{"A", "   B", "C", "-", "New folder…"}));
     // Adding to a folder moves the application there and rebuilds the open menu.
     action(action(withFolders.get(), "Add to folder")->menu(), "   B")->trigger();
     EXPECT_TRUE(m.isVisible());
-    EXPECT_EQ(childrenOf(favNode(m.store().favoriteFolders(), {0, 0}).value()).size(), 1);
+    EXPECT_EQ(childrenOf(favNode(parts->stage.store().favoriteFolders(), {0, 0}).value()).size(), 1);
 
     const QString dir = QDir::home().filePath("Documents");
     QDir().mkpath(dir);
-    std::unique_ptr<QMenu> folder(m.contextMenus().makeStartItemMenu(dir, false));
+    std::unique_ptr<QMenu> folder(parts->contextMenus.makeStartItemMenu(dir, false));
     EXPECT_EQ(actionTitles(folder.get()),
               (QStringList{"Open enclosing folder", "Copy path", "Get Info", "-", "New folder"}));
-    std::unique_ptr<QMenu> gone(m.contextMenus().makeStartItemMenu(dir + "/missing", false));
+    std::unique_ptr<QMenu> gone(parts->contextMenus.makeStartItemMenu(dir + "/missing", false));
     EXPECT_EQ(actionTitles(gone.get()), (QStringList{"Open enclosing folder", "Copy path", "Get Info"}));
 
     // Copy path leaves the menu open; the other two close it first and ask the file manager.
@@ -312,7 +312,7 @@ TEST_F(StartMenuFlyoutTest, FolderMenuOffersTheFolderCommands) {
     const QString mail = addApp("mail", "Mail");
     setForest({makeFolder("Work", "folder.fill", {makeLeaf(mail)}), makeFolder("Play")});
     StartMenu& m = open();
-    std::unique_ptr<QMenu> menu(m.contextMenus().makeFolderContextMenu({0}));
+    std::unique_ptr<QMenu> menu(parts->contextMenus.makeFolderContextMenu({0}));
     EXPECT_EQ(actionTitles(menu.get()), (QStringList{"Rename folder", "New subfolder…", "Create folder",
                                                      "Choose icon", "-", "Delete folder"}));
     EXPECT_EQ(action(menu.get(), "Create folder")->menu()->actions().size(), appCategories().size());
@@ -321,15 +321,16 @@ TEST_F(StartMenuFlyoutTest, FolderMenuOffersTheFolderCommands) {
     EXPECT_EQ(icons->actions()[11]->data().toMap(),
               (QVariantMap{{"path", "0"}, {"symbol", folderIconChoices()[11]}}));
     icons->actions()[11]->trigger();
-    EXPECT_EQ(favNode(m.store().favoriteFolders(), {0})->value("symbol").toString(), folderIconChoices()[11]);
+    EXPECT_EQ(favNode(parts->stage.store().favoriteFolders(), {0})->value("symbol").toString(),
+              folderIconChoices()[11]);
 
     nameAnswer = "  Renamed  ";
     action(menu.get(), "Rename folder")->trigger();
-    EXPECT_EQ(nodeName(*favNode(m.store().favoriteFolders(), {0})), "Renamed");
+    EXPECT_EQ(nodeName(*favNode(parts->stage.store().favoriteFolders(), {0})), "Renamed");
     EXPECT_TRUE(menuRow("Renamed")) << "the open menu was rebuilt";
 
     action(menu.get(), "Delete folder")->trigger();
-    ASSERT_EQ(m.store().favoriteFolders().size(), 1);
+    ASSERT_EQ(parts->stage.store().favoriteFolders().size(), 1);
     EXPECT_EQ(storedFavorites(), QStringList{mail}) << "its applications move to the favourites";
     EXPECT_TRUE(m.isVisible());
     EXPECT_EQ(m.favoriteRows().size(), 1);
@@ -347,7 +348,7 @@ TEST_F(StartMenuFlyoutTest, SearchFilesTypesOnlyIntoTheFileManager) {
 
     // No file manager running: the home folder is asked for, and nothing is typed anywhere.
     StartMenu& m = open();
-    m.commands().startMenuSearch();
+    parts->commands.startMenuSearch();
     EXPECT_FALSE(m.isVisible());
     ASSERT_EQ(world.windowSystem.fileManager->requests.size(), 1);
     EXPECT_EQ(world.windowSystem.fileManager->requests[0].method, "showFolder");
@@ -357,7 +358,7 @@ TEST_F(StartMenuFlyoutTest, SearchFilesTypesOnlyIntoTheFileManager) {
     // A running file manager is brought forward and gets Control-F after 0.6 s, tagged.
     launch(20, "Files");
     fileManagerPid = 20;
-    m.commands().startMenuSearch();
+    parts->commands.startMenuSearch();
     EXPECT_EQ(world.workspace->frontmostApplication()->pid, 20);
     scheduler().advance(0.5);
     EXPECT_TRUE(taps->posted.isEmpty());
@@ -371,7 +372,7 @@ TEST_F(StartMenuFlyoutTest, SearchFilesTypesOnlyIntoTheFileManager) {
 
     // Another program in front by then: nothing is typed.
     taps->posted.clear();
-    m.commands().startMenuSearch();
+    parts->commands.startMenuSearch();
     world.workspace->activate(10);
     scheduler().advance(1.0);
     EXPECT_TRUE(taps->posted.isEmpty());
@@ -381,7 +382,7 @@ TEST_F(StartMenuFlyoutTest, RunRowPassesTheCommandAsOneArgument) {
     StartMenu& m = open();
     // Quotes and backslashes reach the shell unchanged; white space around it is trimmed.
     runAnswer = QStringLiteral("  echo \"a b\" \\\"x '$HOME' ; ls  \n");
-    m.commands().startMenuRun();
+    parts->commands.startMenuRun();
     EXPECT_FALSE(m.isVisible());
     auto cmds = world.processes->commands();
     ASSERT_EQ(cmds.size(), 1);
@@ -391,27 +392,27 @@ TEST_F(StartMenuFlyoutTest, RunRowPassesTheCommandAsOneArgument) {
                                               "/bin/bash", "echo \"a b\" \\\"x '$HOME' ; ls"}));
     for (const std::optional<QString>& blank : {std::optional<QString>("   \n"), std::optional<QString>()}) {
         runAnswer = blank;
-        m.commands().startMenuRun();
+        parts->commands.startMenuRun();
     }
     EXPECT_EQ(world.processes->commands().size(), 1) << "blank or cancelled: no terminal";
     terminal.reset();
     runAnswer = "ls";
-    m.commands().startMenuRun();
+    parts->commands.startMenuRun();
     EXPECT_EQ(world.processes->commands().size(), 1) << "no terminal installed: nothing runs";
 }
 
 TEST_F(StartMenuFlyoutTest, PowerRowsConfirmThenAskTheSession) {
     StartMenu& m = open();
     auto& power = *world.windowSystem.power;
-    m.session().startLockScreen();
+    parts->session.startLockScreen();
     EXPECT_EQ(power.requests, QStringList{"lock"}) << "locking needs no confirmation";
     powerAnswer = false;
-    m.session().startShutdown();
+    parts->session.startShutdown();
     EXPECT_EQ(power.requests, QStringList{"lock"});
     powerAnswer = true;
-    m.session().startLogOut();
-    m.session().startRestart();
-    m.session().startShutdown();
+    parts->session.startLogOut();
+    parts->session.startRestart();
+    parts->session.startShutdown();
     EXPECT_EQ(power.requests, (QStringList{"lock", "logOut", "restart", "shutDown"}));
     EXPECT_EQ(powerQuestions,
               (QStringList{"Shut down the computer?|Shut down", "Log out?|Log out",

@@ -112,7 +112,7 @@ TEST_F(StartMenuPanelTest, OpensOnAPrimaryAwayFromTheOrigin) {
     EXPECT_EQ(f.bottom(), 1280 - 40 - 8);
     EXPECT_EQ(f.height(), m.panel()->contentHeight());
     StartRowButton* all = menuRow("All programs");
-    m.flyouts().allProgramsRowClicked(all);
+    parts->flyouts.allProgramsRowClicked(all);
     ASSERT_EQ(m.flyoutStack().size(), 1u);
     const QRectF fly = frameOf(m.flyoutStack()[0]->panel.get());
     EXPECT_EQ(fly.x(), 1288 + 320 + 6);
@@ -346,7 +346,7 @@ TEST_F(StartMenuPanelTest, StarsAddAndRemoveRowsLive) {
     const double h0 = frameOf(m.panel()).height();
 
     // Starring from the "All programs" flyout inserts the row after the last favourite row.
-    m.flyouts().allProgramsRowClicked(menuRow("All programs"));
+    parts->flyouts.allProgramsRowClicked(menuRow("All programs"));
     ASSERT_EQ(m.flyoutStack().size(), 1u);
     StartRowButton* notesRow = rowTitled(m.flyoutStack()[0]->rows, "Notes");
     ASSERT_TRUE(notesRow);
@@ -366,14 +366,14 @@ TEST_F(StartMenuPanelTest, StarsAddAndRemoveRowsLive) {
     // Starring it again through a symbolic link changes nothing in the list.
     const QString link = tmp.filePath("notes-link.desktop");
     QFile::link(notes, link);
-    m.favorites().liveAddFavorite(link);
+    parts->favorites.liveAddFavorite(link);
     EXPECT_EQ(m.favoriteRows().size(), 2);
 
     // Turning a star off removes the row, the favourite and every folder leaf; the separator stays.
     StartRowButton* mapsStar = starOf(rowTitled(m.flyoutStack()[0]->rows, "Maps"));
     mapsStar->click();
     EXPECT_FALSE(mapsStar->property("favorite").toBool());
-    EXPECT_EQ(childrenOf(favNode(m.store().favoriteFolders(), {0}).value()).size(), 0);
+    EXPECT_EQ(childrenOf(favNode(parts->stage.store().favoriteFolders(), {0}).value()).size(), 0);
     StartRowButton* mailStar = starOf(m.favoriteRows().first());
     mailStar->click();
     QApplication::processEvents();
@@ -386,15 +386,15 @@ TEST_F(StartMenuPanelTest, StarsAddAndRemoveRowsLive) {
 TEST_F(StartMenuPanelTest, StarringWithNoFavouriteSectionInsertsAfterTheFirstSeparator) {
     const QString notes = addApp("notes", "Notes");
     StartMenu& m = open();
-    m.favorites().toggleStartFavorite(notes);
+    parts->favorites.toggleStartFavorite(notes);
     const QStringList texts = listTexts(m.panel());
     EXPECT_EQ(texts.mid(0, 4), (QStringList{"All programs   ▸", "-", "Notes",
                                             QFileInfo(QDir::homePath()).fileName() + "   ▸"}));
     // With the key absent, the stored list starts with the program's own bundle.
     menu.reset();
     world.defaults->remove(world.defaults->applicationDomain(), keys::favorites);
-    StartMenu& again = open();
-    again.favorites().toggleStartFavorite(notes);
+    open();
+    parts->favorites.toggleStartFavorite(notes);
     EXPECT_EQ(storedFavorites(), (QStringList{"/opt/Tovrika/Tovrika.app", notes}));
 }
 
@@ -406,7 +406,7 @@ TEST_F(StartMenuPanelTest, KeepAwakeRebuildsTheOpenMenuInPlaceWithTheNewState) {
     EXPECT_FALSE(menuRow("Keep awake")->property("keepAwakeOn").toBool());
     const QRectF before = frameOf(m.panel());
     StartMenuWindow* old = m.panel();
-    m.session().startToggleSleepBlocker();
+    parts->session.startToggleSleepBlocker();
     EXPECT_TRUE(m.isVisible()) << "the menu stays open while the lock is asked for";
     power->answer(true);
     scheduler().runPending();
@@ -416,7 +416,7 @@ TEST_F(StartMenuPanelTest, KeepAwakeRebuildsTheOpenMenuInPlaceWithTheNewState) {
     EXPECT_TRUE(menuRow("Keep awake")->property("keepAwakeOn").toBool());
 
     // Closed before the answer: the setting changes, nothing is shown again.
-    m.session().startToggleSleepBlocker();
+    parts->session.startToggleSleepBlocker();
     m.closeStartMenu();
     scheduler().runPending();
     EXPECT_FALSE(settings.flag(Settings::Key::sleepBlockerEnabled, true));
@@ -441,15 +441,16 @@ TEST_F(StartMenuPanelTest, TheDefaultRowsOpenTheLauncherAndCreatorTheMenuWasHand
         void openAppLauncher() override { ++launches; }
         void createWebApp() override { ++webApps; }
     } openers;
-    StartMenu handed(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag, &openers, &openers},
-                     StartMenu::defaultHooks());
-    handed.hooks().openAppLauncher();
-    handed.hooks().createWebApp();
+    StartMenuComponents handed(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag, &openers, &openers},
+                               StartMenu::defaultHooks(), services());
+    handed.stage.hooks().openAppLauncher();
+    handed.stage.hooks().createWebApp();
     EXPECT_EQ(openers.launches, 1);
     EXPECT_EQ(openers.webApps, 1);
-    StartMenu alone(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag}, StartMenu::defaultHooks());
-    EXPECT_FALSE(alone.hooks().openAppLauncher);
-    EXPECT_FALSE(alone.hooks().createWebApp);
+    StartMenuComponents alone(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag},
+                              StartMenu::defaultHooks(), services());
+    EXPECT_FALSE(alone.stage.hooks().openAppLauncher);
+    EXPECT_FALSE(alone.stage.hooks().createWebApp);
 }
 
 } // namespace

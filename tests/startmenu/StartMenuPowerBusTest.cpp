@@ -92,18 +92,18 @@ protected:
 };
 
 TEST_F(StartMenuPowerBusTest, PowerRowsReachLogind) {
-    StartMenu& m = open();
+    open();
     const QString manager = "/org/freedesktop/login1";
     const QString session = "/org/freedesktop/login1/session/auto";
     powerAnswer = false;
-    m.session().startShutdown();
-    m.session().startLockScreen();
+    parts->session.startShutdown();
+    parts->session.startLockScreen();
     EXPECT_TRUE(waitUntil([&] { return calls(session).contains("Lock"); }));
     EXPECT_FALSE(calls(manager).contains("PowerOff true")) << "cancelled";
     powerAnswer = true;
-    m.session().startRestart();
-    m.session().startShutdown();
-    m.session().startLogOut();
+    parts->session.startRestart();
+    parts->session.startShutdown();
+    parts->session.startLogOut();
     EXPECT_TRUE(waitUntil([&] { return calls(session).contains("Terminate"); }));
     EXPECT_TRUE(waitUntil([&] {
         const QStringList c = calls(manager);

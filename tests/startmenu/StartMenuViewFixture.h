@@ -5,16 +5,15 @@
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
 #include "keyboard/EventSynthesizer.h"
+#include "platform/EventTaps.h"
+#include "platform/FileManager.h"
+#include "platform/GlobalPointer.h"
+#include "platform/SessionPower.h"
 #include "platform/linux/XdgApplications.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
 #include "startmenu/view/StartMenu.h"
-#include "startmenu/view/StartMenuCommands.h"
-#include "startmenu/view/StartMenuContextMenus.h"
-#include "startmenu/view/StartMenuFavorites.h"
-#include "startmenu/view/StartMenuFlyouts.h"
-#include "startmenu/view/StartMenuRowDrag.h"
-#include "startmenu/view/StartMenuSessionActions.h"
+#include "startmenu/view/StartMenuComponents.h"
 #include "support/SimFixture.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarPanel.h"
@@ -75,6 +74,7 @@ protected:
     }
     void TearDown() override {
         menu.reset();
+        parts.reset();
         QApplication::processEvents();
         // Retired windows go with deleteLater, which needs a running loop; the next test must
         // not find them (one may still hold the focus).
@@ -104,10 +104,28 @@ protected:
         h.shell = [] { return QStringLiteral("/bin/bash"); };
         return h;
     }
+    // The world's services as they stand when the menu is made.
+    static StartMenuServices services() {
+        auto& r = platform::services();
+        return {platform::service<platform::Applications>(),
+                platform::service<platform::Defaults>(),
+                platform::service<platform::Scheduler>(),
+                platform::service<platform::Workspace>(),
+                platform::service<platform::Pasteboard>(),
+                platform::service<platform::Processes>(),
+                r.find<platform::Screens>(),
+                r.find<platform::Bundle>(),
+                r.find<platform::GlobalPointer>(),
+                r.find<platform::SessionPower>(),
+                r.find<platform::FileManager>(),
+                r.find<platform::EventTaps>()};
+    }
     StartMenu& open() {
-        if (!menu)
-            menu =
-                std::make_unique<StartMenu>(StartMenuPeers{bar, keepAwake, EventSynthesizer::tag}, hooks());
+        if (!menu) {
+            parts = std::make_unique<StartMenuComponents>(
+                StartMenuPeers{bar, keepAwake, EventSynthesizer::tag}, hooks(), services());
+            menu = std::make_unique<StartMenu>(*parts);
+        }
         menu->showAllApps();
         return *menu;
     }
@@ -173,6 +191,7 @@ protected:
     std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
+    std::unique_ptr<StartMenuComponents> parts;
     std::unique_ptr<StartMenu> menu;
     std::optional<QString> runAnswer;
     bool powerAnswer = true;

@@ -5,7 +5,6 @@
 #include "platform/GlobalPointer.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "platform/Workspace.h"
 #include "ui/RoundedShape.h"
@@ -32,8 +31,8 @@ constexpr int kRowHeight = LauncherModel::rowHeight;
 
 // The panel's frame in Qt coordinates with the launcher's width and the field's height, or none
 // without a screen: centred, its lower edge 12% of the visible height above the middle.
-std::optional<QRect> initialFrame() {
-    if (auto* screens = platform::services().find<platform::Screens>()) {
+std::optional<QRect> initialFrame(platform::Screens* screens) {
+    if (screens) {
         const auto all = screens->screens();
         if (all.isEmpty()) return std::nullopt;
         const platform::Screen s = screens->primary().value_or(all.first());
@@ -111,18 +110,17 @@ QList<QPushButton*> AppLauncher::rows() const {
 
 AppSources AppLauncher::currentSources() const {
     if (sources_) return sources_();
-    auto* bundle = platform::services().find<platform::Bundle>();
-    auto* applications = platform::services().find<platform::Applications>();
+    auto* bundle = services_.bundle;
+    auto* applications = services_.applications;
     if (!applications) return {};
     return defaultAppSources(*applications, bundle ? bundle->bundlePath() : QString());
 }
 
 AppCatalogCache* AppLauncher::catalog() {
-    auto* scheduler = platform::services().find<platform::Scheduler>();
-    auto* applications = platform::services().find<platform::Applications>();
+    auto* scheduler = services_.scheduler;
+    auto* applications = services_.applications;
     if (!scheduler || !applications) return nullptr;
-    // A new world (tests) brings a new scheduler and applications; the kept list goes with the old ones.
-    if (!catalog_ || &catalog_->scheduler() != scheduler || &catalog_->applications() != applications)
+    if (!catalog_)
         catalog_ =
             std::make_unique<AppCatalogCache>(*scheduler, *applications, [this] { return currentSources(); });
     return catalog_.get();
@@ -139,7 +137,7 @@ void AppLauncher::open() {
     else
         model_.setApps({});
     icons_.clear();
-    const auto frame = initialFrame();
+    const auto frame = initialFrame(services_.screens);
     if (!frame) return;
 
     auto* panel = new KeyPanel;
@@ -219,9 +217,9 @@ constexpr double openingGrace = 0.3; // seconds
 void AppLauncher::installMonitors() {
     qApp->installEventFilter(this);
     keyMonitor_ = true;
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>()) {
+    if (auto* pointer = services_.pointer) {
         QPointer<AppLauncher> self(this);
-        auto* scheduler = platform::services().find<platform::Scheduler>();
+        auto* scheduler = services_.scheduler;
         monitorsSince_ = scheduler ? scheduler->now() : 0;
         outsideMonitor_ = pointer->addMonitor([self](const platform::PointerEvent& e) {
             if (!self || !self->panel_) return;
@@ -242,8 +240,7 @@ void AppLauncher::removeMonitors() {
     if (keyMonitor_) qApp->removeEventFilter(this);
     keyMonitor_ = false;
     if (outsideMonitor_)
-        if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-            pointer->removeMonitor(*outsideMonitor_);
+        if (services_.pointer) services_.pointer->removeMonitor(*outsideMonitor_);
     outsideMonitor_.reset();
 }
 
@@ -308,7 +305,7 @@ void AppLauncher::launchSelected() {
     const QString path = app->path;
     close();
     // A failed launch is not reported: the launcher has already gone.
-    if (auto* ws = platform::services().find<platform::Workspace>()) ws->openApplication(path, {});
+    if (auto* ws = services_.workspace) ws->openApplication(path, {});
 }
 
 void AppLauncher::rowClicked(int index) {

@@ -16,6 +16,15 @@
 class QPushButton;
 class QVBoxLayout;
 
+namespace tovrika::platform {
+class Applications;
+class Bundle;
+class GlobalPointer;
+class Scheduler;
+class Screens;
+class Workspace;
+} // namespace tovrika::platform
+
 namespace tovrika::startmenu {
 
 // The launcher's window: frameless, kept above ordinary windows, and able to take the keyboard.
@@ -40,10 +49,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// What the launcher uses of the platform, each null when absent: without applications or a
+// scheduler it lists nothing, without a workspace Return opens nothing.
+struct AppLauncherServices {
+    const platform::Applications* applications = nullptr;
+    platform::Scheduler* scheduler = nullptr;
+    platform::Workspace* workspace = nullptr;
+    platform::Screens* screens = nullptr;
+    platform::Bundle* bundle = nullptr;
+    platform::GlobalPointer* pointer = nullptr;
+};
+
 class AppLauncher : public QObject {
     Q_OBJECT
 public:
-    AppLauncher() = default;
+    explicit AppLauncher(AppLauncherServices services) : services_(services) {}
     ~AppLauncher() override;
 
     // Where the applications are scanned from; the running program uses the default folders.
@@ -53,7 +73,7 @@ public:
     void open();
     // Scans the applications in the background, so the first opening finds them ready.
     void prime();
-    // The kept application list; none before a world with a scheduler is installed.
+    // The kept application list; none without a scheduler and applications.
     AppCatalogCache* catalog();
     void close();
     bool isOpen() const { return panel_ != nullptr; }
@@ -84,6 +104,7 @@ private:
     QIcon iconFor(const AppInfo& app);
     AppSources currentSources() const;
 
+    AppLauncherServices services_;
     SourcesProvider sources_;
     std::unique_ptr<AppCatalogCache> catalog_;
     LauncherModel model_;

@@ -1,15 +1,14 @@
 #include "startmenu/launcher/AppLauncherProvider.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
-#include "startmenu/launcher/AppLauncher.h"
 
 #include <QPointer>
 
 namespace tovrika {
 
-AppLauncherProvider::AppLauncherProvider() : launcher_(std::make_unique<startmenu::AppLauncher>()) {
+AppLauncherProvider::AppLauncherProvider(startmenu::AppLauncherServices services)
+    : launcher_(std::make_unique<startmenu::AppLauncher>(services)) {
     // Once the event loop runs: the scan goes to a worker and the first opening finds the list made.
-    if (auto* scheduler = platform::services().find<platform::Scheduler>())
+    if (auto* scheduler = services.scheduler)
         scheduler->async([launcher = QPointer<startmenu::AppLauncher>(launcher_.get())] {
             if (launcher) launcher->prime();
         });

@@ -2,18 +2,15 @@
 // The launcher's side of its seam: the composition root hands it to the start menu. It owns the
 // launcher window.
 #include "api/AppLauncherControl.h"
+#include "startmenu/launcher/AppLauncher.h"
 
 #include <memory>
 
 namespace tovrika {
 
-namespace startmenu {
-class AppLauncher;
-}
-
 class AppLauncherProvider : public AppLauncherControl {
 public:
-    AppLauncherProvider();
+    explicit AppLauncherProvider(startmenu::AppLauncherServices services);
     ~AppLauncherProvider() override;
     void openAppLauncher() override;
     void closeAppLauncher();

@@ -5,26 +5,24 @@
 #include "platform/Paths.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "startmenu/view/StartMenu.h"
+#include "startmenu/view/StartMenuStage.h"
 
 namespace tovrika::startmenu {
 
 void StartMenuCommands::openAppLauncher() {
-    menu_.closeStartMenu();
-    if (menu_.hooks().openAppLauncher) menu_.hooks().openAppLauncher();
+    stage_.closeStartMenu();
+    if (stage_.hooks().openAppLauncher) stage_.hooks().openAppLauncher();
 }
 
 void StartMenuCommands::startMenuSearch() {
-    menu_.closeStartMenu();
+    stage_.closeStartMenu();
     const QString home = platform::Paths::home();
-    auto& workspace = platform::service<platform::Workspace>();
-    if (auto* fm = platform::services().find<platform::FileManager>(); !fm || !fm->showFolder(home))
-        workspace.openFile(home);
+    platform::Workspace& workspace = services_.workspace;
+    if (auto* fm = services_.fileManager; !fm || !fm->showFolder(home)) workspace.openFile(home);
     // The search keystroke goes only to the file manager: with none running, or with another
     // program in front by the time it would be sent, nothing is typed anywhere.
-    const auto& pidOf = menu_.hooks().fileManagerPid;
+    const auto& pidOf = stage_.hooks().fileManagerPid;
     const std::optional<qint64> manager = pidOf ? pidOf() : std::nullopt;
     if (!manager) return;
     workspace.activate(*manager);
@@ -33,13 +31,13 @@ void StartMenuCommands::startMenuSearch() {
 
 void StartMenuCommands::sendFindTo(long long pid) {
     const int generation = ++searchGeneration_;
-    std::weak_ptr<bool> alive = menu_.aliveToken();
-    const qint64 tag = menu_.peers().ownKeyEventTag;
-    platform::service<platform::Scheduler>().after(0.6, [this, alive, generation, pid, tag] {
+    std::weak_ptr<bool> alive = stage_.aliveToken();
+    const qint64 tag = stage_.peers().ownKeyEventTag;
+    services_.scheduler.after(0.6, [this, alive, generation, pid, tag] {
         if (alive.expired() || !*alive.lock() || generation != searchGeneration_) return;
-        const auto front = platform::service<platform::Workspace>().frontmostApplication();
+        const auto front = services_.workspace.frontmostApplication();
         if (!front || front->pid != pid) return;
-        auto* taps = platform::services().find<platform::EventTaps>();
+        auto* taps = services_.eventTaps;
         if (!taps) return;
         auto source = taps->createSource();
         if (source) source->userData = tag;
@@ -52,13 +50,13 @@ void StartMenuCommands::sendFindTo(long long pid) {
 }
 
 void StartMenuCommands::startMenuCreateWebApp() {
-    menu_.closeStartMenu();
-    if (menu_.hooks().createWebApp) menu_.hooks().createWebApp();
+    stage_.closeStartMenu();
+    if (stage_.hooks().createWebApp) stage_.hooks().createWebApp();
 }
 
 void StartMenuCommands::startMenuRun() {
-    menu_.closeStartMenu();
-    const StartMenuHooks& hooks = menu_.hooks();
+    stage_.closeStartMenu();
+    const StartMenuHooks& hooks = stage_.hooks();
     if (!hooks.askRunCommand) return;
     const auto typed = hooks.askRunCommand();
     if (!typed || typed->trimmed().isEmpty()) return;
@@ -68,7 +66,7 @@ void StartMenuCommands::startMenuRun() {
         return;
     }
     const auto line = runInTerminal(*typed, *terminal, hooks.shell ? hooks.shell() : QString());
-    if (line) platform::service<platform::Processes>().startDetached(line->program, line->arguments);
+    if (line) services_.processes.startDetached(line->program, line->arguments);
 }
 
 } // namespace tovrika::startmenu

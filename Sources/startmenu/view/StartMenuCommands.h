@@ -1,13 +1,31 @@
 #pragma once
 // The rows that hand over to another program or window: "Search apps…", "Search files…",
 // "Create web app from URL…" and "Run…". Each closes the menu first.
+namespace tovrika::platform {
+class EventTaps;
+class FileManager;
+class Processes;
+class Scheduler;
+class Workspace;
+} // namespace tovrika::platform
+
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuStage;
+
+// What the rows hand over through; the file manager and the key events may be absent (null).
+struct StartMenuCommandServices {
+    platform::Workspace& workspace;
+    platform::Scheduler& scheduler;
+    platform::Processes& processes;
+    platform::FileManager* fileManager = nullptr;
+    platform::EventTaps* eventTaps = nullptr;
+};
 
 class StartMenuCommands {
 public:
-    explicit StartMenuCommands(StartMenu& menu) : menu_(menu) {}
+    StartMenuCommands(StartMenuStage& stage, StartMenuCommandServices services)
+        : stage_(stage), services_(services) {}
 
     void openAppLauncher();
     // Shows the home folder in the file manager and, when one runs, asks it for its search.
@@ -19,7 +37,8 @@ private:
     // Control-F to the file manager `pid`, once it is in front; nothing when another program is.
     void sendFindTo(long long pid);
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
+    StartMenuCommandServices services_;
     int searchGeneration_ = 0;
 };
 

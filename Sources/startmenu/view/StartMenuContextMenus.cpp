@@ -1,11 +1,10 @@
 #include "startmenu/view/StartMenuContextMenus.h"
 #include "platform/FileManager.h"
 #include "platform/Pasteboard.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "startmenu/view/StartMenu.h"
 #include "startmenu/view/StartMenuDialogs.h"
 #include "startmenu/view/StartMenuFavorites.h"
+#include "startmenu/view/StartMenuStage.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -16,14 +15,14 @@ QAction* StartMenuContextMenus::add(QMenu* into, const QString& title, const QVa
                                     std::function<void(QVariant)> act) {
     QAction* a = into->addAction(title);
     a->setData(data);
-    QObject::connect(a, &QAction::triggered, &menu_, [a, act = std::move(act)] { act(a->data()); });
+    QObject::connect(a, &QAction::triggered, &stage_, [a, act = std::move(act)] { act(a->data()); });
     return a;
 }
 
 void StartMenuContextMenus::addFolderChoices(QMenu* menu, const QString& path) {
-    FolderCommands& commands = menu_.folderCommands();
+    FolderCommands& commands = stage_.folderCommands();
     QMenu* folders = menu->addMenu(menuText("Add to folder"));
-    const Forest forest = menu_.store().favoriteFolders();
+    const Forest forest = stage_.store().favoriteFolders();
     for (const FolderMenuEntry& entry : folderMenuEntries(forest, path, translateCategory))
         add(folders, entry.title, entry.represented,
             [&commands](const QVariant& v) { commands.addAppToFolder(v); });
@@ -35,9 +34,9 @@ void StartMenuContextMenus::addFolderChoices(QMenu* menu, const QString& path) {
 QMenu* StartMenuContextMenus::makeStartItemMenu(const QString& path, bool isApp) {
     auto* menu = new QMenu;
     if (isApp) {
-        const bool favorite = menu_.store().isFavorite(path);
+        const bool favorite = stage_.store().isFavorite(path);
         add(menu, favorite ? menuText("Remove from favorites") : menuText("Add to favorites"), path,
-            [this](const QVariant& v) { menu_.favorites().toggleStartFavorite(v); });
+            [this](const QVariant& v) { favorites_.toggleStartFavorite(v); });
         addFolderChoices(menu, path);
         menu->addSeparator();
     }
@@ -46,7 +45,7 @@ QMenu* StartMenuContextMenus::makeStartItemMenu(const QString& path, bool isApp)
     add(menu, menuText("Get Info"), path, [this](const QVariant& v) { ctxGetInfo(v); });
     if (!isApp && QFileInfo(path).isDir()) {
         menu->addSeparator();
-        FolderCommands& commands = menu_.folderCommands();
+        FolderCommands& commands = stage_.folderCommands();
         add(menu, menuText("New folder"), path, [&commands](const QVariant& v) { commands.ctxNewFolder(v); });
     }
     return menu;
@@ -54,7 +53,7 @@ QMenu* StartMenuContextMenus::makeStartItemMenu(const QString& path, bool isApp)
 
 QMenu* StartMenuContextMenus::makeFolderContextMenu(const FavPath& nodePath) {
     auto* menu = new QMenu;
-    FolderCommands& commands = menu_.folderCommands();
+    FolderCommands& commands = stage_.folderCommands();
     const QString pathString = favPathString(nodePath);
     add(menu, menuText("Rename folder"), pathString,
         [&commands](const QVariant& v) { commands.renameFavFolder(v); });
@@ -80,24 +79,22 @@ QMenu* StartMenuContextMenus::makeFolderContextMenu(const FavPath& nodePath) {
 
 void StartMenuContextMenus::ctxOpenEnclosing(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
-    menu_.closeStartMenu();
+    stage_.closeStartMenu();
     const QString path = value.toString();
-    if (auto* fm = platform::services().find<platform::FileManager>(); fm && fm->reveal({path})) return;
-    platform::service<platform::Workspace>().reveal(path);
+    if (fileManager_ && fileManager_->reveal({path})) return;
+    workspace_.reveal(path);
 }
 
 void StartMenuContextMenus::ctxCopyPath(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
-    auto& pasteboard = platform::service<platform::Pasteboard>();
-    pasteboard.clearContents();
-    pasteboard.setString(value.toString());
+    pasteboard_.clearContents();
+    pasteboard_.setString(value.toString());
 }
 
 void StartMenuContextMenus::ctxGetInfo(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
-    menu_.closeStartMenu();
-    if (auto* fm = platform::services().find<platform::FileManager>())
-        fm->showItemProperties({value.toString()});
+    stage_.closeStartMenu();
+    if (fileManager_) fileManager_->showItemProperties({value.toString()});
 }
 
 } // namespace tovrika::startmenu

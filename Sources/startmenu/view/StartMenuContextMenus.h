@@ -10,13 +10,24 @@
 class QAction;
 class QMenu;
 
+namespace tovrika::platform {
+class FileManager;
+class Pasteboard;
+class Workspace;
+} // namespace tovrika::platform
+
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuFavorites;
+class StartMenuStage;
 
 class StartMenuContextMenus {
 public:
-    explicit StartMenuContextMenus(StartMenu& menu) : menu_(menu) {}
+    StartMenuContextMenus(StartMenuStage& stage, StartMenuFavorites& favorites,
+                          platform::Workspace& workspace, platform::Pasteboard& pasteboard,
+                          platform::FileManager* fileManager)
+        : stage_(stage), favorites_(favorites), workspace_(workspace), pasteboard_(pasteboard),
+          fileManager_(fileManager) {}
 
     // The caller owns the menu.
     QMenu* makeStartItemMenu(const QString& path, bool isApp);
@@ -30,7 +41,11 @@ private:
     QAction* add(QMenu* into, const QString& title, const QVariant& data, std::function<void(QVariant)> act);
     void addFolderChoices(QMenu* menu, const QString& path);
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
+    StartMenuFavorites& favorites_;
+    platform::Workspace& workspace_;
+    platform::Pasteboard& pasteboard_;
+    platform::FileManager* fileManager_;
 };
 
 } // namespace tovrika::startmenu

@@ -1,7 +1,6 @@
 #include "startmenu/view/StartMenuFavorites.h"
-#include "startmenu/view/StartMenu.h"
-#include "startmenu/view/StartMenuPanelBuilder.h"
 #include "startmenu/view/StartMenuRows.h"
+#include "startmenu/view/StartMenuStage.h"
 
 #include <QVBoxLayout>
 
@@ -11,12 +10,12 @@ void StartMenuFavorites::toggleFavoriteStar(StartRowButton* star) {
     if (!star || star->bundlePath.isEmpty()) return;
     const QString path = star->bundlePath;
     toggleStartFavorite(path);
-    menu_.rowFactory().updateStar(star, menu_.store().isFavorite(path));
+    rows_.updateStar(star, stage_.store().isFavorite(path));
 }
 
 void StartMenuFavorites::toggleStartFavorite(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
-    FavoritesStore& store = menu_.store();
+    FavoritesStore& store = stage_.store();
     const QString path = value.toString();
     const QString real = resolvedPath(path);
     if (store.isFavorite(path)) {
@@ -32,7 +31,7 @@ void StartMenuFavorites::toggleStartFavorite(const QVariant& value) {
 }
 
 int StartMenuFavorites::insertionIndex() const {
-    const StartMenuScene& scene = menu_.scene();
+    const StartMenuScene& scene = stage_.scene();
     QVBoxLayout* list = scene.panel->list();
     QWidget* anchor = nullptr;
     for (const auto& r : scene.favoriteRows)
@@ -49,21 +48,21 @@ int StartMenuFavorites::insertionIndex() const {
 }
 
 void StartMenuFavorites::liveAddFavorite(const QString& path) {
-    StartMenuScene& scene = menu_.scene();
+    StartMenuScene& scene = stage_.scene();
     if (!scene.panel) return;
     for (const auto& r : scene.favoriteRows)
         if (r && sameApplication(r->bundlePath, path)) return;
     const int index = insertionIndex();
-    StartRowButton* row = menu_.panelBuilder().buildFavoriteAppRow(path);
+    StartRowButton* row = makeRow_(path);
     QVBoxLayout* list = scene.panel->list();
     list->insertWidget(std::min(index, int(list->count())), row);
     row->show(); // counted in the list's height at once
     scene.panel->rows = scene.rows;
-    menu_.resizeStartMenuToFit();
+    stage_.resizeStartMenuToFit();
 }
 
 void StartMenuFavorites::liveRemoveFavorite(const QString& path) {
-    StartMenuScene& scene = menu_.scene();
+    StartMenuScene& scene = stage_.scene();
     if (!scene.panel) return;
     StartRowButton* found = nullptr;
     for (const auto& r : scene.favoriteRows)
@@ -78,7 +77,7 @@ void StartMenuFavorites::liveRemoveFavorite(const QString& path) {
     scene.favoriteRows.removeAll(found);
     scene.rows.removeAll(found);
     scene.panel->rows = scene.rows;
-    menu_.resizeStartMenuToFit();
+    stage_.resizeStartMenuToFit();
 }
 
 } // namespace tovrika::startmenu

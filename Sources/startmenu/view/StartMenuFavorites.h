@@ -3,15 +3,20 @@
 // once; taking the star off removes the row, the favourite and its folder leaves.
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuStage;
+class StartMenuRowFactory;
 class StartRowButton;
 
 class StartMenuFavorites {
 public:
-    explicit StartMenuFavorites(StartMenu& menu) : menu_(menu) {}
+    // `makeRow` makes a favourite application's row, counted among the rows; the caller places it.
+    using RowMaker = std::function<StartRowButton*(const QString& path)>;
+    StartMenuFavorites(StartMenuStage& stage, StartMenuRowFactory& rows, RowMaker makeRow)
+        : stage_(stage), rows_(rows), makeRow_(std::move(makeRow)) {}
 
     void toggleFavoriteStar(StartRowButton* star);
     void toggleStartFavorite(const QVariant& path);
@@ -23,7 +28,9 @@ private:
     // favourite folders, else after the first separator.
     int insertionIndex() const;
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
+    StartMenuRowFactory& rows_;
+    RowMaker makeRow_;
 };
 
 } // namespace tovrika::startmenu

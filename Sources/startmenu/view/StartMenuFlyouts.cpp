@@ -1,7 +1,5 @@
 #include "startmenu/view/StartMenuFlyouts.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "startmenu/view/StartMenu.h"
 #include "startmenu/view/StartMenuContextMenus.h"
 #include "startmenu/view/StartMenuRowDrag.h"
 #include "startmenu/view/StartMenuRows.h"
@@ -11,59 +9,60 @@
 
 namespace tovrika::startmenu {
 
-FlyoutLevel::~FlyoutLevel() = default;
-
 int StartMenuFlyouts::levelContaining(const StartRowButton* row) const {
-    for (size_t i = 0; i < stack_.size(); ++i)
-        for (const auto& r : stack_[i]->rows)
+    const auto& levels = stack();
+    for (size_t i = 0; i < levels.size(); ++i)
+        for (const auto& r : levels[i]->rows)
             if (r == row) return int(i);
     return -1;
 }
 
 void StartMenuFlyouts::toggleFlyout(const QString& owner, StartRowButton* ownerRow,
                                     const QList<FlyoutItem>& items) {
+    auto& levels = stage_.scene().flyouts;
     std::optional<QRectF> ownerRect;
     if (ownerRow && ownerRow->window() && ownerRow->window()->isVisible())
-        ownerRect = menu_.globalFrame(ownerRow);
-    for (size_t i = 0; i < stack_.size(); ++i)
-        if (stack_[i]->owner == owner) {
+        ownerRect = stage_.globalFrame(ownerRow);
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i]->owner == owner) {
             closeFlyoutLevels(int(i));
             return;
         }
     const int containing = levelContaining(ownerRow);
     closeFlyoutLevels(containing >= 0 ? containing + 1 : 0);
-    if (!menu_.panel()) return;
-    auto screen = menuScreen();
+    if (!stage_.panel()) return;
+    auto screen = stage_.menuScreen();
     if (!screen) return;
 
     auto level = std::make_unique<FlyoutLevel>();
     level->owner = owner;
     level->ownerRow = ownerRow;
-    const bool parentLeft = containing >= 0 && stack_[containing]->cascadesLeft;
+    const bool parentLeft = containing >= 0 && levels[containing]->cascadesLeft;
     const FlyoutPlacement place =
-        flyoutFrame(screen->frame, screen->visibleFrame, menu_.bar().barHeight(), int(items.size()),
-                    ownerRect, menu_.globalFrame(menu_.panel()), parentLeft);
+        flyoutFrame(screen->frame, screen->visibleFrame, stage_.bar().barHeight(), int(items.size()),
+                    ownerRect, stage_.globalFrame(stage_.panel()), parentLeft);
     level->cascadesLeft = place.cascadesLeft;
     level->panel = makeFlyoutPanel(*level, items);
     level->panel->setGeometry(place.frame.toRect());
     level->panel->show();
     level->panel->raise();
-    stack_.push_back(std::move(level));
-    const auto& titles = menu_.baseTitles();
+    levels.push_back(std::move(level));
+    const auto& titles = stage_.scene().baseTitles;
     if (ownerRow && titles.contains(owner)) ownerRow->setText(titles.value(owner) + openMark());
 }
 
 void StartMenuFlyouts::closeFlyoutLevels(int from) {
-    if (from < 0 || from >= int(stack_.size())) return;
-    const auto& titles = menu_.baseTitles();
-    for (size_t i = size_t(from); i < stack_.size(); ++i) {
-        FlyoutLevel& level = *stack_[i];
+    auto& levels = stage_.scene().flyouts;
+    if (from < 0 || from >= int(levels.size())) return;
+    const auto& titles = stage_.scene().baseTitles;
+    for (size_t i = size_t(from); i < levels.size(); ++i) {
+        FlyoutLevel& level = *levels[i];
         if (level.panel) level.panel->hide();
         if (level.ownerRow && titles.contains(level.owner))
             level.ownerRow->setText(titles.value(level.owner) + closedMark());
         retire(level.panel);
     }
-    stack_.resize(size_t(from));
+    levels.resize(size_t(from));
 }
 
 std::unique_ptr<StartMenuWindow> StartMenuFlyouts::makeFlyoutPanel(FlyoutLevel& level,
@@ -86,12 +85,12 @@ QWidget* StartMenuFlyouts::withStar(StartRowButton* row, const QString& path) {
     h->setContentsMargins(0, 0, 6, 0);
     h->setSpacing(2);
     h->addWidget(row, 1);
-    h->addWidget(menu_.rowFactory().makeFavoriteStar(path), 0, Qt::AlignVCenter);
+    h->addWidget(rows_.makeFavoriteStar(path), 0, Qt::AlignVCenter);
     return container;
 }
 
 QWidget* StartMenuFlyouts::makeFlyoutRow(const FlyoutItem& item, StartRowButton*& row) {
-    StartMenuRowFactory& rows = menu_.rowFactory();
+    StartMenuRowFactory& rows = rows_;
     row = rows.makeRow(item.title + (item.opensFlyout() ? closedMark() : QString()));
     row->bundlePath = item.subPath ? "favfolder:" + favPathString(*item.subPath) : item.path;
     row->favParentPath = item.favParent;
@@ -103,65 +102,63 @@ QWidget* StartMenuFlyouts::makeFlyoutRow(const FlyoutItem& item, StartRowButton*
         QFont f = row->font();
         f.setItalic(true);
         row->setFont(f);
-        QObject::connect(row, &QPushButton::clicked, &menu_, [this, r] { flyoutFileClicked(r); });
+        QObject::connect(row, &QPushButton::clicked, &stage_, [this, r] { flyoutFileClicked(r); });
         return row;
     }
     if (item.subPath) {
         row->symbolImage = columnSymbol(item.symbol.value_or(defaultFolderSymbol), 14);
-        row->tint = menu_.bar().accentColor();
+        row->tint = stage_.bar().accentColor();
         rows.setFlyoutAction(row, row->bundlePath, [this](StartRowButton* s) { favFolderClicked(s); });
-        row->menuProvider = [this, sub = *item.subPath] {
-            return menu_.contextMenus().makeFolderContextMenu(sub);
-        };
-        menu_.drag().makeDraggable(row, DragRowKind::subfolder);
+        row->menuProvider = [this, sub = *item.subPath] { return contextMenus_.makeFolderContextMenu(sub); };
+        drag_.makeDraggable(row, DragRowKind::subfolder);
         return row;
     }
     row->iconLoader = rows.iconLoader(item.path, item.title);
     if (item.isApp) {
-        QObject::connect(row, &QPushButton::clicked, &menu_, [this, r] { startMenuRowClicked(r); });
-        row->menuProvider = [this, path] { return menu_.contextMenus().makeStartItemMenu(path, true); };
-        menu_.drag().makeDraggable(row, item.favParent ? DragRowKind::folderApp : DragRowKind::otherApp);
+        QObject::connect(row, &QPushButton::clicked, &stage_, [this, r] { startMenuRowClicked(r); });
+        row->menuProvider = [this, path] { return contextMenus_.makeStartItemMenu(path, true); };
+        drag_.makeDraggable(row, item.favParent ? DragRowKind::folderApp : DragRowKind::otherApp);
         return withStar(row, path);
     }
     if (item.isDir)
         rows.setFlyoutAction(row, path, [this](StartRowButton* s) { startFolderRowClicked(s); });
     else
-        QObject::connect(row, &QPushButton::clicked, &menu_, [this, r] { flyoutFileClicked(r); });
-    row->menuProvider = [this, path] { return menu_.contextMenus().makeStartItemMenu(path, false); };
+        QObject::connect(row, &QPushButton::clicked, &stage_, [this, r] { flyoutFileClicked(r); });
+    row->menuProvider = [this, path] { return contextMenus_.makeStartItemMenu(path, false); };
     return row;
 }
 
 void StartMenuFlyouts::allProgramsRowClicked(StartRowButton* sender) {
-    toggleFlyout("apps", sender, allProgramsItems(menu_.allApps()));
+    toggleFlyout("apps", sender, allProgramsItems(stage_.scene().allApps));
 }
 
 void StartMenuFlyouts::startFolderRowClicked(StartRowButton* sender) {
     if (!sender || sender->bundlePath.isEmpty()) return;
-    toggleFlyout(sender->bundlePath, sender, directoryItems(sender->bundlePath, menu_.allApps()));
+    toggleFlyout(sender->bundlePath, sender, directoryItems(sender->bundlePath, stage_.scene().allApps));
 }
 
 void StartMenuFlyouts::favFolderClicked(StartRowButton* sender) {
     if (!sender || !sender->bundlePath.startsWith("favfolder:")) return;
     const FavPath path = favPathInts(sender->bundlePath.mid(int(qstrlen("favfolder:"))));
-    const auto node = menu_.store().favNode(path);
+    const auto node = stage_.store().favNode(path);
     if (!node) return;
     toggleFlyout("favfolder:" + favPathString(path), sender,
-                 favoriteFolderItems(childrenOf(*node), path, menu_.allApps(), translateCategory,
-                                     &menu_.applications()));
+                 favoriteFolderItems(childrenOf(*node), path, stage_.scene().allApps, translateCategory,
+                                     &stage_.applications()));
 }
 
 void StartMenuFlyouts::flyoutFileClicked(StartRowButton* sender) {
     if (!sender || sender->bundlePath.isEmpty()) return;
     const QString path = sender->bundlePath;
-    menu_.closeStartMenu();
-    platform::service<platform::Workspace>().openFile(path);
+    stage_.closeStartMenu();
+    workspace_.openFile(path);
 }
 
 void StartMenuFlyouts::startMenuRowClicked(StartRowButton* sender) {
     if (!sender || sender->bundlePath.isEmpty()) return;
     const QString path = sender->bundlePath;
-    menu_.closeStartMenu();
-    platform::service<platform::Workspace>().openApplication(path);
+    stage_.closeStartMenu();
+    workspace_.openApplication(path);
 }
 
 } // namespace tovrika::startmenu

@@ -2,32 +2,25 @@
 // The cascading flyouts: "All programs", the home folders' contents and the favourite folders,
 // each level a window beside the row that opened it; and what a click on one of their rows does.
 #include "startmenu/StartMenuLayout.h"
+#include "startmenu/view/StartMenuStage.h"
 
-#include <QPointer>
 #include <QString>
 #include <memory>
 #include <vector>
 
 namespace tovrika::startmenu {
 
-class StartMenu;
-class StartMenuWindow;
-class StartRowButton;
-
-struct FlyoutLevel {
-    QString owner;
-    QPointer<StartRowButton> ownerRow;
-    std::unique_ptr<StartMenuWindow> panel;
-    QList<QPointer<StartRowButton>> rows;
-    bool cascadesLeft = false;
-    ~FlyoutLevel();
-};
+class StartMenuContextMenus;
+class StartMenuRowDrag;
+class StartMenuRowFactory;
 
 class StartMenuFlyouts {
 public:
-    explicit StartMenuFlyouts(StartMenu& menu) : menu_(menu) {}
+    StartMenuFlyouts(StartMenuStage& stage, StartMenuRowFactory& rows, StartMenuContextMenus& contextMenus,
+                     StartMenuRowDrag& drag, platform::Workspace& workspace)
+        : stage_(stage), rows_(rows), contextMenus_(contextMenus), drag_(drag), workspace_(workspace) {}
 
-    const std::vector<std::unique_ptr<FlyoutLevel>>& stack() const { return stack_; }
+    const std::vector<std::unique_ptr<FlyoutLevel>>& stack() const { return stage_.scene().flyouts; }
     // Opens the flyout keyed `owner` beside `ownerRow`, or closes it (and the ones it opened)
     // when it is open.
     void toggleFlyout(const QString& owner, StartRowButton* ownerRow, const QList<FlyoutItem>& items);
@@ -48,8 +41,11 @@ private:
     QWidget* withStar(StartRowButton* row, const QString& path);
     int levelContaining(const StartRowButton* row) const;
 
-    StartMenu& menu_;
-    std::vector<std::unique_ptr<FlyoutLevel>> stack_;
+    StartMenuStage& stage_;
+    StartMenuRowFactory& rows_;
+    StartMenuContextMenus& contextMenus_;
+    StartMenuRowDrag& drag_;
+    platform::Workspace& workspace_;
 };
 
 } // namespace tovrika::startmenu

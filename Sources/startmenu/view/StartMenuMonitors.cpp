@@ -1,9 +1,7 @@
 #include "startmenu/view/StartMenuMonitors.h"
 #include "platform/GlobalPointer.h"
-#include "platform/Services.h"
-#include "startmenu/view/StartMenu.h"
-#include "startmenu/view/StartMenuFlyouts.h"
 #include "startmenu/view/StartMenuRowDrag.h"
+#include "startmenu/view/StartMenuStage.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,8 +19,8 @@ StartMenuWindow* StartMenuMonitors::menuWindowOf(QObject* o) const {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return nullptr;
     QWidget* top = w->window();
-    if (top == menu_.panel()) return menu_.panel();
-    for (const auto& level : menu_.flyoutStack())
+    if (top == stage_.panel()) return stage_.panel();
+    for (const auto& level : stage_.scene().flyouts)
         if (top == level->panel.get()) return level->panel.get();
     return nullptr;
 }
@@ -31,15 +29,15 @@ void StartMenuMonitors::install() {
     remove();
     // Clicks in other programs: every press outside the program's own windows closes the menu
     // (presses in the program's windows are the local monitor's).
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>()) {
-        std::weak_ptr<bool> alive = menu_.aliveToken();
+    if (auto* pointer = pointer_) {
+        std::weak_ptr<bool> alive = stage_.aliveToken();
         globalMonitor_ = pointer->addMonitor([this, alive](const platform::PointerEvent& e) {
             if (alive.expired() || !*alive.lock() || e.type != platform::PointerEvent::Type::down) return;
             if (e.button != 0 && e.button != 1) return;
             const QPoint at = e.location.toPoint();
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w->frameGeometry().contains(at)) return;
-            menu_.closeStartMenu();
+            stage_.closeStartMenu();
         });
     }
     qApp->installEventFilter(this);
@@ -50,19 +48,18 @@ void StartMenuMonitors::install() {
 
 void StartMenuMonitors::remove() {
     if (globalMonitor_)
-        if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-            pointer->removeMonitor(*globalMonitor_);
+        if (pointer_) pointer_->removeMonitor(*globalMonitor_);
     globalMonitor_.reset();
     if (filterInstalled_ && qApp) qApp->removeEventFilter(this);
     filterInstalled_ = false;
     disconnect(focusWatch_);
-    StartMenuWindow* panel = menu_.panel();
+    StartMenuWindow* panel = stage_.panel();
     if (panel && QWidget::keyboardGrabber() == panel) panel->releaseKeyboard();
     hoverRowChanged(nullptr);
 }
 
 void StartMenuMonitors::updateKeyboardGrab() {
-    StartMenuWindow* panel = menu_.panel();
+    StartMenuWindow* panel = stage_.panel();
     if (!panel) return;
     // The menu never takes the focus, so while no window of the program is active its keys go to
     // another program. It holds the keyboard then, as menus do, so that Escape reaches it; a window
@@ -70,9 +67,9 @@ void StartMenuMonitors::updateKeyboardGrab() {
     // The grab itself makes the menu's window the focus window on X11: that one does not count.
     QWindow* focus = QGuiApplication::focusWindow();
     bool otherActive = focus && focus != panel->windowHandle();
-    for (const auto& level : menu_.flyoutStack())
+    for (const auto& level : stage_.scene().flyouts)
         if (focus && level->panel && focus == level->panel->windowHandle()) otherActive = false;
-    const bool hold = menu_.isVisible() && panel->isVisible() && !otherActive;
+    const bool hold = stage_.isVisible() && panel->isVisible() && !otherActive;
     if (hold && QWidget::keyboardGrabber() != panel)
         panel->grabKeyboard();
     else if (!hold && QWidget::keyboardGrabber() == panel)
@@ -82,34 +79,34 @@ void StartMenuMonitors::updateKeyboardGrab() {
 void StartMenuMonitors::hoverRowChanged(StartRowButton* row) {
     if (row == hoverRow_) return;
     hoverRow_ = row;
-    auto* scheduler = platform::services().find<platform::Scheduler>();
+    auto* scheduler = scheduler_;
     if (hoverTimer_ && scheduler) scheduler->cancel(*hoverTimer_);
     hoverTimer_.reset();
     if (!row || !row->openFlyout || !scheduler) return;
-    std::weak_ptr<bool> alive = menu_.aliveToken();
-    hoverTimer_ =
-        scheduler->after(StartMenu::flyoutHoverDelay, [this, alive, target = QPointer<StartRowButton>(row)] {
-            if (alive.expired() || !*alive.lock()) return;
-            hoverTimer_.reset();
-            if (!menu_.isVisible() || !target || target != hoverRow_) return;
-            // Resting opens; only a click closes.
-            for (const auto& level : menu_.flyoutStack())
-                if (level->owner == target->flyoutKey) return;
-            target->openFlyout();
-        });
+    std::weak_ptr<bool> alive = stage_.aliveToken();
+    hoverTimer_ = scheduler->after(StartMenuStage::flyoutHoverDelay,
+                                   [this, alive, target = QPointer<StartRowButton>(row)] {
+                                       if (alive.expired() || !*alive.lock()) return;
+                                       hoverTimer_.reset();
+                                       if (!stage_.isVisible() || !target || target != hoverRow_) return;
+                                       // Resting opens; only a click closes.
+                                       for (const auto& level : stage_.scene().flyouts)
+                                           if (level->owner == target->flyoutKey) return;
+                                       target->openFlyout();
+                                   });
 }
 
 // Escape ends a drag, else closes the menu; true when the key was used.
 bool StartMenuMonitors::keyPressed(QKeyEvent* e) {
     if (e->key() != Qt::Key_Escape) return false;
-    if (menu_.drag().dragging()) {
-        menu_.drag().cancelRowDrag();
+    if (drag_.dragging()) {
+        drag_.cancelRowDrag();
         return true;
     }
-    if (!menu_.isVisible()) return false;
+    if (!stage_.isVisible()) return false;
     // Command-Escape is the menu's own hotkey, whose toggle closes it.
     if (e->modifiers() & Qt::MetaModifier) return false;
-    menu_.closeStartMenu();
+    stage_.closeStartMenu();
     return true;
 }
 
@@ -119,10 +116,10 @@ void StartMenuMonitors::mousePressed(QObject* watched, QMouseEvent* e) {
     if (!w || menuWindowOf(w)) return;
     // A context menu opened from a row belongs to the menu.
     if (qobject_cast<QMenu*>(w->window())) return;
-    if (auto start = menu_.bar().startButtonScreenRect()) {
+    if (auto start = stage_.bar().startButtonScreenRect()) {
         if (start->contains(e->globalPosition())) return; // the button's own action closes it
     }
-    menu_.closeStartMenu();
+    stage_.closeStartMenu();
 }
 
 bool StartMenuMonitors::eventFilter(QObject* watched, QEvent* event) {

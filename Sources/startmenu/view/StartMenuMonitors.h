@@ -12,16 +12,25 @@
 class QMouseEvent;
 class QKeyEvent;
 
+namespace tovrika::platform {
+class GlobalPointer;
+}
+
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuRowDrag;
+class StartMenuStage;
 class StartMenuWindow;
 class StartRowButton;
 
 class StartMenuMonitors : public QObject {
     Q_OBJECT
 public:
-    explicit StartMenuMonitors(StartMenu& menu) : menu_(menu) {}
+    // Without a pointer service clicks in other programs go unseen; without a scheduler resting
+    // on a row opens nothing.
+    StartMenuMonitors(StartMenuStage& stage, StartMenuRowDrag& drag, platform::GlobalPointer* pointer,
+                      platform::Scheduler* scheduler)
+        : stage_(stage), drag_(drag), pointer_(pointer), scheduler_(scheduler) {}
     ~StartMenuMonitors() override;
 
     void install();
@@ -37,7 +46,10 @@ private:
     bool keyPressed(QKeyEvent* e);
     void mousePressed(QObject* watched, QMouseEvent* e);
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
+    StartMenuRowDrag& drag_;
+    platform::GlobalPointer* pointer_;
+    platform::Scheduler* scheduler_;
     bool filterInstalled_ = false;
     std::optional<platform::ObserverToken> globalMonitor_;
     QMetaObject::Connection focusWatch_;

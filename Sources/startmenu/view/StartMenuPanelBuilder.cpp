@@ -2,7 +2,6 @@
 #include "app/SystemTheme.h"
 #include "platform/Applications.h"
 #include "platform/Paths.h"
-#include "startmenu/view/StartMenu.h"
 #include "startmenu/view/StartMenuCommands.h"
 #include "startmenu/view/StartMenuContextMenus.h"
 #include "startmenu/view/StartMenuDialogs.h"
@@ -10,6 +9,7 @@
 #include "startmenu/view/StartMenuRowDrag.h"
 #include "startmenu/view/StartMenuRows.h"
 #include "startmenu/view/StartMenuSessionActions.h"
+#include "startmenu/view/StartMenuStage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,8 +22,8 @@ namespace tovrika::startmenu {
 void StartMenuPanelBuilder::build() {
     const QStringList favorites = existingFavorites();
     addAllProgramsRow();
-    prepareFavoriteFolders(menu_.store(), menu_.scene().allApps, translateCategory);
-    if (!menu_.store().favoriteFolders().isEmpty() || !favorites.isEmpty()) {
+    prepareFavoriteFolders(stage_.store(), stage_.scene().allApps, translateCategory);
+    if (!stage_.store().favoriteFolders().isEmpty() || !favorites.isEmpty()) {
         addSeparator();
         addFavoriteFolderRows();
         for (const QString& f : favorites)
@@ -41,10 +41,10 @@ void StartMenuPanelBuilder::build() {
 
 QStringList StartMenuPanelBuilder::existingFavorites() const {
     QStringList favorites;
-    for (const QString& f : menu_.store().startFavoritePaths()) {
+    for (const QString& f : stage_.store().startFavoritePaths()) {
         const QString real = resolvedPath(f);
         QString found;
-        for (const AppInfo& a : menu_.scene().allApps)
+        for (const AppInfo& a : stage_.scene().allApps)
             if (resolvedPath(a.path) == real) {
                 found = a.path;
                 break;
@@ -56,13 +56,13 @@ QStringList StartMenuPanelBuilder::existingFavorites() const {
 }
 
 void StartMenuPanelBuilder::addFullWidth(QWidget* w) {
-    menu_.panel()->list()->addWidget(w);
+    stage_.panel()->list()->addWidget(w);
 }
 
 void StartMenuPanelBuilder::addSeparator() {
     auto* line = separatorLine(Qt::Horizontal);
     line->setFixedHeight(1);
-    menu_.panel()->list()->addWidget(line);
+    stage_.panel()->list()->addWidget(line);
 }
 
 void StartMenuPanelBuilder::addGridRow(const QList<StartRowButton*>& cells) {
@@ -81,17 +81,16 @@ void StartMenuPanelBuilder::addGridRow(const QList<StartRowButton*>& cells) {
         }
         h->addWidget(cells[i], 1); // equal columns
     }
-    menu_.panel()->list()->addWidget(line);
+    stage_.panel()->list()->addWidget(line);
 }
 
 void StartMenuPanelBuilder::addAllProgramsRow() {
-    StartMenuRowFactory& rows = menu_.rowFactory();
+    StartMenuRowFactory& rows = rows_;
     const QString title = menuText("All programs");
     auto* row = rows.makeRow(title + closedMark(), true);
     row->symbolImage = columnSymbol("folder.fill", 15);
-    row->tint = menu_.bar().accentColor();
-    rows.setFlyoutAction(row, "apps",
-                         [this](StartRowButton* r) { menu_.flyouts().allProgramsRowClicked(r); });
+    row->tint = stage_.bar().accentColor();
+    rows.setFlyoutAction(row, "apps", [this](StartRowButton* r) { flyouts_.allProgramsRowClicked(r); });
     auto* open = rows.makeOpenButton(platform::Paths::userApplications());
     open->setFixedSize(22, 22);
     auto* h = new QHBoxLayout(row);
@@ -100,43 +99,42 @@ void StartMenuPanelBuilder::addAllProgramsRow() {
     h->addWidget(open, 0, Qt::AlignVCenter);
     row->setProperty("trailingReserve", 28);
     addFullWidth(row);
-    menu_.scene().rows << row;
-    menu_.scene().baseTitles.insert("apps", title);
+    stage_.scene().rows << row;
+    stage_.scene().baseTitles.insert("apps", title);
 }
 
 void StartMenuPanelBuilder::addFavoriteFolderRows() {
-    const Forest forest = menu_.store().favoriteFolders();
+    const Forest forest = stage_.store().favoriteFolders();
     for (int i = 0; i < forest.size(); ++i) {
         const QVariantMap node = forest[i].toMap();
-        auto* row = menu_.rowFactory().makeRow(translateCategory(nodeName(node)) + closedMark());
+        auto* row = rows_.makeRow(translateCategory(nodeName(node)) + closedMark());
         const QVariant symbol = node.value("symbol");
         row->symbolImage =
             columnSymbol(symbol.typeId() == QMetaType::QString ? symbol.toString() : defaultFolderSymbol, 15);
-        row->tint = menu_.bar().accentColor();
+        row->tint = stage_.bar().accentColor();
         row->bundlePath = "favfolder:" + QString::number(i);
         row->favNodePath = FavPath{i};
         row->favParentPath = FavPath{};
         row->favChildIndex = i;
-        menu_.rowFactory().setFlyoutAction(
-            row, row->bundlePath, [this](StartRowButton* r) { menu_.flyouts().favFolderClicked(r); });
-        row->menuProvider = [this, i] { return menu_.contextMenus().makeFolderContextMenu({i}); };
-        menu_.drag().makeDraggable(row, DragRowKind::topFolder);
+        rows_.setFlyoutAction(row, row->bundlePath,
+                              [this](StartRowButton* r) { flyouts_.favFolderClicked(r); });
+        row->menuProvider = [this, i] { return contextMenus_.makeFolderContextMenu({i}); };
+        drag_.makeDraggable(row, DragRowKind::topFolder);
         addFullWidth(row);
-        menu_.scene().rows << row;
+        stage_.scene().rows << row;
     }
 }
 
 StartRowButton* StartMenuPanelBuilder::buildFavoriteAppRow(const QString& path) {
-    StartMenuScene& scene = menu_.scene();
-    const QString title = displayName(path, scene.allApps, &menu_.applications());
-    auto* row = menu_.rowFactory().makeRow(title);
+    StartMenuScene& scene = stage_.scene();
+    const QString title = displayName(path, scene.allApps, &stage_.applications());
+    auto* row = rows_.makeRow(title);
     row->bundlePath = path;
-    row->iconLoader = menu_.rowFactory().iconLoader(path, title);
-    QObject::connect(row, &QPushButton::clicked, &menu_,
-                     [this, row] { menu_.flyouts().startMenuRowClicked(row); });
-    row->menuProvider = [this, path] { return menu_.contextMenus().makeStartItemMenu(path, true); };
-    menu_.drag().makeDraggable(row, DragRowKind::favoriteApp);
-    auto* star = menu_.rowFactory().makeFavoriteStar(path);
+    row->iconLoader = rows_.iconLoader(path, title);
+    QObject::connect(row, &QPushButton::clicked, &stage_, [this, row] { flyouts_.startMenuRowClicked(row); });
+    row->menuProvider = [this, path] { return contextMenus_.makeStartItemMenu(path, true); };
+    drag_.makeDraggable(row, DragRowKind::favoriteApp);
+    auto* star = rows_.makeFavoriteStar(path);
     star->setFixedSize(22, 22);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 8, 0);
@@ -172,14 +170,13 @@ void StartMenuPanelBuilder::addHomeFolderRows() {
 }
 
 void StartMenuPanelBuilder::addFolderRow(const QString& path, const QString& title, const QString& symbol) {
-    auto* row = menu_.rowFactory().makeRow(title + closedMark());
+    auto* row = rows_.makeRow(title + closedMark());
     row->bundlePath = path;
     row->symbolImage = columnSymbol(symbol, 15);
-    row->tint = menu_.bar().folderColor();
-    menu_.rowFactory().setFlyoutAction(
-        row, path, [this](StartRowButton* r) { menu_.flyouts().startFolderRowClicked(r); });
-    row->menuProvider = [this, path] { return menu_.contextMenus().makeStartItemMenu(path, false); };
-    auto* open = menu_.rowFactory().makeOpenButton(path);
+    row->tint = stage_.bar().folderColor();
+    rows_.setFlyoutAction(row, path, [this](StartRowButton* r) { flyouts_.startFolderRowClicked(r); });
+    row->menuProvider = [this, path] { return contextMenus_.makeStartItemMenu(path, false); };
+    auto* open = rows_.makeOpenButton(path);
     open->setFixedSize(24, 24);
     auto* container = new QWidget;
     container->setFixedHeight(int(menuRowHeight));
@@ -189,13 +186,13 @@ void StartMenuPanelBuilder::addFolderRow(const QString& path, const QString& tit
     h->addWidget(row, 1);
     h->addWidget(open, 0, Qt::AlignVCenter);
     addFullWidth(container);
-    menu_.scene().rows << row;
-    menu_.scene().baseTitles.insert(path, title);
+    stage_.scene().rows << row;
+    stage_.scene().baseTitles.insert(path, title);
 }
 
 void StartMenuPanelBuilder::addSearchRow() {
-    StartMenuRowFactory& rows = menu_.rowFactory();
-    StartMenuCommands& commands = menu_.commands();
+    StartMenuRowFactory& rows = rows_;
+    StartMenuCommands& commands = commands_;
     auto* apps = rows.makeActionRow(menuText("Search apps…"), "sparkle.magnifyingglass", 14, labelColor(),
                                     [&commands] { commands.openAppLauncher(); });
     auto* files = rows.makeActionRow(menuText("Search files…"), "magnifyingglass", 14, labelColor(),
@@ -205,22 +202,22 @@ void StartMenuPanelBuilder::addSearchRow() {
 }
 
 void StartMenuPanelBuilder::addWebAppRow() {
-    StartMenuCommands& commands = menu_.commands();
-    addFullWidth(menu_.rowFactory().makeActionRow(
-        menuText("Create web app from URL…"), "globe.badge.chevron.backward", 15, menu_.bar().accentColor(),
-        [&commands] { commands.startMenuCreateWebApp(); }));
+    StartMenuCommands& commands = commands_;
+    addFullWidth(rows_.makeActionRow(menuText("Create web app from URL…"), "globe.badge.chevron.backward", 15,
+                                     stage_.bar().accentColor(),
+                                     [&commands] { commands.startMenuCreateWebApp(); }));
 }
 
 void StartMenuPanelBuilder::addRunRow() {
-    StartMenuCommands& commands = menu_.commands();
-    addFullWidth(menu_.rowFactory().makeActionRow(menuText("Run…"), "terminal", 15, menu_.bar().accentColor(),
-                                                  [&commands] { commands.startMenuRun(); }));
+    StartMenuCommands& commands = commands_;
+    addFullWidth(rows_.makeActionRow(menuText("Run…"), "terminal", 15, stage_.bar().accentColor(),
+                                     [&commands] { commands.startMenuRun(); }));
 }
 
 void StartMenuPanelBuilder::addPowerRows() {
-    StartMenuRowFactory& rows = menu_.rowFactory();
-    StartMenuSessionActions& session = menu_.session();
-    const bool on = menu_.peers().keepAwake.isOn();
+    StartMenuRowFactory& rows = rows_;
+    StartMenuSessionActions& session = session_;
+    const bool on = stage_.peers().keepAwake.isOn();
     const QColor onTint = SystemTheme::isDark() ? QColor::fromRgbF(0.2f, 0.85f, 0.36f)
                                                 : QColor::fromRgbF(0.125f, 0.471f, 0.251f);
     auto* awake =

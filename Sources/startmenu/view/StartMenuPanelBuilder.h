@@ -9,12 +9,22 @@ class QWidget;
 
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuCommands;
+class StartMenuContextMenus;
+class StartMenuFlyouts;
+class StartMenuRowDrag;
+class StartMenuRowFactory;
+class StartMenuSessionActions;
+class StartMenuStage;
 class StartRowButton;
 
 class StartMenuPanelBuilder {
 public:
-    explicit StartMenuPanelBuilder(StartMenu& menu) : menu_(menu) {}
+    StartMenuPanelBuilder(StartMenuStage& stage, StartMenuRowFactory& rows, StartMenuFlyouts& flyouts,
+                          StartMenuContextMenus& contextMenus, StartMenuRowDrag& drag,
+                          StartMenuCommands& commands, StartMenuSessionActions& session)
+        : stage_(stage), rows_(rows), flyouts_(flyouts), contextMenus_(contextMenus), drag_(drag),
+          commands_(commands), session_(session) {}
 
     // Fills the scene's new, empty panel.
     void build();
@@ -36,7 +46,13 @@ private:
     void addRunRow();
     void addPowerRows();
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
+    StartMenuRowFactory& rows_;
+    StartMenuFlyouts& flyouts_;
+    StartMenuContextMenus& contextMenus_;
+    StartMenuRowDrag& drag_;
+    StartMenuCommands& commands_;
+    StartMenuSessionActions& session_;
 };
 
 } // namespace tovrika::startmenu

@@ -1,6 +1,4 @@
 #include "startmenu/view/StartMenuRowDrag.h"
-#include "startmenu/view/StartMenu.h"
-#include "startmenu/view/StartMenuFlyouts.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -44,11 +42,11 @@ DragRow StartMenuRowDrag::dragRowOf(const StartRowButton* row) const {
 
 DragScene StartMenuRowDrag::dragScene() const {
     DragScene scene;
-    StartMenuWindow* panel = menu_.panel();
+    StartMenuWindow* panel = stage_.panel();
     if (panel && panel->isVisible()) scene.startMenuFrame = QRectF(panel->frameGeometry());
-    for (const auto& r : menu_.scene().rows)
+    for (const auto& r : stage_.scene().rows)
         if (r) scene.startMenuRows << dragRowOf(r);
-    for (const auto& level : menu_.flyoutStack()) {
+    for (const auto& level : stage_.scene().flyouts) {
         if (!level->panel) continue;
         scene.flyoutFrames << QRectF(level->panel->frameGeometry());
         QList<DragRow> rows;
@@ -60,15 +58,15 @@ DragScene StartMenuRowDrag::dragScene() const {
 }
 
 void StartMenuRowDrag::highlightFolderRows(std::optional<int> topFolder) {
-    for (const auto& r : menu_.scene().rows)
+    for (const auto& r : stage_.scene().rows)
         if (r)
             if (auto k = topFolderIndex(r->bundlePath)) r->setDropHighlight(topFolder && *topFolder == *k);
 }
 
 void StartMenuRowDrag::highlightNodeRows(const std::optional<FavPath>& node) {
-    for (const auto& r : menu_.scene().rows)
+    for (const auto& r : stage_.scene().rows)
         if (r && r->favNodePath) r->setDropHighlight(node && *node == *r->favNodePath);
-    for (const auto& level : menu_.flyoutStack())
+    for (const auto& level : stage_.scene().flyouts)
         for (const auto& r : level->rows)
             if (r && r->favNodePath) r->setDropHighlight(node && *node == *r->favNodePath);
 }
@@ -81,8 +79,8 @@ void StartMenuRowDrag::clearHighlights() {
 // The favourite rows stand together in the list; the dragged one takes its new place among them
 // and its neighbours close up at once.
 void StartMenuRowDrag::moveFavoriteRow(StartRowButton* row, int slot) {
-    auto& favoriteRows = menu_.scene().favoriteRows;
-    QVBoxLayout* list = menu_.panel()->list();
+    auto& favoriteRows = stage_.scene().favoriteRows;
+    QVBoxLayout* list = stage_.panel()->list();
     list->removeWidget(row);
     int first = -1;
     for (const auto& r : favoriteRows)
@@ -99,7 +97,7 @@ void StartMenuRowDrag::moveFavoriteRow(StartRowButton* row, int slot) {
 // The favourite row itself moves; it is never pictured.
 void StartMenuRowDrag::dragFavorite(StartRowButton* row, const QPointF& p, const DragScene& scene,
                                     const DragRow& dragged) {
-    const auto& favoriteRows = menu_.scene().favoriteRows;
+    const auto& favoriteRows = stage_.scene().favoriteRows;
     const int at = favoriteRows.indexOf(row);
     if (favoriteRows.size() >= 2 && at >= 0) {
         QList<DragRow> favorites;
@@ -136,7 +134,7 @@ void StartMenuRowDrag::showGhost(StartRowButton* row, const QPointF& p) {
 }
 
 void StartMenuRowDrag::rowDragged(StartRowButton* row, const QPointF& p) {
-    if (!row || !menu_.panel()) return;
+    if (!row || !stage_.panel()) return;
     if (drag_ && drag_->row != row) endRowDrag();
     if (!drag_) drag_ = RowDrag{row, QPointF(), nullptr, false};
     drag_->lastPointer = p;
@@ -165,7 +163,7 @@ void StartMenuRowDrag::cancelRowDrag() {
     if (!drag_) return;
     const bool reordered = drag_->reordered;
     endRowDrag();
-    if (reordered) menu_.refreshStartMenu();
+    if (reordered) stage_.refreshStartMenu();
 }
 
 void StartMenuRowDrag::rowDropped(StartRowButton* row, const QPointF& p) {
@@ -178,12 +176,12 @@ void StartMenuRowDrag::rowDropped(StartRowButton* row, const QPointF& p) {
     clearHighlights();
     const DragScene scene = dragScene();
     const DragRow dragged = dragRowOf(row);
-    FavoritesStore& store = menu_.store();
+    FavoritesStore& store = stage_.store();
     bool rebuild = false;
     switch (row->dragKind) {
     case DragRowKind::favoriteApp: {
         QStringList order;
-        for (const auto& r : menu_.scene().favoriteRows)
+        for (const auto& r : stage_.scene().favoriteRows)
             if (r) order << r->bundlePath;
         rebuild = finishFavoriteDrag(store, scene, dragged, at, order);
         break;
@@ -199,7 +197,7 @@ void StartMenuRowDrag::rowDropped(StartRowButton* row, const QPointF& p) {
     case DragRowKind::other:
         break;
     }
-    if (rebuild) menu_.refreshStartMenu();
+    if (rebuild) stage_.refreshStartMenu();
 }
 
 } // namespace tovrika::startmenu

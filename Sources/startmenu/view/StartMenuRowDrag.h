@@ -2,7 +2,7 @@
 // Dragging rows: favourites reorder in place, applications and folders go into favourite folders
 // under a floating picture of the row; a drop stores the change and rebuilds the menu.
 #include "startmenu/StartMenuDrag.h"
-#include "startmenu/view/StartMenuViews.h"
+#include "startmenu/view/StartMenuStage.h"
 
 #include <QPointer>
 #include <memory>
@@ -10,11 +10,9 @@
 
 namespace tovrika::startmenu {
 
-class StartMenu;
-
 class StartMenuRowDrag {
 public:
-    explicit StartMenuRowDrag(StartMenu& menu) : menu_(menu) {}
+    explicit StartMenuRowDrag(StartMenuStage& stage) : stage_(stage) {}
 
     void makeDraggable(StartRowButton* row, DragRowKind kind);
     // The handlers the rows call.
@@ -38,7 +36,7 @@ private:
     void highlightNodeRows(const std::optional<FavPath>& node);
     void clearHighlights();
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
     struct RowDrag {
         QPointer<StartRowButton> row;
         QPointF lastPointer;

@@ -1,9 +1,7 @@
 #include "startmenu/view/StartMenuRows.h"
 #include "platform/Applications.h"
-#include "startmenu/view/StartMenu.h"
 #include "startmenu/view/StartMenuDialogs.h"
-#include "startmenu/view/StartMenuFavorites.h"
-#include "startmenu/view/StartMenuFlyouts.h"
+#include "startmenu/view/StartMenuStage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,7 +66,7 @@ QFrame* separatorLine(Qt::Orientation o) {
 
 std::function<QIcon()> StartMenuRowFactory::iconLoader(const QString& path, const QString& title) const {
     // The entry is read when the row is first painted, not while the menu is built.
-    const platform::Applications* applications = &menu_.applications();
+    const platform::Applications* applications = &stage_.applications();
     return [path, title, applications] {
         QString entryIcon;
         if (path.endsWith(QLatin1String(".desktop")))
@@ -83,7 +81,7 @@ StartRowButton* StartMenuRowFactory::makeRow(const QString& title, bool bold) {
     row->setAccessibleName(title);
     row->setFixedHeight(int(menuRowHeight));
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    row->dropColor = menu_.bar().accentColor();
+    row->dropColor = stage_.bar().accentColor();
     if (bold) {
         QFont f = row->font();
         f.setBold(true);
@@ -108,7 +106,7 @@ StartRowButton* StartMenuRowFactory::makeOpenButton(const QString& path) {
     b->symbolImage = symbolPicture("arrow.up.forward.app", 12);
     b->tint = labelColor(0.55);
     b->setToolTip(menuText("Open in file manager"));
-    QObject::connect(b, &QPushButton::clicked, &menu_, [this, b] { menu_.flyouts().flyoutFileClicked(b); });
+    QObject::connect(b, &QPushButton::clicked, &stage_, [this, b] { actions_.openClicked(b); });
     return b;
 }
 
@@ -120,9 +118,8 @@ StartRowButton* StartMenuRowFactory::makeFavoriteStar(const QString& path) {
     star->cornerRadius = 5;
     star->setToolTip(menuText("Add to favorites"));
     star->setFixedSize(24, 24);
-    updateStar(star, menu_.store().isFavorite(path));
-    QObject::connect(star, &QPushButton::clicked, &menu_,
-                     [this, star] { menu_.favorites().toggleFavoriteStar(star); });
+    updateStar(star, stage_.store().isFavorite(path));
+    QObject::connect(star, &QPushButton::clicked, &stage_, [this, star] { actions_.starClicked(star); });
     return star;
 }
 
@@ -139,8 +136,8 @@ StartRowButton* StartMenuRowFactory::makeActionRow(const QString& title, const Q
     auto* row = makeRow(title);
     row->symbolImage = columnSymbol(symbol, pointSize);
     row->tint = tint;
-    QObject::connect(row, &QPushButton::clicked, &menu_, std::move(action));
-    menu_.scene().rows << row;
+    QObject::connect(row, &QPushButton::clicked, &stage_, std::move(action));
+    stage_.scene().rows << row;
     return row;
 }
 

@@ -9,7 +9,7 @@ class QFrame;
 
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuStage;
 class StartRowButton;
 
 // The icon of an application, folder or file: the installed entry's, a bundle's picture, the
@@ -19,7 +19,13 @@ QFrame* separatorLine(Qt::Orientation orientation);
 
 class StartMenuRowFactory {
 public:
-    explicit StartMenuRowFactory(StartMenu& menu) : menu_(menu) {}
+    // What the small buttons beside the rows do when clicked.
+    struct Actions {
+        std::function<void(StartRowButton*)> openClicked;
+        std::function<void(StartRowButton*)> starClicked;
+    };
+    StartMenuRowFactory(StartMenuStage& stage, Actions actions)
+        : stage_(stage), actions_(std::move(actions)) {}
 
     StartRowButton* makeRow(const QString& title, bool bold = false);
     // The small button that opens `path` in the file manager.
@@ -36,7 +42,8 @@ public:
     std::function<QIcon()> iconLoader(const QString& path, const QString& title) const;
 
 private:
-    StartMenu& menu_;
+    StartMenuStage& stage_;
+    Actions actions_;
 };
 
 } // namespace tovrika::startmenu

@@ -1,34 +1,33 @@
 #include "startmenu/view/StartMenuSessionActions.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/SessionPower.h"
-#include "startmenu/view/StartMenu.h"
 #include "startmenu/view/StartMenuDialogs.h"
+#include "startmenu/view/StartMenuStage.h"
 
 namespace tovrika::startmenu {
 
 void StartMenuSessionActions::startToggleSleepBlocker() {
-    KeepAwakeSwitch& keepAwake = menu_.peers().keepAwake;
-    std::weak_ptr<bool> alive = menu_.aliveToken();
+    KeepAwakeSwitch& keepAwake = stage_.peers().keepAwake;
+    std::weak_ptr<bool> alive = stage_.aliveToken();
     keepAwake.requestToggle(!keepAwake.isOn(), [this, alive](bool) {
-        platform::service<platform::Scheduler>().async([this, alive] {
+        scheduler_.async([this, alive] {
             if (alive.expired() || !*alive.lock()) return;
-            menu_.refreshStartMenu();
+            stage_.refreshStartMenu();
         });
     });
 }
 
 void StartMenuSessionActions::startLockScreen() {
-    menu_.closeStartMenu();
-    if (auto* power = platform::services().find<platform::SessionPower>()) power->lockScreen();
+    stage_.closeStartMenu();
+    if (power_) power_->lockScreen();
 }
 
 void StartMenuSessionActions::confirmPower(const QString& question, const QString& button,
                                            bool (platform::SessionPower::*request)()) {
-    menu_.closeStartMenu();
-    const auto& confirm = menu_.hooks().confirmPower;
+    stage_.closeStartMenu();
+    const auto& confirm = stage_.hooks().confirmPower;
     if (!confirm || !confirm(question, button)) return;
-    if (auto* power = platform::services().find<platform::SessionPower>()) (power->*request)();
+    if (power_) (power_->*request)();
 }
 
 void StartMenuSessionActions::startLogOut() {

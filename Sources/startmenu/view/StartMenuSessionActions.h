@@ -4,16 +4,20 @@
 #include <QString>
 
 namespace tovrika::platform {
+class Scheduler;
 class SessionPower;
-}
+} // namespace tovrika::platform
 
 namespace tovrika::startmenu {
 
-class StartMenu;
+class StartMenuStage;
 
 class StartMenuSessionActions {
 public:
-    explicit StartMenuSessionActions(StartMenu& menu) : menu_(menu) {}
+    // `power` may be absent (null): the rows then only close the menu.
+    StartMenuSessionActions(StartMenuStage& stage, platform::Scheduler& scheduler,
+                            platform::SessionPower* power)
+        : stage_(stage), scheduler_(scheduler), power_(power) {}
 
     // Switches keeping awake; the open menu is rebuilt in place with the new state when the
     // switch answers.
@@ -27,7 +31,9 @@ private:
     void confirmPower(const QString& question, const QString& button,
                       bool (platform::SessionPower::*request)());
 
-    StartMenu& menu_;
+    StartMenuStage& stage_;
+    platform::Scheduler& scheduler_;
+    platform::SessionPower* power_;
 };
 
 } // namespace tovrika::startmenu

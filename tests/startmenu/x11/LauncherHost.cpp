@@ -2,7 +2,13 @@
 // workspace starts real processes), for the x11 test. Prints, whenever it changes, whether the
 // launcher is open, its frame (Qt coordinates), whether it is the active window, and its rows.
 // Ends on SIGTERM.
+#include "platform/Applications.h"
+#include "platform/Bundle.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
 #include "startmenu/launcher/AppLauncher.h"
@@ -23,7 +29,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X11 window manager\n");
         return 3;
     }
-    auto provider = std::make_shared<AppLauncherProvider>();
+    auto provider = std::make_shared<AppLauncherProvider>(startmenu::AppLauncherServices{
+        platform::services().find<platform::Applications>(), platform::services().find<platform::Scheduler>(),
+        platform::services().find<platform::Workspace>(), platform::services().find<platform::Screens>(),
+        platform::services().find<platform::Bundle>(), platform::services().find<platform::GlobalPointer>()});
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     provider->openAppLauncher();
 

@@ -6,8 +6,14 @@
 #include "api/ShellActions.h"
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
+#include "platform/Applications.h"
+#include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
 #include "shell/StartMenuWiring.h"
@@ -38,7 +44,10 @@ int main(int argc, char** argv) {
     SleepBlocker keepAwake(settings, nullptr);
     // The launcher that the menu's "Search apps…" row opens, as the suite hands it over; the host
     // makes no web apps and only reports the request.
-    AppLauncherProvider launcher;
+    AppLauncherProvider launcher{startmenu::AppLauncherServices{
+        platform::services().find<platform::Applications>(), platform::services().find<platform::Scheduler>(),
+        platform::services().find<platform::Workspace>(), platform::services().find<platform::Screens>(),
+        platform::services().find<platform::Bundle>(), platform::services().find<platform::GlobalPointer>()}};
     struct ReportedWebApps : WebAppCreation {
         void createWebApp() override { std::fprintf(stderr, "createWebApp\n"); }
     } webApps;
