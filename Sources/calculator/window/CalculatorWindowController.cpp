@@ -76,15 +76,19 @@ bool isTextObject(QWidget* w) {
 
 // ---------------------------------------------------------------- construction
 
-CalculatorWindowController::CalculatorWindowController(CalculatorWindowHost& windows) : windows_(windows) {
+CalculatorWindowController::CalculatorWindowController(CalculatorWindowHost& windows,
+                                                       std::shared_ptr<CalculatorWindowParts> parts)
+    : windows_(windows), parts_(std::move(parts)) {
     auto* w = new CalculatorWindow(this);
     window_ = w;
+    parts_->window = w;
     w->setWindowTitle(QStringLiteral("Ostrevan Calculator"));
     w->resize(640, 600);
     w->setMinimumSize(200, 280);
     CalcSkin::applyTheme(w, windows_.settings().calculatorTheme());
 
-    keypad.onHistoryEntry = [this](const HistoryEntry& e) { historyPanel.add(e); };
+    KeypadCalculator& keypad = parts_->keypad;
+    keypad.onHistoryEntry = [this](const HistoryEntry& e) { parts_->history.add(e); };
     keypad.onRefresh = [this] { refreshDisplay(); };
     keypad.onMirror = [this] { mirrorToFormulaField(); };
     keypad.onGraphKey = [this] {
@@ -105,7 +109,7 @@ CalculatorWindowController::CalculatorWindowController(CalculatorWindowHost& win
         themeObserver_ = center->addObserver(
             SystemTheme::themeChanged,
             [this](const QString&, const QString&, const QVariantMap&) { systemAppearanceChanged(); });
-    historyPanel.entries = CalculationHistory::load(defaults());
+    parts_->history.entries = CalculationHistory::load(defaults());
     rows_.load(defaults());
     mode = ModeRows::restoreLastMode(defaults());
     buildChrome();
@@ -123,6 +127,14 @@ CalculatorWindowController::~CalculatorWindowController() {
         if (auto* center = platform::services().find<platform::DistributedNotifications>())
             center->removeObserver(themeObserver_);
     windows_.forget(this);
+    // Parts a test still holds no longer call back into this window.
+    KeypadCalculator& keypad = parts_->keypad;
+    keypad.onHistoryEntry = {};
+    keypad.onRefresh = {};
+    keypad.onMirror = {};
+    keypad.onGraphKey = {};
+    keypad.onDegreesToggled = {};
+    keypad.vatRate = {};
     if (displayField_ && !displayField_->parent()) delete displayField_;
     if (memoryLabel_ && !memoryLabel_->parent()) delete memoryLabel_;
     delete window_.data();
@@ -229,7 +241,7 @@ void CalculatorWindowController::rebuildBody() {
     if (!body_) return;
     const ModeBuilderTable& table = windows_.modes();
     if (shownMode_)
-        if (const auto& leave = table.builder(*shownMode_).leave) leave(*this);
+        if (const auto& leave = table.builder(*shownMode_).leave) leave(*this, *parts_);
     QLayout* layout = body_->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
@@ -240,7 +252,7 @@ void CalculatorWindowController::rebuildBody() {
     // restore that mode.
     const CalcMode opening = mode;
     ModeRows::beginOpening(defaults(), opening);
-    table.builder(opening).build(*this, body_);
+    table.builder(opening).build(*this, *parts_, body_);
     ModeRows::endOpening(defaults(), opening);
 }
 
@@ -267,7 +279,7 @@ bool CalculatorWindowController::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    return builder.handleKey(*this, keyEvent);
+    return builder.handleKey(*this, *parts_, keyEvent);
 }
 
 // ---------------------------------------------------------------- theme

@@ -91,7 +91,11 @@ void CalculatorWindows::openOrFocus() {
 }
 
 CalculatorWindowController* CalculatorWindows::openNew() {
-    auto* c = new CalculatorWindowController(*this);
+    return open(std::make_shared<CalculatorWindowParts>(*this));
+}
+
+CalculatorWindowController* CalculatorWindows::open(std::shared_ptr<CalculatorWindowParts> parts) {
+    auto* c = new CalculatorWindowController(*this, std::move(parts));
     open_.push_back(c);
     QMainWindow* w = c->window();
     const auto& screens = platform::service<platform::Screens>();

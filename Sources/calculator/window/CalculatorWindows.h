@@ -5,12 +5,14 @@
 #include "calculator/window/CalculatorWindowServices.h"
 
 #include <QRectF>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tovrika {
 
 class CalculatorWindowController;
+class CalculatorWindowParts;
 class ModeBuilderTable;
 class Settings;
 class TrayButtonLocator;
@@ -27,7 +29,10 @@ public:
     // Fronts the newest window or opens one (launching the stand-alone application instead is
     // CalculatorWindowLauncher's part).
     void openOrFocus();
+    // A new window with parts of its own.
     CalculatorWindowController* openNew() override;
+    // A new window made of `parts` (tests keep them to reach its keypad, history and interpreter).
+    CalculatorWindowController* open(std::shared_ptr<CalculatorWindowParts> parts);
     // Oldest first; File > New Window and reopening find them here.
     const std::vector<CalculatorWindowController*>& controllers() const { return open_; }
     // Choosing a theme in one window reskins them all.

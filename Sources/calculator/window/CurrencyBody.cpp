@@ -245,7 +245,7 @@ private:
 
 void registerCurrencyModes(ModeBuilderTable& table) {
     ModeBuilder currency;
-    currency.build = [](CalculatorWindowController& window, QWidget* body) {
+    currency.build = [](CalculatorWindowController& window, CalculatorWindowParts&, QWidget* body) {
         body->layout()->addWidget(new CurrencyBody(*currencyModel(window)));
     };
     table.add(CalcMode::currency, currency);
