@@ -32,8 +32,13 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/SessionInstances.h"
 #include "platform/UrlEvents.h"
+#include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
@@ -304,7 +309,16 @@ int runRole(int argc, char** argv) {
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     ToolDialogs toolDialogs = ToolDialogs::system();
     GraphWindows graphWindows(settings);
-    CalculatorWindows calculatorWindows(settings, calculatorModes, &graphWindows);
+    const CalculatorServices calculatorServices{
+        platform::service<platform::Defaults>(),
+        platform::service<platform::Scheduler>(),
+        platform::service<platform::ApplicationHost>(),
+        platform::service<platform::Screens>(),
+        platform::service<platform::Workspace>(),
+        platform::services().find<platform::DistributedNotifications>(),
+        platform::services().find<platform::Bundle>(),
+        platform::services().find<platform::SessionInstances>()};
+    CalculatorWindows calculatorWindows(calculatorServices, settings, calculatorModes, &graphWindows);
     installCalculatorModes(calculatorModes, toolDialogs, webContent);
     Localization::install(platform::service<platform::Bundle>().resourcesPath());
 

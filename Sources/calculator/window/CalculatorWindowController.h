@@ -103,6 +103,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CalculatorWindowHost& windows_;
+    platform::Defaults& defaults_;
     std::shared_ptr<CalculatorWindowParts> parts_;
     QPointer<QMainWindow> window_;
     ModeRows rows_;

@@ -20,7 +20,8 @@ public:
     // The history asks through `windows`' dialogs, looked up when needed since tests answer the
     // panels after the window is made.
     explicit CalculatorWindowParts(CalculatorWindowHost& windows)
-        : history{keypad, [&windows]() -> CalculatorDialogs& { return windows.dialogs(); },
+        : history{keypad, windows.platformServices().defaults, windows.platformServices().scheduler,
+                  [&windows]() -> CalculatorDialogs& { return windows.dialogs(); },
                   [this]() -> QWidget* { return window.data(); }} {}
     CalculatorWindowParts(const CalculatorWindowParts&) = delete;
     CalculatorWindowParts& operator=(const CalculatorWindowParts&) = delete;

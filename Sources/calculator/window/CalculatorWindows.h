@@ -20,7 +20,8 @@ class TrayButtonLocator;
 class CalculatorWindows : public CalculatorWindowHost {
 public:
     // `graphs` opens function graph windows; none leaves the graph key and plot links inert.
-    CalculatorWindows(Settings& settings, const ModeBuilderTable& modes, GraphWindowOpener* graphs = nullptr);
+    CalculatorWindows(const CalculatorServices& services, Settings& settings, const ModeBuilderTable& modes,
+                      GraphWindowOpener* graphs = nullptr);
     // Closes the windows still open: they refer to this object.
     ~CalculatorWindows() override;
     CalculatorWindows(const CalculatorWindows&) = delete;
@@ -39,6 +40,7 @@ public:
     void reskinAll() override;
 
     Settings& settings() const override { return settings_; }
+    const CalculatorServices& platformServices() const override { return services_; }
     // The bar whose calculator tray item a new window stands above; the taskbar is made after
     // the calculator, so it comes through this one setter. None: windows open centred.
     void setTaskbar(TrayButtonLocator& taskbar) { taskbar_ = &taskbar; }
@@ -58,6 +60,7 @@ private:
     // Reached through CalculatorWindowHost only: a window leaves the list when it closes.
     bool forget(CalculatorWindowController* controller) override;
 
+    CalculatorServices services_;
     Settings& settings_;
     const ModeBuilderTable& modes_;
     GraphWindowOpener* graphs_;

@@ -30,7 +30,8 @@ CurrencyModel* currencyModel(CalculatorWindowController& window) {
     auto* model =
         window.findChild<CurrencyModel*>(QStringLiteral("currencyModel"), Qt::FindDirectChildrenOnly);
     if (!model) {
-        model = new CurrencyModel(&window);
+        const CalculatorServices& services = window.windows().platformServices();
+        model = new CurrencyModel(&services.defaults, services.scheduler, &window);
         model->setObjectName(QStringLiteral("currencyModel"));
     }
     return model;

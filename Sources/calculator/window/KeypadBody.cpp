@@ -7,7 +7,6 @@
 #include "calculator/window/VatRate.h"
 #include "platform/Defaults.h"
 #include "platform/KeyCodes.h"
-#include "platform/Services.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -20,10 +19,6 @@
 namespace tovrika {
 
 namespace {
-
-platform::Defaults& defaults() {
-    return platform::service<platform::Defaults>();
-}
 
 // The body's texts were the window's, and are translated as such.
 QString trWindow(const char* text) {
@@ -204,7 +199,7 @@ void registerKeypadModes(ModeBuilderTable& table) {
 // ---------------------------------------------------------------- keypad
 
 double CalculatorWindowController::vatRate() const {
-    return VatRate::current(defaults());
+    return VatRate::current(defaults_);
 }
 
 void CalculatorWindowController::input(const QString& key) {
@@ -263,7 +258,7 @@ bool CalculatorWindowController::handleKey(QKeyEvent* event) {
 
 void CalculatorWindowController::vatRateChanged() {
     if (!vatField_) return;
-    vatField_->setText(VatRate::commit(defaults(), vatField_->text()));
+    vatField_->setText(VatRate::commit(defaults_, vatField_->text()));
 }
 
 } // namespace tovrika

@@ -4,6 +4,7 @@
 // (closing what is still open) before the world does. Windows opened with openWindow() are made
 // of parts the fixture keeps, so a test reaches their keypad, history and interpreter.
 #include "app/Settings.h"
+#include "calculator/window/CalculatorTestServices.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/ModeBuilderTable.h"
@@ -22,7 +23,7 @@ class CalculatorFixture : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        windows_.emplace(settings, modes, graphOpener());
+        windows_.emplace(calculatorServices(), settings, modes, graphOpener());
     }
     void TearDown() override {
         windows_.reset();

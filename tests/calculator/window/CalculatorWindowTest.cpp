@@ -912,7 +912,7 @@ TEST_F(CalculatorWindowTest, EachWindowShowsTheRolesMenusInABarOfItsOwn) {
 }
 
 TEST_F(CalculatorWindowTest, GraphKeyOpensAGraphWindowWhenThereAreAny) {
-    CalculatorWindows withoutGraphs(settings, modes);
+    CalculatorWindows withoutGraphs(test::calculatorServices(), settings, modes);
     Controller* lone = openWindow(withoutGraphs);
     switchTo(lone, CalcMode::engineering);
     click(lone, "ƒ(x)↗"); // no graph windows in this program: nothing happens
@@ -941,7 +941,7 @@ TEST_F(CalculatorWindowTest, AWindowListClosesTheWindowsItStillHoldsWhenItGoes) 
     QPointer<Controller> first, second;
     QPointer<QMainWindow> firstWindow;
     {
-        CalculatorWindows own(settings, modes);
+        CalculatorWindows own(test::calculatorServices(), settings, modes);
         first = openWindow(own);
         firstWindow = first->window();
         second = openWindow(own);
