@@ -34,9 +34,11 @@
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/GlobalPointer.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/SessionInstances.h"
 #include "platform/UrlEvents.h"
 #include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
@@ -313,7 +315,11 @@ int runRole(int argc, char** argv) {
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     ToolDialogs toolDialogs = ToolDialogs::system();
     GraphWindows graphWindows(settings);
-    CalculatorWindows calculatorWindows(settings, calculatorModes, &graphWindows);
+    const platform::PlatformServices& os = started.services;
+    const CalculatorServices calculatorServices{os.defaults,  os.scheduler, os.application,
+                                                os.screens,   os.workspace, &os.distributed,
+                                                &os.bundle,   &os.instances};
+    CalculatorWindows calculatorWindows(calculatorServices, settings, calculatorModes, &graphWindows);
     installCalculatorModes(calculatorModes, toolDialogs, webContent);
     Localization::install(started.services.bundle.resourcesPath());
 

@@ -8,7 +8,7 @@ namespace tovrika {
 void registerColorModes(ModeBuilderTable& table, std::shared_ptr<const ColorDialogs> dialogs) {
     if (!dialogs) dialogs = std::make_shared<const ColorDialogs>(ColorDialogs::standard());
     ModeBuilder color;
-    color.build = [dialogs](CalculatorWindowController& window, QWidget* body) {
+    color.build = [dialogs](CalculatorWindowController& window, CalculatorWindowParts&, QWidget* body) {
         ColorMode::of(window, dialogs).buildColorBody(body);
     };
     table.add(CalcMode::color, std::move(color));

@@ -80,19 +80,24 @@ CompletionKey completionKeyOf(const QKeyEvent* e) {
 
 } // namespace
 
-ConsoleController& ConsoleController::of(CalculatorWindowController& window, const ConsolePanelHooks& hooks,
-                                         std::shared_ptr<const ConsolePlotImages> plots,
-                                         std::shared_ptr<ConsoleStore> store) {
-    if (auto* c = window.findChild<ConsoleController*>(QString(), Qt::FindDirectChildrenOnly)) return *c;
-    if (!plots) plots = std::make_shared<const ConsolePlotImages>();
-    return *new ConsoleController(window, hooks, std::move(plots), std::move(store));
+ConsoleController* ConsoleController::find(CalculatorWindowController& window) {
+    return window.findChild<ConsoleController*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-ConsoleController::ConsoleController(CalculatorWindowController& window, ConsolePanelHooks hooks,
-                                     std::shared_ptr<const ConsolePlotImages> plots,
+ConsoleController& ConsoleController::of(CalculatorWindowController& window, ScriptEvaluator& evaluator,
+                                         const ConsolePanelHooks& hooks,
+                                         std::shared_ptr<const ConsolePlotImages> plots,
+                                         std::shared_ptr<ConsoleStore> store) {
+    if (auto* c = find(window)) return *c;
+    if (!plots) plots = std::make_shared<const ConsolePlotImages>();
+    return *new ConsoleController(window, evaluator, hooks, std::move(plots), std::move(store));
+}
+
+ConsoleController::ConsoleController(CalculatorWindowController& window, ScriptEvaluator& evaluator,
+                                     ConsolePanelHooks hooks, std::shared_ptr<const ConsolePlotImages> plots,
                                      std::shared_ptr<ConsoleStore> store)
     : QObject(&window), plots_(std::move(plots)),
-      workspace(platform::service<platform::Defaults>(), window.consoleEvaluator, *plots_, std::move(store)),
+      workspace(platform::service<platform::Defaults>(), evaluator, *plots_, std::move(store)),
       hooks_(std::move(hooks)), window_(window) {
     windowLight = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
     workspace.look.light = windowLight;
@@ -772,15 +777,17 @@ void registerConsoleMode(ModeBuilderTable& table, ConsolePanelHooks hooks,
     // One store for every window's console: it lives while one of them does.
     auto shared = std::make_shared<std::weak_ptr<ConsoleStore>>();
     b.build = [hooks = std::move(hooks), plots = std::move(plots), storeFolder,
-               shared](CalculatorWindowController& window, QWidget* body) {
+               shared](CalculatorWindowController& window, CalculatorWindowParts& parts, QWidget* body) {
         std::shared_ptr<ConsoleStore> store;
         if (!storeFolder.isEmpty()) {
             store = shared->lock();
             if (!store) *shared = store = std::make_shared<ConsoleStore>(storeFolder);
         }
-        ConsoleController::of(window, hooks, plots, std::move(store)).buildConsoleBody(body);
+        ConsoleController::of(window, parts.evaluator, hooks, plots, std::move(store)).buildConsoleBody(body);
     };
-    b.leave = [](CalculatorWindowController& window) { ConsoleController::of(window).hideSuggestions(); };
+    b.leave = [](CalculatorWindowController& window, CalculatorWindowParts&) {
+        if (ConsoleController* console = ConsoleController::find(window)) console->hideSuggestions();
+    };
     table.add(CalcMode::console, std::move(b));
 }
 

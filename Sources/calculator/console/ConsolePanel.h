@@ -43,11 +43,16 @@ struct ConsolePanelHooks {
 class ConsoleController : public QObject, public ConsoleLinkActions {
     Q_OBJECT
 public:
-    // The window's console, made on first use with these hooks, plot images and saved-state store.
-    static ConsoleController& of(CalculatorWindowController& window, const ConsolePanelHooks& hooks = {},
+    // The window's console, made on first use over the window's interpreter with these hooks, plot
+    // images and saved-state store.
+    static ConsoleController& of(CalculatorWindowController& window, ScriptEvaluator& evaluator,
+                                 const ConsolePanelHooks& hooks = {},
                                  std::shared_ptr<const ConsolePlotImages> plots = {},
                                  std::shared_ptr<ConsoleStore> store = {});
-    ConsoleController(CalculatorWindowController& window, ConsolePanelHooks hooks,
+    // The console the mode made in this window; null before its first build.
+    static ConsoleController* find(CalculatorWindowController& window);
+    static ConsoleController& of(CalculatorWindowController& window) { return *find(window); }
+    ConsoleController(CalculatorWindowController& window, ScriptEvaluator& evaluator, ConsolePanelHooks hooks,
                       std::shared_ptr<const ConsolePlotImages> plots,
                       std::shared_ptr<ConsoleStore> store = {});
     ~ConsoleController() override;

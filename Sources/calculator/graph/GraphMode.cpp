@@ -26,12 +26,12 @@ QLineEdit* boundField(const QString& text, const QString& name) {
 
 } // namespace
 
-GraphModeBody::GraphModeBody(CalculatorWindowController& window) : window_(window) {
+GraphModeBody::GraphModeBody(QString& lastExpression) : lastExpression_(lastExpression) {
     setObjectName(QStringLiteral("graphBody"));
     auto* label = new QLabel(QStringLiteral("f(x) ="));
     label->setFont(calcFont(13, QFont::DemiBold, true));
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    graphExpr = new QLineEdit(window.graphLastExpr);
+    graphExpr = new QLineEdit(lastExpression_);
     graphExpr->setObjectName(QStringLiteral("graphExpr"));
     graphExpr->setFont(calcFont(13, QFont::Normal, true));
     graphExpr->setPlaceholderText(QStringLiteral("sin(x), x^2-3, 2x+1, ln(x)…"));
@@ -83,7 +83,7 @@ void GraphModeBody::graphReplot() {
                                                   graphXmax ? graphXmax->text() : QString());
     graphStatus->setText(GraphInput::statusText(r.outcome));
     if (r.outcome == GraphInput::Outcome::invalidRange) return; // the plot and the formula stay
-    window_.graphLastExpr = expression;
+    lastExpression_ = expression;
     if (r.outcome == GraphInput::Outcome::plotted) {
         graphPlot->fn = *r.function;
         graphPlot->xmin = r.xmin;
@@ -96,8 +96,8 @@ void GraphModeBody::graphReplot() {
 
 void registerGraphModes(ModeBuilderTable& table) {
     ModeBuilder b;
-    b.build = [](CalculatorWindowController& window, QWidget* body) {
-        auto* graph = new GraphModeBody(window);
+    b.build = [](CalculatorWindowController&, CalculatorWindowParts& parts, QWidget* body) {
+        auto* graph = new GraphModeBody(parts.graphLastExpr);
         body->layout()->addWidget(graph);
         graph->graphReplot();
     };

@@ -1,6 +1,6 @@
 #pragma once
 // The calculator window's graph mode: the graph window's formula, interval and plot in the
-// window's body. The formula survives mode switches (CalculatorWindowController::graphLastExpr);
+// window's body. The formula survives mode switches (the window's parts keep it);
 // the interval starts at -10…10 at every build.
 #include "calculator/graph/GraphPlotView.h"
 
@@ -12,13 +12,13 @@ class QPushButton;
 
 namespace tovrika {
 
-class CalculatorWindowController;
 class ModeBuilderTable;
 
 class GraphModeBody : public QWidget {
     Q_OBJECT
 public:
-    explicit GraphModeBody(CalculatorWindowController& window);
+    // `lastExpression` is the window's, shown first and set at each plot; it outlives the body.
+    explicit GraphModeBody(QString& lastExpression);
 
     QLineEdit* graphExpr = nullptr;
     QLineEdit* graphXmin = nullptr;
@@ -30,7 +30,7 @@ public:
     void graphReplot();
 
 private:
-    CalculatorWindowController& window_;
+    QString& lastExpression_;
 };
 
 void registerGraphModes(ModeBuilderTable& table);

@@ -228,12 +228,13 @@ void SpreadsheetState::handleMessage(const QVariant& message) {
 }
 
 void registerSpreadsheetMode(ModeBuilderTable& table, ToolDialogs& dialogs) {
-    table.add(CalcMode::table, ModeBuilder{[&dialogs](CalculatorWindowController& w, QWidget* body) {
-                                               SpreadsheetState::of(w, dialogs).buildBody(body);
-                                           },
-                                           {},
-                                           {},
-                                           {}});
+    table.add(CalcMode::table,
+              ModeBuilder{[&dialogs](CalculatorWindowController& w, CalculatorWindowParts&, QWidget* body) {
+                              SpreadsheetState::of(w, dialogs).buildBody(body);
+                          },
+                          {},
+                          {},
+                          {}});
 }
 
 } // namespace tovrika

@@ -47,33 +47,34 @@ QColor calcEditorBackground(const QWidget* widget) {
 
 void registerSpreadsheetPage(ModeBuilderTable& table, ToolDialogs& dialogs,
                              std::function<WebContent*()> webContent) {
-    table.add(CalcMode::table,
-              ModeBuilder{[webContent, &dialogs](CalculatorWindowController& w, QWidget* body) {
-                              if (auto* web = webContent ? webContent() : nullptr)
-                                  web->buildSpreadsheetBody(w, body, dialogs);
-                          },
-                          {},
-                          {},
-                          {}});
-}
-
-void registerToolModes(ModeBuilderTable& table, ToolDialogs& dialogs) {
-    table.add(CalcMode::viewer, ModeBuilder{[&dialogs](CalculatorWindowController& w, QWidget* body) {
-                                                buildViewerBody(w, body, dialogs);
-                                            },
-                                            {},
-                                            {},
-                                            {}});
-    table.add(
-        CalcMode::matrix,
-        ModeBuilder{
-            [](CalculatorWindowController& w, QWidget* body) { buildMatrixBody(w, body); }, {}, {}, {}});
-    table.add(CalcMode::shell, ModeBuilder{[&dialogs](CalculatorWindowController& w, QWidget* body) {
-                                               ShellSession::of(w, dialogs).buildBody(body);
+    table.add(CalcMode::table, ModeBuilder{[webContent, &dialogs](CalculatorWindowController& w,
+                                                                  CalculatorWindowParts&, QWidget* body) {
+                                               if (auto* web = webContent ? webContent() : nullptr)
+                                                   web->buildSpreadsheetBody(w, body, dialogs);
                                            },
                                            {},
                                            {},
                                            {}});
+}
+
+void registerToolModes(ModeBuilderTable& table, ToolDialogs& dialogs) {
+    table.add(CalcMode::viewer, ModeBuilder{[&dialogs](CalculatorWindowController& w, CalculatorWindowParts&,
+                                                       QWidget* body) { buildViewerBody(w, body, dialogs); },
+                                            {},
+                                            {},
+                                            {}});
+    table.add(CalcMode::matrix, ModeBuilder{[](CalculatorWindowController& w, CalculatorWindowParts&,
+                                               QWidget* body) { buildMatrixBody(w, body); },
+                                            {},
+                                            {},
+                                            {}});
+    table.add(CalcMode::shell,
+              ModeBuilder{[&dialogs](CalculatorWindowController& w, CalculatorWindowParts&, QWidget* body) {
+                              ShellSession::of(w, dialogs).buildBody(body);
+                          },
+                          {},
+                          {},
+                          {}});
 }
 
 } // namespace tovrika

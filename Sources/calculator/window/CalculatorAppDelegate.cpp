@@ -6,7 +6,7 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
+
 #include "platform/SessionInstances.h"
 #include "platform/Workspace.h"
 #include "ui/MainMenu.h"
@@ -25,8 +25,7 @@ QString tr(const char* text) {
     return QCoreApplication::translate("CalculatorAppDelegate", text);
 }
 
-QString instanceName() {
-    const auto* bundle = platform::services().find<platform::Bundle>();
+QString instanceName(const platform::Bundle* bundle) {
     const QString id = bundle ? bundle->identifier() : QString();
     return id.isEmpty() ? QStringLiteral("com.kolbar.ostrevan-calculator") : id;
 }
@@ -38,9 +37,9 @@ void logLine(const QString& line) {
 } // namespace
 
 bool CalculatorAppDelegate::handOverToRunningInstance(CalculatorWindows& windows) {
-    auto* instances = platform::services().find<platform::SessionInstances>();
+    platform::SessionInstances* instances = windows.platformServices().instances;
     if (!instances) return false;
-    const QString name = instanceName();
+    const QString name = instanceName(windows.platformServices().bundle);
     // What a second start asks of this one: what reopening does, whether or not a window is
     // showing, so the last window comes to the front (or a first one opens).
     using Claim = platform::SessionInstances::SoleClaim;
@@ -65,8 +64,7 @@ void CalculatorAppDelegate::watchApplication() {
     // The platform asks these questions of a delegate; Qt only reports the events.
     watcher_ = std::make_unique<QObject>();
     QObject::connect(app, &QGuiApplication::lastWindowClosed, watcher_.get(), [this] {
-        if (applicationShouldTerminateAfterLastWindowClosed())
-            platform::service<platform::ApplicationHost>().terminate();
+        if (applicationShouldTerminateAfterLastWindowClosed()) windows_.platformServices().app.terminate();
     });
     QObject::connect(app, &QGuiApplication::applicationStateChanged, watcher_.get(),
                      [this](Qt::ApplicationState state) {
@@ -83,7 +81,7 @@ void CalculatorAppDelegate::applicationDidFinishLaunching() {
         CalculatorWindowLauncher::trayButtonFromArguments(QCoreApplication::arguments());
     buildMenu(windows_);
     windows_.openOrFocus();
-    platform::service<platform::ApplicationHost>().activate();
+    windows_.platformServices().app.activate();
 }
 
 bool CalculatorAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
@@ -116,8 +114,8 @@ void CalculatorAppDelegate::buildMenu(CalculatorWindows& windows) {
           Item{tr("Hide"), QKeySequence(Qt::CTRL | Qt::Key_H), [](QWidget*) { MainMenu::hideApplication(); },
                "hide"},
           Item{tr("Hide Others"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H),
-               [](QWidget*) {
-                   auto& workspace = platform::service<platform::Workspace>();
+               [&windows](QWidget*) {
+                   platform::Workspace& workspace = windows.platformServices().workspace;
                    const qint64 self = QCoreApplication::applicationPid();
                    for (const auto& other : workspace.runningApplications())
                        if (other.pid != self) workspace.hide(other.pid);
@@ -126,7 +124,7 @@ void CalculatorAppDelegate::buildMenu(CalculatorWindows& windows) {
           Item{tr("Show All"),
                {},
                [&windows](QWidget*) {
-                   auto& workspace = platform::service<platform::Workspace>();
+                   platform::Workspace& workspace = windows.platformServices().workspace;
                    for (const auto& other : workspace.runningApplications())
                        if (other.hidden) workspace.unhide(other.pid);
                    MainMenu::showAll();
@@ -136,7 +134,7 @@ void CalculatorAppDelegate::buildMenu(CalculatorWindows& windows) {
                "unhideAllApplications"},
           MainMenu::separator(),
           Item{tr("Quit") + " " + name, QKeySequence(Qt::CTRL | Qt::Key_Q),
-               [](QWidget*) { platform::service<platform::ApplicationHost>().terminate(); }, "terminate"}}},
+               [&windows](QWidget*) { windows.platformServices().app.terminate(); }, "terminate"}}},
         {tr("File"),
          "fileMenu",
          {Item{tr("New Window"), QKeySequence(Qt::CTRL | Qt::Key_N),

@@ -10,7 +10,6 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "ui/MainMenu.h"
 
 #include <QAbstractSpinBox>
@@ -32,10 +31,6 @@
 namespace tovrika {
 
 namespace {
-
-platform::Defaults& defaults() {
-    return platform::service<platform::Defaults>();
-}
 
 // The window: closing it ends its controller.
 class CalculatorWindow : public QMainWindow {
@@ -76,15 +71,19 @@ bool isTextObject(QWidget* w) {
 
 // ---------------------------------------------------------------- construction
 
-CalculatorWindowController::CalculatorWindowController(CalculatorWindowHost& windows) : windows_(windows) {
+CalculatorWindowController::CalculatorWindowController(CalculatorWindowHost& windows,
+                                                       std::shared_ptr<CalculatorWindowParts> parts)
+    : windows_(windows), defaults_(windows.platformServices().defaults), parts_(std::move(parts)) {
     auto* w = new CalculatorWindow(this);
     window_ = w;
+    parts_->window = w;
     w->setWindowTitle(QStringLiteral("Ostrevan Calculator"));
     w->resize(640, 600);
     w->setMinimumSize(200, 280);
     CalcSkin::applyTheme(w, windows_.settings().calculatorTheme());
 
-    keypad.onHistoryEntry = [this](const HistoryEntry& e) { historyPanel.add(e); };
+    KeypadCalculator& keypad = parts_->keypad;
+    keypad.onHistoryEntry = [this](const HistoryEntry& e) { parts_->history.add(e); };
     keypad.onRefresh = [this] { refreshDisplay(); };
     keypad.onMirror = [this] { mirrorToFormulaField(); };
     keypad.onGraphKey = [this] {
@@ -101,13 +100,13 @@ CalculatorWindowController::CalculatorWindowController(CalculatorWindowHost& win
     MainMenu::attach(w);
     // Choosing a theme in one window reskins them all.
     skinToggle_ = new CalculatorSkinToggle(windows_.settings(), [this] { windows_.reskinAll(); });
-    if (auto* center = platform::services().find<platform::DistributedNotifications>())
+    if (auto* center = windows_.platformServices().notifications)
         themeObserver_ = center->addObserver(
             SystemTheme::themeChanged,
             [this](const QString&, const QString&, const QVariantMap&) { systemAppearanceChanged(); });
-    historyPanel.entries = CalculationHistory::load(defaults());
-    rows_.load(defaults());
-    mode = ModeRows::restoreLastMode(defaults());
+    parts_->history.entries = CalculationHistory::load(defaults_);
+    rows_.load(defaults_);
+    mode = ModeRows::restoreLastMode(defaults_);
     buildChrome();
     rebuildBody();
     installKeyMonitor();
@@ -120,9 +119,16 @@ CalculatorDialogs& CalculatorWindowController::dialogs() const {
 CalculatorWindowController::~CalculatorWindowController() {
     if (keyMonitorInstalled_ && qApp) qApp->removeEventFilter(this);
     if (themeObserver_)
-        if (auto* center = platform::services().find<platform::DistributedNotifications>())
-            center->removeObserver(themeObserver_);
+        if (auto* center = windows_.platformServices().notifications) center->removeObserver(themeObserver_);
     windows_.forget(this);
+    // Parts a test still holds no longer call back into this window.
+    KeypadCalculator& keypad = parts_->keypad;
+    keypad.onHistoryEntry = {};
+    keypad.onRefresh = {};
+    keypad.onMirror = {};
+    keypad.onGraphKey = {};
+    keypad.onDegreesToggled = {};
+    keypad.vatRate = {};
     if (displayField_ && !displayField_->parent()) delete displayField_;
     if (memoryLabel_ && !memoryLabel_->parent()) delete memoryLabel_;
     delete window_.data();
@@ -202,7 +208,7 @@ void CalculatorWindowController::selectMode(DraggableSegmentedControl* sender) {
     const int i = sender->selectedSegment();
     if (i < 0 || i >= list.size()) return;
     mode = list[i];
-    ModeRows::storeLastMode(defaults(), mode);
+    ModeRows::storeLastMode(defaults_, mode);
     syncModeSegments();
     rebuildBody();
 }
@@ -218,7 +224,7 @@ std::optional<ModeSlot> CalculatorWindowController::modeSlot(const QPointF& wind
 
 void CalculatorWindowController::dropModeSlot(ModeSlot from, ModeSlot to) {
     if (!rows_.swap(from, to)) return;
-    rows_.save(defaults());
+    rows_.save(defaults_);
     for (DraggableSegmentedControl* seg : {segTop_, segBottom_})
         for (int i = 0; i < seg->segmentCount(); ++i)
             seg->setLabel(i, calcModeTitle(rows_.row(seg->row)[i]));
@@ -229,7 +235,7 @@ void CalculatorWindowController::rebuildBody() {
     if (!body_) return;
     const ModeBuilderTable& table = windows_.modes();
     if (shownMode_)
-        if (const auto& leave = table.builder(*shownMode_).leave) leave(*this);
+        if (const auto& leave = table.builder(*shownMode_).leave) leave(*this, *parts_);
     QLayout* layout = body_->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
@@ -239,9 +245,9 @@ void CalculatorWindowController::rebuildBody() {
     // A builder that brings the process down leaves its mark, so the next start does not
     // restore that mode.
     const CalcMode opening = mode;
-    ModeRows::beginOpening(defaults(), opening);
-    table.builder(opening).build(*this, body_);
-    ModeRows::endOpening(defaults(), opening);
+    ModeRows::beginOpening(defaults_, opening);
+    table.builder(opening).build(*this, *parts_, body_);
+    ModeRows::endOpening(defaults_, opening);
 }
 
 void CalculatorWindowController::installKeyMonitor() {
@@ -267,7 +273,7 @@ bool CalculatorWindowController::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    return builder.handleKey(*this, keyEvent);
+    return builder.handleKey(*this, *parts_, keyEvent);
 }
 
 // ---------------------------------------------------------------- theme
@@ -285,7 +291,7 @@ void CalculatorWindowController::applyCalculatorSkin(bool replayLog) {
 
 void CalculatorWindowController::systemAppearanceChanged() {
     QPointer<CalculatorWindowController> self(this);
-    platform::service<platform::Scheduler>().after(0.2, [self] {
+    windows_.platformServices().scheduler.after(0.2, [self] {
         if (self) self->applyCalculatorSkin(true);
     });
 }

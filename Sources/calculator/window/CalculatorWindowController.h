@@ -1,18 +1,14 @@
 #pragma once
-// One calculator window: the mode zone with its two rows, the body of the current mode, the
-// keypad state, the history and the theme button. Open windows live in CalculatorWindows.
-// Each mode's body comes from its builder in ModeBuilderTable; the keypad modes' builder is in
-// KeypadBody.cpp, the history (CalculationHistoryPanel) in HistoryPanel.cpp and the theme button
-// in CalculatorSkinToggle.cpp.
+// One calculator window: the mode zone with its two rows, the body of the current mode and the
+// theme button, wired to the window's parts (keypad state, history, interpreter: made beforehand,
+// CalculatorWindowParts), which it hands to the mode builders and to nobody else. Open windows live
+// in CalculatorWindows. Each mode's body comes from its builder in ModeBuilderTable; the keypad
+// modes' builder is in KeypadBody.cpp and the theme button in CalculatorSkinToggle.cpp.
 #include "app/CalcTheme.h"
-#include "calculator/engine/ScriptEvaluator.h"
-#include "calculator/window/CalculationHistory.h"
 #include "calculator/window/CalculatorTheme.h"
+#include "calculator/window/CalculatorWindowParts.h"
 #include "calculator/window/CalculatorWindowServices.h"
-#include "calculator/window/HistoryPanel.h"
-#include "calculator/window/KeypadCalculator.h"
 #include "calculator/window/ModeRows.h"
-#include "calculator/window/ProgrammerKeypad.h"
 #include "platform/NotificationCenter.h"
 
 #include <QLineEdit>
@@ -45,8 +41,9 @@ public:
     using Dialogs = CalculatorDialogs;
     Dialogs& dialogs() const;
 
-    // Windows are made by CalculatorWindows::openNew(), which lists them.
-    explicit CalculatorWindowController(CalculatorWindowHost& windows);
+    // Windows are made by CalculatorWindows::open(), which lists them; the parts live at least
+    // as long as the window.
+    CalculatorWindowController(CalculatorWindowHost& windows, std::shared_ptr<CalculatorWindowParts> parts);
     ~CalculatorWindowController() override;
 
     CalculatorWindowHost& windows() const { return windows_; }
@@ -66,7 +63,6 @@ public:
     QWidget* body() const { return body_; }
 
     // --- keypad (KeypadBody.cpp) ---
-    KeypadCalculator keypad;
     // Takes the display and the indicator line (window fields) out of the body before it goes.
     void detachKeypadViews();
     void input(const QString& key);
@@ -85,19 +81,6 @@ public:
     QLineEdit* vatField() const { return vatField_; }
     CalcSkinnedButton* degButton() const { return degButton_; }
     QWidget* keyGrid() const { return keyGrid_; }
-    // The window's script interpreter, shared by the formula field and the console.
-    ScriptEvaluator consoleEvaluator;
-
-    // --- programmer keypad (ProgrammerBody.cpp) ---
-    ProgrammerKeypad prog;
-
-    // --- history (HistoryPanel.cpp) ---
-    CalculationHistoryPanel historyPanel{keypad, [this]() -> Dialogs& { return dialogs(); },
-                                         [this]() -> QWidget* { return window(); }};
-
-    // --- graph mode (calculator/graph) ---
-    // The formula plotted or tried last, shown again when the mode is built; memory only.
-    QString graphLastExpr = QStringLiteral("sin(x)");
 
     // --- theme ---
     void applyCalculatorSkin(bool replayLog);
@@ -120,6 +103,8 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CalculatorWindowHost& windows_;
+    platform::Defaults& defaults_;
+    std::shared_ptr<CalculatorWindowParts> parts_;
     QPointer<QMainWindow> window_;
     ModeRows rows_;
     DraggableSegmentedControl* segTop_ = nullptr;

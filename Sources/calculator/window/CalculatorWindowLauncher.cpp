@@ -3,7 +3,6 @@
 #include "calculator/window/CalculatorWindows.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 
 #include <QFileInfo>
@@ -12,10 +11,9 @@
 
 namespace tovrika {
 
-std::optional<QString> CalculatorWindowLauncher::calculatorAppURL() {
+std::optional<QString> CalculatorWindowLauncher::calculatorAppURL(const platform::Bundle* bundle) {
     QStringList candidates;
-    if (auto* bundle = platform::services().find<platform::Bundle>();
-        bundle && !bundle->bundlePath().isEmpty())
+    if (bundle && !bundle->bundlePath().isEmpty())
         candidates << QFileInfo(bundle->bundlePath()).absolutePath() + "/Ostrevan Calculator.app";
     candidates << QStringLiteral("/Applications/Ostrevan Calculator.app");
     for (const QString& c : candidates)
@@ -51,13 +49,13 @@ std::optional<QRectF> CalculatorWindowLauncher::trayButtonFromArguments(const QS
 
 void CalculatorWindowLauncher::openOrFocus() {
     if (!windows_.standalone) {
-        if (auto app = calculatorAppURL()) {
+        if (auto app = calculatorAppURL(windows_.platformServices().bundle)) {
             // The other process cannot see the bar: tell it where the tray's button is.
             QStringList arguments;
             if (TrayButtonLocator* taskbar = windows_.taskbar())
                 if (const auto button = taskbar->trayButtonScreenRect(QStringLiteral("shortcut:calculator")))
                     arguments << trayButtonArgument(*button);
-            if (platform::service<platform::Workspace>().openApplication(*app, arguments)) return;
+            if (windows_.platformServices().workspace.openApplication(*app, arguments)) return;
             // Opening nothing at all would leave the click unanswered: say so and open one here.
             platform::log("Tovrika calculator: could not launch " + *app +
                           ", opening the calculator in-process");

@@ -9,6 +9,9 @@
 namespace tovrika {
 
 class CalculatorWindows;
+namespace platform {
+class Bundle;
+}
 
 // The calculator launcher of the full suite: the stand-alone calculator application when it is
 // installed, the calculator windows of this process otherwise.
@@ -19,7 +22,7 @@ public:
 
     // Where the stand-alone calculator application is installed: next to the running bundle,
     // then in /Applications.
-    static std::optional<QString> calculatorAppURL();
+    static std::optional<QString> calculatorAppURL(const platform::Bundle* bundle);
 
     // The argument that hands the tray button's rectangle (Qt global coordinates) to the launched
     // calculator, and its reading (nothing when absent or malformed).

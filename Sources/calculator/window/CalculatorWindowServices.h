@@ -10,6 +10,32 @@ class QWidget;
 
 namespace tovrika {
 
+namespace platform {
+class ApplicationHost;
+class Bundle;
+class Defaults;
+class DistributedNotifications;
+class Scheduler;
+class Screens;
+class SessionInstances;
+class Workspace;
+} // namespace platform
+
+// The platform services the calculator windows and their parts use, handed in by the program.
+struct CalculatorServices {
+    platform::Defaults& defaults;
+    platform::Scheduler& scheduler;
+    platform::ApplicationHost& app;
+    platform::Screens& screens;
+    platform::Workspace& workspace;
+    // Announces changes of the system's appearance; none leaves the windows as they opened.
+    platform::DistributedNotifications* notifications = nullptr;
+    // Where the program is installed and what it is called; none: the calculator's own name.
+    const platform::Bundle* bundle = nullptr;
+    // The session's named instances; none: every start runs on its own.
+    platform::SessionInstances* instances = nullptr;
+};
+
 // Function-graph windows, for the keypad's graph key and the console's plot links.
 class GraphWindowOpener {
 public:
@@ -42,6 +68,7 @@ class CalculatorWindowHost {
 public:
     virtual ~CalculatorWindowHost() = default;
     virtual Settings& settings() const = 0;
+    virtual const CalculatorServices& platformServices() const = 0;
     virtual const ModeBuilderTable& modes() const = 0;
     virtual GraphWindowOpener* graphs() const = 0;
     virtual CalculatorDialogs& dialogs() = 0;

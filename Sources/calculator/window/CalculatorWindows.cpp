@@ -5,7 +5,6 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Paths.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,9 +18,9 @@
 
 namespace tovrika {
 
-CalculatorWindows::CalculatorWindows(Settings& settings, const ModeBuilderTable& modes,
-                                     GraphWindowOpener* graphs)
-    : settings_(settings), modes_(modes), graphs_(graphs) {}
+CalculatorWindows::CalculatorWindows(const CalculatorServices& services, Settings& settings,
+                                     const ModeBuilderTable& modes, GraphWindowOpener* graphs)
+    : services_(services), settings_(settings), modes_(modes), graphs_(graphs) {}
 
 CalculatorDialogs CalculatorDialogs::system() {
     // The panels' texts were the window's, and are translated as such.
@@ -79,7 +78,7 @@ void CalculatorWindows::reskinAll() {
 
 void CalculatorWindows::openOrFocus() {
     if (!open_.empty() && open_.back()->window()) {
-        platform::service<platform::ApplicationHost>().activate();
+        services_.app.activate();
         QMainWindow* w = open_.back()->window();
         if (w->isMinimized()) w->showNormal();
         w->show();
@@ -91,10 +90,14 @@ void CalculatorWindows::openOrFocus() {
 }
 
 CalculatorWindowController* CalculatorWindows::openNew() {
-    auto* c = new CalculatorWindowController(*this);
+    return open(std::make_shared<CalculatorWindowParts>(*this));
+}
+
+CalculatorWindowController* CalculatorWindows::open(std::shared_ptr<CalculatorWindowParts> parts) {
+    auto* c = new CalculatorWindowController(*this, std::move(parts));
     open_.push_back(c);
     QMainWindow* w = c->window();
-    const auto& screens = platform::service<platform::Screens>();
+    const platform::Screens& screens = services_.screens;
     std::optional<QRectF> tray;
     if (standalone)
         tray = std::exchange(launchedFromTrayButton, std::nullopt);
@@ -108,7 +111,7 @@ CalculatorWindowController* CalculatorWindows::openNew() {
                                                              int(open_.size()), standalone, tray);
         w->setGeometry(frame.toRect());
     }
-    platform::service<platform::ApplicationHost>().activate();
+    services_.app.activate();
     w->show();
     w->raise();
     w->activateWindow();

@@ -5,12 +5,14 @@
 #include "calculator/window/CalculatorWindowServices.h"
 
 #include <QRectF>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tovrika {
 
 class CalculatorWindowController;
+class CalculatorWindowParts;
 class ModeBuilderTable;
 class Settings;
 class TrayButtonLocator;
@@ -18,7 +20,8 @@ class TrayButtonLocator;
 class CalculatorWindows : public CalculatorWindowHost {
 public:
     // `graphs` opens function graph windows; none leaves the graph key and plot links inert.
-    CalculatorWindows(Settings& settings, const ModeBuilderTable& modes, GraphWindowOpener* graphs = nullptr);
+    CalculatorWindows(const CalculatorServices& services, Settings& settings, const ModeBuilderTable& modes,
+                      GraphWindowOpener* graphs = nullptr);
     // Closes the windows still open: they refer to this object.
     ~CalculatorWindows() override;
     CalculatorWindows(const CalculatorWindows&) = delete;
@@ -27,13 +30,17 @@ public:
     // Fronts the newest window or opens one (launching the stand-alone application instead is
     // CalculatorWindowLauncher's part).
     void openOrFocus();
+    // A new window with parts of its own.
     CalculatorWindowController* openNew() override;
+    // A new window made of `parts` (tests keep them to reach its keypad, history and interpreter).
+    CalculatorWindowController* open(std::shared_ptr<CalculatorWindowParts> parts);
     // Oldest first; File > New Window and reopening find them here.
     const std::vector<CalculatorWindowController*>& controllers() const { return open_; }
     // Choosing a theme in one window reskins them all.
     void reskinAll() override;
 
     Settings& settings() const override { return settings_; }
+    const CalculatorServices& platformServices() const override { return services_; }
     // The bar whose calculator tray item a new window stands above; the taskbar is made after
     // the calculator, so it comes through this one setter. None: windows open centred.
     void setTaskbar(TrayButtonLocator& taskbar) { taskbar_ = &taskbar; }
@@ -53,6 +60,7 @@ private:
     // Reached through CalculatorWindowHost only: a window leaves the list when it closes.
     bool forget(CalculatorWindowController* controller) override;
 
+    CalculatorServices services_;
     Settings& settings_;
     const ModeBuilderTable& modes_;
     GraphWindowOpener* graphs_;

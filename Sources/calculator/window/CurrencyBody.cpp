@@ -30,7 +30,8 @@ CurrencyModel* currencyModel(CalculatorWindowController& window) {
     auto* model =
         window.findChild<CurrencyModel*>(QStringLiteral("currencyModel"), Qt::FindDirectChildrenOnly);
     if (!model) {
-        model = new CurrencyModel(&window);
+        const CalculatorServices& services = window.windows().platformServices();
+        model = new CurrencyModel(&services.defaults, services.scheduler, &window);
         model->setObjectName(QStringLiteral("currencyModel"));
     }
     return model;
@@ -245,7 +246,7 @@ private:
 
 void registerCurrencyModes(ModeBuilderTable& table) {
     ModeBuilder currency;
-    currency.build = [](CalculatorWindowController& window, QWidget* body) {
+    currency.build = [](CalculatorWindowController& window, CalculatorWindowParts&, QWidget* body) {
         body->layout()->addWidget(new CurrencyBody(*currencyModel(window)));
     };
     table.add(CalcMode::currency, currency);

@@ -1,6 +1,5 @@
 #include "calculator/window/CurrencyModel.h"
 #include "platform/Defaults.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -26,9 +25,9 @@ std::optional<QByteArray> successfulBody(QNetworkReply* reply) {
 
 } // namespace
 
-CurrencyModel::CurrencyModel(QObject* parent)
-    : QObject(parent), currencyRates(CurrencyRates::offlineTable()),
-      network_(new QNetworkAccessManager(this)) {}
+CurrencyModel::CurrencyModel(platform::Defaults* defaults, platform::Scheduler& scheduler, QObject* parent)
+    : QObject(parent), currencyRates(CurrencyRates::offlineTable()), defaults_(defaults),
+      scheduler_(scheduler), network_(new QNetworkAccessManager(this)) {}
 
 CurrencyModel::~CurrencyModel() {
     // Replies die with the manager; their finished handlers must not run into a half-gone model.
@@ -37,9 +36,9 @@ CurrencyModel::~CurrencyModel() {
         reply->disconnect(this);
 }
 
-QString CurrencyModel::address(const char* key) {
+QString CurrencyModel::address(const char* key) const {
     const QString k = QString::fromLatin1(key);
-    if (auto* defaults = platform::services().find<platform::Defaults>()) {
+    if (platform::Defaults* defaults = defaults_) {
         const QVariant v = defaults->object(k);
         if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) return v.toString();
     }
@@ -52,14 +51,11 @@ QString CurrencyModel::address(const char* key) {
 QNetworkReply* CurrencyModel::get(const QString& url) {
     QNetworkRequest request{QUrl(url)};
     QNetworkReply* reply = network_->get(request);
-    auto& scheduler = platform::service<platform::Scheduler>();
     QPointer<QNetworkReply> guard(reply);
-    const platform::TimerId timer = scheduler.after(requestTimeout, [guard] {
+    const platform::TimerId timer = scheduler_.after(requestTimeout, [guard] {
         if (guard && guard->isRunning()) guard->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [timer] {
-        if (auto* s = platform::services().find<platform::Scheduler>()) s->cancel(timer);
-    });
+    connect(reply, &QNetworkReply::finished, this, [this, timer] { scheduler_.cancel(timer); });
     return reply;
 }
 

@@ -17,6 +17,10 @@ class QNetworkReply;
 
 namespace tovrika {
 
+namespace platform {
+class Defaults;
+}
+
 class CurrencyModel : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +32,9 @@ public:
     // A request with no answer by then fails, as the platform's own URL session would.
     static constexpr double requestTimeout = 60;
 
-    explicit CurrencyModel(QObject* parent = nullptr);
+    // Addresses come from `defaults` when it holds them (none: the services' own); `scheduler`
+    // times the requests out.
+    CurrencyModel(platform::Defaults* defaults, platform::Scheduler& scheduler, QObject* parent = nullptr);
     ~CurrencyModel() override;
 
     RateSource rateSource = RateSource::cbr;
@@ -60,7 +66,7 @@ public:
     // Runs after every change of the chart's series, caption or placeholder.
     std::function<void()> onChartChanged;
 
-    static QString address(const char* key);
+    QString address(const char* key) const;
 
 private:
     using SeriesCallback = std::function<void(std::optional<RateSeries>)>;
@@ -73,6 +79,8 @@ private:
                         const SeriesCallback& completion);
     void showChart(std::vector<RatePoint> series, std::optional<QString> placeholder);
 
+    platform::Defaults* defaults_;
+    platform::Scheduler& scheduler_;
     QNetworkAccessManager* network_;
     Status status_ = Status::offline;
     QString liveLabel_;

@@ -259,7 +259,9 @@ void buildDatesBody(QWidget* body) {
 
 void registerDateModes(ModeBuilderTable& table) {
     ModeBuilder dates;
-    dates.build = [](CalculatorWindowController&, QWidget* body) { buildDatesBody(body); };
+    dates.build = [](CalculatorWindowController&, CalculatorWindowParts&, QWidget* body) {
+        buildDatesBody(body);
+    };
     table.add(CalcMode::dates, dates);
 }
 

@@ -6,7 +6,6 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,10 +26,6 @@
 namespace tovrika {
 
 namespace {
-
-platform::Defaults& defaults() {
-    return platform::service<platform::Defaults>();
-}
 
 // The panel's texts were the window's, and are translated as such.
 QString trWindow(const char* text) {
@@ -97,15 +92,17 @@ QToolButton* historyToolButton(const QString& title, const QString& iconName, co
 
 } // namespace
 
-CalculationHistoryPanel::CalculationHistoryPanel(KeypadCalculator& keypad,
+CalculationHistoryPanel::CalculationHistoryPanel(KeypadCalculator& keypad, platform::Defaults& defaults,
+                                                 platform::Scheduler& scheduler,
                                                  std::function<CalculatorDialogs&()> dialogs,
                                                  std::function<QWidget*()> window)
-    : keypad_(keypad), dialogs_(std::move(dialogs)), window_(std::move(window)) {}
+    : keypad_(keypad), defaults_(defaults), scheduler_(scheduler), dialogs_(std::move(dialogs)),
+      window_(std::move(window)) {}
 
 void CalculationHistoryPanel::add(const HistoryEntry& entry) {
     const QList<HistoryEntry> before = entries;
     entries.prepend(entry);
-    CalculationHistory::store(defaults(), before, entries);
+    CalculationHistory::store(defaults_, before, entries);
     refresh();
 }
 
@@ -219,7 +216,7 @@ void CalculationHistoryPanel::recallExpression(int index) {
 void CalculationHistoryPanel::clearHistory() {
     const QList<HistoryEntry> before = entries;
     entries.clear();
-    CalculationHistory::store(defaults(), before, entries);
+    CalculationHistory::store(defaults_, before, entries);
     refresh();
 }
 
@@ -228,7 +225,7 @@ void CalculationHistoryPanel::exportHistory() {
         dialogs_().beep();
         return;
     }
-    const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
+    const QDateTime now = scheduler_.currentDateTime();
     const QString path =
         dialogs_().saveFile(window_(), CalculationHistory::proposedFileName(now),
                             trWindow("Extension .md saves a readable table, any other saves JSON"));
@@ -277,7 +274,7 @@ void CalculationHistoryPanel::importHistory() {
         if (answer != 0 && answer != 1) return;
         entries = CalculationHistory::merged(*loaded, entries, answer == 0);
     }
-    CalculationHistory::store(defaults(), before, entries);
+    CalculationHistory::store(defaults_, before, entries);
     refresh();
     if (dropped > 0) dialogs_().warn(window_(), droppedMessage);
 }

@@ -37,14 +37,19 @@ private:
 
 class KeypadCalculator;
 struct CalculatorDialogs;
+namespace platform {
+class Defaults;
+class Scheduler;
+} // namespace platform
 
 // The window's history: the list, the panel column of the keypad modes, recall into the keypad,
 // clear, export and import. The list lives as long as the window; the panel with the body.
 class CalculationHistoryPanel : public QObject {
 public:
-    // Recalls into `keypad`; asks through the window's dialogs over its window, both looked up when
-    // needed since tests answer the panels after the window is made.
-    CalculationHistoryPanel(KeypadCalculator& keypad, std::function<CalculatorDialogs&()> dialogs,
+    // Recalls into `keypad`; keeps the list in `defaults`; asks through the window's dialogs over
+    // its window, both looked up when needed since tests answer the panels after the window is made.
+    CalculationHistoryPanel(KeypadCalculator& keypad, platform::Defaults& defaults,
+                            platform::Scheduler& scheduler, std::function<CalculatorDialogs&()> dialogs,
                             std::function<QWidget*()> window);
 
     QList<HistoryEntry> entries;
@@ -61,6 +66,8 @@ public:
 
 private:
     KeypadCalculator& keypad_;
+    platform::Defaults& defaults_;
+    platform::Scheduler& scheduler_; // the export's file name carries the time
     std::function<CalculatorDialogs&()> dialogs_;
     std::function<QWidget*()> window_;
     QPointer<QVBoxLayout> rows_;

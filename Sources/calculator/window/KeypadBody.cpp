@@ -7,7 +7,6 @@
 #include "calculator/window/VatRate.h"
 #include "platform/Defaults.h"
 #include "platform/KeyCodes.h"
-#include "platform/Services.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -20,10 +19,6 @@
 namespace tovrika {
 
 namespace {
-
-platform::Defaults& defaults() {
-    return platform::service<platform::Defaults>();
-}
 
 // The body's texts were the window's, and are translated as such.
 QString trWindow(const char* text) {
@@ -89,7 +84,7 @@ void CalculatorWindowController::detachKeypadViews() {
 // the right. The display and the indicator line are the window's and outlive the body.
 class KeypadBody {
 public:
-    static void build(CalculatorWindowController& w) {
+    static void build(CalculatorWindowController& w, CalculatorWindowParts& parts) {
         styleDisplay(w);
         auto* content = new QWidget;
         auto* split = new QHBoxLayout(content);
@@ -100,12 +95,12 @@ public:
         leftBox->setContentsMargins(0, 6, 0, 12);
         leftBox->setSpacing(8);
         leftBox->addLayout(displayStack(w));
-        leftBox->addWidget(keyGrid(w), 1);
+        leftBox->addWidget(keyGrid(w, parts.keypad.layout), 1);
         split->addWidget(left, 1);
-        split->addWidget(w.historyPanel.buildPanel());
+        split->addWidget(parts.history.buildPanel());
         w.body_->layout()->addWidget(content);
         w.refreshDisplay();
-        w.historyPanel.refresh();
+        parts.history.refresh();
     }
 
 private:
@@ -163,13 +158,13 @@ private:
         return row;
     }
 
-    static QWidget* keyGrid(CalculatorWindowController& w) {
+    static QWidget* keyGrid(CalculatorWindowController& w, KeypadLayout layout) {
         auto* grid = new QWidget;
         grid->setObjectName(QStringLiteral("keyGrid"));
         auto* gridBox = new QVBoxLayout(grid);
         gridBox->setContentsMargins(12, 0, 12, 0);
         gridBox->setSpacing(6);
-        for (const QStringList& keys : KeypadKeys::rows(w.keypad.layout)) {
+        for (const QStringList& keys : KeypadKeys::rows(layout)) {
             auto* row = new QHBoxLayout;
             row->setSpacing(6);
             for (const QString& key : keys) {
@@ -186,12 +181,14 @@ private:
 
 void registerKeypadModes(ModeBuilderTable& table) {
     ModeBuilder keypad;
-    keypad.build = [](CalculatorWindowController& window, QWidget*) {
-        window.keypad.layout = layoutFor(window.mode);
-        KeypadBody::build(window);
+    keypad.build = [](CalculatorWindowController& window, CalculatorWindowParts& parts, QWidget*) {
+        parts.keypad.layout = layoutFor(window.mode);
+        KeypadBody::build(window, parts);
     };
-    keypad.leave = [](CalculatorWindowController& window) { window.detachKeypadViews(); };
-    keypad.handleKey = [](CalculatorWindowController& window, QKeyEvent* event) {
+    keypad.leave = [](CalculatorWindowController& window, CalculatorWindowParts&) {
+        window.detachKeypadViews();
+    };
+    keypad.handleKey = [](CalculatorWindowController& window, CalculatorWindowParts&, QKeyEvent* event) {
         return window.handleKey(event);
     };
     keypad.claimsKey = [](const QKeyEvent* event) { return keypadKeyFor(event).has_value(); };
@@ -202,11 +199,11 @@ void registerKeypadModes(ModeBuilderTable& table) {
 // ---------------------------------------------------------------- keypad
 
 double CalculatorWindowController::vatRate() const {
-    return VatRate::current(defaults());
+    return VatRate::current(defaults_);
 }
 
 void CalculatorWindowController::input(const QString& key) {
-    keypad.input(key);
+    parts_->keypad.input(key);
 }
 
 void CalculatorWindowController::press(QAbstractButton* sender) {
@@ -216,13 +213,13 @@ void CalculatorWindowController::press(QAbstractButton* sender) {
 void CalculatorWindowController::refreshDisplay() {
     if (!isKeypadMode(mode)) return;
     mirrorToFormulaField();
-    displayField_->setText(KeypadCalculator::groupedForDisplay(keypad.display()));
-    memoryLabel_->setText(keypad.indicatorLine());
+    displayField_->setText(KeypadCalculator::groupedForDisplay(parts_->keypad.display()));
+    memoryLabel_->setText(parts_->keypad.indicatorLine());
 }
 
 void CalculatorWindowController::mirrorToFormulaField() {
     if (!formulaField_) return;
-    const QString text = keypad.mirrorText();
+    const QString text = parts_->keypad.mirrorText();
     if (!FormulaInput::mayMirrorOver(formulaField_->text(), lastMirroredFormula)) return;
     formulaField_->setText(text);
     lastMirroredFormula = text;
@@ -233,10 +230,10 @@ void CalculatorWindowController::formulaEntered() {
     if (!formulaField_) return;
     const QString normalized = FormulaInput::normalizedExpression(formulaField_->text());
     if (normalized.isEmpty()) return;
-    const ScriptResult answer = consoleEvaluator.interpret(normalized);
+    const ScriptResult answer = parts_->evaluator.interpret(normalized);
     if (auto x = answer.ansValue()) {
-        keypad.setValue(*x);
-        historyPanel.add({normalized, keypad.display()});
+        parts_->keypad.setValue(*x);
+        parts_->history.add({normalized, parts_->keypad.display()});
         memoryLabel_->setText(QString());
     } else if (answer.failed()) {
         memoryLabel_->setText(resultText(answer));
@@ -246,7 +243,7 @@ void CalculatorWindowController::formulaEntered() {
 
 void CalculatorWindowController::startNewFormulaOnTyping(const QKeyEvent* event) {
     if (!formulaField_ || event->text().isEmpty()) return;
-    const bool showsResult = keypad.justEvaluated() && !keypad.pendingOp();
+    const bool showsResult = parts_->keypad.justEvaluated() && !parts_->keypad.pendingOp();
     if (FormulaInput::startsNewExpression(formulaField_->text(), lastMirroredFormula, showsResult,
                                           event->text().front()))
         formulaField_->clear();
@@ -261,7 +258,7 @@ bool CalculatorWindowController::handleKey(QKeyEvent* event) {
 
 void CalculatorWindowController::vatRateChanged() {
     if (!vatField_) return;
-    vatField_->setText(VatRate::commit(defaults(), vatField_->text()));
+    vatField_->setText(VatRate::commit(defaults_, vatField_->text()));
 }
 
 } // namespace tovrika

@@ -8,7 +8,9 @@
 namespace tovrika {
 
 ModeBuilderTable::ModeBuilderTable() {
-    empty_.build = [](CalculatorWindowController&, QWidget* body) { body->layout()->addWidget(new QWidget); };
+    empty_.build = [](CalculatorWindowController&, CalculatorWindowParts&, QWidget* body) {
+        body->layout()->addWidget(new QWidget);
+    };
 }
 
 void ModeBuilderTable::add(CalcMode mode, ModeBuilder builder) {

@@ -14,14 +14,19 @@ class QWidget;
 namespace tovrika {
 
 class CalculatorWindowController;
+class CalculatorWindowParts;
 
+// Each is handed the window and its parts (keypad state, history, interpreter), which outlive
+// the body.
 struct ModeBuilder {
     // Builds the mode's controls into the empty body (which has a vertical box layout).
-    std::function<void(CalculatorWindowController& window, QWidget* body)> build;
+    std::function<void(CalculatorWindowController& window, CalculatorWindowParts& parts, QWidget* body)>
+        build;
     // Runs before the body is emptied for another mode: takes back views that outlive the body.
-    std::function<void(CalculatorWindowController& window)> leave;
+    std::function<void(CalculatorWindowController& window, CalculatorWindowParts& parts)> leave;
     // Key-downs while the mode is shown and no text field has the focus; true consumes the key.
-    std::function<bool(CalculatorWindowController& window, QKeyEvent* event)> handleKey;
+    std::function<bool(CalculatorWindowController& window, CalculatorWindowParts& parts, QKeyEvent* event)>
+        handleKey;
     // Whether handleKey would consume the key, asked before menu shortcuts see it.
     std::function<bool(const QKeyEvent* event)> claimsKey;
 };

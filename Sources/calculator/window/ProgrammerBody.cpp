@@ -33,7 +33,8 @@ QString tr(const char* text) {
 // The controls of the last built body; the state is the window's (survives mode switches).
 class ProgrammerView : public QWidget {
 public:
-    explicit ProgrammerView(CalculatorWindowController& window) : window(window) {}
+    ProgrammerView(CalculatorWindowController& window, ProgrammerKeypad& keypad)
+        : window(window), keypad_(keypad) {}
 
     CalculatorWindowController& window;
     QPointer<QLineEdit> formulaField;
@@ -42,7 +43,7 @@ public:
     QMap<QString, QPointer<CalcSkinnedButton>> buttons;
     QString lastMirrored;
 
-    ProgrammerKeypad& prog() { return window.prog; }
+    ProgrammerKeypad& prog() { return keypad_; }
 
     void input(const QString& key) {
         if (!prog().input(key)) {
@@ -103,6 +104,9 @@ public:
         for (auto [label, base] : rows)
             if (label) label->setText(ProgrammerKeypad::text(v, base));
     }
+
+private:
+    ProgrammerKeypad& keypad_; // the window's: survives mode switches
 };
 
 ProgrammerView* viewOf(CalculatorWindowController& window) {
@@ -159,8 +163,8 @@ QWidget* representationRow(const QString& title, QPointer<QLabel>& value) {
     return row;
 }
 
-void buildProgrammerBody(CalculatorWindowController& window, QWidget* body) {
-    auto* view = new ProgrammerView(window);
+void buildProgrammerBody(CalculatorWindowController& window, ProgrammerKeypad& prog, QWidget* body) {
+    auto* view = new ProgrammerView(window, prog);
     view->setObjectName(QStringLiteral("programmerBody"));
     auto* box = new QVBoxLayout(view);
     box->setContentsMargins(12, 8, 12, 12);
@@ -198,7 +202,7 @@ void buildProgrammerBody(CalculatorWindowController& window, QWidget* body) {
         view->baseSeg->addButton(b, i);
         segBox->addWidget(b, 1);
     }
-    view->baseSeg->button(ProgrammerKeypad::segmentForBase(window.prog.base))->setChecked(true);
+    view->baseSeg->button(ProgrammerKeypad::segmentForBase(prog.base))->setChecked(true);
     QObject::connect(view->baseSeg, &QButtonGroup::idClicked, view,
                      [view](int id) { view->baseChanged(id); });
     box->addWidget(segments);
@@ -256,14 +260,14 @@ std::optional<QString> progKeyFor(const QKeyEvent* e) {
 
 void registerProgrammerModes(ModeBuilderTable& table) {
     ModeBuilder programmer;
-    programmer.build = [](CalculatorWindowController& window, QWidget* body) {
-        buildProgrammerBody(window, body);
+    programmer.build = [](CalculatorWindowController& window, CalculatorWindowParts& parts, QWidget* body) {
+        buildProgrammerBody(window, parts.prog, body);
     };
     // The display belongs to the window and outlives the body.
-    programmer.leave = [](CalculatorWindowController& window) {
+    programmer.leave = [](CalculatorWindowController& window, CalculatorWindowParts&) {
         if (QLabel* display = window.displayField()) display->setParent(nullptr);
     };
-    programmer.handleKey = [](CalculatorWindowController& window, QKeyEvent* event) {
+    programmer.handleKey = [](CalculatorWindowController& window, CalculatorWindowParts&, QKeyEvent* event) {
         const auto key = progKeyFor(event);
         if (!key) return false;
         if (ProgrammerView* view = viewOf(window)) view->input(*key);

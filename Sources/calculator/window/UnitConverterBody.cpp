@@ -112,7 +112,9 @@ void buildUnitsBody(QWidget* body) {
 
 void registerUnitModes(ModeBuilderTable& table) {
     ModeBuilder units;
-    units.build = [](CalculatorWindowController&, QWidget* body) { buildUnitsBody(body); };
+    units.build = [](CalculatorWindowController&, CalculatorWindowParts&, QWidget* body) {
+        buildUnitsBody(body);
+    };
     table.add(CalcMode::units, units);
 }
 

@@ -33,7 +33,7 @@ protected:
         calculatorWindows().standalone = false;
         dialogs().beep = [this] { ++beeps; };
         registerConsoleModes(modes);
-        window = calculatorWindows().openNew();
+        window = openWindow();
         show(CalcMode::console);
     }
     void TearDown() override {
@@ -93,7 +93,7 @@ protected:
         window->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         registerConsoleModes(modes, storeDir.path());
-        window = calculatorWindows().openNew();
+        window = openWindow();
         show(CalcMode::console);
     }
     QStringList sources() {
@@ -125,7 +125,7 @@ TEST_F(ConsolePanelTest, ReturnSubmitsTheHistoryKeysWalkItAndAModeSwitchKeepsEve
     submit(QStringLiteral("b = a^2"));
     EXPECT_EQ(blockCount(), 2);
     EXPECT_TRUE(input()->text().isEmpty());
-    EXPECT_EQ(window->consoleEvaluator.vars.value("b"), 25); // the window's own interpreter
+    EXPECT_EQ(partsOf(window).evaluator.vars.value("b"), 25); // the window's own interpreter
     // A blank line does nothing and stays.
     input()->setText(QStringLiteral("   "));
     QTest::keyClick(input(), Qt::Key_Return);
@@ -144,7 +144,7 @@ TEST_F(ConsolePanelTest, ReturnSubmitsTheHistoryKeysWalkItAndAModeSwitchKeepsEve
     // A skin change re-makes the blocks in place.
     window->applyCalculatorSkin(true);
     EXPECT_EQ(capture(console().workspace.document).text, before.text);
-    EXPECT_EQ(window->consoleEvaluator.vars.value("b"), 25);
+    EXPECT_EQ(partsOf(window).evaluator.vars.value("b"), 25);
 }
 
 TEST_F(ConsolePanelTest, ClickingABlockEditsItAndSubmittingReplacesIt) {
@@ -159,7 +159,7 @@ TEST_F(ConsolePanelTest, ClickingABlockEditsItAndSubmittingReplacesIt) {
     QTest::keyClick(input(), Qt::Key_Return);
     EXPECT_EQ(prompt->text(), QStringLiteral("›"));
     EXPECT_EQ(blockCount(), 2);
-    EXPECT_EQ(window->consoleEvaluator.vars.value("b"), 6);
+    EXPECT_EQ(partsOf(window).evaluator.vars.value("b"), 6);
 }
 
 TEST_F(ConsolePanelTest, CompletionOffersNamesAndTabTakesTheFirstBrowsedOne) {
@@ -181,7 +181,7 @@ TEST_F(ConsolePanelTest, CompletionOffersNamesAndTabTakesTheFirstBrowsedOne) {
     EXPECT_EQ(input()->text(), QStringLiteral("2*alpha+alp"));
     input()->setText(QStringLiteral("2*alpha"));
     QTest::keyClick(input(), Qt::Key_Return);
-    EXPECT_EQ(window->consoleEvaluator.vars.value("ans"), 6);
+    EXPECT_EQ(partsOf(window).evaluator.vars.value("ans"), 6);
 }
 
 TEST_F(ConsolePanelTest, TheResetButtonClearsEverythingForTheNextWindowToo) {
@@ -190,12 +190,12 @@ TEST_F(ConsolePanelTest, TheResetButtonClearsEverythingForTheNextWindowToo) {
     ASSERT_NE(reset, nullptr);
     reset->click();
     EXPECT_EQ(capture(console().workspace.document).text, QStringLiteral("— project cleared —\n"));
-    Controller* second = calculatorWindows().openNew();
+    Controller* second = openWindow();
     second->mode = CalcMode::console;
     second->rebuildBody();
     EXPECT_EQ(capture(ConsoleController::of(*second).workspace.document).text,
               QStringLiteral("— project cleared —\n"));
-    EXPECT_FALSE(second->consoleEvaluator.vars.contains("a"));
+    EXPECT_FALSE(partsOf(second).evaluator.vars.contains("a"));
 }
 
 TEST_F(ConsolePanelTest, PlotCommandsEndTheirBlocksWithTheirImages) {
@@ -348,7 +348,7 @@ TEST_F(ConsolePanelTest, TheFormulaToggleHidesAndRestoresCommandFrames) {
     // A block added while hidden loses its frame at once; a recompute keeps them hidden.
     submit(QStringLiteral("b = a*2"));
     EXPECT_EQ(frames(), 0);
-    EXPECT_EQ(window->consoleEvaluator.vars.value("b"), 10);
+    EXPECT_EQ(partsOf(window).evaluator.vars.value("b"), 10);
     toggle->click();
     EXPECT_EQ(runs(doc, BlockUnit).size(), 2);
     EXPECT_EQ(frames(), 4); // two frame lines of image and line feed
@@ -382,7 +382,7 @@ TEST_F(ConsolePanelTest, FormattingASelectionSurvivesARestartAndBlocksRefuseIt) 
     // The next window restores the saved document with the formats.
     window->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    window = calculatorWindows().openNew();
+    window = openWindow();
     show(CalcMode::console);
     const QTextDocument& doc = console().workspace.document;
     const int at = int(capture(doc).text.indexOf(QStringLiteral("Hello world")));
@@ -513,19 +513,19 @@ TEST_F(ConsolePanelTest, ExportWritesADocumentOnlyForNmlAndMarkdownForAnyOtherNa
 TEST_F(ConsolePanelStoreTest, TheWindowsShareOneStore) {
     submit(QStringLiteral("a = 18"));
     Controller* first = window;
-    window = calculatorWindows().openNew();
+    window = openWindow();
     show(CalcMode::console);
     EXPECT_EQ(sources(), QStringList{"a = 18"});
     submit(QStringLiteral("b = a + 1"));
-    EXPECT_EQ(window->consoleEvaluator.vars.value("b"), 19);
+    EXPECT_EQ(partsOf(window).evaluator.vars.value("b"), 19);
     first->window()->close();
     window->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(QFile::exists(storeDir.filePath("snapshot-1.json"))) << "closed without folding its journal";
 
-    window = calculatorWindows().openNew();
+    window = openWindow();
     show(CalcMode::console);
     EXPECT_EQ(sources(), (QStringList{"a = 18", "b = a + 1"}));
-    EXPECT_EQ(window->consoleEvaluator.vars.value("b"), 19);
+    EXPECT_EQ(partsOf(window).evaluator.vars.value("b"), 19);
     EXPECT_FALSE(platform::service<platform::Defaults>().object("calcConsoleDoc").isValid());
 }

@@ -169,7 +169,7 @@ TEST_F(GraphWindowTest, PlotViewCurveColourFollowsTheStoredTheme) {
 class GraphModeTest : public GraphWindowTest {
 protected:
     CalculatorWindowController* openInGraphMode() {
-        CalculatorWindowController* c = calculatorWindows().openNew();
+        CalculatorWindowController* c = openWindow();
         switchTo(c, CalcMode::graph);
         return c;
     }
@@ -196,7 +196,7 @@ TEST_F(GraphModeTest, PlotsSineInANewWindowAndRemembersTheFormula) {
     enter(g->graphExpr, "x^2");
     EXPECT_EQ(valueAt(g->graphPlot, 3), 9);
     EXPECT_EQ(g->graphPlot->xmin, 0);
-    EXPECT_EQ(c->graphLastExpr, "x^2");
+    EXPECT_EQ(partsOf(c).graphLastExpr, "x^2");
 
     switchTo(c, CalcMode::simple);
     EXPECT_EQ(body(c), nullptr);
@@ -232,8 +232,8 @@ TEST_F(GraphModeTest, ErrorsAreShownAndAFailedFormulaIsRemembered) {
 }
 
 TEST_F(GraphModeTest, TheKeypadsGraphKeyOpensAGraphWindow) {
-    CalculatorWindowController* c = calculatorWindows().openNew();
-    c->keypad.onGraphKey();
+    CalculatorWindowController* c = openWindow();
+    partsOf(c).keypad.onGraphKey();
     ASSERT_EQ(graphWindows.open().size(), 1u);
     EXPECT_EQ(graphWindows.open()[0]->exprField()->text(), "sin(x)");
 }

@@ -8,7 +8,15 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Defaults.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/SessionInstances.h"
+#include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimWorld.h"
@@ -223,7 +231,15 @@ int main(int argc, char** argv) {
     dialogs.saveFile = [&](QWidget*, const QString&) { return savePath; };
     dialogs.warn = [&](QWidget*, const QString& m) { warned = m; };
 
-    CalculatorWindows calculatorWindows(settings, modes);
+    const CalculatorServices services{platform::service<platform::Defaults>(),
+                                      platform::service<platform::Scheduler>(),
+                                      platform::service<platform::ApplicationHost>(),
+                                      platform::service<platform::Screens>(),
+                                      platform::service<platform::Workspace>(),
+                                      platform::services().find<platform::DistributedNotifications>(),
+                                      platform::services().find<platform::Bundle>(),
+                                      platform::services().find<platform::SessionInstances>()};
+    CalculatorWindows calculatorWindows(services, settings, modes);
     calculatorWindows.standalone = true;
     auto* c = calculatorWindows.openNew();
     c->window()->resize(900, 640);

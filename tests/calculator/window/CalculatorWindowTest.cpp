@@ -57,7 +57,7 @@ protected:
     }
 
     Controller* open(std::optional<CalcMode> mode = std::nullopt) {
-        Controller* c = calculatorWindows().openNew();
+        Controller* c = openWindow();
         if (mode) switchTo(c, *mode);
         return c;
     }
@@ -110,7 +110,7 @@ TEST_F(CalculatorWindowTest, SimpleKeypadByClick) {
     EXPECT_EQ(c->keyGrid()->findChildren<QAbstractButton*>().size(), 25);
     click(c, "1 2 3 4 5 6 7");
     EXPECT_EQ(shown(c), "1 234 567");
-    EXPECT_EQ(c->keypad.display(), "1234567");
+    EXPECT_EQ(partsOf(c).keypad.display(), "1234567");
     click(c, "C 1 2 × 5 =");
     EXPECT_EQ(shown(c), "60");
     EXPECT_EQ(panelTexts(c, "historyExpression"), QStringList{"12 × 5 ="});
@@ -187,20 +187,20 @@ TEST_F(CalculatorWindowTest, KeyboardDrivesEveryKeypadButNotATextField) {
         type(c,
              {press(Qt::Key_1, "1"), press(Qt::Key_2, "2"), press(Qt::Key_Plus, "+"), press(Qt::Key_3, "3"),
               press(Qt::Key_Asterisk, "*"), press(Qt::Key_2, "2"), press(Qt::Key_Return, "\r")});
-        EXPECT_EQ(c->keypad.display(), mode == CalcMode::accounting ? "30.00" : "30") << int(mode);
-        EXPECT_EQ(c->historyPanel.entries.value(0).expr, "15 × 2");
+        EXPECT_EQ(partsOf(c).keypad.display(), mode == CalcMode::accounting ? "30.00" : "30") << int(mode);
+        EXPECT_EQ(partsOf(c).history.entries.value(0).expr, "15 × 2");
         // The keys at the period and comma positions give "." under any layout.
         type(c, {press(Qt::Key_Escape, "\x1b"), press(Qt::Key_1, "1"), press(0x044E, "ю", 60),
                  press(Qt::Key_5, "5"), press(0x0431, "б", 59), press(Qt::Key_Backspace, "\b")});
-        EXPECT_EQ(c->keypad.display(), "1.") << "Delete erases in every keypad";
+        EXPECT_EQ(partsOf(c).keypad.display(), "1.") << "Delete erases in every keypad";
         type(c, {press(Qt::Key_1, "1", 10, Qt::ControlModifier)});
-        EXPECT_EQ(c->keypad.display(), "1.1") << "Command with a digit still enters it";
+        EXPECT_EQ(partsOf(c).keypad.display(), "1.1") << "Command with a digit still enters it";
         // While the formula field has focus, keys go into the field.
         c->window()->activateWindow();
         c->formulaField()->setFocus();
         QTest::keyClicks(c->formulaField(), "7");
         EXPECT_EQ(c->formulaField()->text(), "1.17");
-        EXPECT_EQ(c->keypad.display(), "1.1");
+        EXPECT_EQ(partsOf(c).keypad.display(), "1.1");
         c->formulaField()->clearFocus();
         c->window()->close();
     }
@@ -220,11 +220,11 @@ TEST_F(CalculatorWindowTest, KeypadSeesKeysBeforeMenuShortcuts) {
     c->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
     QTest::keyClick(c->window(), Qt::Key_5);
-    EXPECT_EQ(c->keypad.display(), "5");
+    EXPECT_EQ(partsOf(c).keypad.display(), "5");
     EXPECT_EQ(fired, 0);
     QTest::keyClick(c->window(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(fired, 10) << "a letter with Control goes on to the menus";
-    EXPECT_EQ(c->keypad.display(), "5");
+    EXPECT_EQ(partsOf(c).keypad.display(), "5");
 }
 
 TEST_F(CalculatorWindowTest, FormulaFieldEvaluatesMirrorsAndWarns) {
@@ -239,7 +239,7 @@ TEST_F(CalculatorWindowTest, FormulaFieldEvaluatesMirrorsAndWarns) {
     c->formulaField()->setText("2 + 3 × 4");
     c->formulaEntered();
     EXPECT_EQ(shown(c), "14");
-    EXPECT_EQ(c->historyPanel.entries.value(0), (HistoryEntry{"2+3*4", "14"}));
+    EXPECT_EQ(partsOf(c).history.entries.value(0), (HistoryEntry{"2+3*4", "14"}));
     EXPECT_EQ(c->formulaField()->text(), "");
 
     // A comma outside parentheses is a decimal point (lists keep theirs, see FormulaInputTest).
@@ -253,7 +253,7 @@ TEST_F(CalculatorWindowTest, FormulaFieldEvaluatesMirrorsAndWarns) {
     c->formulaField()->setText("a*2");
     c->formulaEntered();
     EXPECT_EQ(shown(c), "10");
-    EXPECT_EQ(c->consoleEvaluator.vars.value("a"), 5);
+    EXPECT_EQ(partsOf(c).evaluator.vars.value("a"), 5);
 
     // A pending operation survives a formula: 5 + (2*3) = 11.
     click(c, "5 +");
@@ -301,7 +301,7 @@ TEST_F(CalculatorWindowTest, TypingOverAMirroredResultStartsANewExpression) {
     EXPECT_EQ(c->formulaField()->text(), "sqrt(16)");
     QTest::keyClick(c->formulaField(), Qt::Key_Return);
     EXPECT_EQ(shown(c), "4");
-    EXPECT_EQ(c->historyPanel.entries.value(0), (HistoryEntry{"sqrt(16)", "4"}));
+    EXPECT_EQ(partsOf(c).history.entries.value(0), (HistoryEntry{"sqrt(16)", "4"}));
 
     // A keypad result is mirrored the same way; blanks typed first do not decide.
     c->formulaField()->clearFocus();
@@ -342,27 +342,27 @@ TEST_F(CalculatorWindowTest, HistoryPanelRecallsStepsAndResults) {
     EXPECT_EQ(panelTexts(c, "historyExpression"), QStringList({"7 + 1 =", "12 × 5 ="}));
     auto exprs = c->body()->findChildren<QAbstractButton*>("historyExpression");
     QTest::mouseClick(exprs[1], Qt::LeftButton);
-    EXPECT_EQ(c->keypad.accumulator(), 12);
-    EXPECT_EQ(c->keypad.pendingOp(), QString("×"));
+    EXPECT_EQ(partsOf(c).keypad.accumulator(), 12);
+    EXPECT_EQ(partsOf(c).keypad.pendingOp(), QString("×"));
     EXPECT_EQ(shown(c), "5");
     click(c, "=");
     EXPECT_EQ(shown(c), "60");
     auto results = c->body()->findChildren<QAbstractButton*>("historyResult");
     QTest::mouseClick(results.last(), Qt::LeftButton);
     EXPECT_EQ(shown(c), "60");
-    EXPECT_FALSE(c->keypad.pendingOp().has_value());
-    c->historyPanel.recallResult(99); // outside the list: nothing
+    EXPECT_FALSE(partsOf(c).keypad.pendingOp().has_value());
+    partsOf(c).history.recallResult(99); // outside the list: nothing
     EXPECT_EQ(shown(c), "60");
 
     // Many entries: the panel lists 30, the store 100, the window keeps all.
     for (int i = 0; i < 101; ++i)
         click(c, "1 + 1 =");
     EXPECT_EQ(panelTexts(c, "historyResult").size(), 30);
-    EXPECT_EQ(c->historyPanel.entries.size(), 104);
+    EXPECT_EQ(partsOf(c).history.entries.size(), 104);
     EXPECT_EQ(CalculationHistory::load(*world.defaults).size(), 100);
 
-    c->historyPanel.clearHistory();
-    EXPECT_TRUE(c->historyPanel.entries.isEmpty());
+    partsOf(c).history.clearHistory();
+    EXPECT_TRUE(partsOf(c).history.entries.isEmpty());
     EXPECT_NE(c->body()->findChild<QLabel*>("historyEmpty"), nullptr);
     EXPECT_TRUE(CalculationHistory::load(*world.defaults).isEmpty());
 }
@@ -370,11 +370,11 @@ TEST_F(CalculatorWindowTest, HistoryPanelRecallsStepsAndResults) {
 // A result too long for the panel keeps its leading digits: the text shrinks, then loses its end.
 TEST_F(CalculatorWindowTest, HistoryPanelShowsTheLeadingDigitsOfLongResults) {
     Controller* c = open();
-    c->historyPanel.entries = {{"1023 + 0.011968", "1023.011968"},
-                               {"√2", "1.414213562"},
-                               {"9 × 9", "81"},
-                               {"x", "123456789012345678901234567890123"}};
-    c->historyPanel.refresh();
+    partsOf(c).history.entries = {{"1023 + 0.011968", "1023.011968"},
+                                  {"√2", "1.414213562"},
+                                  {"9 × 9", "81"},
+                                  {"x", "123456789012345678901234567890123"}};
+    partsOf(c).history.refresh();
     QApplication::processEvents();
     const auto results = c->body()->findChildren<HistoryButton*>("historyResult");
     ASSERT_EQ(results.size(), 4);
@@ -401,7 +401,7 @@ TEST_F(CalculatorWindowTest, HistoryImportIsBoundedInFileAndEntrySize) {
     QTemporaryDir dir;
     Controller* c = open();
     click(c, "1 + 1 =");
-    const QList<HistoryEntry> made = c->historyPanel.entries;
+    const QList<HistoryEntry> made = partsOf(c).history.entries;
     dialogs().replaceOrAdd = [](QWidget*) { return 1; };
     auto importText = [&](const QByteArray& text) {
         const QString path = dir.filePath(QString("h%1.json").arg(text.size()));
@@ -411,20 +411,20 @@ TEST_F(CalculatorWindowTest, HistoryImportIsBoundedInFileAndEntrySize) {
         f.close();
         dialogs().openFile = [path](QWidget*) { return path; };
         warnings.clear();
-        c->historyPanel.importHistory();
+        partsOf(c).history.importHistory();
     };
     const QByteArray entry = R"([{"expr":"2 + 2","result":"4"}])";
     const qint64 limit = CalculationHistory::importFileLimit;
 
     importText(entry + QByteArray(limit - entry.size() + 1, ' '));
     EXPECT_EQ(warnings, QStringList{"The history file is larger than 1 MB and was not loaded."});
-    EXPECT_EQ(c->historyPanel.entries, made);
+    EXPECT_EQ(partsOf(c).history.entries, made);
     EXPECT_EQ(CalculationHistory::load(*world.defaults), made);
 
     importText(entry + QByteArray(limit - entry.size(), ' ')); // exactly at the bound
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(c->historyPanel.entries.value(0), (HistoryEntry{"2 + 2", "4"}));
-    EXPECT_EQ(c->historyPanel.entries.size(), 2);
+    EXPECT_EQ(partsOf(c).history.entries.value(0), (HistoryEntry{"2 + 2", "4"}));
+    EXPECT_EQ(partsOf(c).history.entries.size(), 2);
 
     const QByteArray atLimit(CalculationHistory::entryTextLimit, '7');
     importText("[{\"expr\":\"" + atLimit +
@@ -436,14 +436,14 @@ TEST_F(CalculatorWindowTest, HistoryImportIsBoundedInFileAndEntrySize) {
                "{\"expr\":\"y\",\"result\":\"" +
                atLimit + "7\"}]");
     EXPECT_EQ(warnings, QStringList{"Entries longer than 1000 characters were left out: 2."});
-    EXPECT_EQ(c->historyPanel.entries.mid(0, 2),
+    EXPECT_EQ(partsOf(c).history.entries.mid(0, 2),
               (QList<HistoryEntry>{{"3 + 3", "6"}, {"x", QString(atLimit)}}));
-    EXPECT_EQ(c->historyPanel.entries.size(), 4);
+    EXPECT_EQ(partsOf(c).history.entries.size(), 4);
 
-    const QList<HistoryEntry> before = c->historyPanel.entries;
+    const QList<HistoryEntry> before = partsOf(c).history.entries;
     importText("[{\"expr\":\"" + atLimit + "7\",\"result\":\"1\"}]");
     EXPECT_EQ(warnings, QStringList{"Entries longer than 1000 characters were left out: 1."});
-    EXPECT_EQ(c->historyPanel.entries, before);
+    EXPECT_EQ(partsOf(c).history.entries, before);
     EXPECT_EQ(CalculationHistory::load(*world.defaults), before);
 }
 
@@ -459,7 +459,7 @@ TEST_F(CalculatorWindowTest, TranslatedLabelsKeepTheirKeys) {
     EXPECT_EQ(key(c, "VAT-")->text(), "−НДС");
     EXPECT_EQ(c->segBottom()->labels().value(2), "Бухгалтерия");
     click(c, "1 0 0 TK 2 0 = C");
-    EXPECT_EQ(c->historyPanel.entries.value(0).expr, "100 Наценка 20");
+    EXPECT_EQ(partsOf(c).history.entries.value(0).expr, "100 Наценка 20");
     QTest::mouseClick(c->body()->findChild<QAbstractButton*>("historyExpression"), Qt::LeftButton);
     click(c, "=");
     EXPECT_EQ(shown(c), "120.00");
@@ -485,45 +485,45 @@ TEST_F(CalculatorWindowTest, TwoWindowsKeepEachOthersHistory) {
     click(b, "2 + 2 =");
     click(a, "3 + 3 =");
     Controller* c = open();
-    EXPECT_EQ(c->historyPanel.entries.size(), 3);
-    EXPECT_EQ(b->historyPanel.entries.size(), 1) << "open windows keep their own lists";
+    EXPECT_EQ(partsOf(c).history.entries.size(), 3);
+    EXPECT_EQ(partsOf(b).history.entries.size(), 1) << "open windows keep their own lists";
 }
 
 TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
     QTemporaryDir dir;
     Controller* c = open();
-    c->historyPanel.exportHistory();
+    partsOf(c).history.exportHistory();
     EXPECT_EQ(beeps, 1) << "nothing to export";
     click(c, "1 2 × 5 = 1 ÷ 3 =");
-    const QList<HistoryEntry> made = c->historyPanel.entries;
+    const QList<HistoryEntry> made = partsOf(c).history.entries;
     for (const QString& name : {QString("h.json"), QString("h.MD"), QString("h")}) {
         const QString path = dir.filePath(name);
         dialogs().saveFile = [path](QWidget*, const QString& proposed, const QString&) {
             EXPECT_TRUE(proposed.startsWith("calc-history-") && proposed.endsWith(".json"));
             return path;
         };
-        c->historyPanel.exportHistory();
+        partsOf(c).history.exportHistory();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray text = f.readAll();
         EXPECT_EQ(text.startsWith("# "), name == "h.MD") << name.toStdString();
 
-        c->historyPanel.clearHistory();
+        partsOf(c).history.clearHistory();
         dialogs().openFile = [path](QWidget*) { return path; };
-        c->historyPanel.importHistory();
-        EXPECT_EQ(c->historyPanel.entries, made) << name.toStdString();
+        partsOf(c).history.importHistory();
+        EXPECT_EQ(partsOf(c).history.entries, made) << name.toStdString();
         EXPECT_EQ(CalculationHistory::load(*world.defaults), made);
     }
     // Into a non-empty history: add puts the loaded entries on top; cancel changes nothing.
     dialogs().replaceOrAdd = [](QWidget*) { return 1; };
-    c->historyPanel.importHistory();
-    EXPECT_EQ(c->historyPanel.entries, made + made);
+    partsOf(c).history.importHistory();
+    EXPECT_EQ(partsOf(c).history.entries, made + made);
     dialogs().replaceOrAdd = [](QWidget*) { return 2; };
-    c->historyPanel.importHistory();
-    EXPECT_EQ(c->historyPanel.entries.size(), 4);
+    partsOf(c).history.importHistory();
+    EXPECT_EQ(partsOf(c).history.entries.size(), 4);
     dialogs().replaceOrAdd = [](QWidget*) { return 0; };
-    c->historyPanel.importHistory();
-    EXPECT_EQ(c->historyPanel.entries, made);
+    partsOf(c).history.importHistory();
+    EXPECT_EQ(partsOf(c).history.entries, made);
 
     // A file that is not UTF-8 text is ignored without a word; a failed write is reported.
     const QString binary = dir.filePath("binary.json");
@@ -532,13 +532,13 @@ TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
     b.write("[{\"expr\":\"\xff\xfe\",\"result\":\"1\"}]");
     b.close();
     dialogs().openFile = [binary](QWidget*) { return binary; };
-    c->historyPanel.importHistory();
+    partsOf(c).history.importHistory();
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(c->historyPanel.entries, made);
+    EXPECT_EQ(partsOf(c).history.entries, made);
     dialogs().saveFile = [&dir](QWidget*, const QString&, const QString&) {
         return dir.filePath("missing/folder/h.json");
     };
-    c->historyPanel.exportHistory();
+    partsOf(c).history.exportHistory();
     EXPECT_EQ(warnings.size(), 1);
     warnings.clear();
 
@@ -548,9 +548,9 @@ TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
     f.write("[]");
     f.close();
     dialogs().openFile = [bad](QWidget*) { return bad; };
-    c->historyPanel.importHistory();
+    partsOf(c).history.importHistory();
     EXPECT_EQ(warnings, QStringList{"Could not read the history file"});
-    EXPECT_EQ(c->historyPanel.entries, made);
+    EXPECT_EQ(partsOf(c).history.entries, made);
 }
 
 TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
@@ -639,13 +639,13 @@ TEST_F(CalculatorWindowTest, ModeBodiesComeFromTheBuilderTable) {
     int left = 0;
     QStringList keys;
     ModeBuilder colour;
-    colour.build = [](Controller&, QWidget* body) {
+    colour.build = [](Controller&, CalculatorWindowParts&, QWidget* body) {
         auto* label = new QLabel("colour");
         label->setObjectName("colourBody");
         body->layout()->addWidget(label);
     };
-    colour.leave = [&](Controller&) { ++left; };
-    colour.handleKey = [&](Controller&, QKeyEvent* e) {
+    colour.leave = [&](Controller&, CalculatorWindowParts&) { ++left; };
+    colour.handleKey = [&](Controller&, CalculatorWindowParts&, QKeyEvent* e) {
         keys << e->text();
         return true;
     };
@@ -657,14 +657,14 @@ TEST_F(CalculatorWindowTest, ModeBodiesComeFromTheBuilderTable) {
     EXPECT_EQ(c->keyGrid(), nullptr);
     type(c, {press(Qt::Key_5, "5")});
     EXPECT_EQ(keys, QStringList{"5"});
-    EXPECT_EQ(c->keypad.display(), "0");
+    EXPECT_EQ(partsOf(c).keypad.display(), "0");
     EXPECT_EQ(left, 0);
 
     switchTo(c, CalcMode::simple);
     EXPECT_EQ(left, 1);
     EXPECT_EQ(c->body()->findChild<QLabel*>("colourBody"), nullptr);
     type(c, {press(Qt::Key_5, "5")});
-    EXPECT_EQ(c->keypad.display(), "5");
+    EXPECT_EQ(partsOf(c).keypad.display(), "5");
     EXPECT_EQ(keys.size(), 1);
 
     // A new table starts with the window's own modes only.
@@ -678,7 +678,7 @@ TEST_F(CalculatorWindowTest, ModeBodiesComeFromTheBuilderTable) {
 TEST_F(CalculatorWindowTest, AModeThatFailedToOpenIsNotRestored) {
     QVariant markWhileBuilding;
     ModeBuilder table;
-    table.build = [&](Controller&, QWidget*) {
+    table.build = [&](Controller&, CalculatorWindowParts&, QWidget*) {
         markWhileBuilding = world.defaults->object(ModeRows::openingModeKey);
     };
     modes.add(CalcMode::table, table);
@@ -715,7 +715,7 @@ TEST_F(CalculatorWindowTest, ModesOfLaterIssuesShowAnEmptyBody) {
     EXPECT_EQ(c->keyGrid(), nullptr);
     EXPECT_TRUE(c->body()->findChildren<QAbstractButton*>().isEmpty());
     type(c, {press(Qt::Key_5, "5")});
-    EXPECT_EQ(c->keypad.display(), "0") << "the key monitor passes keys in other modes";
+    EXPECT_EQ(partsOf(c).keypad.display(), "0") << "the key monitor passes keys in other modes";
 }
 
 TEST_F(CalculatorWindowTest, ThemeCycleReskinsEveryWindow) {
@@ -912,8 +912,8 @@ TEST_F(CalculatorWindowTest, EachWindowShowsTheRolesMenusInABarOfItsOwn) {
 }
 
 TEST_F(CalculatorWindowTest, GraphKeyOpensAGraphWindowWhenThereAreAny) {
-    CalculatorWindows withoutGraphs(settings, modes);
-    Controller* lone = withoutGraphs.openNew();
+    CalculatorWindows withoutGraphs(test::calculatorServices(), settings, modes);
+    Controller* lone = openWindow(withoutGraphs);
     switchTo(lone, CalcMode::engineering);
     click(lone, "ƒ(x)↗"); // no graph windows in this program: nothing happens
     EXPECT_TRUE(graphs.expressions.isEmpty());
@@ -941,10 +941,10 @@ TEST_F(CalculatorWindowTest, AWindowListClosesTheWindowsItStillHoldsWhenItGoes) 
     QPointer<Controller> first, second;
     QPointer<QMainWindow> firstWindow;
     {
-        CalculatorWindows own(settings, modes);
-        first = own.openNew();
+        CalculatorWindows own(test::calculatorServices(), settings, modes);
+        first = openWindow(own);
         firstWindow = first->window();
-        second = own.openNew();
+        second = openWindow(own);
         EXPECT_EQ(&first->windows(), &own);
         EXPECT_EQ(own.controllers(), (std::vector<Controller*>{first, second}));
         second->window()->close();

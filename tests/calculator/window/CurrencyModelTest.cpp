@@ -41,7 +41,7 @@ protected:
         server.answer(dynamicPath("USD"), {200, fixture("cbr_dynamic_usd.xml")});
         server.answer(dynamicPath("EUR"), {200, fixture("cbr_dynamic_eur.xml")});
         server.answer(dynamicPath("JPY"), {200, fixture("cbr_dynamic_jpy.xml")});
-        model = std::make_unique<CurrencyModel>();
+        model = std::make_unique<CurrencyModel>(world.defaults.get(), *world.scheduler);
         model->onRatesChanged = [this] { ++ratesChanges; };
         model->onChartChanged = [this] { ++chartChanges; };
     }

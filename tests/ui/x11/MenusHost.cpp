@@ -10,6 +10,7 @@
 #include "app/ApplicationDelegate.h"
 #include "app/Settings.h"
 #include "calculator/window/CalculatorAppDelegate.h"
+#include "calculator/window/CalculatorTestServices.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/CalculatorWindows.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     GlobalHotkeys hotkeys(settings, {});
     test::RecordingFeatures features;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
-    CalculatorWindows calculatorWindows(settings, calculatorModes);
+    CalculatorWindows calculatorWindows(test::calculatorServices(), settings, calculatorModes);
     UpdateManager updates(settings);
     SettingsWindow settingsWindow(settings, [&updates] { updates.checkNow(); });
     HUDOverlay hud;
