@@ -29,17 +29,26 @@
 #include "dictation/DictationProvider.h"
 #include "dictation/view/DictationPanel.h"
 #include "keyboard/EventSynthesizer.h"
+#include "platform/Accessibility.h"
+#include "platform/Appearance.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Applications.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/DockWindows.h"
+#include "platform/EventTaps.h"
 #include "platform/GlobalPointer.h"
+#include "platform/LauncherBadges.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/SessionInstances.h"
+#include "platform/StatusBar.h"
+#include "platform/StatusItems.h"
 #include "platform/UrlEvents.h"
+#include "platform/WindowServer.h"
 #include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
 #include "settings/SettingsWindow.h"
@@ -52,6 +61,7 @@
 #include "startmenu/launcher/AppLauncherProvider.h"
 #include "startmenu/view/StartMenu.h"
 #include "taskbar/TaskbarProvider.h"
+#include "taskbar/TaskbarServices.h"
 #include "taskbar/view/TaskbarBar.h"
 #include "ui/HUDOverlay.h"
 #include "updates/BundleInstaller.h"
@@ -181,6 +191,28 @@ TaskbarParts makeTaskbarParts(const Subsystems& s, Settings& settings, Applicati
     return parts;
 }
 
+// The services the bar uses, as installed.
+TaskbarServices installedTaskbarServices() {
+    auto& r = platform::services();
+    return {platform::service<platform::Scheduler>(),
+            platform::service<platform::Workspace>(),
+            platform::service<platform::Defaults>(),
+            r.find<platform::Accessibility>(),
+            r.find<platform::Appearance>(),
+            r.find<platform::ApplicationHost>(),
+            r.find<platform::Applications>(),
+            r.find<platform::DistributedNotifications>(),
+            r.find<platform::DockWindows>(),
+            r.find<platform::EventTaps>(),
+            r.find<platform::GlobalPointer>(),
+            r.find<platform::LauncherBadges>(),
+            r.find<platform::Processes>(),
+            r.find<platform::Screens>(),
+            r.find<platform::StatusBar>(),
+            r.find<platform::StatusItems>(),
+            r.find<platform::WindowServer>()};
+}
+
 Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud, UpdateManager& updates,
                           CalculatorWindows& calculatorWindows) {
     Subsystems s;
@@ -205,7 +237,8 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
         platform::services().find<platform::Workspace>(), platform::services().find<platform::Screens>(),
         platform::services().find<platform::Bundle>(), platform::services().find<platform::GlobalPointer>()});
     s.calculator = std::make_shared<CalculatorWindowLauncher>(calculatorWindows);
-    s.taskbar = std::make_shared<TaskbarProvider>(settings, makeTaskbarParts(s, settings, app));
+    s.taskbar = std::make_shared<TaskbarProvider>(settings, installedTaskbarServices(),
+                                                  makeTaskbarParts(s, settings, app));
     s.settingsWindow->setTaskbar(*s.taskbar);
     s.windows->setTaskbar(*s.taskbar);
     calculatorWindows.setTaskbar(*s.taskbar);

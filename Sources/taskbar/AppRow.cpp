@@ -1,18 +1,14 @@
 #include "taskbar/AppRow.h"
 #include "api/WindowActions.h"
 #include "platform/Defaults.h"
-#include "platform/Services.h"
 #include "taskbar/TaskbarStage.h"
 
 namespace tovrika {
 namespace {
 
-platform::Workspace& workspace() {
-    return platform::service<platform::Workspace>();
-}
-QStringList pinnedApps() {
+QStringList pinnedApps(platform::Defaults& defaults) {
     QStringList out;
-    for (const QVariant& v : platform::service<platform::Defaults>().object("taskbarPinnedApps").toList())
+    for (const QVariant& v : defaults.object("taskbarPinnedApps").toList())
         if (v.typeId() == QMetaType::QString) out << v.toString();
     return out;
 }
@@ -32,21 +28,21 @@ bool sameShape(const QList<RowEntry>& a, const QList<RowEntry>& b) {
 
 QList<platform::RunningApplication> AppRow::runningRegularApps() {
     QList<platform::RunningApplication> regular;
-    for (const auto& a : workspace().runningApplications())
+    for (const auto& a : workspace_.runningApplications())
         if (a.activationPolicy == platform::ActivationPolicy::Regular && !a.terminated) regular.append(a);
     return taskbar::orderByKnown(regular, knownOrder_);
 }
 
 void AppRow::rebuild() {
     if (!bar_.isRunning()) return;
-    row_ = taskbar::buildRow(runningRegularApps(), pinnedApps());
+    row_ = taskbar::buildRow(runningRegularApps(), pinnedApps(defaults_), applications_);
     if (auto* view = bar_.view()) view->setRow(row_);
     if (rebuilt_) rebuilt_();
 }
 
 void AppRow::refresh() {
     if (!bar_.isRunning()) return;
-    const QList<RowEntry> row = taskbar::buildRow(runningRegularApps(), pinnedApps());
+    const QList<RowEntry> row = taskbar::buildRow(runningRegularApps(), pinnedApps(defaults_), applications_);
     if (!sameShape(row, row_)) {
         rebuild();
         return;
@@ -67,7 +63,7 @@ void AppRow::iconClicked(int index, bool shiftHeld) {
     if (index < 0 || index >= row_.size() || row_[index].separator) return;
     if (auto* previews = bar_.peers().previews) previews->dismissPreviews(false, false);
     const AppButton b = row_[index].button;
-    auto& ws = workspace();
+    auto& ws = workspace_;
     if (shiftHeld && !b.bundlePath.isEmpty()) {
         if (auto pid = ws.openApplication(b.bundlePath, {})) ws.activate(*pid);
         return;

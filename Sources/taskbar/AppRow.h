@@ -15,14 +15,33 @@
 namespace tovrika {
 
 class TaskbarStage;
+namespace platform {
+class Applications;
+class Defaults;
+class EventTaps;
+class Scheduler;
+} // namespace platform
 namespace taskbar {
 struct DragSlot;
 }
 
 class AppRow {
 public:
+    // What the row can reach of the platform; a null one it does without.
+    struct Services {
+        platform::Scheduler& scheduler;
+        platform::Workspace& workspace;
+        platform::Defaults& defaults;
+        platform::Accessibility* accessibility = nullptr;
+        platform::EventTaps* eventTaps = nullptr;
+        platform::Applications* applications = nullptr;
+    };
     // `rebuilt` hears each rebuild of the row.
-    AppRow(TaskbarStage& bar, std::function<void()> rebuilt) : bar_(bar), rebuilt_(std::move(rebuilt)) {}
+    AppRow(TaskbarStage& bar, std::function<void()> rebuilt, const Services& services)
+        : bar_(bar), rebuilt_(std::move(rebuilt)), scheduler_(services.scheduler),
+          workspace_(services.workspace), defaults_(services.defaults),
+          accessibility_(services.accessibility), eventTaps_(services.eventTaps),
+          applications_(services.applications) {}
 
     const QList<RowEntry>& entries() const { return row_; }
     const QList<qint64>& knownOrder() const { return knownOrder_; }
@@ -37,8 +56,8 @@ public:
 
     void iconClicked(int rowIndex, bool shiftHeld);
     void activateBringingWindow(qint64 pid);
-    static bool appHasStandardWindow(qint64 pid);
-    static QList<platform::WindowElement> standardWindows(qint64 pid);
+    bool appHasStandardWindow(qint64 pid) const;
+    QList<platform::WindowElement> standardWindows(qint64 pid) const;
 
     // A button's menu and its commands.
     QList<AppMenuItem> makeContextMenu(const QString& path,
@@ -60,6 +79,12 @@ public:
 private:
     TaskbarStage& bar_;
     std::function<void()> rebuilt_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace& workspace_;
+    platform::Defaults& defaults_;
+    platform::Accessibility* accessibility_;
+    platform::EventTaps* eventTaps_;
+    platform::Applications* applications_;
     QList<RowEntry> row_;
     QList<qint64> knownOrder_;
 };

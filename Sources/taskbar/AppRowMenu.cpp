@@ -4,7 +4,6 @@
 #include "platform/Event.h"
 #include "platform/EventTaps.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "taskbar/AppRow.h"
 #include "taskbar/TaskbarModel.h"
@@ -21,15 +20,9 @@ constexpr quint16 kKeyN = 45;
 QString tr(const char* text) {
     return QCoreApplication::translate("TaskbarAppMenu", text);
 }
-platform::Defaults& defaults() {
-    return platform::service<platform::Defaults>();
-}
-platform::Workspace& workspace() {
-    return platform::service<platform::Workspace>();
-}
-QStringList storedPaths(const char* key) {
+QStringList storedPaths(platform::Defaults& defaults, const char* key) {
     QStringList out;
-    for (const QVariant& v : defaults().object(key).toList())
+    for (const QVariant& v : defaults.object(key).toList())
         if (v.typeId() == QMetaType::QString) out << v.toString();
     return out;
 }
@@ -39,8 +32,8 @@ bool containsResolved(const QStringList& list, const QString& path) {
         if (taskbar::resolvedPath(p) == resolved) return true;
     return false;
 }
-std::optional<platform::RunningApplication> runningApp(qint64 pid) {
-    for (const auto& a : workspace().runningApplications())
+std::optional<platform::RunningApplication> runningApp(platform::Workspace& workspace, qint64 pid) {
+    for (const auto& a : workspace.runningApplications())
         if (a.pid == pid && !a.terminated) return a;
     return std::nullopt;
 }
@@ -54,9 +47,9 @@ std::optional<qint64> pidOf(const QVariant& v) {
     return v.toLongLong();
 }
 // Appends `path` unless the stored list holds exactly it; true when it was added.
-bool appendUnlessPresent(const char* key, const QString& path) {
+bool appendUnlessPresent(platform::Defaults& defaults, const char* key, const QString& path) {
     bool added = false;
-    defaults().update(defaults().applicationDomain(), key, [&](const QVariant& stored) -> QVariant {
+    defaults.update(defaults.applicationDomain(), key, [&](const QVariant& stored) -> QVariant {
         QVariantList list = stored.toList();
         if (list.contains(QVariant(path))) return stored;
         list << path;
@@ -66,9 +59,9 @@ bool appendUnlessPresent(const char* key, const QString& path) {
     return added;
 }
 // Writes the list without every entry that resolves to `path`, even when none does.
-void removeResolved(const char* key, const QString& path) {
+void removeResolved(platform::Defaults& defaults, const char* key, const QString& path) {
     const QString resolved = taskbar::resolvedPath(path);
-    defaults().update(defaults().applicationDomain(), key, [&](const QVariant& stored) -> QVariant {
+    defaults.update(defaults.applicationDomain(), key, [&](const QVariant& stored) -> QVariant {
         QVariantList kept;
         for (const QVariant& v : stored.toList())
             if (v.typeId() != QMetaType::QString || taskbar::resolvedPath(v.toString()) != resolved)
@@ -81,9 +74,9 @@ void removeResolved(const char* key, const QString& path) {
 
 // ---------------------------------------------------------------- windows of an application
 
-QList<platform::WindowElement> AppRow::standardWindows(qint64 pid) {
+QList<platform::WindowElement> AppRow::standardWindows(qint64 pid) const {
     QList<platform::WindowElement> out;
-    auto* ax = platform::services().find<platform::Accessibility>();
+    auto* ax = accessibility_;
     if (!ax) return out;
     const auto windows = ax->readableWindows(pid);
     if (!windows) return out;
@@ -92,16 +85,16 @@ QList<platform::WindowElement> AppRow::standardWindows(qint64 pid) {
     return out;
 }
 
-bool AppRow::appHasStandardWindow(qint64 pid) {
+bool AppRow::appHasStandardWindow(qint64 pid) const {
     for (const auto& w : standardWindows(pid))
         if (!w.minimized) return true;
     return false;
 }
 
 void AppRow::activateBringingWindow(qint64 pid) {
-    auto& ws = workspace();
+    auto& ws = workspace_;
     ws.unhide(pid);
-    if (auto* ax = platform::services().find<platform::Accessibility>())
+    if (auto* ax = accessibility_)
         for (const auto& w : ax->windows(pid))
             if (w.minimized) ax->setMinimized(w.number, false);
     // Opening the application's entry again would start a second process here, not bring the
@@ -136,12 +129,12 @@ QList<AppMenuItem> AppRow::makeContextMenu(const QString& path,
         separator();
     }
     if (!path.isEmpty()) {
-        if (containsResolved(storedPaths(kPinned), path))
+        if (containsResolved(storedPaths(defaults_, kPinned), path))
             command(tr("Unpin from taskbar"), "unpinApp:", path);
         else
             command(tr("Pin to taskbar"), "pinApp:", path);
         if (app) {
-            if (containsResolved(storedPaths(kTrayExtras), path))
+            if (containsResolved(storedPaths(defaults_, kTrayExtras), path))
                 command(tr("Remove from tray"), "removeTrayExtra:", path);
             else
                 command(tr("Show in tray near clock"), "addTrayExtra:", path);
@@ -158,7 +151,7 @@ QList<AppMenuItem> AppRow::makeContextMenu(const QString& path,
 
 QList<AppMenuItem> AppRow::contextMenuFor(const QString& path, std::optional<qint64> pid) const {
     // Looked up afresh at each right click, so the windows and titles are current.
-    return makeContextMenu(path, pid ? runningApp(*pid) : std::nullopt);
+    return makeContextMenu(path, pid ? runningApp(workspace_, *pid) : std::nullopt);
 }
 
 void AppRow::performMenuAction(const QString& action, const QVariant& object) {
@@ -177,10 +170,10 @@ void AppRow::performMenuAction(const QString& action, const QVariant& object) {
     else if (action == QLatin1String("unpinApp:"))
         unpinApp(object);
     else if (action == QLatin1String("addTrayExtra:")) {
-        if (auto path = pathOf(object); path && appendUnlessPresent(kTrayExtras, *path)) rebuild();
+        if (auto path = pathOf(object); path && appendUnlessPresent(defaults_, kTrayExtras, *path)) rebuild();
     } else if (action == QLatin1String("removeTrayExtra:")) {
         if (auto path = pathOf(object)) {
-            removeResolved(kTrayExtras, *path);
+            removeResolved(defaults_, kTrayExtras, *path);
             rebuild();
         }
     }
@@ -191,23 +184,22 @@ void AppRow::performMenuAction(const QString& action, const QVariant& object) {
 void AppRow::focusWindowFromMenu(const QVariant& object) {
     if (object.userType() != qMetaTypeId<AXWindowMenuRef>()) return;
     const auto ref = object.value<AXWindowMenuRef>();
-    auto* ax = platform::services().find<platform::Accessibility>();
+    auto* ax = accessibility_;
     if (!ax) return;
     if (auto w = ax->window(ref.window); w && w->minimized) ax->setMinimized(ref.window, false);
-    if (!runningApp(ref.pid)) return;
-    workspace().unhide(ref.pid);
-    workspace().activate(ref.pid);
+    if (!runningApp(workspace_, ref.pid)) return;
+    workspace_.unhide(ref.pid);
+    workspace_.activate(ref.pid);
     ax->raise(ref.window);
 }
 
 void AppRow::newWindowFromMenu(const QVariant& object) {
     const auto pid = pidOf(object);
-    if (!pid || !runningApp(*pid)) return;
-    workspace().unhide(*pid);
-    workspace().activate(*pid);
-    platform::service<platform::Scheduler>().after(0.25, [] {
+    if (!pid || !runningApp(workspace_, *pid)) return;
+    workspace_.unhide(*pid);
+    workspace_.activate(*pid);
+    scheduler_.after(0.25, [taps = eventTaps_] {
         // Command-N reaches the application just made frontmost: it has the keyboard focus.
-        auto* taps = platform::services().find<platform::EventTaps>();
         if (!taps) return;
         const auto source = taps->createSource();
         for (bool down : {true, false}) {
@@ -219,25 +211,25 @@ void AppRow::newWindowFromMenu(const QVariant& object) {
 }
 
 void AppRow::revealInFinder(const QVariant& object) {
-    if (auto path = pathOf(object)) workspace().reveal(*path);
+    if (auto path = pathOf(object)) workspace_.reveal(*path);
 }
 
 void AppRow::hideAppFromMenu(const QVariant& object) {
-    if (auto pid = pidOf(object); pid && runningApp(*pid)) workspace().hide(*pid);
+    if (auto pid = pidOf(object); pid && runningApp(workspace_, *pid)) workspace_.hide(*pid);
 }
 
 void AppRow::quitApp(const QVariant& object) {
-    if (auto pid = pidOf(object); pid && runningApp(*pid)) workspace().terminate(*pid);
+    if (auto pid = pidOf(object); pid && runningApp(workspace_, *pid)) workspace_.terminate(*pid);
 }
 
 void AppRow::pinApp(const QVariant& object) {
-    if (auto path = pathOf(object); path && appendUnlessPresent(kPinned, *path)) rebuild();
+    if (auto path = pathOf(object); path && appendUnlessPresent(defaults_, kPinned, *path)) rebuild();
 }
 
 void AppRow::unpinApp(const QVariant& object) {
     const auto path = pathOf(object);
     if (!path) return;
-    removeResolved(kPinned, *path);
+    removeResolved(defaults_, kPinned, *path);
     rebuild();
 }
 

@@ -2,7 +2,6 @@
 #include "api/WindowActions.h"
 #include "platform/GlobalPointer.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarStage.h"
 #include "taskbar/WindowGuard.h"
@@ -20,8 +19,9 @@ namespace {
 // window reports where the pointer went, as no move of ours follows it.
 class LocalPointerMonitor : public QObject {
 public:
-    LocalPointerMonitor(std::function<void(const QPointF&)> moved, std::function<void()> shown)
-        : moved_(std::move(moved)), shown_(std::move(shown)) {}
+    LocalPointerMonitor(std::function<void(const QPointF&)> moved, std::function<void()> shown,
+                        platform::GlobalPointer* pointer)
+        : moved_(std::move(moved)), shown_(std::move(shown)), pointer_(pointer) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -32,21 +32,21 @@ protected:
         if (event->type() == QEvent::MouseMove)
             moved_(static_cast<QMouseEvent*>(event)->globalPosition());
         else if (event->type() == QEvent::Leave)
-            if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-                moved_(pointer->cursorPosition());
+            if (auto* pointer = pointer_) moved_(pointer->cursorPosition());
         return false;
     }
 
 private:
     std::function<void(const QPointF&)> moved_;
     std::function<void()> shown_;
+    platform::GlobalPointer* pointer_;
 };
 
 } // namespace
 
 void BarHover::start() {
     // One monitor sees the pointer over every program, this one included.
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+    if (auto* pointer = pointer_)
         monitors_.append(pointer->addMonitor([this](const platform::PointerEvent& e) {
             if (e.type == platform::PointerEvent::Type::moved) mouseMoved(e.location);
             // Windows move and open under the pointer's hand; the full-screen rule watches it too.
@@ -54,13 +54,13 @@ void BarHover::start() {
         }));
     if (auto* app = QCoreApplication::instance()) {
         localMonitor_ = std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); },
-                                                              [this] { popupMayHaveOpened(); });
+                                                              [this] { popupMayHaveOpened(); }, pointer_);
         app->installEventFilter(localMonitor_.get());
     }
 }
 
 void BarHover::stop() {
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+    if (auto* pointer = pointer_)
         for (auto token : monitors_)
             pointer->removeMonitor(token);
     monitors_.clear();
@@ -98,14 +98,14 @@ void BarHover::updateTooltip(const QPointF& global) {
     if (text == tipText_) return; // the wait or the shown tooltip goes on
     dismissTooltip();
     tipText_ = text;
-    tipTimer_ = platform::service<platform::Scheduler>().after(0.45, [this, t = *text] {
+    tipTimer_ = scheduler_.after(0.45, [this, t = *text] {
         tipTimer_.reset();
         showTooltip(t);
     });
 }
 
 void BarHover::dismissTooltip() {
-    if (tipTimer_) platform::service<platform::Scheduler>().cancel(*tipTimer_);
+    if (tipTimer_) scheduler_.cancel(*tipTimer_);
     tipTimer_.reset();
     if (tipShown_ && bar_.view()) bar_.view()->hideTooltip();
     tipShown_ = false;
@@ -124,9 +124,9 @@ void BarHover::showTooltip(const QString& text) {
         dismissTooltip();
         return;
     }
-    auto* screens = platform::services().find<platform::Screens>();
+    auto* screens = screens_;
     if (!screens) return;
-    const QPointF mouse = platform::service<platform::GlobalPointer>().cursorPosition();
+    const QPointF mouse = pointer_->cursorPosition();
     std::optional<platform::Screen> screen = screens->screenContaining(mouse);
     if (!screen) screen = screens->primary();
     if (!screen) return;

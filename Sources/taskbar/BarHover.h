@@ -16,10 +16,17 @@ namespace tovrika {
 
 class TaskbarStage;
 class WindowGuard;
+namespace platform {
+class GlobalPointer;
+class Screens;
+} // namespace platform
 
 class BarHover {
 public:
-    BarHover(TaskbarStage& bar, WindowGuard& guard) : bar_(bar), guard_(guard) {}
+    // Without `pointer` or `screens` (may be null) there are no tooltips.
+    BarHover(TaskbarStage& bar, WindowGuard& guard, platform::Scheduler& scheduler,
+             platform::GlobalPointer* pointer, platform::Screens* screens)
+        : bar_(bar), guard_(guard), scheduler_(scheduler), pointer_(pointer), screens_(screens) {}
     void start();
     void stop();
     int monitors() const { return int(monitors_.size()); }
@@ -37,6 +44,9 @@ private:
 
     TaskbarStage& bar_;
     WindowGuard& guard_;
+    platform::Scheduler& scheduler_;
+    platform::GlobalPointer* pointer_;
+    platform::Screens* screens_;
     QList<platform::ObserverToken> monitors_;
     std::unique_ptr<QObject> localMonitor_;
     std::optional<platform::TimerId> tipTimer_;

@@ -1,6 +1,5 @@
 #include "taskbar/ButtonDrag.h"
 #include "platform/Defaults.h"
-#include "platform/Services.h"
 #include "taskbar/AppRow.h"
 #include "taskbar/TaskbarStage.h"
 
@@ -104,7 +103,7 @@ void AppRow::finishIconDrag(const QList<taskbar::DragSlot>& stack, int dragged, 
     QVariantList list;
     for (const QString& p : outcome.pinned)
         list << p;
-    platform::service<platform::Defaults>().set(QStringLiteral("taskbarPinnedApps"), list);
+    defaults_.set(QStringLiteral("taskbarPinnedApps"), list);
     knownOrder_ = outcome.knownOrder; // the running group keeps this order while the bar runs
     rebuild();
 }
@@ -113,17 +112,17 @@ bool AppRow::pinAppByPath(const QString& path) {
     if (!taskbar::isApplicationPath(path)) return false;
     const QString resolved = taskbar::resolvedPath(path);
     bool added = false;
-    platform::service<platform::Defaults>().update(
-        platform::service<platform::Defaults>().applicationDomain(), QStringLiteral("taskbarPinnedApps"),
-        [&](const QVariant& stored) -> QVariant {
-            QVariantList list = stored.toList();
-            for (const QVariant& v : list)
-                if (v.typeId() == QMetaType::QString && taskbar::resolvedPath(v.toString()) == resolved)
-                    return stored; // already pinned: accepted, nothing changes
-            list << path;
-            added = true;
-            return list;
-        });
+    defaults_.update(defaults_.applicationDomain(), QStringLiteral("taskbarPinnedApps"),
+                     [&](const QVariant& stored) -> QVariant {
+                         QVariantList list = stored.toList();
+                         for (const QVariant& v : list)
+                             if (v.typeId() == QMetaType::QString &&
+                                 taskbar::resolvedPath(v.toString()) == resolved)
+                                 return stored; // already pinned: accepted, nothing changes
+                         list << path;
+                         added = true;
+                         return list;
+                     });
     if (added) rebuild();
     return true;
 }

@@ -5,7 +5,6 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Processes.h"
-#include "platform/Services.h"
 
 #include <QStringDecoder>
 
@@ -26,41 +25,38 @@ const QList<std::pair<QString, QString>> kUserDockKeys = {{"orientation", "-stri
                                                           {"tilesize", "-int"}};
 
 // Whether the changes can be made here; logs the refusal once.
-bool canAdjust() {
-    if (DockAdjustments::supported()) return true;
+bool canAdjust(platform::Processes* processes) {
+    if (DockAdjustments::supported(processes)) return true;
     platform::logOnce("dock adjustments not supported",
                       "Tovrika taskbar: the desktop panel's adjustments are not supported on this system; "
                       "nothing was changed");
     return false;
 }
 
-platform::Defaults& defaults() {
-    return platform::service<platform::Defaults>();
-}
-
-std::optional<QString> read(const QString& key) {
-    auto out = DockAdjustments::runProcess(kDefaultsTool, {"read", kDock, key});
+std::optional<QString> read(platform::Processes* processes, const QString& key) {
+    auto out = DockAdjustments::runProcess(processes, kDefaultsTool, {"read", kDock, key});
     if (!out) return std::nullopt;
     return out->trimmed();
 }
-void write(const QString& key, const QString& type, const QString& value) {
-    DockAdjustments::runProcess(kDefaultsTool, {"write", kDock, key, type, value});
+void write(platform::Processes* processes, const QString& key, const QString& type, const QString& value) {
+    DockAdjustments::runProcess(processes, kDefaultsTool, {"write", kDock, key, type, value});
 }
-void remove(const QString& key) {
-    DockAdjustments::runProcess(kDefaultsTool, {"delete", kDock, key});
+void remove(platform::Processes* processes, const QString& key) {
+    DockAdjustments::runProcess(processes, kDefaultsTool, {"delete", kDock, key});
 }
-void restart(const QString& process) {
-    DockAdjustments::runProcess(kKillall, {process});
+void restart(platform::Processes* processes, const QString& process) {
+    DockAdjustments::runProcess(processes, kKillall, {process});
 }
 
 // The tool prints Booleans as 1 and 0 and numbers in decimal; written back with their own type.
-void writeBack(const QString& key, const QString& type, const QString& text) {
+void writeBack(platform::Processes* processes, const QString& key, const QString& type, const QString& text) {
     if (type == "-bool")
-        write(key, type, text == "1" || text.compare("true", Qt::CaseInsensitive) == 0 ? "true" : "false");
+        write(processes, key, type,
+              text == "1" || text.compare("true", Qt::CaseInsensitive) == 0 ? "true" : "false");
     else if (key == "tilesize" && text.contains('.'))
-        write(key, "-float", text);
+        write(processes, key, "-float", text);
     else
-        write(key, type, text);
+        write(processes, key, type, text);
 }
 
 } // namespace
@@ -69,8 +65,8 @@ QString DockAdjustments::wantedEdge() const {
     return settings_.flag(Settings::Key::stageStripOnRightEnabled) ? "left" : "right";
 }
 
-std::optional<QString> DockAdjustments::runProcess(const QString& path, const QStringList& arguments) {
-    auto* processes = platform::services().find<platform::Processes>();
+std::optional<QString> DockAdjustments::runProcess(platform::Processes* processes, const QString& path,
+                                                   const QStringList& arguments) {
     if (!processes) return std::nullopt;
     // The process service drains both pipes while it waits, so a talkative child cannot stall.
     const platform::ProcessResult r = processes->run(path, arguments);
@@ -81,130 +77,129 @@ std::optional<QString> DockAdjustments::runProcess(const QString& path, const QS
     return text;
 }
 
-bool DockAdjustments::supported() {
-    auto* processes = platform::services().find<platform::Processes>();
+bool DockAdjustments::supported(platform::Processes* processes) {
     return processes && processes->supports(kDefaultsTool) && processes->supports(kKillall);
 }
 
 void DockAdjustments::ensureDockOutOfTheWay() {
-    if (!canAdjust()) return;
+    if (!canAdjust(processes_)) return;
     // Remember the user's own settings once, before the first change.
-    if (!defaults().object(dockWasKey).isValid()) {
+    if (!defaults_.object(dockWasKey).isValid()) {
         QVariantMap was;
         for (const auto& [key, type] : kUserDockKeys)
-            if (auto value = read(key)) was.insert(key, *value);
-        defaults().update(defaults().applicationDomain(), dockWasKey,
-                          [&](const QVariant& stored) { return stored.isValid() ? stored : QVariant(was); });
+            if (auto value = read(processes_, key)) was.insert(key, *value);
+        defaults_.update(defaults_.applicationDomain(), dockWasKey,
+                         [&](const QVariant& stored) { return stored.isValid() ? stored : QVariant(was); });
     }
     bool changed = false;
     const QString want = wantedEdge();
-    if (read("orientation") != want) {
-        write("orientation", "-string", want);
+    if (read(processes_, "orientation") != want) {
+        write(processes_, "orientation", "-string", want);
         changed = true;
     }
-    if (read("autohide") != QStringLiteral("1")) {
-        write("autohide", "-bool", "true");
+    if (read(processes_, "autohide") != QStringLiteral("1")) {
+        write(processes_, "autohide", "-bool", "true");
         changed = true;
     }
-    if (read("autohide-delay") != QStringLiteral("1000000")) {
-        write("autohide-delay", "-float", "1000000");
+    if (read(processes_, "autohide-delay") != QStringLiteral("1000000")) {
+        write(processes_, "autohide-delay", "-float", "1000000");
         changed = true;
     }
     for (const char* key : {"static-only", "tilesize"})
-        if (read(key)) {
-            remove(key);
+        if (read(processes_, key)) {
+            remove(processes_, key);
             changed = true;
         }
-    if (changed) restart("Dock");
-    defaults().set(dockAdjustedKey, true);
+    if (changed) restart(processes_, "Dock");
+    defaults_.set(dockAdjustedKey, true);
 
-    const auto inset =
-        runProcess(kDefaultsTool, {"read", "com.apple.WindowManager", "StageFrameMinimumHorizontalInset"});
+    const auto inset = runProcess(processes_, kDefaultsTool,
+                                  {"read", "com.apple.WindowManager", "StageFrameMinimumHorizontalInset"});
     if (inset && inset->trimmed() == "0") return;
-    runProcess(kDefaultsTool,
+    runProcess(processes_, kDefaultsTool,
                {"write", "com.apple.WindowManager", "StageFrameMinimumHorizontalInset", "-int", "0"});
-    restart("WindowManager");
+    restart(processes_, "WindowManager");
 }
 
 bool DockAdjustments::dockAdjusted() const {
-    return defaults().object(dockAdjustedKey).toBool();
+    return defaults_.object(dockAdjustedKey).toBool();
 }
 
 void DockAdjustments::restoreDock() {
-    if (!canAdjust()) {
+    if (!canAdjust(processes_)) {
         // A record of an adjustment that never happened here goes; the panel stays untouched.
-        defaults().remove(dockWasKey);
-        defaults().remove(dockAdjustedKey);
+        defaults_.remove(dockWasKey);
+        defaults_.remove(dockAdjustedKey);
         return;
     }
     bool changed = false;
     for (const QString& key : kLockKeys)
-        if (read(key)) {
-            remove(key);
+        if (read(processes_, key)) {
+            remove(processes_, key);
             changed = true;
         }
-    const QVariant stored = defaults().object(dockWasKey);
+    const QVariant stored = defaults_.object(dockWasKey);
     if (stored.typeId() == QMetaType::QVariantMap) {
         // Back to exactly what the user had: their values, and absent keys absent again.
         const QVariantMap was = stored.toMap();
         for (const auto& [key, type] : kUserDockKeys) {
-            const auto now = read(key);
+            const auto now = read(processes_, key);
             if (!was.contains(key)) {
                 if (now) {
-                    remove(key);
+                    remove(processes_, key);
                     changed = true;
                 }
             } else if (now != was.value(key).toString()) {
-                writeBack(key, type, was.value(key).toString());
+                writeBack(processes_, key, type, was.value(key).toString());
                 changed = true;
             }
         }
-        if (changed) restart("Dock");
+        if (changed) restart(processes_, "Dock");
     } else {
         // Nothing remembered: the Dock's own defaults, at the bottom and always shown.
-        if (read("autohide") != QStringLiteral("0")) {
-            write("autohide", "-bool", "false");
+        if (read(processes_, "autohide") != QStringLiteral("0")) {
+            write(processes_, "autohide", "-bool", "false");
             changed = true;
         }
-        if (read("orientation") == QStringLiteral("bottom")) {
-            if (read("autohide-delay")) {
-                remove("autohide-delay");
+        if (read(processes_, "orientation") == QStringLiteral("bottom")) {
+            if (read(processes_, "autohide-delay")) {
+                remove(processes_, "autohide-delay");
                 changed = true;
             }
         } else {
-            write("orientation", "-string", "bottom");
-            if (read("autohide-delay")) remove("autohide-delay");
+            write(processes_, "orientation", "-string", "bottom");
+            if (read(processes_, "autohide-delay")) remove(processes_, "autohide-delay");
             changed = true;
         }
-        if (changed) restart("Dock");
+        if (changed) restart(processes_, "Dock");
     }
-    defaults().remove(dockWasKey);
-    defaults().remove(dockAdjustedKey);
+    defaults_.remove(dockWasKey);
+    defaults_.remove(dockAdjustedKey);
 }
 
 void DockAdjustments::lockDock() {
-    if (!canAdjust()) return;
-    write("orientation", "-string", wantedEdge());
-    write("autohide", "-bool", "true");
-    write("autohide-delay", "-float", "1000000");
-    write("position-immutable", "-bool", "true");
-    write("autohide-immutable", "-bool", "true");
-    restart("Dock");
+    if (!canAdjust(processes_)) return;
+    write(processes_, "orientation", "-string", wantedEdge());
+    write(processes_, "autohide", "-bool", "true");
+    write(processes_, "autohide-delay", "-float", "1000000");
+    write(processes_, "position-immutable", "-bool", "true");
+    write(processes_, "autohide-immutable", "-bool", "true");
+    restart(processes_, "Dock");
 }
 
 void DockAdjustments::unlockDock() {
-    if (!canAdjust()) return;
+    if (!canAdjust(processes_)) return;
     for (const QString& key : kLockKeys)
-        remove(key);
-    restart("Dock");
+        remove(processes_, key);
+    restart(processes_, "Dock");
 }
 
 void DockAdjustments::setSystemMenuBarClockHidden(bool hidden) {
-    if (!canAdjust()) {
-        if (!hidden) defaults().remove(clockWasAnalogKey);
+    if (!canAdjust(processes_)) {
+        if (!hidden) defaults_.remove(clockWasAnalogKey);
         return;
     }
-    auto& d = defaults();
+    auto& d = defaults_;
     if (hidden) {
         // An earlier remembered face stays: repeated hiding keeps the one from before the first.
         if (!d.object(clockWasAnalogKey).isValid()) {
@@ -217,25 +212,25 @@ void DockAdjustments::setSystemMenuBarClockHidden(bool hidden) {
         d.setValue(kClock, "IsAnalog", remembered.typeId() == QMetaType::Bool && remembered.toBool());
         d.remove(clockWasAnalogKey);
     }
-    platform::service<platform::Processes>().startDetached(kKillall, {"ControlCenter"});
+    processes_->startDetached(kKillall, {"ControlCenter"});
 }
 
 bool DockAdjustments::menuBarClockHidden() const {
-    return defaults().object(clockWasAnalogKey).isValid();
+    return defaults_.object(clockWasAnalogKey).isValid();
 }
 
 void DockAdjustments::restoreMenuBarClock() {
-    if (!canAdjust()) {
-        defaults().remove(clockWasAnalogKey);
+    if (!canAdjust(processes_)) {
+        defaults_.remove(clockWasAnalogKey);
         return;
     }
     // The face the clock had before the bar hid it, digital when nothing is remembered.
-    const QVariant remembered = defaults().object(clockWasAnalogKey);
+    const QVariant remembered = defaults_.object(clockWasAnalogKey);
     const bool analog = remembered.typeId() == QMetaType::Bool && remembered.toBool();
-    runProcess(kDefaultsTool, {"write", kClock, "IsAnalog", "-bool", analog ? "true" : "false"});
-    runProcess(kDefaultsTool, {"write", kClock, "ShowDate", "-int", "1"});
-    restart("ControlCenter");
-    defaults().remove(clockWasAnalogKey);
+    runProcess(processes_, kDefaultsTool, {"write", kClock, "IsAnalog", "-bool", analog ? "true" : "false"});
+    runProcess(processes_, kDefaultsTool, {"write", kClock, "ShowDate", "-int", "1"});
+    restart(processes_, "ControlCenter");
+    defaults_.remove(clockWasAnalogKey);
 }
 
 } // namespace tovrika

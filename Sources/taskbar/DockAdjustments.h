@@ -9,14 +9,20 @@
 namespace tovrika {
 
 class Settings;
+namespace platform {
+class Defaults;
+class Processes;
+} // namespace platform
 
 class DockAdjustments {
 public:
-    explicit DockAdjustments(const Settings& settings) : settings_(settings) {}
+    // Without `processes` (may be null) nothing is adjusted.
+    DockAdjustments(const Settings& settings, platform::Defaults& defaults, platform::Processes* processes)
+        : settings_(settings), defaults_(defaults), processes_(processes) {}
 
     // False where the panel's preferences tool does not exist (Linux): then every change below
     // leaves everything as it was, stores nothing and says so once in the log.
-    static bool supported();
+    static bool supported(platform::Processes* processes);
 
     void ensureDockOutOfTheWay();
     // True from moving the Dock out of the bar's way until the Dock is restored.
@@ -31,7 +37,8 @@ public:
 
     // Runs a program and answers its standard output when it exits with status 0 and the
     // output is UTF-8; nothing otherwise.
-    static std::optional<QString> runProcess(const QString& path, const QStringList& arguments);
+    static std::optional<QString> runProcess(platform::Processes* processes, const QString& path,
+                                             const QStringList& arguments);
 
     static constexpr const char* clockWasAnalogKey = "TovrikaMenuBarClockWasAnalog";
     static constexpr const char* dockAdjustedKey = "TovrikaDockAdjusted";
@@ -42,6 +49,8 @@ private:
     QString wantedEdge() const;
 
     const Settings& settings_;
+    platform::Defaults& defaults_;
+    platform::Processes* processes_;
 };
 
 } // namespace tovrika

@@ -2,7 +2,6 @@
 #include "taskbar/DownloadsPopup.h"
 #include "platform/GlobalPointer.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "taskbar/DownloadsShelf.h"
 #include "taskbar/TaskbarGeometry.h"
@@ -65,7 +64,7 @@ void DownloadsShelf::toggle(std::optional<QRectF> sender) {
         close();
         return;
     }
-    const auto screen = taskbar::barScreenFrame();
+    const auto screen = taskbar::barScreenFrame(screens_);
     if (!screen) return;
     const QString folder = platform::Paths::downloads();
     if (folder.isEmpty()) return;
@@ -77,7 +76,7 @@ void DownloadsShelf::toggle(std::optional<QRectF> sender) {
     if (!popup) return;
     popup->showDownloads(model);
     popup_ = std::move(popup);
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
+    if (auto* pointer = pointer_)
         monitor_ = pointer->addMonitor([this](const platform::PointerEvent& e) {
             if (e.type == platform::PointerEvent::Type::down) pointerDown(e.location);
         });
@@ -85,8 +84,7 @@ void DownloadsShelf::toggle(std::optional<QRectF> sender) {
 
 void DownloadsShelf::close() {
     if (monitor_)
-        if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-            pointer->removeMonitor(*monitor_);
+        if (auto* pointer = pointer_) pointer->removeMonitor(*monitor_);
     monitor_.reset();
     if (popup_) popup_->close();
     popup_.reset();
@@ -111,14 +109,14 @@ bool DownloadsShelf::keyDown(int key) {
 void DownloadsShelf::rowClicked(const QString& path) {
     if (path.isEmpty()) return;
     close();
-    platform::service<platform::Workspace>().openFile(path);
+    workspace_.openFile(path);
 }
 
 void DownloadsShelf::openFolder() {
     close();
     const QString folder = platform::Paths::downloads();
     if (folder.isEmpty()) return;
-    platform::service<platform::Workspace>().openFile(folder);
+    workspace_.openFile(folder);
 }
 
 } // namespace tovrika

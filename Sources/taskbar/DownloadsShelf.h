@@ -13,10 +13,19 @@
 namespace tovrika {
 
 class TaskbarStage;
+namespace platform {
+class GlobalPointer;
+class Screens;
+class Workspace;
+} // namespace platform
 
 class DownloadsShelf {
 public:
-    explicit DownloadsShelf(TaskbarStage& bar) : bar_(bar) {}
+    // Without `screens` (may be null) the shelf does not open; without `pointer` a click elsewhere
+    // leaves it open.
+    DownloadsShelf(TaskbarStage& bar, platform::Workspace& workspace, platform::Screens* screens,
+                   platform::GlobalPointer* pointer)
+        : bar_(bar), workspace_(workspace), screens_(screens), pointer_(pointer) {}
     // `sender` is the item's screen rectangle.
     void toggle(std::optional<QRectF> sender);
     void close();
@@ -32,6 +41,9 @@ public:
 
 private:
     TaskbarStage& bar_;
+    platform::Workspace& workspace_;
+    platform::Screens* screens_;
+    platform::GlobalPointer* pointer_;
     std::unique_ptr<TaskbarPopupView> popup_;
     std::optional<platform::ObserverToken> monitor_;
 };

@@ -1,24 +1,15 @@
 #include "taskbar/InsistentFrames.h"
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "taskbar/TaskbarGeometry.h"
 #include "taskbar/TaskbarLog.h"
 #include "taskbar/TaskbarModel.h"
 
 namespace tovrika {
-namespace {
-
-platform::Scheduler& scheduler() {
-    return platform::service<platform::Scheduler>();
-}
-
-} // namespace
-
 void InsistentFrames::apply(const QRectF& frame, quint32 window, int attempts) {
     ++frameOpGeneration_;
     const int generation = ++zoomGeneration_;
-    auto& ax = platform::service<platform::Accessibility>();
+    auto& ax = *accessibility_;
     std::optional<qint64> pid;
     if (auto w = ax.window(window)) {
         pid = w->pid;
@@ -26,7 +17,7 @@ void InsistentFrames::apply(const QRectF& frame, quint32 window, int attempts) {
     }
     ax.setPosition(window, frame.topLeft()); // gently: position, then size
     ax.setSize(window, frame.size());
-    scheduler().after(0.4, [this, frame, window, attempts, generation, pid] {
+    scheduler_.after(0.4, [this, frame, window, attempts, generation, pid] {
         check(frame, window, attempts, generation, pid);
     });
 }
@@ -34,7 +25,7 @@ void InsistentFrames::apply(const QRectF& frame, quint32 window, int attempts) {
 void InsistentFrames::check(QRectF frame, quint32 window, int attemptsLeft, int generation,
                             std::optional<qint64> pid) {
     if (zoomGeneration_ != generation) return; // a newer request owns the window now
-    auto& ax = platform::service<platform::Accessibility>();
+    auto& ax = *accessibility_;
     QRectF actual;
     if (auto w = ax.window(window)) actual = w->frame;
     auto text = [](const QRectF& r) { return taskbar::rectText(r); };
@@ -44,13 +35,13 @@ void InsistentFrames::check(QRectF frame, quint32 window, int attemptsLeft, int 
         if (released_) released_(); // the guard left the application alone meanwhile
     };
     if (taskbar::framesRoughlyEqual(actual, frame)) {
-        TaskbarDebugLog::zlog("zoom converged: " + text(actual));
+        TaskbarDebugLog::zlog(scheduler_, "zoom converged: " + text(actual));
         release();
         return;
     }
-    TaskbarDebugLog::zlog(QStringLiteral("zoom verify(%1): actual=%2 target=%3")
-                              .arg(attemptsLeft)
-                              .arg(text(actual), text(frame)));
+    TaskbarDebugLog::zlog(scheduler_, QStringLiteral("zoom verify(%1): actual=%2 target=%3")
+                                          .arg(attemptsLeft)
+                                          .arg(text(actual), text(frame)));
     if (attemptsLeft < 1) {
         release();
         return;
@@ -58,7 +49,7 @@ void InsistentFrames::check(QRectF frame, quint32 window, int attemptsLeft, int 
     ax.setSize(window, frame.size()); // size, position, size
     ax.setPosition(window, frame.topLeft());
     ax.setSize(window, frame.size());
-    scheduler().after(0.4, [this, frame, window, attemptsLeft, generation, pid] {
+    scheduler_.after(0.4, [this, frame, window, attemptsLeft, generation, pid] {
         check(frame, window, attemptsLeft - 1, generation, pid);
     });
 }

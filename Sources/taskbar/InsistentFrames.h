@@ -8,10 +8,17 @@
 
 namespace tovrika {
 
+namespace platform {
+class Accessibility;
+class Scheduler;
+} // namespace platform
+
 class InsistentFrames {
 public:
     // `released` hears when a frame held or the attempts ran out: the window is free to be moved again.
-    explicit InsistentFrames(std::function<void()> released) : released_(std::move(released)) {}
+    InsistentFrames(std::function<void()> released, platform::Scheduler& scheduler,
+                    platform::Accessibility* accessibility)
+        : released_(std::move(released)), scheduler_(scheduler), accessibility_(accessibility) {}
 
     // `frame` in Qt global coordinates.
     void apply(const QRectF& frame, quint32 window, int attempts);
@@ -23,6 +30,8 @@ private:
     void check(QRectF frame, quint32 window, int attemptsLeft, int generation, std::optional<qint64> pid);
 
     std::function<void()> released_;
+    platform::Scheduler& scheduler_;
+    platform::Accessibility* accessibility_;
     int frameOpGeneration_ = 0;
     int zoomGeneration_ = 0;
     std::optional<qint64> zoomInFlightPID_;

@@ -5,7 +5,6 @@
 #include "taskbar/MenuBarMenus.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarStage.h"
 #include "taskbar/TrayMenu.h"
@@ -15,12 +14,6 @@
 namespace tovrika {
 namespace {
 
-platform::Scheduler& scheduler() {
-    return platform::service<platform::Scheduler>();
-}
-platform::StatusItems* statusItems() {
-    return platform::services().find<platform::StatusItems>();
-}
 bool isInteger(const QVariant& v) {
     const int t = v.typeId();
     return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
@@ -30,14 +23,14 @@ bool isInteger(const QVariant& v) {
 } // namespace
 
 std::optional<platform::StatusItems::Item> MenuBarMenus::statusItemOf(qint64 pid) const {
-    if (auto* items = statusItems())
+    if (auto* items = statusItems_)
         for (const auto& item : items->items())
             if (item.pid == pid) return item;
     return std::nullopt;
 }
 
 void MenuBarMenus::prune() {
-    auto* items = statusItems();
+    auto* items = statusItems_;
     QSet<QString> alive;
     if (items)
         for (const auto& item : items->items())
@@ -53,14 +46,14 @@ void MenuBarMenus::stop() {
 bool MenuBarMenus::pressStatusItem(qint64 pid) {
     const auto item = statusItemOf(pid);
     if (!item) return false;
-    platform::service<platform::Workspace>().activate(pid);
+    workspace_.activate(pid);
     const QString id = item->id;
     const int generation = generation_;
-    scheduler().after(0.08, [this, pid, id, generation] {
+    scheduler_.after(0.08, [this, pid, id, generation] {
         if (generation != generation_) return;
-        auto* items = statusItems();
+        auto* items = statusItems_;
         if (!items || !items->pressItem(id)) return;
-        scheduler().after(0.25, [this, pid, id, generation] {
+        scheduler_.after(0.25, [this, pid, id, generation] {
             if (generation == generation_) captureMenuTitles(pid, id);
         });
     });
@@ -68,7 +61,7 @@ bool MenuBarMenus::pressStatusItem(qint64 pid) {
 }
 
 void MenuBarMenus::captureMenuTitles(qint64 pid, const QString& itemId) {
-    auto* items = statusItems();
+    auto* items = statusItems_;
     if (!items) return;
     const auto menu = items->openMenu(itemId);
     if (!menu || menu->isEmpty()) return;
@@ -118,14 +111,14 @@ void MenuBarMenus::mirroredMenuPicked(const QVariant& value) {
     const auto item = statusItemOf(pid);
     const auto mirror = mirroredMenus_.constFind(pid);
     if (!item || mirror == mirroredMenus_.cend() || mirror->itemId != item->id) return;
-    auto* items = statusItems();
-    platform::service<platform::Workspace>().activate(pid);
+    auto* items = statusItems_;
+    workspace_.activate(pid);
     if (!items->pressItem(item->id)) return;
     const QString id = item->id;
     const int generation = generation_;
-    scheduler().after(0.15, [this, pid, id, index, title, generation] {
+    scheduler_.after(0.15, [this, pid, id, index, title, generation] {
         if (generation != generation_) return;
-        auto* items = statusItems();
+        auto* items = statusItems_;
         if (!items) return;
         const auto menu = items->openMenu(id);
         if (!menu) return;

@@ -12,6 +12,10 @@
 namespace tovrika {
 
 class TaskbarStage;
+namespace platform {
+class Scheduler;
+class Workspace;
+} // namespace platform
 
 class MenuBarMenus {
 public:
@@ -20,7 +24,10 @@ public:
         QStringList titles;
     };
 
-    explicit MenuBarMenus(TaskbarStage& bar) : bar_(bar) {}
+    // Without `items` (may be null) no application has a menu here.
+    MenuBarMenus(TaskbarStage& bar, platform::Scheduler& scheduler, platform::Workspace& workspace,
+                 platform::StatusItems* items)
+        : bar_(bar), scheduler_(scheduler), workspace_(workspace), statusItems_(items) {}
 
     const QMap<qint64, MirroredMenu>& mirrored() const { return mirroredMenus_; }
     std::optional<platform::StatusItems::Item> statusItemOf(qint64 pid) const;
@@ -37,6 +44,9 @@ public:
 
 private:
     TaskbarStage& bar_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace& workspace_;
+    platform::StatusItems* statusItems_;
     QMap<qint64, MirroredMenu> mirroredMenus_;
     int generation_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "taskbar/TaskbarBadges.h"
 #include "platform/LauncherBadges.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "taskbar/AppRow.h"
 #include "taskbar/TaskbarLog.h"
@@ -12,54 +11,53 @@
 namespace tovrika {
 
 TaskbarBadges::~TaskbarBadges() {
-    if (auto* s = platform::services().find<platform::Scheduler>(); s && timer_) s->cancel(*timer_);
-    if (auto* source = platform::services().find<platform::LauncherBadges>(); source && observer_)
-        source->removeObserver(*observer_);
+    if (timer_) scheduler_.cancel(*timer_);
+    if (auto* source = launcherBadges_; source && observer_) source->removeObserver(*observer_);
 }
 
 void TaskbarBadges::start() {
-    auto* source = platform::services().find<platform::LauncherBadges>();
+    auto* source = launcherBadges_;
     if (source && source->announcesChanges()) {
         if (!observer_) observer_ = source->addObserver([this] { updateBadges(); });
     } else if (!timer_) {
-        timer_ = platform::service<platform::Scheduler>().repeating(pollInterval, [this] { updateBadges(); });
+        timer_ = scheduler_.repeating(pollInterval, [this] { updateBadges(); });
     }
     updateBadges();
 }
 
 void TaskbarBadges::stop() {
-    if (timer_) platform::service<platform::Scheduler>().cancel(*timer_);
+    if (timer_) scheduler_.cancel(*timer_);
     timer_.reset();
-    if (auto* source = platform::services().find<platform::LauncherBadges>(); source && observer_)
-        source->removeObserver(*observer_);
+    if (auto* source = launcherBadges_; source && observer_) source->removeObserver(*observer_);
     observer_.reset();
     shown_.clear();
 }
 
 QMap<QString, QString> TaskbarBadges::fetchDockBadges() {
     QMap<QString, QString> map;
-    auto* source = platform::services().find<platform::LauncherBadges>();
+    auto* source = launcherBadges_;
     if (!source) return map;
     const bool detailed = debugPolls_ <= 2;
     if (detailed) ++debugPolls_;
     const QMap<QString, QString> byEntry = source->badges();
-    if (detailed) TaskbarDebugLog::zlog(QStringLiteral("badges: list with %1 items").arg(byEntry.size()));
-    for (const auto& app : platform::service<platform::Workspace>().runningApplications()) {
+    if (detailed)
+        TaskbarDebugLog::zlog(scheduler_, QStringLiteral("badges: list with %1 items").arg(byEntry.size()));
+    for (const auto& app : workspace_.runningApplications()) {
         const QString id = QFileInfo(app.desktopEntryPath).fileName();
         const QString path = taskbar::appPath(app);
         const auto it = byEntry.find(id);
         const bool found = !id.isEmpty() && it != byEntry.end() && !it->isEmpty() && !path.isEmpty();
         if (detailed)
-            TaskbarDebugLog::zlog(
-                QStringLiteral("badges: item %1 label=%2 url=%3")
-                    .arg(id.isEmpty() ? "-" : id, found ? *it : "-", path.isEmpty() ? "-" : path));
+            TaskbarDebugLog::zlog(scheduler_, QStringLiteral("badges: item %1 label=%2 url=%3")
+                                                  .arg(id.isEmpty() ? "-" : id, found ? *it : "-",
+                                                       path.isEmpty() ? "-" : path));
         if (found) map.insert(taskbar::resolvedPath(path), *it);
     }
     if (detailed) {
         QStringList pairs;
         for (auto it = map.begin(); it != map.end(); ++it)
             pairs << it.key() + "=" + it.value();
-        TaskbarDebugLog::zlog(QStringLiteral("badges: result {") + pairs.join(", ") + "}");
+        TaskbarDebugLog::zlog(scheduler_, QStringLiteral("badges: result {") + pairs.join(", ") + "}");
     }
     return map;
 }
@@ -70,7 +68,7 @@ void TaskbarBadges::updateBadges() {
         QStringList pairs;
         for (auto it = map.begin(); it != map.end(); ++it)
             pairs << it.key() + "=" + it.value();
-        TaskbarDebugLog::zlog(QStringLiteral("badges changed: {") + pairs.join(", ") + "}");
+        TaskbarDebugLog::zlog(scheduler_, QStringLiteral("badges changed: {") + pairs.join(", ") + "}");
         last_ = map;
     }
     apply();

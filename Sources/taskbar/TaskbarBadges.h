@@ -11,6 +11,10 @@ namespace tovrika {
 
 class AppRow;
 class TaskbarStage;
+namespace platform {
+class LauncherBadges;
+class Workspace;
+} // namespace platform
 
 class TaskbarBadges {
 public:
@@ -18,7 +22,10 @@ public:
     // application event).
     static constexpr double pollInterval = 5.0;
 
-    TaskbarBadges(TaskbarStage& bar, const AppRow& row) : bar_(bar), row_(row) {}
+    // Without `source` (may be null) no application shows a badge.
+    TaskbarBadges(TaskbarStage& bar, const AppRow& row, platform::Scheduler& scheduler,
+                  platform::Workspace& workspace, platform::LauncherBadges* source)
+        : bar_(bar), row_(row), scheduler_(scheduler), workspace_(workspace), launcherBadges_(source) {}
     ~TaskbarBadges();
     void start();
     void stop();
@@ -38,6 +45,9 @@ private:
 
     TaskbarStage& bar_;
     const AppRow& row_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace& workspace_;
+    platform::LauncherBadges* launcherBadges_;
     std::optional<platform::TimerId> timer_;
     std::optional<quint64> observer_;
     int debugPolls_ = 0;

@@ -134,24 +134,23 @@ QString TaskbarClock::calendarTitleFormat(const QLocale& locale) {
 }
 
 TaskbarClock::~TaskbarClock() {
-    if (auto* s = platform::services().find<platform::Scheduler>(); s && timer_) s->cancel(*timer_);
-    if (auto* w = platform::services().find<platform::Workspace>(); w && wakeObserver_)
-        w->removeObserver(*wakeObserver_);
+    if (timer_) scheduler_.cancel(*timer_);
+    if (wakeObserver_) workspace_.removeObserver(*wakeObserver_);
 }
 
 void TaskbarClock::start() {
     // After a sleep the wall clock jumped: show it at once and aim at the new next minute.
-    wakeObserver_ = platform::service<platform::Workspace>().addObserver(
-        [this](platform::Workspace::Event e, const platform::RunningApplication&) {
+    wakeObserver_ =
+        workspace_.addObserver([this](platform::Workspace::Event e, const platform::RunningApplication&) {
             if (e == platform::Workspace::Event::didWake) updateClock();
         });
     updateClock();
 }
 
 void TaskbarClock::stop() {
-    if (timer_) platform::service<platform::Scheduler>().cancel(*timer_);
+    if (timer_) scheduler_.cancel(*timer_);
     timer_.reset();
-    if (wakeObserver_) platform::service<platform::Workspace>().removeObserver(*wakeObserver_);
+    if (wakeObserver_) workspace_.removeObserver(*wakeObserver_);
     wakeObserver_.reset();
     if (popover_) popover_->close();
     popover_.reset();
@@ -175,7 +174,7 @@ double TaskbarClock::secondsToNextChange(const QDateTime& now, const QString& fo
 }
 
 void TaskbarClock::armTimer() {
-    auto& s = platform::service<platform::Scheduler>();
+    auto& s = scheduler_;
     if (timer_) s.cancel(*timer_);
     const QLocale locale;
     timer_ = s.after(secondsToNextChange(s.currentDateTime(), clockFormat(locale)), [this] {
@@ -187,8 +186,7 @@ void TaskbarClock::armTimer() {
 void TaskbarClock::updateClock() {
     if (!bar_.isRunning()) return;
     const QLocale locale;
-    clockText_ =
-        locale.toString(platform::service<platform::Scheduler>().currentDateTime(), clockFormat(locale));
+    clockText_ = locale.toString(scheduler_.currentDateTime(), clockFormat(locale));
     if (auto* view = bar_.view()) view->setClockText(clockText_);
     armTimer();
 }
@@ -208,8 +206,7 @@ void TaskbarClock::clockClicked() {
     auto popover = bar_.makePopup(PopupKind::calendar);
     if (!popover) return;
     const QLocale locale;
-    popover->showCalendar(locale.toString(platform::service<platform::Scheduler>().currentDateTime(),
-                                          calendarTitleFormat(locale)));
+    popover->showCalendar(locale.toString(scheduler_.currentDateTime(), calendarTitleFormat(locale)));
     popover_ = std::move(popover);
 }
 
@@ -220,14 +217,14 @@ void TaskbarClock::openSystemCalendar() {
     const QString entry = taskbar::installedDesktopEntry(
         {"org.gnome.Calendar.desktop", "gnome-calendar.desktop", "org.kde.korganizer.desktop",
          "org.kde.merkuro.calendar.desktop", "evolution-calendar.desktop"});
-    if (entry.isEmpty() || !platform::service<platform::Workspace>().openApplication(entry))
+    if (entry.isEmpty() || !workspace_.openApplication(entry))
         tellWhyNothingHappened(bar_.peers(), clockTr("No calendar program is installed."),
                                QStringLiteral("Tovrika: no calendar program is installed"));
 }
 
 void TaskbarClock::openCalculatorApp() {
     if (popover_) popover_->close();
-    if (auto* host = platform::services().find<platform::ApplicationHost>()) host->activate();
+    if (host_) host_->activate();
     if (auto* calculator = bar_.peers().calculator) calculator->openOrFocus();
 }
 
@@ -235,7 +232,7 @@ void TaskbarClock::openDateTimeSettings() {
     if (popover_) popover_->close();
     const QUrl url(QStringLiteral("x-apple.systempreferences:com.apple.Date-Time-Settings.extension"));
     // The workspace logs why it found no date and time settings.
-    if (!platform::service<platform::Workspace>().openUrl(url))
+    if (!workspace_.openUrl(url))
         tellWhyNothingHappened(
             bar_.peers(), clockTr("This desktop has no date and time settings the suite knows how to open."),
             QStringLiteral("Tovrika: no date and time settings to open"));

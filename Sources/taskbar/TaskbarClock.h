@@ -14,10 +14,16 @@
 namespace tovrika {
 
 class TaskbarStage;
+namespace platform {
+class ApplicationHost;
+}
 
 class TaskbarClock {
 public:
-    explicit TaskbarClock(TaskbarStage& bar) : bar_(bar) {}
+    // `host` (may be null) brings the suite forward for the calculator.
+    TaskbarClock(TaskbarStage& bar, platform::Scheduler& scheduler, platform::Workspace& workspace,
+                 platform::ApplicationHost* host)
+        : bar_(bar), scheduler_(scheduler), workspace_(workspace), host_(host) {}
     ~TaskbarClock();
     void start();
     void stop();
@@ -41,6 +47,9 @@ private:
     void armTimer();
 
     TaskbarStage& bar_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace& workspace_;
+    platform::ApplicationHost* host_;
     QString clockText_;
     std::optional<platform::TimerId> timer_;
     std::optional<platform::ObserverToken> wakeObserver_;

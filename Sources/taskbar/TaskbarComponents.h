@@ -11,6 +11,7 @@
 #include "taskbar/MenuBarMenus.h"
 #include "taskbar/TaskbarBadges.h"
 #include "taskbar/TaskbarClock.h"
+#include "taskbar/TaskbarServices.h"
 #include "taskbar/TaskbarStage.h"
 #include "taskbar/TitleBarHooks.h"
 #include "taskbar/TrayArea.h"
@@ -22,11 +23,14 @@ class VpnTrayBridge;
 
 class TaskbarComponents {
 public:
-    TaskbarComponents(Settings& settings, VpnTrayBridge& vpn, TaskbarParts parts = {});
+    TaskbarComponents(Settings& settings, VpnTrayBridge& vpn, const TaskbarServices& services,
+                      TaskbarParts parts = {});
     TaskbarComponents(const TaskbarComponents&) = delete;
     TaskbarComponents& operator=(const TaskbarComponents&) = delete;
 
     VpnTrayBridge& vpn;
+    // What the bar was made with; the bar's window takes its own from here.
+    const TaskbarServices services;
     TaskbarStage stage;
     DockAdjustments dock;
     InsistentFrames frames;

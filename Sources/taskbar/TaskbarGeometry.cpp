@@ -1,6 +1,5 @@
 #include "taskbar/TaskbarGeometry.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 
 #include <QLocale>
 
@@ -24,8 +23,8 @@ QString pointText(const QPointF& p) {
     return QStringLiteral("(%1, %2)").arg(numberText(p.x()), numberText(p.y()));
 }
 
-std::optional<QRectF> barScreenFrame() {
-    if (auto* screens = platform::services().find<platform::Screens>())
+std::optional<QRectF> barScreenFrame(platform::Screens* screens) {
+    if (screens)
         if (auto primary = screens->primary()) return primary->frame;
     return std::nullopt;
 }

@@ -5,6 +5,10 @@
 #include <QString>
 #include <optional>
 
+namespace tovrika::platform {
+class Screens;
+}
+
 namespace tovrika::taskbar {
 
 // The shortest decimal that reads back to the same value, with at least one digit after the point.
@@ -14,6 +18,6 @@ QString rectText(const QRectF& rect);
 QString pointText(const QPointF& point);
 
 // The screen the bar stands on (its full frame), if any.
-std::optional<QRectF> barScreenFrame();
+std::optional<QRectF> barScreenFrame(platform::Screens* screens);
 
 } // namespace tovrika::taskbar

@@ -1,7 +1,6 @@
 #include "taskbar/TaskbarLog.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +12,7 @@ QString TaskbarDebugLog::debugLogPath() {
     return platform::Paths::caches() + QStringLiteral("/tovrika-zoom.log");
 }
 
-void TaskbarDebugLog::zlog(const QString& message) {
+void TaskbarDebugLog::zlog(const platform::Scheduler& clock, const QString& message) {
     // Per user and private: never a fixed name in a shared folder another account could plant.
     const QString folder = platform::Paths::caches();
     if (!QDir().mkpath(folder)) return;
@@ -22,8 +21,7 @@ void TaskbarDebugLog::zlog(const QString& message) {
     const bool existed = file.exists();
     if (!file.open(QIODevice::Append | QIODevice::WriteOnly)) return;
     if (!existed) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    auto* scheduler = platform::services().find<platform::Scheduler>();
-    const QDateTime now = scheduler ? scheduler->currentDateTime() : QDateTime::currentDateTime();
+    const QDateTime now = clock.currentDateTime();
     const QString stamp =
         now.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
     file.write((stamp + ' ' + message + '\n').toUtf8());

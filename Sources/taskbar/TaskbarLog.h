@@ -4,8 +4,13 @@
 
 namespace tovrika {
 
+namespace platform {
+class Scheduler;
+}
+
 struct TaskbarDebugLog {
-    static void zlog(const QString& message);
+    // Stamped with the scheduler's clock.
+    static void zlog(const platform::Scheduler& clock, const QString& message);
     static QString debugLogPath();
 };
 

@@ -1,7 +1,6 @@
 #include "taskbar/TaskbarModel.h"
 #include "platform/Applications.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,7 +61,8 @@ QList<platform::RunningApplication> orderByKnown(const QList<platform::RunningAp
 }
 
 namespace {
-AppButton buttonFor(const QString& path, const platform::RunningApplication* app, bool pinned) {
+AppButton buttonFor(const QString& path, const platform::RunningApplication* app, bool pinned,
+                    platform::Applications* applications) {
     AppButton b;
     b.bundlePath = path;
     b.isPinnedSection = pinned;
@@ -76,7 +76,7 @@ AppButton buttonFor(const QString& path, const platform::RunningApplication* app
         b.name = QFileInfo(path).completeBaseName();
         // A desktop entry names its application and its icon itself.
         if (path.endsWith(QLatin1String(".desktop")))
-            if (auto* applications = platform::services().find<platform::Applications>())
+            if (applications)
                 if (auto entry = applications->describe(path, {})) {
                     if (!entry->name.isEmpty()) b.name = entry->name;
                     b.iconName = entry->icon;
@@ -87,7 +87,7 @@ AppButton buttonFor(const QString& path, const platform::RunningApplication* app
 } // namespace
 
 QList<RowEntry> buildRow(const QList<platform::RunningApplication>& running, const QStringList& pinned,
-                         const Resolver& resolve) {
+                         platform::Applications* applications, const Resolver& resolve) {
     QHash<QString, const platform::RunningApplication*> byPath;
     QList<QString> resolvedOf;
     resolvedOf.reserve(running.size());
@@ -102,7 +102,7 @@ QList<RowEntry> buildRow(const QList<platform::RunningApplication>& running, con
     for (const QString& p : pinned) {
         const QString r = resolve(p);
         pinnedResolved.insert(r);
-        row.append(RowEntry{false, buttonFor(p, byPath.value(r), true)});
+        row.append(RowEntry{false, buttonFor(p, byPath.value(r), true, applications)});
     }
     QList<RowEntry> others;
     for (qsizetype i = 0; i < running.size(); ++i) {
@@ -110,7 +110,7 @@ QList<RowEntry> buildRow(const QList<platform::RunningApplication>& running, con
         if (!resolvedOf[i].isEmpty() && pinnedResolved.contains(resolvedOf[i]) &&
             byPath.value(resolvedOf[i]) == &running[i])
             continue;
-        others.append(RowEntry{false, buttonFor(appPath(running[i]), &running[i], false)});
+        others.append(RowEntry{false, buttonFor(appPath(running[i]), &running[i], false, applications)});
     }
     if (!pinned.isEmpty() && !others.isEmpty()) row.append(RowEntry{true, {}});
     row.append(others);

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace tovrika::platform {
+class Applications;
+}
+
 namespace tovrika::taskbar {
 
 // `taskbarHeight` limited to 28...72 points.
@@ -28,8 +32,9 @@ QString resolvedPath(const QString& path);
 // both groups have something, then the other running applications in first-seen order (a second
 // instance of a pinned application among them).
 using Resolver = std::function<QString(const QString&)>;
+// `applications` (may be null) names the desktop entries among the pins.
 QList<RowEntry> buildRow(const QList<platform::RunningApplication>& running, const QStringList& pinned,
-                         const Resolver& resolve = resolvedPath);
+                         platform::Applications* applications, const Resolver& resolve = resolvedPath);
 
 // First-seen order: new pids join at the end, gone ones leave; answers the applications in it.
 QList<platform::RunningApplication> orderByKnown(const QList<platform::RunningApplication>& regular,

@@ -6,20 +6,11 @@
 #include "app/SystemTheme.h"
 #include "platform/Processes.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "platform/StatusItems.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/VpnTrayBridge.h"
 
 namespace tovrika {
-namespace {
-
-platform::Workspace& workspace() {
-    return platform::service<platform::Workspace>();
-}
-
-} // namespace
-
 std::function<QObject*()> statusMenuOf(const Application& app) {
     return [&app]() -> QObject* {
         ApplicationDelegate* delegate = app.delegate();
@@ -27,13 +18,13 @@ std::function<QObject*()> statusMenuOf(const Application& app) {
     };
 }
 
-TaskbarPanel::TaskbarPanel(TaskbarComponents& bar) : bar_(bar) {}
+TaskbarPanel::TaskbarPanel(TaskbarComponents& bar)
+    : bar_(bar), workspace_(bar.services.workspace), screens_(bar.services.screens),
+      statusItems_(bar.services.statusItems) {}
 
 TaskbarPanel::~TaskbarPanel() {
-    // The world may already be gone; only undo what can still be reached.
-    if (isRunning() && platform::services().find<platform::Scheduler>() &&
-        platform::services().find<platform::Workspace>() && platform::services().find<platform::Processes>())
-        teardown(false);
+    // The services the bar was made with outlive it.
+    if (isRunning()) teardown(false);
 }
 
 bool TaskbarPanel::isRunning() const {
@@ -141,7 +132,7 @@ void TaskbarPanel::start() {
         bar_.appRow.rebuild();
         bar_.trayArea.rebuild();
     });
-    if (auto* items = platform::services().find<platform::StatusItems>())
+    if (auto* items = statusItems_)
         statusItemsObserver_ = items->addObserver([this] {
             bar_.menuBarMenus.prune();
             bar_.trayArea.rebuild();
@@ -149,11 +140,11 @@ void TaskbarPanel::start() {
 }
 
 void TaskbarPanel::registerObservers() {
-    workspaceObservers_.append(workspace().addObserver(
-        [this](platform::Workspace::Event e, const platform::RunningApplication& app) {
+    workspaceObservers_.append(
+        workspace_.addObserver([this](platform::Workspace::Event e, const platform::RunningApplication& app) {
             onWorkspaceEvent(e, app);
         }));
-    if (auto* screens = platform::services().find<platform::Screens>())
+    if (auto* screens = screens_)
         screenObservers_.append(screens->addObserver([this] {
             bar_.dock.ensureDockOutOfTheWay();
             if (!isRunning()) return;
@@ -176,9 +167,9 @@ void TaskbarPanel::onWorkspaceEvent(platform::Workspace::Event e, const platform
 
 void TaskbarPanel::removeObservers() {
     for (auto token : workspaceObservers_)
-        workspace().removeObserver(token);
+        workspace_.removeObserver(token);
     workspaceObservers_.clear();
-    if (auto* screens = platform::services().find<platform::Screens>())
+    if (auto* screens = screens_)
         for (auto token : screenObservers_)
             screens->removeObserver(token);
     screenObservers_.clear();
@@ -190,7 +181,7 @@ void TaskbarPanel::removeObservers() {
     // Each start adds one appearance observer; the matching teardown takes it away again.
     if (appearanceObserver_) SystemTheme::removeObserver(*appearanceObserver_);
     appearanceObserver_.reset();
-    if (auto* items = platform::services().find<platform::StatusItems>(); items && statusItemsObserver_)
+    if (auto* items = statusItems_; items && statusItemsObserver_)
         items->removeObserver(*statusItemsObserver_);
     statusItemsObserver_.reset();
 }

@@ -18,6 +18,10 @@ namespace tovrika {
 
 class Settings;
 class TaskbarComponents;
+namespace platform {
+class Screens;
+class StatusItems;
+} // namespace platform
 
 // The old names (TaskbarPanel::startIcon(), TaskbarPanel::zlog()) stay reachable through the bases.
 class TaskbarPanel : public TaskbarArt, public TaskbarDebugLog {
@@ -80,6 +84,9 @@ private:
     void onWorkspaceEvent(platform::Workspace::Event event, const platform::RunningApplication& app);
 
     TaskbarComponents& bar_;
+    platform::Workspace& workspace_;
+    platform::Screens* screens_;
+    platform::StatusItems* statusItems_;
     QList<platform::ObserverToken> workspaceObservers_, screenObservers_;
     std::optional<platform::ObserverToken> ncObserver_, settingsObserver_, appearanceObserver_;
     std::optional<platform::ObserverToken> statusItemsObserver_;

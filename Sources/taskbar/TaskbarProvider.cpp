@@ -6,9 +6,10 @@
 
 namespace tovrika {
 
-TaskbarProvider::TaskbarProvider(Settings& settings, TaskbarParts parts)
-    : vpn_(std::make_unique<VpnTrayBridge>(settings)),
-      bar_(std::make_unique<TaskbarComponents>(settings, *vpn_, std::move(parts))),
+TaskbarProvider::TaskbarProvider(Settings& settings, const TaskbarServices& services, TaskbarParts parts)
+    : vpn_(std::make_unique<VpnTrayBridge>(settings, services.scheduler, services.workspace,
+                                           services.notifications)),
+      bar_(std::make_unique<TaskbarComponents>(settings, *vpn_, services, std::move(parts))),
       panel_(std::make_unique<TaskbarPanel>(*bar_)) {}
 
 TaskbarProvider::~TaskbarProvider() = default;

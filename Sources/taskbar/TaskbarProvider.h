@@ -13,6 +13,7 @@ class Settings;
 class TaskbarComponents;
 class TaskbarPanel;
 class VpnTrayBridge;
+struct TaskbarServices;
 
 class TaskbarProvider : public TaskbarControl,
                         public TaskbarHotkeyActions,
@@ -20,7 +21,7 @@ class TaskbarProvider : public TaskbarControl,
                         public TrayButtonLocator,
                         public StartMenuControl {
 public:
-    TaskbarProvider(Settings& settings, TaskbarParts parts);
+    TaskbarProvider(Settings& settings, const TaskbarServices& services, TaskbarParts parts);
     ~TaskbarProvider() override;
 
     TaskbarPanel& panel() { return *panel_; }

@@ -1,7 +1,6 @@
 #include "taskbar/TaskbarStage.h"
 #include "app/Settings.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "taskbar/TaskbarGeometry.h"
 #include "taskbar/TaskbarModel.h"
 
@@ -9,8 +8,9 @@
 
 namespace tovrika {
 
-TaskbarStage::TaskbarStage(Settings& settings, TaskbarParts parts, PopupMaker popups)
-    : settings_(settings), parts_(std::move(parts)), popups_(std::move(popups)) {}
+TaskbarStage::TaskbarStage(Settings& settings, platform::Screens* screens, TaskbarParts parts,
+                           PopupMaker popups)
+    : settings_(settings), screens_(screens), parts_(std::move(parts)), popups_(std::move(popups)) {}
 
 TaskbarStage::~TaskbarStage() {
     // Windows cannot be closed once the application object is gone: leave them to the exit.
@@ -43,8 +43,8 @@ int TaskbarStage::height() const {
 
 QRectF TaskbarStage::barFrame() const {
     const int h = height();
-    if (auto* screens = platform::services().find<platform::Screens>())
-        if (auto primary = screens->primary())
+    if (screens_)
+        if (auto primary = screens_->primary())
             return {primary->frame.x(), primary->frame.bottom() - h, primary->frame.width(), double(h)};
     return {0, 0, 1440, double(h)};
 }
@@ -54,7 +54,7 @@ QRectF TaskbarStage::usableFrame(const QRectF& screenFrame, const QRectF& visibl
         settings_.flag(Settings::Key::taskbarAutoHideEnabled))
         return visibleFrame;
     // Only the screen the bar stands on gives up its strip.
-    const auto barScreen = taskbar::barScreenFrame();
+    const auto barScreen = taskbar::barScreenFrame(screens_);
     if (!barScreen || !barScreen->intersects(screenFrame)) return visibleFrame;
     const double barTop = screenFrame.bottom() - height();
     if (visibleFrame.bottom() <= barTop) return visibleFrame;

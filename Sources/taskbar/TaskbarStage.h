@@ -11,12 +11,16 @@
 namespace tovrika {
 
 class Settings;
+namespace platform {
+class Screens;
+}
 
 class TaskbarStage {
 public:
     using PopupMaker = std::function<std::unique_ptr<TaskbarPopupView>(PopupKind)>;
 
-    TaskbarStage(Settings& settings, TaskbarParts parts, PopupMaker popups);
+    // `screens` (may be null) tells where the bar stands.
+    TaskbarStage(Settings& settings, platform::Screens* screens, TaskbarParts parts, PopupMaker popups);
     ~TaskbarStage();
     TaskbarStage(const TaskbarStage&) = delete;
     TaskbarStage& operator=(const TaskbarStage&) = delete;
@@ -54,6 +58,7 @@ public:
 
 private:
     Settings& settings_;
+    platform::Screens* screens_;
     TaskbarParts parts_;
     PopupMaker popups_;
     bool running_ = false;

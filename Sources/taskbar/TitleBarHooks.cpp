@@ -5,7 +5,6 @@
 #include "platform/GlobalPointer.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "taskbar/InsistentFrames.h"
 #include "taskbar/TaskbarGeometry.h"
 #include "taskbar/TaskbarLog.h"
@@ -21,12 +20,6 @@ namespace {
 constexpr double kTitleBand = 30;
 constexpr int kRememberedFrames = 8;
 
-std::optional<platform::WindowElement> windowAt(QPointF at) {
-    auto* ax = platform::services().find<platform::Accessibility>();
-    if (!ax) return std::nullopt;
-    return ax->windowAtPoint(at);
-}
-
 // The window manager's own title bar where it tells its height (its pixel rows, the client's first
 // row not among them); the usual band elsewhere.
 double titleBand(const platform::WindowElement& w) {
@@ -40,26 +33,33 @@ bool inTitleBand(const platform::WindowElement& w, QPointF at) {
 
 } // namespace
 
+std::optional<platform::WindowElement> TitleBarHooks::windowAt(QPointF at) const {
+    if (!accessibility_) return std::nullopt;
+    return accessibility_->windowAtPoint(at);
+}
+
+void TitleBarHooks::zlog(const QString& message) const {
+    TaskbarDebugLog::zlog(scheduler_, message);
+}
+
 TitleBarHooks::~TitleBarHooks() {
     endWait();
 }
 
 bool TitleBarHooks::isTitleBarArea(QPointF at) const {
     const auto window = windowAt(at);
-    if (!window || !platform::services().find<platform::Screens>()) return false;
+    if (!window || !screens_) return false;
     return inTitleBand(*window, at);
 }
 
 bool TitleBarHooks::handleDoubleClick(QPointF at) {
-    auto zlog = &TaskbarDebugLog::zlog;
     zlog("handleTitleBarDoubleClick @ " + taskbar::pointText(at));
-    auto bail = [zlog](const QString& why) {
+    auto bail = [this](const QString& why) {
         zlog("  bail: " + why);
         return false;
     };
     if (!settings_.flag(Settings::Key::taskbarEnabled)) return bail("taskbar disabled");
-    const QVariant stored = platform::service<platform::Defaults>().value(platform::Defaults::globalDomain,
-                                                                          "AppleActionOnDoubleClick");
+    const QVariant stored = defaults_.value(platform::Defaults::globalDomain, "AppleActionOnDoubleClick");
     const QString action = stored.isValid() ? stored.toString() : QStringLiteral("Maximize");
     if (action != QLatin1String("Maximize")) return bail("action=" + action);
     const auto window = windowAt(at);
@@ -68,19 +68,19 @@ bool TitleBarHooks::handleDoubleClick(QPointF at) {
         return bail("window belongs to our own process");
     // The element tells only whether it is a standard window, not which other kind it is.
     if (!window->standard) return bail("not a standard window (subrole=AXUnknown)");
-    if (window->frame.isEmpty() || !platform::services().find<platform::Screens>()) return bail("no frame");
+    if (window->frame.isEmpty() || !screens_) return bail("no frame");
     const QRectF frame = window->frame;
     zlog("  window frame=" + taskbar::rectText(frame) + " clickY=" + taskbar::numberText(at.y()));
     if (!inTitleBand(*window, at)) return bail("not in title band");
 
-    const auto screens = platform::service<platform::Screens>().screens();
+    const auto screens = screens_->screens();
     std::optional<platform::Screen> screen;
     for (const auto& s : screens)
         if (s.frame.intersects(frame)) {
             screen = s;
             break;
         }
-    if (!screen) screen = platform::service<platform::Screens>().primary();
+    if (!screen) screen = screens_->primary();
     if (!screen) return bail("no screen");
     const QRectF usable = bar_.usableFrame(screen->frame, screen->visibleFrame);
 
@@ -109,40 +109,37 @@ void TitleBarHooks::act(const Action& action) {
     if (action.maximize) {
         if (restoreFrames_.size() >= kRememberedFrames) restoreFrames_.removeFirst();
         restoreFrames_.append({action.window, action.frameAtClick});
-        TaskbarDebugLog::zlog("maximize to " + taskbar::rectText(action.target) +
-                              " (наш разворот вместо нативного zoom)");
+        zlog("maximize to " + taskbar::rectText(action.target) + " (наш разворот вместо нативного zoom)");
     } else {
-        TaskbarDebugLog::zlog("restore to " + taskbar::rectText(action.target));
+        zlog("restore to " + taskbar::rectText(action.target));
     }
     frames_.apply(action.target, action.window, 3);
 }
 
 void TitleBarHooks::awaitWindowManager(const Action& action) {
     endWait();
-    auto& services = platform::services();
-    auto* ax = services.find<platform::Accessibility>();
-    if (!ax) return;
+    if (!accessibility_) return;
     waiting_ = action;
-    TaskbarDebugLog::zlog("  waiting for the window manager's own double click");
+    zlog("  waiting for the window manager's own double click");
     std::weak_ptr<int> alive = alive_;
-    observed_ = ax;
-    windowsObserver_ = ax->addWindowsObserver([this, alive](platform::WindowNumber number) {
+    observing_ = true;
+    windowsObserver_ = accessibility_->addWindowsObserver([this, alive](platform::WindowNumber number) {
         if (!alive.expired()) windowNotice(number);
     });
     double interval = 0.5;
-    if (auto* pointer = services.find<platform::GlobalPointer>()) {
-        pointer_ = pointer;
-        pointerMonitor_ = pointer->addMonitor([this, alive](const platform::PointerEvent& e) {
+    if (globalPointer_) {
+        monitoring_ = true;
+        pointerMonitor_ = globalPointer_->addMonitor([this, alive](const platform::PointerEvent& e) {
             if (!alive.expired()) pointerEvent(e);
         });
-        interval = std::max(interval, pointer->doubleClickInterval());
+        interval = std::max(interval, globalPointer_->doubleClickInterval());
     }
     // Until the button comes up: a press held no longer than a double click lasts.
-    awaitUntil(platform::service<platform::Scheduler>().now() + interval + windowManagerAnswer);
+    awaitUntil(scheduler_.now() + interval + windowManagerAnswer);
 }
 
 void TitleBarHooks::awaitUntil(double seconds) {
-    auto& scheduler = platform::service<platform::Scheduler>();
+    auto& scheduler = scheduler_;
     if (timer_) scheduler.cancel(*timer_);
     std::weak_ptr<int> alive = alive_;
     timer_ = scheduler.after(std::max(0.0, seconds - scheduler.now()), [this, alive] {
@@ -155,10 +152,9 @@ void TitleBarHooks::awaitUntil(double seconds) {
 void TitleBarHooks::pointerEvent(const platform::PointerEvent& event) {
     if (!waiting_ || event.type != platform::PointerEvent::Type::up || event.button != 0) return;
     // The button is up: the window manager has acted by now or does not act soon after.
-    if (pointer_ && platform::services().find<platform::GlobalPointer>() == pointer_)
-        pointer_->removeMonitor(pointerMonitor_);
-    pointer_ = nullptr;
-    awaitUntil(platform::service<platform::Scheduler>().now() + windowManagerAnswer);
+    if (monitoring_) globalPointer_->removeMonitor(pointerMonitor_);
+    monitoring_ = false;
+    awaitUntil(scheduler_.now() + windowManagerAnswer);
 }
 
 void TitleBarHooks::windowNotice(platform::WindowNumber number) {
@@ -178,29 +174,24 @@ void TitleBarHooks::answerOverdue() {
 }
 
 bool TitleBarHooks::windowManagerActed() const {
-    auto* ax = platform::services().find<platform::Accessibility>();
-    const auto now = ax ? ax->window(waiting_->window) : std::nullopt;
+    const auto now = accessibility_ ? accessibility_->window(waiting_->window) : std::nullopt;
     if (!now) {
-        TaskbarDebugLog::zlog("  the window went away");
+        zlog("  the window went away");
         return true;
     }
     if (now->frame == waiting_->frameAtClick && now->maximized == waiting_->maximizedAtClick) return false;
-    TaskbarDebugLog::zlog("  the window manager acted: frame=" + taskbar::rectText(now->frame) +
-                          (now->maximized ? " maximized" : ""));
+    zlog("  the window manager acted: frame=" + taskbar::rectText(now->frame) +
+         (now->maximized ? " maximized" : ""));
     return true;
 }
 
 void TitleBarHooks::endWait() {
     waiting_.reset();
-    auto& services = platform::services();
-    if (observed_ && services.find<platform::Accessibility>() == observed_)
-        observed_->removeWindowsObserver(windowsObserver_);
-    observed_ = nullptr;
-    if (pointer_ && services.find<platform::GlobalPointer>() == pointer_)
-        pointer_->removeMonitor(pointerMonitor_);
-    pointer_ = nullptr;
-    if (auto* scheduler = services.find<platform::Scheduler>(); scheduler && timer_)
-        scheduler->cancel(*timer_);
+    if (observing_) accessibility_->removeWindowsObserver(windowsObserver_);
+    observing_ = false;
+    if (monitoring_) globalPointer_->removeMonitor(pointerMonitor_);
+    monitoring_ = false;
+    if (timer_) scheduler_.cancel(*timer_);
     timer_.reset();
 }
 

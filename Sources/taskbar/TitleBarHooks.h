@@ -22,11 +22,26 @@ namespace tovrika {
 class Settings;
 class TaskbarStage;
 class InsistentFrames;
+namespace platform {
+class Defaults;
+class Screens;
+} // namespace platform
 
 class TitleBarHooks {
 public:
-    TitleBarHooks(const Settings& settings, TaskbarStage& bar, InsistentFrames& frames)
-        : settings_(settings), bar_(bar), frames_(frames) {}
+    // What the hooks can reach of the platform; a null one they do without.
+    struct Services {
+        platform::Scheduler& scheduler;
+        platform::Defaults& defaults;
+        platform::Accessibility* accessibility = nullptr;
+        platform::Screens* screens = nullptr;
+        platform::GlobalPointer* pointer = nullptr;
+    };
+    TitleBarHooks(const Settings& settings, TaskbarStage& bar, InsistentFrames& frames,
+                  const Services& services)
+        : settings_(settings), bar_(bar), frames_(frames), scheduler_(services.scheduler),
+          defaults_(services.defaults), accessibility_(services.accessibility), screens_(services.screens),
+          globalPointer_(services.pointer) {}
     ~TitleBarHooks();
     TitleBarHooks(const TitleBarHooks&) = delete;
     TitleBarHooks& operator=(const TitleBarHooks&) = delete;
@@ -50,6 +65,8 @@ private:
         bool maximize = true;
         QRectF target;
     };
+    std::optional<platform::WindowElement> windowAt(QPointF at) const;
+    void zlog(const QString& message) const;
     void act(const Action& action);
     void awaitWindowManager(const Action& action);
     void windowNotice(platform::WindowNumber number);
@@ -63,13 +80,18 @@ private:
     const Settings& settings_;
     TaskbarStage& bar_;
     InsistentFrames& frames_;
+    platform::Scheduler& scheduler_;
+    platform::Defaults& defaults_;
+    platform::Accessibility* accessibility_;
+    platform::Screens* screens_;
+    platform::GlobalPointer* globalPointer_;
     // Frames windows had before a title-bar maximize, oldest first, at most 8.
     QList<std::pair<quint32, QRectF>> restoreFrames_;
 
     std::optional<Action> waiting_;
-    platform::Accessibility* observed_ = nullptr;
+    bool observing_ = false;
     platform::ObserverToken windowsObserver_ = 0;
-    platform::GlobalPointer* pointer_ = nullptr;
+    bool monitoring_ = false;
     platform::ObserverToken pointerMonitor_ = 0;
     std::optional<platform::TimerId> timer_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -3,7 +3,6 @@
 #include "app/Settings.h"
 #include "app/SystemTheme.h"
 #include "platform/Defaults.h"
-#include "platform/Services.h"
 #include "platform/StatusItems.h"
 #include "platform/SymbolImages.h"
 #include "taskbar/DrawnIcons.h"
@@ -18,9 +17,9 @@
 namespace tovrika {
 namespace {
 
-QStringList stringList(const char* key) {
+QStringList stringList(platform::Defaults& defaults, const char* key) {
     QStringList out;
-    for (const QVariant& v : platform::service<platform::Defaults>().object(key).toList())
+    for (const QVariant& v : defaults.object(key).toList())
         if (v.typeId() == QMetaType::QString) out << v.toString();
     return out;
 }
@@ -47,10 +46,10 @@ TrayItem symbolItem(const char* key, const char* symbol, double size, const QStr
     return t;
 }
 // Other programs' status items by process, the first of each.
-QMap<qint64, platform::StatusItems::Item> statusItemsByPid() {
+QMap<qint64, platform::StatusItems::Item> statusItemsByPid(platform::StatusItems* items) {
     const qint64 own = QCoreApplication::applicationPid();
     QMap<qint64, platform::StatusItems::Item> out;
-    if (auto* items = platform::services().find<platform::StatusItems>())
+    if (items)
         for (const auto& item : items->items())
             if (item.pid > 0 && item.pid != own && !out.contains(item.pid)) out.insert(item.pid, item);
     return out;
@@ -59,20 +58,23 @@ QMap<qint64, platform::StatusItems::Item> statusItemsByPid() {
 } // namespace
 
 TrayArea::TrayArea(Settings& settings, VpnTrayBridge& vpn, TaskbarStage& bar, MenuBarMenus& menus,
-                   DownloadsShelf& downloads)
-    : settings_(settings), vpn_(vpn), bar_(bar), menus_(menus), shortcuts_(settings, bar, *this),
-      arrangement_(bar, *this, menus), vpnMenus_(vpn, bar, *this), downloads_(downloads) {}
+                   DownloadsShelf& downloads, const Services& services)
+    : settings_(settings), vpn_(vpn), bar_(bar), menus_(menus), scheduler_(services.scheduler),
+      workspace_(services.workspace), defaults_(services.defaults), statusItems_(services.statusItems),
+      statusBar_(services.statusBar), shortcuts_(settings, bar, *this, services.workspace),
+      arrangement_(bar, *this, menus, services.defaults), vpnMenus_(vpn, bar, *this, services.scheduler),
+      downloads_(downloads) {}
 
 QList<platform::RunningApplication> TrayArea::trayApps() const {
     QSet<QString> extras;
-    for (const QString& p : stringList("taskbarTrayExtraApps"))
+    for (const QString& p : stringList(defaults_, "taskbarTrayExtraApps"))
         extras.insert(taskbar::resolvedPath(p));
     const qint64 own = QCoreApplication::applicationPid();
     // Programs that keep a status item are menu-bar applications whatever else they are.
-    const QMap<qint64, platform::StatusItems::Item> statusItems = statusItemsByPid();
+    const QMap<qint64, platform::StatusItems::Item> statusItems = statusItemsByPid(statusItems_);
     QList<platform::RunningApplication> out;
     QSet<qint64> seen;
-    for (const auto& a : platform::service<platform::Workspace>().runningApplications()) {
+    for (const auto& a : workspace_.runningApplications()) {
         if (!a.terminated) seen.insert(a.pid);
         const QString path = taskbar::appPath(a);
         if (a.terminated || path.isEmpty()) continue;
@@ -132,7 +134,7 @@ void TrayArea::appendShortcuts(QList<TrayItem>& items, const QColor& tint) const
 
 void TrayArea::appendApps(QList<TrayItem>& items) {
     QSet<QString> hidden;
-    for (const QString& p : stringList("taskbarHiddenTrayApps"))
+    for (const QString& p : stringList(defaults_, "taskbarHiddenTrayApps"))
         hidden.insert(taskbar::resolvedPath(p));
     const QList<platform::RunningApplication> apps = trayApps();
     trayAppsShown_ = trayAppsKeys(apps);
@@ -210,7 +212,7 @@ void TrayArea::place(const QList<TrayItem>& items) {
     for (const auto& t : items)
         keys << t.key;
     const QList<int> order =
-        taskbar::trayPlacement(keys, taskbar::workingTrayOrder(stringList("trayIconOrder")));
+        taskbar::trayPlacement(keys, taskbar::workingTrayOrder(stringList(defaults_, "trayIconOrder")));
     tray_.clear();
     for (int i : order)
         tray_.append(items[i]);
@@ -222,7 +224,7 @@ void TrayArea::refreshApps() {
 }
 
 void TrayArea::clear() {
-    auto& s = platform::service<platform::Scheduler>();
+    auto& s = scheduler_;
     if (pendingOwnTrayMenu_) s.cancel(*pendingOwnTrayMenu_);
     pendingOwnTrayMenu_.reset();
     vpnMenus_.cancel();

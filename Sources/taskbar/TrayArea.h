@@ -23,11 +23,24 @@ class TaskbarStage;
 class DownloadsShelf;
 class MenuBarMenus;
 class VpnTrayBridge;
+namespace platform {
+class Defaults;
+class StatusBar;
+class StatusItems;
+} // namespace platform
 
 class TrayArea {
 public:
+    // What the tray can reach of the platform; a null one it does without.
+    struct Services {
+        platform::Scheduler& scheduler;
+        platform::Workspace& workspace;
+        platform::Defaults& defaults;
+        platform::StatusItems* statusItems = nullptr;
+        platform::StatusBar* statusBar = nullptr;
+    };
     TrayArea(Settings& settings, VpnTrayBridge& vpn, TaskbarStage& bar, MenuBarMenus& menus,
-             DownloadsShelf& downloads);
+             DownloadsShelf& downloads, const Services& services);
 
     const QList<TrayItem>& items() const { return tray_; }
     void rebuild();
@@ -65,6 +78,11 @@ private:
     VpnTrayBridge& vpn_;
     TaskbarStage& bar_;
     MenuBarMenus& menus_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace& workspace_;
+    platform::Defaults& defaults_;
+    platform::StatusItems* statusItems_;
+    platform::StatusBar* statusBar_;
     QList<TrayItem> tray_;
     QStringList trayAppsShown_; // what the tray was last built from
     std::optional<platform::TimerId> pendingOwnTrayMenu_;

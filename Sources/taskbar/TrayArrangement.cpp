@@ -1,6 +1,5 @@
 #include "taskbar/TrayArrangement.h"
 #include "platform/Defaults.h"
-#include "platform/Services.h"
 #include "taskbar/MenuBarMenus.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarStage.h"
@@ -12,20 +11,17 @@
 namespace tovrika {
 namespace {
 
-platform::Defaults& defaults() {
-    return platform::service<platform::Defaults>();
-}
-QStringList stringList(const char* key) {
+QStringList stringList(platform::Defaults& defaults, const char* key) {
     QStringList out;
-    for (const QVariant& v : defaults().object(key).toList())
+    for (const QVariant& v : defaults.object(key).toList())
         if (v.typeId() == QMetaType::QString) out << v.toString();
     return out;
 }
-void writeList(const char* key, const QStringList& list) {
+void writeList(platform::Defaults& defaults, const char* key, const QStringList& list) {
     QVariantList out;
     for (const QString& s : list)
         out << s;
-    defaults().set(key, out);
+    defaults.set(key, out);
 }
 QString trayTr(const char* text) {
     return QCoreApplication::translate("TrayArrangement", text);
@@ -71,14 +67,14 @@ void TrayArrangement::finishDrag(int index, const QPointF& mouse) {
             if (tray.value(item).key != "chevron") continue;
             // A drop on the chevron, or just beside it, hides the application.
             if (frame.adjusted(-4, -10, 4, 10).contains(mouse)) {
-                QStringList hidden = stringList(kHidden);
+                QStringList hidden = stringList(defaults_, kHidden);
                 const QString resolved = taskbar::resolvedPath(dragged.bundlePath);
                 bool listed = false;
                 for (const QString& h : hidden)
                     listed = listed || taskbar::resolvedPath(h) == resolved;
                 if (!listed) {
                     hidden << dragged.bundlePath;
-                    writeList(kHidden, hidden);
+                    writeList(defaults_, kHidden, hidden);
                 }
                 tray_.rebuild();
                 return;
@@ -89,7 +85,7 @@ void TrayArrangement::finishDrag(int index, const QPointF& mouse) {
     QStringList keys;
     for (const auto& [item, frame] : arrangement)
         if (!tray.value(item).key.isEmpty()) keys << tray.value(item).key;
-    writeList(kOrder, keys);
+    writeList(defaults_, kOrder, keys);
     tray_.rebuild();
 }
 
@@ -97,13 +93,13 @@ void TrayArrangement::hideIcon(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
     const QString path = value.toString();
     const QString resolved = taskbar::resolvedPath(path);
-    const QStringList extras = stringList(kExtras);
+    const QStringList extras = stringList(defaults_, kExtras);
     QStringList kept;
     for (const QString& e : extras)
         if (taskbar::resolvedPath(e) != resolved) kept << e;
-    QStringList hidden = stringList(kHidden);
+    QStringList hidden = stringList(defaults_, kHidden);
     if (kept.size() != extras.size()) {
-        writeList(kExtras, kept);
+        writeList(defaults_, kExtras, kept);
         // Taken off the extras, an application that qualifies anyway (an accessory with an icon of
         // its own) would stay in the tray: hide it as well, so "Hide icon" always hides.
         bool stillShown = false;
@@ -114,12 +110,12 @@ void TrayArrangement::hideIcon(const QVariant& value) {
             listed = listed || taskbar::resolvedPath(h) == resolved;
         if (stillShown && !listed) {
             hidden << path;
-            writeList(kHidden, hidden);
+            writeList(defaults_, kHidden, hidden);
         }
     } else {
         if (hidden.contains(path)) return;
         hidden << path;
-        writeList(kHidden, hidden);
+        writeList(defaults_, kHidden, hidden);
     }
     tray_.rebuild();
 }
@@ -127,16 +123,16 @@ void TrayArrangement::hideIcon(const QVariant& value) {
 void TrayArrangement::restoreIcon(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return;
     const QString resolved = taskbar::resolvedPath(value.toString());
-    QStringList hidden = stringList(kHidden);
+    QStringList hidden = stringList(defaults_, kHidden);
     hidden.removeIf([&](const QString& h) { return taskbar::resolvedPath(h) == resolved; });
-    writeList(kHidden, hidden);
+    writeList(defaults_, kHidden, hidden);
     tray_.rebuild();
 }
 
 bool TrayArrangement::showHidden(int chevronIndex) {
     if (!bar_.isRunning()) return false;
     QSet<QString> hidden;
-    for (const QString& h : stringList(kHidden))
+    for (const QString& h : stringList(defaults_, kHidden))
         hidden.insert(taskbar::resolvedPath(h));
     TrayMenu menu;
     int listed = 0;

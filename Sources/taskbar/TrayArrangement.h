@@ -9,11 +9,14 @@ namespace tovrika {
 class TaskbarStage;
 class TrayArea;
 class MenuBarMenus;
+namespace platform {
+class Defaults;
+}
 
 class TrayArrangement {
 public:
-    TrayArrangement(TaskbarStage& bar, TrayArea& tray, MenuBarMenus& menus)
-        : bar_(bar), tray_(tray), menus_(menus) {}
+    TrayArrangement(TaskbarStage& bar, TrayArea& tray, MenuBarMenus& menus, platform::Defaults& defaults)
+        : bar_(bar), tray_(tray), menus_(menus), defaults_(defaults) {}
 
     void handleDrag(int trayIndex, const QPointF& global);
     void finishDrag(int trayIndex, const QPointF& mouseGlobal);
@@ -25,6 +28,7 @@ private:
     TaskbarStage& bar_;
     TrayArea& tray_;
     MenuBarMenus& menus_;
+    platform::Defaults& defaults_;
 };
 
 } // namespace tovrika

@@ -1,7 +1,6 @@
 // What each tray item does when clicked: the shortcuts and toggles go to their own handlers, the
 // program's own icon opens the suite's menu, menu-bar applications their menus.
 #include "api/ShellActions.h"
-#include "platform/Services.h"
 #include "platform/StatusBar.h"
 #include "taskbar/DownloadsShelf.h"
 #include "taskbar/MenuBarMenus.h"
@@ -14,12 +13,6 @@
 namespace tovrika {
 namespace {
 
-platform::Workspace& workspace() {
-    return platform::service<platform::Workspace>();
-}
-platform::Scheduler& scheduler() {
-    return platform::service<platform::Scheduler>();
-}
 QString trayTr(const char* text) {
     return QCoreApplication::translate("TrayArrangement", text);
 }
@@ -27,7 +20,7 @@ QString trayTr(const char* text) {
 } // namespace
 
 double TrayArea::doubleClickInterval() const {
-    if (auto* bar = platform::services().find<platform::StatusBar>()) return bar->doubleClickInterval();
+    if (auto* bar = statusBar_) return bar->doubleClickInterval();
     return 0.4;
 }
 
@@ -103,17 +96,17 @@ void TrayArea::iconClicked(int index, int clickCount) {
     if (pid != QCoreApplication::applicationPid()) {
         if (menus_.showMirroredMenu(pid, index)) return;
         if (menus_.pressStatusItem(pid)) return;
-        for (const auto& a : workspace().runningApplications())
+        for (const auto& a : workspace_.runningApplications())
             if (a.pid == pid && !a.terminated) {
-                if (a.hidden) workspace().unhide(pid);
-                workspace().activate(pid);
+                if (a.hidden) workspace_.unhide(pid);
+                workspace_.activate(pid);
                 return;
             }
         return;
     }
     // The program's own icon: a double click opens the settings, a single one the status menu once
     // the double-click interval is over.
-    if (pendingOwnTrayMenu_) scheduler().cancel(*pendingOwnTrayMenu_);
+    if (pendingOwnTrayMenu_) scheduler_.cancel(*pendingOwnTrayMenu_);
     pendingOwnTrayMenu_.reset();
     if (clickCount > 1) {
         if (auto* settingsWindow = bar_.peers().settingsWindow) settingsWindow->openSettingsWindow();
@@ -121,7 +114,7 @@ void TrayArea::iconClicked(int index, int clickCount) {
     }
     const QString key = tray_[index].key;
     const int generation = generation_;
-    pendingOwnTrayMenu_ = scheduler().after(doubleClickInterval(), [this, key, pid, generation] {
+    pendingOwnTrayMenu_ = scheduler_.after(doubleClickInterval(), [this, key, pid, generation] {
         pendingOwnTrayMenu_.reset();
         auto* view = bar_.view();
         if (generation != generation_ || !bar_.isRunning() || !view) return;
@@ -139,10 +132,10 @@ void TrayArea::openTrayApp(const QVariant& value) {
     const qint64 pid = value.toLongLong();
     if (pid == QCoreApplication::applicationPid()) return;
     if (menus_.pressStatusItem(pid)) return;
-    for (const auto& a : workspace().runningApplications())
+    for (const auto& a : workspace_.runningApplications())
         if (a.pid == pid && !a.terminated) {
-            if (a.hidden) workspace().unhide(pid);
-            workspace().activate(pid);
+            if (a.hidden) workspace_.unhide(pid);
+            workspace_.activate(pid);
             return;
         }
 }

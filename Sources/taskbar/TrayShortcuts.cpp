@@ -9,7 +9,6 @@
 #include "app/Settings.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarStage.h"
@@ -19,10 +18,6 @@
 
 namespace tovrika {
 namespace {
-
-platform::Workspace& workspace() {
-    return platform::service<platform::Workspace>();
-}
 
 // The desktop's own settings program, by its desktop entry; the first one installed.
 QString systemSettingsEntry() {
@@ -61,14 +56,14 @@ void TrayShortcuts::dictation() {
 
 void TrayShortcuts::openSystemSettings() {
     const QString entry = systemSettingsEntry();
-    if (entry.isEmpty() || !workspace().openApplication(entry))
+    if (entry.isEmpty() || !workspace_.openApplication(entry))
         tellWhyNothingHappened(bar_.peers(), trayTr("No settings program of this desktop is installed."),
                                QStringLiteral("Tovrika: no desktop settings program is installed"));
 }
 
 void TrayShortcuts::openTrashFolder() {
     // The desktop's trash: the files folder of the user's trash, whether or not it exists yet.
-    if (!workspace().openFile(platform::Paths::trash()))
+    if (!workspace_.openFile(platform::Paths::trash()))
         tellWhyNothingHappened(bar_.peers(),
                                trayTr("The trash could not be opened: no file manager answered."),
                                QStringLiteral("Tovrika: the trash could not be opened"));

@@ -6,11 +6,14 @@ namespace tovrika {
 class Settings;
 class TaskbarStage;
 class TrayArea;
+namespace platform {
+class Workspace;
+}
 
 class TrayShortcuts {
 public:
-    TrayShortcuts(Settings& settings, TaskbarStage& bar, TrayArea& tray)
-        : settings_(settings), bar_(bar), tray_(tray) {}
+    TrayShortcuts(Settings& settings, TaskbarStage& bar, TrayArea& tray, platform::Workspace& workspace)
+        : settings_(settings), bar_(bar), tray_(tray), workspace_(workspace) {}
 
     void clipboard(int trayIndex);
     void screenshot();
@@ -27,6 +30,7 @@ private:
     Settings& settings_;
     TaskbarStage& bar_;
     TrayArea& tray_;
+    platform::Workspace& workspace_;
 };
 
 } // namespace tovrika

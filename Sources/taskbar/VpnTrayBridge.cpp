@@ -1,8 +1,9 @@
 #include "taskbar/VpnTrayBridge.h"
 #include "app/Settings.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
+#include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
@@ -14,9 +15,6 @@
 namespace tovrika {
 namespace {
 
-platform::DistributedNotifications& distributed() {
-    return platform::service<platform::DistributedNotifications>();
-}
 QString tr(const char* text) {
     return QCoreApplication::translate("DirazireZadidurTray", text); // the translations' context
 }
@@ -48,28 +46,25 @@ constexpr double kImageScale = 2; // drawn at twice the point size for sharp edg
 } // namespace
 
 VpnTrayBridge::~VpnTrayBridge() {
-    if (auto* d = platform::services().find<platform::DistributedNotifications>())
-        if (stateObserver_) d->removeObserver(stateObserver_);
-    if (auto* w = platform::services().find<platform::Workspace>())
-        if (workspaceObserver_) w->removeObserver(workspaceObserver_);
-    if (auto* s = platform::services().find<platform::Scheduler>())
-        if (retryTimer_) s->cancel(*retryTimer_);
+    if (notifications_ && stateObserver_) notifications_->removeObserver(stateObserver_);
+    if (workspaceObserver_) workspace_.removeObserver(workspaceObserver_);
+    if (retryTimer_) scheduler_.cancel(*retryTimer_);
 }
 
 void VpnTrayBridge::start() {
     if (started) return;
     started = true;
-    stateObserver_ =
-        distributed().addSenderObserver(stateName, [this](const QString&, const QVariantMap& info,
-                                                          const QString& sender) { onState(info, sender); });
-    workspaceObserver_ = platform::service<platform::Workspace>().addObserver(
-        [this](platform::Workspace::Event e, const platform::RunningApplication& app) {
+    stateObserver_ = notifications_->addSenderObserver(
+        stateName,
+        [this](const QString&, const QVariantMap& info, const QString& sender) { onState(info, sender); });
+    workspaceObserver_ =
+        workspace_.addObserver([this](platform::Workspace::Event e, const platform::RunningApplication& app) {
             if (app.bundleIdentifier != bundleIdentifier) return;
             if (e == platform::Workspace::Event::terminated) {
                 stopRetries();
                 reset();
             } else if (e == platform::Workspace::Event::launched) {
-                auto& s = platform::service<platform::Scheduler>();
+                auto& s = scheduler_;
                 for (double delay : {0.5, 2.0, 5.0})
                     s.after(delay, queryLater());
                 startRetries();
@@ -86,11 +81,11 @@ std::function<void()> VpnTrayBridge::queryLater() {
 }
 
 void VpnTrayBridge::postQuery() {
-    distributed().post(queryName);
+    notifications_->post(queryName);
 }
 
 void VpnTrayBridge::stopRetries() {
-    if (retryTimer_) platform::service<platform::Scheduler>().cancel(*retryTimer_);
+    if (retryTimer_) scheduler_.cancel(*retryTimer_);
     retryTimer_.reset();
 }
 
@@ -99,7 +94,7 @@ void VpnTrayBridge::startRetries() {
     // Asking again helps only while the client runs and has not answered; its launch starts
     // the retries anew.
     if (hasState || !clientRunning()) return;
-    auto& s = platform::service<platform::Scheduler>();
+    auto& s = scheduler_;
     retriesLeft_ = 20;
     retryTimer_ = s.repeating(3.0, [this] {
         --retriesLeft_;
@@ -112,14 +107,14 @@ void VpnTrayBridge::startRetries() {
 }
 
 bool VpnTrayBridge::clientRunning() const {
-    for (const auto& a : platform::service<platform::Workspace>().runningApplications())
+    for (const auto& a : workspace_.runningApplications())
         if (a.bundleIdentifier == bundleIdentifier && !a.terminated) return true;
     return false;
 }
 
 void VpnTrayBridge::onState(const QVariantMap& info, const QString& sender) {
     // Any process of the session can post on the bus; only the client's own word counts.
-    const QString owner = distributed().nameOwner(bundleIdentifier);
+    const QString owner = notifications_->nameOwner(bundleIdentifier);
     if (owner.isEmpty() || sender != owner) {
         platform::log(QStringLiteral("Tovrika: VPN tray state from %1 ignored, the client is %2")
                           .arg(sender.isEmpty() ? QStringLiteral("?") : sender,
@@ -181,8 +176,8 @@ bool VpnTrayBridge::shouldShow() const {
 void VpnTrayBridge::launchApp() {
     const QString url = appURL();
     if (url.isEmpty()) return;
-    platform::service<platform::Workspace>().openApplication(url);
-    platform::service<platform::Scheduler>().async(queryLater());
+    workspace_.openApplication(url);
+    scheduler_.async(queryLater());
 }
 
 void VpnTrayBridge::send(const QString& action, const QString& clientId, const QString& target) {
@@ -190,10 +185,10 @@ void VpnTrayBridge::send(const QString& action, const QString& clientId, const Q
         launchApp();
         return;
     }
-    const QString owner = distributed().nameOwner(bundleIdentifier);
+    const QString owner = notifications_->nameOwner(bundleIdentifier);
     if (owner.isEmpty()) return; // running but not on the bus yet: nobody to trust with the command
-    distributed().postTo(owner, commandName,
-                         {{"action", action}, {"clientId", clientId}, {"target", target}});
+    notifications_->postTo(owner, commandName,
+                           {{"action", action}, {"clientId", clientId}, {"target", target}});
 }
 
 // ---------------------------------------------------------------- icons and texts

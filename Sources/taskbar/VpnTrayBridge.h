@@ -16,6 +16,9 @@
 namespace tovrika {
 
 class Settings;
+namespace platform {
+class Workspace;
+}
 
 class VpnTrayBridge {
 public:
@@ -37,7 +40,10 @@ public:
     static constexpr const char* queryName = "zar.izividoredazazi.tray.query";
     static constexpr const char* changed = "dirazireZadidurTrayChanged";
 
-    explicit VpnTrayBridge(const Settings& settings) : settings_(settings) {}
+    // The client is reached through `notifications`, which must be there once the bridge starts.
+    VpnTrayBridge(const Settings& settings, platform::Scheduler& scheduler, platform::Workspace& workspace,
+                  platform::DistributedNotifications* notifications)
+        : settings_(settings), scheduler_(scheduler), workspace_(workspace), notifications_(notifications) {}
     ~VpnTrayBridge();
 
     QList<Slot> slots;
@@ -85,6 +91,9 @@ private:
     std::function<void()> queryLater();
 
     const Settings& settings_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace& workspace_;
+    platform::DistributedNotifications* notifications_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     platform::ObserverToken stateObserver_ = 0;

@@ -1,5 +1,4 @@
 #include "taskbar/VpnTrayMenus.h"
-#include "platform/Services.h"
 #include "taskbar/TaskbarStage.h"
 #include "taskbar/TrayArea.h"
 
@@ -58,7 +57,7 @@ TrayMenu VpnTrayMenus::cloudMenu(const VpnTrayBridge::Slot& slot) {
 }
 
 void VpnTrayMenus::cancel() {
-    if (clickWork_) platform::service<platform::Scheduler>().cancel(*clickWork_);
+    if (clickWork_) scheduler_.cancel(*clickWork_);
     clickWork_.reset();
 }
 
@@ -73,16 +72,14 @@ void VpnTrayMenus::clicked(int index, const QString& target, bool menuFirst, int
     if (!menuFirst) return;
     const QString key = tray_.items()[index].key;
     const int generation = tray_.generation();
-    clickWork_ =
-        platform::service<platform::Scheduler>().after(tray_.doubleClickInterval(), [this, key, generation] {
-            clickWork_.reset();
-            if (generation != tray_.generation() || !bar_.isRunning()) return;
-            // The icon as it is now: a rebuild meanwhile made new buttons and menus.
-            const int at = tray_.indexOf(key, std::nullopt);
-            auto* view = bar_.view();
-            if (at >= 0 && tray_.items()[at].menu && view)
-                view->popUpTrayMenu(at, *tray_.items()[at].menu, 6);
-        });
+    clickWork_ = scheduler_.after(tray_.doubleClickInterval(), [this, key, generation] {
+        clickWork_.reset();
+        if (generation != tray_.generation() || !bar_.isRunning()) return;
+        // The icon as it is now: a rebuild meanwhile made new buttons and menus.
+        const int at = tray_.indexOf(key, std::nullopt);
+        auto* view = bar_.view();
+        if (at >= 0 && tray_.items()[at].menu && view) view->popUpTrayMenu(at, *tray_.items()[at].menu, 6);
+    });
 }
 
 } // namespace tovrika

@@ -13,7 +13,8 @@ class TrayArea;
 
 class VpnTrayMenus {
 public:
-    VpnTrayMenus(VpnTrayBridge& vpn, TaskbarStage& bar, TrayArea& tray) : vpn_(vpn), bar_(bar), tray_(tray) {}
+    VpnTrayMenus(VpnTrayBridge& vpn, TaskbarStage& bar, TrayArea& tray, platform::Scheduler& scheduler)
+        : vpn_(vpn), bar_(bar), tray_(tray), scheduler_(scheduler) {}
 
     TrayMenu vpnMenu(const VpnTrayBridge::Slot& slot);
     TrayMenu cloudMenu(const VpnTrayBridge::Slot& slot);
@@ -31,6 +32,7 @@ private:
     VpnTrayBridge& vpn_;
     TaskbarStage& bar_;
     TrayArea& tray_;
+    platform::Scheduler& scheduler_;
     std::optional<platform::TimerId> clickWork_;
 };
 

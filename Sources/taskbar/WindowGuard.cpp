@@ -2,7 +2,7 @@
 #include "app/Settings.h"
 #include "platform/Accessibility.h"
 #include "platform/GlobalPointer.h"
-#include "platform/Services.h"
+#include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
 #include "taskbar/InsistentFrames.h"
@@ -22,15 +22,12 @@ bool autoHideOn(const Settings& settings) {
 
 WindowGuard::~WindowGuard() {
     unsubscribe();
-    if (auto* s = platform::services().find<platform::Scheduler>(); s && timer_) s->cancel(*timer_);
+    if (timer_) scheduler_.cancel(*timer_);
 }
 
 void WindowGuard::unsubscribe() {
-    auto& services = platform::services();
-    if (auto* a = services.find<platform::Accessibility>(); a && windowsObserver_)
-        a->removeWindowsObserver(*windowsObserver_);
-    if (auto* w = services.find<platform::WindowServer>(); w && listObserver_)
-        w->removeListObserver(*listObserver_);
+    if (accessibility_ && windowsObserver_) accessibility_->removeWindowsObserver(*windowsObserver_);
+    if (windowServer_ && listObserver_) windowServer_->removeListObserver(*listObserver_);
     windowsObserver_.reset();
     listObserver_.reset();
 }
@@ -38,17 +35,17 @@ void WindowGuard::unsubscribe() {
 void WindowGuard::start() {
     running_ = true;
     hiddenForFullscreen_ = false;
-    auto& services = platform::services();
-    if (auto* a = services.find<platform::Accessibility>(); a && !windowsObserver_)
-        windowsObserver_ = a->addWindowsObserver([this](platform::WindowNumber) { windowsMayHaveChanged(); });
-    if (auto* w = services.find<platform::WindowServer>(); w && !listObserver_)
-        listObserver_ = w->addListObserver([this] { windowsMayHaveChanged(); });
+    if (accessibility_ && !windowsObserver_)
+        windowsObserver_ =
+            accessibility_->addWindowsObserver([this](platform::WindowNumber) { windowsMayHaveChanged(); });
+    if (windowServer_ && !listObserver_)
+        listObserver_ = windowServer_->addListObserver([this] { windowsMayHaveChanged(); });
     windowsMayHaveChanged();
 }
 
 void WindowGuard::stop() {
     unsubscribe();
-    if (timer_) platform::service<platform::Scheduler>().cancel(*timer_);
+    if (timer_) scheduler_.cancel(*timer_);
     timer_.reset();
     running_ = false;
     lastScanAt_ = -1e9;
@@ -63,7 +60,7 @@ void WindowGuard::stop() {
 void WindowGuard::windowsMayHaveChanged() {
     if (!running_) return;
     if (timer_ && !timerIsWatch_) return; // a scan is coming within the interval anyway
-    const double since = platform::service<platform::Scheduler>().now() - lastScanAt_;
+    const double since = scheduler_.now() - lastScanAt_;
     if (since < scanInterval) { // a burst: one more scan when the interval is over
         arm(scanInterval - since, false);
         return;
@@ -79,7 +76,7 @@ bool WindowGuard::needsSecondLook() const {
 }
 
 void WindowGuard::arm(double seconds, bool watch) {
-    auto& s = platform::service<platform::Scheduler>();
+    auto& s = scheduler_;
     if (timer_) s.cancel(*timer_);
     timerIsWatch_ = watch;
     timer_ = s.after(seconds, [this] {
@@ -98,12 +95,12 @@ void WindowGuard::armNext() {
 
 void WindowGuard::scan() {
     ++scans_;
-    lastScanAt_ = platform::service<platform::Scheduler>().now();
+    lastScanAt_ = scheduler_.now();
     updatePanelVisibility(liftIntrudingWindows());
 }
 
-QString WindowGuard::frontWindowsSignature(qint64 pid) {
-    auto* server = platform::services().find<platform::WindowServer>();
+QString WindowGuard::frontWindowsSignature(qint64 pid) const {
+    auto* server = windowServer_;
     if (!server) return {};
     QStringList entries;
     for (const auto& w : server->windowList(true)) {
@@ -120,11 +117,9 @@ QString WindowGuard::frontWindowsSignature(qint64 pid) {
 }
 
 bool WindowGuard::liftIntrudingWindows() {
-    const auto screen = taskbar::barScreenFrame();
+    const auto screen = taskbar::barScreenFrame(screens_);
     if (!screen) return false;
-    auto* workspace = platform::services().find<platform::Workspace>();
-    if (!workspace) return false;
-    const auto front = workspace->frontmostApplication();
+    const auto front = workspace_.frontmostApplication();
     watchingFront_ = false;
     if (!front || front->activationPolicy != platform::ActivationPolicy::Regular ||
         front->pid == QCoreApplication::applicationPid())
@@ -139,7 +134,7 @@ bool WindowGuard::liftIntrudingWindows() {
     if (signature == lastSignature_ && pending_.isEmpty()) return lastFullscreen_;
     lastSignature_ = signature;
 
-    auto* ax = platform::services().find<platform::Accessibility>();
+    auto* ax = accessibility_;
     if (!ax) return false;
     const auto windows = ax->readableWindows(front->pid);
     if (!windows) return false;
@@ -166,11 +161,11 @@ bool WindowGuard::liftIntrudingWindows() {
         const double newHeight = barTop - frame.y();
         if (newHeight < 100) continue; // too short once lifted: left where it is
         const QRectF lifted(frame.x(), frame.y(), frame.width(), newHeight);
-        TaskbarDebugLog::zlog("guard: LIFTING (confirmed 2nd tick) frame=" + taskbar::rectText(frame) +
-                              " -> " + taskbar::rectText(lifted));
+        TaskbarDebugLog::zlog(scheduler_, "guard: LIFTING (confirmed 2nd tick) frame=" +
+                                              taskbar::rectText(frame) + " -> " + taskbar::rectText(lifted));
         const int generation = frames_.nextGeneration();
         setWindowFrame(w.number, lifted);
-        platform::service<platform::Scheduler>().after(
+        scheduler_.after(
             0.15, [this, window = w.number, lifted, generation] { nudge(window, lifted, generation, 1); });
     }
     pending_ = stillPending;
@@ -179,7 +174,7 @@ bool WindowGuard::liftIntrudingWindows() {
 }
 
 void WindowGuard::setWindowFrame(quint32 window, const QRectF& frame) {
-    auto* ax = platform::services().find<platform::Accessibility>();
+    auto* ax = accessibility_;
     if (!ax) return;
     ax->setPosition(window, frame.topLeft());
     ax->setSize(window, frame.size());
@@ -189,12 +184,11 @@ void WindowGuard::setWindowFrame(quint32 window, const QRectF& frame) {
 void WindowGuard::nudge(quint32 window, QRectF lifted, int generation, int step) {
     if (!running_ || frames_.generation() != generation) return; // a newer lift or maximize owns it
     if (step == 1) {
-        TaskbarDebugLog::zlog("nudge: -8pt on " + taskbar::rectText(lifted));
+        TaskbarDebugLog::zlog(scheduler_, "nudge: -8pt on " + taskbar::rectText(lifted));
         setWindowFrame(window, QRectF(lifted.x(), lifted.y() + 8, lifted.width(), lifted.height() - 8));
-        platform::service<platform::Scheduler>().after(
-            0.15, [this, window, lifted, generation] { nudge(window, lifted, generation, 2); });
+        scheduler_.after(0.15, [this, window, lifted, generation] { nudge(window, lifted, generation, 2); });
     } else {
-        TaskbarDebugLog::zlog("nudge: restore " + taskbar::rectText(lifted));
+        TaskbarDebugLog::zlog(scheduler_, "nudge: restore " + taskbar::rectText(lifted));
         setWindowFrame(window, lifted);
         windowsMayHaveChanged(); // a window that refused the frame is seen over the bar again
     }
@@ -203,7 +197,7 @@ void WindowGuard::nudge(quint32 window, QRectF lifted, int generation, int step)
 void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
     TaskbarView* view = bar_.view();
     if (!running_ || !view) return;
-    const auto screen = taskbar::barScreenFrame();
+    const auto screen = taskbar::barScreenFrame(screens_);
     if (!screen) return;
     if (!fullscreenActive && !autoHideOn(bar_.settings())) {
         ++nonFullscreenScans_;
@@ -214,7 +208,7 @@ void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
         return;
     }
     nonFullscreenScans_ = 0;
-    auto* pointer = platform::services().find<platform::GlobalPointer>();
+    auto* pointer = pointer_;
     if (!pointer) return;
     const double y = pointer->cursorPosition().y();
     if (hiddenForFullscreen_ && y >= screen->bottom() - 2) {

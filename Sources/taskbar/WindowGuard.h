@@ -17,6 +17,13 @@ namespace tovrika {
 
 class InsistentFrames;
 class TaskbarStage;
+namespace platform {
+class Accessibility;
+class GlobalPointer;
+class Screens;
+class WindowServer;
+class Workspace;
+} // namespace platform
 
 class WindowGuard {
 public:
@@ -25,7 +32,19 @@ public:
     // while one is in front.
     static constexpr double watchInterval = 5.0;
 
-    WindowGuard(TaskbarStage& bar, InsistentFrames& frames) : bar_(bar), frames_(frames) {}
+    // What the guard can reach of the platform; a null one it does without.
+    struct Services {
+        platform::Scheduler& scheduler;
+        platform::Workspace& workspace;
+        platform::Accessibility* accessibility = nullptr;
+        platform::WindowServer* windowServer = nullptr;
+        platform::GlobalPointer* pointer = nullptr;
+        platform::Screens* screens = nullptr;
+    };
+    WindowGuard(TaskbarStage& bar, InsistentFrames& frames, const Services& services)
+        : bar_(bar), frames_(frames), scheduler_(services.scheduler), workspace_(services.workspace),
+          accessibility_(services.accessibility), windowServer_(services.windowServer),
+          pointer_(services.pointer), screens_(services.screens) {}
     ~WindowGuard();
     void start();
     void stop();
@@ -39,12 +58,12 @@ public:
     bool panelHiddenForFullscreen() const { return hiddenForFullscreen_; }
     // The frontmost application's on-screen window bounds, sorted: changes when one opens,
     // closes, moves or resizes.
-    static QString frontWindowsSignature(qint64 pid);
+    QString frontWindowsSignature(qint64 pid) const;
     // Windows seen over the bar at the last scan, lifted when the next scan still finds them.
     const QList<quint32>& pendingIntrusionWindows() const { return pending_; }
     bool timerArmed() const { return timer_.has_value(); }
     int scans() const { return scans_; }
-    static void setWindowFrame(quint32 window, const QRectF& frame);
+    void setWindowFrame(quint32 window, const QRectF& frame);
 
 private:
     void unsubscribe();
@@ -55,6 +74,12 @@ private:
 
     TaskbarStage& bar_;
     InsistentFrames& frames_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace& workspace_;
+    platform::Accessibility* accessibility_;
+    platform::WindowServer* windowServer_;
+    platform::GlobalPointer* pointer_;
+    platform::Screens* screens_;
     bool running_ = false;
     bool hiddenForFullscreen_ = false;
     QList<quint32> pending_;

@@ -435,10 +435,10 @@ TEST_F(AppButtonsTest, AClickRestoresAllMinimizedWindowsOfTheActiveApplication) 
     const auto b = windows.open(1, "Mail", "Draft", QRectF(0, 0, 400, 300));
     world.workspace->activate(1);
     bar().start();
-    EXPECT_TRUE(AppRow::appHasStandardWindow(1));
+    EXPECT_TRUE(components().appRow.appHasStandardWindow(1));
     windows.find(a)->element.minimized = true;
     windows.find(b)->element.minimized = true;
-    EXPECT_FALSE(AppRow::appHasStandardWindow(1));
+    EXPECT_FALSE(components().appRow.appHasStandardWindow(1));
     components().appRow.iconClicked(0, false);
     EXPECT_FALSE(world.workspace->find(1)->hidden);
     EXPECT_TRUE(world.workspace->find(1)->active);
@@ -449,7 +449,7 @@ TEST_F(AppButtonsTest, AClickRestoresAllMinimizedWindowsOfTheActiveApplication) 
     EXPECT_TRUE(world.workspace->find(1)->hidden);
     // An application whose window list cannot be read has no standard window.
     windows.unreadable << 1;
-    EXPECT_TRUE(AppRow::standardWindows(1).isEmpty());
+    EXPECT_TRUE(components().appRow.standardWindows(1).isEmpty());
 }
 
 } // namespace

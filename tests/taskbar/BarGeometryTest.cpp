@@ -279,15 +279,15 @@ TEST_F(BarGeometryTest, SignatureFollowsMovesButNotStackingOrder) {
     const auto a = openAt(500, QRectF(0, 480, 600, 500));
     openAt(500, QRectF(700, 779.3, 300, 200.7));
     openAt(501, QRectF(0, 1030, 50, 50));
-    const QString before = WindowGuard::frontWindowsSignature(500);
+    const QString before = components().guard.frontWindowsSignature(500);
     EXPECT_EQ(before.split('|').size(), 2);
     EXPECT_TRUE(before.contains("700,")) << before.toStdString();
     EXPECT_TRUE(before.contains(",300,200")) << "truncated toward zero";
     windows().raise(a);
-    EXPECT_EQ(WindowGuard::frontWindowsSignature(500), before);
+    EXPECT_EQ(components().guard.frontWindowsSignature(500), before);
     windows().find(a)->element.frame.translate(1, 0);
-    EXPECT_NE(WindowGuard::frontWindowsSignature(500), before);
-    EXPECT_EQ(WindowGuard::frontWindowsSignature(999), "");
+    EXPECT_NE(components().guard.frontWindowsSignature(500), before);
+    EXPECT_EQ(components().guard.frontWindowsSignature(999), "");
 }
 
 TEST_F(BarGeometryTest, FullScreenHidesTheBarUntilThePointerTouchesTheBottom) {

@@ -5,6 +5,7 @@
 #include "app/ApplicationDelegate.h"
 #include "app/Settings.h"
 #include "support/SimFixture.h"
+#include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
@@ -27,8 +28,9 @@ protected:
         parts.peers = peers;
         parts.statusMenu = statusMenuOf(application);
         addParts(parts);
-        vpn_ = std::make_unique<VpnTrayBridge>(settings);
-        components_ = std::make_unique<TaskbarComponents>(settings, *vpn_, std::move(parts));
+        vpn_ = installedVpnBridge(settings);
+        components_ = std::make_unique<TaskbarComponents>(settings, *vpn_, installedTaskbarServices(),
+                                                          std::move(parts));
         panel_ = std::make_unique<TaskbarPanel>(*components_);
     }
     void TearDown() override {

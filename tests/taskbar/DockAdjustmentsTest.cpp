@@ -25,7 +25,9 @@ protected:
             world.defaults->setValue(kDock, it.key(), it.value());
     }
     QVariantMap dockNow() const { return world.defaults->dictionary(kDock); }
-    DockAdjustments adjustments() const { return DockAdjustments(settings); }
+    DockAdjustments adjustments() const {
+        return DockAdjustments(settings, *world.defaults, platform::services().find<platform::Processes>());
+    }
     Settings settings{*world.defaults};
     // What changed things: every command but the reads, from `from` on.
     QStringList changes(qsizetype from = 0) const {
@@ -188,9 +190,13 @@ TEST_F(DockAdjustmentsTest, RunProcessAnswersOnlyCleanSuccess) {
     answer("/opt/ok", 0, "héllo\n");
     answer("/opt/fails", 1, "printed anyway\n");
     answer("/opt/binary", 0, QByteArray("\xff\xfe\x00", 3));
-    EXPECT_EQ(DockAdjustments::runProcess("/opt/ok", {"a"}), std::optional<QString>("héllo\n"));
-    EXPECT_EQ(DockAdjustments::runProcess("/opt/fails", {}), std::nullopt);
-    EXPECT_EQ(DockAdjustments::runProcess("/opt/binary", {}), std::nullopt);
+    EXPECT_EQ(DockAdjustments::runProcess(platform::services().find<platform::Processes>(), "/opt/ok", {"a"}),
+              std::optional<QString>("héllo\n"));
+    EXPECT_EQ(DockAdjustments::runProcess(platform::services().find<platform::Processes>(), "/opt/fails", {}),
+              std::nullopt);
+    EXPECT_EQ(
+        DockAdjustments::runProcess(platform::services().find<platform::Processes>(), "/opt/binary", {}),
+        std::nullopt);
 }
 
 // A real child that fills both pipes far beyond their size before it exits.
@@ -199,14 +205,18 @@ TEST_F(DockAdjustmentsTest, RunProcessOfARealChildWithLargeOutputOnBothPipes) {
     QElapsedTimer t;
     t.start();
     const auto out = DockAdjustments::runProcess(
-        "/bin/sh",
+        platform::services().find<platform::Processes>(), "/bin/sh",
         {"-c", "head -c 3000000 /dev/zero | tr '\\0' e >&2; head -c 3000000 /dev/zero | tr '\\0' o"});
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(out->size(), 3000000);
     EXPECT_TRUE(out->startsWith("ooo"));
     EXPECT_LT(t.elapsed(), 20000);
-    EXPECT_EQ(DockAdjustments::runProcess("/bin/sh", {"-c", "echo out; exit 1"}), std::nullopt);
-    EXPECT_EQ(DockAdjustments::runProcess("/nonexistent/program", {}), std::nullopt);
+    EXPECT_EQ(DockAdjustments::runProcess(platform::services().find<platform::Processes>(), "/bin/sh",
+                                          {"-c", "echo out; exit 1"}),
+              std::nullopt);
+    EXPECT_EQ(DockAdjustments::runProcess(platform::services().find<platform::Processes>(),
+                                          "/nonexistent/program", {}),
+              std::nullopt);
 }
 
 // The program's own process service has no panel tool: nothing is tried, nothing is remembered as
@@ -214,7 +224,7 @@ TEST_F(DockAdjustmentsTest, RunProcessOfARealChildWithLargeOutputOnBothPipes) {
 TEST_F(DockAdjustmentsTest, WithoutThePanelToolNothingIsStoredAsDone) {
     auto real = std::make_shared<platform::linux_backend::QtProcesses>();
     platform::install<platform::Processes>(real);
-    ASSERT_FALSE(DockAdjustments::supported());
+    ASSERT_FALSE(DockAdjustments::supported(real.get()));
     settings.set(true, Settings::Key::stageStripOnRightEnabled);
     world.defaults->setValue("com.apple.menuextra.clock", "IsAnalog", false);
     const QVariantMap clockBefore = world.defaults->dictionary("com.apple.menuextra.clock");

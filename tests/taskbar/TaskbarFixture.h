@@ -4,6 +4,7 @@
 #include "app/ApplicationDelegate.h"
 #include "app/Settings.h"
 #include "support/SimFixture.h"
+#include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
@@ -30,7 +31,7 @@ protected:
     // Made at the first use, with the parts the fixture records at that time.
     TaskbarPanel& bar() const {
         if (!panel_) {
-            components_ = std::make_unique<TaskbarComponents>(settings, vpn(),
+            components_ = std::make_unique<TaskbarComponents>(settings, vpn(), installedTaskbarServices(),
                                                               const_cast<TaskbarFixture*>(this)->parts());
             panel_ = std::make_unique<TaskbarPanel>(*components_);
         }
@@ -51,7 +52,7 @@ protected:
         settings = Settings{*world.defaults};
     }
     VpnTrayBridge& vpn() const {
-        if (!vpn_) vpn_ = std::make_unique<VpnTrayBridge>(settings);
+        if (!vpn_) vpn_ = installedVpnBridge(settings);
         return *vpn_;
     }
     platform::RunningApplication app(qint64 pid, const QString& name, const QString& bundle = {}) {

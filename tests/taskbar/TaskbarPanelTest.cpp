@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "platform/sim/SimDefaultsTool.h"
 #include "support/SimFixture.h"
+#include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/VpnTrayBridge.h"
 
@@ -19,7 +20,7 @@ protected:
     }
     QVariant clock(const char* key) const { return world.defaults->value("com.apple.menuextra.clock", key); }
     QVariant own(const char* key) const { return world.defaults->value("com.kolbar.tovrika", key); }
-    DockAdjustments dock() const { return DockAdjustments(settings); }
+    DockAdjustments dock() const { return DockAdjustments(settings, *world.defaults, world.processes.get()); }
     void TearDown() override {
         panel_.reset();
         components_.reset();
@@ -27,7 +28,7 @@ protected:
     }
     TaskbarPanel& panel() {
         if (!panel_) {
-            components_ = std::make_unique<TaskbarComponents>(settings, vpn_);
+            components_ = std::make_unique<TaskbarComponents>(settings, vpn_, installedTaskbarServices());
             panel_ = std::make_unique<TaskbarPanel>(*components_);
         }
         return *panel_;
@@ -37,7 +38,7 @@ protected:
     Settings settings{*world.defaults};
 
 private:
-    VpnTrayBridge vpn_{settings};
+    VpnTrayBridge vpn_{settings, *world.scheduler, *world.workspace, world.distributed.get()};
     std::unique_ptr<TaskbarComponents> components_;
     std::unique_ptr<TaskbarPanel> panel_;
 };

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "support/RunningApp.h"
 #include "support/SimFixture.h"
+#include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarPanel.h"
 #include "windows/ShowDesktop.h"
 
@@ -23,7 +24,7 @@ protected:
     std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>();
     void SetUp() override {
         SimFixture::SetUp();
-        provider = std::make_unique<TaskbarProvider>(settings, parts());
+        provider = std::make_unique<TaskbarProvider>(settings, installedTaskbarServices(), parts());
     }
     void TearDown() override {
         provider.reset();

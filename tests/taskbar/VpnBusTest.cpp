@@ -83,7 +83,7 @@ TEST_F(VpnBusTest, ImpostorStateIsIgnoredAndCommandsReachOnlyTheOwner) {
     EXPECT_EQ(notifications->nameOwner(Tray::bundleIdentifier), client.baseService());
 
     Settings settings{*world.defaults};
-    Tray tray{settings};
+    Tray tray{settings, *world.scheduler, *world.workspace, notifications.get()};
     tray.start();
     world.workspace->launch(runningApp(900, Tray::bundleIdentifier));
     const QVariantMap connected{

@@ -1,6 +1,5 @@
 #include "taskbar/view/ClockCalendarPopover.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/view/DownloadsPopup.h"
 #include "taskbar/view/TaskbarBar.h"
@@ -47,7 +46,7 @@ void ClockCalendarPopover::showCalendar(const QString& title) {
     calendar_ = new QCalendarWidget(this);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(false);
-    calendar_->setSelectedDate(platform::service<platform::Scheduler>().currentDateTime().date());
+    calendar_->setSelectedDate(parts_.services.scheduler.currentDateTime().date());
     const QSize natural = calendar_->sizeHint();
     const CalendarLayout l = calendarLayout(QSizeF(natural));
     QFont big = calendar_->font();

@@ -1,7 +1,6 @@
 #include "taskbar/view/TaskbarBar.h"
 #include "api/ShowDesktopControl.h"
 #include "platform/DockWindows.h"
-#include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "taskbar/DrawnIcons.h"
 #include "taskbar/TaskbarComponents.h"
@@ -105,7 +104,8 @@ void TaskbarIconButton::paintEvent(QPaintEvent* e) {
 // ---------------------------------------------------------------- the bar
 
 TaskbarBar::TaskbarBar(TaskbarComponents& parts)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), parts_(parts) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), parts_(parts),
+      appearance_(parts.services.appearance), docks_(parts.services.docks) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
     setWindowTitle(QStringLiteral("Tovrika taskbar"));
@@ -179,8 +179,7 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     setFixedSize(qt.size());
     // A dock window reserves its strip before it is first shown, so the window manager places
     // the others above it from the start.
-    if (auto* docks = platform::services().find<platform::DockWindows>())
-        docked_ = docks->makeDock(winId(), platform::DockWindows::Edge::bottom, qt);
+    if (auto* docks = docks_) docked_ = docks->makeDock(winId(), platform::DockWindows::Edge::bottom, qt);
     show();
     move(qt.topLeft());
 }
@@ -194,8 +193,7 @@ void TaskbarBar::setFrame(const QRectF& frame) {
     const QRect qt = frame.toAlignedRect();
     setFixedSize(qt.size());
     setGeometry(qt);
-    if (auto* docks = platform::services().find<platform::DockWindows>())
-        docks->makeDock(winId(), platform::DockWindows::Edge::bottom, qt);
+    if (auto* docks = docks_) docks->makeDock(winId(), platform::DockWindows::Edge::bottom, qt);
 }
 
 bool TaskbarBar::isShown() const {

@@ -167,6 +167,8 @@ private:
     void applyButtonState(TaskbarIconButton* button, const AppButton& app);
 
     TaskbarComponents& parts_;
+    platform::Appearance* appearance_;
+    platform::DockWindows* docks_;
     int height_ = 40;
     QHBoxLayout* rowLayout_ = nullptr;
     QHBoxLayout* trayLayout_ = nullptr;

@@ -3,7 +3,6 @@
 #include "api/WindowActions.h"
 #include "app/SystemTheme.h"
 #include "platform/Appearance.h"
-#include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "taskbar/view/TaskbarBar.h"
 
@@ -134,7 +133,7 @@ bool TaskbarIconButton::popUpOwnMenu() {
 
 void TaskbarBar::configureAppButton(TaskbarIconButton* b, const AppButton& app) {
     QColor accent(0x00, 0x7a, 0xff);
-    if (auto* look = platform::services().find<platform::Appearance>()) accent = look->accentColor();
+    if (auto* look = appearance_) accent = look->accentColor();
     if (app.active) {
         b->indicatorColor = accent;
     } else if (SystemTheme::isDark()) {

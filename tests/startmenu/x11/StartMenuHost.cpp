@@ -20,6 +20,7 @@
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
 #include "startmenu/view/StartMenuFlyouts.h"
+#include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
@@ -53,8 +54,8 @@ int main(int argc, char** argv) {
     } webApps;
     TaskbarParts parts = taskbarBarParts();
     addStartMenu(parts, settings, keepAwake, {launcher, webApps});
-    VpnTrayBridge vpn{settings};
-    TaskbarComponents bar{settings, vpn, std::move(parts)};
+    const auto vpn = test::installedVpnBridge(settings);
+    TaskbarComponents bar{settings, *vpn, test::installedTaskbarServices(), std::move(parts)};
     TaskbarPanel taskbar{bar};
     taskbar.start();
     QString last;

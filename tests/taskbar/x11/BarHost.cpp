@@ -8,6 +8,7 @@
 #include "platform/linux/SniStatusItems.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/WindowSystemServices.h"
+#include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
         pins << p;
     if (!pins.isEmpty()) world.defaults->set("taskbarPinnedApps", pins);
     Settings settings{*world.defaults};
-    VpnTrayBridge vpn{settings};
-    TaskbarComponents parts(settings, vpn, taskbarBarParts());
+    const auto vpn = test::installedVpnBridge(settings);
+    TaskbarComponents parts(settings, *vpn, test::installedTaskbarServices(), taskbarBarParts());
     TaskbarPanel panel(parts);
     panel.start();
     QString last;

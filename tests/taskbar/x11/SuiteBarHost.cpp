@@ -12,6 +12,7 @@
 #include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
+#include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/VpnTrayBridge.h"
@@ -35,8 +36,8 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     Settings settings(platform::service<platform::Defaults>());
-    VpnTrayBridge vpn{settings};
-    TaskbarComponents parts(settings, vpn, taskbarBarParts());
+    const auto vpn = test::installedVpnBridge(settings);
+    TaskbarComponents parts(settings, *vpn, test::installedTaskbarServices(), taskbarBarParts());
     TaskbarPanel panel(parts);
     std::printf("own: %lld\n", static_cast<long long>(platform::service<platform::Processes>().currentPid()));
     std::fflush(stdout);

@@ -26,6 +26,7 @@
 #include "shell/GlobalHotkeys.h"
 #include "shell/SuiteShell.h"
 #include "shell/SwitcherAppDelegate.h"
+#include "support/TaskbarServicesOf.h"
 #include "support/doubles/RecordingFeatures.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
         TaskbarParts parts = taskbarBarParts();
         parts.statusMenu = statusMenuOf(application);
         parts.peers.calculator = &calculatorLauncher;
-        taskbar = std::make_shared<TaskbarProvider>(settings, std::move(parts));
+        taskbar =
+            std::make_shared<TaskbarProvider>(settings, test::installedTaskbarServices(), std::move(parts));
         calculatorWindows.setTaskbar(*taskbar);
         taskbar->startTaskbar();
     }

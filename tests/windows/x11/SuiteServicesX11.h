@@ -18,6 +18,7 @@
 #include "shell/GlobalHotkeys.h"
 #include "support/AtspiSession.h"
 #include "support/SimFixture.h"
+#include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
@@ -67,7 +68,7 @@ protected:
 
         settings = std::make_unique<Settings>(installed->services.defaults);
         settings->set(true, Settings::Key::taskbarEnabled);
-        taskbar = std::make_shared<TaskbarProvider>(*settings, TaskbarParts{});
+        taskbar = std::make_shared<TaskbarProvider>(*settings, installedTaskbarServices(), TaskbarParts{});
         windowManagement = std::make_shared<WindowsProvider>(*settings);
         windowManagement->setTaskbar(*taskbar);
         GlobalHotkeys::Providers providers;
