@@ -29,11 +29,22 @@
 #include "dictation/DictationProvider.h"
 #include "dictation/view/DictationPanel.h"
 #include "keyboard/EventSynthesizer.h"
+#include "platform/Accessibility.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/EventTaps.h"
+#include "platform/FolderIcons.h"
+#include "platform/GlobalPointer.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PowerManagement.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/UiElements.h"
 #include "platform/UrlEvents.h"
+#include "platform/WindowServer.h"
+#include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
@@ -174,6 +185,24 @@ TaskbarParts makeTaskbarParts(const Subsystems& s, Settings& settings, Applicati
     return parts;
 }
 
+// The desktop tweaks' services as this session has them.
+DesktopServices desktopServices() {
+    auto& r = platform::services();
+    return {platform::service<platform::Scheduler>(),
+            platform::service<platform::Defaults>(),
+            platform::service<platform::DistributedNotifications>(),
+            r.find<platform::NotificationCenter>(),
+            r.find<platform::PowerManagement>(),
+            r.find<platform::ScrollDirections>(),
+            r.find<platform::GlobalPointer>(),
+            r.find<platform::Workspace>(),
+            r.find<platform::Screens>(),
+            r.find<platform::UiElements>(),
+            r.find<platform::FolderIcons>(),
+            r.find<platform::Accessibility>(),
+            r.find<platform::WindowServer>()};
+}
+
 Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud, UpdateManager& updates,
                           CalculatorWindows& calculatorWindows) {
     Subsystems s;
@@ -190,8 +219,11 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
     };
     s.capture->screenVideo().setNote(
         [shell = s.shell.get()](const QString& text) { shell->showMessage(text); });
-    s.desktop =
-        std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
+    s.desktop = std::make_shared<DesktopProvider>(
+        settings, askKeepAwakeRisk,
+        std::make_unique<WidgetPeekPanels>(&platform::service<platform::Scheduler>(),
+                                           platform::services().find<platform::FolderIcons>()),
+        desktopServices());
     s.windows = std::make_shared<WindowsProvider>(settings);
     s.appLauncher = std::make_shared<AppLauncherProvider>();
     s.calculator = std::make_shared<CalculatorWindowLauncher>(calculatorWindows);

@@ -5,6 +5,10 @@
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
 #include "keyboard/EventSynthesizer.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PowerManagement.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "platform/linux/XdgApplications.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
@@ -45,7 +49,11 @@ struct TestKeepAwake : KeepAwakeSwitch {
     bool isOn() const override { return settings.flag(Settings::Key::sleepBlockerEnabled, false); }
     void requestToggle(bool on, std::function<void(bool)> done) override {
         // Made at first use, once the test's world is installed.
-        if (!blocker) blocker = std::make_unique<SleepBlocker>(settings, nullptr);
+        if (!blocker)
+            blocker =
+                std::make_unique<SleepBlocker>(settings, nullptr, platform::service<platform::Scheduler>(),
+                                               platform::services().find<platform::PowerManagement>(),
+                                               platform::services().find<platform::NotificationCenter>());
         blocker->requestToggle(on, std::move(done));
     }
     Settings& settings;

@@ -7,6 +7,10 @@
 #include "clipboard/ClipboardPopups.h"
 #include "clipboard/ClipboardProvider.h"
 #include "desktop/SleepBlocker.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PowerManagement.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
 #include "shell/StartMenuWiring.h"
@@ -40,7 +44,10 @@ protected:
             clipboard->history().poll();
         }
         windows = std::make_unique<WindowsProvider>(settings);
-        keepAwake = std::make_unique<SleepBlocker>(settings, nullptr);
+        keepAwake =
+            std::make_unique<SleepBlocker>(settings, nullptr, platform::service<platform::Scheduler>(),
+                                           platform::services().find<platform::PowerManagement>(),
+                                           platform::services().find<platform::NotificationCenter>());
         parts.peers.clipboard = clipboard.get();
         parts.peers.previews = windows.get();
         addStartMenu(parts, settings, *keepAwake, {launcher, webApps});

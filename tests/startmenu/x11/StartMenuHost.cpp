@@ -7,6 +7,9 @@
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
 #include "platform/Defaults.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PowerManagement.h"
+#include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/WindowSystemServices.h"
@@ -35,7 +38,9 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     Settings settings{platform::service<platform::Defaults>()};
-    SleepBlocker keepAwake(settings, nullptr);
+    SleepBlocker keepAwake(settings, nullptr, platform::service<platform::Scheduler>(),
+                           platform::services().find<platform::PowerManagement>(),
+                           platform::services().find<platform::NotificationCenter>());
     // The launcher that the menu's "Search apps…" row opens, as the suite hands it over; the host
     // makes no web apps and only reports the request.
     AppLauncherProvider launcher;
