@@ -37,7 +37,9 @@
 #include "platform/FolderIcons.h"
 #include "platform/GlobalPointer.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Permissions.h"
 #include "platform/PowerManagement.h"
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -173,7 +175,9 @@ TaskbarParts makeTaskbarParts(const Subsystems& s, Settings& settings, Applicati
     parts.statusMenu = statusMenuOf(app);
     // The start button's menu, made at its first opening.
     addStartMenu(parts, settings, s.desktop->sleepBlocker(), {*s.appLauncher, *s.shell});
-    parts.showDesktop = std::make_shared<ShowDesktop>(s.windows.get());
+    parts.showDesktop = std::make_shared<ShowDesktop>(
+        platform::service<platform::Workspace>(), platform::service<platform::ApplicationHost>(),
+        platform::service<platform::Scheduler>(), platform::service<platform::Processes>(), s.windows.get());
     parts.peers.previews = s.windows.get();
     parts.peers.windowModes = s.windows.get();
     parts.peers.settingsWindow = s.shell.get();
@@ -203,6 +207,16 @@ DesktopServices desktopServices() {
             r.find<platform::WindowServer>()};
 }
 
+// Window management's services as this session has them.
+WindowsServices windowsServices() {
+    auto& r = platform::services();
+    return {platform::service<platform::Scheduler>(),   platform::service<platform::Workspace>(),
+            platform::service<platform::Screens>(),     platform::service<platform::Processes>(),
+            platform::service<platform::Permissions>(), platform::service<platform::Bundle>(),
+            platform::service<platform::Defaults>(),    r.find<platform::Accessibility>(),
+            r.find<platform::WindowServer>(),           r.find<platform::GlobalPointer>()};
+}
+
 Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud, UpdateManager& updates,
                           CalculatorWindows& calculatorWindows) {
     Subsystems s;
@@ -224,7 +238,7 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
         std::make_unique<WidgetPeekPanels>(&platform::service<platform::Scheduler>(),
                                            platform::services().find<platform::FolderIcons>()),
         desktopServices());
-    s.windows = std::make_shared<WindowsProvider>(settings);
+    s.windows = std::make_shared<WindowsProvider>(settings, windowsServices());
     s.appLauncher = std::make_shared<AppLauncherProvider>();
     s.calculator = std::make_shared<CalculatorWindowLauncher>(calculatorWindows);
     s.taskbar = std::make_shared<TaskbarProvider>(settings, makeTaskbarParts(s, settings, app));
