@@ -4,7 +4,6 @@
 #include "platform/FolderIcons.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
 
 #include <QCollator>
 #include <QCryptographicHash>
@@ -30,29 +29,6 @@ bool isPackageExtension(const QString& suffix) {
     return packages.contains(suffix.toLower());
 }
 
-platform::Defaults* defaults() {
-    return platform::services().find<platform::Defaults>();
-}
-
-QStringList storedList(const char* key) {
-    auto* d = defaults();
-    return d ? d->value(d->applicationDomain(), key).toStringList() : QStringList();
-}
-
-// Adds paths to the stored list of folders we changed, in one read-modify-write.
-void addToStoredList(const QSet<QString>& paths) {
-    auto* d = defaults();
-    if (!d || paths.isEmpty()) return;
-    d->update(d->applicationDomain(), DesktopFolderIcons::modifiedDefaultsKey, [&](const QVariant& stored) {
-        QSet<QString> all(paths);
-        for (const QString& p : stored.toStringList())
-            all.insert(p);
-        QStringList list(all.begin(), all.end());
-        list.sort();
-        return QVariant(list);
-    });
-}
-
 // Files of our tiles for one folder are named after a hash of its path.
 QString iconPrefix(const QString& folder) {
     return QString::fromLatin1(
@@ -68,17 +44,37 @@ void removeTiles(const QString& folder, const QString& keep = {}) {
 
 } // namespace
 
-DesktopFolderIcons::DesktopFolderIcons() : iconSource(&WorkspaceIcons::iconFor) {}
+DesktopFolderIcons::DesktopFolderIcons(platform::Scheduler* scheduler, platform::Defaults* defaults,
+                                       platform::FolderIcons* folderIcons)
+    : iconSource([folderIcons](const QString& path, int side) {
+          return WorkspaceIcons::iconFor(folderIcons, path, side);
+      }),
+      scheduler_(scheduler), defaults_(defaults), folderIcons_(folderIcons) {}
+
+QStringList DesktopFolderIcons::storedList(const char* key) const {
+    auto* d = defaults_;
+    return d ? d->value(d->applicationDomain(), key).toStringList() : QStringList();
+}
+
+// Adds paths to the stored list of folders we changed, in one read-modify-write.
+void DesktopFolderIcons::addToStoredList(const QSet<QString>& paths) {
+    auto* d = defaults_;
+    if (!d || paths.isEmpty()) return;
+    d->update(d->applicationDomain(), DesktopFolderIcons::modifiedDefaultsKey, [&](const QVariant& stored) {
+        QSet<QString> all(paths);
+        for (const QString& p : stored.toStringList())
+            all.insert(p);
+        QStringList list(all.begin(), all.end());
+        list.sort();
+        return QVariant(list);
+    });
+}
 
 DesktopFolderIcons::~DesktopFolderIcons() {
     if (auto* s = scheduler()) {
         if (debounce_) s->cancel(*debounce_);
         if (periodic_) s->cancel(*periodic_);
     }
-}
-
-platform::Scheduler* DesktopFolderIcons::scheduler() const {
-    return platform::services().find<platform::Scheduler>();
 }
 
 QString DesktopFolderIcons::desktopPath() const {
@@ -200,7 +196,7 @@ void DesktopFolderIcons::updateWatched(const QStringList& folders) {
 
 bool DesktopFolderIcons::applyIcon(const QString& folder) {
     auto* s = scheduler();
-    auto* icons = platform::services().find<platform::FolderIcons>();
+    auto* icons = folderIcons_;
     if (!s || !icons) return false;
     const double now = s->now();
     if (auto it = lastApplyAt_.find(folder); it != lastApplyAt_.end() && now - *it < cooldown) return false;
@@ -224,7 +220,7 @@ bool DesktopFolderIcons::applyIcon(const QString& folder) {
         // The user's own icon is kept to give back on stop.
         const std::optional<QString> current = icons->customIcon(folder);
         if (current && !isOwnIcon(*current))
-            if (auto* d = defaults())
+            if (auto* d = defaults_)
                 d->update(d->applicationDomain(), savedIconsDefaultsKey, [&](const QVariant& stored) {
                     QVariantMap map = stored.toMap();
                     map.insert(folder, *current);
@@ -253,8 +249,8 @@ bool DesktopFolderIcons::isOwnIcon(const QString& uri) const {
 }
 
 void DesktopFolderIcons::restoreAll() {
-    auto* icons = platform::services().find<platform::FolderIcons>();
-    auto* d = defaults();
+    auto* icons = folderIcons_;
+    auto* d = defaults_;
     if (icons && d) {
         const QVariantMap saved = d->value(d->applicationDomain(), savedIconsDefaultsKey).toMap();
         for (const QString& folder : storedList(modifiedDefaultsKey)) {

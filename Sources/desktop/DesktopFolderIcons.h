@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,11 @@ class QFileSystemWatcher;
 
 namespace tovrika {
 
+namespace platform {
+class Defaults;
+class FolderIcons;
+} // namespace platform
+
 class DesktopFolderIcons {
 public:
     static constexpr const char* modifiedDefaultsKey = "desktopFolderIconsModified";
@@ -29,7 +35,10 @@ public:
     static constexpr double rescanInterval = 30.0;
     static constexpr int tileSide = 512;
 
-    DesktopFolderIcons();
+    // Each service may be absent: without a scheduler nothing is scheduled, without defaults
+    // nothing is remembered, without folder icons no icon is set.
+    DesktopFolderIcons(platform::Scheduler* scheduler, platform::Defaults* defaults,
+                       platform::FolderIcons* folderIcons);
     ~DesktopFolderIcons();
 
     void start();
@@ -65,8 +74,13 @@ private:
     bool isOwnIcon(const QString& uri) const;
     void restoreAll();
     void updateWatched(const QStringList& folders);
-    platform::Scheduler* scheduler() const;
+    platform::Scheduler* scheduler() const { return scheduler_; }
+    QStringList storedList(const char* key) const;
+    void addToStoredList(const QSet<QString>& paths);
 
+    platform::Scheduler* scheduler_;
+    platform::Defaults* defaults_;
+    platform::FolderIcons* folderIcons_;
     bool running_ = false;
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::optional<platform::TimerId> debounce_;

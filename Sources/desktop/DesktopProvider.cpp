@@ -9,13 +9,19 @@
 namespace tovrika {
 
 DesktopProvider::DesktopProvider(Settings& settings, SleepBlocker::RiskPrompt keepAwakeRisk,
-                                 std::unique_ptr<PeekPanels> peekPanels)
-    : peekPanels_(std::move(peekPanels)), folderPeek_(std::make_unique<FolderPeek>(peekPanels_.get())),
-      folderIcons_(std::make_unique<DesktopFolderIcons>()),
-      finderWatcher_(std::make_unique<FinderWindowWatcher>()),
-      lidMonitor_(std::make_unique<LidStateMonitor>()),
-      sleepBlocker_(std::make_unique<SleepBlocker>(settings, std::move(keepAwakeRisk))),
-      scrollDirection_(std::make_unique<TrackpadScrollDirection>(settings)) {}
+                                 std::unique_ptr<PeekPanels> peekPanels, const DesktopServices& s)
+    : peekPanels_(std::move(peekPanels)),
+      folderPeek_(std::make_unique<FolderPeek>(
+          peekPanels_.get(),
+          FolderPeek::Services{&s.scheduler, s.pointer, s.workspace, s.screens, s.elements})),
+      folderIcons_(std::make_unique<DesktopFolderIcons>(&s.scheduler, &s.defaults, s.folderIcons)),
+      finderWatcher_(std::make_unique<FinderWindowWatcher>(FinderWindowWatcher::Services{
+          s.workspace, s.accessibility, &s.scheduler, s.windowServer, s.elements})),
+      lidMonitor_(std::make_unique<LidStateMonitor>(s.power)),
+      sleepBlocker_(std::make_unique<SleepBlocker>(settings, std::move(keepAwakeRisk), s.scheduler, s.power,
+                                                   s.notifications)),
+      scrollDirection_(std::make_unique<TrackpadScrollDirection>(settings, s.defaults, s.distributed,
+                                                                 s.scrollDirections, s.notifications)) {}
 
 DesktopProvider::~DesktopProvider() = default;
 

@@ -18,11 +18,45 @@ class LidStateMonitor;
 class Settings;
 class TrackpadScrollDirection;
 
+namespace platform {
+class Accessibility;
+class Defaults;
+class DistributedNotifications;
+class FolderIcons;
+class GlobalPointer;
+class NotificationCenter;
+class PowerManagement;
+class Scheduler;
+class Screens;
+class ScrollDirections;
+class UiElements;
+class WindowServer;
+class Workspace;
+} // namespace platform
+
+// The platform services the desktop tweaks use; a pointer may be null where the session has no
+// such service.
+struct DesktopServices {
+    platform::Scheduler& scheduler;
+    platform::Defaults& defaults;
+    platform::DistributedNotifications& distributed;
+    platform::NotificationCenter* notifications = nullptr;
+    platform::PowerManagement* power = nullptr;
+    platform::ScrollDirections* scrollDirections = nullptr;
+    platform::GlobalPointer* pointer = nullptr;
+    platform::Workspace* workspace = nullptr;
+    platform::Screens* screens = nullptr;
+    platform::UiElements* elements = nullptr;
+    platform::FolderIcons* folderIcons = nullptr;
+    platform::Accessibility* accessibility = nullptr;
+    platform::WindowServer* windowServer = nullptr;
+};
+
 class DesktopProvider : public DesktopActions {
 public:
     // The folder peek shows its panels through `peekPanels` (none: no panel).
     DesktopProvider(Settings& settings, SleepBlocker::RiskPrompt keepAwakeRisk,
-                    std::unique_ptr<PeekPanels> peekPanels);
+                    std::unique_ptr<PeekPanels> peekPanels, const DesktopServices& services);
     ~DesktopProvider() override;
 
     void startFolderPeek() override;

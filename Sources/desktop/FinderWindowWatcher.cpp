@@ -3,7 +3,6 @@
 #include "platform/Accessibility.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
 #include "platform/UiElements.h"
 
 #include <QDir>
@@ -33,8 +32,7 @@ std::optional<QString> existingFolder(QString text) {
 } // namespace
 
 FinderWindowWatcher::~FinderWindowWatcher() {
-    if (launchToken_)
-        if (auto* w = platform::services().find<platform::Workspace>()) w->removeObserver(*launchToken_);
+    if (launchToken_ && services_.workspace) services_.workspace->removeObserver(*launchToken_);
     stopPolling();
 }
 
@@ -57,8 +55,9 @@ std::optional<QString> FinderWindowWatcher::folderFromTitle(const QString& title
     return std::nullopt;
 }
 
-std::optional<QString> FinderWindowWatcher::folderOf(const platform::WindowElement& window) {
-    if (auto* elements = platform::services().find<platform::UiElements>())
+std::optional<QString> FinderWindowWatcher::folderOf(platform::UiElements* elements,
+                                                     const platform::WindowElement& window) {
+    if (elements)
         if (auto folder = elements->windowLocation(window)) return existingFolder(*folder);
     auto folder = folderFromTitle(window.title);
     if (!folder)
@@ -74,7 +73,7 @@ void FinderWindowWatcher::start() {
     if (started_) return;
     started_ = true;
     attachToFinder();
-    if (auto* w = platform::services().find<platform::Workspace>())
+    if (auto* w = services_.workspace)
         launchToken_ =
             w->addObserver([this](platform::Workspace::Event event, const platform::RunningApplication& app) {
                 onWorkspaceEvent(event, app);
@@ -88,7 +87,7 @@ void FinderWindowWatcher::onWorkspaceEvent(platform::Workspace::Event event,
         attachToFinder();
     } else if (event == platform::Workspace::Event::terminated && app.pid == attachedPid_) {
         attachedPid_ = 0;
-        if (fileManagers().isEmpty()) {
+        if (fileManagers(services_.workspace).isEmpty()) {
             // Nothing to look at until a file manager runs again.
             stopPolling();
             known_.clear();
@@ -98,24 +97,24 @@ void FinderWindowWatcher::onWorkspaceEvent(platform::Workspace::Event event,
     }
 }
 
-QList<platform::RunningApplication> FinderWindowWatcher::fileManagers() {
+QList<platform::RunningApplication> FinderWindowWatcher::fileManagers(platform::Workspace* workspace) {
     QList<platform::RunningApplication> out;
-    if (auto* w = platform::services().find<platform::Workspace>())
-        for (const auto& app : w->runningApplications())
+    if (workspace)
+        for (const auto& app : workspace->runningApplications())
             if (!app.terminated && isFileManager(app)) out << app;
     return out;
 }
 
 void FinderWindowWatcher::attachToFinder() {
-    const auto managers = fileManagers();
+    const auto managers = fileManagers(services_.workspace);
     if (managers.isEmpty()) {
         platform::log(kLog + "Finder not running yet");
         return;
     }
     if (managers.first().pid == attachedPid_) return;
     attachedPid_ = managers.first().pid;
-    auto* s = platform::services().find<platform::Scheduler>();
-    if (!s || !platform::services().find<platform::Accessibility>()) {
+    auto* s = services_.scheduler;
+    if (!s || !services_.accessibility) {
         platform::log(kLog + "cannot watch the windows of " + managers.first().name);
         return;
     }
@@ -123,8 +122,7 @@ void FinderWindowWatcher::attachToFinder() {
         // Windows open before we attached are not new; those of a file manager launched while we
         // watch are (it was started to show them).
         known_ = currentWindows();
-        if (auto* ws = platform::services().find<platform::WindowServer>())
-            listToken_ = ws->addListObserver([this] { checkWindows(); });
+        if (auto* ws = services_.windowServer) listToken_ = ws->addListObserver([this] { checkWindows(); });
         if (!listToken_) {
             platform::logOnce(QStringLiteral("finder-window-poll"),
                               kLog + "the window system tells no window-list changes; looking every second");
@@ -136,8 +134,8 @@ void FinderWindowWatcher::attachToFinder() {
 
 QSet<platform::WindowNumber> FinderWindowWatcher::currentWindows() const {
     QSet<platform::WindowNumber> numbers;
-    if (auto* a = platform::services().find<platform::Accessibility>())
-        for (const auto& app : fileManagers())
+    if (auto* a = services_.accessibility)
+        for (const auto& app : fileManagers(services_.workspace))
             if (auto list = a->readableWindows(app.pid))
                 for (const auto& e : *list)
                     numbers.insert(e.number);
@@ -145,11 +143,11 @@ QSet<platform::WindowNumber> FinderWindowWatcher::currentWindows() const {
 }
 
 void FinderWindowWatcher::checkWindows() {
-    auto* a = platform::services().find<platform::Accessibility>();
-    auto* s = platform::services().find<platform::Scheduler>();
+    auto* a = services_.accessibility;
+    auto* s = services_.scheduler;
     if (!a || !s) return;
     QSet<platform::WindowNumber> now;
-    for (const auto& app : fileManagers()) {
+    for (const auto& app : fileManagers(services_.workspace)) {
         const auto list = a->readableWindows(app.pid);
         if (!list) {
             // Unreadable this time: its windows stay known until the next look.
@@ -169,11 +167,11 @@ void FinderWindowWatcher::checkWindows() {
 }
 
 void FinderWindowWatcher::queryAndReport(platform::WindowNumber number) {
-    auto* a = platform::services().find<platform::Accessibility>();
+    auto* a = services_.accessibility;
     if (!a) return;
     const auto element = a->window(number);
     if (!element) return;
-    const auto folder = folderOf(*element);
+    const auto folder = folderOf(services_.elements, *element);
     if (!folder) return;
     platform::log(kLog + "window opened for " + *folder);
     if (onFolderOpened) onFolderOpened(*folder);
@@ -181,22 +179,22 @@ void FinderWindowWatcher::queryAndReport(platform::WindowNumber number) {
 
 QList<FinderWindowWatcher::FileManagerWindow> FinderWindowWatcher::openWindows() const {
     QList<FileManagerWindow> out;
-    auto* w = platform::services().find<platform::Workspace>();
-    auto* a = platform::services().find<platform::Accessibility>();
+    auto* w = services_.workspace;
+    auto* a = services_.accessibility;
     if (!w || !a) return out;
     for (const auto& app : w->runningApplications()) {
         if (app.terminated || !isFileManager(app)) continue;
         for (const auto& e : a->windows(app.pid))
-            out.append({e.number, app.pid, e.title, folderOf(e)});
+            out.append({e.number, app.pid, e.title, folderOf(services_.elements, e)});
     }
     return out;
 }
 
 void FinderWindowWatcher::stopPolling() {
-    auto* s = platform::services().find<platform::Scheduler>();
+    auto* s = services_.scheduler;
     if (s && poll_) s->cancel(*poll_);
     poll_.reset();
-    auto* ws = platform::services().find<platform::WindowServer>();
+    auto* ws = services_.windowServer;
     if (ws && listToken_) ws->removeListObserver(*listToken_);
     listToken_.reset();
 }

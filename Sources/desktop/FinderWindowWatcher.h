@@ -17,6 +17,10 @@
 
 namespace tovrika {
 
+namespace platform {
+class UiElements;
+}
+
 class FinderWindowWatcher {
 public:
     static constexpr double pollInterval = 1.0;
@@ -29,6 +33,16 @@ public:
         std::optional<QString> folder; // where the window tells
     };
 
+    // What the watcher reads and listens to; each may be absent, and the watcher does without.
+    struct Services {
+        platform::Workspace* workspace = nullptr;
+        platform::Accessibility* accessibility = nullptr;
+        platform::Scheduler* scheduler = nullptr;
+        platform::WindowServer* windowServer = nullptr;
+        platform::UiElements* elements = nullptr;
+    };
+
+    explicit FinderWindowWatcher(Services services) : services_(services) {}
     ~FinderWindowWatcher();
     std::function<void(const QString& folder)> onFolderOpened;
     // Attaches to the running file manager now and to each one launched later. Runs until the
@@ -40,13 +54,14 @@ public:
     // The open windows of every running file manager.
     QList<FileManagerWindow> openWindows() const;
     static bool isFileManager(const platform::RunningApplication& app);
-    // The running file managers.
-    static QList<platform::RunningApplication> fileManagers();
+    // The running file managers `workspace` knows (none without one).
+    static QList<platform::RunningApplication> fileManagers(platform::Workspace* workspace);
     // The folder a window title names: a path, "~/..." or a file address, alone or before a
     // " - Application" suffix, that is an existing folder.
     static std::optional<QString> folderFromTitle(const QString& title);
-    // The folder a window shows: its exported location, else its title.
-    static std::optional<QString> folderOf(const platform::WindowElement& window);
+    // The folder a window shows: its location exported to `elements`, else its title.
+    static std::optional<QString> folderOf(platform::UiElements* elements,
+                                           const platform::WindowElement& window);
 
     void attachToFinder();
     // Compares the file manager's windows with the last look; new ones are reported shortly after.
@@ -58,6 +73,7 @@ private:
     void stopPolling();
     QSet<platform::WindowNumber> currentWindows() const;
 
+    Services services_;
     bool started_ = false;
     qint64 attachedPid_ = 0;
     std::optional<platform::ObserverToken> launchToken_;

@@ -2,7 +2,6 @@
 #include "desktop/FinderWindowWatcher.h"
 #include "platform/Event.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "platform/UiElements.h"
 
 #include <QCollator>
@@ -18,10 +17,6 @@ namespace {
 
 using platform::EventFlags::Command;
 constexpr quint64 kClickModifiers = 0x1E0000; // Shift, Control, Option, Command
-
-platform::Scheduler* scheduler() {
-    return platform::services().find<platform::Scheduler>();
-}
 
 QRectF enlarged(const QRectF& r, double margin) {
     return r.adjusted(-margin, -margin, margin, margin);
@@ -48,10 +43,8 @@ std::optional<QString> folderOf(const QString& text) {
 
 FolderPeek::~FolderPeek() {
     if (running_) {
-        if (auto* p = platform::services().find<platform::GlobalPointer>(); p && pointerMonitor_)
-            p->removeMonitor(*pointerMonitor_);
-        if (auto* w = platform::services().find<platform::Workspace>(); w && activationObserver_)
-            w->removeObserver(*activationObserver_);
+        if (auto* p = services_.pointer; p && pointerMonitor_) p->removeMonitor(*pointerMonitor_);
+        if (auto* w = services_.workspace; w && activationObserver_) w->removeObserver(*activationObserver_);
         cancel(pendingQuery_);
         cancel(pendingClickPeek_);
     }
@@ -60,7 +53,7 @@ FolderPeek::~FolderPeek() {
 void FolderPeek::start() {
     if (running_) return;
     running_ = true;
-    if (auto* p = platform::services().find<platform::GlobalPointer>())
+    if (auto* p = services_.pointer)
         pointerMonitor_ = p->addMonitor([this](const platform::PointerEvent& e) {
             if (e.type == platform::PointerEvent::Type::moved)
                 onMouseMoved(e);
@@ -69,7 +62,7 @@ void FolderPeek::start() {
             else if (e.button == 0 && e.type == platform::PointerEvent::Type::up)
                 onMouseUp(e);
         });
-    if (auto* w = platform::services().find<platform::Workspace>())
+    if (auto* w = services_.workspace)
         activationObserver_ =
             w->addObserver([this](platform::Workspace::Event event, const platform::RunningApplication& app) {
                 if (event == platform::Workspace::Event::activated) onApplicationActivated(app);
@@ -79,11 +72,9 @@ void FolderPeek::start() {
 void FolderPeek::stop() {
     if (!running_) return;
     running_ = false;
-    if (auto* p = platform::services().find<platform::GlobalPointer>(); p && pointerMonitor_)
-        p->removeMonitor(*pointerMonitor_);
+    if (auto* p = services_.pointer; p && pointerMonitor_) p->removeMonitor(*pointerMonitor_);
     pointerMonitor_.reset();
-    if (auto* w = platform::services().find<platform::Workspace>(); w && activationObserver_)
-        w->removeObserver(*activationObserver_);
+    if (auto* w = services_.workspace; w && activationObserver_) w->removeObserver(*activationObserver_);
     activationObserver_.reset();
     cancel(pendingQuery_);
     cancel(pendingClickPeek_);
@@ -92,7 +83,7 @@ void FolderPeek::stop() {
 
 void FolderPeek::cancel(std::optional<platform::TimerId>& timer) {
     if (timer)
-        if (auto* s = scheduler()) s->cancel(*timer);
+        if (auto* s = services_.scheduler) s->cancel(*timer);
     timer.reset();
 }
 
@@ -114,7 +105,7 @@ void FolderPeek::onMouseMoved(const platform::PointerEvent& event) {
 }
 
 void FolderPeek::scheduleQuery() {
-    auto* s = scheduler();
+    auto* s = services_.scheduler;
     if (!s) return;
     const double d = s->now() - lastQueryAt_;
     if (d >= minQueryInterval) {
@@ -126,17 +117,17 @@ void FolderPeek::scheduleQuery() {
     // The last movement of a burst is always answered.
     pendingQuery_ = s->after(minQueryInterval - d, [this] {
         pendingQuery_.reset();
-        if (auto* s = scheduler()) lastQueryAt_ = s->now();
+        if (auto* s = services_.scheduler) lastQueryAt_ = s->now();
         runQuery();
     });
 }
 
 void FolderPeek::runQuery() {
-    auto* pointer = platform::services().find<platform::GlobalPointer>();
+    auto* pointer = services_.pointer;
     if (!pointer || !(pointer->modifierFlags() & Command)) return;
     const QPointF cursor = pointer->cursorPosition();
     if (cursorIsInActiveZone(cursor)) return;
-    const auto hit = folderURLUnderCursor(cursor);
+    const auto hit = folderURLUnderCursor(services_.screens, services_.elements, cursor);
     if (!hit) {
         hidePanel();
         return;
@@ -175,12 +166,13 @@ void FolderPeek::onMouseUp(const platform::PointerEvent& event) {
     if (QPointF::dotProduct(moved, moved) > 25 || event.clickCount > 1 ||
         (event.modifierFlags & kClickModifiers))
         return;
-    if (auto hit = folderURLUnderCursor(event.location)) scheduleClickPeek(*hit, event.location);
+    if (auto hit = folderURLUnderCursor(services_.screens, services_.elements, event.location))
+        scheduleClickPeek(*hit, event.location);
 }
 
 void FolderPeek::scheduleClickPeek(const Hit& hit, const QPointF& point) {
-    auto* s = scheduler();
-    auto* pointer = platform::services().find<platform::GlobalPointer>();
+    auto* s = services_.scheduler;
+    auto* pointer = services_.pointer;
     if (!s || !pointer) return;
     cancel(pendingClickPeek_);
     const double delay = std::max(0.03, 0.15 * pointer->doubleClickInterval());
@@ -199,9 +191,9 @@ void FolderPeek::onApplicationActivated(const platform::RunningApplication& app)
     hidePanel();
 }
 
-std::optional<FolderPeek::Hit> FolderPeek::folderURLUnderCursor(const QPointF& global) {
-    auto* screens = platform::services().find<platform::Screens>();
-    auto* elements = platform::services().find<platform::UiElements>();
+std::optional<FolderPeek::Hit> FolderPeek::folderURLUnderCursor(platform::Screens* screens,
+                                                                platform::UiElements* elements,
+                                                                const QPointF& global) {
     if (!screens || !elements || screens->screens().isEmpty()) return std::nullopt;
     std::optional<platform::UiElementRef> element = elements->elementAt(global, hitTimeout);
     // The element and five of its ancestors.
@@ -242,20 +234,19 @@ void FolderPeek::showPanel(const QString& folder, const QPointF& point) {
         if (!panel_) return;
     }
     panel_->update(QFileInfo(folder).fileName(), topLevelEntries(folder), [this](const QString& entry) {
-        if (auto* w = platform::services().find<platform::Workspace>()) w->openFile(entry);
+        if (auto* w = services_.workspace) w->openFile(entry);
         hidePanel();
     });
-    panel_->setOrigin(panelOrigin(panel_->size(), anchorFolderRect_, point));
+    panel_->setOrigin(panelOrigin(services_.screens, panel_->size(), anchorFolderRect_, point));
     panel_->orderFront();
 }
 
-QPointF FolderPeek::panelOrigin(const QSizeF& size, const std::optional<QRectF>& anchorRect,
-                                const QPointF& p) {
+QPointF FolderPeek::panelOrigin(platform::Screens* screens, const QSizeF& size,
+                                const std::optional<QRectF>& anchorRect, const QPointF& p) {
     const double w = size.width(), h = size.height();
     // Above the folder (or the point), centred on it; below it when the top has no room.
     double x = (anchorRect ? anchorRect->center().x() : p.x()) - w / 2;
     double y = (anchorRect ? anchorRect->top() : p.y()) - 16 - h;
-    auto* screens = platform::services().find<platform::Screens>();
     std::optional<platform::Screen> screen;
     if (screens) {
         screen = screens->screenContaining(p);

@@ -18,6 +18,11 @@
 
 namespace tovrika {
 
+namespace platform {
+class Screens;
+class UiElements;
+} // namespace platform
+
 class FolderPeek {
 public:
     static constexpr double minQueryInterval = 0.08;
@@ -31,8 +36,17 @@ public:
         std::optional<QRectF> frame; // global
     };
 
+    // What the peek reads and listens to; each may be absent, and the peek does without.
+    struct Services {
+        platform::Scheduler* scheduler = nullptr;
+        platform::GlobalPointer* pointer = nullptr;
+        platform::Workspace* workspace = nullptr;
+        platform::Screens* screens = nullptr;
+        platform::UiElements* elements = nullptr;
+    };
+
     // Panels come from `panels`; without a maker nothing is shown.
-    explicit FolderPeek(PeekPanels* panels) : panels_(panels) {}
+    FolderPeek(PeekPanels* panels, Services services) : panels_(panels), services_(services) {}
     ~FolderPeek();
     FolderPeek(const FolderPeek&) = delete;
     FolderPeek& operator=(const FolderPeek&) = delete;
@@ -47,10 +61,12 @@ public:
     void onApplicationActivated(const platform::RunningApplication& app);
 
     // The folder under a global point, with its element's frame when known.
-    static std::optional<Hit> folderURLUnderCursor(const QPointF& global);
+    static std::optional<Hit> folderURLUnderCursor(platform::Screens* screens, platform::UiElements* elements,
+                                                   const QPointF& global);
     static QStringList topLevelEntries(const QString& folder, int max = maxEntries);
     // Where the panel of `size` goes for an anchor folder frame (or the point alone).
-    static QPointF panelOrigin(const QSizeF& size, const std::optional<QRectF>& anchor, const QPointF& point);
+    static QPointF panelOrigin(platform::Screens* screens, const QSizeF& size,
+                               const std::optional<QRectF>& anchor, const QPointF& point);
 
     bool cursorIsInActiveZone(const QPointF& global) const;
     void hidePanel();
@@ -67,6 +83,7 @@ private:
     bool panelVisible() const { return panel_ && panel_->isVisible(); }
 
     PeekPanels* panels_;
+    Services services_;
     std::optional<platform::ObserverToken> pointerMonitor_;
     std::optional<platform::ObserverToken> activationObserver_;
     std::unique_ptr<PeekPanelView> panel_;

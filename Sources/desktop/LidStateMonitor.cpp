@@ -1,7 +1,6 @@
 #include "desktop/LidStateMonitor.h"
 #include "platform/Log.h"
 #include "platform/PowerManagement.h"
-#include "platform/Services.h"
 
 namespace tovrika {
 
@@ -12,13 +11,12 @@ QString text(std::optional<bool> state) {
 } // namespace
 
 LidStateMonitor::~LidStateMonitor() {
-    if (token_)
-        if (auto* pm = platform::services().find<platform::PowerManagement>()) pm->removeObserver(*token_);
+    if (token_ && power_) power_->removeObserver(*token_);
 }
 
 void LidStateMonitor::start() {
     if (started_) return;
-    auto* pm = platform::services().find<platform::PowerManagement>();
+    auto* pm = power_;
     if (!pm) {
         platform::log("Tovrika LidStateMonitor: no power service");
         return;
@@ -30,7 +28,7 @@ void LidStateMonitor::start() {
 }
 
 void LidStateMonitor::checkState() {
-    auto* pm = platform::services().find<platform::PowerManagement>();
+    auto* pm = power_;
     if (!pm) return;
     const std::optional<bool> now = pm->lidClosed();
     if (now == lastClosedState_) return;

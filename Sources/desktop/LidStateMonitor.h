@@ -6,10 +6,15 @@
 
 namespace tovrika {
 
+namespace platform {
+class PowerManagement;
+}
+
 // Calls onLidClose on every transition of the lid from open to closed, as the power service
 // reports it.
 class LidStateMonitor {
 public:
+    explicit LidStateMonitor(platform::PowerManagement* power) : power_(power) {}
     ~LidStateMonitor();
     std::function<void()> onLidClose;
     // Starts listening; does nothing when already started or when there is no power service.
@@ -20,6 +25,7 @@ public:
     void checkState();
 
 private:
+    platform::PowerManagement* power_;
     std::optional<bool> lastClosedState_;
     bool started_ = false;
     std::optional<platform::ObserverToken> token_;

@@ -4,21 +4,17 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PowerManagement.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 namespace tovrika {
-namespace {
-platform::PowerManagement* power() {
-    return platform::services().find<platform::PowerManagement>();
-}
-void postSettingsChanged() {
-    if (auto* center = platform::services().find<platform::NotificationCenter>())
-        center->post(Settings::changedNotification);
-}
-} // namespace
 
-SleepBlocker::SleepBlocker(Settings& settings, RiskPrompt prompt)
-    : settings_(settings), prompt_(std::move(prompt)) {}
+SleepBlocker::SleepBlocker(Settings& settings, RiskPrompt prompt, platform::Scheduler& scheduler,
+                           platform::PowerManagement* power, platform::NotificationCenter* notifications)
+    : settings_(settings), scheduler_(scheduler), power_(power), notifications_(notifications),
+      prompt_(std::move(prompt)) {}
+
+void SleepBlocker::postSettingsChanged() {
+    if (notifications_) notifications_->post(Settings::changedNotification);
+}
 
 void SleepBlocker::finish(const std::function<void(bool)>& completion, bool ok) {
     inFlight_ = false;
@@ -26,16 +22,16 @@ void SleepBlocker::finish(const std::function<void(bool)>& completion, bool ok) 
 }
 
 void SleepBlocker::applyToggle(bool on, std::function<void(bool)> completion) {
-    platform::PowerManagement* pm = power();
+    platform::PowerManagement* pm = power_;
     if (!pm) {
         platform::log("Tovrika SleepBlocker: no power service — keep-awake unchanged");
-        platform::service<platform::Scheduler>().async([this, completion] { finish(completion, false); });
+        scheduler_.async([this, completion] { finish(completion, false); });
         return;
     }
     if (!on) {
         pm->releaseLidSleep();
         settings_.set(false, Settings::Key::sleepBlockerEnabled);
-        platform::service<platform::Scheduler>().async([this, completion] { finish(completion, true); });
+        scheduler_.async([this, completion] { finish(completion, true); });
         return;
     }
     pm->inhibitLidSleep(assertionName, [this, completion](bool ok, const QString& error) {
@@ -48,12 +44,12 @@ void SleepBlocker::applyToggle(bool on, std::function<void(bool)> completion) {
 }
 
 bool SleepBlocker::isDisableSleepOnBatteryActive() const {
-    platform::PowerManagement* pm = power();
+    platform::PowerManagement* pm = power_;
     return pm && pm->lidSleepInhibited();
 }
 
 void SleepBlocker::setAssertion(bool on) {
-    platform::PowerManagement* pm = power();
+    platform::PowerManagement* pm = power_;
     if (!pm) return;
     if (!on) return pm->releaseLidSleep();
     if (pm->lidSleepInhibited() || assertionPending_) return;
@@ -66,7 +62,7 @@ bool SleepBlocker::assertionHeld() const {
 }
 
 std::optional<QString> SleepBlocker::currentPowerSource() const {
-    platform::PowerManagement* pm = power();
+    platform::PowerManagement* pm = power_;
     if (!pm) return std::nullopt;
     const std::optional<bool> battery = pm->onBattery();
     if (!battery) return std::nullopt;
@@ -74,7 +70,7 @@ std::optional<QString> SleepBlocker::currentPowerSource() const {
 }
 
 void SleepBlocker::sleepDisplayNow() {
-    platform::PowerManagement* pm = power();
+    platform::PowerManagement* pm = power_;
     if (!pm || !pm->turnDisplayOff()) platform::log("Tovrika SleepBlocker: could not turn the display off");
 }
 
@@ -83,14 +79,14 @@ void SleepBlocker::requestToggle(bool on, std::function<void(bool)> completion) 
     // disagreeing.
     if (inFlight_) {
         platform::log("Tovrika SleepBlocker: a keep-awake request is still running — this one is ignored");
-        platform::service<platform::Scheduler>().async([completion] {
+        scheduler_.async([completion] {
             if (completion) completion(false);
         });
         return;
     }
     inFlight_ = true;
     if (on && !settings_.flag(Settings::Key::sleepBlockerRiskAccepted)) {
-        platform::service<platform::Scheduler>().async([this, completion] {
+        scheduler_.async([this, completion] {
             auto answer = [this, completion](bool accepted) {
                 if (accepted) settings_.set(true, Settings::Key::sleepBlockerRiskAccepted);
                 postSettingsChanged();

@@ -6,6 +6,11 @@
 namespace tovrika {
 
 class Settings;
+namespace platform {
+class NotificationCenter;
+class PowerManagement;
+class Scheduler;
+} // namespace platform
 
 // Keeping the computer awake with the lid closed: the one way to switch it. On Linux the mode is
 // the suite's own logind inhibitor lock on the lid switch and sleep, so it lasts as long as the
@@ -18,7 +23,10 @@ public:
     // one, switching on is declined.
     using RiskPrompt = std::function<void(std::function<void(bool accepted)> answer)>;
 
-    SleepBlocker(Settings& settings, RiskPrompt prompt);
+    // Without a power service nothing is switched; without a notification center the settings
+    // window hears of no change.
+    SleepBlocker(Settings& settings, RiskPrompt prompt, platform::Scheduler& scheduler,
+                 platform::PowerManagement* power, platform::NotificationCenter* notifications);
     SleepBlocker(const SleepBlocker&) = delete;
     SleepBlocker& operator=(const SleepBlocker&) = delete;
 
@@ -39,7 +47,12 @@ private:
     void applyToggle(bool on, std::function<void(bool)> completion);
     void finish(const std::function<void(bool)>& completion, bool ok);
 
+    void postSettingsChanged();
+
     Settings& settings_;
+    platform::Scheduler& scheduler_;
+    platform::PowerManagement* power_;
+    platform::NotificationCenter* notifications_;
     RiskPrompt prompt_;
     bool inFlight_ = false;
     bool assertionPending_ = false;

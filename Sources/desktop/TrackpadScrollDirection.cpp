@@ -3,18 +3,20 @@
 #include "platform/Defaults.h"
 #include "platform/EventTaps.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Services.h"
 
 namespace tovrika {
 
 using platform::PointingDeviceKind;
 
-TrackpadScrollDirection::TrackpadScrollDirection(Settings& settings) : settings_(settings) {}
+TrackpadScrollDirection::TrackpadScrollDirection(Settings& settings, platform::Defaults& defaults,
+                                                 platform::DistributedNotifications& distributed,
+                                                 platform::ScrollDirections* devices,
+                                                 platform::NotificationCenter* notifications)
+    : settings_(settings), defaults_(defaults), distributed_(distributed), devices_(devices),
+      notifications_(notifications) {}
 
 TrackpadScrollDirection::~TrackpadScrollDirection() {
-    if (settingsObserver_)
-        if (auto* center = platform::services().find<platform::NotificationCenter>())
-            center->removeObserver(*settingsObserver_);
+    if (settingsObserver_ && notifications_) notifications_->removeObserver(*settingsObserver_);
 }
 
 bool TrackpadScrollDirection::applyToDevices(platform::ScrollDirections& devices) {
@@ -33,20 +35,15 @@ bool TrackpadScrollDirection::applyToDevices(platform::ScrollDirections& devices
 }
 
 bool TrackpadScrollDirection::setInverted(bool inverted) {
-    if (auto* devices = platform::services().find<platform::ScrollDirections>()) {
+    if (devices_) {
         touchpadNatural_ = !inverted;
-        if (!settingsObserver_)
-            if (auto* center = platform::services().find<platform::NotificationCenter>())
-                settingsObserver_ =
-                    center->addObserver(Settings::changedNotification, [this](const QVariantMap&) {
-                        if (auto* d = platform::services().find<platform::ScrollDirections>())
-                            applyToDevices(*d);
-                    });
-        return applyToDevices(*devices);
+        if (!settingsObserver_ && notifications_)
+            settingsObserver_ = notifications_->addObserver(
+                Settings::changedNotification, [this](const QVariantMap&) { applyToDevices(*devices_); });
+        return applyToDevices(*devices_);
     }
-    platform::service<platform::Defaults>().setValue(platform::Defaults::globalDomain,
-                                                     "com.apple.swipescrolldirection", !inverted);
-    platform::service<platform::DistributedNotifications>().post("SwipeScrollDirectionDidChangeNotification");
+    defaults_.setValue(platform::Defaults::globalDomain, "com.apple.swipescrolldirection", !inverted);
+    distributed_.post("SwipeScrollDirectionDidChangeNotification");
     return true;
 }
 

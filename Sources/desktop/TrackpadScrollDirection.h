@@ -6,12 +6,19 @@ namespace tovrika {
 
 class Settings;
 namespace platform {
+class Defaults;
+class DistributedNotifications;
+class NotificationCenter;
 class ScrollDirections;
-}
+} // namespace platform
 
 class TrackpadScrollDirection {
 public:
-    explicit TrackpadScrollDirection(Settings& settings);
+    // Without `devices` (no per-device direction) the global preference is written; without
+    // `notifications` the devices are not set again when the settings change.
+    TrackpadScrollDirection(Settings& settings, platform::Defaults& defaults,
+                            platform::DistributedNotifications& distributed,
+                            platform::ScrollDirections* devices, platform::NotificationCenter* notifications);
     ~TrackpadScrollDirection();
     TrackpadScrollDirection(const TrackpadScrollDirection&) = delete;
     TrackpadScrollDirection& operator=(const TrackpadScrollDirection&) = delete;
@@ -26,6 +33,10 @@ private:
     bool applyToDevices(platform::ScrollDirections& devices);
 
     Settings& settings_;
+    platform::Defaults& defaults_;
+    platform::DistributedNotifications& distributed_;
+    platform::ScrollDirections* devices_;
+    platform::NotificationCenter* notifications_;
     bool touchpadNatural_ = true;
     // Whether the mouse wheel was turned by us, so turning the option off gives the wheel back
     // its own direction.

@@ -1,6 +1,5 @@
 #include "desktop/WorkspaceIcons.h"
 #include "platform/FolderIcons.h"
-#include "platform/Services.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -60,12 +59,12 @@ QImage WorkspaceIcons::drawnIcon(bool folder, int side) {
     return image;
 }
 
-QImage WorkspaceIcons::iconFor(const QString& path, int side) {
+QImage WorkspaceIcons::iconFor(platform::FolderIcons* folderIcons, const QString& path, int side) {
     const QFileInfo info(path);
     const bool folder = info.isDir();
     if (folder) {
-        if (auto* icons = platform::services().find<platform::FolderIcons>())
-            if (auto uri = icons->customIcon(path)) {
+        if (folderIcons)
+            if (auto uri = folderIcons->customIcon(path)) {
                 QImage own(QUrl(*uri).toLocalFile());
                 if (!own.isNull())
                     return own.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -8,9 +8,14 @@
 
 namespace tovrika {
 
+namespace platform {
+class FolderIcons;
+}
+
 struct WorkspaceIcons {
-    // The icon of `path`, `side` pixels square.
-    static QImage iconFor(const QString& path, int side);
+    // The icon of `path`, `side` pixels square; a folder's own icon comes from `folderIcons`
+    // (none: the theme's).
+    static QImage iconFor(platform::FolderIcons* folderIcons, const QString& path, int side);
     // The drawn stand-in: a folder or a page.
     static QImage drawnIcon(bool folder, int side);
 };

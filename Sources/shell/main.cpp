@@ -37,9 +37,12 @@
 #include "platform/Defaults.h"
 #include "platform/DockWindows.h"
 #include "platform/EventTaps.h"
+#include "platform/FolderIcons.h"
 #include "platform/GlobalPointer.h"
 #include "platform/LauncherBadges.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Permissions.h"
+#include "platform/PowerManagement.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -47,6 +50,7 @@
 #include "platform/SessionInstances.h"
 #include "platform/StatusBar.h"
 #include "platform/StatusItems.h"
+#include "platform/UiElements.h"
 #include "platform/UrlEvents.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
@@ -179,7 +183,9 @@ TaskbarParts makeTaskbarParts(const Subsystems& s, Settings& settings, Applicati
     parts.statusMenu = statusMenuOf(app);
     // The start button's menu, made at its first opening.
     addStartMenu(parts, settings, s.desktop->sleepBlocker(), {*s.appLauncher, *s.shell});
-    parts.showDesktop = std::make_shared<ShowDesktop>(s.windows.get());
+    parts.showDesktop = std::make_shared<ShowDesktop>(
+        platform::service<platform::Workspace>(), platform::service<platform::ApplicationHost>(),
+        platform::service<platform::Scheduler>(), platform::service<platform::Processes>(), s.windows.get());
     parts.peers.previews = s.windows.get();
     parts.peers.windowModes = s.windows.get();
     parts.peers.settingsWindow = s.shell.get();
@@ -213,6 +219,34 @@ TaskbarServices installedTaskbarServices() {
             r.find<platform::WindowServer>()};
 }
 
+// The desktop tweaks' services as this session has them.
+DesktopServices desktopServices() {
+    auto& r = platform::services();
+    return {platform::service<platform::Scheduler>(),
+            platform::service<platform::Defaults>(),
+            platform::service<platform::DistributedNotifications>(),
+            r.find<platform::NotificationCenter>(),
+            r.find<platform::PowerManagement>(),
+            r.find<platform::ScrollDirections>(),
+            r.find<platform::GlobalPointer>(),
+            r.find<platform::Workspace>(),
+            r.find<platform::Screens>(),
+            r.find<platform::UiElements>(),
+            r.find<platform::FolderIcons>(),
+            r.find<platform::Accessibility>(),
+            r.find<platform::WindowServer>()};
+}
+
+// Window management's services as this session has them.
+WindowsServices windowsServices() {
+    auto& r = platform::services();
+    return {platform::service<platform::Scheduler>(),   platform::service<platform::Workspace>(),
+            platform::service<platform::Screens>(),     platform::service<platform::Processes>(),
+            platform::service<platform::Permissions>(), platform::service<platform::Bundle>(),
+            platform::service<platform::Defaults>(),    r.find<platform::Accessibility>(),
+            r.find<platform::WindowServer>(),           r.find<platform::GlobalPointer>()};
+}
+
 Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud, UpdateManager& updates,
                           CalculatorWindows& calculatorWindows) {
     Subsystems s;
@@ -229,9 +263,12 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
     };
     s.capture->screenVideo().setNote(
         [shell = s.shell.get()](const QString& text) { shell->showMessage(text); });
-    s.desktop =
-        std::make_shared<DesktopProvider>(settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>());
-    s.windows = std::make_shared<WindowsProvider>(settings);
+    s.desktop = std::make_shared<DesktopProvider>(
+        settings, askKeepAwakeRisk,
+        std::make_unique<WidgetPeekPanels>(&platform::service<platform::Scheduler>(),
+                                           platform::services().find<platform::FolderIcons>()),
+        desktopServices());
+    s.windows = std::make_shared<WindowsProvider>(settings, windowsServices());
     s.appLauncher = std::make_shared<AppLauncherProvider>(startmenu::AppLauncherServices{
         platform::services().find<platform::Applications>(), platform::services().find<platform::Scheduler>(),
         platform::services().find<platform::Workspace>(), platform::services().find<platform::Screens>(),

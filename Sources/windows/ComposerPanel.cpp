@@ -5,7 +5,6 @@
 #include "platform/Accessibility.h"
 #include "platform/GlobalPointer.h"
 #include "platform/Processes.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "windows/ApplicationIcons.h"
 #include "windows/ComposerGroups.h"
@@ -30,14 +29,14 @@ namespace {
 
 constexpr const char* kOnePrefix = "one:";
 
-std::optional<RunningApplication> runningApp(qint64 pid) {
-    for (const RunningApplication& app : service<Workspace>().runningApplications())
+std::optional<RunningApplication> runningApp(Workspace& workspace, qint64 pid) {
+    for (const RunningApplication& app : workspace.runningApplications())
         if (app.pid == pid && !app.terminated) return app;
     return std::nullopt;
 }
 
-std::optional<RunningApplication> runningApp(const QString& bundleID) {
-    for (const RunningApplication& app : service<Workspace>().runningApplications())
+std::optional<RunningApplication> runningApp(Workspace& workspace, const QString& bundleID) {
+    for (const RunningApplication& app : workspace.runningApplications())
         if (app.bundleIdentifier == bundleID && !app.terminated) return app;
     return std::nullopt;
 }
@@ -124,7 +123,7 @@ ComposerPanel::~ComposerPanel() {
 }
 
 void ComposerPanel::cancel(std::optional<TimerId>& timer) {
-    if (timer) service<Scheduler>().cancel(*timer);
+    if (timer) scheduler_.cancel(*timer);
     timer.reset();
 }
 
@@ -140,7 +139,7 @@ int ComposerPanel::cardHeight(int members) {
 void ComposerPanel::start() {
     if (isRunning()) return;
     std::weak_ptr<int> alive = alive_;
-    auto& workspace = service<Workspace>();
+    auto& workspace = workspace_;
     activationObserver_ =
         workspace.addObserver([this, alive](Workspace::Event e, const RunningApplication& app) {
             if (alive.expired()) return;
@@ -155,7 +154,7 @@ void ComposerPanel::start() {
     // The recent list is seeded from the running applications when it is first read: listing
     // them can mean reading every process, too slow for a start that may come many times a second.
     seeded_ = false;
-    if (auto* pointer = services().find<GlobalPointer>())
+    if (auto* pointer = pointer_)
         mouseMonitors_.append(pointer->addMonitor([this, alive](const PointerEvent& e) {
             if (!alive.expired() && e.type == PointerEvent::Type::moved) mouseMoved(e.location);
         }));
@@ -168,12 +167,11 @@ void ComposerPanel::start() {
 }
 
 void ComposerPanel::stop() {
-    if (auto* pointer = services().find<GlobalPointer>())
+    if (auto* pointer = pointer_)
         for (ObserverToken t : mouseMonitors_)
             if (t) pointer->removeMonitor(t);
     mouseMonitors_.clear();
-    if (activationObserver_)
-        if (auto* workspace = services().find<Workspace>()) workspace->removeObserver(*activationObserver_);
+    if (activationObserver_) workspace_.removeObserver(*activationObserver_);
     activationObserver_.reset();
     if (themeObserver_) SystemTheme::removeObserver(*themeObserver_);
     themeObserver_.reset();
@@ -189,7 +187,7 @@ void ComposerPanel::activated(const RunningApplication& app) {
 }
 
 void ComposerPanel::mouseMoved(const QPointF& p) {
-    const QList<Screen> screens = service<Screens>().screens();
+    const QList<Screen> screens = screens_.screens();
     if (screens.isEmpty()) return;
     const Screen* screen = &screens.first();
     for (const Screen& s : screens)
@@ -213,7 +211,7 @@ void ComposerPanel::mouseMoved(const QPointF& p) {
     }
     if (showTimer_) return;
     std::weak_ptr<int> alive = alive_;
-    showTimer_ = service<Scheduler>().after(showDelay, [this, alive, target = *screen] {
+    showTimer_ = scheduler_.after(showDelay, [this, alive, target = *screen] {
         if (alive.expired()) return;
         showTimer_.reset();
         // The refresh or 0.6 s, whichever is first, shows the panel.
@@ -223,12 +221,12 @@ void ComposerPanel::mouseMoved(const QPointF& p) {
             show(target);
         };
         thumbnails_.warmAllVisibleWindows(once);
-        service<Scheduler>().after(refreshWait, once);
+        scheduler_.after(refreshWait, once);
     });
 }
 
 std::optional<ComposerPanel::Entry> ComposerPanel::memberEntry(const QString& bundleID) {
-    auto app = runningApp(bundleID);
+    auto app = runningApp(workspace_, bundleID);
     if (!app) return std::nullopt;
     const QString name = app->name.isEmpty() ? bundleID : app->name;
     Entry e;
@@ -257,7 +255,7 @@ std::optional<ComposerPanel::Entry> ComposerPanel::memberEntry(const QString& bu
 void ComposerPanel::seedRecentList() {
     if (seeded_) return;
     seeded_ = true;
-    auto& workspace = service<Workspace>();
+    auto& workspace = workspace_;
     // Activations seen since the start are already at the front.
     if (auto front = workspace.frontmostApplication();
         front && front->activationPolicy == ActivationPolicy::Regular && !mruPids_.contains(front->pid))
@@ -272,12 +270,12 @@ QList<ComposerPanel::Entry> ComposerPanel::collectEntries(int limit) {
     QList<Entry> out;
     QSet<int> usedGroups;
     const ComposerGroupList groups = composerGroups(settings_);
-    const qint64 own = service<Processes>().currentPid();
+    const qint64 own = processes_.currentPid();
     auto& thumbnails = thumbnails_;
     for (qint64 pid : mruPids_) {
         if (out.size() >= limit) break;
         if (pid == own || suppressedPids_.contains(pid)) continue;
-        auto app = runningApp(pid);
+        auto app = runningApp(workspace_, pid);
         if (!app || app->activationPolicy != ActivationPolicy::Regular) continue;
         const QString b = app->bundleIdentifier;
         int group = -1;
@@ -288,7 +286,7 @@ QList<ComposerPanel::Entry> ComposerPanel::collectEntries(int limit) {
             if (usedGroups.contains(group)) continue;
             QString leader;
             for (const QString& id : groups[group])
-                if (runningApp(id)) {
+                if (runningApp(workspace_, id)) {
                     leader = id;
                     break;
                 }
@@ -470,7 +468,7 @@ QMenu* ComposerPanel::groupMenu(const Entry& entry, QWidget* parent) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     std::weak_ptr<int> alive = alive_;
     for (const QString& id : *entry.groupIDs) {
-        auto app = runningApp(id);
+        auto app = runningApp(workspace_, id);
         const QString name = app && !app->name.isEmpty() ? app->name : id;
         QAction* take = menu->addAction(
             QCoreApplication::translate("ComposerPanel", "Take %1 out of the group").arg(name));
@@ -519,17 +517,17 @@ void ComposerPanel::rebuild() {
 
 void ComposerPanel::commit(const Entry& entry) {
     dismiss();
-    auto& workspace = service<Workspace>();
+    auto& workspace = workspace_;
     if (entry.groupIDs)
         for (const RunningApplication& app : workspace.runningApplications())
             if (entry.groupIDs->contains(app.bundleIdentifier) && app.pid != entry.pid && !app.terminated) {
                 workspace.unhide(app.pid);
                 workspace.activate(app.pid);
             }
-    auto* ax = services().find<Accessibility>();
+    auto* ax = accessibility_;
     if (entry.win && entry.win->minimized && entry.win->hasElement && ax)
         ax->setMinimized(entry.win->windowID, false);
-    auto app = runningApp(entry.pid);
+    auto app = runningApp(workspace_, entry.pid);
     if (!app) return;
     workspace.unhide(app->pid);
     workspace.activate(app->pid);
@@ -544,21 +542,21 @@ void ComposerPanel::commit(const Entry& entry) {
 void ComposerPanel::closeWindow(const Entry& entry, ThumbnailCard* card) {
     if (entry.win) {
         if (entry.win->hasElement)
-            if (auto* ax = services().find<Accessibility>()) ax->close(entry.win->windowID);
+            if (auto* ax = accessibility_) ax->close(entry.win->windowID);
         std::weak_ptr<int> alive = alive_;
-        service<Scheduler>().after(0.3, [this, alive, pid = entry.pid] {
+        scheduler_.after(0.3, [this, alive, pid = entry.pid] {
             if (alive.expired()) return;
-            if (thumbnails_.windowEntries(pid).isEmpty()) service<Workspace>().terminate(pid);
+            if (thumbnails_.windowEntries(pid).isEmpty()) workspace_.terminate(pid);
         });
     } else {
         lastAppCard_.remove(entry.pid);
-        service<Workspace>().terminate(entry.pid);
+        workspace_.terminate(entry.pid);
     }
     card ? removeCard(card) : dismiss();
 }
 
 void ComposerPanel::minimizeApp(const Entry& entry, ThumbnailCard* card) {
-    thumbnails_.warmWindows(entry.pid, [pid = entry.pid] { service<Workspace>().hide(pid); });
+    thumbnails_.warmWindows(entry.pid, [pid = entry.pid, &workspace = workspace_] { workspace.hide(pid); });
     suppressedPids_.insert(entry.pid);
     card ? removeCard(card) : dismiss();
 }
@@ -571,13 +569,13 @@ void ComposerPanel::removeCard(ThumbnailCard* card) {
 }
 
 void ComposerPanel::installClickMonitors() {
-    auto* pointer = services().find<GlobalPointer>();
+    auto* pointer = pointer_;
     if (!pointer) return;
     std::weak_ptr<int> alive = alive_;
     clickMonitor_ = pointer->addMonitor([this, alive](const PointerEvent& e) {
         if (alive.expired() || e.type != PointerEvent::Type::down || e.button > 1 || draggingCard) return;
         if (frame_.contains(e.location)) return; // the panel's own clicks
-        service<Scheduler>().async([this, alive] {
+        scheduler_.async([this, alive] {
             if (!alive.expired() && !draggingCard) dismiss();
         });
     });
@@ -588,7 +586,7 @@ void ComposerPanel::dismiss() {
     draggingCard = false;
     cancel(showTimer_);
     if (clickMonitor_)
-        if (auto* pointer = services().find<GlobalPointer>()) pointer->removeMonitor(*clickMonitor_);
+        if (auto* pointer = pointer_) pointer->removeMonitor(*clickMonitor_);
     clickMonitor_.reset();
     cards_.clear();
     if (QWidget* panel = panel_.data()) {

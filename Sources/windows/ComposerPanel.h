@@ -24,6 +24,11 @@ namespace tovrika {
 
 class Settings;
 class TaskbarPlacement;
+namespace platform {
+class Accessibility;
+class GlobalPointer;
+class Processes;
+} // namespace platform
 class ThumbnailCard;
 
 class ComposerPanel {
@@ -43,8 +48,13 @@ public:
     static constexpr double refreshWait = 0.6;
     static constexpr int cardWidth = 202;
 
-    ComposerPanel(Settings& settings, TaskbarThumbnails& thumbnails)
-        : settings_(settings), thumbnails_(thumbnails) {}
+    // Without the accessibility service no window is raised or closed; without the pointer no
+    // hover or click is seen.
+    ComposerPanel(Settings& settings, TaskbarThumbnails& thumbnails, platform::Workspace& workspace,
+                  platform::Scheduler& scheduler, platform::Screens& screens, platform::Processes& processes,
+                  platform::Accessibility* accessibility, platform::GlobalPointer* pointer)
+        : settings_(settings), thumbnails_(thumbnails), workspace_(workspace), scheduler_(scheduler),
+          screens_(screens), processes_(processes), accessibility_(accessibility), pointer_(pointer) {}
     ~ComposerPanel();
     void start();
     void stop();
@@ -95,6 +105,12 @@ private:
 
     Settings& settings_;
     TaskbarThumbnails& thumbnails_;
+    platform::Workspace& workspace_;
+    platform::Scheduler& scheduler_;
+    platform::Screens& screens_;
+    platform::Processes& processes_;
+    platform::Accessibility* accessibility_;
+    platform::GlobalPointer* pointer_;
     TaskbarPlacement* taskbar_ = nullptr;
     QList<platform::ObserverToken> mouseMonitors_;
     std::optional<platform::ObserverToken> clickMonitor_;

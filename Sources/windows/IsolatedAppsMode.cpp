@@ -3,7 +3,6 @@
 #include "platform/Accessibility.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/WindowServer.h"
 #include "windows/ComposerGroups.h"
 #include "windows/TaskbarThumbnails.h"
@@ -18,28 +17,27 @@ void IsolatedAppsMode::setEnabled(bool enabled) {
         return;
     }
     // What the mode hid or minimised stays so.
-    if (observer_) service<Workspace>().removeObserver(*observer_);
+    if (observer_) workspace_.removeObserver(*observer_);
     observer_.reset();
 }
 
 void IsolatedAppsMode::start() {
     if (observer_) return;
     std::weak_ptr<int> alive = alive_;
-    observer_ =
-        service<Workspace>().addObserver([this, alive](Workspace::Event e, const RunningApplication& app) {
-            if (!alive.expired() && e == Workspace::Event::activated && app.pid > 0) appActivated(app);
-        });
-    if (auto front = service<Workspace>().frontmostApplication()) appActivated(*front);
+    observer_ = workspace_.addObserver([this, alive](Workspace::Event e, const RunningApplication& app) {
+        if (!alive.expired() && e == Workspace::Event::activated && app.pid > 0) appActivated(app);
+    });
+    if (auto front = workspace_.frontmostApplication()) appActivated(*front);
 }
 
 void IsolatedAppsMode::appActivated(const RunningApplication& app) {
-    const qint64 own = service<Processes>().currentPid();
+    const qint64 own = processes_.currentPid();
     if (app.activationPolicy != ActivationPolicy::Regular || app.pid == own) return;
     const auto entries = thumbnails_.windowEntries(app.pid);
     const bool anyMinimized =
         std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.minimized; });
     if (anyMinimized)
-        if (auto* ax = services().find<Accessibility>())
+        if (auto* ax = accessibility_)
             for (const auto& e : entries)
                 if (e.hasElement) ax->setMinimized(e.windowID, false);
     QStringList group;
@@ -49,7 +47,7 @@ void IsolatedAppsMode::appActivated(const RunningApplication& app) {
                 group = g;
                 break;
             }
-    for (const RunningApplication& other : service<Workspace>().runningApplications()) {
+    for (const RunningApplication& other : workspace_.runningApplications()) {
         if (other.activationPolicy != ActivationPolicy::Regular || other.pid == app.pid || other.pid == own ||
             other.hidden || other.terminated)
             continue;
@@ -77,16 +75,16 @@ void IsolatedAppsMode::hideWithSnapshot(const RunningApplication& app) {
         hideStep(pid);
     };
     thumbnails.warmWindows(app.pid, once);
-    service<Scheduler>().after(0.12, once);
+    scheduler_.after(0.12, once);
 }
 
 void IsolatedAppsMode::hideStep(qint64 pid) {
     if (hasFloatingWindows(pid) && minimizeStandardWindows(pid)) return;
-    service<Workspace>().hide(pid);
+    workspace_.hide(pid);
 }
 
-bool IsolatedAppsMode::hasFloatingWindows(qint64 pid) {
-    auto* server = services().find<WindowServer>();
+bool IsolatedAppsMode::hasFloatingWindows(qint64 pid) const {
+    auto* server = windowServer_;
     if (!server) return false;
     for (const WindowInfo& w : server->windowList(true))
         if (w.ownerPid == pid && w.layer > 0) return true;
@@ -94,7 +92,7 @@ bool IsolatedAppsMode::hasFloatingWindows(qint64 pid) {
 }
 
 bool IsolatedAppsMode::minimizeStandardWindows(qint64 pid) {
-    auto* ax = services().find<Accessibility>();
+    auto* ax = accessibility_;
     if (!ax) return false;
     bool any = false;
     for (const WindowElement& w : ax->windows(pid)) {

@@ -3,7 +3,6 @@
 #include "platform/Accessibility.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "windows/TaskbarThumbnails.h"
 
@@ -17,8 +16,8 @@ const QSet<QString>& MinimizeToPanel::blacklistedBundleIDs() {
     return ids;
 }
 
-std::optional<WindowElement> TitleBarButtonWatch::titleBarWindow(QPointF at) {
-    auto* ax = services().find<Accessibility>();
+std::optional<WindowElement> TitleBarButtonWatch::titleBarWindow(QPointF at) const {
+    auto* ax = accessibility_;
     if (!ax) return std::nullopt;
     auto window = ax->windowAtPoint(at);
     if (!window || window->titleBarHeight <= 0) return std::nullopt;
@@ -28,22 +27,19 @@ std::optional<WindowElement> TitleBarButtonWatch::titleBarWindow(QPointF at) {
 }
 
 TitleBarButtonWatch::~TitleBarButtonWatch() {
-    // Only the world it observed still holds its observer.
-    if (observed_ && services().find<Accessibility>() == observed_)
-        observed_->removeWindowChangeObserver(observer_);
+    if (observed_) observed_->removeWindowChangeObserver(observer_);
 }
 
 void TitleBarButtonWatch::watch(WindowNumber window, std::function<void()> then, double seconds) {
-    auto* ax = services().find<Accessibility>();
+    auto* ax = accessibility_;
     if (!ax) return;
     if (ax != observed_) {
-        // A world replaced meanwhile took its observers with it.
         observed_ = ax;
         observer_ = ax->addWindowChangeObserver(
             [this](WindowNumber number, qint64, WindowChange change) { changed(number, change); });
     }
     window_ = window;
-    deadline_ = service<Scheduler>().now() + seconds;
+    deadline_ = scheduler_.now() + seconds;
     then_ = std::move(then);
 }
 
@@ -52,23 +48,23 @@ void TitleBarButtonWatch::changed(WindowNumber window, WindowChange change) {
     auto then = std::move(then_);
     then_ = nullptr;
     window_ = 0;
-    if (service<Scheduler>().now() <= deadline_) then();
+    if (scheduler_.now() <= deadline_) then();
 }
 
 namespace {
-void hideToPanel(qint64 pid, TaskbarThumbnails& thumbnails) {
+void hideToPanel(qint64 pid, TaskbarThumbnails& thumbnails, Workspace& workspace) {
     bool running = false;
-    for (const RunningApplication& app : service<Workspace>().runningApplications())
+    for (const RunningApplication& app : workspace.runningApplications())
         running = running || (app.pid == pid && !app.terminated);
     if (!running) return;
     // The previews show the windows as they were when the application went away.
-    thumbnails.warmWindows(pid, [pid] { service<Workspace>().hide(pid); });
+    thumbnails.warmWindows(pid, [pid, &workspace] { workspace.hide(pid); });
 }
 } // namespace
 
-bool MinimizeToPanel::mayHide(qint64 pid) {
-    if (pid < 1 || pid == service<Processes>().currentPid()) return false;
-    for (const RunningApplication& app : service<Workspace>().runningApplications()) {
+bool MinimizeToPanel::mayHide(qint64 pid) const {
+    if (pid < 1 || pid == processes_.currentPid()) return false;
+    for (const RunningApplication& app : workspace_.runningApplications()) {
         if (app.pid != pid || app.terminated) continue;
         if (!app.bundleIdentifier.isEmpty() && blacklistedBundleIDs().contains(app.bundleIdentifier))
             return false;
@@ -77,8 +73,8 @@ bool MinimizeToPanel::mayHide(qint64 pid) {
     return false;
 }
 
-std::optional<qint64> MinimizeToPanel::minimizeButtonOwner(QPointF at) {
-    auto* ax = services().find<Accessibility>();
+std::optional<qint64> MinimizeToPanel::minimizeButtonOwner(QPointF at) const {
+    auto* ax = accessibility_;
     if (!ax) return std::nullopt;
     auto hit = ax->elementAtPoint(at, hitTestTimeout);
     if (!hit || hit->role != ElementRole::minimizeButton) return std::nullopt;
@@ -92,14 +88,17 @@ bool MinimizeToPanel::handleMouseDown(QPointF at) {
         return false;
     watch_.cancel();
     if (auto pid = minimizeButtonOwner(at)) {
-        service<Scheduler>().async([pid = *pid, &thumbnails = thumbnails_] { hideToPanel(pid, thumbnails); });
+        scheduler_.async([pid = *pid, &thumbnails = thumbnails_, &workspace = workspace_] {
+            hideToPanel(pid, thumbnails, workspace);
+        });
         return true;
     }
     // The window manager's button minimises the one window; the rest of its application follows.
     // The click cannot be held back there, so it passes.
-    if (auto window = TitleBarButtonWatch::titleBarWindow(at); window && mayHide(window->pid))
-        watch_.watch(window->number,
-                     [pid = window->pid, &thumbnails = thumbnails_] { hideToPanel(pid, thumbnails); });
+    if (auto window = watch_.titleBarWindow(at); window && mayHide(window->pid))
+        watch_.watch(window->number, [pid = window->pid, &thumbnails = thumbnails_, &workspace = workspace_] {
+            hideToPanel(pid, thumbnails, workspace);
+        });
     return false;
 }
 

@@ -13,18 +13,26 @@ namespace tovrika {
 
 class Settings;
 class TaskbarThumbnails;
+namespace platform {
+class Processes;
+class Scheduler;
+class Workspace;
+} // namespace platform
 
 // Where the window manager draws the title-bar buttons and nobody can tell them apart (X11), a
 // press in a window's title bar is followed by what the button then does to that window: the hooks
 // act when the window is minimised or goes away soon after.
 class TitleBarButtonWatch {
 public:
-    explicit TitleBarButtonWatch(platform::WindowChange change) : change_(change) {}
+    // Without the accessibility service nothing is watched.
+    TitleBarButtonWatch(platform::WindowChange change, platform::Accessibility* accessibility,
+                        platform::Scheduler& scheduler)
+        : change_(change), accessibility_(accessibility), scheduler_(scheduler) {}
     ~TitleBarButtonWatch();
     TitleBarButtonWatch(const TitleBarButtonWatch&) = delete;
     TitleBarButtonWatch& operator=(const TitleBarButtonWatch&) = delete;
     // The window whose title bar, as its window manager reports it, lies under a global point.
-    static std::optional<platform::WindowElement> titleBarWindow(QPointF at);
+    std::optional<platform::WindowElement> titleBarWindow(QPointF at) const;
     // Calls `then` once when `window` goes through the change within `seconds`; a newer watch
     // replaces an older one.
     void watch(platform::WindowNumber window, std::function<void()> then, double seconds = 2.0);
@@ -33,6 +41,8 @@ public:
 private:
     void changed(platform::WindowNumber window, platform::WindowChange change);
     platform::WindowChange change_;
+    platform::Accessibility* accessibility_;
+    platform::Scheduler& scheduler_;
     platform::Accessibility* observed_ = nullptr;
     platform::ObserverToken observer_ = 0;
     platform::WindowNumber window_ = 0;
@@ -42,21 +52,29 @@ private:
 
 class MinimizeToPanel {
 public:
-    MinimizeToPanel(const Settings& settings, TaskbarThumbnails& thumbnails)
-        : settings_(settings), thumbnails_(thumbnails) {}
+    MinimizeToPanel(const Settings& settings, TaskbarThumbnails& thumbnails,
+                    platform::Accessibility* accessibility, platform::Scheduler& scheduler,
+                    platform::Workspace& workspace, platform::Processes& processes)
+        : settings_(settings), thumbnails_(thumbnails), accessibility_(accessibility), scheduler_(scheduler),
+          workspace_(workspace), processes_(processes),
+          watch_(platform::WindowChange::minimized, accessibility, scheduler) {}
     static const QSet<QString>& blacklistedBundleIDs();
     // True when the click was on a minimize button and was taken; runs inside the event tap, so
     // every request to the window system is bounded.
     bool handleMouseDown(QPointF at);
-    static std::optional<qint64> minimizeButtonOwner(QPointF at);
+    std::optional<qint64> minimizeButtonOwner(QPointF at) const;
     // The regular application of another process that may be hidden to the taskbar.
-    static bool mayHide(qint64 pid);
+    bool mayHide(qint64 pid) const;
     static constexpr double hitTestTimeout = 0.06;
 
 private:
     const Settings& settings_;
     TaskbarThumbnails& thumbnails_;
-    TitleBarButtonWatch watch_{platform::WindowChange::minimized};
+    platform::Accessibility* accessibility_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace& workspace_;
+    platform::Processes& processes_;
+    TitleBarButtonWatch watch_;
 };
 
 } // namespace tovrika

@@ -9,6 +9,12 @@
 namespace tovrika {
 
 class WindowImageWarmer;
+namespace platform {
+class ApplicationHost;
+class Processes;
+class Scheduler;
+class Workspace;
+} // namespace platform
 
 // Show desktop: hides every other visible application and brings exactly those back on the next
 // call. While the desktop is shown the program holds the regular activation policy, until the
@@ -16,7 +22,11 @@ class WindowImageWarmer;
 class ShowDesktop : public ShowDesktopControl {
 public:
     // `windows` refreshes the previews' images before the hiding (none: tests of the bar alone).
-    explicit ShowDesktop(WindowImageWarmer* windows = nullptr) : windows_(windows) {}
+    ShowDesktop(platform::Workspace& workspace, platform::ApplicationHost& application,
+                platform::Scheduler& scheduler, platform::Processes& processes,
+                WindowImageWarmer* windows = nullptr)
+        : workspace_(workspace), application_(application), scheduler_(scheduler), processes_(processes),
+          windows_(windows) {}
     ~ShowDesktop() override;
     ShowDesktop(const ShowDesktop&) = delete;
     ShowDesktop& operator=(const ShowDesktop&) = delete;
@@ -31,6 +41,10 @@ private:
     void dropPolicyHold();
     void hideLateOpeners();
 
+    platform::Workspace& workspace_;
+    platform::ApplicationHost& application_;
+    platform::Scheduler& scheduler_;
+    platform::Processes& processes_;
     WindowImageWarmer* windows_;
     QList<qint64> hiddenApps_;
     bool holdingPolicy_ = false;

@@ -3,7 +3,6 @@
 #include "platform/Accessibility.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 
 #include <QSet>
@@ -21,14 +20,18 @@ constexpr int kTitlesPerApp = 8;
 constexpr QSize kThumbnailBox(380, 224);
 } // namespace
 
-TaskbarThumbnails::TaskbarThumbnails(const Settings& settings) : settings_(settings) {}
+TaskbarThumbnails::TaskbarThumbnails(const Settings& settings, WindowServer* windowServer,
+                                     Accessibility* accessibility, Workspace& workspace, Scheduler& scheduler,
+                                     Processes& processes, Permissions& permissions)
+    : settings_(settings), windowServer_(windowServer), accessibility_(accessibility), workspace_(workspace),
+      scheduler_(scheduler), processes_(processes), permissions_(permissions) {}
 
 bool TaskbarThumbnails::thumbnailsEnabled() const {
     return settings_.flag(Settings::Key::taskbarThumbnailsEnabled);
 }
 
 bool TaskbarThumbnails::watchChanges() {
-    auto* server = services().find<WindowServer>();
+    auto* server = windowServer_;
     if (!server || !server->announcesImageChanges()) return false;
     if (server == watchedServer_) return true;
     watchedServer_ = server;
@@ -47,16 +50,16 @@ bool TaskbarThumbnails::needsImage(WindowNumber number) {
 }
 
 qint64 TaskbarThumbnails::ownPid() const {
-    return service<Processes>().currentPid();
+    return processes_.currentPid();
 }
 
 bool TaskbarThumbnails::capturePermitted() const {
-    return service<Permissions>().screenCapturePreflight();
+    return permissions_.screenCapturePreflight();
 }
 
 QList<TaskbarThumbnails::WindowEntry> TaskbarThumbnails::windowEntries(qint64 pid) const {
     QList<WindowEntry> out;
-    if (auto* ax = services().find<Accessibility>()) {
+    if (auto* ax = accessibility_) {
         for (const WindowElement& w : ax->windows(pid)) {
             if (!w.standard || w.number == 0) continue;
             out.append({true, w.number, w.title, w.minimized});
@@ -120,19 +123,18 @@ std::optional<QImage> TaskbarThumbnails::lastKnownFrame(const QString& bundleID,
 
 void TaskbarThumbnails::pruneCaches() {
     QSet<WindowNumber> alive;
-    if (auto* server = services().find<WindowServer>())
+    if (auto* server = windowServer_)
         for (const WindowInfo& w : server->windowList(false))
             alive.insert(w.number);
     QSet<qint64> running;
-    if (auto* workspace = services().find<Workspace>())
-        for (const RunningApplication& app : workspace->runningApplications())
-            if (!app.terminated) running.insert(app.pid);
+    for (const RunningApplication& app : workspace_.runningApplications())
+        if (!app.terminated) running.insert(app.pid);
     for (auto it = sckWindowsByPid_.begin(); it != sckWindowsByPid_.end();)
         it = running.contains(it.key()) ? std::next(it) : sckWindowsByPid_.erase(it);
     for (const auto& listed : sckWindowsByPid_)
         for (const ListedWindow& w : listed)
             alive.insert(w.id);
-    auto* server = services().find<WindowServer>();
+    auto* server = windowServer_;
     for (auto it = thumbnailCache_.begin(); it != thumbnailCache_.end();) {
         if (alive.contains(it.key())) {
             ++it;
@@ -161,7 +163,7 @@ void TaskbarThumbnails::warmAllVisibleWindows(Completion completion) {
     QList<qint64> pids;
     if (capturePermitted()) {
         const qint64 own = ownPid();
-        for (const RunningApplication& app : service<Workspace>().runningApplications())
+        for (const RunningApplication& app : workspace_.runningApplications())
             if (app.activationPolicy == ActivationPolicy::Regular && app.pid != own &&
                 !pids.contains(app.pid))
                 pids.append(app.pid);
@@ -174,13 +176,13 @@ void TaskbarThumbnails::warmAllVisibleWindows(Completion completion) {
 }
 
 void TaskbarThumbnails::warm(const QList<qint64>& pids, Completion completion) {
-    auto* server = services().find<WindowServer>();
+    auto* server = windowServer_;
     if (!server) {
         if (completion) completion();
         return;
     }
     QHash<qint64, QString> owners; // pid -> bundle identifier, for the running applications asked for
-    for (const RunningApplication& app : service<Workspace>().runningApplications())
+    for (const RunningApplication& app : workspace_.runningApplications())
         if (pids.contains(app.pid) && !app.terminated) owners.insert(app.pid, app.bundleIdentifier);
     QHash<qint64, QList<ListedWindow>> groups;
     auto queue = std::make_shared<QList<WindowInfo>>();
@@ -198,7 +200,7 @@ void TaskbarThumbnails::warm(const QList<qint64>& pids, Completion completion) {
 // One window at a time, never in parallel.
 void TaskbarThumbnails::captureNext(std::shared_ptr<QList<WindowInfo>> queue,
                                     std::shared_ptr<QHash<qint64, QString>> owners, Completion completion) {
-    const double now = service<Scheduler>().now();
+    const double now = scheduler_.now();
     const bool announced = watchChanges();
     while (!queue->isEmpty()) {
         const WindowInfo w = queue->takeFirst();
@@ -216,17 +218,16 @@ void TaskbarThumbnails::captureNext(std::shared_ptr<QList<WindowInfo>> queue,
         }
         reading(w.number);
         std::weak_ptr<int> alive = alive_;
-        service<WindowServer>().windowImage(
-            w.number,
-            [this, alive, w, queue, owners, completion = std::move(completion)](const QImage& image) {
-                if (alive.expired()) return;
-                const QImage thumbnail = thumbnailFor(image, w.bounds.size());
-                if (!thumbnail.isNull()) {
-                    lastCapture_.insert(w.number, {service<Scheduler>().now(), w.bounds});
-                    remember(thumbnail, w.number, owners->value(w.ownerPid), w.name);
-                }
-                captureNext(queue, owners, completion);
-            });
+        windowServer_->windowImage(w.number, [this, alive, w, queue, owners,
+                                              completion = std::move(completion)](const QImage& image) {
+            if (alive.expired()) return;
+            const QImage thumbnail = thumbnailFor(image, w.bounds.size());
+            if (!thumbnail.isNull()) {
+                lastCapture_.insert(w.number, {scheduler_.now(), w.bounds});
+                remember(thumbnail, w.number, owners->value(w.ownerPid), w.name);
+            }
+            captureNext(queue, owners, completion);
+        });
         return;
     }
     if (completion) completion();
@@ -234,7 +235,7 @@ void TaskbarThumbnails::captureNext(std::shared_ptr<QList<WindowInfo>> queue,
 
 void TaskbarThumbnails::warmFrontmostApp() {
     if (!thumbnailsEnabled() || !capturePermitted() || warming_) return;
-    auto front = service<Workspace>().frontmostApplication();
+    auto front = workspace_.frontmostApplication();
     if (!front || front->activationPolicy != ActivationPolicy::Regular || front->pid == ownPid()) return;
     warming_ = true;
     std::weak_ptr<int> alive = alive_;
@@ -246,7 +247,7 @@ void TaskbarThumbnails::warmFrontmostApp() {
 void TaskbarThumbnails::startCacheWarmer() {
     if (warmerRunning_) return;
     warmerRunning_ = true;
-    auto& workspace = service<Workspace>();
+    auto& workspace = workspace_;
     std::weak_ptr<int> alive = alive_;
     const bool announced = watchChanges();
     workspaceObservers_.append(
@@ -264,7 +265,7 @@ void TaskbarThumbnails::startCacheWarmer() {
                 break;
             case Workspace::Event::activated:
                 if (watchChanges()) break;
-                service<Scheduler>().after(1.5, [this, alive] {
+                scheduler_.after(1.5, [this, alive] {
                     if (!alive.expired()) warmFrontmostApp();
                 });
                 break;
@@ -274,12 +275,12 @@ void TaskbarThumbnails::startCacheWarmer() {
         }));
     if (thumbnailsEnabled() && !accessRequested_ && !capturePermitted()) {
         accessRequested_ = true;
-        service<Permissions>().requestScreenCapture();
+        permissions_.requestScreenCapture();
     }
     warmFirings_ = 0;
     // Changes are announced: nothing is read before a preview asks.
     if (announced) return;
-    warmTimer_ = service<Scheduler>().repeating(kWarmInterval, [this, alive] {
+    warmTimer_ = scheduler_.repeating(kWarmInterval, [this, alive] {
         if (alive.expired() || !thumbnailsEnabled() || screensAsleep_) return;
         warmFrontmostApp();
         if (++warmFirings_ % 4 == 0) warmAllVisibleWindows();
@@ -289,11 +290,10 @@ void TaskbarThumbnails::startCacheWarmer() {
 }
 
 void TaskbarThumbnails::stopCacheWarmer() {
-    if (auto* workspace = services().find<Workspace>())
-        for (ObserverToken token : workspaceObservers_)
-            workspace->removeObserver(token);
+    for (ObserverToken token : workspaceObservers_)
+        workspace_.removeObserver(token);
     workspaceObservers_.clear();
-    if (warmTimer_) service<Scheduler>().cancel(*warmTimer_);
+    if (warmTimer_) scheduler_.cancel(*warmTimer_);
     warmTimer_.reset();
     warmerRunning_ = false;
 }

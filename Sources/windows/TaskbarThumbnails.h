@@ -19,6 +19,12 @@
 namespace tovrika {
 
 class Settings;
+namespace platform {
+class Accessibility;
+class Permissions;
+class Processes;
+class Workspace;
+} // namespace platform
 
 class TaskbarThumbnails {
 public:
@@ -40,7 +46,12 @@ public:
         double area = 0;
     };
 
-    explicit TaskbarThumbnails(const Settings& settings);
+    // Without the window server no image is read; without the accessibility service no window
+    // is listed by its element.
+    TaskbarThumbnails(const Settings& settings, platform::WindowServer* windowServer,
+                      platform::Accessibility* accessibility, platform::Workspace& workspace,
+                      platform::Scheduler& scheduler, platform::Processes& processes,
+                      platform::Permissions& permissions);
 
     // The process's standard windows, minimised ones included, in the order of its window list.
     QList<WindowEntry> windowEntries(qint64 pid) const;
@@ -100,6 +111,12 @@ private:
     bool thumbnailsEnabled() const;
 
     const Settings& settings_;
+    platform::WindowServer* windowServer_;
+    platform::Accessibility* accessibility_;
+    platform::Workspace& workspace_;
+    platform::Scheduler& scheduler_;
+    platform::Processes& processes_;
+    platform::Permissions& permissions_;
 
     QHash<WindowNumber, QImage> thumbnailCache_;
     QHash<QString, QList<QPair<QString, QImage>>> lastFrameByApp_; // titles in the order stored

@@ -6,7 +6,6 @@
 #include "platform/Log.h"
 #include "platform/Permissions.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "ui/RoundedShape.h"
 #include "windows/ApplicationIcons.h"
@@ -58,14 +57,13 @@ private:
     bool dark_;
 };
 
-std::optional<RunningApplication> runningApp(qint64 pid) {
-    for (const RunningApplication& app : service<Workspace>().runningApplications())
+std::optional<RunningApplication> runningApp(Workspace& workspace, qint64 pid) {
+    for (const RunningApplication& app : workspace.runningApplications())
         if (app.pid == pid && !app.terminated) return app;
     return std::nullopt;
 }
 
-std::optional<WindowNumber> focusedWindowOf(qint64 pid) {
-    auto* ax = services().find<Accessibility>();
+std::optional<WindowNumber> focusedWindowOf(Accessibility* ax, qint64 pid) {
     if (!ax) return std::nullopt;
     if (auto f = ax->focusedWindow(); f && f->pid == pid) return f->number;
     const QList<WindowElement> all = ax->windows(pid);
@@ -73,8 +71,8 @@ std::optional<WindowNumber> focusedWindowOf(qint64 pid) {
     return all.first().number;
 }
 
-void raise(WindowNumber window) {
-    if (auto* ax = services().find<Accessibility>()) ax->raise(window);
+void raise(Accessibility* ax, WindowNumber window) {
+    if (ax) ax->raise(window);
 }
 
 } // namespace
@@ -85,7 +83,7 @@ TaskbarThumbnailsPanel::~TaskbarThumbnailsPanel() {
 }
 
 void TaskbarThumbnailsPanel::cancel(std::optional<TimerId>& timer) {
-    if (timer) service<Scheduler>().cancel(*timer);
+    if (timer) scheduler_.cancel(*timer);
     timer.reset();
 }
 
@@ -136,7 +134,7 @@ void TaskbarThumbnailsPanel::mouseMoved(const QPointF& p, const std::optional<Ic
         return;
     }
     if (fastMode_) {
-        if (icon->pid == lastEmptyShowPid_ && service<Scheduler>().now() - lastEmptyShowAt_ < 1.0) return;
+        if (icon->pid == lastEmptyShowPid_ && scheduler_.now() - lastEmptyShowAt_ < 1.0) return;
         show(*icon, true);
         return;
     }
@@ -144,7 +142,7 @@ void TaskbarThumbnailsPanel::mouseMoved(const QPointF& p, const std::optional<Ic
     cancelShow();
     pendingPid_ = icon->pid;
     std::weak_ptr<int> alive = alive_;
-    showTimer_ = service<Scheduler>().after(showDelay, [this, alive, hover = *icon] {
+    showTimer_ = scheduler_.after(showDelay, [this, alive, hover = *icon] {
         if (alive.expired()) return;
         showTimer_.reset();
         show(hover, true);
@@ -159,7 +157,7 @@ void TaskbarThumbnailsPanel::cancelShow() {
 void TaskbarThumbnailsPanel::scheduleHide() {
     if (hideTimer_) return;
     std::weak_ptr<int> alive = alive_;
-    hideTimer_ = service<Scheduler>().after(hideDelay, [this, alive] {
+    hideTimer_ = scheduler_.after(hideDelay, [this, alive] {
         if (alive.expired()) return;
         hideTimer_.reset();
         dismiss(true, true);
@@ -170,12 +168,12 @@ void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
     if (peeked_ && icon.pid != currentPid_) endPeek(true);
     dismiss(false, false);
     cancelShow();
-    auto app = runningApp(icon.pid);
+    auto app = runningApp(workspace_, icon.pid);
     if (!app) return;
     const QList<TaskbarThumbnails::WindowEntry> entries = thumbnails_.windowEntries(icon.pid);
     if (entries.isEmpty()) {
         lastEmptyShowPid_ = icon.pid;
-        lastEmptyShowAt_ = service<Scheduler>().now();
+        lastEmptyShowAt_ = scheduler_.now();
         return;
     }
     entries_ = entries;
@@ -183,7 +181,7 @@ void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
     fastMode_ = true;
     if (thumbnails_.thumbnailCache().size() > TaskbarThumbnails::cacheLimit) thumbnails_.pruneCaches();
 
-    const QList<Screen> screens = service<Screens>().screens();
+    const QList<Screen> screens = screens_.screens();
     if (screens.isEmpty()) return;
     frame_ = panelFrame(int(entries.size()), icon.rect, screenFrameAt(screens, icon.rect.topLeft()));
 
@@ -259,14 +257,14 @@ void TaskbarThumbnailsPanel::present(QWidget* surface, bool animated) {
 
 void TaskbarThumbnailsPanel::watchImages() {
     std::weak_ptr<int> alive = alive_;
-    auto* server = services().find<WindowServer>();
+    auto* server = windowServer_;
     if (server && thumbnails_.watchChanges()) {
         // Read again only what changes while the panel is open, at most once a refresh interval.
         imageObserver_ = server->addImageObserver([this, alive](WindowNumber number) {
             if (!alive.expired()) imageChanged(number);
         });
     } else {
-        refreshTimer_ = service<Scheduler>().repeating(refreshInterval, [this, alive] {
+        refreshTimer_ = scheduler_.repeating(refreshInterval, [this, alive] {
             if (!alive.expired()) captureAll();
         });
     }
@@ -285,7 +283,7 @@ void TaskbarThumbnailsPanel::updateCardHover(const QPointF& p) {
     cancel(peekTimer_);
     if (!hovered) return;
     std::weak_ptr<int> alive = alive_;
-    peekTimer_ = service<Scheduler>().after(peekDelay, [this, alive, index = *hovered] {
+    peekTimer_ = scheduler_.after(peekDelay, [this, alive, index = *hovered] {
         if (alive.expired()) return;
         peekTimer_.reset();
         peek(index);
@@ -302,16 +300,16 @@ void TaskbarThumbnailsPanel::setCardHover(std::optional<int> index) {
 
 void TaskbarThumbnailsPanel::peek(int index) {
     if (index < 0 || index >= entries_.size() || entries_[index].minimized) return;
-    auto app = runningApp(currentPid_);
+    auto app = runningApp(workspace_, currentPid_);
     if (!app) return;
     if (!peekRestore_) {
-        if (auto front = service<Workspace>().frontmostApplication())
-            peekRestore_ = PeekRestore{front->pid, focusedWindowOf(front->pid)};
+        if (auto front = workspace_.frontmostApplication())
+            peekRestore_ = PeekRestore{front->pid, focusedWindowOf(accessibility_, front->pid)};
     }
-    if (!peekedAppPrevWindow_) peekedAppPrevWindow_ = focusedWindowOf(app->pid);
+    if (!peekedAppPrevWindow_) peekedAppPrevWindow_ = focusedWindowOf(accessibility_, app->pid);
     peeked_ = true;
-    service<Workspace>().activate(app->pid);
-    if (entries_[index].hasElement) raise(entries_[index].windowID);
+    workspace_.activate(app->pid);
+    if (entries_[index].hasElement) raise(accessibility_, entries_[index].windowID);
 }
 
 void TaskbarThumbnailsPanel::commit(int index) {
@@ -319,12 +317,12 @@ void TaskbarThumbnailsPanel::commit(int index) {
     const auto entry = entries_[index];
     const qint64 pid = currentPid_;
     dismiss(false, false);
-    auto* ax = services().find<Accessibility>();
+    auto* ax = accessibility_;
     if (entry.hasElement && entry.minimized && ax) ax->setMinimized(entry.windowID, false);
-    if (!runningApp(pid)) return;
-    service<Workspace>().unhide(pid);
-    service<Workspace>().activate(pid);
-    if (entry.hasElement) raise(entry.windowID);
+    if (!runningApp(workspace_, pid)) return;
+    workspace_.unhide(pid);
+    workspace_.activate(pid);
+    if (entry.hasElement) raise(accessibility_, entry.windowID);
 }
 
 void TaskbarThumbnailsPanel::closeWindow(int index) {
@@ -332,17 +330,17 @@ void TaskbarThumbnailsPanel::closeWindow(int index) {
     const auto entry = entries_[index];
     const qint64 pid = currentPid_;
     if (!entry.hasElement) return; // no close button is offered on such cards
-    if (auto* ax = services().find<Accessibility>()) ax->close(entry.windowID);
+    if (auto* ax = accessibility_) ax->close(entry.windowID);
     std::weak_ptr<int> alive = alive_;
     const QRectF old = frame_;
-    service<Scheduler>().after(0.3, [this, alive, pid, old] {
+    scheduler_.after(0.3, [this, alive, pid, old] {
         if (alive.expired() || !isOpen() || currentPid_ != pid) return;
         if (!thumbnails_.windowEntries(pid).isEmpty()) {
             // Rebuilt in place: the same centre and bottom edge.
             show(IconHover{pid, QRectF(old.center().x(), old.bottom() + 8, 0, 0)}, false);
             return;
         }
-        service<Workspace>().terminate(pid);
+        workspace_.terminate(pid);
         dismiss(false, false);
     });
 }
@@ -353,11 +351,11 @@ void TaskbarThumbnailsPanel::dismiss(bool restore, bool animated) {
     cancel(peekTimer_);
     cancel(refreshTimer_);
     if (imageObserver_) {
-        if (auto* server = services().find<WindowServer>()) server->removeImageObserver(*imageObserver_);
+        if (auto* server = windowServer_) server->removeImageObserver(*imageObserver_);
         imageObserver_.reset();
     }
     if (clickMonitor_) {
-        if (auto* pointer = services().find<GlobalPointer>()) pointer->removeMonitor(*clickMonitor_);
+        if (auto* pointer = pointer_) pointer->removeMonitor(*clickMonitor_);
         clickMonitor_.reset();
     }
     if (QWidget* panel = panel_.data()) {
@@ -382,10 +380,10 @@ void TaskbarThumbnailsPanel::dismiss(bool restore, bool animated) {
 
 void TaskbarThumbnailsPanel::endPeek(bool restore) {
     if (restore && peeked_) {
-        if (peekedAppPrevWindow_) raise(*peekedAppPrevWindow_);
-        if (peekRestore_ && runningApp(peekRestore_->pid)) {
-            service<Workspace>().activate(peekRestore_->pid);
-            if (peekRestore_->window) raise(*peekRestore_->window);
+        if (peekedAppPrevWindow_) raise(accessibility_, *peekedAppPrevWindow_);
+        if (peekRestore_ && runningApp(workspace_, peekRestore_->pid)) {
+            workspace_.activate(peekRestore_->pid);
+            if (peekRestore_->window) raise(accessibility_, *peekRestore_->window);
         }
     }
     peeked_ = false;
@@ -394,11 +392,11 @@ void TaskbarThumbnailsPanel::endPeek(bool restore) {
 }
 
 void TaskbarThumbnailsPanel::captureAll() {
-    if (!service<Permissions>().screenCapturePreflight()) {
+    if (!permissions_.screenCapturePreflight()) {
         log("Tovrika thumbs: capture skipped — no ScreenCapture grant");
         return;
     }
-    auto* server = services().find<WindowServer>();
+    auto* server = windowServer_;
     if (!server) return;
     QHash<WindowNumber, int> byNumber;
     QHash<QString, int> byTitle;
@@ -408,8 +406,9 @@ void TaskbarThumbnailsPanel::captureAll() {
             byTitle.insert(entries_[i].title, i);
     }
     auto& thumbnails = thumbnails_;
-    lastCaptureAt_ = service<Scheduler>().now();
-    const QString bundleID = runningApp(currentPid_).value_or(RunningApplication()).bundleIdentifier;
+    lastCaptureAt_ = scheduler_.now();
+    const QString bundleID =
+        runningApp(workspace_, currentPid_).value_or(RunningApplication()).bundleIdentifier;
     QList<QPointer<ThumbnailCard>> cards;
     for (ThumbnailCard* c : cards_)
         cards.append(c);
@@ -434,9 +433,9 @@ void TaskbarThumbnailsPanel::imageChanged(WindowNumber number) {
     if (!isOpen() || refreshTimer_) return;
     if (std::none_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e.windowID == number; }))
         return;
-    const double wait = std::max(0.0, lastCaptureAt_ + refreshInterval - service<Scheduler>().now());
+    const double wait = std::max(0.0, lastCaptureAt_ + refreshInterval - scheduler_.now());
     std::weak_ptr<int> alive = alive_;
-    refreshTimer_ = service<Scheduler>().after(wait, [this, alive] {
+    refreshTimer_ = scheduler_.after(wait, [this, alive] {
         if (alive.expired()) return;
         refreshTimer_.reset();
         captureAll();
@@ -444,14 +443,14 @@ void TaskbarThumbnailsPanel::imageChanged(WindowNumber number) {
 }
 
 void TaskbarThumbnailsPanel::installClickMonitors() {
-    auto* pointer = services().find<GlobalPointer>();
+    auto* pointer = pointer_;
     if (!pointer) return;
     std::weak_ptr<int> alive = alive_;
     clickMonitor_ = pointer->addMonitor([this, alive](const PointerEvent& e) {
         if (alive.expired() || e.type != PointerEvent::Type::down || e.button > 1) return;
         // Clicks on the panel itself are the cards' own.
         if (frame_.contains(e.location) && isOpen()) return;
-        service<Scheduler>().async([this, alive] {
+        scheduler_.async([this, alive] {
             if (!alive.expired()) dismiss(false, false);
         });
     });

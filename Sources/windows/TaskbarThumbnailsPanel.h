@@ -20,6 +20,11 @@ namespace tovrika {
 
 class Settings;
 class ThumbnailCard;
+namespace platform {
+class Accessibility;
+class GlobalPointer;
+class Permissions;
+} // namespace platform
 
 class TaskbarThumbnailsPanel {
 public:
@@ -34,8 +39,17 @@ public:
     static constexpr double refreshInterval = 1.0;
     static constexpr double cardWidth = 202, cardHeight = 150, cardSpacing = 6, panelHeight = 166;
 
-    TaskbarThumbnailsPanel(const Settings& settings, TaskbarThumbnails& thumbnails)
-        : settings_(settings), thumbnails_(thumbnails) {}
+    // Each pointer may be absent: without the accessibility service no window is raised or
+    // closed, without the window server no image change is heard, without the pointer no click
+    // outside closes the panel.
+    TaskbarThumbnailsPanel(const Settings& settings, TaskbarThumbnails& thumbnails,
+                           platform::Workspace& workspace, platform::Scheduler& scheduler,
+                           platform::Screens& screens, platform::Permissions& permissions,
+                           platform::Accessibility* accessibility, platform::WindowServer* windowServer,
+                           platform::GlobalPointer* pointer)
+        : settings_(settings), thumbnails_(thumbnails), workspace_(workspace), scheduler_(scheduler),
+          screens_(screens), permissions_(permissions), accessibility_(accessibility),
+          windowServer_(windowServer), pointer_(pointer) {}
     ~TaskbarThumbnailsPanel();
 
     void mouseMoved(const QPointF& location, const std::optional<IconHover>& icon, bool overBar);
@@ -84,6 +98,13 @@ private:
 
     const Settings& settings_;
     TaskbarThumbnails& thumbnails_;
+    platform::Workspace& workspace_;
+    platform::Scheduler& scheduler_;
+    platform::Screens& screens_;
+    platform::Permissions& permissions_;
+    platform::Accessibility* accessibility_;
+    platform::WindowServer* windowServer_;
+    platform::GlobalPointer* pointer_;
     QPointer<QWidget> panel_;
     QList<ThumbnailCard*> cards_;
     QList<TaskbarThumbnails::WindowEntry> entries_;

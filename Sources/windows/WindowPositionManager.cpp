@@ -5,7 +5,6 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Processes.h"
-#include "platform/Services.h"
 #include "windows/WindowSnapper.h"
 
 #include <cmath>
@@ -39,14 +38,13 @@ std::optional<QRectF> frameFromEntry(const QVariant& entry) {
     return QRectF(v[0], v[1], v[2], v[3]);
 }
 // The store keeps the older bottom-up frames, around the primary screen of the moment.
-BottomUpSpace storedSpace() {
-    auto* screens = services().find<Screens>();
+BottomUpSpace storedSpace(Screens* screens) {
     const auto primary = screens ? screens->primary() : std::nullopt;
     return BottomUpSpace(primary ? primary->frame : QRectF());
 }
-std::optional<QRectF> savedFrameFromEntry(const QVariant& entry) {
+std::optional<QRectF> savedFrameFromEntry(Screens* screens, const QVariant& entry) {
     auto frame = frameFromEntry(entry);
-    if (frame) frame = storedSpace().toQt(*frame);
+    if (frame) frame = storedSpace(screens).toQt(*frame);
     return frame;
 }
 QVariantMap storedPositions(const Settings& settings) {
@@ -54,16 +52,15 @@ QVariantMap storedPositions(const Settings& settings) {
     return stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
 }
 // The window the manager acts on: the focused one, else the first of the application's list.
-std::optional<WindowNumber> mainWindowOf(qint64 pid) {
-    auto* ax = services().find<Accessibility>();
+std::optional<WindowNumber> mainWindowOf(Accessibility* ax, qint64 pid) {
     if (!ax) return std::nullopt;
     if (auto focused = ax->focusedWindow(); focused && focused->pid == pid) return focused->number;
     const QList<WindowElement> all = ax->windows(pid);
     if (all.isEmpty()) return std::nullopt;
     return all.first().number;
 }
-bool isOwnApplication(const RunningApplication& app) {
-    const QString own = service<Bundle>().identifier();
+bool isOwnApplication(Bundle& bundle, const RunningApplication& app) {
+    const QString own = bundle.identifier();
     return app.bundleIdentifier == own;
 }
 } // namespace
@@ -77,13 +74,13 @@ void WindowPositionManager::start() {
     std::weak_ptr<int> alive = alive_;
     // Nothing is polled: a move, a resize or a change of focus plans a look, and a look that finds
     // a new frame plans the next, which finds it settled or sees it moved on.
-    if (auto* ax = services().find<Accessibility>())
+    if (auto* ax = accessibility_)
         windowsObserver_ = ax->addWindowsObserver([this, alive](WindowNumber number) {
             if (alive.expired() || !isRunning_) return;
             if (number == 0 || !lastFocusedWindow_ || number == *lastFocusedWindow_) lookIn(pollInterval);
         });
     workspaceObserver_ =
-        service<Workspace>().addObserver([this, alive](Workspace::Event e, const RunningApplication& app) {
+        workspace_.addObserver([this, alive](Workspace::Event e, const RunningApplication& app) {
             if (alive.expired()) return;
             if (e == Workspace::Event::launched) {
                 scheduleRestore(app);
@@ -91,15 +88,15 @@ void WindowPositionManager::start() {
                 lookIn(pollInterval);
             } else if (e == Workspace::Event::didWake) {
                 log("Tovrika WindowPositionManager: wake from sleep → re-applying saved positions");
-                service<Scheduler>().after(1.2, [this, alive] {
+                scheduler_.after(1.2, [this, alive] {
                     if (!alive.expired()) restoreAllRunning();
                 });
             }
         });
-    screenParamsObserver_ = service<Screens>().addObserver([this, alive] {
+    screenParamsObserver_ = screens_.addObserver([this, alive] {
         if (alive.expired()) return;
         log("Tovrika WindowPositionManager: screen params changed → re-applying saved positions");
-        service<Scheduler>().after(0.8, [this, alive] {
+        scheduler_.after(0.8, [this, alive] {
             if (!alive.expired()) restoreAllRunning();
         });
     });
@@ -110,21 +107,21 @@ void WindowPositionManager::start() {
 void WindowPositionManager::stop() {
     if (!isRunning_) return;
     isRunning_ = false;
-    if (pollTimer_) service<Scheduler>().cancel(*pollTimer_);
+    if (pollTimer_) scheduler_.cancel(*pollTimer_);
     pollTimer_.reset();
     if (windowsObserver_)
-        if (auto* ax = services().find<Accessibility>()) ax->removeWindowsObserver(*windowsObserver_);
+        if (auto* ax = accessibility_) ax->removeWindowsObserver(*windowsObserver_);
     windowsObserver_.reset();
-    if (workspaceObserver_) service<Workspace>().removeObserver(*workspaceObserver_);
+    if (workspaceObserver_) workspace_.removeObserver(*workspaceObserver_);
     workspaceObserver_.reset();
-    if (screenParamsObserver_) service<Screens>().removeObserver(*screenParamsObserver_);
+    if (screenParamsObserver_) screens_.removeObserver(*screenParamsObserver_);
     screenParamsObserver_.reset();
     log("Tovrika WindowPositionManager: stopped");
 }
 
 void WindowPositionManager::lookIn(double seconds) {
     if (!isRunning_) return;
-    auto& s = service<Scheduler>();
+    auto& s = scheduler_;
     if (pollTimer_) s.cancel(*pollTimer_);
     std::weak_ptr<int> alive = alive_;
     pollTimer_ = s.after(seconds, [this, alive] {
@@ -139,7 +136,7 @@ void WindowPositionManager::look() {
     tick();
     if (suppressed()) {
         // Our own move is still landing: look once it is over.
-        lookIn(suppressUntil_ - service<Scheduler>().now() + pollInterval);
+        lookIn(suppressUntil_ - scheduler_.now() + pollInterval);
         return;
     }
     // A frame seen for the first time is settled only if the next look finds it again.
@@ -147,24 +144,24 @@ void WindowPositionManager::look() {
 }
 
 bool WindowPositionManager::suppressed() const {
-    return service<Scheduler>().now() < suppressUntil_;
+    return scheduler_.now() < suppressUntil_;
 }
 
 void WindowPositionManager::tick() {
     unsettled_ = false;
     const bool snap = autoSnapOn(settings_), restore = restoreOn(settings_);
     if (!snap && !restore) return;
-    auto front = service<Workspace>().frontmostApplication();
-    if (!front || isOwnApplication(*front)) return;
+    auto front = workspace_.frontmostApplication();
+    if (!front || isOwnApplication(bundle_, *front)) return;
     if (!lastWatchedPID_ || *lastWatchedPID_ != front->pid) {
         lastWatchedPID_ = front->pid;
         lastSeenFrame_.reset();
         lastActedFrame_.reset();
     }
-    auto focused = WindowSnapper::focusedWindowAndScreen();
+    auto focused = snapper_.focusedWindowAndScreen();
     if (!focused) return;
     lastFocusedWindow_ = focused->window;
-    auto frame = WindowSnapper::windowFrame(focused->window);
+    auto frame = snapper_.windowFrame(focused->window);
     if (!frame) return;
     if (suppressed()) return;
     const QRectF f = *frame;
@@ -174,8 +171,8 @@ void WindowPositionManager::tick() {
             if (auto zone = nearestSnapZone(f, focused->screen, taskbar_)) {
                 log("Tovrika WindowPositionManager: auto-snap dragged " + frameText(f) + " → " +
                     frameText(*zone));
-                suppressUntil_ = service<Scheduler>().now() + suppressWindow;
-                WindowSnapper::setWindowFrame(focused->window, *zone);
+                suppressUntil_ = scheduler_.now() + suppressWindow;
+                snapper_.setWindowFrame(focused->window, *zone);
                 savePosition(front->bundleIdentifier, *zone);
                 lastSeenFrame_ = f;
                 return;
@@ -206,7 +203,7 @@ std::optional<QRectF> WindowPositionManager::nearestSnapZone(const QRectF& f, co
 void WindowPositionManager::savePosition(const QString& bundleID, const QRectF& frame) {
     if (bundleID.isEmpty()) return;
     auto& defaults = settings_.defaults();
-    const QRectF entry = storedSpace().fromQt(frame);
+    const QRectF entry = storedSpace(&screens_).fromQt(frame);
     // The other entries stay as they are, readable or not: one bad entry must not cost the rest.
     defaults.update(defaults.applicationDomain(), positionsDefaultsKey, [&](const QVariant& stored) {
         QVariantMap map = stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
@@ -217,7 +214,7 @@ void WindowPositionManager::savePosition(const QString& bundleID, const QRectF& 
 
 std::optional<QRectF> WindowPositionManager::savedFrame(const QString& bundleID) const {
     if (bundleID.isEmpty()) return std::nullopt;
-    return savedFrameFromEntry(storedPositions(settings_).value(bundleID));
+    return savedFrameFromEntry(&screens_, storedPositions(settings_).value(bundleID));
 }
 
 void WindowPositionManager::scheduleRestore(const RunningApplication& app) {
@@ -227,7 +224,7 @@ void WindowPositionManager::scheduleRestore(const RunningApplication& app) {
     auto target = savedFrame(app.bundleIdentifier);
     if (!target) return;
     std::weak_ptr<int> alive = alive_;
-    service<Scheduler>().after(0.6, [this, alive, pid = app.pid, id = app.bundleIdentifier, t = *target] {
+    scheduler_.after(0.6, [this, alive, pid = app.pid, id = app.bundleIdentifier, t = *target] {
         if (!alive.expired()) attemptRestore(pid, id, t, 0);
     });
 }
@@ -236,19 +233,19 @@ void WindowPositionManager::attemptRestore(qint64 pid, const QString& bundleID, 
                                            int attempt) {
     if (!isRunning_) return;
     bool running = false;
-    for (const RunningApplication& app : service<Workspace>().runningApplications())
+    for (const RunningApplication& app : workspace_.runningApplications())
         if (app.pid == pid && !app.terminated) running = true;
     if (!running) return;
-    if (auto window = mainWindowOf(pid)) {
+    if (auto window = mainWindowOf(accessibility_, pid)) {
         log("Tovrika WindowPositionManager: restore " + bundleID + " → " + frameText(target));
         alreadyRestored_.insert(bundleID);
-        suppressUntil_ = service<Scheduler>().now() + suppressWindow;
-        WindowSnapper::setWindowFrame(*window, target);
+        suppressUntil_ = scheduler_.now() + suppressWindow;
+        snapper_.setWindowFrame(*window, target);
         return;
     }
     if (attempt + 1 >= maxRestoreAttempts) return;
     std::weak_ptr<int> alive = alive_;
-    service<Scheduler>().after(0.4, [this, alive, pid, bundleID, target, attempt] {
+    scheduler_.after(0.4, [this, alive, pid, bundleID, target, attempt] {
         if (!alive.expired()) attemptRestore(pid, bundleID, target, attempt + 1);
     });
 }
@@ -257,23 +254,23 @@ void WindowPositionManager::restoreAllRunning() {
     if (!restoreOn(settings_)) return;
     const QVariantMap stored = storedPositions(settings_);
     if (stored.isEmpty()) return;
-    for (const RunningApplication& app : service<Workspace>().runningApplications()) {
+    for (const RunningApplication& app : workspace_.runningApplications()) {
         if (app.activationPolicy != ActivationPolicy::Regular || app.terminated) continue;
-        if (auto target = savedFrameFromEntry(stored.value(app.bundleIdentifier))) applyFrame(app, *target);
+        if (auto target = savedFrameFromEntry(&screens_, stored.value(app.bundleIdentifier)))
+            applyFrame(app, *target);
     }
 }
 
 void WindowPositionManager::applyFrame(const RunningApplication& app, const QRectF& target) {
-    auto window = mainWindowOf(app.pid);
+    auto window = mainWindowOf(accessibility_, app.pid);
     if (!window) return;
     log("Tovrika WindowPositionManager: post-wake restore " +
         (app.bundleIdentifier.isEmpty() ? QString("?") : app.bundleIdentifier) + " → " + frameText(target));
-    suppressUntil_ = service<Scheduler>().now() + suppressWindow;
-    WindowSnapper::setWindowFrame(*window, target);
+    suppressUntil_ = scheduler_.now() + suppressWindow;
+    snapper_.setWindowFrame(*window, target);
 }
 
-void WindowPositionManager::applyTileMarginPreference(bool disabled) {
-    auto& d = service<Defaults>();
+void WindowPositionManager::applyTileMarginPreference(Defaults& d, Processes& processes, bool disabled) {
     const QString domain = "com.apple.WindowManager";
     const bool wanted = !disabled;
     const QVariant stored = d.value(domain, "EnableTiledWindowMargins");
@@ -282,7 +279,7 @@ void WindowPositionManager::applyTileMarginPreference(bool disabled) {
     const QString previous =
         stored.typeId() == QMetaType::Bool ? (stored.toBool() ? "true" : "false") : QString("(none)");
     log(QString("Tovrika: EnableTiledWindowMargins %1 → %2").arg(previous, wanted ? "true" : "false"));
-    if (!service<Processes>().startDetached("/usr/bin/killall", {"WindowManager"}))
+    if (!processes.startDetached("/usr/bin/killall", {"WindowManager"}))
         log("Tovrika: killall WindowManager failed: could not start");
 }
 

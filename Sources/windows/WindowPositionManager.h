@@ -5,6 +5,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
+#include "windows/WindowSnapper.h"
 
 #include <QRectF>
 #include <QSet>
@@ -16,6 +17,11 @@ namespace tovrika {
 
 class Settings;
 class TaskbarPlacement;
+namespace platform {
+class Bundle;
+class Defaults;
+class Processes;
+} // namespace platform
 
 class WindowPositionManager {
 public:
@@ -26,7 +32,12 @@ public:
     static constexpr double snapTolerance = 40;
     static constexpr int maxRestoreAttempts = 8;
 
-    explicit WindowPositionManager(Settings& settings) : settings_(settings) {}
+    // Without the accessibility service no window is read or moved.
+    WindowPositionManager(Settings& settings, platform::Scheduler& scheduler, platform::Workspace& workspace,
+                          platform::Screens& screens, platform::Bundle& bundle,
+                          platform::Accessibility* accessibility)
+        : settings_(settings), scheduler_(scheduler), workspace_(workspace), screens_(screens),
+          bundle_(bundle), accessibility_(accessibility), snapper_(accessibility, workspace, screens) {}
     // Starts watching; when already running, looks at the focused window again (a flag changed).
     void start();
     void stop();
@@ -34,7 +45,8 @@ public:
     // Whether a look is planned (seen by tests waiting for the manager to come to rest).
     bool lookPlanned() const { return pollTimer_.has_value(); }
     // Makes the window manager's tiled-window margins the opposite of `disabled`.
-    static void applyTileMarginPreference(bool disabled);
+    static void applyTileMarginPreference(platform::Defaults& defaults, platform::Processes& processes,
+                                          bool disabled);
 
     // The zone a frame is within the snap tolerance of; nothing when it matches none or already sits
     // exactly on the first zone it matches.
@@ -62,6 +74,12 @@ private:
     bool suppressed() const;
 
     Settings& settings_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace& workspace_;
+    platform::Screens& screens_;
+    platform::Bundle& bundle_;
+    platform::Accessibility* accessibility_;
+    WindowSnapper snapper_;
     TaskbarPlacement* taskbar_ = nullptr;
     std::optional<platform::TimerId> pollTimer_; // the next look, planned after a window event
     std::optional<platform::ObserverToken> workspaceObserver_;

@@ -2,21 +2,14 @@
 #include "api/TaskbarControl.h"
 #include "platform/Accessibility.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 
 namespace tovrika {
 
 using namespace platform;
 
-namespace {
-Accessibility* accessibility() {
-    return services().find<Accessibility>();
-}
-} // namespace
-
-std::optional<QRectF> WindowSnapper::windowFrame(WindowNumber window) {
-    auto* ax = accessibility();
+std::optional<QRectF> WindowSnapper::windowFrame(WindowNumber window) const {
+    auto* ax = accessibility_;
     if (!ax) return std::nullopt;
     auto element = ax->window(window);
     if (!element) return std::nullopt;
@@ -24,7 +17,7 @@ std::optional<QRectF> WindowSnapper::windowFrame(WindowNumber window) {
 }
 
 void WindowSnapper::setWindowFrame(WindowNumber window, const QRectF& frame) {
-    auto* ax = accessibility();
+    auto* ax = accessibility_;
     if (!ax || !frame.isValid()) return;
     ax->setSize(window, frame.size());
     ax->setPosition(window, frame.topLeft());
@@ -32,18 +25,18 @@ void WindowSnapper::setWindowFrame(WindowNumber window, const QRectF& frame) {
 }
 
 std::pair<int, int> WindowSnapper::setWindowFrameGently(WindowNumber window, const QRectF& frame) {
-    auto* ax = accessibility();
+    auto* ax = accessibility_;
     if (!ax || !frame.isValid()) return {failure, failure};
     const int position = ax->setPosition(window, frame.topLeft()) ? success : failure;
     const int size = ax->setSize(window, frame.size()) ? success : failure;
     return {position, size};
 }
 
-std::optional<WindowSnapper::FocusedWindow> WindowSnapper::focusedWindowAndScreen() {
-    auto* ax = accessibility();
+std::optional<WindowSnapper::FocusedWindow> WindowSnapper::focusedWindowAndScreen() const {
+    auto* ax = accessibility_;
     if (!ax) return std::nullopt;
     std::optional<qint64> pid;
-    if (auto front = service<Workspace>().frontmostApplication()) pid = front->pid;
+    if (auto front = workspace_.frontmostApplication()) pid = front->pid;
     auto focused = ax->focusedWindow();
     if (!pid) {
         if (!focused) return std::nullopt;
@@ -60,7 +53,7 @@ std::optional<WindowSnapper::FocusedWindow> WindowSnapper::focusedWindowAndScree
         return std::nullopt;
     }
     const QRectF frame = windowFrame(window->number).value_or(QRectF());
-    const QList<Screen> screens = service<Screens>().screens();
+    const QList<Screen> screens = screens_.screens();
     if (screens.isEmpty()) return std::nullopt;
     for (const Screen& s : screens)
         if (s.frame.intersects(frame)) return FocusedWindow{window->number, s};

@@ -10,10 +10,19 @@
 
 namespace tovrika {
 
-WindowsProvider::WindowsProvider(Settings& settings)
-    : thumbnails_(settings), previewPanel_(settings, thumbnails_), composerPanel_(settings, thumbnails_),
-      isolatedAppsMode_(settings, thumbnails_), windowPositions_(settings),
-      minimizeToPanel_(settings, thumbnails_) {}
+WindowsProvider::WindowsProvider(Settings& settings, const WindowsServices& s)
+    : defaults_(s.defaults), processes_(s.processes), snapper_(s.accessibility, s.workspace, s.screens),
+      thumbnails_(settings, s.windowServer, s.accessibility, s.workspace, s.scheduler, s.processes,
+                  s.permissions),
+      previewPanel_(settings, thumbnails_, s.workspace, s.scheduler, s.screens, s.permissions,
+                    s.accessibility, s.windowServer, s.pointer),
+      composerPanel_(settings, thumbnails_, s.workspace, s.scheduler, s.screens, s.processes, s.accessibility,
+                     s.pointer),
+      isolatedAppsMode_(settings, thumbnails_, s.workspace, s.processes, s.scheduler, s.accessibility,
+                        s.windowServer),
+      windowPositions_(settings, s.scheduler, s.workspace, s.screens, s.bundle, s.accessibility),
+      minimizeToPanel_(settings, thumbnails_, s.accessibility, s.scheduler, s.workspace, s.processes),
+      closeButtonQuitter_(s.accessibility, s.scheduler, s.workspace, s.bundle) {}
 
 void WindowsProvider::setTaskbar(TaskbarPlacement& taskbar) {
     taskbar_ = &taskbar;
@@ -37,10 +46,10 @@ void WindowsProvider::stopWindowPositions() {
     windowPositions_.stop();
 }
 void WindowsProvider::applyTileMarginPreference(bool disabled) {
-    WindowPositionManager::applyTileMarginPreference(disabled);
+    WindowPositionManager::applyTileMarginPreference(defaults_, processes_, disabled);
 }
 void WindowsProvider::snapFocusedWindow(SnapPosition position) {
-    WindowSnapper::snapFocusedWindow(position, taskbar_);
+    snapper_.snapFocusedWindow(position, taskbar_);
 }
 bool WindowsProvider::minimizeHandleMouseDown(QPointF at) {
     return minimizeToPanel_.handleMouseDown(at);
@@ -73,13 +82,13 @@ void WindowsProvider::warmAllVisibleWindows(std::function<void()> completion) {
     thumbnails_.warmAllVisibleWindows(std::move(completion));
 }
 std::optional<QRectF> WindowsProvider::windowFrame(quint32 window) {
-    return WindowSnapper::windowFrame(window);
+    return snapper_.windowFrame(window);
 }
 void WindowsProvider::setWindowFrame(quint32 window, const QRectF& frame) {
-    WindowSnapper::setWindowFrame(window, frame);
+    snapper_.setWindowFrame(window, frame);
 }
 std::pair<int, int> WindowsProvider::setWindowFrameGently(quint32 window, const QRectF& frame) {
-    return WindowSnapper::setWindowFrameGently(window, frame);
+    return snapper_.setWindowFrameGently(window, frame);
 }
 
 } // namespace tovrika

@@ -11,6 +11,8 @@
 #include "windows/TaskbarThumbnails.h"
 #include "windows/TaskbarThumbnailsPanel.h"
 #include "windows/WindowPositionManager.h"
+#include "windows/WindowSnapper.h"
+#include "windows/WindowsServices.h"
 
 namespace tovrika {
 
@@ -21,7 +23,7 @@ class WindowsProvider : public WindowActions,
                         public TaskbarPreviews,
                         public WindowImageWarmer {
 public:
-    explicit WindowsProvider(Settings& settings);
+    WindowsProvider(Settings& settings, const WindowsServices& services);
     // The bar whose strip snapping and the composer panel leave free; the taskbar is made after
     // window management, so it comes through this one setter.
     void setTaskbar(TaskbarPlacement& taskbar);
@@ -55,7 +57,10 @@ public:
     WindowPositionManager& windowPositions() { return windowPositions_; }
 
 private:
+    platform::Defaults& defaults_;
+    platform::Processes& processes_;
     TaskbarPlacement* taskbar_ = nullptr;
+    WindowSnapper snapper_;
     TaskbarThumbnails thumbnails_;
     TaskbarThumbnailsPanel previewPanel_;
     ComposerPanel composerPanel_;

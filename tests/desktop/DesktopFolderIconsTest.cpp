@@ -82,7 +82,7 @@ protected:
     std::shared_ptr<platform::sim::SimFolderIcons> icons = std::make_shared<platform::sim::SimFolderIcons>();
     QString desktop;
     QStringList drawnEntries;
-    DesktopFolderIcons folderIcons;
+    DesktopFolderIcons folderIcons{world.scheduler.get(), world.defaults.get(), icons.get()};
 };
 
 TEST(DesktopFolderIconsLayout, CellsOfTheTileForEachCount) {

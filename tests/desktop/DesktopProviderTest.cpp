@@ -1,5 +1,6 @@
 // The desktop provider reaches its features and hands the shell's callbacks to the monitors.
 #include "desktop/DesktopProvider.h"
+#include "DesktopServicesOf.h"
 #include "app/Settings.h"
 #include "desktop/DesktopFolderIcons.h"
 #include "desktop/FinderWindowWatcher.h"
@@ -21,7 +22,7 @@ protected:
     // Made in the test's world: it keeps that world's settings.
     void SetUp() override {
         SimFixture::SetUp();
-        provider = std::make_unique<DesktopProvider>(settings, nullptr, nullptr);
+        provider = std::make_unique<DesktopProvider>(settings, nullptr, nullptr, installedDesktopServices());
     }
     void TearDown() override {
         provider.reset();
@@ -44,9 +45,10 @@ TEST_F(DesktopProviderTest, EntriesReachTheirFeatures) {
 TEST_F(DesktopProviderTest, MonitorsCallTheCallbacksTheyWereStartedWith) {
     QStringList folders;
     int lidCloses = 0;
-    provider->startFinderWatcher([&](const QString& folder) { folders << folder; });
     auto power = std::make_shared<platform::sim::SimPowerManagement>();
     platform::services().install<platform::PowerManagement>(power);
+    provider = std::make_unique<DesktopProvider>(settings, nullptr, nullptr, installedDesktopServices());
+    provider->startFinderWatcher([&](const QString& folder) { folders << folder; });
     provider->startLidMonitor([&] { ++lidCloses; });
     EXPECT_TRUE(provider->finderWatcher().isRunning());
     EXPECT_TRUE(provider->lidMonitor().isRunning());
@@ -88,7 +90,8 @@ TEST_F(DesktopProviderTest, TheFolderPeekShowsItsPanelsThroughTheMakerTheProvide
     platform::services().install<platform::UiElements>(elements);
     auto makerOwned = std::make_unique<CountedPanels>();
     CountedPanels& maker = *makerOwned;
-    provider = std::make_unique<DesktopProvider>(settings, nullptr, std::move(makerOwned));
+    provider = std::make_unique<DesktopProvider>(settings, nullptr, std::move(makerOwned),
+                                                 installedDesktopServices());
     provider->startFolderPeek();
     const QPointF onFolder(340, 545);
     world.windowSystem.pointer->press(0, onFolder, 0);
@@ -101,7 +104,7 @@ TEST_F(DesktopProviderTest, TheFolderPeekShowsItsPanelsThroughTheMakerTheProvide
     provider->stopFolderPeek();
 
     // Without a maker the same click shows nothing.
-    provider = std::make_unique<DesktopProvider>(settings, nullptr, nullptr);
+    provider = std::make_unique<DesktopProvider>(settings, nullptr, nullptr, installedDesktopServices());
     provider->startFolderPeek();
     world.windowSystem.pointer->press(0, onFolder, 0);
     world.windowSystem.pointer->release(0, onFolder, 0);

@@ -15,7 +15,8 @@ TEST_F(DesktopServicesTest, NaturalScrollingWritesEveryTimeAndPostsEveryTime) {
     // The same value again is written and announced again (the user may have changed it between).
     const Step steps[] = {{false, true}, {false, true}, {true, false}, {false, true}};
     Settings settings{*world.defaults};
-    TrackpadScrollDirection direction(settings);
+    TrackpadScrollDirection direction(settings, *world.defaults, *world.distributed, nullptr,
+                                      world.notifications.get());
     int posted = 0;
     for (const Step& s : steps) {
         EXPECT_TRUE(direction.setInverted(s.inverted));

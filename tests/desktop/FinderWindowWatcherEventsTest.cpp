@@ -30,7 +30,8 @@ protected:
     std::shared_ptr<platform::sim::SimUiElements> elements = std::make_shared<platform::sim::SimUiElements>();
     QString root;
     QStringList reported;
-    FinderWindowWatcher watcher;
+    FinderWindowWatcher watcher{{world.workspace.get(), world.windowSystem.windows.get(),
+                                 world.scheduler.get(), world.windowSystem.windows.get(), elements.get()}};
 };
 
 TEST_F(FinderWindowEventsTest, NewWindowsAreToldNotPolledAndTheExportedLocationWins) {
@@ -79,8 +80,11 @@ TEST_F(FinderWindowEventsTest, AWindowSystemThatTellsNothingIsLookedAtEverySecon
     private:
         std::shared_ptr<platform::sim::SimWindows> w_;
     };
-    platform::services().install<platform::WindowServer>(
-        std::make_shared<Silent>(world.windowSystem.windows));
+    auto silent = std::make_shared<Silent>(world.windowSystem.windows);
+    platform::services().install<platform::WindowServer>(silent);
+    FinderWindowWatcher watcher{{world.workspace.get(), world.windowSystem.windows.get(),
+                                 world.scheduler.get(), silent.get(), elements.get()}};
+    watcher.onFolderOpened = this->watcher.onFolderOpened;
     watcher.start();
     EXPECT_TRUE(log().contains("looking every second"));
     const auto w = windows().open(60, "PCManFM-Qt", "Photos", {0, 0, 600, 400});

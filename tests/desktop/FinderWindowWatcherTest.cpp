@@ -31,7 +31,8 @@ protected:
     platform::sim::SimWindows& windows() { return *world.windowSystem.windows; }
     QString root;
     QStringList reported;
-    FinderWindowWatcher finderWatcher;
+    FinderWindowWatcher finderWatcher{{world.workspace.get(), world.windowSystem.windows.get(),
+                                       world.scheduler.get(), world.windowSystem.windows.get(), nullptr}};
 };
 
 TEST(FinderWindowTitles, FolderFromTitle) {

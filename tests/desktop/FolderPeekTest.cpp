@@ -105,7 +105,9 @@ protected:
 
     std::shared_ptr<platform::sim::SimUiElements> elements = std::make_shared<platform::sim::SimUiElements>();
     std::unique_ptr<FramePanels> panels = std::make_unique<FramePanels>();
-    FolderPeek folderPeek{panels.get()};
+    FolderPeek folderPeek{panels.get(),
+                          {world.scheduler.get(), world.windowSystem.pointer.get(), world.workspace.get(),
+                           world.windowSystem.screens.get(), elements.get()}};
     QString root;
     platform::UiElementRef folderA = 0;
 };
@@ -192,14 +194,18 @@ TEST_F(FolderPeekTest, ElementsThatNeverPeek) {
         {"nothing there", QPointF(10, 10), std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto hit = FolderPeek::folderURLUnderCursor(c.point);
+        const auto hit =
+            FolderPeek::folderURLUnderCursor(world.windowSystem.screens.get(), elements.get(), c.point);
         EXPECT_EQ(hit ? std::optional<QString>(hit->folder) : std::nullopt, c.folder) << c.what;
     }
-    const auto a = FolderPeek::folderURLUnderCursor(QPointF(340, 545));
+    const auto a =
+        FolderPeek::folderURLUnderCursor(world.windowSystem.screens.get(), elements.get(), QPointF(340, 545));
     ASSERT_TRUE(a && a->frame);
     EXPECT_EQ(*a->frame, QRectF(300, 500, 80, 90)) << "the element's own frame";
     platform::services().install<platform::UiElements>(std::shared_ptr<platform::UiElements>());
-    EXPECT_FALSE(FolderPeek::folderURLUnderCursor(QPointF(340, 545))) << "no element service: nothing";
+    EXPECT_FALSE(
+        FolderPeek::folderURLUnderCursor(world.windowSystem.screens.get(), nullptr, QPointF(340, 545)))
+        << "no element service: nothing";
 }
 
 TEST_F(FolderPeekTest, ClickPeekOpensAfterTheDelayAndStaysUntilVisitedAndLeft) {
@@ -332,7 +338,9 @@ TEST_F(FolderPeekTest, PanelPlacement) {
         {"above the bar's strip", QRectF(500, 980, 80, 60), {540, 1030}, {540 - 184, 980 - 16 - 232}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FolderPeek::panelOrigin(size, c.folder, c.point), c.origin) << c.what;
+        EXPECT_EQ(FolderPeek::panelOrigin(world.windowSystem.screens.get(), size, c.folder, c.point),
+                  c.origin)
+            << c.what;
 }
 
 TEST_F(FolderPeekTest, PanelPlacementOnAPrimaryScreenAwayFromTheDesktopOrigin) {
@@ -355,7 +363,9 @@ TEST_F(FolderPeekTest, PanelPlacementOnAPrimaryScreenAwayFromTheDesktopOrigin) {
         {"on the left screen: its own edges", QRectF(0, 100, 80, 90), {40, 140}, {8, 190 + 16}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FolderPeek::panelOrigin(size, c.folder, c.point), c.origin) << c.what;
+        EXPECT_EQ(FolderPeek::panelOrigin(world.windowSystem.screens.get(), size, c.folder, c.point),
+                  c.origin)
+            << c.what;
 }
 
 } // namespace

@@ -57,7 +57,7 @@ protected:
     std::shared_ptr<platform::linux_backend::GioFolderIcons> icons =
         std::make_shared<platform::linux_backend::GioFolderIcons>();
     QString desktop;
-    DesktopFolderIcons folderIcons;
+    DesktopFolderIcons folderIcons{world.scheduler.get(), world.defaults.get(), icons.get()};
 };
 
 TEST_F(GioFolderIconsTest, SetReadAndClearRoundTripThroughTheMetadataStore) {

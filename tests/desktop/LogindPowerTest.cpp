@@ -133,7 +133,7 @@ MockPowerBus* LogindPowerTest::mock = nullptr;
 
 TEST_F(LogindPowerTest, KeepAwakeTakesAndDropsTheInhibitorLock) {
     settings.set(true, Settings::Key::sleepBlockerRiskAccepted);
-    SleepBlocker blocker(settings, nullptr);
+    SleepBlocker blocker(settings, nullptr, *world.scheduler, power.get(), world.notifications.get());
     std::optional<bool> result;
     blocker.requestToggle(true, [&](bool ok) { result = ok; });
     blocker.requestToggle(false, nullptr); // while the first is in flight: ignored
@@ -158,7 +158,7 @@ TEST_F(LogindPowerTest, KeepAwakeTakesAndDropsTheInhibitorLock) {
 }
 
 TEST_F(LogindPowerTest, LidAndPowerSourceFollowUPower) {
-    LidStateMonitor monitor;
+    LidStateMonitor monitor{power.get()};
     int closes = 0;
     monitor.onLidClose = [&] { ++closes; };
     monitor.start();
@@ -171,7 +171,7 @@ TEST_F(LogindPowerTest, LidAndPowerSourceFollowUPower) {
     EXPECT_EQ(log().lines().last(), "Tovrika lid: open");
     EXPECT_EQ(closes, 1);
 
-    SleepBlocker blocker(settings, nullptr);
+    SleepBlocker blocker(settings, nullptr, *world.scheduler, power.get(), world.notifications.get());
     EXPECT_EQ(blocker.currentPowerSource(), QString("AC Power"));
     mock->setUPower("OnBattery", true);
     EXPECT_EQ(blocker.currentPowerSource(), QString("Battery Power"));

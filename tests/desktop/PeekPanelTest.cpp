@@ -36,7 +36,7 @@ TEST_F(PeekPanelTest, SizeFollowsTheEntryCount) {
     const Case cases[] = {{0, {140, 136}},  {1, {140, 136}},  {2, {192, 136}}, {3, {280, 136}},
                           {4, {368, 136}},  {5, {368, 232}},  {8, {368, 232}}, {9, {368, 328}},
                           {12, {368, 328}}, {13, {368, 424}}, {16, {368, 424}}};
-    PeekPanel panel{iconCache};
+    PeekPanel panel{iconCache, world.scheduler.get(), nullptr};
     for (const Case& c : cases) {
         EXPECT_EQ(PeekPanelView::contentSize(c.entries).toSize(), c.size) << c.entries;
         panel.update("Folder", entries(c.entries), nullptr);
@@ -47,7 +47,7 @@ TEST_F(PeekPanelTest, SizeFollowsTheEntryCount) {
 }
 
 TEST_F(PeekPanelTest, FiveEntriesMakeARowOfFourAndARowOfOne) {
-    PeekPanel panel{iconCache};
+    PeekPanel panel{iconCache, world.scheduler.get(), nullptr};
     panel.update("Folder", entries(5), nullptr);
     panel.show();
     const auto items = panel.items();
@@ -66,7 +66,7 @@ TEST_F(PeekPanelTest, FiveEntriesMakeARowOfFourAndARowOfOne) {
 }
 
 TEST_F(PeekPanelTest, EmptyFolderShowsItsNameAndTheEmptyLabel) {
-    PeekPanel panel{iconCache};
+    PeekPanel panel{iconCache, world.scheduler.get(), nullptr};
     panel.update("Nothing here", {}, nullptr);
     ASSERT_NE(panel.emptyLabel(), nullptr);
     EXPECT_EQ(panel.emptyLabel()->text(), "Empty folder");
@@ -91,7 +91,7 @@ TEST_F(PeekPanelTest, LongNamesWrapToTwoLinesAndShortenInTheMiddle) {
     EXPECT_LE(QFontMetrics(font).horizontalAdvance(lines[1]), 76);
     EXPECT_EQ(PeekItemButton::twoLineName("short", font, 76), "short");
 
-    PeekPanel panel{iconCache};
+    PeekPanel panel{iconCache, world.scheduler.get(), nullptr};
     panel.update("A folder with a name far too long for the little panel's title line", entries(1), nullptr);
     const QString title = panel.titleLabel()->text();
     // Shortened in the middle: both ends stay.
@@ -102,7 +102,7 @@ TEST_F(PeekPanelTest, LongNamesWrapToTwoLinesAndShortenInTheMiddle) {
 }
 
 TEST_F(PeekPanelTest, ClickingAnEntryCallsTheActionOnceAndThePanelNeverTakesFocus) {
-    PeekPanel panel{iconCache};
+    PeekPanel panel{iconCache, world.scheduler.get(), nullptr};
     QStringList chosen;
     const QStringList list = entries(3);
     panel.update("F", list, [&](const QString& path) { chosen << path; });
@@ -114,7 +114,7 @@ TEST_F(PeekPanelTest, ClickingAnEntryCallsTheActionOnceAndThePanelNeverTakesFocu
 }
 
 TEST_F(PeekPanelTest, IconsArriveOnceAndAreCachedForTheNextShow) {
-    PeekPanel panel{iconCache};
+    PeekPanel panel{iconCache, world.scheduler.get(), nullptr};
     const QStringList list = entries(2);
     panel.update("F", list, nullptr);
     EXPECT_TRUE(panel.items()[0]->imageView()->pixmap().isNull()) << "fetched after the panel shows";
@@ -127,7 +127,7 @@ TEST_F(PeekPanelTest, IconsArriveOnceAndAreCachedForTheNextShow) {
 }
 
 TEST_F(PeekPanelTest, OriginIsTheTopLeftOfTheWindow) {
-    PeekPanel panel{iconCache};
+    PeekPanel panel{iconCache, world.scheduler.get(), nullptr};
     panel.update("F", entries(5), nullptr);
     for (const QPointF& at : {QPointF(300, 348), QPointF(1288, 552)}) {
         panel.setOrigin(at);

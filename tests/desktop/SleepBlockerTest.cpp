@@ -15,10 +15,13 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         platform::services().install<platform::PowerManagement>(power);
-        blocker = std::make_unique<SleepBlocker>(settings, [this](std::function<void(bool)> answer) {
-            ++prompts;
-            answer(acceptRisk);
-        });
+        blocker = std::make_unique<SleepBlocker>(
+            settings,
+            [this](std::function<void(bool)> answer) {
+                ++prompts;
+                answer(acceptRisk);
+            },
+            *world.scheduler, power.get(), world.notifications.get());
     }
     bool flag(K key) { return settings.flag(key, false); }
     // Requests and records the completion.
@@ -123,7 +126,7 @@ TEST_F(SleepBlockerTest, PowerSourceAssertionAndDisplay) {
 }
 
 TEST_F(SleepBlockerTest, LidTransitions) {
-    LidStateMonitor monitor;
+    LidStateMonitor monitor{power.get()};
     int closes = 0;
     monitor.onLidClose = [&] { ++closes; };
     monitor.start();

@@ -8,6 +8,10 @@
 #include "platform/EventTaps.h"
 #include "platform/FileManager.h"
 #include "platform/GlobalPointer.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PowerManagement.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "platform/SessionPower.h"
 #include "platform/linux/XdgApplications.h"
 #include "platform/sim/SimEventTaps.h"
@@ -44,7 +48,11 @@ struct TestKeepAwake : KeepAwakeSwitch {
     bool isOn() const override { return settings.flag(Settings::Key::sleepBlockerEnabled, false); }
     void requestToggle(bool on, std::function<void(bool)> done) override {
         // Made at first use, once the test's world is installed.
-        if (!blocker) blocker = std::make_unique<SleepBlocker>(settings, nullptr);
+        if (!blocker)
+            blocker =
+                std::make_unique<SleepBlocker>(settings, nullptr, platform::service<platform::Scheduler>(),
+                                               platform::services().find<platform::PowerManagement>(),
+                                               platform::services().find<platform::NotificationCenter>());
         blocker->requestToggle(on, std::move(done));
     }
     Settings& settings;

@@ -7,6 +7,19 @@
 #include "clipboard/ClipboardPopups.h"
 #include "clipboard/ClipboardProvider.h"
 #include "desktop/SleepBlocker.h"
+#include "platform/Accessibility.h"
+#include "platform/Bundle.h"
+#include "platform/Defaults.h"
+#include "platform/GlobalPointer.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Permissions.h"
+#include "platform/PowerManagement.h"
+#include "platform/Processes.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "platform/WindowServer.h"
+#include "platform/Workspace.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
 #include "shell/StartMenuWiring.h"
@@ -39,8 +52,19 @@ protected:
             pasteboard->setString(text);
             clipboard->history().poll();
         }
-        windows = std::make_unique<WindowsProvider>(settings);
-        keepAwake = std::make_unique<SleepBlocker>(settings, nullptr);
+        windows = std::make_unique<WindowsProvider>(
+            settings,
+            WindowsServices{
+                platform::service<platform::Scheduler>(), platform::service<platform::Workspace>(),
+                platform::service<platform::Screens>(), platform::service<platform::Processes>(),
+                platform::service<platform::Permissions>(), platform::service<platform::Bundle>(),
+                platform::service<platform::Defaults>(), platform::services().find<platform::Accessibility>(),
+                platform::services().find<platform::WindowServer>(),
+                platform::services().find<platform::GlobalPointer>()});
+        keepAwake =
+            std::make_unique<SleepBlocker>(settings, nullptr, platform::service<platform::Scheduler>(),
+                                           platform::services().find<platform::PowerManagement>(),
+                                           platform::services().find<platform::NotificationCenter>());
         parts.peers.clipboard = clipboard.get();
         parts.peers.previews = windows.get();
         addStartMenu(parts, settings, *keepAwake, {launcher, webApps});

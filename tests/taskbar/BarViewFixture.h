@@ -85,7 +85,8 @@ protected:
             EXPECT_TRUE(bar()->tooltipWindow()) << "the tooltip again once the popup is gone";
         }
     }
-    std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>();
+    std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>(
+        *world.workspace, *world.application, *world.scheduler, *world.processes);
     // What the bar asks of other subsystems; a test sets them before SetUp makes the panel.
     TaskbarPeers peers;
     // The application whose delegate's status menu the bar shows.

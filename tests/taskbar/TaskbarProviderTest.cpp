@@ -21,7 +21,8 @@ protected:
     }
     RecordingTaskbarView::Log view;
     Settings settings{*world.defaults};
-    std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>();
+    std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>(
+        *world.workspace, *world.application, *world.scheduler, *world.processes);
     void SetUp() override {
         SimFixture::SetUp();
         provider = std::make_unique<TaskbarProvider>(settings, installedTaskbarServices(), parts());

@@ -62,8 +62,10 @@ protected:
     }
     QHash<qint64, platform::WindowNumber> windowsOf;
 
-    TaskbarThumbnails thumbnails{settings};
-    ComposerPanel composerPanel{settings, thumbnails};
+    TaskbarThumbnails thumbnails{settings,      sim.windowServer, sim.accessibility, sim.workspace,
+                                 sim.scheduler, sim.processes,    sim.permissions};
+    ComposerPanel composerPanel{settings,    thumbnails,    sim.workspace,     sim.scheduler,
+                                sim.screens, sim.processes, sim.accessibility, sim.pointer};
 };
 
 TEST_F(ComposerPanelTest, LimitsAndHeights) {

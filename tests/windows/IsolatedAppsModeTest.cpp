@@ -31,8 +31,10 @@ protected:
         return out;
     }
 
-    TaskbarThumbnails thumbnails{settings};
-    IsolatedAppsMode isolated{settings, thumbnails};
+    TaskbarThumbnails thumbnails{settings,      sim.windowServer, sim.accessibility, sim.workspace,
+                                 sim.scheduler, sim.processes,    sim.permissions};
+    IsolatedAppsMode isolated{settings,      thumbnails,        sim.workspace,   sim.processes,
+                              sim.scheduler, sim.accessibility, sim.windowServer};
 };
 
 TEST_F(IsolatedAppsModeTest, ActivationHidesEveryoneOutsideTheGroup) {

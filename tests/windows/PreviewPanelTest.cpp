@@ -33,8 +33,11 @@ protected:
     void hover(const Hover& b) { panel().mouseMoved(b.rect.center(), b, true); }
     void away() { panel().mouseMoved({1500, 380}, std::nullopt, false); }
     platform::WindowNumber mailA = 0, mailB = 0, notes = 0;
-    TaskbarThumbnails thumbnails{settings};
-    TaskbarThumbnailsPanel previewPanel{settings, thumbnails};
+    TaskbarThumbnails thumbnails{settings,      sim.windowServer, sim.accessibility, sim.workspace,
+                                 sim.scheduler, sim.processes,    sim.permissions};
+    TaskbarThumbnailsPanel previewPanel{settings,          thumbnails,       sim.workspace,
+                                        sim.scheduler,     sim.screens,      sim.permissions,
+                                        sim.accessibility, sim.windowServer, sim.pointer};
 };
 
 TEST_F(PreviewPanelTest, FirstPanelWaitsThenNeighboursOpenAtOnce) {

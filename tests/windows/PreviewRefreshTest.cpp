@@ -52,8 +52,11 @@ protected:
         return {};
     }
     platform::WindowNumber inbox = 0, draft = 0, notes = 0;
-    TaskbarThumbnails thumbnailStore{settings};
-    TaskbarThumbnailsPanel previewPanel{settings, thumbnailStore};
+    TaskbarThumbnails thumbnailStore{settings,      sim.windowServer, sim.accessibility, sim.workspace,
+                                     sim.scheduler, sim.processes,    sim.permissions};
+    TaskbarThumbnailsPanel previewPanel{settings,          thumbnailStore,   sim.workspace,
+                                        sim.scheduler,     sim.screens,      sim.permissions,
+                                        sim.accessibility, sim.windowServer, sim.pointer};
 };
 
 TEST_F(PreviewRefreshTest, TheWarmerReadsNothingByItselfAndKeepsNoTimer) {

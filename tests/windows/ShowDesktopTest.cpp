@@ -23,13 +23,14 @@ protected:
         a.bundleIdentifier = "org.example." + name;
         return a;
     }
-    std::optional<ShowDesktop> showDesktop{std::in_place};
+    std::optional<ShowDesktop> showDesktop{std::in_place, *world.workspace, *world.application,
+                                           *world.scheduler, *world.processes};
 };
 
 // The previews get fresh images of what is about to go; bringing it back asks for none.
 TEST_F(ShowDesktopTest, HidingFirstAsksTheWindowsItWasGivenForFreshImages) {
     RecordingWindowActions windows;
-    showDesktop.emplace(&windows);
+    showDesktop.emplace(*world.workspace, *world.application, *world.scheduler, *world.processes, &windows);
     world.workspace->launch(app(1, "Mail"));
     showDesktop->toggle();
     EXPECT_EQ(windows.log->calls, QStringList{"warmAllVisibleWindows"});

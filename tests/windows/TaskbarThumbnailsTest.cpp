@@ -21,7 +21,8 @@ protected:
         windows().find(n)->image = image;
         return n;
     }
-    TaskbarThumbnails thumbnailStore{settings};
+    TaskbarThumbnails thumbnailStore{settings,      sim.windowServer, sim.accessibility, sim.workspace,
+                                     sim.scheduler, sim.processes,    sim.permissions};
 };
 
 TEST_F(TaskbarThumbnailsTest, StandardWindowsInListOrderWithMinimizedOnes) {

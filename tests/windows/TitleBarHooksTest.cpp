@@ -25,9 +25,11 @@ protected:
     QPointF minimizePoint(const QRectF& frame) { return {frame.x() + 34, frame.y() + 10}; }
     bool running(qint64 pid) { return workspace().find(pid) != nullptr; }
 
-    TaskbarThumbnails thumbnails{settings};
-    MinimizeToPanel minimizeButtons{settings, thumbnails};
-    CloseButtonQuitter closeButtons;
+    TaskbarThumbnails thumbnails{settings,      sim.windowServer, sim.accessibility, sim.workspace,
+                                 sim.scheduler, sim.processes,    sim.permissions};
+    MinimizeToPanel minimizeButtons{settings,      thumbnails,    sim.accessibility,
+                                    sim.scheduler, sim.workspace, sim.processes};
+    CloseButtonQuitter closeButtons{sim.accessibility, sim.scheduler, sim.workspace, sim.bundle};
 };
 
 TEST_F(TitleBarHooksTest, CloseButtonQuitsAfterTheLastStandardWindow) {
@@ -77,18 +79,18 @@ TEST_F(TitleBarHooksTest, CloseHookLeavesOwnWindowsOtherClicksAndUnreadableLists
     world.bundle->set("/x/Tovrika.app", QVariantMap{{"CFBundleIdentifier", "com.example.tovrika"}});
     launch(600, "com.example.tovrika");
     windowWithButtons(600, f);
-    EXPECT_FALSE(CloseButtonQuitter::pidIfClosingLastWindow(closePoint(f)).has_value());
+    EXPECT_FALSE(closeButtons.pidIfClosingLastWindow(closePoint(f)).has_value());
     windows().table.clear();
     windows().buttons.clear();
 
     launch(601, "com.example.a");
     const auto w = windowWithButtons(601, f);
-    EXPECT_FALSE(CloseButtonQuitter::pidIfClosingLastWindow(minimizePoint(f)).has_value());
-    EXPECT_FALSE(CloseButtonQuitter::pidIfClosingLastWindow({900, 900}).has_value());
-    EXPECT_EQ(CloseButtonQuitter::pidIfClosingLastWindow(closePoint(f)), 601);
+    EXPECT_FALSE(closeButtons.pidIfClosingLastWindow(minimizePoint(f)).has_value());
+    EXPECT_FALSE(closeButtons.pidIfClosingLastWindow({900, 900}).has_value());
+    EXPECT_EQ(closeButtons.pidIfClosingLastWindow(closePoint(f)), 601);
     // Only panels left: fewer than two standard windows, so still a candidate.
     windows().find(w)->element.standard = false;
-    EXPECT_EQ(CloseButtonQuitter::pidIfClosingLastWindow(closePoint(f)), 601);
+    EXPECT_EQ(closeButtons.pidIfClosingLastWindow(closePoint(f)), 601);
     windows().find(w)->element.standard = true;
 
     // The application stops answering before the re-check: unknown is not "no windows".
@@ -98,7 +100,7 @@ TEST_F(TitleBarHooksTest, CloseHookLeavesOwnWindowsOtherClicksAndUnreadableLists
     windows().unreadable.append(601);
     scheduler().advance(1);
     EXPECT_TRUE(running(601));
-    EXPECT_FALSE(CloseButtonQuitter::countStandardWindows(601).has_value());
+    EXPECT_FALSE(closeButtons.countStandardWindows(601).has_value());
 }
 
 TEST_F(TitleBarHooksTest, MinimizeHidesTheApplicationAfterItsPreviewsAreRefreshed) {

@@ -28,7 +28,8 @@ protected:
         workspace().activate(500);
         return open(500, "Doc", frame);
     }
-    WindowPositionManager positions{settings};
+    WindowPositionManager positions{settings,    sim.scheduler, sim.workspace,
+                                    sim.screens, sim.bundle,    sim.accessibility};
 };
 
 // Writes only when the stored value is not already the wanted Boolean.
@@ -49,7 +50,7 @@ TEST_F(WindowPositionManagerTest, TileMarginPreference) {
         world.install();
         if (c.stored)
             world.defaults->setValue("com.apple.WindowManager", "EnableTiledWindowMargins", *c.stored);
-        WindowPositionManager::applyTileMarginPreference(c.disabled);
+        WindowPositionManager::applyTileMarginPreference(*world.defaults, *world.processes, c.disabled);
         EXPECT_EQ(world.defaults->value("com.apple.WindowManager", "EnableTiledWindowMargins"),
                   QVariant(c.after));
         EXPECT_EQ(log().contains("Tovrika: EnableTiledWindowMargins "), c.logged);

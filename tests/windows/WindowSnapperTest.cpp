@@ -8,7 +8,10 @@ namespace {
 
 using P = SnapPosition;
 
-class WindowSnapperTest : public WindowsFixture {};
+class WindowSnapperTest : public WindowsFixture {
+protected:
+    WindowSnapper snapper{sim.accessibility, sim.workspace, sim.screens};
+};
 
 // A 1440 x 900 screen whose visible frame leaves 40 free at the bottom.
 TEST_F(WindowSnapperTest, RectanglesOfEveryPosition) {
@@ -66,7 +69,7 @@ TEST_F(WindowSnapperTest, SnapsOnScreensAwayFromTheDesktopOrigin) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.position));
         windows().find(w)->element.frame = c.from;
-        WindowSnapper::snapFocusedWindow(c.position, nullptr);
+        snapper.snapFocusedWindow(c.position, nullptr);
         EXPECT_EQ(topLeftFrame(w), c.expected);
     }
 }
@@ -89,7 +92,7 @@ TEST_F(WindowSnapperTest, SnapsTheFocusedWindowOfTheFrontmostApplication) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.position));
         windows().find(w)->element.frame = {30, 30, 600, 600};
-        WindowSnapper::snapFocusedWindow(c.position, nullptr);
+        snapper.snapFocusedWindow(c.position, nullptr);
         EXPECT_EQ(topLeftFrame(w), c.topLeft);
     }
 }
@@ -100,9 +103,9 @@ TEST_F(WindowSnapperTest, UsableFrameComesFromTheTaskbar) {
     launch(500, "com.example.editor");
     workspace().activate(500);
     const auto w = open(500, "Doc", {30, 30, 600, 600});
-    WindowSnapper::snapFocusedWindow(P::maximize, bar.get());
+    snapper.snapFocusedWindow(P::maximize, bar.get());
     EXPECT_EQ(topLeftFrame(w), QRectF(0, 0, 1920, 996));
-    WindowSnapper::snapFocusedWindow(P::bottomRight, bar.get());
+    snapper.snapFocusedWindow(P::bottomRight, bar.get());
     EXPECT_EQ(topLeftFrame(w), QRectF(960, 498, 960, 498));
 }
 
@@ -112,43 +115,43 @@ TEST_F(WindowSnapperTest, FocusFallbacksAndFailures) {
     workspace().activate(500);
     const auto first = open(500, "A", {10, 10, 300, 300});
     open(501, "Other", {50, 50, 300, 300}); // focused, but another process
-    WindowSnapper::snapFocusedWindow(P::left, nullptr);
+    snapper.snapFocusedWindow(P::left, nullptr);
     EXPECT_EQ(topLeftFrame(first), QRectF(0, 0, 960, 1040));
 
     // A window on no screen is snapped on the main screen.
     windows().find(first)->element.frame = {5000, 5000, 300, 300};
-    WindowSnapper::snapFocusedWindow(P::right, nullptr);
+    snapper.snapFocusedWindow(P::right, nullptr);
     EXPECT_EQ(topLeftFrame(first), QRectF(960, 0, 960, 1040));
 
     // A larger-than-usable window keeps its size when centred.
     windows().find(first)->element.frame = {0, 0, 2400, 1400};
-    WindowSnapper::snapFocusedWindow(P::center, nullptr);
+    snapper.snapFocusedWindow(P::center, nullptr);
     EXPECT_EQ(topLeftFrame(first), QRectF(-240, -180, 2400, 1400));
 
     // No windows at all: one log line, nothing moved.
     launch(600, "com.example.empty");
     workspace().activate(600);
-    WindowSnapper::snapFocusedWindow(P::left, nullptr);
+    snapper.snapFocusedWindow(P::left, nullptr);
     EXPECT_TRUE(log().contains("Tovrika snap: app exposes neither AXFocusedWindow nor AXWindows"));
     EXPECT_TRUE(log().contains("Tovrika snap: no focused window / screen"));
 
     // No screens: nothing to snap into.
     workspace().activate(500);
     world.windowSystem.screens->setScreens({});
-    EXPECT_FALSE(WindowSnapper::focusedWindowAndScreen().has_value());
+    EXPECT_FALSE(snapper.focusedWindowAndScreen().has_value());
 }
 
 TEST_F(WindowSnapperTest, GentleWriteReportsBothResults) {
     launch(500, "com.example.editor");
     const auto w = open(500, "A", {10, 10, 300, 300});
-    EXPECT_EQ(WindowSnapper::setWindowFrameGently(w, QRectF(50, 100, 400, 600)), std::make_pair(0, 0));
+    EXPECT_EQ(snapper.setWindowFrameGently(w, QRectF(50, 100, 400, 600)), std::make_pair(0, 0));
     EXPECT_EQ(topLeftFrame(w), QRectF(50, 100, 400, 600));
-    EXPECT_EQ(WindowSnapper::setWindowFrameGently(9999, QRectF(0, 0, 10, 10)),
+    EXPECT_EQ(snapper.setWindowFrameGently(9999, QRectF(0, 0, 10, 10)),
               std::make_pair(WindowSnapper::failure, WindowSnapper::failure));
-    EXPECT_EQ(WindowSnapper::setWindowFrameGently(w, QRectF()),
+    EXPECT_EQ(snapper.setWindowFrameGently(w, QRectF()),
               std::make_pair(WindowSnapper::failure, WindowSnapper::failure));
-    EXPECT_EQ(WindowSnapper::windowFrame(w), QRectF(50, 100, 400, 600));
-    EXPECT_FALSE(WindowSnapper::windowFrame(9999).has_value());
+    EXPECT_EQ(snapper.windowFrame(w), QRectF(50, 100, 400, 600));
+    EXPECT_FALSE(snapper.windowFrame(9999).has_value());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "platform/Services.h"
 #include "support/SimFixture.h"
+#include "windows/WindowsServices.h"
 
 namespace tovrika::test {
 
@@ -29,7 +30,22 @@ protected:
     QRectF topLeftFrame(platform::WindowNumber n) { return windows().find(n)->element.frame; }
     void setFlag(Settings::Key key, bool on) { settings.set(on, key); }
 
+    // Window management's services in the test's world.
+    WindowsServices simServices() {
+        return {*world.scheduler,
+                *world.workspace,
+                *world.windowSystem.screens,
+                *world.processes,
+                *world.permissions,
+                *world.bundle,
+                *world.defaults,
+                world.windowSystem.windows.get(),
+                world.windowSystem.windows.get(),
+                world.windowSystem.pointer.get()};
+    }
+
     Settings settings{*world.defaults};
+    WindowsServices sim = simServices();
 };
 
 } // namespace tovrika::test

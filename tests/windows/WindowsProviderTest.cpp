@@ -1,5 +1,6 @@
 // Window management's provider reaches its features.
 #include "windows/WindowsProvider.h"
+#include "InstalledWindowsServices.h"
 #include "support/SimFixture.h"
 #include "support/doubles/RecordingTaskbarControl.h"
 #include "windows/ComposerPanel.h"
@@ -14,7 +15,7 @@ class WindowsProviderTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        provider = std::make_unique<WindowsProvider>(settings);
+        provider = std::make_unique<WindowsProvider>(settings, installedWindowsServices());
     }
     void TearDown() override {
         provider.reset();

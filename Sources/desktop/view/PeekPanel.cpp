@@ -1,7 +1,6 @@
 #include "desktop/view/PeekPanel.h"
 #include "desktop/WorkspaceIcons.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "ui/RoundedShape.h"
 
 #include <QCoreApplication>
@@ -79,10 +78,10 @@ QString PeekItemButton::twoLineName(const QString& name, const QFont& font, int 
 
 // ---------------------------------------------------------------- panel
 
-PeekPanel::PeekPanel(IconCache& iconCache)
+PeekPanel::PeekPanel(IconCache& iconCache, platform::Scheduler* scheduler, platform::FolderIcons* folderIcons)
     : QWidget(nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      iconCache_(iconCache) {
+      iconCache_(iconCache), scheduler_(scheduler), folderIcons_(folderIcons) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -157,14 +156,14 @@ PeekItemButton* PeekPanel::makeItemView(const QString& path) {
     });
     if (QImage* cached = iconCache_.object(path)) {
         button->imageView()->setPixmap(QPixmap::fromImage(*cached));
-    } else if (auto* s = platform::services().find<platform::Scheduler>()) {
+    } else if (scheduler_) {
         // The panel shows at once; icons not yet known follow at the next turn. The cache's maker
         // outlives its panels, so a live panel means a live cache.
         QPointer<QLabel> view = button->imageView();
         QPointer<PeekPanel> self = this;
-        s->async([self, view, path] {
+        scheduler_->async([self, view, path, folderIcons = folderIcons_] {
             if (!self) return;
-            auto* image = new QImage(WorkspaceIcons::iconFor(path, kIconSide));
+            auto* image = new QImage(WorkspaceIcons::iconFor(folderIcons, path, kIconSide));
             self->iconCache_.insert(path, image);
             if (view) view->setPixmap(QPixmap::fromImage(*image));
         });

@@ -14,6 +14,11 @@ class QVBoxLayout;
 
 namespace tovrika {
 
+namespace platform {
+class FolderIcons;
+class Scheduler;
+} // namespace platform
+
 class PeekItemButton : public QPushButton {
 public:
     explicit PeekItemButton(const QString& path, QWidget* parent = nullptr);
@@ -33,7 +38,8 @@ class PeekPanel : public QWidget, public PeekPanelView {
 public:
     // Entry path to its 48 × 48 icon, kept by the maker for every panel it makes.
     using IconCache = QCache<QString, QImage>;
-    explicit PeekPanel(IconCache& iconCache);
+    // Icons not yet cached are drawn at the next turn of `scheduler` (none: never).
+    PeekPanel(IconCache& iconCache, platform::Scheduler* scheduler, platform::FolderIcons* folderIcons);
     void update(const QString& folderName, const QStringList& entries, Select onSelect) override;
     QSizeF size() const override { return QWidget::size(); }
     void setOrigin(const QPointF& global) override;
@@ -52,6 +58,8 @@ protected:
 private:
     PeekItemButton* makeItemView(const QString& path);
     IconCache& iconCache_;
+    platform::Scheduler* scheduler_;
+    platform::FolderIcons* folderIcons_;
     QLabel* title_;
     QVBoxLayout* grid_;
     QLabel* empty_ = nullptr;
@@ -62,10 +70,16 @@ private:
 // The panel maker the folder peek is given: widget panels sharing one icon cache.
 class WidgetPeekPanels : public PeekPanels {
 public:
-    std::unique_ptr<PeekPanelView> make() override { return std::make_unique<PeekPanel>(iconCache_); }
+    WidgetPeekPanels(platform::Scheduler* scheduler, platform::FolderIcons* folderIcons)
+        : scheduler_(scheduler), folderIcons_(folderIcons) {}
+    std::unique_ptr<PeekPanelView> make() override {
+        return std::make_unique<PeekPanel>(iconCache_, scheduler_, folderIcons_);
+    }
     PeekPanel::IconCache& iconCache() { return iconCache_; }
 
 private:
+    platform::Scheduler* scheduler_;
+    platform::FolderIcons* folderIcons_;
     PeekPanel::IconCache iconCache_{400};
 };
 

@@ -2,6 +2,7 @@
 // whether the focus takes text and dictation typing into it or only copying, the folder of a real
 // file manager's icon under the pointer and folder peek over it, and the file-manager watcher
 // reading a window's location where its title shows only the folder's name.
+#include "../DesktopServicesOf.h"
 #include "X11Session.h"
 #include "desktop/FinderWindowWatcher.h"
 #include "desktop/FolderPeek.h"
@@ -278,20 +279,22 @@ TEST_F(AccessibilityBusX11, FolderPeekOpensOverARealFileManagerWithTheFolderUnde
     EXPECT_FALSE(exported[0].minimized);
 
     // The hit test alone: the icon's element names the folder; a file's icon is no folder.
-    const auto hit = FolderPeek::folderURLUnderCursor(inner->center());
+    const auto hit =
+        FolderPeek::folderURLUnderCursor(services().find<Screens>(), elements.get(), inner->center());
     ASSERT_TRUE(hit) << "no folder under the folder's icon";
     EXPECT_EQ(hit->folder, shown + "/Inner");
     ASSERT_TRUE(hit->frame);
     EXPECT_LE(hit->frame->width(), 200);
     EXPECT_TRUE(hit->frame->contains(inner->center())) << "the folder's frame where its icon shows";
-    EXPECT_FALSE(FolderPeek::folderURLUnderCursor(notes->center()));
+    EXPECT_FALSE(
+        FolderPeek::folderURLUnderCursor(services().find<Screens>(), elements.get(), notes->center()));
 
     // A person's click on the icon opens the peek panel of that folder.
     auto pointer = std::make_shared<X11GlobalPointer>(x, services().find<Scheduler>());
     ASSERT_TRUE(pointer->listening());
     services().install<GlobalPointer>(pointer);
-    WidgetPeekPanels panels;
-    FolderPeek peek{&panels};
+    WidgetPeekPanels panels{services().find<Scheduler>(), services().find<FolderIcons>()};
+    FolderPeek peek{&panels, test::installedPeekServices()};
     peek.start();
     const QPointF at = inner->center();
     session->run("xdotool", {"mousemove", QString::number(int(at.x())), QString::number(int(at.y()))});
@@ -315,10 +318,11 @@ TEST_F(AccessibilityBusX11, WatcherReportsAFolderWhoseTitleShowsOnlyItsName) {
     QProcess* fm = startFileManager({first});
     ASSERT_TRUE(fm);
     ASSERT_TRUE(windowOf(fm->processId(), "Desktop"));
-    ASSERT_TRUE(X11Session::waitFor([] { return !FinderWindowWatcher::fileManagers().isEmpty(); }));
+    ASSERT_TRUE(X11Session::waitFor(
+        [] { return !FinderWindowWatcher::fileManagers(services().find<Workspace>()).isEmpty(); }));
 
     QStringList reported;
-    FinderWindowWatcher watcher;
+    FinderWindowWatcher watcher{test::installedWatcherServices()};
     watcher.onFolderOpened = [&](const QString& f) { reported << f; };
     watcher.start();
     EXPECT_EQ(watcher.attachedPid(), fm->processId());

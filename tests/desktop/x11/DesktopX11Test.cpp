@@ -1,5 +1,6 @@
 // The file-manager watcher on a real X server (Xvfb with openbox), reading real windows and
 // applications through the X11 backends.
+#include "../DesktopServicesOf.h"
 #include "X11Session.h"
 #include "desktop/FinderWindowWatcher.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -74,19 +75,21 @@ TEST_F(DesktopX11, WatcherReportsTheFolderOfANewFileManagerWindow) {
     const QString folder = dir.path() + "/Desktop/Photos";
     ASSERT_TRUE(QDir().mkpath(folder));
     QStringList reported;
-    FinderWindowWatcher watcher;
+    FinderWindowWatcher watcher{test::installedWatcherServices()};
     watcher.onFolderOpened = [&](const QString& f) { reported << f; };
 
     const quint32 first = fileManagerWindow("Recent");
     ASSERT_NE(first, 0u);
-    ASSERT_TRUE(X11Session::waitFor([] { return !FinderWindowWatcher::fileManagers().isEmpty(); }))
-        << "the file manager is not among the running applications";
+    ASSERT_TRUE(X11Session::waitFor([] {
+        return !FinderWindowWatcher::fileManagers(services().find<Workspace>()).isEmpty();
+    })) << "the file manager is not among the running applications";
     watcher.start();
     EXPECT_NE(watcher.attachedPid(), 0);
 
     const quint32 second = fileManagerWindow(folder + " - File Manager");
     ASSERT_NE(second, 0u);
-    X11Session::waitFor([&] { return FinderWindowWatcher::fileManagers().size() == 2; });
+    X11Session::waitFor(
+        [&] { return FinderWindowWatcher::fileManagers(services().find<Workspace>()).size() == 2; });
     // The window list's change comes through the event loop; the folder is read 0.15 s later.
     X11Session::waitFor([&] {
         scheduler().advance(0.15);

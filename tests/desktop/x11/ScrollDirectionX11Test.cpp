@@ -76,14 +76,17 @@ TEST_F(ScrollDirectionX11, WithoutTheDriversPropertyNothingChangesAndTheLogSaysS
 
     // The reset through the service reports the failure the same way.
     install<ScrollDirections>(std::make_shared<X11ScrollDirections>(x));
-    EXPECT_FALSE(TrackpadScrollDirection(settings).setInverted(false));
+    EXPECT_FALSE(TrackpadScrollDirection(settings, *world.defaults, *world.distributed,
+                                         services().find<ScrollDirections>(), world.notifications.get())
+                     .setInverted(false));
 }
 
 TEST_F(ScrollDirectionX11, ResetAndInversionOptionsTurnTheDevicesProperty) {
     setProperty(X11ScrollDirections::property, 0);
     install<ScrollDirections>(std::make_shared<X11ScrollDirections>(x));
     auto& directions = service<ScrollDirections>();
-    TrackpadScrollDirection direction(settings);
+    TrackpadScrollDirection direction(settings, *world.defaults, *world.distributed, &directions,
+                                      world.notifications.get());
 
     // A mouse: the reset leaves its wheel as its driver has it; the wheel option turns it and
     // turning the option off gives it back.

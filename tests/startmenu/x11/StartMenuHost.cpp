@@ -10,6 +10,8 @@
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/GlobalPointer.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PowerManagement.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -42,7 +44,9 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     Settings settings{platform::service<platform::Defaults>()};
-    SleepBlocker keepAwake(settings, nullptr);
+    SleepBlocker keepAwake(settings, nullptr, platform::service<platform::Scheduler>(),
+                           platform::services().find<platform::PowerManagement>(),
+                           platform::services().find<platform::NotificationCenter>());
     // The launcher that the menu's "Search apps…" row opens, as the suite hands it over; the host
     // makes no web apps and only reports the request.
     AppLauncherProvider launcher{startmenu::AppLauncherServices{

@@ -3,6 +3,7 @@
 // backends and its accessibility bus, on a private Xvfb with openbox in its stock configuration and
 // a session bus and accessibility bus of the test's own. Over them the taskbar, window management,
 // the global hotkeys and the event tap, made as the suite makes them; clicks come from xdotool.
+#include "../InstalledWindowsServices.h"
 #include "X11Session.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
@@ -69,7 +70,7 @@ protected:
         settings = std::make_unique<Settings>(installed->services.defaults);
         settings->set(true, Settings::Key::taskbarEnabled);
         taskbar = std::make_shared<TaskbarProvider>(*settings, installedTaskbarServices(), TaskbarParts{});
-        windowManagement = std::make_shared<WindowsProvider>(*settings);
+        windowManagement = std::make_shared<WindowsProvider>(*settings, installedWindowsServices());
         windowManagement->setTaskbar(*taskbar);
         GlobalHotkeys::Providers providers;
         providers.taskbar = taskbar;

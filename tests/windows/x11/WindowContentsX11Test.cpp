@@ -1,5 +1,6 @@
 // Previews of real windows through the Composite extension: a covered window shows its own pixels,
 // a minimised one its last image, and a changed window is announced instead of polled.
+#include "../InstalledWindowsServices.h"
 #include "X11Session.h"
 #include "app/Settings.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -33,10 +34,15 @@ protected:
         services().install<Screens>(screens);
         services().install<Accessibility>(std::static_pointer_cast<Accessibility>(windows));
         services().install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
+        const WindowsServices s = test::installedWindowsServices();
+        thumbnails.emplace(settings, s.windowServer, s.accessibility, s.workspace, s.scheduler, s.processes,
+                           s.permissions);
+        previewPanel.emplace(settings, *thumbnails, s.workspace, s.scheduler, s.screens, s.permissions,
+                             s.accessibility, s.windowServer, s.pointer);
         ASSERT_TRUE(windows->announcesImageChanges()) << "the X server has no Composite and Damage";
     }
     void TearDown() override {
-        previewPanel.dismiss(false, false);
+        if (previewPanel) previewPanel->dismiss(false, false);
         SimFixture::TearDown();
     }
     quint32 client(const QString& title, const QString& bundleID, const QString& rgb,
@@ -84,7 +90,7 @@ protected:
     }
     // Opens the preview panel of an application and waits for its first card's window image.
     ThumbnailCard* previewOf(quint32 id) {
-        auto& panel = previewPanel;
+        auto& panel = *previewPanel;
         // A button at the bottom left of this 800-high screen.
         panel.mouseMoved({20, 780}, TaskbarThumbnailsPanel::IconHover{pidOf(id), QRectF(0, 760, 44, 40)},
                          true);
@@ -124,8 +130,8 @@ protected:
     std::shared_ptr<X11Screens> screens;
     std::shared_ptr<X11Windows> windows;
     Settings settings{*world.defaults};
-    TaskbarThumbnails thumbnails{settings};
-    TaskbarThumbnailsPanel previewPanel{settings, thumbnails};
+    std::optional<TaskbarThumbnails> thumbnails;
+    std::optional<TaskbarThumbnailsPanel> previewPanel;
 };
 
 TEST_F(WindowContentsX11, ACoveredWindowsPreviewShowsItsOwnPixels) {
@@ -148,7 +154,7 @@ TEST_F(WindowContentsX11, ACoveredWindowsPreviewShowsItsOwnPixels) {
     ThumbnailCard* card = previewOf(covered);
     ASSERT_TRUE(card);
     EXPECT_EQ(middle(card->image()), red);
-    EXPECT_EQ(middle(thumbnails.thumbnailCache().value(covered)), red);
+    EXPECT_EQ(middle(thumbnails->thumbnailCache().value(covered)), red);
     // The whole frame, decorations included, at its own size.
     const QImage full = imageOf(covered);
     EXPECT_EQ(full.size(), frame.size());
@@ -194,7 +200,7 @@ TEST_F(WindowContentsX11, AWindowResizedThenMinimisedPreviewsItsNewShape) {
     ThumbnailCard* card = previewOf(id);
     ASSERT_TRUE(card);
     EXPECT_LT(aspect(card->image()), 1.6);
-    previewPanel.dismiss(false, false);
+    previewPanel->dismiss(false, false);
 
     // Resized and minimised with no preview in between.
     windows->setSize(id, {700, 250});
@@ -218,7 +224,7 @@ TEST_F(WindowContentsX11, AMinimisedWindowShowsItsLastImage) {
     ASSERT_TRUE(id);
     ThumbnailCard* card = previewOf(id);
     ASSERT_TRUE(card);
-    previewPanel.dismiss(false, false);
+    previewPanel->dismiss(false, false);
     EXPECT_TRUE(windows->contents().watches(id));
 
     windows->setMinimized(id, true);
@@ -229,7 +235,7 @@ TEST_F(WindowContentsX11, AMinimisedWindowShowsItsLastImage) {
         return session->run("xwininfo", {"-id", QString::number(frame)}).contains("IsUnMapped");
     }));
     // Unmapping is announced, and the next preview reads the kept pixmap again.
-    ASSERT_TRUE(until([&] { return thumbnails.isStale(id); }));
+    ASSERT_TRUE(until([&] { return thumbnails->isStale(id); }));
     // Minimising unmaps the client inside its frame first, painting the frame's background over
     // it: the last image is the client's own, without decorations.
     const QImage kept = imageOf(id);
@@ -240,7 +246,7 @@ TEST_F(WindowContentsX11, AMinimisedWindowShowsItsLastImage) {
     card = previewOf(id);
     ASSERT_TRUE(card);
     EXPECT_EQ(middle(card->image()), red);
-    EXPECT_FALSE(thumbnails.isStale(id));
+    EXPECT_FALSE(thumbnails->isStale(id));
 }
 
 TEST_F(WindowContentsX11, AResizedWindowIsAnnouncedAndAShownPreviewFollowsIt) {
@@ -249,11 +255,11 @@ TEST_F(WindowContentsX11, AResizedWindowIsAnnouncedAndAShownPreviewFollowsIt) {
     ThumbnailCard* card = previewOf(id);
     ASSERT_TRUE(card);
     const QSize before = card->image().size();
-    ASSERT_FALSE(previewPanel.refreshPending());
+    ASSERT_FALSE(previewPanel->refreshPending());
 
     windows->setSize(id, {700, 250});
     // The new size is announced and read once the refresh interval allows.
-    ASSERT_TRUE(until([&] { return previewPanel.refreshPending() || card->image().size() != before; }));
+    ASSERT_TRUE(until([&] { return previewPanel->refreshPending() || card->image().size() != before; }));
     ASSERT_TRUE(until([&] {
         scheduler().advance(0.1); // the refresh waits out the rest of its interval
         return card->image().size() != before;

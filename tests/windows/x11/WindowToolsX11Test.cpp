@@ -1,4 +1,5 @@
 // The window tools on real windows: an Xvfb with openbox, frames read back with xwininfo and xprop.
+#include "../InstalledWindowsServices.h"
 #include "X11Session.h"
 #include "app/Settings.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -31,9 +32,25 @@ protected:
         services().install<Screens>(screens);
         services().install<Accessibility>(std::static_pointer_cast<Accessibility>(windows));
         services().install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
+        makeTools();
+    }
+    // The window tools over the services installed now.
+    void makeTools() {
+        positions.reset();
+        isolated.reset();
+        previewPanel.reset();
+        thumbnails.reset();
+        const WindowsServices s = test::installedWindowsServices();
+        thumbnails.emplace(settings, s.windowServer, s.accessibility, s.workspace, s.scheduler, s.processes,
+                           s.permissions);
+        previewPanel.emplace(settings, *thumbnails, s.workspace, s.scheduler, s.screens, s.permissions,
+                             s.accessibility, s.windowServer, s.pointer);
+        isolated.emplace(settings, *thumbnails, s.workspace, s.processes, s.scheduler, s.accessibility,
+                         s.windowServer);
+        positions.emplace(settings, s.scheduler, s.workspace, s.screens, s.bundle, s.accessibility);
     }
     void TearDown() override {
-        isolated.setEnabled(false);
+        if (isolated) isolated->setEnabled(false);
         SimFixture::TearDown();
     }
     // A client window, listed as a running application of the sim workspace.
@@ -61,10 +78,10 @@ protected:
     std::shared_ptr<X11Screens> screens;
     std::shared_ptr<X11Windows> windows;
     Settings settings{*world.defaults};
-    TaskbarThumbnails thumbnails{settings};
-    TaskbarThumbnailsPanel previewPanel{settings, thumbnails};
-    IsolatedAppsMode isolated{settings, thumbnails};
-    WindowPositionManager positions{settings};
+    std::optional<TaskbarThumbnails> thumbnails;
+    std::optional<TaskbarThumbnailsPanel> previewPanel;
+    std::optional<IsolatedAppsMode> isolated;
+    std::optional<WindowPositionManager> positions;
 };
 
 TEST_F(WindowToolsX11, SnapsARealWindowToEveryHalfAndQuarter) {
@@ -85,9 +102,10 @@ TEST_F(WindowToolsX11, SnapsARealWindowToEveryHalfAndQuarter) {
         {SnapPosition::bottomLeft, {0, 400, 640, 400}}, {SnapPosition::bottomRight, {640, 400, 640, 400}},
         {SnapPosition::maximize, {0, 0, 1280, 800}},
     };
+    WindowSnapper snapper{services().find<Accessibility>(), service<Workspace>(), service<Screens>()};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.position));
-        WindowSnapper::snapFocusedWindow(c.position, nullptr);
+        snapper.snapFocusedWindow(c.position, nullptr);
         EXPECT_TRUE(settlesAt(id, c.frame))
             << "frame " << session->frameGeometry(id).x() << "," << session->frameGeometry(id).y() << " "
             << session->frameGeometry(id).width() << "x" << session->frameGeometry(id).height();
@@ -101,13 +119,13 @@ TEST_F(WindowToolsX11, RemembersAndRestoresAPositionWhenTheApplicationReturns) {
     settings.defaults().setValue(settings.defaults().applicationDomain(),
                                  WindowPositionManager::positionsDefaultsKey,
                                  QVariantMap{{"com.example.back", QVariantList{200, 350, 500, 350}}});
-    positions.start();
+    positions->start();
     const quint32 id = client("Back again", "com.example.back");
     ASSERT_NE(id, 0u);
     // Launch notice in the sim workspace; the restore runs 0.6 s later on the virtual clock.
     scheduler().advance(0.7);
     EXPECT_TRUE(settlesAt(id, QRect(200, 100, 500, 350)));
-    positions.stop();
+    positions->stop();
 }
 
 TEST_F(WindowToolsX11, PreviewCardsShowTheWindowsRealImage) {
@@ -115,7 +133,7 @@ TEST_F(WindowToolsX11, PreviewCardsShowTheWindowsRealImage) {
     ASSERT_NE(id, 0u);
     windows->raise(id);
     QImage captured;
-    thumbnails.warmWindows(pidOf(id), [&] { captured = thumbnails.thumbnailCache().value(id); });
+    thumbnails->warmWindows(pidOf(id), [&] { captured = thumbnails->thumbnailCache().value(id); });
     X11Session::waitFor([&] {
         scheduler().runPending();
         return !captured.isNull();
@@ -124,7 +142,7 @@ TEST_F(WindowToolsX11, PreviewCardsShowTheWindowsRealImage) {
     // The client fills itself with its colour: the middle of the image is that red.
     const QColor middle = captured.pixelColor(captured.width() / 2, captured.height() / 2);
     EXPECT_EQ(middle, QColor(0xcc, 0x33, 0x33));
-    auto& panel = previewPanel;
+    auto& panel = *previewPanel;
     // A button at the bottom left of this 800-high screen.
     panel.mouseMoved({20, 780}, TaskbarThumbnailsPanel::IconHover{pidOf(id), QRectF(0, 760, 44, 40)}, true);
     scheduler().advance(0.3);
@@ -144,8 +162,9 @@ TEST_F(WindowToolsX11, IsolatedModeMinimisesTheOtherApplicationsWindow) {
         tovrika::platform::services().find<tovrika::platform::Bundle>(),
         tovrika::platform::services().find<tovrika::platform::ApplicationHost>());
     services().install<Workspace>(workspace);
+    makeTools();
     world.permissions->screenCapture = false; // hide at once, without waiting for captures
-    isolated.setEnabled(true);
+    isolated->setEnabled(true);
     workspace->activate(pidOf(a));
     EXPECT_TRUE(X11Session::waitFor([&] {
         return session->run("xprop", {"-id", QString::number(b), "_NET_WM_STATE"}).contains("HIDDEN");
