@@ -183,7 +183,13 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
     s.settingsWindow = std::make_unique<SettingsWindow>(
         settings, [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
     s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
-    s.clipboard = std::make_shared<ClipboardProvider>(*s.shell);
+    s.clipboard = std::make_shared<ClipboardProvider>(
+        *s.shell,
+        ClipboardServices{platform::service<platform::Scheduler>(), platform::service<platform::Defaults>(),
+                          platform::service<platform::Workspace>(),
+                          platform::services().find<platform::Pasteboard>(),
+                          platform::services().find<platform::EventTaps>(),
+                          platform::services().find<platform::GlobalPointer>()});
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureViews());
     s.capture->audioRecorder().tellUser = [shell = s.shell](const QString& text) {
         shell->showMessage(text);
