@@ -190,7 +190,17 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
                           platform::services().find<platform::Pasteboard>(),
                           platform::services().find<platform::EventTaps>(),
                           platform::services().find<platform::GlobalPointer>()});
-    s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureViews());
+    s.capture = std::make_shared<CaptureProvider>(
+        settings, s.dictation,
+        CaptureServices{
+            platform::service<platform::Scheduler>(), platform::service<platform::Defaults>(),
+            platform::service<platform::Bundle>(), platform::service<platform::Permissions>(),
+            platform::service<platform::Processes>(), platform::service<platform::ApplicationHost>(),
+            platform::service<platform::WindowServer>(), platform::services().find<platform::Screens>(),
+            platform::services().find<platform::Pasteboard>(), platform::services().find<platform::Sounds>(),
+            platform::services().find<platform::Workspace>()},
+        captureViews(platform::service<platform::Processes>(),
+                     platform::services().find<platform::WindowServer>()));
     s.capture->audioRecorder().tellUser = [shell = s.shell](const QString& text) {
         shell->showMessage(text);
     };
