@@ -4,7 +4,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/Sounds.h"
 
 #include <QCoreApplication>
@@ -12,19 +11,21 @@
 
 namespace tovrika {
 namespace {
-void playPop() {
-    if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play("Pop");
+void playPop(platform::Sounds* sounds) {
+    if (sounds) sounds->play("Pop");
 }
 } // namespace
 
-AudioRecorder::AudioRecorder() : factory_(&makeMicrophoneSource) {}
+AudioRecorder::AudioRecorder(platform::Scheduler& scheduler, platform::Permissions& permissions,
+                             platform::Sounds* sounds)
+    : scheduler_(scheduler), permissions_(permissions), sounds_(sounds), factory_(&makeMicrophoneSource) {}
 
 void AudioRecorder::toggle() {
     if (isRecording()) {
         stop();
         return;
     }
-    if (!platform::service<platform::Permissions>().microphoneAuthorized()) {
+    if (!permissions_.microphoneAuthorized()) {
         platform::log("Tovrika audio: microphone access denied");
         return;
     }
@@ -33,7 +34,7 @@ void AudioRecorder::toggle() {
 
 void AudioRecorder::beginRecording() {
     QString error;
-    const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
+    const QDateTime now = scheduler_.currentDateTime();
     const std::optional<QString> path =
         RecordingsTree::claimFile(RecordingsTree::audio, "Recording", ".m4a", now, &error);
     if (!path) {
@@ -59,7 +60,7 @@ void AudioRecorder::beginRecording() {
     recorder_ = std::move(recorder);
     currentFile_ = path;
     platform::log("Tovrika audio: started " + *path);
-    playPop();
+    playPop(sounds_);
     platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
 }
 
@@ -83,11 +84,10 @@ void AudioRecorder::finish(bool stoppedHere) {
             platform::log("Tovrika audio: recording failed: " + error);
         }
     }
-    playPop();
+    playPop(sounds_);
     platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
     // The recorder may be the one calling from inside its own source: free it later.
-    platform::service<platform::Scheduler>().async(
-        [r = std::shared_ptr<SoundRecorder>(std::move(recorder))] {});
+    scheduler_.async([r = std::shared_ptr<SoundRecorder>(std::move(recorder))] {});
 }
 
 } // namespace tovrika

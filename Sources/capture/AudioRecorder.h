@@ -1,6 +1,9 @@
 #pragma once
 #include "api/CaptureActions.h"
 #include "capture/SoundRecorder.h"
+#include "platform/Permissions.h"
+#include "platform/Scheduler.h"
+#include "platform/Sounds.h"
 
 #include <QString>
 #include <functional>
@@ -15,7 +18,9 @@ class AudioRecorder {
 public:
     static constexpr const char* stateChangedNotification = CaptureActions::audioRecorderStateNotification;
     using SourceFactory = std::function<std::unique_ptr<SoundSource>()>;
-    AudioRecorder();
+    // Without sounds a recording starts and stops silently.
+    AudioRecorder(platform::Scheduler& scheduler, platform::Permissions& permissions,
+                  platform::Sounds* sounds);
     bool isRecording() const { return recorder_ && recorder_->isRecording(); }
     void toggle();
     // Stops and saves a running recording; does nothing without one.
@@ -29,6 +34,9 @@ public:
 private:
     void beginRecording();
     void finish(bool stoppedHere);
+    platform::Scheduler& scheduler_;
+    platform::Permissions& permissions_;
+    platform::Sounds* sounds_;
     std::unique_ptr<SoundRecorder> recorder_;
     std::optional<QString> currentFile_;
     SourceFactory factory_;

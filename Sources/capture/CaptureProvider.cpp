@@ -4,8 +4,14 @@
 namespace tovrika {
 
 CaptureProvider::CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation,
-                                 CapturePickers pickers)
-    : dictation_(std::move(dictation)), video_(settings, pickers), screenshots_(pickers.area) {}
+                                 const CaptureServices& services, CapturePickers pickers)
+    : dictation_(std::move(dictation)), defaults_(services.defaults),
+      audio_(services.scheduler, services.permissions, services.sounds),
+      video_(settings, services.scheduler, services.processes, services.screens, &services.windows, pickers),
+      screenshots_(services.scheduler, services.defaults, services.windows, services.screens,
+                   services.pasteboard, pickers.area),
+      monitor_({services.scheduler, services.bundle, services.permissions, services.processes,
+                services.application, services.workspace, services.sounds}) {}
 
 bool CaptureProvider::isAudioRecording() {
     return audio_.isRecording();
@@ -35,7 +41,7 @@ void CaptureProvider::startScreenRecordingMonitor() {
     monitor_.start();
 }
 void CaptureProvider::ensureScreenshotLocation() {
-    ScreenCaptureLocationSetup::ensureLocation();
+    ScreenCaptureLocationSetup::ensureLocation(defaults_);
 }
 void CaptureProvider::scheduleSpeechIdleShutdown() {
     if (dictation_) dictation_->scheduleSpeechIdleShutdown();

@@ -4,6 +4,7 @@
 #include "api/CaptureActions.h"
 #include "api/DictationActions.h"
 #include "capture/AudioRecorder.h"
+#include "capture/CaptureServices.h"
 #include "capture/CaptureSetup.h"
 #include "capture/ScreenVideoCapture.h"
 
@@ -17,7 +18,7 @@ class CaptureProvider : public CaptureActions, public CaptureHotkeyActions {
 public:
     // `pickers` are the view layer's choosers of what to capture (none without a view layer).
     CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation,
-                    CapturePickers pickers = {});
+                    const CaptureServices& services, CapturePickers pickers = {});
     bool isAudioRecording() override;
     void toggleAudioRecording() override;
     void stopAudioRecording() override;
@@ -38,6 +39,7 @@ public:
 
 private:
     std::shared_ptr<DictationActions> dictation_;
+    platform::Defaults& defaults_;
     AudioRecorder audio_;
     ScreenVideoCapture video_;
     ScreenshotCapture screenshots_;

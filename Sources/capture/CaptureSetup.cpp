@@ -10,7 +10,6 @@
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "platform/Sounds.h"
 #include "platform/Workspace.h"
 
@@ -22,19 +21,16 @@
 #include <cstdlib>
 
 namespace tovrika {
-namespace {
-QRectF wholeScreen() {
-    auto* screens = platform::services().find<platform::Screens>();
-    return screens ? screens->desktopFrame() : QRectF();
-}
-} // namespace
-
 QRect dragArea(const QPoint& press, const QPoint& release) {
     return QRect(std::min(press.x(), release.x()), std::min(press.y(), release.y()),
                  std::abs(release.x() - press.x()), std::abs(release.y() - press.y()));
 }
 
-ScreenshotCapture::ScreenshotCapture(std::shared_ptr<AreaPicker> picker) : picker_(std::move(picker)) {}
+ScreenshotCapture::ScreenshotCapture(platform::Scheduler& scheduler, platform::Defaults& defaults,
+                                     platform::WindowServer& windows, platform::Screens* screens,
+                                     platform::Pasteboard* pasteboard, std::shared_ptr<AreaPicker> picker)
+    : scheduler_(scheduler), defaults_(defaults), windows_(windows), screens_(screens),
+      pasteboard_(pasteboard), picker_(std::move(picker)) {}
 
 void ScreenshotCapture::report(std::optional<QString> path) {
     if (observer_) observer_(std::move(path));
@@ -55,8 +51,8 @@ void ScreenshotCapture::store(const QImage& image) {
         return;
     }
     QString error;
-    const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
-    const QString folder = ScreenshotCapture::folder();
+    const QDateTime now = scheduler_.currentDateTime();
+    const QString folder = ScreenshotCapture::folder(defaults_);
     const std::optional<QString> path =
         RecordingsTree::claimFileIn(folder, "Screenshot", ".jpg", now, &error);
     if (!path) {
@@ -73,7 +69,7 @@ void ScreenshotCapture::store(const QImage& image) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    auto* pasteboard = platform::services().find<platform::Pasteboard>();
+    auto* pasteboard = pasteboard_;
     if (pasteboard && image.save(&buffer, "PNG")) {
         pasteboard->clearContents();
         pasteboard->writeItems({platform::Pasteboard::Item{{"image/png", png}}});
@@ -88,12 +84,11 @@ void ScreenshotCapture::captureArea(const QRectF& area) {
         store(QImage());
         return;
     }
-    platform::service<platform::WindowServer>().screenImage(area, storer());
+    windows_.screenImage(area, storer());
 }
 
-QString ScreenshotCapture::folder() {
-    const QVariant location =
-        platform::service<platform::Defaults>().value(ScreenCaptureLocationSetup::domain, "location");
+QString ScreenshotCapture::folder(platform::Defaults& defaults) {
+    const QVariant location = defaults.value(ScreenCaptureLocationSetup::domain, "location");
     if (location.typeId() == QMetaType::QString && !location.toString().isEmpty()) return location.toString();
     return RecordingsTree::folder(RecordingsTree::screenshots);
 }
@@ -119,20 +114,19 @@ void ScreenshotCapture::captureSelectionToClipboard() {
 }
 
 void ScreenshotCapture::captureScreen() {
-    captureArea(wholeScreen());
+    captureArea(screens_ ? screens_->desktopFrame() : QRectF());
 }
 
 void ScreenshotCapture::captureWindow(platform::WindowNumber window) {
     ++count_;
-    platform::service<platform::WindowServer>().windowImage(window, storer());
+    windows_.windowImage(window, storer());
 }
 
 ScreenRecordingMonitor::~ScreenRecordingMonitor() {
     stopWatching();
 }
 
-QString ScreenRecordingMonitor::ownExecutable() {
-    const platform::Bundle& bundle = platform::service<platform::Bundle>();
+QString ScreenRecordingMonitor::ownExecutable(const platform::Bundle& bundle) {
     const QString executable = bundle.infoString("CFBundleExecutable");
     if (bundle.bundlePath().isEmpty() || executable.isEmpty() || executable.contains('/')) return {};
     return bundle.bundlePath() + "/Contents/MacOS/" + executable;
@@ -140,37 +134,34 @@ QString ScreenRecordingMonitor::ownExecutable() {
 
 void ScreenRecordingMonitor::start() {
     started_ = true;
-    if (platform::service<platform::Permissions>().screenCapturePreflight()) {
+    if (services_.permissions.screenCapturePreflight()) {
         platform::log("Tovrika TCC: screen recording already granted, monitor idle");
         return;
     }
     platform::log("Tovrika TCC: screen recording NOT granted — will auto-restart on grant");
-    if (!timer_) timer_ = platform::service<platform::Scheduler>().repeating(pollSeconds, [this] { tick(); });
+    if (!timer_) timer_ = services_.scheduler.repeating(pollSeconds, [this] { tick(); });
     // A switch of applications (the user coming back from the settings) checks at once too.
     if (!activationObserver_)
-        if (auto* workspace = platform::services().find<platform::Workspace>())
+        if (auto* workspace = services_.workspace)
             activationObserver_ = workspace->addObserver(
                 [this](platform::Workspace::Event e, const platform::RunningApplication&) {
                     if (e == platform::Workspace::Event::activated) tick();
                 });
 }
 
-// The timer and the observer; the services may be gone already when the registry is cleared.
+// The timer and the observer; the services outlive the monitor.
 void ScreenRecordingMonitor::stopWatching() {
-    if (timer_)
-        if (auto* scheduler = platform::services().find<platform::Scheduler>()) scheduler->cancel(timer_);
+    if (timer_) services_.scheduler.cancel(timer_);
     timer_ = 0;
-    if (activationObserver_)
-        if (auto* workspace = platform::services().find<platform::Workspace>())
-            workspace->removeObserver(*activationObserver_);
+    if (activationObserver_ && services_.workspace) services_.workspace->removeObserver(*activationObserver_);
     activationObserver_.reset();
 }
 
 void ScreenRecordingMonitor::tick() {
     if (stopped_) return;
-    const QString self = ownExecutable();
+    const QString self = ownExecutable(services_.bundle);
     if (self.isEmpty()) return;
-    auto& processes = platform::service<platform::Processes>();
+    auto& processes = services_.processes;
     const platform::ProcessResult probe = processes.run(self, {"--tcc-check-screen"}, {}, 10);
     if (!probe.started) {
         platform::log("Tovrika TCC: child probe spawn failed: cannot start " + self);
@@ -187,19 +178,17 @@ void ScreenRecordingMonitor::tick() {
     }
     stopped_ = true;
     stopWatching();
-    if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play("Submarine");
-    platform::service<platform::Scheduler>().after(
-        0.15, [] { platform::service<platform::ApplicationHost>().terminate(); });
+    if (auto* sounds = services_.sounds) sounds->play("Submarine");
+    services_.scheduler.after(0.15, [&application = services_.application] { application.terminate(); });
 }
 
-void ScreenCaptureLocationSetup::ensureLocation() {
+void ScreenCaptureLocationSetup::ensureLocation(platform::Defaults& defaults) {
     const QString folder = RecordingsTree::folder(RecordingsTree::screen);
     platform::Paths::ensurePrivate(platform::Paths::recordings());
     if (platform::Paths::ensurePrivate(folder).isEmpty() && !QDir().mkpath(folder)) {
         platform::log("Tovrika captureLoc: cannot create " + folder + ": mkdir failed");
         return;
     }
-    auto& defaults = platform::service<platform::Defaults>();
     const QVariant old = defaults.value(domain, "location");
     const bool isString = old.typeId() == QMetaType::QString;
     if (isString && old.toString() == folder) return;

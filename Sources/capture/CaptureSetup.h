@@ -1,6 +1,15 @@
 #pragma once
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Defaults.h"
+#include "platform/Pasteboard.h"
+#include "platform/Permissions.h"
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Sounds.h"
 #include "platform/WindowServer.h"
+#include "platform/Workspace.h"
 
 #include <QRect>
 #include <QRectF>
@@ -36,10 +45,13 @@ struct CapturePickers {
 // still under way when this goes are dropped.
 class ScreenshotCapture {
 public:
-    // Without an area picker a selection capture takes the whole screen.
-    explicit ScreenshotCapture(std::shared_ptr<AreaPicker> picker = nullptr);
+    // Without an area picker a selection capture takes the whole screen; without screens the whole
+    // screen is nothing; without a pasteboard the shot is only saved.
+    ScreenshotCapture(platform::Scheduler& scheduler, platform::Defaults& defaults,
+                      platform::WindowServer& windows, platform::Screens* screens,
+                      platform::Pasteboard* pasteboard, std::shared_ptr<AreaPicker> picker = nullptr);
     // The screenshot location when one is set, else the screenshots folder of the recordings tree.
-    static QString folder();
+    static QString folder(platform::Defaults& defaults);
     // Asks the area picker for an area and captures it; the whole screen without one.
     void captureSelectionToClipboard();
     void captureScreen();
@@ -55,6 +67,11 @@ private:
     // Hands queued answers a way to see that this object is gone.
     std::function<void(const QImage&)> storer();
 
+    platform::Scheduler& scheduler_;
+    platform::Defaults& defaults_;
+    platform::WindowServer& windows_;
+    platform::Screens* screens_;
+    platform::Pasteboard* pasteboard_;
     std::shared_ptr<AreaPicker> picker_;
     int count_ = 0;
     std::function<void(std::optional<QString>)> observer_;
@@ -67,7 +84,18 @@ private:
 class ScreenRecordingMonitor {
 public:
     static constexpr double pollSeconds = 3.0;
-    ScreenRecordingMonitor() = default;
+    // The services are those the monitor asks, restarts with and quits through; without a
+    // workspace it checks only on its timer, without sounds it restarts silently.
+    struct Services {
+        platform::Scheduler& scheduler;
+        platform::Bundle& bundle;
+        platform::Permissions& permissions;
+        platform::Processes& processes;
+        platform::ApplicationHost& application;
+        platform::Workspace* workspace = nullptr;
+        platform::Sounds* sounds = nullptr;
+    };
+    explicit ScreenRecordingMonitor(const Services& services) : services_(services) {}
     ~ScreenRecordingMonitor();
     ScreenRecordingMonitor(const ScreenRecordingMonitor&) = delete;
     ScreenRecordingMonitor& operator=(const ScreenRecordingMonitor&) = delete;
@@ -77,10 +105,11 @@ public:
     bool polling() const { return timer_ != 0; }
     void tick();
     // The suite's own executable inside its bundle.
-    static QString ownExecutable();
+    static QString ownExecutable(const platform::Bundle& bundle);
 
 private:
     void stopWatching();
+    Services services_;
     bool started_ = false;
     bool stopped_ = false;
     platform::TimerId timer_ = 0;
@@ -92,7 +121,7 @@ private:
 struct ScreenCaptureLocationSetup {
     ScreenCaptureLocationSetup() = delete;
     static constexpr const char* domain = "com.apple.screencapture";
-    static void ensureLocation();
+    static void ensureLocation(platform::Defaults& defaults);
 };
 
 } // namespace tovrika

@@ -7,7 +7,6 @@
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,11 +14,14 @@
 
 namespace tovrika {
 
-ScreenVideoCapture::ScreenVideoCapture(Settings& settings, CapturePickers pickers)
-    : settings_(settings), pickers_(std::move(pickers)) {}
+ScreenVideoCapture::ScreenVideoCapture(Settings& settings, platform::Scheduler& scheduler,
+                                       platform::Processes& processes, platform::Screens* screens,
+                                       platform::WindowServer* windows, CapturePickers pickers)
+    : settings_(settings), scheduler_(scheduler), processes_(processes), screens_(screens), windows_(windows),
+      pickers_(std::move(pickers)) {}
 
-std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target) {
-    auto* screens = platform::services().find<platform::Screens>();
+std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target, platform::Screens* screens,
+                                                   platform::WindowServer* windows) {
     if (!screens || screens->screens().isEmpty()) return std::nullopt;
     const QRectF all = screens->desktopFrame();
     QRectF wanted;
@@ -31,7 +33,6 @@ std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target) {
         wanted = target.area;
         break;
     case Target::Kind::window: {
-        auto* windows = platform::services().find<platform::WindowServer>();
         if (!windows) return std::nullopt;
         for (const platform::WindowInfo& w : windows->windowList(false))
             if (w.number == target.window) wanted = w.bounds;
@@ -92,12 +93,12 @@ void ScreenVideoCapture::start(const Target& target) {
         platform::log("Tovrika video: start ignored — already recording");
         return;
     }
-    if (program_.isEmpty() && !rectangle(target)) {
+    if (program_.isEmpty() && !rectangle(target, screens_, windows_)) {
         platform::log("Tovrika video: nothing to record (no such window or area on screen)");
         return;
     }
     QString error;
-    const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
+    const QDateTime now = scheduler_.currentDateTime();
     const std::optional<QString> path =
         RecordingsTree::claimFile(RecordingsTree::screen, "Screen Recording", ".mov", now, &error);
     if (!path) {
@@ -114,9 +115,9 @@ void ScreenVideoCapture::start(const Target& target) {
     platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
     // The taskbar keeps the Dock out of the way; the capture start brings it back, so it is
     // restarted a moment later (on Linux the foreign command is only recorded, never run).
-    platform::service<platform::Scheduler>().after(1.2, [settings = &settings_] {
+    scheduler_.after(1.2, [settings = &settings_, &processes = processes_] {
         if (!settings->flag(Settings::Key::taskbarEnabled)) return;
-        platform::service<platform::Processes>().run("/usr/bin/killall", {"Dock"});
+        processes.run("/usr/bin/killall", {"Dock"});
     });
 }
 
@@ -125,7 +126,7 @@ bool ScreenVideoCapture::launch(const Target& target, const QString& path, bool 
     QStringList arguments = arguments_;
     withSound_ = false;
     if (program.isEmpty()) {
-        const std::optional<QRect> rect = rectangle(target);
+        const std::optional<QRect> rect = rectangle(target, screens_, windows_);
         if (!rect) {
             platform::log("Tovrika video: nothing to record (no such window or area on screen)");
             return false;
@@ -135,8 +136,7 @@ bool ScreenVideoCapture::launch(const Target& target, const QString& path, bool 
         // A window's own pixels where the server keeps them: what covers it stays out of the video.
         std::optional<platform::WindowServer::WindowSource> source;
         if (target.kind == Target::Kind::window)
-            if (auto* windows = platform::services().find<platform::WindowServer>())
-                source = windows->windowSource(target.window);
+            if (windows_) source = windows_->windowSource(target.window);
         if (source && !source->size.isEmpty())
             arguments = ffmpegArguments(display, QRect(QPoint(0, 0), source->size), sound, source->drawable);
         else
@@ -156,7 +156,7 @@ bool ScreenVideoCapture::launch(const Target& target, const QString& path, bool 
     handlers.ended = [this](const platform::ChildEnd& end) { ended(end); };
     errorText_.clear();
     QString error;
-    task_ = platform::service<platform::Processes>().start(launch, std::move(handlers), &error);
+    task_ = processes_.start(launch, std::move(handlers), &error);
     if (!task_) {
         platform::log("Tovrika video: failed to launch ffmpeg: " + error);
         return false;

@@ -23,8 +23,11 @@ class Settings;
 class ScreenVideoCapture {
 public:
     static constexpr const char* stateChangedNotification = CaptureActions::screenVideoStateNotification;
-    // `pickers` ask what to record; without them a choice records the main screen.
-    explicit ScreenVideoCapture(Settings& settings, CapturePickers pickers = {});
+    // `pickers` ask what to record; without them a choice records the main screen. Without screens
+    // nothing is recorded; without a window server no window is.
+    ScreenVideoCapture(Settings& settings, platform::Scheduler& scheduler, platform::Processes& processes,
+                       platform::Screens* screens, platform::WindowServer* windows,
+                       CapturePickers pickers = {});
     ~ScreenVideoCapture();
     bool isRunning() const { return task_ != nullptr; }
     // The movie being written; empty when idle.
@@ -49,7 +52,8 @@ public:
     void setDisplay(const QString& display) { display_ = display; }
     // The target's rectangle in X root coordinates, kept on the screens; none when there is no
     // such window or nothing of it is on a screen.
-    static std::optional<QRect> rectangle(const Target& target);
+    static std::optional<QRect> rectangle(const Target& target, platform::Screens* screens,
+                                          platform::WindowServer* windows);
     // ffmpeg's arguments before the output file. With a window drawable the window's own pixels
     // are read (the server keeps them while others cover it), `rect` giving only its size.
     static QStringList ffmpegArguments(const QString& display, const QRect& rect, bool sound,
@@ -76,6 +80,10 @@ private:
     bool launch(const Target& target, const QString& path, bool sound);
     void ended(const platform::ChildEnd& end);
     Settings& settings_;
+    platform::Scheduler& scheduler_;
+    platform::Processes& processes_;
+    platform::Screens* screens_;
+    platform::WindowServer* windows_;
     CapturePickers pickers_;
     std::unique_ptr<platform::ChildProcess> task_;
     QByteArray errorText_; // the tool's first complaints, for the log

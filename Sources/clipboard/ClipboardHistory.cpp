@@ -2,7 +2,6 @@
 #include "platform/Defaults.h"
 #include "platform/FileLock.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -56,7 +55,9 @@ QString ClipboardHistory::defaultStoreFolder() {
     return platform::Paths::applicationSupport() + "/Clipboard";
 }
 
-ClipboardHistory::ClipboardHistory() = default;
+ClipboardHistory::ClipboardHistory(platform::Scheduler& scheduler, platform::Defaults& defaults,
+                                   platform::Pasteboard* pasteboard)
+    : scheduler_(scheduler), defaults_(defaults), pasteboard_(pasteboard) {}
 ClipboardHistory::~ClipboardHistory() {
     // Only from the pasteboard it was added to: a token means nothing to another one.
     if (changeObserver_ && observed_ && pasteboard() == observed_)
@@ -68,23 +69,17 @@ void ClipboardHistory::setStoreFolder(const QString& folder) {
     store_.reset();
 }
 
-Pasteboard* ClipboardHistory::pasteboard() const {
-    return platform::services().find<Pasteboard>();
-}
-
 ClipboardStore& ClipboardHistory::ensureStore() {
     if (!store_) {
-        store_ =
-            std::make_unique<ClipboardStore>(storeFolder_.isEmpty() ? defaultStoreFolder() : storeFolder_);
+        store_ = std::make_unique<ClipboardStore>(
+            storeFolder_.isEmpty() ? defaultStoreFolder() : storeFolder_, &scheduler_);
         // Read on the store's writer, under its lock, before it removes a text file: what another
-        // copy stored a moment ago counts too. Only the defaults are held, not this history.
-        std::weak_ptr<platform::Defaults> weak = platform::services().findShared<platform::Defaults>();
-        store_->setSettingsTexts([weak] {
-            const std::shared_ptr<platform::Defaults> defaults = weak.lock();
-            if (!defaults) return QStringList();
-            const QString domain = defaults->applicationDomain();
-            defaults->reload(domain);
-            return storedStrings(defaults->value(domain, storeKey));
+        // copy stored a moment ago counts too. Only the defaults are used, not this history; the store
+        // waits for its writer before it goes, and the defaults outlive the history.
+        store_->setSettingsTexts([&defaults = defaults_] {
+            const QString domain = defaults.applicationDomain();
+            defaults.reload(domain);
+            return storedStrings(defaults.value(domain, storeKey));
         });
     }
     return *store_;
@@ -111,7 +106,7 @@ QStringList ClipboardHistory::textsFrom(const QVariant& stored, const QHash<QStr
 void ClipboardHistory::start() {
     if (changeObserver_) return;
     ensureStore();
-    entries_ = textsFrom(platform::service<platform::Defaults>().object(storeKey), {});
+    entries_ = textsFrom(defaults_.object(storeKey), {});
     richEntries_ = store_->load();
     // Text files of entries that left the histories while their writer was killed.
     store_->removeUnnamedTexts();
@@ -125,7 +120,7 @@ void ClipboardHistory::start() {
     changeObserver_ = pb->addChangeObserver([this, alive] {
         if (alive.expired() || pollQueued_) return;
         pollQueued_ = true;
-        platform::service<platform::Scheduler>().async([this, alive] {
+        scheduler_.async([this, alive] {
             if (alive.expired()) return;
             pollQueued_ = false;
             poll();
@@ -161,7 +156,7 @@ void ClipboardHistory::recordText(const QString& text) {
         store.writeTextFile(text);
     }
     // Merged with what other copies stored: the list is read and written under the settings' lock.
-    auto& defaults = platform::service<platform::Defaults>();
+    auto& defaults = defaults_;
     bool textLeft = false;
     defaults.update(defaults.applicationDomain(), storeKey, [&](const QVariant& current) {
         QStringList list = storedStrings(current);
@@ -296,7 +291,7 @@ void ClipboardHistory::clearHistory() {
     longTexts_.clear();
     richEntries_.clear();
     // Both histories go at one moment for every copy: no copy stores a text in between.
-    ensureStore().clear([] { platform::service<platform::Defaults>().remove(QString(storeKey)); });
+    ensureStore().clear([&defaults = defaults_] { defaults.remove(QString(storeKey)); });
 }
 
 } // namespace tovrika

@@ -4,6 +4,7 @@
 // of the suite that share the home folder share both: each copy's writes merge with the others'.
 // A long text goes into the settings as the store's stand-in, its characters into the store.
 #include "clipboard/ClipboardStore.h"
+#include "platform/Defaults.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
 
@@ -24,7 +25,9 @@ public:
     // "Tovrika/Clipboard" under the user's application data.
     static QString defaultStoreFolder();
 
-    ClipboardHistory();
+    // Without a pasteboard the history only shows what is stored.
+    ClipboardHistory(platform::Scheduler& scheduler, platform::Defaults& defaults,
+                     platform::Pasteboard* pasteboard);
     ~ClipboardHistory();
 
     // Where the rich history lives; set before start() (tests use a temporary folder).
@@ -66,8 +69,11 @@ private:
     // The texts a stored text history stands for (long ones from the store; those whose file is
     // gone are left out); `known` gives long texts at hand by file key.
     QStringList textsFrom(const QVariant& stored, const QHash<QString, QString>& known);
-    platform::Pasteboard* pasteboard() const;
+    platform::Pasteboard* pasteboard() const { return pasteboard_; }
 
+    platform::Scheduler& scheduler_;
+    platform::Defaults& defaults_;
+    platform::Pasteboard* pasteboard_;
     qint64 lastChangeCount_ = -1;
     std::optional<platform::ObserverToken> changeObserver_;
     platform::Pasteboard* observed_ = nullptr;

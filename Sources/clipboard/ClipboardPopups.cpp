@@ -4,7 +4,6 @@
 #include "platform/EventTaps.h"
 #include "platform/GlobalPointer.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/SymbolImages.h"
 #include "platform/Workspace.h"
 #include "ui/RoundedShape.h"
@@ -28,7 +27,6 @@
 namespace tovrika {
 
 namespace layout = clipboard_layout;
-using platform::service;
 
 namespace {
 
@@ -160,19 +158,21 @@ private:
 // Closes the popup on a click in any of the program's other windows.
 class LocalClickFilter : public QObject {
 public:
-    explicit LocalClickFilter(ClipboardTrayPopup& popup) : popup_(popup) {}
+    LocalClickFilter(ClipboardTrayPopup& popup, platform::Scheduler& scheduler)
+        : popup_(popup), scheduler_(scheduler) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::MouseButtonPress) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         QWidget* panel = popup_.panel();
         // The provider's popup outlives the filter, which the dismissal deletes.
         if (widget && panel && widget->window() != panel)
-            service<platform::Scheduler>().async([popup = &popup_] { popup->dismiss(); });
+            scheduler_.async([popup = &popup_] { popup->dismiss(); });
         return false;
     }
 
 private:
     ClipboardTrayPopup& popup_;
+    platform::Scheduler& scheduler_;
 };
 
 } // namespace
@@ -202,8 +202,8 @@ QMenu* ClipboardMenu::build() {
 void ClipboardMenu::showAtCursor(std::optional<qint64> targetPid) {
     history_.prevApp = targetPid;
     if (!targetPid)
-        if (auto* ws = platform::services().find<platform::Workspace>())
-            if (auto front = ws->frontmostApplication()) history_.prevApp = front->pid;
+        if (workspace_)
+            if (auto front = workspace_->frontmostApplication()) history_.prevApp = front->pid;
     QMenu* menu = build();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(QCursor::pos());
@@ -212,12 +212,10 @@ void ClipboardMenu::showAtCursor(std::optional<qint64> targetPid) {
 void ClipboardMenu::itemPicked(const QString& text) {
     history_.copyString(text);
     const std::optional<qint64> target = history_.prevApp;
-    auto& scheduler = service<platform::Scheduler>();
-    scheduler.after(0.05, [target] {
-        if (target)
-            if (auto* ws = platform::services().find<platform::Workspace>()) ws->activate(*target);
-        service<platform::Scheduler>().after(0.07, [] {
-            auto* taps = platform::services().find<platform::EventTaps>();
+    platform::Scheduler& scheduler = scheduler_;
+    scheduler.after(0.05, [&scheduler, ws = workspace_, taps = taps_, target] {
+        if (target && ws) ws->activate(*target);
+        scheduler.after(0.07, [taps] {
             if (!taps) return;
             // A fresh, untagged source: the paste must look like the user's own keystroke.
             const std::shared_ptr<platform::EventSource> source = taps->createSource();
@@ -262,7 +260,7 @@ void ClipboardTrayPopup::show(const QRect& anchor) {
 }
 
 void ClipboardTrayPopup::installClickMonitors() {
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>()) {
+    if (auto* pointer = pointer_) {
         // dismiss() removes the monitor, so it never outlives the popup.
         pointerMonitor_ = pointer->addMonitor([this](const platform::PointerEvent& e) {
             if (e.type != platform::PointerEvent::Type::down || (e.button != 0 && e.button != 1)) return;
@@ -270,14 +268,13 @@ void ClipboardTrayPopup::installClickMonitors() {
             if (panel && !panel->geometry().contains(QCursor::pos())) dismiss();
         });
     }
-    localMonitor_ = std::make_unique<LocalClickFilter>(*this);
+    localMonitor_ = std::make_unique<LocalClickFilter>(*this, scheduler_);
     qApp->installEventFilter(localMonitor_.get());
 }
 
 void ClipboardTrayPopup::dismiss() {
     if (pointerMonitor_)
-        if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-            pointer->removeMonitor(*pointerMonitor_);
+        if (pointer_) pointer_->removeMonitor(*pointerMonitor_);
     pointerMonitor_.reset();
     localMonitor_.reset();
     if (previewPanel_) previewPanel_->close();

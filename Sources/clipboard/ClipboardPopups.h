@@ -2,6 +2,10 @@
 // The two popups of the clipboard history: the menu of texts at the pointer and the tray panel of
 // rich entries with its preview.
 #include "clipboard/RichEntry.h"
+#include "platform/EventTaps.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Scheduler.h"
+#include "platform/Workspace.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,7 +23,10 @@ class ClipboardHistory;
 // The clipboard menu at the mouse pointer.
 class ClipboardMenu {
 public:
-    explicit ClipboardMenu(ClipboardHistory& history) : history_(history) {}
+    // Without a workspace a pick pastes where the focus is; without taps it only copies.
+    ClipboardMenu(ClipboardHistory& history, platform::Scheduler& scheduler, platform::Workspace* workspace,
+                  platform::EventTaps* taps)
+        : history_(history), scheduler_(scheduler), workspace_(workspace), taps_(taps) {}
     // Pops the text history up at the pointer; a pick pastes into `targetPid`, or into the
     // application that is frontmost now.
     void showAtCursor(std::optional<qint64> targetPid);
@@ -30,11 +37,17 @@ public:
 
 private:
     ClipboardHistory& history_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace* workspace_;
+    platform::EventTaps* taps_;
 };
 
 class ClipboardTrayPopup {
 public:
-    explicit ClipboardTrayPopup(ClipboardHistory& history) : history_(history) {}
+    // Without a global pointer only clicks in the program's own windows close the panel.
+    ClipboardTrayPopup(ClipboardHistory& history, platform::Scheduler& scheduler,
+                       platform::GlobalPointer* pointer)
+        : history_(history), scheduler_(scheduler), pointer_(pointer) {}
     ~ClipboardTrayPopup();
 
     // Opens the panel above `anchor` (global coordinates). The caller calls it only while no
@@ -52,6 +65,8 @@ private:
     void installClickMonitors();
 
     ClipboardHistory& history_;
+    platform::Scheduler& scheduler_;
+    platform::GlobalPointer* pointer_;
     QPointer<QWidget> panel_;
     QPointer<QWidget> previewPanel_;
     std::optional<quint64> pointerMonitor_;

@@ -5,9 +5,13 @@
 
 namespace tovrika {
 
-ClipboardProvider::ClipboardProvider(ShellMessages& messages)
-    : history_(std::make_unique<ClipboardHistory>()), menu_(std::make_unique<ClipboardMenu>(*history_)),
-      trayPopup_(std::make_unique<ClipboardTrayPopup>(*history_)), messages_(messages) {}
+ClipboardProvider::ClipboardProvider(ShellMessages& messages, const ClipboardServices& services)
+    : history_(
+          std::make_unique<ClipboardHistory>(services.scheduler, services.defaults, services.pasteboard)),
+      menu_(
+          std::make_unique<ClipboardMenu>(*history_, services.scheduler, &services.workspace, services.taps)),
+      trayPopup_(std::make_unique<ClipboardTrayPopup>(*history_, services.scheduler, services.pointer)),
+      messages_(messages), services_(services) {}
 
 // The popup goes before the history it shows.
 ClipboardProvider::~ClipboardProvider() {
@@ -30,13 +34,13 @@ void ClipboardProvider::toggleClipboardTrayPopup(const QRect& anchor) {
 }
 
 bool ClipboardProvider::isFrontmostFileManager() {
-    return PasteToFile::isFrontmostFileManager();
+    return PasteToFile::isFrontmostFileManager(services_.workspace);
 }
 bool ClipboardProvider::clipboardHasFileableContent() {
-    return PasteToFile::clipboardHasFileableContent();
+    return PasteToFile::clipboardHasFileableContent(services_.pasteboard);
 }
 void ClipboardProvider::pasteToFile() {
-    PasteToFile::run(messages_);
+    PasteToFile::run(messages_, services_.scheduler, services_.pasteboard, services_.taps);
 }
 
 } // namespace tovrika

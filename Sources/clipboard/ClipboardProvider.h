@@ -2,6 +2,7 @@
 // The clipboard history's side of its seams (the delegate's, the hotkeys' and the tray's
 // interfaces). It owns the history and its two popups; paste to file's messages go to the shell.
 #include "api/ClipboardActions.h"
+#include "clipboard/ClipboardServices.h"
 
 #include <memory>
 
@@ -15,7 +16,7 @@ class ShellMessages;
 
 class ClipboardProvider : public ClipboardActions, public ClipboardHotkeyActions, public ClipboardTrayPanel {
 public:
-    explicit ClipboardProvider(ShellMessages& messages);
+    ClipboardProvider(ShellMessages& messages, const ClipboardServices& services);
     ~ClipboardProvider() override;
 
     void startClipboardHistory() override;
@@ -34,6 +35,7 @@ private:
     std::unique_ptr<ClipboardMenu> menu_;
     std::unique_ptr<ClipboardTrayPopup> trayPopup_;
     ShellMessages& messages_;
+    ClipboardServices services_;
 };
 
 } // namespace tovrika

@@ -147,7 +147,8 @@ struct ClipboardStore::Job {
     QSet<QString> known;
 };
 
-ClipboardStore::ClipboardStore(QString folder) : folder_(std::move(folder)), writers_(new QThreadPool) {
+ClipboardStore::ClipboardStore(QString folder, platform::Scheduler* scheduler)
+    : folder_(std::move(folder)), scheduler_(scheduler), writers_(new QThreadPool) {
     // One writer keeps the image files in capture order and the memory of one encoding at a time.
     writers_->setMaxThreadCount(1);
 }
@@ -244,8 +245,7 @@ QList<RichEntry> ClipboardStore::load() {
     platform::Paths::tightenPrivate(folder_);
     // A writer that died half-way left its temporary, with what was copied in it.
     platform::FileReplacement::removeAbandoned(folder_);
-    auto* scheduler = platform::services().find<platform::Scheduler>();
-    const QDateTime cutoff = (scheduler ? scheduler->currentDateTime() : QDateTime::currentDateTime())
+    const QDateTime cutoff = (scheduler_ ? scheduler_->currentDateTime() : QDateTime::currentDateTime())
                                  .addSecs(-kUnheldTemporaryAge);
     static const QRegularExpression olderTemporary(
         QStringLiteral("^(index\\.json|.+\\.png)\\.[A-Za-z0-9]{6}$"));

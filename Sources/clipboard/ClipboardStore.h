@@ -7,6 +7,7 @@
 // it goes to a file of its own, "<SHA-256 of its UTF-8>.txt", and the index holds a stand-in, the
 // text's start followed by that file's name, which an older version shows as a cut text.
 #include "clipboard/RichEntry.h"
+#include "platform/Scheduler.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -36,7 +37,8 @@ public:
     // How long the store waits for another copy's lock before it leaves a write to the next save.
     static constexpr int lockTimeoutMs = 30000;
 
-    explicit ClipboardStore(QString folder);
+    // The scheduler's wall clock dates abandoned temporaries; without one, the system's.
+    ClipboardStore(QString folder, platform::Scheduler* scheduler);
     ~ClipboardStore();
 
     QString folder() const { return folder_; }
@@ -110,6 +112,7 @@ private:
                                  const std::function<QString(const QString&)>& stored);
 
     QString folder_;
+    platform::Scheduler* scheduler_;
     bool damaged_ = false;
     // Image ids this store wrote or read from a sound index: only these may be deleted while the
     // index is damaged.

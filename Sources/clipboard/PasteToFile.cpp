@@ -5,7 +5,6 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 
 #include <QBuffer>
@@ -49,8 +48,8 @@ bool offersType(const QList<Pasteboard::Item>& items, const char* type) {
 
 } // namespace
 
-bool PasteToFile::isFrontmostFileManager() {
-    auto front = platform::service<platform::Workspace>().frontmostApplication();
+bool PasteToFile::isFrontmostFileManager(platform::Workspace& workspace) {
+    auto front = workspace.frontmostApplication();
     if (!front) return false;
     QStringList candidates;
     if (!front->name.isEmpty()) candidates << front->name.toLower();
@@ -60,8 +59,7 @@ bool PasteToFile::isFrontmostFileManager() {
     return false;
 }
 
-bool PasteToFile::clipboardHasFileableContent() {
-    auto* pasteboard = platform::services().find<Pasteboard>();
+bool PasteToFile::clipboardHasFileableContent(Pasteboard* pasteboard) {
     if (!pasteboard) return false;
     const auto items = pasteboard->items();
     // Files already on the clipboard paste as themselves.
@@ -75,9 +73,8 @@ QString PasteToFile::stagingDir() {
     return platform::Paths::temporary() + "/Tovrika-paste";
 }
 
-QString PasteToFile::timestamp() {
-    return QLocale::c().toString(platform::service<platform::Scheduler>().currentDateTime(),
-                                 "yyyy-MM-dd_HH-mm-ss");
+QString PasteToFile::timestamp(platform::Scheduler& scheduler) {
+    return QLocale::c().toString(scheduler.currentDateTime(), "yyyy-MM-dd_HH-mm-ss");
 }
 
 namespace {
@@ -93,8 +90,9 @@ std::optional<QString> privateStagingDir() {
 }
 } // namespace
 
-std::optional<PasteToFile::Staged> PasteToFile::stageClipboard(const QList<Pasteboard::Item>& items) {
-    const QString stamp = timestamp();
+std::optional<PasteToFile::Staged> PasteToFile::stageClipboard(const QList<Pasteboard::Item>& items,
+                                                               platform::Scheduler& scheduler) {
+    const QString stamp = timestamp(scheduler);
     if (offersType(items, "image/png") || offersType(items, "image/tiff")) {
         QImage image;
         for (const char* type : {"image/png", "image/tiff"})
@@ -137,11 +135,11 @@ std::optional<PasteToFile::Staged> PasteToFile::stageClipboard(const QList<Paste
     return std::nullopt;
 }
 
-void PasteToFile::run(ShellMessages& messages) {
-    auto* pasteboard = platform::services().find<Pasteboard>();
+void PasteToFile::run(ShellMessages& messages, platform::Scheduler& scheduler, Pasteboard* pasteboard,
+                      platform::EventTaps* taps) {
     if (!pasteboard) return;
     const QList<Pasteboard::Item> snapshot = pasteboard->items();
-    const std::optional<Staged> staged = stageClipboard(snapshot);
+    const std::optional<Staged> staged = stageClipboard(snapshot, scheduler);
     if (!staged) {
         messages.showMessage(tr("Clipboard is empty"));
         return;
@@ -154,9 +152,9 @@ void PasteToFile::run(ShellMessages& messages) {
                                              {"x-special/gnome-copied-files", "copy\n" + url},
                                              {Pasteboard::transientMarker, "1"}}});
     const qint64 ourChange = pasteboard->changeCount();
-    auto& scheduler = platform::service<platform::Scheduler>();
-    scheduler.after(pasteDelay, [&messages, snapshot, ourChange, message = staged->hudMessage] {
-        if (auto* taps = platform::services().find<platform::EventTaps>()) {
+    scheduler.after(pasteDelay, [&messages, &scheduler, pb = pasteboard, taps, snapshot, ourChange,
+                                 message = staged->hudMessage] {
+        if (taps) {
             const platform::EventSource source{syntheticEventTag};
             for (bool down : {true, false}) {
                 platform::Event key = platform::Event::keyboard(&source, platform::KeyCode::V, down);
@@ -165,9 +163,8 @@ void PasteToFile::run(ShellMessages& messages) {
             }
         }
         messages.showMessage(message);
-        platform::service<platform::Scheduler>().after(restoreDelay, [snapshot, ourChange] {
-            auto* pb = platform::services().find<Pasteboard>();
-            if (!pb || snapshot.isEmpty()) return;
+        scheduler.after(restoreDelay, [pb, snapshot, ourChange] {
+            if (snapshot.isEmpty()) return;
             // The user copied something in the meantime: that stays.
             if (pb->changeCount() != ourChange) return;
             QList<Pasteboard::Item> restored = snapshot;

@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/EventTaps.h"
 #include "platform/Pasteboard.h"
+#include "platform/Scheduler.h"
+#include "platform/Workspace.h"
 
 #include <QString>
 #include <optional>
@@ -22,18 +25,21 @@ struct PasteToFile {
     };
 
     // True when the frontmost application's name names a file manager.
-    static bool isFrontmostFileManager();
-    // True when the clipboard holds no file location but an image or a non-empty text.
-    static bool clipboardHasFileableContent();
+    static bool isFrontmostFileManager(platform::Workspace& workspace);
+    // True when the clipboard holds no file location but an image or a non-empty text (never
+    // without a clipboard).
+    static bool clipboardHasFileableContent(platform::Pasteboard* pasteboard);
     // Stages, pastes and restores; main thread. Its outcome is said through `messages`, which
-    // outlives the paste.
-    static void run(ShellMessages& messages);
+    // outlives the paste. Without a clipboard nothing happens; without taps nothing is pasted.
+    static void run(ShellMessages& messages, platform::Scheduler& scheduler, platform::Pasteboard* pasteboard,
+                    platform::EventTaps* taps);
     // The staging folder "Tovrika-paste" in the user's temporary directory, private to the user.
     static QString stagingDir();
     // Writes the clipboard's picture (as JPEG) or text (as Markdown) to a new file there.
-    static std::optional<Staged> stageClipboard(const QList<platform::Pasteboard::Item>& items);
+    static std::optional<Staged> stageClipboard(const QList<platform::Pasteboard::Item>& items,
+                                                platform::Scheduler& scheduler);
     // "yyyy-MM-dd_HH-mm-ss" of the scheduler's wall clock.
-    static QString timestamp();
+    static QString timestamp(platform::Scheduler& scheduler);
 };
 
 } // namespace tovrika

@@ -4,7 +4,6 @@
 #include "keyboard/LayoutTranslator.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/Sounds.h"
 
 #include <QTextBoundaryFinder>
@@ -160,12 +159,12 @@ bool markReadsAsLetter(const QString& core, const QString& full, const QSet<QStr
     return full.back() == u'б' && vowel;
 }
 
-void playPop() {
-    if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play("Pop");
+void playPop(platform::Sounds* sounds) {
+    if (sounds) sounds->play("Pop");
 }
 
-void selectSource(const platform::InputSourceRef& source) {
-    if (auto* sources = platform::services().find<platform::InputSources>()) sources->select(source);
+void selectSource(platform::InputSources* sources, const platform::InputSourceRef& source) {
+    if (sources) sources->select(source);
 }
 
 void queueBackspaces(int count) {
@@ -176,27 +175,24 @@ void queueBackspaces(int count) {
 }
 
 // The layout, then a pause so that it is active before anything is typed.
-void queueSelect(const platform::InputSourceRef& source) {
-    EventSynthesizer::perform([source] { selectSource(source); });
+void queueSelect(platform::InputSources* sources, const platform::InputSourceRef& source) {
+    EventSynthesizer::perform([sources, source] { selectSource(sources, source); });
     EventSynthesizer::pause(kLayoutSettlePause);
 }
 
 // Backspaces, the layout and the text, in the synthesizer's order.
-void queueDeleteSelectType(int deleteCount, const platform::InputSourceRef& source, const QString& text) {
+void queueDeleteSelectType(platform::InputSources* sources, int deleteCount,
+                           const platform::InputSourceRef& source, const QString& text) {
     queueBackspaces(deleteCount);
-    queueSelect(source);
+    queueSelect(sources, source);
     EventSynthesizer::sendUnicodeString(text);
-}
-
-void mainQueue(std::function<void()> work) {
-    platform::service<platform::Scheduler>().async(std::move(work));
 }
 
 // Work that changes the document: the user's keys typed from now until it has been posted are held
 // back and arrive after it, so that they neither land inside the retype nor get deleted by it.
-void queueHeld(std::function<void()> work) {
+void queueHeld(platform::Scheduler& scheduler, std::function<void()> work) {
     EventSynthesizer::holdUserKeys();
-    mainQueue([work = std::move(work)] {
+    scheduler.async([work = std::move(work)] {
         work();
         EventSynthesizer::perform(EventSynthesizer::releaseUserKeys);
     });
@@ -242,8 +238,10 @@ QSet<QString> AutoSwitcher::neverSwitchSet() const {
     return lowerSet(settings_.neverSwitchWords());
 }
 
-AutoSwitcher::AutoSwitcher(Settings& settings)
-    : settings_(settings), lastInputTime_(-std::numeric_limits<double>::infinity()) {}
+AutoSwitcher::AutoSwitcher(Settings& settings, platform::Scheduler& scheduler,
+                           platform::InputSources* sources, platform::Sounds* sounds)
+    : settings_(settings), scheduler_(scheduler), sources_(sources), sounds_(sounds),
+      lastInputTime_(-std::numeric_limits<double>::infinity()) {}
 AutoSwitcher::~AutoSwitcher() = default;
 
 void AutoSwitcher::resetWord() {
@@ -328,7 +326,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     if (!layouts) return false;
 
     // A pause of more than three seconds starts a fresh word.
-    const double now = platform::service<platform::Scheduler>().now();
+    const double now = scheduler_.now();
     if (now - lastInputTime_ > kIdleTimeout) {
         resetWord();
         clearModes();
@@ -343,7 +341,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         resetWord();
         if (!result) return false;
         const quint64 kept = flags & (EventFlags::Shift | EventFlags::NumericPad);
-        queueHeld([keyCode, kept] { EventSynthesizer::pressKey(keyCode, kept); });
+        queueHeld(scheduler_, [keyCode, kept] { EventSynthesizer::pressKey(keyCode, kept); });
         return true;
     }
 
@@ -384,14 +382,13 @@ bool AutoSwitcher::leavesWord(quint16 keyCode) {
 // Which of the English and Russian layouts is current; without both, or with a third layout
 // current, there is nothing to switch between and the word is dropped.
 std::optional<AutoSwitcher::Layouts> AutoSwitcher::currentLayouts() {
-    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
+    const auto pair = LayoutTranslator::enabledEnglishAndRussian(sources_);
     if (!pair) {
         platform::log(kPrefix + "EN+RU pair not found — buffer cleared");
         resetWord();
         return std::nullopt;
     }
-    auto* sources = platform::services().find<platform::InputSources>();
-    const Source current = sources ? sources->currentKeyboardSource() : nullptr;
+    const Source current = sources_ ? sources_->currentKeyboardSource() : nullptr;
     if (LayoutTranslator::sameSource(current, pair->en))
         return Layouts{pair->en, pair->ru, pair->en, Language::english, Language::russian};
     if (LayoutTranslator::sameSource(current, pair->ru))
@@ -602,13 +599,13 @@ bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& alt
 void AutoSwitcher::queueRetype(int deleteCount, const Source& source, const QString& text,
                                const QString& undoText, const Source& undoSource, bool recordUndo) {
     std::weak_ptr<int> alive = alive_;
-    queueHeld([this, alive, deleteCount, source, text, undoText, undoSource, recordUndo] {
+    queueHeld(scheduler_, [this, alive, deleteCount, source, text, undoText, undoSource, recordUndo] {
         if (alive.expired()) return;
-        queueDeleteSelectType(deleteCount, source, text);
+        queueDeleteSelectType(sources_, deleteCount, source, text);
         EventSynthesizer::perform([this, alive, text, undoText, undoSource, recordUndo] {
             if (alive.expired()) return;
             if (recordUndo) pendingUndo_ = PendingUndo{undoText, characterCount(text), undoSource};
-            playPop();
+            playPop(sounds_);
         });
     });
 }
@@ -618,13 +615,12 @@ bool AutoSwitcher::forceConvertBuffer() {
         platform::log(kPrefix + "forceConvert — buffer is empty, nothing to convert");
         return false;
     }
-    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
+    const auto pair = LayoutTranslator::enabledEnglishAndRussian(sources_);
     if (!pair) {
         platform::log(kPrefix + "forceConvert — EN+RU pair not found");
         return false;
     }
-    auto* sources = platform::services().find<platform::InputSources>();
-    const Source current = sources ? sources->currentKeyboardSource() : nullptr;
+    const Source current = sources_ ? sources_->currentKeyboardSource() : nullptr;
     Source currentSource, target;
     if (LayoutTranslator::sameSource(current, pair->en))
         currentSource = pair->en, target = pair->ru;
@@ -649,9 +645,10 @@ bool AutoSwitcher::convertLastCommittedWord() {
     const int deleteCount = characterCount(w.visibleChars) + characterCount(w.terminator);
     platform::log(kPrefix + "convert committed word " + dq + logged(w.visibleChars) + dq + "→" + dq +
                   logged(w.altChars) + dq);
-    queueHeld([deleteCount, source = w.altSource, text = w.altChars + w.terminator] {
-        queueDeleteSelectType(deleteCount, source, text);
-        EventSynthesizer::perform(playPop);
+    queueHeld(scheduler_, [sources = sources_, sounds = sounds_, deleteCount, source = w.altSource,
+                           text = w.altChars + w.terminator] {
+        queueDeleteSelectType(sources, deleteCount, source, text);
+        EventSynthesizer::perform([sounds] { playPop(sounds); });
     });
     lastCommittedWord_ =
         CommittedWord{w.altChars, w.altSource, w.visibleChars, w.visibleSource, w.terminator};
@@ -670,8 +667,9 @@ bool AutoSwitcher::consumePendingUndoIfAny() {
 }
 
 void AutoSwitcher::performUndo(const PendingUndo& undo) {
-    queueHeld(
-        [undo] { queueDeleteSelectType(undo.replacementLength, undo.originalSource, undo.originalChars); });
+    queueHeld(scheduler_, [sources = sources_, undo] {
+        queueDeleteSelectType(sources, undo.replacementLength, undo.originalSource, undo.originalChars);
+    });
 }
 
 bool AutoSwitcher::runConvertChain() {
@@ -719,12 +717,13 @@ bool AutoSwitcher::handleEmailAtSign(const Source& englishSource, Language curre
         platform::log(kPrefix + "email — local part " + dq + logged(applyCase(typed)) + dq + "→" + dq +
                       logged(text) + dq);
     }
-    queueHeld([deleteCount, englishSource, selectEnglish, sound, text] {
-        queueBackspaces(deleteCount);
-        if (selectEnglish) queueSelect(englishSource);
-        EventSynthesizer::sendUnicodeString(text + "@");
-        if (sound) EventSynthesizer::perform(playPop);
-    });
+    queueHeld(scheduler_,
+              [sources = sources_, sounds = sounds_, deleteCount, englishSource, selectEnglish, sound, text] {
+                  queueBackspaces(deleteCount);
+                  if (selectEnglish) queueSelect(sources, englishSource);
+                  EventSynthesizer::sendUnicodeString(text + "@");
+                  if (sound) EventSynthesizer::perform([sounds] { playPop(sounds); });
+              });
     inEmail_ = true;
     pendingUndo_.reset();
     lastCommittedWord_.reset();

@@ -6,6 +6,8 @@
 #include "keyboard/SwitchWords.h"
 #include "platform/Event.h"
 #include "platform/InputSources.h"
+#include "platform/Scheduler.h"
+#include "platform/Sounds.h"
 
 #include <QSet>
 #include <QString>
@@ -38,8 +40,10 @@ public:
     };
     using Language = Bigrams::Language;
 
-    // The user's word lists are read from `settings` at each word.
-    explicit AutoSwitcher(Settings& settings);
+    // The user's word lists are read from `settings` at each word. Without sources no word is
+    // switched; without sounds a switch is silent.
+    AutoSwitcher(Settings& settings, platform::Scheduler& scheduler, platform::InputSources* sources,
+                 platform::Sounds* sounds);
     ~AutoSwitcher();
     AutoSwitcher(const AutoSwitcher&) = delete;
     AutoSwitcher& operator=(const AutoSwitcher&) = delete;
@@ -112,7 +116,7 @@ private:
     // Deletes, selects, types and (with recordUndo) leaves a pending undo; queued on the main queue.
     void queueRetype(int deleteCount, const Source& source, const QString& text, const QString& undoText,
                      const Source& undoSource, bool recordUndo);
-    static void performUndo(const PendingUndo& undo);
+    void performUndo(const PendingUndo& undo);
 
     void resetWord();
     void clearModes();
@@ -121,6 +125,9 @@ private:
     std::optional<Chars> otherForm(std::size_t from, std::size_t to, const Source& source) const;
 
     Settings& settings_;
+    platform::Scheduler& scheduler_;
+    platform::InputSources* sources_;
+    platform::Sounds* sounds_;
     std::vector<BufferEntry> buffer_;
     std::optional<PendingUndo> pendingUndo_;
     std::optional<CommittedWord> lastCommittedWord_;

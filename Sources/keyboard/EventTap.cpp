@@ -9,7 +9,6 @@
 #include "platform/InputSources.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/Sounds.h"
 #include "platform/StatusBar.h"
 #include "platform/Workspace.h"
@@ -27,11 +26,8 @@ using K = Settings::Key;
 
 namespace {
 
-void queue(std::function<void()> task) {
-    platform::service<platform::Scheduler>().async(std::move(task));
-}
-void playSound(const QString& name) {
-    if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play(name);
+void playSound(platform::Sounds* sounds, const QString& name) {
+    if (sounds) sounds->play(name);
 }
 
 // Key codes of the dispatcher's tables.
@@ -112,8 +108,8 @@ QString tr(const char* text) {
     return QCoreApplication::translate("EventTap", text);
 }
 
-double doubleClickInterval() {
-    if (auto* bar = platform::services().find<platform::StatusBar>()) return bar->doubleClickInterval();
+double doubleClickInterval(platform::StatusBar* bar) {
+    if (bar) return bar->doubleClickInterval();
     return 0.5;
 }
 
@@ -121,17 +117,18 @@ double doubleClickInterval() {
 
 const QSet<QString> EventTap::oneCBundleIDs = {"com.1c.v8.apps.1cv8", "com.1c.v8.apps.1cv8c"};
 
-EventTap::EventTap(Settings& settings, EventTapHooks* hooks)
-    : autoSwitcher(settings), settings_(settings), hooks_(hooks), self_(std::make_shared<EventTap*>(this)) {}
+EventTap::EventTap(Settings& settings, const KeyboardServices& services, EventTapHooks* hooks)
+    : autoSwitcher(settings, services.scheduler, services.sources, services.sounds),
+      modifierDetector(services.scheduler), shiftDetector(services.scheduler), settings_(settings),
+      services_(services), hooks_(hooks), self_(std::make_shared<EventTap*>(this)) {}
 
 EventTap::~EventTap() {
     teardownTap();
-    if (wakeObserver_)
-        if (auto* ws = platform::services().find<platform::Workspace>()) ws->removeObserver(*wakeObserver_);
+    if (wakeObserver_) services_.workspace.removeObserver(*wakeObserver_);
 }
 
 bool EventTap::createTap() {
-    auto* taps = platform::services().find<platform::EventTaps>();
+    auto* taps = services_.taps;
     if (!taps) return false;
     const platform::EventMask mask = AppMode::isSwitcher() ? switcherMask : suiteMask;
     std::weak_ptr<EventTap*> weak = self_;
@@ -155,17 +152,18 @@ QList<platform::KeyCombination> EventTap::exclusiveKeys() const {
 void EventTap::registerWakeObserver() {
     if (wakeObserver_) return;
     std::weak_ptr<EventTap*> weak = self_;
-    wakeObserver_ = platform::service<platform::Workspace>().addObserver(
-        [weak](platform::Workspace::Event event, const platform::RunningApplication&) {
+    wakeObserver_ = services_.workspace.addObserver(
+        [weak, &scheduler = services_.scheduler](platform::Workspace::Event event,
+                                                 const platform::RunningApplication&) {
             if (event != platform::Workspace::Event::didWake) return;
-            queue([weak] {
+            scheduler.async([weak] {
                 if (auto self = weak.lock()) (*self)->reEnableAfterWake();
             });
         });
 }
 
 void EventTap::reEnableAfterWake() {
-    auto* taps = platform::services().find<platform::EventTaps>();
+    auto* taps = services_.taps;
     if (taps && tap_) {
         taps->setTapEnabled(*tap_, true);
         if (taps->isTapEnabled(*tap_)) {
@@ -180,7 +178,7 @@ void EventTap::reEnableAfterWake() {
 
 void EventTap::teardownTap() {
     if (!tap_) return;
-    if (auto* taps = platform::services().find<platform::EventTaps>()) {
+    if (auto* taps = services_.taps) {
         taps->setExclusiveKeys({});
         taps->setTapEnabled(*tap_, false);
         taps->removeTap(*tap_);
@@ -192,8 +190,7 @@ bool EventTap::handle(Event& event) {
     const EventType type = event.type();
     if (type == EventType::TapDisabledByTimeout || type == EventType::TapDisabledByUserInput) {
         if (tap_)
-            if (auto* taps = platform::services().find<platform::EventTaps>())
-                taps->setTapEnabled(*tap_, true);
+            if (auto* taps = services_.taps) taps->setTapEnabled(*tap_, true);
         return true;
     }
     if (event.sourceUserData() == EventSynthesizer::tag) return true;
@@ -223,7 +220,7 @@ bool EventTap::handle(Event& event) {
 bool EventTap::isConvertLayoutHotkey(quint16 keyCode) const {
     if (keyCode == kBackslash) return true;
     if (keyCode != kGrave) return false;
-    auto* sources = platform::services().find<platform::InputSources>();
+    auto* sources = services_.sources;
     if (!sources) return false;
     const auto current = sources->currentKeyboardSource();
     if (!current) return false;
@@ -235,8 +232,8 @@ bool EventTap::isConvertLayoutHotkey(quint16 keyCode) const {
 // ended, else undoes the last retype.
 void EventTap::queueConvert() {
     std::weak_ptr<EventTap*> weak = self_;
-    queue([weak] {
-        SelectionConverter::convertSelectionOrFallback([weak] {
+    services_.scheduler.async([weak, s = services_] {
+        SelectionConverter::convertSelectionOrFallback(s.scheduler, s.pasteboard, s.sources, [weak] {
             if (auto self = weak.lock()) (*self)->autoSwitcher.runConvertChain();
         });
     });
@@ -258,11 +255,11 @@ bool EventTap::keyDownSuite(Event& event) {
     if (!punctuation.isEmpty() && !(flags & (Control | Option | Command)) &&
         flag(K::punctuationRemapsEnabled)) {
         if (flags & (Shift | Fn)) {
-            const double now = platform::service<platform::Scheduler>().now();
+            const double now = services_.scheduler.now();
             auto it = lastShiftedKeyAt_.find(keyCode);
             if (it != lastShiftedKeyAt_.end() && now - it.value() < punctuationDoubleTapWindow) {
                 lastShiftedKeyAt_.erase(it);
-                queue([punctuation] {
+                services_.scheduler.async([punctuation] {
                     EventSynthesizer::pressKey(kBackspace, 0);
                     EventSynthesizer::pause(0.002);
                     EventSynthesizer::sendUnicodeString(punctuation);
@@ -336,7 +333,7 @@ void EventTap::languageSwitchAction() {
         TovrikaPresence::refreshIfNeeded();
         if (TovrikaPresence::running() && TovrikaPresence::foreignLanguageSwitch()) return;
     }
-    LanguageSwitcher::switchToNextInputSource();
+    LanguageSwitcher::switchToNextInputSource(services_.sources);
 }
 
 void EventTap::shiftDoubleTapAction() {
@@ -346,13 +343,13 @@ void EventTap::shiftDoubleTapAction() {
         if (TovrikaPresence::running()) return;
     }
     std::weak_ptr<EventTap*> weak = self_;
-    queue([weak] {
+    services_.scheduler.async([weak] {
         auto self = weak.lock();
         if (!self) return;
         EventTap& tap = **self;
         const bool on = !tap.flag(K::autoSwitchLayoutEnabled);
         tap.settings_.set(on, K::autoSwitchLayoutEnabled);
-        playSound(on ? "Tink" : "Bottle");
+        playSound(tap.services_.sounds, on ? "Tink" : "Bottle");
         if (tap.hooks_) tap.hooks_->showMessage(on ? tr("Auto-switch ON") : tr("Auto-switch OFF"));
     });
 }
@@ -362,7 +359,7 @@ bool EventTap::leftMouseDown(Event& event) {
     // A click moves the caret, so the word being typed ends here.
     autoSwitcher.handleMouseDown();
     const QPointF at = event.location();
-    const double now = platform::service<platform::Scheduler>().now();
+    const double now = services_.scheduler.now();
     const QPointF d = at - lastTitleClickPos_;
     if (event.integerValue(MouseClickState) >= 2 && std::hypot(d.x(), d.y()) > 16 && hooks_ &&
         hooks_->isTitleBarArea(at)) {
@@ -381,18 +378,19 @@ bool EventTap::leftMouseDown(Event& event) {
         return false;
     }
     if (hooks_ && flag(K::closeButtonQuitsAppEnabled)) hooks_->closeButtonHandleMouseDown(at);
-    if (flag(K::oneCDoubleClickToF2Enabled) && isFrontmostOneC()) {
+    if (flag(K::oneCDoubleClickToF2Enabled) && isFrontmostOneC(services_.workspace)) {
         const QPointF moved = at - lastLeftMouseDownPos_;
-        if (now - lastLeftMouseDownAt_ <= doubleClickInterval() &&
+        if (now - lastLeftMouseDownAt_ <= doubleClickInterval(services_.statusBar) &&
             std::hypot(moved.x(), moved.y()) <= oneCDoubleClickDriftPx) {
             platform::log("Tovrika: 1С double-click detected → sending Ctrl+Enter");
-            playSound("Pop");
+            playSound(services_.sounds, "Pop");
             std::weak_ptr<EventTap*> weak = self_;
-            platform::service<platform::Scheduler>().after(0.2, [weak] {
+            platform::Scheduler& scheduler = services_.scheduler;
+            scheduler.after(0.2, [weak, &scheduler] {
                 auto self = weak.lock();
                 if (!self) return;
                 (*self)->sendOneCDoubleClickKey();
-                platform::service<platform::Scheduler>().after(0.05, [weak] {
+                scheduler.after(0.05, [weak] {
                     if (auto again = weak.lock()) (*again)->sendOneCDoubleClickKey();
                 });
             });
@@ -427,8 +425,8 @@ bool EventTap::scrollWheel(Event& event) {
     return true;
 }
 
-bool EventTap::isFrontmostOneC() {
-    auto front = platform::service<platform::Workspace>().frontmostApplication();
+bool EventTap::isFrontmostOneC(platform::Workspace& workspace) {
+    auto front = workspace.frontmostApplication();
     if (!front) return false;
     if (oneCBundleIDs.contains(front->bundleIdentifier)) return true;
     const QString bundleName = QFileInfo(front->bundlePath).fileName().toLower();
@@ -440,7 +438,7 @@ bool EventTap::isFrontmostOneC() {
 }
 
 void EventTap::sendOneCDoubleClickKey() {
-    auto* taps = platform::services().find<platform::EventTaps>();
+    auto* taps = services_.taps;
     if (!taps) return;
     if (!oneCSourceTried_) {
         oneCSourceTried_ = true;

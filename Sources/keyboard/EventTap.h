@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "keyboard/AutoSwitcher.h"
 #include "keyboard/EventTapHooks.h"
+#include "keyboard/KeyboardServices.h"
 #include "keyboard/ModifierTapDetector.h"
 #include "keyboard/ShiftTapDetector.h"
 #include "platform/EventTaps.h"
@@ -22,7 +23,7 @@ namespace tovrika {
 class EventTap {
 public:
     // Without hooks the suite's hotkeys and title-bar clicks pass untouched.
-    explicit EventTap(Settings& settings, EventTapHooks* hooks = nullptr);
+    EventTap(Settings& settings, const KeyboardServices& services, EventTapHooks* hooks = nullptr);
     ~EventTap();
     EventTap(const EventTap&) = delete;
     EventTap& operator=(const EventTap&) = delete;
@@ -44,7 +45,7 @@ public:
     bool hasTap() const { return tap_.has_value(); }
     std::optional<platform::TapId> tapId() const { return tap_; }
 
-    static bool isFrontmostOneC();
+    static bool isFrontmostOneC(platform::Workspace& workspace);
     void sendOneCDoubleClickKey();
 
     static constexpr platform::EventMask suiteMask = 0x401406;
@@ -71,6 +72,7 @@ private:
     bool flag(Settings::Key key) const { return settings_.flag(key); }
 
     Settings& settings_;
+    KeyboardServices services_;
     EventTapHooks* hooks_;
     std::optional<platform::TapId> tap_;
     std::optional<platform::ObserverToken> wakeObserver_;

@@ -1,11 +1,9 @@
 #include "keyboard/LanguageSwitcher.h"
 #include "platform/InputSources.h"
-#include "platform/Services.h"
 
 namespace tovrika {
 
-void LanguageSwitcher::switchToNextInputSource() {
-    auto* sources = platform::services().find<platform::InputSources>();
+void LanguageSwitcher::switchToNextInputSource(platform::InputSources* sources) {
     if (!sources) return;
     QList<platform::InputSourceRef> kept;
     for (const platform::InputSourceRef& s : sources->keyboardSources())
@@ -22,8 +20,7 @@ void LanguageSwitcher::switchToNextInputSource() {
     sources->select(kept.first());
 }
 
-std::optional<QString> LanguageSwitcher::currentLanguageCode() {
-    auto* sources = platform::services().find<platform::InputSources>();
+std::optional<QString> LanguageSwitcher::currentLanguageCode(platform::InputSources* sources) {
     const platform::InputSourceRef current = sources ? sources->currentKeyboardSource() : nullptr;
     if (!current || current->languages.isEmpty()) return std::nullopt;
     const QStringList pieces = current->languages.first().split('-', Qt::SkipEmptyParts);
@@ -31,9 +28,9 @@ std::optional<QString> LanguageSwitcher::currentLanguageCode() {
     return pieces.first().toLower();
 }
 
-void LanguageSwitcher::observeInputSourceChanges(std::function<void()> action) {
-    if (auto* sources = platform::services().find<platform::InputSources>())
-        sources->addSelectionObserver(std::move(action));
+void LanguageSwitcher::observeInputSourceChanges(platform::InputSources* sources,
+                                                 std::function<void()> action) {
+    if (sources) sources->addSelectionObserver(std::move(action));
 }
 
 } // namespace tovrika

@@ -1,5 +1,4 @@
 #include "keyboard/LayoutTranslator.h"
-#include "platform/Services.h"
 
 namespace tovrika {
 
@@ -10,8 +9,8 @@ bool isLayout(const platform::InputSource& s) {
 }
 } // namespace
 
-std::optional<LayoutTranslator::Pair> LayoutTranslator::enabledEnglishAndRussian() {
-    auto* sources = platform::services().find<platform::InputSources>();
+std::optional<LayoutTranslator::Pair>
+LayoutTranslator::enabledEnglishAndRussian(platform::InputSources* sources) {
     if (!sources) return std::nullopt;
     Pair pair;
     for (const platform::InputSourceRef& s : sources->keyboardSources()) {

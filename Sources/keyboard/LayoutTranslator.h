@@ -15,8 +15,8 @@ struct LayoutTranslator {
     };
 
     // The first select-capable layout whose primary language is exactly "en", and the same for "ru",
-    // in the system's order; none unless both exist.
-    static std::optional<Pair> enabledEnglishAndRussian();
+    // in the system's order; none unless both exist (nor without sources).
+    static std::optional<Pair> enabledEnglishAndRussian(platform::InputSources* sources);
     // The one character the key types in `source`, or none (no layout data, a dead key, a key
     // that types nothing).
     static std::optional<char32_t> character(quint16 keyCode, const platform::InputSourceRef& source,

@@ -1,6 +1,5 @@
 #include "keyboard/ModifierTapDetector.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 namespace tovrika {
 
@@ -16,7 +15,7 @@ void ModifierTapDetector::flagsChanged(quint64 flags, const Action& onTap, const
         sawCmdShiftAlone = true;
     } else if (h == 0 && anyModifierDown) {
         if (sawCmdShiftAlone && !contaminated) {
-            const double now = platform::service<platform::Scheduler>().now();
+            const double now = scheduler_.now();
             if (lastTapAt && now - *lastTapAt < doubleTapWindow) {
                 if (onTap) onTap();
                 if (onDoubleTap) onDoubleTap();

@@ -2,6 +2,7 @@
 // Gestures made with modifier keys alone, fed from flags-changed events. Key presses mark the
 // current chord as contaminated (the event tap sets `contaminated`).
 #include "platform/Event.h"
+#include "platform/Scheduler.h"
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@ constexpr quint64 tapDetectorModifiers = platform::EventFlags::Fn | platform::Ev
 class ModifierTapDetector {
 public:
     using Action = std::function<void()>;
+    explicit ModifierTapDetector(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
     void flagsChanged(quint64 flags, const Action& onTap, const Action& onDoubleTap);
 
     double doubleTapWindow = 0.4;
@@ -25,6 +27,9 @@ public:
     bool sawCmdShiftAlone = false;
     bool contaminated = false;
     std::optional<double> lastTapAt;
+
+private:
+    platform::Scheduler& scheduler_;
 };
 
 } // namespace tovrika

@@ -2,7 +2,6 @@
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/LayoutTranslator.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 namespace tovrika {
 
@@ -74,9 +73,11 @@ void SelectionConverter::restore(platform::Pasteboard& pasteboard,
     if (!items.isEmpty()) pasteboard.writeItems(items);
 }
 
-void SelectionConverter::convertSelectionOrFallback(std::function<void()> noSelection) {
-    const auto pair = LayoutTranslator::enabledEnglishAndRussian();
-    auto* pasteboard = platform::services().find<platform::Pasteboard>();
+void SelectionConverter::convertSelectionOrFallback(platform::Scheduler& scheduler,
+                                                    platform::Pasteboard* pasteboard,
+                                                    platform::InputSources* sources,
+                                                    std::function<void()> noSelection) {
+    const auto pair = LayoutTranslator::enabledEnglishAndRussian(sources);
     if (!pair || !pasteboard) {
         if (noSelection) noSelection();
         return;
@@ -93,10 +94,8 @@ void SelectionConverter::convertSelectionOrFallback(std::function<void()> noSele
     pasteboard->setString(QString());
     pressWithCommand(platform::KeyCode::C);
 
-    auto& scheduler = platform::service<platform::Scheduler>();
-    scheduler.after(copyWait, [pair = *pair, snapshot, noSelection = std::move(noSelection)] {
-        auto* pb = platform::services().find<platform::Pasteboard>();
-        if (!pb) return;
+    scheduler.after(copyWait, [&scheduler, pb = pasteboard, sources, pair = *pair, snapshot,
+                               noSelection = std::move(noSelection)] {
         const QString copied = pb->string().value_or(QString());
         if (copied.isEmpty()) {
             restore(*pb, snapshot);
@@ -110,12 +109,9 @@ void SelectionConverter::convertSelectionOrFallback(std::function<void()> noSele
         const QString converted = transliterate(copied, toRussian ? maps.enToRu : maps.ruToEn);
         pb->clearContents();
         pb->setString(converted);
-        if (auto* sources = platform::services().find<platform::InputSources>())
-            sources->select(toRussian ? pair.ru : pair.en);
+        if (sources) sources->select(toRussian ? pair.ru : pair.en);
         pressWithCommand(platform::KeyCode::V);
-        platform::service<platform::Scheduler>().after(restoreWait, [snapshot] {
-            if (auto* p = platform::services().find<platform::Pasteboard>()) restore(*p, snapshot);
-        });
+        scheduler.after(restoreWait, [pb, snapshot] { restore(*pb, snapshot); });
     });
 }
 

@@ -4,6 +4,7 @@
 // pasteboard back. With nothing selected it runs the caller's action instead.
 #include "platform/InputSources.h"
 #include "platform/Pasteboard.h"
+#include "platform/Scheduler.h"
 
 #include <QHash>
 #include <functional>
@@ -23,8 +24,11 @@ struct SelectionConverter {
     static constexpr double copyWait = 0.12;
     static constexpr double restoreWait = 0.15;
 
-    // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s) later.
-    static void convertSelectionOrFallback(std::function<void()> noSelection);
+    // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s) later. Without a
+    // pasteboard or the two layouts it runs `noSelection` at once.
+    static void convertSelectionOrFallback(platform::Scheduler& scheduler, platform::Pasteboard* pasteboard,
+                                           platform::InputSources* sources,
+                                           std::function<void()> noSelection);
 
     // Unshifted characters of keys 0...127, lower-cased; the lowest key code wins.
     static CharMaps buildCharMaps(const platform::InputSourceRef& en, const platform::InputSourceRef& ru);

@@ -1,7 +1,6 @@
 #include "keyboard/ShiftTapDetector.h"
 #include "keyboard/ModifierTapDetector.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 namespace tovrika {
 
@@ -11,7 +10,7 @@ void ShiftTapDetector::flagsChanged(quint64 flags, const Action& onDoubleTap) {
     const bool others = flags & (Fn | Command | Option | Control);
     if (shiftWasDown && !shiftDown) {
         if (!contaminated) {
-            const double now = platform::service<platform::Scheduler>().now();
+            const double now = scheduler_.now();
             if (!lastTapAt) {
                 lastTapAt = now;
             } else if (now - *lastTapAt < doubleTapWindow) {

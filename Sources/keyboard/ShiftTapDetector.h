@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Scheduler.h"
+
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -10,12 +12,16 @@ namespace tovrika {
 class ShiftTapDetector {
 public:
     using Action = std::function<void()>;
+    explicit ShiftTapDetector(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
     void flagsChanged(quint64 flags, const Action& onDoubleTap);
 
     double doubleTapWindow = 0.45;
     bool shiftWasDown = false;
     bool contaminated = false;
     std::optional<double> lastTapAt;
+
+private:
+    platform::Scheduler& scheduler_;
 };
 
 } // namespace tovrika

@@ -5,6 +5,6 @@ list(APPEND KEYBOARD_EVENTTAP_SOURCES
   TovrikaPresence.h TovrikaPresence.cpp
 )
 list(APPEND KEYBOARD_EVENTTAP_SOURCES
-  EventTap.h EventTap.cpp
+  EventTap.h EventTap.cpp KeyboardServices.h
   EventTapHooks.h
 )

@@ -94,7 +94,11 @@ EventTapStarter::~EventTapStarter() {
 }
 
 std::unique_ptr<EventTap> EventTapStarter::makeTap() {
-    auto tap = std::make_unique<EventTap>(settings_, hooks_);
+    const KeyboardServices keyboard{service<Scheduler>(),          service<Workspace>(),
+                                    services().find<EventTaps>(),  services().find<InputSources>(),
+                                    services().find<Pasteboard>(), services().find<Sounds>(),
+                                    services().find<StatusBar>()};
+    auto tap = std::make_unique<EventTap>(settings_, keyboard, hooks_);
     if (!tap->createTap()) return nullptr;
     tap->registerWakeObserver();
     return tap;

@@ -110,7 +110,7 @@ void SwitcherAppDelegate::setupStatusItem() {
             if (self) self->handleStatusClick(button, clickCount);
         });
     applyStatusIcon();
-    LanguageSwitcher::observeInputSourceChanges([self] {
+    LanguageSwitcher::observeInputSourceChanges(services().find<InputSources>(), [self] {
         if (self) self->applyStatusIcon();
     });
 
@@ -169,7 +169,8 @@ void SwitcherAppDelegate::setupStatusItem() {
 
 void SwitcherAppDelegate::applyStatusIcon() {
     if (!statusItem_ || !statusItem_->hasButton()) return;
-    const std::optional<QString> code = LanguageSwitcher::currentLanguageCode();
+    const std::optional<QString> code =
+        LanguageSwitcher::currentLanguageCode(services().find<InputSources>());
     StatusItemLook look;
     look.imageOnly = true;
     look.imageIsTemplate = false;

@@ -256,8 +256,24 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
     s.settingsWindow = std::make_unique<SettingsWindow>(
         settings, [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
     s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
-    s.clipboard = std::make_shared<ClipboardProvider>(*s.shell);
-    s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureViews());
+    s.clipboard = std::make_shared<ClipboardProvider>(
+        *s.shell,
+        ClipboardServices{platform::service<platform::Scheduler>(), platform::service<platform::Defaults>(),
+                          platform::service<platform::Workspace>(),
+                          platform::services().find<platform::Pasteboard>(),
+                          platform::services().find<platform::EventTaps>(),
+                          platform::services().find<platform::GlobalPointer>()});
+    s.capture = std::make_shared<CaptureProvider>(
+        settings, s.dictation,
+        CaptureServices{
+            platform::service<platform::Scheduler>(), platform::service<platform::Defaults>(),
+            platform::service<platform::Bundle>(), platform::service<platform::Permissions>(),
+            platform::service<platform::Processes>(), platform::service<platform::ApplicationHost>(),
+            platform::service<platform::WindowServer>(), platform::services().find<platform::Screens>(),
+            platform::services().find<platform::Pasteboard>(), platform::services().find<platform::Sounds>(),
+            platform::services().find<platform::Workspace>()},
+        captureViews(platform::service<platform::Processes>(),
+                     platform::services().find<platform::WindowServer>()));
     s.capture->audioRecorder().tellUser = [shell = s.shell](const QString& text) {
         shell->showMessage(text);
     };

@@ -2,6 +2,7 @@
 // written screenshot has the dragged size.
 #include "capture/CaptureSetup.h"
 #include "capture/view/CaptureViews.h"
+#include "support/CaptureServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "support/SpeechWait.h"
 
@@ -56,7 +57,8 @@ TEST_F(AreaSelectionTest, TheAreaAndTheScreenshotHaveTheDraggedSize) {
         ASSERT_TRUE(picked->has_value());
         EXPECT_EQ(**picked, QRectF(QPointF(*origin + QPoint(100, 100)), QSizeF(300, 200)));
 
-        ScreenshotCapture screenshots(std::make_shared<AreaSelectionOverlay>());
+        ScreenshotCapture screenshots =
+            test::installedScreenshotCapture(std::make_shared<AreaSelectionOverlay>());
         std::optional<std::optional<QString>> saved;
         screenshots.setObserver([&](std::optional<QString> path) { saved = path; });
         screenshots.captureSelectionToClipboard();

@@ -44,7 +44,7 @@ protected:
         platform::NotificationCenter::defaultCenter().removeObserver(token);
         SimFixture::TearDown();
     }
-    AudioRecorder recorder;
+    AudioRecorder recorder{*world.scheduler, *world.permissions, nullptr};
     BufferSoundSource* source = nullptr;
     int posted = 0;
     platform::ObserverToken token{};

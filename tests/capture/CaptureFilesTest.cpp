@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/sim/SimPasteboard.h"
+#include "support/CaptureServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "support/SpeechWait.h"
 
@@ -95,7 +96,7 @@ TEST_F(CaptureFilesTest, ScreenshotsAreSavedAndPutOnThePasteboardOnlyWhenAnImage
     windows.desktopImage.fill(QColor(20, 200, 40));
     const platform::WindowNumber shown = windows.open(500, "Editor", "Notes", QRectF(100, 100, 300, 200));
     QList<std::optional<QString>> results;
-    ScreenshotCapture screenshots;
+    ScreenshotCapture screenshots = test::installedScreenshotCapture();
     screenshots.setObserver([&](std::optional<QString> p) { results << p; });
 
     screenshots.captureScreen();
@@ -120,7 +121,7 @@ TEST_F(CaptureFilesTest, AStartedVideoRestartsTheDockOnlyWithTheTaskbarOn) {
     for (bool taskbar : {false, true}) {
         SCOPED_TRACE(taskbar);
         settings.set(taskbar, Settings::Key::taskbarEnabled);
-        ScreenVideoCapture video(settings);
+        ScreenVideoCapture video = test::installedScreenVideoCapture(settings);
         video.setTool("sh", {"-c", "cat >/dev/null"});
         const int before = processes->foreignCommandLines().filter("killall Dock").size();
         video.start();
@@ -150,7 +151,7 @@ TEST_F(CaptureFilesTest, VideoEndsAreReportedByTheToolsExitAndAlwaysClearTheStat
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenVideoCapture video(settings);
+        ScreenVideoCapture video = test::installedScreenVideoCapture(settings);
         video.setTool("sh", {"-c", c.script});
         int posted = 0;
         auto token = platform::NotificationCenter::defaultCenter().addObserver(

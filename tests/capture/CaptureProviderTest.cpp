@@ -7,6 +7,7 @@
 #include "dictation/DictationProvider.h"
 #include "platform/NotificationCenter.h"
 #include "platform/linux/LinuxServices.h"
+#include "support/CaptureServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "support/SpeechWait.h"
 
@@ -23,7 +24,7 @@ protected:
         dictation = std::make_shared<DictationProvider>(
             settings, [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); },
             nullptr);
-        provider = std::make_unique<CaptureProvider>(settings, dictation);
+        provider = std::make_unique<CaptureProvider>(settings, dictation, test::installedCaptureServices());
         provider->audioRecorder().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });
     }
     void TearDown() override {

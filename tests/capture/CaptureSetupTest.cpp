@@ -2,6 +2,7 @@
 #include "capture/CaptureSetup.h"
 #include "capture/RecordingsTree.h"
 #include "platform/Defaults.h"
+#include "support/CaptureServicesInstalled.h"
 #include "support/SimFixture.h"
 
 #include <QDir>
@@ -22,16 +23,16 @@ protected:
 TEST_F(CaptureSetupTest, ScreenshotLocationPointsAtTheScreenFolder) {
     const QString folder = RecordingsTree::folder(RecordingsTree::screen);
     const char* domain = ScreenCaptureLocationSetup::domain;
-    ScreenCaptureLocationSetup::ensureLocation();
+    ScreenCaptureLocationSetup::ensureLocation(platform::service<platform::Defaults>());
     EXPECT_EQ(defaults().value(domain, "location").toString(), folder);
     EXPECT_EQ(
         log().lines(),
         QStringList{"Tovrika captureLoc: changing location from '<default ~/Desktop>' to '" + folder + "'"});
     log().clear();
-    ScreenCaptureLocationSetup::ensureLocation();
+    ScreenCaptureLocationSetup::ensureLocation(platform::service<platform::Defaults>());
     EXPECT_TRUE(log().lines().isEmpty()) << "already there: nothing logged";
     defaults().setValue(domain, "location", QString("/home/u/Pictures"));
-    ScreenCaptureLocationSetup::ensureLocation();
+    ScreenCaptureLocationSetup::ensureLocation(platform::service<platform::Defaults>());
     EXPECT_EQ(
         log().lines(),
         QStringList{"Tovrika captureLoc: changing location from '/home/u/Pictures' to '" + folder + "'"});
@@ -52,7 +53,8 @@ TEST_F(CaptureSetupTest, ScreenshotsGoToTheScreenshotLocation) {
     } cases[] = {
         {"nothing set", [&] { defaults().remove(domain, "location"); },
          RecordingsTree::folder(RecordingsTree::screenshots)},
-        {"set up at start", [] { ScreenCaptureLocationSetup::ensureLocation(); },
+        {"set up at start",
+         [] { ScreenCaptureLocationSetup::ensureLocation(platform::service<platform::Defaults>()); },
          RecordingsTree::folder(RecordingsTree::screen)},
         {"a folder outside the tree", [&] { defaults().setValue(domain, "location", chosen); }, chosen},
     };
@@ -60,7 +62,7 @@ TEST_F(CaptureSetupTest, ScreenshotsGoToTheScreenshotLocation) {
         SCOPED_TRACE(c.name);
         c.setup();
         std::optional<QString> saved;
-        ScreenshotCapture screenshots;
+        ScreenshotCapture screenshots = test::installedScreenshotCapture();
         screenshots.setObserver([&](std::optional<QString> p) { saved = p; });
         screenshots.captureScreen();
         scheduler().runPending();
@@ -84,10 +86,14 @@ TEST_F(CaptureSetupTest, SelectionsAskTheGivenPickerAndLateAnswersAreDropped) {
     world.windowSystem.windows->desktopImage.fill(Qt::red);
     auto picker = std::make_shared<HeldAreaPicker>();
     QList<std::optional<QString>> results;
-    const auto files = [] { return QDir(ScreenshotCapture::folder()).entryList(QDir::Files).size(); };
+    const auto files = [] {
+        return QDir(ScreenshotCapture::folder(platform::service<platform::Defaults>()))
+            .entryList(QDir::Files)
+            .size();
+    };
     const qsizetype before = files();
     {
-        ScreenshotCapture screenshots(picker);
+        ScreenshotCapture screenshots = test::installedScreenshotCapture(picker);
         screenshots.setObserver([&](std::optional<QString> p) { results << p; });
         screenshots.captureSelectionToClipboard();
         ASSERT_TRUE(picker->pending);

@@ -6,6 +6,7 @@
 #include "capture/ScreenVideoCapture.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "support/CaptureServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "support/SpeechWait.h"
 
@@ -42,10 +43,11 @@ protected:
                                                tovrika::platform::service<tovrika::platform::Scheduler>());
         services().install<Screens>(screens);
         services().install<WindowServer>(windows);
-        screenshots.setObserver([this](std::optional<QString> p) { saved << p; });
+        screenshots = std::make_unique<ScreenshotCapture>(test::installedScreenshotCapture());
+        screenshots->setObserver([this](std::optional<QString> p) { saved << p; });
     }
     Settings settings{*world.defaults};
-    ScreenshotCapture screenshots;
+    std::unique_ptr<ScreenshotCapture> screenshots;
     std::unique_ptr<X11Session> session;
     std::shared_ptr<X11Windows> windows;
     QList<std::optional<QString>> saved;
@@ -64,8 +66,8 @@ TEST_F(CaptureX11Test, ScreenAndWindowScreenshotsAreValidImages) {
     }));
     const QSize frame = windows->window(id)->frame.size().toSize();
 
-    screenshots.captureScreen();
-    screenshots.captureWindow(id);
+    screenshots->captureScreen();
+    screenshots->captureWindow(id);
     ASSERT_TRUE(waitUntil(scheduler(), [&] { return saved.size() == 2; }));
     ASSERT_TRUE(saved[0] && saved[1]);
     EXPECT_EQ(tool("identify", {"-format", "%m %wx%h", *saved[0]}), "JPEG 1024x768");
@@ -158,7 +160,7 @@ TEST_F(CaptureX11Test, ScreenVideosOfTheScreenAndOfAWindowHaveTheirSizeAndSound)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenVideoCapture video(settings);
+        ScreenVideoCapture video = test::installedScreenVideoCapture(settings);
         video.setDisplay(session->display());
         const std::optional<QString> file = record(video, c.target, scheduler());
         ASSERT_TRUE(file) << log().lines().join('\n').toStdString();
@@ -200,7 +202,7 @@ TEST_F(CaptureX11Test, AWindowVideoShowsTheWindowItselfWhileAnotherCoversIt) {
     ASSERT_TRUE(source);
     EXPECT_EQ(source->size, frame);
 
-    ScreenVideoCapture video(settings);
+    ScreenVideoCapture video = test::installedScreenVideoCapture(settings);
     video.setDisplay(session->display());
     const std::optional<QString> file =
         record(video, {ScreenVideoCapture::Target::Kind::window, {}, id}, scheduler());
@@ -232,7 +234,7 @@ TEST_F(CaptureX11Test, WithoutASoundServerVideosAreRecordedWithoutSound) {
     QTemporaryDir nowhere; // a server address where no server listens
     const QByteArray oldServer = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", ("unix:" + nowhere.path() + "/native").toUtf8());
-    ScreenVideoCapture video(settings);
+    ScreenVideoCapture video = test::installedScreenVideoCapture(settings);
     video.setDisplay(session->display());
     QStringList notes;
     video.setNote([&](const QString& text) { notes << text; });
@@ -271,7 +273,7 @@ TEST_F(CaptureX11Test, WithoutASoundServerVideosAreRecordedWithoutSound) {
 }
 
 TEST_F(CaptureX11Test, AWindowThatIsGoneRecordsNothing) {
-    ScreenVideoCapture video(settings);
+    ScreenVideoCapture video = test::installedScreenVideoCapture(settings);
     video.setDisplay(session->display());
     video.start({ScreenVideoCapture::Target::Kind::window, {}, 0x7fffff});
     EXPECT_FALSE(video.isRunning());

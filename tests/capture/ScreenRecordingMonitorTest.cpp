@@ -1,6 +1,7 @@
 // The screen-capture permission monitor: idle when granted, polling while refused, and a relaunch
 // that must have started before the suite quits.
 #include "capture/CaptureSetup.h"
+#include "support/CaptureServicesInstalled.h"
 #include "support/SimFixture.h"
 
 namespace tovrika::test {
@@ -35,7 +36,8 @@ protected:
     std::shared_ptr<RefusingProcesses> processes = std::make_shared<RefusingProcesses>();
     QByteArray answer = "NO\n";
     int probes = 0;
-    ScreenRecordingMonitor monitor;
+    ScreenRecordingMonitor monitor{{*world.scheduler, *world.bundle, *world.permissions, *processes,
+                                    *world.application, world.workspace.get(), nullptr}};
 };
 
 TEST_F(ScreenRecordingMonitorTest, GrantedAtLaunchStaysIdle) {

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "capture/ScreenVideoCapture.h"
 #include "platform/linux/LinuxServices.h"
+#include "support/CaptureServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "support/SpeechWait.h"
 
@@ -72,7 +73,7 @@ protected:
 TEST_F(ScreenVideoChooserTest, TheChoiceStartsTheRecordingAndACancelStartsNothing) {
     auto chooser = std::make_shared<ScriptedChooser>();
     Settings settings{*world.defaults};
-    ScreenVideoCapture video(settings, CapturePickers{nullptr, chooser});
+    ScreenVideoCapture video = test::installedScreenVideoCapture(settings, CapturePickers{nullptr, chooser});
     video.setTool("sh", {"-c", "cat >/dev/null"});
     video.chooseAndStart();
     EXPECT_EQ(chooser->asked, 1);
@@ -111,7 +112,10 @@ TEST_F(ScreenVideoChooserTest, TheRecordedRectangleIsTheTargetKeptOnTheScreens) 
         {"an area off every screen", Target{Kind::area, QRectF(3300, 100, 50, 50), 0}, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ScreenVideoCapture::rectangle(c.target), c.rect) << c.what;
+        EXPECT_EQ(ScreenVideoCapture::rectangle(c.target, platform::services().find<platform::Screens>(),
+                                                platform::services().find<platform::WindowServer>()),
+                  c.rect)
+            << c.what;
 }
 
 // ffmpeg on the simulated processes: a recording whose sound input cannot open (no sound server)
@@ -135,7 +139,8 @@ protected:
         return n;
     }
     Settings settings{*world.defaults};
-    ScreenVideoCapture video{settings};
+    ScreenVideoCapture video{settings, *world.scheduler, *world.processes, world.windowSystem.screens.get(),
+                             world.windowSystem.windows.get()};
     QStringList notes;
     QList<std::optional<QString>> results;
 };

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(b);
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    ScreenVideoToolbar toolbar;
+    ScreenVideoToolbar toolbar{*world.processes, world.windowSystem.windows.get()};
     std::optional<std::optional<ScreenVideoCapture::Target>> result;
     platform::WindowNumber editor = 0;
 };

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         platform::services().install<platform::Pasteboard>(pasteboard);
-        history = std::make_unique<ClipboardHistory>();
+        history = std::make_unique<ClipboardHistory>(scheduler(), *world.defaults, pasteboard.get());
         history->setStoreFolder(dir.path() + "/store");
     }
     // Another program copies; the next poll tick sees it.
@@ -143,7 +143,7 @@ TEST_F(ClipboardHistoryTest, WhatEachKindOfCopyRecords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        history = std::make_unique<ClipboardHistory>();
+        history = std::make_unique<ClipboardHistory>(scheduler(), *world.defaults, pasteboard.get());
         history->setStoreFolder(dir.path() + "/" + c.name);
         defaults().remove(QString(ClipboardHistory::storeKey));
         history->start();
@@ -208,7 +208,7 @@ TEST_F(ClipboardHistoryTest, StartReadsBothStoredHistoriesAndIgnoresAForeignText
     copy({Item{{"image/png", pngOf(6, 4, 0)}}});
     history->store()->waitForWrites();
 
-    auto again = std::make_unique<ClipboardHistory>();
+    auto again = std::make_unique<ClipboardHistory>(scheduler(), *world.defaults, pasteboard.get());
     again->setStoreFolder(dir.path() + "/store");
     again->start();
     EXPECT_EQ(again->entries(), QStringList{"kept"});
@@ -216,7 +216,7 @@ TEST_F(ClipboardHistoryTest, StartReadsBothStoredHistoriesAndIgnoresAForeignText
     EXPECT_EQ(again->image(again->richEntries().first()).size(), QSize(6, 4));
 
     defaults().set(ClipboardHistory::storeKey, QVariantList{QString("a"), qlonglong(2)});
-    auto third = std::make_unique<ClipboardHistory>();
+    auto third = std::make_unique<ClipboardHistory>(scheduler(), *world.defaults, pasteboard.get());
     third->setStoreFolder(dir.path() + "/store");
     third->start();
     EXPECT_TRUE(third->entries().isEmpty());

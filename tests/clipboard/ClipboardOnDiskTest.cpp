@@ -71,7 +71,7 @@ protected:
         auto s = std::make_unique<Session>();
         s->defaults = std::make_shared<FileDefaults>(prefs(), kDomain);
         enter(*s);
-        s->history = std::make_unique<ClipboardHistory>();
+        s->history = std::make_unique<ClipboardHistory>(scheduler(), *s->defaults, s->pasteboard.get());
         s->history->setStoreFolder(store());
         s->history->start();
         return s;

@@ -4,6 +4,7 @@
 #include "clipboard/ClipboardPopups.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
+#include "support/ClipboardServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "support/WindowShape.h"
 #include "support/doubles/RecordingShellActions.h"
@@ -27,7 +28,7 @@ protected:
         platform::services().install<platform::Pasteboard>(pasteboard);
         platform::services().install<platform::EventTaps>(taps);
         static QTemporaryDir dir;
-        provider = std::make_unique<ClipboardProvider>(shell);
+        provider = std::make_unique<ClipboardProvider>(shell, test::installedClipboardServices());
         provider->history().setStoreFolder(dir.path());
         provider->history().start();
         provider->history().clearHistory();

@@ -41,13 +41,13 @@ TEST_F(ClipboardStoreTest, RoundTripKeepsOrderKindsAndImageIds) {
     RichEntry file = RichEntry::makeFile("/home/u/Pictures/a b.png");
     RichEntry image = RichEntry::makeImage(picture(30, 20, qRgb(10, 200, 30)));
     {
-        ClipboardStore store(folder());
+        ClipboardStore store(folder(), &scheduler());
         store.load();
         store.save({image}, &image);
         store.save({text, file, image});
         store.waitForWrites();
     }
-    ClipboardStore store(folder());
+    ClipboardStore store(folder(), &scheduler());
     const QList<RichEntry> loaded = store.load();
     EXPECT_FALSE(store.indexWasDamaged());
     ASSERT_EQ(loaded.size(), 3);
@@ -71,12 +71,12 @@ TEST_F(ClipboardStoreTest, LargeTextAndLargeImageSurvive) {
     RichEntry textEntry = RichEntry::makeText(big);
     RichEntry imageEntry = RichEntry::makeImage(image);
     {
-        ClipboardStore store(folder());
+        ClipboardStore store(folder(), &scheduler());
         store.load();
         store.save({imageEntry, textEntry}, &imageEntry);
         store.waitForWrites();
     }
-    ClipboardStore store(folder());
+    ClipboardStore store(folder(), &scheduler());
     const QList<RichEntry> loaded = store.load();
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_EQ(loaded[0].imageSize, QSize(4000, 4000));
@@ -93,7 +93,7 @@ TEST_F(ClipboardStoreTest, DroppedRecordsOnLoad) {
     writeIndex(R"([{"type":"image","value":"GONE.png"},{"type":"sound","value":"x"},)"
                R"({"type":"image","value":"../KEEP.png"},{"type":"image","value":"KEEP.png"},)"
                R"({"value":"t","type":"text"}])");
-    ClipboardStore store(folder());
+    ClipboardStore store(folder(), &scheduler());
     const QList<RichEntry> loaded = store.load();
     EXPECT_FALSE(store.indexWasDamaged());
     ASSERT_EQ(loaded.size(), 2);
@@ -120,7 +120,7 @@ TEST_F(ClipboardStoreTest, DamagedIndexLosesNoImage) {
         picture(4, 4, qRgb(1, 2, 3)).save(folder() + "/OLD-2.png");
         writeIndex(c.index);
 
-        ClipboardStore store(folder());
+        ClipboardStore store(folder(), &scheduler());
         EXPECT_TRUE(store.load().isEmpty());
         EXPECT_TRUE(store.indexWasDamaged());
         EXPECT_TRUE(QFile::exists(folder() + "/index.json.damaged"));
@@ -135,7 +135,7 @@ TEST_F(ClipboardStoreTest, DamagedIndexLosesNoImage) {
         expected.sort();
         EXPECT_EQ(pngs(), expected);
 
-        ClipboardStore reread(folder());
+        ClipboardStore reread(folder(), &scheduler());
         const QList<RichEntry> loaded = reread.load();
         EXPECT_FALSE(reread.indexWasDamaged());
         ASSERT_EQ(loaded.size(), 1);
@@ -144,7 +144,7 @@ TEST_F(ClipboardStoreTest, DamagedIndexLosesNoImage) {
 }
 
 TEST_F(ClipboardStoreTest, IndexIsReplacedNotRewrittenInPlace) {
-    ClipboardStore store(folder());
+    ClipboardStore store(folder(), &scheduler());
     store.load();
     store.save({RichEntry::makeText("first")});
     store.waitForWrites();
@@ -163,7 +163,7 @@ TEST_F(ClipboardStoreTest, SaveRemovesUnnamedPngsOnlyAndClearRemovesAll) {
     QFile note(folder() + "/notes.txt");
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.close();
-    ClipboardStore store(folder());
+    ClipboardStore store(folder(), &scheduler());
     store.load();
     RichEntry a = RichEntry::makeImage(picture(2, 2, qRgb(9, 9, 9)));
     store.save({a}, &a);
@@ -181,7 +181,7 @@ TEST_F(ClipboardStoreTest, CopiedContentIsReadableByThisAccountOnly) {
     // The default umask would give 0755 folders and 0644 files.
     const mode_t oldMask = ::umask(022);
     {
-        ClipboardStore store(folder());
+        ClipboardStore store(folder(), &scheduler());
         store.load();
         RichEntry image = RichEntry::makeImage(picture(3, 3, qRgb(5, 6, 7)));
         store.save({image, RichEntry::makeText("a password")}, &image);
@@ -196,7 +196,7 @@ TEST_F(ClipboardStoreTest, CopiedContentIsReadableByThisAccountOnly) {
         ::chmod(QFile::encodeName(folder() + "/" + name).constData(), 0644);
     writeIndex(R"([{"type":"text","value":"old"}])");
     ::chmod(QFile::encodeName(folder() + "/index.json").constData(), 0644);
-    ClipboardStore reopened(folder());
+    ClipboardStore reopened(folder(), &scheduler());
     EXPECT_EQ(reopened.load().size(), 1);
     EXPECT_EQ(modeOf(folder()), 0700);
     for (const QString& name : QDir(folder()).entryList(QDir::Files))
@@ -213,7 +213,7 @@ TEST_F(ClipboardStoreTest, OversizedIndexIsNotReadAndLosesNoImage) {
     ASSERT_TRUE(index.resize(ClipboardStore::maxIndexBytes + 1)); // sparse: no 64 MiB written
     index.close();
 
-    ClipboardStore store(folder());
+    ClipboardStore store(folder(), &scheduler());
     EXPECT_TRUE(store.load().isEmpty());
     EXPECT_TRUE(store.indexWasDamaged());
     EXPECT_TRUE(log().contains("Tovrika clipboard: index of 67108865 bytes is over the 67108864-byte limit"));
@@ -229,7 +229,7 @@ TEST_F(ClipboardStoreTest, OversizedIndexIsNotReadAndLosesNoImage) {
     index.write(record);
     index.write(QByteArray(ClipboardStore::maxIndexBytes - record.size(), ' '));
     index.close();
-    ClipboardStore atLimit(folder());
+    ClipboardStore atLimit(folder(), &scheduler());
     EXPECT_EQ(atLimit.load().size(), 1);
     EXPECT_FALSE(atLimit.indexWasDamaged());
 }
@@ -237,7 +237,7 @@ TEST_F(ClipboardStoreTest, OversizedIndexIsNotReadAndLosesNoImage) {
 TEST_F(ClipboardStoreTest, WritesLandInTheOrderOfTheSaves) {
     // Index writes and pruning run behind the caller, on one writer: a burst of copies ends with the
     // last history on disk and only its picture kept.
-    ClipboardStore store(folder());
+    ClipboardStore store(folder(), &scheduler());
     store.load();
     QList<RichEntry> history;
     RichEntry last;
@@ -253,7 +253,7 @@ TEST_F(ClipboardStoreTest, WritesLandInTheOrderOfTheSaves) {
     }
     store.waitForWrites();
     EXPECT_EQ(pngs(), QStringList{last.id + ".png"});
-    ClipboardStore reopened(folder());
+    ClipboardStore reopened(folder(), &scheduler());
     const QList<RichEntry> loaded = reopened.load();
     ASSERT_EQ(loaded.size(), history.size());
     EXPECT_EQ(loaded.first().text, "copy 29");
@@ -284,7 +284,7 @@ TEST_F(ClipboardStoreTest, TemporariesOfKilledWritersGoAtStart) {
     platform::FileReplacement writing(folder() + "/index.json"); // another copy, writing now
     ASSERT_TRUE(writing.write("[]"));
 
-    ClipboardStore store(folder());
+    ClipboardStore store(folder(), &scheduler());
     store.load();
     QStringList expected{"index.json.Qw34Er", "notes.txt", QFileInfo(writing.temporaryPath()).fileName()};
     expected.sort();
@@ -296,14 +296,14 @@ TEST_F(ClipboardStoreTest, TemporariesOfKilledWritersGoAtStart) {
 // other's, so what one adds, moves or removes never undoes the other's entries, and a picture goes
 // only when no history names it.
 TEST_F(ClipboardStoreTest, TwoStoresOverOneFolderMergeInsteadOfOverwriting) {
-    ClipboardStore a(folder()), b(folder());
+    ClipboardStore a(folder(), &scheduler()), b(folder(), &scheduler());
     a.load();
     b.load();
     auto onDisk = [&] {
         a.waitForWrites();
         b.waitForWrites();
         QStringList out;
-        for (const RichEntry& e : ClipboardStore(folder()).load())
+        for (const RichEntry& e : ClipboardStore(folder(), &scheduler()).load())
             out << (e.kind == RichEntry::Kind::image ? "image" : e.text);
         return out.join(' ').toStdString();
     };

@@ -75,7 +75,7 @@ TEST_F(PasteToFileTest, StagesPicturesAsJpegAndTextsAsMarkdown) {
         scheduler().setCurrentDateTime(QDateTime(QDate(2025, 1, 31), QTime(9, 5, 7)));
         pasteboard->writeItems(c.items);
         const qint64 before = pasteboard->changeCount();
-        PasteToFile::run(*shell);
+        PasteToFile::run(*shell, scheduler(), pasteboard.get(), taps.get());
         if (c.file.isEmpty()) {
             EXPECT_EQ(pasteboard->changeCount(), before); // the clipboard is not touched
             EXPECT_EQ(messages(), QStringList{"showMessage(" + c.message + ")"});
@@ -93,14 +93,14 @@ TEST_F(PasteToFileTest, StagesPicturesAsJpegAndTextsAsMarkdown) {
 
 TEST_F(PasteToFileTest, TextFileHoldsExactlyTheTextAndJpegThePicture) {
     pasteboard->setString("hello");
-    PasteToFile::run(*shell);
+    PasteToFile::run(*shell, scheduler(), pasteboard.get(), taps.get());
     QFile md(stagedPath());
     ASSERT_TRUE(md.open(QIODevice::ReadOnly));
     EXPECT_EQ(md.readAll(), QByteArray("hello"));
     scheduler().advance(1);
 
     pasteboard->writeItems({Item{{"image/png", png(33, 21)}}});
-    PasteToFile::run(*shell);
+    PasteToFile::run(*shell, scheduler(), pasteboard.get(), taps.get());
     QImage jpeg(stagedPath(), "JPG");
     EXPECT_EQ(jpeg.size(), QSize(33, 21));
     EXPECT_NEAR(qBlue(jpeg.pixel(10, 10)), 200, 6);
@@ -112,7 +112,7 @@ TEST_F(PasteToFileTest, TwoPastesInOneSecondKeepBothFiles) {
     for (const char* text : {"first", "second", "third"}) {
         scheduler().setCurrentDateTime(QDateTime(QDate(2025, 1, 31), QTime(9, 5, 7, 300)));
         pasteboard->setString(text);
-        PasteToFile::run(*shell);
+        PasteToFile::run(*shell, scheduler(), pasteboard.get(), taps.get());
         paths << stagedPath();
         scheduler().advance(0.72);
     }
@@ -127,7 +127,7 @@ TEST_F(PasteToFileTest, TwoPastesInOneSecondKeepBothFiles) {
 TEST_F(PasteToFileTest, PastesWithTheTaggedCommandVThenRestoresTheClipboardItemByItem) {
     const QList<Item> before = {Item{{"text/plain", "keep me"}, {"text/html", "<b>keep me</b>"}}};
     pasteboard->writeItems(before);
-    PasteToFile::run(*shell);
+    PasteToFile::run(*shell, scheduler(), pasteboard.get(), taps.get());
     scheduler().advance(0.11);
     EXPECT_TRUE(taps->posted.isEmpty());
     scheduler().advance(0.01);
@@ -152,7 +152,7 @@ TEST_F(PasteToFileTest, PastesWithTheTaggedCommandVThenRestoresTheClipboardItemB
 
 TEST_F(PasteToFileTest, WhatTheUserCopiesBeforeTheRestoreStays) {
     pasteboard->setString("old");
-    PasteToFile::run(*shell);
+    PasteToFile::run(*shell, scheduler(), pasteboard.get(), taps.get());
     scheduler().advance(0.3);
     pasteboard->setString("copied meanwhile");
     scheduler().advance(1);
@@ -175,7 +175,7 @@ TEST_F(PasteToFileTest, FileManagersAndFileableContent) {
         {"org.gnome.Nautilus", "", true},
         {"Marta", "", true},
     };
-    EXPECT_FALSE(PasteToFile::isFrontmostFileManager()); // no frontmost application
+    EXPECT_FALSE(PasteToFile::isFrontmostFileManager(*world.workspace)); // no frontmost application
     qint64 pid = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -185,7 +185,7 @@ TEST_F(PasteToFileTest, FileManagersAndFileableContent) {
         app.bundlePath = c.bundle;
         world.workspace->launch(app);
         world.workspace->activate(app.pid);
-        EXPECT_EQ(PasteToFile::isFrontmostFileManager(), c.fileManager);
+        EXPECT_EQ(PasteToFile::isFrontmostFileManager(*world.workspace), c.fileManager);
     }
     struct Content {
         const char* name;
@@ -203,7 +203,7 @@ TEST_F(PasteToFileTest, FileManagersAndFileableContent) {
     for (const Content& c : contents) {
         SCOPED_TRACE(c.name);
         pasteboard->writeItems(c.items);
-        EXPECT_EQ(PasteToFile::clipboardHasFileableContent(), c.fileable);
+        EXPECT_EQ(PasteToFile::clipboardHasFileableContent(pasteboard.get()), c.fileable);
     }
 }
 
@@ -221,30 +221,30 @@ protected:
 };
 
 TEST_F(PasteToFileFrontTest, FileManagerInFront) {
-    EXPECT_FALSE(PasteToFile::isFrontmostFileManager());
+    EXPECT_FALSE(PasteToFile::isFrontmostFileManager(*world.workspace));
     front("Finder");
-    EXPECT_TRUE(PasteToFile::isFrontmostFileManager());
+    EXPECT_TRUE(PasteToFile::isFrontmostFileManager(*world.workspace));
     world.workspace->terminate(77);
     front("Text Editor", "/Applications/Text Editor.app");
-    EXPECT_FALSE(PasteToFile::isFrontmostFileManager());
+    EXPECT_FALSE(PasteToFile::isFrontmostFileManager(*world.workspace));
     world.workspace->terminate(77);
     front("Dateien", "/usr/share/Nautilus.app");
-    EXPECT_TRUE(PasteToFile::isFrontmostFileManager());
+    EXPECT_TRUE(PasteToFile::isFrontmostFileManager(*world.workspace));
 }
 
 TEST_F(PasteToFileFrontTest, FileableClipboardContent) {
     auto pasteboard = std::make_shared<platform::sim::SimPasteboard>();
     platform::install<platform::Pasteboard>(pasteboard);
-    EXPECT_FALSE(PasteToFile::clipboardHasFileableContent());
+    EXPECT_FALSE(PasteToFile::clipboardHasFileableContent(pasteboard.get()));
     pasteboard->setString("");
-    EXPECT_FALSE(PasteToFile::clipboardHasFileableContent());
+    EXPECT_FALSE(PasteToFile::clipboardHasFileableContent(pasteboard.get()));
     pasteboard->setString("notes");
-    EXPECT_TRUE(PasteToFile::clipboardHasFileableContent());
+    EXPECT_TRUE(PasteToFile::clipboardHasFileableContent(pasteboard.get()));
     pasteboard->writeItems({{{"image/png", QByteArray("\x89PNG")}}});
-    EXPECT_TRUE(PasteToFile::clipboardHasFileableContent());
+    EXPECT_TRUE(PasteToFile::clipboardHasFileableContent(pasteboard.get()));
     pasteboard->writeItems(
         {{{"text/uri-list", QByteArray("file:///home/u/a.png\r\n")}, {"image/png", QByteArray("x")}}});
-    EXPECT_FALSE(PasteToFile::clipboardHasFileableContent());
+    EXPECT_FALSE(PasteToFile::clipboardHasFileableContent(pasteboard.get()));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "keyboard/TovrikaPresence.h"
 #include "platform/sim/SimStatusBar.h"
 #include "support/HotkeyProviders.h"
+#include "support/KeyboardServicesInstalled.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
 
@@ -34,7 +35,7 @@ public:
     void makeTap() {
         tap.reset();
         hotkeys = std::make_unique<GlobalHotkeys>(*settings, hotkeyProviders(*features));
-        tap = std::make_unique<EventTap>(*settings, hotkeys.get());
+        tap = std::make_unique<EventTap>(*settings, installedKeyboardServices(), hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     // Runs one key-down through the dispatcher; the event as it would pass, or nullopt if swallowed.
@@ -393,7 +394,7 @@ TEST_F(EventTapTest, ModifierTapDetectorCountsDoubleTapsInsideTheWindow) {
         int doubles;
     };
     for (const Case& c : {Case{0.3, 2, 1}, Case{0.5, 2, 0}}) {
-        ModifierTapDetector d;
+        ModifierTapDetector d(scheduler());
         int taps = 0, doubles = 0;
         auto tapAction = [&] { ++taps; };
         auto doubleAction = [&] { ++doubles; };
@@ -405,7 +406,7 @@ TEST_F(EventTapTest, ModifierTapDetectorCountsDoubleTapsInsideTheWindow) {
         EXPECT_EQ(taps, c.taps);
         EXPECT_EQ(doubles, c.doubles);
     }
-    ModifierTapDetector d;
+    ModifierTapDetector d(scheduler());
     int taps = 0;
     for (quint64 chord : {Command, Shift, Command | Shift | Option}) {
         d.flagsChanged(
@@ -450,7 +451,7 @@ TEST_F(EventTapTest, ShiftDoubleTapTogglesAutoSwitch) {
     EXPECT_TRUE(settings->flag(K::autoSwitchLayoutEnabled, true));
     EXPECT_EQ(sounds->played.last(), "Tink");
     // Shift pressed while Control is held does not count.
-    ShiftTapDetector d;
+    ShiftTapDetector d(scheduler());
     int doubles = 0;
     for (int i = 0; i < 2; ++i) {
         d.flagsChanged(Control, [&] { ++doubles; });
@@ -526,12 +527,12 @@ TEST_F(EventTapTest, OneCDoubleClickPostsControlReturnTwice) {
     // By bundle or executable name too.
     world.workspace->find(900)->bundleIdentifier = "x";
     world.workspace->find(900)->bundlePath = "/Applications/1cv8c-8.3.app";
-    EXPECT_TRUE(EventTap::isFrontmostOneC());
+    EXPECT_TRUE(EventTap::isFrontmostOneC(*world.workspace));
     world.workspace->find(900)->bundlePath.clear();
     world.workspace->find(900)->executablePath = "/opt/1C/1CV8";
-    EXPECT_TRUE(EventTap::isFrontmostOneC());
+    EXPECT_TRUE(EventTap::isFrontmostOneC(*world.workspace));
     world.workspace->find(900)->executablePath = "/opt/1C/1cv8x";
-    EXPECT_FALSE(EventTap::isFrontmostOneC());
+    EXPECT_FALSE(EventTap::isFrontmostOneC(*world.workspace));
 }
 
 TEST_F(EventTapTest, ScrollInversionByItsOwnSettingPerDevice) {
@@ -563,7 +564,7 @@ TEST_F(EventTapTest, TheSystemDisablingTheTapReEnablesIt) {
 // The tap owns only the keyboard's chords: without hooks the suite's hotkeys and title-bar clicks
 // pass untouched, while its own convert hotkey still works.
 TEST_F(EventTapTest, WithoutHooksTheSuitesChordsAndClicksPass) {
-    tap = std::make_unique<EventTap>(*settings);
+    tap = std::make_unique<EventTap>(*settings, installedKeyboardServices());
     ASSERT_TRUE(tap->createTap());
     features->taskbar->titleBarDoubleClick = true;
     EXPECT_TRUE(keyDown(2, Option).has_value());              // Opt+D
@@ -576,7 +577,7 @@ TEST_F(EventTapTest, WithoutHooksTheSuitesChordsAndClicksPass) {
 
 TEST_F(EventTapTest, WithoutAccessibilityNoTapIsCreated) {
     world.permissions->accessibility = false;
-    EventTap t(*settings);
+    EventTap t(*settings, installedKeyboardServices());
     EXPECT_FALSE(t.createTap());
     EXPECT_FALSE(t.hasTap());
     EXPECT_EQ(taps->tapCount(), 0u);

@@ -29,13 +29,13 @@ TEST_F(LayoutTranslatorTest, PairTakesTheFirstUsableLayoutOfEachLanguage) {
     const auto enGB = source("en-GB", {"en-GB"});
     inputSources->setSources(
         {enGB, palette, notSelectable, en2, SimInputSources::english(), SimInputSources::russian()});
-    auto pair = LayoutTranslator::enabledEnglishAndRussian();
+    auto pair = LayoutTranslator::enabledEnglishAndRussian(inputSources.get());
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->en->identifier, "en2");
     EXPECT_EQ(pair->ru->identifier, "xkb:ru");
 
     inputSources->setSources({SimInputSources::english()});
-    EXPECT_FALSE(LayoutTranslator::enabledEnglishAndRussian());
+    EXPECT_FALSE(LayoutTranslator::enabledEnglishAndRussian(inputSources.get()));
 }
 
 TEST_F(LayoutTranslatorTest, CharacterForKeyInLayout) {
@@ -61,17 +61,17 @@ TEST_F(LayoutTranslatorTest, SwitchingCyclesThroughEnabledLayouts) {
     inputSources->setCurrent(b);
     QStringList seen;
     for (int i = 0; i < 3; ++i) {
-        LanguageSwitcher::switchToNextInputSource();
+        LanguageSwitcher::switchToNextInputSource(inputSources.get());
         seen << currentSourceID();
     }
     EXPECT_EQ(seen, (QStringList{"C", "A", "B"}));
 
     inputSources->setCurrent(source("palette", {}, InputSource::Type::Palette));
-    LanguageSwitcher::switchToNextInputSource();
+    LanguageSwitcher::switchToNextInputSource(inputSources.get());
     EXPECT_EQ(currentSourceID(), "A");
 
     inputSources->setSources({a});
-    LanguageSwitcher::switchToNextInputSource();
+    LanguageSwitcher::switchToNextInputSource(inputSources.get());
     EXPECT_EQ(currentSourceID(), "A");
 }
 
@@ -86,16 +86,17 @@ TEST_F(LayoutTranslatorTest, LanguageCodeOfTheCurrentSource) {
     };
     for (const Case& c : cases) {
         inputSources->setCurrent(source("x", c.languages));
-        EXPECT_EQ(LanguageSwitcher::currentLanguageCode(), c.code) << c.languages.join(',').toStdString();
+        EXPECT_EQ(LanguageSwitcher::currentLanguageCode(inputSources.get()), c.code)
+            << c.languages.join(',').toStdString();
     }
     inputSources->setCurrent(nullptr);
-    EXPECT_FALSE(LanguageSwitcher::currentLanguageCode());
+    EXPECT_FALSE(LanguageSwitcher::currentLanguageCode(inputSources.get()));
 }
 
 TEST_F(LayoutTranslatorTest, ChangesAreObservedOnTheMainQueue) {
     int changes = 0;
-    LanguageSwitcher::observeInputSourceChanges([&] { ++changes; });
-    LanguageSwitcher::switchToNextInputSource();
+    LanguageSwitcher::observeInputSourceChanges(inputSources.get(), [&] { ++changes; });
+    LanguageSwitcher::switchToNextInputSource(inputSources.get());
     EXPECT_EQ(changes, 0);
     scheduler().runPending();
     EXPECT_EQ(changes, 1);

@@ -20,7 +20,8 @@ protected:
     void convertSelected(const QString& text) {
         field->setText(text);
         field->select(0, int(text.size()));
-        SelectionConverter::convertSelectionOrFallback([this] { ++fallbacks; });
+        SelectionConverter::convertSelectionOrFallback(scheduler(), pasteboard.get(), inputSources.get(),
+                                                       [this] { ++fallbacks; });
     }
     QList<Pasteboard::Item> userItems;
     int fallbacks = 0;
@@ -66,7 +67,7 @@ TEST_F(SelectionConverterTest, CopyAndPasteAreTaggedCommandPresses) {
 
 TEST_F(SelectionConverterTest, NothingSelectedRunsTheFallbackWithThePasteboardBack) {
     field->setText("ghbdtn");
-    SelectionConverter::convertSelectionOrFallback([this] {
+    SelectionConverter::convertSelectionOrFallback(scheduler(), pasteboard.get(), inputSources.get(), [this] {
         ++fallbacks;
         EXPECT_EQ(pasteboard->items(), userItems);
     });

@@ -23,6 +23,7 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
 #include "shell/StartMenuWiring.h"
+#include "support/ClipboardServicesInstalled.h"
 #include "support/doubles/RecordingShellActions.h"
 #include "windows/WindowsProvider.h"
 
@@ -45,7 +46,7 @@ protected:
     void addParts(TaskbarParts& parts) override {
         platform::services().install<platform::Pasteboard>(pasteboard);
         platform::services().install<platform::EventTaps>(taps);
-        clipboard = std::make_unique<ClipboardProvider>(shell);
+        clipboard = std::make_unique<ClipboardProvider>(shell, test::installedClipboardServices());
         clipboard->history().setStoreFolder(store.path());
         clipboard->history().start();
         for (const char* text : {"first", "second", "third"}) {

@@ -1,7 +1,6 @@
 #include "capture/view/CaptureViews.h"
 #include "platform/Processes.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "ui/RoundedShape.h"
 
 #include <QGuiApplication>
@@ -99,17 +98,18 @@ QString text(const char* source) {
 class WindowOverlay : public QWidget {
 public:
     using Done = std::function<void(std::optional<platform::WindowNumber>)>;
-    WindowOverlay(const QPixmap& still, const QRect& geometry, QList<platform::WindowInfo> windows, Done done)
+    // `own` is this program's process: its windows are not offered.
+    WindowOverlay(const QPixmap& still, const QRect& geometry, QList<platform::WindowInfo> windows,
+                  qint64 own, Done done)
         : QWidget(nullptr,
                   Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
-          still_(still), windows_(std::move(windows)), done_(std::move(done)) {
+          still_(still), windows_(std::move(windows)), done_(std::move(done)), own_(own) {
         setAttribute(Qt::WA_DeleteOnClose);
         setObjectName("ScreenVideoWindowPicker");
         setCursor(Qt::PointingHandCursor);
         setMouseTracking(true);
         setGeometry(geometry);
         setFocusPolicy(Qt::StrongFocus);
-        own_ = platform::service<platform::Processes>().currentPid();
     }
     std::optional<platform::WindowInfo> hovered() const { return hovered_; }
     // The window at a point of this overlay (its local coordinates).
@@ -289,13 +289,13 @@ void ScreenVideoToolbar::pick(Done done) {
 
 void ScreenVideoToolbar::pickWindow(Done done) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    auto* windows = platform::services().find<platform::WindowServer>();
+    auto* windows = windows_;
     if (!screen || !windows) {
         done(std::nullopt);
         return;
     }
     auto* overlay = new WindowOverlay(
-        screen->grabWindow(0), screen->geometry(), windows->windowList(true),
+        screen->grabWindow(0), screen->geometry(), windows->windowList(true), processes_.currentPid(),
         [done](std::optional<platform::WindowNumber> window) {
             if (window)
                 done(ScreenVideoCapture::Target{ScreenVideoCapture::Target::Kind::window, {}, *window});
@@ -309,8 +309,9 @@ void ScreenVideoToolbar::pickWindow(Done done) {
     overlay_ = overlay;
 }
 
-CapturePickers captureViews() {
-    return {std::make_shared<AreaSelectionOverlay>(), std::make_shared<ScreenVideoToolbar>()};
+CapturePickers captureViews(platform::Processes& processes, platform::WindowServer* windows) {
+    return {std::make_shared<AreaSelectionOverlay>(),
+            std::make_shared<ScreenVideoToolbar>(processes, windows)};
 }
 
 } // namespace tovrika

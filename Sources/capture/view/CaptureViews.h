@@ -20,6 +20,9 @@ public:
 // or its close button cancels.
 class ScreenVideoToolbar : public ScreenVideoTargetPicker {
 public:
+    // Without a window server the window choice picks nothing.
+    ScreenVideoToolbar(platform::Processes& processes, platform::WindowServer* windows)
+        : processes_(processes), windows_(windows) {}
     ~ScreenVideoToolbar() override;
     void pick(Done done) override;
     // Seen by tests: the toolbar, then the window-picking overlay while it is up.
@@ -28,10 +31,12 @@ public:
 
 private:
     void pickWindow(Done done);
+    platform::Processes& processes_;
+    platform::WindowServer* windows_;
     QPointer<QWidget> toolbar_;
     QPointer<QWidget> overlay_;
 };
 
-CapturePickers captureViews();
+CapturePickers captureViews(platform::Processes& processes, platform::WindowServer* windows);
 
 } // namespace tovrika

@@ -84,7 +84,9 @@ protected:
             std::make_shared<platform::sim::VirtualScheduler>());
         pasteboard = std::make_shared<platform::linux_backend::QtPasteboard>();
         platform::services().install<Pasteboard>(pasteboard);
-        history = std::make_unique<ClipboardHistory>();
+        history =
+            std::make_unique<ClipboardHistory>(platform::service<platform::Scheduler>(),
+                                               platform::service<platform::Defaults>(), pasteboard.get());
         history->setStoreFolder(dir.path() + "/store");
         history->start();
     }
@@ -235,7 +237,8 @@ TEST_F(ClipboardX11Test, ChosenEntriesGoBackOnTheClipboard) {
 }
 
 TEST_F(ClipboardX11Test, MenuPickPutsTheTextBack) {
-    ClipboardHistory menuHistory;
+    ClipboardHistory menuHistory(platform::service<platform::Scheduler>(),
+                                 platform::service<platform::Defaults>(), pasteboard.get());
     menuHistory.setStoreFolder(dir.path() + "/menu");
     menuHistory.start();
     menuHistory.clearHistory();
@@ -246,7 +249,10 @@ TEST_F(ClipboardX11Test, MenuPickPutsTheTextBack) {
     menuHistory.poll();
     ASSERT_EQ(menuHistory.entries(), (QStringList{"menu two", "menu one"}));
     userClick();
-    ClipboardMenu(menuHistory).itemPicked("menu one");
+    ClipboardMenu(menuHistory, platform::service<platform::Scheduler>(),
+                  platform::services().find<platform::Workspace>(),
+                  platform::services().find<platform::EventTaps>())
+        .itemPicked("menu one");
     EXPECT_EQ(xclipRead("UTF8_STRING"), "menu one");
 }
 

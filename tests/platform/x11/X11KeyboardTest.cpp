@@ -12,6 +12,7 @@
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimSounds.h"
 #include "shell/GlobalHotkeys.h"
+#include "support/KeyboardServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "support/doubles/RecordingClipboardActions.h"
 #include "support/doubles/RecordingTaskbarControl.h"
@@ -323,7 +324,7 @@ protected:
         AppMode::overrideForTesting(switcher);
         tap.reset();
         hotkeys = std::make_unique<GlobalHotkeys>(settings, providers);
-        tap = std::make_unique<EventTap>(settings, hotkeys.get());
+        tap = std::make_unique<EventTap>(settings, test::installedKeyboardServices(), hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     // Runs the event loop until the condition holds or the seconds pass.

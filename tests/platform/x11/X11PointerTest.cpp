@@ -10,6 +10,7 @@
 #include "platform/sim/SimSounds.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "support/KeyboardServicesInstalled.h"
 #include "support/SimFixture.h"
 
 #include <QProcess>
@@ -178,7 +179,7 @@ TEST_F(X11PointerTest, ClickInsideAWordLeavesTextTypedBeforeItAlone) {
         SCOPED_TRACE(switcher ? "switcher edition" : "suite");
         openTextWindow();
         AppMode::overrideForTesting(switcher);
-        tap = std::make_unique<EventTap>(settings);
+        tap = std::make_unique<EventTap>(settings, test::installedKeyboardServices());
         ASSERT_TRUE(tap->createTap());
         QStringList order;
         const auto watcher = service<EventTaps>().createTap(

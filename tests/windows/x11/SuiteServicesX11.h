@@ -18,6 +18,7 @@
 #include "shell/BackendTable.h"
 #include "shell/GlobalHotkeys.h"
 #include "support/AtspiSession.h"
+#include "support/KeyboardServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
@@ -77,7 +78,7 @@ protected:
         providers.windows = windowManagement;
         AppMode::overrideForTesting(false);
         hotkeys = std::make_unique<GlobalHotkeys>(*settings, providers);
-        tap = std::make_unique<EventTap>(*settings, hotkeys.get());
+        tap = std::make_unique<EventTap>(*settings, test::installedKeyboardServices(), hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     void TearDown() override {
