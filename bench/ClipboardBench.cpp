@@ -49,7 +49,8 @@ template <typename Next> void record(benchmark::State& state, Next next, bool wa
     platform::services().install<platform::Defaults>(std::make_shared<platform::sim::SimDefaults>());
     platform::services().install<platform::Scheduler>(std::make_shared<platform::sim::VirtualScheduler>());
     platform::services().install<platform::Pasteboard>(pasteboard);
-    ClipboardHistory history;
+    ClipboardHistory history(platform::service<platform::Scheduler>(),
+                             platform::service<platform::Defaults>(), pasteboard.get());
     history.setStoreFolder(dir.path());
     history.start();
     for (auto _ : state) {
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     // A full store: 20 entries, half of them 4000 × 4000 pictures.
     QTemporaryDir full;
     {
-        ClipboardStore store(full.path());
+        ClipboardStore store(full.path(), platform::services().find<platform::Scheduler>());
         store.load();
         QList<RichEntry> entries;
         for (int i = 0; i < 20; ++i) {
@@ -134,7 +135,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Start/load a full store (20 entries, 10 pictures of 4000x4000)",
                                  [&](benchmark::State& s) {
                                      for (auto _ : s) {
-                                         ClipboardStore store(full.path());
+                                         ClipboardStore store(
+                                             full.path(), platform::services().find<platform::Scheduler>());
                                          benchmark::DoNotOptimize(store.load());
                                      }
                                  })

@@ -40,7 +40,7 @@ struct World {
     QTemporaryDir home;
     platform::sim::SimWorld world;
     std::shared_ptr<platform::sim::SimFolderIcons> icons = std::make_shared<platform::sim::SimFolderIcons>();
-    DesktopFolderIcons folderIcons;
+    DesktopFolderIcons folderIcons{world.scheduler.get(), world.defaults.get(), icons.get()};
     QString desktop;
 };
 

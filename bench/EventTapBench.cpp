@@ -22,7 +22,10 @@ static void BM_TapCallbackLetterKey(benchmark::State& state) {
     platform::install<platform::Sounds>(std::make_shared<platform::sim::SimSounds>());
     AppMode::overrideForTesting(false);
     Settings settings(*world.defaults);
-    EventTap tap(settings);
+    auto& r = platform::services();
+    EventTap tap(settings, {*world.scheduler, *world.workspace, r.find<platform::EventTaps>(),
+                            r.find<platform::InputSources>(), r.find<platform::Pasteboard>(),
+                            r.find<platform::Sounds>(), r.find<platform::StatusBar>()});
     tap.createTap();
     const quint16 letters[] = {0, 11, 8, 2, 14, 3, 5, 4}; // a b c d e f g h: a word that keeps growing
     std::size_t i = 0;

@@ -66,7 +66,8 @@ const quint16 kHello[] = {4, 14, 37, 37, 31};    // hello, scored and kept
 
 void BM_LetterKey(benchmark::State& state) {
     World world;
-    AutoSwitcher switcher(world.settings);
+    AutoSwitcher switcher(world.settings, *world.sim.scheduler, world.sources.get(),
+                          services().find<Sounds>());
     const Event g = keyDown(5), esc = keyDown(KeyCode::Escape);
     int n = 0;
     for (auto _ : state) {
@@ -82,7 +83,8 @@ BENCHMARK(BM_LetterKey);
 
 template <std::size_t N> void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists) {
     World world(userLists);
-    AutoSwitcher switcher(world.settings);
+    AutoSwitcher switcher(world.settings, *world.sim.scheduler, world.sources.get(),
+                          services().find<Sounds>());
     const Event space = keyDown(KeyCode::Space);
     for (auto _ : state) {
         state.PauseTiming();

@@ -114,8 +114,22 @@ int main(int argc, char** argv) {
     editor.name = "Editor";
     world.workspace->launch(editor);
     Settings settings{*world.defaults};
-    TaskbarThumbnails thumbnails{settings};
-    TaskbarThumbnailsPanel panel{settings, thumbnails};
+    TaskbarThumbnails thumbnails{settings,
+                                 world.windowSystem.windows.get(),
+                                 world.windowSystem.windows.get(),
+                                 *world.workspace,
+                                 *world.scheduler,
+                                 *world.processes,
+                                 *world.permissions};
+    TaskbarThumbnailsPanel panel{settings,
+                                 thumbnails,
+                                 *world.workspace,
+                                 *world.scheduler,
+                                 *world.windowSystem.screens,
+                                 *world.permissions,
+                                 world.windowSystem.windows.get(),
+                                 world.windowSystem.windows.get(),
+                                 world.windowSystem.pointer.get()};
     QImage image(380, 224, QImage::Format_RGB32);
     image.fill(QColor(0x33, 0x66, 0xcc));
     for (int i = 0; i < 10; ++i) {
