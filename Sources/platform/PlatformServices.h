@@ -75,7 +75,4 @@ struct PlatformServices {
     UiElements* uiElements = nullptr;
 };
 
-// The services installed in the registry now; throws when one of the references is missing.
-PlatformServices installedPlatformServices();
-
 } // namespace tovrika::platform

@@ -63,6 +63,46 @@ QStringList backendTableLines(const QList<BackendRow>& rows) {
     return lines;
 }
 
+platform::PlatformServices installedPlatformServices() {
+    using namespace platform;
+    const Registry& r = services();
+    return PlatformServices{
+        r.get<Bundle>(),
+        r.get<Log>(),
+        r.get<Defaults>(),
+        r.get<Scheduler>(),
+        r.get<Processes>(),
+        r.get<Permissions>(),
+        r.get<DistributedNotifications>(),
+        r.get<ApplicationHost>(),
+        r.get<NotificationCenter>(),
+        r.get<Workspace>(),
+        r.get<PowerManagement>(),
+        r.get<EventTaps>(),
+        r.get<InputSources>(),
+        r.get<Pasteboard>(),
+        r.get<LoginItems>(),
+        r.get<UrlEvents>(),
+        r.get<SessionInstances>(),
+        r.get<LauncherBadges>(),
+        r.get<StatusItems>(),
+        r.get<FolderIcons>(),
+        r.get<Applications>(),
+        r.get<Appearance>(),
+        r.get<SessionPower>(),
+        r.get<FileManager>(),
+        r.get<Screens>(),
+        r.get<WindowServer>(),
+        r.get<Accessibility>(),
+        r.get<GlobalPointer>(),
+        r.get<DockWindows>(),
+        r.get<StatusBar>(),
+        r.get<Sounds>(),
+        r.find<ScrollDirections>(),
+        r.find<UiElements>(),
+    };
+}
+
 InstalledPlatform installPlatformServices(const QString& executablePath) {
     platform::linux_backend::installLinuxServices(executablePath);
     BackendFacts facts;
@@ -77,7 +117,7 @@ InstalledPlatform installPlatformServices(const QString& executablePath) {
         platform::service<platform::Bundle>().resourcesPath() + "/sounds"));
     for (const QString& line : backendTableLines(backendTable(facts)))
         platform::log("Tovrika platform: " + line);
-    return {facts, platform::installedPlatformServices()};
+    return {facts, installedPlatformServices()};
 }
 
 InstalledPlatform installAccessibilityBusFor(AppRole role, const InstalledPlatform& installed,
@@ -86,7 +126,7 @@ InstalledPlatform installAccessibilityBusFor(AppRole role, const InstalledPlatfo
     // file-manager watcher), so only it asks the session's programs to export them.
     if (role != AppRole::suite || !installed.facts.windowSystemX11) return installed;
     const bool bus = platform::x11::installAccessibilityBus(session);
-    return {installed.facts, platform::installedPlatformServices(), bus};
+    return {installed.facts, installedPlatformServices(), bus};
 }
 
 } // namespace tovrika

@@ -39,6 +39,9 @@ struct InstalledPlatform {
     bool accessibilityBus = false; // the bus's elements are installed and wrap the window system's
 };
 
+// The services installed in the registry now; throws when one of the references is missing.
+platform::PlatformServices installedPlatformServices();
+
 // The one place that chooses the running program's platform backends: the Linux services, the
 // window system and keyboard of $DISPLAY, the tray and the sounds. Logs the table once and answers
 // the services with what the choice rests on.

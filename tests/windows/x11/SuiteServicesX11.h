@@ -63,8 +63,8 @@ protected:
             << "the window services as wrapped for the accessibility bus";
         // Log lines are read here rather than written to the system log.
         platform::install<platform::Log>(world.log);
-        installed = std::make_unique<InstalledPlatform>(InstalledPlatform{
-            installed->facts, platform::installedPlatformServices(), installed->accessibilityBus});
+        installed = std::make_unique<InstalledPlatform>(
+            InstalledPlatform{installed->facts, installedPlatformServices(), installed->accessibilityBus});
         x = platform::x11::X11Connection::open(session->display());
         ASSERT_TRUE(x);
 
