@@ -1,6 +1,7 @@
 // The window guard reads the window list every 0.25 s, so one snapshot must stay far below a
 // millisecond per window. Runs on its own Xvfb with openbox and 40 client windows.
 #include "X11Session.h"
+#include "platform/linux/QtScheduler.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
         if (!session.startClient(QString("Window %1").arg(i), 200 + i, 150 + i)) return 1;
     std::shared_ptr<X11Connection> x = X11Connection::open(session.display());
     auto screens = std::make_shared<X11Screens>(x);
-    auto windows = std::make_shared<X11Windows>(x, screens);
+    tovrika::platform::linux_backend::QtScheduler scheduler;
+    auto windows = std::make_shared<X11Windows>(x, screens, scheduler);
     if (!tovrika::test::X11Session::waitFor([&] { return windows->windowList(true).size() >= kWindows; },
                                             20)) {
         std::fprintf(stderr, "the window manager did not list %d windows\n", kWindows);

@@ -51,7 +51,7 @@ std::unique_ptr<X11Part> prepareX11(platform::sim::SimWorld& world) {
     auto x = std::shared_ptr<platform::x11::X11Connection>(
         platform::x11::X11Connection::open(part->session->display()));
     auto screens = std::make_shared<platform::x11::X11Screens>(x);
-    part->windows = std::make_shared<platform::x11::X11Windows>(x, screens);
+    part->windows = std::make_shared<platform::x11::X11Windows>(x, screens, *world.scheduler);
     constexpr int kWindows = 100;
     for (int i = 0; i < kWindows; ++i) {
         QProcess* p =
