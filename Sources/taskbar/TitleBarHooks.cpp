@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 
 namespace tovrika {
 namespace {
@@ -44,6 +45,31 @@ void TitleBarHooks::zlog(const QString& message) const {
 
 TitleBarHooks::~TitleBarHooks() {
     endWait();
+    if (watchingPresses_) globalPointer_->removeMonitor(pressMonitor_);
+}
+
+void TitleBarHooks::watchDoubleClicks() {
+    if (!globalPointer_ || !accessibility_) return;
+    watchingPresses_ = true;
+    std::weak_ptr<int> alive = alive_;
+    pressMonitor_ = globalPointer_->addMonitor([this, alive](const platform::PointerEvent& e) {
+        if (alive.expired() || e.type != platform::PointerEvent::Type::down || e.button != 0 ||
+            e.clickCount != 2)
+            return;
+        pressed_ = Pressed{e.location, scheduler_.now(), windowAt(e.location)};
+    });
+}
+
+std::optional<platform::WindowElement> TitleBarHooks::windowAtPress(QPointF at) {
+    // Asked first, so that the press, if not yet seen, is read before what followed it.
+    auto now = windowAt(at);
+    std::optional<Pressed> pressed;
+    std::swap(pressed, pressed_);
+    const double interval = globalPointer_ ? std::max(0.5, globalPointer_->doubleClickInterval()) : 0.5;
+    const QPointF d = pressed ? pressed->at - at : QPointF();
+    if (!pressed || std::hypot(d.x(), d.y()) > 4 || scheduler_.now() - pressed->time > interval) return now;
+    if (pressed->window != now) zlog("  as at the press: the window has changed since");
+    return pressed->window;
 }
 
 bool TitleBarHooks::isTitleBarArea(QPointF at) const {
@@ -62,7 +88,7 @@ bool TitleBarHooks::handleDoubleClick(QPointF at) {
     const QVariant stored = defaults_.value(platform::Defaults::globalDomain, "AppleActionOnDoubleClick");
     const QString action = stored.isValid() ? stored.toString() : QStringLiteral("Maximize");
     if (action != QLatin1String("Maximize")) return bail("action=" + action);
-    const auto window = windowAt(at);
+    const auto window = windowAtPress(at);
     if (!window) return bail("no window at point");
     if (window->pid <= 0 || window->pid == QCoreApplication::applicationPid())
         return bail("window belongs to our own process");
@@ -97,9 +123,11 @@ bool TitleBarHooks::handleDoubleClick(QPointF at) {
                 break;
             }
     }
-    if (window->titleBarHeight > 0)
+    if (window->titleBarHeight > 0) {
         awaitWindowManager(next);
-    else
+        // It may have answered before the click reached us.
+        if (waiting_ && windowManagerActed()) endWait();
+    } else
         act(next);
     return true;
 }

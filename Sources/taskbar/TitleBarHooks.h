@@ -41,7 +41,9 @@ public:
                   const Services& services)
         : settings_(settings), bar_(bar), frames_(frames), scheduler_(services.scheduler),
           defaults_(services.defaults), accessibility_(services.accessibility), screens_(services.screens),
-          globalPointer_(services.pointer) {}
+          globalPointer_(services.pointer) {
+        watchDoubleClicks();
+    }
     ~TitleBarHooks();
     TitleBarHooks(const TitleBarHooks&) = delete;
     TitleBarHooks& operator=(const TitleBarHooks&) = delete;
@@ -65,7 +67,17 @@ private:
         bool maximize = true;
         QRectF target;
     };
+    // The window under a double click as it was when the button went down, before the window manager
+    // could answer it: the event tap's report of the click comes on a connection of its own and may
+    // arrive after the window manager has already moved the window.
+    struct Pressed {
+        QPointF at;
+        double time = 0;
+        std::optional<platform::WindowElement> window;
+    };
     std::optional<platform::WindowElement> windowAt(QPointF at) const;
+    void watchDoubleClicks();
+    std::optional<platform::WindowElement> windowAtPress(QPointF at);
     void zlog(const QString& message) const;
     void act(const Action& action);
     void awaitWindowManager(const Action& action);
@@ -93,6 +105,9 @@ private:
     platform::ObserverToken windowsObserver_ = 0;
     bool monitoring_ = false;
     platform::ObserverToken pointerMonitor_ = 0;
+    bool watchingPresses_ = false;
+    platform::ObserverToken pressMonitor_ = 0;
+    std::optional<Pressed> pressed_;
     std::optional<platform::TimerId> timer_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -474,6 +474,54 @@ TEST_F(TitleBarTest, WhereTheWindowManagerDrawsTheTitleBarItsOwnAnswerComesFirst
     }
 }
 
+// The event tap's report of the double click can come after the window manager has already answered
+// it: the taskbar judges the window as it was at the press, sees the answer, and leaves it at that.
+TEST_F(TitleBarTest, AWindowManagerThatAnsweredBeforeTheClickArrivedIsLeftAlone) {
+    const QRectF usable(0, 0, 1920, 1040);
+    struct Case {
+        const char* what;
+        QRectF frame; // before the click
+        bool maximized;
+        QPointF at;
+        QRectF answer; // the window manager's
+    };
+    const QList<Case> cases = {
+        {"maximized, its title band no longer under the click",
+         {100, 100, 800, 600},
+         false,
+         {300, 110},
+         usable},
+        {"maximized, still under the click", {0, 0, 800, 600}, false, {300, 10}, usable},
+        {"restored, nothing under the click", usable, true, {300, 10}, {100, 100, 800, 600}},
+    };
+    bar().start(); // the hooks are there before the first press
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(TaskbarPanel::debugLogPath());
+        windows().table.clear();
+        const auto w = windows().open(500, "Editor", "Doc", c.frame);
+        windows().find(w)->element.titleBarHeight = 20;
+        windows().find(w)->element.maximized = c.maximized;
+        auto& pointer = *world.windowSystem.pointer;
+        pointer.press(0, c.at);
+        pointer.release(0, c.at);
+        scheduler().advance(0.1);
+        pointer.press(0, c.at);
+        windows().find(w)->element.frame = c.answer;
+        windows().find(w)->element.maximized = !c.maximized;
+        windows().notifyWindowsChanged(w);
+        EXPECT_TRUE(components().titleBar.handleDoubleClick(c.at));
+        pointer.release(0, c.at);
+        scheduler().advance(2);
+        EXPECT_FALSE(components().titleBar.awaitingWindowManager());
+        EXPECT_EQ(frameOf(w), c.answer);
+        const QStringList lines = logLines();
+        EXPECT_EQ(lines.filter("the window manager acted").size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.filter("maximize to ").isEmpty() && lines.filter("restore to ").isEmpty());
+        EXPECT_TRUE(lines.filter("bail:").isEmpty());
+    }
+}
+
 TEST_F(TitleBarTest, RestoreWithoutAMemoryCentresSeventyPercent) {
     // Near the usable frame (within 6 points of its origin and 12 of its size) counts as maximized.
     const auto w = windows().open(500, "Editor", "Doc", QRectF(5, 5, 1910, 1030));

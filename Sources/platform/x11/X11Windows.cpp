@@ -679,7 +679,10 @@ bool X11DockWindows::makeDock(quint64 window, Edge edge, const QRect& strip) {
     xcb_icccm_wm_hints_t hints{};
     xcb_icccm_wm_hints_set_input(&hints, 0); // never takes the keyboard focus
     xcb_icccm_set_wm_hints(x_->connection(), w, &hints);
-    x_->flush();
+    // The caller maps the window on the toolkit's connection next; a round trip puts these properties
+    // on the server first, so the window manager meets a dock rather than a window to frame.
+    xcb_connection_t* c = x_->connection();
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return true;
 }
 

@@ -336,6 +336,53 @@ TEST_F(X11Backend, ScreensAndADockThatReservesItsStrip) {
     EXPECT_TRUE(windows->windows(p->processId()).size() == 1);
 }
 
+// The bar is made a dock on our connection and mapped at once on the toolkit's: the window manager
+// must find it a dock when the map arrives, or it frames it as an ordinary window.
+TEST_F(X11Backend, ADockMappedAtOnceFromAnotherConnectionIsADock) {
+    xcb_connection_t* other = xcb_connect(session->display().toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_atom_t type = x->atom("_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dock = x->atom("_NET_WM_WINDOW_TYPE_DOCK");
+    X11DockWindows docks(x);
+    QList<xcb_window_t> made;
+    int notYetDocks = 0;
+    for (int i = 0; i < 40; ++i) {
+        const xcb_window_t w = xcb_generate_id(other);
+        xcb_create_window(other, XCB_COPY_FROM_PARENT, w, x->root(), 100 + 4 * i, 700, 400, 30, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, x->screen()->root_visual, 0, nullptr);
+        free(
+            xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); // made before we touch it
+        ASSERT_TRUE(docks.makeDock(w, DockWindows::Edge::bottom, QRect(100 + 4 * i, 700, 400, 30)));
+        // What the server answers the other connection now is what a map from it would meet.
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(other, xcb_get_property(other, 0, w, type, XCB_ATOM_ATOM, 0, 1), nullptr);
+        const bool isDock = r && xcb_get_property_value_length(r) == 4 &&
+                            *static_cast<xcb_atom_t*>(xcb_get_property_value(r)) == dock;
+        free(r);
+        if (!isDock) ++notYetDocks;
+        xcb_map_window(other, w);
+        xcb_flush(other);
+        made << w;
+    }
+    EXPECT_EQ(notYetDocks, 0) << "of " << made.size();
+    // And the window manager kept every one unframed in the dock layer.
+    auto managed = [&] {
+        int n = 0;
+        for (const xcb_window_t w : made)
+            if (listed(w)) ++n;
+        return n == made.size();
+    };
+    ASSERT_TRUE(X11Session::waitFor(managed));
+    for (int i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto info = listed(made[i]);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->layer, int(dockLayer));
+        EXPECT_EQ(info->bounds.size(), QSizeF(400, 30)) << "no frame around it";
+    }
+    xcb_disconnect(other);
+}
+
 TEST_F(X11Backend, PointerMonitorSeesClicksInOtherPrograms) {
     X11GlobalPointer pointer(x, tovrika::platform::services().find<tovrika::platform::Scheduler>());
     ASSERT_TRUE(pointer.listening());
