@@ -58,6 +58,7 @@
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/BackendTable.h"
+#include "shell/FeatureServices.h"
 #include "shell/GlobalHotkeys.h"
 #include "shell/StartMenuWiring.h"
 #include "shell/SuiteShell.h"
@@ -178,14 +179,14 @@ struct Subsystems {
 
 // What the bar is made with: its window and popups, the suite's status menu, show desktop, and
 // what its buttons, tray and clock ask of the other subsystems.
-TaskbarParts makeTaskbarParts(const Subsystems& s, Settings& settings, Application& app) {
+TaskbarParts makeTaskbarParts(const platform::PlatformServices& os, const Subsystems& s, Settings& settings,
+                              Application& app) {
     TaskbarParts parts = taskbarBarParts(); // the bar's window, made when the taskbar starts
     parts.statusMenu = statusMenuOf(app);
     // The start button's menu, made at its first opening.
     addStartMenu(parts, settings, s.desktop->sleepBlocker(), {*s.appLauncher, *s.shell});
-    parts.showDesktop = std::make_shared<ShowDesktop>(
-        platform::service<platform::Workspace>(), platform::service<platform::ApplicationHost>(),
-        platform::service<platform::Scheduler>(), platform::service<platform::Processes>(), s.windows.get());
+    parts.showDesktop = std::make_shared<ShowDesktop>(os.workspace, os.application, os.scheduler,
+                                                      os.processes, s.windows.get());
     parts.peers.previews = s.windows.get();
     parts.peers.windowModes = s.windows.get();
     parts.peers.settingsWindow = s.shell.get();
@@ -197,58 +198,8 @@ TaskbarParts makeTaskbarParts(const Subsystems& s, Settings& settings, Applicati
     return parts;
 }
 
-// The services the bar uses, as installed.
-TaskbarServices installedTaskbarServices() {
-    auto& r = platform::services();
-    return {platform::service<platform::Scheduler>(),
-            platform::service<platform::Workspace>(),
-            platform::service<platform::Defaults>(),
-            r.find<platform::Accessibility>(),
-            r.find<platform::Appearance>(),
-            r.find<platform::ApplicationHost>(),
-            r.find<platform::Applications>(),
-            r.find<platform::DistributedNotifications>(),
-            r.find<platform::DockWindows>(),
-            r.find<platform::EventTaps>(),
-            r.find<platform::GlobalPointer>(),
-            r.find<platform::LauncherBadges>(),
-            r.find<platform::Processes>(),
-            r.find<platform::Screens>(),
-            r.find<platform::StatusBar>(),
-            r.find<platform::StatusItems>(),
-            r.find<platform::WindowServer>()};
-}
-
-// The desktop tweaks' services as this session has them.
-DesktopServices desktopServices() {
-    auto& r = platform::services();
-    return {platform::service<platform::Scheduler>(),
-            platform::service<platform::Defaults>(),
-            platform::service<platform::DistributedNotifications>(),
-            r.find<platform::NotificationCenter>(),
-            r.find<platform::PowerManagement>(),
-            r.find<platform::ScrollDirections>(),
-            r.find<platform::GlobalPointer>(),
-            r.find<platform::Workspace>(),
-            r.find<platform::Screens>(),
-            r.find<platform::UiElements>(),
-            r.find<platform::FolderIcons>(),
-            r.find<platform::Accessibility>(),
-            r.find<platform::WindowServer>()};
-}
-
-// Window management's services as this session has them.
-WindowsServices windowsServices() {
-    auto& r = platform::services();
-    return {platform::service<platform::Scheduler>(),   platform::service<platform::Workspace>(),
-            platform::service<platform::Screens>(),     platform::service<platform::Processes>(),
-            platform::service<platform::Permissions>(), platform::service<platform::Bundle>(),
-            platform::service<platform::Defaults>(),    r.find<platform::Accessibility>(),
-            r.find<platform::WindowServer>(),           r.find<platform::GlobalPointer>()};
-}
-
-Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud, UpdateManager& updates,
-                          CalculatorWindows& calculatorWindows) {
+Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settings, Application& app,
+                          HUDOverlay& hud, UpdateManager& updates, CalculatorWindows& calculatorWindows) {
     Subsystems s;
     s.dictation = std::make_shared<DictationProvider>(
         settings, [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
@@ -256,42 +207,22 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
     s.settingsWindow = std::make_unique<SettingsWindow>(
         settings, [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
     s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
-    s.clipboard = std::make_shared<ClipboardProvider>(
-        *s.shell,
-        ClipboardServices{platform::service<platform::Scheduler>(), platform::service<platform::Defaults>(),
-                          platform::service<platform::Workspace>(),
-                          platform::services().find<platform::Pasteboard>(),
-                          platform::services().find<platform::EventTaps>(),
-                          platform::services().find<platform::GlobalPointer>()});
-    s.capture = std::make_shared<CaptureProvider>(
-        settings, s.dictation,
-        CaptureServices{
-            platform::service<platform::Scheduler>(), platform::service<platform::Defaults>(),
-            platform::service<platform::Bundle>(), platform::service<platform::Permissions>(),
-            platform::service<platform::Processes>(), platform::service<platform::ApplicationHost>(),
-            platform::service<platform::WindowServer>(), platform::services().find<platform::Screens>(),
-            platform::services().find<platform::Pasteboard>(), platform::services().find<platform::Sounds>(),
-            platform::services().find<platform::Workspace>()},
-        captureViews(platform::service<platform::Processes>(),
-                     platform::services().find<platform::WindowServer>()));
+    s.clipboard = std::make_shared<ClipboardProvider>(*s.shell, clipboardServices(os));
+    s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureServices(os),
+                                                  captureViews(os.processes, &os.windowServer));
     s.capture->audioRecorder().tellUser = [shell = s.shell](const QString& text) {
         shell->showMessage(text);
     };
     s.capture->screenVideo().setNote(
         [shell = s.shell.get()](const QString& text) { shell->showMessage(text); });
     s.desktop = std::make_shared<DesktopProvider>(
-        settings, askKeepAwakeRisk,
-        std::make_unique<WidgetPeekPanels>(&platform::service<platform::Scheduler>(),
-                                           platform::services().find<platform::FolderIcons>()),
-        desktopServices());
-    s.windows = std::make_shared<WindowsProvider>(settings, windowsServices());
-    s.appLauncher = std::make_shared<AppLauncherProvider>(startmenu::AppLauncherServices{
-        platform::services().find<platform::Applications>(), platform::services().find<platform::Scheduler>(),
-        platform::services().find<platform::Workspace>(), platform::services().find<platform::Screens>(),
-        platform::services().find<platform::Bundle>(), platform::services().find<platform::GlobalPointer>()});
+        settings, askKeepAwakeRisk, std::make_unique<WidgetPeekPanels>(&os.scheduler, &os.folderIcons),
+        desktopServices(os));
+    s.windows = std::make_shared<WindowsProvider>(settings, windowsServices(os));
+    s.appLauncher = std::make_shared<AppLauncherProvider>(appLauncherServices(os));
     s.calculator = std::make_shared<CalculatorWindowLauncher>(calculatorWindows);
-    s.taskbar = std::make_shared<TaskbarProvider>(settings, installedTaskbarServices(),
-                                                  makeTaskbarParts(s, settings, app));
+    s.taskbar = std::make_shared<TaskbarProvider>(settings, taskbarServices(os),
+                                                  makeTaskbarParts(os, s, settings, app));
     s.settingsWindow->setTaskbar(*s.taskbar);
     s.windows->setTaskbar(*s.taskbar);
     calculatorWindows.setTaskbar(*s.taskbar);
@@ -401,11 +332,8 @@ int runRole(int argc, char** argv) {
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     ToolDialogs toolDialogs = ToolDialogs::system();
     GraphWindows graphWindows(settings);
-    const platform::PlatformServices& os = started.services;
-    const CalculatorServices calculatorServices{os.defaults,  os.scheduler, os.application,
-                                                os.screens,   os.workspace, &os.distributed,
-                                                &os.bundle,   &os.instances};
-    CalculatorWindows calculatorWindows(calculatorServices, settings, calculatorModes, &graphWindows);
+    CalculatorWindows calculatorWindows(calculatorServices(started.services), settings, calculatorModes,
+                                        &graphWindows);
     installCalculatorModes(calculatorModes, toolDialogs, webContent);
     Localization::install(started.services.bundle.resourcesPath());
 
@@ -422,7 +350,8 @@ int runRole(int argc, char** argv) {
 
     UpdateManager updates(settings);
     HUDOverlay hud;
-    const Subsystems subsystems = makeSubsystems(settings, app, hud, updates, calculatorWindows);
+    const Subsystems subsystems =
+        makeSubsystems(installed.services, settings, app, hud, updates, calculatorWindows);
     GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());
 
     std::unique_ptr<ApplicationDelegate> delegate =

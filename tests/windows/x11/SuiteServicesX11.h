@@ -3,7 +3,6 @@
 // backends and its accessibility bus, on a private Xvfb with openbox in its stock configuration and
 // a session bus and accessibility bus of the test's own. Over them the taskbar, window management,
 // the global hotkeys and the event tap, made as the suite makes them; clicks come from xdotool.
-#include "../InstalledWindowsServices.h"
 #include "X11Session.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
@@ -16,11 +15,11 @@
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/x11/X11Connection.h"
 #include "shell/BackendTable.h"
+#include "shell/FeatureServices.h"
 #include "shell/GlobalHotkeys.h"
 #include "support/AtspiSession.h"
 #include "support/KeyboardServicesInstalled.h"
 #include "support/SimFixture.h"
-#include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
@@ -70,8 +69,10 @@ protected:
 
         settings = std::make_unique<Settings>(installed->services.defaults);
         settings->set(true, Settings::Key::taskbarEnabled);
-        taskbar = std::make_shared<TaskbarProvider>(*settings, installedTaskbarServices(), TaskbarParts{});
-        windowManagement = std::make_shared<WindowsProvider>(*settings, installedWindowsServices());
+        // Each feature is handed its services as main() hands them.
+        const platform::PlatformServices& os = installed->services;
+        taskbar = std::make_shared<TaskbarProvider>(*settings, taskbarServices(os), TaskbarParts{});
+        windowManagement = std::make_shared<WindowsProvider>(*settings, windowsServices(os));
         windowManagement->setTaskbar(*taskbar);
         GlobalHotkeys::Providers providers;
         providers.taskbar = taskbar;

@@ -1,0 +1,51 @@
+#pragma once
+// What each feature is handed of the platform's services: one function per feature, used by main()
+// and by the x11 tests that build the suite's graph as main() does.
+#include "calculator/window/CalculatorWindowServices.h"
+#include "capture/CaptureServices.h"
+#include "clipboard/ClipboardServices.h"
+#include "desktop/DesktopProvider.h"
+#include "platform/PlatformServices.h"
+#include "startmenu/launcher/AppLauncher.h"
+#include "taskbar/TaskbarServices.h"
+#include "windows/WindowsServices.h"
+
+namespace tovrika {
+
+inline TaskbarServices taskbarServices(const platform::PlatformServices& os) {
+    return {os.scheduler,    os.workspace,       os.defaults,     &os.accessibility, &os.appearance,
+            &os.application, &os.applications,   &os.distributed, &os.docks,         &os.eventTaps,
+            &os.pointer,     &os.launcherBadges, &os.processes,   &os.screens,       &os.statusBar,
+            &os.statusItems, &os.windowServer};
+}
+
+inline DesktopServices desktopServices(const platform::PlatformServices& os) {
+    return {os.scheduler,        os.defaults,       os.distributed,  &os.notifications, &os.power,
+            os.scrollDirections, &os.pointer,       &os.workspace,   &os.screens,       os.uiElements,
+            &os.folderIcons,     &os.accessibility, &os.windowServer};
+}
+
+inline WindowsServices windowsServices(const platform::PlatformServices& os) {
+    return {os.scheduler, os.workspace, os.screens,        os.processes,     os.permissions,
+            os.bundle,    os.defaults,  &os.accessibility, &os.windowServer, &os.pointer};
+}
+
+inline ClipboardServices clipboardServices(const platform::PlatformServices& os) {
+    return {os.scheduler, os.defaults, os.workspace, &os.pasteboard, &os.eventTaps, &os.pointer};
+}
+
+inline CaptureServices captureServices(const platform::PlatformServices& os) {
+    return {os.scheduler,    os.defaults, os.bundle,      os.permissions, os.processes, os.application,
+            os.windowServer, &os.screens, &os.pasteboard, &os.sounds,     &os.workspace};
+}
+
+inline CalculatorServices calculatorServices(const platform::PlatformServices& os) {
+    return {os.defaults,  os.scheduler,    os.application, os.screens,
+            os.workspace, &os.distributed, &os.bundle,     &os.instances};
+}
+
+inline startmenu::AppLauncherServices appLauncherServices(const platform::PlatformServices& os) {
+    return {&os.applications, &os.scheduler, &os.workspace, &os.screens, &os.bundle, &os.pointer};
+}
+
+} // namespace tovrika
