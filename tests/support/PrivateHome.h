@@ -9,7 +9,7 @@
 namespace tovrika::test {
 
 inline QProcessEnvironment privateSessionEnvironment(const QString& home, const QString& display,
-                                                      const QString& bus) {
+                                                     const QString& bus) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", home + "/.config");
@@ -24,7 +24,8 @@ inline QProcessEnvironment privateSessionEnvironment(const QString& home, const 
         env.remove(name);
     // The runtime folder is the user's alone, as a login makes it.
     QDir().mkpath(home + "/run");
-    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return env;
 }
 
