@@ -1,5 +1,4 @@
 #include "calculator/engine/BuiltinContext.h"
-#include "calculator/engine/BuiltinTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,6 +18,7 @@
 //    cap, naming the limit, so every line ends quickly.
 //  - simpson(), derivative() and bisect() are implemented here with the interpreter; the family
 //    files own everything else of their computations.
+#include "calculator/engine/BuiltinAnswer.h"
 #include "calculator/engine/FunctionCompiler.h"
 #include "calculator/engine/MatrixMath.h"
 #include "calculator/engine/ScriptEvaluator.h"
@@ -31,8 +32,6 @@
 namespace tovrika {
 
 using RealFunction = std::function<double(double)>;
-
-struct BuiltinAnswer;
 
 class BuiltinContext {
 public:

@@ -475,10 +475,12 @@ TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
     }));
     EXPECT_FALSE(app(pb->processId()));
 
-    // Terminating signals our own processes only, for real.
-    services().install<Processes>(std::make_shared<linux_backend::QtProcesses>());
-    EXPECT_FALSE(workspace.terminate(1));
-    ASSERT_TRUE(workspace.terminate(pa->processId()));
+    // Terminating signals our own processes only, for real: a workspace over the system's processes.
+    linux_backend::QtProcesses processes;
+    X11Workspace signalling(x, windows, processes, services().find<Bundle>(),
+                            services().find<ApplicationHost>());
+    EXPECT_FALSE(signalling.terminate(1));
+    ASSERT_TRUE(signalling.terminate(pa->processId()));
     ASSERT_TRUE(pa->waitForFinished(60000));
     EXPECT_EQ(pa->exitStatus(), QProcess::CrashExit) << "ended by the signal";
 }
