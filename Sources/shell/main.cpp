@@ -250,8 +250,17 @@ WindowsServices windowsServices() {
 Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud, UpdateManager& updates,
                           CalculatorWindows& calculatorWindows) {
     Subsystems s;
+    auto& registry = platform::services();
     s.dictation = std::make_shared<DictationProvider>(
-        settings, [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
+        settings,
+        DictationServices{platform::service<platform::Scheduler>(), platform::service<platform::Defaults>(),
+                          platform::service<platform::Permissions>(),
+                          platform::service<platform::Processes>(), registry.find<platform::Bundle>(),
+                          registry.find<platform::Accessibility>(), registry.find<platform::Pasteboard>(),
+                          registry.find<platform::Screens>(), registry.find<platform::Sounds>()},
+        [processes = registry.findShared<platform::Processes>()] {
+            return SoundRecorder::forSpeech(makeMicrophoneSource(), processes);
+        },
         &EventSynthesizer::sendUnicodeString, std::make_shared<DictationPanelWindow>());
     s.settingsWindow = std::make_unique<SettingsWindow>(
         settings, [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
@@ -271,7 +280,8 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
             platform::service<platform::Processes>(), platform::service<platform::ApplicationHost>(),
             platform::service<platform::WindowServer>(), platform::services().find<platform::Screens>(),
             platform::services().find<platform::Pasteboard>(), platform::services().find<platform::Sounds>(),
-            platform::services().find<platform::Workspace>()},
+            platform::services().find<platform::Workspace>(),
+            platform::services().findShared<platform::Processes>()},
         captureViews(platform::service<platform::Processes>(),
                      platform::services().find<platform::WindowServer>()));
     s.capture->audioRecorder().tellUser = [shell = s.shell](const QString& text) {
@@ -402,9 +412,8 @@ int runRole(int argc, char** argv) {
     ToolDialogs toolDialogs = ToolDialogs::system();
     GraphWindows graphWindows(settings);
     const platform::PlatformServices& os = started.services;
-    const CalculatorServices calculatorServices{os.defaults,  os.scheduler, os.application,
-                                                os.screens,   os.workspace, &os.distributed,
-                                                &os.bundle,   &os.instances};
+    const CalculatorServices calculatorServices{os.defaults,  os.scheduler,    os.application, os.screens,
+                                                os.workspace, &os.distributed, &os.bundle,     &os.instances};
     CalculatorWindows calculatorWindows(calculatorServices, settings, calculatorModes, &graphWindows);
     installCalculatorModes(calculatorModes, toolDialogs, webContent);
     Localization::install(started.services.bundle.resourcesPath());
