@@ -429,7 +429,10 @@ int runRole(int argc, char** argv) {
     const InstalledPlatform installed =
         probeRole() ? started : installAccessibilityBusFor(role, started, QDBusConnection::sessionBus());
 
-    UpdateManager updates(settings);
+    UpdateManager updates(settings, platform::service<platform::Scheduler>(),
+                          platform::service<platform::Processes>(), platform::service<platform::Bundle>(),
+                          platform::services().find<platform::Defaults>(),
+                          platform::services().find<platform::ApplicationHost>());
     HUDOverlay hud;
     const Subsystems subsystems = makeSubsystems(settings, app, hud, updates, calculatorWindows);
     GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());

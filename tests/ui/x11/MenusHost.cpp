@@ -64,7 +64,10 @@ int main(int argc, char** argv) {
     test::RecordingFeatures features;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     CalculatorWindows calculatorWindows(test::calculatorServices(), settings, calculatorModes);
-    UpdateManager updates(settings);
+    UpdateManager updates(settings, platform::service<platform::Scheduler>(),
+                          platform::service<platform::Processes>(), platform::service<platform::Bundle>(),
+                          platform::services().find<platform::Defaults>(),
+                          platform::services().find<platform::ApplicationHost>());
     SettingsWindow settingsWindow(settings, [&updates] { updates.checkNow(); });
     HUDOverlay hud;
     SuiteShell shell(settingsWindow, hud, updates);
