@@ -433,7 +433,7 @@ int runRole(int argc, char** argv) {
                           platform::service<platform::Processes>(), platform::service<platform::Bundle>(),
                           platform::services().find<platform::Defaults>(),
                           platform::services().find<platform::ApplicationHost>());
-    HUDOverlay hud;
+    HUDOverlay hud(platform::service<platform::Scheduler>());
     const Subsystems subsystems = makeSubsystems(settings, app, hud, updates, calculatorWindows);
     GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());
 

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
                           platform::services().find<platform::Defaults>(),
                           platform::services().find<platform::ApplicationHost>());
     SettingsWindow settingsWindow(settings, [&updates] { updates.checkNow(); });
-    HUDOverlay hud;
+    HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
