@@ -17,8 +17,9 @@ void playPop(platform::Sounds* sounds) {
 } // namespace
 
 AudioRecorder::AudioRecorder(platform::Scheduler& scheduler, platform::Permissions& permissions,
-                             platform::Sounds* sounds)
-    : scheduler_(scheduler), permissions_(permissions), sounds_(sounds), factory_(&makeMicrophoneSource) {}
+                             platform::Sounds* sounds, std::shared_ptr<platform::Processes> processes)
+    : scheduler_(scheduler), permissions_(permissions), sounds_(sounds), processes_(std::move(processes)),
+      factory_(&makeMicrophoneSource) {}
 
 void AudioRecorder::toggle() {
     if (isRecording()) {
@@ -42,7 +43,7 @@ void AudioRecorder::beginRecording() {
                       error);
         return;
     }
-    auto recorder = std::make_unique<SoundRecorder>(factory_());
+    auto recorder = std::make_unique<SoundRecorder>(factory_(), processes_);
     if (!recorder->start(*path, &error)) {
         QFile::remove(*path);
         platform::logOnce("Tovrika audio: init failed: " + error, "Tovrika audio: init failed: " + error);

@@ -18,9 +18,9 @@ class AudioRecorder {
 public:
     static constexpr const char* stateChangedNotification = CaptureActions::audioRecorderStateNotification;
     using SourceFactory = std::function<std::unique_ptr<SoundSource>()>;
-    // Without sounds a recording starts and stops silently.
+    // Without sounds a recording starts and stops silently; `processes` runs each recording's encoder.
     AudioRecorder(platform::Scheduler& scheduler, platform::Permissions& permissions,
-                  platform::Sounds* sounds);
+                  platform::Sounds* sounds, std::shared_ptr<platform::Processes> processes);
     bool isRecording() const { return recorder_ && recorder_->isRecording(); }
     void toggle();
     // Stops and saves a running recording; does nothing without one.
@@ -37,6 +37,7 @@ private:
     platform::Scheduler& scheduler_;
     platform::Permissions& permissions_;
     platform::Sounds* sounds_;
+    std::shared_ptr<platform::Processes> processes_;
     std::unique_ptr<SoundRecorder> recorder_;
     std::optional<QString> currentFile_;
     SourceFactory factory_;

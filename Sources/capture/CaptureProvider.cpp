@@ -6,7 +6,7 @@ namespace tovrika {
 CaptureProvider::CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation,
                                  const CaptureServices& services, CapturePickers pickers)
     : dictation_(std::move(dictation)), defaults_(services.defaults),
-      audio_(services.scheduler, services.permissions, services.sounds),
+      audio_(services.scheduler, services.permissions, services.sounds, services.sharedProcesses),
       video_(settings, services.scheduler, services.processes, services.screens, &services.windows, pickers),
       screenshots_(services.scheduler, services.defaults, services.windows, services.screens,
                    services.pasteboard, pickers.area),

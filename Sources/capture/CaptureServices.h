@@ -14,6 +14,8 @@
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
 
+#include <memory>
+
 namespace tovrika {
 
 struct CaptureServices {
@@ -28,6 +30,8 @@ struct CaptureServices {
     platform::Pasteboard* pasteboard = nullptr;
     platform::Sounds* sounds = nullptr;
     platform::Workspace* workspace = nullptr;
+    // The processes again, shared: the audio recordings' encoder keeps them while it runs.
+    std::shared_ptr<platform::Processes> sharedProcesses = nullptr;
 };
 
 } // namespace tovrika

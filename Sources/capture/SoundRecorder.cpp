@@ -2,7 +2,6 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Processes.h"
-#include "platform/Services.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -90,11 +89,13 @@ void BufferSoundSource::end() {
     if (ended_) ended_();
 }
 
-SoundRecorder::SoundRecorder(std::unique_ptr<SoundSource> source, int fileRate)
-    : source_(std::move(source)), fileRate_(fileRate) {}
+SoundRecorder::SoundRecorder(std::unique_ptr<SoundSource> source,
+                             std::shared_ptr<platform::Processes> processes, int fileRate)
+    : source_(std::move(source)), processes_(std::move(processes)), fileRate_(fileRate) {}
 
-std::unique_ptr<SoundRecorder> SoundRecorder::forSpeech(std::unique_ptr<SoundSource> source) {
-    return std::make_unique<SoundRecorder>(std::move(source), speechRate);
+std::unique_ptr<SoundRecorder> SoundRecorder::forSpeech(std::unique_ptr<SoundSource> source,
+                                                        std::shared_ptr<platform::Processes> processes) {
+    return std::make_unique<SoundRecorder>(std::move(source), std::move(processes), speechRate);
 }
 
 SoundRecorder::~SoundRecorder() {
@@ -131,7 +132,6 @@ bool SoundRecorder::start(const QString& path, QString* error) {
     encoded.close();
     sumSquares_ = 0;
     count_ = 0;
-    processes_ = platform::services().findShared<platform::Processes>();
     const bool started = source_->start([this](const QByteArray& b) { take(b); },
                                         [this] {
                                             stop();
@@ -184,7 +184,6 @@ bool SoundRecorder::stop(QString* error) {
                                 path_};
     platform::ProcessResult ffmpeg; // not started without a process service
     if (processes_) ffmpeg = processes_->run("ffmpeg", arguments, {}, 60);
-    processes_.reset();
     const bool ok = ffmpeg.ok() && QFileInfo(path_).size() > 0;
     if (!ok && error)
         *error = !ffmpeg.started ? QStringLiteral("ffmpeg did not start")

@@ -48,9 +48,12 @@ public:
     static constexpr int sampleRate = 44100;
     // What the speech recogniser takes.
     static constexpr int speechRate = 16000;
-    explicit SoundRecorder(std::unique_ptr<SoundSource> source, int fileRate = sampleRate);
+    // `processes` runs the encoder; without it nothing is encoded and stop() fails.
+    SoundRecorder(std::unique_ptr<SoundSource> source, std::shared_ptr<platform::Processes> processes,
+                  int fileRate = sampleRate);
     // A recorder of the given input whose file the speech recogniser takes: 16 kHz mono.
-    static std::unique_ptr<SoundRecorder> forSpeech(std::unique_ptr<SoundSource> source);
+    static std::unique_ptr<SoundRecorder> forSpeech(std::unique_ptr<SoundSource> source,
+                                                    std::shared_ptr<platform::Processes> processes);
     ~SoundRecorder() override;
     bool start(const QString& path, QString* error) override;
     double averagePower() override;
@@ -65,7 +68,7 @@ public:
 private:
     void take(const QByteArray& samples);
     std::unique_ptr<SoundSource> source_;
-    // Taken when recording starts: a recorder dropped with the rest of the program still encodes.
+    // Shared: a recorder dropped with the rest of the program still encodes.
     std::shared_ptr<platform::Processes> processes_;
     int fileRate_;
     QString path_;

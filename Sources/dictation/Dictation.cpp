@@ -6,7 +6,6 @@
 #include "platform/Paths.h"
 #include "platform/Permissions.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,15 +13,16 @@
 
 namespace tovrika {
 
-Dictation::Dictation(Transcriber transcriber, RecorderFactory recorders, Typer typer,
-                     std::shared_ptr<DictationStatusPanel> panel)
-    : recorderFactory_(std::move(recorders)), transcriber_(std::move(transcriber)), typer_(std::move(typer)),
-      hud_(std::move(panel)) {}
+Dictation::Dictation(const DictationServices& services, Transcriber transcriber, RecorderFactory recorders,
+                     Typer typer, std::shared_ptr<DictationStatusPanel> panel)
+    : scheduler_(services.scheduler), permissions_(services.permissions),
+      accessibility_(services.accessibility), pasteboard_(services.pasteboard),
+      recorderFactory_(std::move(recorders)), transcriber_(std::move(transcriber)), typer_(std::move(typer)),
+      hud_(services.scheduler, services.screens, services.sounds, std::move(panel)) {}
 
 Dictation::~Dictation() {
     *alive_ = false;
-    if (vadTimer_)
-        if (auto* scheduler = platform::services().find<platform::Scheduler>()) scheduler->cancel(vadTimer_);
+    if (vadTimer_) scheduler_.cancel(vadTimer_);
     if (recorder_) recorder_->stop();
 }
 
@@ -40,7 +40,7 @@ void Dictation::toggle() {
         return;
     }
     if (busy_) return;
-    if (!platform::service<platform::Permissions>().microphoneAuthorized()) {
+    if (!permissions_.microphoneAuthorized()) {
         platform::log("Tovrika dictation: доступ к микрофону запрещён");
         return;
     }
@@ -48,8 +48,7 @@ void Dictation::toggle() {
 }
 
 void Dictation::beginRecording() {
-    auto* accessibility = platform::services().find<platform::Accessibility>();
-    startedInTextField_ = accessibility && accessibility->focusedElementIsEditable().value_or(false);
+    startedInTextField_ = accessibility_ && accessibility_->focusedElementIsEditable().value_or(false);
     const QString file = platform::Paths::temporary() + "/tovrika-dict-" +
                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".m4a";
     std::unique_ptr<LevelRecorder> recorder = recorderFactory_ ? recorderFactory_() : nullptr;
@@ -68,7 +67,7 @@ void Dictation::beginRecording() {
         hud_.show(error == QLatin1String(LevelRecorder::noInputDevice)
                       ? QCoreApplication::translate("Dictation", "🎙 No microphone is connected")
                       : QCoreApplication::translate("Dictation", "🎙 Recording could not start"));
-        platform::service<platform::Scheduler>().after(messageSeconds, [this, alive = alive_] {
+        scheduler_.after(messageSeconds, [this, alive = alive_] {
             if (*alive && !recorder_) hud_.hide();
         });
         return;
@@ -78,7 +77,7 @@ void Dictation::beginRecording() {
     spoke_ = false;
     silentMs_ = 0;
     elapsedMs_ = 0;
-    vadTimer_ = platform::service<platform::Scheduler>().repeating(stepMs / 1000.0, [this, alive = alive_] {
+    vadTimer_ = scheduler_.repeating(stepMs / 1000.0, [this, alive = alive_] {
         if (*alive) tick();
     });
 }
@@ -103,7 +102,7 @@ void Dictation::tick() {
 
 void Dictation::stopAndTranscribe() {
     if (!recorder_ || fileURL_.isEmpty()) return;
-    platform::service<platform::Scheduler>().cancel(vadTimer_);
+    scheduler_.cancel(vadTimer_);
     vadTimer_ = 0;
     std::unique_ptr<LevelRecorder> recorder = std::move(recorder_);
     QString error;
@@ -126,9 +125,9 @@ void Dictation::stopAndTranscribe() {
 void Dictation::handleResult(const QString& recognised, const QString& file, bool startedInTextField) {
     const QString text = finishText(recognised);
     if (!text.isEmpty()) {
-        if (auto* pasteboard = platform::services().find<platform::Pasteboard>()) {
-            pasteboard->clearContents();
-            pasteboard->setString(text);
+        if (pasteboard_) {
+            pasteboard_->clearContents();
+            pasteboard_->setString(text);
         }
         if (startedInTextField && typer_) typer_(text + " ");
     }
@@ -139,7 +138,7 @@ void Dictation::handleResult(const QString& recognised, const QString& file, boo
             hud_.hide();
         } else {
             hud_.show(QCoreApplication::translate("Dictation", "📋 Copied to clipboard"));
-            platform::service<platform::Scheduler>().after(1.4, [this, alive = alive_] {
+            scheduler_.after(1.4, [this, alive = alive_] {
                 if (*alive) hud_.hide();
             });
         }

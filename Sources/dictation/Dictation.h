@@ -3,6 +3,7 @@
 // puts the text on the pasteboard and types it when a text field had the focus.
 #include "api/LevelRecorder.h"
 #include "dictation/DictationFeedback.h"
+#include "dictation/DictationServices.h"
 #include "platform/Scheduler.h"
 
 #include <QString>
@@ -24,8 +25,9 @@ public:
 
     // `typer` types the text into the focused field; the recogniser and the recorders are the
     // provider's (tests give their own). `panel` shows the status line; none without a view layer.
-    Dictation(Transcriber transcriber, RecorderFactory recorders, Typer typer,
-              std::shared_ptr<DictationStatusPanel> panel = nullptr);
+    // Of `services` it keeps the scheduler, permissions, accessibility, pasteboard, screens and sounds.
+    Dictation(const DictationServices& services, Transcriber transcriber, RecorderFactory recorders,
+              Typer typer, std::shared_ptr<DictationStatusPanel> panel = nullptr);
     ~Dictation();
 
     void toggle();
@@ -45,6 +47,10 @@ private:
     void stopAndTranscribe();
     void handleResult(const QString& text, const QString& file, bool startedInTextField);
 
+    platform::Scheduler& scheduler_;
+    platform::Permissions& permissions_;
+    platform::Accessibility* accessibility_;
+    platform::Pasteboard* pasteboard_;
     std::unique_ptr<LevelRecorder> recorder_;
     QString fileURL_;
     platform::TimerId vadTimer_ = 0;

@@ -2,7 +2,6 @@
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "platform/Sounds.h"
 
 #include <QAudioFormat>
@@ -53,16 +52,16 @@ struct DictationHUD::State {
     std::unique_ptr<QBuffer> data;
 };
 
-DictationHUD::DictationHUD(std::shared_ptr<DictationStatusPanel> panel) : state_(std::make_shared<State>()) {
+DictationHUD::DictationHUD(platform::Scheduler& scheduler, platform::Screens* screens,
+                           platform::Sounds* sounds, std::shared_ptr<DictationStatusPanel> panel)
+    : scheduler_(scheduler), screens_(screens), sounds_(sounds), state_(std::make_shared<State>()) {
     state_->panel = std::move(panel);
 }
 
 DictationHUD::~DictationHUD() = default;
 
 void DictationHUD::play(const std::vector<Tone>& tones, const QString& fallback) {
-    auto* scheduler = platform::services().find<platform::Scheduler>();
-    if (!scheduler) return;
-    scheduler->async([weak = std::weak_ptr<State>(state_), tones, fallback] {
+    scheduler_.async([weak = std::weak_ptr<State>(state_), sounds = sounds_, tones, fallback] {
         const std::shared_ptr<State> player = weak.lock();
         if (!player) return;
         const std::vector<float> samples = DictationTones::buffer(tones);
@@ -82,7 +81,7 @@ void DictationHUD::play(const std::vector<Tone>& tones, const QString& fallback)
             if (player->sink->error() == QAudio::NoError) return;
             platform::log("Tovrika dictation tones: engine start failed: audio output error");
         }
-        if (auto* sounds = platform::services().find<platform::Sounds>()) sounds->play(fallback);
+        if (sounds) sounds->play(fallback);
     });
 }
 
@@ -93,19 +92,19 @@ QRectF DictationHUD::frameIn(const QRectF& usable) {
 }
 
 void DictationHUD::show(const QString& text) {
-    platform::service<platform::Scheduler>().async([weak = std::weak_ptr<State>(state_), text] {
+    scheduler_.async([weak = std::weak_ptr<State>(state_), screens = screens_, text] {
         const std::shared_ptr<State> state = weak.lock();
         DictationStatusPanel* panel = state ? state->panel.get() : nullptr;
         if (!panel) return;
         QRectF usable(0, 0, 1280, 800);
-        if (auto* screens = platform::services().find<platform::Screens>())
+        if (screens)
             if (const auto main = screens->primary()) usable = main->visibleFrame;
         panel->show(text, frameIn(usable));
     });
 }
 
 void DictationHUD::hide() {
-    platform::service<platform::Scheduler>().async([weak = std::weak_ptr<State>(state_)] {
+    scheduler_.async([weak = std::weak_ptr<State>(state_)] {
         if (const std::shared_ptr<State> state = weak.lock(); state && state->panel) state->panel->hide();
     });
 }

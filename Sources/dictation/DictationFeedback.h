@@ -1,11 +1,17 @@
 #pragma once
 // The sound cues and the one-line status panel of dictation.
+#include "platform/Scheduler.h"
+
 #include <QRectF>
 #include <QString>
 #include <memory>
 #include <vector>
 
 namespace tovrika {
+namespace platform {
+class Screens;
+class Sounds;
+} // namespace platform
 
 struct Tone {
     double freq;
@@ -35,8 +41,10 @@ public:
 // those still queued when this goes do nothing.
 class DictationHUD {
 public:
-    // Without a panel (no view layer) only the cues sound.
-    explicit DictationHUD(std::shared_ptr<DictationStatusPanel> panel = nullptr);
+    // Without a panel (no view layer) only the cues sound. Without screens the panel goes in the
+    // corner of a 1280 x 800 area; without sounds a cue that cannot play stays silent.
+    DictationHUD(platform::Scheduler& scheduler, platform::Screens* screens, platform::Sounds* sounds,
+                 std::shared_ptr<DictationStatusPanel> panel = nullptr);
     ~DictationHUD();
     DictationHUD(const DictationHUD&) = delete;
     DictationHUD& operator=(const DictationHUD&) = delete;
@@ -51,6 +59,9 @@ public:
 
 private:
     struct State;
+    platform::Scheduler& scheduler_;
+    platform::Screens* screens_;
+    platform::Sounds* sounds_;
     std::shared_ptr<State> state_;
 };
 

@@ -3,11 +3,17 @@
 
 namespace tovrika {
 
-DictationProvider::DictationProvider(Settings& settings, Dictation::RecorderFactory recorders,
-                                     Dictation::Typer typer, std::shared_ptr<DictationStatusPanel> panel)
-    : server_(settings, [this] { return TranscriptionServer::bundlePaths(models_.activeModelDir()); }),
-      models_(settings, [this] { server_.restartForModelChange(); }),
+DictationProvider::DictationProvider(Settings& settings, const DictationServices& services,
+                                     Dictation::RecorderFactory recorders, Dictation::Typer typer,
+                                     std::shared_ptr<DictationStatusPanel> panel)
+    : server_(settings, services.scheduler, services.processes,
+              [this, bundle = services.bundle] {
+                  return TranscriptionServer::bundlePaths(bundle, models_.activeModelDir());
+              }),
+      models_(settings, services.scheduler, services.defaults, services.bundle,
+              [this] { server_.restartForModelChange(); }),
       dictation_(
+          services,
           [this](const QString& path, std::function<void(const QString&)> done) {
               server_.transcribe(path, std::move(done));
           },

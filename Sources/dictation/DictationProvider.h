@@ -4,6 +4,7 @@
 #include "api/DictationActions.h"
 #include "api/SpeechModels.h"
 #include "dictation/Dictation.h"
+#include "dictation/DictationServices.h"
 #include "dictation/SpeechModelManager.h"
 #include "dictation/TranscriptionServer.h"
 
@@ -17,7 +18,8 @@ class DictationProvider : public DictationActions {
 public:
     // `recorders` makes a recorder of the microphone for each dictation; `typer` types the text
     // into the focused field; `panel` is the view layer's status panel (none without one).
-    DictationProvider(Settings& settings, Dictation::RecorderFactory recorders, Dictation::Typer typer,
+    DictationProvider(Settings& settings, const DictationServices& services,
+                      Dictation::RecorderFactory recorders, Dictation::Typer typer,
                       std::shared_ptr<DictationStatusPanel> panel = nullptr);
     ~DictationProvider() override;
 

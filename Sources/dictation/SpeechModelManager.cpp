@@ -7,7 +7,6 @@
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "platform/SecureAddress.h"
-#include "platform/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +20,11 @@
 
 namespace tovrika {
 
-SpeechModelManager::SpeechModelManager(Settings& settings, std::function<void()> restartHelper)
-    : settings_(settings), restartHelper_(std::move(restartHelper)) {}
+SpeechModelManager::SpeechModelManager(Settings& settings, platform::Scheduler& scheduler,
+                                       platform::Defaults& defaults, platform::Bundle* bundle,
+                                       std::function<void()> restartHelper)
+    : settings_(settings), scheduler_(scheduler), defaults_(defaults), bundle_(bundle),
+      restartHelper_(std::move(restartHelper)) {}
 
 SpeechModelManager::~SpeechModelManager() {
     if (reply_) {
@@ -78,14 +80,13 @@ SpeechModelManager::State SpeechModelManager::state(const QString& name) const {
 std::optional<QString> SpeechModelManager::activeModelDir() const {
     const QString chosen = settings_.dictationModel();
     if (chosen != QLatin1String(builtInModel) && isAvailable(chosen)) return localDir(chosen);
-    auto* bundle = platform::services().find<platform::Bundle>();
-    const QString resources = bundle ? bundle->resourcesPath() : QString();
+    const QString resources = bundle_ ? bundle_->resourcesPath() : QString();
     if (resources.isEmpty()) return std::nullopt;
     return resources + "/whisper/model";
 }
 
 QUrl SpeechModelManager::hubAddress() const {
-    const QVariant stored = platform::service<platform::Defaults>().object(hubAddressKey);
+    const QVariant stored = defaults_.object(hubAddressKey);
     const QString text = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
     QUrl url(text.isEmpty() ? QString(defaultHubAddress) : text);
     if (!url.isValid() || url.host().isEmpty()) url = QUrl(defaultHubAddress);
@@ -387,7 +388,7 @@ void SpeechModelManager::finish(bool ok) {
     isDownloading_ = false;
     downloadingName_.reset();
     if (!ok && !staging.isEmpty()) QDir(staging).removeRecursively();
-    if (completion) platform::service<platform::Scheduler>().async([completion, ok] { completion(ok); });
+    if (completion) scheduler_.async([completion, ok] { completion(ok); });
 }
 
 bool SpeechModelManager::remove(const QString& name) {

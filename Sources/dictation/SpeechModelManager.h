@@ -4,6 +4,10 @@
 // For the settings window: models() in menu order; state(name) per row; download(name, progress,
 // completion) with byte progress; cancel(); remove(name); choose(name) stores the choice and
 // restarts the helper when the model is usable. Callbacks arrive on the main thread.
+#include "platform/Bundle.h"
+#include "platform/Defaults.h"
+#include "platform/Scheduler.h"
+
 #include <QCryptographicHash>
 #include <QHash>
 #include <QList>
@@ -49,7 +53,9 @@ public:
     };
 
     // `restartHelper` restarts the speech helper with the model now chosen.
-    SpeechModelManager(Settings& settings, std::function<void()> restartHelper);
+    // Without a bundle only downloaded models are there.
+    SpeechModelManager(Settings& settings, platform::Scheduler& scheduler, platform::Defaults& defaults,
+                       platform::Bundle* bundle, std::function<void()> restartHelper);
     ~SpeechModelManager();
 
     static const QList<ModelInfo>& models();
@@ -98,6 +104,9 @@ private:
     QString stagingDir(const QString& name) const;
 
     Settings& settings_;
+    platform::Scheduler& scheduler_;
+    platform::Defaults& defaults_;
+    platform::Bundle* bundle_;
     std::function<void()> restartHelper_;
     bool isDownloading_ = false;
     std::optional<QString> downloadingName_;

@@ -3,26 +3,23 @@
 #include "platform/Bundle.h"
 #include "platform/HelperRecords.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
 
 namespace tovrika {
 
-TranscriptionServer::TranscriptionServer(Settings& settings, PathsProvider paths)
-    : settings_(settings), pathsProvider_(std::move(paths)) {}
+TranscriptionServer::TranscriptionServer(Settings& settings, platform::Scheduler& scheduler,
+                                         platform::Processes& processes, PathsProvider paths)
+    : settings_(settings), scheduler_(scheduler), processes_(processes), pathsProvider_(std::move(paths)) {}
 
 TranscriptionServer::~TranscriptionServer() {
-    // The scheduler may be gone already when the registry is being cleared.
-    if (auto* scheduler = platform::services().find<platform::Scheduler>(); scheduler && idleTimer_)
-        scheduler->cancel(idleTimer_);
+    if (idleTimer_) scheduler_.cancel(idleTimer_);
     quitHelper();
 }
 
 std::optional<TranscriptionServer::Paths>
-TranscriptionServer::bundlePaths(const std::optional<QString>& activeModelDir) {
-    auto* bundle = platform::services().find<platform::Bundle>();
+TranscriptionServer::bundlePaths(platform::Bundle* bundle, const std::optional<QString>& activeModelDir) {
     const QString resources = bundle ? bundle->resourcesPath() : QString();
     if (resources.isEmpty()) return std::nullopt;
     Paths paths;
@@ -65,7 +62,7 @@ bool TranscriptionServer::ensureRunning() {
     launch.program = paths->bin;
     launch.arguments = {model};
     QString error;
-    proc_ = platform::service<platform::Processes>().start(launch, std::move(handlers), &error);
+    proc_ = processes_.start(launch, std::move(handlers), &error);
     if (!proc_) {
         platform::log("Tovrika whisper: не удалось запустить: " + error);
         return false;
@@ -165,7 +162,7 @@ void TranscriptionServer::handleLine(const QByteArray& bytes) {
 
 void TranscriptionServer::transcribe(const QString& path, Completion completion) {
     scheduleIdleShutdown();
-    auto& scheduler = platform::service<platform::Scheduler>();
+    auto& scheduler = scheduler_;
     if (!ensureRunning()) {
         scheduler.async([completion] { completion(QString()); });
         return;
@@ -191,7 +188,7 @@ void TranscriptionServer::transcribe(const QString& path, Completion completion)
 }
 
 void TranscriptionServer::scheduleIdleShutdown() {
-    auto& scheduler = platform::service<platform::Scheduler>();
+    auto& scheduler = scheduler_;
     if (idleTimer_) scheduler.cancel(idleTimer_);
     idleTimer_ = scheduler.after(idleShutdownSeconds, [this] {
         idleTimer_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The client of the speech-recognition helper process: one request line per audio file, one
 // "TEXT\t..." answer line per request, in order.
+#include "platform/Bundle.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 
@@ -27,7 +28,8 @@ public:
 
     using PathsProvider = std::function<std::optional<Paths>()>;
     // The helper and model come from `paths`; none until it is given.
-    explicit TranscriptionServer(Settings& settings, PathsProvider paths = {});
+    TranscriptionServer(Settings& settings, platform::Scheduler& scheduler, platform::Processes& processes,
+                        PathsProvider paths = {});
     ~TranscriptionServer();
 
     // The completion runs exactly once on the main queue: the recognised text, or the empty text
@@ -55,7 +57,8 @@ public:
     // Where the helper and its model are. Tests point it elsewhere.
     void setPathsProvider(PathsProvider provider) { pathsProvider_ = std::move(provider); }
     // The bundle's helper, with the active model or else the bundle's own.
-    static std::optional<Paths> bundlePaths(const std::optional<QString>& activeModelDir);
+    static std::optional<Paths> bundlePaths(platform::Bundle* bundle,
+                                            const std::optional<QString>& activeModelDir);
 
 private:
     struct Request {
@@ -74,6 +77,8 @@ private:
     bool modelRefused(const QString& reason);
 
     Settings& settings_;
+    platform::Scheduler& scheduler_;
+    platform::Processes& processes_;
     std::unique_ptr<platform::ChildProcess> proc_;
     qint64 helperPid_ = 0;
     QByteArray outBuffer_;

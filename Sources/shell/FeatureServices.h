@@ -5,10 +5,13 @@
 #include "capture/CaptureServices.h"
 #include "clipboard/ClipboardServices.h"
 #include "desktop/DesktopProvider.h"
+#include "dictation/DictationServices.h"
 #include "platform/PlatformServices.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "taskbar/TaskbarServices.h"
 #include "windows/WindowsServices.h"
+
+#include <memory>
 
 namespace tovrika {
 
@@ -34,9 +37,16 @@ inline ClipboardServices clipboardServices(const platform::PlatformServices& os)
     return {os.scheduler, os.defaults, os.workspace, &os.pasteboard, &os.eventTaps, &os.pointer};
 }
 
-inline CaptureServices captureServices(const platform::PlatformServices& os) {
-    return {os.scheduler,    os.defaults, os.bundle,      os.permissions, os.processes, os.application,
-            os.windowServer, &os.screens, &os.pasteboard, &os.sounds,     &os.workspace};
+inline CaptureServices captureServices(const platform::PlatformServices& os,
+                                       std::shared_ptr<platform::Processes> sharedProcesses) {
+    return {os.scheduler,   os.defaults,    os.bundle,       os.permissions,
+            os.processes,   os.application, os.windowServer, &os.screens,
+            &os.pasteboard, &os.sounds,     &os.workspace,   std::move(sharedProcesses)};
+}
+
+inline DictationServices dictationServices(const platform::PlatformServices& os) {
+    return {os.scheduler,      os.defaults,    os.permissions, os.processes, &os.bundle,
+            &os.accessibility, &os.pasteboard, &os.screens,    &os.sounds};
 }
 
 inline CalculatorServices calculatorServices(const platform::PlatformServices& os) {

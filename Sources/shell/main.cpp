@@ -201,14 +201,18 @@ TaskbarParts makeTaskbarParts(const platform::PlatformServices& os, const Subsys
 Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settings, Application& app,
                           HUDOverlay& hud, UpdateManager& updates, CalculatorWindows& calculatorWindows) {
     Subsystems s;
+    // A recording keeps the process service while it encodes, past the end of the rest.
+    const std::shared_ptr<platform::Processes> processes =
+        platform::services().findShared<platform::Processes>();
     s.dictation = std::make_shared<DictationProvider>(
-        settings, [] { return SoundRecorder::forSpeech(makeMicrophoneSource()); },
+        settings, dictationServices(os),
+        [processes] { return SoundRecorder::forSpeech(makeMicrophoneSource(), processes); },
         &EventSynthesizer::sendUnicodeString, std::make_shared<DictationPanelWindow>());
     s.settingsWindow = std::make_unique<SettingsWindow>(
         settings, [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
     s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell, clipboardServices(os));
-    s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureServices(os),
+    s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureServices(os, processes),
                                                   captureViews(os.processes, &os.windowServer));
     s.capture->audioRecorder().tellUser = [shell = s.shell](const QString& text) {
         shell->showMessage(text);
@@ -348,10 +352,10 @@ int runRole(int argc, char** argv) {
     const InstalledPlatform installed =
         probeRole() ? started : installAccessibilityBusFor(role, started, QDBusConnection::sessionBus());
 
-    UpdateManager updates(settings);
-    HUDOverlay hud;
-    const Subsystems subsystems =
-        makeSubsystems(installed.services, settings, app, hud, updates, calculatorWindows);
+    const platform::PlatformServices& os = installed.services;
+    UpdateManager updates(settings, os.scheduler, os.processes, os.bundle, &os.defaults, &os.application);
+    HUDOverlay hud(os.scheduler);
+    const Subsystems subsystems = makeSubsystems(os, settings, app, hud, updates, calculatorWindows);
     GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());
 
     std::unique_ptr<ApplicationDelegate> delegate =

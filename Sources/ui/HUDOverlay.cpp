@@ -1,6 +1,5 @@
 #include "ui/HUDOverlay.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -41,7 +40,7 @@ protected:
 
 void HUDOverlay::show(const QString& message) {
     std::weak_ptr<HUDOverlay*> overlay = self_;
-    platform::service<platform::Scheduler>().async([overlay, message] {
+    scheduler_.async([overlay, message] {
         if (auto alive = overlay.lock()) (*alive)->present(message);
     });
 }
@@ -78,7 +77,7 @@ void HUDOverlay::present(const QString& message) {
 
     QPointer<QWidget> self = panel;
     std::weak_ptr<HUDOverlay*> overlay = self_;
-    auto& scheduler = platform::service<platform::Scheduler>();
+    platform::Scheduler& scheduler = scheduler_;
     scheduler.after(1.0, [self, overlay, &scheduler] {
         if (!self) return;
         auto* fadeOut = new QPropertyAnimation(self, "windowOpacity", self);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Scheduler.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -10,7 +12,7 @@ namespace tovrika {
 // focus or clicks. The composition root makes one and hands it to whoever shows messages.
 class HUDOverlay {
 public:
-    HUDOverlay() = default;
+    explicit HUDOverlay(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
     HUDOverlay(const HUDOverlay&) = delete;
     HUDOverlay& operator=(const HUDOverlay&) = delete;
     // Any thread; the window work always runs on the main queue, even from the main thread.
@@ -24,6 +26,7 @@ public:
 
 private:
     void present(const QString& message);
+    platform::Scheduler& scheduler_;
     QPointer<QWidget> window_;
     // Queued work holds the overlay weakly: it may be gone before the work runs.
     std::shared_ptr<HUDOverlay*> self_ = std::make_shared<HUDOverlay*>(this);

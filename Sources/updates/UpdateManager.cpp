@@ -8,7 +8,6 @@
 #include "platform/Paths.h"
 #include "platform/Processes.h"
 #include "platform/SecureAddress.h"
-#include "platform/Services.h"
 #include "updates/BundleInstaller.h"
 #include "updates/UpdateNetwork.h"
 
@@ -68,10 +67,6 @@ public:
     }
 };
 
-platform::Scheduler& scheduler() {
-    return platform::service<platform::Scheduler>();
-}
-
 const QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString damagedMessage() {
@@ -84,7 +79,11 @@ QString oversizedMessage() {
 
 } // namespace
 
-UpdateManager::UpdateManager(Settings& settings) : settings_(settings) {}
+UpdateManager::UpdateManager(Settings& settings, platform::Scheduler& scheduler,
+                             platform::Processes& processes, platform::Bundle& bundle,
+                             platform::Defaults* defaults, platform::ApplicationHost* application)
+    : settings_(settings), scheduler_(scheduler), processes_(processes), bundle_(bundle), defaults_(defaults),
+      application_(application) {}
 
 UpdateManager::~UpdateManager() {
     if (install_) {
@@ -110,16 +109,16 @@ UpdatePrompts* UpdateManager::prompts() {
 }
 
 void UpdateManager::activate() {
-    if (auto* app = platform::services().find<platform::ApplicationHost>()) app->activate();
+    if (application_) application_->activate();
 }
 
 void UpdateManager::start() {
     if (timer_) return;
     std::weak_ptr<int> life = life_;
-    scheduler().after(firstCheckDelay, [this, life] {
+    scheduler_.after(firstCheckDelay, [this, life] {
         if (life.lock()) checkInBackground();
     });
-    timer_ = scheduler().repeating(checkInterval, [this, life] {
+    timer_ = scheduler_.repeating(checkInterval, [this, life] {
         if (life.lock()) checkInBackground();
     });
 }
@@ -262,7 +261,7 @@ void UpdateManager::download(const UpdateInfo& info, bool silent) {
     // Refusals still reach the user who asked, one main-queue turn later like every failure.
     auto refuse = [this, life, silent](const QString& logLine, const QString& message) {
         platform::log(QStringLiteral("Tovrika update: ") + logLine);
-        scheduler().async([this, life, silent, message] {
+        scheduler_.async([this, life, silent, message] {
             if (life.lock()) report(silent, message);
         });
     };
@@ -336,9 +335,9 @@ void UpdateManager::startRequest(const QUrl& url) {
 
 void UpdateManager::armIdleTimer(quint64 id) {
     if (!current_ || current_->id != id) return;
-    if (current_->idleTimer) scheduler().cancel(*current_->idleTimer);
+    if (current_->idleTimer) scheduler_.cancel(*current_->idleTimer);
     std::weak_ptr<int> life = life_;
-    current_->idleTimer = scheduler().after(downloadIdleTimeout, [this, life, id] {
+    current_->idleTimer = scheduler_.after(downloadIdleTimeout, [this, life, id] {
         if (!life.lock() || !current_ || current_->id != id) return;
         current_->idleTimer.reset();
         if (current_->reply) current_->reply->abort();
@@ -376,7 +375,7 @@ void UpdateManager::onFinished(quint64 id) {
     if (!current_ || current_->id != id) return;
     Download& d = *current_;
     QNetworkReply* reply = d.reply;
-    if (d.idleTimer) scheduler().cancel(*d.idleTimer);
+    if (d.idleTimer) scheduler_.cancel(*d.idleTimer);
     d.idleTimer.reset();
     const bool answered = reply && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     const auto error = reply ? reply->error() : QNetworkReply::UnknownNetworkError;
@@ -423,7 +422,7 @@ void UpdateManager::onFinished(quint64 id) {
     }
     d.verifiedPath = dest;
     std::weak_ptr<int> life = life_;
-    scheduler().async([this, life, id] {
+    scheduler_.async([this, life, id] {
         if (life.lock()) finishVerified(id);
     });
 }
@@ -441,7 +440,7 @@ void UpdateManager::finishVerified(quint64 id) {
 
 void UpdateManager::fail(quint64 id, const QString& message) {
     std::weak_ptr<int> life = life_;
-    scheduler().async([this, life, id, message] {
+    scheduler_.async([this, life, id, message] {
         if (!life.lock() || !current_ || current_->id != id) return;
         const bool silent = current_->silent;
         endDownload();
@@ -452,7 +451,7 @@ void UpdateManager::fail(quint64 id, const QString& message) {
 void UpdateManager::endDownload() {
     if (!current_) return;
     std::unique_ptr<Download> d = std::move(current_);
-    if (d->idleTimer) scheduler().cancel(*d->idleTimer);
+    if (d->idleTimer) scheduler_.cancel(*d->idleTimer);
     if (d->reply) {
         d->reply->disconnect();
         d->reply->abort();
@@ -504,8 +503,7 @@ void UpdateManager::runInstaller(const QString& pkg, const UpdateInfo& info, con
         installBundle(pkg, info.versionName, std::move(keep));
         return;
     }
-    if (!platform::service<platform::Processes>().startDetached(QString::fromLatin1(installerProgram),
-                                                                {pkg})) {
+    if (!processes_.startDetached(QString::fromLatin1(installerProgram), {pkg})) {
         platform::log(QStringLiteral("Tovrika update: no installer to open ") + pkg);
         keep.reset();
         report(false, tr("Could not open the installer. The update is saved in %1.").arg(pkg));
@@ -516,15 +514,15 @@ void UpdateManager::runInstaller(const QString& pkg, const UpdateInfo& info, con
 
 void UpdateManager::quitSoon(std::shared_ptr<UpdateProgress> progress) {
     // The window stays up, showing the installer is being opened, until the app quits.
-    scheduler().after(quitDelayAfterInstaller, [progress]() mutable {
+    scheduler_.after(quitDelayAfterInstaller, [progress, application = application_]() mutable {
         progress.reset();
-        if (auto* app = platform::services().find<platform::ApplicationHost>()) app->terminate();
+        if (application) application->terminate();
     });
 }
 
 void UpdateManager::installBundle(const QString& pkg, const QString& version,
                                   std::shared_ptr<UpdateProgress> progress) {
-    const QString bundle = platform::service<platform::Bundle>().bundlePath();
+    const QString bundle = bundle_.bundlePath();
     if (bundle.isEmpty()) {
         platform::log(QStringLiteral("Tovrika update: not running from a bundle; nothing to replace"));
         progress.reset();
@@ -537,7 +535,7 @@ void UpdateManager::installBundle(const QString& pkg, const QString& version,
     install_->bundle = bundle;
     install_->progress = std::move(progress);
     Install* job = install_.get();
-    platform::Scheduler* mainQueue = &scheduler();
+    platform::Scheduler* mainQueue = &scheduler_;
     std::weak_ptr<int> life = life_;
     // Unpacking a large archive takes seconds; the main thread goes on meanwhile.
     job->worker = std::thread([this, job, mainQueue, life] {
@@ -574,13 +572,13 @@ void UpdateManager::finishBundleInstall() {
         return;
     }
     double timeout = defaultConfirmTimeout;
-    if (auto* d = platform::services().find<platform::Defaults>()) {
+    if (defaults_) {
         bool ok = false;
-        const double v = d->object(QString::fromLatin1(confirmTimeoutKey)).toDouble(&ok);
+        const double v = defaults_->object(QString::fromLatin1(confirmTimeoutKey)).toDouble(&ok);
         if (ok && v > 0) timeout = v;
     }
     // The watcher is the old version's own executable, which now sits in the kept bundle.
-    auto& processes = platform::service<platform::Processes>();
+    auto& processes = processes_;
     const auto watcher =
         processes.startDetached(BundleInstaller::executablePath(BundleInstaller::oldPath(bundle)),
                                 {QString::fromLatin1(BundleInstaller::watchFlag), bundle,

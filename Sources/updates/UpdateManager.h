@@ -1,6 +1,10 @@
 #pragma once
 // Keeps the menu-bar editions up to date: a daily check of the version feed, the user's "Check for
 // updates…", the package download with its checks, and the hand-over to the system's installer.
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Defaults.h"
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "updates/UpdateFeed.h"
 #include "updates/UpdateNetwork.h"
@@ -40,7 +44,11 @@ public:
     static constexpr const char* installerProgram =
         "/System/Library/CoreServices/Installer.app/Contents/MacOS/Installer";
 
-    explicit UpdateManager(Settings& settings);
+    // Without defaults the confirmation waits its default time; without an application host the
+    // manager neither comes to the front nor quits for the installer.
+    UpdateManager(Settings& settings, platform::Scheduler& scheduler, platform::Processes& processes,
+                  platform::Bundle& bundle, platform::Defaults* defaults,
+                  platform::ApplicationHost* application);
     ~UpdateManager();
 
     // Arms the check 15 s from now and the daily one. A second call does nothing.
@@ -98,6 +106,11 @@ private:
     UpdatePrompts* prompts();
 
     Settings& settings_;
+    platform::Scheduler& scheduler_;
+    platform::Processes& processes_;
+    platform::Bundle& bundle_;
+    platform::Defaults* defaults_;
+    platform::ApplicationHost* application_;
     // Before the download: its reply belongs to the network's manager.
     UpdateNetwork network_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <optional>
 #include <sys/stat.h>
 
 namespace tovrika::test {
@@ -32,7 +33,9 @@ protected:
         SimFixture::SetUp();
         // The encoder is the real ffmpeg.
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
-        recorder.setSourceFactory([this] {
+        recorder.emplace(*world.scheduler, *world.permissions, nullptr,
+                         platform::services().findShared<platform::Processes>());
+        recorder->setSourceFactory([this] {
             auto s = std::make_unique<BufferSoundSource>();
             source = s.get();
             return s;
@@ -44,7 +47,7 @@ protected:
         platform::NotificationCenter::defaultCenter().removeObserver(token);
         SimFixture::TearDown();
     }
-    AudioRecorder recorder{*world.scheduler, *world.permissions, nullptr};
+    std::optional<AudioRecorder> recorder;
     BufferSoundSource* source = nullptr;
     int posted = 0;
     platform::ObserverToken token{};
@@ -76,7 +79,7 @@ private:
 
 TEST_F(AudioRecorderTest, ARecordingThatCannotStartTellsTheUserWhy) {
     QStringList told;
-    recorder.tellUser = [&](const QString& text) { told << text; };
+    recorder->tellUser = [&](const QString& text) { told << text; };
     const struct {
         QString error;
         QString message;
@@ -86,10 +89,10 @@ TEST_F(AudioRecorderTest, ARecordingThatCannotStartTellsTheUserWhy) {
     };
     for (const auto& c : cases) {
         told.clear();
-        recorder.setSourceFactory([&] { return std::make_unique<FailingSource>(c.error); });
-        recorder.toggle();
-        recorder.toggle();
-        EXPECT_FALSE(recorder.isRecording());
+        recorder->setSourceFactory([&] { return std::make_unique<FailingSource>(c.error); });
+        recorder->toggle();
+        recorder->toggle();
+        EXPECT_FALSE(recorder->isRecording());
         EXPECT_EQ(told, QStringList(2, c.message));
         EXPECT_EQ(log().lines().count("Tovrika audio: init failed: " + c.error), 1);
     }
@@ -97,13 +100,13 @@ TEST_F(AudioRecorderTest, ARecordingThatCannotStartTellsTheUserWhy) {
 }
 
 TEST_F(AudioRecorderTest, WritesMonoAacAt44100Hz) {
-    recorder.toggle();
-    ASSERT_TRUE(recorder.isRecording());
-    const QString file = *recorder.currentFile();
+    recorder->toggle();
+    ASSERT_TRUE(recorder->isRecording());
+    const QString file = *recorder->currentFile();
     EXPECT_TRUE(QFileInfo(file).fileName().startsWith("Recording 2026-01-05 at 09.00.00"));
     source->feed(tone(1.0, 0.5));
-    recorder.toggle();
-    EXPECT_FALSE(recorder.isRecording());
+    recorder->toggle();
+    EXPECT_FALSE(recorder->isRecording());
     EXPECT_EQ(posted, 2);
     EXPECT_TRUE(log().lines().contains("Tovrika audio: stopped, saved " + file));
 
@@ -123,7 +126,8 @@ TEST_F(AudioRecorderTest, DictationFilesAreResampledTo16kHz) {
     const QString file = dir.path() + "/dictation.m4a";
     auto owned = std::make_unique<BufferSoundSource>();
     BufferSoundSource* input = owned.get();
-    std::unique_ptr<LevelRecorder> sound = SoundRecorder::forSpeech(std::move(owned));
+    std::unique_ptr<LevelRecorder> sound =
+        SoundRecorder::forSpeech(std::move(owned), platform::services().findShared<platform::Processes>());
     QString error;
     ASSERT_TRUE(sound->start(file, &error)) << error.toStdString();
     input->feed(tone(2.0, 0.5));
@@ -144,7 +148,7 @@ TEST_F(AudioRecorderTest, DictationInASharedFolderIsOwnerOnly) {
     const QString file = shared.path() + "/tovrika-dict-1.m4a";
     auto owned = std::make_unique<BufferSoundSource>();
     BufferSoundSource* input = owned.get();
-    SoundRecorder sound(std::move(owned));
+    SoundRecorder sound(std::move(owned), platform::services().findShared<platform::Processes>());
     const mode_t oldMask = ::umask(0);
     QString error;
     const bool started = sound.start(file, &error);
@@ -158,20 +162,20 @@ TEST_F(AudioRecorderTest, DictationInASharedFolderIsOwnerOnly) {
 }
 
 TEST_F(AudioRecorderTest, AnInputThatEndsByItselfClearsTheRecordingState) {
-    recorder.toggle();
-    ASSERT_TRUE(recorder.isRecording());
+    recorder->toggle();
+    ASSERT_TRUE(recorder->isRecording());
     source->feed(tone(0.3, 0.5));
     source->end();
-    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_FALSE(recorder->isRecording());
     EXPECT_EQ(posted, 2);
-    recorder.stop(); // nothing left to stop
+    recorder->stop(); // nothing left to stop
     EXPECT_EQ(posted, 2);
 }
 
 TEST_F(AudioRecorderTest, RefusedMicrophoneRecordsNothing) {
     world.permissions->microphone = false;
-    recorder.toggle();
-    EXPECT_FALSE(recorder.isRecording());
+    recorder->toggle();
+    EXPECT_FALSE(recorder->isRecording());
     EXPECT_EQ(posted, 0);
     EXPECT_TRUE(log().lines().contains("Tovrika audio: microphone access denied"));
 }

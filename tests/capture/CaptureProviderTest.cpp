@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/linux/LinuxServices.h"
 #include "support/CaptureServicesInstalled.h"
+#include "support/DictationServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "support/SpeechWait.h"
 
@@ -22,7 +23,12 @@ protected:
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         // No microphone here: the recorders take samples from a buffer.
         dictation = std::make_shared<DictationProvider>(
-            settings, [] { return std::make_unique<SoundRecorder>(std::make_unique<BufferSoundSource>()); },
+            settings, test::installedDictationServices(),
+            [] {
+                return std::make_unique<SoundRecorder>(
+                    std::make_unique<BufferSoundSource>(),
+                    platform::services().findShared<platform::Processes>());
+            },
             nullptr);
         provider = std::make_unique<CaptureProvider>(settings, dictation, test::installedCaptureServices());
         provider->audioRecorder().setSourceFactory([] { return std::make_unique<BufferSoundSource>(); });

@@ -4,6 +4,7 @@
 #include "dictation/DictationFeedback.h"
 #include "platform/Paths.h"
 #include "platform/sim/SimPasteboard.h"
+#include "support/DictationServicesInstalled.h"
 #include "support/SimFixture.h"
 
 #include <QFile>
@@ -59,6 +60,7 @@ protected:
         world.permissions->microphone = true;
         platform::services().install<platform::Pasteboard>(pasteboard);
         dictation = std::make_unique<Dictation>(
+            installedDictationServices(),
             [this](const QString& path, std::function<void(const QString&)> done) {
                 requests << path;
                 answer = std::move(done);
@@ -250,7 +252,7 @@ TEST_F(DictationTest, ThePanelShowsInThePrimaryScreensCornerWhereverThatScreenLi
         {platform::Screen{"main", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1},
          platform::Screen{"left", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1}});
     auto shown = std::make_shared<RecordingPanel>();
-    DictationHUD hud(shown);
+    DictationHUD hud(scheduler(), platform::services().find<platform::Screens>(), nullptr, shown);
     hud.show("Listening");
     scheduler().runPending();
     EXPECT_EQ(shown->frames, QList<QRectF>({QRectF(3200 - 24 - 260, 1240 - 24 - 44, 260, 44)}));

@@ -96,7 +96,8 @@ TEST_F(HubModelHelperTest, ADamagedModelIsRefusedWithItsReasonAndThePreviousMode
     ASSERT_TRUE(bin.resize(bin.size() / 2));
 
     QString chosen = good;
-    TranscriptionServer client(settings);
+    TranscriptionServer client(settings, platform::service<platform::Scheduler>(),
+                               platform::service<platform::Processes>());
     client.setPathsProvider([&] { return std::optional<TranscriptionServer::Paths>({helperPath, chosen}); });
     QStringList refusals;
     client.setModelRefusedHandler(

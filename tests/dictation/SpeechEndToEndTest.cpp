@@ -41,7 +41,8 @@ TEST_F(SpeechEndToEndTest, SpokenSentenceComesBackAsItsWords) {
     ASSERT_TRUE(
         run("ffmpeg", {"-v", "error", "-y", "-i", wav, "-ac", "1", "-ar", "16000", "-c:a", "aac", m4a}));
 
-    TranscriptionServer client(settings);
+    TranscriptionServer client(settings, platform::service<platform::Scheduler>(),
+                               platform::service<platform::Processes>());
     const QString whisper = QStringLiteral(TOVRIKA_WHISPER_DIR);
     client.setPathsProvider([&] {
         return std::optional<TranscriptionServer::Paths>(

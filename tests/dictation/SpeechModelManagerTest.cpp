@@ -35,7 +35,9 @@ protected:
         qputenv(platform::SecureAddress::loopbackHttpVariable, "1");
         QDir(platform::Paths::applicationSupport()).removeRecursively();
         platform::service<platform::Defaults>().set(SpeechModelManager::hubAddressKey, hub.address());
-        manager = std::make_unique<SpeechModelManager>(settings, [] {});
+        manager = std::make_unique<SpeechModelManager>(settings, platform::service<platform::Scheduler>(),
+                                                       platform::service<platform::Defaults>(),
+                                                       platform::services().find<platform::Bundle>(), [] {});
         manager->setTransferTimeout(1500);
     }
     void TearDown() override {
@@ -308,7 +310,8 @@ TEST_F(SpeechModelManagerTest, ForgedModelsFromTheHubAreNotInstalled) {
 // The list names the recogniser the package ships for what it is, and every model of the hub,
 // "small" too, is a row of its own that downloads and is then the one the helper loads.
 TEST_F(SpeechModelManagerTest, TheBundledRecogniserIsARowOfItsOwnAndEveryHubModelDownloads) {
-    TranscriptionServer server(settings);
+    TranscriptionServer server(settings, platform::service<platform::Scheduler>(),
+                               platform::service<platform::Processes>());
     DictationSpeechModels rows(*manager, server);
     QStringList names;
     for (const SpeechModels::ModelInfo& row : rows.models())

@@ -21,9 +21,11 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
         settings.set(true, Settings::Key::dictationEnabled);
-        server = std::make_unique<TranscriptionServer>(settings, [this] {
-            return std::optional<TranscriptionServer::Paths>({bin, model});
-        });
+        server = std::make_unique<TranscriptionServer>(
+            settings, platform::service<platform::Scheduler>(), platform::service<platform::Processes>(),
+            [this] {
+                return std::optional<TranscriptionServer::Paths>({bin, model});
+            });
     }
     void TearDown() override {
         server.reset();

@@ -22,7 +22,12 @@ protected:
         ASSERT_TRUE(modelDir.isValid());
         // The fake helper is a real program.
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
-        client = std::make_unique<TranscriptionServer>(settings);
+        makeClient();
+    }
+    // A client of the processes installed now.
+    void makeClient() {
+        client = std::make_unique<TranscriptionServer>(settings, platform::service<platform::Scheduler>(),
+                                                       platform::service<platform::Processes>());
         client->setPathsProvider([this] {
             return std::optional<TranscriptionServer::Paths>({helper, modelDir.path()});
         });
@@ -94,6 +99,7 @@ TEST_F(TranscriptionServerTest, ACrashAnswersEveryPendingRequestAndTheNextStarts
 // The next start in this session ends a helper left behind only when it was written down.
 TEST_F(TranscriptionServerTest, TheRunningHelperIsWrittenDownUntilItEnds) {
     platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
+    makeClient();
     ASSERT_TRUE(answered(send("say:one")));
     const QList<qint64> recorded = platform::HelperRecords::recordedByThisCopy();
     ASSERT_EQ(recorded.size(), 1);
@@ -209,7 +215,8 @@ TEST_F(TranscriptionServerTest, AModelThatDoesNotLoadIsRefusedAndThePreviousMode
 
     // The next model change tries the chosen model again; with no model loaded before in this
     // client, a refusal leaves no helper and answers empty.
-    TranscriptionServer fresh(settings);
+    TranscriptionServer fresh(settings, platform::service<platform::Scheduler>(),
+                              platform::service<platform::Processes>());
     fresh.setPathsProvider([&] {
         return std::optional<TranscriptionServer::Paths>({helper, broken.path()});
     });

@@ -82,8 +82,9 @@ protected:
     void suiteRuns() { world.instances->owners.insert(TovrikaPresence::suiteIdentifier, 777); }
     platform::StatusItemLook look() const { return statusBar->items.first()->look(); }
 
-    UpdateManager updates{settings};
-    HUDOverlay hud;
+    UpdateManager updates{settings,      *world.scheduler,     *world.processes,
+                          *world.bundle, world.defaults.get(), world.application.get()};
+    HUDOverlay hud{*world.scheduler};
     std::unique_ptr<SuiteShell> suiteShell;
     std::unique_ptr<WindowsAndRecordedUpdates> shell;
     std::unique_ptr<SwitcherAppDelegate> delegate;

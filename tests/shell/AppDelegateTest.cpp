@@ -89,9 +89,14 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
 }
 
 TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {
-    UpdateManager updates{settings()};
+    UpdateManager updates{settings(),
+                          platform::service<platform::Scheduler>(),
+                          platform::service<platform::Processes>(),
+                          platform::service<platform::Bundle>(),
+                          platform::services().find<platform::Defaults>(),
+                          platform::services().find<platform::ApplicationHost>()};
     SettingsWindow settingsWindow{settings(), [] {}};
-    HUDOverlay hud;
+    HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
     shell.openSettingsWindow();
     shell.openSettingsWindow();
@@ -111,9 +116,14 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
     };
     auto prompt = std::make_shared<CancellingPrompt>();
     WebAppCreator::setUi(prompt);
-    UpdateManager updates{settings()};
+    UpdateManager updates{settings(),
+                          platform::service<platform::Scheduler>(),
+                          platform::service<platform::Processes>(),
+                          platform::service<platform::Bundle>(),
+                          platform::services().find<platform::Defaults>(),
+                          platform::services().find<platform::ApplicationHost>()};
     SettingsWindow settingsWindow{settings(), [] {}};
-    HUDOverlay hud;
+    HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
     shell.createWebApp();
     WebAppCreator::setUi(nullptr);
@@ -122,9 +132,14 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
 }
 
 TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
-    UpdateManager updates{settings()};
+    UpdateManager updates{settings(),
+                          platform::service<platform::Scheduler>(),
+                          platform::service<platform::Processes>(),
+                          platform::service<platform::Bundle>(),
+                          platform::services().find<platform::Defaults>(),
+                          platform::services().find<platform::ApplicationHost>()};
     SettingsWindow settingsWindow{settings(), [] {}};
-    HUDOverlay hud;
+    HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
     shell.startUpdateManager();
     EXPECT_TRUE(updates.isStarted());

@@ -12,9 +12,10 @@ namespace tovrika::test {
 inline CaptureServices installedCaptureServices() {
     using namespace platform;
     auto& r = services();
-    return {service<Scheduler>(), service<Defaults>(),        service<Bundle>(),       service<Permissions>(),
-            service<Processes>(), service<ApplicationHost>(), service<WindowServer>(), r.find<Screens>(),
-            r.find<Pasteboard>(), r.find<Sounds>(),           r.find<Workspace>()};
+    return {service<Scheduler>(),    service<Defaults>(),  service<Bundle>(),
+            service<Permissions>(),  service<Processes>(), service<ApplicationHost>(),
+            service<WindowServer>(), r.find<Screens>(),    r.find<Pasteboard>(),
+            r.find<Sounds>(),        r.find<Workspace>(),  r.findShared<Processes>()};
 }
 
 inline ScreenshotCapture installedScreenshotCapture(std::shared_ptr<AreaPicker> picker = nullptr) {
@@ -29,7 +30,7 @@ inline ScreenVideoCapture installedScreenVideoCapture(Settings& settings, Captur
 
 inline AudioRecorder installedAudioRecorder() {
     const CaptureServices s = installedCaptureServices();
-    return AudioRecorder(s.scheduler, s.permissions, s.sounds);
+    return AudioRecorder(s.scheduler, s.permissions, s.sounds, s.sharedProcesses);
 }
 
 inline ScreenRecordingMonitor installedScreenRecordingMonitor() {

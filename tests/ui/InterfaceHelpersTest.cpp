@@ -77,7 +77,7 @@ TEST_F(EmblemTest, EditionLettersAndInset) {
 class HUDOverlayTest : public test::SimFixture {};
 
 TEST_F(HUDOverlayTest, NewerMessageReplacesAndOutlivesTheOlder) {
-    HUDOverlay hud;
+    HUDOverlay hud(platform::service<platform::Scheduler>());
     hud.show("first");
     EXPECT_EQ(hud.window(), nullptr); // always queued, even on the main thread
     scheduler().runPending();
@@ -119,7 +119,7 @@ TEST_F(HUDOverlayTest, QueuedWorkOutlivingTheOverlayDoesNothing) {
     const int before = hudPanels();
     QPointer<QWidget> shown;
     {
-        HUDOverlay hud;
+        HUDOverlay hud(platform::service<platform::Scheduler>());
         hud.show("shown");
         scheduler().runPending();
         shown = hud.window();

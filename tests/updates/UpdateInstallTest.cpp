@@ -172,6 +172,7 @@ protected:
         ASSERT_FALSE(fakeExecutable().isEmpty());
         world.processes = processes;
         platform::install<platform::Processes>(processes);
+        makeUpdates();
         bundle = root.path() + "/Tovrika.app";
         // The running version, laid out by unpacking the same kind of archive.
         const QString archive = root.path() + "/old.tar.gz";

@@ -268,6 +268,7 @@ TEST_F(UpdateManagerTest, PackageChecksRefuseWhatIsNotTheUpdate) {
     for (const Case& c : cases) {
         world.processes = std::make_shared<platform::sim::SimProcesses>();
         platform::install<platform::Processes>(world.processes);
+        makeUpdates();
         prompts->alerts.clear();
         QJsonObject o = feed("2.0", pkg);
         o["sha256"] = *c.digest;
@@ -554,6 +555,7 @@ TEST_F(UpdateManagerTest, WithoutAnInstallerTheAppStaysAndSaysWhereThePackageIs)
     };
     auto processes = std::make_shared<NoInstaller>();
     platform::install<platform::Processes>(processes);
+    makeUpdates();
     const QByteArray pkg = package();
     serveFeed(feed("2.0", pkg));
     servePackage(pkg);
@@ -612,6 +614,7 @@ TEST_F(UpdateManagerTest, PackagesOverTheLimitOrTheFeedsSizeAreStoppedAndNotKept
         QFile::remove(UpdateManager::packagePath());
         world.processes = std::make_shared<platform::sim::SimProcesses>();
         platform::install<platform::Processes>(world.processes);
+        makeUpdates();
         prompts->alerts.clear();
         manager().setPackageSizeLimit(c.limit);
         server->route("/pkg", {200, "application/octet-stream", c.served, c.withLength});

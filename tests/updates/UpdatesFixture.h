@@ -76,7 +76,15 @@ protected:
             QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleShortVersionString", "1.4"}});
         server = std::make_unique<LoopbackServer>(true);
         world.defaults->set(UpdateFeed::serverAddressKey, server->base());
-        updates = std::make_unique<UpdateManager>(settings);
+        makeUpdates();
+    }
+    // A manager of the services installed now; tests that install other processes make a new one.
+    void makeUpdates() {
+        updates.reset();
+        updates = std::make_unique<UpdateManager>(
+            settings, platform::service<platform::Scheduler>(), platform::service<platform::Processes>(),
+            platform::service<platform::Bundle>(), platform::services().find<platform::Defaults>(),
+            platform::services().find<platform::ApplicationHost>());
         updates->setPrompts(prompts);
     }
     void TearDown() override {

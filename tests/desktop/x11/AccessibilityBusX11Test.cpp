@@ -17,6 +17,7 @@
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/AtspiSession.h"
+#include "support/DictationServicesInstalled.h"
 #include "support/SimFixture.h"
 
 #include <QDir>
@@ -206,13 +207,15 @@ TEST_F(AccessibilityBusX11, DictationTypesIntoAFocusedTextFieldAndOnlyCopiesElse
         20));
 
     QStringList typed;
-    Dictation dictation([](const QString&, std::function<void(const QString&)> done) { done("hello there"); },
-                        [] { return std::make_unique<SpeakingRecorder>(); },
-                        [&](const QString& text) {
-                            typed << text;
-                            EventSynthesizer::sendUnicodeString(text);
-                        },
-                        panel);
+    Dictation dictation(
+        test::installedDictationServices(),
+        [](const QString&, std::function<void(const QString&)> done) { done("hello there"); },
+        [] { return std::make_unique<SpeakingRecorder>(); },
+        [&](const QString& text) {
+            typed << text;
+            EventSynthesizer::sendUnicodeString(text);
+        },
+        panel);
     auto dictate = [&] {
         dictation.toggle();
         EXPECT_TRUE(X11Session::waitFor([&] { return dictation.isRecording(); }, 20));

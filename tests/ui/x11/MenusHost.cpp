@@ -64,9 +64,12 @@ int main(int argc, char** argv) {
     test::RecordingFeatures features;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     CalculatorWindows calculatorWindows(test::calculatorServices(), settings, calculatorModes);
-    UpdateManager updates(settings);
+    UpdateManager updates(settings, platform::service<platform::Scheduler>(),
+                          platform::service<platform::Processes>(), platform::service<platform::Bundle>(),
+                          platform::services().find<platform::Defaults>(),
+                          platform::services().find<platform::ApplicationHost>());
     SettingsWindow settingsWindow(settings, [&updates] { updates.checkNow(); });
-    HUDOverlay hud;
+    HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
