@@ -41,6 +41,7 @@
 #include "platform/GlobalPointer.h"
 #include "platform/LauncherBadges.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Pasteboard.h"
 #include "platform/Permissions.h"
 #include "platform/PowerManagement.h"
 #include "platform/Processes.h"
@@ -300,7 +301,9 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
 
 void installCalculatorModes(ModeBuilderTable& modes, ToolDialogs& toolDialogs, WebContentLoader& webContent) {
     registerConsoleModes(modes, ConsoleStore::defaultFolder());
-    registerColorModes(modes);
+    registerColorModes(modes, {platform::services().find<platform::Pasteboard>(),
+                               platform::services().find<platform::WindowServer>(),
+                               platform::services().find<platform::GlobalPointer>()});
     registerToolModes(modes, toolDialogs);
     registerSpreadsheetPage(modes, toolDialogs, [&webContent] { return webContent.get(); });
     registerGraphModes(modes);

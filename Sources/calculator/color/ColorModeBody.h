@@ -6,6 +6,7 @@
 // so it outlives the body, which is built anew at each switch to the mode.
 #include "calculator/color/Color.h"
 #include "calculator/color/ColorCatalog.h"
+#include "calculator/color/ColorModes.h"
 
 #include "calculator/color/ColorPickers.h"
 #include "calculator/color/ScreenColorSampler.h"
@@ -28,6 +29,11 @@ namespace tovrika {
 
 class CalculatorWindowController;
 
+namespace platform {
+class Defaults;
+class Scheduler;
+} // namespace platform
+
 // The colour mode's own modal panels; tests hand in their own answers.
 struct ColorDialogs {
     std::function<QString(QWidget* parent)> openPalette;
@@ -42,11 +48,12 @@ struct ColorDialogs {
 class ColorMode : public QObject {
     Q_OBJECT
 public:
-    ColorMode(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs);
+    ColorMode(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs,
+              ColorModeServices services);
     ~ColorMode() override;
     // The window's colour mode, made on first use with these dialogs (the standard ones when none).
-    static ColorMode& of(CalculatorWindowController& window,
-                         std::shared_ptr<const ColorDialogs> dialogs = {});
+    static ColorMode& of(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs = {},
+                         ColorModeServices services = {});
 
     static constexpr int gridLimit = 200;
 
@@ -111,6 +118,9 @@ public:
     // Ends a running pick without calling back (the window closes).
     void closeSampler();
 
+    platform::Defaults& defaults() const { return defaults_; }
+    platform::Scheduler& scheduler() const { return scheduler_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -118,6 +128,11 @@ private:
     QWidget* parentWindow() const;
     CalculatorWindowController& window_;
     std::shared_ptr<const ColorDialogs> dialogs_;
+    platform::Defaults& defaults_;
+    platform::Scheduler& scheduler_;
+    platform::ApplicationHost& app_;
+    platform::Screens& screens_;
+    const ColorModeServices services_;
     int lastSwatchesPerRow_ = 0;
 };
 
