@@ -304,7 +304,8 @@ void installCalculatorModes(ModeBuilderTable& modes, ToolDialogs& toolDialogs, W
     registerColorModes(modes, {platform::services().find<platform::Pasteboard>(),
                                platform::services().find<platform::WindowServer>(),
                                platform::services().find<platform::GlobalPointer>()});
-    registerToolModes(modes, toolDialogs);
+    registerToolModes(modes, toolDialogs,
+                      {platform::service<platform::Pasteboard>(), platform::service<platform::Processes>()});
     registerSpreadsheetPage(modes, toolDialogs, [&webContent] { return webContent.get(); });
     registerGraphModes(modes);
 }
