@@ -404,7 +404,7 @@ int runRole(int argc, char** argv) {
     WebContentLoader webContent;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     ToolDialogs toolDialogs = ToolDialogs::system();
-    GraphWindows graphWindows(settings);
+    GraphWindows graphWindows(settings, started.services.screens, started.services.application);
     const platform::PlatformServices& os = started.services;
     const CalculatorServices calculatorServices{os.defaults,  os.scheduler, os.application,
                                                 os.screens,   os.workspace, &os.distributed,
