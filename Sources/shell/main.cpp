@@ -300,7 +300,7 @@ Subsystems makeSubsystems(Settings& settings, Application& app, HUDOverlay& hud,
 }
 
 void installCalculatorModes(ModeBuilderTable& modes, ToolDialogs& toolDialogs, WebContentLoader& webContent) {
-    registerConsoleModes(modes, ConsoleStore::defaultFolder());
+    registerConsoleModes(modes, platform::service<platform::Defaults>(), ConsoleStore::defaultFolder());
     registerColorModes(modes, {platform::services().find<platform::Pasteboard>(),
                                platform::services().find<platform::WindowServer>(),
                                platform::services().find<platform::GlobalPointer>()});

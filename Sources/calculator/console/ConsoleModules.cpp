@@ -138,13 +138,14 @@ void refreshButtons(ConsoleController& c) {
 
 } // namespace consolemodules
 
-ConsolePlotImages consoleModulePlots() {
+ConsolePlotImages consoleModulePlots(const platform::Defaults& defaults) {
     ConsolePlotImages plots;
-    plots.plotImage = [](const CompiledFunction& fn, const QString&, const ConsoleLook& look) {
-        return plotImage(PlotGeometry::Function(fn), look.light, imageScale());
+    plots.plotImage = [&defaults](const CompiledFunction& fn, const QString&, const ConsoleLook& look) {
+        return plotImage(&defaults, PlotGeometry::Function(fn), look.light, imageScale());
     };
-    plots.specialPlotImage = [](const QString& command, ScriptEvaluator& evaluator, const ConsoleLook& look) {
-        return specialPlotImage(command, evaluator, look.light, imageScale());
+    plots.specialPlotImage = [&defaults](const QString& command, ScriptEvaluator& evaluator,
+                                         const ConsoleLook& look) {
+        return specialPlotImage(&defaults, command, evaluator, look.light, imageScale());
     };
     return plots;
 }

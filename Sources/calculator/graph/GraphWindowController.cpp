@@ -127,7 +127,7 @@ void GraphWindowController::buildUI() {
     statusLabel_->setFont(calcFont(11));
     statusLabel_->setStyleSheet(QStringLiteral("color: rgb(255, 59, 48);"));
 
-    plotView_ = new GraphPlotView;
+    plotView_ = new GraphPlotView(&settings_.defaults());
     plotView_->setMinimumHeight(240);
     plotView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

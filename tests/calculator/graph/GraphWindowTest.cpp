@@ -168,10 +168,12 @@ TEST_F(GraphWindowTest, PlotViewCurveColourFollowsTheStoredTheme) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {4, 4}, {7, 4}, {-3, 0}};
     for (const auto& [stored, index] : cases) {
         d.setValue(d.applicationDomain(), "calcGraphTheme", stored);
-        EXPECT_EQ(GraphPlotView::curveColor(true), GraphPlotView::curveColorAt(index, true)) << stored;
+        EXPECT_EQ(GraphPlotView::curveColor(world.defaults.get(), true),
+                  GraphPlotView::curveColorAt(index, true))
+            << stored;
     }
     d.remove(d.applicationDomain(), "calcGraphTheme");
-    EXPECT_EQ(GraphPlotView::curveColor(false), GraphPlotView::curveColorAt(0, false));
+    EXPECT_EQ(GraphPlotView::curveColor(world.defaults.get(), false), GraphPlotView::curveColorAt(0, false));
 }
 
 class GraphModeTest : public GraphWindowTest {
