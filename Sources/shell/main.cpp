@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "app/WebContent.h"
 #include "app/WebEngineSandbox.h"
+#include "calculator/color/ColorModeBody.h"
 #include "calculator/color/ColorModes.h"
 #include "calculator/console/ConsoleModes.h"
 #include "calculator/console/ConsoleStore.h"

@@ -6,7 +6,6 @@
 // so it outlives the body, which is built anew at each switch to the mode.
 #include "calculator/color/Color.h"
 #include "calculator/color/ColorCatalog.h"
-#include "calculator/color/ColorModes.h"
 
 #include "calculator/color/ColorPickers.h"
 #include "calculator/color/ScreenColorSampler.h"
@@ -31,8 +30,17 @@ class CalculatorWindowController;
 
 namespace platform {
 class Defaults;
+class Pasteboard;
 class Scheduler;
 } // namespace platform
+
+// What the colour mode uses beyond the calculator windows' services; each may be absent: no
+// pasteboard copies nothing, the screen sampler copes without the others.
+struct ColorModeServices {
+    platform::Pasteboard* pasteboard = nullptr;
+    platform::WindowServer* windowServer = nullptr;
+    platform::GlobalPointer* pointer = nullptr;
+};
 
 // The colour mode's own modal panels; tests hand in their own answers.
 struct ColorDialogs {
