@@ -44,7 +44,7 @@ void BM_PlotRedraw1000(benchmark::State& state) {
     QImage image(1000, 600, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter p(&image);
-        GraphPlotView::paint(p, QSizeF(1000, 600), f, -10, 10, std::nullopt, true);
+        GraphPlotView::paint(p, QSizeF(1000, 600), f, -10, 10, std::nullopt, true, nullptr);
     }
 }
 BENCHMARK(BM_PlotRedraw1000)->Unit(benchmark::kMicrosecond);

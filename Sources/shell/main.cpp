@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "app/WebContent.h"
 #include "app/WebEngineSandbox.h"
+#include "calculator/color/ColorModeBody.h"
 #include "calculator/color/ColorModes.h"
 #include "calculator/console/ConsoleModes.h"
 #include "calculator/console/ConsoleStore.h"
@@ -41,6 +42,7 @@
 #include "platform/GlobalPointer.h"
 #include "platform/LauncherBadges.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Pasteboard.h"
 #include "platform/Permissions.h"
 #include "platform/PowerManagement.h"
 #include "platform/Processes.h"
@@ -233,10 +235,11 @@ Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settin
     return s;
 }
 
-void installCalculatorModes(ModeBuilderTable& modes, ToolDialogs& toolDialogs, WebContentLoader& webContent) {
-    registerConsoleModes(modes, ConsoleStore::defaultFolder());
-    registerColorModes(modes);
-    registerToolModes(modes, toolDialogs);
+void installCalculatorModes(const platform::PlatformServices& os, ModeBuilderTable& modes,
+                            ToolDialogs& toolDialogs, WebContentLoader& webContent) {
+    registerConsoleModes(modes, os.defaults, ConsoleStore::defaultFolder());
+    registerColorModes(modes, {&os.pasteboard, &os.windowServer, &os.pointer});
+    registerToolModes(modes, toolDialogs, {os.pasteboard, os.processes});
     registerSpreadsheetPage(modes, toolDialogs, [&webContent] { return webContent.get(); });
     registerGraphModes(modes);
 }
@@ -335,10 +338,10 @@ int runRole(int argc, char** argv) {
     WebContentLoader webContent;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     ToolDialogs toolDialogs = ToolDialogs::system();
-    GraphWindows graphWindows(settings);
+    GraphWindows graphWindows(settings, started.services.screens, started.services.application);
     CalculatorWindows calculatorWindows(calculatorServices(started.services), settings, calculatorModes,
                                         &graphWindows);
-    installCalculatorModes(calculatorModes, toolDialogs, webContent);
+    installCalculatorModes(started.services, calculatorModes, toolDialogs, webContent);
     Localization::install(started.services.bundle.resourcesPath());
 
     // The role from the information dictionary, first match wins.

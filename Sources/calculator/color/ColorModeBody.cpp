@@ -6,10 +6,11 @@
 #include "calculator/color/ScreenColorSampler.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindowServices.h"
+#include "platform/ApplicationHost.h"
 #include "platform/Defaults.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/SymbolImages.h"
 
 #include <QApplication>
@@ -41,10 +42,6 @@ namespace {
 // Not QObject::tr: the texts sit in the context "ColorMode" whoever asks.
 QString trColor(const char* text) {
     return QCoreApplication::translate("ColorMode", text);
-}
-
-platform::Defaults& defaults() {
-    return platform::service<platform::Defaults>();
 }
 
 // Sliders hold hundredths, so a drag moves through fractional channel values.
@@ -144,8 +141,13 @@ ColorDialogs ColorDialogs::standard() {
     };
 }
 
-ColorMode::ColorMode(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs)
-    : QObject(&window), window_(window), dialogs_(std::move(dialogs)) {
+ColorMode::ColorMode(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs,
+                     ColorModeServices services)
+    : QObject(&window), window_(window), dialogs_(std::move(dialogs)),
+      defaults_(window.windows().platformServices().defaults),
+      scheduler_(window.windows().platformServices().scheduler),
+      app_(window.windows().platformServices().app), screens_(window.windows().platformServices().screens),
+      services_(services) {
     setObjectName(QStringLiteral("colorMode"));
     // A running pick ends when the window closes, before the controller goes.
     if (QMainWindow* w = window.window()) w->installEventFilter(this);
@@ -155,11 +157,12 @@ ColorMode::~ColorMode() {
     closeSampler();
 }
 
-ColorMode& ColorMode::of(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs) {
+ColorMode& ColorMode::of(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs,
+                         ColorModeServices services) {
     if (auto* mode = window.findChild<ColorMode*>(QStringLiteral("colorMode"), Qt::FindDirectChildrenOnly))
         return *mode;
     if (!dialogs) dialogs = std::make_shared<const ColorDialogs>(ColorDialogs::standard());
-    return *new ColorMode(window, std::move(dialogs));
+    return *new ColorMode(window, std::move(dialogs), services);
 }
 
 QWidget* ColorMode::parentWindow() const {
@@ -200,7 +203,7 @@ public:
         addMemory(column);
         QScrollArea* outer = scrolling(content);
         body->layout()->addWidget(outer);
-        growWindowToFit(outer);
+        growWindowToFit(m_.scheduler(), outer);
         m_.reloadColorBooks();
         m_.refreshColor(true, true);
         m_.rebuildColorMemory();
@@ -428,7 +431,7 @@ private:
         memoryStack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         column->addWidget(memoryHolder);
         m_.colorMemoryStack = memoryStack;
-        m_.colorMemory = ColorMemory::load(defaults());
+        m_.colorMemory = ColorMemory::load(m_.defaults());
     }
 
     // The body scrolls when the window is too small for the mode.
@@ -443,9 +446,9 @@ private:
 
     // The window grows to fit the body where the screen allows, once the layout has settled: the
     // task is queued after the layout request that adding the body posted.
-    static void growWindowToFit(QScrollArea* outer) {
+    static void growWindowToFit(platform::Scheduler& scheduler, QScrollArea* outer) {
         QPointer<QScrollArea> grow(outer);
-        platform::service<platform::Scheduler>().async([grow] {
+        scheduler.async([grow] {
             if (!grow || !grow->widget() || !grow->window()) return;
             QWidget* w = grow->window();
             const QSize need = grow->widget()->minimumSizeHint();
@@ -566,14 +569,14 @@ void ColorMode::colorPanelChanged(const QColor& color) {
 }
 
 void ColorMode::colorCopyHex() {
-    if (auto* pasteboard = platform::services().find<platform::Pasteboard>()) {
+    if (auto* pasteboard = services_.pasteboard) {
         pasteboard->clearContents();
         pasteboard->setString(hexString(currentColor));
     }
 }
 
 void ColorMode::colorCopyRGB() {
-    if (auto* pasteboard = platform::services().find<platform::Pasteboard>()) {
+    if (auto* pasteboard = services_.pasteboard) {
         const auto ch = channels(currentColor);
         pasteboard->clearContents();
         pasteboard->setString(QStringLiteral("rgb(%1, %2, %3)").arg(ch[0]).arg(ch[1]).arg(ch[2]));
@@ -584,7 +587,8 @@ void ColorMode::colorCopyRGB() {
 
 void ColorMode::colorPickScreen() {
     closeSampler();
-    auto* sampler = new ScreenColorSampler(this);
+    auto* sampler =
+        new ScreenColorSampler({&screens_, services_.windowServer, services_.pointer, &app_}, this);
     screenSampler = sampler;
     const Color starting = currentColor;
     QPointer<ColorMode> self(this);
@@ -678,7 +682,7 @@ void ColorMode::colorExportPalette() {
         dialogs.beep();
         return;
     }
-    const QDateTime now = platform::service<platform::Scheduler>().currentDateTime();
+    const QDateTime now = scheduler_.currentDateTime();
     const QString path =
         dialogs.saveFile(parentWindow(), ColorPalette::proposedFileName(now),
                          trColor("Extension .md saves a readable table, any other saves JSON"));

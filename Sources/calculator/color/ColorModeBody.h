@@ -28,6 +28,20 @@ namespace tovrika {
 
 class CalculatorWindowController;
 
+namespace platform {
+class Defaults;
+class Pasteboard;
+class Scheduler;
+} // namespace platform
+
+// What the colour mode uses beyond the calculator windows' services; each may be absent: no
+// pasteboard copies nothing, the screen sampler copes without the others.
+struct ColorModeServices {
+    platform::Pasteboard* pasteboard = nullptr;
+    platform::WindowServer* windowServer = nullptr;
+    platform::GlobalPointer* pointer = nullptr;
+};
+
 // The colour mode's own modal panels; tests hand in their own answers.
 struct ColorDialogs {
     std::function<QString(QWidget* parent)> openPalette;
@@ -42,11 +56,12 @@ struct ColorDialogs {
 class ColorMode : public QObject {
     Q_OBJECT
 public:
-    ColorMode(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs);
+    ColorMode(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs,
+              ColorModeServices services);
     ~ColorMode() override;
     // The window's colour mode, made on first use with these dialogs (the standard ones when none).
-    static ColorMode& of(CalculatorWindowController& window,
-                         std::shared_ptr<const ColorDialogs> dialogs = {});
+    static ColorMode& of(CalculatorWindowController& window, std::shared_ptr<const ColorDialogs> dialogs = {},
+                         ColorModeServices services = {});
 
     static constexpr int gridLimit = 200;
 
@@ -111,6 +126,9 @@ public:
     // Ends a running pick without calling back (the window closes).
     void closeSampler();
 
+    platform::Defaults& defaults() const { return defaults_; }
+    platform::Scheduler& scheduler() const { return scheduler_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -118,6 +136,11 @@ private:
     QWidget* parentWindow() const;
     CalculatorWindowController& window_;
     std::shared_ptr<const ColorDialogs> dialogs_;
+    platform::Defaults& defaults_;
+    platform::Scheduler& scheduler_;
+    platform::ApplicationHost& app_;
+    platform::Screens& screens_;
+    const ColorModeServices services_;
     int lastSwatchesPerRow_ = 0;
 };
 

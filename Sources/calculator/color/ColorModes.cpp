@@ -5,11 +5,13 @@
 
 namespace tovrika {
 
-void registerColorModes(ModeBuilderTable& table, std::shared_ptr<const ColorDialogs> dialogs) {
+void registerColorModes(ModeBuilderTable& table, const ColorModeServices& services,
+                        std::shared_ptr<const ColorDialogs> dialogs) {
     if (!dialogs) dialogs = std::make_shared<const ColorDialogs>(ColorDialogs::standard());
     ModeBuilder color;
-    color.build = [dialogs](CalculatorWindowController& window, CalculatorWindowParts&, QWidget* body) {
-        ColorMode::of(window, dialogs).buildColorBody(body);
+    color.build = [dialogs, services](CalculatorWindowController& window, CalculatorWindowParts&,
+                                      QWidget* body) {
+        ColorMode::of(window, dialogs, services).buildColorBody(body);
     };
     table.add(CalcMode::color, std::move(color));
 }

@@ -2,7 +2,6 @@
 #include "platform/ApplicationHost.h"
 #include "platform/GlobalPointer.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 #include "platform/WindowServer.h"
 
 #include <QApplication>
@@ -16,16 +15,6 @@
 #include <cmath>
 
 namespace tovrika {
-
-namespace {
-
-QPointF cursorGlobal() {
-    if (auto* pointer = platform::services().find<platform::GlobalPointer>())
-        return pointer->cursorPosition();
-    return QPointF(QCursor::pos());
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- loupe
 
@@ -131,7 +120,13 @@ void SamplerView::keyPressEvent(QKeyEvent* e) {
 
 // ---------------------------------------------------------------- sampler
 
-ScreenColorSampler::ScreenColorSampler(QObject* parent) : QObject(parent) {}
+ScreenColorSampler::ScreenColorSampler(ScreenSamplerServices services, QObject* parent)
+    : QObject(parent), services_(services) {}
+
+QPointF ScreenColorSampler::cursorGlobal() const {
+    if (auto* pointer = services_.pointer) return pointer->cursorPosition();
+    return QPointF(QCursor::pos());
+}
 
 ScreenColorSampler::~ScreenColorSampler() {
     onLive = nullptr;
@@ -142,11 +137,11 @@ ScreenColorSampler::~ScreenColorSampler() {
 void ScreenColorSampler::start(Live live, Done done) {
     onLive = std::move(live);
     onDone = std::move(done);
-    auto* screens = platform::services().find<platform::Screens>();
+    auto* screens = services_.screens;
     const QRectF all = screens ? screens->desktopFrame() : QRectF();
     screensRect_ = all;
     waiting_ = true;
-    auto* server = platform::services().find<platform::WindowServer>();
+    auto* server = services_.windowServer;
     if (!server || all.isEmpty()) {
         screensFrozen(QImage());
         return;
@@ -175,7 +170,7 @@ void ScreenColorSampler::screensFrozen(const QImage& image) {
     loupe->hide();
     loupe_ = loupe;
     updateMask();
-    if (auto* app = platform::services().find<platform::ApplicationHost>()) app->activate();
+    if (auto* app = services_.app) app->activate();
     view->show();
     view->raise();
     view->activateWindow();

@@ -16,6 +16,22 @@
 
 namespace tovrika {
 
+namespace platform {
+class ApplicationHost;
+class GlobalPointer;
+class Screens;
+class WindowServer;
+} // namespace platform
+
+// What the sampler reads of the window system; each may be absent: no screens or no window server
+// freeze nothing, no pointer reads Qt's cursor, no application host leaves the program where it is.
+struct ScreenSamplerServices {
+    platform::Screens* screens = nullptr;
+    platform::WindowServer* windowServer = nullptr;
+    platform::GlobalPointer* pointer = nullptr;
+    platform::ApplicationHost* app = nullptr;
+};
+
 // The magnifier; clicks go through it to the overlay below.
 class LoupeView : public QWidget {
     Q_OBJECT
@@ -58,7 +74,7 @@ public:
     using Live = std::function<void(const Color& color)>;
     using Done = std::function<void(const std::optional<Color>& color)>;
 
-    explicit ScreenColorSampler(QObject* parent = nullptr);
+    explicit ScreenColorSampler(ScreenSamplerServices services, QObject* parent = nullptr);
     ~ScreenColorSampler() override;
 
     int loupePixels = 17;
@@ -89,6 +105,9 @@ private:
     // The overlay less our own windows, so that they show live through it, plus the loupe.
     void updateMask();
     void finish(const std::optional<Color>& result);
+    QPointF cursorGlobal() const;
+
+    const ScreenSamplerServices services_;
 
     QPointer<SamplerView> overlay_;
     QPointer<LoupeView> loupe_;

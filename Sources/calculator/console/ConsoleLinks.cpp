@@ -1,7 +1,6 @@
 #include "calculator/console/ConsoleLinks.h"
 
 #include "calculator/console/ConsoleSession.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 
 #include <QTextBlock>
@@ -113,8 +112,8 @@ bool opensExternally(const QUrl& url) {
     return url.isValid() && (scheme == u"https" || scheme == u"http" || scheme == u"mailto");
 }
 
-Outcome activate(const QString& href, int clickedIndex, ConsoleSession& session,
-                 ConsoleLinkActions& actions) {
+Outcome activate(const QString& href, int clickedIndex, ConsoleSession& session, ConsoleLinkActions& actions,
+                 platform::Workspace* workspace) {
     const auto link = parse(href);
     if (!link) return Outcome::ignored;
     switch (link->kind) {
@@ -149,13 +148,12 @@ Outcome activate(const QString& href, int clickedIndex, ConsoleSession& session,
         break;
     }
     if (!opensExternally(link->url)) return Outcome::ignored;
-    auto* workspace = platform::services().find<platform::Workspace>();
     if (!workspace || !workspace->openUrl(link->url)) return Outcome::ignored;
     return Outcome::openedExternally;
 }
 
 Outcome activateImage(const QTextDocument* document, int position, ConsoleSession& session,
-                      ConsoleLinkActions& actions) {
+                      ConsoleLinkActions& actions, platform::Workspace* workspace) {
     if (!document || position < 0 || position >= document->characterCount() - 1) return Outcome::ignored;
     const QTextBlock block = document->findBlock(position);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -163,7 +161,7 @@ Outcome activateImage(const QTextDocument* document, int position, ConsoleSessio
         if (!fragment.contains(position)) continue;
         const QTextCharFormat format = fragment.charFormat();
         if (format.isAnchor() && !format.anchorHref().isEmpty())
-            return activate(format.anchorHref(), position, session, actions);
+            return activate(format.anchorHref(), position, session, actions, workspace);
         break;
     }
     actions.editBlock(position);

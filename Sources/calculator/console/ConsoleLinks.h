@@ -14,6 +14,10 @@ namespace tovrika {
 
 class ConsoleSession;
 
+namespace platform {
+class Workspace;
+} // namespace platform
+
 // What the console panel does for the links: the log operations, the replay, block editing.
 class ConsoleLinkActions {
 public:
@@ -55,11 +59,13 @@ enum class Outcome {
     ignored,          // not a URL, or a scheme that is neither ours nor allowed outside
 };
 
-// A click on a link at a character of the document.
-Outcome activate(const QString& href, int clickedIndex, ConsoleSession& session, ConsoleLinkActions& actions);
+// A click on a link at a character of the document. Web and mail addresses go to the desktop's
+// workspace; without one they are ignored.
+Outcome activate(const QString& href, int clickedIndex, ConsoleSession& session, ConsoleLinkActions& actions,
+                 platform::Workspace* workspace);
 // A click on an image character: its link when it carries one, otherwise block editing.
 Outcome activateImage(const QTextDocument* document, int position, ConsoleSession& session,
-                      ConsoleLinkActions& actions);
+                      ConsoleLinkActions& actions, platform::Workspace* workspace);
 
 // Web and mail addresses: the only links outside the console's own that are opened.
 bool opensExternally(const QUrl& url);

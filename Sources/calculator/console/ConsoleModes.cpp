@@ -6,9 +6,11 @@
 namespace tovrika {
 
 // The shell, table, viewer and matrix modes register from the tools folder.
-void registerConsoleModes(ModeBuilderTable& table, const QString& consoleStoreFolder) {
+void registerConsoleModes(ModeBuilderTable& table, const platform::Defaults& defaults,
+                          const QString& consoleStoreFolder) {
     registerConsoleMode(table, consoleModuleHooks(),
-                        std::make_shared<const ConsolePlotImages>(consoleModulePlots()), consoleStoreFolder);
+                        std::make_shared<const ConsolePlotImages>(consoleModulePlots(defaults)),
+                        consoleStoreFolder);
 }
 
 } // namespace tovrika

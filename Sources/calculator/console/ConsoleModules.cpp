@@ -6,7 +6,6 @@
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "platform/Defaults.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 
@@ -17,8 +16,8 @@ namespace cf = consoleformat;
 
 namespace {
 
-platform::Defaults& defaults() {
-    return platform::service<platform::Defaults>();
+platform::Defaults& defaults(const ConsoleController& c) {
+    return c.defaults();
 }
 
 // Redraws the document's blocks and log entries for the current look.
@@ -29,7 +28,8 @@ void redraw(ConsoleController& c) {
 }
 
 bool activateLink(ConsoleController& c, const QString& href, int index) {
-    return ConsoleLinks::activate(href, index, c.workspace.session, c) != ConsoleLinks::Outcome::ignored;
+    return ConsoleLinks::activate(href, index, c.workspace.session, c, &c.desktop()) !=
+           ConsoleLinks::Outcome::ignored;
 }
 
 void setAlign(ConsoleController& c, int tag) {
@@ -82,7 +82,7 @@ void format(ConsoleController& c, const QString& action) {
 }
 
 void toggleFormulas(ConsoleController& c) {
-    const bool hidden = cf::toggleConsoleFormulas(defaults());
+    const bool hidden = cf::toggleConsoleFormulas(defaults(c));
     consolemodules::refreshButtons(c);
     if (hidden)
         c.workspace.hideFrames();
@@ -93,14 +93,14 @@ void toggleFormulas(ConsoleController& c) {
 }
 
 void cyclePaper(ConsoleController& c) {
-    cf::cycleDocumentPaper(defaults());
+    cf::cycleDocumentPaper(defaults(c));
     consolemodules::refreshButtons(c);
     consolemodules::applyDocumentPaper(c);
     redraw(c);
 }
 
 void cycleGraphTheme(ConsoleController& c) {
-    cf::cycleGraphTheme(defaults());
+    cf::cycleGraphTheme(defaults(c));
     consolemodules::refreshButtons(c);
     redraw(c);
 }
@@ -120,7 +120,7 @@ QString toggleGlyph(const QString& symbol) {
 namespace consolemodules {
 
 void applyDocumentPaper(ConsoleController& c) {
-    const cf::ConsolePaper paper = cf::consolePaper(cf::documentPaper(defaults()), c.windowLight,
+    const cf::ConsolePaper paper = cf::consolePaper(cf::documentPaper(defaults(c)), c.windowLight,
                                                     CalcSkin::editorBackground().resolved(c.windowLight));
     if (c.consoleOutput) c.consoleOutput->setPalette(cf::paperPalette(c.consoleOutput->palette(), paper));
     c.workspace.look.light = paper.effectiveLight;
@@ -128,23 +128,24 @@ void applyDocumentPaper(ConsoleController& c) {
 
 void refreshButtons(ConsoleController& c) {
     if (c.consoleFormulaToggle) {
-        const cf::FormulaToggleLook look = cf::formulaToggleLook(cf::formulasHidden(defaults()));
+        const cf::FormulaToggleLook look = cf::formulaToggleLook(cf::formulasHidden(defaults(c)));
         c.consoleFormulaToggle->setText(toggleGlyph(look.symbol));
         c.consoleFormulaToggle->setToolTip(look.tooltip);
     }
-    if (c.consolePaperButton) c.consolePaperButton->setText(cf::paperTitle(cf::documentPaper(defaults())));
-    if (c.consoleGraphButton) c.consoleGraphButton->setText(cf::graphThemeTitle(cf::graphTheme(defaults())));
+    if (c.consolePaperButton) c.consolePaperButton->setText(cf::paperTitle(cf::documentPaper(defaults(c))));
+    if (c.consoleGraphButton) c.consoleGraphButton->setText(cf::graphThemeTitle(cf::graphTheme(defaults(c))));
 }
 
 } // namespace consolemodules
 
-ConsolePlotImages consoleModulePlots() {
+ConsolePlotImages consoleModulePlots(const platform::Defaults& defaults) {
     ConsolePlotImages plots;
-    plots.plotImage = [](const CompiledFunction& fn, const QString&, const ConsoleLook& look) {
-        return plotImage(PlotGeometry::Function(fn), look.light, imageScale());
+    plots.plotImage = [&defaults](const CompiledFunction& fn, const QString&, const ConsoleLook& look) {
+        return plotImage(&defaults, PlotGeometry::Function(fn), look.light, imageScale());
     };
-    plots.specialPlotImage = [](const QString& command, ScriptEvaluator& evaluator, const ConsoleLook& look) {
-        return specialPlotImage(command, evaluator, look.light, imageScale());
+    plots.specialPlotImage = [&defaults](const QString& command, ScriptEvaluator& evaluator,
+                                         const ConsoleLook& look) {
+        return specialPlotImage(&defaults, command, evaluator, look.light, imageScale());
     };
     return plots;
 }

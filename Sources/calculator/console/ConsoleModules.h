@@ -10,11 +10,15 @@ class QWidget;
 namespace tovrika {
 
 class ConsoleController;
+
+namespace platform {
+class Defaults;
+} // namespace platform
 struct ConsolePanelHooks;
 struct ConsolePlotImages;
 
 // The function and special plot images.
-ConsolePlotImages consoleModulePlots();
+ConsolePlotImages consoleModulePlots(const platform::Defaults& defaults);
 // The panel's formatting, paper, graph-theme and link hooks.
 ConsolePanelHooks consoleModuleHooks();
 

@@ -7,7 +7,6 @@
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -96,9 +95,10 @@ ConsoleController& ConsoleController::of(CalculatorWindowController& window, Scr
 ConsoleController::ConsoleController(CalculatorWindowController& window, ScriptEvaluator& evaluator,
                                      ConsolePanelHooks hooks, std::shared_ptr<const ConsolePlotImages> plots,
                                      std::shared_ptr<ConsoleStore> store)
-    : QObject(&window), plots_(std::move(plots)),
-      workspace(platform::service<platform::Defaults>(), evaluator, *plots_, std::move(store)),
-      hooks_(std::move(hooks)), window_(window) {
+    : QObject(&window), defaults_(window.windows().platformServices().defaults),
+      scheduler_(window.windows().platformServices().scheduler),
+      desktop_(window.windows().platformServices().workspace), plots_(std::move(plots)),
+      workspace(defaults_, evaluator, *plots_, std::move(store)), hooks_(std::move(hooks)), window_(window) {
     windowLight = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
     workspace.look.light = windowLight;
     workspace.hideCommandFrames = [this] { workspace.hideFrames(); };
@@ -130,7 +130,7 @@ ConsoleController::ConsoleController(CalculatorWindowController& window, ScriptE
 }
 
 void ConsoleController::saveAfterSkinChange() {
-    auto& scheduler = platform::service<platform::Scheduler>();
+    auto& scheduler = scheduler_;
     if (skinSave_) scheduler.cancel(*skinSave_);
     QPointer<ConsoleController> self(this);
     skinSave_ = scheduler.after(kSkinSaveDelay, [self] {
@@ -141,8 +141,7 @@ void ConsoleController::saveAfterSkinChange() {
 }
 
 ConsoleController::~ConsoleController() {
-    if (skinSave_)
-        if (auto* scheduler = platform::services().find<platform::Scheduler>()) scheduler->cancel(*skinSave_);
+    if (skinSave_) scheduler_.cancel(*skinSave_);
     // The view shows the document this controller owns: it must not outlive it.
     delete consoleOutput.data();
     if (suggestList) delete suggestList.data();
@@ -409,7 +408,7 @@ private:
         }
         view->ensureCursorVisible();
         QPointer<QLineEdit> focusInput = c_.consoleInput;
-        platform::service<platform::Scheduler>().after(0, [focusInput] {
+        c_.scheduler().after(0, [focusInput] {
             if (focusInput) focusInput->setFocus();
         });
     }
@@ -418,7 +417,7 @@ private:
     void scheduleSelfTest() {
         if (!QCoreApplication::arguments().contains(QStringLiteral("--selftest-matlab"))) return;
         QPointer<ConsoleController> self(&c_);
-        platform::service<platform::Scheduler>().after(0.4, [self] {
+        c_.scheduler().after(0.4, [self] {
             for (const char* line : {"a=18", "b=23", "z=a+b", "plot(sin(x))"}) {
                 if (!self) return;
                 self->workspace.insertFormulaBlock(QString::fromLatin1(line));
@@ -612,8 +611,7 @@ void ConsoleController::openGraphWindow(const QString& expression) {
 
 void ConsoleController::consoleExport() {
     auto& dialogs = window_.dialogs();
-    const QString proposed =
-        consoledoc::defaultFileName(platform::service<platform::Scheduler>().currentDateTime());
+    const QString proposed = consoledoc::defaultFileName(scheduler_.currentDateTime());
     const QString path = dialogs.saveFile
                              ? dialogs.saveFile(window_.window(), proposed, panelText("Save the document"))
                              : QString();
@@ -623,8 +621,7 @@ void ConsoleController::consoleExport() {
     const bool document = QFileInfo(path).suffix().compare(QLatin1String("nml"), Qt::CaseInsensitive) == 0;
     const Result<bool> written = document
                                      ? workspace.session.saveConsoleDocument(path)
-                                     : workspace.session.exportMarkdown(
-                                           path, platform::service<platform::Scheduler>().currentDateTime());
+                                     : workspace.session.exportMarkdown(path, scheduler_.currentDateTime());
     if (!written && dialogs.warn) dialogs.warn(window_.window(), written.error().message);
 }
 

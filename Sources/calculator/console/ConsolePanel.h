@@ -24,6 +24,11 @@ namespace tovrika {
 
 class CalculatorWindowController;
 
+namespace platform {
+class Defaults;
+class Workspace;
+} // namespace platform
+
 // What the other console parts plug into the panel (ConsoleModules). Each hook may stay empty: its button
 // then does the plain thing (or is hidden, for the paper, graph and formula buttons).
 struct ConsolePanelHooks {
@@ -58,11 +63,18 @@ public:
     ~ConsoleController() override;
 
 private:
+    platform::Defaults& defaults_;
+    platform::Scheduler& scheduler_;
+    platform::Workspace& desktop_;
     std::shared_ptr<const ConsolePlotImages> plots_; // before the workspace that draws with them
 
 public:
     ConsoleWorkspace workspace;
     CalculatorWindowController& window() const { return window_; }
+    // The platform services of the windows, for the plugged-in parts.
+    platform::Defaults& defaults() const { return defaults_; }
+    platform::Scheduler& scheduler() const { return scheduler_; }
+    platform::Workspace& desktop() const { return desktop_; }
     // The window's own appearance (the document's paper may show another).
     bool windowLight = true;
 

@@ -13,12 +13,13 @@
 
 namespace tovrika {
 
-consoleplots::PlotColors consolePlotColors(bool light) {
+consoleplots::PlotColors consolePlotColors(const platform::Defaults* defaults, bool light) {
     return {CalcSkin::chartBackground().resolved(light), CalcSkin::chartAxis().resolved(light),
-            CalcSkin::chartLabel().resolved(light), GraphPlotView::curveColor(light)};
+            CalcSkin::chartLabel().resolved(light), GraphPlotView::curveColor(defaults, light)};
 }
 
-QImage plotImage(const PlotGeometry::Function& fn, bool light, qreal devicePixelRatio) {
+QImage plotImage(const platform::Defaults* defaults, const PlotGeometry::Function& fn, bool light,
+                 qreal devicePixelRatio) {
     const QSize size = consoleplots::kFunctionPlotSize;
     QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
                        int(std::ceil(size.height() * devicePixelRatio))),
@@ -26,20 +27,21 @@ QImage plotImage(const PlotGeometry::Function& fn, bool light, qreal devicePixel
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    GraphPlotView::paint(painter, QSizeF(size), fn, -10, 10, std::nullopt, light);
+    GraphPlotView::paint(painter, QSizeF(size), fn, -10, 10, std::nullopt, light, defaults);
     painter.end();
     return image;
 }
 
-std::optional<QImage> plotImage(const QString& formula, bool light, qreal devicePixelRatio) {
+std::optional<QImage> plotImage(const platform::Defaults* defaults, const QString& formula, bool light,
+                                qreal devicePixelRatio) {
     auto compiled = FunctionCompiler::compileText(formula);
     if (!compiled) return std::nullopt;
-    return plotImage(PlotGeometry::Function(*compiled), light, devicePixelRatio);
+    return plotImage(defaults, PlotGeometry::Function(*compiled), light, devicePixelRatio);
 }
 
-consoleplots::SpecialPlot specialPlotImage(const QString& line, ScriptEvaluator& evaluator, bool light,
-                                           qreal devicePixelRatio) {
-    return consoleplots::specialPlot(line, evaluator, consolePlotColors(light), devicePixelRatio);
+consoleplots::SpecialPlot specialPlotImage(const platform::Defaults* defaults, const QString& line,
+                                           ScriptEvaluator& evaluator, bool light, qreal devicePixelRatio) {
+    return consoleplots::specialPlot(line, evaluator, consolePlotColors(defaults, light), devicePixelRatio);
 }
 
 QTextImageFormat insertConsoleImage(QTextCursor& cursor, const QImage& image, const QString& href) {
@@ -58,10 +60,11 @@ QTextImageFormat insertConsoleImage(QTextCursor& cursor, const QImage& image, co
     return format;
 }
 
-bool appendConsolePlotImage(QTextDocument* document, const QString& formula, std::optional<int> at,
-                            Qt::Alignment align, bool light, qreal devicePixelRatio) {
+bool appendConsolePlotImage(const platform::Defaults* defaults, QTextDocument* document,
+                            const QString& formula, std::optional<int> at, Qt::Alignment align, bool light,
+                            qreal devicePixelRatio) {
     if (!document) return false;
-    const auto image = plotImage(formula, light, devicePixelRatio);
+    const auto image = plotImage(defaults, formula, light, devicePixelRatio);
     if (!image) return false;
     // The last position is the end of the final paragraph, where appended text goes.
     const int end = document->characterCount() - 1;

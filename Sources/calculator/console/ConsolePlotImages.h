@@ -17,17 +17,26 @@ namespace tovrika {
 
 class ScriptEvaluator;
 
+namespace platform {
+class Defaults;
+} // namespace platform
+
+// The curve's colour is the theme stored in `defaults`; without them it is the first.
+
 // The chart colours and the curve colour of "calcGraphTheme", resolved for the appearance.
-consoleplots::PlotColors consolePlotColors(bool light);
+consoleplots::PlotColors consolePlotColors(const platform::Defaults* defaults, bool light);
 
 // The 460 x 240 plot of a function of x over -10 .. 10.
-QImage plotImage(const PlotGeometry::Function& fn, bool light, qreal devicePixelRatio = 1);
+QImage plotImage(const platform::Defaults* defaults, const PlotGeometry::Function& fn, bool light,
+                 qreal devicePixelRatio = 1);
 // A formula compiled the console's way (lower case, blanks removed, implicit "*"), then plotted;
 // nothing when it does not compile.
-std::optional<QImage> plotImage(const QString& formula, bool light, qreal devicePixelRatio = 1);
+std::optional<QImage> plotImage(const platform::Defaults* defaults, const QString& formula, bool light,
+                                qreal devicePixelRatio = 1);
 // The image of a special plot command (plot3d, plotnorm, plotbinom, plotpoisson), or none; see
 // consoleplots::specialPlot for the message.
-consoleplots::SpecialPlot specialPlotImage(const QString& line, ScriptEvaluator& evaluator, bool light,
+consoleplots::SpecialPlot specialPlotImage(const platform::Defaults* defaults, const QString& line,
+                                           ScriptEvaluator& evaluator, bool light,
                                            qreal devicePixelRatio = 1);
 
 // Puts an image at the cursor as one character, sized in points, carrying `href` as its link when
@@ -38,7 +47,8 @@ QTextImageFormat insertConsoleImage(QTextCursor& cursor, const QImage& image, co
 // paragraph of the alignment. Without `at` (or at or past the end) it is appended; otherwise it
 // goes after the first paragraph end at or after `at`. False, and nothing changes, when the
 // formula does not compile.
-bool appendConsolePlotImage(QTextDocument* document, const QString& formula, std::optional<int> at,
-                            Qt::Alignment align, bool light, qreal devicePixelRatio = 1);
+bool appendConsolePlotImage(const platform::Defaults* defaults, QTextDocument* document,
+                            const QString& formula, std::optional<int> at, Qt::Alignment align, bool light,
+                            qreal devicePixelRatio = 1);
 
 } // namespace tovrika

@@ -2,6 +2,7 @@
 #include "calculator/graph/GraphInput.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindowServices.h"
 #include "calculator/window/ModeBuilderTable.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,8 @@ QLineEdit* boundField(const QString& text, const QString& name) {
 
 } // namespace
 
-GraphModeBody::GraphModeBody(QString& lastExpression) : lastExpression_(lastExpression) {
+GraphModeBody::GraphModeBody(QString& lastExpression, const platform::Defaults& defaults)
+    : lastExpression_(lastExpression) {
     setObjectName(QStringLiteral("graphBody"));
     auto* label = new QLabel(QStringLiteral("f(x) ="));
     label->setFont(calcFont(13, QFont::DemiBold, true));
@@ -59,7 +61,7 @@ GraphModeBody::GraphModeBody(QString& lastExpression) : lastExpression_(lastExpr
     row2->addWidget(graphStatus);
     row2->addStretch(1);
 
-    graphPlot = new GraphPlotView;
+    graphPlot = new GraphPlotView(&defaults);
     graphPlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto* column = new QVBoxLayout(this);
@@ -96,8 +98,8 @@ void GraphModeBody::graphReplot() {
 
 void registerGraphModes(ModeBuilderTable& table) {
     ModeBuilder b;
-    b.build = [](CalculatorWindowController&, CalculatorWindowParts& parts, QWidget* body) {
-        auto* graph = new GraphModeBody(parts.graphLastExpr);
+    b.build = [](CalculatorWindowController& window, CalculatorWindowParts& parts, QWidget* body) {
+        auto* graph = new GraphModeBody(parts.graphLastExpr, window.windows().platformServices().defaults);
         body->layout()->addWidget(graph);
         graph->graphReplot();
     };

@@ -18,7 +18,7 @@ class GraphModeBody : public QWidget {
     Q_OBJECT
 public:
     // `lastExpression` is the window's, shown first and set at each plot; it outlives the body.
-    explicit GraphModeBody(QString& lastExpression);
+    explicit GraphModeBody(QString& lastExpression, const platform::Defaults& defaults);
 
     QLineEdit* graphExpr = nullptr;
     QLineEdit* graphXmin = nullptr;

@@ -1,7 +1,6 @@
 #include "calculator/graph/GraphPlotView.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "platform/Defaults.h"
-#include "platform/Services.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -32,7 +31,8 @@ void drawTextAt(QPainter& p, const QString& text, QPointF topLeft) {
 
 } // namespace
 
-GraphPlotView::GraphPlotView(QWidget* parent) : QWidget(parent) {
+GraphPlotView::GraphPlotView(const platform::Defaults* defaults, QWidget* parent)
+    : QWidget(parent), defaults_(defaults) {
     setMouseTracking(true);
     setObjectName(QStringLiteral("graphPlot"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -48,9 +48,9 @@ QColor GraphPlotView::curveColorAt(int theme, bool light) {
     return light ? lightColors[i] : darkColors[i];
 }
 
-QColor GraphPlotView::curveColor(bool light) {
+QColor GraphPlotView::curveColor(const platform::Defaults* defaults, bool light) {
     int theme = 0;
-    if (auto* defaults = platform::services().find<platform::Defaults>()) {
+    if (defaults) {
         const QVariant v = defaults->value(defaults->applicationDomain(), QStringLiteral("calcGraphTheme"));
         bool ok = false;
         const qlonglong n = v.toLongLong(&ok);
@@ -60,7 +60,8 @@ QColor GraphPlotView::curveColor(bool light) {
 }
 
 void GraphPlotView::paint(QPainter& p, QSizeF size, const PlotGeometry::Function& fn, double xmin,
-                          double xmax, std::optional<double> hoverX, bool light) {
+                          double xmax, std::optional<double> hoverX, bool light,
+                          const platform::Defaults* defaults) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(QRectF(QPointF(0, 0), size), CalcSkin::chartBackground().resolved(light));
@@ -90,7 +91,7 @@ void GraphPlotView::paint(QPainter& p, QSizeF size, const PlotGeometry::Function
 
     p.save();
     p.setClipRect(QRectF(QPointF(0, 0), size));
-    p.setPen(QPen(curveColor(light), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(curveColor(defaults, light), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     for (const QPolygonF& piece : plan.curve)
         p.drawPolyline(piece);
@@ -123,7 +124,7 @@ void GraphPlotView::paint(QPainter& p, QSizeF size, const PlotGeometry::Function
 void GraphPlotView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool light = CalcSkin::isLight(CalcSkin::effectiveAppearance(this));
-    paint(p, QSizeF(size()), fn, xmin, xmax, hoverX_, light);
+    paint(p, QSizeF(size()), fn, xmin, xmax, hoverX_, light, defaults_);
 }
 
 void GraphPlotView::mouseMoveEvent(QMouseEvent* event) {

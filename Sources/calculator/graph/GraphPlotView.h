@@ -11,10 +11,15 @@ class QPainter;
 
 namespace tovrika {
 
+namespace platform {
+class Defaults;
+} // namespace platform
+
 class GraphPlotView : public QWidget {
     Q_OBJECT
 public:
-    explicit GraphPlotView(QWidget* parent = nullptr);
+    // The curve's colour follows the theme stored in `defaults`; without them it is the first.
+    explicit GraphPlotView(const platform::Defaults* defaults, QWidget* parent = nullptr);
 
     // Set together by the owner, which then calls update().
     PlotGeometry::Function fn;
@@ -23,12 +28,13 @@ public:
 
     // The five curve colours by "calcGraphTheme" (0 green, 1 blue, 2 purple, 3 orange, 4 red;
     // out-of-range values clamp), read at every use.
-    static QColor curveColor(bool light);
+    static QColor curveColor(const platform::Defaults* defaults, bool light);
     static QColor curveColorAt(int theme, bool light);
 
     // The whole plot into a painter: the view's paint and the console's plot images.
     static void paint(QPainter& painter, QSizeF size, const PlotGeometry::Function& fn, double xmin,
-                      double xmax, std::optional<double> hoverX, bool light);
+                      double xmax, std::optional<double> hoverX, bool light,
+                      const platform::Defaults* defaults);
 
     std::optional<double> hoverX() const { return hoverX_; }
 
@@ -38,6 +44,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    const platform::Defaults* defaults_;
     std::optional<double> hoverX_;
 };
 

@@ -4,7 +4,6 @@
 #include "calculator/window/CalculatorTheme.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -63,13 +62,12 @@ GraphWindowController* GraphWindows::openNew(const QString& initial) {
     c->exprField()->setText(initial);
     c->replot();
     QWidget* w = c->window();
-    const auto& screens = platform::service<platform::Screens>();
-    if (const auto primary = screens.primary()) {
+    if (const auto primary = screens_.primary()) {
         QRect frame = w->frameGeometry();
         frame.moveCenter(primary->visibleFrame.center().toPoint());
         w->move(frame.topLeft());
     }
-    platform::service<platform::ApplicationHost>().activate();
+    app_.activate();
     w->show();
     w->raise();
     w->activateWindow();
@@ -129,7 +127,7 @@ void GraphWindowController::buildUI() {
     statusLabel_->setFont(calcFont(11));
     statusLabel_->setStyleSheet(QStringLiteral("color: rgb(255, 59, 48);"));
 
-    plotView_ = new GraphPlotView;
+    plotView_ = new GraphPlotView(&settings_.defaults());
     plotView_->setMinimumHeight(240);
     plotView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

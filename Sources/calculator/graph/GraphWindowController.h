@@ -19,6 +19,11 @@ namespace tovrika {
 class GraphWindows;
 class Settings;
 
+namespace platform {
+class ApplicationHost;
+class Screens;
+} // namespace platform
+
 class GraphWindowController : public QObject {
     Q_OBJECT
 public:
@@ -57,7 +62,9 @@ private:
 // program; closes the windows still open when it goes.
 class GraphWindows : public GraphWindowOpener {
 public:
-    explicit GraphWindows(Settings& settings) : settings_(settings) {}
+    // New windows open centred on the main one of `screens`, with the program brought to the front.
+    GraphWindows(Settings& settings, platform::Screens& screens, platform::ApplicationHost& app)
+        : settings_(settings), screens_(screens), app_(app) {}
     ~GraphWindows() override;
     GraphWindows(const GraphWindows&) = delete;
     GraphWindows& operator=(const GraphWindows&) = delete;
@@ -73,6 +80,8 @@ private:
     void forget(GraphWindowController* controller);
 
     Settings& settings_;
+    platform::Screens& screens_;
+    platform::ApplicationHost& app_;
     std::vector<GraphWindowController*> open_;
 };
 

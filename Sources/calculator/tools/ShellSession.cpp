@@ -3,11 +3,11 @@
 #include "calculator/tools/ToolViews.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindowServices.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,14 +75,18 @@ private:
 
 } // namespace
 
-ShellSession& ShellSession::of(CalculatorWindowController& window, ToolDialogs& dialogs) {
+ShellSession& ShellSession::of(CalculatorWindowController& window, ToolDialogs& dialogs,
+                               platform::Processes& processes) {
     if (auto* s = window.findChild<ShellSession*>(QString(), Qt::FindDirectChildrenOnly)) return *s;
-    return *new ShellSession(window, dialogs);
+    return *new ShellSession(window, dialogs, processes);
 }
 
-ShellSession::ShellSession(CalculatorWindowController& window, ToolDialogs& dialogs)
-    : QObject(&window), window_(window), dialogs_(dialogs) {
-    auto& defaults = platform::service<platform::Defaults>();
+ShellSession::ShellSession(CalculatorWindowController& window, ToolDialogs& dialogs,
+                           platform::Processes& processes)
+    : QObject(&window), window_(window), dialogs_(dialogs),
+      defaults_(window.windows().platformServices().defaults),
+      scheduler_(window.windows().platformServices().scheduler), processes_(processes) {
+    auto& defaults = defaults_;
     QStringList lines;
     for (const QVariant& v : defaults.object(historyKey).toList())
         if (v.typeId() == QMetaType::QString) lines << v.toString();
@@ -179,7 +183,7 @@ void ShellSession::buildBody(QWidget* body) {
     input->setEnabled(task_ == nullptr);
     updatePrompt();
     QPointer<QLineEdit> field = input;
-    platform::service<platform::Scheduler>().async([field] {
+    scheduler_.async([field] {
         if (field) field->setFocus();
     });
 }
@@ -216,7 +220,7 @@ void ShellSession::append(const QString& text, ShellTranscript::Kind kind) {
     if (flushScheduled_) return;
     flushScheduled_ = true;
     QPointer<ShellSession> self(this);
-    platform::service<platform::Scheduler>().after(0.05, [self] {
+    scheduler_.after(0.05, [self] {
         if (self) self->flushView();
     });
 }
@@ -259,7 +263,7 @@ void ShellSession::submit() {
     QVariantList saved;
     for (const QString& l : history_.lines())
         saved << l;
-    platform::service<platform::Defaults>().set(historyKey, saved);
+    defaults_.set(historyKey, saved);
     append(ShellPaths::abbreviated(cwd_, home()) + QStringLiteral(" $ ") + line + QLatin1Char('\n'),
            ShellTranscript::Kind::echo);
     if (t == QLatin1String("clear")) {
@@ -282,7 +286,7 @@ void ShellSession::changeDirectory(const QString& argument) {
     const auto target = ShellPaths::cdTarget(argument, cwd_, home());
     if (target && QFileInfo(*target).isDir()) {
         cwd_ = *target;
-        platform::service<platform::Defaults>().set(cwdKey, cwd_);
+        defaults_.set(cwdKey, cwd_);
         updatePrompt();
         return;
     }
@@ -294,7 +298,7 @@ void ShellSession::chooseDirectory() {
     const QString path = dialogs_.chooseDirectory(window_.window(), cwd_);
     if (path.isEmpty()) return;
     cwd_ = path;
-    platform::service<platform::Defaults>().set(cwdKey, cwd_);
+    defaults_.set(cwdKey, cwd_);
     updatePrompt();
 }
 
@@ -314,7 +318,7 @@ void ShellSession::runCommand(const QString& line) {
     handlers.output = [this](const QByteArray& bytes) { readOutput(bytes); };
     handlers.ended = [this](const platform::ChildEnd& end) { commandFinished(end); };
     QString error;
-    task_ = platform::service<platform::Processes>().start(launch, std::move(handlers), &error);
+    task_ = processes_.start(launch, std::move(handlers), &error);
     if (!task_) {
         append(QStringLiteral("⚠ ") + error + QLatin1Char('\n'), ShellTranscript::Kind::error);
         return;

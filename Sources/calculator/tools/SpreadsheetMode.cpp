@@ -4,11 +4,11 @@
 #include "calculator/tools/SpreadsheetBridge.h"
 #include "calculator/tools/ToolModes.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/CalculatorWindowServices.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -148,7 +148,9 @@ void SpreadsheetState::buildBody(QWidget* body) {
     body->layout()->addWidget(view);
     tableWeb_ = view;
 
-    const QString resources = platform::service<platform::Bundle>().resourcesPath();
+    // Without the program's bundle the page's files are not found.
+    const platform::Bundle* bundle = window_.windows().platformServices().bundle;
+    const QString resources = bundle ? bundle->resourcesPath() : QString();
     const QString index = resources + QStringLiteral("/spreadsheet/index.html");
     page->setUrlRequestInterceptor(
         new SpreadsheetRequestGuard(resources + QStringLiteral("/spreadsheet"), page));

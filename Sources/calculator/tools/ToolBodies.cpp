@@ -6,7 +6,6 @@
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "platform/Pasteboard.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -72,7 +71,8 @@ void viewerOpen(CalculatorWindowController& window, ToolDialogs& dialogs, const 
 
 } // namespace
 
-void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDialogs& dialogs) {
+void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDialogs& dialogs,
+                     platform::Pasteboard& pasteboard) {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("viewerBody"));
     auto* box = new QVBoxLayout(column);
@@ -102,9 +102,8 @@ void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDial
     button("viewerOpen", QCoreApplication::translate("DocumentViewer", "Open file…"), [self, &dialogs, v] {
         if (self) viewerOpen(*self, dialogs, v);
     });
-    button("viewerCopy", QCoreApplication::translate("DocumentViewer", "Copy"), [v] {
+    button("viewerCopy", QCoreApplication::translate("DocumentViewer", "Copy"), [v, &pasteboard] {
         if (!v.input) return;
-        auto& pasteboard = platform::service<platform::Pasteboard>();
         pasteboard.clearContents();
         pasteboard.setString(v.input->toPlainText());
     });

@@ -57,20 +57,24 @@ void registerSpreadsheetPage(ModeBuilderTable& table, ToolDialogs& dialogs,
                                            {}});
 }
 
-void registerToolModes(ModeBuilderTable& table, ToolDialogs& dialogs) {
-    table.add(CalcMode::viewer, ModeBuilder{[&dialogs](CalculatorWindowController& w, CalculatorWindowParts&,
-                                                       QWidget* body) { buildViewerBody(w, body, dialogs); },
-                                            {},
-                                            {},
-                                            {}});
+void registerToolModes(ModeBuilderTable& table, ToolDialogs& dialogs, ToolServices services) {
+    table.add(CalcMode::viewer,
+              ModeBuilder{[&dialogs, &pasteboard = services.pasteboard](
+                              CalculatorWindowController& w, CalculatorWindowParts&, QWidget* body) {
+                              buildViewerBody(w, body, dialogs, pasteboard);
+                          },
+                          {},
+                          {},
+                          {}});
     table.add(CalcMode::matrix, ModeBuilder{[](CalculatorWindowController& w, CalculatorWindowParts&,
                                                QWidget* body) { buildMatrixBody(w, body); },
                                             {},
                                             {},
                                             {}});
     table.add(CalcMode::shell,
-              ModeBuilder{[&dialogs](CalculatorWindowController& w, CalculatorWindowParts&, QWidget* body) {
-                              ShellSession::of(w, dialogs).buildBody(body);
+              ModeBuilder{[&dialogs, &processes = services.processes](CalculatorWindowController& w,
+                                                                      CalculatorWindowParts&, QWidget* body) {
+                              ShellSession::of(w, dialogs, processes).buildBody(body);
                           },
                           {},
                           {},

@@ -14,8 +14,20 @@ class CalculatorWindowController;
 struct ToolDialogs;
 class WebContent;
 
+namespace platform {
+class Pasteboard;
+class Processes;
+} // namespace platform
+
+// What the tool modes use beyond the calculator windows' services: the viewer's copy and the
+// shell's commands.
+struct ToolServices {
+    platform::Pasteboard& pasteboard;
+    platform::Processes& processes;
+};
+
 // The modes' panels are the ones given here; they must outlive the table.
-void registerToolModes(ModeBuilderTable& table, ToolDialogs& dialogs);
+void registerToolModes(ModeBuilderTable& table, ToolDialogs& dialogs, ToolServices services);
 // The Table mode: the spreadsheet page, built by the web views' plugin with `dialogs` as its
 // panels. The plugin is asked for at the mode's first build, so a calculator that never shows the
 // page never loads it.

@@ -15,6 +15,12 @@ namespace tovrika {
 class CalculatorWindowController;
 struct ToolDialogs;
 
+namespace platform {
+class Defaults;
+class Pasteboard;
+class Scheduler;
+} // namespace platform
+
 // A plain-text area in the calculator's editor background.
 class CalcTextArea : public QPlainTextEdit {
     Q_OBJECT
@@ -25,7 +31,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDialogs& dialogs);
+void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDialogs& dialogs,
+                     platform::Pasteboard& pasteboard);
 void buildMatrixBody(CalculatorWindowController& window, QWidget* body);
 
 // The shell mode's state in one window: it lives as long as the window (as the controller's
@@ -33,8 +40,10 @@ void buildMatrixBody(CalculatorWindowController& window, QWidget* body);
 class ShellSession : public QObject {
     Q_OBJECT
 public:
-    static ShellSession& of(CalculatorWindowController& window, ToolDialogs& dialogs);
-    ShellSession(CalculatorWindowController& window, ToolDialogs& dialogs);
+    // The window's shell, made on first use with these panels, running its commands with `processes`.
+    static ShellSession& of(CalculatorWindowController& window, ToolDialogs& dialogs,
+                            platform::Processes& processes);
+    ShellSession(CalculatorWindowController& window, ToolDialogs& dialogs, platform::Processes& processes);
     ~ShellSession() override;
 
     void buildBody(QWidget* body);
@@ -80,6 +89,9 @@ private:
 
     CalculatorWindowController& window_;
     ToolDialogs& dialogs_;
+    platform::Defaults& defaults_;
+    platform::Scheduler& scheduler_;
+    platform::Processes& processes_;
     ShellTranscript transcript_;
     ShellOutputDecoder decoder_;
     ShellHistory history_;

@@ -10,7 +10,10 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Defaults.h"
+#include "platform/GlobalPointer.h"
 #include "platform/Pasteboard.h"
+#include "platform/Services.h"
+#include "platform/WindowServer.h"
 #include "platform/sim/SimPasteboard.h"
 #include "support/TestPaths.h"
 
@@ -44,7 +47,10 @@ protected:
         qputenv("XDG_DATA_DIRS", noSystemBooks.path().toUtf8());
         QDir(ColorCatalog::importDir()).removeRecursively();
         platform::services().install<platform::Pasteboard>(pasteboard);
-        registerColorModes(modes, colorDialogs);
+        registerColorModes(modes,
+                           {&*pasteboard, platform::services().find<platform::WindowServer>(),
+                            platform::services().find<platform::GlobalPointer>()},
+                           colorDialogs);
         calculatorWindows().standalone = false;
         dialogs().beep = [this] { ++beeps; };
         dialogs().warn = [this](QWidget*, const QString& m) { alerts << m; };

@@ -8,6 +8,12 @@
 #include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "platform/ApplicationHost.h"
+#include "platform/GlobalPointer.h"
+#include "platform/Pasteboard.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "platform/WindowServer.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -47,13 +53,19 @@ protected:
                 [this](const std::optional<Color>& c) { done << (c ? hexString(*c) : QString("none")); });
         scheduler().runPending();
     }
+    // The window system's services as the program hands them to the sampler.
+    static ScreenSamplerServices samplerServices() {
+        auto& r = platform::services();
+        return {r.find<platform::Screens>(), r.find<platform::WindowServer>(),
+                r.find<platform::GlobalPointer>(), r.find<platform::ApplicationHost>()};
+    }
     QStringList live, done;
 };
 
 } // namespace
 
 TEST_F(ScreenSamplerTest, TheMiddlePixelIsUnderTheCursorUpToTheScreenEdges) {
-    ScreenColorSampler s;
+    ScreenColorSampler s(samplerServices());
     world.windowSystem.pointer->position = QPointF(700, 300);
     startSampler(s);
     ASSERT_NE(s.overlay(), nullptr);
@@ -92,7 +104,7 @@ TEST_F(ScreenSamplerTest, TheMiddlePixelIsUnderTheCursorUpToTheScreenEdges) {
 
 // 17 × 17 pixels fill the 132-point circle: each cell shows its pixel, the middle one framed.
 TEST_F(ScreenSamplerTest, TheLoupeMagnifiesSeventeenPixels) {
-    ScreenColorSampler s;
+    ScreenColorSampler s(samplerServices());
     world.windowSystem.pointer->position = QPointF(400, 200);
     startSampler(s);
     LoupeView* loupe = s.loupe();
@@ -117,7 +129,7 @@ TEST_F(ScreenSamplerTest, TheOverlayCoversEveryScreenAndEndsOnce) {
     world.windowSystem.screens->setScreens(
         {platform::Screen{"A", QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1080), 1.0},
          platform::Screen{"B", QRectF(1920, 280, 1280, 800), QRectF(1920, 280, 1280, 800), 1.0}});
-    ScreenColorSampler s;
+    ScreenColorSampler s(samplerServices());
     world.windowSystem.pointer->position = QPointF(10, 10);
     startSampler(s);
     ASSERT_NE(s.overlay(), nullptr);
@@ -141,7 +153,7 @@ TEST_F(ScreenSamplerTest, APrimaryAwayFromTheOriginSamplesUnderTheCursor) {
     world.windowSystem.screens->setScreens(
         {platform::Screen{"primary", QRectF(1280, 200, 1920, 1080), QRectF(1280, 200, 1920, 1040), 1.0},
          platform::Screen{"left", QRectF(0, 0, 1280, 1024), QRectF(0, 0, 1280, 1024), 1.0}});
-    ScreenColorSampler s;
+    ScreenColorSampler s(samplerServices());
     world.windowSystem.pointer->position = QPointF(1290, 210);
     startSampler(s);
     ASSERT_NE(s.overlay(), nullptr);
@@ -158,7 +170,7 @@ TEST_F(ScreenSamplerTest, APrimaryAwayFromTheOriginSamplesUnderTheCursor) {
 
 TEST_F(ScreenSamplerTest, AClickBeforeAnySampleIsACancel) {
     world.windowSystem.windows->desktopImage = QImage();
-    ScreenColorSampler s;
+    ScreenColorSampler s(samplerServices());
     startSampler(s);
     EXPECT_TRUE(live.isEmpty());
     ASSERT_NE(s.overlay(), nullptr);
@@ -172,7 +184,9 @@ class ColorModePickTest : public ScreenSamplerTest {
 protected:
     void SetUp() override {
         ScreenSamplerTest::SetUp();
-        registerColorModes(modes);
+        registerColorModes(modes, {platform::services().find<platform::Pasteboard>(),
+                                   platform::services().find<platform::WindowServer>(),
+                                   platform::services().find<platform::GlobalPointer>()});
         world.defaults->set("calcLastMode", 10);
         controller = calculatorWindows().openNew();
         scheduler().runPending();

@@ -38,7 +38,7 @@ protected:
         session.consoleEntryStarts = {0, 10, 20, 30};
     }
     ConsoleLinks::Outcome click(const QString& href, int at = 0) {
-        return ConsoleLinks::activate(href, at, session, actions);
+        return ConsoleLinks::activate(href, at, session, actions, world.workspace.get());
     }
 
     std::shared_ptr<test::RecordingGraphWindowOpener> graphs =
@@ -167,10 +167,14 @@ TEST_F(ConsoleLinksTest, ImageClicksFollowTheirLinkOrEditTheBlock) {
     plain.setName(QStringLiteral("i2"));
     c.insertImage(plain);
 
-    EXPECT_EQ(ConsoleLinks::activateImage(&doc, 2, session, actions), Outcome::handled);
-    EXPECT_EQ(ConsoleLinks::activateImage(&doc, 3, session, actions), Outcome::handled);
-    EXPECT_EQ(ConsoleLinks::activateImage(&doc, 4, session, actions), Outcome::ignored); // past the text
-    EXPECT_EQ(ConsoleLinks::activateImage(&doc, -1, session, actions), Outcome::ignored);
+    EXPECT_EQ(ConsoleLinks::activateImage(&doc, 2, session, actions, world.workspace.get()),
+              Outcome::handled);
+    EXPECT_EQ(ConsoleLinks::activateImage(&doc, 3, session, actions, world.workspace.get()),
+              Outcome::handled);
+    EXPECT_EQ(ConsoleLinks::activateImage(&doc, 4, session, actions, world.workspace.get()),
+              Outcome::ignored); // past the text
+    EXPECT_EQ(ConsoleLinks::activateImage(&doc, -1, session, actions, world.workspace.get()),
+              Outcome::ignored);
     EXPECT_EQ(actions.calls, QStringList({"delete 1", "editBlock 3"}));
 }
 

@@ -32,7 +32,7 @@ protected:
         CalculatorFixture::SetUp();
         calculatorWindows().standalone = false;
         dialogs().beep = [this] { ++beeps; };
-        registerConsoleModes(modes);
+        registerConsoleModes(modes, *world.defaults);
         window = openWindow();
         show(CalcMode::console);
     }
@@ -92,7 +92,7 @@ protected:
         ConsolePanelTest::SetUp();
         window->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        registerConsoleModes(modes, storeDir.path());
+        registerConsoleModes(modes, *world.defaults, storeDir.path());
         window = openWindow();
         show(CalcMode::console);
     }

@@ -40,7 +40,7 @@ QList<QTextImageFormat> images(const QTextDocument& doc) {
 TEST_F(ConsolePlotImagesTest, ColoursFollowTheSkinAndTheGraphTheme) {
     world.defaults->set(QStringLiteral("calcGraphTheme"), qlonglong(3));
     for (const bool light : {true, false}) {
-        const consoleplots::PlotColors c = consolePlotColors(light);
+        const consoleplots::PlotColors c = consolePlotColors(world.defaults.get(), light);
         EXPECT_EQ(c.background, CalcSkin::chartBackground().resolved(light));
         EXPECT_EQ(c.axis, CalcSkin::chartAxis().resolved(light));
         EXPECT_EQ(c.label, CalcSkin::chartLabel().resolved(light));
@@ -50,25 +50,25 @@ TEST_F(ConsolePlotImagesTest, ColoursFollowTheSkinAndTheGraphTheme) {
 
 TEST_F(ConsolePlotImagesTest, FunctionPlotIsDrawnByTheGraphViewInTheAppearance) {
     for (const bool light : {true, false}) {
-        const auto image = plotImage(QStringLiteral("sin(X) + 1"), light);
+        const auto image = plotImage(world.defaults.get(), QStringLiteral("sin(X) + 1"), light);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size(), QSize(460, 240));
         EXPECT_EQ(image->pixelColor(2, 2).rgb(), CalcSkin::chartBackground().resolved(light).rgb());
-        EXPECT_GT(countNear(*image, GraphPlotView::curveColor(light), 10), 200);
+        EXPECT_GT(countNear(*image, GraphPlotView::curveColor(world.defaults.get(), light), 10), 200);
     }
-    const auto sharp = plotImage(QStringLiteral("x"), true, 2);
+    const auto sharp = plotImage(world.defaults.get(), QStringLiteral("x"), true, 2);
     ASSERT_TRUE(sharp);
     EXPECT_EQ(sharp->size(), QSize(920, 480));
-    EXPECT_FALSE(plotImage(QStringLiteral("sin("), true));
-    EXPECT_FALSE(plotImage(QString(), true));
+    EXPECT_FALSE(plotImage(world.defaults.get(), QStringLiteral("sin("), true));
+    EXPECT_FALSE(plotImage(world.defaults.get(), QString(), true));
 }
 
 TEST_F(ConsolePlotImagesTest, SpecialPlotsUseTheDarkChartColours) {
     ScriptEvaluator ev;
-    const auto plot = specialPlotImage(QStringLiteral("plotbinom(10, 0.5)"), ev, false);
+    const auto plot = specialPlotImage(world.defaults.get(), QStringLiteral("plotbinom(10, 0.5)"), ev, false);
     ASSERT_TRUE(plot.image);
     EXPECT_EQ(plot.image->pixelColor(2, 2).rgb(), CalcSkin::chartBackground().dark.rgb());
-    EXPECT_GT(countNear(*plot.image, GraphPlotView::curveColor(false), 0), 1000);
+    EXPECT_GT(countNear(*plot.image, GraphPlotView::curveColor(world.defaults.get(), false), 0), 1000);
 }
 
 TEST_F(ConsolePlotImagesTest, LogPlotParagraphIsLinkedAndPlaced) {
@@ -95,7 +95,8 @@ TEST_F(ConsolePlotImagesTest, LogPlotParagraphIsLinkedAndPlaced) {
         right.setAlignment(Qt::AlignRight);
         cd.setBlockFormat(right);
 
-        ASSERT_TRUE(appendConsolePlotImage(&doc, QStringLiteral("sin(x) + 1"), c.at, Qt::AlignHCenter, true))
+        ASSERT_TRUE(appendConsolePlotImage(world.defaults.get(), &doc, QStringLiteral("sin(x) + 1"), c.at,
+                                           Qt::AlignHCenter, true))
             << c.name;
         EXPECT_EQ(doc.toPlainText(), c.text) << c.name;
         const QTextBlock imageBlock = doc.findBlockByNumber(c.imageBlock);
@@ -118,7 +119,9 @@ TEST_F(ConsolePlotImagesTest, LogPlotParagraphIsLinkedAndPlaced) {
     }
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("ab\n"));
-    EXPECT_FALSE(appendConsolePlotImage(&doc, QStringLiteral("1/"), std::nullopt, Qt::AlignLeft, true));
+    EXPECT_FALSE(appendConsolePlotImage(world.defaults.get(), &doc, QStringLiteral("1/"), std::nullopt,
+                                        Qt::AlignLeft, true));
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("ab\n"));
-    EXPECT_FALSE(appendConsolePlotImage(nullptr, QStringLiteral("x"), std::nullopt, Qt::AlignLeft, true));
+    EXPECT_FALSE(appendConsolePlotImage(world.defaults.get(), nullptr, QStringLiteral("x"), std::nullopt,
+                                        Qt::AlignLeft, true));
 }

@@ -6,7 +6,9 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "platform/ApplicationHost.h"
 #include "platform/Screens.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 using namespace tovrika;
 
@@ -26,9 +29,14 @@ protected:
         CalculatorFixture::SetUp();
         registerGraphModes(modes);
     }
-    GraphWindowOpener* graphOpener() override { return &graphWindows; }
+    // Made with the windows, once the world they open on is installed.
+    GraphWindowOpener* graphOpener() override {
+        graphWindows.emplace(settings, platform::service<platform::Screens>(),
+                             platform::service<platform::ApplicationHost>());
+        return &*graphWindows;
+    }
     void TearDown() override {
-        for (GraphWindowController* g : std::vector<GraphWindowController*>(graphWindows.open()))
+        for (GraphWindowController* g : std::vector<GraphWindowController*>(graphWindows->open()))
             g->window()->close();
         for (CalculatorWindowController* c : std::vector(calculatorWindows().controllers()))
             c->window()->close();
@@ -36,7 +44,7 @@ protected:
         CalculatorFixture::TearDown();
     }
 
-    GraphWindows graphWindows{settings};
+    std::optional<GraphWindows> graphWindows;
 
     static void enter(QLineEdit* field, const QString& text) {
         field->setText(text);
@@ -48,8 +56,8 @@ protected:
 };
 
 TEST_F(GraphWindowTest, OpensCentredAndPlotsTheInitialFormula) {
-    GraphWindowController* g = graphWindows.openNew("sin(x)");
-    ASSERT_EQ(graphWindows.open().size(), 1u);
+    GraphWindowController* g = graphWindows->openNew("sin(x)");
+    ASSERT_EQ(graphWindows->open().size(), 1u);
     QWidget* w = g->window();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Function graph");
@@ -66,7 +74,7 @@ TEST_F(GraphWindowTest, OpensCentredAndPlotsTheInitialFormula) {
 }
 
 TEST_F(GraphWindowTest, ReplotsFromEveryFieldAndTheButton) {
-    GraphWindowController* g = graphWindows.openNew("sin(x)");
+    GraphWindowController* g = graphWindows->openNew("sin(x)");
     g->xminField()->setText("1,5");
     enter(g->xmaxField(), "4");
     EXPECT_EQ(g->plotView()->xmin, 1.5);
@@ -85,7 +93,7 @@ TEST_F(GraphWindowTest, ReplotsFromEveryFieldAndTheButton) {
 }
 
 TEST_F(GraphWindowTest, ReportsErrorsInTheStatusLine) {
-    GraphWindowController* g = graphWindows.openNew("x^2");
+    GraphWindowController* g = graphWindows->openNew("x^2");
     for (auto [lo, hi] :
          {std::pair{"5", "5"}, {"3", "-3"}, {"nan", "1"}, {"-inf", "inf"}, {"-1e308", "1e308"}}) {
         g->xminField()->setText(lo);
@@ -114,7 +122,7 @@ TEST_F(GraphWindowTest, ReportsErrorsInTheStatusLine) {
 
 TEST_F(GraphWindowTest, FollowsTheCalculatorTheme) {
     settings.setCalculatorTheme(CalcTheme::light);
-    GraphWindowController* g = graphWindows.openNew("sin(x)");
+    GraphWindowController* g = graphWindows->openNew("sin(x)");
     g->plotView()->resize(300, 200);
     EXPECT_EQ(CalcSkin::effectiveAppearance(g->window()), CalcAppearance::aqua);
     EXPECT_EQ(pixel(g->plotView(), {1, 1}).rgb(), CalcSkin::chartBackground().light.rgb());
@@ -124,20 +132,20 @@ TEST_F(GraphWindowTest, FollowsTheCalculatorTheme) {
 }
 
 TEST_F(GraphWindowTest, ClosingOneWindowLeavesTheOtherWorking) {
-    GraphWindowController* a = graphWindows.openNew("x");
-    GraphWindowController* b = graphWindows.openNew("x^2");
+    GraphWindowController* a = graphWindows->openNew("x");
+    GraphWindowController* b = graphWindows->openNew("x^2");
     QPointer<GraphWindowController> gone(a);
     a->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
-    ASSERT_EQ(graphWindows.open().size(), 1u);
-    EXPECT_EQ(graphWindows.open()[0], b);
+    ASSERT_EQ(graphWindows->open().size(), 1u);
+    EXPECT_EQ(graphWindows->open()[0], b);
     enter(b->exprField(), "x^3");
     EXPECT_EQ(valueAt(b->plotView(), 2), 8);
 }
 
 TEST_F(GraphWindowTest, PointerOverThePlotShowsTheReadOutUntilItLeaves) {
-    GraphWindowController* g = graphWindows.openNew("x^2");
+    GraphWindowController* g = graphWindows->openNew("x^2");
     GraphPlotView* v = g->plotView();
     v->resize(400, 300);
     const QImage before = v->grab().toImage();
@@ -160,10 +168,12 @@ TEST_F(GraphWindowTest, PlotViewCurveColourFollowsTheStoredTheme) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {4, 4}, {7, 4}, {-3, 0}};
     for (const auto& [stored, index] : cases) {
         d.setValue(d.applicationDomain(), "calcGraphTheme", stored);
-        EXPECT_EQ(GraphPlotView::curveColor(true), GraphPlotView::curveColorAt(index, true)) << stored;
+        EXPECT_EQ(GraphPlotView::curveColor(world.defaults.get(), true),
+                  GraphPlotView::curveColorAt(index, true))
+            << stored;
     }
     d.remove(d.applicationDomain(), "calcGraphTheme");
-    EXPECT_EQ(GraphPlotView::curveColor(false), GraphPlotView::curveColorAt(0, false));
+    EXPECT_EQ(GraphPlotView::curveColor(world.defaults.get(), false), GraphPlotView::curveColorAt(0, false));
 }
 
 class GraphModeTest : public GraphWindowTest {
@@ -234,8 +244,8 @@ TEST_F(GraphModeTest, ErrorsAreShownAndAFailedFormulaIsRemembered) {
 TEST_F(GraphModeTest, TheKeypadsGraphKeyOpensAGraphWindow) {
     CalculatorWindowController* c = openWindow();
     partsOf(c).keypad.onGraphKey();
-    ASSERT_EQ(graphWindows.open().size(), 1u);
-    EXPECT_EQ(graphWindows.open()[0]->exprField()->text(), "sin(x)");
+    ASSERT_EQ(graphWindows->open().size(), 1u);
+    EXPECT_EQ(graphWindows->open()[0]->exprField()->text(), "sin(x)");
 }
 
 } // namespace

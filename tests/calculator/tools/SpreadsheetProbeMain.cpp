@@ -12,6 +12,8 @@
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Pasteboard.h"
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -224,7 +226,8 @@ int main(int argc, char** argv) {
     Settings settings(*world.defaults);
     ModeBuilderTable modes = ModeBuilderTable::withOwnModes();
     ToolDialogs dialogs = ToolDialogs::system();
-    registerToolModes(modes, dialogs);
+    registerToolModes(modes, dialogs,
+                      {platform::service<platform::Pasteboard>(), platform::service<platform::Processes>()});
     registerSpreadsheetMode(modes, dialogs);
     QString openPath, savePath, warned;
     dialogs.openFile = [&](QWidget*, const QString&) { return openPath; };
@@ -362,7 +365,7 @@ int main(int argc, char** argv) {
         c->window()->grab().save(QDir(shots).filePath(QStringLiteral("matrix.png")));
         c->mode = CalcMode::shell;
         c->rebuildBody();
-        auto& shell = ShellSession::of(*c, dialogs);
+        auto& shell = ShellSession::of(*c, dialogs, platform::service<platform::Processes>());
         shell.input->setText(QStringLiteral("echo héllo; ls / | head -5; false"));
         shell.submit();
         t.restart();

@@ -39,8 +39,8 @@ protected:
     void SetUp() override {
         CalculatorFixture::SetUp();
         calculatorWindows().standalone = false;
-        registerToolModes(modes, toolDialogs);
         platform::install<platform::Pasteboard>(pasteboard);
+        registerToolModes(modes, toolDialogs, {*pasteboard, processes()});
         toolDialogs.openFile = [this](QWidget*, const QString&) { return openPath; };
         toolDialogs.chooseDirectory = [this](QWidget*, const QString&) { return openPath; };
     }
@@ -72,6 +72,9 @@ protected:
         ASSERT_NE(b, nullptr);
         b->click();
     }
+
+    // The processes the shell runs its commands with: the sim world's unless a fixture runs real ones.
+    virtual platform::Processes& processes() { return *world.processes; }
 
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
@@ -251,12 +254,15 @@ protected:
     ShellSession* session = nullptr;
     Controller* c = nullptr;
     QTemporaryDir dir;
+    std::shared_ptr<platform::Processes> qtProcesses =
+        std::make_shared<platform::linux_backend::QtProcesses>();
+    platform::Processes& processes() override { return *qtProcesses; }
 
     void SetUp() override {
         ToolBodiesTest::SetUp();
-        platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
+        platform::install<platform::Processes>(qtProcesses);
         c = open(CalcMode::shell);
-        session = &ShellSession::of(*c, toolDialogs);
+        session = &ShellSession::of(*c, toolDialogs, *qtProcesses);
     }
     void submit(const QString& line) {
         ASSERT_TRUE(session->input);
