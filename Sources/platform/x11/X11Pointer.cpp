@@ -125,7 +125,9 @@ void X11GlobalPointer::onEvent(const xcb_generic_event_t* e) {
     free(p);
     out.timestamp = scheduler_ ? scheduler_->now() : 0;
     if (out.type == PointerEvent::Type::down)
-        lastCount_ = clicks_.press(out.button, out.location, out.timestamp, doubleClickInterval());
+        // By the server's time, as the window manager counts: handling late must not split a series.
+        lastCount_ =
+            clicks_.press(out.button, out.location, serverClock_.seconds(raw->time), doubleClickInterval());
     if (out.type != PointerEvent::Type::moved) out.clickCount = lastCount_;
     auto copy = monitors_;
     for (auto& [token, handler] : copy)

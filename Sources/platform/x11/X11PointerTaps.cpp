@@ -1,6 +1,5 @@
 #include "platform/x11/X11PointerTaps.h"
 #include "platform/Log.h"
-#include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/x11/X11Keyboard.h"
 
@@ -133,10 +132,10 @@ void X11PointerTaps::onEvent(const xcb_generic_event_t* e) {
     const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(e);
     // A master device repeats its slave's event: the slave's own copy names the device.
     if (raw->deviceid != raw->sourceid) return;
-    button(raw->sourceid, raw->detail, ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS);
+    button(raw->sourceid, raw->detail, ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS, raw->time);
 }
 
-void X11PointerTaps::button(quint16 device, quint32 detail, bool down) {
+void X11PointerTaps::button(quint16 device, quint32 detail, bool down, quint32 serverTime) {
     Event event;
     int number = 0;
     // X buttons: 1 left, 2 middle, 3 right, 4-7 the wheel, 8 and up extra buttons.
@@ -165,8 +164,9 @@ void X11PointerTaps::button(quint16 device, quint32 detail, bool down) {
         if (down) {
             auto* pointer = services().find<GlobalPointer>();
             const double interval = pointer ? pointer->doubleClickInterval() : 0.4;
-            auto* scheduler = services().find<Scheduler>();
-            lastCount_ = clicks_.press(number, event.location(), scheduler ? scheduler->now() : 0, interval);
+            // Counted by the server's times, as the window manager counts them: a busy main thread
+            // must not split a double click, nor join two clicks it handles late.
+            lastCount_ = clicks_.press(number, event.location(), serverClock_.seconds(serverTime), interval);
         }
         event.setIntegerValue(EventField::MouseClickState, lastCount_);
     }

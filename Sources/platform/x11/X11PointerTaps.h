@@ -25,6 +25,24 @@ QList<PointingDevice> pointingDevices(X11Connection& x);
 // A touchpad by its driver's tapping property or by its name.
 PointingDeviceKind pointingDeviceKind(const QString& name, bool hasTapping);
 
+// The server's event times in seconds. They are milliseconds in 32 bits that wrap after 49 days and
+// never go back otherwise, so each time counts forward from the one before and a wrap reads as the
+// short step it was.
+class ServerClock {
+public:
+    double seconds(quint32 serverTime) {
+        if (started_) elapsed_ += quint32(serverTime - last_);
+        started_ = true;
+        last_ = serverTime;
+        return double(elapsed_) / 1000.0;
+    }
+
+private:
+    bool started_ = false;
+    quint32 last_ = 0;
+    qint64 elapsed_ = 0;
+};
+
 class X11PointerTaps {
 public:
     using Dispatch = std::function<bool(Event& event)>;
@@ -35,7 +53,7 @@ public:
 
 private:
     void onEvent(const xcb_generic_event_t* e);
-    void button(quint16 device, quint32 detail, bool down);
+    void button(quint16 device, quint32 detail, bool down, quint32 serverTime);
     void reloadDevices();
     std::shared_ptr<X11Connection> x_;
     Dispatch dispatch_;
@@ -43,6 +61,7 @@ private:
     int handler_ = 0;
     std::map<quint16, PointingDeviceKind> kinds_;
     ClickCounter clicks_;
+    ServerClock serverClock_;
     int lastCount_ = 0;
 };
 

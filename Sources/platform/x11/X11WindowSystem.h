@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/x11/DesktopModel.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11PointerTaps.h"
 #include "platform/x11/X11WindowContents.h"
 
 #include <QHash>
@@ -141,6 +142,7 @@ private:
     std::map<ObserverToken, Handler> monitors_;
     ObserverToken next_ = 1;
     ClickCounter clicks_;
+    ServerClock serverClock_;
     int lastCount_ = 0;
     std::map<uint32_t, quint64> modifierKeys_; // key code -> flag bit
     std::set<uint32_t> heldModifiers_;

@@ -14,6 +14,7 @@
 #include "support/SimFixture.h"
 
 #include <QProcess>
+#include <optional>
 #include <xcb/xinput.h>
 
 using namespace tovrika;
@@ -22,13 +23,32 @@ using tovrika::test::X11Session;
 
 namespace {
 
+// The main loop's scheduler with a clock the test steers: events handled a minute apart, or all at
+// one instant, however close or far apart the server made them.
+class SteeredClock : public Scheduler {
+public:
+    void async(Task task) override { real_.async(std::move(task)); }
+    TimerId after(double seconds, Task task) override { return real_.after(seconds, std::move(task)); }
+    TimerId repeating(double seconds, Task task) override {
+        return real_.repeating(seconds, std::move(task));
+    }
+    void cancel(TimerId id) override { real_.cancel(id); }
+    double now() const override { return fixed ? *fixed : real_.now() + offset; }
+    QDateTime currentDateTime() const override { return real_.currentDateTime(); }
+    double offset = 0;
+    std::optional<double> fixed;
+
+private:
+    linux_backend::QtScheduler real_;
+};
+
 class X11PointerTest : public tovrika::test::SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
         if (!session.started()) GTEST_SKIP() << "no private X server: " << session.error().toStdString();
         session.run("setxkbmap", {"-layout", "us,ru"});
-        install<Scheduler>(std::make_shared<linux_backend::QtScheduler>());
+        install<Scheduler>(clock);
         install<Pasteboard>(std::make_shared<sim::SimPasteboard>());
         install<Sounds>(std::make_shared<sim::SimSounds>());
         // Positions are read in the session's screen space.
@@ -107,6 +127,7 @@ protected:
     }
 
     X11Session session;
+    std::shared_ptr<SteeredClock> clock = std::make_shared<SteeredClock>();
     std::shared_ptr<x11::X11Connection> screenConnection;
     QProcess window;
     quint32 windowId = 0;
@@ -172,6 +193,58 @@ TEST_F(X11PointerTest, ClicksAndWheelStepsReachTheTapsWithCountsAndPositions) {
         EXPECT_EQ(std::pair(s.deltaY, s.deltaX), steps[i]) << i;
         EXPECT_EQ(s.continuous, 0) << "XTest's pointer is no touchpad";
     }
+}
+
+TEST_F(X11PointerTest, ClicksAreCountedByTheServersTimesNotByWhenTheyAreHandled) {
+    x11::X11GlobalPointer global(screenConnection, clock.get());
+    ASSERT_TRUE(global.listening());
+    struct Case {
+        const char* name;
+        int x;
+        int gapMs; // between the two clicks, as the server stamps them
+        bool clockStands;
+        qint64 secondCount;
+    };
+    for (const Case& c : {Case{"a quick double click handled a minute apart", 300, 80, false, 2},
+                          Case{"slow clicks handled at one instant", 600, 1500, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        clock->fixed.reset();
+        if (c.clockStands) clock->fixed = clock->now();
+        QList<qint64> tapCounts, monitorCounts;
+        // Each press handled moves the clock on, so no two are handled within the interval.
+        const auto handled = [&] {
+            if (!c.clockStands) clock->offset += 60;
+        };
+        const auto token =
+            service<EventTaps>().createTap(eventMaskBit(EventType::LeftMouseDown), [&](Event& e) {
+                tapCounts << e.integerValue(EventField::MouseClickState);
+                handled();
+                return true;
+            });
+        ASSERT_TRUE(token);
+        const ObserverToken monitor = global.addMonitor([&](const PointerEvent& e) {
+            if (e.type != PointerEvent::Type::down) return;
+            monitorCounts << e.clickCount;
+            handled();
+        });
+        pointer(QStringList{"mousemove", QString::number(c.x), "200"} + press(1) +
+                QStringList{"sleep", QString::number(c.gapMs / 1000.0)} + press(1));
+        EXPECT_TRUE(
+            X11Session::waitFor([&] { return tapCounts.size() >= 2 && monitorCounts.size() >= 2; }, 60));
+        EXPECT_EQ(tapCounts, (QList<qint64>{1, c.secondCount})) << "the taps";
+        EXPECT_EQ(monitorCounts, (QList<qint64>{1, c.secondCount})) << "the global pointer";
+        service<EventTaps>().removeTap(*token);
+        global.removeMonitor(monitor);
+    }
+}
+
+TEST(X11ServerClock, CountsOnAcrossTheWrapOfTheServersMilliseconds) {
+    x11::ServerClock clock;
+    const double start = clock.seconds(0xffffff00u);
+    EXPECT_DOUBLE_EQ(clock.seconds(0xffffffa0u) - start, 0.16);
+    EXPECT_DOUBLE_EQ(clock.seconds(0x40u) - start, 0.32) << "past the wrap";
+    // Thirty days without an event: still forward, not a step back into one click's series.
+    EXPECT_DOUBLE_EQ(clock.seconds(0x40u + 30u * 86400000u) - start, 0.32 + 30 * 86400.0);
 }
 
 TEST_F(X11PointerTest, ClickInsideAWordLeavesTextTypedBeforeItAlone) {
