@@ -39,6 +39,15 @@ protected:
         ShellFixture::TearDown();
     }
     AppDelegate& delegate() { return *made; }
+    // The update manager over this world's services.
+    UpdateManager makeUpdates() {
+        return {settings(),
+                platform::service<platform::Scheduler>(),
+                platform::service<platform::Processes>(),
+                platform::service<platform::Bundle>(),
+                platform::services().find<platform::Defaults>(),
+                platform::services().find<platform::ApplicationHost>()};
+    }
     void launch() {
         delegate().applicationDidFinishLaunching();
         scheduler().runPending();
@@ -89,12 +98,7 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
 }
 
 TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {
-    UpdateManager updates{settings(),
-                          platform::service<platform::Scheduler>(),
-                          platform::service<platform::Processes>(),
-                          platform::service<platform::Bundle>(),
-                          platform::services().find<platform::Defaults>(),
-                          platform::services().find<platform::ApplicationHost>()};
+    UpdateManager updates = makeUpdates();
     SettingsWindow settingsWindow{settings(), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
@@ -116,12 +120,7 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
     };
     auto prompt = std::make_shared<CancellingPrompt>();
     WebAppCreator::setUi(prompt);
-    UpdateManager updates{settings(),
-                          platform::service<platform::Scheduler>(),
-                          platform::service<platform::Processes>(),
-                          platform::service<platform::Bundle>(),
-                          platform::services().find<platform::Defaults>(),
-                          platform::services().find<platform::ApplicationHost>()};
+    UpdateManager updates = makeUpdates();
     SettingsWindow settingsWindow{settings(), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
@@ -132,12 +131,7 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
 }
 
 TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
-    UpdateManager updates{settings(),
-                          platform::service<platform::Scheduler>(),
-                          platform::service<platform::Processes>(),
-                          platform::service<platform::Bundle>(),
-                          platform::services().find<platform::Defaults>(),
-                          platform::services().find<platform::ApplicationHost>()};
+    UpdateManager updates = makeUpdates();
     SettingsWindow settingsWindow{settings(), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);

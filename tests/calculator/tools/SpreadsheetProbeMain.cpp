@@ -1,6 +1,7 @@
 // Drives the spreadsheet page in a real web view on the X display and prints what it saw, one
 // "key=value" line each, for SpreadsheetPageTest. With --screenshots DIR it also saves a picture
 // of the window in each of the four document tool modes (with --recover: of the ended page).
+#include "../window/CalculatorTestServices.h"
 #include "app/Settings.h"
 #include "calculator/tools/SpreadsheetMode.h"
 #include "calculator/tools/ToolModes.h"
@@ -234,15 +235,7 @@ int main(int argc, char** argv) {
     dialogs.saveFile = [&](QWidget*, const QString&) { return savePath; };
     dialogs.warn = [&](QWidget*, const QString& m) { warned = m; };
 
-    const CalculatorServices services{platform::service<platform::Defaults>(),
-                                      platform::service<platform::Scheduler>(),
-                                      platform::service<platform::ApplicationHost>(),
-                                      platform::service<platform::Screens>(),
-                                      platform::service<platform::Workspace>(),
-                                      platform::services().find<platform::DistributedNotifications>(),
-                                      platform::services().find<platform::Bundle>(),
-                                      platform::services().find<platform::SessionInstances>()};
-    CalculatorWindows calculatorWindows(services, settings, modes);
+    CalculatorWindows calculatorWindows(test::calculatorServices(), settings, modes);
     calculatorWindows.standalone = true;
     auto* c = calculatorWindows.openNew();
     c->window()->resize(900, 640);
