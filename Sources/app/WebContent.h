@@ -9,6 +9,12 @@ class QWidget;
 
 namespace tovrika {
 
+namespace platform {
+class ApplicationHost;
+class Bundle;
+class Defaults;
+} // namespace platform
+
 class Application;
 class ApplicationDelegate;
 class CalculatorWindowController;
@@ -18,8 +24,11 @@ class WebContent {
 public:
     virtual ~WebContent() = default;
 
-    // The delegate of the web-app role: one browser window for the bundle's site.
-    virtual std::unique_ptr<ApplicationDelegate> makeWebAppDelegate(Application& app) = 0;
+    // The delegate of the web-app role: one browser window for `bundle`'s site, its state kept in
+    // `defaults`; `application` (may be absent) brings it to the front.
+    virtual std::unique_ptr<ApplicationDelegate>
+    makeWebAppDelegate(Application& app, platform::Bundle& bundle, platform::Defaults& defaults,
+                       platform::ApplicationHost* application) = 0;
     // Fills the calculator's body with the window's spreadsheet page; its open and save panels are
     // `dialogs`, which must outlive the window.
     virtual void buildSpreadsheetBody(CalculatorWindowController& window, QWidget* body,
@@ -44,5 +53,5 @@ private:
 } // namespace tovrika
 
 // The number changes with the interface, so an older plugin is refused instead of miscalled.
-#define TovrikaWebContent_iid "com.kolbar.tovrika.WebContent/2"
+#define TovrikaWebContent_iid "com.kolbar.tovrika.WebContent/3"
 Q_DECLARE_INTERFACE(tovrika::WebContent, TovrikaWebContent_iid)

@@ -1,6 +1,10 @@
 #include "shell/SuiteShell.h"
 #include "help/HelpWindow.h"
+#include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
 #include "settings/SettingsWindow.h"
 #include "ui/HUDOverlay.h"
 #include "updates/UpdateDialogs.h"
@@ -30,7 +34,9 @@ void SuiteShell::checkForUpdates() {
     updates_.checkNow();
 }
 void SuiteShell::createWebApp() {
-    WebAppCreator::promptAndCreate();
+    auto& r = platform::services();
+    WebAppCreator::promptAndCreate(
+        {r.find<platform::ApplicationHost>(), r.find<platform::Workspace>(), r.find<platform::Bundle>()});
 }
 
 } // namespace tovrika

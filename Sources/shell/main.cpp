@@ -293,7 +293,10 @@ struct DelegateParts {
 std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role, DelegateParts parts) {
     switch (role) {
     case AppRole::webApp:
-        if (auto* web = parts.webContent.get()) return web->makeWebAppDelegate(parts.app);
+        if (auto* web = parts.webContent.get())
+            return web->makeWebAppDelegate(parts.app, platform::service<platform::Bundle>(),
+                                           platform::service<platform::Defaults>(),
+                                           platform::services().find<platform::ApplicationHost>());
         return nullptr;
     case AppRole::calculator:
         return std::make_unique<CalculatorAppDelegate>(parts.calculatorWindows);

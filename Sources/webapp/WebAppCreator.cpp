@@ -4,7 +4,6 @@
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "webapp/WebAppBundle.h"
 #include "webapp/WebAppIcons.h"
@@ -82,8 +81,8 @@ struct CreatorState {
     QNetworkAccessManager* network = nullptr;
 };
 
-void activateApplication() {
-    if (auto* host = platform::services().find<platform::ApplicationHost>()) host->activate();
+void activateApplication(const WebAppCreator::Services& services) {
+    if (services.application) services.application->activate();
 }
 
 // Static while the creator's one entry is the shell's static call; the bundle build's result comes
@@ -98,28 +97,28 @@ WebAppCreatorUi& ui() {
     return *state().ui;
 }
 
-void finish(const Result<QString>& result) {
+void finish(const Result<QString>& result, const WebAppCreator::Services& services) {
     state().creating = false;
     if (!result) {
         platform::log(QString::fromUtf8("Tovrika webapp: failed — ") + result.error().message);
-        activateApplication();
+        activateApplication(services);
         ui().showError(result.error().message);
         return;
     }
     platform::log("Tovrika webapp: created " + *result);
-    if (auto* workspace = platform::services().find<platform::Workspace>()) {
+    if (auto* workspace = services.workspace) {
         workspace->reveal(*result);
         workspace->openApplication(*result);
     }
 }
 
-void build(WebAppBundleRequest request) {
+void build(WebAppBundleRequest request, const WebAppCreator::Services& services) {
     // The copies and writes run off the main thread; the result comes back to it.
-    QThreadPool::globalInstance()->start([request = std::move(request)] {
+    QThreadPool::globalInstance()->start([request = std::move(request), services] {
         Result<QString> result = WebAppBundle::build(request);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [result = std::move(result)] { finish(result); },
-            Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [result = std::move(result), services] { finish(result, services); }, Qt::QueuedConnection);
     });
 }
 
@@ -137,11 +136,11 @@ void WebAppCreator::setEnvironment(std::optional<Environment> environment) {
     state().environment = std::move(environment);
 }
 
-WebAppCreator::Environment WebAppCreator::environment() {
+WebAppCreator::Environment WebAppCreator::environment(const platform::Bundle* bundle) {
     if (state().environment) return *state().environment;
     Environment e;
     e.executablePath = QCoreApplication::applicationFilePath();
-    if (auto* bundle = platform::services().find<platform::Bundle>()) {
+    if (bundle) {
         e.resourcesPath = bundle->resourcesPath();
         if (auto info = bundle->infoDictionary())
             e.localizations = info->value("CFBundleLocalizations").toStringList();
@@ -164,8 +163,8 @@ WebAppCreator::Environment WebAppCreator::environment() {
     return e;
 }
 
-void WebAppCreator::promptAndCreate() {
-    activateApplication();
+void WebAppCreator::promptAndCreate(const Services& services) {
+    activateApplication(services);
     if (state().creating) {
         ui().showError(text("A web app is already being created. Please wait until it finishes."));
         return;
@@ -184,7 +183,7 @@ void WebAppCreator::promptAndCreate() {
     }
 
     state().creating = true;
-    const Environment env = environment();
+    const Environment env = environment(services.bundle);
     WebAppBundleRequest request;
     request.address = *address;
     request.name = name;
@@ -197,11 +196,11 @@ void WebAppCreator::promptAndCreate() {
     request.temporaryFolder = env.temporaryFolder;
 
     if (!state().network) state().network = new QNetworkAccessManager(QCoreApplication::instance());
-    auto* fetch =
-        new IconFetch(state().network, *address, [request](const QImage& image, const QUrl&) mutable {
-            request.icon = image;
-            build(std::move(request));
-        });
+    auto* fetch = new IconFetch(state().network, *address,
+                                [request, services](const QImage& image, const QUrl&) mutable {
+                                    request.icon = image;
+                                    build(std::move(request), services);
+                                });
     fetch->start();
 }
 

@@ -11,6 +11,12 @@
 
 namespace tovrika {
 
+namespace platform {
+class ApplicationHost;
+class Bundle;
+class Workspace;
+} // namespace platform
+
 // What the creator shows the user. The dialogs implement it; tests answer with a script.
 class WebAppCreatorUi {
 public:
@@ -29,6 +35,14 @@ class WebAppCreator {
 public:
     WebAppCreator() = delete;
 
+    // Those a creation uses; each may be absent. The application comes to the front for the prompt
+    // and the alerts, the workspace reveals and opens the new app, the running bundle is copied.
+    struct Services {
+        platform::ApplicationHost* application = nullptr;
+        platform::Workspace* workspace = nullptr;
+        platform::Bundle* bundle = nullptr;
+    };
+
     // Where the creator copies from and installs to.
     struct Environment {
         QString executablePath;
@@ -39,15 +53,15 @@ public:
         QString temporaryFolder;
     };
 
-    // The only entry; on the main thread.
-    static void promptAndCreate();
+    // The only entry; on the main thread. The services outlive the creation.
+    static void promptAndCreate(const Services& services);
     // True from a confirmed request until its result was handled.
     static bool isCreating();
 
     static void setUi(std::shared_ptr<WebAppCreatorUi> ui);
-    // The running program's own executable and folders, unless replaced (tests build from the
-    // real executable into a temporary home).
-    static Environment environment();
+    // The running program's own executable and folders (those of `bundle` where there is one),
+    // unless replaced (tests build from the real executable into a temporary home).
+    static Environment environment(const platform::Bundle* bundle);
     static void setEnvironment(std::optional<Environment> environment);
 };
 

@@ -5,7 +5,6 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
 #include "webapp/WebAppBundle.h"
 
 #include <QAction>
@@ -90,7 +89,9 @@ public:
     const CompiledContentRules* rules = nullptr;
 };
 
-WebAppDelegate::WebAppDelegate(Application& app) : app_(app) {}
+WebAppDelegate::WebAppDelegate(Application& app, platform::Bundle& bundle, platform::Defaults& defaults,
+                               platform::ApplicationHost* application)
+    : app_(app), bundle_(bundle), defaults_(defaults), application_(application) {}
 
 WebAppDelegate::~WebAppDelegate() {
     // Pages go before their profile.
@@ -106,8 +107,7 @@ const char* WebAppDelegate::userAgent() {
 }
 
 void WebAppDelegate::applicationDidFinishLaunching() {
-    auto& bundle = platform::service<platform::Bundle>();
-    const auto info = bundle.infoDictionary().value_or(QVariantMap{});
+    const auto info = bundle_.infoDictionary().value_or(QVariantMap{});
     const QVariant address = info.value(WebAppBundle::urlKey);
     site_ = address.typeId() == QMetaType::QString ? QUrl(address.toString(), QUrl::StrictMode) : QUrl();
     if (!site_.isValid() || site_.scheme().isEmpty()) {
@@ -146,7 +146,7 @@ void WebAppDelegate::applicationDidFinishLaunching() {
     window_->setCentralWidget(webView_);
     buildMenus();
 
-    const QVariant stored = platform::service<platform::Defaults>().object(WebAppPolicy::zoomDefaultsKey);
+    const QVariant stored = defaults_.object(WebAppPolicy::zoomDefaultsKey);
     const double zoom = WebAppPolicy::startZoom(stored.canConvert<double>() ? stored.toDouble() : 0.0);
     webView_->page()->setZoomFactor(zoom);
 
@@ -171,7 +171,7 @@ void WebAppDelegate::applicationDidFinishLaunching() {
     window_->show();
     window_->raise();
     window_->activateWindow();
-    if (auto* host = platform::services().find<platform::ApplicationHost>()) host->activate();
+    if (application_) application_->activate();
 
     // Nothing on this desktop can bring a hidden window back (no dock), so closing the last
     // window ends the web app; the platform asks the delegate, Qt only reports the event.
@@ -302,7 +302,7 @@ void WebAppDelegate::buildMenus() {
 }
 
 bool WebAppDelegate::isAdBlockEnabled() const {
-    const QVariant v = platform::service<platform::Defaults>().object(ContentRules::defaultsKey);
+    const QVariant v = defaults_.object(ContentRules::defaultsKey);
     return v.typeId() == QMetaType::Bool ? v.toBool() : true;
 }
 
@@ -325,7 +325,7 @@ void WebAppDelegate::applyContentBlocking() {
 
 void WebAppDelegate::toggleAdBlock() {
     const bool on = !isAdBlockEnabled();
-    platform::service<platform::Defaults>().set(ContentRules::defaultsKey, on);
+    defaults_.set(ContentRules::defaultsKey, on);
     if (adBlockMenuItem_) adBlockMenuItem_->setChecked(on);
     if (!webView_ || !adBlockRuleList_) return;
     applyContentBlocking();
@@ -335,7 +335,7 @@ void WebAppDelegate::toggleAdBlock() {
 void WebAppDelegate::setZoom(double zoom, bool store) {
     if (!webView_) return;
     webView_->page()->setZoomFactor(zoom);
-    if (store) platform::service<platform::Defaults>().set(WebAppPolicy::zoomDefaultsKey, zoom);
+    if (store) defaults_.set(WebAppPolicy::zoomDefaultsKey, zoom);
 }
 
 void WebAppDelegate::zoomIn() {
@@ -387,7 +387,7 @@ void WebAppDelegate::clearData(bool siteData) {
         // goes before the next start instead, and this reload bypasses the cache.
         profile_->clearAllVisitedLinks();
         webView_->page()->history()->clear();
-        platform::service<platform::Defaults>().set(clearCacheKey, true);
+        defaults_.set(clearCacheKey, true);
         webView_->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
         return;
     }
@@ -398,12 +398,12 @@ void WebAppDelegate::clearData(bool siteData) {
                                     "l.forEach(function(d) { indexedDB.deleteDatabase(d.name); "
                                     "}); }); } catch (e) {}",
                                     QWebEngineScript::ApplicationWorld);
-    platform::service<platform::Defaults>().set(clearSiteDataKey, true);
+    defaults_.set(clearSiteDataKey, true);
     webView_->reload();
 }
 
 void WebAppDelegate::clearPendingSiteData() {
-    auto& defaults = platform::service<platform::Defaults>();
+    platform::Defaults& defaults = defaults_;
     if (defaults.object(clearCacheKey).toBool()) {
         QDir(platform::Paths::caches() + "/WebApps/" + identifier_).removeRecursively();
         defaults.remove(clearCacheKey);

@@ -20,13 +20,22 @@ class QWebEnginePage;
 
 namespace tovrika {
 
+namespace platform {
+class ApplicationHost;
+class Bundle;
+class Defaults;
+} // namespace platform
+
 class Application;
 class WebAppInterceptor;
 
 class WebAppDelegate : public ApplicationDelegate {
 public:
-    // `app` ends the web app when its address is missing or its last window closes.
-    explicit WebAppDelegate(Application& app);
+    // `app` ends the web app when its address is missing or its last window closes. `bundle` is the
+    // web app's own (its site and name), `defaults` keep its zoom, blocking and pending clearing,
+    // `application` (may be absent) brings it to the front. All outlive the delegate.
+    WebAppDelegate(Application& app, platform::Bundle& bundle, platform::Defaults& defaults,
+                   platform::ApplicationHost* application);
     ~WebAppDelegate() override;
 
     void applicationDidFinishLaunching() override;
@@ -62,6 +71,9 @@ public:
 
 private:
     Application& app_;
+    platform::Bundle& bundle_;
+    platform::Defaults& defaults_;
+    platform::ApplicationHost* application_;
     void buildMenus();
     void applyContentBlocking();
     void confirmAndClear(const QString& message, const QString& informative, bool siteData);

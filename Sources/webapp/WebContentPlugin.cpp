@@ -13,8 +13,10 @@ class WebContentPlugin : public QObject, public WebContent {
     Q_INTERFACES(tovrika::WebContent)
 
 public:
-    std::unique_ptr<ApplicationDelegate> makeWebAppDelegate(Application& app) override {
-        return std::make_unique<WebAppDelegate>(app);
+    std::unique_ptr<ApplicationDelegate> makeWebAppDelegate(Application& app, platform::Bundle& bundle,
+                                                            platform::Defaults& defaults,
+                                                            platform::ApplicationHost* application) override {
+        return std::make_unique<WebAppDelegate>(app, bundle, defaults, application);
     }
     void buildSpreadsheetBody(CalculatorWindowController& window, QWidget* body,
                               ToolDialogs& dialogs) override {

@@ -73,7 +73,8 @@ protected:
     }
     // Starts the role and waits for the first page.
     void start() {
-        delegate = std::make_unique<WebAppDelegate>(application);
+        delegate = std::make_unique<WebAppDelegate>(application, *world.bundle, *world.defaults,
+                                                    world.application.get());
         loaded = 0;
         delegate->applicationDidFinishLaunching();
         ASSERT_NE(delegate->webView(), nullptr);
@@ -213,7 +214,8 @@ TEST_F(WebAppWindow, WithoutAnAddressTheRoleEnds) {
           QVariantMap{{"TovrikaWebAppURL", "not an address"}}}) {
         world.bundle->set({}, info);
         world.log->clear();
-        delegate = std::make_unique<WebAppDelegate>(application);
+        delegate = std::make_unique<WebAppDelegate>(application, *world.bundle, *world.defaults,
+                                                    world.application.get());
         delegate->applicationDidFinishLaunching();
         EXPECT_EQ(delegate->window(), nullptr);
         EXPECT_TRUE(world.log->contains("Tovrika web-app: no TovrikaWebAppURL in Info.plist"));
@@ -258,6 +260,10 @@ protected:
         WebAppCreator::setEnvironment(std::nullopt);
         platform::services().clear();
     }
+    WebAppCreator::Services services() {
+        return {world.application.get(), world.workspace.get(), world.bundle.get()};
+    }
+
     QTemporaryDir tmp;
     platform::sim::SimWorld world;
     std::shared_ptr<ScriptedUi> ui;
@@ -267,10 +273,10 @@ protected:
 TEST_F(WebAppCreatorTest, BuildsInstallsAndOpensTheWebApp) {
     const QString address = server.url("/inbox").toString();
     ui->answer = WebAppCreatorUi::Fields{"  " + address + " ", "Loopback Mail"};
-    WebAppCreator::promptAndCreate();
+    WebAppCreator::promptAndCreate(services());
     EXPECT_TRUE(WebAppCreator::isCreating());
     // A second request while the first builds is refused and leaves it alone.
-    WebAppCreator::promptAndCreate();
+    WebAppCreator::promptAndCreate(services());
     EXPECT_EQ(ui->errors, QStringList{"A web app is already being created. Please wait until it finishes."});
     EXPECT_EQ(ui->asked, 1);
     ASSERT_TRUE(test::waitFor([] { return !WebAppCreator::isCreating(); }, 60000));
@@ -306,12 +312,12 @@ TEST_F(WebAppCreatorTest, CopiesTheRunningBundlesExecutableAndLanguages) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     world.bundle->set(suite, QVariantMap{{"CFBundleExecutable", "Tovrika"}});
-    const auto env = WebAppCreator::environment();
+    const auto env = WebAppCreator::environment(world.bundle.get());
     EXPECT_EQ(env.executablePath, suite + "/Contents/MacOS/Tovrika");
     EXPECT_EQ(env.localizations, (QStringList{"en", "de", "ru"}));
     world.bundle->set(
         suite, QVariantMap{{"CFBundleExecutable", "Tovrika"}, {"CFBundleLocalizations", QVariantList{"ru"}}});
-    EXPECT_EQ(WebAppCreator::environment().localizations, QStringList{"ru"});
+    EXPECT_EQ(WebAppCreator::environment(world.bundle.get()).localizations, QStringList{"ru"});
 }
 
 TEST_F(WebAppCreatorTest, RefusalsMakeNothing) {
@@ -329,7 +335,7 @@ TEST_F(WebAppCreatorTest, RefusalsMakeNothing) {
     for (const Case& c : cases) {
         ui->answer = c.answer;
         ui->errors.clear();
-        WebAppCreator::promptAndCreate();
+        WebAppCreator::promptAndCreate(services());
         EXPECT_FALSE(WebAppCreator::isCreating());
         EXPECT_EQ(ui->errors.size(), c.error ? 1 : 0);
     }
