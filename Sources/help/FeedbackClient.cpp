@@ -1,5 +1,6 @@
 #include "help/FeedbackClient.h"
 #include "platform/Bundle.h"
+#include "platform/Defaults.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "updates/UpdateFeed.h"
@@ -65,21 +66,25 @@ QString FeedbackClient::machineIdentifier() {
 void FeedbackClient::sendFeedback(UpdateNetwork& network, const QString& email, const QString& message,
                                   Completion completion) {
     auto& scheduler = platform::service<platform::Scheduler>();
-    const QUrl url = UpdateFeed::address(QStringLiteral("/api/feedback"));
+    auto* defaults = platform::services().find<platform::Defaults>();
+    const QUrl url = UpdateFeed::address(defaults, QStringLiteral("/api/feedback"));
     if (!url.isValid()) {
-        scheduler.async([completion] { completion(Failure{std::nullopt, UpdateFeed::serverAddress()}); });
+        scheduler.async([completion, defaults] {
+            completion(Failure{std::nullopt, UpdateFeed::serverAddress(defaults)});
+        });
         return;
     }
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(requestBody(email, message)))
                                 .toJson(QJsonDocument::Compact);
-    network.send(request, UpdateNetwork::Method::post, body, timeoutSeconds,
-                 [completion, address = UpdateFeed::serverAddress()](const UpdateNetwork::Reply& reply) {
-                     auto failure = decide(reply.httpStatus, reply.body);
-                     if (failure) failure->address = address;
-                     completion(failure);
-                 });
+    network.send(
+        request, UpdateNetwork::Method::post, body, timeoutSeconds,
+        [completion, address = UpdateFeed::serverAddress(defaults)](const UpdateNetwork::Reply& reply) {
+            auto failure = decide(reply.httpStatus, reply.body);
+            if (failure) failure->address = address;
+            completion(failure);
+        });
 }
 
 } // namespace tovrika

@@ -84,7 +84,8 @@ void FeedbackPage::sendFeedbackClicked() {
                                  });
 }
 
-FeedbackWindow::FeedbackWindow() : network_(std::make_unique<UpdateNetwork>()) {}
+FeedbackWindow::FeedbackWindow()
+    : network_(std::make_unique<UpdateNetwork>(platform::service<platform::Scheduler>())) {}
 
 FeedbackWindow::~FeedbackWindow() {
     // Windows cannot be deleted once the application object is gone: leave them to the exit.

@@ -45,8 +45,9 @@ private:
 
 SettingsWindow::SettingsWindow(Settings& settings, std::function<void()> checkForUpdates,
                                SpeechModels* speechModels)
-    : feedbackNetwork_(std::make_unique<UpdateNetwork>()), checks_(settings, host_),
-      toolbar_(settings, host_), general_(settings, checks_, host_, std::move(checkForUpdates), speechModels),
+    : feedbackNetwork_(std::make_unique<UpdateNetwork>(platform::service<platform::Scheduler>())),
+      checks_(settings, host_), toolbar_(settings, host_),
+      general_(settings, checks_, host_, std::move(checkForUpdates), speechModels),
       autoSwitch_(settings, checks_), taskbar_(settings, checks_), system_(settings, checks_) {
     checks_.onToggled = [this](const QString& key) {
         if (key == QLatin1String("taskbarEnabled")) taskbar_.enableTaskbarDependents();

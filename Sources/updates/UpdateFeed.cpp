@@ -2,8 +2,8 @@
 #include "app/AppMode.h"
 #include "app/Settings.h"
 #include "platform/Bundle.h"
+#include "platform/Defaults.h"
 #include "platform/SecureAddress.h"
-#include "platform/Services.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,10 +51,10 @@ bool isNewerVersion(const QString& candidate, const QString& current) {
     return false;
 }
 
-QString UpdateFeed::serverAddress() {
+QString UpdateFeed::serverAddress(const platform::Defaults* defaults) {
     QString base = QString::fromLatin1(defaultServerAddress);
-    if (auto* d = platform::services().find<platform::Defaults>()) {
-        QVariant v = d->object(QString::fromLatin1(serverAddressKey));
+    if (defaults) {
+        QVariant v = defaults->object(QString::fromLatin1(serverAddressKey));
         if (v.typeId() == QMetaType::QString && !v.toString().trimmed().isEmpty())
             base = v.toString().trimmed();
     }
@@ -63,24 +63,23 @@ QString UpdateFeed::serverAddress() {
     return base;
 }
 
-QUrl UpdateFeed::address(const QString& path) {
-    QUrl url(serverAddress() + path, QUrl::StrictMode);
+QUrl UpdateFeed::address(const platform::Defaults* defaults, const QString& path) {
+    QUrl url(serverAddress(defaults) + path, QUrl::StrictMode);
     // Over plain http the feed could name any package together with its checksum.
     if (!platform::SecureAddress::isAllowed(url)) return {};
     return url;
 }
 
-QUrl UpdateFeed::feedAddress() {
-    return address(AppMode::isSwitcher() ? QStringLiteral("/version-quorrin.json")
-                                         : QStringLiteral("/version-macos.json"));
+QUrl UpdateFeed::feedAddress(const platform::Defaults* defaults) {
+    return address(defaults, AppMode::isSwitcher() ? QStringLiteral("/version-quorrin.json")
+                                                   : QStringLiteral("/version-macos.json"));
 }
 
 QString UpdateFeed::productName() {
     return AppMode::isSwitcher() ? QStringLiteral("Quorrin") : QStringLiteral("Ostrevan Tovrika");
 }
 
-QString UpdateFeed::currentVersion() {
-    auto* bundle = platform::services().find<platform::Bundle>();
+QString UpdateFeed::currentVersion(const platform::Bundle* bundle) {
     return bundle ? bundle->version() : QString();
 }
 

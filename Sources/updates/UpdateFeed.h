@@ -7,6 +7,11 @@
 
 namespace tovrika {
 
+namespace platform {
+class Bundle;
+class Defaults;
+} // namespace platform
+
 // One feed entry.
 struct UpdateInfo {
     QString versionName;
@@ -29,17 +34,18 @@ struct UpdateFeed {
     static constexpr const char* serverAddressKey = "updateServerAddress";
     static constexpr const char* defaultServerAddress = "https://updates.kolbar.example";
 
-    // The base address from the setting, else the default, without trailing slashes.
-    static QString serverAddress();
+    // The base address from the setting in `defaults` (none: no setting), else the default, without
+    // trailing slashes.
+    static QString serverAddress(const platform::Defaults* defaults);
     // The base address followed by `path`; an invalid URL when the result is not a usable https
     // address.
-    static QUrl address(const QString& path);
+    static QUrl address(const platform::Defaults* defaults, const QString& path);
     // The running edition's feed address.
-    static QUrl feedAddress();
+    static QUrl feedAddress(const platform::Defaults* defaults);
     // "Ostrevan Tovrika" or "Quorrin", inserted into texts unlocalized.
     static QString productName();
-    // The running bundle's short version string, or "" when missing.
-    static QString currentVersion();
+    // The running bundle's short version string, or "" when missing (or without a bundle).
+    static QString currentVersion(const platform::Bundle* bundle);
 
     // A feed reply: status exactly 200, a JSON object with non-empty "versionName" and "url".
     static std::optional<UpdateInfo> parse(int httpStatus, const QByteArray& body);

@@ -83,7 +83,7 @@ UpdateManager::UpdateManager(Settings& settings, platform::Scheduler& scheduler,
                              platform::Processes& processes, platform::Bundle& bundle,
                              platform::Defaults* defaults, platform::ApplicationHost* application)
     : settings_(settings), scheduler_(scheduler), processes_(processes), bundle_(bundle), defaults_(defaults),
-      application_(application) {}
+      application_(application), network_(scheduler) {}
 
 UpdateManager::~UpdateManager() {
     if (install_) {
@@ -124,9 +124,9 @@ void UpdateManager::start() {
 }
 
 void UpdateManager::fetchManifest(std::function<void(std::optional<UpdateInfo>)> completion) {
-    const QUrl url = UpdateFeed::feedAddress();
+    const QUrl url = UpdateFeed::feedAddress(defaults_);
     if (!url.isValid()) {
-        const QUrl configured(UpdateFeed::serverAddress());
+        const QUrl configured(UpdateFeed::serverAddress(defaults_));
         if (configured.scheme().toLower() == QLatin1String("http"))
             platform::log(QStringLiteral("Tovrika update: refused an update server without https: ") +
                           configured.toDisplayString());
@@ -147,13 +147,13 @@ void UpdateManager::checkInBackground() {
     fetchManifest([this](std::optional<UpdateInfo> info) {
         if (!info) {
             // Nobody asked: the user hears nothing, the log says which address failed.
-            const QString address = UpdateFeed::serverAddress();
+            const QString address = UpdateFeed::serverAddress(defaults_);
             platform::logOnce(QStringLiteral("update background check failed: ") + address,
                               QStringLiteral("Tovrika update: the background check could not reach ") +
                                   address);
             return;
         }
-        if (!isNewerVersion(info->versionName, UpdateFeed::currentVersion())) return;
+        if (!isNewerVersion(info->versionName, UpdateFeed::currentVersion(&bundle_))) return;
         if (settings_.skippedUpdateVersion() == info->versionName) return;
         // A download already under way keeps its own kind: a user's download stays visible.
         if (current_) return;
@@ -167,14 +167,14 @@ void UpdateManager::checkNow() {
             activate();
             prompts()->alert(tr("Update check failed"),
                              tr("Could not reach the update server at %1. Please try again later.")
-                                 .arg(UpdateFeed::serverAddress()));
-        } else if (isNewerVersion(info->versionName, UpdateFeed::currentVersion())) {
+                                 .arg(UpdateFeed::serverAddress(defaults_)));
+        } else if (isNewerVersion(info->versionName, UpdateFeed::currentVersion(&bundle_))) {
             offer(*info, true);
         } else {
             activate();
             prompts()->alert(tr("You’re up to date"),
                              tr("%1 %2 is the latest version.")
-                                 .arg(UpdateFeed::productName(), UpdateFeed::currentVersion()));
+                                 .arg(UpdateFeed::productName(), UpdateFeed::currentVersion(&bundle_)));
         }
     });
 }
@@ -183,7 +183,7 @@ void UpdateManager::offer(const UpdateInfo& info, bool userInitiated) {
     activate();
     const QString title = tr("%1 %2 is available").arg(UpdateFeed::productName(), info.versionName);
     QString text =
-        tr("You have version %1. Download and install the update?").arg(UpdateFeed::currentVersion());
+        tr("You have version %1. Download and install the update?").arg(UpdateFeed::currentVersion(&bundle_));
     if (info.notes && !info.notes->isEmpty()) text += QStringLiteral("\n\n") + *info.notes;
     if (info.size > 0)
         text += QStringLiteral("\n\n") +

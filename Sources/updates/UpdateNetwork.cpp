@@ -1,13 +1,11 @@
 #include "updates/UpdateNetwork.h"
-#include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <memory>
 
 namespace tovrika {
-UpdateNetwork::UpdateNetwork() = default;
+UpdateNetwork::UpdateNetwork(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
 UpdateNetwork::~UpdateNetwork() = default;
 
 QNetworkAccessManager& UpdateNetwork::manager() {
@@ -22,11 +20,10 @@ QNetworkAccessManager& UpdateNetwork::manager() {
 
 void UpdateNetwork::send(QNetworkRequest request, Method method, const QByteArray& body,
                          double timeoutSeconds, std::function<void(const Reply&)> done) {
-    auto& scheduler = platform::service<platform::Scheduler>();
     QNetworkReply* reply = method == Method::post ? manager().post(request, body) : manager().get(request);
     auto timedOut = std::make_shared<bool>(false);
     QPointer<QNetworkReply> guard(reply);
-    const platform::TimerId timer = scheduler.after(timeoutSeconds, [guard, timedOut] {
+    const platform::TimerId timer = scheduler_.after(timeoutSeconds, [guard, timedOut] {
         if (!guard || guard->isFinished()) return;
         *timedOut = true;
         guard->abort();
@@ -38,9 +35,9 @@ void UpdateNetwork::send(QNetworkRequest request, Method method, const QByteArra
                          *tooLong = true;
                          reply->abort();
                      });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, timer, timedOut, tooLong, done] {
-        auto* s = platform::services().find<platform::Scheduler>();
-        if (s) s->cancel(timer);
+    // The reply belongs to the manager, so it never outlives this network nor its scheduler.
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, timer, timedOut, tooLong, done] {
+        scheduler_.cancel(timer);
         Reply r;
         r.timedOut = *timedOut;
         r.error = reply->error();
@@ -53,7 +50,7 @@ void UpdateNetwork::send(QNetworkRequest request, Method method, const QByteArra
             r.body = reply->readAll();
         }
         reply->deleteLater();
-        if (s) s->async([done, r] { done(r); });
+        scheduler_.async([done, r] { done(r); });
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A network access manager for the update manager or the feedback form, with time-outs on the
 // scheduler's clock and results handed to the main queue. Its owner's connections end with it.
+#include "platform/Scheduler.h"
+
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,7 +15,8 @@ namespace tovrika {
 
 class UpdateNetwork {
 public:
-    UpdateNetwork();
+    // Time-outs run on `scheduler`'s clock and results go to its main queue; it outlives the network.
+    explicit UpdateNetwork(platform::Scheduler& scheduler);
     ~UpdateNetwork();
     UpdateNetwork(const UpdateNetwork&) = delete;
     UpdateNetwork& operator=(const UpdateNetwork&) = delete;
@@ -36,6 +39,7 @@ public:
               std::function<void(const Reply&)> done);
 
 private:
+    platform::Scheduler& scheduler_;
     std::unique_ptr<QNetworkAccessManager> manager_;
 };
 

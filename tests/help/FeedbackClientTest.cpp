@@ -90,7 +90,8 @@ TEST_F(FeedbackClientTest, EmailKeepsInnerLineBreaksAndVersionFallsBack) {
 }
 
 TEST_F(FeedbackClientTest, ServerRepliesDecideTheResult) {
-    const QString unreachable = FeedbackClient::Failure{std::nullopt, UpdateFeed::serverAddress()}.message();
+    const QString unreachable =
+        FeedbackClient::Failure{std::nullopt, UpdateFeed::serverAddress(world.defaults.get())}.message();
     struct Case {
         const char* name;
         test::ServedResponse response;

@@ -100,25 +100,30 @@ protected:
 
 TEST_F(UpdateFeedAddress, EditionPathsAndServerSetting) {
     AppMode::overrideForTesting(false);
-    EXPECT_EQ(UpdateFeed::feedAddress().toString(),
+    EXPECT_EQ(UpdateFeed::feedAddress(world.defaults.get()).toString(),
               QString(UpdateFeed::defaultServerAddress) + "/version-macos.json");
     EXPECT_EQ(UpdateFeed::productName(), "Ostrevan Tovrika");
     world.defaults->set(UpdateFeed::serverAddressKey, QString("https://mirror.test/base/"));
-    EXPECT_EQ(UpdateFeed::feedAddress().toString(), "https://mirror.test/base/version-macos.json");
+    EXPECT_EQ(UpdateFeed::feedAddress(world.defaults.get()).toString(),
+              "https://mirror.test/base/version-macos.json");
+    // Without the defaults there is no setting to read.
+    EXPECT_EQ(UpdateFeed::serverAddress(nullptr), UpdateFeed::defaultServerAddress);
     AppMode::overrideForTesting(true);
-    EXPECT_EQ(UpdateFeed::feedAddress().toString(), "https://mirror.test/base/version-quorrin.json");
+    EXPECT_EQ(UpdateFeed::feedAddress(world.defaults.get()).toString(),
+              "https://mirror.test/base/version-quorrin.json");
     EXPECT_EQ(UpdateFeed::productName(), "Quorrin");
     // An address that is no web address gives none, so nothing is fetched.
     world.defaults->set(UpdateFeed::serverAddressKey, QString("file:///etc"));
-    EXPECT_FALSE(UpdateFeed::feedAddress().isValid());
+    EXPECT_FALSE(UpdateFeed::feedAddress(world.defaults.get()).isValid());
     world.defaults->set(UpdateFeed::serverAddressKey, QString("https://"));
-    EXPECT_FALSE(UpdateFeed::feedAddress().isValid());
+    EXPECT_FALSE(UpdateFeed::feedAddress(world.defaults.get()).isValid());
 }
 
 TEST_F(UpdateFeedAddress, CurrentVersionFromTheBundle) {
-    EXPECT_EQ(UpdateFeed::currentVersion(), "");
+    EXPECT_EQ(UpdateFeed::currentVersion(nullptr), "");
+    EXPECT_EQ(UpdateFeed::currentVersion(world.bundle.get()), "");
     world.bundle->set("/A.app", QVariantMap{{"CFBundleShortVersionString", 14}});
-    EXPECT_EQ(UpdateFeed::currentVersion(), "");
+    EXPECT_EQ(UpdateFeed::currentVersion(world.bundle.get()), "");
     world.bundle->set("/A.app", QVariantMap{{"CFBundleShortVersionString", "1.4"}});
-    EXPECT_EQ(UpdateFeed::currentVersion(), "1.4");
+    EXPECT_EQ(UpdateFeed::currentVersion(world.bundle.get()), "1.4");
 }

@@ -95,7 +95,7 @@ TEST_F(UpdateWindowTest, RussianTableCoversTheUpdateTexts) {
     EXPECT_EQ((FeedbackClient::Failure{QString("bad_email"), {}}.message()),
               "Проверьте адрес электронной почты.");
     EXPECT_EQ(UpdateManager::tr("%1 %2 is available").arg("Quorrin", "2.1"), "Доступна версия Quorrin 2.1");
-    UpdateNetwork network;
+    UpdateNetwork network{*world.scheduler};
     FeedbackPage page{network};
     EXPECT_EQ(page.sendButton()->text(), "Отправить");
     QCoreApplication::removeTranslator(&russian);

@@ -142,7 +142,7 @@ protected:
     std::unique_ptr<UpdateManager> updates;
     std::unique_ptr<LoopbackServer> server;
     // The feedback form's connection; it outlives the pages that send over it.
-    UpdateNetwork network;
+    UpdateNetwork network{*world.scheduler};
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
 };
 
