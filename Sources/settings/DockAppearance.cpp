@@ -1,7 +1,6 @@
 #include "settings/DockAppearance.h"
 #include "app/Settings.h"
 #include "platform/Processes.h"
-#include "platform/Services.h"
 #include "settings/SettingsShared.h"
 #include "settings/SettingsWidgets.h"
 
@@ -11,9 +10,9 @@
 
 namespace tovrika {
 
-void applyDockAppearance(const Settings& settings) {
-    if (!settings_ui::panelAdjustable()) return;
-    auto& processes = platform::service<platform::Processes>();
+void applyDockAppearance(const Settings& settings, platform::Processes* panelTools) {
+    if (!settings_ui::panelAdjustable(panelTools)) return;
+    platform::Processes& processes = *panelTools;
     const QString tool = QStringLiteral("/usr/bin/defaults");
     const QString dock = QStringLiteral("com.apple.dock");
     const qint64 size = settings.dockTileSize();
@@ -61,12 +60,12 @@ QCheckBox* DockAppearance::makeMagnificationBox() {
 void DockAppearance::dockSizeChanged(int index) {
     if (index < 0 || index >= int(dockSizes().size())) return;
     settings_.setDockTileSize(dockSizes()[index]);
-    applyDockAppearance(settings_);
+    applyDockAppearance(settings_, processes_);
 }
 
 void DockAppearance::dockMagnificationToggled(bool on) {
     settings_.setDockMagnification(on);
-    applyDockAppearance(settings_);
+    applyDockAppearance(settings_, processes_);
 }
 
 } // namespace tovrika

@@ -11,18 +11,23 @@ class QWidget;
 
 namespace tovrika {
 
+namespace platform {
+class Processes;
+}
+
 class Settings;
 
 // Writes the stored Dock icon size (when above 0) and magnification to the Dock's preferences and
-// restarts the Dock. Failures of the commands are not reported; where the process service does not
-// support the tool nothing is run.
-void applyDockAppearance(const Settings& settings);
+// restarts the Dock. Failures of the commands are not reported; without `processes`, or where they do
+// not support the tool, nothing is run.
+void applyDockAppearance(const Settings& settings, platform::Processes* processes);
 
 class DockAppearance : public QObject {
 public:
     static const std::vector<int>& dockSizes();
 
-    explicit DockAppearance(Settings& settings) : settings_(settings) {}
+    DockAppearance(Settings& settings, platform::Processes* processes)
+        : settings_(settings), processes_(processes) {}
 
     QWidget* makeSizeRow();
     QCheckBox* makeMagnificationBox();
@@ -33,6 +38,7 @@ public:
 
 private:
     Settings& settings_;
+    platform::Processes* processes_;
     QPointer<QComboBox> sizePopup_;
     QPointer<QCheckBox> magnification_;
 };

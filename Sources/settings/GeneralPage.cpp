@@ -1,7 +1,6 @@
 #include "settings/GeneralPage.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "settings/SettingsCheckboxes.h"
 #include "settings/SettingsWidgets.h"
@@ -65,7 +64,7 @@ void GeneralPage::addWindowsHabits(QVBoxLayout* stack) {
          K::invertTrackpadScrollEnabled},
     };
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Porting Windows standards")));
-    const bool fnRemaps = fnRemapsApply();
+    const bool fnRemaps = fnRemapsApply(taps_);
     for (const Row& r : habits) {
         QCheckBox* box = checks_.make(r.title, Settings::rawName(r.key));
         stack->addWidget(box);
@@ -120,7 +119,7 @@ void GeneralPage::addFullSuitePointer(QVBoxLayout* stack) {
 void GeneralPage::openTovrikaPage() {
     const QUrl url(QString::fromLatin1(productPage));
     if (!url.isValid()) return;
-    platform::service<platform::Workspace>().openUrl(url);
+    workspace_.openUrl(url);
 }
 
 } // namespace tovrika

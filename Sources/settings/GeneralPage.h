@@ -12,6 +12,11 @@ class QWidget;
 
 namespace tovrika {
 
+namespace platform {
+class EventTaps;
+class Workspace;
+} // namespace platform
+
 class Settings;
 class AppSettingsHost;
 class SettingsCheckboxes;
@@ -21,10 +26,12 @@ class GeneralPage : public QObject {
 public:
     static constexpr const char* productPage = "https://kolbar.example/tovrika/";
 
+    // `workspace` opens the product page; `taps` (none: the Fn remap rows are off) apply the remaps.
     GeneralPage(Settings& settings, SettingsCheckboxes& checks, AppSettingsHost& host,
-                std::function<void()> checkForUpdates, SpeechModels* speechModels)
-        : checks_(checks), checkForUpdates_(std::move(checkForUpdates)), language_(settings, host),
-          dictationModel_(settings, speechModels) {}
+                std::function<void()> checkForUpdates, SpeechModels* speechModels,
+                platform::Workspace& workspace, const platform::EventTaps* taps)
+        : checks_(checks), workspace_(workspace), taps_(taps), checkForUpdates_(std::move(checkForUpdates)),
+          language_(settings, host), dictationModel_(settings, speechModels) {}
 
     QWidget* make();
     void openTovrikaPage();
@@ -39,6 +46,8 @@ private:
     void addFullSuitePointer(QVBoxLayout* stack);
 
     SettingsCheckboxes& checks_;
+    platform::Workspace& workspace_;
+    const platform::EventTaps* taps_;
     std::function<void()> checkForUpdates_;
     LanguageRow language_;
     DictationModelRow dictationModel_;

@@ -4,7 +4,6 @@
 #include "app/LoginItemManager.h"
 #include "app/Settings.h"
 #include "platform/LoginItems.h"
-#include "platform/Services.h"
 #include "settings/SettingsShared.h"
 
 #include <QCheckBox>
@@ -13,8 +12,7 @@ namespace tovrika {
 
 namespace {
 
-bool loginItemEnabled() {
-    auto* items = platform::services().find<platform::LoginItems>();
+bool loginItemEnabled(const platform::LoginItems* items) {
     return items && items->status() == platform::LoginItems::Status::enabled;
 }
 
@@ -50,7 +48,7 @@ void SettingsCheckboxes::toggled(QCheckBox* sender) {
     if (key.isEmpty()) return;
     bool value = sender->isChecked();
     if (key == QLatin1String("loginItem")) {
-        if (!LoginItemManager::setEnabled(value)) value = loginItemEnabled();
+        if (!LoginItemManager::setEnabled(value)) value = loginItemEnabled(loginItems_);
         sender->setChecked(value);
         return;
     }
@@ -60,8 +58,8 @@ void SettingsCheckboxes::toggled(QCheckBox* sender) {
 
 void SettingsCheckboxes::refresh() {
     for (auto it = checks_.cbegin(); it != checks_.cend(); ++it) {
-        const bool value =
-            it.key() == QLatin1String("loginItem") ? loginItemEnabled() : settingValue(settings_, it.key());
+        const bool value = it.key() == QLatin1String("loginItem") ? loginItemEnabled(loginItems_)
+                                                                  : settingValue(settings_, it.key());
         for (const auto& box : it.value())
             if (box) box->setChecked(value);
     }

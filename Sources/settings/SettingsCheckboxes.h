@@ -14,12 +14,18 @@ class QCheckBox;
 
 namespace tovrika {
 
+namespace platform {
+class LoginItems;
+}
+
 class AppSettingsHost;
 class Settings;
 
 class SettingsCheckboxes : public QObject {
 public:
-    SettingsCheckboxes(Settings& settings, AppSettingsHost& host) : settings_(settings), host_(host) {}
+    // `loginItems` tell whether the login item is on (none: the box shows off).
+    SettingsCheckboxes(Settings& settings, AppSettingsHost& host, platform::LoginItems* loginItems)
+        : settings_(settings), host_(host), loginItems_(loginItems) {}
 
     // The Boolean a settings key name shows in the window; false for every other name.
     static bool settingValue(const Settings& settings, const QString& key);
@@ -37,6 +43,7 @@ public:
 private:
     Settings& settings_;
     AppSettingsHost& host_;
+    platform::LoginItems* loginItems_;
     QHash<QString, QList<QPointer<QCheckBox>>> checks_;
 };
 

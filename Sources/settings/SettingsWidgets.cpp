@@ -1,7 +1,6 @@
 #include "settings/SettingsWidgets.h"
 #include "platform/EventTaps.h"
 #include "platform/Processes.h"
-#include "platform/Services.h"
 #include "settings/SettingsShared.h"
 
 #include <QApplication>
@@ -106,14 +105,12 @@ QLabel* markUnsupported(QWidget* control, const char* reason) {
     return label;
 }
 
-bool panelAdjustable() {
-    auto* processes = platform::services().find<platform::Processes>();
+bool panelAdjustable(const platform::Processes* processes) {
     return processes && processes->supports(QStringLiteral("/usr/bin/defaults")) &&
            processes->supports(QStringLiteral("/usr/bin/killall"));
 }
 
-bool fnRemapsApply() {
-    auto* taps = platform::services().find<platform::EventTaps>();
+bool fnRemapsApply(const platform::EventTaps* taps) {
     return taps && taps->remapsFnAndCommandKeys();
 }
 

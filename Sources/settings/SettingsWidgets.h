@@ -9,6 +9,11 @@
 #include <QVBoxLayout>
 #include <functional>
 
+namespace tovrika::platform {
+class EventTaps;
+class Processes;
+} // namespace tovrika::platform
+
 namespace tovrika::settings_ui {
 
 QLabel* sectionHeader(const char* title);
@@ -28,9 +33,9 @@ QLabel* markUnsupported(QWidget* control, const char* reason);
 // Why: for the desktop panel's rows, and for the Fn and command-key remap rows.
 extern const char* const panelUnsupportedReason;
 extern const char* const fnRemapUnsupportedReason;
-// Whether the process service runs the desktop panel's preferences tool, and whether the keyboard
-// service applies the Fn and command-key remaps.
-bool panelAdjustable();
-bool fnRemapsApply();
+// Whether `processes` runs the desktop panel's preferences tool, and whether `taps` apply the Fn and
+// command-key remaps; neither without the service.
+bool panelAdjustable(const platform::Processes* processes);
+bool fnRemapsApply(const platform::EventTaps* taps);
 
 } // namespace tovrika::settings_ui

@@ -6,7 +6,6 @@
 #include "platform/ApplicationHost.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "settings/SegmentRow.h"
 #include "settings/SettingsShared.h"
 #include "ui/MainMenu.h"
@@ -43,12 +42,15 @@ private:
 
 } // namespace
 
-SettingsWindow::SettingsWindow(Settings& settings, std::function<void()> checkForUpdates,
-                               SpeechModels* speechModels)
-    : feedbackNetwork_(std::make_unique<UpdateNetwork>(platform::service<platform::Scheduler>())),
-      checks_(settings, host_), toolbar_(settings, host_),
-      general_(settings, checks_, host_, std::move(checkForUpdates), speechModels),
-      autoSwitch_(settings, checks_), taskbar_(settings, checks_), system_(settings, checks_) {
+SettingsWindow::SettingsWindow(Settings& settings, const SettingsServices& services,
+                               std::function<void()> checkForUpdates, SpeechModels* speechModels)
+    : scheduler_(services.scheduler), application_(services.application),
+      feedbackNetwork_(std::make_unique<UpdateNetwork>(services.scheduler)),
+      checks_(settings, host_, services.loginItems), toolbar_(settings, host_),
+      general_(settings, checks_, host_, std::move(checkForUpdates), speechModels, services.workspace,
+               services.eventTaps),
+      autoSwitch_(settings, checks_), taskbar_(settings, checks_, services.processes),
+      system_(settings, checks_, services.processes) {
     checks_.onToggled = [this](const QString& key) {
         if (key == QLatin1String("taskbarEnabled")) taskbar_.enableTaskbarDependents();
     };
@@ -72,7 +74,7 @@ void SettingsWindow::show() {
         DockPresence::acquire();
         holding_ = true;
     }
-    platform::service<platform::ApplicationHost>().activate();
+    application_.activate();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         QRect frame = window_->frameGeometry();
@@ -185,7 +187,7 @@ void SettingsWindow::refreshStates() {
 
 void SettingsWindow::externalChange() {
     QPointer<SettingsWindow> self(this);
-    platform::service<platform::Scheduler>().async([self] {
+    scheduler_.async([self] {
         if (self) self->refreshStates();
     });
 }

@@ -8,6 +8,7 @@
 #include "settings/GeneralPage.h"
 #include "settings/SettingsCheckboxes.h"
 #include "settings/SettingsHostLink.h"
+#include "settings/SettingsServices.h"
 #include "settings/SettingsToolbar.h"
 #include "settings/SystemPage.h"
 #include "settings/TaskbarPage.h"
@@ -34,9 +35,10 @@ class SegmentRow;
 class SettingsWindow : public QObject {
 public:
     // `checkForUpdates` runs on the General page's "Check for updates…"; `speechModels` (outliving
-    // the window; none: the model row offers nothing) is the dictation model store.
-    SettingsWindow(Settings& settings, std::function<void()> checkForUpdates,
-                   SpeechModels* speechModels = nullptr);
+    // the window; none: the model row offers nothing) is the dictation model store. The services
+    // outlive the window.
+    SettingsWindow(Settings& settings, const SettingsServices& services,
+                   std::function<void()> checkForUpdates, SpeechModels* speechModels = nullptr);
     ~SettingsWindow() override;
     // The bar the Taskbar page restarts; the taskbar is made after the window, so it comes through
     // this one setter. None: the page only stores its values.
@@ -77,6 +79,8 @@ private:
     void finishTabs();
     void observeSettings();
 
+    platform::Scheduler& scheduler_;
+    platform::ApplicationHost& application_;
     SettingsHostLink host_;
     // The Feedback tab's connection, kept past the window's pages.
     std::unique_ptr<UpdateNetwork> feedbackNetwork_;

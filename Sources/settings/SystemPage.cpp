@@ -49,7 +49,7 @@ QWidget* SystemPage::make() {
     QWidget* magnify = dock_.makeMagnificationBox();
     stack->addWidget(size);
     stack->addWidget(magnify);
-    if (!panelAdjustable()) {
+    if (!panelAdjustable(processes_)) {
         // One reason line under both rows.
         size->setEnabled(false);
         size->setToolTip(settings_detail::localized(panelUnsupportedReason));

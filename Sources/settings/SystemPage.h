@@ -9,18 +9,25 @@ class QWidget;
 
 namespace tovrika {
 
+namespace platform {
+class Processes;
+}
+
 class Settings;
 class SettingsCheckboxes;
 
 class SystemPage : public QObject {
 public:
-    SystemPage(Settings& settings, SettingsCheckboxes& checks) : checks_(checks), dock_(settings) {}
+    // `processes` run the desktop panel's preferences tool (none: its rows are off).
+    SystemPage(Settings& settings, SettingsCheckboxes& checks, platform::Processes* processes)
+        : checks_(checks), processes_(processes), dock_(settings, processes) {}
 
     QWidget* make();
     DockAppearance& dock() { return dock_; }
 
 private:
     SettingsCheckboxes& checks_;
+    platform::Processes* processes_;
     DockAppearance dock_;
 };
 

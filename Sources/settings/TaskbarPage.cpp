@@ -62,7 +62,7 @@ QWidget* TaskbarPage::make() {
         {QT_TRANSLATE_NOOP("SettingsWindow", "Ostrevan Connect icons in the tray (VPN shield, folder cloud)"),
          K::dirazireZadidurTrayEnabled},
     };
-    const bool panel = panelAdjustable();
+    const bool panel = panelAdjustable(processes_);
     for (const Row& r : dependents) {
         QCheckBox* box = checks_.make(r.title, Settings::rawName(r.key));
         stack->addWidget(box);

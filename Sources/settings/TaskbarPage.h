@@ -16,6 +16,10 @@ class QWidget;
 
 namespace tovrika {
 
+namespace platform {
+class Processes;
+}
+
 class Settings;
 class SettingsCheckboxes;
 class TaskbarSwitch;
@@ -28,7 +32,9 @@ public:
     };
     static const std::vector<StartIconStyle>& startIconStyles();
 
-    TaskbarPage(Settings& settings, SettingsCheckboxes& checks) : settings_(settings), checks_(checks) {}
+    // `processes` run the desktop panel's preferences tool (none: the panel's two rows are off).
+    TaskbarPage(Settings& settings, SettingsCheckboxes& checks, const platform::Processes* processes)
+        : settings_(settings), checks_(checks), processes_(processes) {}
     void setTaskbar(TaskbarSwitch* taskbar) { taskbar_ = taskbar; }
 
     QWidget* make();
@@ -55,6 +61,7 @@ private:
 
     Settings& settings_;
     SettingsCheckboxes& checks_;
+    const platform::Processes* processes_;
     TaskbarSwitch* taskbar_ = nullptr;
     QPointer<QWidget> page_;
     QList<QPointer<QWidget>> dependents_;

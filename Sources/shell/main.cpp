@@ -211,7 +211,10 @@ Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settin
         [processes] { return SoundRecorder::forSpeech(makeMicrophoneSource(), processes); },
         &EventSynthesizer::sendUnicodeString, std::make_shared<DictationPanelWindow>());
     s.settingsWindow = std::make_unique<SettingsWindow>(
-        settings, [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
+        settings,
+        SettingsServices{os.scheduler, os.application, os.workspace, &os.processes, &os.eventTaps,
+                         &os.loginItems},
+        [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
     s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell, clipboardServices(os));
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureServices(os, processes),

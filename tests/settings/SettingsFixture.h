@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "settings/SettingsWindow.h"
 #include "shell/ShellFixture.h"
+#include "support/SettingsServicesOf.h"
 
 #include <QSet>
 #include <memory>
@@ -86,7 +87,7 @@ protected:
     SettingsWindow& window() {
         if (!window_) {
             window_ = std::make_unique<SettingsWindow>(
-                settings, [] {}, modelStore);
+                settings, installedSettingsServices(), [] {}, modelStore);
             window_->setTaskbar(*features->taskbar);
             window_->setHost(&host);
         }

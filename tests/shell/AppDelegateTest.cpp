@@ -8,6 +8,7 @@
 #include "shell/SuiteShell.h"
 #include "support/ForeignTerms.h"
 #include "support/MenuTitles.h"
+#include "support/SettingsServicesOf.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
 #include "updates/UpdateManager.h"
@@ -99,7 +100,7 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
 
 TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {
     UpdateManager updates = makeUpdates();
-    SettingsWindow settingsWindow{settings(), [] {}};
+    SettingsWindow settingsWindow{settings(), installedSettingsServices(), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
     shell.openSettingsWindow();
@@ -121,7 +122,7 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
     auto prompt = std::make_shared<CancellingPrompt>();
     WebAppCreator::setUi(prompt);
     UpdateManager updates = makeUpdates();
-    SettingsWindow settingsWindow{settings(), [] {}};
+    SettingsWindow settingsWindow{settings(), installedSettingsServices(), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
     shell.createWebApp();
@@ -132,7 +133,7 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
 
 TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
     UpdateManager updates = makeUpdates();
-    SettingsWindow settingsWindow{settings(), [] {}};
+    SettingsWindow settingsWindow{settings(), installedSettingsServices(), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
     shell.startUpdateManager();
@@ -653,7 +654,7 @@ TEST_F(AppDelegateTest, MainMenuHasTheApplicationEditAndWindowMenus) {
 TEST_F(AppDelegateTest, SettingsAndHelpWindowsShowTheMainMenuAndItsWindowCommandsActOnThem) {
     launch();
     Settings ownSettings{*world.defaults};
-    SettingsWindow settingsWindow{ownSettings, [] {}};
+    SettingsWindow settingsWindow{ownSettings, installedSettingsServices(), [] {}};
     settingsWindow.show();
     HelpWindow helpWindow;
     helpWindow.show();

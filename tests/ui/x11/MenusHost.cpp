@@ -26,6 +26,7 @@
 #include "shell/GlobalHotkeys.h"
 #include "shell/SuiteShell.h"
 #include "shell/SwitcherAppDelegate.h"
+#include "support/SettingsServicesOf.h"
 #include "support/TaskbarServicesOf.h"
 #include "support/doubles/RecordingFeatures.h"
 #include "taskbar/TaskbarPanel.h"
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
                           platform::service<platform::Processes>(), platform::service<platform::Bundle>(),
                           platform::services().find<platform::Defaults>(),
                           platform::services().find<platform::ApplicationHost>());
-    SettingsWindow settingsWindow(settings, [&updates] { updates.checkNow(); });
+    SettingsWindow settingsWindow(settings, test::installedSettingsServices(),
+                                  [&updates] { updates.checkNow(); });
     HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
     std::unique_ptr<AppDelegate> suite;

@@ -1,0 +1,25 @@
+#pragma once
+// The platform services the settings window and its pages use.
+namespace tovrika {
+
+namespace platform {
+class ApplicationHost;
+class EventTaps;
+class LoginItems;
+class Processes;
+class Scheduler;
+class Workspace;
+} // namespace platform
+
+struct SettingsServices {
+    platform::Scheduler& scheduler;
+    platform::ApplicationHost& application;
+    platform::Workspace& workspace;
+    // Without processes the desktop panel's rows, without taps the Fn remap rows, show why they
+    // are off; without login items the login box stays off.
+    platform::Processes* processes = nullptr;
+    platform::EventTaps* eventTaps = nullptr;
+    platform::LoginItems* loginItems = nullptr;
+};
+
+} // namespace tovrika

@@ -1,0 +1,25 @@
+#pragma once
+// The settings window's services as installed now, for tests that make the window over the
+// registry's world.
+#include "platform/ApplicationHost.h"
+#include "platform/EventTaps.h"
+#include "platform/LoginItems.h"
+#include "platform/Processes.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+#include "settings/SettingsServices.h"
+
+namespace tovrika::test {
+
+inline SettingsServices installedSettingsServices() {
+    auto& r = platform::services();
+    return {platform::service<platform::Scheduler>(),
+            platform::service<platform::ApplicationHost>(),
+            platform::service<platform::Workspace>(),
+            r.find<platform::Processes>(),
+            r.find<platform::EventTaps>(),
+            r.find<platform::LoginItems>()};
+}
+
+} // namespace tovrika::test
