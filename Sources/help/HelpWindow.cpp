@@ -2,6 +2,7 @@
 #include "app/Localization.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
+#include "platform/Defaults.h"
 #include "platform/Services.h"
 #include "ui/MainMenu.h"
 
@@ -37,7 +38,8 @@ public:
 } // namespace
 
 bool HelpWindowController::ru() {
-    const QStringList langs = Localization::preferredLanguages();
+    const QStringList langs =
+        Localization::preferredLanguages(platform::services().find<platform::Defaults>());
     const QString first = langs.isEmpty() ? QStringLiteral("en") : langs.first();
     return first.toLower().startsWith(QLatin1String("ru"));
 }

@@ -307,7 +307,7 @@ QAction* SwitcherAppDelegate::switchItem(Settings::Key key) const {
 }
 
 void SwitcherAppDelegate::toggleLaunchAtLogin() {
-    LoginItemManager::setEnabled(!loginItemEnabled());
+    LoginItemManager::setEnabled(platform::service<platform::LoginItems>(), !loginItemEnabled());
     if (loginItemToggle_) loginItemToggle_->setChecked(loginItemEnabled());
 }
 

@@ -332,6 +332,7 @@ int run(Application& app, std::unique_ptr<ApplicationDelegate> delegate, AppRole
 // Everything the role runs with, made in dependency order and gone, in reverse, when it returns.
 int runRole(int argc, char** argv) {
     const InstalledPlatform started = installPlatformServices(ownExecutablePath(argv[0]));
+    AppMode::setEdition(started.services.bundle);
 
     Settings settings(started.services.defaults);
     Application app;
@@ -342,7 +343,7 @@ int runRole(int argc, char** argv) {
     CalculatorWindows calculatorWindows(calculatorServices(started.services), settings, calculatorModes,
                                         &graphWindows);
     installCalculatorModes(started.services, calculatorModes, toolDialogs, webContent);
-    Localization::install(started.services.bundle.resourcesPath());
+    Localization::install(&started.services.defaults, started.services.bundle.resourcesPath());
 
     // The role from the information dictionary, first match wins.
     const AppRole role = chooseRole(started.services.bundle.infoDictionary(), AppMode::isSwitcher());
