@@ -1,7 +1,6 @@
 #include "help/FeedbackClient.h"
 #include "platform/Bundle.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "updates/UpdateFeed.h"
 #include "updates/UpdateNetwork.h"
 
@@ -23,9 +22,10 @@ QString FeedbackClient::Failure::message() const {
     return tr("The server did not accept the message. Please try again later.");
 }
 
-QVariantMap FeedbackClient::requestBody(const QString& email, const QString& message) {
+QVariantMap FeedbackClient::requestBody(const platform::Bundle* bundle, const QString& email,
+                                        const QString& message) {
     QString version = QStringLiteral("?");
-    if (auto* bundle = platform::services().find<platform::Bundle>()) {
+    if (bundle) {
         auto info = bundle->infoDictionary();
         QVariant v = info ? info->value(QStringLiteral("CFBundleShortVersionString")) : QVariant();
         if (v.typeId() == QMetaType::QString) version = v.toString();
@@ -62,9 +62,9 @@ QString FeedbackClient::machineIdentifier() {
     return QString::fromLatin1(hash.result().toHex().left(32));
 }
 
-void FeedbackClient::sendFeedback(UpdateNetwork& network, const QString& email, const QString& message,
-                                  Completion completion) {
-    auto& scheduler = platform::service<platform::Scheduler>();
+void FeedbackClient::sendFeedback(UpdateNetwork& network, const FeedbackServices& services,
+                                  const QString& email, const QString& message, Completion completion) {
+    platform::Scheduler& scheduler = services.scheduler;
     const QUrl url = UpdateFeed::address(QStringLiteral("/api/feedback"));
     if (!url.isValid()) {
         scheduler.async([completion] { completion(Failure{std::nullopt, UpdateFeed::serverAddress()}); });
@@ -72,8 +72,9 @@ void FeedbackClient::sendFeedback(UpdateNetwork& network, const QString& email, 
     }
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(requestBody(email, message)))
-                                .toJson(QJsonDocument::Compact);
+    const QByteArray body =
+        QJsonDocument(QJsonObject::fromVariantMap(requestBody(services.bundle, email, message)))
+            .toJson(QJsonDocument::Compact);
     network.send(request, UpdateNetwork::Method::post, body, timeoutSeconds,
                  [completion, address = UpdateFeed::serverAddress()](const UpdateNetwork::Reply& reply) {
                      auto failure = decide(reply.httpStatus, reply.body);

@@ -212,7 +212,8 @@ Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settin
         &EventSynthesizer::sendUnicodeString, std::make_shared<DictationPanelWindow>());
     s.settingsWindow = std::make_unique<SettingsWindow>(
         settings, [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
-    s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
+    s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates,
+                                           HelpServices{&os.defaults, &os.bundle, &os.application});
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell, clipboardServices(os));
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureServices(os, processes),
                                                   captureViews(os.processes, &os.windowServer));
