@@ -335,7 +335,8 @@ void SwitcherAppDelegate::restartApp() {
 // The main menu: its commands go to the focused window.
 
 void SwitcherAppDelegate::buildMainMenu() {
-    MainMenu::install(MainMenu::standardMenus(QStringLiteral("Quorrin"), localized));
+    MainMenu::install(MainMenu::standardMenus(QStringLiteral("Quorrin"),
+                                              platform::service<platform::ApplicationHost>(), localized));
 }
 
 } // namespace tovrika
