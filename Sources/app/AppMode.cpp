@@ -1,7 +1,6 @@
 #include "app/AppMode.h"
 #include "app/AppRole.h"
 #include "platform/Bundle.h"
-#include "platform/Services.h"
 
 #include <atomic>
 
@@ -10,19 +9,17 @@ namespace {
 // Static because the edition is fixed by the executable for the whole process; a test pins it
 // with overrideForTesting and returns it in its TearDown, so no test sees another's value.
 std::atomic<int> testOverride{-1};
-
-bool computeIsSwitcher() {
-    auto* bundle = platform::services().find<platform::Bundle>();
-    return bundle && infoBoolIsTrue(bundle->infoDictionary(), "QuorrinApp");
-}
+std::atomic<bool> switcherEdition{false};
 } // namespace
 
 bool AppMode::isSwitcher() {
     int o = testOverride.load(std::memory_order_relaxed);
     if (o >= 0) return o == 1;
-    // The executable's edition: first use wins, later readers see the cache.
-    static const bool value = computeIsSwitcher();
-    return value;
+    return switcherEdition.load(std::memory_order_relaxed);
+}
+
+void AppMode::setEdition(const platform::Bundle& bundle) {
+    switcherEdition.store(infoBoolIsTrue(bundle.infoDictionary(), "QuorrinApp"));
 }
 
 void AppMode::overrideForTesting(std::optional<bool> value) {

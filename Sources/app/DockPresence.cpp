@@ -1,20 +1,18 @@
 #include "app/DockPresence.h"
 #include "platform/ApplicationHost.h"
-#include "platform/Services.h"
 
 namespace tovrika {
 
-// The holds are the application host's, so they go with the world it belongs to.
-qint64 DockPresence::count() {
-    return platform::service<platform::ApplicationHost>().regularPolicyHolds();
+qint64 DockPresence::count(const platform::ApplicationHost& host) {
+    return host.regularPolicyHolds();
 }
 
-void DockPresence::acquire() {
-    platform::service<platform::ApplicationHost>().holdRegularPolicy();
+void DockPresence::acquire(platform::ApplicationHost& host) {
+    host.holdRegularPolicy();
 }
 
-void DockPresence::release() {
-    platform::service<platform::ApplicationHost>().releaseRegularPolicy();
+void DockPresence::release(platform::ApplicationHost& host) {
+    host.releaseRegularPolicy();
 }
 
 } // namespace tovrika

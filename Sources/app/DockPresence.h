@@ -5,12 +5,22 @@
 
 namespace tovrika {
 
+namespace platform {
+class ApplicationHost;
+}
+
+// The holds are the application host's, so they go with the world it belongs to.
 struct DockPresence {
     DockPresence() = delete;
-    static qint64 count();
+    static qint64 count(const platform::ApplicationHost& host);
     // The first holder switches to the regular policy.
-    static void acquire();
+    static void acquire(platform::ApplicationHost& host);
     // Never below 0; at 0 the accessory policy comes back (also for a release at 0).
+    static void release(platform::ApplicationHost& host);
+
+    // The same with the installed application host, for callers that are not handed it.
+    static qint64 count();
+    static void acquire();
     static void release();
 };
 

@@ -1,6 +1,5 @@
 #include "app/Localization.h"
 #include "platform/Defaults.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -8,9 +7,9 @@
 
 namespace tovrika {
 
-QStringList Localization::preferredLanguages() {
-    if (auto* d = platform::services().find<platform::Defaults>()) {
-        QVariant v = d->object(QStringLiteral("AppleLanguages"));
+QStringList Localization::preferredLanguages(const platform::Defaults* defaults) {
+    if (defaults) {
+        QVariant v = defaults->object(QStringLiteral("AppleLanguages"));
         if (v.typeId() == QMetaType::QVariantList) {
             QStringList out;
             for (const QVariant& item : v.toList())
@@ -21,14 +20,14 @@ QStringList Localization::preferredLanguages() {
     return QLocale::system().uiLanguages();
 }
 
-QString Localization::interfaceLanguage() {
-    const QStringList langs = preferredLanguages();
+QString Localization::interfaceLanguage(const platform::Defaults* defaults) {
+    const QStringList langs = preferredLanguages(defaults);
     return !langs.isEmpty() && langs.first().startsWith(QLatin1String("ru")) ? QStringLiteral("ru")
                                                                              : QStringLiteral("en");
 }
 
-bool Localization::install(const QString& resourcesPath) {
-    const QString lang = interfaceLanguage();
+bool Localization::install(const platform::Defaults* defaults, const QString& resourcesPath) {
+    const QString lang = interfaceLanguage(defaults);
     if (lang == QLatin1String("en") || resourcesPath.isEmpty()) return false;
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QStringLiteral("tovrika_") + lang, resourcesPath)) {

@@ -1,12 +1,10 @@
 #include "app/LoginItemManager.h"
 #include "platform/Log.h"
 #include "platform/LoginItems.h"
-#include "platform/Services.h"
 
 namespace tovrika {
 
-bool LoginItemManager::setEnabled(bool enabled) {
-    auto& items = platform::service<platform::LoginItems>();
+bool LoginItemManager::setEnabled(platform::LoginItems& items, bool enabled) {
     using Status = platform::LoginItems::Status;
     const bool registered = items.status() == Status::enabled;
     QString error;

@@ -6,7 +6,6 @@
 #include "platform/Paths.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/SessionInstances.h"
 #include "platform/Workspace.h"
 
@@ -43,6 +42,12 @@ void checkItem(const QString& path, const QDateTime& cutoff, qint64& total) {
 
 } // namespace
 
+StartupCleanup::StartupCleanup(platform::Processes& processes, const platform::Bundle& bundle,
+                               platform::Workspace& workspace, platform::Scheduler& scheduler,
+                               platform::SessionInstances* instances)
+    : processes_(processes), bundle_(bundle), workspace_(workspace), scheduler_(scheduler),
+      instances_(instances) {}
+
 bool StartupCleanup::isSpeechHelper(const platform::ProcessInfo& process) {
     // The executable itself, not words anywhere in the arguments: an unrelated program may carry
     // those in its command line. A helper whose file was replaced by an update reads "(deleted)".
@@ -56,11 +61,10 @@ bool StartupCleanup::isSpeechHelper(const platform::ProcessInfo& process) {
 // still the helper executable: a scan of the machine would also find the helpers of the same
 // user's copies on other displays.
 void StartupCleanup::killOrphanedHelpers() {
-    auto& processes = platform::service<platform::Processes>();
     int killed = 0;
     for (const platform::ProcessInfo& p : platform::HelperRecords::takeLeftBehind()) {
         if (!isSpeechHelper(p)) continue;
-        if (processes.terminate(p.pid, true)) ++killed;
+        if (processes_.terminate(p.pid, true)) ++killed;
     }
     if (killed > 0)
         platform::log(QString("Tovrika cleanup: снято %1 осиротевших процессов распознавания").arg(killed));
@@ -69,28 +73,26 @@ void StartupCleanup::killOrphanedHelpers() {
 // An earlier copy is the owner of the edition's name on this session's bus, never a process found
 // elsewhere on the machine: the same user's copies on another display are left alone.
 void StartupCleanup::terminateOtherInstances() {
-    using namespace platform;
-    const qint64 own = service<Processes>().currentPid();
-    const QString identifier = service<Bundle>().identifier();
-    if (identifier.isEmpty()) return;
-    auto* instances = services().find<SessionInstances>();
-    if (!instances) return;
-    const std::optional<qint64> other = instances->owner(identifier);
+    const qint64 own = processes_.currentPid();
+    const QString identifier = bundle_.identifier();
+    if (identifier.isEmpty() || !instances_) return;
+    const std::optional<qint64> other = instances_->owner(identifier);
     // This copy queues for the name; it gets it when the earlier one has gone.
-    instances->claim(identifier);
+    instances_->claim(identifier);
     if (!other || *other == own) return;
-    service<Workspace>().terminate(*other);
-    log(QString("Tovrika cleanup: завершено %1 прежних копий приложения").arg(1));
-    service<Scheduler>().after(terminationGrace, [identifier, pid = *other] {
-        auto* now = services().find<SessionInstances>();
-        if (now && now->owner(identifier) == pid) service<Processes>().terminate(pid, true);
-    });
+    workspace_.terminate(*other);
+    platform::log(QString("Tovrika cleanup: завершено %1 прежних копий приложения").arg(1));
+    // The services outlive the timer (they go with the world, which takes its scheduler along);
+    // this object may not.
+    scheduler_.after(terminationGrace,
+                     [identifier, pid = *other, instances = instances_, processes = &processes_] {
+                         if (instances->owner(identifier) == pid) processes->terminate(pid, true);
+                     });
 }
 
 void StartupCleanup::removeStaleTempFiles() {
     const QString tmp = platform::Paths::temporary();
-    const QDateTime cutoff =
-        platform::service<platform::Scheduler>().currentDateTime().addSecs(-qint64(staleAge));
+    const QDateTime cutoff = scheduler_.currentDateTime().addSecs(-qint64(staleAge));
     qint64 total = 0;
     checkItem(tmp + "/OstrevanTovrika-update.pkg", cutoff, total);
     checkItem(tmp + "/Tovrika-paste", cutoff, total);

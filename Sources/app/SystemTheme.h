@@ -4,15 +4,26 @@
 
 namespace tovrika {
 
+namespace platform {
+class Defaults;
+class Scheduler;
+} // namespace platform
+
 // The system's dark-mode setting and its change notification.
 struct SystemTheme {
     SystemTheme() = delete;
     static constexpr const char* themeChanged = "AppleInterfaceThemeChangedNotification";
     // "AppleInterfaceStyle" from the standard defaults (global domain included), lower-cased,
-    // contains "dark".
-    static bool isDark();
+    // contains "dark". Without defaults: light.
+    static bool isDark(const platform::Defaults* defaults);
     // The handler runs on the main thread one turn after each change. Keep the token; pass it to
     // removeObserver() to stop.
+    static platform::ObserverToken observe(platform::DistributedNotifications& center,
+                                           platform::Scheduler& scheduler, std::function<void()> handler);
+    static void removeObserver(platform::DistributedNotifications* center, platform::ObserverToken token);
+
+    // The same with the installed services, for callers that are not handed them.
+    static bool isDark();
     static platform::ObserverToken observe(std::function<void()> handler);
     static void removeObserver(platform::ObserverToken token);
 };

@@ -2,7 +2,6 @@
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "updates/UpdateFeed.h"
 #include "updates/UpdateNetwork.h"
 
@@ -24,9 +23,10 @@ QString FeedbackClient::Failure::message() const {
     return tr("The server did not accept the message. Please try again later.");
 }
 
-QVariantMap FeedbackClient::requestBody(const QString& email, const QString& message) {
+QVariantMap FeedbackClient::requestBody(const platform::Bundle* bundle, const QString& email,
+                                        const QString& message) {
     QString version = QStringLiteral("?");
-    if (auto* bundle = platform::services().find<platform::Bundle>()) {
+    if (bundle) {
         auto info = bundle->infoDictionary();
         QVariant v = info ? info->value(QStringLiteral("CFBundleShortVersionString")) : QVariant();
         if (v.typeId() == QMetaType::QString) version = v.toString();
@@ -63,10 +63,10 @@ QString FeedbackClient::machineIdentifier() {
     return QString::fromLatin1(hash.result().toHex().left(32));
 }
 
-void FeedbackClient::sendFeedback(UpdateNetwork& network, const QString& email, const QString& message,
-                                  Completion completion) {
-    auto& scheduler = platform::service<platform::Scheduler>();
-    auto* defaults = platform::services().find<platform::Defaults>();
+void FeedbackClient::sendFeedback(UpdateNetwork& network, const FeedbackServices& services,
+                                  const QString& email, const QString& message, Completion completion) {
+    platform::Scheduler& scheduler = services.scheduler;
+    const platform::Defaults* defaults = services.defaults;
     const QUrl url = UpdateFeed::address(defaults, QStringLiteral("/api/feedback"));
     if (!url.isValid()) {
         scheduler.async([completion, defaults] {
@@ -76,15 +76,15 @@ void FeedbackClient::sendFeedback(UpdateNetwork& network, const QString& email, 
     }
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(requestBody(email, message)))
-                                .toJson(QJsonDocument::Compact);
-    network.send(
-        request, UpdateNetwork::Method::post, body, timeoutSeconds,
-        [completion, address = UpdateFeed::serverAddress(defaults)](const UpdateNetwork::Reply& reply) {
-            auto failure = decide(reply.httpStatus, reply.body);
-            if (failure) failure->address = address;
-            completion(failure);
-        });
+    const QByteArray body =
+        QJsonDocument(QJsonObject::fromVariantMap(requestBody(services.bundle, email, message)))
+            .toJson(QJsonDocument::Compact);
+    network.send(request, UpdateNetwork::Method::post, body, timeoutSeconds,
+                 [completion, address = UpdateFeed::serverAddress(defaults)](const UpdateNetwork::Reply& reply) {
+                     auto failure = decide(reply.httpStatus, reply.body);
+                     if (failure) failure->address = address;
+                     completion(failure);
+                 });
 }
 
 } // namespace tovrika

@@ -1,7 +1,6 @@
 #include "help/FeedbackWindow.h"
 #include "help/FeedbackClient.h"
 #include "platform/ApplicationHost.h"
-#include "platform/Services.h"
 #include "updates/UpdateNetwork.h"
 
 #include <QCoreApplication>
@@ -17,9 +16,10 @@
 
 namespace tovrika {
 
-FeedbackPage::FeedbackPage(UpdateNetwork& network, QWidget* parent)
+FeedbackPage::FeedbackPage(UpdateNetwork& network, FeedbackServices services, QWidget* parent)
     : QWidget(parent), email_(new QLineEdit(this)), text_(new QPlainTextEdit(this)),
-      send_(new QPushButton(tr("Send"), this)), result_(new QLabel(this)), network_(network) {
+      send_(new QPushButton(tr("Send"), this)), result_(new QLabel(this)), network_(network),
+      services_(services) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 20, 22, 20);
     layout->setSpacing(8);
@@ -56,11 +56,12 @@ FeedbackPage::FeedbackPage(UpdateNetwork& network, QWidget* parent)
     layout->addStretch();
 }
 
-QScrollArea* FeedbackPage::makeFeedbackTab(UpdateNetwork& network, QWidget* parent) {
+QScrollArea* FeedbackPage::makeFeedbackTab(UpdateNetwork& network, FeedbackServices services,
+                                           QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new FeedbackPage(network));
+    scroll->setWidget(new FeedbackPage(network, services));
     return scroll;
 }
 
@@ -72,7 +73,7 @@ void FeedbackPage::sendFeedbackClicked() {
     }
     result_->setText(tr("Sending…"));
     QPointer<FeedbackPage> self(this);
-    FeedbackClient::sendFeedback(network_, email_->text(), message,
+    FeedbackClient::sendFeedback(network_, services_, email_->text(), message,
                                  [self](std::optional<FeedbackClient::Failure> failure) {
                                      if (!self) return;
                                      if (failure) {
@@ -84,8 +85,8 @@ void FeedbackPage::sendFeedbackClicked() {
                                  });
 }
 
-FeedbackWindow::FeedbackWindow()
-    : network_(std::make_unique<UpdateNetwork>(platform::service<platform::Scheduler>())) {}
+FeedbackWindow::FeedbackWindow(FeedbackServices services, platform::ApplicationHost* application)
+    : services_(services), application_(application), network_(std::make_unique<UpdateNetwork>(services.scheduler)) {}
 
 FeedbackWindow::~FeedbackWindow() {
     // Windows cannot be deleted once the application object is gone: leave them to the exit.
@@ -98,10 +99,10 @@ void FeedbackWindow::show() {
         window_->setWindowTitle(FeedbackPage::tr("Feedback"));
         auto* layout = new QVBoxLayout(window_.data());
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(FeedbackPage::makeFeedbackTab(*network_, window_.data()));
+        layout->addWidget(FeedbackPage::makeFeedbackTab(*network_, services_, window_.data()));
         window_->resize(600, 420);
     }
-    if (auto* app = platform::services().find<platform::ApplicationHost>()) app->activate();
+    if (application_) application_->activate();
     window_->show();
     window_->raise();
     window_->activateWindow();

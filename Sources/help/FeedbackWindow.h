@@ -1,6 +1,8 @@
 #pragma once
 // The feedback form: a page the settings window shows as its Feedback tab, and a small window of its
 // own for callers without the settings window.
+#include "help/FeedbackClient.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -13,6 +15,10 @@ class QScrollArea;
 
 namespace tovrika {
 
+namespace platform {
+class ApplicationHost;
+}
+
 class UpdateNetwork;
 
 class FeedbackPage : public QWidget {
@@ -20,10 +26,11 @@ class FeedbackPage : public QWidget {
 public:
     // Sends over `network`, which outlives the page: a message on its way still reaches the server
     // when the page is closed.
-    explicit FeedbackPage(UpdateNetwork& network, QWidget* parent = nullptr);
+    FeedbackPage(UpdateNetwork& network, FeedbackServices services, QWidget* parent = nullptr);
 
     // The page wrapped in a scroll area, ready to be a tab.
-    static QScrollArea* makeFeedbackTab(UpdateNetwork& network, QWidget* parent = nullptr);
+    static QScrollArea* makeFeedbackTab(UpdateNetwork& network, FeedbackServices services,
+                                        QWidget* parent = nullptr);
 
     void sendFeedbackClicked();
 
@@ -38,11 +45,13 @@ private:
     QPushButton* send_;
     QLabel* result_;
     UpdateNetwork& network_;
+    FeedbackServices services_;
 };
 
 class FeedbackWindow {
 public:
-    FeedbackWindow();
+    // Without an application host the window is shown without bringing the application forward.
+    FeedbackWindow(FeedbackServices services, platform::ApplicationHost* application);
     ~FeedbackWindow();
     FeedbackWindow(const FeedbackWindow&) = delete;
     FeedbackWindow& operator=(const FeedbackWindow&) = delete;
@@ -51,6 +60,8 @@ public:
     QWidget* window() const { return window_.data(); } // null before the first show()
 
 private:
+    FeedbackServices services_;
+    platform::ApplicationHost* application_;
     std::unique_ptr<UpdateNetwork> network_;
     QPointer<QWidget> window_;
 };

@@ -2,7 +2,6 @@
 #include "app/Localization.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
-#include "platform/Services.h"
 #include "ui/MainMenu.h"
 
 #include <QCoreApplication>
@@ -36,21 +35,20 @@ public:
 
 } // namespace
 
-bool HelpWindowController::ru() {
-    const QStringList langs = Localization::preferredLanguages();
+bool HelpWindowController::ru(const platform::Defaults* defaults) {
+    const QStringList langs = Localization::preferredLanguages(defaults);
     const QString first = langs.isEmpty() ? QStringLiteral("en") : langs.first();
     return first.toLower().startsWith(QLatin1String("ru"));
 }
 
-QString HelpWindowController::version() {
-    auto* bundle = platform::services().find<platform::Bundle>();
+QString HelpWindowController::version(const platform::Bundle* bundle) {
     const QString v = bundle ? bundle->version() : QString();
     return v.isEmpty() ? QStringLiteral("?") : v;
 }
 
-QList<HelpSection> HelpWindowController::aboutSections() {
-    const QString product = QStringLiteral("Ostrevan Tovrika ") + version();
-    if (ru())
+QList<HelpSection> HelpWindowController::aboutSections(bool russian, const QString& version) {
+    const QString product = QStringLiteral("Ostrevan Tovrika ") + version;
+    if (russian)
         return {
             {product,
              QString::fromUtf8("Утилита для трея с эмблемой TK: переназначает клавиши и добавляет "
@@ -88,8 +86,8 @@ QList<HelpSection> HelpWindowController::aboutSections() {
     };
 }
 
-QList<HelpSection> HelpWindowController::helpSections() {
-    if (ru())
+QList<HelpSection> HelpWindowController::helpSections(bool russian) {
+    if (russian)
         return {
             {QString::fromUtf8("Первый запуск — разрешения"),
              lines(
@@ -151,8 +149,8 @@ QList<HelpSection> HelpWindowController::helpSections() {
     };
 }
 
-QList<HelpSection> HelpWindowController::devSections() {
-    if (ru())
+QList<HelpSection> HelpWindowController::devSections(bool russian) {
+    if (russian)
         return {
             {QString::fromUtf8("Задача"),
              QString::fromUtf8("Можно ли перенести значки других программ в наш трей?")},
@@ -192,8 +190,8 @@ QList<HelpSection> HelpWindowController::devSections() {
     };
 }
 
-QList<HelpSection> HelpWindowController::legalSections() {
-    if (ru())
+QList<HelpSection> HelpWindowController::legalSections(bool russian) {
+    if (russian)
         return {
             {QString::fromUtf8("Авторские права"), QString::fromUtf8("© Kolbar. Все права защищены.")},
             {QString::fromUtf8("Гарантии"),
@@ -252,25 +250,28 @@ void HelpWindowController::compose(const QList<HelpSection>& sections, QTextDocu
     }
 }
 
-HelpWindowController::HelpWindowController() : QWidget(nullptr, Qt::Window) {
-    const bool russian = ru();
+HelpWindowController::HelpWindowController(const platform::Defaults* defaults, const platform::Bundle* bundle)
+    : QWidget(nullptr, Qt::Window) {
+    const bool russian = ru(defaults);
     setWindowTitle(QString::fromUtf8("Ostrevan Tovrika — ") +
                    (russian ? QString::fromUtf8("Помощь") : QStringLiteral("Help")));
     resize(680, 580);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    buildUI(russian);
+    buildUI(russian, version(bundle));
 }
 
-void HelpWindowController::buildUI(bool russian) {
+void HelpWindowController::buildUI(bool russian, const QString& version) {
     tabs_ = new QTabWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);
-    addTab(russian ? QString::fromUtf8("О программе") : QStringLiteral("About"), aboutSections());
-    addTab(russian ? QString::fromUtf8("Помощь") : QStringLiteral("Help"), helpSections());
-    addTab(russian ? QString::fromUtf8("Разработчикам") : QStringLiteral("Developers"), devSections());
-    addTab(russian ? QString::fromUtf8("Правовая информация") : QStringLiteral("Legal"), legalSections());
+    addTab(russian ? QString::fromUtf8("О программе") : QStringLiteral("About"),
+           aboutSections(russian, version));
+    addTab(russian ? QString::fromUtf8("Помощь") : QStringLiteral("Help"), helpSections(russian));
+    addTab(russian ? QString::fromUtf8("Разработчикам") : QStringLiteral("Developers"), devSections(russian));
+    addTab(russian ? QString::fromUtf8("Правовая информация") : QStringLiteral("Legal"),
+           legalSections(russian));
     MainMenu::attach(this);
 }
 
@@ -294,8 +295,8 @@ HelpWindow::~HelpWindow() {
 }
 
 void HelpWindow::show() {
-    if (!window_) window_ = new HelpWindowController();
-    if (auto* app = platform::services().find<platform::ApplicationHost>()) app->activate();
+    if (!window_) window_ = new HelpWindowController(services_.defaults, services_.bundle);
+    if (services_.application) services_.application->activate();
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -11,6 +11,19 @@ class QTextDocument;
 
 namespace tovrika {
 
+namespace platform {
+class ApplicationHost;
+class Bundle;
+class Defaults;
+} // namespace platform
+
+// What the help window reads and does; each may be absent.
+struct HelpServices {
+    const platform::Defaults* defaults = nullptr;     // the language override
+    const platform::Bundle* bundle = nullptr;         // the version
+    platform::ApplicationHost* application = nullptr; // brought forward with the window
+};
+
 struct HelpSection {
     QString title; // empty for a body-only section
     QString body;
@@ -19,23 +32,23 @@ struct HelpSection {
 class HelpWindowController : public QWidget {
     Q_OBJECT
 public:
-    HelpWindowController();
+    HelpWindowController(const platform::Defaults* defaults, const platform::Bundle* bundle);
 
     // Whether the Russian texts are used: the first preferred language begins with "ru".
-    static bool ru();
+    static bool ru(const platform::Defaults* defaults);
     // The bundle's short version string, or "?".
-    static QString version();
-    static QList<HelpSection> aboutSections();
-    static QList<HelpSection> helpSections();
-    static QList<HelpSection> devSections();
-    static QList<HelpSection> legalSections();
+    static QString version(const platform::Bundle* bundle);
+    static QList<HelpSection> aboutSections(bool russian, const QString& version);
+    static QList<HelpSection> helpSections(bool russian);
+    static QList<HelpSection> devSections(bool russian);
+    static QList<HelpSection> legalSections(bool russian);
     // Titles in bold 15 pt, bodies in 13 pt, each line its own paragraph; appended to `document`.
     static void compose(const QList<HelpSection>& sections, QTextDocument* document);
 
     QTabWidget* tabs() const { return tabs_; }
 
 private:
-    void buildUI(bool russian);
+    void buildUI(bool russian, const QString& version);
     void addTab(const QString& title, const QList<HelpSection>& sections);
 
     QTabWidget* tabs_ = nullptr;
@@ -45,7 +58,7 @@ private:
 // in the language it was built in.
 class HelpWindow {
 public:
-    HelpWindow() = default;
+    explicit HelpWindow(HelpServices services) : services_(services) {}
     ~HelpWindow();
     HelpWindow(const HelpWindow&) = delete;
     HelpWindow& operator=(const HelpWindow&) = delete;
@@ -53,6 +66,7 @@ public:
     HelpWindowController* controller() const { return window_.data(); } // null before the first show()
 
 private:
+    HelpServices services_;
     QPointer<HelpWindowController> window_;
 };
 

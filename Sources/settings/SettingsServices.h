@@ -4,6 +4,8 @@ namespace tovrika {
 
 namespace platform {
 class ApplicationHost;
+class Bundle;
+class Defaults;
 class EventTaps;
 class LoginItems;
 class Processes;
@@ -20,6 +22,9 @@ struct SettingsServices {
     platform::Processes* processes = nullptr;
     platform::EventTaps* eventTaps = nullptr;
     platform::LoginItems* loginItems = nullptr;
+    // The feedback page's version and server address.
+    const platform::Bundle* bundle = nullptr;
+    const platform::Defaults* defaults = nullptr;
 };
 
 } // namespace tovrika

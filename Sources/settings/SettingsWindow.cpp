@@ -44,7 +44,8 @@ private:
 
 SettingsWindow::SettingsWindow(Settings& settings, const SettingsServices& services,
                                std::function<void()> checkForUpdates, SpeechModels* speechModels)
-    : scheduler_(services.scheduler), application_(services.application),
+    : scheduler_(services.scheduler), feedbackServices_{services.scheduler, services.bundle, services.defaults},
+      application_(services.application),
       feedbackNetwork_(std::make_unique<UpdateNetwork>(services.scheduler)),
       checks_(settings, host_, services.loginItems), toolbar_(settings, host_),
       general_(settings, checks_, host_, std::move(checkForUpdates), speechModels, services.workspace,
@@ -121,7 +122,7 @@ void SettingsWindow::addPages(bool switcher) {
                 makeSpecificPage(checks_));
     }
     addPage("feedback", "✉︎ ", QT_TRANSLATE_NOOP("SettingsWindow", "Feedback"),
-            FeedbackPage::makeFeedbackTab(*feedbackNetwork_));
+            FeedbackPage::makeFeedbackTab(*feedbackNetwork_, feedbackServices_));
 }
 
 void SettingsWindow::addPage(const char* id, const char* prefix, const char* title, QWidget* view) {

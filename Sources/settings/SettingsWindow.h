@@ -4,6 +4,7 @@
 // The window never writes a feature flag itself: it hands the key to the application delegate's
 // AppSettingsHost, and the store's change notification brings every control back in line one
 // main-queue turn later.
+#include "help/FeedbackClient.h"
 #include "settings/AutoSwitchPage.h"
 #include "settings/GeneralPage.h"
 #include "settings/SettingsCheckboxes.h"
@@ -80,6 +81,7 @@ private:
     void observeSettings();
 
     platform::Scheduler& scheduler_;
+    FeedbackServices feedbackServices_;
     platform::ApplicationHost& application_;
     SettingsHostLink host_;
     // The Feedback tab's connection, kept past the window's pages.

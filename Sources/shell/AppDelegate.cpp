@@ -437,7 +437,8 @@ QAction* AppDelegate::autoSwitchItem() const {
 
 void AppDelegate::buildMainMenu() {
     const QString process = QCoreApplication::applicationName();
-    MainMenu::install(MainMenu::standardMenus(process, localized));
+    MainMenu::install(
+        MainMenu::standardMenus(process, platform::service<platform::ApplicationHost>(), localized));
 }
 
 void AppDelegate::restartApp() {

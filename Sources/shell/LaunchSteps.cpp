@@ -8,7 +8,9 @@
 #include "platform/Log.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
+#include "platform/Scheduler.h"
 #include "platform/Services.h"
+#include "platform/SessionInstances.h"
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
@@ -27,9 +29,11 @@ void logLaunchAndCleanUp(const QString& product) {
             .arg(service<Processes>().currentPid())
             .arg(trusted ? "true" : "false"));
     // Leftovers of earlier runs go before anything new starts.
-    StartupCleanup::killOrphanedHelpers();
-    StartupCleanup::terminateOtherInstances();
-    StartupCleanup::removeStaleTempFiles();
+    StartupCleanup cleanup(service<Processes>(), service<Bundle>(), service<Workspace>(),
+                           service<Scheduler>(), services().find<SessionInstances>());
+    cleanup.killOrphanedHelpers();
+    cleanup.terminateOtherInstances();
+    cleanup.removeStaleTempFiles();
     StartupCleanup::tightenPrivateStores();
 }
 

@@ -13,8 +13,9 @@
 
 namespace tovrika {
 
-SuiteShell::SuiteShell(SettingsWindow& settingsWindow, HUDOverlay& hud, UpdateManager& updates)
-    : settingsWindow_(settingsWindow), hud_(hud), updates_(updates) {}
+SuiteShell::SuiteShell(SettingsWindow& settingsWindow, HUDOverlay& hud, UpdateManager& updates,
+                       HelpServices help)
+    : settingsWindow_(settingsWindow), hud_(hud), updates_(updates), help_(help) {}
 
 void SuiteShell::showMessage(const QString& text) {
     hud_.show(text);

@@ -12,7 +12,7 @@ class UpdateManager;
 class SuiteShell : public ShellActions {
 public:
     // The windows and the update manager it shows and runs; all outlive it.
-    SuiteShell(SettingsWindow& settingsWindow, HUDOverlay& hud, UpdateManager& updates);
+    SuiteShell(SettingsWindow& settingsWindow, HUDOverlay& hud, UpdateManager& updates, HelpServices help);
 
     void showMessage(const QString& text) override;
     void openSettingsWindow() override;

@@ -307,7 +307,7 @@ QAction* SwitcherAppDelegate::switchItem(Settings::Key key) const {
 }
 
 void SwitcherAppDelegate::toggleLaunchAtLogin() {
-    LoginItemManager::setEnabled(!loginItemEnabled());
+    LoginItemManager::setEnabled(platform::service<platform::LoginItems>(), !loginItemEnabled());
     if (loginItemToggle_) loginItemToggle_->setChecked(loginItemEnabled());
 }
 
@@ -335,7 +335,8 @@ void SwitcherAppDelegate::restartApp() {
 // The main menu: its commands go to the focused window.
 
 void SwitcherAppDelegate::buildMainMenu() {
-    MainMenu::install(MainMenu::standardMenus(QStringLiteral("Quorrin"), localized));
+    MainMenu::install(MainMenu::standardMenus(QStringLiteral("Quorrin"),
+                                              platform::service<platform::ApplicationHost>(), localized));
 }
 
 } // namespace tovrika

@@ -213,9 +213,10 @@ Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settin
     s.settingsWindow = std::make_unique<SettingsWindow>(
         settings,
         SettingsServices{os.scheduler, os.application, os.workspace, &os.processes, &os.eventTaps,
-                         &os.loginItems},
+                         &os.loginItems, &os.bundle, &os.defaults},
         [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
-    s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates);
+    s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates,
+                                           HelpServices{&os.defaults, &os.bundle, &os.application});
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell, clipboardServices(os));
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureServices(os, processes),
                                                   captureViews(os.processes, &os.windowServer));
@@ -338,6 +339,7 @@ int run(Application& app, std::unique_ptr<ApplicationDelegate> delegate, AppRole
 // Everything the role runs with, made in dependency order and gone, in reverse, when it returns.
 int runRole(int argc, char** argv) {
     const InstalledPlatform started = installPlatformServices(ownExecutablePath(argv[0]));
+    AppMode::setEdition(started.services.bundle);
 
     Settings settings(started.services.defaults);
     Application app;
@@ -348,7 +350,7 @@ int runRole(int argc, char** argv) {
     CalculatorWindows calculatorWindows(calculatorServices(started.services), settings, calculatorModes,
                                         &graphWindows);
     installCalculatorModes(started.services, calculatorModes, toolDialogs, webContent);
-    Localization::install(started.services.bundle.resourcesPath());
+    Localization::install(&started.services.defaults, started.services.bundle.resourcesPath());
 
     // The role from the information dictionary, first match wins.
     const AppRole role = chooseRole(started.services.bundle.infoDictionary(), AppMode::isSwitcher());

@@ -1,7 +1,6 @@
 #include "ui/MainMenu.h"
 #include "app/MenuText.h"
 #include "platform/ApplicationHost.h"
-#include "platform/Services.h"
 #include "platform/WorldState.h"
 
 #include <QAction>
@@ -150,7 +149,7 @@ MainMenu::Command MainMenu::toFocus(const char* slot) {
     };
 }
 
-MainMenu::Menus MainMenu::standardMenus(const QString& appName,
+MainMenu::Menus MainMenu::standardMenus(const QString& appName, platform::ApplicationHost& application,
                                         const std::function<QString(const char*)>& localize) {
     auto edit = [&](const char* title, QKeySequence keys, const char* slot) {
         return Item{localize(title), keys, toFocus(slot), slot};
@@ -163,7 +162,7 @@ MainMenu::Menus MainMenu::standardMenus(const QString& appName,
                [](QWidget*) { hideApplication(); }, "hide"},
           separator(),
           Item{localize("Quit") + ' ' + appName, QKeySequence(Qt::CTRL | Qt::Key_Q),
-               [](QWidget*) { platform::service<platform::ApplicationHost>().terminate(); }, "terminate"}}},
+               [app = &application](QWidget*) { app->terminate(); }, "terminate"}}},
         {localize("Edit"),
          "editMenu",
          {edit("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"),

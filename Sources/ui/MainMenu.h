@@ -12,6 +12,10 @@ class QWidget;
 
 namespace tovrika {
 
+namespace platform {
+class ApplicationHost;
+}
+
 class MainMenu {
 public:
     MainMenu() = delete;
@@ -49,8 +53,10 @@ public:
     // An edit command for the focused widget (the slot of a text field: "copy", "undo", ...).
     static Command toFocus(const char* slot);
     // The menus of a menu-bar application named `appName`: application (Hide, Quit), Edit and
-    // Window; `localize` translates each title in the caller's own context.
-    static Menus standardMenus(const QString& appName, const std::function<QString(const char*)>& localize);
+    // Window; `localize` translates each title in the caller's own context. Quit ends `application`,
+    // which outlives the menus.
+    static Menus standardMenus(const QString& appName, platform::ApplicationHost& application,
+                               const std::function<QString(const char*)>& localize);
 };
 
 } // namespace tovrika

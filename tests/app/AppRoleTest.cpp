@@ -178,17 +178,28 @@ TEST_F(ExecutableRoleTest, ScreenProbeAnswersWhatThePlatformSays) {
     }
 }
 
-class AppModeTest : public test::SimFixture {};
+class AppModeTest : public test::SimFixture {
+protected:
+    void TearDown() override {
+        world.bundle->set("/x/Tovrika.app", info({}));
+        AppMode::setEdition(*world.bundle);
+        test::SimFixture::TearDown();
+    }
+};
 
-TEST_F(AppModeTest, ComputedOnceFromTheBundle) {
-    // The cached value belongs to the process; the override stands in for a new process.
+TEST_F(AppModeTest, TheStartTellsTheEditionFromItsBundleOnce) {
+    // The edition belongs to the process; the override stands in for a new process.
     AppMode::overrideForTesting(true);
     EXPECT_TRUE(AppMode::isSwitcher());
     AppMode::overrideForTesting(false);
     EXPECT_FALSE(AppMode::isSwitcher());
     AppMode::overrideForTesting(std::nullopt);
     world.bundle->set("/x/Quorrin.app", info({{"QuorrinApp", true}}));
-    const bool first = AppMode::isSwitcher();
-    world.bundle->set("/x/Other.app", info({{"QuorrinApp", !first}}));
-    EXPECT_EQ(AppMode::isSwitcher(), first);
+    AppMode::setEdition(*world.bundle);
+    EXPECT_TRUE(AppMode::isSwitcher());
+    // What the bundle says later changes nothing until the edition is told again.
+    world.bundle->set("/x/Other.app", info({{"QuorrinApp", false}}));
+    EXPECT_TRUE(AppMode::isSwitcher());
+    AppMode::setEdition(*world.bundle);
+    EXPECT_FALSE(AppMode::isSwitcher());
 }

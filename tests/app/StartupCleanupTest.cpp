@@ -37,6 +37,10 @@ protected:
         f.setFileTime(scheduler().currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
     }
     bool exists(const QString& name) const { return QFileInfo::exists(tmp + "/" + name); }
+    StartupCleanup cleanup() { return cleanup(*world.processes); }
+    StartupCleanup cleanup(platform::Processes& processes) {
+        return {processes, *world.bundle, *world.workspace, scheduler(), world.instances.get()};
+    }
     QString tmp;
 };
 
@@ -120,7 +124,7 @@ TEST_F(StartupCleanupTest, KillsOnlyTheHelpersAnEndedCopyOfThisSessionLeftRunnin
 
     world.processes->endProcess(100);
     world.processes->pid = 4242;
-    StartupCleanup::killOrphanedHelpers();
+    cleanup().killOrphanedHelpers();
     QList<qint64> expected;
     for (const Case& c : cases)
         if (c.killed) expected.append(c.pid);
@@ -130,11 +134,11 @@ TEST_F(StartupCleanupTest, KillsOnlyTheHelpersAnEndedCopyOfThisSessionLeftRunnin
 
     // The ended copy's records are gone; the running copy's stay and are taken once it ends.
     log().clear();
-    StartupCleanup::killOrphanedHelpers();
+    cleanup().killOrphanedHelpers();
     EXPECT_EQ(world.processes->terminated(), expected);
     EXPECT_TRUE(log().lines().isEmpty());
     world.processes->endProcess(200);
-    StartupCleanup::killOrphanedHelpers();
+    cleanup().killOrphanedHelpers();
     EXPECT_EQ(world.processes->terminated(), expected + QList<qint64>{30});
 }
 
@@ -188,12 +192,12 @@ TEST_F(StartupCleanupTest, RealProcessesOnlyTheRecordedHelperExecutableIsKilled)
     platform::HelperRecords::add(speech.processId());
     ASSERT_EQ(platform::HelperRecords::recordedByThisCopy().size(), 2);
     processes->pid = 0;
-    StartupCleanup::killOrphanedHelpers();
+    cleanup(*processes).killOrphanedHelpers();
     EXPECT_FALSE(log().contains("Tovrika cleanup: снято")) << "its copy still runs";
 
     earlierCopy.kill();
     ASSERT_TRUE(earlierCopy.waitForFinished(60000));
-    StartupCleanup::killOrphanedHelpers();
+    cleanup(*processes).killOrphanedHelpers();
     EXPECT_TRUE(speech.waitForFinished(60000));
     EXPECT_EQ(speech.exitStatus(), QProcess::CrashExit); // ended by the signal
     EXPECT_EQ(bystander.state(), QProcess::Running);
@@ -206,9 +210,9 @@ TEST_F(StartupCleanupTest, RealProcessesOnlyTheRecordedHelperExecutableIsKilled)
 }
 
 TEST_F(StartupCleanupTest, NothingToDoLogsNothing) {
-    StartupCleanup::killOrphanedHelpers();
-    StartupCleanup::terminateOtherInstances();
-    StartupCleanup::removeStaleTempFiles();
+    cleanup().killOrphanedHelpers();
+    cleanup().terminateOtherInstances();
+    cleanup().removeStaleTempFiles();
     EXPECT_TRUE(log().lines().isEmpty());
 }
 
@@ -219,7 +223,7 @@ TEST_F(StartupCleanupTest, OtherCopiesArePoliteFirstAndForcedAfterTheGrace) {
     world.workspace->launch(runningApp(501, "com.kolbar.quorrin"));
     world.instances->owners.insert("com.kolbar.tovrika", 500);
     world.instances->owners.insert("com.kolbar.quorrin", 501);
-    StartupCleanup::terminateOtherInstances();
+    cleanup().terminateOtherInstances();
     EXPECT_TRUE(log().contains("Tovrika cleanup: завершено 1 прежних копий приложения"));
     EXPECT_FALSE(world.workspace->find(500)); // the polite request ended it in the sim
     EXPECT_TRUE(world.workspace->find(501)) << "the other edition";
@@ -234,7 +238,7 @@ TEST_F(StartupCleanupTest, OtherCopiesArePoliteFirstAndForcedAfterTheGrace) {
     stubborn.pid = 600;
     stubborn.uid = 501;
     world.processes->addProcess(stubborn);
-    StartupCleanup::terminateOtherInstances();
+    cleanup().terminateOtherInstances();
     scheduler().advance(1.4);
     EXPECT_TRUE(world.processes->terminated().isEmpty());
     scheduler().advance(0.2);
@@ -243,14 +247,14 @@ TEST_F(StartupCleanupTest, OtherCopiesArePoliteFirstAndForcedAfterTheGrace) {
 
 TEST_F(StartupCleanupTest, CopiesOutsideThisSessionAreNeverEnded) {
     world.workspace->launch(runningApp(4242, "com.kolbar.tovrika"));
-    StartupCleanup::terminateOtherInstances();
+    cleanup().terminateOtherInstances();
     scheduler().advance(2);
     EXPECT_TRUE(world.workspace->find(4242));
     EXPECT_TRUE(world.processes->terminated().isEmpty());
     EXPECT_FALSE(log().contains("Tovrika cleanup: завершено"));
     // This copy is the edition's owner now.
     EXPECT_EQ(world.instances->owner("com.kolbar.tovrika"), world.processes->pid);
-    StartupCleanup::terminateOtherInstances();
+    cleanup().terminateOtherInstances();
     EXPECT_FALSE(log().contains("Tovrika cleanup: завершено")) << "its own name ends nothing";
 }
 
@@ -266,7 +270,7 @@ TEST_F(StartupCleanupTest, RemovesOnlyStaleTopLevelItems) {
         old, old
     };
     ASSERT_EQ(utime(QFile::encodeName(tmp + "/Tovrika-paste").constData(), &times), 0);
-    StartupCleanup::removeStaleTempFiles();
+    cleanup().removeStaleTempFiles();
     EXPECT_FALSE(exists("OstrevanTovrika-update.pkg"));
     EXPECT_FALSE(exists("Tovrika-paste"));
     EXPECT_FALSE(exists("tovrika-dict-1.m4a"));
@@ -279,7 +283,7 @@ TEST_F(StartupCleanupTest, RemovesOnlyStaleTopLevelItems) {
 TEST_F(StartupCleanupTest, AYoungUpdatePackageSurvivesAndASmallTotalLogsZero) {
     makeFile("OstrevanTovrika-update.pkg", 100, 60);
     makeFile("tovrika-dict-old.m4a", 100, 4000);
-    StartupCleanup::removeStaleTempFiles();
+    cleanup().removeStaleTempFiles();
     EXPECT_TRUE(exists("OstrevanTovrika-update.pkg"));
     EXPECT_TRUE(log().contains("Tovrika cleanup: освобождено 0 МБ во временном каталоге"));
 }
@@ -298,7 +302,7 @@ TEST_F(StartupCleanupTest, UnfinishedSettingsFilesOfDeadWritersGoThoseBeingWritt
     QProcess writer;
     writer.start("flock", {"-o", domain + ".new-4243-0", "-c", "echo held; read line"});
     ASSERT_TRUE(writer.waitForReadyRead(60000));
-    StartupCleanup::removeStaleTempFiles();
+    cleanup().removeStaleTempFiles();
     EXPECT_FALSE(QFile::exists(domain + ".new-4242-3"));
     EXPECT_TRUE(QFile::exists(domain + ".new-4243-0"));
     EXPECT_TRUE(QFile::exists(domain));

@@ -20,13 +20,14 @@ TEST_F(SystemThemeTest, DarkWhenTheGlobalStyleContainsDark) {
             world.defaults->setValue(platform::Defaults::globalDomain, "AppleInterfaceStyle", c.style);
         else
             world.defaults->remove(platform::Defaults::globalDomain, "AppleInterfaceStyle");
-        EXPECT_EQ(SystemTheme::isDark(), c.dark) << c.style.toString().toStdString();
+        EXPECT_EQ(SystemTheme::isDark(world.defaults.get()), c.dark) << c.style.toString().toStdString();
     }
+    EXPECT_FALSE(SystemTheme::isDark(nullptr)) << "no defaults: light";
 }
 
 TEST_F(SystemThemeTest, HandlerRunsOneMainTurnAfterTheNotificationUntilRemoved) {
     int calls = 0;
-    auto token = SystemTheme::observe([&] { ++calls; });
+    auto token = SystemTheme::observe(*world.distributed, scheduler(), [&] { ++calls; });
     world.distributed->post(SystemTheme::themeChanged, {}, {});
     EXPECT_EQ(calls, 0);
     scheduler().runPending();
@@ -34,7 +35,7 @@ TEST_F(SystemThemeTest, HandlerRunsOneMainTurnAfterTheNotificationUntilRemoved) 
     world.distributed->post("somethingElse", {}, {});
     scheduler().runPending();
     EXPECT_EQ(calls, 1);
-    SystemTheme::removeObserver(token);
+    SystemTheme::removeObserver(world.distributed.get(), token);
     world.distributed->post(SystemTheme::themeChanged, {}, {});
     scheduler().runPending();
     EXPECT_EQ(calls, 1);
@@ -54,14 +55,16 @@ TEST_F(LocalizationTest, TheApplicationOverrideChoosesTheLanguage) {
                  {QVariantList{QString("de")}, "en"}};
     for (const auto& c : cases) {
         world.defaults->set("AppleLanguages", c.override);
-        EXPECT_EQ(Localization::interfaceLanguage(), c.expected);
+        EXPECT_EQ(Localization::interfaceLanguage(world.defaults.get()), c.expected);
     }
 }
 
 TEST_F(LocalizationTest, BundleCarriesTheRussianTable) {
     world.defaults->set("AppleLanguages", QVariantList{QString("ru")});
-    ASSERT_TRUE(Localization::install(test::bundlesDir() + "/Tovrika.app/Contents/Resources"));
+    ASSERT_TRUE(
+        Localization::install(world.defaults.get(), test::bundlesDir() + "/Tovrika.app/Contents/Resources"));
     EXPECT_EQ(Localization::languageName("ru"), QString::fromUtf8("Русский"));
     world.defaults->set("AppleLanguages", QVariantList{QString("en")});
-    EXPECT_FALSE(Localization::install(test::bundlesDir() + "/Tovrika.app/Contents/Resources"));
+    EXPECT_FALSE(
+        Localization::install(world.defaults.get(), test::bundlesDir() + "/Tovrika.app/Contents/Resources"));
 }

@@ -45,10 +45,11 @@ protected:
     std::optional<std::optional<FeedbackClient::Failure>> send(const QString& email, const QString& message) {
         std::optional<std::optional<FeedbackClient::Failure>> result;
         int calls = 0;
-        FeedbackClient::sendFeedback(network, email, message, [&](std::optional<FeedbackClient::Failure> f) {
-            result = f;
-            ++calls;
-        });
+        FeedbackClient::sendFeedback(network, {scheduler(), world.bundle.get()}, email, message,
+                                     [&](std::optional<FeedbackClient::Failure> f) {
+                                         result = f;
+                                         ++calls;
+                                     });
         EXPECT_FALSE(result) << "the completion runs on a later main-queue turn";
         pumpUntil([&] { return result.has_value(); });
         settle(100);
@@ -125,7 +126,8 @@ TEST_F(FeedbackClientTest, ServerRepliesDecideTheResult) {
 TEST_F(FeedbackClientTest, SlowServerTimesOutAfterTwentySecondsOfTheClock) {
     server->route("/api/feedback", {200, "application/json", "{}", true, true});
     std::optional<std::optional<FeedbackClient::Failure>> result;
-    FeedbackClient::sendFeedback(network, "", "hello", [&](auto f) { result = f; });
+    FeedbackClient::sendFeedback(network, {scheduler(), world.bundle.get()}, "", "hello",
+                                 [&](auto f) { result = f; });
     ASSERT_TRUE(pumpUntil([&] { return server->requestsFor("/api/feedback") == 1; }));
     scheduler().advance(19.5);
     settle(100);

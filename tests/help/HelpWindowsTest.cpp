@@ -45,6 +45,11 @@ protected:
         world.bundle->set("/Applications/Tovrika.app", QVariantMap{{"CFBundleShortVersionString", "1.4"}});
     }
     void languages(QStringList langs) { world.defaults->set("AppleLanguages", QVariant(langs).toList()); }
+    bool ru() const { return HelpWindowController::ru(world.defaults.get()); }
+    QString version() const { return HelpWindowController::version(world.bundle.get()); }
+    HelpServices services() const {
+        return {world.defaults.get(), world.bundle.get(), world.application.get()};
+    }
 };
 
 TEST_F(HelpWindowTest, LanguageFollowsTheFirstPreferredLanguage) {
@@ -57,8 +62,8 @@ TEST_F(HelpWindowTest, LanguageFollowsTheFirstPreferredLanguage) {
     };
     for (const Case& c : cases) {
         languages(c.langs);
-        EXPECT_EQ(HelpWindowController::ru(), c.russian) << c.langs.join(",").toStdString();
-        HelpWindowController w;
+        EXPECT_EQ(ru(), c.russian) << c.langs.join(",").toStdString();
+        HelpWindowController w{world.defaults.get(), world.bundle.get()};
         const QStringList tabs = tabTitles(w);
         if (c.russian) {
             EXPECT_EQ(w.windowTitle(), "Ostrevan Tovrika — Помощь");
@@ -83,30 +88,31 @@ TEST_F(HelpWindowTest, LanguageFollowsTheFirstPreferredLanguage) {
 
 TEST_F(HelpWindowTest, SectionsPerLanguage) {
     languages({"en"});
-    EXPECT_EQ(titles(HelpWindowController::helpSections()),
+    EXPECT_EQ(titles(HelpWindowController::helpSections(ru())),
               (QStringList{"Permissions", "Hotkeys", "Taskbar & Start menu", "Calculator"}));
-    EXPECT_EQ(titles(HelpWindowController::devSections()),
+    EXPECT_EQ(titles(HelpWindowController::devSections(ru())),
               (QStringList{"Can other apps’ menu-bar icons be moved into our tray?",
                            "What is actually possible", "Recommendation", "Build & signing note"}));
-    EXPECT_EQ(titles(HelpWindowController::aboutSections()),
+    EXPECT_EQ(titles(HelpWindowController::aboutSections(ru(), version())),
               (QStringList{"Ostrevan Tovrika 1.4", "Features", "Author"}));
-    EXPECT_FALSE(HelpWindowController::helpSections()[1].body.contains("Super+ё"));
+    EXPECT_FALSE(HelpWindowController::helpSections(ru())[1].body.contains("Super+ё"));
     languages({"ru"});
-    EXPECT_EQ(titles(HelpWindowController::helpSections()),
+    EXPECT_EQ(titles(HelpWindowController::helpSections(ru())),
               (QStringList{"Первый запуск — разрешения", "Горячие клавиши", "Панель задач и «Пуск»",
                            "Автопереключение раскладки", "Калькулятор"}));
-    EXPECT_EQ(HelpWindowController::devSections().size(), 6);
-    EXPECT_EQ(titles(HelpWindowController::aboutSections()),
+    EXPECT_EQ(HelpWindowController::devSections(ru()).size(), 6);
+    EXPECT_EQ(titles(HelpWindowController::aboutSections(ru(), version())),
               (QStringList{"Ostrevan Tovrika 1.4", "Что умеет", "Автор и связь"}));
-    EXPECT_TRUE(HelpWindowController::helpSections()[1].body.contains("Super+ё"));
+    EXPECT_TRUE(HelpWindowController::helpSections(ru())[1].body.contains("Super+ё"));
 }
 
 // The texts send a user to what this desktop has, never to the other system's settings panes.
 TEST_F(HelpWindowTest, NoTabNamesTheOtherSystem) {
     for (const char* language : {"en", "ru"}) {
         languages({language});
-        for (const auto& tab : {HelpWindowController::aboutSections(), HelpWindowController::helpSections(),
-                                HelpWindowController::devSections(), HelpWindowController::legalSections()})
+        for (const auto& tab :
+             {HelpWindowController::aboutSections(ru(), version()), HelpWindowController::helpSections(ru()),
+              HelpWindowController::devSections(ru()), HelpWindowController::legalSections(ru())})
             for (const HelpSection& section : tab)
                 for (const QString& text : {section.title, section.body})
                     EXPECT_EQ(test::foreignTerms(text), QStringList())
@@ -117,9 +123,9 @@ TEST_F(HelpWindowTest, NoTabNamesTheOtherSystem) {
 TEST_F(HelpWindowTest, VersionFallsBackToAQuestionMark) {
     languages({"en"});
     world.bundle->set("/Applications/Tovrika.app", QVariantMap{{"CFBundleShortVersionString", 2}});
-    EXPECT_EQ(HelpWindowController::aboutSections().first().title, "Ostrevan Tovrika ?");
+    EXPECT_EQ(HelpWindowController::aboutSections(ru(), version()).first().title, "Ostrevan Tovrika ?");
     world.bundle->set("", std::nullopt);
-    EXPECT_EQ(HelpWindowController::version(), "?");
+    EXPECT_EQ(version(), "?");
 }
 
 TEST_F(HelpWindowTest, ComposeFormatsTitlesAndBodies) {
@@ -152,7 +158,7 @@ TEST_F(HelpWindowTest, ComposeFormatsTitlesAndBodies) {
 
 TEST_F(HelpWindowTest, ShownAgainItIsTheSameWindowInItsFirstLanguage) {
     languages({"ru-RU"});
-    HelpWindow help;
+    HelpWindow help{services()};
     help.show();
     HelpWindowController* first = help.controller();
     ASSERT_NE(first, nullptr);
@@ -169,7 +175,7 @@ TEST_F(HelpWindowTest, ShownAgainItIsTheSameWindowInItsFirstLanguage) {
 
 TEST_F(HelpWindowTest, ResizingRewrapsTheText) {
     languages({"en"});
-    HelpWindowController w;
+    HelpWindowController w{world.defaults.get(), world.bundle.get()};
     w.show();
     w.tabs()->setCurrentIndex(1);
     auto* view = qobject_cast<QTextBrowser*>(w.tabs()->widget(1));
@@ -189,7 +195,7 @@ TEST_F(HelpWindowTest, ResizingRewrapsTheText) {
 class FeedbackPageTest : public test::UpdatesFixture {};
 
 TEST_F(FeedbackPageTest, BlankMessageIsRefusedLocally) {
-    FeedbackPage page{network};
+    FeedbackPage page{network, {scheduler(), world.bundle.get()}};
     page.feedbackTextView()->setPlainText("  \n\t \n");
     page.sendButton()->click();
     EXPECT_EQ(page.feedbackResultLabel()->text(), "Write a message first.");
@@ -199,7 +205,7 @@ TEST_F(FeedbackPageTest, BlankMessageIsRefusedLocally) {
 
 TEST_F(FeedbackPageTest, SuccessEmptiesTheMessageAndKeepsTheEmail) {
     server->route("/api/feedback", {200, "application/json", "{}"});
-    FeedbackPage page{network};
+    FeedbackPage page{network, {scheduler(), world.bundle.get()}};
     EXPECT_EQ(page.feedbackEmailField()->placeholderText(), "Your e-mail (optional)");
     page.feedbackEmailField()->setText("  me@example.org\t");
     page.feedbackTextView()->setPlainText("The clock is wrong.");
@@ -213,7 +219,7 @@ TEST_F(FeedbackPageTest, SuccessEmptiesTheMessageAndKeepsTheEmail) {
 
 TEST_F(FeedbackPageTest, ServerFailureKeepsTheMessage) {
     server->route("/api/feedback", {500, "application/json", "{}"});
-    FeedbackPage page{network};
+    FeedbackPage page{network, {scheduler(), world.bundle.get()}};
     page.feedbackTextView()->setPlainText("Please add a dark theme.");
     page.sendButton()->click();
     ASSERT_TRUE(pumpUntil([&] { return page.feedbackResultLabel()->text() != "Sending…"; }));
@@ -227,7 +233,7 @@ TEST_F(FeedbackPageTest, ServerFailureKeepsTheMessage) {
 
 TEST_F(FeedbackPageTest, APageClosedDuringTheRequestIsLeftAlone) {
     server->route("/api/feedback", {200, "application/json", "{}"});
-    auto page = std::make_unique<FeedbackPage>(network);
+    auto page = std::make_unique<FeedbackPage>(network, FeedbackServices{scheduler(), world.bundle.get()});
     page->feedbackTextView()->setPlainText("hello");
     page->sendButton()->click();
     page.reset();

@@ -66,7 +66,9 @@ protected:
         SettingsFixture::TearDown();
     }
     SwitcherAppDelegate& launch() {
-        suiteShell = std::make_unique<SuiteShell>(window(), hud, updates);
+        suiteShell = std::make_unique<SuiteShell>(
+            window(), hud, updates,
+            HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()});
         shell = std::make_unique<WindowsAndRecordedUpdates>(*suiteShell, *features->shell);
         delegate = std::make_unique<SwitcherAppDelegate>(settings, *shell, *hotkeys);
         delegate->alert = [this](const QString& message, const QString&, const QString&, const QString&) {

@@ -102,7 +102,8 @@ TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {
     UpdateManager updates = makeUpdates();
     SettingsWindow settingsWindow{settings(), installedSettingsServices(), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
-    SuiteShell shell(settingsWindow, hud, updates);
+    SuiteShell shell(settingsWindow, hud, updates,
+                     HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()});
     shell.openSettingsWindow();
     shell.openSettingsWindow();
     ASSERT_NE(settingsWindow.window(), nullptr);
@@ -124,7 +125,8 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
     UpdateManager updates = makeUpdates();
     SettingsWindow settingsWindow{settings(), installedSettingsServices(), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
-    SuiteShell shell(settingsWindow, hud, updates);
+    SuiteShell shell(settingsWindow, hud, updates,
+                     HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()});
     shell.createWebApp();
     WebAppCreator::setUi(nullptr);
     EXPECT_EQ(prompt->asked, 1);
@@ -135,7 +137,8 @@ TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
     UpdateManager updates = makeUpdates();
     SettingsWindow settingsWindow{settings(), installedSettingsServices(), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
-    SuiteShell shell(settingsWindow, hud, updates);
+    SuiteShell shell(settingsWindow, hud, updates,
+                     HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()});
     shell.startUpdateManager();
     EXPECT_TRUE(updates.isStarted());
     shell.showHelpWindow();
@@ -355,10 +358,11 @@ TEST_F(AppDelegateTest, MenuAndHelpNameWhatTheLinuxBuildActsOn) {
     EXPECT_GT(texts.size(), 30);
     for (const QString language : {"en", "ru"}) {
         world.defaults->set("AppleLanguages", QVariantList{language});
-        ASSERT_EQ(HelpWindowController::ru(), language == "ru");
+        const bool ru = HelpWindowController::ru(world.defaults.get());
+        ASSERT_EQ(ru, language == "ru");
         for (const HelpSection& s :
-             HelpWindowController::aboutSections() + HelpWindowController::helpSections() +
-                 HelpWindowController::devSections() + HelpWindowController::legalSections())
+             HelpWindowController::aboutSections(ru, "1.0") + HelpWindowController::helpSections(ru) +
+                 HelpWindowController::devSections(ru) + HelpWindowController::legalSections(ru))
             texts << s.title << s.body;
     }
     for (const QString& text : texts)
@@ -656,7 +660,7 @@ TEST_F(AppDelegateTest, SettingsAndHelpWindowsShowTheMainMenuAndItsWindowCommand
     Settings ownSettings{*world.defaults};
     SettingsWindow settingsWindow{ownSettings, installedSettingsServices(), [] {}};
     settingsWindow.show();
-    HelpWindow helpWindow;
+    HelpWindow helpWindow{HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()}};
     helpWindow.show();
     QWidget* settings = settingsWindow.window();
     QWidget* help = helpWindow.controller();

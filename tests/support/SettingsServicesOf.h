@@ -2,6 +2,8 @@
 // The settings window's services as installed now, for tests that make the window over the
 // registry's world.
 #include "platform/ApplicationHost.h"
+#include "platform/Bundle.h"
+#include "platform/Defaults.h"
 #include "platform/EventTaps.h"
 #include "platform/LoginItems.h"
 #include "platform/Processes.h"
@@ -19,7 +21,9 @@ inline SettingsServices installedSettingsServices() {
             platform::service<platform::Workspace>(),
             r.find<platform::Processes>(),
             r.find<platform::EventTaps>(),
-            r.find<platform::LoginItems>()};
+            r.find<platform::LoginItems>(),
+            r.find<platform::Bundle>(),
+            r.find<platform::Defaults>()};
 }
 
 } // namespace tovrika::test

@@ -1,8 +1,10 @@
 #include "app/AppMode.h"
+#include "platform/sim/SimServices.h"
 #include "support/SimFixture.h"
 #include "support/WindowShape.h"
 #include "ui/Emblem.h"
 #include "ui/HUDOverlay.h"
+#include "ui/MainMenu.h"
 #include "ui/RoundedShape.h"
 #include "ui/ScaledHostView.h"
 
@@ -177,4 +179,22 @@ TEST(RoundedShapeTest, TheWindowKeepsItsShapeThroughResizesAndRadiusChanges) {
     window.resize(120, 80);
     EXPECT_TRUE(window.mask().contains(QPoint(3, 3)));
     EXPECT_EQ(window.mask().boundingRect(), QRect(0, 0, 120, 80));
+}
+
+class MainMenuTest : public test::SimFixture {};
+
+// Quit ends the application the menus were made for, not whichever one the world has installed.
+TEST_F(MainMenuTest, QuitEndsTheApplicationTheMenusWereMadeFor) {
+    platform::sim::SimApplicationHost own;
+    const MainMenu::Menus menus =
+        MainMenu::standardMenus("Tovrika", own, [](const char* title) { return QString::fromUtf8(title); });
+    const MainMenu::Item* quit = nullptr;
+    for (const MainMenu::Menu& menu : menus)
+        for (const MainMenu::Item& item : menu.items)
+            if (item.name == "terminate") quit = &item;
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->title, "Quit Tovrika");
+    quit->command(nullptr);
+    EXPECT_TRUE(own.terminated);
+    EXPECT_FALSE(world.application->terminated);
 }

@@ -72,7 +72,10 @@ int main(int argc, char** argv) {
     SettingsWindow settingsWindow(settings, test::installedSettingsServices(),
                                   [&updates] { updates.checkNow(); });
     HUDOverlay hud(platform::service<platform::Scheduler>());
-    SuiteShell shell(settingsWindow, hud, updates);
+    SuiteShell shell(settingsWindow, hud, updates,
+                     HelpServices{platform::services().find<platform::Defaults>(),
+                                  platform::services().find<platform::Bundle>(),
+                                  platform::services().find<platform::ApplicationHost>()});
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
     if (role == "suite") {
