@@ -296,10 +296,15 @@ QList<TextPiece> markedCommandText(const QString& command, const QTextCharFormat
 }
 
 namespace {
-DrawnImage cachedFormulaImage(const LatexWriter::Node& tree, const ConsoleLook& look) {
-    return drawnImage(QStringLiteral("formula\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) +
-                          tree.debugText(),
+// `shows`: the tree's debugText(), made once for both keys of a formula line.
+DrawnImage cachedFormulaImage(const LatexWriter::Node& tree, const QString& shows, const ConsoleLook& look) {
+    return drawnImage(QStringLiteral("formula\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) + shows,
                       [&] { return formulaImage(tree, look); });
+}
+
+Drawing formulaDrawingShowing(const LatexWriter::NodePtr& tree, const QString& shows) {
+    return {QStringLiteral("formula\x1f%1\x1f").arg(imageScale()) + shows,
+            [tree, shows](bool light) { return cachedFormulaImage(*tree, shows, ConsoleLook{light}).image; }};
 }
 } // namespace
 
@@ -320,8 +325,7 @@ Drawing commandDrawing(const QString& command, std::optional<SourceRange> mark) 
 
 Drawing formulaDrawing(const LatexWriter::NodePtr& tree) {
     if (!tree) return {};
-    return {QStringLiteral("formula\x1f%1\x1f").arg(imageScale()) + tree->debugText(),
-            [tree](bool light) { return cachedFormulaImage(*tree, ConsoleLook{light}).image; }};
+    return formulaDrawingShowing(tree, tree->debugText());
 }
 
 Drawing plotDrawing(const QString& expression, const ConsolePlotImages& plots) {
@@ -342,9 +346,10 @@ QTextImageFormat lineImageFormat(QTextDocument& doc, const QImage& image, const 
 
 // The typeset formula as a line of the block; false when it draws nothing.
 bool appendFormulaLine(Block& block, const LatexWriter::NodePtr& tree, const ConsoleLook& look) {
-    const DrawnImage drawn = cachedFormulaImage(*tree, look);
+    const QString shows = tree->debugText();
+    const DrawnImage drawn = cachedFormulaImage(*tree, shows, look);
     if (drawn.image.isNull()) return false;
-    const Drawing drawing = formulaDrawing(tree);
+    const Drawing drawing = formulaDrawingShowing(tree, shows);
     block.lines.append(
         Line{drawn.image, drawn.png, {}, {}, false, std::nullopt, 0, drawing.key, drawing.draw, look.light});
     return true;
