@@ -107,12 +107,6 @@ bool formulaWorthShowing(const LatexWriter::NodePtr& tree) {
 }
 } // namespace
 
-std::optional<QString> formulaSource(const QString& command) {
-    auto text = readFormulaText(command).text;
-    if (!text || !formulaWorthShowing(LatexWriter::parse(*text))) return std::nullopt;
-    return text;
-}
-
 std::optional<QString> number(const QString& text) {
     const QString trimmed = ScriptEvaluator::trimHorizontal(text);
     if (trimmed.isEmpty()) return std::nullopt;
@@ -123,14 +117,6 @@ std::optional<QString> number(const QString& text) {
     strtod_l(bytes.constData(), &end, cLocale());
     if (end != bytes.constData() + bytes.size()) return std::nullopt;
     return trimmed;
-}
-
-std::optional<QString> trailingValue(const QString& result) {
-    if (result.isEmpty() || result.contains(u'\n')) return std::nullopt;
-    if (const auto whole = number(result)) return whole;
-    const qsizetype eq = result.lastIndexOf(u'=');
-    if (eq < 0) return std::nullopt;
-    return number(result.mid(eq + 1));
 }
 
 LatexWriter::NodePtr valueTree(const QString& value) {
@@ -149,14 +135,6 @@ LatexWriter::NodePtr valueTree(const QString& value) {
     auto product =
         one ? power : LatexWriter::Node::binary(u'*', LatexWriter::Node::num(m.captured(2)), power);
     return m.captured(1).isEmpty() ? product : LatexWriter::Node::neg(product);
-}
-
-LatexWriter::NodePtr formulaTree(const QString& source, const std::optional<QString>& value) {
-    if (!value) return LatexWriter::parse(source);
-    const auto tree = valueTree(*value);
-    const auto head = LatexWriter::parse(source);
-    if (!tree || !head) return LatexWriter::parse(source + QStringLiteral(" = ") + *value);
-    return LatexWriter::Node::binary(u'=', head, tree);
 }
 
 namespace {
