@@ -107,12 +107,6 @@ bool formulaWorthShowing(const LatexWriter::NodePtr& tree) {
 }
 } // namespace
 
-std::optional<QString> formulaSource(const QString& command) {
-    auto text = readFormulaText(command).text;
-    if (!text || !formulaWorthShowing(LatexWriter::parse(*text))) return std::nullopt;
-    return text;
-}
-
 std::optional<QString> number(const QString& text) {
     const QString trimmed = ScriptEvaluator::trimHorizontal(text);
     if (trimmed.isEmpty()) return std::nullopt;
@@ -123,14 +117,6 @@ std::optional<QString> number(const QString& text) {
     strtod_l(bytes.constData(), &end, cLocale());
     if (end != bytes.constData() + bytes.size()) return std::nullopt;
     return trimmed;
-}
-
-std::optional<QString> trailingValue(const QString& result) {
-    if (result.isEmpty() || result.contains(u'\n')) return std::nullopt;
-    if (const auto whole = number(result)) return whole;
-    const qsizetype eq = result.lastIndexOf(u'=');
-    if (eq < 0) return std::nullopt;
-    return number(result.mid(eq + 1));
 }
 
 LatexWriter::NodePtr valueTree(const QString& value) {
@@ -149,14 +135,6 @@ LatexWriter::NodePtr valueTree(const QString& value) {
     auto product =
         one ? power : LatexWriter::Node::binary(u'*', LatexWriter::Node::num(m.captured(2)), power);
     return m.captured(1).isEmpty() ? product : LatexWriter::Node::neg(product);
-}
-
-LatexWriter::NodePtr formulaTree(const QString& source, const std::optional<QString>& value) {
-    if (!value) return LatexWriter::parse(source);
-    const auto tree = valueTree(*value);
-    const auto head = LatexWriter::parse(source);
-    if (!tree || !head) return LatexWriter::parse(source + QStringLiteral(" = ") + *value);
-    return LatexWriter::Node::binary(u'=', head, tree);
 }
 
 namespace {
@@ -296,10 +274,15 @@ QList<TextPiece> markedCommandText(const QString& command, const QTextCharFormat
 }
 
 namespace {
-DrawnImage cachedFormulaImage(const LatexWriter::Node& tree, const ConsoleLook& look) {
-    return drawnImage(QStringLiteral("formula\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) +
-                          tree.debugText(),
+// `shows`: the tree's debugText(), made once for both keys of a formula line.
+DrawnImage cachedFormulaImage(const LatexWriter::Node& tree, const QString& shows, const ConsoleLook& look) {
+    return drawnImage(QStringLiteral("formula\x1f%1\x1f%2\x1f").arg(look.light).arg(imageScale()) + shows,
                       [&] { return formulaImage(tree, look); });
+}
+
+Drawing formulaDrawingShowing(const LatexWriter::NodePtr& tree, const QString& shows) {
+    return {QStringLiteral("formula\x1f%1\x1f").arg(imageScale()) + shows,
+            [tree, shows](bool light) { return cachedFormulaImage(*tree, shows, ConsoleLook{light}).image; }};
 }
 } // namespace
 
@@ -320,8 +303,7 @@ Drawing commandDrawing(const QString& command, std::optional<SourceRange> mark) 
 
 Drawing formulaDrawing(const LatexWriter::NodePtr& tree) {
     if (!tree) return {};
-    return {QStringLiteral("formula\x1f%1\x1f").arg(imageScale()) + tree->debugText(),
-            [tree](bool light) { return cachedFormulaImage(*tree, ConsoleLook{light}).image; }};
+    return formulaDrawingShowing(tree, tree->debugText());
 }
 
 Drawing plotDrawing(const QString& expression, const ConsolePlotImages& plots) {
@@ -342,9 +324,10 @@ QTextImageFormat lineImageFormat(QTextDocument& doc, const QImage& image, const 
 
 // The typeset formula as a line of the block; false when it draws nothing.
 bool appendFormulaLine(Block& block, const LatexWriter::NodePtr& tree, const ConsoleLook& look) {
-    const DrawnImage drawn = cachedFormulaImage(*tree, look);
+    const QString shows = tree->debugText();
+    const DrawnImage drawn = cachedFormulaImage(*tree, shows, look);
     if (drawn.image.isNull()) return false;
-    const Drawing drawing = formulaDrawing(tree);
+    const Drawing drawing = formulaDrawingShowing(tree, shows);
     block.lines.append(
         Line{drawn.image, drawn.png, {}, {}, false, std::nullopt, 0, drawing.key, drawing.draw, look.light});
     return true;

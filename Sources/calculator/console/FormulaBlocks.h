@@ -53,21 +53,13 @@ struct ConsolePlotImages {
 
 namespace formulablock {
 
-// The six command words that get no formula source.
+// The six command words that get no formula.
 bool isPlainCommand(const QString& word);
-// The text of the command's formula (the command, the argument of "latex", "y = " and the
-// expression of a plot) when it parses to more than a lone number or name; none for the plain
-// commands. A command read from its text alone: a console line typesets its result's tree.
-std::optional<QString> formulaSource(const QString& command);
-// The number at the end of a result, exactly as printed.
-std::optional<QString> trailingValue(const QString& result);
 std::optional<QString> number(const QString& text);
 
 // The tree of a formula whose value was printed by the interpreter: a value in exponent form
 // ("1e+21") becomes a mantissa times a power of ten instead of the letter e.
 LatexWriter::NodePtr valueTree(const QString& value);
-// The formula of a source and the value appended to it (none: the source alone).
-LatexWriter::NodePtr formulaTree(const QString& source, const std::optional<QString>& value);
 // The formula a command shows: the tree the interpreter evaluated, and the value it printed when
 // the command does not end in it. Null for a plain command, a lone number or name, or no tree.
 LatexWriter::NodePtr resultFormula(const QString& command, const ScriptResult& result);

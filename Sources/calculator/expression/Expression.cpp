@@ -194,34 +194,70 @@ ExprPtr ExprNode::matrix(const std::vector<std::vector<ExprPtr>>& rows, SourceRa
     return arena->share(n);
 }
 
-QString ExprNode::debugText() const {
-    const auto list = [](ExprArgs nodes) {
-        QStringList parts;
-        for (const auto& c : nodes)
-            parts << c->debugText();
-        return parts.join(u',');
+namespace {
+// Appends into one string: the console keys every typeset formula by this text, and formatting
+// each node on its own costs as much as the rest of an entry's bookkeeping.
+void appendDebugText(const ExprNode& node, QString& out) {
+    using Kind = ExprNode::Kind;
+    const auto list = [&out](ExprArgs nodes) {
+        bool first = true;
+        for (const auto& c : nodes) {
+            if (!first) out += u',';
+            first = false;
+            appendDebugText(*c, out);
+        }
     };
-    switch (kind) {
+    switch (node.kind) {
     case Kind::Num:
-        return QStringLiteral("num(%1)").arg(text);
+        out += u"num(";
+        out += node.text;
+        out += u')';
+        return;
     case Kind::Ident:
-        return QStringLiteral("id(%1)").arg(text);
+        out += u"id(";
+        out += node.text;
+        out += u')';
+        return;
     case Kind::Call:
-        return QStringLiteral("call(%1;%2)").arg(text, list(children));
+        out += u"call(";
+        out += node.text;
+        out += u';';
+        list(node.children);
+        out += u')';
+        return;
     case Kind::Neg:
-        return QStringLiteral("neg(%1)").arg(children[0]->debugText());
     case Kind::Not:
-        return QStringLiteral("not(%1)").arg(children[0]->debugText());
+        out += node.kind == Kind::Neg ? u"neg(" : u"not(";
+        appendDebugText(*node.children[0], out);
+        out += u')';
+        return;
     case Kind::Binary:
-        return QStringLiteral("bin(%1,%2,%3)").arg(op, children[0]->debugText(), children[1]->debugText());
-    case Kind::Matrix: {
-        QStringList rs;
-        for (const auto& r : rows)
-            rs << u'[' + list(r) + u']';
-        return QStringLiteral("mat(%1)").arg(rs.join(QString()));
+        out += u"bin(";
+        out += node.op;
+        out += u',';
+        appendDebugText(*node.children[0], out);
+        out += u',';
+        appendDebugText(*node.children[1], out);
+        out += u')';
+        return;
+    case Kind::Matrix:
+        out += u"mat(";
+        for (const auto& r : node.rows) {
+            out += u'[';
+            list(r);
+            out += u']';
+        }
+        out += u')';
+        return;
     }
-    }
-    return {};
+}
+} // namespace
+
+QString ExprNode::debugText() const {
+    QString out;
+    out.reserve(16 * depth);
+    appendDebugText(*this, out);
+    return out;
 }
 
 bool ExprNode::sameTree(const ExprNode& a, const ExprNode& b) {

@@ -106,7 +106,7 @@ CalculatorWindowController::CalculatorWindowController(CalculatorWindowHost& win
             [this](const QString&, const QString&, const QVariantMap&) { systemAppearanceChanged(); });
     parts_->history.entries = CalculationHistory::load(defaults_);
     rows_.load(defaults_);
-    mode = ModeRows::restoreLastMode(defaults_);
+    mode_ = ModeRows::restoreLastMode(defaults_);
     buildChrome();
     rebuildBody();
     installKeyMonitor();
@@ -197,18 +197,24 @@ void CalculatorWindowController::buildChrome() {
 
 void CalculatorWindowController::syncModeSegments() {
     if (!segTop_ || !segBottom_) return;
-    const auto slot = rows_.slotOf(mode);
+    const auto slot = rows_.slotOf(mode_);
     if (!slot) return;
     segTop_->setSelectedSegment(slot->row == 0 ? slot->index : -1);
     segBottom_->setSelectedSegment(slot->row == 1 ? slot->index : -1);
+}
+
+void CalculatorWindowController::showMode(Mode mode) {
+    mode_ = mode;
+    syncModeSegments();
+    rebuildBody();
 }
 
 void CalculatorWindowController::selectMode(DraggableSegmentedControl* sender) {
     const auto& list = rows_.row(sender->row);
     const int i = sender->selectedSegment();
     if (i < 0 || i >= list.size()) return;
-    mode = list[i];
-    ModeRows::storeLastMode(defaults_, mode);
+    mode_ = list[i];
+    ModeRows::storeLastMode(defaults_, mode_);
     syncModeSegments();
     rebuildBody();
 }
@@ -241,10 +247,10 @@ void CalculatorWindowController::rebuildBody() {
         delete item->widget();
         delete item;
     }
-    shownMode_ = mode;
+    shownMode_ = mode_;
     // A builder that brings the process down leaves its mark, so the next start does not
     // restore that mode.
-    const CalcMode opening = mode;
+    const CalcMode opening = mode_;
     ModeRows::beginOpening(defaults_, opening);
     table.builder(opening).build(*this, *parts_, body_);
     ModeRows::endOpening(defaults_, opening);
@@ -264,7 +270,7 @@ bool CalculatorWindowController::eventFilter(QObject* watched, QEvent* event) {
         startNewFormulaOnTyping(static_cast<QKeyEvent*>(event));
     // Typing into a text field of the window goes to the field.
     if (isTextObject(target) || isTextObject(window_->focusWidget())) return false;
-    const ModeBuilder& builder = windows_.modes().builder(mode);
+    const ModeBuilder& builder = windows_.modes().builder(mode_);
     if (!builder.handleKey) return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {

@@ -48,10 +48,12 @@ public:
 
     CalculatorWindowHost& windows() const { return windows_; }
     QMainWindow* window() const { return window_; }
-    Mode mode = Mode::simple;
+    Mode mode() const { return mode_; }
 
     // --- mode rows ---
-    void rebuildBody();
+    // Shows the mode's body and marks its segment, without remembering it for the next start as
+    // a choice in the rows does.
+    void showMode(Mode mode);
     void selectMode(DraggableSegmentedControl* sender); // the rows' action
     void syncModeSegments();
     std::optional<ModeSlot> modeSlot(const QPointF& windowPoint) const;
@@ -99,6 +101,7 @@ private:
     friend class KeypadBody; // builds the keypad modes' body around the window's display fields
 
     void buildChrome();
+    void rebuildBody();
     void installKeyMonitor();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -107,6 +110,7 @@ private:
     std::shared_ptr<CalculatorWindowParts> parts_;
     QPointer<QMainWindow> window_;
     ModeRows rows_;
+    Mode mode_ = Mode::simple;
     DraggableSegmentedControl* segTop_ = nullptr;
     DraggableSegmentedControl* segBottom_ = nullptr;
     QWidget* body_ = nullptr;

@@ -117,7 +117,7 @@ private:
 
     // The VAT row (accounting only), the formula field, the indicator line and the display.
     static QVBoxLayout* displayStack(CalculatorWindowController& w) {
-        const bool accounting = w.mode == CalcMode::accounting;
+        const bool accounting = w.mode() == CalcMode::accounting;
         auto* top = new QVBoxLayout;
         top->setSpacing(4);
         top->setContentsMargins(16, 0, 12, 0);
@@ -125,9 +125,9 @@ private:
         auto* formula = new QLineEdit;
         formula->setObjectName(QStringLiteral("formulaField"));
         formula->setFont(calcFont(13, QFont::Normal, true));
-        formula->setPlaceholderText(accounting                        ? trWindow("e.g. 1000*1.2 + 15.50")
-                                    : w.mode == CalcMode::engineering ? trWindow("e.g. 2+3*sin(pi/4)")
-                                                                      : trWindow("e.g. 2+3*4"));
+        formula->setPlaceholderText(accounting                          ? trWindow("e.g. 1000*1.2 + 15.50")
+                                    : w.mode() == CalcMode::engineering ? trWindow("e.g. 2+3*sin(pi/4)")
+                                                                        : trWindow("e.g. 2+3*4"));
         formula->setFocusPolicy(Qt::ClickFocus);
         QObject::connect(formula, &QLineEdit::returnPressed, &w, [&w] { w.formulaEntered(); });
         w.formulaField_ = formula;
@@ -182,7 +182,7 @@ private:
 void registerKeypadModes(ModeBuilderTable& table) {
     ModeBuilder keypad;
     keypad.build = [](CalculatorWindowController& window, CalculatorWindowParts& parts, QWidget*) {
-        parts.keypad.layout = layoutFor(window.mode);
+        parts.keypad.layout = layoutFor(window.mode());
         KeypadBody::build(window, parts);
     };
     keypad.leave = [](CalculatorWindowController& window, CalculatorWindowParts&) {
@@ -211,7 +211,7 @@ void CalculatorWindowController::press(QAbstractButton* sender) {
 }
 
 void CalculatorWindowController::refreshDisplay() {
-    if (!isKeypadMode(mode)) return;
+    if (!isKeypadMode(mode_)) return;
     mirrorToFormulaField();
     displayField_->setText(KeypadCalculator::groupedForDisplay(parts_->keypad.display()));
     memoryLabel_->setText(parts_->keypad.indicatorLine());

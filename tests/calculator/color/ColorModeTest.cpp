@@ -81,7 +81,7 @@ protected:
 
     ColorMode& open() {
         Controller* c = calculatorWindows().openNew();
-        EXPECT_EQ(c->mode, CalcMode::color);
+        EXPECT_EQ(c->mode(), CalcMode::color);
         scheduler().runPending();
         return ColorMode::of(*c);
     }
@@ -416,11 +416,9 @@ TEST_F(ColorModeTest, StateOutlivesModeSwitches) {
     ColorMode& m = open();
     enterHex(m, "#102030");
     Controller* c = calculatorWindows().controllers().back();
-    c->mode = CalcMode::simple;
-    c->rebuildBody();
+    c->showMode(CalcMode::simple);
     EXPECT_EQ(m.colorHexField, nullptr) << "the old controls went with the body";
-    c->mode = CalcMode::color;
-    c->rebuildBody();
+    c->showMode(CalcMode::color);
     EXPECT_EQ(&ColorMode::of(*c), &m);
     EXPECT_EQ(m.colorHexField->text(), "#102030");
     EXPECT_EQ(m.colorBookPopup->currentIndex(), 0);

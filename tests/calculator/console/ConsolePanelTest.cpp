@@ -43,10 +43,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CalculatorFixture::TearDown();
     }
-    void show(CalcMode mode) {
-        window->mode = mode;
-        window->rebuildBody();
-    }
+    void show(CalcMode mode) { window->showMode(mode); }
     ConsoleController& console() { return ConsoleController::of(*window); }
     ConsoleTextView* view() { return console().consoleOutput; }
     template <typename T = QAbstractButton> T* button(const char* name) {
@@ -191,8 +188,7 @@ TEST_F(ConsolePanelTest, TheResetButtonClearsEverythingForTheNextWindowToo) {
     reset->click();
     EXPECT_EQ(capture(console().workspace.document).text, QStringLiteral("— project cleared —\n"));
     Controller* second = openWindow();
-    second->mode = CalcMode::console;
-    second->rebuildBody();
+    second->showMode(CalcMode::console);
     EXPECT_EQ(capture(ConsoleController::of(*second).workspace.document).text,
               QStringLiteral("— project cleared —\n"));
     EXPECT_FALSE(partsOf(second).evaluator.vars.contains("a"));

@@ -380,51 +380,65 @@ TEST_F(ConsoleWorkspaceTest, AWideLogEntryUnderlinesItsErrorInTheLooksRed) {
     EXPECT_EQ(underlined(ConsoleLook{true}.red()), QString());
 }
 
+namespace {
+// The formulas a block typesets, as their trees' text, joined by "|".
+std::string blockFormulas(const fb::Block& block) {
+    QStringList formulas;
+    for (const fb::Line& line : block.lines)
+        if (line.drawingKey.startsWith(QStringLiteral("formula")))
+            formulas << line.drawingKey.section(QChar(0x1f), 2);
+    return formulas.join(u'|').toStdString();
+}
+} // namespace
+
 TEST(FormulaBlockText, TheBlockTypesetsTheTreeTheInterpreterEvaluated) {
     // "x2(3)" multiplies the variable x2 by 3; a formula read of the text calls a function x2.
     ScriptEvaluator ev;
     ev.run(QStringLiteral("x2 = 4"));
     const fb::Block block = fb::makeBlock(QStringLiteral("x2(3)"), 1, Qt::AlignLeft, ev, ConsoleLook{true});
-    QStringList formulas;
-    for (const fb::Line& line : block.lines)
-        if (line.drawingKey.startsWith(QStringLiteral("formula")))
-            formulas << line.drawingKey.section(QChar(0x1f), 2);
-    EXPECT_EQ(formulas.join(u'|').toStdString(), "bin(=,bin(*,id(x2),num(3)),num(12))");
+    EXPECT_EQ(blockFormulas(block), "bin(=,bin(*,id(x2),num(3)),num(12))");
 }
 
-TEST(FormulaBlockText, SourcesValuesAndExponents) {
+TEST(FormulaBlockText, FormulasValuesAndExponents) {
     struct Case {
         const char* command;
-        std::optional<QString> source;
+        const char* formulas;
     };
-    const Case sourcesTable[] = {
-        {"2+3", QStringLiteral("2+3")},
-        {"pi", std::nullopt},
-        {"42", std::nullopt},
-        {"vars", std::nullopt},
-        {"plot(sin(x))", QStringLiteral("y = sin(x)")},
-        {"plot()", std::nullopt},
-        {"latex(x^2/2)", QStringLiteral("x^2/2")},
-        {"  z=a+b ", QStringLiteral("z=a+b")},
+    const Case cases[] = {
+        {"2+3", "bin(=,bin(+,num(2),num(3)),num(5))"},
+        // A lone number or name has no formula of its own: its value is typeset.
+        {"pi", "num(3.141592654)"},
+        {"42", "num(42)"},
+        {"vars", ""},
+        {"plot(sin(x))", "bin(=,id(y),call(sin;id(x)))"},
+        {"plot()", ""},
+        {"latex(x^2/2)", "bin(/,bin(^,id(x),num(2)),num(2))"},
+        // A failed line shows what was typed, with no value.
+        {"  z=a+b ", "bin(=,id(z),bin(+,id(a),id(b)))"},
+        // A command that ends in its value shows it once; others get it appended.
+        {"z = 41", "bin(=,id(z),num(41))"},
+        {"-3", "neg(num(3))"},
+        {"z = 6/4", "bin(=,bin(=,id(z),bin(/,num(6),num(4))),num(1.5))"},
+        {"2-5", "bin(=,bin(-,num(2),num(5)),neg(num(3)))"},
+        // An infinity is no number to append.
+        {"1/0", "bin(/,num(1),num(0))"},
+        // A printed value in exponent form is typeset as a power of ten, not as the letter e.
+        {"x=10^21", "bin(=,bin(=,id(x),bin(^,num(10),num(21))),bin(^,num(10),num(21)))"},
+        {"6.02*10^23",
+         "bin(=,bin(*,num(6.02),bin(^,num(10),num(23))),bin(*,num(6.02),bin(^,num(10),num(23))))"},
     };
-    for (const Case& c : sourcesTable)
-        EXPECT_EQ(fb::formulaSource(QString::fromUtf8(c.command)), c.source) << c.command;
-    EXPECT_EQ(fb::trailingValue(QStringLiteral("z = 41")), QStringLiteral("41"));
-    EXPECT_EQ(fb::trailingValue(QStringLiteral("r = 1,5")), QStringLiteral("1,5"));
-    EXPECT_EQ(fb::trailingValue(QStringLiteral("\u22123")), QStringLiteral("\u22123"));
-    EXPECT_EQ(fb::trailingValue(QStringLiteral("1e+21")), QStringLiteral("1e+21"));
-    EXPECT_FALSE(fb::trailingValue(QStringLiteral("a\nb")));
-    EXPECT_FALSE(fb::trailingValue(QStringLiteral("x = abc")));
-    // A printed value in exponent form is typeset as a power of ten, not as the letter e.
+    for (const Case& c : cases) {
+        ScriptEvaluator ev;
+        const fb::Block block =
+            fb::makeBlock(QString::fromUtf8(c.command), 1, Qt::AlignLeft, ev, ConsoleLook{true});
+        EXPECT_EQ(blockFormulas(block), c.formulas) << c.command;
+    }
     EXPECT_EQ(fb::valueTree(QStringLiteral("1e+21"))->debugText(), QStringLiteral("bin(^,num(10),num(21))"));
     EXPECT_EQ(fb::valueTree(QStringLiteral("6.02e+23"))->debugText(),
               QStringLiteral("bin(*,num(6.02),bin(^,num(10),num(23)))"));
     EXPECT_EQ(fb::valueTree(QStringLiteral("-2.5e-07"))->debugText(),
               QStringLiteral("neg(bin(*,num(2.5),bin(^,num(10),neg(num(7)))))"));
     EXPECT_EQ(fb::valueTree(QStringLiteral("41"))->debugText(), QStringLiteral("num(41)"));
-    const auto tree = fb::formulaTree(QStringLiteral("x=10^21"), QStringLiteral("1e+21"));
-    ASSERT_TRUE(tree);
-    EXPECT_FALSE(tree->debugText().contains(QStringLiteral("id(e)"))) << tree->debugText().toStdString();
 }
 
 TEST_F(ConsoleWorkspaceTest, AHugeValueIsTypesetWithItsExponent) {

@@ -92,8 +92,7 @@ int attack(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringLis
     int saves = 0, opens = 0;
     dialogs.openFile = [&](QWidget*, const QString&) { return ++opens, openPath; };
     dialogs.saveFile = [&](QWidget*, const QString&) { return ++saves, QString(); };
-    c->mode = CalcMode::table;
-    c->rebuildBody();
+    c->showMode(CalcMode::table);
     QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
     if (!view) return 2;
     // Waits until every message the page posted so far has reached the application: an open it
@@ -129,10 +128,8 @@ int attack(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringLis
     say("saves", QString::number(saves));
 
     // The last workbook's cells are in the page's storage: a new page shows them without running them.
-    c->mode = CalcMode::matrix;
-    c->rebuildBody();
-    c->mode = CalcMode::table;
-    c->rebuildBody();
+    c->showMode(CalcMode::matrix);
+    c->showMode(CalcMode::table);
     view = SpreadsheetState::of(*c, dialogs).tableWeb();
     waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
     js(view, bait);
@@ -169,8 +166,7 @@ int attack(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringLis
 int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& workbook,
             const QString& shots) {
     dialogs.openFile = [&](QWidget*, const QString&) { return workbook; };
-    c->mode = CalcMode::table;
-    c->rebuildBody();
+    c->showMode(CalcMode::table);
     QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
     auto* stopped = c->body()->findChild<QWidget*>(QStringLiteral("tableStopped"));
     auto* note = c->body()->findChild<QLabel*>(QStringLiteral("tableStoppedText"));
@@ -252,8 +248,7 @@ int main(int argc, char** argv) {
         spin(200);
         return code;
     }
-    c->mode = CalcMode::table;
-    c->rebuildBody();
+    c->showMode(CalcMode::table);
     QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
     if (!view) return 2;
 
@@ -300,10 +295,8 @@ int main(int argc, char** argv) {
     // An edited cell computes, is kept in the page's storage and survives a new page.
     js(view, QStringLiteral("window.spreadsheetSetCell(1, 4, '=B4*2')"));
     say("edited", waitFor(view, QStringLiteral("window.spreadsheetValue(1, 4)"), QString()));
-    c->mode = CalcMode::matrix;
-    c->rebuildBody();
-    c->mode = CalcMode::table;
-    c->rebuildBody();
+    c->showMode(CalcMode::matrix);
+    c->showMode(CalcMode::table);
     view = SpreadsheetState::of(*c, dialogs).tableWeb();
     waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
     say("kept", js(view, QStringLiteral("JSON.stringify(window.spreadsheetData()[4])")).toString());
@@ -331,8 +324,7 @@ int main(int argc, char** argv) {
     // Without the page in the bundle the body says so.
     world.bundle->set(QDir(out).filePath(QStringLiteral("Empty.app")), QVariantMap{});
     auto* bare = calculatorWindows.openNew();
-    bare->mode = CalcMode::table;
-    bare->rebuildBody();
+    bare->showMode(CalcMode::table);
     auto* missing = bare->body()->findChild<QLabel*>(QStringLiteral("tableMissing"));
     say("missing", missing ? missing->text() : QString());
     bare->window()->close();
@@ -343,21 +335,18 @@ int main(int argc, char** argv) {
         js(view, QStringLiteral("window.spreadsheetOpen()"));
         spin(1500);
         c->window()->grab().save(QDir(shots).filePath(QStringLiteral("table.png")));
-        c->mode = CalcMode::viewer;
-        c->rebuildBody();
+        c->showMode(CalcMode::viewer);
         auto* input = c->body()->findChild<QPlainTextEdit*>(QStringLiteral("viewerInput"));
         input->setPlainText(
             QStringLiteral("{\"name\":\"Tovrika\",\"big\":12345678901234567890,\"list\":[1,2.50,\"a/b\"]}"));
         c->body()->findChild<QPushButton*>(QStringLiteral("viewerFormat"))->click();
         spin(300);
         c->window()->grab().save(QDir(shots).filePath(QStringLiteral("viewer.png")));
-        c->mode = CalcMode::matrix;
-        c->rebuildBody();
+        c->showMode(CalcMode::matrix);
         c->body()->findChild<QPushButton*>(QStringLiteral("matrixOp3"))->click();
         spin(300);
         c->window()->grab().save(QDir(shots).filePath(QStringLiteral("matrix.png")));
-        c->mode = CalcMode::shell;
-        c->rebuildBody();
+        c->showMode(CalcMode::shell);
         auto& shell = ShellSession::of(*c, dialogs, platform::service<platform::Processes>());
         shell.input->setText(QStringLiteral("echo héllo; ls / | head -5; false"));
         shell.submit();

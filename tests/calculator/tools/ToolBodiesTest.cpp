@@ -55,7 +55,7 @@ protected:
         const auto slot = c->modeRows().slotOf(mode);
         DraggableSegmentedControl* seg = slot->row == 0 ? c->segTop() : c->segBottom();
         QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(slot->index).center());
-        ASSERT_EQ(c->mode, mode);
+        ASSERT_EQ(c->mode(), mode);
     }
     Controller* open(CalcMode mode) {
         Controller* c = calculatorWindows().openNew();

@@ -106,7 +106,7 @@ protected:
 
 TEST_F(CalculatorWindowTest, SimpleKeypadByClick) {
     Controller* c = open();
-    EXPECT_EQ(c->mode, CalcMode::simple);
+    EXPECT_EQ(c->mode(), CalcMode::simple);
     EXPECT_EQ(c->keyGrid()->findChildren<QAbstractButton*>().size(), 25);
     click(c, "1 2 3 4 5 6 7");
     EXPECT_EQ(shown(c), "1 234 567");
@@ -556,7 +556,7 @@ TEST_F(CalculatorWindowTest, HistoryExportAndImportRoundTrip) {
 TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
     world.defaults->set(ModeRows::lastModeKey, qlonglong(13));
     Controller* c = open();
-    EXPECT_EQ(c->mode, CalcMode::matrix);
+    EXPECT_EQ(c->mode(), CalcMode::matrix);
     EXPECT_EQ(c->segBottom()->selectedSegment(), 6);
     EXPECT_EQ(c->segTop()->selectedSegment(), -1);
     closeAll();
@@ -574,7 +574,7 @@ TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
     DraggableSegmentedControl* bottom = c->segBottom();
     const int acc = int(c->modeRows().bottom().indexOf(CalcMode::accounting));
     QTest::mouseClick(bottom, Qt::LeftButton, {}, bottom->segmentRect(acc).center());
-    EXPECT_EQ(c->mode, CalcMode::accounting);
+    EXPECT_EQ(c->mode(), CalcMode::accounting);
     EXPECT_EQ(world.defaults->object(ModeRows::lastModeKey), qlonglong(9));
     EXPECT_NE(c->vatField(), nullptr);
 
@@ -595,7 +595,7 @@ TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
     EXPECT_EQ(top->labels()[0], "Accounting");
     EXPECT_EQ(top->selectedSegment(), 0);
     EXPECT_EQ(bottom->selectedSegment(), -1);
-    EXPECT_EQ(c->mode, CalcMode::accounting);
+    EXPECT_EQ(c->mode(), CalcMode::accounting);
     EXPECT_EQ(world.defaults->object(ModeRows::topKey).toList().value(0), qlonglong(9));
 
     // A press moved by exactly the threshold is a click; beyond it, a drop on itself does nothing.
@@ -603,7 +603,7 @@ TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
     mouse(top, QEvent::MouseButtonPress, s);
     mouse(top, QEvent::MouseMove, s + QPointF(6, 0));
     mouse(top, QEvent::MouseButtonRelease, s + QPointF(6, 0));
-    EXPECT_EQ(c->mode, c->modeRows().top()[1]);
+    EXPECT_EQ(c->mode(), c->modeRows().top()[1]);
     const auto before = c->modeRows().top();
     mouse(top, QEvent::MouseButtonPress, s);
     mouse(top, QEvent::MouseMove, s + QPointF(7, 0));
@@ -620,6 +620,23 @@ TEST_F(CalculatorWindowTest, RowsClickDragAndSwap) {
     EXPECT_EQ(d->segTop()->labels()[0], "Accounting");
 }
 
+// A mode the program shows is marked in its row like a chosen one, but the next start still
+// opens the mode the user chose last.
+TEST_F(CalculatorWindowTest, AModeShownByTheProgramIsMarkedAndNotRemembered) {
+    Controller* c = open();
+    const CalcMode chosen = ModeRows::restoreLastMode(*world.defaults);
+    for (const CalcMode mode : {CalcMode::matrix, CalcMode::units, CalcMode::engineering}) {
+        ASSERT_NE(mode, chosen);
+        const auto slot = c->modeRows().slotOf(mode);
+        ASSERT_TRUE(slot);
+        c->showMode(mode);
+        EXPECT_EQ(c->mode(), mode);
+        EXPECT_EQ(c->segTop()->selectedSegment(), slot->row == 0 ? slot->index : -1) << int(mode);
+        EXPECT_EQ(c->segBottom()->selectedSegment(), slot->row == 1 ? slot->index : -1) << int(mode);
+        EXPECT_EQ(ModeRows::restoreLastMode(*world.defaults), chosen) << int(mode);
+    }
+}
+
 TEST_F(CalculatorWindowTest, AnEmptyRowIgnoresClicks) {
     QVariantList all;
     for (int i = 0; i < 14; ++i)
@@ -630,7 +647,7 @@ TEST_F(CalculatorWindowTest, AnEmptyRowIgnoresClicks) {
     EXPECT_EQ(c->segTop()->segmentCount(), 14);
     EXPECT_EQ(c->segBottom()->segmentCount(), 0);
     QTest::mouseClick(c->segBottom(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(c->mode, CalcMode::simple);
+    EXPECT_EQ(c->mode(), CalcMode::simple);
     EXPECT_EQ(c->segTop()->selectedSegment(), 0);
 }
 
@@ -691,14 +708,14 @@ TEST_F(CalculatorWindowTest, AModeThatFailedToOpenIsNotRestored) {
 
     // Built fine last time: restored.
     c = open();
-    EXPECT_EQ(c->mode, CalcMode::table);
+    EXPECT_EQ(c->mode(), CalcMode::table);
     closeAll();
 
     // The process ended inside the builder: the mark is still stored.
     world.defaults->set(ModeRows::openingModeKey, qlonglong(11));
     markWhileBuilding = QVariant();
     c = open();
-    EXPECT_EQ(c->mode, CalcMode::simple);
+    EXPECT_EQ(c->mode(), CalcMode::simple);
     EXPECT_NE(c->keyGrid(), nullptr);
     EXPECT_FALSE(markWhileBuilding.isValid()) << "the failed mode was built again";
     EXPECT_EQ(world.defaults->object(ModeRows::lastModeKey), qlonglong(0));
@@ -707,7 +724,7 @@ TEST_F(CalculatorWindowTest, AModeThatFailedToOpenIsNotRestored) {
 
     // And the start after that one stays simple too.
     c = open();
-    EXPECT_EQ(c->mode, CalcMode::simple);
+    EXPECT_EQ(c->mode(), CalcMode::simple);
 }
 
 TEST_F(CalculatorWindowTest, ModesOfLaterIssuesShowAnEmptyBody) {

@@ -40,7 +40,7 @@ protected:
         const auto slot = c->modeRows().slotOf(mode);
         DraggableSegmentedControl* seg = slot->row == 0 ? c->segTop() : c->segBottom();
         QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(slot->index).center());
-        EXPECT_EQ(c->mode, mode);
+        EXPECT_EQ(c->mode(), mode);
         return c;
     }
     template <typename T> static T* find(Controller* c, const char* name) {
@@ -126,10 +126,8 @@ TEST_F(ConverterBodiesTest, UnitsStartAfreshEachTime) {
     Controller* c = open(CalcMode::units);
     find<QComboBox>(c, "unitCatPopup")->setCurrentIndex(4);
     retype(find<QLineEdit>(c, "unitInput"), "7");
-    c->mode = CalcMode::simple;
-    c->rebuildBody();
-    c->mode = CalcMode::units;
-    c->rebuildBody();
+    c->showMode(CalcMode::simple);
+    c->showMode(CalcMode::units);
     EXPECT_EQ(find<QComboBox>(c, "unitCatPopup")->currentIndex(), 0);
     EXPECT_EQ(find<QLabel>(c, "unitResult")->text(), "0.001");
 }

@@ -39,7 +39,7 @@ protected:
         const auto slot = c->modeRows().slotOf(mode);
         DraggableSegmentedControl* seg = slot->row == 0 ? c->segTop() : c->segBottom();
         QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(slot->index).center());
-        EXPECT_EQ(c->mode, mode);
+        EXPECT_EQ(c->mode(), mode);
     }
     Controller* open() {
         Controller* c = calculatorWindows().openNew();
