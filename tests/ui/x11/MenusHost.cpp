@@ -26,6 +26,7 @@
 #include "shell/GlobalHotkeys.h"
 #include "shell/SuiteShell.h"
 #include "shell/SwitcherAppDelegate.h"
+#include "support/KeyboardServicesInstalled.h"
 #include "support/TaskbarServicesOf.h"
 #include "support/doubles/RecordingFeatures.h"
 #include "taskbar/TaskbarPanel.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     SettingsWindow settingsWindow(settings, [&updates] { updates.checkNow(); });
     HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates);
+    test::InstalledKeyboard keyboard;
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
     if (role == "suite") {
@@ -78,10 +80,11 @@ int main(int argc, char** argv) {
         suite = std::make_unique<AppDelegate>(settings, hotkeys,
                                               AppDelegate::Providers{*features.shell, *features.taskbar,
                                                                      *features.windows, *features.desktop,
-                                                                     *features.clipboard, *features.capture});
+                                                                     *features.clipboard, *features.capture},
+                                              keyboard.services());
         suite->buildMainMenu();
     } else if (role == "switcher") {
-        switcher = std::make_unique<SwitcherAppDelegate>(settings, shell, hotkeys);
+        switcher = std::make_unique<SwitcherAppDelegate>(settings, shell, hotkeys, keyboard.services());
         switcher->buildMainMenu();
     } else {
         calculatorWindows.standalone = true;
