@@ -1,7 +1,9 @@
 // The tap callback for an ordinary letter key: every hotkey, remap and the auto-switcher's
 // bookkeeping run for it, inside the system's time limit for a tap.
 #include "app/AppMode.h"
+#include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
+#include "keyboard/TovrikaPresence.h"
 #include "platform/Services.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimInputSources.h"
@@ -23,9 +25,12 @@ static void BM_TapCallbackLetterKey(benchmark::State& state) {
     AppMode::overrideForTesting(false);
     Settings settings(*world.defaults);
     auto& r = platform::services();
-    EventTap tap(settings, {*world.scheduler, *world.workspace, r.find<platform::EventTaps>(),
-                            r.find<platform::InputSources>(), r.find<platform::Pasteboard>(),
-                            r.find<platform::Sounds>(), r.find<platform::StatusBar>()});
+    EventSynthesizer synthesizer(*world.scheduler, r.find<platform::EventTaps>());
+    TovrikaPresence presence(*world.scheduler, *world.defaults, world.instances.get());
+    EventTap tap(settings,
+                 {*world.scheduler, *world.workspace, synthesizer, presence, r.find<platform::EventTaps>(),
+                  r.find<platform::InputSources>(), r.find<platform::Pasteboard>(),
+                  r.find<platform::Sounds>(), r.find<platform::StatusBar>()});
     tap.createTap();
     const quint16 letters[] = {0, 11, 8, 2, 14, 3, 5, 4}; // a b c d e f g h: a word that keeps growing
     std::size_t i = 0;

@@ -3,6 +3,7 @@
 #include "app/AppMode.h"
 #include "app/Settings.h"
 #include "keyboard/AutoSwitcher.h"
+#include "keyboard/EventSynthesizer.h"
 #include "platform/Services.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimInputSources.h"
@@ -28,6 +29,7 @@ struct World {
     std::shared_ptr<sim::SimEventTaps> taps = std::make_shared<sim::SimEventTaps>();
     std::shared_ptr<sim::SimInputSources> sources = std::make_shared<sim::SimInputSources>();
     Settings settings{*sim.defaults};
+    EventSynthesizer synthesizer{*sim.scheduler, taps.get()};
 
     explicit World(bool userLists = false) {
         sim.install();
@@ -66,7 +68,7 @@ const quint16 kHello[] = {4, 14, 37, 37, 31};    // hello, scored and kept
 
 void BM_LetterKey(benchmark::State& state) {
     World world;
-    AutoSwitcher switcher(world.settings, *world.sim.scheduler, world.sources.get(),
+    AutoSwitcher switcher(world.settings, *world.sim.scheduler, world.synthesizer, world.sources.get(),
                           services().find<Sounds>());
     const Event g = keyDown(5), esc = keyDown(KeyCode::Escape);
     int n = 0;
@@ -83,7 +85,7 @@ BENCHMARK(BM_LetterKey);
 
 template <std::size_t N> void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists) {
     World world(userLists);
-    AutoSwitcher switcher(world.settings, *world.sim.scheduler, world.sources.get(),
+    AutoSwitcher switcher(world.settings, *world.sim.scheduler, world.synthesizer, world.sources.get(),
                           services().find<Sounds>());
     const Event space = keyDown(KeyCode::Space);
     for (auto _ : state) {

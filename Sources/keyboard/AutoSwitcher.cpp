@@ -167,34 +167,35 @@ void selectSource(platform::InputSources* sources, const platform::InputSourceRe
     if (sources) sources->select(source);
 }
 
-void queueBackspaces(int count) {
+void queueBackspaces(EventSynthesizer& out, int count) {
     for (int i = 0; i < count; ++i) {
-        EventSynthesizer::pressKey(KeyCode::Backspace);
-        EventSynthesizer::pause(EventSynthesizer::characterPause);
+        out.pressKey(KeyCode::Backspace);
+        out.pause(EventSynthesizer::characterPause);
     }
 }
 
 // The layout, then a pause so that it is active before anything is typed.
-void queueSelect(platform::InputSources* sources, const platform::InputSourceRef& source) {
-    EventSynthesizer::perform([sources, source] { selectSource(sources, source); });
-    EventSynthesizer::pause(kLayoutSettlePause);
+void queueSelect(EventSynthesizer& out, platform::InputSources* sources,
+                 const platform::InputSourceRef& source) {
+    out.perform([sources, source] { selectSource(sources, source); });
+    out.pause(kLayoutSettlePause);
 }
 
 // Backspaces, the layout and the text, in the synthesizer's order.
-void queueDeleteSelectType(platform::InputSources* sources, int deleteCount,
+void queueDeleteSelectType(EventSynthesizer& out, platform::InputSources* sources, int deleteCount,
                            const platform::InputSourceRef& source, const QString& text) {
-    queueBackspaces(deleteCount);
-    queueSelect(sources, source);
-    EventSynthesizer::sendUnicodeString(text);
+    queueBackspaces(out, deleteCount);
+    queueSelect(out, sources, source);
+    out.sendUnicodeString(text);
 }
 
 // Work that changes the document: the user's keys typed from now until it has been posted are held
 // back and arrive after it, so that they neither land inside the retype nor get deleted by it.
-void queueHeld(platform::Scheduler& scheduler, std::function<void()> work) {
-    EventSynthesizer::holdUserKeys();
-    scheduler.async([work = std::move(work)] {
+void queueHeld(platform::Scheduler& scheduler, EventSynthesizer& out, std::function<void()> work) {
+    out.holdUserKeys();
+    scheduler.async([&out, work = std::move(work)] {
         work();
-        EventSynthesizer::perform(EventSynthesizer::releaseUserKeys);
+        out.perform([&out] { out.releaseUserKeys(); });
     });
 }
 
@@ -238,10 +239,10 @@ QSet<QString> AutoSwitcher::neverSwitchSet() const {
     return lowerSet(settings_.neverSwitchWords());
 }
 
-AutoSwitcher::AutoSwitcher(Settings& settings, platform::Scheduler& scheduler,
+AutoSwitcher::AutoSwitcher(Settings& settings, platform::Scheduler& scheduler, EventSynthesizer& synthesizer,
                            platform::InputSources* sources, platform::Sounds* sounds)
-    : settings_(settings), scheduler_(scheduler), sources_(sources), sounds_(sounds),
-      lastInputTime_(-std::numeric_limits<double>::infinity()) {}
+    : settings_(settings), scheduler_(scheduler), synthesizer_(synthesizer), sources_(sources),
+      sounds_(sounds), lastInputTime_(-std::numeric_limits<double>::infinity()) {}
 AutoSwitcher::~AutoSwitcher() = default;
 
 void AutoSwitcher::resetWord() {
@@ -341,7 +342,8 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
         resetWord();
         if (!result) return false;
         const quint64 kept = flags & (EventFlags::Shift | EventFlags::NumericPad);
-        queueHeld(scheduler_, [keyCode, kept] { EventSynthesizer::pressKey(keyCode, kept); });
+        queueHeld(scheduler_, synthesizer_,
+                  [&out = synthesizer_, keyCode, kept] { out.pressKey(keyCode, kept); });
         return true;
     }
 
@@ -599,15 +601,16 @@ bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& alt
 void AutoSwitcher::queueRetype(int deleteCount, const Source& source, const QString& text,
                                const QString& undoText, const Source& undoSource, bool recordUndo) {
     std::weak_ptr<int> alive = alive_;
-    queueHeld(scheduler_, [this, alive, deleteCount, source, text, undoText, undoSource, recordUndo] {
-        if (alive.expired()) return;
-        queueDeleteSelectType(sources_, deleteCount, source, text);
-        EventSynthesizer::perform([this, alive, text, undoText, undoSource, recordUndo] {
-            if (alive.expired()) return;
-            if (recordUndo) pendingUndo_ = PendingUndo{undoText, characterCount(text), undoSource};
-            playPop(sounds_);
-        });
-    });
+    queueHeld(scheduler_, synthesizer_,
+              [this, alive, deleteCount, source, text, undoText, undoSource, recordUndo] {
+                  if (alive.expired()) return;
+                  queueDeleteSelectType(synthesizer_, sources_, deleteCount, source, text);
+                  synthesizer_.perform([this, alive, text, undoText, undoSource, recordUndo] {
+                      if (alive.expired()) return;
+                      if (recordUndo) pendingUndo_ = PendingUndo{undoText, characterCount(text), undoSource};
+                      playPop(sounds_);
+                  });
+              });
 }
 
 bool AutoSwitcher::forceConvertBuffer() {
@@ -645,11 +648,12 @@ bool AutoSwitcher::convertLastCommittedWord() {
     const int deleteCount = characterCount(w.visibleChars) + characterCount(w.terminator);
     platform::log(kPrefix + "convert committed word " + dq + logged(w.visibleChars) + dq + "→" + dq +
                   logged(w.altChars) + dq);
-    queueHeld(scheduler_, [sources = sources_, sounds = sounds_, deleteCount, source = w.altSource,
-                           text = w.altChars + w.terminator] {
-        queueDeleteSelectType(sources, deleteCount, source, text);
-        EventSynthesizer::perform([sounds] { playPop(sounds); });
-    });
+    queueHeld(scheduler_, synthesizer_,
+              [&out = synthesizer_, sources = sources_, sounds = sounds_, deleteCount, source = w.altSource,
+               text = w.altChars + w.terminator] {
+                  queueDeleteSelectType(out, sources, deleteCount, source, text);
+                  out.perform([sounds] { playPop(sounds); });
+              });
     lastCommittedWord_ =
         CommittedWord{w.altChars, w.altSource, w.visibleChars, w.visibleSource, w.terminator};
     pendingUndo_.reset();
@@ -667,8 +671,8 @@ bool AutoSwitcher::consumePendingUndoIfAny() {
 }
 
 void AutoSwitcher::performUndo(const PendingUndo& undo) {
-    queueHeld(scheduler_, [sources = sources_, undo] {
-        queueDeleteSelectType(sources, undo.replacementLength, undo.originalSource, undo.originalChars);
+    queueHeld(scheduler_, synthesizer_, [&out = synthesizer_, sources = sources_, undo] {
+        queueDeleteSelectType(out, sources, undo.replacementLength, undo.originalSource, undo.originalChars);
     });
 }
 
@@ -717,12 +721,13 @@ bool AutoSwitcher::handleEmailAtSign(const Source& englishSource, Language curre
         platform::log(kPrefix + "email — local part " + dq + logged(applyCase(typed)) + dq + "→" + dq +
                       logged(text) + dq);
     }
-    queueHeld(scheduler_,
-              [sources = sources_, sounds = sounds_, deleteCount, englishSource, selectEnglish, sound, text] {
-                  queueBackspaces(deleteCount);
-                  if (selectEnglish) queueSelect(sources, englishSource);
-                  EventSynthesizer::sendUnicodeString(text + "@");
-                  if (sound) EventSynthesizer::perform([sounds] { playPop(sounds); });
+    queueHeld(scheduler_, synthesizer_,
+              [&out = synthesizer_, sources = sources_, sounds = sounds_, deleteCount, englishSource,
+               selectEnglish, sound, text] {
+                  queueBackspaces(out, deleteCount);
+                  if (selectEnglish) queueSelect(out, sources, englishSource);
+                  out.sendUnicodeString(text + "@");
+                  if (sound) out.perform([sounds] { playPop(sounds); });
               });
     inEmail_ = true;
     pendingUndo_.reset();

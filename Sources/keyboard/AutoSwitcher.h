@@ -17,6 +17,7 @@
 
 namespace tovrika {
 
+class EventSynthesizer;
 class Settings;
 
 class AutoSwitcher {
@@ -40,10 +41,10 @@ public:
     };
     using Language = Bigrams::Language;
 
-    // The user's word lists are read from `settings` at each word. Without sources no word is
-    // switched; without sounds a switch is silent.
-    AutoSwitcher(Settings& settings, platform::Scheduler& scheduler, platform::InputSources* sources,
-                 platform::Sounds* sounds);
+    // The user's word lists are read from `settings` at each word; retypes go out through
+    // `synthesizer`. Without sources no word is switched; without sounds a switch is silent.
+    AutoSwitcher(Settings& settings, platform::Scheduler& scheduler, EventSynthesizer& synthesizer,
+                 platform::InputSources* sources, platform::Sounds* sounds);
     ~AutoSwitcher();
     AutoSwitcher(const AutoSwitcher&) = delete;
     AutoSwitcher& operator=(const AutoSwitcher&) = delete;
@@ -126,6 +127,7 @@ private:
 
     Settings& settings_;
     platform::Scheduler& scheduler_;
+    EventSynthesizer& synthesizer_;
     platform::InputSources* sources_;
     platform::Sounds* sounds_;
     std::vector<BufferEntry> buffer_;

@@ -1,69 +1,59 @@
 #include "keyboard/EventSynthesizer.h"
-#include "platform/EventTaps.h"
-#include "platform/Scheduler.h"
-#include "platform/Services.h"
-#include "platform/WorldState.h"
 
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
 #include <QThread>
-#include <atomic>
 #include <deque>
 #include <mutex>
-#include <variant>
 
 namespace tovrika {
 
-namespace {
-
-struct Pause {
-    double seconds;
-};
-using Step = std::variant<platform::Event, Pause, std::function<void()>>;
-
-// Each world's state gets a generation of its own, so a pause scheduled in an earlier world
-// never drains a later world's queue. A counter only: no world's state lives in it.
-std::atomic<quint64> nextGeneration{1};
-
-// The world's tagged source and the queue of what is posted into it, kept with that world.
-struct State {
+// The tagged source and the queue of what is posted into it.
+struct EventSynthesizer::State {
     std::mutex sourceMutex;
     std::shared_ptr<platform::EventSource> source;
     bool sourceTried = false;
     std::deque<Step> queue;
     bool running = false;
     int holds = 0;
-    quint64 generation = nextGeneration++;
 };
+
+namespace {
 
 bool onMainThread() {
     auto* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
 }
 
-// Main thread only (the first use installs it); calls from other threads hop there first.
-State& state() {
-    return platform::worldState<State>();
-}
+} // namespace
 
-// Callers on other threads (dictation) hop to the main queue; the order among them holds.
-bool hopToMainThread(std::function<void()> call) {
+EventSynthesizer::EventSynthesizer(platform::Scheduler& scheduler, platform::EventTaps* taps)
+    : scheduler_(scheduler), taps_(taps), state_(std::make_shared<State>()) {}
+
+// The scheduler may be gone first (a test world torn down), so pending timers are left to find
+// the state gone rather than cancelled.
+EventSynthesizer::~EventSynthesizer() = default;
+
+// Callers on other threads (dictation) hop to the main queue; the order among them holds. The
+// synthesizer goes on the main thread only, so a hop that finds it alive there may use it.
+bool EventSynthesizer::hopToMainThread(std::function<void()> call) {
     if (onMainThread()) return false;
-    platform::service<platform::Scheduler>().async(std::move(call));
+    scheduler_.async([alive = std::weak_ptr<State>(state_), call = std::move(call)] {
+        if (alive.lock()) call();
+    });
     return true;
 }
 
-void drain() {
-    State& st = state();
+void EventSynthesizer::drain() {
+    State& st = *state_;
     while (!st.queue.empty()) {
         Step step = std::move(st.queue.front());
         st.queue.pop_front();
         if (auto* e = std::get_if<platform::Event>(&step)) {
-            if (auto* taps = platform::services().find<platform::EventTaps>()) taps->post(*e);
+            if (taps_) taps_->post(*e);
         } else if (auto* p = std::get_if<Pause>(&step)) {
-            const quint64 generation = st.generation;
-            platform::service<platform::Scheduler>().after(p->seconds, [generation] {
-                if (state().generation == generation) drain();
+            scheduler_.after(p->seconds, [this, alive = std::weak_ptr<State>(state_)] {
+                if (alive.lock()) drain();
             });
             return;
         } else {
@@ -73,8 +63,8 @@ void drain() {
     st.running = false;
 }
 
-void enqueue(std::vector<Step> steps) {
-    State& st = state();
+void EventSynthesizer::enqueue(std::vector<Step> steps) {
+    State& st = *state_;
     for (Step& s : steps)
         st.queue.push_back(std::move(s));
     if (st.running) return;
@@ -82,21 +72,19 @@ void enqueue(std::vector<Step> steps) {
     drain();
 }
 
-platform::Event keyEvent(quint16 keyCode, bool down, quint64 flags) {
-    platform::Event e = platform::Event::keyboard(EventSynthesizer::source(), keyCode, down);
+platform::Event EventSynthesizer::keyEvent(quint16 keyCode, bool down, quint64 flags) {
+    platform::Event e = platform::Event::keyboard(source(), keyCode, down);
     e.setFlags(flags);
     return e;
 }
 
-} // namespace
-
 const platform::EventSource* EventSynthesizer::source() {
-    State& st = state();
+    State& st = *state_;
     std::lock_guard lock(st.sourceMutex);
     if (!st.sourceTried) {
         st.sourceTried = true;
-        if (auto* taps = platform::services().find<platform::EventTaps>()) {
-            st.source = taps->createSource();
+        if (taps_) {
+            st.source = taps_->createSource();
             if (st.source) st.source->userData = tag;
         }
     }
@@ -104,7 +92,7 @@ const platform::EventSource* EventSynthesizer::source() {
 }
 
 void EventSynthesizer::sendUnicodeString(const QString& text) {
-    if (text.isEmpty() || hopToMainThread([text] { sendUnicodeString(text); })) return;
+    if (text.isEmpty() || hopToMainThread([this, text] { sendUnicodeString(text); })) return;
     std::vector<Step> steps;
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
@@ -124,7 +112,7 @@ void EventSynthesizer::sendUnicodeString(const QString& text) {
 }
 
 void EventSynthesizer::pressKey(quint16 keyCode, quint64 flags) {
-    if (hopToMainThread([keyCode, flags] { pressKey(keyCode, flags); })) return;
+    if (hopToMainThread([this, keyCode, flags] { pressKey(keyCode, flags); })) return;
     std::vector<Step> steps;
     steps.emplace_back(keyEvent(keyCode, true, flags));
     steps.emplace_back(keyEvent(keyCode, false, flags));
@@ -132,32 +120,31 @@ void EventSynthesizer::pressKey(quint16 keyCode, quint64 flags) {
 }
 
 void EventSynthesizer::pause(double seconds) {
-    if (hopToMainThread([seconds] { pause(seconds); })) return;
+    if (hopToMainThread([this, seconds] { pause(seconds); })) return;
     std::vector<Step> steps;
     steps.emplace_back(Pause{seconds});
     enqueue(std::move(steps));
 }
 
 void EventSynthesizer::perform(std::function<void()> step) {
-    if (hopToMainThread([step] { perform(step); })) return;
+    if (hopToMainThread([this, step] { perform(step); })) return;
     std::vector<Step> steps;
     steps.emplace_back(std::move(step));
     enqueue(std::move(steps));
 }
 
 void EventSynthesizer::holdUserKeys() {
-    if (state().holds++ == 0)
-        if (auto* taps = platform::services().find<platform::EventTaps>()) taps->holdKeys();
+    if (state_->holds++ == 0 && taps_) taps_->holdKeys();
 }
 
 void EventSynthesizer::releaseUserKeys() {
-    State& st = state();
+    State& st = *state_;
     if (st.holds == 0 || --st.holds > 0) return;
-    if (auto* taps = platform::services().find<platform::EventTaps>()) taps->releaseKeys();
+    if (taps_) taps_->releaseKeys();
 }
 
-bool EventSynthesizer::isBusy() {
-    return state().running;
+bool EventSynthesizer::isBusy() const {
+    return state_->running;
 }
 
 } // namespace tovrika

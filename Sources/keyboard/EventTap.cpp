@@ -118,7 +118,7 @@ double doubleClickInterval(platform::StatusBar* bar) {
 const QSet<QString> EventTap::oneCBundleIDs = {"com.1c.v8.apps.1cv8", "com.1c.v8.apps.1cv8c"};
 
 EventTap::EventTap(Settings& settings, const KeyboardServices& services, EventTapHooks* hooks)
-    : autoSwitcher(settings, services.scheduler, services.sources, services.sounds),
+    : autoSwitcher(settings, services.scheduler, services.synthesizer, services.sources, services.sounds),
       modifierDetector(services.scheduler), shiftDetector(services.scheduler), settings_(settings),
       services_(services), hooks_(hooks), self_(std::make_shared<EventTap*>(this)) {}
 
@@ -233,9 +233,11 @@ bool EventTap::isConvertLayoutHotkey(quint16 keyCode) const {
 void EventTap::queueConvert() {
     std::weak_ptr<EventTap*> weak = self_;
     services_.scheduler.async([weak, s = services_] {
-        SelectionConverter::convertSelectionOrFallback(s.scheduler, s.pasteboard, s.sources, [weak] {
-            if (auto self = weak.lock()) (*self)->autoSwitcher.runConvertChain();
-        });
+        SelectionConverter::convertSelectionOrFallback(s.scheduler, s.synthesizer, s.pasteboard, s.sources,
+                                                       [weak] {
+                                                           if (auto self = weak.lock())
+                                                               (*self)->autoSwitcher.runConvertChain();
+                                                       });
     });
 }
 
@@ -259,10 +261,10 @@ bool EventTap::keyDownSuite(Event& event) {
             auto it = lastShiftedKeyAt_.find(keyCode);
             if (it != lastShiftedKeyAt_.end() && now - it.value() < punctuationDoubleTapWindow) {
                 lastShiftedKeyAt_.erase(it);
-                services_.scheduler.async([punctuation] {
-                    EventSynthesizer::pressKey(kBackspace, 0);
-                    EventSynthesizer::pause(0.002);
-                    EventSynthesizer::sendUnicodeString(punctuation);
+                services_.scheduler.async([&out = services_.synthesizer, punctuation] {
+                    out.pressKey(kBackspace, 0);
+                    out.pause(0.002);
+                    out.sendUnicodeString(punctuation);
                 });
                 return false;
             }
@@ -303,15 +305,15 @@ bool EventTap::keyDownSwitcher(Event& event) {
     if (shiftDetector.shiftWasDown) shiftDetector.contaminated = true;
 
     if ((flags & Command) && !(flags & (Control | Option)) && isConvertLayoutHotkey(keyCode)) {
-        TovrikaPresence::refreshIfNeeded();
-        if (!TovrikaPresence::running()) {
+        services_.presence.refreshIfNeeded();
+        if (!services_.presence.running()) {
             queueConvert();
             return false;
         }
     }
     if (!flag(K::autoSwitchLayoutEnabled)) return true;
-    TovrikaPresence::refreshIfNeeded();
-    if (TovrikaPresence::running() && TovrikaPresence::foreignAutoSwitch()) return true;
+    services_.presence.refreshIfNeeded();
+    if (services_.presence.running() && services_.presence.foreignAutoSwitch()) return true;
     return !autoSwitcher.handleKeyDown(event, keyCode, flags);
 }
 
@@ -330,8 +332,8 @@ void EventTap::languageSwitchAction() {
         QString("Tovrika: Cmd+Shift tap detected, languageSwitchEnabled=%1").arg(enabled ? "true" : "false"));
     if (!enabled) return;
     if (AppMode::isSwitcher()) {
-        TovrikaPresence::refreshIfNeeded();
-        if (TovrikaPresence::running() && TovrikaPresence::foreignLanguageSwitch()) return;
+        services_.presence.refreshIfNeeded();
+        if (services_.presence.running() && services_.presence.foreignLanguageSwitch()) return;
     }
     LanguageSwitcher::switchToNextInputSource(services_.sources);
 }
@@ -339,8 +341,8 @@ void EventTap::languageSwitchAction() {
 void EventTap::shiftDoubleTapAction() {
     platform::log("Tovrika: Shift double-tap → toggle auto-switch");
     if (AppMode::isSwitcher()) {
-        TovrikaPresence::refreshIfNeeded();
-        if (TovrikaPresence::running()) return;
+        services_.presence.refreshIfNeeded();
+        if (services_.presence.running()) return;
     }
     std::weak_ptr<EventTap*> weak = self_;
     services_.scheduler.async([weak] {

@@ -1,6 +1,8 @@
 #pragma once
-// The platform services the event tap and its parts use, handed down by whoever builds the tap.
-// The optional ones are null where the session lacks them; the parts cope.
+// What the event tap and its parts use, handed down by whoever builds the tap: the platform
+// services, and the program's one queue of posted keys and its look at the suite, which others
+// (dictation, the switcher's menu) share. The optional services are null where the session lacks
+// them; the parts cope.
 #include "platform/EventTaps.h"
 #include "platform/InputSources.h"
 #include "platform/Pasteboard.h"
@@ -11,9 +13,14 @@
 
 namespace tovrika {
 
+class EventSynthesizer;
+class TovrikaPresence;
+
 struct KeyboardServices {
     platform::Scheduler& scheduler;
     platform::Workspace& workspace;
+    EventSynthesizer& synthesizer;
+    TovrikaPresence& presence;
     platform::EventTaps* taps = nullptr;
     platform::InputSources* sources = nullptr;
     platform::Pasteboard* pasteboard = nullptr;

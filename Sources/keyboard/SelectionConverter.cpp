@@ -7,8 +7,8 @@ namespace tovrika {
 
 namespace {
 
-void pressWithCommand(quint16 keyCode) {
-    EventSynthesizer::pressKey(keyCode, platform::EventFlags::Command);
+void pressWithCommand(EventSynthesizer& out, quint16 keyCode) {
+    out.pressKey(keyCode, platform::EventFlags::Command);
 }
 
 bool isLatin(char32_t c) {
@@ -73,7 +73,7 @@ void SelectionConverter::restore(platform::Pasteboard& pasteboard,
     if (!items.isEmpty()) pasteboard.writeItems(items);
 }
 
-void SelectionConverter::convertSelectionOrFallback(platform::Scheduler& scheduler,
+void SelectionConverter::convertSelectionOrFallback(platform::Scheduler& scheduler, EventSynthesizer& out,
                                                     platform::Pasteboard* pasteboard,
                                                     platform::InputSources* sources,
                                                     std::function<void()> noSelection) {
@@ -92,9 +92,9 @@ void SelectionConverter::convertSelectionOrFallback(platform::Scheduler& schedul
     // An empty string first, so that a copy that copies nothing leaves the pasteboard empty.
     pasteboard->clearContents();
     pasteboard->setString(QString());
-    pressWithCommand(platform::KeyCode::C);
+    pressWithCommand(out, platform::KeyCode::C);
 
-    scheduler.after(copyWait, [&scheduler, pb = pasteboard, sources, pair = *pair, snapshot,
+    scheduler.after(copyWait, [&scheduler, &out, pb = pasteboard, sources, pair = *pair, snapshot,
                                noSelection = std::move(noSelection)] {
         const QString copied = pb->string().value_or(QString());
         if (copied.isEmpty()) {
@@ -110,7 +110,7 @@ void SelectionConverter::convertSelectionOrFallback(platform::Scheduler& schedul
         pb->clearContents();
         pb->setString(converted);
         if (sources) sources->select(toRussian ? pair.ru : pair.en);
-        pressWithCommand(platform::KeyCode::V);
+        pressWithCommand(out, platform::KeyCode::V);
         scheduler.after(restoreWait, [pb, snapshot] { restore(*pb, snapshot); });
     });
 }

@@ -11,6 +11,8 @@
 
 namespace tovrika {
 
+class EventSynthesizer;
+
 struct SelectionConverter {
     SelectionConverter() = delete;
 
@@ -24,10 +26,11 @@ struct SelectionConverter {
     static constexpr double copyWait = 0.12;
     static constexpr double restoreWait = 0.15;
 
-    // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s) later. Without a
-    // pasteboard or the two layouts it runs `noSelection` at once.
-    static void convertSelectionOrFallback(platform::Scheduler& scheduler, platform::Pasteboard* pasteboard,
-                                           platform::InputSources* sources,
+    // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s) later. The copy and
+    // paste keys go out through `out`. Without a pasteboard or the two layouts it runs `noSelection`
+    // at once.
+    static void convertSelectionOrFallback(platform::Scheduler& scheduler, EventSynthesizer& out,
+                                           platform::Pasteboard* pasteboard, platform::InputSources* sources,
                                            std::function<void()> noSelection);
 
     // Unshifted characters of keys 0...127, lower-cased; the lowest key code wins.

@@ -1,27 +1,10 @@
 #include "keyboard/TovrikaPresence.h"
 #include "app/Settings.h"
-#include "platform/Defaults.h"
-#include "platform/Scheduler.h"
-#include "platform/Services.h"
-#include "platform/SessionInstances.h"
-#include "platform/WorldState.h"
 
 #include <QCoreApplication>
 
 namespace tovrika {
 namespace {
-
-// The last look at the world's session bus and defaults, kept with that world.
-struct State {
-    std::optional<double> lastRefresh;
-    bool running = false;
-    bool foreignLanguageSwitch = false;
-    bool foreignAutoSwitch = false;
-};
-
-State& state() {
-    return platform::worldState<State>();
-}
 
 // A missing or non-Boolean value counts as on, as the suite's own default for these keys.
 bool suiteFlag(const platform::Defaults& d, Settings::Key key) {
@@ -31,52 +14,46 @@ bool suiteFlag(const platform::Defaults& d, Settings::Key key) {
 
 } // namespace
 
+TovrikaPresence::TovrikaPresence(platform::Scheduler& scheduler, platform::Defaults& defaults,
+                                 platform::SessionInstances* instances)
+    : scheduler_(scheduler), defaults_(defaults), instances_(instances) {}
+
 void TovrikaPresence::refreshIfNeeded() {
-    State& s = state();
-    const double now = platform::service<platform::Scheduler>().now();
-    if (s.lastRefresh && now - *s.lastRefresh < refreshInterval) return;
-    s.lastRefresh = now;
-    s.running = false;
-    s.foreignLanguageSwitch = false;
-    s.foreignAutoSwitch = false;
+    const double now = scheduler_.now();
+    if (lastRefresh_ && now - *lastRefresh_ < refreshInterval) return;
+    lastRefresh_ = now;
+    running_ = false;
+    foreignLanguageSwitch_ = false;
+    foreignAutoSwitch_ = false;
     // The suite of this session only: one running for the same user on another display switches
     // another keyboard.
     if (!isRunningInSession()) return;
-    s.running = true;
-    auto& d = platform::service<platform::Defaults>();
-    d.reload(suiteIdentifier);
-    s.foreignLanguageSwitch = suiteFlag(d, Settings::Key::languageSwitchEnabled);
-    s.foreignAutoSwitch = suiteFlag(d, Settings::Key::autoSwitchLayoutEnabled);
+    running_ = true;
+    defaults_.reload(suiteIdentifier);
+    foreignLanguageSwitch_ = suiteFlag(defaults_, Settings::Key::languageSwitchEnabled);
+    foreignAutoSwitch_ = suiteFlag(defaults_, Settings::Key::autoSwitchLayoutEnabled);
 }
 
 std::optional<QString> TovrikaPresence::statusLine() {
     refreshIfNeeded();
-    const State& s = state();
-    if (!s.running) return std::nullopt;
+    if (!running_) return std::nullopt;
     auto tr = [](const char* text) { return QCoreApplication::translate("TovrikaPresence", text); };
-    if (s.foreignLanguageSwitch && s.foreignAutoSwitch)
+    if (foreignLanguageSwitch_ && foreignAutoSwitch_)
         return tr("Paused: Ostrevan Tovrika is handling the layout");
-    if (s.foreignLanguageSwitch) return tr("Super+Shift is handled by Ostrevan Tovrika");
-    if (s.foreignAutoSwitch) return tr("Auto-switch is handled by Ostrevan Tovrika");
+    if (foreignLanguageSwitch_) return tr("Super+Shift is handled by Ostrevan Tovrika");
+    if (foreignAutoSwitch_) return tr("Auto-switch is handled by Ostrevan Tovrika");
     return std::nullopt;
 }
 
-bool TovrikaPresence::isRunningInSession() {
-    auto* instances = platform::services().find<platform::SessionInstances>();
-    return instances && instances->owner(suiteIdentifier).has_value();
+bool TovrikaPresence::isRunningInSession() const {
+    return instances_ && instances_->owner(suiteIdentifier).has_value();
 }
 
-bool TovrikaPresence::running() {
-    return state().running;
-}
-bool TovrikaPresence::foreignLanguageSwitch() {
-    return state().foreignLanguageSwitch;
-}
-bool TovrikaPresence::foreignAutoSwitch() {
-    return state().foreignAutoSwitch;
-}
 void TovrikaPresence::reset() {
-    state() = State();
+    lastRefresh_.reset();
+    running_ = false;
+    foreignLanguageSwitch_ = false;
+    foreignAutoSwitch_ = false;
 }
 
 } // namespace tovrika

@@ -47,9 +47,10 @@ QString localized(const char* text) {
 
 } // namespace
 
-AppDelegate::AppDelegate(Settings& settings, EventTapHooks& hooks, Providers providers)
+AppDelegate::AppDelegate(Settings& settings, EventTapHooks& hooks, Providers providers,
+                         const KeyboardServices& keyboard)
     : settings_(settings), providers_(providers),
-      tapStarter_(settings, &hooks,
+      tapStarter_(settings, keyboard, &hooks,
                   {"Tovrika: event tap started",
                    "Tovrika: event tap FAILED to start (likely no accessibility)",
                    {},

@@ -47,9 +47,10 @@ public:
         CaptureActions& capture;
     };
 
-    // `hooks` answers the event tap's hotkeys; they, the settings and the providers outlive the
-    // delegate.
-    AppDelegate(Settings& settings, EventTapHooks& hooks, Providers providers);
+    // `hooks` answers the event tap's hotkeys; they, the settings, the providers and what
+    // `keyboard` refers to outlive the delegate.
+    AppDelegate(Settings& settings, EventTapHooks& hooks, Providers providers,
+                const KeyboardServices& keyboard);
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching() override;

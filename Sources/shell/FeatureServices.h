@@ -6,6 +6,7 @@
 #include "clipboard/ClipboardServices.h"
 #include "desktop/DesktopProvider.h"
 #include "dictation/DictationServices.h"
+#include "keyboard/KeyboardServices.h"
 #include "platform/PlatformServices.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "taskbar/TaskbarServices.h"
@@ -20,6 +21,14 @@ inline TaskbarServices taskbarServices(const platform::PlatformServices& os) {
             &os.application, &os.applications,   &os.distributed, &os.docks,         &os.eventTaps,
             &os.pointer,     &os.launcherBadges, &os.processes,   &os.screens,       &os.statusBar,
             &os.statusItems, &os.windowServer};
+}
+
+// The synthesizer and the presence are the program's one each: the tap shares them with dictation
+// and the switcher's menu.
+inline KeyboardServices keyboardServices(const platform::PlatformServices& os, EventSynthesizer& synthesizer,
+                                         TovrikaPresence& presence) {
+    return {os.scheduler,     os.workspace,   synthesizer, presence,     &os.eventTaps,
+            &os.inputSources, &os.pasteboard, &os.sounds,  &os.statusBar};
 }
 
 inline DesktopServices desktopServices(const platform::PlatformServices& os) {

@@ -90,26 +90,23 @@ void quit() {
 
 } // namespace launch
 
-EventTapStarter::EventTapStarter(Settings& settings, EventTapHooks* hooks, Lines lines)
-    : settings_(settings), hooks_(hooks), lines_(std::move(lines)) {}
+EventTapStarter::EventTapStarter(Settings& settings, const KeyboardServices& keyboard, EventTapHooks* hooks,
+                                 Lines lines)
+    : settings_(settings), keyboard_(keyboard), hooks_(hooks), lines_(std::move(lines)) {}
 
 EventTapStarter::~EventTapStarter() {
     stopRetrying();
 }
 
 std::unique_ptr<EventTap> EventTapStarter::makeTap() {
-    const KeyboardServices keyboard{service<Scheduler>(),          service<Workspace>(),
-                                    services().find<EventTaps>(),  services().find<InputSources>(),
-                                    services().find<Pasteboard>(), services().find<Sounds>(),
-                                    services().find<StatusBar>()};
-    auto tap = std::make_unique<EventTap>(settings_, keyboard, hooks_);
+    auto tap = std::make_unique<EventTap>(settings_, keyboard_, hooks_);
     if (!tap->createTap()) return nullptr;
     tap->registerWakeObserver();
     return tap;
 }
 
 bool EventTapStarter::start(std::function<void()> onGranted) {
-    if (auto* taps = services().find<EventTaps>())
+    if (auto* taps = keyboard_.taps)
         if (std::optional<QString> why = taps->unsupportedReason()) {
             log(lines_.unsupported.arg(*why));
             unsupported_ = std::move(why);
@@ -127,7 +124,7 @@ bool EventTapStarter::start(std::function<void()> onGranted) {
     service<Permissions>().isAccessibilityTrusted(true);
     stopRetrying();
     // The destructor cancels the timer, so the retry never outlives this object.
-    permissionTimer_ = service<Scheduler>().repeating(retryInterval, [this] { retry(); });
+    permissionTimer_ = keyboard_.scheduler.repeating(retryInterval, [this] { retry(); });
     return false;
 }
 
@@ -143,6 +140,7 @@ void EventTapStarter::retry() {
 
 void EventTapStarter::stopRetrying() {
     if (!permissionTimer_) return;
+    // Tests may empty the registry, and their scheduler with it, before the delegate goes.
     if (auto* s = services().find<Scheduler>()) s->cancel(*permissionTimer_);
     permissionTimer_.reset();
 }

@@ -2,6 +2,7 @@
 // The steps both editions' delegates take the same way: the launch line, the clean-up of earlier
 // runs, the event tap with its wait for the Accessibility grant, restart, quit and the
 // Accessibility settings. `product` names the edition in log lines ("Tovrika", "Quorrin").
+#include "keyboard/KeyboardServices.h"
 #include "platform/Scheduler.h"
 
 #include <QString>
@@ -44,7 +45,7 @@ public:
     };
     static constexpr double retryInterval = 1.5;
 
-    EventTapStarter(Settings& settings, EventTapHooks* hooks, Lines lines);
+    EventTapStarter(Settings& settings, const KeyboardServices& keyboard, EventTapHooks* hooks, Lines lines);
     ~EventTapStarter();
     EventTapStarter(const EventTapStarter&) = delete;
     EventTapStarter& operator=(const EventTapStarter&) = delete;
@@ -62,6 +63,7 @@ private:
     void stopRetrying();
 
     Settings& settings_;
+    KeyboardServices keyboard_;
     EventTapHooks* hooks_;
     Lines lines_;
     std::unique_ptr<EventTap> tap_;

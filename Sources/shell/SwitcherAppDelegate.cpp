@@ -64,9 +64,10 @@ bool messageBox(const QString& message, const QString& informative, const QStrin
 
 } // namespace
 
-SwitcherAppDelegate::SwitcherAppDelegate(Settings& settings, ShellActions& shell, EventTapHooks& hooks)
-    : alert(messageBox), settings_(settings), shell_(shell),
-      tapStarter_(settings, &hooks,
+SwitcherAppDelegate::SwitcherAppDelegate(Settings& settings, ShellActions& shell, EventTapHooks& hooks,
+                                         const KeyboardServices& keyboard)
+    : alert(messageBox), settings_(settings), shell_(shell), presence_(keyboard.presence),
+      tapStarter_(settings, keyboard, &hooks,
                   {"Quorrin: event tap started",
                    "Quorrin: no Accessibility permission yet — waiting for the grant",
                    "Quorrin: Accessibility granted — event tap started",
@@ -218,7 +219,7 @@ void SwitcherAppDelegate::applyMenuState() {
     if (loginItemToggle_) loginItemToggle_->setChecked(loginItemEnabled());
     if (!statusLineItem_) return;
     if (service<Permissions>().isAccessibilityTrusted(false)) {
-        const std::optional<QString> line = TovrikaPresence::statusLine();
+        const std::optional<QString> line = presence_.statusLine();
         statusLineItem_->setVisible(line.has_value());
         if (line) statusLineItem_->setText(menuTitle(QStringLiteral("⚠︎ ") + *line));
     } else {
@@ -261,7 +262,7 @@ void SwitcherAppDelegate::showAccessibilityAlert() {
 }
 
 void SwitcherAppDelegate::warnIfTovrikaRunning() {
-    if (!TovrikaPresence::isRunningInSession()) return;
+    if (!presence_.isRunningInSession()) return;
     auto& defaults = service<Defaults>();
     if (defaults.object(bothRunningWarnedKey).toBool()) return;
     defaults.set(bothRunningWarnedKey, true);

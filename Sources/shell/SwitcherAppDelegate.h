@@ -26,6 +26,7 @@ namespace tovrika {
 class EventTap;
 class EventTapHooks;
 class ShellActions;
+class TovrikaPresence;
 
 class SwitcherAppDelegate : public QObject, public ApplicationDelegate, public AppSettingsHost {
 public:
@@ -34,7 +35,9 @@ public:
                                      const QString& second)>;
 
     // `shell` shows the settings window and messages and runs the updates; all three outlive it.
-    SwitcherAppDelegate(Settings& settings, ShellActions& shell, EventTapHooks& hooks);
+    // What `keyboard` refers to outlives it too; its presence answers the menu's line about the suite.
+    SwitcherAppDelegate(Settings& settings, ShellActions& shell, EventTapHooks& hooks,
+                        const KeyboardServices& keyboard);
     ~SwitcherAppDelegate() override;
 
     void applicationDidFinishLaunching() override;
@@ -95,6 +98,7 @@ private:
     platform::StatusClickRouter statusClicks_;
     Settings& settings_;
     ShellActions& shell_;
+    TovrikaPresence& presence_;
     EventTapStarter tapStarter_;
     // The status menu's switch toggles, by their switch.
     std::vector<std::pair<Settings::Key, QAction*>> switchItems_;

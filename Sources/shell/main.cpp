@@ -30,6 +30,7 @@
 #include "dictation/DictationProvider.h"
 #include "dictation/view/DictationPanel.h"
 #include "keyboard/EventSynthesizer.h"
+#include "keyboard/TovrikaPresence.h"
 #include "platform/Accessibility.h"
 #include "platform/Appearance.h"
 #include "platform/ApplicationHost.h"
@@ -201,7 +202,8 @@ TaskbarParts makeTaskbarParts(const platform::PlatformServices& os, const Subsys
 }
 
 Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settings, Application& app,
-                          HUDOverlay& hud, UpdateManager& updates, CalculatorWindows& calculatorWindows) {
+                          HUDOverlay& hud, UpdateManager& updates, CalculatorWindows& calculatorWindows,
+                          EventSynthesizer& synthesizer) {
     Subsystems s;
     // A recording keeps the process service while it encodes, past the end of the rest.
     const std::shared_ptr<platform::Processes> processes =
@@ -209,7 +211,8 @@ Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settin
     s.dictation = std::make_shared<DictationProvider>(
         settings, dictationServices(os),
         [processes] { return SoundRecorder::forSpeech(makeMicrophoneSource(), processes); },
-        &EventSynthesizer::sendUnicodeString, std::make_shared<DictationPanelWindow>());
+        [&synthesizer](const QString& text) { synthesizer.sendUnicodeString(text); },
+        std::make_shared<DictationPanelWindow>());
     s.settingsWindow = std::make_unique<SettingsWindow>(
         settings,
         SettingsServices{os.scheduler, os.application, os.workspace, &os.processes, &os.eventTaps,
@@ -289,6 +292,7 @@ struct DelegateParts {
     Settings& settings;
     const Subsystems& subsystems;
     EventTapHooks& hotkeys;
+    const KeyboardServices& keyboard;
     QStringList urls;
     CalculatorWindows& calculatorWindows;
     WebContentLoader& webContent;
@@ -305,12 +309,13 @@ std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role, DelegateParts pa
     case AppRole::calculator:
         return std::make_unique<CalculatorAppDelegate>(parts.calculatorWindows);
     case AppRole::switcher:
-        return std::make_unique<SwitcherAppDelegate>(parts.settings, *parts.subsystems.shell, parts.hotkeys);
+        return std::make_unique<SwitcherAppDelegate>(parts.settings, *parts.subsystems.shell, parts.hotkeys,
+                                                     parts.keyboard);
     case AppRole::suite:
         break;
     }
-    auto suite =
-        std::make_unique<AppDelegate>(parts.settings, parts.hotkeys, parts.subsystems.delegateProviders());
+    auto suite = std::make_unique<AppDelegate>(parts.settings, parts.hotkeys,
+                                               parts.subsystems.delegateProviders(), parts.keyboard);
     suite->setLaunchUrls(parts.urls);
     return suite;
 }
@@ -366,11 +371,16 @@ int runRole(int argc, char** argv) {
     const platform::PlatformServices& os = installed.services;
     UpdateManager updates(settings, os.scheduler, os.processes, os.bundle, &os.defaults, &os.application);
     HUDOverlay hud(os.scheduler);
-    const Subsystems subsystems = makeSubsystems(os, settings, app, hud, updates, calculatorWindows);
+    // One queue for every key the program types, dictation's and the event tap's alike.
+    EventSynthesizer synthesizer(os.scheduler, &os.eventTaps);
+    TovrikaPresence presence(os.scheduler, os.defaults, &os.instances);
+    const Subsystems subsystems =
+        makeSubsystems(os, settings, app, hud, updates, calculatorWindows, synthesizer);
     GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());
+    const KeyboardServices keyboard = keyboardServices(os, synthesizer, presence);
 
-    std::unique_ptr<ApplicationDelegate> delegate =
-        makeDelegate(role, {app, settings, subsystems, hotkeys, urls, calculatorWindows, webContent});
+    std::unique_ptr<ApplicationDelegate> delegate = makeDelegate(
+        role, {app, settings, subsystems, hotkeys, keyboard, urls, calculatorWindows, webContent});
     if (!delegate) return 1;
     subsystems.settingsWindow->setHost(dynamic_cast<AppSettingsHost*>(delegate.get()));
     return run(app, std::move(delegate), role, installed.services.application);

@@ -1,8 +1,6 @@
 // The state kept with the installed world starts afresh when a test installs a new world, so no
 // test sees another's state.
-#include "keyboard/EventSynthesizer.h"
 #include "keyboard/KeyboardFixture.h"
-#include "keyboard/TovrikaPresence.h"
 #include "platform/Log.h"
 #include "platform/sim/SimServices.h"
 #include "support/RunningApp.h"
@@ -28,8 +26,6 @@ TEST_F(WorldStateResetTest, EachIsFreshAfterTheWorldIsReplaced) {
              MainMenu::install({{QString("Edit"), "editMenu", {}}});
          },
          [] { return MainMenu::installed().isEmpty(); }},
-        // A pause that has not run keeps the queue busy; a new world drops the queue.
-        {"EventSynthesizer", [] { EventSynthesizer::pause(5); }, [] { return !EventSynthesizer::isBusy(); }},
         // Telling is the only way to ask, so the check itself logs the fact.
         {"logOnce", [] { platform::logOnce("singleton-reset", "singleton-reset"); },
          [] {
@@ -38,12 +34,6 @@ TEST_F(WorldStateResetTest, EachIsFreshAfterTheWorldIsReplaced) {
              platform::logOnce("singleton-reset", "singleton-reset");
              return log && log->lines().size() > before;
          }},
-        {"TovrikaPresence",
-         [this] {
-             world.instances->owners.insert(TovrikaPresence::suiteIdentifier, 700);
-             TovrikaPresence::refreshIfNeeded();
-         },
-         [] { return !TovrikaPresence::running(); }},
     };
     for (const Singleton& s : all) {
         ASSERT_TRUE(s.isFresh()) << s.name << " was not fresh to begin with";

@@ -295,7 +295,7 @@ TEST_F(AutoSwitcherTest, KeysThatDiscardOrKeepTheWord) {
 
 TEST_F(AutoSwitcherTest, OwnTaggedEventsChangeNothing) {
     typeKeys("ghb");
-    Event esc = Event::keyboard(EventSynthesizer::source(), KeyCode::Escape, true);
+    Event esc = Event::keyboard(synthesizer->source(), KeyCode::Escape, true);
     EXPECT_FALSE(switcher->handleKeyDown(esc, KeyCode::Escape, 0));
     EXPECT_EQ(switcher->buffer().size(), 3u);
 }

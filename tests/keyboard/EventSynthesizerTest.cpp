@@ -19,7 +19,7 @@ protected:
 
 TEST_F(EventSynthesizerTest, TypesEachCharacterAsOneTaggedPairWithPauses) {
     const double start = scheduler().now();
-    EventSynthesizer::sendUnicodeString(QString::fromUtf8("a👍🏽\n"));
+    synthesizer->sendUnicodeString(QString::fromUtf8("a👍🏽\n"));
     // The first pair goes out at once; the rest wait for their pauses.
     EXPECT_EQ(taps->posted.size(), 2);
     settle();
@@ -38,14 +38,14 @@ TEST_F(EventSynthesizerTest, TypesEachCharacterAsOneTaggedPairWithPauses) {
 }
 
 TEST_F(EventSynthesizerTest, EmptyTextPostsNothing) {
-    EventSynthesizer::sendUnicodeString("");
+    synthesizer->sendUnicodeString("");
     EXPECT_TRUE(taps->posted.isEmpty());
-    EXPECT_FALSE(EventSynthesizer::isBusy());
+    EXPECT_FALSE(synthesizer->isBusy());
 }
 
 TEST_F(EventSynthesizerTest, PressKeyPostsDownAndUpWithTheGivenFlags) {
-    EventSynthesizer::pressKey(KeyCode::Backspace);
-    EventSynthesizer::pressKey(KeyCode::Return, EventFlags::Shift);
+    synthesizer->pressKey(KeyCode::Backspace);
+    synthesizer->pressKey(KeyCode::Return, EventFlags::Shift);
     ASSERT_EQ(taps->posted.size(), 4);
     EXPECT_EQ(taps->posted[0].keyCode(), KeyCode::Backspace);
     EXPECT_EQ(taps->posted[1].type(), EventType::KeyUp);
@@ -56,22 +56,22 @@ TEST_F(EventSynthesizerTest, PressKeyPostsDownAndUpWithTheGivenFlags) {
 
 TEST_F(EventSynthesizerTest, QueuedStepsKeepTheirOrderAcrossPauses) {
     QStringList order;
-    EventSynthesizer::sendUnicodeString("ab");
-    EventSynthesizer::perform([&] { order << "step:" + text(); });
-    EventSynthesizer::pause(0.015);
-    EventSynthesizer::sendUnicodeString("c");
-    EventSynthesizer::perform([&] { order << "end:" + text(); });
-    EXPECT_TRUE(EventSynthesizer::isBusy());
+    synthesizer->sendUnicodeString("ab");
+    synthesizer->perform([&] { order << "step:" + text(); });
+    synthesizer->pause(0.015);
+    synthesizer->sendUnicodeString("c");
+    synthesizer->perform([&] { order << "end:" + text(); });
+    EXPECT_TRUE(synthesizer->isBusy());
     EXPECT_TRUE(order.isEmpty());
     settle();
     EXPECT_EQ(order, (QStringList{"step:ab", "end:abc"}));
-    EXPECT_FALSE(EventSynthesizer::isBusy());
+    EXPECT_FALSE(synthesizer->isBusy());
 }
 
 TEST_F(EventSynthesizerTest, WithoutASourceEventsGoOutUntagged) {
     taps->failSourceCreation = true;
-    EXPECT_EQ(EventSynthesizer::source(), nullptr);
-    EventSynthesizer::sendUnicodeString("x");
+    EXPECT_EQ(synthesizer->source(), nullptr);
+    synthesizer->sendUnicodeString("x");
     settle();
     ASSERT_FALSE(postedKeyDowns().isEmpty());
     EXPECT_EQ(postedKeyDowns().first().sourceUserData(), 0);
@@ -81,10 +81,10 @@ TEST_F(EventSynthesizerTest, WithoutASourceEventsGoOutUntagged) {
 // Dictation types from its own thread: the calls reach the main queue in their order and post
 // there, with the world's tagged source.
 TEST_F(EventSynthesizerTest, CallsFromAnotherThreadPostOnTheMainQueueInOrder) {
-    std::thread typist([] {
-        EventSynthesizer::sendUnicodeString("ab");
-        EventSynthesizer::pause(0.01);
-        EventSynthesizer::sendUnicodeString("c");
+    std::thread typist([this] {
+        synthesizer->sendUnicodeString("ab");
+        synthesizer->pause(0.01);
+        synthesizer->sendUnicodeString("c");
     });
     typist.join();
     EXPECT_TRUE(taps->posted.isEmpty()) << "nothing is posted from the other thread";
@@ -95,11 +95,20 @@ TEST_F(EventSynthesizerTest, CallsFromAnotherThreadPostOnTheMainQueueInOrder) {
         EXPECT_EQ(e.sourceUserData(), EventSynthesizer::tag);
 }
 
-TEST_F(EventSynthesizerTest, ANewWorldDropsTheQueue) {
-    EventSynthesizer::sendUnicodeString("abc");
-    EXPECT_TRUE(EventSynthesizer::isBusy());
-    world.install(); // what the next test does
-    EXPECT_FALSE(EventSynthesizer::isBusy());
+// What is still queued goes with the synthesizer: its pause comes due and posts nothing, and a
+// hop from another thread that arrives after it is gone does nothing.
+TEST_F(EventSynthesizerTest, WhatIsQueuedGoesWithTheSynthesizer) {
+    synthesizer->sendUnicodeString("abc");
+    EXPECT_TRUE(synthesizer->isBusy());
+    std::thread typist([this] { synthesizer->sendUnicodeString("d"); });
+    typist.join();
+    ASSERT_EQ(taps->posted.size(), 2);
+    synthesizer.reset();
+    scheduler().runPending();
+    scheduler().advance(1);
+    scheduler().runPending();
+    EXPECT_EQ(taps->posted.size(), 2);
+    EXPECT_EQ(text(), "a");
 }
 
 } // namespace

@@ -35,7 +35,8 @@ public:
     void makeTap() {
         tap.reset();
         hotkeys = std::make_unique<GlobalHotkeys>(*settings, hotkeyProviders(*features));
-        tap = std::make_unique<EventTap>(*settings, installedKeyboardServices(), hotkeys.get());
+        tap = std::make_unique<EventTap>(*settings, installedKeyboardServices(*synthesizer, *presence),
+                                         hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     // Runs one key-down through the dispatcher; the event as it would pass, or nullopt if swallowed.
@@ -564,7 +565,7 @@ TEST_F(EventTapTest, TheSystemDisablingTheTapReEnablesIt) {
 // The tap owns only the keyboard's chords: without hooks the suite's hotkeys and title-bar clicks
 // pass untouched, while its own convert hotkey still works.
 TEST_F(EventTapTest, WithoutHooksTheSuitesChordsAndClicksPass) {
-    tap = std::make_unique<EventTap>(*settings, installedKeyboardServices());
+    tap = std::make_unique<EventTap>(*settings, installedKeyboardServices(*synthesizer, *presence));
     ASSERT_TRUE(tap->createTap());
     features->taskbar->titleBarDoubleClick = true;
     EXPECT_TRUE(keyDown(2, Option).has_value());              // Opt+D
@@ -577,7 +578,7 @@ TEST_F(EventTapTest, WithoutHooksTheSuitesChordsAndClicksPass) {
 
 TEST_F(EventTapTest, WithoutAccessibilityNoTapIsCreated) {
     world.permissions->accessibility = false;
-    EventTap t(*settings, installedKeyboardServices());
+    EventTap t(*settings, installedKeyboardServices(*synthesizer, *presence));
     EXPECT_FALSE(t.createTap());
     EXPECT_FALSE(t.hasTap());
     EXPECT_EQ(taps->tapCount(), 0u);
@@ -621,7 +622,7 @@ TEST_F(SwitcherEditionTest, HasNoHotkeysRemapsOrMouseHooks) {
 TEST_F(SwitcherEditionTest, StandsBackWhileTheSuiteHandlesTheLayout) {
     suiteRuns(std::nullopt, std::nullopt); // missing values count as on
     makeTap();
-    EXPECT_EQ(TovrikaPresence::statusLine(), "Paused: Ostrevan Tovrika is handling the layout");
+    EXPECT_EQ(presence->statusLine(), "Paused: Ostrevan Tovrika is handling the layout");
     EXPECT_TRUE(keyDown(42, Command)); // convert hotkey left to the suite
     typeKeys("ghbdtn ");
     settle();
@@ -640,7 +641,7 @@ TEST_F(SwitcherEditionTest, StandsBackWhileTheSuiteHandlesTheLayout) {
 TEST_F(SwitcherEditionTest, SuiteWithBothSwitchesOffLeavesLayoutWorkHere) {
     suiteRuns(false, false);
     makeTap();
-    EXPECT_EQ(TovrikaPresence::statusLine(), std::nullopt);
+    EXPECT_EQ(presence->statusLine(), std::nullopt);
     flagsChanged(Command | Shift);
     flagsChanged(0);
     EXPECT_EQ(currentSourceID(), "xkb:ru");
@@ -648,19 +649,19 @@ TEST_F(SwitcherEditionTest, SuiteWithBothSwitchesOffLeavesLayoutWorkHere) {
 }
 
 TEST_F(SwitcherEditionTest, PresenceIsReadAtMostEveryTwoSeconds) {
-    EXPECT_EQ(TovrikaPresence::statusLine(), std::nullopt);
+    EXPECT_EQ(presence->statusLine(), std::nullopt);
     suiteRuns(true, false);
-    EXPECT_EQ(TovrikaPresence::statusLine(), std::nullopt); // within 2 s: the first answer
+    EXPECT_EQ(presence->statusLine(), std::nullopt); // within 2 s: the first answer
     scheduler().advance(2);
-    EXPECT_EQ(TovrikaPresence::statusLine(), "Super+Shift is handled by Ostrevan Tovrika");
+    EXPECT_EQ(presence->statusLine(), "Super+Shift is handled by Ostrevan Tovrika");
     world.defaults->setValue(TovrikaPresence::suiteIdentifier, "languageSwitchEnabled", false);
     world.defaults->setValue(TovrikaPresence::suiteIdentifier, "autoSwitchLayoutEnabled", true);
     scheduler().advance(2);
-    EXPECT_EQ(TovrikaPresence::statusLine(), "Auto-switch is handled by Ostrevan Tovrika");
+    EXPECT_EQ(presence->statusLine(), "Auto-switch is handled by Ostrevan Tovrika");
     world.instances->owners.remove(TovrikaPresence::suiteIdentifier);
     scheduler().advance(2);
-    TovrikaPresence::refreshIfNeeded();
-    EXPECT_FALSE(TovrikaPresence::running());
+    presence->refreshIfNeeded();
+    EXPECT_FALSE(presence->running());
 }
 
 // A suite of another session (the same user on another display) may show among the applications
@@ -669,9 +670,9 @@ TEST_F(SwitcherEditionTest, ASuiteOfAnotherSessionIsNotPresence) {
     world.workspace->launch(runningApp(100, TovrikaPresence::suiteIdentifier));
     world.defaults->setValue(TovrikaPresence::suiteIdentifier, "languageSwitchEnabled", true);
     makeTap();
-    TovrikaPresence::refreshIfNeeded();
-    EXPECT_FALSE(TovrikaPresence::running());
-    EXPECT_EQ(TovrikaPresence::statusLine(), std::nullopt);
+    presence->refreshIfNeeded();
+    EXPECT_FALSE(presence->running());
+    EXPECT_EQ(presence->statusLine(), std::nullopt);
     flagsChanged(Command | Shift);
     flagsChanged(0);
     EXPECT_EQ(currentSourceID(), "xkb:ru");

@@ -2,6 +2,7 @@
 // A simulated world with the keyboard services: event taps with a focused text field, U.S. and
 // Russian input sources (English selected), the pasteboard and system sounds.
 #include "keyboard/EventSynthesizer.h"
+#include "keyboard/TovrikaPresence.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimInputSources.h"
 #include "platform/sim/SimPasteboard.h"
@@ -27,6 +28,9 @@ protected:
         platform::install<platform::Pasteboard>(pasteboard);
         platform::install<platform::Sounds>(sounds);
         taps->focusedField = field;
+        // Made afresh with each world, as the program makes them once over its services.
+        synthesizer = std::make_unique<EventSynthesizer>(scheduler(), taps.get());
+        presence = std::make_unique<TovrikaPresence>(scheduler(), *world.defaults, world.instances.get());
     }
 
     // A real key press (down and up) with these modifier flags.
@@ -66,7 +70,7 @@ protected:
     // Runs the queued posting (and its pauses) to its end.
     void settle() {
         scheduler().runPending();
-        for (int i = 0; i < 10000 && EventSynthesizer::isBusy(); ++i)
+        for (int i = 0; i < 10000 && synthesizer->isBusy(); ++i)
             scheduler().advance(0.001);
         scheduler().runPending();
     }
@@ -82,6 +86,8 @@ protected:
         std::make_shared<platform::sim::SimPasteboard>();
     std::shared_ptr<platform::sim::SimSounds> sounds = std::make_shared<platform::sim::SimSounds>();
     std::shared_ptr<platform::sim::SimTextField> field = std::make_shared<platform::sim::SimTextField>();
+    std::unique_ptr<EventSynthesizer> synthesizer;
+    std::unique_ptr<TovrikaPresence> presence;
 };
 
 } // namespace tovrika::test

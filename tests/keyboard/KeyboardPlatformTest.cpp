@@ -115,7 +115,7 @@ TEST_F(KeyboardPlatformTest, EventPostedInsideCallbackArrivesAfterTheCurrentOne)
     // Replaces "q" by posting "1" from inside the callback, as a punctuation remap would.
     taps->createTap(eventMaskBit(EventType::KeyDown), [&](Event& e) {
         if (e.keyCode() == 12 && e.sourceUserData() == 0) {
-            Event one = Event::keyboard(EventSynthesizer::source(), 18, true);
+            Event one = Event::keyboard(synthesizer->source(), 18, true);
             taps->post(one);
         }
         return true;

@@ -20,8 +20,8 @@ protected:
     void convertSelected(const QString& text) {
         field->setText(text);
         field->select(0, int(text.size()));
-        SelectionConverter::convertSelectionOrFallback(scheduler(), pasteboard.get(), inputSources.get(),
-                                                       [this] { ++fallbacks; });
+        SelectionConverter::convertSelectionOrFallback(scheduler(), *synthesizer, pasteboard.get(),
+                                                       inputSources.get(), [this] { ++fallbacks; });
     }
     QList<Pasteboard::Item> userItems;
     int fallbacks = 0;
@@ -67,10 +67,11 @@ TEST_F(SelectionConverterTest, CopyAndPasteAreTaggedCommandPresses) {
 
 TEST_F(SelectionConverterTest, NothingSelectedRunsTheFallbackWithThePasteboardBack) {
     field->setText("ghbdtn");
-    SelectionConverter::convertSelectionOrFallback(scheduler(), pasteboard.get(), inputSources.get(), [this] {
-        ++fallbacks;
-        EXPECT_EQ(pasteboard->items(), userItems);
-    });
+    SelectionConverter::convertSelectionOrFallback(scheduler(), *synthesizer, pasteboard.get(),
+                                                   inputSources.get(), [this] {
+                                                       ++fallbacks;
+                                                       EXPECT_EQ(pasteboard->items(), userItems);
+                                                   });
     EXPECT_EQ(fallbacks, 0);
     scheduler().advance(SelectionConverter::copyWait);
     EXPECT_EQ(fallbacks, 1);

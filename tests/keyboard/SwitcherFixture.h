@@ -16,7 +16,8 @@ protected:
     void SetUp() override {
         KeyboardFixture::SetUp();
         AppMode::overrideForTesting(false);
-        switcher = std::make_unique<AutoSwitcher>(settings, scheduler(), inputSources.get(), sounds.get());
+        switcher = std::make_unique<AutoSwitcher>(settings, scheduler(), *synthesizer, inputSources.get(),
+                                                  sounds.get());
         taps->createTap(platform::eventMaskBit(platform::EventType::KeyDown) |
                             platform::eventMaskBit(platform::EventType::LeftMouseDown),
                         [this](platform::Event& e) {

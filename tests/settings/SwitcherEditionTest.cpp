@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         useSwitcher();
-        TovrikaPresence::reset();
+        presence->reset();
         world.defaults->setApplicationDomain("com.kolbar.quorrin");
         inputSources->setSources({SimInputSources::english(), SimInputSources::russian()});
         inputSources->setCurrent(SimInputSources::english());
@@ -70,7 +70,7 @@ protected:
             window(), hud, updates,
             HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()});
         shell = std::make_unique<WindowsAndRecordedUpdates>(*suiteShell, *features->shell);
-        delegate = std::make_unique<SwitcherAppDelegate>(settings, *shell, *hotkeys);
+        delegate = std::make_unique<SwitcherAppDelegate>(settings, *shell, *hotkeys, keyboard());
         delegate->alert = [this](const QString& message, const QString&, const QString&, const QString&) {
             alerts.append({scheduler().now(), message});
             return alertAnswer;
@@ -172,7 +172,7 @@ TEST_F(SwitcherEditionTest, MenuStatesFollowTheSettingsAndThePresenceProbe) {
             for (const char* key : {"languageSwitchEnabled", "autoSwitchLayoutEnabled"})
                 settings.defaults().setValue(TovrikaPresence::suiteIdentifier, key, c.suiteSwitchesToo);
         }
-        TovrikaPresence::reset();
+        presence->reset();
         SwitcherAppDelegate& d = launch();
         d.menuWillOpen();
         scheduler().runPending();

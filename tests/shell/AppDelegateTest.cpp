@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         made.reset();
         ShellFixture::SetUp();
-        made = std::make_unique<AppDelegate>(settings(), *hotkeys, delegateProviders());
+        made = std::make_unique<AppDelegate>(settings(), *hotkeys, delegateProviders(), keyboard());
     }
     void TearDown() override {
         made.reset();
@@ -91,7 +91,7 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
         if (!autoEnable) setFlag(K::autoEnableOnLaunch, false);
         for (K k : six)
             setFlag(k, false);
-        AppDelegate d(settings(), *hotkeys, delegateProviders());
+        AppDelegate d(settings(), *hotkeys, delegateProviders(), keyboard());
         d.applicationDidFinishLaunching();
         for (K k : six)
             EXPECT_EQ(flag(k, false), autoEnable) << Settings::rawName(k).toStdString();
@@ -183,6 +183,7 @@ TEST_F(AppDelegateTest, WithoutKeyboardHooksInTheSessionSaysSoOnceAndNeitherAsks
     world.permissions->accessibility = true;
     platform::install<platform::EventTaps>(
         std::make_shared<platform::linux_backend::UnsupportedEventTaps>("no X11 display (Wayland only)"));
+    made = std::make_unique<AppDelegate>(settings(), *hotkeys, delegateProviders(), keyboard());
     launch();
     const QString line = "Tovrika: keyboard hooks are not supported in this session (no X11 display "
                          "(Wayland only)): the hotkeys and key remaps do nothing";

@@ -10,6 +10,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/GlobalHotkeys.h"
 #include "support/HotkeyProviders.h"
+#include "support/KeyboardServicesInstalled.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
 #include <optional>
@@ -49,6 +50,9 @@ protected:
         return {*features->shell,   *features->taskbar,   *features->windows,
                 *features->desktop, *features->clipboard, *features->capture};
     }
+    // The keyboard's services over what the registry holds now, with the fixture's synthesizer and
+    // presence.
+    KeyboardServices keyboard() { return installedKeyboardServices(*synthesizer, *presence); }
     // The settings over the world's defaults and the event tap's hooks over the recording
     // providers; remade with each world.
     std::optional<Settings> ownSettings;

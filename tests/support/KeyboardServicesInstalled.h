@@ -1,19 +1,37 @@
 #pragma once
-// The keyboard's services as the program hands them over: whatever the registry holds now.
+// The keyboard as the program hands it over, over whatever the registry holds: one synthesizer and
+// one presence, made once the services are installed, and the tap's services read when asked.
+#include "keyboard/EventSynthesizer.h"
 #include "keyboard/KeyboardServices.h"
+#include "keyboard/TovrikaPresence.h"
+#include "platform/Defaults.h"
 #include "platform/Services.h"
+#include "platform/SessionInstances.h"
 
 namespace tovrika::test {
 
-inline KeyboardServices installedKeyboardServices() {
+inline KeyboardServices installedKeyboardServices(EventSynthesizer& synthesizer, TovrikaPresence& presence) {
     auto& r = platform::services();
     return {platform::service<platform::Scheduler>(),
             platform::service<platform::Workspace>(),
+            synthesizer,
+            presence,
             r.find<platform::EventTaps>(),
             r.find<platform::InputSources>(),
             r.find<platform::Pasteboard>(),
             r.find<platform::Sounds>(),
             r.find<platform::StatusBar>()};
 }
+
+// Made after the services are installed; goes before them.
+struct InstalledKeyboard {
+    EventSynthesizer synthesizer{platform::service<platform::Scheduler>(),
+                                 platform::services().find<platform::EventTaps>()};
+    TovrikaPresence presence{platform::service<platform::Scheduler>(),
+                             platform::service<platform::Defaults>(),
+                             platform::services().find<platform::SessionInstances>()};
+
+    KeyboardServices services() { return installedKeyboardServices(synthesizer, presence); }
+};
 
 } // namespace tovrika::test

@@ -207,13 +207,14 @@ TEST_F(AccessibilityBusX11, DictationTypesIntoAFocusedTextFieldAndOnlyCopiesElse
         20));
 
     QStringList typed;
+    EventSynthesizer synthesizer(service<Scheduler>(), services().find<EventTaps>());
     Dictation dictation(
         test::installedDictationServices(),
         [](const QString&, std::function<void(const QString&)> done) { done("hello there"); },
         [] { return std::make_unique<SpeakingRecorder>(); },
         [&](const QString& text) {
             typed << text;
-            EventSynthesizer::sendUnicodeString(text);
+            synthesizer.sendUnicodeString(text);
         },
         panel);
     auto dictate = [&] {

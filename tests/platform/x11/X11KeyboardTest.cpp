@@ -259,6 +259,7 @@ protected:
         install<Sounds>(std::make_shared<sim::SimSounds>());
         ASSERT_TRUE(x11::installKeyboardServices(session.display()))
             << log().lines().join('\n').toStdString();
+        keyboard = std::make_unique<test::InstalledKeyboard>();
         sources = &service<InputSources>();
         ASSERT_EQ(ids(), QStringList({"xkb:us", "xkb:ru"}));
 
@@ -324,7 +325,7 @@ protected:
         AppMode::overrideForTesting(switcher);
         tap.reset();
         hotkeys = std::make_unique<GlobalHotkeys>(settings, providers);
-        tap = std::make_unique<EventTap>(settings, test::installedKeyboardServices(), hotkeys.get());
+        tap = std::make_unique<EventTap>(settings, keyboard->services(), hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     // Runs the event loop until the condition holds or the seconds pass.
@@ -380,6 +381,7 @@ protected:
     // What the hotkeys act on; a test fills in the doubles it watches.
     GlobalHotkeys::Providers providers;
     std::unique_ptr<GlobalHotkeys> hotkeys;
+    std::unique_ptr<test::InstalledKeyboard> keyboard;
     std::unique_ptr<EventTap> tap;
 };
 
@@ -469,7 +471,7 @@ TEST_F(X11KeyboardTest, ConvertHotkeyConvertsTheSelectedWord) {
     keys({"g", "h", "b", "d", "t", "n"});
     ASSERT_TRUE(textBecomes("ghbdtn")) << text.toStdString() << " keys " << keyLines.size() << " holding "
                                        << static_cast<x11::X11EventTaps&>(service<EventTaps>()).holding()
-                                       << " busy " << EventSynthesizer::isBusy();
+                                       << " busy " << keyboard->synthesizer.isBusy();
     keys({"shift+Home"});
     keys({"super+backslash"});
     EXPECT_TRUE(textBecomes(QString::fromUtf8("привет"), 8)) << text.toStdString();
@@ -611,7 +613,7 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
         const bool arrived = settle(
             [&] {
                 readWindow();
-                return text == meant && !backend.holding() && !EventSynthesizer::isBusy();
+                return text == meant && !backend.holding() && !keyboard->synthesizer.isBusy();
             },
             5);
         readWindow();
@@ -644,7 +646,7 @@ TEST_F(X11KeyboardTest, ConvertHotkeyHeldConvertsTheWordBeingTyped) {
     typist.startSlowly({42, 43, 56, 40, 28, 57});
     ASSERT_TRUE(textBecomes("ghbdtn")) << text.toStdString() << " keys " << keyLines.size() << " holding "
                                        << static_cast<x11::X11EventTaps&>(service<EventTaps>()).holding()
-                                       << " busy " << EventSynthesizer::isBusy();
+                                       << " busy " << keyboard->synthesizer.isBusy();
     constexpr quint8 super = 133, backslash = 51;
     typist.start({{0, super, true}, {60, backslash, true}, {200, backslash, false}, {260, super, false}});
     EXPECT_TRUE(textBecomes(QString::fromUtf8("привет"), 10)) << text.toStdString();
@@ -825,7 +827,7 @@ TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice
         const bool arrived = settle(
             [&] {
                 readWindow();
-                return text == meant && !backend.holding() && !EventSynthesizer::isBusy();
+                return text == meant && !backend.holding() && !keyboard->synthesizer.isBusy();
             },
             5);
         readWindow();
@@ -1002,7 +1004,7 @@ TEST_F(X11KeyboardTest, TextIsTypedWhateverTheGroup) {
         ASSERT_TRUE(sources->select(sources->keyboardSources().at(group)));
         ASSERT_TRUE(X11Session::waitFor([&] { return current() == ids().at(group); }));
         clearWindow();
-        EventSynthesizer::sendUnicodeString(text);
+        keyboard->synthesizer.sendUnicodeString(text);
         EXPECT_TRUE(textBecomes(text, 20)) << text.toStdString() << " became " << this->text.toStdString();
         const QList<quint8> spares = backend.spareKeys().inUse();
         EXPECT_FALSE(spares.isEmpty());

@@ -57,6 +57,7 @@ protected:
         install<Screens>(std::make_shared<x11::X11Screens>(screenConnection));
         ASSERT_TRUE(x11::installKeyboardServices(session.display()))
             << log().lines().join('\n').toStdString();
+        keyboard = std::make_unique<test::InstalledKeyboard>();
     }
     void TearDown() override {
         tap.reset();
@@ -135,6 +136,7 @@ protected:
     QString text;
     int keyLines = 0;
     Settings settings{*world.defaults};
+    std::unique_ptr<test::InstalledKeyboard> keyboard;
     std::unique_ptr<EventTap> tap;
 };
 
@@ -252,7 +254,7 @@ TEST_F(X11PointerTest, ClickInsideAWordLeavesTextTypedBeforeItAlone) {
         SCOPED_TRACE(switcher ? "switcher edition" : "suite");
         openTextWindow();
         AppMode::overrideForTesting(switcher);
-        tap = std::make_unique<EventTap>(settings, test::installedKeyboardServices());
+        tap = std::make_unique<EventTap>(settings, keyboard->services());
         ASSERT_TRUE(tap->createTap());
         QStringList order;
         const auto watcher = service<EventTaps>().createTap(

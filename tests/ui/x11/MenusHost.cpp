@@ -26,6 +26,7 @@
 #include "shell/GlobalHotkeys.h"
 #include "shell/SuiteShell.h"
 #include "shell/SwitcherAppDelegate.h"
+#include "support/KeyboardServicesInstalled.h"
 #include "support/SettingsServicesOf.h"
 #include "support/TaskbarServicesOf.h"
 #include "support/doubles/RecordingFeatures.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
                      HelpServices{platform::services().find<platform::Defaults>(),
                                   platform::services().find<platform::Bundle>(),
                                   platform::services().find<platform::ApplicationHost>()});
+    test::InstalledKeyboard keyboard;
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
     if (role == "suite") {
@@ -83,10 +85,11 @@ int main(int argc, char** argv) {
         suite = std::make_unique<AppDelegate>(settings, hotkeys,
                                               AppDelegate::Providers{*features.shell, *features.taskbar,
                                                                      *features.windows, *features.desktop,
-                                                                     *features.clipboard, *features.capture});
+                                                                     *features.clipboard, *features.capture},
+                                              keyboard.services());
         suite->buildMainMenu();
     } else if (role == "switcher") {
-        switcher = std::make_unique<SwitcherAppDelegate>(settings, shell, hotkeys);
+        switcher = std::make_unique<SwitcherAppDelegate>(settings, shell, hotkeys, keyboard.services());
         switcher->buildMainMenu();
     } else {
         calculatorWindows.standalone = true;

@@ -6,7 +6,9 @@
 #include "X11Session.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
+#include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
+#include "keyboard/TovrikaPresence.h"
 #include "platform/Defaults.h"
 #include "platform/DockWindows.h"
 #include "platform/PropertyList.h"
@@ -18,7 +20,6 @@
 #include "shell/FeatureServices.h"
 #include "shell/GlobalHotkeys.h"
 #include "support/AtspiSession.h"
-#include "support/KeyboardServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
@@ -79,11 +80,16 @@ protected:
         providers.windows = windowManagement;
         AppMode::overrideForTesting(false);
         hotkeys = std::make_unique<GlobalHotkeys>(*settings, providers);
-        tap = std::make_unique<EventTap>(*settings, test::installedKeyboardServices(), hotkeys.get());
+        synthesizer = std::make_unique<EventSynthesizer>(os.scheduler, &os.eventTaps);
+        presence = std::make_unique<TovrikaPresence>(os.scheduler, os.defaults, &os.instances);
+        tap = std::make_unique<EventTap>(*settings, keyboardServices(os, *synthesizer, *presence),
+                                         hotkeys.get());
         ASSERT_TRUE(tap->createTap());
     }
     void TearDown() override {
         tap.reset();
+        presence.reset();
+        synthesizer.reset();
         hotkeys.reset();
         if (windowManagement) windowManagement->stopWindowPositions();
         if (taskbar) taskbar->teardownTaskbar(false);
@@ -232,6 +238,8 @@ protected:
     std::shared_ptr<TaskbarProvider> taskbar;
     std::shared_ptr<WindowsProvider> windowManagement;
     std::unique_ptr<GlobalHotkeys> hotkeys;
+    std::unique_ptr<EventSynthesizer> synthesizer;
+    std::unique_ptr<TovrikaPresence> presence;
     std::unique_ptr<EventTap> tap;
     QProcess client;
 };
