@@ -285,6 +285,10 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
         uint32_t mask;
     } hierarchy{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
     xcb_input_xi_select_events(c, x_->root(), 1, &hierarchy.head);
+    markerWindow_ = xcb_generate_id(c);
+    xcb_create_window(c, 0, markerWindow_, x_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    markerAtom_ = x_->atom("_TOVRIKA_KEYS_MARKER");
     x_->flush();
     xiOpcode_ = xi->major_opcode;
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
@@ -295,6 +299,7 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
         // A retype that never finished must not leave the keyboard grabbed.
         platform::log("Tovrika X11 keyboard: hold released after its time limit");
         holds_ = 0;
+        catching_ = false;
         replayHeld();
         if (!holding()) grabKeyboards(false);
     });
@@ -307,6 +312,8 @@ X11EventTaps::~X11EventTaps() {
     setExclusiveKeys({});
     if (activeTaps_ > 0) grabLineKeys(false);
     grabKeyboards(false);
+    if (markerWindow_) xcb_destroy_window(x_->connection(), markerWindow_);
+    x_->flush();
     if (handler_) x_->removeEventHandler(handler_);
 }
 
@@ -400,6 +407,8 @@ void X11EventTaps::forgetKeyboards(const xcb_ge_generic_event_t* event) {
 void X11EventTaps::grabKeyboards(bool on) {
     xcb_connection_t* c = x_->connection();
     if (!on) {
+        marker_ = 0;
+        catching_ = false;
         for (quint16 id : grabbed_) {
             xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, id);
             syncGroup(id);
@@ -449,9 +458,46 @@ void X11EventTaps::holdKeys() {
 void X11EventTaps::releaseKeys() {
     if (holds_ == 0 || --holds_ > 0) return;
     holdLimit_.stop();
-    // Replayed while the keyboards are still grabbed, so that nothing typed now overtakes them.
+    // Replayed while the keyboards are still grabbed, so that nothing typed now overtakes them;
+    // the grab ends once nothing more is on its way to us (see releaseWhenDrained).
     replayHeld();
-    if (!holding()) grabKeyboards(false);
+}
+
+void X11EventTaps::sendMarker() {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = markerWindow_;
+    message.type = markerAtom_;
+    message.data.data32[0] = marker_ = ++markerSerial_;
+    caughtSinceMarker_ = false;
+    // Without an event mask the message goes to the window's creator: us.
+    xcb_send_event(x_->connection(), 0, markerWindow_, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    x_->flush();
+}
+
+void X11EventTaps::releaseWhenDrained() {
+    if (grabbed_.isEmpty() || holding() || !held_.empty() || catching_ || marker_ || !markerWindow_) return;
+    sendMarker();
+}
+
+void X11EventTaps::markerReturned(quint32 serial) {
+    if (serial != marker_) return;
+    marker_ = 0;
+    if (catching_) {
+        // Every key the server handled before the keyboards were ours has been read: the keys typed
+        // straight to the program are taken back and queued behind those the grab caught.
+        catching_ = false;
+        replayHeld();
+        return;
+    }
+    if (caughtSinceMarker_) {
+        // A key came through the grab meanwhile: more may be on the way.
+        releaseWhenDrained();
+        return;
+    }
+    if (!holding() && held_.empty()) grabKeyboards(false);
 }
 
 void X11EventTaps::setTapEnabled(TapId tap, bool enabled) {
@@ -747,6 +793,12 @@ void X11SpareKeys::giveBack() {
 }
 
 void X11EventTaps::handle(const xcb_generic_event_t* event) {
+    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (markerWindow_ && message->window == markerWindow_ && message->type == markerAtom_)
+            markerReturned(message->data.data32[0]);
+        return;
+    }
     if ((event->response_type & 0x7f) != XCB_GE_GENERIC) return;
     const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
     if (ge->extension != xiOpcode_) return;
@@ -761,6 +813,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
         // A grabbed keyboard's key: no program has it.
         const auto* key = reinterpret_cast<const xcb_input_key_press_event_t*>(event);
         const bool down = ge->event_type == XCB_INPUT_KEY_PRESS;
+        caughtSinceMarker_ = true;
         if (xtestKeyboard_ && key->deviceid == xtestKeyboard_) {
             // Another program's XTest key, held back or a line key grabbed by its press. Ours
             // are let through, but one that the grab took all the same is posted again.
@@ -780,6 +833,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
         } else if (!keyboards_.contains(key->deviceid)) {
             return;
         }
+        if (grabbed_.isEmpty()) catchKeys();
         if (const ModifierKey* m = modifierKey(quint8(key->detail)))
             liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
         held_.push_back({quint8(key->detail), down, bool(key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT),
@@ -998,8 +1052,19 @@ void X11EventTaps::deliverInGroup(const Held& key) {
     return;
 }
 
+void X11EventTaps::catchKeys() {
+    // A line key's grab lasts only while the key is down, and what was typed after it may have
+    // reached the server before we read it: the key that grab caught would be overtaken by the
+    // keys after it. Every keyboard is ours from now on, and nothing is passed on until a marker
+    // shows that all the server handled before has been read.
+    grabKeyboards(true);
+    if (grabbed_.isEmpty()) return;
+    catching_ = true;
+    sendMarker();
+}
+
 void X11EventTaps::replayHeld() {
-    if (replaying_) return;
+    if (replaying_ || catching_) return;
     replaying_ = true;
     // A replayed key that starts another retype holds the rest back again.
     while (!holding() && !held_.empty()) {
@@ -1008,6 +1073,7 @@ void X11EventTaps::replayHeld() {
         deliver(key);
     }
     replaying_ = false;
+    releaseWhenDrained();
     x_->flush();
 }
 

@@ -166,6 +166,14 @@ private:
     // Drops the keyboards that a hierarchy change detached, removed or disabled.
     void forgetKeyboards(const xcb_ge_generic_event_t* event);
     void grabKeyboards(bool on);
+    // Takes every keyboard when a line key's grab has caught a key, until all is replayed.
+    void catchKeys();
+    // Ends the keyboards' grab once a marker sent after our last post comes back with no key
+    // caught meanwhile: a key the grab took just before would otherwise follow later keys.
+    void releaseWhenDrained();
+    // A message to ourselves: the events before it have all been read when it arrives.
+    void sendMarker();
+    void markerReturned(quint32 serial);
     void grabLineKeys(bool on);
     // Lets go of the XTEST device (a hold's grab, or the one another program's line key
     // activated) so that our next post reaches the program.
@@ -191,6 +199,12 @@ private:
     QList<quint16> keyboards_;      // the user's slave keyboards
     QList<quint16> grabbed_;        // those grabbed for a hold, and the XTEST device
     bool xtestLineKeyDown_ = false; // another program's XTest line key has activated its grab
+    xcb_window_t markerWindow_ = 0; // ours alone, the target of sendMarker
+    xcb_atom_t markerAtom_ = 0;
+    quint32 markerSerial_ = 0;
+    quint32 marker_ = 0;             // the marker awaited, 0 when none
+    bool caughtSinceMarker_ = false; // a grabbed key came after the marker was sent
+    bool catching_ = false;          // keys are queued, not passed on, until the marker is back
     int holds_ = 0;
     int keysHeldBack_ = 0;
     std::deque<Held> held_;
