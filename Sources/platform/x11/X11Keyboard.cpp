@@ -546,8 +546,11 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
     xcb_connection_t* c = x_->connection();
     // The XTEST device carries other programs' posts as well as ours: held back during a hold, or
     // grabbed by another program's line key until it goes up, it is let go around each of ours.
-    // The server handles our requests in order, so none of theirs gets through meanwhile. Our own
-    // line keys must not activate the grab.
+    // The server may handle another client's requests between two of ours, so it is held while
+    // the device is let go: an input tool's key would reach the program in the middle of ours.
+    // Our own line keys must not activate the grab.
+    const bool regrab = grabbed_.contains(xtestKeyboard_);
+    if (regrab) holdServer(true);
     releaseXTestGrab();
     const bool lineKey = xtestKeyboard_ && down && activeTaps_ > 0 && isLineKey(keycode);
     if (lineKey) grabLineKey(*x_, keycode, xtestKeyboard_, false);
@@ -570,7 +573,20 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
     while (posted_.size() > maxPostedPending)
         posted_.pop_front();
     if (lineKey) grabLineKey(*x_, keycode, xtestKeyboard_, true);
-    if (grabbed_.contains(xtestKeyboard_)) xcb_discard_reply(c, grabDevice(*x_, xtestKeyboard_).sequence);
+    if (regrab) {
+        xcb_discard_reply(c, grabDevice(*x_, xtestKeyboard_).sequence);
+        holdServer(false);
+    }
+}
+
+void X11EventTaps::holdServer(bool on) {
+    // Nested: the server grab ends with the outermost.
+    if (on ? serverHolds_++ == 0 : --serverHolds_ == 0) {
+        if (on)
+            xcb_grab_server(x_->connection());
+        else
+            xcb_ungrab_server(x_->connection());
+    }
 }
 
 void X11EventTaps::releaseXTestGrab() {
@@ -988,7 +1004,7 @@ void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group) {
     // The group is locked for our post alone, and the server is held meanwhile so that no other
     // client's lock comes between.
     xcb_connection_t* c = x_->connection();
-    xcb_grab_server(c);
+    holdServer(true);
     int locked = group;
     if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
         locked = state->lockedGroup;
@@ -999,7 +1015,7 @@ void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group) {
     fakeKey(keycode, true, 0, true);
     if (locked != group)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(locked), 0, 0, 0);
-    xcb_ungrab_server(c);
+    holdServer(false);
     x_->flush();
 }
 

@@ -161,6 +161,8 @@ private:
     int toolGroup(quint16 sourceDevice) const;
     void replayHeld();
     void fakeKey(quint8 keycode, bool down, qint64 userData, bool internal = false);
+    // Grabs the server (on) or lets it go once every holder has (off).
+    void holdServer(bool on);
     void grab(const KeyCombination& key, bool on);
     void findKeyboards();
     // Drops the keyboards that a hierarchy change detached, removed or disabled.
@@ -206,6 +208,7 @@ private:
     bool caughtSinceMarker_ = false; // a grabbed key came after the marker was sent
     bool catching_ = false;          // keys are queued, not passed on, until the marker is back
     int holds_ = 0;
+    int serverHolds_ = 0;
     int keysHeldBack_ = 0;
     std::deque<Held> held_;
     bool replaying_ = false;
