@@ -664,18 +664,21 @@ void X11EventTaps::post(const Event& event) {
             continue;
         }
         const quint64 flags = key->second ? EventFlags::Shift : 0;
+        // The key was picked in our current group; an input tool may have locked another just
+        // around a key of its own, so the press goes out in ours.
+        const int group = sources_ ? sources_->currentGroup() : -1;
         if (!last) {
-            postKey(key->first, flags, true, userData);
+            postKey(key->first, flags, true, userData, false, group);
             postKey(key->first, flags, false, userData);
             continue;
         }
         if (down) pressedText_[text] = *key;
-        postKey(key->first, flags, down, userData);
+        postKey(key->first, flags, down, userData, false, group);
     }
     x_->flush();
 }
 
-void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal) {
+void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal, int group) {
     // The modifiers the user holds and the event does not name (the Command of the convert hotkey,
     // a Shift held for the next word) are lifted around the key, since the server applies the
     // keyboard's modifiers to posted keys.
@@ -698,7 +701,10 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
                 fakeKey(m.x11, true, userData, internal);
-    fakeKey(code, down, userData, internal);
+    if (down && group >= 0)
+        fakeKeyInGroup(code, group, userData, internal);
+    else
+        fakeKey(code, down, userData, internal);
     if (!down) {
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
@@ -998,7 +1004,7 @@ void X11EventTaps::deliver(const Held& key) {
     sources_->presentGroup(current);
 }
 
-void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group) {
+void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group, qint64 userData, bool internal) {
     // An input tool locks its group just around its key and locks the old one back after it, so
     // a key of its held back and posted now would be read in whatever group is locked by then.
     // The group is locked for our post alone, and the server is held meanwhile so that no other
@@ -1012,7 +1018,7 @@ void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group) {
     }
     if (locked != group)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(group), 0, 0, 0);
-    fakeKey(keycode, true, 0, true);
+    fakeKey(keycode, true, userData, internal);
     if (locked != group)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(locked), 0, 0, 0);
     holdServer(false);

@@ -157,7 +157,7 @@ private:
     void deliver(const Held& key);
     void deliverInGroup(const Held& key);
     // Posts the press of an input tool's key in the group the tool typed it in.
-    void fakeKeyInGroup(quint8 keycode, int group);
+    void fakeKeyInGroup(quint8 keycode, int group, qint64 userData = 0, bool internal = true);
     int toolGroup(quint16 sourceDevice) const;
     void replayHeld();
     void fakeKey(quint8 keycode, bool down, qint64 userData, bool internal = false);
@@ -185,7 +185,9 @@ private:
     bool typesCharacter(quint8 keycode, quint64 modifiers) const;
     void takeBack();
     std::optional<std::pair<quint8, bool>> keyForCharacter(char32_t c) const;
-    void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false);
+    // A press with `group` >= 0 goes out in that group.
+    void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false,
+                 int group = -1);
 
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11InputSources> sources_;

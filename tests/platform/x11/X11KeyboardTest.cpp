@@ -702,6 +702,23 @@ TEST_F(X11KeyboardTest, HeldKeyOfAnInputToolIsTypedInTheGroupTheToolTypedItIn) {
     EXPECT_TRUE(settle([&] { return current() == "xkb:ru"; }, 10)) << "the tool's group is left locked";
 }
 
+// An input tool locks a group of its own just around each of its keys: text we post meanwhile still
+// comes out in our group, and the tool's lock is left to it.
+TEST_F(X11KeyboardTest, TextPostedWhileAnInputToolHasItsGroupLockedComesOutInOurs) {
+    startTap(false);
+    InputTool tool(session.display());
+    auto& groups = static_cast<x11::X11InputSources&>(*sources);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().at(1)));
+    ASSERT_TRUE(settle([&] { return groups.serverGroup() == 1; }, 10));
+    clearWindow();
+    // Locked by the tool, and not read by us before the first letter goes out.
+    tool.lockGroup(0);
+    EventSynthesizer::sendUnicodeString(QString::fromUtf8("мир"));
+    EXPECT_TRUE(textBecomes(QString::fromUtf8("мир"), 10)) << text.toStdString();
+    EXPECT_TRUE(settle([&] { return groups.serverGroup() == 0; }, 10))
+        << "the tool's group is not left locked";
+}
+
 // Another program's release of a key it holds, which comes to us through the hold's grab while our own
 // press of that key is on its way, is not taken for ours: our keys after it stay as posted.
 TEST_F(X11KeyboardTest, ReleaseOfAKeyAnInputToolHoldsIsNotTakenForOurPost) {
