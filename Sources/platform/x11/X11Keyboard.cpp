@@ -285,6 +285,10 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
         uint32_t mask;
     } hierarchy{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
     xcb_input_xi_select_events(c, x_->root(), 1, &hierarchy.head);
+    markerWindow_ = xcb_generate_id(c);
+    xcb_create_window(c, 0, markerWindow_, x_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    markerAtom_ = x_->atom("_TOVRIKA_KEYS_MARKER");
     x_->flush();
     xiOpcode_ = xi->major_opcode;
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
@@ -295,6 +299,7 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
         // A retype that never finished must not leave the keyboard grabbed.
         platform::log("Tovrika X11 keyboard: hold released after its time limit");
         holds_ = 0;
+        catching_ = false;
         replayHeld();
         if (!holding()) grabKeyboards(false);
     });
@@ -307,6 +312,8 @@ X11EventTaps::~X11EventTaps() {
     setExclusiveKeys({});
     if (activeTaps_ > 0) grabLineKeys(false);
     grabKeyboards(false);
+    if (markerWindow_) xcb_destroy_window(x_->connection(), markerWindow_);
+    x_->flush();
     if (handler_) x_->removeEventHandler(handler_);
 }
 
@@ -400,6 +407,8 @@ void X11EventTaps::forgetKeyboards(const xcb_ge_generic_event_t* event) {
 void X11EventTaps::grabKeyboards(bool on) {
     xcb_connection_t* c = x_->connection();
     if (!on) {
+        marker_ = 0;
+        catching_ = false;
         for (quint16 id : grabbed_) {
             xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, id);
             syncGroup(id);
@@ -449,9 +458,46 @@ void X11EventTaps::holdKeys() {
 void X11EventTaps::releaseKeys() {
     if (holds_ == 0 || --holds_ > 0) return;
     holdLimit_.stop();
-    // Replayed while the keyboards are still grabbed, so that nothing typed now overtakes them.
+    // Replayed while the keyboards are still grabbed, so that nothing typed now overtakes them;
+    // the grab ends once nothing more is on its way to us (see releaseWhenDrained).
     replayHeld();
-    if (!holding()) grabKeyboards(false);
+}
+
+void X11EventTaps::sendMarker() {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = markerWindow_;
+    message.type = markerAtom_;
+    message.data.data32[0] = marker_ = ++markerSerial_;
+    caughtSinceMarker_ = false;
+    // Without an event mask the message goes to the window's creator: us.
+    xcb_send_event(x_->connection(), 0, markerWindow_, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    x_->flush();
+}
+
+void X11EventTaps::releaseWhenDrained() {
+    if (grabbed_.isEmpty() || holding() || !held_.empty() || catching_ || marker_ || !markerWindow_) return;
+    sendMarker();
+}
+
+void X11EventTaps::markerReturned(quint32 serial) {
+    if (serial != marker_) return;
+    marker_ = 0;
+    if (catching_) {
+        // Every key the server handled before the keyboards were ours has been read: the keys typed
+        // straight to the program are taken back and queued behind those the grab caught.
+        catching_ = false;
+        replayHeld();
+        return;
+    }
+    if (caughtSinceMarker_) {
+        // A key came through the grab meanwhile: more may be on the way.
+        releaseWhenDrained();
+        return;
+    }
+    if (!holding() && held_.empty()) grabKeyboards(false);
 }
 
 void X11EventTaps::setTapEnabled(TapId tap, bool enabled) {
@@ -500,8 +546,11 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
     xcb_connection_t* c = x_->connection();
     // The XTEST device carries other programs' posts as well as ours: held back during a hold, or
     // grabbed by another program's line key until it goes up, it is let go around each of ours.
-    // The server handles our requests in order, so none of theirs gets through meanwhile. Our own
-    // line keys must not activate the grab.
+    // The server may handle another client's requests between two of ours, so it is held while
+    // the device is let go: an input tool's key would reach the program in the middle of ours.
+    // Our own line keys must not activate the grab.
+    const bool regrab = grabbed_.contains(xtestKeyboard_);
+    if (regrab) holdServer(true);
     releaseXTestGrab();
     const bool lineKey = xtestKeyboard_ && down && activeTaps_ > 0 && isLineKey(keycode);
     if (lineKey) grabLineKey(*x_, keycode, xtestKeyboard_, false);
@@ -524,7 +573,20 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
     while (posted_.size() > maxPostedPending)
         posted_.pop_front();
     if (lineKey) grabLineKey(*x_, keycode, xtestKeyboard_, true);
-    if (grabbed_.contains(xtestKeyboard_)) xcb_discard_reply(c, grabDevice(*x_, xtestKeyboard_).sequence);
+    if (regrab) {
+        xcb_discard_reply(c, grabDevice(*x_, xtestKeyboard_).sequence);
+        holdServer(false);
+    }
+}
+
+void X11EventTaps::holdServer(bool on) {
+    // Nested: the server grab ends with the outermost.
+    if (on ? serverHolds_++ == 0 : --serverHolds_ == 0) {
+        if (on)
+            xcb_grab_server(x_->connection());
+        else
+            xcb_ungrab_server(x_->connection());
+    }
 }
 
 void X11EventTaps::releaseXTestGrab() {
@@ -602,18 +664,21 @@ void X11EventTaps::post(const Event& event) {
             continue;
         }
         const quint64 flags = key->second ? EventFlags::Shift : 0;
+        // The key was picked in our current group; an input tool may have locked another just
+        // around a key of its own, so the press goes out in ours.
+        const int group = sources_ ? sources_->currentGroup() : -1;
         if (!last) {
-            postKey(key->first, flags, true, userData);
+            postKey(key->first, flags, true, userData, false, group);
             postKey(key->first, flags, false, userData);
             continue;
         }
         if (down) pressedText_[text] = *key;
-        postKey(key->first, flags, down, userData);
+        postKey(key->first, flags, down, userData, false, group);
     }
     x_->flush();
 }
 
-void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal) {
+void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal, int group) {
     // The modifiers the user holds and the event does not name (the Command of the convert hotkey,
     // a Shift held for the next word) are lifted around the key, since the server applies the
     // keyboard's modifiers to posted keys.
@@ -636,7 +701,10 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
                 fakeKey(m.x11, true, userData, internal);
-    fakeKey(code, down, userData, internal);
+    if (down && group >= 0)
+        fakeKeyInGroup(code, group, userData, internal);
+    else
+        fakeKey(code, down, userData, internal);
     if (!down) {
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
@@ -747,6 +815,12 @@ void X11SpareKeys::giveBack() {
 }
 
 void X11EventTaps::handle(const xcb_generic_event_t* event) {
+    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (markerWindow_ && message->window == markerWindow_ && message->type == markerAtom_)
+            markerReturned(message->data.data32[0]);
+        return;
+    }
     if ((event->response_type & 0x7f) != XCB_GE_GENERIC) return;
     const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
     if (ge->extension != xiOpcode_) return;
@@ -761,6 +835,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
         // A grabbed keyboard's key: no program has it.
         const auto* key = reinterpret_cast<const xcb_input_key_press_event_t*>(event);
         const bool down = ge->event_type == XCB_INPUT_KEY_PRESS;
+        caughtSinceMarker_ = true;
         if (xtestKeyboard_ && key->deviceid == xtestKeyboard_) {
             // Another program's XTest key, held back or a line key grabbed by its press. Ours
             // are let through, but one that the grab took all the same is posted again.
@@ -780,6 +855,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
         } else if (!keyboards_.contains(key->deviceid)) {
             return;
         }
+        if (grabbed_.isEmpty()) catchKeys();
         if (const ModifierKey* m = modifierKey(quint8(key->detail)))
             liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
         held_.push_back({quint8(key->detail), down, bool(key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT),
@@ -928,13 +1004,13 @@ void X11EventTaps::deliver(const Held& key) {
     sources_->presentGroup(current);
 }
 
-void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group) {
+void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group, qint64 userData, bool internal) {
     // An input tool locks its group just around its key and locks the old one back after it, so
     // a key of its held back and posted now would be read in whatever group is locked by then.
     // The group is locked for our post alone, and the server is held meanwhile so that no other
     // client's lock comes between.
     xcb_connection_t* c = x_->connection();
-    xcb_grab_server(c);
+    holdServer(true);
     int locked = group;
     if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
         locked = state->lockedGroup;
@@ -942,10 +1018,10 @@ void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group) {
     }
     if (locked != group)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(group), 0, 0, 0);
-    fakeKey(keycode, true, 0, true);
+    fakeKey(keycode, true, userData, internal);
     if (locked != group)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(locked), 0, 0, 0);
-    xcb_ungrab_server(c);
+    holdServer(false);
     x_->flush();
 }
 
@@ -998,8 +1074,19 @@ void X11EventTaps::deliverInGroup(const Held& key) {
     return;
 }
 
+void X11EventTaps::catchKeys() {
+    // A line key's grab lasts only while the key is down, and what was typed after it may have
+    // reached the server before we read it: the key that grab caught would be overtaken by the
+    // keys after it. Every keyboard is ours from now on, and nothing is passed on until a marker
+    // shows that all the server handled before has been read.
+    grabKeyboards(true);
+    if (grabbed_.isEmpty()) return;
+    catching_ = true;
+    sendMarker();
+}
+
 void X11EventTaps::replayHeld() {
-    if (replaying_) return;
+    if (replaying_ || catching_) return;
     replaying_ = true;
     // A replayed key that starts another retype holds the rest back again.
     while (!holding() && !held_.empty()) {
@@ -1008,6 +1095,7 @@ void X11EventTaps::replayHeld() {
         deliver(key);
     }
     replaying_ = false;
+    releaseWhenDrained();
     x_->flush();
 }
 

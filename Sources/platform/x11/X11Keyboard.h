@@ -157,15 +157,25 @@ private:
     void deliver(const Held& key);
     void deliverInGroup(const Held& key);
     // Posts the press of an input tool's key in the group the tool typed it in.
-    void fakeKeyInGroup(quint8 keycode, int group);
+    void fakeKeyInGroup(quint8 keycode, int group, qint64 userData = 0, bool internal = true);
     int toolGroup(quint16 sourceDevice) const;
     void replayHeld();
     void fakeKey(quint8 keycode, bool down, qint64 userData, bool internal = false);
+    // Grabs the server (on) or lets it go once every holder has (off).
+    void holdServer(bool on);
     void grab(const KeyCombination& key, bool on);
     void findKeyboards();
     // Drops the keyboards that a hierarchy change detached, removed or disabled.
     void forgetKeyboards(const xcb_ge_generic_event_t* event);
     void grabKeyboards(bool on);
+    // Takes every keyboard when a line key's grab has caught a key, until all is replayed.
+    void catchKeys();
+    // Ends the keyboards' grab once a marker sent after our last post comes back with no key
+    // caught meanwhile: a key the grab took just before would otherwise follow later keys.
+    void releaseWhenDrained();
+    // A message to ourselves: the events before it have all been read when it arrives.
+    void sendMarker();
+    void markerReturned(quint32 serial);
     void grabLineKeys(bool on);
     // Lets go of the XTEST device (a hold's grab, or the one another program's line key
     // activated) so that our next post reaches the program.
@@ -175,7 +185,9 @@ private:
     bool typesCharacter(quint8 keycode, quint64 modifiers) const;
     void takeBack();
     std::optional<std::pair<quint8, bool>> keyForCharacter(char32_t c) const;
-    void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false);
+    // A press with `group` >= 0 goes out in that group.
+    void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false,
+                 int group = -1);
 
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11InputSources> sources_;
@@ -191,7 +203,14 @@ private:
     QList<quint16> keyboards_;      // the user's slave keyboards
     QList<quint16> grabbed_;        // those grabbed for a hold, and the XTEST device
     bool xtestLineKeyDown_ = false; // another program's XTest line key has activated its grab
+    xcb_window_t markerWindow_ = 0; // ours alone, the target of sendMarker
+    xcb_atom_t markerAtom_ = 0;
+    quint32 markerSerial_ = 0;
+    quint32 marker_ = 0;             // the marker awaited, 0 when none
+    bool caughtSinceMarker_ = false; // a grabbed key came after the marker was sent
+    bool catching_ = false;          // keys are queued, not passed on, until the marker is back
     int holds_ = 0;
+    int serverHolds_ = 0;
     int keysHeldBack_ = 0;
     std::deque<Held> held_;
     bool replaying_ = false;

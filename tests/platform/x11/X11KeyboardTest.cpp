@@ -150,6 +150,8 @@ public:
         });
     }
     bool done() const { return done_; }
+    // Returns once the server has handled every key sent.
+    void sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
     // Each key held 80 ms, the next pressed 150 ms after it.
     void startSlowly(const QList<quint8>& keycodes) {
         std::vector<Stroke> strokes;
@@ -702,6 +704,23 @@ TEST_F(X11KeyboardTest, HeldKeyOfAnInputToolIsTypedInTheGroupTheToolTypedItIn) {
     EXPECT_TRUE(settle([&] { return current() == "xkb:ru"; }, 10)) << "the tool's group is left locked";
 }
 
+// An input tool locks a group of its own just around each of its keys: text we post meanwhile still
+// comes out in our group, and the tool's lock is left to it.
+TEST_F(X11KeyboardTest, TextPostedWhileAnInputToolHasItsGroupLockedComesOutInOurs) {
+    startTap(false);
+    InputTool tool(session.display());
+    auto& groups = static_cast<x11::X11InputSources&>(*sources);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().at(1)));
+    ASSERT_TRUE(settle([&] { return groups.serverGroup() == 1; }, 10));
+    clearWindow();
+    // Locked by the tool, and not read by us before the first letter goes out.
+    tool.lockGroup(0);
+    EventSynthesizer::sendUnicodeString(QString::fromUtf8("мир"));
+    EXPECT_TRUE(textBecomes(QString::fromUtf8("мир"), 10)) << text.toStdString();
+    EXPECT_TRUE(settle([&] { return groups.serverGroup() == 0; }, 10))
+        << "the tool's group is not left locked";
+}
+
 // Another program's release of a key it holds, which comes to us through the hold's grab while our own
 // press of that key is on its way, is not taken for ours: our keys after it stay as posted.
 TEST_F(X11KeyboardTest, ReleaseOfAKeyAnInputToolHoldsIsNotTakenForOurPost) {
@@ -844,6 +863,68 @@ TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice
             EXPECT_EQ(current().toStdString(), device.layoutAfter);
         }
     }
+}
+
+// Return pressed, a key, Return let go and the next key all reach the server before the suite reads
+// the Return (a busy main thread: this test's own, until it runs the event loop). The key the
+// Return's grab caught and the one typed after it come out in the order typed, after the Return and
+// after the word it corrects, from the keyboard and from an input tool alike.
+TEST_F(X11KeyboardLinesTest, KeysQueuedBehindAnUnreadReturnKeepTheirOrder) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    InputTool tool(session.display());
+    struct Device {
+        const char* name;
+        std::function<void(quint8, bool)> key; // handled by the server when it returns
+        const char* afterCorrection; // the two keys after a corrected word: the tool keeps its group
+    };
+    const Device devices[] = {
+        {"the keyboard device",
+         [&](quint8 code, bool down) {
+             typist.send(code, down);
+             typist.sync();
+         },
+         "ми"},
+        {"the XTEST device", [&](quint8 code, bool down) { tool.key(code, down); }, "vb"},
+    };
+    struct Line {
+        const char* typed;
+        const char* meant; // before the two keys
+        bool corrected;
+    };
+    const Line lines[] = {{"ghbdtn", "привет", true}, {"hello", "hello", false}};
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    for (const Device& device : devices)
+        for (const Line& line : lines) {
+            SCOPED_TRACE(std::string(device.name) + ", " + line.typed);
+            // A switcher of its own, which has not seen the keys of the case before.
+            startTap(true);
+            ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+            ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+            clearWindow();
+            for (QChar c : QString(line.typed)) {
+                device.key(keycodeFor(c), true);
+                device.key(keycodeFor(c), false);
+            }
+            ASSERT_TRUE(settle([&] { return readWindow(), text == line.typed; }, 10)) << text.toStdString();
+            // Nothing of these is read before the last is handled by the server.
+            device.key(returnKey, true);
+            device.key(keycodeFor('v'), true);
+            device.key(returnKey, false);
+            device.key(keycodeFor('v'), false);
+            device.key(keycodeFor('b'), true);
+            device.key(keycodeFor('b'), false);
+            const QString expected =
+                QString::fromUtf8(line.meant) + '\n' +
+                (line.corrected ? QString::fromUtf8(device.afterCorrection) : QStringLiteral("vb"));
+            EXPECT_TRUE(settle(
+                [&] {
+                    readWindow();
+                    return text == expected && !backend.holding() && !EventSynthesizer::isBusy();
+                },
+                10))
+                << text.toStdString();
+        }
 }
 
 // The server's locked modifiers (Caps Lock, Num Lock) as X11 modifier bits.
