@@ -79,12 +79,13 @@ void FeedbackClient::sendFeedback(UpdateNetwork& network, const FeedbackServices
     const QByteArray body =
         QJsonDocument(QJsonObject::fromVariantMap(requestBody(services.bundle, email, message)))
             .toJson(QJsonDocument::Compact);
-    network.send(request, UpdateNetwork::Method::post, body, timeoutSeconds,
-                 [completion, address = UpdateFeed::serverAddress(defaults)](const UpdateNetwork::Reply& reply) {
-                     auto failure = decide(reply.httpStatus, reply.body);
-                     if (failure) failure->address = address;
-                     completion(failure);
-                 });
+    network.send(
+        request, UpdateNetwork::Method::post, body, timeoutSeconds,
+        [completion, address = UpdateFeed::serverAddress(defaults)](const UpdateNetwork::Reply& reply) {
+            auto failure = decide(reply.httpStatus, reply.body);
+            if (failure) failure->address = address;
+            completion(failure);
+        });
 }
 
 } // namespace tovrika

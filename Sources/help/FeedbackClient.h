@@ -21,7 +21,7 @@ class UpdateNetwork;
 // reports and the defaults that may name another server.
 struct FeedbackServices {
     platform::Scheduler& scheduler;
-    const platform::Bundle* bundle = nullptr; // none: the version reads "?"
+    const platform::Bundle* bundle = nullptr;     // none: the version reads "?"
     const platform::Defaults* defaults = nullptr; // none: the built-in feedback server
 };
 

@@ -86,7 +86,8 @@ void FeedbackPage::sendFeedbackClicked() {
 }
 
 FeedbackWindow::FeedbackWindow(FeedbackServices services, platform::ApplicationHost* application)
-    : services_(services), application_(application), network_(std::make_unique<UpdateNetwork>(services.scheduler)) {}
+    : services_(services), application_(application),
+      network_(std::make_unique<UpdateNetwork>(services.scheduler)) {}
 
 FeedbackWindow::~FeedbackWindow() {
     // Windows cannot be deleted once the application object is gone: leave them to the exit.

@@ -44,7 +44,8 @@ private:
 
 SettingsWindow::SettingsWindow(Settings& settings, const SettingsServices& services,
                                std::function<void()> checkForUpdates, SpeechModels* speechModels)
-    : scheduler_(services.scheduler), feedbackServices_{services.scheduler, services.bundle, services.defaults},
+    : scheduler_(services.scheduler), feedbackServices_{services.scheduler, services.bundle,
+                                                        services.defaults},
       application_(services.application),
       feedbackNetwork_(std::make_unique<UpdateNetwork>(services.scheduler)),
       checks_(settings, host_, services.loginItems), toolbar_(settings, host_),

@@ -45,8 +45,8 @@ protected:
     std::optional<std::optional<FeedbackClient::Failure>> send(const QString& email, const QString& message) {
         std::optional<std::optional<FeedbackClient::Failure>> result;
         int calls = 0;
-        FeedbackClient::sendFeedback(network, {scheduler(), world.bundle.get()}, email, message,
-                                     [&](std::optional<FeedbackClient::Failure> f) {
+        FeedbackClient::sendFeedback(network, {scheduler(), world.bundle.get(), world.defaults.get()}, email,
+                                     message, [&](std::optional<FeedbackClient::Failure> f) {
                                          result = f;
                                          ++calls;
                                      });
@@ -126,8 +126,8 @@ TEST_F(FeedbackClientTest, ServerRepliesDecideTheResult) {
 TEST_F(FeedbackClientTest, SlowServerTimesOutAfterTwentySecondsOfTheClock) {
     server->route("/api/feedback", {200, "application/json", "{}", true, true});
     std::optional<std::optional<FeedbackClient::Failure>> result;
-    FeedbackClient::sendFeedback(network, {scheduler(), world.bundle.get()}, "", "hello",
-                                 [&](auto f) { result = f; });
+    FeedbackClient::sendFeedback(network, {scheduler(), world.bundle.get(), world.defaults.get()}, "",
+                                 "hello", [&](auto f) { result = f; });
     ASSERT_TRUE(pumpUntil([&] { return server->requestsFor("/api/feedback") == 1; }));
     scheduler().advance(19.5);
     settle(100);

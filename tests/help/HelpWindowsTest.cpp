@@ -195,7 +195,7 @@ TEST_F(HelpWindowTest, ResizingRewrapsTheText) {
 class FeedbackPageTest : public test::UpdatesFixture {};
 
 TEST_F(FeedbackPageTest, BlankMessageIsRefusedLocally) {
-    FeedbackPage page{network, {scheduler(), world.bundle.get()}};
+    FeedbackPage page{network, {scheduler(), world.bundle.get(), world.defaults.get()}};
     page.feedbackTextView()->setPlainText("  \n\t \n");
     page.sendButton()->click();
     EXPECT_EQ(page.feedbackResultLabel()->text(), "Write a message first.");
@@ -205,7 +205,7 @@ TEST_F(FeedbackPageTest, BlankMessageIsRefusedLocally) {
 
 TEST_F(FeedbackPageTest, SuccessEmptiesTheMessageAndKeepsTheEmail) {
     server->route("/api/feedback", {200, "application/json", "{}"});
-    FeedbackPage page{network, {scheduler(), world.bundle.get()}};
+    FeedbackPage page{network, {scheduler(), world.bundle.get(), world.defaults.get()}};
     EXPECT_EQ(page.feedbackEmailField()->placeholderText(), "Your e-mail (optional)");
     page.feedbackEmailField()->setText("  me@example.org\t");
     page.feedbackTextView()->setPlainText("The clock is wrong.");
@@ -219,7 +219,7 @@ TEST_F(FeedbackPageTest, SuccessEmptiesTheMessageAndKeepsTheEmail) {
 
 TEST_F(FeedbackPageTest, ServerFailureKeepsTheMessage) {
     server->route("/api/feedback", {500, "application/json", "{}"});
-    FeedbackPage page{network, {scheduler(), world.bundle.get()}};
+    FeedbackPage page{network, {scheduler(), world.bundle.get(), world.defaults.get()}};
     page.feedbackTextView()->setPlainText("Please add a dark theme.");
     page.sendButton()->click();
     ASSERT_TRUE(pumpUntil([&] { return page.feedbackResultLabel()->text() != "Sending…"; }));
@@ -233,7 +233,8 @@ TEST_F(FeedbackPageTest, ServerFailureKeepsTheMessage) {
 
 TEST_F(FeedbackPageTest, APageClosedDuringTheRequestIsLeftAlone) {
     server->route("/api/feedback", {200, "application/json", "{}"});
-    auto page = std::make_unique<FeedbackPage>(network, FeedbackServices{scheduler(), world.bundle.get()});
+    auto page = std::make_unique<FeedbackPage>(
+        network, FeedbackServices{scheduler(), world.bundle.get(), world.defaults.get()});
     page->feedbackTextView()->setPlainText("hello");
     page->sendButton()->click();
     page.reset();

@@ -96,7 +96,7 @@ TEST_F(UpdateWindowTest, RussianTableCoversTheUpdateTexts) {
               "Проверьте адрес электронной почты.");
     EXPECT_EQ(UpdateManager::tr("%1 %2 is available").arg("Quorrin", "2.1"), "Доступна версия Quorrin 2.1");
     UpdateNetwork network{*world.scheduler};
-    FeedbackPage page{network, {scheduler(), world.bundle.get()}};
+    FeedbackPage page{network, {scheduler(), world.bundle.get(), world.defaults.get()}};
     EXPECT_EQ(page.sendButton()->text(), "Отправить");
     QCoreApplication::removeTranslator(&russian);
 }

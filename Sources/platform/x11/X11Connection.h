@@ -46,6 +46,16 @@ public:
     // Dispatches only what xcb has already read.
     void dispatchQueued();
     void flush() { xcb_flush(c_); }
+    // Grabs the server (on) or lets it go once every holder has (off): nested holds end with the
+    // outermost.
+    void holdServer(bool on) {
+        if (on ? serverHolds_++ == 0 : --serverHolds_ == 0) {
+            if (on)
+                xcb_grab_server(c_);
+            else
+                xcb_ungrab_server(c_);
+        }
+    }
 
     // Property helpers (synchronous; batch with the raw xcb calls where speed matters).
     std::vector<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
@@ -62,6 +72,7 @@ private:
     std::map<QByteArray, xcb_atom_t> atoms_;
     int nextHandler_ = 1;
     bool dispatching_ = false;
+    int serverHolds_ = 0;
 };
 
 } // namespace tovrika::platform::x11

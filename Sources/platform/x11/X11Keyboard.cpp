@@ -203,7 +203,7 @@ void X11InputSources::handle(const xcb_generic_event_t* event) {
 // ---------------------------------------------------------------------------------------------
 // Event taps
 
-quint64 X11EventTaps::flagsForModifierState(quint32 state) {
+quint64 flagsForModifierState(quint32 state) {
     quint64 f = 0;
     if (state & XCB_MOD_MASK_SHIFT) f |= EventFlags::Shift;
     if (state & XCB_MOD_MASK_LOCK) f |= EventFlags::CapsLock;
@@ -213,7 +213,7 @@ quint64 X11EventTaps::flagsForModifierState(quint32 state) {
     return f;
 }
 
-quint16 X11EventTaps::modifierStateForFlags(quint64 flags) {
+quint16 modifierStateForFlags(quint64 flags) {
     quint16 m = 0;
     if (flags & EventFlags::Shift) m |= XCB_MOD_MASK_SHIFT;
     if (flags & EventFlags::CapsLock) m |= XCB_MOD_MASK_LOCK;
@@ -362,6 +362,25 @@ void grabLineKey(X11Connection& x, quint8 code, quint16 device, bool on) {
     else
         xcb_input_xi_passive_ungrab_device(c, x.root(), code, device, uint16_t(modifiers.size()),
                                            XCB_INPUT_GRAB_TYPE_KEYCODE, modifiers.data());
+}
+
+// True when the key types a character in the current layout with these modifiers.
+bool typesCharacter(const X11InputSources* sources, quint8 keycode, quint64 modifiers) {
+    const auto vk = virtualKeyCodeForX11(keycode);
+    const InputSourceRef current = sources ? sources->currentKeyboardSource() : nullptr;
+    return vk && !(modifiers & (EventFlags::Control | EventFlags::Option | EventFlags::Command)) && current &&
+           current->layout && current->layout->character(*vk, modifiers & EventFlags::Shift) != 0;
+}
+
+// The key (and whether Shift) that types `c` in the current layout.
+std::optional<std::pair<quint8, bool>> keyForCharacter(const X11InputSources* sources, char32_t c) {
+    const InputSourceRef current = sources ? sources->currentKeyboardSource() : nullptr;
+    if (!current || !current->layout) return std::nullopt;
+    for (auto [vk, evdev] : virtualKeyEvdevCodes()) {
+        for (bool shift : {false, true})
+            if (current->layout->character(vk, shift) == c) return std::pair{quint8(evdev + 8), shift};
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -550,7 +569,7 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
     // the device is let go: an input tool's key would reach the program in the middle of ours.
     // Our own line keys must not activate the grab.
     const bool regrab = grabbed_.contains(xtestKeyboard_);
-    if (regrab) holdServer(true);
+    if (regrab) x_->holdServer(true);
     releaseXTestGrab();
     const bool lineKey = xtestKeyboard_ && down && activeTaps_ > 0 && isLineKey(keycode);
     if (lineKey) grabLineKey(*x_, keycode, xtestKeyboard_, false);
@@ -575,17 +594,7 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
     if (lineKey) grabLineKey(*x_, keycode, xtestKeyboard_, true);
     if (regrab) {
         xcb_discard_reply(c, grabDevice(*x_, xtestKeyboard_).sequence);
-        holdServer(false);
-    }
-}
-
-void X11EventTaps::holdServer(bool on) {
-    // Nested: the server grab ends with the outermost.
-    if (on ? serverHolds_++ == 0 : --serverHolds_ == 0) {
-        if (on)
-            xcb_grab_server(x_->connection());
-        else
-            xcb_ungrab_server(x_->connection());
+        x_->holdServer(false);
     }
 }
 
@@ -604,28 +613,11 @@ void X11EventTaps::syncGroup(quint16 device) {
                                  0);
 }
 
-bool X11EventTaps::typesCharacter(quint8 keycode, quint64 modifiers) const {
-    const auto vk = virtualKeyCodeForX11(keycode);
-    const InputSourceRef current = sources_ ? sources_->currentKeyboardSource() : nullptr;
-    return vk && !(modifiers & (EventFlags::Control | EventFlags::Option | EventFlags::Command)) && current &&
-           current->layout && current->layout->character(*vk, modifiers & EventFlags::Shift) != 0;
-}
-
 void X11EventTaps::takeBack() {
     const quint8 backspace = x11KeyFor(KeyCode::Backspace);
     fakeKey(backspace, true, 0, true);
     fakeKey(backspace, false, 0, true);
     x_->flush();
-}
-
-std::optional<std::pair<quint8, bool>> X11EventTaps::keyForCharacter(char32_t c) const {
-    const InputSourceRef current = sources_ ? sources_->currentKeyboardSource() : nullptr;
-    if (!current || !current->layout) return std::nullopt;
-    for (auto [vk, evdev] : virtualKeyEvdevCodes()) {
-        for (bool shift : {false, true})
-            if (current->layout->character(vk, shift) == c) return std::pair{quint8(evdev + 8), shift};
-    }
-    return std::nullopt;
 }
 
 void X11EventTaps::post(const Event& event) {
@@ -655,7 +647,7 @@ void X11EventTaps::post(const Event& event) {
             key = pressedText_[text];
             pressedText_.erase(text);
         } else {
-            key = keyForCharacter(points[i]);
+            key = keyForCharacter(sources_.get(), points[i]);
             if (!key)
                 if (const auto spare = spareKeys_.keyFor(points[i])) key = std::pair{*spare, false};
         }
@@ -945,7 +937,7 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
     // The program got this key before the grab took hold: its character is erased now and
     // the key is replayed after the retype.
     Held key{keycode, down, repeat, true, false, toolGroup(sourceDevice)};
-    if (down && typesCharacter(keycode, liveModifiers_)) {
+    if (down && typesCharacter(sources_.get(), keycode, liveModifiers_)) {
         takeBack();
         key.takenBack = true;
     }
@@ -982,7 +974,7 @@ void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 us
     }
     if (passed) return;
     // Observed only: the program already has the key. A key that typed a character is taken back.
-    if (typesCharacter(keycode, modifiers_)) takeBack();
+    if (typesCharacter(sources_.get(), keycode, modifiers_)) takeBack();
 }
 
 int X11EventTaps::toolGroup(quint16 sourceDevice) const {
@@ -1010,7 +1002,7 @@ void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group, qint64 userData, bo
     // The group is locked for our post alone, and the server is held meanwhile so that no other
     // client's lock comes between.
     xcb_connection_t* c = x_->connection();
-    holdServer(true);
+    x_->holdServer(true);
     int locked = group;
     if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
         locked = state->lockedGroup;
@@ -1021,7 +1013,7 @@ void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group, qint64 userData, bo
     fakeKey(keycode, true, userData, internal);
     if (locked != group)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(locked), 0, 0, 0);
-    holdServer(false);
+    x_->holdServer(false);
     x_->flush();
 }
 
@@ -1054,7 +1046,7 @@ void X11EventTaps::deliverInGroup(const Held& key) {
     }
     if (key.seen && !key.takenBack) {
         // The program has it and nothing could be erased; a swallowed character still can be.
-        if (!passed && typesCharacter(key.keycode, modifiers_)) takeBack();
+        if (!passed && typesCharacter(sources_.get(), key.keycode, modifiers_)) takeBack();
         return;
     }
     if (!passed) return;

@@ -96,6 +96,10 @@ private:
     QTimer giveBackTimer_;
 };
 
+// X11 modifier state bits as event flags, and back.
+quint64 flagsForModifierState(quint32 state);
+quint16 modifierStateForFlags(quint64 flags);
+
 class X11EventTaps : public EventTaps {
 public:
     X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11InputSources> sources);
@@ -120,10 +124,6 @@ public:
     // A hold is released after this long whatever happens to the retype.
     static constexpr int maxHoldMs = 1500;
     const X11SpareKeys& spareKeys() const { return spareKeys_; }
-
-    // X11 modifier state bits as event flags, and back.
-    static quint64 flagsForModifierState(quint32 state);
-    static quint16 modifierStateForFlags(quint64 flags);
 
 private:
     struct Posted {
@@ -161,8 +161,6 @@ private:
     int toolGroup(quint16 sourceDevice) const;
     void replayHeld();
     void fakeKey(quint8 keycode, bool down, qint64 userData, bool internal = false);
-    // Grabs the server (on) or lets it go once every holder has (off).
-    void holdServer(bool on);
     void grab(const KeyCombination& key, bool on);
     void findKeyboards();
     // Drops the keyboards that a hierarchy change detached, removed or disabled.
@@ -182,9 +180,7 @@ private:
     void releaseXTestGrab();
     // Locks the device's group to the core keyboard's.
     void syncGroup(quint16 device);
-    bool typesCharacter(quint8 keycode, quint64 modifiers) const;
     void takeBack();
-    std::optional<std::pair<quint8, bool>> keyForCharacter(char32_t c) const;
     // A press with `group` >= 0 goes out in that group.
     void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false,
                  int group = -1);
@@ -210,7 +206,6 @@ private:
     bool caughtSinceMarker_ = false; // a grabbed key came after the marker was sent
     bool catching_ = false;          // keys are queued, not passed on, until the marker is back
     int holds_ = 0;
-    int serverHolds_ = 0;
     int keysHeldBack_ = 0;
     std::deque<Held> held_;
     bool replaying_ = false;

@@ -159,7 +159,7 @@ void X11PointerTaps::button(quint16 device, quint32 detail, bool down, quint32 s
     Reply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
     if (!p) return;
     event.setLocation(QPointF(p->root_x, p->root_y));
-    event.setFlags(X11EventTaps::flagsForModifierState(p->mask));
+    event.setFlags(flagsForModifierState(p->mask));
     if (event.type() != EventType::ScrollWheel) {
         if (down) {
             auto* pointer = services().find<GlobalPointer>();

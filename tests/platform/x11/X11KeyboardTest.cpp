@@ -715,7 +715,7 @@ TEST_F(X11KeyboardTest, TextPostedWhileAnInputToolHasItsGroupLockedComesOutInOur
     clearWindow();
     // Locked by the tool, and not read by us before the first letter goes out.
     tool.lockGroup(0);
-    EventSynthesizer::sendUnicodeString(QString::fromUtf8("мир"));
+    keyboard->synthesizer.sendUnicodeString(QString::fromUtf8("мир"));
     EXPECT_TRUE(textBecomes(QString::fromUtf8("мир"), 10)) << text.toStdString();
     EXPECT_TRUE(settle([&] { return groups.serverGroup() == 0; }, 10))
         << "the tool's group is not left locked";
@@ -920,7 +920,7 @@ TEST_F(X11KeyboardLinesTest, KeysQueuedBehindAnUnreadReturnKeepTheirOrder) {
             EXPECT_TRUE(settle(
                 [&] {
                     readWindow();
-                    return text == expected && !backend.holding() && !EventSynthesizer::isBusy();
+                    return text == expected && !backend.holding() && !keyboard->synthesizer.isBusy();
                 },
                 10))
                 << text.toStdString();
