@@ -58,7 +58,7 @@ bool StartupCleanup::isSpeechHelper(const platform::ProcessInfo& process) {
 void StartupCleanup::killOrphanedHelpers() {
     auto& processes = platform::service<platform::Processes>();
     int killed = 0;
-    for (const platform::ProcessInfo& p : platform::HelperRecords::takeLeftBehind()) {
+    for (const platform::ProcessInfo& p : platform::HelperRecords::takeLeftBehind(processes)) {
         if (!isSpeechHelper(p)) continue;
         if (processes.terminate(p.pid, true)) ++killed;
     }

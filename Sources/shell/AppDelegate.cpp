@@ -48,7 +48,7 @@ QString localized(const char* text) {
 } // namespace
 
 AppDelegate::AppDelegate(Settings& settings, EventTapHooks& hooks, Providers providers)
-    : settings_(settings), providers_(providers),
+    : statusClicks_(scheduler(), services().find<StatusBar>()), settings_(settings), providers_(providers),
       tapStarter_(settings, &hooks,
                   {"Tovrika: event tap started",
                    "Tovrika: event tap FAILED to start (likely no accessibility)",

@@ -65,7 +65,8 @@ bool messageBox(const QString& message, const QString& informative, const QStrin
 } // namespace
 
 SwitcherAppDelegate::SwitcherAppDelegate(Settings& settings, ShellActions& shell, EventTapHooks& hooks)
-    : alert(messageBox), settings_(settings), shell_(shell),
+    : alert(messageBox), statusClicks_(scheduler(), services().find<StatusBar>()), settings_(settings),
+      shell_(shell),
       tapStarter_(settings, &hooks,
                   {"Quorrin: event tap started",
                    "Quorrin: no Accessibility permission yet — waiting for the grant",

@@ -2,6 +2,7 @@
 // Simulated keyboard input sources with real layout data (XKB): by default U.S. English and
 // Russian ЙЦУКЕН (PC), English selected.
 #include "platform/InputSources.h"
+#include "platform/Scheduler.h"
 
 #include <QList>
 #include <map>
@@ -10,7 +11,8 @@ namespace tovrika::platform::sim {
 
 class SimInputSources : public InputSources {
 public:
-    SimInputSources();
+    // Selection observers are told on the scheduler; without one, at once.
+    explicit SimInputSources(Scheduler* scheduler);
 
     QList<InputSourceRef> keyboardSources() const override { return sources_; }
     InputSourceRef currentKeyboardSource() const override { return current_; }
@@ -34,6 +36,7 @@ public:
     QStringList selections;
 
 private:
+    Scheduler* scheduler_;
     QList<InputSourceRef> sources_;
     InputSourceRef current_;
     ObserverList<std::function<void()>> observers_;
