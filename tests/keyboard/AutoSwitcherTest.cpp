@@ -356,8 +356,7 @@ protected:
         EXPECT_GT(taps->posted.size(), postedBefore);
         recording->steps.clear();
     }
-    std::shared_ptr<HoldRecordingTaps> recording =
-        std::make_shared<HoldRecordingTaps>(world.permissions.get());
+    std::shared_ptr<HoldRecordingTaps> recording = std::make_shared<HoldRecordingTaps>(world);
 };
 
 // The user's keys are held from the word end until the last posted event of what it changes: the

@@ -75,10 +75,9 @@ protected:
     QString currentSourceID() const { return inputSources->currentKeyboardSource()->identifier; }
     QString text() const { return field->text(); }
 
-    std::shared_ptr<platform::sim::SimEventTaps> taps =
-        std::make_shared<platform::sim::SimEventTaps>(world.permissions.get());
+    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>(world);
     std::shared_ptr<platform::sim::SimInputSources> inputSources =
-        std::make_shared<platform::sim::SimInputSources>(world.scheduler.get());
+        std::make_shared<platform::sim::SimInputSources>(world);
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
     std::shared_ptr<platform::sim::SimSounds> sounds = std::make_shared<platform::sim::SimSounds>();

@@ -213,7 +213,7 @@ TEST_F(SettingsPagesTest, RowsWithoutTheirCapabilityAreDisabledWithTheReason) {
             platform::install<platform::EventTaps>(simTaps);
             platform::install<platform::Processes>(simProcesses);
         } else {
-            platform::install<platform::EventTaps>(std::make_shared<NoFnTaps>(world.permissions.get()));
+            platform::install<platform::EventTaps>(std::make_shared<NoFnTaps>(world));
             platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         }
         SettingsWindow w(settings, [] {});

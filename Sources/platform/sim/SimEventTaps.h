@@ -13,11 +13,14 @@
 namespace tovrika::platform::sim {
 
 class SimTextField;
+struct SimWorld;
 
 class SimEventTaps : public EventTaps {
 public:
     // Taps are made only while the permissions grant accessibility; never without permissions.
     explicit SimEventTaps(Permissions* permissions) : permissions_(permissions) {}
+    // Beside a world that a test may replace: the permissions of the world there is at each use.
+    explicit SimEventTaps(const SimWorld& world) : world_(&world) {}
 
     std::optional<TapId> createTap(EventMask mask, Callback callback, bool listenOnly = false) override;
     void removeTap(TapId tap) override;
@@ -47,7 +50,10 @@ public:
 private:
     void dispatch(Event event);
 
-    Permissions* permissions_;
+    Permissions* permissions() const;
+
+    Permissions* permissions_ = nullptr;
+    const SimWorld* world_ = nullptr;
     TapTable taps_;
     std::deque<Event> queue_;
     bool dispatching_ = false;

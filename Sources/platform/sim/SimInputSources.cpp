@@ -1,11 +1,19 @@
 #include "platform/sim/SimInputSources.h"
 #include "platform/Scheduler.h"
 #include "platform/linux/XkbKeyLayout.h"
+#include "platform/sim/SimWorld.h"
 
 namespace tovrika::platform::sim {
 
 SimInputSources::SimInputSources(Scheduler* scheduler)
-    : scheduler_(scheduler), sources_{english(), russian()}, current_(sources_.first()) {}
+    : sources_{english(), russian()}, current_(sources_.first()), scheduler_(scheduler) {}
+
+SimInputSources::SimInputSources(const SimWorld& world)
+    : sources_{english(), russian()}, current_(sources_.first()), world_(&world) {}
+
+Scheduler* SimInputSources::scheduler() const {
+    return world_ ? world_->scheduler.get() : scheduler_;
+}
 
 InputSourceRef SimInputSources::layoutSource(const QString& identifier, const QString& name,
                                              const QString& xkbLayout, const QString& xkbVariant,
@@ -41,8 +49,8 @@ bool SimInputSources::select(const InputSourceRef& source) {
     selections.append(source->identifier);
     if (!changed) return true;
     auto notify = [this] { observers_.forEach([](const std::function<void()>& handler) { handler(); }); };
-    if (scheduler_)
-        scheduler_->async(notify);
+    if (Scheduler* s = scheduler())
+        s->async(notify);
     else
         notify();
     return true;

@@ -9,10 +9,14 @@
 
 namespace tovrika::platform::sim {
 
+struct SimWorld;
+
 class SimInputSources : public InputSources {
 public:
     // Selection observers are told on the scheduler; without one, at once.
     explicit SimInputSources(Scheduler* scheduler);
+    // Beside a world that a test may replace: the scheduler of the world there is at each use.
+    explicit SimInputSources(const SimWorld& world);
 
     QList<InputSourceRef> keyboardSources() const override { return sources_; }
     InputSourceRef currentKeyboardSource() const override { return current_; }
@@ -36,10 +40,13 @@ public:
     QStringList selections;
 
 private:
-    Scheduler* scheduler_;
+    Scheduler* scheduler() const;
+
     QList<InputSourceRef> sources_;
     InputSourceRef current_;
     ObserverList<std::function<void()>> observers_;
+    Scheduler* scheduler_ = nullptr;
+    const SimWorld* world_ = nullptr;
 };
 
 } // namespace tovrika::platform::sim
