@@ -1,18 +1,13 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/Permissions.h"
 #include "platform/sim/SimTextField.h"
-#include "platform/sim/SimWorld.h"
 
 namespace tovrika::platform::sim {
 
 std::optional<TapId> SimEventTaps::createTap(EventMask mask, Callback callback, bool listenOnly) {
-    Permissions* permissions = this->permissions();
+    Permissions* permissions = permissions_();
     if (!permissions || !permissions->isAccessibilityTrusted(false)) return std::nullopt;
     return taps_.add(mask, std::move(callback), listenOnly);
-}
-
-Permissions* SimEventTaps::permissions() const {
-    return world_ ? world_->permissions.get() : permissions_;
 }
 
 void SimEventTaps::removeTap(TapId tap) {

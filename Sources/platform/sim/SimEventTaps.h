@@ -13,14 +13,16 @@
 namespace tovrika::platform::sim {
 
 class SimTextField;
-struct SimWorld;
 
 class SimEventTaps : public EventTaps {
 public:
     // Taps are made only while the permissions grant accessibility; never without permissions.
-    explicit SimEventTaps(Permissions* permissions) : permissions_(permissions) {}
+    explicit SimEventTaps(Permissions* permissions) : permissions_([permissions] { return permissions; }) {}
     // Beside a world that a test may replace: the permissions of the world there is at each use.
-    explicit SimEventTaps(const SimWorld& world) : world_(&world) {}
+    template <class World>
+    requires requires(const World& w) { w.permissions.get(); }
+    explicit SimEventTaps(const World& world)
+        : permissions_([&world]() -> Permissions* { return world.permissions.get(); }) {}
 
     std::optional<TapId> createTap(EventMask mask, Callback callback, bool listenOnly = false) override;
     void removeTap(TapId tap) override;
@@ -50,10 +52,7 @@ public:
 private:
     void dispatch(Event event);
 
-    Permissions* permissions() const;
-
-    Permissions* permissions_ = nullptr;
-    const SimWorld* world_ = nullptr;
+    std::function<Permissions*()> permissions_;
     TapTable taps_;
     std::deque<Event> queue_;
     bool dispatching_ = false;

@@ -1,19 +1,14 @@
 #include "platform/sim/SimInputSources.h"
 #include "platform/Scheduler.h"
 #include "platform/linux/XkbKeyLayout.h"
-#include "platform/sim/SimWorld.h"
 
 namespace tovrika::platform::sim {
 
 SimInputSources::SimInputSources(Scheduler* scheduler)
-    : sources_{english(), russian()}, current_(sources_.first()), scheduler_(scheduler) {}
+    : SimInputSources(std::function<Scheduler*()>([scheduler] { return scheduler; })) {}
 
-SimInputSources::SimInputSources(const SimWorld& world)
-    : sources_{english(), russian()}, current_(sources_.first()), world_(&world) {}
-
-Scheduler* SimInputSources::scheduler() const {
-    return world_ ? world_->scheduler.get() : scheduler_;
-}
+SimInputSources::SimInputSources(std::function<Scheduler*()> scheduler)
+    : sources_{english(), russian()}, current_(sources_.first()), scheduler_(std::move(scheduler)) {}
 
 InputSourceRef SimInputSources::layoutSource(const QString& identifier, const QString& name,
                                              const QString& xkbLayout, const QString& xkbVariant,
@@ -49,7 +44,7 @@ bool SimInputSources::select(const InputSourceRef& source) {
     selections.append(source->identifier);
     if (!changed) return true;
     auto notify = [this] { observers_.forEach([](const std::function<void()>& handler) { handler(); }); };
-    if (Scheduler* s = scheduler())
+    if (Scheduler* s = scheduler_())
         s->async(notify);
     else
         notify();

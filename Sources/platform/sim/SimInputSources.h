@@ -5,18 +5,20 @@
 #include "platform/Scheduler.h"
 
 #include <QList>
+#include <functional>
 #include <map>
 
 namespace tovrika::platform::sim {
-
-struct SimWorld;
 
 class SimInputSources : public InputSources {
 public:
     // Selection observers are told on the scheduler; without one, at once.
     explicit SimInputSources(Scheduler* scheduler);
     // Beside a world that a test may replace: the scheduler of the world there is at each use.
-    explicit SimInputSources(const SimWorld& world);
+    template <class World>
+    requires requires(const World& w) { w.scheduler.get(); }
+    explicit SimInputSources(const World& world)
+        : SimInputSources([&world]() -> Scheduler* { return world.scheduler.get(); }) {}
 
     QList<InputSourceRef> keyboardSources() const override { return sources_; }
     InputSourceRef currentKeyboardSource() const override { return current_; }
@@ -40,13 +42,12 @@ public:
     QStringList selections;
 
 private:
-    Scheduler* scheduler() const;
+    explicit SimInputSources(std::function<Scheduler*()> scheduler);
 
     QList<InputSourceRef> sources_;
     InputSourceRef current_;
     ObserverList<std::function<void()>> observers_;
-    Scheduler* scheduler_ = nullptr;
-    const SimWorld* world_ = nullptr;
+    std::function<Scheduler*()> scheduler_;
 };
 
 } // namespace tovrika::platform::sim
