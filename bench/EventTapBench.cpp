@@ -18,8 +18,8 @@ using namespace tovrika;
 static void BM_TapCallbackLetterKey(benchmark::State& state) {
     platform::sim::SimWorld world;
     world.install();
-    platform::install<platform::EventTaps>(std::make_shared<platform::sim::SimEventTaps>());
-    platform::install<platform::InputSources>(std::make_shared<platform::sim::SimInputSources>());
+    platform::install<platform::EventTaps>(std::make_shared<platform::sim::SimEventTaps>(world));
+    platform::install<platform::InputSources>(std::make_shared<platform::sim::SimInputSources>(world));
     platform::install<platform::Pasteboard>(std::make_shared<platform::sim::SimPasteboard>());
     platform::install<platform::Sounds>(std::make_shared<platform::sim::SimSounds>());
     AppMode::overrideForTesting(false);

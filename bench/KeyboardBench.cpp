@@ -26,14 +26,16 @@ public:
 
 struct World {
     sim::SimWorld sim;
-    std::shared_ptr<sim::SimEventTaps> taps = std::make_shared<sim::SimEventTaps>();
-    std::shared_ptr<sim::SimInputSources> sources = std::make_shared<sim::SimInputSources>();
+    std::shared_ptr<sim::SimEventTaps> taps = std::make_shared<sim::SimEventTaps>(sim);
+    std::shared_ptr<sim::SimInputSources> sources = std::make_shared<sim::SimInputSources>(sim);
     Settings settings{*sim.defaults};
     EventSynthesizer synthesizer{*sim.scheduler, taps.get()};
 
     explicit World(bool userLists = false) {
         sim.install();
-        install<Log>(std::make_shared<NullLog>());
+        auto log = std::make_shared<NullLog>();
+        install<Log>(log);
+        setProcessLog(log);
         install<EventTaps>(taps);
         install<InputSources>(sources);
         install<Sounds>(std::make_shared<sim::SimSounds>());

@@ -71,7 +71,7 @@ bool TranscriptionServer::ensureRunning() {
     runningModel_ = model;
     // Written down so that the next start in this session can end it should this copy die first.
     helperPid_ = proc_->pid();
-    platform::HelperRecords::add(helperPid_);
+    platform::HelperRecords::add(&processes_, helperPid_);
     outBuffer_.clear();
     platform::log("Tovrika whisper: сервер распознавания запущен");
     return true;
@@ -122,7 +122,7 @@ bool TranscriptionServer::modelRefused(const QString& reason) {
 }
 
 void TranscriptionServer::forgetHelper() {
-    if (helperPid_ > 0) platform::HelperRecords::remove(helperPid_);
+    if (helperPid_ > 0) platform::HelperRecords::remove(&processes_, helperPid_);
     helperPid_ = 0;
 }
 

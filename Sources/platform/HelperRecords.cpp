@@ -1,6 +1,5 @@
 #include "platform/HelperRecords.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,19 +25,18 @@ QString sessionKey() {
 }
 
 // Helpers are forgotten while the suite ends, when the services may be gone already.
-std::optional<ProcessInfo> lookUp(qint64 pid) {
-    auto* processes = services().find<Processes>();
+std::optional<ProcessInfo> lookUp(Processes* processes, qint64 pid) {
     return processes ? processes->find(pid) : std::nullopt;
 }
 
-std::optional<Entry> identity(qint64 pid) {
-    const std::optional<ProcessInfo> info = lookUp(pid);
+std::optional<Entry> identity(Processes* processes, qint64 pid) {
+    const std::optional<ProcessInfo> info = lookUp(processes, pid);
     if (!info || info->startTime == 0) return std::nullopt;
     return Entry{pid, info->startTime};
 }
 
-bool stillRuns(const Entry& e) {
-    const std::optional<ProcessInfo> info = lookUp(e.pid);
+bool stillRuns(Processes& processes, const Entry& e) {
+    const std::optional<ProcessInfo> info = lookUp(&processes, e.pid);
     return info && info->startTime == e.startTime;
 }
 
@@ -77,10 +75,9 @@ void write(const QString& path, const QList<Entry>& entries) {
     f.commit();
 }
 
-std::optional<QString> ownFile() {
-    auto* processes = services().find<Processes>();
+std::optional<QString> ownFile(Processes* processes) {
     if (!processes) return std::nullopt;
-    const std::optional<Entry> self = identity(processes->currentPid());
+    const std::optional<Entry> self = identity(processes, processes->currentPid());
     if (!self) return std::nullopt;
     return fileOf(*self);
 }
@@ -91,39 +88,38 @@ QString HelperRecords::folder() {
     return Paths::runtime() + QStringLiteral("/helpers/") + sessionKey();
 }
 
-void HelperRecords::add(qint64 pid) {
-    const std::optional<QString> file = ownFile();
-    const std::optional<Entry> child = identity(pid);
+void HelperRecords::add(Processes* processes, qint64 pid) {
+    const std::optional<QString> file = ownFile(processes);
+    const std::optional<Entry> child = identity(processes, pid);
     if (!file || !child) return;
     QList<Entry> entries = read(*file);
     entries.append(*child);
     write(*file, entries);
 }
 
-void HelperRecords::remove(qint64 pid) {
-    const std::optional<QString> file = ownFile();
+void HelperRecords::remove(Processes* processes, qint64 pid) {
+    const std::optional<QString> file = ownFile(processes);
     if (!file) return;
     QList<Entry> entries = read(*file);
     entries.removeIf([pid](const Entry& e) { return e.pid == pid; });
     write(*file, entries);
 }
 
-QList<qint64> HelperRecords::recordedByThisCopy() {
+QList<qint64> HelperRecords::recordedByThisCopy(Processes* processes) {
     QList<qint64> out;
-    if (const std::optional<QString> file = ownFile())
+    if (const std::optional<QString> file = ownFile(processes))
         for (const Entry& e : read(*file))
             out.append(e.pid);
     return out;
 }
 
-QList<ProcessInfo> HelperRecords::takeLeftBehind() {
+QList<ProcessInfo> HelperRecords::takeLeftBehind(Processes& processes) {
     QList<ProcessInfo> out;
-    auto& processes = service<Processes>();
     const QDir dir(folder());
     for (const QString& name : dir.entryList(QDir::Files)) {
         const std::optional<Entry> copy = parse(name, '-');
         // A copy that still runs keeps its helpers, whichever edition starts now.
-        if (!copy || stillRuns(*copy)) continue;
+        if (!copy || stillRuns(processes, *copy)) continue;
         const QString path = dir.filePath(name);
         for (const Entry& e : read(path)) {
             std::optional<ProcessInfo> info = processes.find(e.pid);

@@ -1,9 +1,10 @@
 #include "platform/Log.h"
-#include "platform/Services.h"
 
 #include <QLoggingCategory>
 #include <cstdio>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace tovrika::platform {
@@ -60,6 +61,25 @@ std::string_view sourceFolder(std::string_view file) {
     return slash == std::string_view::npos ? std::string_view{} : rest.substr(0, slash);
 }
 
+// The log the free functions write to. Never freed, like the categories: lines are still logged
+// while statics are torn down at exit. Held weakly, so that once the world owning the log has gone
+// the lines go to stderr rather than into a log nobody reads.
+struct ProcessLog {
+    std::mutex mutex;
+    std::weak_ptr<Log> log;
+};
+
+ProcessLog& processLog() {
+    static ProcessLog* const held = new ProcessLog;
+    return *held;
+}
+
+std::shared_ptr<Log> currentLog() {
+    ProcessLog& p = processLog();
+    std::lock_guard lock(p.mutex);
+    return p.log.lock();
+}
+
 bool enabled(const std::source_location& where) {
     return logCategoryOf(where.file_name()).isDebugEnabled();
 }
@@ -85,9 +105,15 @@ void Log::forget(const QString& key) {
     loggedOnce_.remove(key);
 }
 
+void setProcessLog(const std::shared_ptr<Log>& log) {
+    ProcessLog& p = processLog();
+    std::lock_guard lock(p.mutex);
+    p.log = log;
+}
+
 void log(const QString& line, const std::source_location& where) {
     if (!enabled(where)) return;
-    if (auto* l = services().find<Log>()) {
+    if (auto l = currentLog()) {
         l->write(line);
         return;
     }
@@ -96,12 +122,12 @@ void log(const QString& line, const std::source_location& where) {
 
 void logToService(const QString& line, const std::source_location& where) {
     if (!enabled(where)) return;
-    if (auto* l = services().find<Log>()) l->write(line);
+    if (auto l = currentLog()) l->write(line);
 }
 
 void logOnce(const QString& key, const QString& line, const std::source_location& where) {
     if (!enabled(where)) return;
-    if (auto* l = services().find<Log>()) {
+    if (auto l = currentLog()) {
         if (l->firstTimeFor(key)) l->write(line);
         return;
     }
@@ -109,7 +135,7 @@ void logOnce(const QString& key, const QString& line, const std::source_location
 }
 
 void forgetLoggedOnce(const QString& key) {
-    if (auto* l = services().find<Log>()) l->forget(key);
+    if (auto l = currentLog()) l->forget(key);
 }
 
 } // namespace tovrika::platform

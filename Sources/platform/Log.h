@@ -1,6 +1,7 @@
 #pragma once
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <mutex>
 #include <source_location>
 #include <string_view>
@@ -30,14 +31,19 @@ private:
 // taskbar's lines.
 const QLoggingCategory& logCategoryOf(std::string_view sourceFile);
 
-// Writes through the installed Log service, or stderr when none is installed.
+// The log that the functions below write to, set by whoever installs a world's services (the
+// program's installer, a simulated world, a test with a log of its own); nullptr for none. It is
+// held weakly: once nothing else keeps that log, lines are written as with none set.
+void setProcessLog(const std::shared_ptr<Log>& log);
+
+// Writes through the process log, or stderr when none is set.
 void log(const QString& line, const std::source_location& where = std::source_location::current());
-// Writes through the installed Log service and drops the line when none is installed.
+// Writes through the process log and drops the line when none is set.
 void logToService(const QString& line, const std::source_location& where = std::source_location::current());
 
-// Logs `line` the first time `key` comes in the installed world and drops it on later calls with
+// Logs `line` the first time `key` comes to the process log and drops it on later calls with
 // the same key, for facts that hold for a whole run and would otherwise repeat on every retry.
-// With no log installed every line goes to stderr.
+// With no log set every line goes to stderr.
 void logOnce(const QString& key, const QString& line,
              const std::source_location& where = std::source_location::current());
 // The fact of `key` stopped holding: its next logOnce is written again.

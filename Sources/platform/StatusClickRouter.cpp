@@ -1,17 +1,13 @@
 #include "platform/StatusClickRouter.h"
 
-#include "platform/Services.h"
-
 namespace tovrika::platform {
 
 StatusClickRouter::~StatusClickRouter() {
-    // The services may be gone already when the owner outlives them at shutdown.
-    if (pending_)
-        if (auto* s = services().find<Scheduler>()) s->cancel(*pending_);
+    if (pending_) scheduler_.cancel(*pending_);
 }
 
 void StatusClickRouter::cancel() {
-    if (pending_) service<Scheduler>().cancel(*pending_);
+    if (pending_) scheduler_.cancel(*pending_);
     pending_.reset();
 }
 
@@ -26,11 +22,14 @@ void StatusClickRouter::click(MouseButton button, int clickCount, std::function<
         doubleClicked();
         return;
     }
-    pending_ = service<Scheduler>().after(service<StatusBar>().doubleClickInterval(),
-                                          [this, showMenu = std::move(showMenu)] {
-                                              pending_.reset();
-                                              showMenu();
-                                          });
+    if (!statusBar_) {
+        showMenu();
+        return;
+    }
+    pending_ = scheduler_.after(statusBar_->doubleClickInterval(), [this, showMenu = std::move(showMenu)] {
+        pending_.reset();
+        showMenu();
+    });
 }
 
 } // namespace tovrika::platform

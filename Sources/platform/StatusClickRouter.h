@@ -12,7 +12,9 @@ namespace tovrika::platform {
 
 class StatusClickRouter {
 public:
-    StatusClickRouter() = default;
+    // Without a status bar no second click is waited for: a single click opens the menu at once.
+    StatusClickRouter(Scheduler& scheduler, StatusBar* statusBar)
+        : scheduler_(scheduler), statusBar_(statusBar) {}
     ~StatusClickRouter();
     StatusClickRouter(const StatusClickRouter&) = delete;
     StatusClickRouter& operator=(const StatusClickRouter&) = delete;
@@ -24,6 +26,8 @@ public:
     std::optional<TimerId> pending() const { return pending_; }
 
 private:
+    Scheduler& scheduler_;
+    StatusBar* statusBar_;
     std::optional<TimerId> pending_;
 };
 

@@ -49,7 +49,7 @@ QString localized(const char* text) {
 
 AppDelegate::AppDelegate(Settings& settings, EventTapHooks& hooks, Providers providers,
                          const KeyboardServices& keyboard)
-    : settings_(settings), providers_(providers),
+    : statusClicks_(scheduler(), services().find<StatusBar>()), settings_(settings), providers_(providers),
       tapStarter_(settings, keyboard, &hooks,
                   {"Tovrika: event tap started",
                    "Tovrika: event tap FAILED to start (likely no accessibility)",

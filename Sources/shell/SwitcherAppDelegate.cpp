@@ -66,7 +66,8 @@ bool messageBox(const QString& message, const QString& informative, const QStrin
 
 SwitcherAppDelegate::SwitcherAppDelegate(Settings& settings, ShellActions& shell, EventTapHooks& hooks,
                                          const KeyboardServices& keyboard)
-    : alert(messageBox), settings_(settings), shell_(shell), presence_(keyboard.presence),
+    : alert(messageBox), statusClicks_(scheduler(), services().find<StatusBar>()), settings_(settings),
+      shell_(shell), presence_(keyboard.presence),
       tapStarter_(settings, keyboard, &hooks,
                   {"Quorrin: event tap started",
                    "Quorrin: no Accessibility permission yet — waiting for the grant",

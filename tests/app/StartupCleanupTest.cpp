@@ -87,9 +87,9 @@ TEST_F(StartupCleanupTest, KillsOnlyTheHelpersAnEndedCopyOfThisSessionLeftRunnin
     world.processes->addProcess(process(100, 5000, "/Applications/Tovrika.app/Contents/MacOS/Tovrika"));
     for (const Case& c : cases) {
         world.processes->addProcess(process(c.pid, 1000 + c.pid, c.exe, c.command));
-        platform::HelperRecords::add(c.pid);
+        platform::HelperRecords::add(world.processes.get(), c.pid);
     }
-    ASSERT_EQ(platform::HelperRecords::recordedByThisCopy().size(), std::size(cases));
+    ASSERT_EQ(platform::HelperRecords::recordedByThisCopy(world.processes.get()).size(), std::size(cases));
     for (const Case& c : cases) {
         switch (c.then) {
         case Then::runs:
@@ -114,13 +114,13 @@ TEST_F(StartupCleanupTest, KillsOnlyTheHelpersAnEndedCopyOfThisSessionLeftRunnin
     const QByteArray display = qgetenv("DISPLAY");
     qputenv("DISPLAY", ":97");
     world.processes->addProcess(process(21, 1021, suiteHelper));
-    platform::HelperRecords::add(21);
+    platform::HelperRecords::add(world.processes.get(), 21);
     qputenv("DISPLAY", display);
     // A copy of this session that still runs (the suite while the switcher edition starts).
     world.processes->pid = 200;
     world.processes->addProcess(process(200, 6000, "/Applications/Tovrika.app/Contents/MacOS/Tovrika"));
     world.processes->addProcess(process(30, 1030, suiteHelper));
-    platform::HelperRecords::add(30);
+    platform::HelperRecords::add(world.processes.get(), 30);
 
     world.processes->endProcess(100);
     world.processes->pid = 4242;
@@ -188,9 +188,9 @@ TEST_F(StartupCleanupTest, RealProcessesOnlyTheRecordedHelperExecutableIsKilled)
     auto processes = std::make_shared<AsCopy>();
     platform::install<platform::Processes>(processes);
     processes->pid = earlierCopy.processId();
-    platform::HelperRecords::add(bystander.processId());
-    platform::HelperRecords::add(speech.processId());
-    ASSERT_EQ(platform::HelperRecords::recordedByThisCopy().size(), 2);
+    platform::HelperRecords::add(processes.get(), bystander.processId());
+    platform::HelperRecords::add(processes.get(), speech.processId());
+    ASSERT_EQ(platform::HelperRecords::recordedByThisCopy(processes.get()).size(), 2);
     processes->pid = 0;
     cleanup(*processes).killOrphanedHelpers();
     EXPECT_FALSE(log().contains("Tovrika cleanup: снято")) << "its copy still runs";

@@ -43,7 +43,7 @@ protected:
 
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
-    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
+    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>(world);
     std::shared_ptr<RecordingShellActions> shell = std::make_shared<RecordingShellActions>();
 };
 

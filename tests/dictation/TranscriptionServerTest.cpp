@@ -98,24 +98,25 @@ TEST_F(TranscriptionServerTest, ACrashAnswersEveryPendingRequestAndTheNextStarts
 
 // The next start in this session ends a helper left behind only when it was written down.
 TEST_F(TranscriptionServerTest, TheRunningHelperIsWrittenDownUntilItEnds) {
-    platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
+    auto processes = std::make_shared<platform::linux_backend::QtProcesses>();
+    platform::install<platform::Processes>(processes);
     makeClient();
     ASSERT_TRUE(answered(send("say:one")));
-    const QList<qint64> recorded = platform::HelperRecords::recordedByThisCopy();
+    const QList<qint64> recorded = platform::HelperRecords::recordedByThisCopy(processes.get());
     ASSERT_EQ(recorded.size(), 1);
     const auto helperProcess = platform::service<platform::Processes>().find(recorded.first());
     ASSERT_TRUE(helperProcess);
     EXPECT_EQ(helperProcess->parentPid, platform::service<platform::Processes>().currentPid());
     client->stop();
-    EXPECT_TRUE(platform::HelperRecords::recordedByThisCopy().isEmpty());
+    EXPECT_TRUE(platform::HelperRecords::recordedByThisCopy(processes.get()).isEmpty());
 
     // A helper that ends by itself is forgotten too, and its successor recorded.
     ASSERT_TRUE(answered(send("crash")));
-    EXPECT_TRUE(platform::HelperRecords::recordedByThisCopy().isEmpty());
+    EXPECT_TRUE(platform::HelperRecords::recordedByThisCopy(processes.get()).isEmpty());
     ASSERT_TRUE(answered(send("say:two")));
-    EXPECT_EQ(platform::HelperRecords::recordedByThisCopy().size(), 1);
+    EXPECT_EQ(platform::HelperRecords::recordedByThisCopy(processes.get()).size(), 1);
     client->stop();
-    EXPECT_TRUE(platform::HelperRecords::recordedByThisCopy().isEmpty());
+    EXPECT_TRUE(platform::HelperRecords::recordedByThisCopy(processes.get()).isEmpty());
 }
 
 TEST_F(TranscriptionServerTest, AMissingHelperOrModelAnswersEachRequestEmpty) {

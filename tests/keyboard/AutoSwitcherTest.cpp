@@ -330,6 +330,7 @@ namespace {
 // Sim taps that note, at each hold and release of the user's keys, how many events had been posted.
 class HoldRecordingTaps : public sim::SimEventTaps {
 public:
+    using SimEventTaps::SimEventTaps;
     void holdKeys() override { steps.append({true, int(posted.size())}); }
     void releaseKeys() override { steps.append({false, int(posted.size())}); }
     struct Step {
@@ -355,7 +356,7 @@ protected:
         EXPECT_GT(taps->posted.size(), postedBefore);
         recording->steps.clear();
     }
-    std::shared_ptr<HoldRecordingTaps> recording = std::make_shared<HoldRecordingTaps>();
+    std::shared_ptr<HoldRecordingTaps> recording = std::make_shared<HoldRecordingTaps>(world);
 };
 
 // The user's keys are held from the word end until the last posted event of what it changes: the

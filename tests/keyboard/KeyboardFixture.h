@@ -79,13 +79,14 @@ protected:
     QString currentSourceID() const { return inputSources->currentKeyboardSource()->identifier; }
     QString text() const { return field->text(); }
 
-    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
+    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>(world);
     std::shared_ptr<platform::sim::SimInputSources> inputSources =
-        std::make_shared<platform::sim::SimInputSources>();
+        std::make_shared<platform::sim::SimInputSources>(world);
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
     std::shared_ptr<platform::sim::SimSounds> sounds = std::make_shared<platform::sim::SimSounds>();
-    std::shared_ptr<platform::sim::SimTextField> field = std::make_shared<platform::sim::SimTextField>();
+    std::shared_ptr<platform::sim::SimTextField> field =
+        std::make_shared<platform::sim::SimTextField>(pasteboard.get(), inputSources.get());
     std::unique_ptr<EventSynthesizer> synthesizer;
     std::unique_ptr<TovrikaPresence> presence;
 };

@@ -52,6 +52,7 @@ protected:
     void SetUp() override {
         services().clear();
         services().install<Log>(log);
+        setProcessLog(log);
     }
     void TearDown() override { services().clear(); }
     QTemporaryDir dir;
@@ -341,13 +342,13 @@ TEST_F(FileDefaultsTest, AChangeThatWouldPassTheReadersLimitIsRefusedAndTheRestS
          {"big"},
          FileDefaults::Writes::coalesced},
     };
-    services().install<Scheduler>(std::make_shared<sim::VirtualScheduler>());
+    sim::VirtualScheduler scheduler;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         log->clear();
         {
-            FileDefaults d(folder.path(), "d", c.writes);
+            FileDefaults d(folder.path(), "d", c.writes, &scheduler);
             d.set("kept", true);
             c.change(d);
             d.flush();
@@ -484,8 +485,7 @@ TEST(FileDefaultsProcesses, AChangeKeptPendingIsWrittenAtExit) {
 // A burst of changes is one write of the file, once the burst is over.
 TEST_F(FileDefaultsTest, CoalescedChangesAreWrittenOnceAfterTheBurst) {
     auto scheduler = std::make_shared<sim::VirtualScheduler>();
-    services().install<Scheduler>(scheduler);
-    FileDefaults a(dir.path(), "d", FileDefaults::Writes::coalesced);
+    FileDefaults a(dir.path(), "d", FileDefaults::Writes::coalesced, scheduler.get());
     const QString path = a.fileFor("d");
     for (int i = 0; i < 10000; ++i)
         a.set("composerPanelEnabled", i % 2 == 0);
@@ -510,7 +510,7 @@ TEST_F(FileDefaultsTest, CoalescedChangesAreWrittenOnceAfterTheBurst) {
 
     // What is still pending goes out when the store goes away.
     {
-        FileDefaults b(dir.path(), "e", FileDefaults::Writes::coalesced);
+        FileDefaults b(dir.path(), "e", FileDefaults::Writes::coalesced, scheduler.get());
         b.set("k", QString("v"));
     }
     FileDefaults d(dir.path(), "e");

@@ -24,11 +24,10 @@ int main(int argc, char** argv) {
     const QString domain = QString::fromLocal8Bit(argv[2]);
     const QString prefix = QString::fromLocal8Bit(argv[3]);
     const int count = QString::fromLocal8Bit(argv[4]).toInt();
-    if (keep)
-        tovrika::platform::services().install<tovrika::platform::Scheduler>(
-            std::make_shared<tovrika::platform::sim::VirtualScheduler>());
+    tovrika::platform::sim::VirtualScheduler scheduler;
     FileDefaults defaults(folder, domain,
-                          keep ? FileDefaults::Writes::coalesced : FileDefaults::Writes::immediate);
+                          keep ? FileDefaults::Writes::coalesced : FileDefaults::Writes::immediate,
+                          keep ? &scheduler : nullptr);
     for (int i = 0; i < count; ++i)
         defaults.setValue(domain, prefix + QString::number(i), i);
     if (keep) {

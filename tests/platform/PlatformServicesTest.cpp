@@ -176,6 +176,25 @@ TEST_F(LogOnceTest, ThreadsRacingOnOneKeyWriteOneLine) {
     EXPECT_EQ(log().lines(), QStringList{"raced fact"});
 }
 
+// Lines go to the log set last, but never keep a log alive: once nothing else holds it they go to
+// stderr, or nowhere, as with none set.
+TEST_F(LogOnceTest, LinesGoToTheLogSetLastWhileSomethingKeepsIt) {
+    auto other = std::make_shared<sim::SimLog>();
+    setProcessLog(other);
+    tovrika::platform::log("to the other log");
+    logOnce("once", "once to the other log");
+    EXPECT_EQ(other->lines(), (QStringList{"to the other log", "once to the other log"}));
+    EXPECT_TRUE(log().lines().isEmpty());
+
+    other.reset();
+    testing::internal::CaptureStderr();
+    tovrika::platform::log("after its owner let go");
+    logToService("dropped");
+    logOnce("once", "once again, to stderr");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "after its owner let go\nonce again, to stderr\n");
+    EXPECT_TRUE(log().lines().isEmpty());
+}
+
 // A start with the taskbar on asks the other system's settings tool dozens of times.
 TEST_F(LogOnceTest, EachToolAndFirstArgumentThatIsNotRunIsLoggedOnce) {
     linux_backend::QtProcesses impl;

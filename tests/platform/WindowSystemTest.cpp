@@ -319,6 +319,7 @@ TEST_F(WindowSystemSim, DesktopEntriesLaunchWithoutAShell) {
 // Window services that also announce minimised and closed windows, as the X11 ones do.
 class AnnouncingWindows : public sim::SimWindows {
 public:
+    using SimWindows::SimWindows;
     ObserverToken addWindowChangeObserver(WindowChangeHandler handler) override {
         return changes.add(std::move(handler));
     }
@@ -330,7 +331,8 @@ public:
 };
 
 TEST(AtspiAccessibilityTest, HandsEveryWindowNoticeOfTheWrappedServiceOn) {
-    auto inner = std::make_shared<AnnouncingWindows>();
+    sim::VirtualScheduler scheduler;
+    auto inner = std::make_shared<AnnouncingWindows>(scheduler);
     linux_backend::AtspiAccessibility wrapper(inner, nullptr);
     Accessibility& installed = wrapper;
 

@@ -183,6 +183,7 @@ TEST_F(SettingsPagesTest, TaskbarDependentsFollowTheTaskbarSwitch) {
 // A keyboard that, like X11's, applies no Fn or command-key remaps.
 class NoFnTaps : public platform::sim::SimEventTaps {
 public:
+    using SimEventTaps::SimEventTaps;
     bool remapsFnAndCommandKeys() const override { return false; }
 };
 
@@ -212,7 +213,7 @@ TEST_F(SettingsPagesTest, RowsWithoutTheirCapabilityAreDisabledWithTheReason) {
             platform::install<platform::EventTaps>(simTaps);
             platform::install<platform::Processes>(simProcesses);
         } else {
-            platform::install<platform::EventTaps>(std::make_shared<NoFnTaps>());
+            platform::install<platform::EventTaps>(std::make_shared<NoFnTaps>(world));
             platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         }
         SettingsWindow w(settings, installedSettingsServices(), [] {});

@@ -196,7 +196,7 @@ protected:
     Settings settings{*world.defaults};
     TestBar bar{settings};
     TestKeepAwake keepAwake{settings};
-    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
+    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>(world);
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
     std::unique_ptr<StartMenuComponents> parts;

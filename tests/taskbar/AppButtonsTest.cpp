@@ -144,7 +144,7 @@ TEST_F(AppButtonsTest, TheMenuShapeFollowsWhatTheButtonStandsFor) {
 }
 
 TEST_F(AppButtonsTest, WindowNewWindowHideAndQuitCommands) {
-    auto taps = std::make_shared<platform::sim::SimEventTaps>();
+    auto taps = std::make_shared<platform::sim::SimEventTaps>(world);
     platform::services().install<platform::EventTaps>(taps);
     auto& windows = *world.windowSystem.windows;
     world.workspace->launch(app(1, "Mail", "/Apps/Mail.app"));

@@ -95,7 +95,7 @@ protected:
 
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
-    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>();
+    std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>(world);
     QTemporaryDir store;
     RecordingShellActions shell;
     std::unique_ptr<ClipboardProvider> clipboard;

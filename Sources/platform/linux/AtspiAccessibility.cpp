@@ -2,7 +2,6 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Screens.h"
-#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -129,7 +128,8 @@ bool takesTypedText(uint r, quint64 states, const QStringList& interfaces) {
            interfaces.contains(QLatin1String("org.a11y.atspi.Text"));
 }
 
-std::shared_ptr<AtspiElements> AtspiElements::connect(const QDBusConnection& session, bool askToExport) {
+std::shared_ptr<AtspiElements> AtspiElements::connect(const QDBusConnection& session, bool askToExport,
+                                                      std::shared_ptr<Accessibility> windows) {
     if (!session.isConnected()) return nullptr;
     const QDBusMessage reply = session.call(
         QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"),
@@ -150,12 +150,13 @@ std::shared_ptr<AtspiElements> AtspiElements::connect(const QDBusConnection& ses
         if (turnedOn) requestExport(session, false);
         return nullptr;
     }
-    std::shared_ptr<AtspiElements> elements(new AtspiElements(bus));
+    std::shared_ptr<AtspiElements> elements(new AtspiElements(bus, std::move(windows)));
     if (turnedOn) elements->turnedExportOn_ = session;
     return elements;
 }
 
-AtspiElements::AtspiElements(const QDBusConnection& bus) : bus_(bus) {
+AtspiElements::AtspiElements(const QDBusConnection& bus, std::shared_ptr<Accessibility> windows)
+    : bus_(bus), windows_(std::move(windows)) {
     bus_.connect(QString(), QString(), "org.a11y.atspi.Event.Object", "StateChanged", this,
                  SLOT(onStateChanged(QDBusMessage)));
     bus_.connect(QString(), QString(), "org.a11y.atspi.Event.Focus", "Focus", this,
@@ -448,9 +449,8 @@ std::optional<AtspiNode> AtspiElements::nodeOf(UiElementRef ref) const {
 }
 
 std::optional<UiElementRef> AtspiElements::elementAt(const QPointF& point, double timeoutSeconds) const {
-    auto* windows = services().find<Accessibility>();
-    if (!windows) return std::nullopt;
-    const auto window = windows->windowAtPoint(point);
+    if (!windows_) return std::nullopt;
+    const auto window = windows_->windowAtPoint(point);
     if (!window || window->pid == QCoreApplication::applicationPid()) return std::nullopt;
     const auto frame = frameFor(*window);
     if (!frame) {

@@ -40,8 +40,10 @@ public:
     // Connects to the accessibility bus that `session` announces (org.a11y.Bus); null when there is
     // none. With `askToExport`, programs of this session are asked to export their widgets
     // (org.a11y.Status IsEnabled, read by toolkits at their start); when this turned it on, it is
-    // turned off again when the elements go.
-    static std::shared_ptr<AtspiElements> connect(const QDBusConnection& session, bool askToExport);
+    // turned off again when the elements go. `windows` (the window system's, may be null) tells
+    // which window is under a point; without it no element is found there.
+    static std::shared_ptr<AtspiElements> connect(const QDBusConnection& session, bool askToExport,
+                                                  std::shared_ptr<Accessibility> windows);
     ~AtspiElements() override;
 
     // UiElements
@@ -73,7 +75,7 @@ private Q_SLOTS:
     void onStateChanged(const QDBusMessage& message);
 
 private:
-    explicit AtspiElements(const QDBusConnection& bus);
+    AtspiElements(const QDBusConnection& bus, std::shared_ptr<Accessibility> windows);
     QDBusMessage call(const AtspiNode& node, const QString& interface, const QString& method,
                       const QVariantList& args = {}, int timeoutMs = 250) const;
     bool isOwnProcess(const AtspiNode& node) const;
@@ -93,6 +95,7 @@ private:
     void registerEvents();
 
     QDBusConnection bus_;
+    std::shared_ptr<Accessibility> windows_;
     std::optional<QDBusConnection> turnedExportOn_; // the session bus, when this turned IsEnabled on
     mutable QHash<QString, qint64> pids_;
     mutable QHash<UiElementRef, AtspiNode> refs_;

@@ -5,7 +5,6 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -88,8 +87,8 @@ void applyPending(QVariantMap& values, const QVariantMap& pending) {
 
 } // namespace
 
-FileDefaults::FileDefaults(QString folder, QString appDomain, Writes writes)
-    : folder_(std::move(folder)), appDomain_(std::move(appDomain)), writes_(writes) {}
+FileDefaults::FileDefaults(QString folder, QString appDomain, Writes writes, Scheduler* scheduler)
+    : folder_(std::move(folder)), appDomain_(std::move(appDomain)), writes_(writes), scheduler_(scheduler) {}
 
 FileDefaults::~FileDefaults() {
     alive_.reset();
@@ -167,7 +166,7 @@ void FileDefaults::change(const QString& domain, const QString& key, const QVari
     Domain& d = loaded(domain);
     d.pending.insert(key, v);
     applyPending(d.values, {{key, v}});
-    if (writes_ == Writes::coalesced && services().find<Scheduler>())
+    if (writes_ == Writes::coalesced && scheduler_)
         scheduleFlush(coalesceDelay);
     else if (!flushDomain(domain, d, lockTimeoutMs))
         scheduleFlush(retryDelay);
@@ -190,24 +189,18 @@ bool FileDefaults::flush(int lockWaitMs) {
 
 void FileDefaults::scheduleFlush(double delay) {
     if (flushScheduled_) return;
-    auto* scheduler = services().find<Scheduler>();
-    if (!scheduler) return; // the next write or the destructor takes the pending changes
+    if (!scheduler_) return; // the next write or the destructor takes the pending changes
     flushScheduled_ = true;
     std::weak_ptr<int> alive = alive_;
     // The timer is made on the main thread; a change may come from another one.
-    scheduler->async([this, alive, delay] {
+    scheduler_->async([this, alive, delay] {
         if (alive.expired()) return;
-        auto* s = services().find<Scheduler>();
-        auto run = [this, alive] {
+        scheduler_->after(delay, [this, alive] {
             if (alive.expired()) return;
             std::lock_guard lock(mutex_);
             flushScheduled_ = false;
             if (!flush()) scheduleFlush(retryDelay);
-        };
-        if (s)
-            s->after(delay, run);
-        else
-            run();
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Defaults.h"
+#include "platform/Scheduler.h"
 #include <QHash>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,10 @@ public:
         immediate, // each change is written before setValue returns
         coalesced, // changes are written together shortly after, on the scheduler
     };
-    FileDefaults(QString folder, QString appDomain, Writes writes = Writes::immediate);
+    // Without a scheduler, coalesced changes are written at once and a write that could not take
+    // the lock waits for the next write or for the store to go away.
+    FileDefaults(QString folder, QString appDomain, Writes writes = Writes::immediate,
+                 Scheduler* scheduler = nullptr);
     ~FileDefaults() override;
 
     QString applicationDomain() const override { return appDomain_; }
@@ -76,6 +80,7 @@ private:
     QString folder_;
     QString appDomain_;
     Writes writes_;
+    Scheduler* scheduler_;
     mutable QHash<QString, Domain> cache_;
     bool flushScheduled_ = false;
     // Scheduled flushes hold a weak reference, so they do nothing once this object is gone.

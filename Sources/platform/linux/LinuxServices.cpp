@@ -263,16 +263,19 @@ void installLinuxServices(const QString& executablePath) {
     QString domain = bundle->identifier();
     if (domain.isEmpty()) domain = "com.kolbar.tovrika";
     r.install<Bundle>(bundle);
-    r.install<Log>(std::make_shared<SystemLog>());
+    auto log = std::make_shared<SystemLog>();
+    r.install<Log>(log);
+    setProcessLog(log);
     // Changes are written together once a burst of them is over; the rest goes out when the loop ends.
-    auto defaults =
-        std::make_shared<FileDefaults>(Paths::preferences(), domain, FileDefaults::Writes::coalesced);
+    auto scheduler = std::make_shared<QtScheduler>();
+    auto defaults = std::make_shared<FileDefaults>(Paths::preferences(), domain,
+                                                   FileDefaults::Writes::coalesced, scheduler.get());
     if (auto* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr<FileDefaults>(defaults)] {
             if (auto d = weak.lock()) d->flush(FileDefaults::exitLockTimeoutMs);
         });
     r.install<Defaults>(defaults);
-    r.install<Scheduler>(std::make_shared<QtScheduler>());
+    r.install<Scheduler>(scheduler);
     r.install<Processes>(std::make_shared<QtProcesses>());
     r.install<Permissions>(std::make_shared<LinuxPermissions>());
     r.install<DistributedNotifications>(std::make_shared<DBusDistributedNotifications>());

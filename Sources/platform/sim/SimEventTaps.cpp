@@ -1,12 +1,11 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/Permissions.h"
-#include "platform/Services.h"
 #include "platform/sim/SimTextField.h"
 
 namespace tovrika::platform::sim {
 
 std::optional<TapId> SimEventTaps::createTap(EventMask mask, Callback callback, bool listenOnly) {
-    auto* permissions = services().find<Permissions>();
+    Permissions* permissions = permissions_();
     if (!permissions || !permissions->isAccessibilityTrusted(false)) return std::nullopt;
     return taps_.add(mask, std::move(callback), listenOnly);
 }

@@ -2,6 +2,7 @@
 // Simulated event taps and HID posting. Real keystrokes enter with inject(), posted ones with
 // post(); both pass through the enabled taps and then reach the focused element.
 #include "platform/EventTaps.h"
+#include "platform/Permissions.h"
 #include "platform/TapTable.h"
 
 #include <QList>
@@ -15,6 +16,14 @@ class SimTextField;
 
 class SimEventTaps : public EventTaps {
 public:
+    // Taps are made only while the permissions grant accessibility; never without permissions.
+    explicit SimEventTaps(Permissions* permissions) : permissions_([permissions] { return permissions; }) {}
+    // Beside a world that a test may replace: the permissions of the world there is at each use.
+    template <class World>
+    requires requires(const World& w) { w.permissions.get(); }
+    explicit SimEventTaps(const World& world)
+        : permissions_([&world]() -> Permissions* { return world.permissions.get(); }) {}
+
     std::optional<TapId> createTap(EventMask mask, Callback callback, bool listenOnly = false) override;
     void removeTap(TapId tap) override;
     void setTapEnabled(TapId tap, bool enabled) override;
@@ -43,6 +52,7 @@ public:
 private:
     void dispatch(Event event);
 
+    std::function<Permissions*()> permissions_;
     TapTable taps_;
     std::deque<Event> queue_;
     bool dispatching_ = false;

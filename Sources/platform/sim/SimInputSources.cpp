@@ -1,11 +1,14 @@
 #include "platform/sim/SimInputSources.h"
 #include "platform/Scheduler.h"
-#include "platform/Services.h"
 #include "platform/linux/XkbKeyLayout.h"
 
 namespace tovrika::platform::sim {
 
-SimInputSources::SimInputSources() : sources_{english(), russian()}, current_(sources_.first()) {}
+SimInputSources::SimInputSources(Scheduler* scheduler)
+    : SimInputSources(std::function<Scheduler*()>([scheduler] { return scheduler; })) {}
+
+SimInputSources::SimInputSources(std::function<Scheduler*()> scheduler)
+    : sources_{english(), russian()}, current_(sources_.first()), scheduler_(std::move(scheduler)) {}
 
 InputSourceRef SimInputSources::layoutSource(const QString& identifier, const QString& name,
                                              const QString& xkbLayout, const QString& xkbVariant,
@@ -41,8 +44,8 @@ bool SimInputSources::select(const InputSourceRef& source) {
     selections.append(source->identifier);
     if (!changed) return true;
     auto notify = [this] { observers_.forEach([](const std::function<void()>& handler) { handler(); }); };
-    if (auto* scheduler = services().find<Scheduler>())
-        scheduler->async(notify);
+    if (Scheduler* s = scheduler_())
+        s->async(notify);
     else
         notify();
     return true;

@@ -2,15 +2,23 @@
 // Simulated keyboard input sources with real layout data (XKB): by default U.S. English and
 // Russian ЙЦУКЕН (PC), English selected.
 #include "platform/InputSources.h"
+#include "platform/Scheduler.h"
 
 #include <QList>
+#include <functional>
 #include <map>
 
 namespace tovrika::platform::sim {
 
 class SimInputSources : public InputSources {
 public:
-    SimInputSources();
+    // Selection observers are told on the scheduler; without one, at once.
+    explicit SimInputSources(Scheduler* scheduler);
+    // Beside a world that a test may replace: the scheduler of the world there is at each use.
+    template <class World>
+    requires requires(const World& w) { w.scheduler.get(); }
+    explicit SimInputSources(const World& world)
+        : SimInputSources([&world]() -> Scheduler* { return world.scheduler.get(); }) {}
 
     QList<InputSourceRef> keyboardSources() const override { return sources_; }
     InputSourceRef currentKeyboardSource() const override { return current_; }
@@ -34,9 +42,12 @@ public:
     QStringList selections;
 
 private:
+    explicit SimInputSources(std::function<Scheduler*()> scheduler);
+
     QList<InputSourceRef> sources_;
     InputSourceRef current_;
     ObserverList<std::function<void()>> observers_;
+    std::function<Scheduler*()> scheduler_;
 };
 
 } // namespace tovrika::platform::sim

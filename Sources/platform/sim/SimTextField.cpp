@@ -1,7 +1,6 @@
 #include "platform/sim/SimTextField.h"
 #include "platform/InputSources.h"
 #include "platform/Pasteboard.h"
-#include "platform/Services.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -80,14 +79,13 @@ void SimTextField::apply(const Event& event) {
     const bool shift = flags & EventFlags::Shift;
 
     if (flags & EventFlags::Command) {
-        auto* pasteboard = services().find<Pasteboard>();
         if (key == kKeyA) select(0, int(text_.size()));
-        if (!pasteboard) return;
+        if (!pasteboard_) return;
         if ((key == KeyCode::C || key == kKeyX) && hasSelection()) {
-            pasteboard->setString(selectedText());
+            pasteboard_->setString(selectedText());
             if (key == kKeyX) removeSelection();
         } else if (key == KeyCode::V) {
-            if (auto s = pasteboard->string()) insert(*s);
+            if (auto s = pasteboard_->string()) insert(*s);
         }
         return;
     }
@@ -122,8 +120,7 @@ void SimTextField::apply(const Event& event) {
         break;
     }
 
-    auto* sources = services().find<InputSources>();
-    InputSourceRef current = sources ? sources->currentKeyboardSource() : nullptr;
+    InputSourceRef current = sources_ ? sources_->currentKeyboardSource() : nullptr;
     if (!current || !current->layout) return;
     const char32_t c = current->layout->character(key, shift);
     if (!c) return;

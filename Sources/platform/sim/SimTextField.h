@@ -4,6 +4,8 @@
 // input source's layout (with Shift). Backspace, Forward Delete, Return, Tab, the arrows and the
 // Command shortcuts A, C, X, V (through the Pasteboard service) work as in a text editor.
 #include "platform/Event.h"
+#include "platform/InputSources.h"
+#include "platform/Pasteboard.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,11 @@ namespace tovrika::platform::sim {
 
 class SimTextField {
 public:
+    // Without a pasteboard the Command shortcuts copy and paste nothing; without input sources
+    // keys without a Unicode string type nothing.
+    SimTextField(Pasteboard* pasteboard, InputSources* sources)
+        : pasteboard_(pasteboard), sources_(sources) {}
+
     void apply(const Event& event);
 
     QString text() const { return text_; }
@@ -37,6 +44,8 @@ private:
     bool hasSelection() const { return anchor_ != cursor_; }
     void removeSelection();
 
+    Pasteboard* pasteboard_;
+    InputSources* sources_;
     QString text_;
     int cursor_ = 0;
     int anchor_ = 0;

@@ -93,13 +93,13 @@ void SimWindows::windowImage(WindowNumber number, ImageHandler done) {
         if (image.isNull() && !desktopImage.isNull() && w->mapped && !w->element.minimized)
             image = desktopImage.copy(w->element.frame.toAlignedRect());
     }
-    service<Scheduler>().async([done = std::move(done), image] { done(image); });
+    scheduler_.async([done = std::move(done), image] { done(image); });
 }
 
 void SimWindows::screenImage(const QRectF& rect, ImageHandler done) {
     QImage image =
         desktopImage.isNull() || rect.isEmpty() ? QImage() : desktopImage.copy(rect.toAlignedRect());
-    service<Scheduler>().async([done = std::move(done), image] { done(image); });
+    scheduler_.async([done = std::move(done), image] { done(image); });
 }
 
 QList<WindowElement> SimWindows::windows(qint64 pid) const {
@@ -189,7 +189,7 @@ ObserverToken SimGlobalPointer::addMonitor(Handler handler) {
 }
 
 void SimGlobalPointer::deliver(PointerEvent e) {
-    if (auto* s = services().find<Scheduler>()) e.timestamp = s->now();
+    if (scheduler_) e.timestamp = scheduler_->now();
     position = e.location;
     modifiers = e.modifierFlags;
     auto copy = monitors_;
@@ -202,7 +202,7 @@ void SimGlobalPointer::move(const QPointF& p, quint64 flags) {
 }
 
 void SimGlobalPointer::press(int button, const QPointF& p, quint64 flags) {
-    const double now = services().find<Scheduler>() ? service<Scheduler>().now() : 0;
+    const double now = scheduler_ ? scheduler_->now() : 0;
     lastCount_ = clicks_.press(button, p, now, interval);
     deliver({PointerEvent::Type::down, button, p, flags, lastCount_});
 }

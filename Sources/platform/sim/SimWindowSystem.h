@@ -6,6 +6,7 @@
 #include "platform/DockWindows.h"
 #include "platform/FileManager.h"
 #include "platform/GlobalPointer.h"
+#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/SessionPower.h"
 #include "platform/WindowServer.h"
@@ -36,6 +37,9 @@ private:
 // One window table behind both the window list and the window elements.
 class SimWindows : public WindowServer, public Accessibility {
 public:
+    // Images are handed over on the scheduler, as the real window server hands them.
+    explicit SimWindows(Scheduler& scheduler) : scheduler_(scheduler) {}
+
     struct Window {
         WindowElement element;
         QString ownerName;
@@ -116,6 +120,7 @@ public:
 
 private:
     int indexOf(WindowNumber number) const;
+    Scheduler& scheduler_;
     WindowNumber next_ = 100;
     ObserverList<ImageChangeHandler> imageObservers_;
     QSet<WindowNumber> announced_;
@@ -123,6 +128,9 @@ private:
 
 class SimGlobalPointer : public GlobalPointer {
 public:
+    // Events carry the scheduler's time; without one they carry 0.
+    explicit SimGlobalPointer(Scheduler* scheduler) : scheduler_(scheduler) {}
+
     ObserverToken addMonitor(Handler handler) override;
     void removeMonitor(ObserverToken token) override { monitors_.erase(token); }
     QPointF cursorPosition() const override { return position; }
@@ -142,6 +150,7 @@ public:
 
 private:
     void deliver(PointerEvent e);
+    Scheduler* scheduler_;
     std::map<ObserverToken, Handler> monitors_;
     ObserverToken next_ = 1;
     ClickCounter clicks_;
@@ -211,9 +220,13 @@ public:
 
 // Every window-system sim, installed together.
 struct SimWindowSystem {
+    explicit SimWindowSystem(Scheduler& scheduler)
+        : windows(std::make_shared<SimWindows>(scheduler)),
+          pointer(std::make_shared<SimGlobalPointer>(&scheduler)) {}
+
     std::shared_ptr<SimScreens> screens = std::make_shared<SimScreens>();
-    std::shared_ptr<SimWindows> windows = std::make_shared<SimWindows>();
-    std::shared_ptr<SimGlobalPointer> pointer = std::make_shared<SimGlobalPointer>();
+    std::shared_ptr<SimWindows> windows;
+    std::shared_ptr<SimGlobalPointer> pointer;
     std::shared_ptr<SimAppearance> appearance = std::make_shared<SimAppearance>();
     std::shared_ptr<SimSessionPower> power = std::make_shared<SimSessionPower>();
     std::shared_ptr<SimFileManager> fileManager = std::make_shared<SimFileManager>();

@@ -1,4 +1,5 @@
 #include "platform/sim/SimWorld.h"
+#include "platform/Log.h"
 #include "platform/PlatformServices.h"
 #include "platform/Services.h"
 #include "platform/sim/SimEventTaps.h"
@@ -15,11 +16,13 @@
 namespace tovrika::platform::sim {
 
 SimWorld::SimWorld()
-    : power(std::make_shared<SimPowerManagement>()), eventTaps(std::make_shared<SimEventTaps>()),
-      inputSources(std::make_shared<SimInputSources>()), pasteboard(std::make_shared<SimPasteboard>()),
-      loginItems(std::make_shared<SimLoginItems>()), urlEvents(std::make_shared<SimUrlEvents>()),
-      statusItems(std::make_shared<SimStatusItems>()), folderIcons(std::make_shared<SimFolderIcons>()),
-      statusBar(std::make_shared<SimStatusBar>()), sounds(std::make_shared<SimSounds>()) {}
+    : windowSystem(*scheduler), power(std::make_shared<SimPowerManagement>()),
+      eventTaps(std::make_shared<SimEventTaps>(permissions.get())),
+      inputSources(std::make_shared<SimInputSources>(scheduler.get())),
+      pasteboard(std::make_shared<SimPasteboard>()), loginItems(std::make_shared<SimLoginItems>()),
+      urlEvents(std::make_shared<SimUrlEvents>()), statusItems(std::make_shared<SimStatusItems>()),
+      folderIcons(std::make_shared<SimFolderIcons>()), statusBar(std::make_shared<SimStatusBar>()),
+      sounds(std::make_shared<SimSounds>()) {}
 
 void SimWorld::install() {
     Registry& r = services();
@@ -27,6 +30,7 @@ void SimWorld::install() {
     r.install<Defaults>(defaults);
     r.install<Scheduler>(scheduler);
     r.install<Log>(log);
+    setProcessLog(log);
     r.install<Bundle>(bundle);
     r.install<Permissions>(permissions);
     r.install<Processes>(processes);

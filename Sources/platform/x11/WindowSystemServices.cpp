@@ -57,13 +57,14 @@ bool installWindowSystemServices(const QString& display) {
 
 bool installAccessibilityBus(const QDBusConnection& session) {
     Registry& r = services();
-    auto elements = linux_backend::AtspiElements::connect(session, true);
+    const std::shared_ptr<Accessibility> windows = r.findShared<Accessibility>();
+    auto elements = linux_backend::AtspiElements::connect(session, true, windows);
     if (!elements) {
         logToService("Tovrika platform: accessibility bus: none (no org.a11y.Bus on the session bus)");
         return false;
     }
     r.install<UiElements>(elements);
-    if (auto windows = r.findShared<Accessibility>())
+    if (windows)
         r.install<Accessibility>(std::make_shared<linux_backend::AtspiAccessibility>(windows, elements));
     logToService("Tovrika platform: accessibility bus: AT-SPI");
     return true;

@@ -261,7 +261,8 @@ quint8 x11KeyFor(quint16 virtualKey) {
 
 } // namespace
 
-X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11InputSources> sources)
+X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11InputSources> sources,
+                           std::shared_ptr<GlobalPointer> pointer)
     : x_(std::move(x)), sources_(std::move(sources)), spareKeys_(x_, [this] { releaseXTestGrab(); }) {
     xcb_connection_t* c = x_->connection();
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
@@ -304,7 +305,8 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
         if (!holding()) grabKeyboards(false);
     });
     ready_ = true;
-    pointer_ = std::make_unique<X11PointerTaps>(x_, [this](Event& e) { return taps_.dispatch(e); });
+    pointer_ = std::make_unique<X11PointerTaps>(
+        x_, [this](Event& e) { return taps_.dispatch(e); }, std::move(pointer));
 }
 
 X11EventTaps::~X11EventTaps() {
@@ -1111,7 +1113,7 @@ bool installKeyboardServices(const QString& display) {
     x = X11Connection::open(display);
     if (!x) return unsupported(QStringLiteral("the X11 display cannot be reached"));
     auto sources = std::make_shared<X11InputSources>(x);
-    auto taps = std::make_shared<X11EventTaps>(x, sources);
+    auto taps = std::make_shared<X11EventTaps>(x, sources, r.findShared<GlobalPointer>());
     if (!taps->ready()) return unsupported(QStringLiteral("the display lacks XInput 2.1 or XTest"));
     r.install<InputSources>(std::static_pointer_cast<InputSources>(sources));
     r.install<EventTaps>(std::static_pointer_cast<EventTaps>(taps));

@@ -102,7 +102,9 @@ quint16 modifierStateForFlags(quint64 flags);
 
 class X11EventTaps : public EventTaps {
 public:
-    X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11InputSources> sources);
+    // `pointer` tells the clicks' double-click interval.
+    X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11InputSources> sources,
+                 std::shared_ptr<GlobalPointer> pointer = nullptr);
     ~X11EventTaps() override;
     // False when the server lacks XInput 2.2 or XTest.
     bool ready() const { return ready_; }

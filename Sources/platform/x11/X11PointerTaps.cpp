@@ -1,6 +1,5 @@
 #include "platform/x11/X11PointerTaps.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
 #include "platform/x11/X11Keyboard.h"
 
 #include <xcb/xinput.h>
@@ -96,8 +95,9 @@ QList<PointingDevice> pointingDevices(X11Connection& x) {
 // ---------------------------------------------------------------------------------------------
 // Clicks and wheel steps for the taps
 
-X11PointerTaps::X11PointerTaps(std::shared_ptr<X11Connection> x, Dispatch dispatch)
-    : x_(std::move(x)), dispatch_(std::move(dispatch)) {
+X11PointerTaps::X11PointerTaps(std::shared_ptr<X11Connection> x, Dispatch dispatch,
+                               std::shared_ptr<GlobalPointer> pointer)
+    : x_(std::move(x)), dispatch_(std::move(dispatch)), pointer_(std::move(pointer)) {
     const quint8 opcode = xinputOpcode(x_->connection());
     if (!opcode) return;
     selectAllDevices(*x_, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
@@ -162,8 +162,7 @@ void X11PointerTaps::button(quint16 device, quint32 detail, bool down, quint32 s
     event.setFlags(flagsForModifierState(p->mask));
     if (event.type() != EventType::ScrollWheel) {
         if (down) {
-            auto* pointer = services().find<GlobalPointer>();
-            const double interval = pointer ? pointer->doubleClickInterval() : 0.4;
+            const double interval = pointer_ ? pointer_->doubleClickInterval() : 0.4;
             // Counted by the server's times, as the window manager counts them: a busy main thread
             // must not split a double click, nor join two clicks it handles late.
             lastCount_ = clicks_.press(number, event.location(), serverClock_.seconds(serverTime), interval);

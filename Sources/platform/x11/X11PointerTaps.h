@@ -47,7 +47,9 @@ class X11PointerTaps {
 public:
     using Dispatch = std::function<bool(Event& event)>;
     // Shares the keyboard's connection, so clicks and keys reach the taps in the order they came.
-    X11PointerTaps(std::shared_ptr<X11Connection> x, Dispatch dispatch);
+    // `pointer` tells the double-click interval (none: 0.4 s).
+    X11PointerTaps(std::shared_ptr<X11Connection> x, Dispatch dispatch,
+                   std::shared_ptr<GlobalPointer> pointer);
     ~X11PointerTaps();
     bool ready() const { return opcode_ != 0; }
 
@@ -57,6 +59,7 @@ private:
     void reloadDevices();
     std::shared_ptr<X11Connection> x_;
     Dispatch dispatch_;
+    std::shared_ptr<GlobalPointer> pointer_;
     quint8 opcode_ = 0;
     int handler_ = 0;
     std::map<quint16, PointingDeviceKind> kinds_;

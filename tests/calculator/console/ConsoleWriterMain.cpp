@@ -21,10 +21,10 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4) return 2;
-    platform::services().install<platform::Scheduler>(
-        std::make_shared<platform::linux_backend::QtScheduler>());
+    platform::linux_backend::QtScheduler scheduler;
     platform::linux_backend::FileDefaults defaults(args[2], QStringLiteral("com.kolbar.ostrevan-calculator"),
-                                                   platform::linux_backend::FileDefaults::Writes::coalesced);
+                                                   platform::linux_backend::FileDefaults::Writes::coalesced,
+                                                   &scheduler);
     auto store = std::make_shared<ConsoleStore>(args[1]);
     store->setCompactBytes(args[3].toLongLong());
     ConsolePlotImages plots;

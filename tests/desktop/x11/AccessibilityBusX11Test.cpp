@@ -95,7 +95,7 @@ protected:
         services().install<WindowServer>(std::static_pointer_cast<WindowServer>(windows));
         services().install<Workspace>(std::make_shared<X11Workspace>(
             x, windows, service<Processes>(), services().find<Bundle>(), services().find<ApplicationHost>()));
-        elements = AtspiElements::connect(atspi->session(), true);
+        elements = AtspiElements::connect(atspi->session(), true, windows);
         ASSERT_TRUE(elements) << "the accessibility bus is not reachable";
         services().install<UiElements>(elements);
         services().install<Accessibility>(std::make_shared<AtspiAccessibility>(windows, elements));

@@ -63,6 +63,7 @@ protected:
             << "the window services as wrapped for the accessibility bus";
         // Log lines are read here rather than written to the system log.
         platform::install<platform::Log>(world.log);
+        platform::setProcessLog(world.log);
         installed = std::make_unique<InstalledPlatform>(
             InstalledPlatform{installed->facts, installedPlatformServices(), installed->accessibilityBus});
         x = platform::x11::X11Connection::open(session->display());
