@@ -62,7 +62,7 @@ bool StartupCleanup::isSpeechHelper(const platform::ProcessInfo& process) {
 // user's copies on other displays.
 void StartupCleanup::killOrphanedHelpers() {
     int killed = 0;
-    for (const platform::ProcessInfo& p : platform::HelperRecords::takeLeftBehind(processes)) {
+    for (const platform::ProcessInfo& p : platform::HelperRecords::takeLeftBehind(processes_)) {
         if (!isSpeechHelper(p)) continue;
         if (processes_.terminate(p.pid, true)) ++killed;
     }
