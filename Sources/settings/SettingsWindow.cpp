@@ -44,7 +44,8 @@ private:
 
 SettingsWindow::SettingsWindow(Settings& settings, const SettingsServices& services,
                                std::function<void()> checkForUpdates, SpeechModels* speechModels)
-    : scheduler_(services.scheduler), feedbackServices_{services.scheduler, services.bundle, services.defaults},
+    : scheduler_(services.scheduler), feedbackServices_{services.scheduler, services.bundle,
+                                                        services.defaults},
       application_(services.application),
       feedbackNetwork_(std::make_unique<UpdateNetwork>(services.scheduler)),
       checks_(settings, host_, services.loginItems), toolbar_(settings, host_),
@@ -72,7 +73,7 @@ void SettingsWindow::show() {
     if (!window_) build();
     refreshStates();
     if (!holding_) {
-        DockPresence::acquire();
+        DockPresence::acquire(application_);
         holding_ = true;
     }
     application_.activate();
@@ -91,7 +92,7 @@ void SettingsWindow::show() {
 void SettingsWindow::windowWillClose() {
     if (!holding_) return;
     holding_ = false;
-    DockPresence::release();
+    DockPresence::release(application_);
 }
 
 void SettingsWindow::build() {
