@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
                                  *world.scheduler,
                                  *world.windowSystem.screens,
                                  *world.permissions,
+                                 *world.defaults,
                                  world.windowSystem.windows.get(),
                                  world.windowSystem.windows.get(),
                                  world.windowSystem.pointer.get()};

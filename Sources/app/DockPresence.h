@@ -17,11 +17,6 @@ struct DockPresence {
     static void acquire(platform::ApplicationHost& host);
     // Never below 0; at 0 the accessory policy comes back (also for a release at 0).
     static void release(platform::ApplicationHost& host);
-
-    // The same with the installed application host, for callers that are not handed it.
-    static qint64 count();
-    static void acquire();
-    static void release();
 };
 
 } // namespace tovrika

@@ -16,8 +16,6 @@ struct Localization {
     static QStringList preferredLanguages(const platform::Defaults* defaults);
     // "ru" when the first preferred language begins with "ru", otherwise "en".
     static QString interfaceLanguage(const platform::Defaults* defaults);
-    // The same with the installed defaults, for callers that are not handed them.
-    static QString interfaceLanguage();
     // Loads "<resources>/tovrika_<lang>.qm" into the running application. False when English is
     // chosen or the table is missing.
     static bool install(const platform::Defaults* defaults, const QString& resourcesPath);

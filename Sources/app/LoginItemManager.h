@@ -11,8 +11,6 @@ struct LoginItemManager {
     LoginItemManager() = delete;
     // Registers or unregisters; returns whether the application is registered afterwards.
     static bool setEnabled(platform::LoginItems& items, bool enabled);
-    // The same with the installed login items, for callers that are not handed them.
-    static bool setEnabled(bool enabled);
 };
 
 } // namespace tovrika

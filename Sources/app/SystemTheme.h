@@ -21,11 +21,6 @@ struct SystemTheme {
     static platform::ObserverToken observe(platform::DistributedNotifications& center,
                                            platform::Scheduler& scheduler, std::function<void()> handler);
     static void removeObserver(platform::DistributedNotifications* center, platform::ObserverToken token);
-
-    // The same with the installed services, for callers that are not handed them.
-    static bool isDark();
-    static platform::ObserverToken observe(std::function<void()> handler);
-    static void removeObserver(platform::ObserverToken token);
 };
 
 } // namespace tovrika

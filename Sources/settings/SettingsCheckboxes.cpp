@@ -48,7 +48,9 @@ void SettingsCheckboxes::toggled(QCheckBox* sender) {
     if (key.isEmpty()) return;
     bool value = sender->isChecked();
     if (key == QLatin1String("loginItem")) {
-        if (!LoginItemManager::setEnabled(value)) value = loginItemEnabled(loginItems_);
+        // Without login items the box stays off.
+        if (!loginItems_ || !LoginItemManager::setEnabled(*loginItems_, value))
+            value = loginItemEnabled(loginItems_);
         sender->setChecked(value);
         return;
     }

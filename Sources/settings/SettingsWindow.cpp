@@ -73,7 +73,7 @@ void SettingsWindow::show() {
     if (!window_) build();
     refreshStates();
     if (!holding_) {
-        DockPresence::acquire();
+        DockPresence::acquire(application_);
         holding_ = true;
     }
     application_.activate();
@@ -92,7 +92,7 @@ void SettingsWindow::show() {
 void SettingsWindow::windowWillClose() {
     if (!holding_) return;
     holding_ = false;
-    DockPresence::release();
+    DockPresence::release(application_);
 }
 
 void SettingsWindow::build() {

@@ -38,8 +38,8 @@ inline DesktopServices desktopServices(const platform::PlatformServices& os) {
 }
 
 inline WindowsServices windowsServices(const platform::PlatformServices& os) {
-    return {os.scheduler, os.workspace, os.screens,        os.processes,     os.permissions,
-            os.bundle,    os.defaults,  &os.accessibility, &os.windowServer, &os.pointer};
+    return {os.scheduler, os.workspace,      os.screens,       os.processes, os.permissions, os.bundle,
+            os.defaults,  &os.accessibility, &os.windowServer, &os.pointer,  &os.distributed};
 }
 
 inline ClipboardServices clipboardServices(const platform::PlatformServices& os) {

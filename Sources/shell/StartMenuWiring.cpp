@@ -23,15 +23,16 @@ namespace {
 
 class TaskbarMenuBar : public startmenu::StartMenuBar {
 public:
-    explicit TaskbarMenuBar(TaskbarStage& bar) : bar_(bar) {}
+    TaskbarMenuBar(TaskbarStage& bar, const platform::Defaults* defaults) : bar_(bar), defaults_(defaults) {}
     int barHeight() const override { return bar_.height(); }
     void setStartButtonPressed(bool pressed) override { bar_.setStartButtonPressed(pressed); }
     std::optional<QRectF> startButtonScreenRect() const override { return bar_.startButtonScreenRect(); }
-    QColor accentColor() const override { return TaskbarArt::startAzure().current(); }
-    QColor folderColor() const override { return TaskbarArt::startFolderTeal().current(); }
+    QColor accentColor() const override { return TaskbarArt::startAzure().current(defaults_); }
+    QColor folderColor() const override { return TaskbarArt::startFolderTeal().current(defaults_); }
 
 private:
     TaskbarStage& bar_;
+    const platform::Defaults* defaults_;
 };
 
 class SleepBlockerSwitch : public startmenu::KeepAwakeSwitch {
@@ -51,7 +52,7 @@ private:
 
 TaskbarStartMenuHolder::TaskbarStartMenuHolder(TaskbarStage& bar, Settings& settings, SleepBlocker& keepAwake,
                                                StartMenuOpeners openers)
-    : bar_(std::make_unique<TaskbarMenuBar>(bar)),
+    : bar_(std::make_unique<TaskbarMenuBar>(bar, platform::services().find<platform::Defaults>())),
       keepAwake_(std::make_unique<SleepBlockerSwitch>(settings, keepAwake)),
       parts_(std::make_unique<startmenu::StartMenuComponents>(
           startmenu::StartMenuPeers{*bar_, *keepAwake_, EventSynthesizer::tag, &openers.appLauncher,

@@ -2,6 +2,7 @@
 #include "help/HelpWindow.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
+#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -36,8 +37,8 @@ void SuiteShell::checkForUpdates() {
 }
 void SuiteShell::createWebApp() {
     auto& r = platform::services();
-    WebAppCreator::promptAndCreate(
-        {r.find<platform::ApplicationHost>(), r.find<platform::Workspace>(), r.find<platform::Bundle>()});
+    WebAppCreator::promptAndCreate({r.find<platform::ApplicationHost>(), r.find<platform::Workspace>(),
+                                    r.find<platform::Bundle>(), r.find<platform::Defaults>()});
 }
 
 } // namespace tovrika

@@ -16,8 +16,9 @@ QColor NamedColor::resolve(const QString& appearanceName) const {
     return darkNames.contains(appearanceName) ? dark : light;
 }
 
-QColor NamedColor::current() const {
-    return resolve(QString::fromLatin1(SystemTheme::isDark() ? appearance::darkAqua : appearance::aqua));
+QColor NamedColor::current(const platform::Defaults* defaults) const {
+    return resolve(
+        QString::fromLatin1(SystemTheme::isDark(defaults) ? appearance::darkAqua : appearance::aqua));
 }
 
 namespace drawn {

@@ -9,6 +9,10 @@
 
 namespace tovrika {
 
+namespace platform {
+class Defaults;
+}
+
 namespace appearance {
 inline constexpr const char* aqua = "NSAppearanceNameAqua";
 inline constexpr const char* darkAqua = "NSAppearanceNameDarkAqua";
@@ -22,8 +26,8 @@ struct NamedColor {
     // The dark components when the appearance's best match among light and dark is the dark one;
     // the light ones otherwise, also for an appearance that matches neither.
     QColor resolve(const QString& appearanceName) const;
-    // Under the desktop's appearance now.
-    QColor current() const;
+    // Under the desktop's appearance now, as the dark setting in `defaults` has it (none: light).
+    QColor current(const platform::Defaults* defaults) const;
 };
 
 namespace drawn {

@@ -128,10 +128,11 @@ void TaskbarPanel::start() {
     ncObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         VpnTrayBridge::changed, [this](const QVariantMap&) { bar_.trayArea.rebuild(); });
     bar_.vpn.postQuery();
-    appearanceObserver_ = SystemTheme::observe([this] {
-        bar_.appRow.rebuild();
-        bar_.trayArea.rebuild();
-    });
+    if (auto* notifications = bar_.services.notifications)
+        appearanceObserver_ = SystemTheme::observe(*notifications, bar_.services.scheduler, [this] {
+            bar_.appRow.rebuild();
+            bar_.trayArea.rebuild();
+        });
     if (auto* items = statusItems_)
         statusItemsObserver_ = items->addObserver([this] {
             bar_.menuBarMenus.prune();
@@ -179,7 +180,7 @@ void TaskbarPanel::removeObservers() {
         token->reset();
     }
     // Each start adds one appearance observer; the matching teardown takes it away again.
-    if (appearanceObserver_) SystemTheme::removeObserver(*appearanceObserver_);
+    if (appearanceObserver_) SystemTheme::removeObserver(bar_.services.notifications, *appearanceObserver_);
     appearanceObserver_.reset();
     if (auto* items = statusItems_; items && statusItemsObserver_)
         items->removeObserver(*statusItemsObserver_);

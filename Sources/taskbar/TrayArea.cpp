@@ -106,7 +106,7 @@ QList<platform::RunningApplication> TrayArea::trayApps() const {
 void TrayArea::rebuild() {
     if (!bar_.isRunning()) return;
     const QColor shortcutTint =
-        SystemTheme::isDark() ? QColor(Qt::white) : QColor::fromRgbF(0.09f, 0.48f, 0.98f);
+        SystemTheme::isDark(&defaults_) ? QColor(Qt::white) : QColor::fromRgbF(0.09f, 0.48f, 0.98f);
     QList<TrayItem> items;
     appendShortcuts(items, shortcutTint);
     appendApps(items);
@@ -190,7 +190,7 @@ void TrayArea::appendVpn(QList<TrayItem>& items) {
 }
 
 void TrayArea::appendToggles(QList<TrayItem>& items) const {
-    const bool dark = SystemTheme::isDark();
+    const bool dark = SystemTheme::isDark(&defaults_);
     const QColor on = dark ? QColor::fromRgbF(0.2f, 0.85f, 0.36f) : VpnTrayBridge::onGreen();
     const QColor off = dark ? QColor::fromRgbF(0.38f, 0.76f, 1.0f) : QColor::fromRgbF(0.0f, 0.3f, 0.72f);
     using K = Settings::Key;

@@ -190,7 +190,7 @@ void WebAppCreator::promptAndCreate(const Services& services) {
     request.executablePath = env.executablePath;
     request.resourcesPath = env.resourcesPath;
     request.localizations = env.localizations;
-    request.russian = Localization::interfaceLanguage() == "ru";
+    request.russian = Localization::interfaceLanguage(services.defaults) == "ru";
     request.applicationsFolder = env.applicationsFolder;
     request.desktopEntriesFolder = env.desktopEntriesFolder;
     request.temporaryFolder = env.temporaryFolder;

@@ -14,6 +14,7 @@ namespace tovrika {
 namespace platform {
 class ApplicationHost;
 class Bundle;
+class Defaults;
 class Workspace;
 } // namespace platform
 
@@ -41,6 +42,8 @@ public:
         platform::ApplicationHost* application = nullptr;
         platform::Workspace* workspace = nullptr;
         platform::Bundle* bundle = nullptr;
+        // The interface language picks the new app's texts (none: English).
+        const platform::Defaults* defaults = nullptr;
     };
 
     // Where the creator copies from and installs to.

@@ -48,7 +48,7 @@ public:
     std::function<void(const QString&)> onDropSingle;
     std::function<void()> onBackgroundClick;
 
-    DropZoneView() {
+    explicit DropZoneView(const platform::Defaults& defaults) : defaults_(defaults) {
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                        Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -66,7 +66,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const double white = SystemTheme::isDark() ? 0.18 : 0.42;
+        const double white = SystemTheme::isDark(&defaults_) ? 0.18 : 0.42;
         QLinearGradient g(QPointF(width() / 2.0, height()), QPointF(width() / 2.0, 0));
         const double stops[][2] = {{0, 0.86}, {0.06, 0.78}, {0.45, 0.40}, {1, 0}};
         for (const auto& s : stops)
@@ -91,18 +91,22 @@ protected:
         e->acceptProposedAction();
         if (onDropSingle) onDropSingle(*id);
     }
+
+private:
+    const platform::Defaults& defaults_;
 };
 
 // The box around a group's member cards.
 class GroupBoxView : public QWidget {
 public:
-    explicit GroupBoxView(QWidget* parent) : QWidget(parent) {}
+    GroupBoxView(const platform::Defaults& defaults, QWidget* parent)
+        : QWidget(parent), defaults_(defaults) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor bg = SystemTheme::isDark()
+        const QColor bg = SystemTheme::isDark(&defaults_)
                               ? [&] {
                                     QColor c = palette().color(QPalette::Window);
                                     c.setAlphaF(0.94);
@@ -113,6 +117,9 @@ protected:
         p.setPen(QPen(palette().color(QPalette::Mid), 1));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
+
+private:
+    const platform::Defaults& defaults_;
 };
 
 } // namespace
@@ -160,10 +167,11 @@ void ComposerPanel::start() {
         }));
     else
         mouseMonitors_.append(0); // started, with nothing to watch
-    themeObserver_ = SystemTheme::observe([this, alive] {
-        if (alive.expired() || !isShown()) return;
-        rebuild();
-    });
+    if (auto* notifications = notifications_)
+        themeObserver_ = SystemTheme::observe(*notifications, scheduler_, [this, alive] {
+            if (alive.expired() || !isShown()) return;
+            rebuild();
+        });
 }
 
 void ComposerPanel::stop() {
@@ -173,7 +181,7 @@ void ComposerPanel::stop() {
     mouseMonitors_.clear();
     if (activationObserver_) workspace_.removeObserver(*activationObserver_);
     activationObserver_.reset();
-    if (themeObserver_) SystemTheme::removeObserver(*themeObserver_);
+    if (themeObserver_) SystemTheme::removeObserver(notifications_, *themeObserver_);
     themeObserver_.reset();
     dismiss();
     mruPids_.clear();
@@ -361,7 +369,7 @@ void ComposerPanel::show(const Screen& s) {
     const double height = tallest + 24;
     frame_ = QRectF(s.frame.left(), bottom - height, s.frame.width(), height);
 
-    auto* zone = new DropZoneView;
+    auto* zone = new DropZoneView(defaults_);
     std::weak_ptr<int> alive = alive_;
     zone->onDropSingle = [this, alive](const QString& id) {
         if (!alive.expired()) dropOnBackground(id);
@@ -399,7 +407,7 @@ void ComposerPanel::show(const Screen& s) {
 }
 
 ThumbnailCard* ComposerPanel::buildCard(const Entry& entry, bool boxed) {
-    auto* card = new ThumbnailCard;
+    auto* card = new ThumbnailCard(&defaults_);
     card->setBoxed(boxed);
     card->setTitle(entry.title);
     card->setIcon(entry.appIcon);
@@ -429,7 +437,7 @@ ThumbnailCard* ComposerPanel::buildCard(const Entry& entry, bool boxed) {
 }
 
 QWidget* ComposerPanel::buildGroupCard(const Entry& entry, int width, int height) {
-    auto* box = new GroupBoxView(nullptr);
+    auto* box = new GroupBoxView(defaults_, nullptr);
     box->setFixedSize(width, height);
     auto* stack = new QVBoxLayout(box);
     stack->setContentsMargins(4, 4, 4, 4);

@@ -26,6 +26,7 @@ class Settings;
 class TaskbarPlacement;
 namespace platform {
 class Accessibility;
+class Defaults;
 class GlobalPointer;
 class Processes;
 } // namespace platform
@@ -49,12 +50,15 @@ public:
     static constexpr int cardWidth = 202;
 
     // Without the accessibility service no window is raised or closed; without the pointer no
-    // hover or click is seen.
+    // hover or click is seen; without the notifications a change of the dark setting shows at the
+    // next opening only.
     ComposerPanel(Settings& settings, TaskbarThumbnails& thumbnails, platform::Workspace& workspace,
                   platform::Scheduler& scheduler, platform::Screens& screens, platform::Processes& processes,
-                  platform::Accessibility* accessibility, platform::GlobalPointer* pointer)
+                  const platform::Defaults& defaults, platform::Accessibility* accessibility,
+                  platform::GlobalPointer* pointer, platform::DistributedNotifications* notifications)
         : settings_(settings), thumbnails_(thumbnails), workspace_(workspace), scheduler_(scheduler),
-          screens_(screens), processes_(processes), accessibility_(accessibility), pointer_(pointer) {}
+          screens_(screens), processes_(processes), defaults_(defaults), accessibility_(accessibility),
+          pointer_(pointer), notifications_(notifications) {}
     ~ComposerPanel();
     void start();
     void stop();
@@ -109,8 +113,10 @@ private:
     platform::Scheduler& scheduler_;
     platform::Screens& screens_;
     platform::Processes& processes_;
+    const platform::Defaults& defaults_;
     platform::Accessibility* accessibility_;
     platform::GlobalPointer* pointer_;
+    platform::DistributedNotifications* notifications_;
     TaskbarPlacement* taskbar_ = nullptr;
     QList<platform::ObserverToken> mouseMonitors_;
     std::optional<platform::ObserverToken> clickMonitor_;

@@ -32,7 +32,7 @@ void ShowDesktop::dropPolicyHold() {
     }
     if (holdingPolicy_) {
         holdingPolicy_ = false;
-        DockPresence::release();
+        DockPresence::release(application_);
     }
 }
 
@@ -54,7 +54,7 @@ void ShowDesktop::toggle() {
         if (visibleRegular(a)) hiddenApps_.append(a.pid);
     if (!holdingPolicy_) {
         holdingPolicy_ = true;
-        DockPresence::acquire();
+        DockPresence::acquire(application_);
     }
     application_.activate();
     // Fresh previews of what is about to go; the hiding does not wait for them.

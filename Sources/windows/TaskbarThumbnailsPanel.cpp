@@ -185,7 +185,7 @@ void TaskbarThumbnailsPanel::show(const IconHover& icon, bool animated) {
     if (screens.isEmpty()) return;
     frame_ = panelFrame(int(entries.size()), icon.rect, screenFrameAt(screens, icon.rect.topLeft()));
 
-    auto* surface = new PreviewSurface(SystemTheme::isDark());
+    auto* surface = new PreviewSurface(SystemTheme::isDark(&defaults_));
     surface->setWindowTitle(QStringLiteral("Tovrika window previews"));
     auto* row = new QHBoxLayout(surface);
     row->setContentsMargins(8, 8, 8, 8);
@@ -212,7 +212,7 @@ QRectF TaskbarThumbnailsPanel::screenFrameAt(const QList<Screen>& screens, const
 ThumbnailCard* TaskbarThumbnailsPanel::buildCard(QWidget* surface, int i, const RunningApplication& app,
                                                  const QIcon& appIcon) {
     const auto& e = entries_[i];
-    auto* card = new ThumbnailCard(surface);
+    auto* card = new ThumbnailCard(&defaults_, surface);
     card->setFixedSize(int(cardWidth), int(cardHeight));
     card->setTitle(e.title.isEmpty() ? app.name : e.title);
     card->setIcon(appIcon);

@@ -22,6 +22,7 @@ class Settings;
 class ThumbnailCard;
 namespace platform {
 class Accessibility;
+class Defaults;
 class GlobalPointer;
 class Permissions;
 } // namespace platform
@@ -45,10 +46,10 @@ public:
     TaskbarThumbnailsPanel(const Settings& settings, TaskbarThumbnails& thumbnails,
                            platform::Workspace& workspace, platform::Scheduler& scheduler,
                            platform::Screens& screens, platform::Permissions& permissions,
-                           platform::Accessibility* accessibility, platform::WindowServer* windowServer,
-                           platform::GlobalPointer* pointer)
+                           const platform::Defaults& defaults, platform::Accessibility* accessibility,
+                           platform::WindowServer* windowServer, platform::GlobalPointer* pointer)
         : settings_(settings), thumbnails_(thumbnails), workspace_(workspace), scheduler_(scheduler),
-          screens_(screens), permissions_(permissions), accessibility_(accessibility),
+          screens_(screens), permissions_(permissions), defaults_(defaults), accessibility_(accessibility),
           windowServer_(windowServer), pointer_(pointer) {}
     ~TaskbarThumbnailsPanel();
 
@@ -102,6 +103,7 @@ private:
     platform::Scheduler& scheduler_;
     platform::Screens& screens_;
     platform::Permissions& permissions_;
+    const platform::Defaults& defaults_;
     platform::Accessibility* accessibility_;
     platform::WindowServer* windowServer_;
     platform::GlobalPointer* pointer_;

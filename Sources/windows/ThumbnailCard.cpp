@@ -37,7 +37,8 @@ QColor blend(const QColor& a, const QColor& b, double t) {
 }
 } // namespace
 
-ThumbnailCard::ThumbnailCard(QWidget* parent) : QWidget(parent) {
+ThumbnailCard::ThumbnailCard(const platform::Defaults* defaults, QWidget* parent)
+    : QWidget(parent), defaults_(defaults) {
     iconView_ = new QLabel(this);
     iconView_->setFixedSize(16, 16);
     titleLabel_ = new QLabel(this);
@@ -112,8 +113,9 @@ void ThumbnailCard::applyBackground() {
     if (!boxed_) {
         background_ = hovering_ ? withAlpha(label, 0.16) : QColor(Qt::transparent);
     } else {
-        const QColor base = SystemTheme::isDark() ? withAlpha(palette().color(QPalette::Window), 0.94)
-                                                  : QColor::fromRgbF(0.96, 0.96, 0.96, 0.94);
+        const QColor base = SystemTheme::isDark(defaults_)
+                                ? withAlpha(palette().color(QPalette::Window), 0.94)
+                                : QColor::fromRgbF(0.96, 0.96, 0.96, 0.94);
         background_ = hovering_ ? blend(base, label, 0.18) : base;
     }
     update();

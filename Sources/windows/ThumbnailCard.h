@@ -18,13 +18,18 @@ class QToolButton;
 
 namespace tovrika {
 
+namespace platform {
+class Defaults;
+}
+
 class ThumbnailCard : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* cardPasteboardType = "com.kolbar.tovrika.composer-card";
     static constexpr double dragThreshold = 4;
 
-    explicit ThumbnailCard(QWidget* parent = nullptr);
+    // The boxed card's background follows the dark setting in `defaults` (none: light).
+    explicit ThumbnailCard(const platform::Defaults* defaults, QWidget* parent = nullptr);
 
     std::function<void()> onClick;
     std::function<void()> onClose;
@@ -77,6 +82,7 @@ private:
     void layoutViews();
     void startDrag();
 
+    const platform::Defaults* defaults_;
     QString title_;
     QImage image_;
     QIcon placeholderIcon_;

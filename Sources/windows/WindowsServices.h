@@ -6,6 +6,7 @@ namespace platform {
 class Accessibility;
 class Bundle;
 class Defaults;
+class DistributedNotifications;
 class GlobalPointer;
 class Permissions;
 class Processes;
@@ -28,6 +29,7 @@ struct WindowsServices {
     platform::Accessibility* accessibility = nullptr;
     platform::WindowServer* windowServer = nullptr;
     platform::GlobalPointer* pointer = nullptr;
+    platform::DistributedNotifications* notifications = nullptr;
 };
 
 } // namespace tovrika

@@ -29,7 +29,7 @@ protected:
     // login item).
     void logBoth() {
         ASSERT_FALSE(convert());
-        LoginItemManager::setEnabled(true);
+        LoginItemManager::setEnabled(*loginItems, true);
     }
 
     std::shared_ptr<platform::sim::SimLoginItems> loginItems =

@@ -130,7 +130,7 @@ TEST_F(SettingsWindowTest, PresenceCountsTheWindowOnceBesideShowDesktop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world.application->setActivationPolicy(Policy::Accessory);
-        if (c.showDesktopHolds) DockPresence::acquire();
+        if (c.showDesktopHolds) DockPresence::acquire(*world.application);
         SettingsWindow& w = shown();
         EXPECT_EQ(world.application->policy, Policy::Regular);
         if (c.minimiseAndShowAgain) {
@@ -138,13 +138,13 @@ TEST_F(SettingsWindowTest, PresenceCountsTheWindowOnceBesideShowDesktop) {
             w.show();
         }
         if (c.showTwice) w.show();
-        EXPECT_EQ(DockPresence::count(), c.showDesktopHolds ? 2 : 1);
+        EXPECT_EQ(DockPresence::count(*world.application), c.showDesktopHolds ? 2 : 1);
         w.window()->close();
         EXPECT_EQ(world.application->policy, c.afterClose);
-        EXPECT_EQ(DockPresence::count(), c.countAfterClose);
+        EXPECT_EQ(DockPresence::count(*world.application), c.countAfterClose);
         // Show desktop lets go afterwards: nothing may be left holding the regular policy.
-        if (c.showDesktopHolds) DockPresence::release();
-        EXPECT_EQ(DockPresence::count(), 0);
+        if (c.showDesktopHolds) DockPresence::release(*world.application);
+        EXPECT_EQ(DockPresence::count(*world.application), 0);
         EXPECT_EQ(world.application->policy, Policy::Accessory);
         EXPECT_FALSE(w.holdsDockPresence());
     }
@@ -152,15 +152,15 @@ TEST_F(SettingsWindowTest, PresenceCountsTheWindowOnceBesideShowDesktop) {
 
 TEST_F(SettingsWindowTest, ReleaseAtZeroStaysAtZeroAndSetsAccessory) {
     world.application->setActivationPolicy(Policy::Regular);
-    DockPresence::release();
-    EXPECT_EQ(DockPresence::count(), 0);
+    DockPresence::release(*world.application);
+    EXPECT_EQ(DockPresence::count(*world.application), 0);
     EXPECT_EQ(world.application->policy, Policy::Accessory);
     world.application->policyChanges.clear();
-    DockPresence::acquire();
-    DockPresence::acquire();
-    DockPresence::release();
+    DockPresence::acquire(*world.application);
+    DockPresence::acquire(*world.application);
+    DockPresence::release(*world.application);
     EXPECT_EQ(world.application->policyChanges, QList<Policy>{Policy::Regular});
-    DockPresence::release();
+    DockPresence::release(*world.application);
     EXPECT_EQ(world.application->policyChanges, QList<Policy>({Policy::Regular, Policy::Accessory}));
 }
 

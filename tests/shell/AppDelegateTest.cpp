@@ -745,14 +745,14 @@ TEST_F(AppDelegateTest, RestartUnderALauncherEndsWithItsStatus) {
 }
 
 TEST_F(AppDelegateTest, LoginItemReportsTheRealState) {
-    EXPECT_TRUE(LoginItemManager::setEnabled(true));
-    EXPECT_TRUE(LoginItemManager::setEnabled(true));
+    EXPECT_TRUE(LoginItemManager::setEnabled(*loginItems, true));
+    EXPECT_TRUE(LoginItemManager::setEnabled(*loginItems, true));
     EXPECT_EQ(loginItems->registrations, 1);
     loginItems->failWith = "denied";
-    EXPECT_TRUE(LoginItemManager::setEnabled(false));
+    EXPECT_TRUE(LoginItemManager::setEnabled(*loginItems, false));
     EXPECT_TRUE(log().contains("Tovrika: failed to update login item: denied"));
     loginItems->failWith.clear();
-    EXPECT_FALSE(LoginItemManager::setEnabled(false));
+    EXPECT_FALSE(LoginItemManager::setEnabled(*loginItems, false));
 }
 
 } // namespace

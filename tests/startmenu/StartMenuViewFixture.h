@@ -36,8 +36,10 @@ struct TestBar : StartMenuBar {
     int barHeight() const override { return taskbar::clampBarHeight(settings.taskbarHeight()); }
     void setStartButtonPressed(bool on) override { pressed = on; }
     std::optional<QRectF> startButtonScreenRect() const override { return startButton; }
-    QColor accentColor() const override { return TaskbarPanel::startAzure().current(); }
-    QColor folderColor() const override { return TaskbarPanel::startFolderTeal().current(); }
+    QColor accentColor() const override { return TaskbarPanel::startAzure().current(&settings.defaults()); }
+    QColor folderColor() const override {
+        return TaskbarPanel::startFolderTeal().current(&settings.defaults());
+    }
     Settings& settings;
     bool pressed = false;
     std::optional<QRectF> startButton;

@@ -61,7 +61,8 @@ protected:
                 platform::service<platform::Permissions>(), platform::service<platform::Bundle>(),
                 platform::service<platform::Defaults>(), platform::services().find<platform::Accessibility>(),
                 platform::services().find<platform::WindowServer>(),
-                platform::services().find<platform::GlobalPointer>()});
+                platform::services().find<platform::GlobalPointer>(),
+                platform::services().find<platform::DistributedNotifications>()});
         keepAwake =
             std::make_unique<SleepBlocker>(settings, nullptr, platform::service<platform::Scheduler>(),
                                            platform::services().find<platform::PowerManagement>(),

@@ -52,9 +52,9 @@ TEST_F(DrawnIconsTest, NamedColoursFollowTheAppearance) {
         EXPECT_TRUE(near(drawn(c.colour->resolve("Sepia")), c.light)) << "no match: light";
         // The desktop's own appearance, asked again at each drawing.
         setDark(true);
-        EXPECT_TRUE(near(drawn(c.colour->current()), c.dark));
+        EXPECT_TRUE(near(drawn(c.colour->current(world.defaults.get())), c.dark));
         setDark(false);
-        EXPECT_TRUE(near(drawn(c.colour->current()), c.light));
+        EXPECT_TRUE(near(drawn(c.colour->current(world.defaults.get())), c.light));
     }
     EXPECT_EQ(&TaskbarPanel::startAzure(), &TaskbarPanel::startAzure()) << "made once";
 }

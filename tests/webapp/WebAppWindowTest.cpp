@@ -261,7 +261,7 @@ protected:
         platform::services().clear();
     }
     WebAppCreator::Services services() {
-        return {world.application.get(), world.workspace.get(), world.bundle.get()};
+        return {world.application.get(), world.workspace.get(), world.bundle.get(), world.defaults.get()};
     }
 
     QTemporaryDir tmp;

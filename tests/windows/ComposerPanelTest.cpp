@@ -64,8 +64,9 @@ protected:
 
     TaskbarThumbnails thumbnails{settings,      sim.windowServer, sim.accessibility, sim.workspace,
                                  sim.scheduler, sim.processes,    sim.permissions};
-    ComposerPanel composerPanel{settings,    thumbnails,    sim.workspace,     sim.scheduler,
-                                sim.screens, sim.processes, sim.accessibility, sim.pointer};
+    ComposerPanel composerPanel{settings,    thumbnails,       sim.workspace, sim.scheduler,
+                                sim.screens, sim.processes,    sim.defaults,  sim.accessibility,
+                                sim.pointer, sim.notifications};
 };
 
 TEST_F(ComposerPanelTest, LimitsAndHeights) {

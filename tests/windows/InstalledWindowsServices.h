@@ -4,6 +4,7 @@
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
 #include "platform/GlobalPointer.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
@@ -17,11 +18,17 @@ namespace tovrika::test {
 
 inline WindowsServices installedWindowsServices() {
     auto& r = platform::services();
-    return {platform::service<platform::Scheduler>(),   platform::service<platform::Workspace>(),
-            platform::service<platform::Screens>(),     platform::service<platform::Processes>(),
-            platform::service<platform::Permissions>(), platform::service<platform::Bundle>(),
-            platform::service<platform::Defaults>(),    r.find<platform::Accessibility>(),
-            r.find<platform::WindowServer>(),           r.find<platform::GlobalPointer>()};
+    return {platform::service<platform::Scheduler>(),
+            platform::service<platform::Workspace>(),
+            platform::service<platform::Screens>(),
+            platform::service<platform::Processes>(),
+            platform::service<platform::Permissions>(),
+            platform::service<platform::Bundle>(),
+            platform::service<platform::Defaults>(),
+            r.find<platform::Accessibility>(),
+            r.find<platform::WindowServer>(),
+            r.find<platform::GlobalPointer>(),
+            r.find<platform::DistributedNotifications>()};
 }
 
 } // namespace tovrika::test

@@ -35,9 +35,9 @@ protected:
     platform::WindowNumber mailA = 0, mailB = 0, notes = 0;
     TaskbarThumbnails thumbnails{settings,      sim.windowServer, sim.accessibility, sim.workspace,
                                  sim.scheduler, sim.processes,    sim.permissions};
-    TaskbarThumbnailsPanel previewPanel{settings,          thumbnails,       sim.workspace,
-                                        sim.scheduler,     sim.screens,      sim.permissions,
-                                        sim.accessibility, sim.windowServer, sim.pointer};
+    TaskbarThumbnailsPanel previewPanel{settings,         thumbnails,      sim.workspace, sim.scheduler,
+                                        sim.screens,      sim.permissions, sim.defaults,  sim.accessibility,
+                                        sim.windowServer, sim.pointer};
 };
 
 TEST_F(PreviewPanelTest, FirstPanelWaitsThenNeighboursOpenAtOnce) {

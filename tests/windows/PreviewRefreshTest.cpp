@@ -54,9 +54,9 @@ protected:
     platform::WindowNumber inbox = 0, draft = 0, notes = 0;
     TaskbarThumbnails thumbnailStore{settings,      sim.windowServer, sim.accessibility, sim.workspace,
                                      sim.scheduler, sim.processes,    sim.permissions};
-    TaskbarThumbnailsPanel previewPanel{settings,          thumbnailStore,   sim.workspace,
-                                        sim.scheduler,     sim.screens,      sim.permissions,
-                                        sim.accessibility, sim.windowServer, sim.pointer};
+    TaskbarThumbnailsPanel previewPanel{settings,         thumbnailStore,  sim.workspace, sim.scheduler,
+                                        sim.screens,      sim.permissions, sim.defaults,  sim.accessibility,
+                                        sim.windowServer, sim.pointer};
 };
 
 TEST_F(PreviewRefreshTest, TheWarmerReadsNothingByItselfAndKeepsNoTimer) {

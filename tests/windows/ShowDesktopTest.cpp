@@ -49,7 +49,7 @@ TEST_F(ShowDesktopTest, ToggleHidesOthersAndBringsBackExactlyThose) {
     EXPECT_EQ(showDesktop->hiddenApps(), (QList<qint64>{1, 2}));
     EXPECT_TRUE(world.workspace->find(1)->hidden);
     EXPECT_EQ(world.application->activations, 1);
-    EXPECT_EQ(DockPresence::count(), 1);
+    EXPECT_EQ(DockPresence::count(*world.application), 1);
     EXPECT_EQ(world.application->policy, platform::ActivationPolicy::Regular);
     // A launch before the delayed pass is hidden by it, and unhidden by the next toggle.
     world.workspace->launch(app(4, "Late"));
@@ -60,7 +60,7 @@ TEST_F(ShowDesktopTest, ToggleHidesOthersAndBringsBackExactlyThose) {
     for (qint64 pid : {1, 2, 4})
         EXPECT_FALSE(world.workspace->find(pid)->hidden) << pid;
     EXPECT_TRUE(world.workspace->find(3)->hidden) << "hidden before: stays hidden";
-    EXPECT_EQ(DockPresence::count(), 0);
+    EXPECT_EQ(DockPresence::count(*world.application), 0);
     EXPECT_EQ(world.application->policy, platform::ActivationPolicy::Accessory);
 }
 
@@ -77,15 +77,15 @@ TEST_F(ShowDesktopTest, TwiceWithinHalfASecondTheDelayedPassDoesNothing) {
 
 TEST_F(ShowDesktopTest, HoldIsKeptForOurOwnActivationAndDroppedForAnother) {
     world.workspace->launch(app(1, "Mail"));
-    DockPresence::acquire(); // the settings window holds one already
+    DockPresence::acquire(*world.application); // the settings window holds one already
     showDesktop->toggle();
-    EXPECT_EQ(DockPresence::count(), 2);
+    EXPECT_EQ(DockPresence::count(*world.application), 2);
     world.workspace->post(platform::Workspace::Event::activated,
                           app(QCoreApplication::applicationPid(), "Self"));
     EXPECT_TRUE(showDesktop->holdingPolicy());
     world.workspace->activate(1);
     EXPECT_FALSE(showDesktop->holdingPolicy());
-    EXPECT_EQ(DockPresence::count(), 1);
+    EXPECT_EQ(DockPresence::count(*world.application), 1);
     EXPECT_EQ(world.application->policy, platform::ActivationPolicy::Regular)
         << "the settings window still holds";
     EXPECT_TRUE(showDesktop->isShowing()) << "the hidden ones stay hidden for the next toggle";
@@ -99,7 +99,7 @@ TEST_F(ShowDesktopTest, HoldIsKeptForOurOwnActivationAndDroppedForAnother) {
     showDesktop->toggle();
     EXPECT_FALSE(showDesktop->isShowing());
     EXPECT_TRUE(showDesktop->holdingPolicy());
-    EXPECT_EQ(DockPresence::count(), 2) << "never more than one hold";
+    EXPECT_EQ(DockPresence::count(*world.application), 2) << "never more than one hold";
 }
 
 } // namespace

@@ -24,7 +24,7 @@ TEST_F(ThumbnailCardTest, SmallMovesClickAndCardsWithoutPayloadNeverDrag) {
     const Case cases[] = {{true, 0, true}, {true, 4, true}, {false, 0, true}, {false, 40, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.payload << " " << c.move);
-        ThumbnailCard card;
+        ThumbnailCard card(world.defaults.get());
         card.resize(202, 150);
         if (c.payload) card.dragPayload = "com.example.a";
         int clicks = 0;
@@ -43,7 +43,7 @@ TEST_F(ThumbnailCardTest, SmallMovesClickAndCardsWithoutPayloadNeverDrag) {
 }
 
 TEST_F(ThumbnailCardTest, DropsDeliverOtherCardsPayloadsOnly) {
-    ThumbnailCard target;
+    ThumbnailCard target(world.defaults.get());
     target.resize(202, 150);
     target.dragPayload = "com.example.b";
     target.setAcceptsCards(true);
@@ -68,7 +68,7 @@ TEST_F(ThumbnailCardTest, DropsDeliverOtherCardsPayloadsOnly) {
 }
 
 TEST_F(ThumbnailCardTest, LongTitlesAreCutAfterTwoLinesTooltipWhole) {
-    ThumbnailCard card;
+    ThumbnailCard card(world.defaults.get());
     card.resize(202, 150);
     const QString title = QString("A very long window title that goes on and on ").repeated(4);
     card.setTitle(title);
@@ -84,7 +84,7 @@ TEST_F(ThumbnailCardTest, LongTitlesAreCutAfterTwoLinesTooltipWhole) {
 }
 
 TEST_F(ThumbnailCardTest, BackgroundsFollowBoxedAndHovering) {
-    ThumbnailCard card;
+    ThumbnailCard card(world.defaults.get());
     EXPECT_EQ(card.backgroundColor().alpha(), 0);
     card.setHovering(true);
     EXPECT_NEAR(card.backgroundColor().alphaF(), 0.16, 0.01);
@@ -100,7 +100,7 @@ TEST_F(ThumbnailCardTest, BackgroundsFollowBoxedAndHovering) {
 }
 
 TEST_F(ThumbnailCardTest, PlaceholderUntilAnImageArrives) {
-    ThumbnailCard card;
+    ThumbnailCard card(world.defaults.get());
     EXPECT_TRUE(card.placeholder());
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::red);

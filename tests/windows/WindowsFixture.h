@@ -41,7 +41,8 @@ protected:
                 *world.defaults,
                 world.windowSystem.windows.get(),
                 world.windowSystem.windows.get(),
-                world.windowSystem.pointer.get()};
+                world.windowSystem.pointer.get(),
+                world.distributed.get()};
     }
 
     Settings settings{*world.defaults};

@@ -82,7 +82,7 @@ GraphWindowController::GraphWindowController(GraphWindows& windows, Settings& se
     w->setWindowTitle(graphText("Function graph"));
     w->resize(580, 480);
     w->setMinimumSize(380, 320);
-    CalcSkin::applyTheme(w, settings_.calculatorTheme());
+    CalcSkin::applyTheme(w, settings_.calculatorTheme(), &settings_.defaults());
     buildUI();
     settingsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         Settings::changedNotification, [this](const QVariantMap&) { calcThemeChanged(); });
@@ -163,7 +163,7 @@ void GraphWindowController::replot() {
 }
 
 void GraphWindowController::calcThemeChanged() {
-    if (window_) CalcSkin::applyTheme(window_, settings_.calculatorTheme());
+    if (window_) CalcSkin::applyTheme(window_, settings_.calculatorTheme(), &settings_.defaults());
     plotView_->update();
 }
 

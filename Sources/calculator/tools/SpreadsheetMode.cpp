@@ -142,8 +142,9 @@ void SpreadsheetState::buildBody(QWidget* body) {
     page->setWebChannel(channel);
     page->scripts().insert(script(QStringLiteral("qwebchannel"), webChannelSource()));
     page->scripts().insert(script(QStringLiteral("bridge"), QString::fromUtf8(bridgeSource)));
-    page->scripts().insert(script(QStringLiteral("language"),
-                                  SpreadsheetBridge::languageScript(Localization::interfaceLanguage())));
+    page->scripts().insert(
+        script(QStringLiteral("language"), SpreadsheetBridge::languageScript(Localization::interfaceLanguage(
+                                               &window_.windows().platformServices().defaults))));
     view->setPage(page);
     body->layout()->addWidget(view);
     tableWeb_ = view;

@@ -97,15 +97,21 @@ std::optional<CalcAppearance> CalcSkin::appearanceFor(CalcTheme theme) {
 
 namespace {
 const char* kAppearanceProperty = "calcAppearance";
-}
+
+// The defaults a themed window reads the system's appearance from.
+const char* kDefaultsProperty = "calcSystemDefaults";
+} // namespace
 
 CalcAppearance CalcSkin::effectiveAppearance(const QWidget* widget) {
     const QWidget* w = widget ? widget->window() : nullptr;
+    const platform::Defaults* defaults = nullptr;
     if (w) {
         const QVariant v = w->property(kAppearanceProperty);
         if (v.isValid()) return CalcAppearance(v.toInt());
+        defaults =
+            reinterpret_cast<const platform::Defaults*>(w->property(kDefaultsProperty).value<quintptr>());
     }
-    return SystemTheme::isDark() ? CalcAppearance::darkAqua : CalcAppearance::aqua;
+    return SystemTheme::isDark(defaults) ? CalcAppearance::darkAqua : CalcAppearance::aqua;
 }
 
 QColor CalcSkin::accent(bool light) {
@@ -146,8 +152,9 @@ QPalette CalcSkin::palette(bool light) {
     return p;
 }
 
-void CalcSkin::applyTheme(QWidget* window, CalcTheme theme) {
+void CalcSkin::applyTheme(QWidget* window, CalcTheme theme, const platform::Defaults* defaults) {
     if (!window) return;
+    window->setProperty(kDefaultsProperty, QVariant::fromValue(reinterpret_cast<quintptr>(defaults)));
     const auto appearance = appearanceFor(theme);
     window->setProperty(kAppearanceProperty, appearance ? QVariant(int(*appearance)) : QVariant());
     const bool light = isLight(effectiveAppearance(window));

@@ -12,6 +12,10 @@
 
 namespace tovrika {
 
+namespace platform {
+class Defaults;
+}
+
 QString calcThemeTooltip(CalcTheme theme);
 // The system font (or the fixed-pitch one) at a size in points.
 QFont calcFont(double points, QFont::Weight weight = QFont::Normal, bool fixed = false);
@@ -48,10 +52,12 @@ struct CalcSkin {
     static bool isLight(std::optional<CalcAppearance> appearance);
     // The appearance a window has for a theme (none for the system theme).
     static std::optional<CalcAppearance> appearanceFor(CalcTheme theme);
-    // What a widget is drawn under: its window's own appearance, else the system's.
+    // What a widget is drawn under: its window's own appearance, else the system's as the window's
+    // defaults have it now (a window that was never given a theme: light).
     static CalcAppearance effectiveAppearance(const QWidget* widget);
-    // Gives a window the appearance of a theme (palette and all its children re-skin).
-    static void applyTheme(QWidget* window, CalcTheme theme);
+    // Gives a window the appearance of a theme (palette and all its children re-skin). The system
+    // theme follows the dark setting in `defaults`, read at each drawing.
+    static void applyTheme(QWidget* window, CalcTheme theme, const platform::Defaults* defaults);
     static QPalette palette(bool light);
     static QColor accent(bool light);
     // The drawing appearance during a skin callback; static because colours resolve without a

@@ -80,7 +80,7 @@ CalculatorWindowController::CalculatorWindowController(CalculatorWindowHost& win
     w->setWindowTitle(QStringLiteral("Ostrevan Calculator"));
     w->resize(640, 600);
     w->setMinimumSize(200, 280);
-    CalcSkin::applyTheme(w, windows_.settings().calculatorTheme());
+    CalcSkin::applyTheme(w, windows_.settings().calculatorTheme(), &defaults_);
 
     KeypadCalculator& keypad = parts_->keypad;
     keypad.onHistoryEntry = [this](const HistoryEntry& e) { parts_->history.add(e); };
@@ -289,7 +289,7 @@ QToolButton* CalculatorWindowController::skinToggleButton() const {
 }
 
 void CalculatorWindowController::applyCalculatorSkin(bool replayLog) {
-    if (window_) CalcSkin::applyTheme(window_, windows_.settings().calculatorTheme());
+    if (window_) CalcSkin::applyTheme(window_, windows_.settings().calculatorTheme(), &defaults_);
     // The icon's tint follows the new appearance.
     if (skinToggle_) skinToggle_->refresh();
     Q_EMIT skinApplied(CalcSkin::isLight(CalcSkin::effectiveAppearance(window_)));

@@ -218,8 +218,8 @@ void StartMenuPanelBuilder::addPowerRows() {
     StartMenuRowFactory& rows = rows_;
     StartMenuSessionActions& session = session_;
     const bool on = stage_.peers().keepAwake.isOn();
-    const QColor onTint = SystemTheme::isDark() ? QColor::fromRgbF(0.2f, 0.85f, 0.36f)
-                                                : QColor::fromRgbF(0.125f, 0.471f, 0.251f);
+    const QColor onTint = SystemTheme::isDark(&stage_.defaults()) ? QColor::fromRgbF(0.2f, 0.85f, 0.36f)
+                                                                  : QColor::fromRgbF(0.125f, 0.471f, 0.251f);
     auto* awake =
         rows.makeActionRow(menuText("Keep awake (lid closed)"), on ? "moon.zzz.fill" : "moon.zzz", 14,
                            on ? onTint : labelColor(0.55), [&session] { session.startToggleSleepBlocker(); });

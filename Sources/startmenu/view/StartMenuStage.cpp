@@ -25,7 +25,7 @@ QColor labelColor(double alpha) {
 
 StartMenuStage::StartMenuStage(StartMenuPeers peers, StartMenuHooks hooks, const StartMenuServices& services)
     : peers_(peers), hooks_(std::move(hooks)), applications_(services.applications),
-      screens_(services.screens), bundle_(services.bundle) {
+      defaults_(services.defaults), screens_(services.screens), bundle_(services.bundle) {
     if (!hooks_.openAppLauncher && peers.appLauncher)
         hooks_.openAppLauncher = [launcher = peers.appLauncher] { launcher->openAppLauncher(); };
     if (!hooks_.createWebApp && peers.webApps)

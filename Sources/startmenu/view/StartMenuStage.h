@@ -110,6 +110,7 @@ public:
     const StartMenuPeers& peers() const { return peers_; }
     const StartMenuHooks& hooks() const { return hooks_; }
     const platform::Applications& applications() const { return applications_; }
+    const platform::Defaults& defaults() const { return defaults_; }
     // The screen the menu stands on; none without screens.
     std::optional<platform::Screen> menuScreen() const;
     // A widget's frame in global coordinates.
@@ -137,6 +138,7 @@ private:
     StartMenuPeers peers_;
     StartMenuHooks hooks_;
     const platform::Applications& applications_;
+    const platform::Defaults& defaults_;
     platform::Screens* screens_;
     platform::Bundle* bundle_;
     StartMenuScene scene_;

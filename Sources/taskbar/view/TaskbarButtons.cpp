@@ -136,7 +136,7 @@ void TaskbarBar::configureAppButton(TaskbarIconButton* b, const AppButton& app) 
     if (auto* look = appearance_) accent = look->accentColor();
     if (app.active) {
         b->indicatorColor = accent;
-    } else if (SystemTheme::isDark()) {
+    } else if (SystemTheme::isDark(&parts_.services.defaults)) {
         b->indicatorColor = QColor(255, 255, 255, int(std::lround(0.55 * 255)));
     } else {
         b->indicatorColor = accent;

@@ -38,7 +38,7 @@ protected:
         thumbnails.emplace(settings, s.windowServer, s.accessibility, s.workspace, s.scheduler, s.processes,
                            s.permissions);
         previewPanel.emplace(settings, *thumbnails, s.workspace, s.scheduler, s.screens, s.permissions,
-                             s.accessibility, s.windowServer, s.pointer);
+                             s.defaults, s.accessibility, s.windowServer, s.pointer);
         ASSERT_TRUE(windows->announcesImageChanges()) << "the X server has no Composite and Damage";
     }
     void TearDown() override {

@@ -44,7 +44,7 @@ protected:
         thumbnails.emplace(settings, s.windowServer, s.accessibility, s.workspace, s.scheduler, s.processes,
                            s.permissions);
         previewPanel.emplace(settings, *thumbnails, s.workspace, s.scheduler, s.screens, s.permissions,
-                             s.accessibility, s.windowServer, s.pointer);
+                             s.defaults, s.accessibility, s.windowServer, s.pointer);
         isolated.emplace(settings, *thumbnails, s.workspace, s.processes, s.scheduler, s.accessibility,
                          s.windowServer);
         positions.emplace(settings, s.scheduler, s.workspace, s.screens, s.bundle, s.accessibility);
