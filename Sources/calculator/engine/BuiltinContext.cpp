@@ -1,4 +1,5 @@
 #include "calculator/engine/BuiltinContext.h"
+#include "calculator/engine/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +83,7 @@ QString BuiltinContext::matrixLiteralText(const Matrix& m) {
     for (const auto& row : m) {
         QStringList cells;
         for (double v : row)
-            cells << ScriptEvaluator::fmt(v);
+            cells << formatNumber(v);
         rows << cells.join(QStringLiteral(", "));
     }
     return u'[' + rows.join(QStringLiteral("; ")) + u']';

@@ -21,6 +21,7 @@
 #include "calculator/engine/BuiltinAnswer.h"
 #include "calculator/engine/FunctionCompiler.h"
 #include "calculator/engine/MatrixMath.h"
+#include "calculator/engine/NumberText.h"
 #include "calculator/engine/ScriptEvaluator.h"
 
 #include <QList>
@@ -57,7 +58,7 @@ public:
     BuiltinAnswer answer(const QString& text, double value);
     // Likewise for an answer that is "label" and a matrix, e.g. "x = [1, 2]".
     BuiltinAnswer answer(const QString& label, Matrix m, double value);
-    static QString fmt(double v) { return ScriptEvaluator::fmt(v); }
+    static QString fmt(double v) { return formatNumber(v); }
 
     // A console expression with the current variables; nothing when it fails to evaluate.
     std::optional<double> evaluate(const QString& text);

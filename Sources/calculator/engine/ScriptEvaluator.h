@@ -45,7 +45,6 @@ public:
     // is not finite. "x" and "y" are put back as they were.
     std::optional<double> value(const QString& expression, double x, double y);
 
-    static QString fmt(double v);
     static std::optional<QString> latexArg(const QString& line);
     struct Call {
         QString name;
