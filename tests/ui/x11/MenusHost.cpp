@@ -19,10 +19,9 @@
 #include "platform/Defaults.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
-#include "platform/linux/LinuxServices.h"
-#include "platform/x11/WindowSystemServices.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
+#include "shell/BackendTable.h"
 #include "shell/GlobalHotkeys.h"
 #include "shell/SuiteShell.h"
 #include "shell/SwitcherAppDelegate.h"
@@ -52,8 +51,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() < 3) return 2;
     const QString role = args[1], window = args[2];
-    platform::linux_backend::installLinuxServices(QCoreApplication::applicationFilePath());
-    if (!platform::x11::installWindowSystemServices()) {
+    // The services as the program installs them.
+    if (!installPlatformServices(QCoreApplication::applicationFilePath()).facts.windowSystemX11) {
         std::fprintf(stderr, "no X11 window manager\n");
         return 3;
     }
