@@ -15,6 +15,9 @@
 #include "taskbar/TaskbarStage.h"
 #include "taskbar/TitleBarHooks.h"
 #include "taskbar/TrayArea.h"
+#include "taskbar/TrayArrangement.h"
+#include "taskbar/TrayShortcuts.h"
+#include "taskbar/VpnTrayMenus.h"
 #include "taskbar/WindowGuard.h"
 
 namespace tovrika {
@@ -38,6 +41,10 @@ public:
     MenuBarMenus menuBarMenus;
     DownloadsShelf downloads;
     AppRow appRow;
+    // The tray and the siblings its items act through; each of those rebuilds the tray after.
+    TrayShortcuts trayShortcuts;
+    TrayArrangement trayArrangement;
+    VpnTrayMenus vpnTrayMenus;
     TrayArea trayArea;
     TaskbarClock clock;
     WindowGuard guard;

@@ -8,7 +8,10 @@
 #include "taskbar/DrawnIcons.h"
 #include "taskbar/MenuBarMenus.h"
 #include "taskbar/TaskbarStage.h"
+#include "taskbar/TrayArrangement.h"
+#include "taskbar/TrayShortcuts.h"
 #include "taskbar/VpnTrayBridge.h"
+#include "taskbar/VpnTrayMenus.h"
 #include "ui/Emblem.h"
 
 #include <QCoreApplication>
@@ -58,12 +61,11 @@ QMap<qint64, platform::StatusItems::Item> statusItemsByPid(platform::StatusItems
 } // namespace
 
 TrayArea::TrayArea(Settings& settings, VpnTrayBridge& vpn, TaskbarStage& bar, MenuBarMenus& menus,
-                   DownloadsShelf& downloads, const Services& services)
+                   DownloadsShelf& downloads, const Handlers& handlers, const Services& services)
     : settings_(settings), vpn_(vpn), bar_(bar), menus_(menus), scheduler_(services.scheduler),
       workspace_(services.workspace), defaults_(services.defaults), statusItems_(services.statusItems),
-      statusBar_(services.statusBar), shortcuts_(settings, bar, *this, services.workspace),
-      arrangement_(bar, *this, menus, services.defaults), vpnMenus_(vpn, bar, *this, services.scheduler),
-      downloads_(downloads) {}
+      statusBar_(services.statusBar), shortcuts_(handlers.shortcuts), arrangement_(handlers.arrangement),
+      vpnMenus_(handlers.vpnMenus), downloads_(downloads) {}
 
 QList<platform::RunningApplication> TrayArea::trayApps() const {
     QSet<QString> extras;

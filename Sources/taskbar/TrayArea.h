@@ -6,9 +6,6 @@
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarView.h"
-#include "taskbar/TrayArrangement.h"
-#include "taskbar/TrayShortcuts.h"
-#include "taskbar/VpnTrayMenus.h"
 
 #include <QList>
 #include <QStringList>
@@ -23,6 +20,9 @@ class TaskbarStage;
 class DownloadsShelf;
 class MenuBarMenus;
 class VpnTrayBridge;
+class TrayShortcuts;
+class TrayArrangement;
+class VpnTrayMenus;
 namespace platform {
 class Defaults;
 class StatusBar;
@@ -39,8 +39,14 @@ public:
         platform::StatusItems* statusItems = nullptr;
         platform::StatusBar* statusBar = nullptr;
     };
+    // The siblings a click on an item goes to, and that rebuild the tray after they act.
+    struct Handlers {
+        TrayShortcuts& shortcuts;
+        TrayArrangement& arrangement;
+        VpnTrayMenus& vpnMenus;
+    };
     TrayArea(Settings& settings, VpnTrayBridge& vpn, TaskbarStage& bar, MenuBarMenus& menus,
-             DownloadsShelf& downloads, const Services& services);
+             DownloadsShelf& downloads, const Handlers& handlers, const Services& services);
 
     const QList<TrayItem>& items() const { return tray_; }
     void rebuild();
@@ -60,10 +66,6 @@ public:
     void itemContextMenu(int trayIndex);
     void openTrayApp(const QVariant& pid);
     bool ownTrayMenuPending() const { return pendingOwnTrayMenu_.has_value(); }
-
-    TrayShortcuts& shortcuts() { return shortcuts_; }
-    TrayArrangement& arrangement() { return arrangement_; }
-    VpnTrayMenus& vpnMenus() { return vpnMenus_; }
 
 private:
     void iconClicked(int trayIndex, int clickCount);
@@ -88,9 +90,9 @@ private:
     std::optional<platform::TimerId> pendingOwnTrayMenu_;
     // Moves on at each teardown, so delayed tray steps of an earlier bar do nothing.
     int generation_ = 0;
-    TrayShortcuts shortcuts_;
-    TrayArrangement arrangement_;
-    VpnTrayMenus vpnMenus_;
+    TrayShortcuts& shortcuts_;
+    TrayArrangement& arrangement_;
+    VpnTrayMenus& vpnMenus_;
     DownloadsShelf& downloads_;
 };
 

@@ -6,7 +6,10 @@
 #include "taskbar/MenuBarMenus.h"
 #include "taskbar/TaskbarStage.h"
 #include "taskbar/TrayArea.h"
+#include "taskbar/TrayArrangement.h"
+#include "taskbar/TrayShortcuts.h"
 #include "taskbar/VpnTrayBridge.h"
+#include "taskbar/VpnTrayMenus.h"
 
 #include <QCoreApplication>
 

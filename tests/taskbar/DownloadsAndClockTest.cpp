@@ -270,10 +270,10 @@ TEST_F(ClockTest, ShortcutsThatOpenNothingSayWhy) {
         {[&] { components().clock.openDateTimeSettings(); },
          "This desktop has no date and time settings the suite knows how to open.",
          "Tovrika: no date and time settings to open"},
-        {[&] { components().trayArea.shortcuts().openSystemSettings(); },
+        {[&] { components().trayShortcuts.openSystemSettings(); },
          "No settings program of this desktop is installed.",
          "Tovrika: no desktop settings program is installed"},
-        {[&] { components().trayArea.shortcuts().openTrashFolder(); },
+        {[&] { components().trayShortcuts.openTrashFolder(); },
          "The trash could not be opened: no file manager answered.",
          "Tovrika: the trash could not be opened"},
     };
@@ -288,7 +288,7 @@ TEST_F(ClockTest, ShortcutsThatOpenNothingSayWhy) {
     // A shortcut that opened its program says nothing.
     world.workspace->opensSucceed = true;
     shell.log->calls.clear();
-    components().trayArea.shortcuts().openTrashFolder();
+    components().trayShortcuts.openTrashFolder();
     EXPECT_TRUE(shell.log->calls.isEmpty());
 }
 

@@ -220,18 +220,18 @@ TEST_F(TrayMenusTest, DraggingReordersInWholeSlotsAndTheEndSavesTheOrder) {
     const QStringList before = keys();
     const int trash = indexOf("shortcut:trash");
     // Slot k's midpoint is at 1011 + 25 k: pointing between slots 1 and 2 puts the item at slot 2.
-    components().trayArea.arrangement().handleDrag(trash, QPointF(1040, 1060));
+    components().trayArrangement.handleDrag(trash, QPointF(1040, 1060));
     EXPECT_EQ(menus.arrangement.indexOf(trash), 2);
-    components().trayArea.arrangement().handleDrag(trash, QPointF(1041, 1060)); // same slot: no move
-    components().trayArea.arrangement().finishDrag(trash, QPointF(1040, 1060));
+    components().trayArrangement.handleDrag(trash, QPointF(1041, 1060)); // same slot: no move
+    components().trayArrangement.finishDrag(trash, QPointF(1040, 1060));
     const QStringList saved = list("trayIconOrder");
     ASSERT_EQ(saved.size(), before.size());
     EXPECT_EQ(saved.indexOf("shortcut:trash"), 2);
     EXPECT_EQ(keys().indexOf("shortcut:trash"), 2);
     // The calculator dragged away comes back right after downloads at the rebuild.
     const int calculator = indexOf("shortcut:calculator");
-    components().trayArea.arrangement().handleDrag(calculator, QPointF(1300, 1060));
-    components().trayArea.arrangement().finishDrag(calculator, QPointF(1300, 1060));
+    components().trayArrangement.handleDrag(calculator, QPointF(1300, 1060));
+    components().trayArrangement.finishDrag(calculator, QPointF(1300, 1060));
     EXPECT_EQ(keys().indexOf("shortcut:calculator"), keys().indexOf("shortcut:downloads") + 1);
 }
 
@@ -245,24 +245,24 @@ TEST_F(TrayMenusTest, DropOnTheChevronHidesApplicationsOnly) {
     const int chevronSlot = int(menus.arrangement.indexOf(indexOf("chevron")));
     const QPointF chevronCentre(1000 + 25 * chevronSlot + 11, 1060);
     // A shortcut dropped there only saves the order.
-    components().trayArea.arrangement().finishDrag(indexOf("shortcut:trash"), chevronCentre);
+    components().trayArrangement.finishDrag(indexOf("shortcut:trash"), chevronCentre);
     EXPECT_TRUE(list("taskbarHiddenTrayApps").isEmpty());
     EXPECT_FALSE(list("trayIconOrder").isEmpty());
     // An application dropped 9 points above the chevron is hidden; its link already listed counts.
     setList("taskbarHiddenTrayApps", {dir.filePath("Link.app")});
-    components().trayArea.arrangement().restoreIcon(QString("/nothing"));
+    components().trayArrangement.restoreIcon(QString("/nothing"));
     setList("taskbarHiddenTrayApps", {});
     components().trayArea.rebuild();
     const int app = int(keys().indexOf("app:" + taskbar::resolvedPath(real)));
     ASSERT_GE(app, 0);
-    components().trayArea.arrangement().finishDrag(app, chevronCentre - QPointF(0, 20));
+    components().trayArrangement.finishDrag(app, chevronCentre - QPointF(0, 20));
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{real});
     EXPECT_EQ(keys().indexOf("app:" + taskbar::resolvedPath(real)), -1);
     // Dropped 5 points beside it: not a hide.
     setList("taskbarHiddenTrayApps", {});
     components().trayArea.rebuild();
-    components().trayArea.arrangement().finishDrag(int(keys().indexOf("app:" + taskbar::resolvedPath(real))),
-                                                   chevronCentre + QPointF(16, 0));
+    components().trayArrangement.finishDrag(int(keys().indexOf("app:" + taskbar::resolvedPath(real))),
+                                            chevronCentre + QPointF(16, 0));
     EXPECT_TRUE(list("taskbarHiddenTrayApps").isEmpty());
 }
 
@@ -282,13 +282,13 @@ TEST_F(TrayMenusTest, HideIconOnAHandAddedApplicationRemovesItFromTheTray) {
     EXPECT_EQ(list("taskbarTrayExtraApps"), QStringList{"/opt/Extra.app"});
     EXPECT_EQ(indexOf("app:/opt/Helper.app"), -1) << "Hide icon must hide";
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{"/opt/Helper.app"});
-    components().trayArea.arrangement().hideIcon(QString("/opt/Extra.app"));
+    components().trayArrangement.hideIcon(QString("/opt/Extra.app"));
     EXPECT_EQ(indexOf("app:/opt/Extra.app"), -1);
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{"/opt/Helper.app"}) << "a regular one is not listed";
     // Hiding a path already listed exactly changes nothing; a wrong type does nothing.
     const int rebuilds = int(view.tray.size());
-    components().trayArea.arrangement().hideIcon(QString("/opt/Helper.app"));
-    components().trayArea.arrangement().hideIcon(42);
+    components().trayArrangement.hideIcon(QString("/opt/Helper.app"));
+    components().trayArrangement.hideIcon(42);
     EXPECT_EQ(list("taskbarHiddenTrayApps"), QStringList{"/opt/Helper.app"});
     EXPECT_EQ(int(view.tray.size()), rebuilds);
 }
@@ -512,7 +512,7 @@ TEST_F(VpnMenusTest, SingleClickOpensTheMenuAfterTheIntervalDoubleClickOpensTheC
               (QVariantMap{{"action", "openApp"}, {"clientId", "a1"}, {"target", "folder"}}));
     components().trayArea.itemClicked(vpn, 2);
     EXPECT_EQ(commands().last(), (QVariantMap{{"action", "openApp"}, {"clientId", "a1"}, {"target", ""}}));
-    EXPECT_FALSE(components().trayArea.vpnMenus().clickPending());
+    EXPECT_FALSE(components().vpnTrayMenus.clickPending());
 }
 
 } // namespace

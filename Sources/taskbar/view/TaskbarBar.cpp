@@ -278,8 +278,8 @@ void TaskbarBar::setTray(const QList<TrayItem>& items) {
         }
         const int index = int(trayButtons_.size());
         auto* tracker = new TrayButtonTracker(
-            b, {[this, index](QPoint at) { parts_.trayArea.arrangement().handleDrag(index, QPointF(at)); },
-                [this, index](QPoint at) { parts_.trayArea.arrangement().finishDrag(index, QPointF(at)); },
+            b, {[this, index](QPoint at) { parts_.trayArrangement.handleDrag(index, QPointF(at)); },
+                [this, index](QPoint at) { parts_.trayArrangement.finishDrag(index, QPointF(at)); },
                 [this, index] { parts_.trayArea.itemContextMenu(index); }});
         connect(b, &QPushButton::clicked, this,
                 [this, index, tracker] { parts_.trayArea.itemClicked(index, tracker->takeClickCount()); });
