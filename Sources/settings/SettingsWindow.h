@@ -80,6 +80,7 @@ private:
     void finishTabs();
     void observeSettings();
 
+    Settings& settings_;
     platform::Scheduler& scheduler_;
     FeedbackServices feedbackServices_;
     platform::ApplicationHost& application_;

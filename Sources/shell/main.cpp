@@ -346,7 +346,7 @@ int runRole(int argc, char** argv) {
     const InstalledPlatform started = installPlatformServices(ownExecutablePath(argv[0]));
     AppMode::setEdition(started.services.bundle);
 
-    Settings settings(started.services.defaults);
+    Settings settings(started.services.defaults, started.services.notifications);
     Application app;
     WebContentLoader webContent;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();

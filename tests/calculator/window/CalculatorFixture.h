@@ -46,7 +46,7 @@ protected:
     CalculatorWindowController* openWindow() { return openWindow(*windows_); }
     CalculatorWindowParts& partsOf(const CalculatorWindowController* c) { return *parts_.at(c); }
 
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     ModeBuilderTable modes = ModeBuilderTable::withOwnModes();
     RecordingGraphWindowOpener graphs;
 
