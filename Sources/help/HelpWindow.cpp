@@ -250,7 +250,8 @@ void HelpWindowController::compose(const QList<HelpSection>& sections, QTextDocu
     }
 }
 
-HelpWindowController::HelpWindowController(const platform::Defaults* defaults, const platform::Bundle* bundle)
+HelpWindowController::HelpWindowController(MainMenu& mainMenu, const platform::Defaults* defaults,
+                                           const platform::Bundle* bundle)
     : QWidget(nullptr, Qt::Window) {
     const bool russian = ru(defaults);
     setWindowTitle(QString::fromUtf8("Ostrevan Tovrika — ") +
@@ -258,10 +259,10 @@ HelpWindowController::HelpWindowController(const platform::Defaults* defaults, c
     resize(680, 580);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    buildUI(russian, version(bundle));
+    buildUI(mainMenu, russian, version(bundle));
 }
 
-void HelpWindowController::buildUI(bool russian, const QString& version) {
+void HelpWindowController::buildUI(MainMenu& mainMenu, bool russian, const QString& version) {
     tabs_ = new QTabWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -272,7 +273,7 @@ void HelpWindowController::buildUI(bool russian, const QString& version) {
     addTab(russian ? QString::fromUtf8("Разработчикам") : QStringLiteral("Developers"), devSections(russian));
     addTab(russian ? QString::fromUtf8("Правовая информация") : QStringLiteral("Legal"),
            legalSections(russian));
-    MainMenu::attach(this);
+    mainMenu.attach(this);
 }
 
 void HelpWindowController::addTab(const QString& title, const QList<HelpSection>& sections) {
@@ -295,7 +296,8 @@ HelpWindow::~HelpWindow() {
 }
 
 void HelpWindow::show() {
-    if (!window_) window_ = new HelpWindowController(services_.defaults, services_.bundle);
+    if (!window_)
+        window_ = new HelpWindowController(services_.mainMenu, services_.defaults, services_.bundle);
     if (services_.application) services_.application->activate();
     window_->show();
     window_->raise();

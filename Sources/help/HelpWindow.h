@@ -11,14 +11,17 @@ class QTextDocument;
 
 namespace tovrika {
 
+class MainMenu;
+
 namespace platform {
 class ApplicationHost;
 class Bundle;
 class Defaults;
 } // namespace platform
 
-// What the help window reads and does; each may be absent.
+// What the help window reads and does; each but the menu may be absent.
 struct HelpServices {
+    MainMenu& mainMenu;                               // the role's menus, in the window's bar
     const platform::Defaults* defaults = nullptr;     // the language override
     const platform::Bundle* bundle = nullptr;         // the version
     platform::ApplicationHost* application = nullptr; // brought forward with the window
@@ -32,7 +35,8 @@ struct HelpSection {
 class HelpWindowController : public QWidget {
     Q_OBJECT
 public:
-    HelpWindowController(const platform::Defaults* defaults, const platform::Bundle* bundle);
+    HelpWindowController(MainMenu& mainMenu, const platform::Defaults* defaults,
+                         const platform::Bundle* bundle);
 
     // Whether the Russian texts are used: the first preferred language begins with "ru".
     static bool ru(const platform::Defaults* defaults);
@@ -48,7 +52,7 @@ public:
     QTabWidget* tabs() const { return tabs_; }
 
 private:
-    void buildUI(bool russian, const QString& version);
+    void buildUI(MainMenu& mainMenu, bool russian, const QString& version);
     void addTab(const QString& title, const QList<HelpSection>& sections);
 
     QTabWidget* tabs_ = nullptr;

@@ -2,6 +2,8 @@
 // The platform services the settings window and its pages use.
 namespace tovrika {
 
+class MainMenu;
+
 namespace platform {
 class ApplicationHost;
 class Bundle;
@@ -17,6 +19,8 @@ struct SettingsServices {
     platform::Scheduler& scheduler;
     platform::ApplicationHost& application;
     platform::Workspace& workspace;
+    // The role's menus, shown in the window's menu bar.
+    MainMenu& mainMenu;
     // Without processes the desktop panel's rows, without taps the Fn remap rows, show why they
     // are off; without login items the login box stays off.
     platform::Processes* processes = nullptr;

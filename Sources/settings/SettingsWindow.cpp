@@ -46,7 +46,7 @@ SettingsWindow::SettingsWindow(Settings& settings, const SettingsServices& servi
     : settings_(settings),
       scheduler_(services.scheduler), feedbackServices_{services.scheduler, services.bundle,
                                                         services.defaults},
-      application_(services.application),
+      application_(services.application), mainMenu_(services.mainMenu),
       feedbackNetwork_(std::make_unique<UpdateNetwork>(services.scheduler)),
       checks_(settings, host_, services.loginItems), toolbar_(settings, host_),
       general_(settings, checks_, host_, std::move(checkForUpdates), speechModels, services.workspace,
@@ -109,7 +109,7 @@ void SettingsWindow::build() {
     addPages(switcher);
     finishTabs();
     observeSettings();
-    MainMenu::attach(window_);
+    mainMenu_.attach(window_);
 }
 
 void SettingsWindow::addPages(bool switcher) {

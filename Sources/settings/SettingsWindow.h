@@ -26,6 +26,7 @@
 
 namespace tovrika {
 
+class MainMenu;
 class Settings;
 class SpeechModels;
 class TaskbarSwitch;
@@ -84,6 +85,7 @@ private:
     platform::Scheduler& scheduler_;
     FeedbackServices feedbackServices_;
     platform::ApplicationHost& application_;
+    MainMenu& mainMenu_;
     SettingsHostLink host_;
     // The Feedback tab's connection, kept past the window's pages.
     std::unique_ptr<UpdateNetwork> feedbackNetwork_;

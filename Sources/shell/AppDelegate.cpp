@@ -48,8 +48,9 @@ QString localized(const char* text) {
 } // namespace
 
 AppDelegate::AppDelegate(Settings& settings, EventTapHooks& hooks, Providers providers,
-                         const KeyboardServices& keyboard)
+                         const KeyboardServices& keyboard, MainMenu& mainMenu)
     : statusClicks_(scheduler(), services().find<StatusBar>()), settings_(settings), providers_(providers),
+      mainMenu_(mainMenu),
       tapStarter_(settings, keyboard, &hooks,
                   {"Tovrika: event tap started",
                    "Tovrika: event tap FAILED to start (likely no accessibility)",
@@ -437,8 +438,8 @@ QAction* AppDelegate::autoSwitchItem() const {
 
 void AppDelegate::buildMainMenu() {
     const QString process = QCoreApplication::applicationName();
-    MainMenu::install(
-        MainMenu::standardMenus(process, platform::service<platform::ApplicationHost>(), localized));
+    mainMenu_.install(
+        mainMenu_.standardMenus(process, platform::service<platform::ApplicationHost>(), localized));
 }
 
 void AppDelegate::restartApp() {

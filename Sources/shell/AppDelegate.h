@@ -24,6 +24,7 @@ namespace tovrika {
 
 class EventTap;
 class EventTapHooks;
+class MainMenu;
 class Settings;
 class ShellActions;
 class TaskbarControl;
@@ -47,10 +48,10 @@ public:
         CaptureActions& capture;
     };
 
-    // `hooks` answers the event tap's hotkeys; they, the settings, the providers and what
-    // `keyboard` refers to outlive the delegate.
+    // `hooks` answers the event tap's hotkeys; they, the settings, the providers, what `keyboard`
+    // refers to and the main menu the delegate installs its menus in outlive the delegate.
     AppDelegate(Settings& settings, EventTapHooks& hooks, Providers providers,
-                const KeyboardServices& keyboard);
+                const KeyboardServices& keyboard, MainMenu& mainMenu);
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching() override;
@@ -112,6 +113,7 @@ private:
     QAction* audioRecordItem_ = nullptr;
     Settings& settings_;
     Providers providers_;
+    MainMenu& mainMenu_;
     EventTapStarter tapStarter_;
     // The status menu's switch toggles, by their switch.
     std::vector<std::pair<Settings::Key, QPointer<QAction>>> switchItems_;

@@ -68,9 +68,9 @@ inline DictationServices dictationServices(const platform::PlatformServices& os)
             &os.accessibility, &os.pasteboard, &os.screens,    &os.sounds};
 }
 
-inline CalculatorServices calculatorServices(const platform::PlatformServices& os) {
-    return {os.defaults,  os.scheduler,    os.application, os.screens,
-            os.workspace, &os.distributed, &os.bundle,     &os.instances};
+inline CalculatorServices calculatorServices(const platform::PlatformServices& os, MainMenu& mainMenu) {
+    return {os.defaults, os.scheduler,    os.application, os.screens,   os.workspace,
+            mainMenu,    &os.distributed, &os.bundle,     &os.instances};
 }
 
 inline startmenu::AppLauncherServices appLauncherServices(const platform::PlatformServices& os) {

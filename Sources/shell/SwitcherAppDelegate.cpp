@@ -65,9 +65,9 @@ bool messageBox(const QString& message, const QString& informative, const QStrin
 } // namespace
 
 SwitcherAppDelegate::SwitcherAppDelegate(Settings& settings, ShellActions& shell, EventTapHooks& hooks,
-                                         const KeyboardServices& keyboard)
+                                         const KeyboardServices& keyboard, MainMenu& mainMenu)
     : alert(messageBox), statusClicks_(scheduler(), services().find<StatusBar>()), settings_(settings),
-      shell_(shell), presence_(keyboard.presence),
+      shell_(shell), mainMenu_(mainMenu), presence_(keyboard.presence),
       tapStarter_(settings, keyboard, &hooks,
                   {"Quorrin: event tap started",
                    "Quorrin: no Accessibility permission yet — waiting for the grant",
@@ -336,7 +336,7 @@ void SwitcherAppDelegate::restartApp() {
 // The main menu: its commands go to the focused window.
 
 void SwitcherAppDelegate::buildMainMenu() {
-    MainMenu::install(MainMenu::standardMenus(QStringLiteral("Quorrin"),
+    mainMenu_.install(mainMenu_.standardMenus(QStringLiteral("Quorrin"),
                                               platform::service<platform::ApplicationHost>(), localized));
 }
 

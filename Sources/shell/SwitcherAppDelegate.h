@@ -25,6 +25,7 @@ namespace tovrika {
 
 class EventTap;
 class EventTapHooks;
+class MainMenu;
 class ShellActions;
 class TovrikaPresence;
 
@@ -36,8 +37,9 @@ public:
 
     // `shell` shows the settings window and messages and runs the updates; all three outlive it.
     // What `keyboard` refers to outlives it too; its presence answers the menu's line about the suite.
+    // The main menu it installs its menus in outlives it as well.
     SwitcherAppDelegate(Settings& settings, ShellActions& shell, EventTapHooks& hooks,
-                        const KeyboardServices& keyboard);
+                        const KeyboardServices& keyboard, MainMenu& mainMenu);
     ~SwitcherAppDelegate() override;
 
     void applicationDidFinishLaunching() override;
@@ -98,6 +100,7 @@ private:
     platform::StatusClickRouter statusClicks_;
     Settings& settings_;
     ShellActions& shell_;
+    MainMenu& mainMenu_;
     TovrikaPresence& presence_;
     EventTapStarter tapStarter_;
     // The status menu's switch toggles, by their switch.

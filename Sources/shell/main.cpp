@@ -72,6 +72,7 @@
 #include "taskbar/TaskbarServices.h"
 #include "taskbar/view/TaskbarBar.h"
 #include "ui/HUDOverlay.h"
+#include "ui/MainMenu.h"
 #include "updates/BundleInstaller.h"
 #include "updates/UpdateManager.h"
 #include "windows/ShowDesktop.h"
@@ -203,7 +204,7 @@ TaskbarParts makeTaskbarParts(const platform::PlatformServices& os, const Subsys
 
 Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settings, Application& app,
                           HUDOverlay& hud, UpdateManager& updates, CalculatorWindows& calculatorWindows,
-                          EventSynthesizer& synthesizer) {
+                          EventSynthesizer& synthesizer, MainMenu& mainMenu) {
     Subsystems s;
     // A recording keeps the process service while it encodes, past the end of the rest.
     const std::shared_ptr<platform::Processes> processes =
@@ -215,11 +216,11 @@ Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settin
         std::make_shared<DictationPanelWindow>());
     s.settingsWindow = std::make_unique<SettingsWindow>(
         settings,
-        SettingsServices{os.scheduler, os.application, os.workspace, &os.processes, &os.eventTaps,
+        SettingsServices{os.scheduler, os.application, os.workspace, mainMenu, &os.processes, &os.eventTaps,
                          &os.loginItems, &os.bundle, &os.defaults},
         [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
     s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates,
-                                           HelpServices{&os.defaults, &os.bundle, &os.application});
+                                           HelpServices{mainMenu, &os.defaults, &os.bundle, &os.application});
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell, clipboardServices(os));
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureServices(os, processes),
                                                   captureViews(os.processes, &os.windowServer));
@@ -296,6 +297,7 @@ struct DelegateParts {
     QStringList urls;
     CalculatorWindows& calculatorWindows;
     WebContentLoader& webContent;
+    MainMenu& mainMenu;
 };
 
 std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role, DelegateParts parts) {
@@ -310,12 +312,12 @@ std::unique_ptr<ApplicationDelegate> makeDelegate(AppRole role, DelegateParts pa
         return std::make_unique<CalculatorAppDelegate>(parts.calculatorWindows);
     case AppRole::switcher:
         return std::make_unique<SwitcherAppDelegate>(parts.settings, *parts.subsystems.shell, parts.hotkeys,
-                                                     parts.keyboard);
+                                                     parts.keyboard, parts.mainMenu);
     case AppRole::suite:
         break;
     }
-    auto suite = std::make_unique<AppDelegate>(parts.settings, parts.hotkeys,
-                                               parts.subsystems.delegateProviders(), parts.keyboard);
+    auto suite = std::make_unique<AppDelegate>(
+        parts.settings, parts.hotkeys, parts.subsystems.delegateProviders(), parts.keyboard, parts.mainMenu);
     suite->setLaunchUrls(parts.urls);
     return suite;
 }
@@ -348,12 +350,14 @@ int runRole(int argc, char** argv) {
 
     Settings settings(started.services.defaults, started.services.notifications);
     Application app;
+    // The role's menus, shown in the menu bar of each of its windows.
+    MainMenu mainMenu;
     WebContentLoader webContent;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
     ToolDialogs toolDialogs = ToolDialogs::system();
     GraphWindows graphWindows(settings, started.services.screens, started.services.application);
-    CalculatorWindows calculatorWindows(calculatorServices(started.services), settings, calculatorModes,
-                                        &graphWindows);
+    CalculatorWindows calculatorWindows(calculatorServices(started.services, mainMenu), settings,
+                                        calculatorModes, &graphWindows);
     installCalculatorModes(started.services, calculatorModes, toolDialogs, webContent);
     Localization::install(&started.services.defaults, started.services.bundle.resourcesPath());
 
@@ -375,12 +379,12 @@ int runRole(int argc, char** argv) {
     EventSynthesizer synthesizer(os.scheduler, &os.eventTaps);
     TovrikaPresence presence(os.scheduler, os.defaults, &os.instances);
     const Subsystems subsystems =
-        makeSubsystems(os, settings, app, hud, updates, calculatorWindows, synthesizer);
+        makeSubsystems(os, settings, app, hud, updates, calculatorWindows, synthesizer, mainMenu);
     GlobalHotkeys hotkeys(settings, subsystems.hotkeyProviders());
     const KeyboardServices keyboard = keyboardServices(os, synthesizer, presence);
 
     std::unique_ptr<ApplicationDelegate> delegate = makeDelegate(
-        role, {app, settings, subsystems, hotkeys, keyboard, urls, calculatorWindows, webContent});
+        role, {app, settings, subsystems, hotkeys, keyboard, urls, calculatorWindows, webContent, mainMenu});
     if (!delegate) return 1;
     subsystems.settingsWindow->setHost(dynamic_cast<AppSettingsHost*>(delegate.get()));
     return run(app, std::move(delegate), role, installed.services.application);

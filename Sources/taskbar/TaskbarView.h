@@ -106,6 +106,8 @@ public:
     // The start button: its pressed look while the start menu is open, and its screen rectangle.
     virtual void setStartButtonPressed(bool pressed) { (void)pressed; }
     virtual std::optional<QRectF> startButtonRect() const { return std::nullopt; }
+    // The clock, in screen coordinates; the calendar opens above it.
+    virtual std::optional<QRectF> clockRect() const { return std::nullopt; }
     virtual void setStartButtonImage(const QImage& image) { (void)image; }
 };
 

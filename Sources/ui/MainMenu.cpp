@@ -1,7 +1,6 @@
 #include "ui/MainMenu.h"
 #include "app/MenuText.h"
 #include "platform/ApplicationHost.h"
-#include "platform/WorldState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,18 +14,6 @@
 namespace tovrika {
 
 namespace {
-
-// The application's menus belong to the world the application runs in, as its menu bar does.
-struct State {
-    MainMenu::Menus menus;
-    bool installed = false;
-    QList<QPointer<QWidget>> windows; // those showing the menus
-    QList<QPointer<QWidget>> hidden;  // those the last Hide hid
-};
-
-State& state() {
-    return platform::worldState<State>();
-}
 
 void fillBar(QMenuBar* bar, QWidget* window, const MainMenu::Menus& menus) {
     bar->clear();
@@ -80,26 +67,20 @@ bool isApplicationWindow(const QWidget* w) {
 } // namespace
 
 void MainMenu::install(Menus menus) {
-    State& s = state();
-    s.menus = std::move(menus);
-    s.installed = true;
-    s.windows.removeAll(nullptr);
-    for (const QPointer<QWidget>& w : s.windows)
-        fillBar(barOf(w) ? barOf(w) : newBar(w), w, s.menus);
-}
-
-MainMenu::Menus MainMenu::installed() {
-    return state().menus;
+    menus_ = std::move(menus);
+    installed_ = true;
+    windows_.removeAll(nullptr);
+    for (const QPointer<QWidget>& w : windows_)
+        fillBar(barOf(w) ? barOf(w) : newBar(w), w, menus_);
 }
 
 QMenuBar* MainMenu::attach(QWidget* window) {
     if (!window) return nullptr;
-    State& s = state();
-    if (!s.windows.contains(window)) s.windows.append(window);
-    if (!s.installed) return nullptr;
+    if (!windows_.contains(window)) windows_.append(window);
+    if (!installed_) return nullptr;
     QMenuBar* bar = barOf(window);
     if (!bar || bar->objectName() != QLatin1String("mainMenuBar")) bar = newBar(window);
-    fillBar(bar, window, s.menus);
+    fillBar(bar, window, menus_);
     return bar;
 }
 
@@ -128,14 +109,13 @@ void MainMenu::hideApplication() {
         if (w->isVisible() && isApplicationWindow(w)) hidden.append(w);
     for (const QPointer<QWidget>& w : hidden)
         if (w) w->hide();
-    State& s = state();
-    s.hidden.removeAll(nullptr);
+    hidden_.removeAll(nullptr);
     for (const QPointer<QWidget>& w : hidden)
-        if (!s.hidden.contains(w)) s.hidden.append(w);
+        if (!hidden_.contains(w)) hidden_.append(w);
 }
 
 void MainMenu::showAll() {
-    const QList<QPointer<QWidget>> hidden = std::exchange(state().hidden, {});
+    const QList<QPointer<QWidget>> hidden = std::exchange(hidden_, {});
     for (const QPointer<QWidget>& w : hidden)
         if (w) {
             clearIconicHint(w);
@@ -159,7 +139,7 @@ MainMenu::Menus MainMenu::standardMenus(const QString& appName, platform::Applic
         {appName,
          "applicationMenu",
          {Item{localize("Hide") + ' ' + appName, QKeySequence(Qt::CTRL | Qt::Key_H),
-               [](QWidget*) { hideApplication(); }, "hide"},
+               [this](QWidget*) { hideApplication(); }, "hide"},
           separator(),
           Item{localize("Quit") + ' ' + appName, QKeySequence(Qt::CTRL | Qt::Key_Q),
                [app = &application](QWidget*) { app->terminate(); }, "terminate"}}},

@@ -1,9 +1,11 @@
 #pragma once
 // The application's main menu. X11 has no application-wide menu bar, so the role's delegate
 // describes its menus once and each of the role's windows shows them in a menu bar of its own;
-// a shortcut then works in whichever of those windows is active.
+// a shortcut then works in whichever of those windows is active. The program makes one and hands
+// it to the delegate that installs the menus and to the windows that show them.
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -18,7 +20,9 @@ class ApplicationHost;
 
 class MainMenu {
 public:
-    MainMenu() = delete;
+    MainMenu() = default;
+    MainMenu(const MainMenu&) = delete;
+    MainMenu& operator=(const MainMenu&) = delete;
 
     // A command acts on the window whose menu bar ran it.
     using Command = std::function<void(QWidget* window)>;
@@ -36,11 +40,11 @@ public:
     using Menus = QList<Menu>;
 
     // The role's menus; the windows that already show menus show these from now on.
-    static void install(Menus menus);
-    static Menus installed();
+    void install(Menus menus);
+    Menus installed() const { return menus_; }
     // Gives the window a menu bar of its own with the installed menus and answers it; with none
     // installed yet the window gets its bar when they are. A window's bar replaces its earlier one.
-    static QMenuBar* attach(QWidget* window);
+    QMenuBar* attach(QWidget* window);
 
     static Item separator() { return {}; }
     // The standard commands.
@@ -48,15 +52,21 @@ public:
     static void minimizeWindow(QWidget* window);
     // Hides the application's windows (not its panels, which take no focus, nor its pop-ups);
     // showAll() brings back those it hid.
-    static void hideApplication();
-    static void showAll();
+    void hideApplication();
+    void showAll();
     // An edit command for the focused widget (the slot of a text field: "copy", "undo", ...).
     static Command toFocus(const char* slot);
     // The menus of a menu-bar application named `appName`: application (Hide, Quit), Edit and
-    // Window; `localize` translates each title in the caller's own context. Quit ends `application`,
-    // which outlives the menus.
-    static Menus standardMenus(const QString& appName, platform::ApplicationHost& application,
-                               const std::function<QString(const char*)>& localize);
+    // Window; `localize` translates each title in the caller's own context. Hide hides through this
+    // menu; Quit ends `application`. Both outlive the menus.
+    Menus standardMenus(const QString& appName, platform::ApplicationHost& application,
+                        const std::function<QString(const char*)>& localize);
+
+private:
+    Menus menus_;
+    bool installed_ = false;
+    QList<QPointer<QWidget>> windows_; // those showing the menus
+    QList<QPointer<QWidget>> hidden_;  // those the last Hide hid
 };
 
 } // namespace tovrika

@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 #include "platform/sim/SimServices.h"
 #include "support/RunningApp.h"
-#include "ui/MainMenu.h"
 
 #include <functional>
 
@@ -21,11 +20,6 @@ class WorldStateResetTest : public KeyboardFixture {};
 
 TEST_F(WorldStateResetTest, EachIsFreshAfterTheWorldIsReplaced) {
     const Singleton all[] = {
-        {"MainMenu",
-         [] {
-             MainMenu::install({{QString("Edit"), "editMenu", {}}});
-         },
-         [] { return MainMenu::installed().isEmpty(); }},
         // Telling is the only way to ask, so the check itself logs the fact.
         {"logOnce", [] { platform::logOnce("singleton-reset", "singleton-reset"); },
          [] {

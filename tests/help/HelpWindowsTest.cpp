@@ -3,6 +3,7 @@
 #include "help/FeedbackWindow.h"
 #include "help/HelpWindow.h"
 #include "support/ForeignTerms.h"
+#include "ui/MainMenu.h"
 #include "updates/UpdatesFixture.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -47,9 +48,10 @@ protected:
     void languages(QStringList langs) { world.defaults->set("AppleLanguages", QVariant(langs).toList()); }
     bool ru() const { return HelpWindowController::ru(world.defaults.get()); }
     QString version() const { return HelpWindowController::version(world.bundle.get()); }
-    HelpServices services() const {
-        return {world.defaults.get(), world.bundle.get(), world.application.get()};
+    HelpServices services() {
+        return {mainMenu, world.defaults.get(), world.bundle.get(), world.application.get()};
     }
+    MainMenu mainMenu;
 };
 
 TEST_F(HelpWindowTest, LanguageFollowsTheFirstPreferredLanguage) {
@@ -63,7 +65,7 @@ TEST_F(HelpWindowTest, LanguageFollowsTheFirstPreferredLanguage) {
     for (const Case& c : cases) {
         languages(c.langs);
         EXPECT_EQ(ru(), c.russian) << c.langs.join(",").toStdString();
-        HelpWindowController w{world.defaults.get(), world.bundle.get()};
+        HelpWindowController w{mainMenu, world.defaults.get(), world.bundle.get()};
         const QStringList tabs = tabTitles(w);
         if (c.russian) {
             EXPECT_EQ(w.windowTitle(), "Ostrevan Tovrika — Помощь");
@@ -175,7 +177,7 @@ TEST_F(HelpWindowTest, ShownAgainItIsTheSameWindowInItsFirstLanguage) {
 
 TEST_F(HelpWindowTest, ResizingRewrapsTheText) {
     languages({"en"});
-    HelpWindowController w{world.defaults.get(), world.bundle.get()};
+    HelpWindowController w{mainMenu, world.defaults.get(), world.bundle.get()};
     w.show();
     w.tabs()->setCurrentIndex(1);
     auto* view = qobject_cast<QTextBrowser*>(w.tabs()->widget(1));

@@ -89,7 +89,7 @@ protected:
     SettingsWindow& window() {
         if (!window_) {
             window_ = std::make_unique<SettingsWindow>(
-                settings, installedSettingsServices(), [] {}, modelStore);
+                settings, installedSettingsServices(mainMenu), [] {}, modelStore);
             window_->setTaskbar(*features->taskbar);
             window_->setHost(&host);
         }

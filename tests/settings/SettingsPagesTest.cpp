@@ -59,7 +59,7 @@ TEST_F(SettingsPagesTest, EachPageHasItsCheckboxesInOrderInEachEdition) {
     };
     for (bool switcher : {false, true}) {
         AppMode::overrideForTesting(switcher);
-        SettingsWindow w(settings, installedSettingsServices(), [] {});
+        SettingsWindow w(settings, installedSettingsServices(mainMenu), [] {});
         w.setHost(&host);
         w.show();
         for (const Case& c : cases) {
@@ -146,7 +146,7 @@ TEST_F(SettingsPagesTest, DockRowsRunTheirCommands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.storedSize) settings.setDockTileSize(*c.storedSize);
-        SettingsWindow w(settings, installedSettingsServices(), [] {});
+        SettingsWindow w(settings, installedSettingsServices(mainMenu), [] {});
         w.setHost(&host);
         w.show();
         EXPECT_EQ(w.systemPage().dock().dockSizePopup()->currentIndex(), c.popupAtBuild);
@@ -216,7 +216,7 @@ TEST_F(SettingsPagesTest, RowsWithoutTheirCapabilityAreDisabledWithTheReason) {
             platform::install<platform::EventTaps>(std::make_shared<NoFnTaps>(world));
             platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
         }
-        SettingsWindow w(settings, installedSettingsServices(), [] {});
+        SettingsWindow w(settings, installedSettingsServices(mainMenu), [] {});
         w.setHost(&host);
         w.show();
         for (const auto& [page, count] : reasonLines.asKeyValueRange()) {
@@ -295,7 +295,7 @@ TEST_F(SettingsPagesTest, ReleasingTheKnobWithTheTaskbarOffOnlyStores) {
 }
 
 TEST_F(SettingsPagesTest, EveryTextNamesWhatTheLinuxBuildActsOn) {
-    SettingsWindow w(settings, installedSettingsServices(), [] {});
+    SettingsWindow w(settings, installedSettingsServices(mainMenu), [] {});
     w.setHost(&host);
     w.show();
     QStringList texts;
@@ -328,7 +328,7 @@ TEST_F(SettingsPagesTest, TheOneCCheckboxSpeaksTheInterfacesLanguage) {
     };
     for (const auto& c : cases) {
         if (c.translated) QCoreApplication::installTranslator(&russian);
-        SettingsWindow w(settings, installedSettingsServices(), [] {});
+        SettingsWindow w(settings, installedSettingsServices(mainMenu), [] {});
         w.setHost(&host);
         w.show();
         auto* box = w.page("specific")->findChild<QCheckBox*>("oneCDoubleClickToF2Enabled");
@@ -366,7 +366,7 @@ TEST_F(SettingsPagesTest, StartIconChoices) {
         SCOPED_TRACE(c.name);
         settings.setStartIconStyle(c.storedStyle);
         settings.setStartCustomIconPath(c.storedPath);
-        SettingsWindow w(settings, installedSettingsServices(), [] {});
+        SettingsWindow w(settings, installedSettingsServices(mainMenu), [] {});
         w.setTaskbar(*features->taskbar);
         w.setHost(&host);
         bool asked = false;
@@ -549,7 +549,7 @@ TEST_F(SettingsPagesTest, WithoutAModelStoreTheRowOffersNothing) {
 
 TEST_F(SettingsPagesTest, DownloadCallbacksAfterTheWindowIsGoneDoNothing) {
     auto w = std::make_unique<SettingsWindow>(
-        settings, installedSettingsServices(), [] {}, models.get());
+        settings, installedSettingsServices(mainMenu), [] {}, models.get());
     w->setHost(&host);
     w->show();
     w->generalPage().dictationModel().modelPopupChanged(4);

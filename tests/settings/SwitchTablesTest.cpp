@@ -28,7 +28,7 @@ protected:
         SettingsFixture::TearDown();
     }
     AppDelegate& launchFull() {
-        full = std::make_unique<AppDelegate>(settings, *hotkeys, delegateProviders(), keyboard());
+        full = std::make_unique<AppDelegate>(settings, *hotkeys, delegateProviders(), keyboard(), mainMenu);
         window().setHost(full.get());
         full->applicationDidFinishLaunching();
         scheduler().runPending();
@@ -36,7 +36,8 @@ protected:
     }
     SwitcherAppDelegate& launchSwitcher() {
         useSwitcher();
-        switcher = std::make_unique<SwitcherAppDelegate>(settings, *features->shell, *hotkeys, keyboard());
+        switcher =
+            std::make_unique<SwitcherAppDelegate>(settings, *features->shell, *hotkeys, keyboard(), mainMenu);
         window().setHost(switcher.get());
         switcher->applicationDidFinishLaunching();
         scheduler().runPending();
@@ -153,7 +154,7 @@ TEST_F(SwitchTablesTest, EveryLaunchActionFollowsItsSwitch) {
         for (bool on : {false, true}) {
             settings.set(on, row.key);
             features->calls().clear();
-            AppDelegate d(settings, *hotkeys, delegateProviders(), keyboard());
+            AppDelegate d(settings, *hotkeys, delegateProviders(), keyboard(), mainMenu);
             d.applicationDidFinishLaunching();
             scheduler().runPending();
             calls[on] = features->calls();

@@ -68,9 +68,9 @@ protected:
     SwitcherAppDelegate& launch() {
         suiteShell = std::make_unique<SuiteShell>(
             window(), hud, updates,
-            HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()});
+            HelpServices{mainMenu, world.defaults.get(), world.bundle.get(), world.application.get()});
         shell = std::make_unique<WindowsAndRecordedUpdates>(*suiteShell, *features->shell);
-        delegate = std::make_unique<SwitcherAppDelegate>(settings, *shell, *hotkeys, keyboard());
+        delegate = std::make_unique<SwitcherAppDelegate>(settings, *shell, *hotkeys, keyboard(), mainMenu);
         delegate->alert = [this](const QString& message, const QString&, const QString&, const QString&) {
             alerts.append({scheduler().now(), message});
             return alertAnswer;
@@ -109,7 +109,7 @@ TEST_F(SwitcherEditionTest, StartTurnsOnOnlyTheLayoutToolsAndTheUpdateManager) {
     EXPECT_NE(d.eventTap(), nullptr);
     EXPECT_TRUE(log().contains("Quorrin: launched, pid=4242, accessibility=true"));
     EXPECT_TRUE(log().contains("Quorrin: event tap started"));
-    ASSERT_EQ(MainMenu::installed().size(), 3);
+    ASSERT_EQ(mainMenu.installed().size(), 3);
     // The settings window shows the edition's menus.
     window().show();
     auto* bar = window().window()->findChild<QMenuBar*>("mainMenuBar");

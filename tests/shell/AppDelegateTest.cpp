@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         made.reset();
         ShellFixture::SetUp();
-        made = std::make_unique<AppDelegate>(settings(), *hotkeys, delegateProviders(), keyboard());
+        made = std::make_unique<AppDelegate>(settings(), *hotkeys, delegateProviders(), keyboard(), mainMenu);
     }
     void TearDown() override {
         made.reset();
@@ -78,7 +78,7 @@ TEST_F(AppDelegateTest, StartsEveryFeatureInOrderWithItsLogLines) {
     ASSERT_NE(delegate().eventTap(), nullptr);
     EXPECT_TRUE(delegate().eventTap()->hasTap());
     EXPECT_NE(delegate().statusItem(), nullptr);
-    EXPECT_EQ(MainMenu::installed().size(), 3) << "the main menu is installed";
+    EXPECT_EQ(mainMenu.installed().size(), 3) << "the main menu is installed";
 }
 
 TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
@@ -91,7 +91,7 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
         if (!autoEnable) setFlag(K::autoEnableOnLaunch, false);
         for (K k : six)
             setFlag(k, false);
-        AppDelegate d(settings(), *hotkeys, delegateProviders(), keyboard());
+        AppDelegate d(settings(), *hotkeys, delegateProviders(), keyboard(), mainMenu);
         d.applicationDidFinishLaunching();
         for (K k : six)
             EXPECT_EQ(flag(k, false), autoEnable) << Settings::rawName(k).toStdString();
@@ -100,10 +100,11 @@ TEST_F(AppDelegateTest, AutoEnableOnLaunchTurnsTheSixFlagsOnUnlessSwitchedOff) {
 
 TEST_F(AppDelegateTest, ShellShowsTheSettingsWindow) {
     UpdateManager updates = makeUpdates();
-    SettingsWindow settingsWindow{settings(), installedSettingsServices(), [] {}};
+    SettingsWindow settingsWindow{settings(), installedSettingsServices(mainMenu), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
-    SuiteShell shell(settingsWindow, hud, updates,
-                     HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()});
+    SuiteShell shell(
+        settingsWindow, hud, updates,
+        HelpServices{mainMenu, world.defaults.get(), world.bundle.get(), world.application.get()});
     shell.openSettingsWindow();
     shell.openSettingsWindow();
     ASSERT_NE(settingsWindow.window(), nullptr);
@@ -123,10 +124,11 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
     auto prompt = std::make_shared<CancellingPrompt>();
     WebAppCreator::setUi(prompt);
     UpdateManager updates = makeUpdates();
-    SettingsWindow settingsWindow{settings(), installedSettingsServices(), [] {}};
+    SettingsWindow settingsWindow{settings(), installedSettingsServices(mainMenu), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
-    SuiteShell shell(settingsWindow, hud, updates,
-                     HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()});
+    SuiteShell shell(
+        settingsWindow, hud, updates,
+        HelpServices{mainMenu, world.defaults.get(), world.bundle.get(), world.application.get()});
     shell.createWebApp();
     WebAppCreator::setUi(nullptr);
     EXPECT_EQ(prompt->asked, 1);
@@ -135,10 +137,11 @@ TEST_F(AppDelegateTest, ShellCreatesWebAppsThroughTheCreator) {
 
 TEST_F(AppDelegateTest, ShellStartsTheUpdateManagerAndShowsTheHelpWindow) {
     UpdateManager updates = makeUpdates();
-    SettingsWindow settingsWindow{settings(), installedSettingsServices(), [] {}};
+    SettingsWindow settingsWindow{settings(), installedSettingsServices(mainMenu), [] {}};
     HUDOverlay hud(platform::service<platform::Scheduler>());
-    SuiteShell shell(settingsWindow, hud, updates,
-                     HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()});
+    SuiteShell shell(
+        settingsWindow, hud, updates,
+        HelpServices{mainMenu, world.defaults.get(), world.bundle.get(), world.application.get()});
     shell.startUpdateManager();
     EXPECT_TRUE(updates.isStarted());
     shell.showHelpWindow();
@@ -183,7 +186,7 @@ TEST_F(AppDelegateTest, WithoutKeyboardHooksInTheSessionSaysSoOnceAndNeitherAsks
     world.permissions->accessibility = true;
     platform::install<platform::EventTaps>(
         std::make_shared<platform::linux_backend::UnsupportedEventTaps>("no X11 display (Wayland only)"));
-    made = std::make_unique<AppDelegate>(settings(), *hotkeys, delegateProviders(), keyboard());
+    made = std::make_unique<AppDelegate>(settings(), *hotkeys, delegateProviders(), keyboard(), mainMenu);
     launch();
     const QString line = "Tovrika: keyboard hooks are not supported in this session (no X11 display "
                          "(Wayland only)): the hotkeys and key remaps do nothing";
@@ -514,7 +517,7 @@ TEST_F(AppDelegateTest, EveryMenuShowsItsTitlesAsWritten) {
     launch();
     QCoreApplication::setApplicationName(name);
     QWidget window;
-    QMenuBar* bar = MainMenu::attach(&window);
+    QMenuBar* bar = mainMenu.attach(&window);
     ASSERT_NE(bar, nullptr);
     QList<QAction*> all = delegate().statusMenu()->actions();
     all << bar->actions();
@@ -637,7 +640,7 @@ TEST_F(AppDelegateTest, MainMenuHasTheApplicationEditAndWindowMenus) {
     delegate().buildMainMenu();
     QCoreApplication::setApplicationName(name);
     QWidget window;
-    QMenuBar* bar = MainMenu::attach(&window);
+    QMenuBar* bar = mainMenu.attach(&window);
     ASSERT_NE(bar, nullptr);
     QStringList titles;
     for (QAction* a : bar->actions())
@@ -659,9 +662,10 @@ TEST_F(AppDelegateTest, MainMenuHasTheApplicationEditAndWindowMenus) {
 TEST_F(AppDelegateTest, SettingsAndHelpWindowsShowTheMainMenuAndItsWindowCommandsActOnThem) {
     launch();
     Settings ownSettings{*world.defaults, *world.notifications};
-    SettingsWindow settingsWindow{ownSettings, installedSettingsServices(), [] {}};
+    SettingsWindow settingsWindow{ownSettings, installedSettingsServices(mainMenu), [] {}};
     settingsWindow.show();
-    HelpWindow helpWindow{HelpServices{world.defaults.get(), world.bundle.get(), world.application.get()}};
+    HelpWindow helpWindow{
+        HelpServices{mainMenu, world.defaults.get(), world.bundle.get(), world.application.get()}};
     helpWindow.show();
     QWidget* settings = settingsWindow.window();
     QWidget* help = helpWindow.controller();
@@ -687,7 +691,7 @@ TEST_F(AppDelegateTest, SettingsAndHelpWindowsShowTheMainMenuAndItsWindowCommand
     settings->findChild<QMenuBar*>("mainMenuBar")->findChild<QAction*>("hide")->trigger();
     EXPECT_FALSE(settings->isVisible());
     EXPECT_FALSE(help->isVisible());
-    MainMenu::showAll();
+    mainMenu.showAll();
     EXPECT_TRUE(settings->isVisible() && help->isVisible());
     help->close();
     settings->close();

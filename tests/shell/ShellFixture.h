@@ -13,6 +13,7 @@
 #include "support/KeyboardServicesInstalled.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
+#include "ui/MainMenu.h"
 #include <optional>
 
 namespace tovrika::test {
@@ -45,6 +46,8 @@ protected:
         std::make_shared<platform::sim::SimLoginItems>();
     std::shared_ptr<platform::sim::SimUrlEvents> urlEvents = std::make_shared<platform::sim::SimUrlEvents>();
     std::shared_ptr<RecordingFeatures> features = std::make_shared<RecordingFeatures>();
+    // The menus the test's delegates install and its windows show.
+    MainMenu mainMenu;
     // What the suite's delegate is handed: the recording providers.
     AppDelegate::Providers delegateProviders() const {
         return {*features->shell,   *features->taskbar,   *features->windows,

@@ -1,6 +1,6 @@
 #pragma once
 // The settings window's services as installed now, for tests that make the window over the
-// registry's world.
+// registry's world, showing the menus of the test's own main menu.
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
@@ -14,11 +14,12 @@
 
 namespace tovrika::test {
 
-inline SettingsServices installedSettingsServices() {
+inline SettingsServices installedSettingsServices(MainMenu& mainMenu) {
     auto& r = platform::services();
     return {platform::service<platform::Scheduler>(),
             platform::service<platform::ApplicationHost>(),
             platform::service<platform::Workspace>(),
+            mainMenu,
             r.find<platform::Processes>(),
             r.find<platform::EventTaps>(),
             r.find<platform::LoginItems>(),

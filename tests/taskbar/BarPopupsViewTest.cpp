@@ -64,7 +64,7 @@ TEST_F(BarPopupsViewTest, DownloadsRowsAndTheirActions) {
 
 TEST_F(BarPopupsViewTest, ClickingTheClockShowsTheCalendarAboveIt) {
     panel().start();
-    QLabel* clock = bar()->clockLabel();
+    QLabel* clock = bar()->findChild<QLabel*>("taskbarClock");
     ASSERT_TRUE(clock);
     QTest::mouseClick(clock, Qt::LeftButton);
     ASSERT_TRUE(components().clock.calendarShown());
@@ -107,7 +107,7 @@ TEST_F(BarPopupsViewTest, TheShowDesktopStrips) {
     EXPECT_EQ(left->geometry(), QRect(0, 0, 8, 40));
     EXPECT_EQ(right->geometry(), QRect(1920 - 14, 0, 14, 40));
     // The clock ends 10 points before the right strip.
-    EXPECT_EQ(bar()->clockLabel()->geometry().right() + 1, 1920 - 14 - 10);
+    EXPECT_EQ(bar()->findChild<QLabel*>("taskbarClock")->geometry().right() + 1, 1920 - 14 - 10);
     // Right: hides the others, and a second click brings them back.
     QTest::mouseClick(right, Qt::LeftButton);
     EXPECT_TRUE(showDesktop->isShowing());

@@ -39,7 +39,7 @@ TEST_F(TaskbarBarViewTest, TheBarIsADockAlongTheBottomWithAButtonPerApplication)
     EXPECT_EQ(mail->size(), QSize(32, 38));
     EXPECT_EQ(mail->tip, "Mail");
     EXPECT_EQ(b->trayButtons().size(), 12);
-    EXPECT_FALSE(b->clockLabel()->text().isEmpty());
+    EXPECT_FALSE(b->findChild<QLabel*>("taskbarClock")->text().isEmpty());
 
     // A click activates the application.
     mail->click();

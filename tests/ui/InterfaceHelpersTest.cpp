@@ -8,8 +8,10 @@
 #include "ui/RoundedShape.h"
 #include "ui/ScaledHostView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 
 using namespace tovrika;
@@ -186,8 +188,9 @@ class MainMenuTest : public test::SimFixture {};
 // Quit ends the application the menus were made for, not whichever one the world has installed.
 TEST_F(MainMenuTest, QuitEndsTheApplicationTheMenusWereMadeFor) {
     platform::sim::SimApplicationHost own;
+    MainMenu mainMenu;
     const MainMenu::Menus menus =
-        MainMenu::standardMenus("Tovrika", own, [](const char* title) { return QString::fromUtf8(title); });
+        mainMenu.standardMenus("Tovrika", own, [](const char* title) { return QString::fromUtf8(title); });
     const MainMenu::Item* quit = nullptr;
     for (const MainMenu::Menu& menu : menus)
         for (const MainMenu::Item& item : menu.items)
@@ -197,4 +200,30 @@ TEST_F(MainMenuTest, QuitEndsTheApplicationTheMenusWereMadeFor) {
     quit->command(nullptr);
     EXPECT_TRUE(own.terminated);
     EXPECT_FALSE(world.application->terminated);
+}
+
+// Two menus share nothing: each fills only the windows attached to it, and only the one whose
+// Hide ran brings the windows back.
+TEST_F(MainMenuTest, EachMenuKeepsItsOwnWindowsAndWhatItsHideHid) {
+    MainMenu one, other;
+    QWidget first, second;
+    one.attach(&first);
+    other.attach(&second);
+    const auto same = [](const char* title) { return QString::fromUtf8(title); };
+    one.install(one.standardMenus("Tovrika", *world.application, same));
+    auto barOf = [](QWidget& w) { return w.findChild<QMenuBar*>("mainMenuBar"); };
+    ASSERT_NE(barOf(first), nullptr);
+    EXPECT_EQ(barOf(second), nullptr) << "installed in another menu";
+    EXPECT_TRUE(other.installed().isEmpty());
+
+    first.show();
+    second.show();
+    QAction* hide = barOf(first)->findChild<QAction*>("hide");
+    ASSERT_NE(hide, nullptr);
+    hide->trigger();
+    EXPECT_FALSE(first.isVisible() || second.isVisible()) << "Hide hides every window of the application";
+    other.showAll();
+    EXPECT_FALSE(first.isVisible() || second.isVisible()) << "the other menu hid nothing";
+    one.showAll();
+    EXPECT_TRUE(first.isVisible() && second.isVisible());
 }

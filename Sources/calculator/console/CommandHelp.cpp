@@ -1,4 +1,5 @@
 #include "calculator/console/CommandHelp.h"
+#include "calculator/engine/NumberText.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -200,7 +201,7 @@ QList<VariableMenuItem> variablesMenu(const ScriptVars& vars, const ScriptFuncti
 
     QList<VariableMenuItem> items;
     auto variable = [&](const QString& n) {
-        items.append({n + QStringLiteral(" = ") + ScriptEvaluator::fmt(vars.value(n)), n, true});
+        items.append({n + QStringLiteral(" = ") + formatNumber(vars.value(n)), n, true});
     };
     for (const QString& n : user)
         variable(n);

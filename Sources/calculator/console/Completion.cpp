@@ -1,5 +1,6 @@
 #include "calculator/console/Completion.h"
 #include "calculator/console/CommandHelp.h"
+#include "calculator/engine/NumberText.h"
 
 #include <QSet>
 #include <algorithm>
@@ -33,7 +34,7 @@ QList<CompletionCandidate> consoleCompletions(const QString& prefix, const Scrip
     // QMap keeps its keys in code-point order, upper case first.
     for (auto it = vars.begin(); it != vars.end(); ++it)
         if (it.key() != QLatin1String("pi") && it.key() != QLatin1String("e"))
-            offer(it.key(), QStringLiteral("= ") + ScriptEvaluator::fmt(it.value()));
+            offer(it.key(), QStringLiteral("= ") + formatNumber(it.value()));
     for (auto it = functions.begin(); it != functions.end(); ++it)
         offer(it.key(), QStringLiteral("(x) = ") + it.value());
     for (const CommandHelpRow& row : consoleCommandHelp()) {

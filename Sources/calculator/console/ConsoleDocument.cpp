@@ -1,6 +1,7 @@
 #include "calculator/console/ConsoleDocument.h"
 #include "calculator/console/ConsolePlots.h"
 #include "calculator/engine/FunctionCompiler.h"
+#include "calculator/engine/NumberText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -443,7 +444,7 @@ QString markdownSnapshot(const ConsoleText& log, const ScriptVars& vars, const S
     QStringList varLines;
     for (auto it = vars.begin(); it != vars.end(); ++it) {
         if (it.key() == QLatin1String("pi") || it.key() == QLatin1String("e")) continue;
-        varLines << QStringLiteral("- `%1` = `%2`").arg(it.key(), ScriptEvaluator::fmt(it.value()));
+        varLines << QStringLiteral("- `%1` = `%2`").arg(it.key(), formatNumber(it.value()));
     }
     if (!varLines.isEmpty())
         out +=

@@ -1,4 +1,5 @@
 #include "calculator/console/ConsolePlots.h"
+#include "calculator/engine/NumberText.h"
 
 #include "calculator/engine/ScriptEvaluator.h"
 #include "calculator/graph/GraphInput.h"
@@ -92,7 +93,7 @@ PlotFrame chartFrame() {
 
 QList<PlotLabel> surfaceLabels(const SurfaceGrid& grid) {
     const PlotFrame f = surfaceFrame();
-    const auto fmt = &ScriptEvaluator::fmt;
+    const auto fmt = &formatNumber;
     return {
         {fmt(grid.x1), QPointF(f.left, 12)},
         {fmt(grid.x2), QPointF(f.left + f.width - 24, 12)},
@@ -107,8 +108,8 @@ QList<PlotLabel> chartLabels(const QString& title, double first, double last, bo
     const PlotFrame f = chartFrame();
     return {
         {title, QPointF(f.left, kCurveSize.height() - 20)},
-        {ScriptEvaluator::fmt(first), QPointF(f.left, 8)},
-        {ScriptEvaluator::fmt(last), QPointF(f.left + f.width - (bars ? 24 : 30), 8)},
+        {formatNumber(first), QPointF(f.left, 8)},
+        {formatNumber(last), QPointF(f.left + f.width - (bars ? 24 : 30), 8)},
     };
 }
 
@@ -157,8 +158,8 @@ std::optional<Series> normalSeries(double mu, double sigma) {
     }
     if (series.points.size() < 2 || !(series.points.last().x() > series.points.first().x()))
         return std::nullopt;
-    series.title = QStringLiteral("N(μ = ") + ScriptEvaluator::fmt(mu) + QStringLiteral(", σ = ") +
-                   ScriptEvaluator::fmt(s) + u')';
+    series.title =
+        QStringLiteral("N(μ = ") + formatNumber(mu) + QStringLiteral(", σ = ") + formatNumber(s) + u')';
     return series;
 }
 
@@ -177,7 +178,7 @@ Series binomialSeries(double n, double p) {
         series.points << QPointF(double(k), h);
     }
     series.title = QStringLiteral("Bin(n = ") + QString::number(count) + QStringLiteral(", p = ") +
-                   ScriptEvaluator::fmt(p) + u')';
+                   formatNumber(p) + u')';
     return series;
 }
 
@@ -187,7 +188,7 @@ Series poissonSeries(double lambda) {
     Series series;
     for (int k = 0; k <= last; ++k)
         series.points << QPointF(k, std::exp(k * logLambda - lambda - std::lgamma(k + 1.0)));
-    series.title = QStringLiteral("Pois(λ = ") + ScriptEvaluator::fmt(lambda) + u')';
+    series.title = QStringLiteral("Pois(λ = ") + formatNumber(lambda) + u')';
     return series;
 }
 

@@ -1,4 +1,6 @@
 #include "calculator/engine/BuiltinContext.h"
+#include "calculator/engine/NumberText.h"
+#include "calculator/expression/ExpressionCharacters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +15,8 @@ std::optional<double> BuiltinContext::scalar(const QString& text) const {
     const auto f = compileArg(text);
     if (!f) return std::nullopt;
     // The compiled text keeps x as a variable; read it at the user's x when there is one.
-    const auto x = ev_.vars.constFind(QStringLiteral("x"));
-    const double v = (*f)(x != ev_.vars.constEnd() ? x.value() : 0.0);
+    const auto x = ev_.variables().constFind(QStringLiteral("x"));
+    const double v = (*f)(x != ev_.variables().constEnd() ? x.value() : 0.0);
     if (!std::isfinite(v)) return std::nullopt;
     return v;
 }
@@ -31,14 +33,14 @@ std::optional<QList<double>> BuiltinContext::numbers(const QStringList& args) co
 }
 
 std::optional<Matrix> BuiltinContext::parseMatrixLiteral(const QString& text) {
-    const QString t = ScriptEvaluator::trimHorizontal(text);
+    const QString t = ExpressionCharacters::trimHorizontal(text);
     if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']')) return std::nullopt;
     Matrix rows;
     std::vector<double> row;
     QString cell;
     bool failed = false;
     const auto flushCell = [&] {
-        const QString c = ScriptEvaluator::trimHorizontal(cell);
+        const QString c = ExpressionCharacters::trimHorizontal(cell);
         cell.clear();
         if (c.isEmpty()) {
             failed = true;
@@ -82,21 +84,21 @@ QString BuiltinContext::matrixLiteralText(const Matrix& m) {
     for (const auto& row : m) {
         QStringList cells;
         for (double v : row)
-            cells << ScriptEvaluator::fmt(v);
+            cells << formatNumber(v);
         rows << cells.join(QStringLiteral(", "));
     }
     return u'[' + rows.join(QStringLiteral("; ")) + u']';
 }
 
 BuiltinAnswer BuiltinContext::answer(const QString& text, double value) {
-    ev_.vars.insert(QStringLiteral("ans"), value);
+    ev_.variables().insert(QStringLiteral("ans"), value);
     return {false, text, value, std::nullopt};
 }
 
 BuiltinAnswer BuiltinContext::answer(const QString& label, Matrix m, double value) {
     BuiltinAnswer shown = BuiltinAnswer::ofMatrix(label, std::move(m));
     shown.value = value;
-    ev_.vars.insert(QStringLiteral("ans"), value);
+    ev_.variables().insert(QStringLiteral("ans"), value);
     return shown;
 }
 

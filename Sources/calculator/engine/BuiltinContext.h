@@ -19,9 +19,10 @@
 //  - simpson(), derivative() and bisect() are implemented here with the interpreter; the family
 //    files own everything else of their computations.
 #include "calculator/engine/BuiltinAnswer.h"
+#include "calculator/engine/BuiltinHost.h"
 #include "calculator/engine/FunctionCompiler.h"
 #include "calculator/engine/MatrixMath.h"
-#include "calculator/engine/ScriptEvaluator.h"
+#include "calculator/engine/NumberText.h"
 
 #include <QList>
 #include <QString>
@@ -35,7 +36,7 @@ using RealFunction = std::function<double(double)>;
 
 class BuiltinContext {
 public:
-    explicit BuiltinContext(ScriptEvaluator& evaluator) : ev_(evaluator) {}
+    explicit BuiltinContext(BuiltinHost& evaluator) : ev_(evaluator) {}
 
     // A scalar argument: user functions and variables inlined, compiled as an expression in x and
     // read at the user's x (0 when there is none). Nothing unless the value is finite.
@@ -57,14 +58,14 @@ public:
     BuiltinAnswer answer(const QString& text, double value);
     // Likewise for an answer that is "label" and a matrix, e.g. "x = [1, 2]".
     BuiltinAnswer answer(const QString& label, Matrix m, double value);
-    static QString fmt(double v) { return ScriptEvaluator::fmt(v); }
+    static QString fmt(double v) { return formatNumber(v); }
 
     // A console expression with the current variables; nothing when it fails to evaluate.
     std::optional<double> evaluate(const QString& text);
     QString expandForPlot(const QString& text) const { return ev_.expandForPlot(text, 0); }
 
-    ScriptVars& vars() { return ev_.vars; }
-    const ScriptFunctions& functions() const { return ev_.functions; }
+    ScriptVars& vars() { return ev_.variables(); }
+    const ScriptFunctions& functions() const { return ev_.userFunctions(); }
 
     // Sets interpreter variables for the length of a computation and puts back what they were
     // (or removes them) when it goes out of scope.
@@ -89,7 +90,7 @@ public:
     static std::optional<double> bisect(const RealFunction& f, double a, double b);
 
 private:
-    ScriptEvaluator& ev_;
+    BuiltinHost& ev_;
 };
 
 } // namespace tovrika

@@ -1,6 +1,5 @@
 #include "calculator/engine/Complex.h"
-
-#include "calculator/engine/ScriptEvaluator.h"
+#include "calculator/engine/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,15 +27,15 @@ QString Complex::fmt() const {
     const double eps = std::max(1.0, std::max(std::fabs(re), std::fabs(im))) * 1e-9;
     double r = std::fabs(re) < eps ? 0.0 : re;
     double m = std::fabs(im) < eps ? 0.0 : im;
-    if (m == 0) return ScriptEvaluator::fmt(r);
+    if (m == 0) return formatNumber(r);
     if (r != 0) {
-        QString out = ScriptEvaluator::fmt(r) + (m < 0 ? QStringLiteral(" - ") : QStringLiteral(" + "));
-        out += std::fabs(m) == 1 ? QStringLiteral("i") : ScriptEvaluator::fmt(std::fabs(m)) + u'i';
+        QString out = formatNumber(r) + (m < 0 ? QStringLiteral(" - ") : QStringLiteral(" + "));
+        out += std::fabs(m) == 1 ? QStringLiteral("i") : formatNumber(std::fabs(m)) + u'i';
         return out;
     }
     if (m == 1) return QStringLiteral("i");
     if (m == -1) return QStringLiteral("-i");
-    return ScriptEvaluator::fmt(m) + u'i';
+    return formatNumber(m) + u'i';
 }
 
 } // namespace tovrika

@@ -1,4 +1,5 @@
 #include "calculator/engine/ScriptEvaluator.h"
+#include "calculator/engine/NumberText.h"
 
 #include "calculator/engine/BuiltinTable.h"
 #include "calculator/engine/Complex.h"
@@ -28,7 +29,7 @@ QString plotNumberText(double v) {
     if (std::isinf(v)) return v > 0 ? QStringLiteral("(1/0)") : QStringLiteral("(-1/0)");
     char buf[512];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (ec != std::errc()) return ScriptEvaluator::fmt(v);
+    if (ec != std::errc()) return formatNumber(v);
     QString text = QString::fromLatin1(buf, end - buf);
     if (text == u"-0") text = QStringLiteral("0");
     return text;
@@ -102,15 +103,6 @@ bool ScriptEvaluator::isName(const QString& text, bool underscore) {
     return true;
 }
 
-QString ScriptEvaluator::fmt(double v) {
-    if (std::isnan(v)) return QStringLiteral("NaN");
-    if (std::isinf(v)) return v > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
-    if (v == std::round(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
-    return QString::fromLatin1(buf, ec == std::errc() ? end - buf : 0);
-}
-
 void ScriptEvaluator::restoreVars(const ScriptVars& values) {
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         vars.insert(it.key(), it.value());
@@ -133,7 +125,7 @@ std::optional<QString> shownNumber(const QString& printed) {
 std::optional<QString> shownValue(const ScriptResult& result) {
     switch (result.kind) {
     case ScriptResult::Kind::Number:
-        return shownNumber(ScriptEvaluator::fmt(result.number));
+        return shownNumber(formatNumber(result.number));
     case ScriptResult::Kind::Complex:
         return shownNumber(result.complex.fmt());
     case ScriptResult::Kind::Text:
@@ -158,7 +150,7 @@ QString resultText(const ScriptResult& result) {
     case Kind::Nothing:
         return {};
     case Kind::Number:
-        return named(ScriptEvaluator::fmt(result.number));
+        return named(formatNumber(result.number));
     case Kind::Complex:
         return named(result.complex.fmt());
     case Kind::Function:
@@ -268,7 +260,7 @@ QString ScriptEvaluator::listing() const {
     std::sort(names.begin(), names.end(), byScalars);
     for (const QString& name : names) {
         if (name == u"pi" || name == u"e") continue;
-        lines << name + QStringLiteral(" = ") + fmt(vars.value(name));
+        lines << name + QStringLiteral(" = ") + formatNumber(vars.value(name));
     }
     QStringList funcs = functions.keys();
     std::sort(funcs.begin(), funcs.end(), byScalars);
@@ -715,7 +707,7 @@ ScriptResult ScriptEvaluator::numericCall(const QString& name, const QStringList
         r.answered = answer.value;
         // Its value shows when the answer ends in it: "det = 5", not "x = [1, 2]".
         const QString& text = answer.text;
-        const QString printed = fmt(*answer.value);
+        const QString printed = formatNumber(*answer.value);
         const QStringView head = QStringView(text).chopped(std::min(text.size(), printed.size()));
         if (text.endsWith(printed) && (head.isEmpty() || head.trimmed().endsWith(u'=')))
             r.answeredValue = shownNumber(printed);

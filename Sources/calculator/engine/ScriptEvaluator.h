@@ -3,6 +3,7 @@
 // whose text resultText() makes. It keeps the user's variables (starting from the named constants)
 // and functions of x between lines; what a line produced is in its result alone. One instance per
 // calculator window; it keeps no state outside itself.
+#include "calculator/engine/BuiltinHost.h"
 #include "calculator/engine/EvalResult.h"
 #include "calculator/engine/ScriptResult.h"
 #include "calculator/expression/Expression.h"
@@ -15,13 +16,10 @@
 
 namespace tovrika {
 
-using ScriptVars = QMap<QString, double>;
-using ScriptFunctions = QMap<QString, QString>;
-
 // The 16 named constants a new interpreter and "clear" start from.
 const ScriptVars& consoleEvaluatorBaseVars();
 
-class ScriptEvaluator {
+class ScriptEvaluator : public BuiltinHost {
 public:
     // How many characters inlining user functions for a plot may add before it stops inlining.
     static constexpr qsizetype kMaxExpansion = 20000;
@@ -37,15 +35,14 @@ public:
     void restoreFuncs(const ScriptFunctions& bodies);
 
     // The text with user functions and variables inlined, for the function compiler.
-    QString expandForPlot(const QString& text, int depth = 0) const;
+    QString expandForPlot(const QString& text, int depth = 0) const override;
 
     // One expression with the current variables.
-    EvalResult<double> evaluate(const QString& text);
+    EvalResult<double> evaluate(const QString& text) override;
     // The expression with "x" and "y" bound to the numbers; nothing on failure or a value that
     // is not finite. "x" and "y" are put back as they were.
     std::optional<double> value(const QString& expression, double x, double y);
 
-    static QString fmt(double v);
     static std::optional<QString> latexArg(const QString& line);
     struct Call {
         QString name;
@@ -65,6 +62,8 @@ public:
 
     ScriptVars vars;
     ScriptFunctions functions;
+    ScriptVars& variables() override { return vars; }
+    const ScriptFunctions& userFunctions() const override { return functions; }
 
 private:
     friend class BuiltinContext;

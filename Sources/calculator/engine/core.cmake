@@ -8,6 +8,7 @@ list(APPEND ENGINE_CORE_SOURCES
   ComplexEvaluator.cpp ComplexEvaluator.h
   EvalResult.h
   FunctionCompiler.cpp FunctionCompiler.h
+  NumberText.cpp NumberText.h
   ScriptEvaluator.cpp ScriptEvaluator.h
   ScriptResult.h
 )

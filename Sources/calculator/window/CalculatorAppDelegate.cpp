@@ -99,8 +99,9 @@ void CalculatorAppDelegate::buildMenu(CalculatorWindows& windows) {
     auto edit = [](const char* title, QKeySequence keys, const char* slot) {
         return Item{tr(title), keys, MainMenu::toFocus(slot), slot};
     };
+    MainMenu& menu = windows.platformServices().mainMenu;
     // X11 shows no application name of its own: the application menu carries it.
-    MainMenu::install({
+    menu.install({
         {name,
          "applicationMenu",
          {Item{tr("About") + " " + name,
@@ -111,7 +112,7 @@ void CalculatorAppDelegate::buildMenu(CalculatorWindows& windows) {
                },
                "orderFrontStandardAboutPanel"},
           MainMenu::separator(),
-          Item{tr("Hide"), QKeySequence(Qt::CTRL | Qt::Key_H), [](QWidget*) { MainMenu::hideApplication(); },
+          Item{tr("Hide"), QKeySequence(Qt::CTRL | Qt::Key_H), [&menu](QWidget*) { menu.hideApplication(); },
                "hide"},
           Item{tr("Hide Others"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H),
                [&windows](QWidget*) {
@@ -123,11 +124,11 @@ void CalculatorAppDelegate::buildMenu(CalculatorWindows& windows) {
                "hideOtherApplications"},
           Item{tr("Show All"),
                {},
-               [&windows](QWidget*) {
+               [&windows, &menu](QWidget*) {
                    platform::Workspace& workspace = windows.platformServices().workspace;
                    for (const auto& other : workspace.runningApplications())
                        if (other.hidden) workspace.unhide(other.pid);
-                   MainMenu::showAll();
+                   menu.showAll();
                    for (auto* c : windows.controllers())
                        if (c->window() && c->window()->isMinimized()) c->window()->showNormal();
                },

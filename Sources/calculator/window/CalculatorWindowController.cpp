@@ -97,7 +97,7 @@ CalculatorWindowController::CalculatorWindowController(CalculatorWindowHost& win
     displayField_ = new HeadTruncatingLabel(QStringLiteral("0"));
     memoryLabel_ = new QLabel;
 
-    MainMenu::attach(w);
+    windows_.platformServices().mainMenu.attach(w);
     // Choosing a theme in one window reskins them all.
     skinToggle_ = new CalculatorSkinToggle(windows_.settings(), [this] { windows_.reskinAll(); });
     if (auto* center = windows_.platformServices().notifications)

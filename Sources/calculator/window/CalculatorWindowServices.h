@@ -10,6 +10,8 @@ class QWidget;
 
 namespace tovrika {
 
+class MainMenu;
+
 namespace platform {
 class ApplicationHost;
 class Bundle;
@@ -28,6 +30,8 @@ struct CalculatorServices {
     platform::ApplicationHost& app;
     platform::Screens& screens;
     platform::Workspace& workspace;
+    // The role's menus, shown in each window's menu bar.
+    MainMenu& mainMenu;
     // Announces changes of the system's appearance; none leaves the windows as they opened.
     platform::DistributedNotifications* notifications = nullptr;
     // Where the program is installed and what it is called; none: the calculator's own name.

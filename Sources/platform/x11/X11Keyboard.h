@@ -96,10 +96,6 @@ private:
     QTimer giveBackTimer_;
 };
 
-// X11 modifier state bits as event flags, and back.
-quint64 flagsForModifierState(quint32 state);
-quint16 modifierStateForFlags(quint64 flags);
-
 class X11EventTaps : public EventTaps {
 public:
     // `pointer` tells the clicks' double-click interval.

@@ -1,6 +1,6 @@
 #include "platform/x11/X11PointerTaps.h"
 #include "platform/Log.h"
-#include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11ModifierFlags.h"
 
 #include <xcb/xinput.h>
 

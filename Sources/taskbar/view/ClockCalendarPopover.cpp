@@ -2,7 +2,6 @@
 #include "platform/Scheduler.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/view/DownloadsPopup.h"
-#include "taskbar/view/TaskbarBar.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -91,8 +90,8 @@ void ClockCalendarPopover::showCalendar(const QString& title) {
     setFixedSize(size);
     // Above the clock, centred on it, inside the screen.
     QRect anchor;
-    if (auto* bar = dynamic_cast<TaskbarBar*>(parts_.stage.view()); bar && bar->clockLabel())
-        anchor = QRect(bar->clockLabel()->mapToGlobal(QPoint(0, 0)), bar->clockLabel()->size());
+    if (TaskbarView* view = parts_.stage.view())
+        if (const std::optional<QRectF> clock = view->clockRect()) anchor = clock->toRect();
     QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
     QPoint topLeft(anchor.center().x() - size.width() / 2, anchor.top() - size.height() - 6);
     if (!screen.isEmpty()) {

@@ -3,7 +3,7 @@
 #include "platform/SymbolImages.h"
 #include "taskbar/DownloadsPopup.h"
 #include "taskbar/TaskbarComponents.h"
-#include "taskbar/view/TaskbarBar.h"
+#include "taskbar/view/BarButtons.h"
 
 #include <QApplication>
 #include <QFileInfo>

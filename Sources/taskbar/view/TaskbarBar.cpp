@@ -21,86 +21,6 @@
 
 namespace tovrika {
 
-// ---------------------------------------------------------------- buttons
-
-HoverButton::HoverButton(QWidget* parent) : QPushButton(parent) {
-    hoverColor = palette().color(QPalette::WindowText);
-    hoverColor.setAlphaF(0.12f);
-    pressColor = palette().color(QPalette::WindowText);
-    pressColor.setAlphaF(0.25f);
-    setFlat(true);
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::ArrowCursor);
-}
-
-QColor HoverButton::currentBackground() const {
-    if (isDown()) return pressColor;
-    if (hovering) return hoverColor;
-    return baseBackgroundColor.value_or(QColor(Qt::transparent));
-}
-
-void HoverButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setOpacity(alpha);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(currentBackground());
-    p.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    if (!icon().isNull()) {
-        const QSize s = iconSize();
-        icon().paint(&p,
-                     QRect((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()));
-    }
-}
-
-TaskbarIconButton::TaskbarIconButton(QWidget* parent) : HoverButton(parent) {}
-
-void TaskbarIconButton::setBadge(const std::optional<QString>& value) {
-    if (value == badgeValue) return;
-    badgeValue = value;
-    update();
-}
-
-QString TaskbarIconButton::badgeText() const {
-    return badgeValue ? taskbar::badgePill(*badgeValue).text : QString();
-}
-
-std::optional<QRect> TaskbarIconButton::badgeRect() const {
-    if (!badgeValue || width() <= 0) return std::nullopt;
-    const auto pill = taskbar::badgePill(*badgeValue);
-    return QRect(width() - pill.width, 0, pill.width, pill.height); // the top-right corner
-}
-
-void TaskbarIconButton::paintEvent(QPaintEvent* e) {
-    HoverButton::paintEvent(e);
-    QPainter p(this);
-    p.setOpacity(alpha);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (!picture.isNull()) {
-        const QImage img = tint.isValid() ? drawn::tinted(picture, tint) : picture;
-        const double side = pictureSide > 0 ? pictureSide : std::min(width(), height()) - 4;
-        p.drawImage(QRectF((width() - side) / 2, (height() - side) / 2, side, side), img);
-    }
-    if (running) {
-        // The running indicator along the bottom edge: wide for the active application.
-        const double w = active ? 18 : 8;
-        p.setPen(Qt::NoPen);
-        p.setBrush(indicatorColor.isValid() ? indicatorColor : QColor(0x00, 0x7a, 0xff));
-        p.drawRoundedRect(QRectF((width() - w) / 2, height() - 3, w, 3), 1.5, 1.5);
-    }
-    if (auto r = badgeRect()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 59, 48)); // system red
-        p.drawRoundedRect(QRectF(*r), 7, 7);
-        QFont f = font();
-        f.setPixelSize(9);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(r->x(), r->y() + 2, r->width(), 11), Qt::AlignCenter, badgeText());
-    }
-}
-
 // ---------------------------------------------------------------- the bar
 
 TaskbarBar::TaskbarBar(TaskbarComponents& parts)
@@ -151,6 +71,7 @@ void TaskbarBar::build(const QRectF& frame, int barHeight) {
     outer->addSpacing(12);
 
     clock_ = new QLabel(this);
+    clock_->setObjectName(QStringLiteral("taskbarClock"));
     QFont f = clock_->font();
     f.setPixelSize(13);
     f.setWeight(QFont::Medium);
@@ -515,6 +436,11 @@ void TaskbarBar::setStartButtonPressed(bool pressed) {
 std::optional<QRectF> TaskbarBar::startButtonRect() const {
     if (!start_ || !start_->isVisible()) return std::nullopt;
     return QRectF(QRect(start_->mapToGlobal(QPoint(0, 0)), start_->size()));
+}
+
+std::optional<QRectF> TaskbarBar::clockRect() const {
+    if (!clock_) return std::nullopt;
+    return QRectF(QRect(clock_->mapToGlobal(QPoint(0, 0)), clock_->size()));
 }
 
 void TaskbarBar::setStartButtonImage(const QImage& image) {

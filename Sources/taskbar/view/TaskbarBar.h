@@ -4,6 +4,7 @@
 #include "taskbar/ButtonDrag.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarView.h"
+#include "taskbar/view/BarButtons.h"
 
 #include <QColor>
 #include <QLabel>
@@ -19,83 +20,6 @@ class QHBoxLayout;
 namespace tovrika {
 
 class TaskbarComponents;
-
-// A flat button whose background shows the press colour while pressed, else the hover colour
-// while `hovering`, else its base colour.
-class HoverButton : public QPushButton {
-    Q_OBJECT
-public:
-    explicit HoverButton(QWidget* parent = nullptr);
-    std::optional<QColor> baseBackgroundColor;
-    // The label colour at 0.12 and 0.25, as the appearance was when the button was made.
-    QColor hoverColor;
-    QColor pressColor;
-    bool hovering = false;
-    int cornerRadius = 8;
-    // The tooltip the bar shows itself (Qt's own tooltips stay off).
-    QString tip;
-    QColor currentBackground() const;
-    // Replaces the platform's right-click handling when set.
-    std::function<void()> onRightClick;
-    // False: the container drives `hovering`; the button never changes it itself.
-    bool managesOwnHover = true;
-    double alpha = 1.0;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-};
-
-class TaskbarIconButton : public HoverButton {
-    Q_OBJECT
-public:
-    explicit TaskbarIconButton(QWidget* parent = nullptr);
-    QString trayKey;
-    QString bundlePath;
-    std::optional<qint64> pid;
-    QString ncClientId;
-    bool isPinnedSection = false;
-    bool running = false;
-    bool active = false;
-    QImage picture; // drawn at the button's centre
-    QColor tint;    // applied to symbol pictures
-    double pictureSide = 0;
-    QColor indicatorColor; // the running indicator's colour
-
-    // Drag tracking: with `onDrag` set a press that moves more than 5 points is a drag (each step
-    // reports the pointer in window coordinates) and any other release is a click.
-    double lastDragCenterX = 0;
-    std::function<void(TaskbarIconButton*, const QPointF& windowPos)> onDrag;
-    std::function<void(TaskbarIconButton*)> onDragEnd;
-    // Builds the context menu at each right click; the button's own menu is the fallback.
-    std::function<QMenu*()> menuProvider;
-    QMenu* ownMenu = nullptr;
-    // Kept hidden while the menu is open; none: the bar has no previews.
-    TaskbarPreviews* previews = nullptr;
-    // Shows the menu with its bottom edge 4 points above the button; false when there is none.
-    bool popUpOwnMenu();
-    QMenu* shownMenu() const { return shownMenu_; }
-
-    std::optional<QString> badgeValue;
-    void setBadge(const std::optional<QString>& value);
-    // The pill's rectangle in the button, when there is a badge.
-    std::optional<QRect> badgeRect() const;
-    QString badgeText() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool tracking_ = false;
-    bool dragging_ = false;
-    QPointF pressWindowPos_;
-    QPointer<QMenu> shownMenu_;
-};
 
 // An application dropped on the bar is pinned: the bar's drag-and-drop events, taken before it.
 class BundleDrop : public QObject {
@@ -141,13 +65,13 @@ public:
     void arrangeTray(const QList<int>& order) override;
     void setStartButtonPressed(bool pressed) override;
     std::optional<QRectF> startButtonRect() const override;
+    std::optional<QRectF> clockRect() const override;
     void setStartButtonImage(const QImage& image) override;
 
     // For tests and the x11 check.
     QList<QWidget*> rowWidgets() const { return rowWidgets_; }
     QList<TaskbarIconButton*> trayButtons() const { return trayButtons_; }
     HoverButton* startButton() const { return start_; }
-    QLabel* clockLabel() const { return clock_; }
     QWidget* tooltipWindow() const { return tip_.get(); }
 
     // The application buttons' drag steps and end, their menus (TaskbarButtons.cpp).

@@ -1,4 +1,5 @@
 #include "calculator/console/CommandHelp.h"
+#include "calculator/engine/NumberText.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -89,7 +90,7 @@ TEST(VariablesMenu, GroupsUserVariablesFunctionsAndConstants) {
     QStringList constants;
     for (const auto& i : base) {
         EXPECT_FALSE(i.isSeparator());
-        EXPECT_EQ(i.title, i.name + " = " + ScriptEvaluator::fmt(ev.vars.value(i.name)));
+        EXPECT_EQ(i.title, i.name + " = " + formatNumber(ev.vars.value(i.name)));
         constants << i.name;
     }
     EXPECT_EQ(constants.size(), 14);

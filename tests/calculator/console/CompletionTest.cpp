@@ -1,4 +1,5 @@
 #include "calculator/console/Completion.h"
+#include "calculator/engine/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(Completion, CandidatesWithTheBaseConstants) {
     const auto pi = consoleCompletions("pi", ev.vars, ev.functions);
     EXPECT_EQ(pi[0].note, QStringLiteral("constant π")); // the command, not the variable
     const auto g = consoleCompletions("g", ev.vars, ev.functions);
-    EXPECT_EQ(g[0].note, "= " + ScriptEvaluator::fmt(ev.vars.value("G")));
+    EXPECT_EQ(g[0].note, "= " + formatNumber(ev.vars.value("G")));
     const auto det = consoleCompletions("det", ev.vars, ev.functions);
     ASSERT_EQ(det.size(), 1);
     EXPECT_EQ(det[0].note, QStringLiteral("determinant: 4 numbers (2×2) or 9 (3×3)"));

@@ -1,4 +1,5 @@
 #include "calculator/console/ConsoleSession.h"
+#include "calculator/engine/NumberText.h"
 #include "platform/sim/SimDefaults.h"
 
 #include <QDir>
@@ -305,7 +306,7 @@ TEST(ConsoleMarkdown, SnapshotAfterClearListsConstantsInOrder) {
         "# MAT LAB session\n\n_2025-03-14 09:26_\n\n```\nfirst\n\uFFFCsecond\n```\n\n## Variables\n\n";
     for (const QString& name : ScriptEvaluator::baseVars().keys()) {
         if (name == "pi" || name == "e") continue;
-        expected += "- `" + name + "` = `" + ScriptEvaluator::fmt(ev.vars.value(name)) + "`\n";
+        expected += "- `" + name + "` = `" + formatNumber(ev.vars.value(name)) + "`\n";
     }
     EXPECT_EQ(consoledoc::markdownSnapshot(log, ev.vars, ev.functions, when), expected);
     const QStringList order{"G",  "NA",   "Rgas", "ans", "c",  "eV",  "g",

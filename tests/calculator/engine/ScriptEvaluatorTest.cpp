@@ -1,4 +1,5 @@
 #include "calculator/engine/ScriptEvaluator.h"
+#include "calculator/engine/NumberText.h"
 
 #include "calculator/engine/QStringPrinter.h"
 #include "calculator/expression/LatexWriter.h"
@@ -36,7 +37,7 @@ TEST(ScriptNumberText, Fmt) {
         {-2.5, "-2.5"},
     };
     for (const auto& [v, expected] : cases)
-        EXPECT_EQ(ScriptEvaluator::fmt(v), QString::fromUtf8(expected)) << v;
+        EXPECT_EQ(formatNumber(v), QString::fromUtf8(expected)) << v;
 }
 
 TEST(ScriptEvaluator, ListingOfTheConstants) {

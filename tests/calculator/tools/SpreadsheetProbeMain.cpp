@@ -23,6 +23,7 @@
 #include "platform/linux/LinuxServices.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimWorld.h"
+#include "ui/MainMenu.h"
 
 #include <QApplication>
 #include <QDir>
@@ -231,7 +232,8 @@ int main(int argc, char** argv) {
     dialogs.saveFile = [&](QWidget*, const QString&) { return savePath; };
     dialogs.warn = [&](QWidget*, const QString& m) { warned = m; };
 
-    CalculatorWindows calculatorWindows(test::calculatorServices(), settings, modes);
+    MainMenu mainMenu;
+    CalculatorWindows calculatorWindows(test::calculatorServices(mainMenu), settings, modes);
     calculatorWindows.standalone = true;
     auto* c = calculatorWindows.openNew();
     c->window()->resize(900, 640);

@@ -10,6 +10,7 @@
 #include "calculator/window/ModeBuilderTable.h"
 #include "calculator/window/RecordingCalculatorServices.h"
 #include "support/SimFixture.h"
+#include "ui/MainMenu.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,7 +24,7 @@ class CalculatorFixture : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        windows_.emplace(calculatorServices(), settings, modes, graphOpener());
+        windows_.emplace(calculatorServices(mainMenu), settings, modes, graphOpener());
     }
     void TearDown() override {
         windows_.reset();
@@ -47,6 +48,8 @@ protected:
     CalculatorWindowParts& partsOf(const CalculatorWindowController* c) { return *parts_.at(c); }
 
     Settings settings{*world.defaults, *world.notifications};
+    // The menus the windows show.
+    MainMenu mainMenu;
     ModeBuilderTable modes = ModeBuilderTable::withOwnModes();
     RecordingGraphWindowOpener graphs;
 

@@ -24,7 +24,7 @@ TEST_F(CalculatorMenuTitlesTest, NoTitleCarriesAMnemonicMark) {
         if (translated) QCoreApplication::installTranslator(&russian);
         QMainWindow window;
         CalculatorAppDelegate::buildMenu(calculatorWindows());
-        MainMenu::attach(&window);
+        mainMenu.attach(&window);
         ASSERT_FALSE(window.menuBar()->actions().isEmpty());
         EXPECT_EQ(titlesWithMnemonics(window.menuBar()->actions()), QStringList());
     }

@@ -13,13 +13,15 @@
 
 namespace tovrika::test {
 
-// The calculator's services as the program hands them in, from the world installed now.
-inline CalculatorServices calculatorServices() {
+// The calculator's services as the program hands them in, from the world installed now, with the
+// test's own main menu.
+inline CalculatorServices calculatorServices(MainMenu& mainMenu) {
     return {platform::service<platform::Defaults>(),
             platform::service<platform::Scheduler>(),
             platform::service<platform::ApplicationHost>(),
             platform::service<platform::Screens>(),
             platform::service<platform::Workspace>(),
+            mainMenu,
             platform::services().find<platform::DistributedNotifications>(),
             platform::services().find<platform::Bundle>(),
             platform::services().find<platform::SessionInstances>()};

@@ -911,10 +911,10 @@ TEST_F(CalculatorWindowTest, EachWindowShowsTheRolesMenusInABarOfItsOwn) {
     Controller* early = open();
     EXPECT_TRUE(early->window()->menuBar()->actions().isEmpty()) << "no menus installed yet";
     int closed = 0;
-    MainMenu::install({{QString("Window"),
-                        "windowMenu",
-                        {MainMenu::Item{"Close", QKeySequence(Qt::CTRL | Qt::Key_W),
-                                        [&closed](QWidget*) { ++closed; }, "performClose"}}}});
+    mainMenu.install({{QString("Window"),
+                       "windowMenu",
+                       {MainMenu::Item{"Close", QKeySequence(Qt::CTRL | Qt::Key_W),
+                                       [&closed](QWidget*) { ++closed; }, "performClose"}}}});
     Controller* a = open();
     Controller* b = open();
     for (Controller* c : {early, a, b}) {
@@ -929,7 +929,7 @@ TEST_F(CalculatorWindowTest, EachWindowShowsTheRolesMenusInABarOfItsOwn) {
 }
 
 TEST_F(CalculatorWindowTest, GraphKeyOpensAGraphWindowWhenThereAreAny) {
-    CalculatorWindows withoutGraphs(test::calculatorServices(), settings, modes);
+    CalculatorWindows withoutGraphs(test::calculatorServices(mainMenu), settings, modes);
     Controller* lone = openWindow(withoutGraphs);
     switchTo(lone, CalcMode::engineering);
     click(lone, "ƒ(x)↗"); // no graph windows in this program: nothing happens
@@ -958,7 +958,7 @@ TEST_F(CalculatorWindowTest, AWindowListClosesTheWindowsItStillHoldsWhenItGoes) 
     QPointer<Controller> first, second;
     QPointer<QMainWindow> firstWindow;
     {
-        CalculatorWindows own(test::calculatorServices(), settings, modes);
+        CalculatorWindows own(test::calculatorServices(mainMenu), settings, modes);
         first = openWindow(own);
         firstWindow = first->window();
         second = openWindow(own);

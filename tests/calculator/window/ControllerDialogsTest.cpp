@@ -15,7 +15,7 @@ TEST_F(ControllerDialogsTest, ReplacedDialogsStayWithTheirWindowList) {
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(&window->dialogs(), &dialogs());
 
-    CalculatorWindows other(test::calculatorServices(), settings, modes);
+    CalculatorWindows other(test::calculatorServices(mainMenu), settings, modes);
     CalculatorWindowController* elsewhere = other.openNew();
     EXPECT_EQ(&elsewhere->dialogs(), &other.dialogs());
     ASSERT_TRUE(other.dialogs().beep);

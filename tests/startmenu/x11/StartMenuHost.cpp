@@ -16,8 +16,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "platform/linux/LinuxServices.h"
-#include "platform/x11/WindowSystemServices.h"
+#include "shell/BackendTable.h"
 #include "shell/StartMenuWiring.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
@@ -37,8 +36,7 @@ using namespace tovrika;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::linux_backend::installLinuxServices(QCoreApplication::applicationFilePath());
-    if (!platform::x11::installWindowSystemServices()) {
+    if (!installPlatformServices(QCoreApplication::applicationFilePath()).facts.windowSystemX11) {
         std::fprintf(stderr, "no X11 window manager\n");
         return 3;
     }

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
                     const QPoint c = b->mapToGlobal(b->rect().center());
                     line += QString("\nbutton: %1 %2").arg(c.x()).arg(c.y());
                 }
-                const QPoint clock = bar->clockLabel()->mapToGlobal(bar->clockLabel()->rect().center());
+                const QPoint clock = bar->clockRect()->center().toPoint();
                 line += QString("\nclock: %1 %2").arg(clock.x()).arg(clock.y());
                 for (auto* t : bar->trayButtons())
                     if (t->trayKey == "shortcut:downloads") {

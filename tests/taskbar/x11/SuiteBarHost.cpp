@@ -10,8 +10,7 @@
 #include "platform/Processes.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "platform/linux/LinuxServices.h"
-#include "platform/x11/WindowSystemServices.h"
+#include "shell/BackendTable.h"
 #include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
@@ -29,8 +28,7 @@ using namespace tovrika;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::linux_backend::installLinuxServices(QFileInfo("/proc/self/exe").canonicalFilePath());
-    if (!platform::x11::installWindowSystemServices()) {
+    if (!installPlatformServices(QFileInfo("/proc/self/exe").canonicalFilePath()).facts.windowSystemX11) {
         std::fprintf(stderr, "no X11 window manager\n");
         return 3;
     }

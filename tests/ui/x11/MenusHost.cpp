@@ -19,10 +19,9 @@
 #include "platform/Defaults.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
-#include "platform/linux/LinuxServices.h"
-#include "platform/x11/WindowSystemServices.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
+#include "shell/BackendTable.h"
 #include "shell/GlobalHotkeys.h"
 #include "shell/SuiteShell.h"
 #include "shell/SwitcherAppDelegate.h"
@@ -52,8 +51,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() < 3) return 2;
     const QString role = args[1], window = args[2];
-    platform::linux_backend::installLinuxServices(QCoreApplication::applicationFilePath());
-    if (!platform::x11::installWindowSystemServices()) {
+    // The services as the program installs them.
+    if (!installPlatformServices(QCoreApplication::applicationFilePath()).facts.windowSystemX11) {
         std::fprintf(stderr, "no X11 window manager\n");
         return 3;
     }
@@ -65,17 +64,19 @@ int main(int argc, char** argv) {
     Application application; // no delegate: the bar shows no status menu
     GlobalHotkeys hotkeys(settings, {});
     test::RecordingFeatures features;
+    // One main menu, as the program makes: the role's delegate installs it, the windows show it.
+    MainMenu mainMenu;
     ModeBuilderTable calculatorModes = ModeBuilderTable::withOwnModes();
-    CalculatorWindows calculatorWindows(test::calculatorServices(), settings, calculatorModes);
+    CalculatorWindows calculatorWindows(test::calculatorServices(mainMenu), settings, calculatorModes);
     UpdateManager updates(settings, platform::service<platform::Scheduler>(),
                           platform::service<platform::Processes>(), platform::service<platform::Bundle>(),
                           platform::services().find<platform::Defaults>(),
                           platform::services().find<platform::ApplicationHost>());
-    SettingsWindow settingsWindow(settings, test::installedSettingsServices(),
+    SettingsWindow settingsWindow(settings, test::installedSettingsServices(mainMenu),
                                   [&updates] { updates.checkNow(); });
     HUDOverlay hud(platform::service<platform::Scheduler>());
     SuiteShell shell(settingsWindow, hud, updates,
-                     HelpServices{platform::services().find<platform::Defaults>(),
+                     HelpServices{mainMenu, platform::services().find<platform::Defaults>(),
                                   platform::services().find<platform::Bundle>(),
                                   platform::services().find<platform::ApplicationHost>()});
     test::InstalledKeyboard keyboard;
@@ -87,10 +88,11 @@ int main(int argc, char** argv) {
                                               AppDelegate::Providers{*features.shell, *features.taskbar,
                                                                      *features.windows, *features.desktop,
                                                                      *features.clipboard, *features.capture},
-                                              keyboard.services());
+                                              keyboard.services(), mainMenu);
         suite->buildMainMenu();
     } else if (role == "switcher") {
-        switcher = std::make_unique<SwitcherAppDelegate>(settings, shell, hotkeys, keyboard.services());
+        switcher =
+            std::make_unique<SwitcherAppDelegate>(settings, shell, hotkeys, keyboard.services(), mainMenu);
         switcher->buildMainMenu();
     } else {
         calculatorWindows.standalone = true;
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
         }
         for (const QString& command : QString::fromUtf8(buffer, int(n)).split('\n', Qt::SkipEmptyParts)) {
             if (command == "open") open();
-            if (command == "showall") MainMenu::showAll();
+            if (command == "showall") mainMenu.showAll();
             if (command == "tray") tray();
         }
     });
