@@ -12,8 +12,8 @@ namespace tovrika {
 // Dropped before the world is.
 struct BenchBar {
     BenchBar(platform::sim::SimWorld& world, TaskbarParts parts)
-        : settings(*world.defaults),
-          vpn(settings, *world.scheduler, *world.workspace, world.distributed.get()),
+        : settings(*world.defaults, *world.notifications),
+          vpn(settings, *world.scheduler, *world.workspace, *world.notifications, world.distributed.get()),
           parts(settings, vpn, test::installedTaskbarServices(), std::move(parts)), panel(this->parts) {}
     Settings settings;
     VpnTrayBridge vpn;

@@ -23,7 +23,7 @@ static void BM_TapCallbackLetterKey(benchmark::State& state) {
     platform::install<platform::Pasteboard>(std::make_shared<platform::sim::SimPasteboard>());
     platform::install<platform::Sounds>(std::make_shared<platform::sim::SimSounds>());
     AppMode::overrideForTesting(false);
-    Settings settings(*world.defaults);
+    Settings settings(*world.defaults, *world.notifications);
     auto& r = platform::services();
     EventSynthesizer synthesizer(*world.scheduler, r.find<platform::EventTaps>());
     TovrikaPresence presence(*world.scheduler, *world.defaults, world.instances.get());

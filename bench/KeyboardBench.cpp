@@ -28,7 +28,7 @@ struct World {
     sim::SimWorld sim;
     std::shared_ptr<sim::SimEventTaps> taps = std::make_shared<sim::SimEventTaps>(sim);
     std::shared_ptr<sim::SimInputSources> sources = std::make_shared<sim::SimInputSources>(sim);
-    Settings settings{*sim.defaults};
+    Settings settings{*sim.defaults, *sim.notifications};
     EventSynthesizer synthesizer{*sim.scheduler, taps.get()};
 
     explicit World(bool userLists = false) {

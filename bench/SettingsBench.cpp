@@ -1,6 +1,7 @@
 // A flag read happens on every key event: it must be served from memory, never from disk.
 #include "app/AppMode.h"
 #include "app/Settings.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Services.h"
 #include "platform/linux/FileDefaults.h"
 
@@ -16,7 +17,8 @@ static void BM_FlagRead(benchmark::State& state) {
     platform::services().clear();
     platform::install<platform::Defaults>(defaults);
     AppMode::overrideForTesting(false);
-    Settings settings(*defaults);
+    platform::NotificationCenter notifications;
+    Settings settings(*defaults, notifications);
     settings.set(true, Settings::Key::autoSwitchLayoutEnabled);
     for (auto _ : state) {
         bool v = settings.flag(Settings::Key::autoSwitchLayoutEnabled, true);
@@ -31,7 +33,8 @@ static void BM_FlagReadAbsentKey(benchmark::State& state) {
     platform::services().clear();
     platform::install<platform::Defaults>(defaults);
     AppMode::overrideForTesting(false);
-    Settings settings(*defaults);
+    platform::NotificationCenter notifications;
+    Settings settings(*defaults, notifications);
     for (auto _ : state) {
         bool v = settings.flag(Settings::Key::taskbarEnabled, false);
         benchmark::DoNotOptimize(v);

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     editor.bundleIdentifier = "com.example.editor";
     editor.name = "Editor";
     world.workspace->launch(editor);
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     TaskbarThumbnails thumbnails{settings,
                                  world.windowSystem.windows.get(),
                                  world.windowSystem.windows.get(),

@@ -1,7 +1,6 @@
 #include "app/Settings.h"
 #include "app/AppMode.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Services.h"
 
 #include <mutex>
 
@@ -89,11 +88,16 @@ QVariant Settings::read(const QString& key) const {
 
 void Settings::write(const QString& key, const QVariant& value, bool postAfter) {
     defaults_->set(key, value);
-    if (postAfter) post();
+    if (postAfter) notifications_->post(changedNotification);
 }
 
-void Settings::post() const {
-    platform::NotificationCenter::defaultCenter().post(changedNotification);
+platform::ObserverToken Settings::observeChanges(std::function<void()> handler) {
+    return notifications_->addObserver(changedNotification,
+                                       [handler = std::move(handler)](const QVariantMap&) { handler(); });
+}
+
+void Settings::removeChangeObserver(platform::ObserverToken token) {
+    notifications_->removeObserver(token);
 }
 
 bool Settings::flag(Key key, bool defaultValue) const {

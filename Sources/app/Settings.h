@@ -4,10 +4,12 @@
 // FeatureSwitchList), and every write posts tovrikaSettingsChanged.
 #include "app/CalcTheme.h"
 #include "platform/Defaults.h"
+#include "platform/NotificationCenter.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -110,15 +112,20 @@ public:
     QVariant read(const QString& key) const;
     void write(const QString& key, const QVariant& value, bool post = true);
 
-    // The running program makes one over the installed defaults; tests make one over their world's.
-    explicit Settings(platform::Defaults& defaults) : defaults_(&defaults) {}
+    // Every write is announced here; watchers of the settings need not know the centre.
+    platform::ObserverToken observeChanges(std::function<void()> handler);
+    void removeChangeObserver(platform::ObserverToken token);
+
+    // The running program makes one over the installed defaults and centre; tests over their world's.
+    Settings(platform::Defaults& defaults, platform::NotificationCenter& notifications)
+        : defaults_(&defaults), notifications_(&notifications) {}
 
 private:
     QString stringValue(Key key, const QString& fallback) const;
     QStringList stringList(Key key) const;
-    void post() const;
 
     platform::Defaults* defaults_;
+    platform::NotificationCenter* notifications_;
 };
 
 } // namespace tovrika

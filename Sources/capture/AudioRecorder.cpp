@@ -17,9 +17,10 @@ void playPop(platform::Sounds* sounds) {
 } // namespace
 
 AudioRecorder::AudioRecorder(platform::Scheduler& scheduler, platform::Permissions& permissions,
-                             platform::Sounds* sounds, std::shared_ptr<platform::Processes> processes)
-    : scheduler_(scheduler), permissions_(permissions), sounds_(sounds), processes_(std::move(processes)),
-      factory_(&makeMicrophoneSource) {}
+                             platform::NotificationCenter& notifications, platform::Sounds* sounds,
+                             std::shared_ptr<platform::Processes> processes)
+    : scheduler_(scheduler), permissions_(permissions), notifications_(notifications), sounds_(sounds),
+      processes_(std::move(processes)), factory_(&makeMicrophoneSource) {}
 
 void AudioRecorder::toggle() {
     if (isRecording()) {
@@ -62,7 +63,7 @@ void AudioRecorder::beginRecording() {
     currentFile_ = path;
     platform::log("Tovrika audio: started " + *path);
     playPop(sounds_);
-    platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
+    notifications_.post(stateChangedNotification);
 }
 
 void AudioRecorder::stop() {
@@ -86,7 +87,7 @@ void AudioRecorder::finish(bool stoppedHere) {
         }
     }
     playPop(sounds_);
-    platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
+    notifications_.post(stateChangedNotification);
     // The recorder may be the one calling from inside its own source: free it later.
     scheduler_.async([r = std::shared_ptr<SoundRecorder>(std::move(recorder))] {});
 }

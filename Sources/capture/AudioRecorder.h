@@ -1,6 +1,7 @@
 #pragma once
 #include "api/CaptureActions.h"
 #include "capture/SoundRecorder.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/Scheduler.h"
 #include "platform/Sounds.h"
@@ -20,7 +21,8 @@ public:
     using SourceFactory = std::function<std::unique_ptr<SoundSource>()>;
     // Without sounds a recording starts and stops silently; `processes` runs each recording's encoder.
     AudioRecorder(platform::Scheduler& scheduler, platform::Permissions& permissions,
-                  platform::Sounds* sounds, std::shared_ptr<platform::Processes> processes);
+                  platform::NotificationCenter& notifications, platform::Sounds* sounds,
+                  std::shared_ptr<platform::Processes> processes);
     bool isRecording() const { return recorder_ && recorder_->isRecording(); }
     void toggle();
     // Stops and saves a running recording; does nothing without one.
@@ -36,6 +38,7 @@ private:
     void finish(bool stoppedHere);
     platform::Scheduler& scheduler_;
     platform::Permissions& permissions_;
+    platform::NotificationCenter& notifications_;
     platform::Sounds* sounds_;
     std::shared_ptr<platform::Processes> processes_;
     std::unique_ptr<SoundRecorder> recorder_;

@@ -6,8 +6,10 @@ namespace tovrika {
 CaptureProvider::CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation,
                                  const CaptureServices& services, CapturePickers pickers)
     : dictation_(std::move(dictation)), defaults_(services.defaults),
-      audio_(services.scheduler, services.permissions, services.sounds, services.sharedProcesses),
-      video_(settings, services.scheduler, services.processes, services.screens, &services.windows, pickers),
+      audio_(services.scheduler, services.permissions, services.notifications, services.sounds,
+             services.sharedProcesses),
+      video_(settings, services.scheduler, services.processes, services.notifications, services.screens,
+             &services.windows, pickers),
       screenshots_(services.scheduler, services.defaults, services.windows, services.screens,
                    services.pasteboard, pickers.area),
       monitor_({services.scheduler, services.bundle, services.permissions, services.processes,

@@ -5,6 +5,7 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
 #include "platform/Permissions.h"
 #include "platform/Processes.h"
@@ -26,6 +27,8 @@ struct CaptureServices {
     platform::Processes& processes;
     platform::ApplicationHost& application;
     platform::WindowServer& windows;
+    // Where the recorders announce that a recording started or stopped.
+    platform::NotificationCenter& notifications;
     platform::Screens* screens = nullptr;
     platform::Pasteboard* pasteboard = nullptr;
     platform::Sounds* sounds = nullptr;

@@ -15,10 +15,12 @@
 namespace tovrika {
 
 ScreenVideoCapture::ScreenVideoCapture(Settings& settings, platform::Scheduler& scheduler,
-                                       platform::Processes& processes, platform::Screens* screens,
-                                       platform::WindowServer* windows, CapturePickers pickers)
-    : settings_(settings), scheduler_(scheduler), processes_(processes), screens_(screens), windows_(windows),
-      pickers_(std::move(pickers)) {}
+                                       platform::Processes& processes,
+                                       platform::NotificationCenter& notifications,
+                                       platform::Screens* screens, platform::WindowServer* windows,
+                                       CapturePickers pickers)
+    : settings_(settings), scheduler_(scheduler), processes_(processes), notifications_(notifications),
+      screens_(screens), windows_(windows), pickers_(std::move(pickers)) {}
 
 std::optional<QRect> ScreenVideoCapture::rectangle(const Target& target, platform::Screens* screens,
                                                    platform::WindowServer* windows) {
@@ -112,7 +114,7 @@ void ScreenVideoCapture::start(const Target& target) {
     }
     file_ = *path;
     platform::log("Tovrika video: started " + file_);
-    platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
+    notifications_.post(stateChangedNotification);
     // The taskbar keeps the Dock out of the way; the capture start brings it back, so it is
     // restarted a moment later (on Linux the foreign command is only recorded, never run).
     scheduler_.after(1.2, [settings = &settings_, &processes = processes_] {
@@ -254,7 +256,7 @@ void ScreenVideoCapture::ended(const platform::ChildEnd& end) {
                           .arg(stderrText.isEmpty() ? QString() : ": " + stderrText.left(300)));
     }
     file_.clear();
-    platform::NotificationCenter::defaultCenter().post(stateChangedNotification);
+    notifications_.post(stateChangedNotification);
     if (observer_) observer_(saved);
 }
 

@@ -2,6 +2,7 @@
 #include "api/CaptureActions.h"
 #include "capture/CaptureSetup.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/Processes.h"
 #include "platform/WindowServer.h"
 
@@ -26,8 +27,8 @@ public:
     // `pickers` ask what to record; without them a choice records the main screen. Without screens
     // nothing is recorded; without a window server no window is.
     ScreenVideoCapture(Settings& settings, platform::Scheduler& scheduler, platform::Processes& processes,
-                       platform::Screens* screens, platform::WindowServer* windows,
-                       CapturePickers pickers = {});
+                       platform::NotificationCenter& notifications, platform::Screens* screens,
+                       platform::WindowServer* windows, CapturePickers pickers = {});
     ~ScreenVideoCapture();
     bool isRunning() const { return task_ != nullptr; }
     // The movie being written; empty when idle.
@@ -82,6 +83,7 @@ private:
     Settings& settings_;
     platform::Scheduler& scheduler_;
     platform::Processes& processes_;
+    platform::NotificationCenter& notifications_;
     platform::Screens* screens_;
     platform::WindowServer* windows_;
     CapturePickers pickers_;

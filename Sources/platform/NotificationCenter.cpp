@@ -1,5 +1,4 @@
 #include "platform/NotificationCenter.h"
-#include "platform/WorldState.h"
 
 namespace tovrika::platform {
 
@@ -19,12 +18,6 @@ void NotificationCenter::post(const QString& name, const QVariantMap& userInfo) 
 
 std::size_t NotificationCenter::observerCount(const QString& name) const {
     return observers_.countIf([&](const NamedObserver<Handler>& o) { return o.name == name; });
-}
-
-NotificationCenter& NotificationCenter::defaultCenter() {
-    // Every world installs its centre; one is made only for code that runs while no world is
-    // installed (a destructor after the world went), and it goes with the next world.
-    return worldState<NotificationCenter>();
 }
 
 } // namespace tovrika::platform

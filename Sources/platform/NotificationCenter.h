@@ -17,9 +17,6 @@ public:
     void post(const QString& name, const QVariantMap& userInfo = {});
     std::size_t observerCount(const QString& name) const;
 
-    // The installed world's centre, a platform service replaced with the world.
-    static NotificationCenter& defaultCenter();
-
 private:
     ObserverList<NamedObserver<Handler>> observers_;
 };

@@ -4,7 +4,6 @@
 #include "app/Settings.h"
 #include "help/FeedbackWindow.h"
 #include "platform/ApplicationHost.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "settings/SegmentRow.h"
 #include "settings/SettingsShared.h"
@@ -44,7 +43,8 @@ private:
 
 SettingsWindow::SettingsWindow(Settings& settings, const SettingsServices& services,
                                std::function<void()> checkForUpdates, SpeechModels* speechModels)
-    : scheduler_(services.scheduler), feedbackServices_{services.scheduler, services.bundle,
+    : settings_(settings),
+      scheduler_(services.scheduler), feedbackServices_{services.scheduler, services.bundle,
                                                         services.defaults},
       application_(services.application), mainMenu_(services.mainMenu),
       feedbackNetwork_(std::make_unique<UpdateNetwork>(services.scheduler)),
@@ -166,10 +166,9 @@ void SettingsWindow::observeSettings() {
     if (observing_) return;
     observing_ = true;
     QPointer<SettingsWindow> self(this);
-    platform::NotificationCenter::defaultCenter().addObserver(Settings::changedNotification,
-                                                              [self](const QVariantMap&) {
-                                                                  if (self) self->externalChange();
-                                                              });
+    settings_.observeChanges([self] {
+        if (self) self->externalChange();
+    });
 }
 
 void SettingsWindow::tabSegmentClicked(SegmentRow* sender, int segment) {

@@ -81,6 +81,7 @@ private:
     void finishTabs();
     void observeSettings();
 
+    Settings& settings_;
     platform::Scheduler& scheduler_;
     FeedbackServices feedbackServices_;
     platform::ApplicationHost& application_;

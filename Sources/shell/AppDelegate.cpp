@@ -99,13 +99,12 @@ SwitchTargets AppDelegate::switchTargets() {
 // Observers for the life of the process.
 void AppDelegate::observeForLife() {
     QPointer<AppDelegate> self(this);
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(Settings::changedNotification, [self](const QVariantMap&) {
+    settings_.observeChanges([self] {
         if (self) self->refreshMenuState();
     });
     for (const char* name :
          {CaptureActions::audioRecorderStateNotification, CaptureActions::screenVideoStateNotification})
-        center.addObserver(name, [self](const QVariantMap&) {
+        service<NotificationCenter>().addObserver(name, [self](const QVariantMap&) {
             if (self) self->recordingStateChanged();
         });
     service<Workspace>().addObserver([self](Workspace::Event event, const RunningApplication&) {

@@ -17,10 +17,10 @@
 namespace tovrika {
 
 inline TaskbarServices taskbarServices(const platform::PlatformServices& os) {
-    return {os.scheduler,    os.workspace,       os.defaults,     &os.accessibility, &os.appearance,
-            &os.application, &os.applications,   &os.distributed, &os.docks,         &os.eventTaps,
-            &os.pointer,     &os.launcherBadges, &os.processes,   &os.screens,       &os.statusBar,
-            &os.statusItems, &os.windowServer};
+    return {os.scheduler,   os.workspace,    os.defaults,        os.notifications, &os.accessibility,
+            &os.appearance, &os.application, &os.applications,   &os.distributed,  &os.docks,
+            &os.eventTaps,  &os.pointer,     &os.launcherBadges, &os.processes,    &os.screens,
+            &os.statusBar,  &os.statusItems, &os.windowServer};
 }
 
 // The synthesizer and the presence are the program's one each: the tap shares them with dictation
@@ -48,9 +48,19 @@ inline ClipboardServices clipboardServices(const platform::PlatformServices& os)
 
 inline CaptureServices captureServices(const platform::PlatformServices& os,
                                        std::shared_ptr<platform::Processes> sharedProcesses) {
-    return {os.scheduler,   os.defaults,    os.bundle,       os.permissions,
-            os.processes,   os.application, os.windowServer, &os.screens,
-            &os.pasteboard, &os.sounds,     &os.workspace,   std::move(sharedProcesses)};
+    return {os.scheduler,
+            os.defaults,
+            os.bundle,
+            os.permissions,
+            os.processes,
+            os.application,
+            os.windowServer,
+            os.notifications,
+            &os.screens,
+            &os.pasteboard,
+            &os.sounds,
+            &os.workspace,
+            std::move(sharedProcesses)};
 }
 
 inline DictationServices dictationServices(const platform::PlatformServices& os) {

@@ -90,10 +90,9 @@ void SwitcherAppDelegate::applicationDidFinishLaunching() {
     startEventTap();
     warnIfTovrikaRunning();
     QPointer<SwitcherAppDelegate> self(this);
-    NotificationCenter::defaultCenter().addObserver(Settings::changedNotification,
-                                                    [self](const QVariantMap&) {
-                                                        if (self) self->refreshMenuState();
-                                                    });
+    settings_.observeChanges([self] {
+        if (self) self->refreshMenuState();
+    });
 }
 
 bool SwitcherAppDelegate::applicationShouldHandleReopen(bool) {

@@ -348,7 +348,7 @@ int runRole(int argc, char** argv) {
     const InstalledPlatform started = installPlatformServices(ownExecutablePath(argv[0]));
     AppMode::setEdition(started.services.bundle);
 
-    Settings settings(started.services.defaults);
+    Settings settings(started.services.defaults, started.services.notifications);
     Application app;
     // The role's menus, shown in the menu bar of each of its windows.
     MainMenu mainMenu;

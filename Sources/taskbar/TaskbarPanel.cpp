@@ -119,13 +119,12 @@ void TaskbarPanel::start() {
     bar_.badges.start();
     bar_.hover.start();
     if (auto* previews = peers().previews) previews->startCacheWarmer();
-    settingsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        Settings::changedNotification, [this](const QVariantMap&) {
-            bar_.trayArea.rebuild();
-            bar_.guard.windowsMayHaveChanged(); // auto-hide may have changed
-        });
+    settingsObserver_ = settings().observeChanges([this] {
+        bar_.trayArea.rebuild();
+        bar_.guard.windowsMayHaveChanged(); // auto-hide may have changed
+    });
     bar_.vpn.start();
-    ncObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+    ncObserver_ = bar_.services.notificationCenter.addObserver(
         VpnTrayBridge::changed, [this](const QVariantMap&) { bar_.trayArea.rebuild(); });
     bar_.vpn.postQuery();
     if (auto* notifications = bar_.services.notifications)
@@ -174,11 +173,10 @@ void TaskbarPanel::removeObservers() {
         for (auto token : screenObservers_)
             screens->removeObserver(token);
     screenObservers_.clear();
-    auto& center = platform::NotificationCenter::defaultCenter();
-    for (auto* token : {&settingsObserver_, &ncObserver_}) {
-        if (*token) center.removeObserver(**token);
-        token->reset();
-    }
+    if (settingsObserver_) settings().removeChangeObserver(*settingsObserver_);
+    settingsObserver_.reset();
+    if (ncObserver_) bar_.services.notificationCenter.removeObserver(*ncObserver_);
+    ncObserver_.reset();
     // Each start adds one appearance observer; the matching teardown takes it away again.
     if (appearanceObserver_) SystemTheme::removeObserver(bar_.services.notifications, *appearanceObserver_);
     appearanceObserver_.reset();

@@ -8,7 +8,7 @@ namespace tovrika {
 
 TaskbarProvider::TaskbarProvider(Settings& settings, const TaskbarServices& services, TaskbarParts parts)
     : vpn_(std::make_unique<VpnTrayBridge>(settings, services.scheduler, services.workspace,
-                                           services.notifications)),
+                                           services.notificationCenter, services.notifications)),
       bar_(std::make_unique<TaskbarComponents>(settings, *vpn_, services, std::move(parts))),
       panel_(std::make_unique<TaskbarPanel>(*bar_)) {}
 

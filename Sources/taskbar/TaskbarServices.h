@@ -14,6 +14,7 @@ class DockWindows;
 class EventTaps;
 class GlobalPointer;
 class LauncherBadges;
+class NotificationCenter;
 class Processes;
 class Scheduler;
 class Screens;
@@ -27,6 +28,8 @@ struct TaskbarServices {
     platform::Scheduler& scheduler;
     platform::Workspace& workspace;
     platform::Defaults& defaults;
+    // In-process: the settings' changes and the VPN tray's.
+    platform::NotificationCenter& notificationCenter;
     platform::Accessibility* accessibility = nullptr;
     platform::Appearance* appearance = nullptr;
     platform::ApplicationHost* applicationHost = nullptr;

@@ -161,7 +161,7 @@ void VpnTrayBridge::reset() {
 }
 
 void VpnTrayBridge::postChanged() {
-    platform::NotificationCenter::defaultCenter().post(changed);
+    center_.post(changed);
 }
 
 QString VpnTrayBridge::appURL() const {

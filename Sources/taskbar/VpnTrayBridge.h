@@ -40,10 +40,12 @@ public:
     static constexpr const char* queryName = "zar.izividoredazazi.tray.query";
     static constexpr const char* changed = "dirazireZadidurTrayChanged";
 
-    // The client is reached through `notifications`, which must be there once the bridge starts.
+    // The client is reached through `notifications`, which must be there once the bridge starts; the
+    // bar hears of a new state through `center`.
     VpnTrayBridge(const Settings& settings, platform::Scheduler& scheduler, platform::Workspace& workspace,
-                  platform::DistributedNotifications* notifications)
-        : settings_(settings), scheduler_(scheduler), workspace_(workspace), notifications_(notifications) {}
+                  platform::NotificationCenter& center, platform::DistributedNotifications* notifications)
+        : settings_(settings), scheduler_(scheduler), workspace_(workspace), center_(center),
+          notifications_(notifications) {}
     ~VpnTrayBridge();
 
     QList<Slot> slots;
@@ -93,6 +95,7 @@ private:
     const Settings& settings_;
     platform::Scheduler& scheduler_;
     platform::Workspace& workspace_;
+    platform::NotificationCenter& center_;
     platform::DistributedNotifications* notifications_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 

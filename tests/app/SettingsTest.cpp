@@ -12,8 +12,8 @@ protected:
     void SetUp() override {
         SimFixture::SetUp();
         AppMode::overrideForTesting(false);
-        token = platform::NotificationCenter::defaultCenter().addObserver(
-            Settings::changedNotification, [this](const QVariantMap&) { ++posts; });
+        token = world.notifications->addObserver(Settings::changedNotification,
+                                                 [this](const QVariantMap&) { ++posts; });
     }
     void TearDown() override {
         AppMode::overrideForTesting(std::nullopt);
@@ -22,7 +22,7 @@ protected:
     void store(const QString& key, const QVariant& v) { world.defaults->set(key, v); }
     QVariant stored(const QString& key) { return world.defaults->object(key); }
     Settings& s() { return settings; }
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     int posts = 0;
     platform::ObserverToken token = 0;
 };
@@ -90,6 +90,25 @@ TEST_F(SettingsTest, EveryWritePostsOnceExceptTheDocumentedOnes) {
     s().applyAppLanguage("ru");
     EXPECT_EQ(posts, 4);
     EXPECT_EQ(s().skippedUpdateVersion(), "2.0");
+}
+
+// A store announces its writes on the centre it was made with, whatever world is installed.
+TEST_F(SettingsTest, ChangeObserversHearTheirOwnStoreUntilRemoved) {
+    platform::NotificationCenter elsewhere;
+    Settings other{*world.defaults, elsewhere};
+    int heard = 0;
+    const platform::ObserverToken token = other.observeChanges([&] { ++heard; });
+    other.set(true, Key::taskbarEnabled);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(posts, 0) << "the installed world's centre hears nothing of the other store";
+    s().set(false, Key::taskbarEnabled);
+    elsewhere.post("somethingElse");
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(posts, 1);
+    other.removeChangeObserver(token);
+    other.write("composerGroups", QVariantList{});
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(elsewhere.observerCount(Settings::changedNotification), 0u);
 }
 
 TEST_F(SettingsTest, SwitcherEditionFiltersReadsButNotWrites) {

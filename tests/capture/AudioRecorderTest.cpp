@@ -33,18 +33,18 @@ protected:
         SimFixture::SetUp();
         // The encoder is the real ffmpeg.
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
-        recorder.emplace(*world.scheduler, *world.permissions, nullptr,
+        recorder.emplace(*world.scheduler, *world.permissions, *world.notifications, nullptr,
                          platform::services().findShared<platform::Processes>());
         recorder->setSourceFactory([this] {
             auto s = std::make_unique<BufferSoundSource>();
             source = s.get();
             return s;
         });
-        token = platform::NotificationCenter::defaultCenter().addObserver(
-            AudioRecorder::stateChangedNotification, [this](const QVariantMap&) { ++posted; });
+        token = world.notifications->addObserver(AudioRecorder::stateChangedNotification,
+                                                 [this](const QVariantMap&) { ++posted; });
     }
     void TearDown() override {
-        platform::NotificationCenter::defaultCenter().removeObserver(token);
+        world.notifications->removeObserver(token);
         SimFixture::TearDown();
     }
     std::optional<AudioRecorder> recorder;

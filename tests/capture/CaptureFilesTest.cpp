@@ -35,7 +35,7 @@ protected:
         std::make_shared<platform::sim::SimPasteboard>();
     std::shared_ptr<platform::linux_backend::QtProcesses> processes =
         std::make_shared<platform::linux_backend::QtProcesses>();
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
 };
 
 TEST_F(CaptureFilesTest, StampUsesWesternDigitsAndTheTwentyFourHourClock) {
@@ -154,8 +154,8 @@ TEST_F(CaptureFilesTest, VideoEndsAreReportedByTheToolsExitAndAlwaysClearTheStat
         ScreenVideoCapture video = test::installedScreenVideoCapture(settings);
         video.setTool("sh", {"-c", c.script});
         int posted = 0;
-        auto token = platform::NotificationCenter::defaultCenter().addObserver(
-            ScreenVideoCapture::stateChangedNotification, [&](const QVariantMap&) { ++posted; });
+        auto token = world.notifications->addObserver(ScreenVideoCapture::stateChangedNotification,
+                                                      [&](const QVariantMap&) { ++posted; });
         std::optional<std::optional<QString>> result;
         video.setObserver([&](std::optional<QString> p) { result = p; });
         video.start();
@@ -170,7 +170,7 @@ TEST_F(CaptureFilesTest, VideoEndsAreReportedByTheToolsExitAndAlwaysClearTheStat
         if (c.saved) {
             EXPECT_EQ(QFileInfo(**result).size(), 5);
         }
-        platform::NotificationCenter::defaultCenter().removeObserver(token);
+        world.notifications->removeObserver(token);
     }
     EXPECT_EQ(log().lines().filter("Tovrika video: saved ").size(), 2);
 }

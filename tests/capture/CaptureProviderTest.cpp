@@ -38,14 +38,14 @@ protected:
         dictation.reset();
         SimFixture::TearDown();
     }
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     std::shared_ptr<DictationProvider> dictation;
     std::unique_ptr<CaptureProvider> provider;
 };
 
 TEST_F(CaptureProviderTest, RecordersPostTheirStateUnderTheObservedNames) {
     QStringList posted;
-    auto& center = platform::NotificationCenter::defaultCenter();
+    auto& center = *world.notifications;
     for (const char* name :
          {CaptureActions::audioRecorderStateNotification, CaptureActions::screenVideoStateNotification})
         center.addObserver(name, [&posted, name](const QVariantMap&) { posted << name; });

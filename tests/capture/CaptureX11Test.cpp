@@ -46,7 +46,7 @@ protected:
         screenshots = std::make_unique<ScreenshotCapture>(test::installedScreenshotCapture());
         screenshots->setObserver([this](std::optional<QString> p) { saved << p; });
     }
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     std::unique_ptr<ScreenshotCapture> screenshots;
     std::unique_ptr<X11Session> session;
     std::shared_ptr<X11Windows> windows;

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(ScreenVideoChooserTest, TheChoiceStartsTheRecordingAndACancelStartsNothing) {
     auto chooser = std::make_shared<ScriptedChooser>();
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     ScreenVideoCapture video = test::installedScreenVideoCapture(settings, CapturePickers{nullptr, chooser});
     video.setTool("sh", {"-c", "cat >/dev/null"});
     video.chooseAndStart();
@@ -138,8 +138,12 @@ protected:
             n += line.startsWith("Tovrika video: no sound server");
         return n;
     }
-    Settings settings{*world.defaults};
-    ScreenVideoCapture video{settings, *world.scheduler, *world.processes, world.windowSystem.screens.get(),
+    Settings settings{*world.defaults, *world.notifications};
+    ScreenVideoCapture video{settings,
+                             *world.scheduler,
+                             *world.processes,
+                             *world.notifications,
+                             world.windowSystem.screens.get(),
                              world.windowSystem.windows.get()};
     QStringList notes;
     QList<std::optional<QString>> results;

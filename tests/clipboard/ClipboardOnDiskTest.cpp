@@ -101,7 +101,7 @@ protected:
 
 TEST_F(ClipboardOnDiskTest, LargeCopiesLoseNoSettingAndNoEntryAtTheNextStart) {
     auto first = open();
-    Settings settings(*first->defaults);
+    Settings settings(*first->defaults, *world.notifications);
     settings.set(true, Settings::Key::taskbarEnabled);
     settings.set(false, Settings::Key::languageSwitchEnabled);
     settings.setTaskbarHeight(56);
@@ -118,7 +118,7 @@ TEST_F(ClipboardOnDiskTest, LargeCopiesLoseNoSettingAndNoEntryAtTheNextStart) {
     EXPECT_TRUE(QDir(prefs()).entryList({"*.damaged*"}).isEmpty());
 
     auto again = open();
-    Settings reread(*again->defaults);
+    Settings reread(*again->defaults, *world.notifications);
     EXPECT_TRUE(reread.flag(Settings::Key::taskbarEnabled, false));
     EXPECT_FALSE(reread.flag(Settings::Key::languageSwitchEnabled, true));
     EXPECT_EQ(reread.taskbarHeight(), 56);

@@ -28,7 +28,7 @@ protected:
         provider.reset();
         SimFixture::TearDown();
     }
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     std::unique_ptr<DesktopProvider> provider;
 };
 

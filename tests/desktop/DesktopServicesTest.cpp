@@ -14,7 +14,7 @@ TEST_F(DesktopServicesTest, NaturalScrollingWritesEveryTimeAndPostsEveryTime) {
     };
     // The same value again is written and announced again (the user may have changed it between).
     const Step steps[] = {{false, true}, {false, true}, {true, false}, {false, true}};
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     TrackpadScrollDirection direction(settings, *world.defaults, *world.distributed, nullptr,
                                       world.notifications.get());
     int posted = 0;

@@ -127,7 +127,7 @@ protected:
     }
     static MockPowerBus* mock;
     std::shared_ptr<platform::linux_backend::LogindPower> power;
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
 };
 MockPowerBus* LogindPowerTest::mock = nullptr;
 

@@ -31,7 +31,7 @@ protected:
 
     std::shared_ptr<platform::sim::SimPowerManagement> power =
         std::make_shared<platform::sim::SimPowerManagement>();
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     std::unique_ptr<SleepBlocker> blocker;
     bool acceptRisk = true;
     int prompts = 0;

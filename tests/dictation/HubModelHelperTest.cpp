@@ -45,7 +45,7 @@ QByteArray nextLine(QProcess& p, int limitMs = 60000) {
 
 class HubModelHelperTest : public SimFixture {
 protected:
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     void SetUp() override {
         SimFixture::SetUp();
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());

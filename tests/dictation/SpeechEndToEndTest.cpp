@@ -26,7 +26,7 @@ QStringList words(const QString& text) {
 
 class SpeechEndToEndTest : public SimFixture {
 protected:
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     void SetUp() override {
         SimFixture::SetUp();
         platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());

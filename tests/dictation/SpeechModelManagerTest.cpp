@@ -28,7 +28,7 @@ QByteArray listing(const QStringList& names) {
 
 class SpeechModelManagerTest : public SimFixture {
 protected:
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     void SetUp() override {
         SimFixture::SetUp();
         // The hub below speaks plain http on 127.0.0.1.

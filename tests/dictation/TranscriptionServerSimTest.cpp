@@ -12,7 +12,7 @@ namespace {
 
 class TranscriptionServerSimTest : public SimFixture {
 protected:
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     void SetUp() override {
         SimFixture::SetUp();
         ASSERT_TRUE(dir.isValid());

@@ -16,7 +16,7 @@ namespace {
 
 class TranscriptionServerTest : public SimFixture {
 protected:
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     void SetUp() override {
         SimFixture::SetUp();
         ASSERT_TRUE(modelDir.isValid());

@@ -23,7 +23,7 @@ public:
     void SetUp() override {
         KeyboardFixture::SetUp();
         AppMode::overrideForTesting(false);
-        settings.emplace(*world.defaults); // remade with each world
+        settings.emplace(*world.defaults, *world.notifications); // remade with each world
         platform::install<platform::StatusBar>(statusBar);
     }
     void TearDown() override {

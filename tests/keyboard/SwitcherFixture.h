@@ -58,7 +58,7 @@ protected:
     QString current() const { return currentSourceID(); }
     int pops() const { return int(sounds->played.count("Pop")); }
 
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     std::unique_ptr<AutoSwitcher> switcher;
 };
 

@@ -1,7 +1,6 @@
 // State kept with the installed world: made on first use, one per world, gone with it.
 #include "platform/WorldState.h"
 #include "platform/ApplicationHost.h"
-#include "platform/NotificationCenter.h"
 #include "platform/sim/SimWorld.h"
 
 #include <gtest/gtest.h>
@@ -31,25 +30,6 @@ TEST(WorldState, OnePerWorldAndGoneWhenTheWorldIsReplaced) {
     EXPECT_EQ(worldState<Tally>().value, 0);
     services().clear();
     EXPECT_EQ(Tally::alive, 0);
-}
-
-// Code that runs while no world is installed (a destructor after the world went) still finds a
-// notification centre, and the next world does not inherit its observers.
-TEST(WorldState, TheNotificationCenterIsTheWorldsAndNeverCarriesObserversOver) {
-    sim::SimWorld world;
-    world.install();
-    EXPECT_EQ(&NotificationCenter::defaultCenter(), world.notifications.get());
-    services().clear();
-    int calls = 0;
-    NotificationCenter::defaultCenter().addObserver("n", [&](const QVariantMap&) { ++calls; });
-    NotificationCenter::defaultCenter().post("n");
-    EXPECT_EQ(calls, 1);
-    sim::SimWorld next;
-    next.install();
-    NotificationCenter::defaultCenter().post("n");
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(&NotificationCenter::defaultCenter(), next.notifications.get());
-    services().clear();
 }
 
 // The holds on the regular policy belong to the application host: a new world starts with none.

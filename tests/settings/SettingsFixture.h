@@ -18,11 +18,12 @@ namespace tovrika::test {
 // posts the change notification, as a service that asked the user and was refused does.
 class RecordingSettingsHost : public ApplicationDelegate, public AppSettingsHost {
 public:
-    explicit RecordingSettingsHost(Settings& settings) : settings_(settings) {}
+    RecordingSettingsHost(Settings& settings, platform::NotificationCenter& notifications)
+        : settings_(settings), notifications_(notifications) {}
     void applySetting(const QString& key, bool value) override {
         applied << QStringLiteral("%1=%2").arg(key, value ? "1" : "0");
         if (declined.contains(key)) {
-            platform::NotificationCenter::defaultCenter().post(Settings::changedNotification);
+            notifications_.post(Settings::changedNotification);
             return;
         }
         if (auto k = Settings::keyFromRaw(key)) settings_.set(value, *k);
@@ -35,6 +36,7 @@ public:
 
 private:
     Settings& settings_;
+    platform::NotificationCenter& notifications_;
 };
 
 class FakeSpeechModels : public SpeechModels {
@@ -110,12 +112,12 @@ protected:
     }
     int posts() const { return postCount; }
     void countPosts() {
-        platform::NotificationCenter::defaultCenter().addObserver(
-            Settings::changedNotification, [this](const QVariantMap&) { ++postCount; });
+        world.notifications->addObserver(Settings::changedNotification,
+                                         [this](const QVariantMap&) { ++postCount; });
     }
 
-    Settings settings{*world.defaults};
-    RecordingSettingsHost host{settings};
+    Settings settings{*world.defaults, *world.notifications};
+    RecordingSettingsHost host{settings, *world.notifications};
     std::shared_ptr<FakeSpeechModels> models = std::make_shared<FakeSpeechModels>();
     // What window() hands the window; a test sets it before the first use.
     SpeechModels* modelStore = models.get();

@@ -472,13 +472,13 @@ TEST_F(AppDelegateTest, ABarThatRefusesTheItemStillGetsTheMenuBuilt) {
 TEST_F(AppDelegateTest, RecordingNotificationsRedrawTheItem) {
     launch();
     features->capture->audioRecording = true;
-    platform::NotificationCenter::defaultCenter().post("TovrikaAudioRecorderState");
+    world.notifications->post("TovrikaAudioRecorderState");
     EXPECT_NE(delegate().statusItem()->look().title, "●"); // redrawn on the main queue
     scheduler().runPending();
     EXPECT_EQ(delegate().statusItem()->look().title, "●");
     EXPECT_EQ(delegate().audioRecordItem()->text(), "Stop audio recording");
     features->capture->audioRecording = false;
-    platform::NotificationCenter::defaultCenter().post("TovrikaScreenVideoState");
+    world.notifications->post("TovrikaScreenVideoState");
     scheduler().runPending();
     EXPECT_TRUE(delegate().statusItem()->look().title.isEmpty());
 }
@@ -661,7 +661,7 @@ TEST_F(AppDelegateTest, MainMenuHasTheApplicationEditAndWindowMenus) {
 // The settings and help windows carry the menus; their commands act on the window they are in.
 TEST_F(AppDelegateTest, SettingsAndHelpWindowsShowTheMainMenuAndItsWindowCommandsActOnThem) {
     launch();
-    Settings ownSettings{*world.defaults};
+    Settings ownSettings{*world.defaults, *world.notifications};
     SettingsWindow settingsWindow{ownSettings, installedSettingsServices(mainMenu), [] {}};
     settingsWindow.show();
     HelpWindow helpWindow{

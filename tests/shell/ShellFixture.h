@@ -26,7 +26,7 @@ protected:
         platform::install<platform::StatusBar>(statusBar);
         platform::install<platform::LoginItems>(loginItems);
         platform::install<platform::UrlEvents>(urlEvents);
-        ownSettings.emplace(*world.defaults);
+        ownSettings.emplace(*world.defaults, *world.notifications);
         hotkeys = std::make_unique<GlobalHotkeys>(settings(), hotkeyProviders(*features));
         world.bundle->set(
             "/Applications/Tovrika.app",

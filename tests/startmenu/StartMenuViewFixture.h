@@ -195,7 +195,7 @@ protected:
 
     QTemporaryDir tmp;
     QString appsDir;
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     TestBar bar{settings};
     TestKeepAwake keepAwake{settings};
     std::shared_ptr<platform::sim::SimEventTaps> taps = std::make_shared<platform::sim::SimEventTaps>(world);

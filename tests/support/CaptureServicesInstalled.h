@@ -12,10 +12,13 @@ namespace tovrika::test {
 inline CaptureServices installedCaptureServices() {
     using namespace platform;
     auto& r = services();
-    return {service<Scheduler>(),    service<Defaults>(),  service<Bundle>(),
-            service<Permissions>(),  service<Processes>(), service<ApplicationHost>(),
-            service<WindowServer>(), r.find<Screens>(),    r.find<Pasteboard>(),
-            r.find<Sounds>(),        r.find<Workspace>(),  r.findShared<Processes>()};
+    return {service<Scheduler>(),     service<Defaults>(),
+            service<Bundle>(),        service<Permissions>(),
+            service<Processes>(),     service<ApplicationHost>(),
+            service<WindowServer>(),  service<NotificationCenter>(),
+            r.find<Screens>(),        r.find<Pasteboard>(),
+            r.find<Sounds>(),         r.find<Workspace>(),
+            r.findShared<Processes>()};
 }
 
 inline ScreenshotCapture installedScreenshotCapture(std::shared_ptr<AreaPicker> picker = nullptr) {
@@ -25,12 +28,13 @@ inline ScreenshotCapture installedScreenshotCapture(std::shared_ptr<AreaPicker> 
 
 inline ScreenVideoCapture installedScreenVideoCapture(Settings& settings, CapturePickers pickers = {}) {
     const CaptureServices s = installedCaptureServices();
-    return ScreenVideoCapture(settings, s.scheduler, s.processes, s.screens, &s.windows, std::move(pickers));
+    return ScreenVideoCapture(settings, s.scheduler, s.processes, s.notifications, s.screens, &s.windows,
+                              std::move(pickers));
 }
 
 inline AudioRecorder installedAudioRecorder() {
     const CaptureServices s = installedCaptureServices();
-    return AudioRecorder(s.scheduler, s.permissions, s.sounds, s.sharedProcesses);
+    return AudioRecorder(s.scheduler, s.permissions, s.notifications, s.sounds, s.sharedProcesses);
 }
 
 inline ScreenRecordingMonitor installedScreenRecordingMonitor() {

@@ -30,6 +30,7 @@ inline TaskbarServices installedTaskbarServices() {
     return {platform::service<platform::Scheduler>(),
             platform::service<platform::Workspace>(),
             platform::service<platform::Defaults>(),
+            platform::service<platform::NotificationCenter>(),
             r.find<platform::Accessibility>(),
             r.find<platform::Appearance>(),
             r.find<platform::ApplicationHost>(),
@@ -50,6 +51,7 @@ inline TaskbarServices installedTaskbarServices() {
 inline std::unique_ptr<VpnTrayBridge> installedVpnBridge(const Settings& settings) {
     return std::make_unique<VpnTrayBridge>(settings, platform::service<platform::Scheduler>(),
                                            platform::service<platform::Workspace>(),
+                                           platform::service<platform::NotificationCenter>(),
                                            platform::services().find<platform::DistributedNotifications>());
 }
 

@@ -91,7 +91,7 @@ protected:
     TaskbarPeers peers;
     // The application whose delegate's status menu the bar shows.
     Application application;
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
 
 private:
     std::unique_ptr<VpnTrayBridge> vpn_;

@@ -28,7 +28,7 @@ protected:
     DockAdjustments adjustments() const {
         return DockAdjustments(settings, *world.defaults, platform::services().find<platform::Processes>());
     }
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     // What changed things: every command but the reads, from `from` on.
     QStringList changes(qsizetype from = 0) const {
         QStringList out;

@@ -49,7 +49,7 @@ protected:
         vpn_.reset();
         world = {};
         world.install();
-        settings = Settings{*world.defaults};
+        settings = Settings{*world.defaults, *world.notifications};
     }
     VpnTrayBridge& vpn() const {
         if (!vpn_) vpn_ = installedVpnBridge(settings);
@@ -80,7 +80,7 @@ protected:
     RecordingTaskbarView::Log view;
     // The application whose delegate's status menu the bar shows.
     Application application;
-    mutable Settings settings{*world.defaults};
+    mutable Settings settings{*world.defaults, *world.notifications};
 
 private:
     mutable std::unique_ptr<VpnTrayBridge> vpn_;

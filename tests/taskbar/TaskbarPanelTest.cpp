@@ -35,10 +35,11 @@ protected:
     }
     VpnTrayBridge& vpn() { return vpn_; }
 
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
 
 private:
-    VpnTrayBridge vpn_{settings, *world.scheduler, *world.workspace, world.distributed.get()};
+    VpnTrayBridge vpn_{settings, *world.scheduler, *world.workspace, *world.notifications,
+                       world.distributed.get()};
     std::unique_ptr<TaskbarComponents> components_;
     std::unique_ptr<TaskbarPanel> panel_;
 };

@@ -20,7 +20,7 @@ protected:
         return p;
     }
     RecordingTaskbarView::Log view;
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     std::shared_ptr<ShowDesktop> showDesktop = std::make_shared<ShowDesktop>(
         *world.workspace, *world.application, *world.scheduler, *world.processes);
     void SetUp() override {

@@ -82,8 +82,8 @@ TEST_F(VpnBusTest, ImpostorStateIsIgnoredAndCommandsReachOnlyTheOwner) {
     ASSERT_TRUE(client.registerService(Tray::bundleIdentifier));
     EXPECT_EQ(notifications->nameOwner(Tray::bundleIdentifier), client.baseService());
 
-    Settings settings{*world.defaults};
-    Tray tray{settings, *world.scheduler, *world.workspace, notifications.get()};
+    Settings settings{*world.defaults, *world.notifications};
+    Tray tray{settings, *world.scheduler, *world.workspace, *world.notifications, notifications.get()};
     tray.start();
     world.workspace->launch(runningApp(900, Tray::bundleIdentifier));
     const QVariantMap connected{

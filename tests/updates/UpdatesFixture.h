@@ -137,7 +137,7 @@ protected:
     }
 
     TrustTestCertificate trust;
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     // Made once the world is installed, dropped before it goes.
     std::unique_ptr<UpdateManager> updates;
     std::unique_ptr<LoopbackServer> server;

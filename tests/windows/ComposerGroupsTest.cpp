@@ -10,13 +10,13 @@ class ComposerGroupsTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        token = platform::NotificationCenter::defaultCenter().addObserver(
-            Settings::changedNotification, [this](const QVariantMap&) { ++posts; });
+        token = world.notifications->addObserver(Settings::changedNotification,
+                                                 [this](const QVariantMap&) { ++posts; });
     }
     void store(const QString& key, const QVariant& v) { world.defaults->set(key, v); }
     int posts = 0;
     platform::ObserverToken token = 0;
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
 };
 
 TEST_F(ComposerGroupsTest, ComposerGroupsNormaliseOnWrite) {

@@ -45,7 +45,7 @@ protected:
                 world.distributed.get()};
     }
 
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     WindowsServices sim = simServices();
 };
 

@@ -21,7 +21,7 @@ protected:
         provider.reset();
         SimFixture::TearDown();
     }
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     std::unique_ptr<WindowsProvider> provider;
 };
 

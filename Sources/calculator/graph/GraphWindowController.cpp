@@ -84,12 +84,11 @@ GraphWindowController::GraphWindowController(GraphWindows& windows, Settings& se
     w->setMinimumSize(380, 320);
     CalcSkin::applyTheme(w, settings_.calculatorTheme(), &settings_.defaults());
     buildUI();
-    settingsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        Settings::changedNotification, [this](const QVariantMap&) { calcThemeChanged(); });
+    settingsObserver_ = settings_.observeChanges([this] { calcThemeChanged(); });
 }
 
 GraphWindowController::~GraphWindowController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(settingsObserver_);
+    settings_.removeChangeObserver(settingsObserver_);
     if (windows_) windows_->forget(this);
     delete window_.data();
 }

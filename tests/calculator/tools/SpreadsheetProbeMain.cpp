@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     platform::install<platform::Processes>(std::make_shared<platform::linux_backend::QtProcesses>());
     world.bundle->set(arg("--bundle"), QVariantMap{});
     platform::install<platform::Pasteboard>(std::make_shared<platform::sim::SimPasteboard>());
-    Settings settings(*world.defaults);
+    Settings settings(*world.defaults, *world.notifications);
     ModeBuilderTable modes = ModeBuilderTable::withOwnModes();
     ToolDialogs dialogs = ToolDialogs::system();
     registerToolModes(modes, dialogs,

@@ -47,7 +47,7 @@ protected:
     CalculatorWindowController* openWindow() { return openWindow(*windows_); }
     CalculatorWindowParts& partsOf(const CalculatorWindowController* c) { return *parts_.at(c); }
 
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     // The menus the windows show.
     MainMenu mainMenu;
     ModeBuilderTable modes = ModeBuilderTable::withOwnModes();

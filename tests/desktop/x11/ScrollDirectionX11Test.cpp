@@ -57,7 +57,7 @@ protected:
         return int(log().lines().filter("no " + kind + " offers natural scrolling").size());
     }
 
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     std::unique_ptr<X11Session> session;
     std::shared_ptr<X11Connection> x, probe;
     quint16 device = 0;

@@ -379,7 +379,7 @@ protected:
     QString text;
     QStringList keyLines;
     int clears = 0; // the window's answers to "clear"
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     // What the hotkeys act on; a test fills in the doubles it watches.
     GlobalHotkeys::Providers providers;
     std::unique_ptr<GlobalHotkeys> hotkeys;

@@ -135,7 +135,7 @@ protected:
     QByteArray buffer;
     QString text;
     int keyLines = 0;
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     std::unique_ptr<test::InstalledKeyboard> keyboard;
     std::unique_ptr<EventTap> tap;
 };

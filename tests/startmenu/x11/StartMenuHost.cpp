@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    Settings settings{platform::service<platform::Defaults>()};
+    Settings settings{platform::service<platform::Defaults>(),
+                      platform::service<platform::NotificationCenter>()};
     SleepBlocker keepAwake(settings, nullptr, platform::service<platform::Scheduler>(),
                            platform::services().find<platform::PowerManagement>(),
                            platform::services().find<platform::NotificationCenter>());

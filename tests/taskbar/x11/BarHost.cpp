@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     for (const QString& p : qEnvironmentVariable("TOVRIKA_BAR_PINS").split(':', Qt::SkipEmptyParts))
         pins << p;
     if (!pins.isEmpty()) world.defaults->set("taskbarPinnedApps", pins);
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     const auto vpn = test::installedVpnBridge(settings);
     TaskbarComponents parts(settings, *vpn, test::installedTaskbarServices(), taskbarBarParts());
     TaskbarPanel panel(parts);

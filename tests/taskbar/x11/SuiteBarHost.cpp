@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    Settings settings(platform::service<platform::Defaults>());
+    Settings settings(platform::service<platform::Defaults>(),
+                      platform::service<platform::NotificationCenter>());
     const auto vpn = test::installedVpnBridge(settings);
     TaskbarComponents parts(settings, *vpn, test::installedTaskbarServices(), taskbarBarParts());
     TaskbarPanel panel(parts);

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
 
     // Only the main menus are shown: the hotkeys have no providers, the suite's menus reach recorders.
-    Settings settings(platform::service<platform::Defaults>());
+    Settings settings(platform::service<platform::Defaults>(),
+                      platform::service<platform::NotificationCenter>());
     Application application; // no delegate: the bar shows no status menu
     GlobalHotkeys hotkeys(settings, {});
     test::RecordingFeatures features;

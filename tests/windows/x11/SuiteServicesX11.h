@@ -69,7 +69,8 @@ protected:
         x = platform::x11::X11Connection::open(session->display());
         ASSERT_TRUE(x);
 
-        settings = std::make_unique<Settings>(installed->services.defaults);
+        settings =
+            std::make_unique<Settings>(installed->services.defaults, installed->services.notifications);
         settings->set(true, Settings::Key::taskbarEnabled);
         // Each feature is handed its services as main() hands them.
         const platform::PlatformServices& os = installed->services;

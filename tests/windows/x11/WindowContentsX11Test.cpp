@@ -129,7 +129,7 @@ protected:
     std::shared_ptr<X11Connection> x;
     std::shared_ptr<X11Screens> screens;
     std::shared_ptr<X11Windows> windows;
-    Settings settings{*world.defaults};
+    Settings settings{*world.defaults, *world.notifications};
     std::optional<TaskbarThumbnails> thumbnails;
     std::optional<TaskbarThumbnailsPanel> previewPanel;
 };
