@@ -42,10 +42,10 @@ public:
     DownloadsShelf downloads;
     AppRow appRow;
     // The tray and the siblings its items act through; each of those rebuilds the tray after.
+    TrayArea trayArea;
     TrayShortcuts trayShortcuts;
     TrayArrangement trayArrangement;
     VpnTrayMenus vpnTrayMenus;
-    TrayArea trayArea;
     TaskbarClock clock;
     WindowGuard guard;
     TaskbarBadges badges;

@@ -6,6 +6,7 @@
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarView.h"
+#include "taskbar/TrayContents.h"
 
 #include <QList>
 #include <QStringList>
@@ -29,7 +30,7 @@ class StatusBar;
 class StatusItems;
 } // namespace platform
 
-class TrayArea {
+class TrayArea : public TrayContents {
 public:
     // What the tray can reach of the platform; a null one it does without.
     struct Services {
@@ -48,23 +49,23 @@ public:
     TrayArea(Settings& settings, VpnTrayBridge& vpn, TaskbarStage& bar, MenuBarMenus& menus,
              DownloadsShelf& downloads, const Handlers& handlers, const Services& services);
 
-    const QList<TrayItem>& items() const { return tray_; }
-    void rebuild();
+    const QList<TrayItem>& items() const override { return tray_; }
+    void rebuild() override;
     // Rebuilds when the applications it shows are not the ones it was built from.
     void refreshApps();
     // The bar went away: pending clicks are dropped and delayed steps of this bar do nothing.
     void clear();
-    int generation() const { return generation_; }
-    QList<platform::RunningApplication> trayApps() const;
-    int indexOf(const QString& key, std::optional<qint64> pid) const;
-    double doubleClickInterval() const;
+    int generation() const override { return generation_; }
+    QList<platform::RunningApplication> trayApps() const override;
+    int indexOf(const QString& key, std::optional<qint64> pid) const override;
+    double doubleClickInterval() const override;
 
     // A click arrives with the item's index in items() and the click count.
     void clicked(const QString& key);
     void itemClicked(int trayIndex, int clickCount = 1);
     // A right click: the item's own menu, at once.
     void itemContextMenu(int trayIndex);
-    void openTrayApp(const QVariant& pid);
+    void openTrayApp(const QVariant& pid) override;
     bool ownTrayMenuPending() const { return pendingOwnTrayMenu_.has_value(); }
 
 private:

@@ -3,7 +3,7 @@
 #include "taskbar/MenuBarMenus.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarStage.h"
-#include "taskbar/TrayArea.h"
+#include "taskbar/TrayContents.h"
 
 #include <QCoreApplication>
 #include <QSet>

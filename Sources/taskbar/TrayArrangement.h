@@ -7,7 +7,7 @@
 namespace tovrika {
 
 class TaskbarStage;
-class TrayArea;
+class TrayContents;
 class MenuBarMenus;
 namespace platform {
 class Defaults;
@@ -15,7 +15,7 @@ class Defaults;
 
 class TrayArrangement {
 public:
-    TrayArrangement(TaskbarStage& bar, TrayArea& tray, MenuBarMenus& menus, platform::Defaults& defaults)
+    TrayArrangement(TaskbarStage& bar, TrayContents& tray, MenuBarMenus& menus, platform::Defaults& defaults)
         : bar_(bar), tray_(tray), menus_(menus), defaults_(defaults) {}
 
     void handleDrag(int trayIndex, const QPointF& global);
@@ -26,7 +26,7 @@ public:
 
 private:
     TaskbarStage& bar_;
-    TrayArea& tray_;
+    TrayContents& tray_;
     MenuBarMenus& menus_;
     platform::Defaults& defaults_;
 };

@@ -12,7 +12,7 @@
 #include "platform/Workspace.h"
 #include "taskbar/TaskbarModel.h"
 #include "taskbar/TaskbarStage.h"
-#include "taskbar/TrayArea.h"
+#include "taskbar/TrayContents.h"
 
 #include <QCoreApplication>
 

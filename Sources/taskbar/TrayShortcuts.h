@@ -5,14 +5,14 @@ namespace tovrika {
 
 class Settings;
 class TaskbarStage;
-class TrayArea;
+class TrayContents;
 namespace platform {
 class Workspace;
 }
 
 class TrayShortcuts {
 public:
-    TrayShortcuts(Settings& settings, TaskbarStage& bar, TrayArea& tray, platform::Workspace& workspace)
+    TrayShortcuts(Settings& settings, TaskbarStage& bar, TrayContents& tray, platform::Workspace& workspace)
         : settings_(settings), bar_(bar), tray_(tray), workspace_(workspace) {}
 
     void clipboard(int trayIndex);
@@ -29,7 +29,7 @@ public:
 private:
     Settings& settings_;
     TaskbarStage& bar_;
-    TrayArea& tray_;
+    TrayContents& tray_;
     platform::Workspace& workspace_;
 };
 

@@ -1,6 +1,6 @@
 #include "taskbar/VpnTrayMenus.h"
 #include "taskbar/TaskbarStage.h"
-#include "taskbar/TrayArea.h"
+#include "taskbar/TrayContents.h"
 
 #include <QCoreApplication>
 

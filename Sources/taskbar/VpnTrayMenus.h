@@ -9,11 +9,11 @@
 namespace tovrika {
 
 class TaskbarStage;
-class TrayArea;
+class TrayContents;
 
 class VpnTrayMenus {
 public:
-    VpnTrayMenus(VpnTrayBridge& vpn, TaskbarStage& bar, TrayArea& tray, platform::Scheduler& scheduler)
+    VpnTrayMenus(VpnTrayBridge& vpn, TaskbarStage& bar, TrayContents& tray, platform::Scheduler& scheduler)
         : vpn_(vpn), bar_(bar), tray_(tray), scheduler_(scheduler) {}
 
     TrayMenu vpnMenu(const VpnTrayBridge::Slot& slot);
@@ -31,7 +31,7 @@ private:
 
     VpnTrayBridge& vpn_;
     TaskbarStage& bar_;
-    TrayArea& tray_;
+    TrayContents& tray_;
     platform::Scheduler& scheduler_;
     std::optional<platform::TimerId> clickWork_;
 };
