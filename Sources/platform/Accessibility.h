@@ -42,7 +42,8 @@ enum class WindowChange { minimized, closed };
 
 class Accessibility {
 public:
-    using WindowChangeHandler = std::function<void(WindowNumber number, qint64 pid, WindowChange change)>;
+    // The window as it was last seen, before the change: a closed one keeps its frame.
+    using WindowChangeHandler = std::function<void(const WindowElement& window, WindowChange change)>;
     virtual ~Accessibility() = default;
 
     // The application's top-level windows, front to back.

@@ -11,11 +11,8 @@ namespace tovrika {
 using namespace platform;
 
 namespace {
-std::optional<RunningApplication> runningApp(Workspace& workspace, qint64 pid) {
-    for (const RunningApplication& app : workspace.runningApplications())
-        if (app.pid == pid && !app.terminated) return app;
-    return std::nullopt;
-}
+// How long an application that left the list is still known by its number.
+constexpr double goneSeconds = 3.0;
 
 // Nothing when the application's window list cannot be read.
 std::optional<int> standardWindowCount(Accessibility* ax, qint64 pid) {
@@ -28,6 +25,32 @@ std::optional<int> standardWindowCount(Accessibility* ax, qint64 pid) {
     return n;
 }
 } // namespace
+
+CloseButtonQuitter::CloseButtonQuitter(Accessibility* accessibility, Scheduler& scheduler,
+                                       Workspace& workspace, Bundle& bundle)
+    : accessibility_(accessibility), scheduler_(scheduler), workspace_(workspace), bundle_(bundle),
+      watch_(WindowChange::closed, accessibility, scheduler) {
+    workspaceObserver_ =
+        workspace_.addObserver([this](Workspace::Event event, const RunningApplication& app) {
+            if (event != Workspace::Event::terminated || app.pid <= 0) return;
+            const double now = scheduler_.now();
+            for (auto it = gone_.begin(); it != gone_.end();)
+                it = now - it->at > goneSeconds ? gone_.erase(it) : std::next(it);
+            gone_.insert(app.pid, {app, now});
+        });
+}
+
+CloseButtonQuitter::~CloseButtonQuitter() {
+    workspace_.removeObserver(workspaceObserver_);
+}
+
+std::optional<RunningApplication> CloseButtonQuitter::application(qint64 pid) const {
+    for (const RunningApplication& app : workspace_.runningApplications())
+        if (app.pid == pid && !app.terminated) return app;
+    auto it = gone_.find(pid);
+    if (it != gone_.end() && scheduler_.now() - it->at <= goneSeconds) return it->app;
+    return std::nullopt;
+}
 
 const QSet<QString>& CloseButtonQuitter::blacklistedBundleIDs() {
     // A constant table, built once.
@@ -48,26 +71,24 @@ std::optional<qint64> CloseButtonQuitter::pidIfClosingLastWindow(QPointF at) con
     return candidate(hit->pid);
 }
 
-// `seen` is the application as it was at the click: where applications are known by their windows
-// (X11), one whose last window has gone is no longer listed, though it still runs.
-void CloseButtonQuitter::quitIfNoWindowLeft(qint64 pid, std::optional<RunningApplication> seen) {
-    scheduler_.after(0.3, [pid, seen, ax = accessibility_, &workspace = workspace_] {
-        auto app = runningApp(workspace, pid);
-        if (!app) app = seen;
+void CloseButtonQuitter::quitIfNoWindowLeft(qint64 pid) {
+    scheduler_.after(0.3, [this, pid, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.expired()) return;
+        auto app = application(pid);
         if (!app) return;
         // A list that cannot be read says nothing about whether the window closed: a busy
         // application is not asked to quit on a guess.
-        auto count = standardWindowCount(ax, pid);
+        auto count = countStandardWindows(pid);
         if (!count || *count != 0) return;
         log(QString("Tovrika: red ✕ closed last window of %1 (pid=%2) — terminating")
                 .arg(app->bundleIdentifier.isEmpty() ? "?" : app->bundleIdentifier)
                 .arg(pid));
-        workspace.terminate(pid);
+        workspace_.terminate(pid);
     });
 }
 
 std::optional<qint64> CloseButtonQuitter::candidate(qint64 pid) const {
-    auto app = runningApp(workspace_, pid);
+    auto app = application(pid);
     if (!app) return std::nullopt;
     if (app->bundleIdentifier == bundle_.identifier()) return std::nullopt;
     if (!app->bundleIdentifier.isEmpty() && blacklistedBundleIDs().contains(app->bundleIdentifier))
@@ -88,11 +109,9 @@ void CloseButtonQuitter::handleMouseDown(QPointF at) {
         }
         // The window manager's close button: the application is asked to quit once the window
         // has gone, whenever that is within the watch.
-        auto window = watch_.titleBarWindow(at);
-        if (!window || !candidate(window->pid)) return;
-        watch_.watch(window->number, [this, pid = window->pid, app = runningApp(workspace_, window->pid)] {
-            quitIfNoWindowLeft(pid, app);
-        });
+        watch_.press(
+            at, [this](const WindowElement& window) { return candidate(window.pid).has_value(); },
+            [this](const WindowElement& window) { quitIfNoWindowLeft(window.pid); });
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Workspace.h"
 #include "windows/MinimizeToPanel.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QSet>
 #include <QString>
@@ -20,9 +21,10 @@ class CloseButtonQuitter {
 public:
     // Without the accessibility service no close is seen.
     CloseButtonQuitter(platform::Accessibility* accessibility, platform::Scheduler& scheduler,
-                       platform::Workspace& workspace, platform::Bundle& bundle)
-        : accessibility_(accessibility), scheduler_(scheduler), workspace_(workspace), bundle_(bundle),
-          watch_(platform::WindowChange::closed, accessibility, scheduler) {}
+                       platform::Workspace& workspace, platform::Bundle& bundle);
+    ~CloseButtonQuitter();
+    CloseButtonQuitter(const CloseButtonQuitter&) = delete;
+    CloseButtonQuitter& operator=(const CloseButtonQuitter&) = delete;
     static const QSet<QString>& blacklistedBundleIDs();
     // Returns at once; the check runs later on the main queue.
     void handleMouseDown(QPointF at);
@@ -34,13 +36,22 @@ public:
     std::optional<int> countStandardWindows(qint64 pid) const;
 
 private:
-    void quitIfNoWindowLeft(qint64 pid, std::optional<platform::RunningApplication> seen = std::nullopt);
+    void quitIfNoWindowLeft(qint64 pid);
+    // Running, or gone from the list a moment ago: where applications are known by their windows
+    // (X11), one whose last window has gone is no longer listed, though it still runs.
+    std::optional<platform::RunningApplication> application(qint64 pid) const;
 
     platform::Accessibility* accessibility_;
     platform::Scheduler& scheduler_;
     platform::Workspace& workspace_;
     platform::Bundle& bundle_;
     TitleBarButtonWatch watch_;
+    platform::ObserverToken workspaceObserver_ = 0;
+    struct Gone {
+        platform::RunningApplication app;
+        double at = 0;
+    };
+    QHash<qint64, Gone> gone_;
     // The queued check holds this weakly.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

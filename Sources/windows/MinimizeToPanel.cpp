@@ -16,39 +16,77 @@ const QSet<QString>& MinimizeToPanel::blacklistedBundleIDs() {
     return ids;
 }
 
+namespace {
+bool titleBarHolds(const WindowElement& window, QPointF at) {
+    if (window.titleBarHeight <= 0) return false;
+    const double y = at.y() - window.frame.top();
+    return at.x() >= window.frame.left() && at.x() < window.frame.right() && y >= 0 &&
+           y < window.titleBarHeight;
+}
+// Notices kept for presses read late: a burst of window changes stays far below this.
+constexpr size_t recentLimit = 64;
+} // namespace
+
+TitleBarButtonWatch::TitleBarButtonWatch(WindowChange change, Accessibility* accessibility,
+                                         Scheduler& scheduler)
+    : change_(change), accessibility_(accessibility), scheduler_(scheduler) {
+    // Observed from the start: a press read late looks back at what already happened.
+    if (accessibility_)
+        observer_ = accessibility_->addWindowChangeObserver(
+            [this](const WindowElement& window, WindowChange c) { changed(window, c); });
+}
+
+TitleBarButtonWatch::~TitleBarButtonWatch() {
+    if (accessibility_) accessibility_->removeWindowChangeObserver(observer_);
+}
+
 std::optional<WindowElement> TitleBarButtonWatch::titleBarWindow(QPointF at) const {
     auto* ax = accessibility_;
     if (!ax) return std::nullopt;
     auto window = ax->windowAtPoint(at);
-    if (!window || window->titleBarHeight <= 0) return std::nullopt;
-    const double y = at.y() - window->frame.top();
-    if (y < 0 || y >= window->titleBarHeight) return std::nullopt;
+    if (!window || !titleBarHolds(*window, at)) return std::nullopt;
     return window;
 }
 
-TitleBarButtonWatch::~TitleBarButtonWatch() {
-    if (observed_) observed_->removeWindowChangeObserver(observer_);
-}
-
-void TitleBarButtonWatch::watch(WindowNumber window, std::function<void()> then, double seconds) {
-    auto* ax = accessibility_;
-    if (!ax) return;
-    if (ax != observed_) {
-        observed_ = ax;
-        observer_ = ax->addWindowChangeObserver(
-            [this](WindowNumber number, qint64, WindowChange change) { changed(number, change); });
-    }
-    window_ = window;
-    deadline_ = scheduler_.now() + seconds;
+void TitleBarButtonWatch::press(QPointF at, Accepts accepts, Then then, double seconds) {
+    then_ = nullptr;
+    if (!accessibility_) return;
+    const auto window = titleBarWindow(at);
+    if (window && !accepts(*window)) return;
+    point_ = at;
+    target_ = window ? window->number : 0;
+    deadline_ = scheduler_.now() + (window ? seconds : lateSeconds);
+    accepts_ = std::move(accepts);
     then_ = std::move(then);
+    if (window) return;
+    const double since = scheduler_.now() - lateSeconds;
+    for (auto it = recent_.rbegin(); it != recent_.rend() && it->at >= since; ++it) {
+        if (!matches(it->window)) continue;
+        // Not inside the caller, which may be the event tap.
+        scheduler_.async([then = std::move(then_), w = it->window, alive = std::weak_ptr<int>(alive_)] {
+            if (!alive.expired()) then(w);
+        });
+        then_ = nullptr;
+        return;
+    }
 }
 
-void TitleBarButtonWatch::changed(WindowNumber window, WindowChange change) {
-    if (change != change_ || window != window_ || !then_) return;
+bool TitleBarButtonWatch::matches(const WindowElement& window) const {
+    // The window under the press was taken when it was pressed.
+    if (target_) return window.number == target_;
+    return titleBarHolds(window, point_) && accepts_(window);
+}
+
+void TitleBarButtonWatch::changed(const WindowElement& window, WindowChange change) {
+    if (change != change_) return;
+    const double now = scheduler_.now();
+    recent_.push_back({window, now});
+    while (!recent_.empty() && (recent_.size() > recentLimit || recent_.front().at < now - lateSeconds))
+        recent_.pop_front();
+    if (!then_ || !matches(window)) return;
     auto then = std::move(then_);
     then_ = nullptr;
-    window_ = 0;
-    if (scheduler_.now() <= deadline_) then();
+    if (now <= deadline_) then(window);
 }
 
 namespace {
@@ -95,9 +133,10 @@ bool MinimizeToPanel::handleMouseDown(QPointF at) {
     }
     // The window manager's button minimises the one window; the rest of its application follows.
     // The click cannot be held back there, so it passes.
-    if (auto window = watch_.titleBarWindow(at); window && mayHide(window->pid))
-        watch_.watch(window->number, [pid = window->pid, &thumbnails = thumbnails_, &workspace = workspace_] {
-            hideToPanel(pid, thumbnails, workspace);
+    watch_.press(
+        at, [this](const WindowElement& window) { return mayHide(window.pid); },
+        [&thumbnails = thumbnails_, &workspace = workspace_](const WindowElement& window) {
+            hideToPanel(window.pid, thumbnails, workspace);
         });
     return false;
 }

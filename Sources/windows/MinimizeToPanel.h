@@ -6,7 +6,9 @@
 #include <QPointF>
 #include <QSet>
 #include <QString>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tovrika {
@@ -24,30 +26,44 @@ class Workspace;
 // act when the window is minimised or goes away soon after.
 class TitleBarButtonWatch {
 public:
+    using Accepts = std::function<bool(const platform::WindowElement& window)>;
+    using Then = std::function<void(const platform::WindowElement& window)>;
     // Without the accessibility service nothing is watched.
     TitleBarButtonWatch(platform::WindowChange change, platform::Accessibility* accessibility,
-                        platform::Scheduler& scheduler)
-        : change_(change), accessibility_(accessibility), scheduler_(scheduler) {}
+                        platform::Scheduler& scheduler);
     ~TitleBarButtonWatch();
     TitleBarButtonWatch(const TitleBarButtonWatch&) = delete;
     TitleBarButtonWatch& operator=(const TitleBarButtonWatch&) = delete;
     // The window whose title bar, as its window manager reports it, lies under a global point.
     std::optional<platform::WindowElement> titleBarWindow(QPointF at) const;
-    // Calls `then` once when `window` goes through the change within `seconds`; a newer watch
-    // replaces an older one.
-    void watch(platform::WindowNumber window, std::function<void()> then, double seconds = 2.0);
+    // A press at `at`: calls `then` once when the window whose title bar is under it goes through the
+    // change within `seconds`, if `accepts` takes it. A loop that was busy reads a press after the
+    // window manager acted on it, so where no window is left there, a change seen up to
+    // `lateSeconds` before or after, to a window whose title bar held the point, counts. A newer
+    // press replaces an older one.
+    void press(QPointF at, Accepts accepts, Then then, double seconds = 2.0);
     void cancel() { then_ = nullptr; }
+    static constexpr double lateSeconds = 1.0;
 
 private:
-    void changed(platform::WindowNumber window, platform::WindowChange change);
+    bool matches(const platform::WindowElement& window) const;
+    void changed(const platform::WindowElement& window, platform::WindowChange change);
     platform::WindowChange change_;
     platform::Accessibility* accessibility_;
     platform::Scheduler& scheduler_;
-    platform::Accessibility* observed_ = nullptr;
     platform::ObserverToken observer_ = 0;
-    platform::WindowNumber window_ = 0;
+    struct Seen {
+        platform::WindowElement window;
+        double at = 0;
+    };
+    std::deque<Seen> recent_;
+    QPointF point_;
+    // The window under the press; 0 when it had gone by then.
+    platform::WindowNumber target_ = 0;
     double deadline_ = 0;
-    std::function<void()> then_;
+    Accepts accepts_;
+    Then then_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 class MinimizeToPanel {

@@ -325,7 +325,10 @@ public:
     }
     void removeWindowChangeObserver(ObserverToken token) override { changes.remove(token); }
     void announce(WindowNumber number, WindowChange change) {
-        changes.forEach([&](const WindowChangeHandler& h) { h(number, 500, change); });
+        WindowElement window;
+        window.number = number;
+        window.pid = 500;
+        changes.forEach([&](const WindowChangeHandler& h) { h(window, change); });
     }
     ObserverList<WindowChangeHandler> changes;
 };
@@ -340,8 +343,8 @@ TEST(AtspiAccessibilityTest, HandsEveryWindowNoticeOfTheWrappedServiceOn) {
     const ObserverToken movesToken = installed.addWindowsObserver([&](WindowNumber n) { moved << n; });
     QList<std::pair<WindowNumber, WindowChange>> changed;
     const ObserverToken changesToken =
-        installed.addWindowChangeObserver([&](WindowNumber n, qint64, WindowChange c) {
-            changed.append({n, c});
+        installed.addWindowChangeObserver([&](const WindowElement& w, WindowChange c) {
+            changed.append({w.number, c});
         });
     inner->notifyWindowsChanged(7);
     inner->notifyWindowsChanged(0);

@@ -24,6 +24,12 @@ protected:
     QPointF closePoint(const QRectF& frame) { return {frame.x() + 14, frame.y() + 10}; }
     QPointF minimizePoint(const QRectF& frame) { return {frame.x() + 34, frame.y() + 10}; }
     bool running(qint64 pid) { return workspace().find(pid) != nullptr; }
+    // A window whose title bar the window manager draws, buttons and all (X11).
+    platform::WindowNumber titledWindow(qint64 pid, const QRectF& frame) {
+        const auto n = open(pid, "W", frame);
+        windows().find(n)->element.titleBarHeight = 24;
+        return n;
+    }
 
     TaskbarThumbnails thumbnails{settings,      sim.windowServer, sim.accessibility, sim.workspace,
                                  sim.scheduler, sim.processes,    sim.permissions};
@@ -101,6 +107,84 @@ TEST_F(TitleBarHooksTest, CloseHookLeavesOwnWindowsOtherClicksAndUnreadableLists
     scheduler().advance(1);
     EXPECT_TRUE(running(601));
     EXPECT_FALSE(closeButtons.countStandardWindows(601).has_value());
+}
+
+// Only the window manager knows its buttons: the hooks see a press in a title bar and then what
+// became of that window. A busy loop reads the press after the window has already gone.
+TEST_F(TitleBarHooksTest, WindowManagersCloseButtonQuitsEvenWhenThePressIsReadLate) {
+    const QRectF f(100, 100, 400, 300);
+    const QPointF closeButton(f.right() - 10, f.top() + 10);
+    struct Case {
+        const char* what;
+        QPointF at;
+        bool readLate;    // the press reaches the hook after the window closed
+        double lateBy;    // seconds between the close and the press being read
+        bool leavesList;  // the application is listed only while it shows a window (X11)
+        bool windowBelow; // another program's window lies under the closed one
+        bool quits;
+    };
+    const Case cases[] = {
+        {"read before the close", closeButton, false, 0, false, false, true},
+        {"read before, and the application leaves the list", closeButton, false, 0, true, false, true},
+        {"read after the close", closeButton, true, 0.05, false, false, true},
+        {"read after, and the application left the list", closeButton, true, 0.05, true, false, true},
+        {"read after, over the window beneath", closeButton, true, 0.05, true, true, true},
+        {"a close long before the press", closeButton, true, 1.5, false, false, false},
+        {"a press in the body, read after", f.center(), true, 0.05, false, false, false},
+    };
+    qint64 pid = 900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launch(++pid, "com.example.a");
+        if (c.windowBelow) {
+            launch(pid + 50, "com.example.b");
+            open(pid + 50, "Below", {0, 0, 1000, 800});
+        }
+        const auto w = titledWindow(pid, f);
+        auto press = [&] {
+            closeButtons.handleMouseDown(c.at);
+            scheduler().runPending();
+        };
+        if (!c.readLate) press();
+        windows().close(w);
+        if (c.leavesList) workspace().terminate(pid);
+        scheduler().advance(c.lateBy);
+        if (c.readLate) press();
+        scheduler().advance(0.31);
+        const QString line = QString("closed last window of com.example.a (pid=%1)").arg(pid);
+        EXPECT_EQ(log().contains(line), c.quits);
+        if (!c.leavesList) {
+            EXPECT_EQ(running(pid), !c.quits);
+        }
+        EXPECT_TRUE(!c.windowBelow || running(pid + 50)) << "the program beneath stays";
+        windows().table.clear();
+        scheduler().advance(2);
+    }
+}
+
+TEST_F(TitleBarHooksTest, WindowManagersMinimizeButtonHidesEvenWhenThePressIsReadLate) {
+    setFlag(Settings::Key::taskbarEnabled, true);
+    setFlag(Settings::Key::taskbarMinimizeHidesEnabled, true);
+    const QRectF f(100, 100, 400, 300);
+    const QPointF minimizeButton(f.right() - 40, f.top() + 10);
+    for (bool readLate : {false, true}) {
+        SCOPED_TRACE(readLate ? "read after the window was minimised" : "read before");
+        const qint64 pid = readLate ? 951 : 950;
+        launch(pid, "com.example.a");
+        const auto w = titledWindow(pid, f);
+        titledWindow(pid, f.translated(40, 40));
+        if (!readLate) {
+            EXPECT_FALSE(minimizeButtons.handleMouseDown(minimizeButton)) << "the click passes";
+        }
+        windows().setMinimized(w, true);
+        if (readLate) {
+            EXPECT_FALSE(minimizeButtons.handleMouseDown(minimizeButton));
+        }
+        EXPECT_FALSE(workspace().find(pid)->hidden) << "nothing happens inside the event tap";
+        scheduler().runPending();
+        EXPECT_TRUE(workspace().find(pid)->hidden);
+        windows().table.clear();
+    }
 }
 
 TEST_F(TitleBarHooksTest, MinimizeHidesTheApplicationAfterItsPreviewsAreRefreshed) {

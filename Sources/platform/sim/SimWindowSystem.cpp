@@ -143,21 +143,29 @@ bool SimWindows::raise(WindowNumber number) {
 bool SimWindows::setMinimized(WindowNumber number, bool minimized) {
     Window* w = find(number);
     if (!w) return false;
+    const WindowElement before = w->element;
     w->element.minimized = minimized;
     if (minimized && focused == number) focused.reset();
     if (!minimized) raise(number);
     notifyWindowsChanged(0);
+    if (minimized && !before.minimized) announce(before, WindowChange::minimized);
     return true;
+}
+
+void SimWindows::announce(const WindowElement& before, WindowChange change) {
+    changeObservers_.forEach([&](const WindowChangeHandler& h) { h(before, change); });
 }
 
 bool SimWindows::close(WindowNumber number) {
     const int i = indexOf(number);
     if (i < 0) return false;
     if (refuseClose.contains(number)) return true; // asked; the application decides
+    const WindowElement before = table.at(i).element;
     table.removeAt(i);
     if (focused == number) focused.reset();
     notifyListChanged();
     notifyWindowsChanged(0);
+    announce(before, WindowChange::closed);
     return true;
 }
 

@@ -88,6 +88,11 @@ public:
         if (unreadable.contains(pid)) return std::nullopt;
         return windows(pid);
     }
+    // close() and setMinimized() announce what they did, as the X11 window manager's changes are.
+    ObserverToken addWindowChangeObserver(WindowChangeHandler handler) override {
+        return changeObservers_.add(std::move(handler));
+    }
+    void removeWindowChangeObserver(ObserverToken token) override { changeObservers_.remove(token); }
 
     // Test controls. Windows are kept front to back; a new window opens in front and takes the focus.
     // A test that changes a window's fields directly announces it with notifyWindowsChanged.
@@ -122,7 +127,9 @@ private:
     int indexOf(WindowNumber number) const;
     Scheduler& scheduler_;
     WindowNumber next_ = 100;
+    void announce(const WindowElement& before, WindowChange change);
     ObserverList<ImageChangeHandler> imageObservers_;
+    ObserverList<WindowChangeHandler> changeObservers_;
     QSet<WindowNumber> announced_;
 };
 

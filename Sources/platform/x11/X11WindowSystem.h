@@ -115,7 +115,7 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::map<ObserverToken, WindowChangeHandler> changeObservers_;
     ObserverToken nextChangeObserver_ = 1;
-    std::unordered_map<quint32, std::pair<qint64, bool>> announced_; // window -> owner, minimised
+    std::unordered_map<quint32, WindowElement> announced_; // as last announced
     bool announcePending_ = false;
     std::unique_ptr<X11WindowContents> contents_;
 };

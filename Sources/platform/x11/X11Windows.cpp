@@ -231,7 +231,7 @@ ObserverToken X11Windows::addWindowChangeObserver(WindowChangeHandler handler) {
     if (changeObservers_.empty()) {
         announced_.clear();
         for (const ClientWindow& w : snapshot())
-            announced_[w.id] = {w.pid, w.minimized};
+            announced_[w.id] = element(w);
     }
     const ObserverToken t = nextChangeObserver_++;
     changeObservers_.emplace(t, std::move(handler));
@@ -239,22 +239,22 @@ ObserverToken X11Windows::addWindowChangeObserver(WindowChangeHandler handler) {
 }
 
 void X11Windows::announceChanges() {
-    std::unordered_map<quint32, std::pair<qint64, bool>> now;
+    std::unordered_map<quint32, WindowElement> now;
     for (const ClientWindow& w : snapshot())
-        now[w.id] = {w.pid, w.minimized};
-    std::vector<std::tuple<quint32, qint64, WindowChange>> changes;
+        now[w.id] = element(w);
+    std::vector<std::pair<WindowElement, WindowChange>> changes;
     for (const auto& [id, before] : announced_) {
         auto it = now.find(id);
         if (it == now.end())
-            changes.emplace_back(id, before.first, WindowChange::closed);
-        else if (it->second.second && !before.second)
-            changes.emplace_back(id, before.first, WindowChange::minimized);
+            changes.emplace_back(before, WindowChange::closed);
+        else if (it->second.minimized && !before.minimized)
+            changes.emplace_back(before, WindowChange::minimized);
     }
     announced_ = std::move(now);
-    for (const auto& [id, pid, change] : changes) {
+    for (const auto& [window, change] : changes) {
         auto copy = changeObservers_;
         for (auto& [token, handler] : copy)
-            if (changeObservers_.count(token)) handler(id, pid, change);
+            if (changeObservers_.count(token)) handler(window, change);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Defaults.h"
 #include "platform/DockWindows.h"
 #include "platform/PropertyList.h"
+#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "platform/linux/AtspiAccessibility.h"
@@ -27,9 +28,14 @@
 #include "windows/WindowsProvider.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <poll.h>
+#include <xcb/xcb.h>
 
 namespace tovrika::test {
 
@@ -224,6 +230,61 @@ protected:
         p.setProcessEnvironment(env);
         p.start("xdotool", commands);
         ASSERT_TRUE(X11Session::waitFor([&] { return p.state() == QProcess::NotRunning; }, 60));
+    }
+    // The suite's loop is held, as a busy program's is, while xdotool clicks and until the server
+    // shows the window gone from openbox's list (or hidden): the suite reads the click afterwards.
+    void pointerWhileBusy(const QStringList& commands, quint32 window, bool untilGone) {
+        // First the suite catches up with what it was told before: its queue runs in order.
+        bool caughtUp = false;
+        platform::service<platform::Scheduler>().async([&] { caughtUp = true; });
+        ASSERT_TRUE(X11Session::waitFor([&] { return caughtUp; }));
+        xcb_connection_t* c = xcb_connect(session->display().toLocal8Bit().constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(c));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto atom = [c](const char* name) {
+            auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+            free(r);
+            return a;
+        };
+        const xcb_atom_t list = atom("_NET_CLIENT_LIST"), state = atom("_NET_WM_STATE"),
+                         hidden = atom("_NET_WM_STATE_HIDDEN");
+        auto names = [c](xcb_window_t on, xcb_atom_t property, quint32 value) {
+            auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, on, property, XCB_ATOM_ANY, 0, 4096),
+                                             nullptr);
+            bool found = false;
+            if (r && r->format == 32) {
+                const auto* v = static_cast<const quint32*>(xcb_get_property_value(r));
+                found = std::find(v, v + xcb_get_property_value_length(r) / 4, value) !=
+                        v + xcb_get_property_value_length(r) / 4;
+            }
+            free(r);
+            return found;
+        };
+        auto done = [&] { return untilGone ? !names(root, list, window) : names(window, state, hidden); };
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", session->display());
+        p.setProcessEnvironment(env);
+        p.start("xdotool", commands);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        // Each property change wakes the look; a minute without the change is a failure.
+        QElapsedTimer waited;
+        waited.start();
+        bool reached = done();
+        while (!reached && waited.elapsed() < 60000) {
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            if (::poll(&fd, 1, int(60000 - waited.elapsed())) <= 0) break;
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+                free(e);
+            reached = done();
+        }
+        xcb_disconnect(c);
+        EXPECT_TRUE(reached) << "the window manager acted on the click";
     }
     // Where openbox's default theme draws its buttons: from the frame's right edge, on the title
     // bar's middle row (layout "NLIMC").

@@ -98,6 +98,34 @@ TEST_F(TitleBarX11, MinimizeButtonHidesTheWholeApplication) {
     EXPECT_TRUE(X11Session::waitFor([&] { return minimized(ids[0]) && minimized(ids[1]); }));
 }
 
+// A busy suite reads the press only after openbox has acted on it: the hooks still act.
+TEST_F(TitleBarX11, MinimizeClickedWhileTheSuiteIsBusyHidesTheWholeApplication) {
+    const QList<quint32> ids = startClient(2);
+    ASSERT_EQ(ids.size(), 2);
+    const QPoint button = minimizeButton(frame(ids[1]));
+    pointerWhileBusy(click(button.x(), button.y()), ids[1], false);
+    EXPECT_TRUE(X11Session::waitFor([&] { return minimized(ids[0]) && minimized(ids[1]); }));
+}
+
+TEST_F(TitleBarX11, ClosingTheLastWindowWhileTheSuiteIsBusyQuitsTheApplication) {
+    settings->set(true, Settings::Key::closeButtonQuitsAppEnabled);
+    const QList<quint32> ids = startClient(2);
+    ASSERT_EQ(ids.size(), 2);
+    const QPoint first = closeButton(frame(ids[1]));
+    pointerWhileBusy(click(first.x(), first.y()), ids[1], true);
+    ASSERT_TRUE(X11Session::waitFor([&] { return !windows().window(ids[1]); }));
+    bool waited = false;
+    service<Scheduler>().after(0.6, [&] { waited = true; });
+    ASSERT_TRUE(X11Session::waitFor([&] { return waited; }));
+    EXPECT_EQ(client.state(), QProcess::Running);
+
+    const QPoint last = closeButton(frame(ids[0]));
+    pointerWhileBusy(click(last.x(), last.y()), ids[0], true);
+    EXPECT_TRUE(X11Session::waitFor([&] { return client.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(log().lines().filter("Tovrika: red ✕ closed last window of ").size(), 1)
+        << log().lines().join('\n').toStdString();
+}
+
 TEST_F(TitleBarX11, ClosingTheLastWindowQuitsTheApplication) {
     settings->set(true, Settings::Key::closeButtonQuitsAppEnabled);
     const QList<quint32> ids = startClient(2);
