@@ -184,7 +184,8 @@ TEST_F(MenusX11Test, TheTraysCalculatorOpensAboveItsButton) {
             if (f.size() != 6) return false;
             button = QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
             usableBottom = f[5].toInt();
-            return true;
+            // Once the window manager has taken the bar's strip out of the screen's usable frame.
+            return usableBottom <= button.top();
         },
         deadline))
         << host.readAllStandardError().toStdString();
