@@ -53,7 +53,8 @@ struct StatusMenu {
                     bus.asyncCall(call);
             };
         }
-        // The menu is the window that shows after the click; a message panel may be up as well.
+        // The menu is the window that shows after the click; a message panel or the layout's
+        // heads-up window may come up meanwhile and take no keys.
         const QStringList search{"search", "--onlyvisible", "--pid", QString::number(pid), "--class", "."};
         const QStringList before = xdotool(search).split('\n', Qt::SkipEmptyParts);
         click();
@@ -61,7 +62,7 @@ struct StatusMenu {
         for (;;) {
             bool shown = false;
             for (const QString& window : xdotool(search).split('\n', Qt::SkipEmptyParts))
-                shown = shown || !before.contains(window);
+                shown = shown || (!before.contains(window) && isMenu(window));
             if (shown) break;
             if (deadline.hasExpired()) return "the status menu did not open";
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -74,13 +75,20 @@ struct StatusMenu {
         return {};
     }
 
-    QString xdotool(const QStringList& arguments) const {
+    // The layout's heads-up window is a tool window (utility type); the menu is not.
+    bool isMenu(const QString& window) const {
+        return !run("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"}).contains("_NET_WM_WINDOW_TYPE_UTILITY");
+    }
+
+    QString xdotool(const QStringList& arguments) const { return run("xdotool", arguments); }
+
+    QString run(const QString& program, const QStringList& arguments) const {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
         env.remove("XAUTHORITY");
         p.setProcessEnvironment(env);
-        p.start("xdotool", arguments);
+        p.start(program, arguments);
         if (!p.waitForFinished(60000)) {
             p.kill();
             p.waitForFinished(60000);
