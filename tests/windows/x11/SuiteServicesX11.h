@@ -33,7 +33,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cstring>
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -238,17 +237,13 @@ protected:
         bool caughtUp = false;
         platform::service<platform::Scheduler>().async([&] { caughtUp = true; });
         ASSERT_TRUE(X11Session::waitFor([&] { return caughtUp; }));
-        xcb_connection_t* c = xcb_connect(session->display().toLocal8Bit().constData(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(c));
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        auto atom = [c](const char* name) {
-            auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-            free(r);
-            return a;
-        };
-        const xcb_atom_t list = atom("_NET_CLIENT_LIST"), state = atom("_NET_WM_STATE"),
-                         hidden = atom("_NET_WM_STATE_HIDDEN");
+        // A connection of its own, read below while the loop is held.
+        auto watcher = platform::x11::X11Connection::open(session->display());
+        ASSERT_TRUE(watcher);
+        xcb_connection_t* c = watcher->connection();
+        const xcb_window_t root = watcher->root();
+        const xcb_atom_t list = watcher->atom("_NET_CLIENT_LIST"), state = watcher->atom("_NET_WM_STATE"),
+                         hidden = watcher->atom("_NET_WM_STATE_HIDDEN");
         auto names = [c](xcb_window_t on, xcb_atom_t property, quint32 value) {
             auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, on, property, XCB_ATOM_ANY, 0, 4096),
                                              nullptr);
@@ -283,7 +278,6 @@ protected:
                 free(e);
             reached = done();
         }
-        xcb_disconnect(c);
         EXPECT_TRUE(reached) << "the window manager acted on the click";
     }
     // Where openbox's default theme draws its buttons: from the frame's right edge, on the title
