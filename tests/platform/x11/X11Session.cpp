@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <optional>
@@ -39,35 +40,33 @@ X11Session::X11Session(bool withWindowManager, const QString& size) {
         error_ = "no temporary folder";
         return;
     }
-    // The server picks a display number nobody holds and writes it to its standard output: two
-    // sessions starting at once can never pick the same one.
-    xvfb_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"});
-    if (!xvfb_.waitForStarted(60000)) {
-        error_ = "Xvfb did not start";
-        return;
-    }
-    QByteArray number;
-    const bool told = waitFor([&] {
-        if (xvfb_.canReadLine()) number = xvfb_.readLine().trimmed();
-        return !number.isEmpty() || xvfb_.state() != QProcess::Running;
-    });
-    if (told && !number.isEmpty()) {
-        const QString candidate = ":" + QString::fromLatin1(number);
+    // A display number nobody holds: the server refuses one in use, so try a few.
+    for (int attempt = 0; attempt < 8 && display_.isEmpty(); ++attempt) {
+        const int n = 200 + int(QRandomGenerator::global()->bounded(3000));
+        if (QFile::exists(QString("/tmp/.X%1-lock").arg(n))) continue;
+        const QString candidate = QString(":%1").arg(n);
+        xvfb_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        xvfb_.setStandardOutputFile(dir_.filePath("xvfb.log"));
+        xvfb_.start("Xvfb", {candidate, "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"});
+        if (!xvfb_.waitForStarted(60000)) {
+            error_ = "Xvfb did not start";
+            return;
+        }
         std::unique_ptr<X11Connection> probe;
         const bool up = waitFor([&] {
             if (xvfb_.state() != QProcess::Running) return true;
             probe = X11Connection::open(candidate);
             return probe != nullptr;
         });
-        if (up && probe) display_ = candidate;
+        if (up && probe)
+            display_ = candidate;
+        else {
+            xvfb_.kill();
+            xvfb_.waitForFinished(60000);
+        }
     }
     if (display_.isEmpty()) {
-        xvfb_.kill();
-        xvfb_.waitForFinished(60000);
-    }
-    if (display_.isEmpty()) {
-        error_ = "Xvfb gave no display";
+        error_ = "no free display for Xvfb";
         return;
     }
     if (withWindowManager) {
