@@ -5,7 +5,7 @@ namespace tovrika {
 
 CaptureProvider::CaptureProvider(Settings& settings, std::shared_ptr<DictationActions> dictation,
                                  const CaptureServices& services, CapturePickers pickers)
-    : dictation_(std::move(dictation)), defaults_(services.defaults),
+    : dictation_(std::move(dictation)), defaults_(services.defaults), processes_(services.processes),
       audio_(services.scheduler, services.permissions, services.notifications, services.sounds,
              services.sharedProcesses),
       video_(settings, services.scheduler, services.processes, services.notifications, services.screens,
@@ -43,7 +43,7 @@ void CaptureProvider::startScreenRecordingMonitor() {
     monitor_.start();
 }
 void CaptureProvider::ensureScreenshotLocation() {
-    ScreenCaptureLocationSetup::ensureLocation(defaults_);
+    ScreenCaptureLocationSetup::ensureLocation(defaults_, processes_);
 }
 void CaptureProvider::scheduleSpeechIdleShutdown() {
     if (dictation_) dictation_->scheduleSpeechIdleShutdown();

@@ -40,6 +40,7 @@ public:
 private:
     std::shared_ptr<DictationActions> dictation_;
     platform::Defaults& defaults_;
+    platform::Processes& processes_;
     AudioRecorder audio_;
     ScreenVideoCapture video_;
     ScreenshotCapture screenshots_;

@@ -182,7 +182,13 @@ void ScreenRecordingMonitor::tick() {
     services_.scheduler.after(0.15, [&application = services_.application] { application.terminate(); });
 }
 
-void ScreenCaptureLocationSetup::ensureLocation(platform::Defaults& defaults) {
+void ScreenCaptureLocationSetup::ensureLocation(platform::Defaults& defaults,
+                                                const platform::Processes& processes) {
+    if (!processes.supports("/usr/sbin/screencapture")) {
+        platform::logOnce("captureLoc", "Tovrika captureLoc: no system screenshot tool here; the location is "
+                                        "left unset and screenshots go to the suite's screenshots folder");
+        return;
+    }
     const QString folder = RecordingsTree::folder(RecordingsTree::screen);
     platform::Paths::ensurePrivate(platform::Paths::recordings());
     if (platform::Paths::ensurePrivate(folder).isEmpty() && !QDir().mkpath(folder)) {

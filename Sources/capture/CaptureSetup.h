@@ -121,7 +121,9 @@ private:
 struct ScreenCaptureLocationSetup {
     ScreenCaptureLocationSetup() = delete;
     static constexpr const char* domain = "com.apple.screencapture";
-    static void ensureLocation(platform::Defaults& defaults);
+    // Where `processes` has no system screenshot tool nothing reads the location but the suite, so
+    // nothing is written: the suite's screenshots then go to its screenshots folder.
+    static void ensureLocation(platform::Defaults& defaults, const platform::Processes& processes);
 };
 
 } // namespace tovrika

@@ -63,7 +63,7 @@ void SettingsCheckboxes::refresh() {
         const bool value = it.key() == QLatin1String("loginItem") ? loginItemEnabled(loginItems_)
                                                                   : settingValue(settings_, it.key());
         for (const auto& box : it.value())
-            if (box) box->setChecked(value);
+            if (box) box->setChecked(value && !box->property(settings_detail::unsupportedProperty).toBool());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "settings/SettingsShared.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -99,6 +100,12 @@ const char* const fnRemapUnsupportedReason =
 
 QLabel* markUnsupported(QWidget* control, const char* reason) {
     control->setEnabled(false);
+    // A row that cannot apply shows off, whatever the stored setting says.
+    control->setProperty(settings_detail::unsupportedProperty, true);
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(false);
+    }
     control->setToolTip(localized(reason));
     QLabel* label = hintLabel(reason);
     label->setObjectName("unsupportedReason");

@@ -43,13 +43,16 @@ QWidget* SystemPage::make() {
         "is not liable for damage to equipment.")));
     spacer(stack, 20);
     stack->addWidget(sectionHeader(QT_TRANSLATE_NOOP("SettingsWindow", "Desktop panel")));
-    stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
-        "SettingsWindow", "Applies when the desktop panel is visible (Ostrevan taskbar off).")));
+    const bool adjustable = panelAdjustable(processes_);
+    // Without a panel to adjust the rows say why under them; "applies when visible" would not be true.
+    if (adjustable)
+        stack->addWidget(hintLabel(QT_TRANSLATE_NOOP(
+            "SettingsWindow", "Applies when the desktop panel is visible (Ostrevan taskbar off).")));
     QWidget* size = dock_.makeSizeRow();
     QWidget* magnify = dock_.makeMagnificationBox();
     stack->addWidget(size);
     stack->addWidget(magnify);
-    if (!panelAdjustable(processes_)) {
+    if (!adjustable) {
         // One reason line under both rows.
         size->setEnabled(false);
         size->setToolTip(settings_detail::localized(panelUnsupportedReason));

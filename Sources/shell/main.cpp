@@ -58,6 +58,7 @@
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/QuitSignals.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/BackendTable.h"
@@ -338,6 +339,8 @@ int run(Application& app, std::unique_ptr<ApplicationDelegate> delegate, AppRole
     }
     // An update's watcher keeps the old version until this one's loop is up.
     QTimer::singleShot(0, [] { BundleInstaller::confirmStarted(); });
+    // A session's end or Ctrl-C quits as the Quit item does, so what the role turned on goes back.
+    platform::QuitSignals quitSignals([&host] { host.terminate(); });
     const int status = app.run();
     app.setDelegate(nullptr);
     return status;

@@ -187,7 +187,9 @@ QString WebAppBundle::desktopEntryText(const QString& name, const QString& execu
     QString t = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
     t += "Name=" + value(name) + "\n";
     t += "Exec=" + quoteExecArgument(executablePath) + "\n";
-    if (!iconPath.isEmpty()) t += "Icon=" + value(iconPath) + "\n";
+    // Without an icon of its own the entry names the desktop's generic browser icon, so menus and
+    // docks show the app as a web app rather than as a blank.
+    t += "Icon=" + (iconPath.isEmpty() ? QStringLiteral("web-browser") : value(iconPath)) + "\n";
     t += "Categories=Network;WebBrowser;\nTerminal=false\n";
     return t;
 }

@@ -41,7 +41,7 @@ struct WebAppBundle {
     // `resourcesFolder`, each stretched to a square. False when either could not be written.
     static bool attachIcon(const QImage& image, const QString& resourcesFolder);
     // The desktop entry's text. The Exec value is quoted by the entry format's rules, so any
-    // path starts as one argument.
+    // path starts as one argument; without `iconPath` the icon is the theme's "web-browser".
     static QString desktopEntryText(const QString& name, const QString& executablePath,
                                     const QString& iconPath);
     // Quotes one argument for a desktop entry's Exec line.

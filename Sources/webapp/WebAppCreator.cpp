@@ -172,7 +172,13 @@ void WebAppCreator::promptAndCreate(const Services& services) {
     const auto fields = ui().askAddressAndName();
     if (!fields) return;
     const auto address = WebAppNames::normalizeAddress(fields->address);
-    if (!address) return;
+    if (!address) {
+        // Pressing Create must never close the prompt with nothing made and no word why.
+        const QString problem = WebAppNames::addressProblem(fields->address);
+        platform::log(QString::fromUtf8("Tovrika webapp: nothing created — ") + problem);
+        ui().showError(problem);
+        return;
+    }
     const QString name = WebAppNames::resolveName(fields->name, *address);
     // A name that cannot be a folder of its own is refused before anything is made.
     const QString problem = WebAppNames::nameProblem(name);

@@ -164,10 +164,9 @@ void WebAppDelegate::applicationDidFinishLaunching() {
                      });
     webView_->load(site_);
 
-    if (const QScreen* screen = window_->screen()) {
-        const QRect available = screen->availableGeometry();
-        window_->move(available.center() - window_->rect().center());
-    }
+    // Placed by its content rectangle, so the frame the window manager adds stays on screen.
+    if (const QScreen* screen = window_->screen())
+        window_->setGeometry(WebAppPolicy::startGeometry(screen->availableGeometry()));
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -34,6 +34,17 @@ std::optional<QUrl> WebAppNames::normalizeAddress(const QString& typed) {
     return url;
 }
 
+QString WebAppNames::addressProblem(const QString& typed) {
+    if (normalizeAddress(typed)) return {};
+    const QString address = trimmedBlanks(typed);
+    if (address.isEmpty() || address == "https://")
+        return text("No web address was entered. Type the address of the site, such as "
+                    "https://mail.example.org.");
+    return text("\"%1\" is not a web address. Type the address of the site, such as "
+                "https://mail.example.org.")
+        .arg(address);
+}
+
 QString WebAppNames::resolveName(const QString& typed, const QUrl& address) {
     const QString name = trimmedBlanks(typed);
     if (!name.isEmpty()) return name;

@@ -12,6 +12,9 @@ struct WebAppNames {
     // The address as it will be stored: trimmed, "https://" in front when it has no scheme.
     // nullopt for an empty field, the bare "https://" and text that is no address.
     static std::optional<QUrl> normalizeAddress(const QString& typed);
+    // Why `normalizeAddress` answers nothing for `typed`, as a sentence for the user; empty when it
+    // answers an address.
+    static QString addressProblem(const QString& typed);
     // The name field trimmed; when empty, the address's host without "www.", or "Web App".
     static QString resolveName(const QString& typed, const QUrl& address);
     // Why a name cannot be a bundle folder's name; empty when it can. The name becomes a folder

@@ -58,4 +58,15 @@ double WebAppPolicy::steppedZoom(double current, int direction) {
     return std::round(next * 100.0) / 100.0;
 }
 
+QRect WebAppPolicy::startGeometry(const QRect& workArea, QSize wanted, QMargins frame) {
+    const int roomWidth = std::max(1, workArea.width() - frame.left() - frame.right());
+    const int roomHeight = std::max(1, workArea.height() - frame.top() - frame.bottom());
+    const QSize size(std::min(wanted.width(), roomWidth), std::min(wanted.height(), roomHeight));
+    const int outerWidth = size.width() + frame.left() + frame.right();
+    const int outerHeight = size.height() + frame.top() + frame.bottom();
+    const int left = workArea.left() + std::max(0, (workArea.width() - outerWidth) / 2);
+    const int top = workArea.top() + std::max(0, (workArea.height() - outerHeight) / 2);
+    return QRect(QPoint(left + frame.left(), top + frame.top()), size);
+}
+
 } // namespace tovrika

@@ -1,5 +1,7 @@
 #pragma once
 // The web app's decisions that need no web engine: which origin may use what, and page zoom.
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 
@@ -31,6 +33,12 @@ struct WebAppPolicy {
     static double startZoom(double stored);
     // One step in or out from `current`, clamped, rounded to hundredths.
     static double steppedZoom(double current, int direction);
+
+    // The window's content rectangle at start: `wanted` made to fit, with room for the window
+    // manager's frame (`frame`, a generous guess before the window is mapped), centred in the work
+    // area so that the title bar is never above or below it.
+    static QRect startGeometry(const QRect& workArea, QSize wanted = {1200, 800},
+                               QMargins frame = {8, 40, 8, 8});
 };
 
 } // namespace tovrika

@@ -272,6 +272,12 @@ void WindowPositionManager::applyFrame(const RunningApplication& app, const QRec
 
 void WindowPositionManager::applyTileMarginPreference(Defaults& d, Processes& processes, bool disabled) {
     const QString domain = "com.apple.WindowManager";
+    // Without that window manager there is no margin to set and nothing to restart: storing the
+    // value would only leave a preference file of another system behind.
+    if (!processes.supports("/usr/bin/killall")) {
+        logOnce("tile-margins", "Tovrika: tiled window margins left alone; this desktop has no such setting");
+        return;
+    }
     const bool wanted = !disabled;
     const QVariant stored = d.value(domain, "EnableTiledWindowMargins");
     if (stored.typeId() == QMetaType::Bool && stored.toBool() == wanted) return;

@@ -23,19 +23,34 @@ protected:
 TEST_F(CaptureSetupTest, ScreenshotLocationPointsAtTheScreenFolder) {
     const QString folder = RecordingsTree::folder(RecordingsTree::screen);
     const char* domain = ScreenCaptureLocationSetup::domain;
-    ScreenCaptureLocationSetup::ensureLocation(platform::service<platform::Defaults>());
+    ScreenCaptureLocationSetup::ensureLocation(defaults(), *world.processes);
     EXPECT_EQ(defaults().value(domain, "location").toString(), folder);
     EXPECT_EQ(
         log().lines(),
         QStringList{"Tovrika captureLoc: changing location from '<default ~/Desktop>' to '" + folder + "'"});
     log().clear();
-    ScreenCaptureLocationSetup::ensureLocation(platform::service<platform::Defaults>());
+    ScreenCaptureLocationSetup::ensureLocation(defaults(), *world.processes);
     EXPECT_TRUE(log().lines().isEmpty()) << "already there: nothing logged";
     defaults().setValue(domain, "location", QString("/home/u/Pictures"));
-    ScreenCaptureLocationSetup::ensureLocation(platform::service<platform::Defaults>());
+    ScreenCaptureLocationSetup::ensureLocation(defaults(), *world.processes);
     EXPECT_EQ(
         log().lines(),
         QStringList{"Tovrika captureLoc: changing location from '/home/u/Pictures' to '" + folder + "'"});
+}
+
+// Without the system's screenshot tool no other program reads the location: nothing is stored
+// under its domain, and the suite's screenshots keep their own folder.
+TEST_F(CaptureSetupTest, NoSystemScreenshotToolLeavesItsSettingAlone) {
+    class NoScreencapture : public platform::sim::SimProcesses {
+    public:
+        bool supports(const QString& program) const override { return !program.endsWith("/screencapture"); }
+    };
+    NoScreencapture processes;
+    for (int i = 0; i < 2; ++i)
+        ScreenCaptureLocationSetup::ensureLocation(defaults(), processes);
+    EXPECT_FALSE(defaults().value(ScreenCaptureLocationSetup::domain, "location").isValid());
+    EXPECT_EQ(log().lines().filter("no system screenshot tool").size(), 1);
+    EXPECT_EQ(ScreenshotCapture::folder(defaults()), RecordingsTree::folder(RecordingsTree::screenshots));
 }
 
 // The location is where the suite's own screenshots go: the screen folder once it is set up, a
@@ -53,8 +68,7 @@ TEST_F(CaptureSetupTest, ScreenshotsGoToTheScreenshotLocation) {
     } cases[] = {
         {"nothing set", [&] { defaults().remove(domain, "location"); },
          RecordingsTree::folder(RecordingsTree::screenshots)},
-        {"set up at start",
-         [] { ScreenCaptureLocationSetup::ensureLocation(platform::service<platform::Defaults>()); },
+        {"set up at start", [&] { ScreenCaptureLocationSetup::ensureLocation(defaults(), *world.processes); },
          RecordingsTree::folder(RecordingsTree::screen)},
         {"a folder outside the tree", [&] { defaults().setValue(domain, "location", chosen); }, chosen},
     };

@@ -205,6 +205,10 @@ TEST_F(SettingsPagesTest, RowsWithoutTheirCapabilityAreDisabledWithTheReason) {
     };
     const QHash<QString, int> reasonLines = {{"general", 2}, {"osttaskbar", 2}, {"system", 1}};
     setFlag(K::taskbarEnabled, true);
+    // Stored on: a row that cannot apply must still show off.
+    for (K key : {K::copyKeysEnabled, K::fnNavigationRemapsEnabled, K::stageStripOnRightEnabled,
+                  K::dockHiddenLockedEnabled, K::dockMagnification})
+        setFlag(key, true);
     auto simTaps = platform::services().findShared<platform::EventTaps>();
     auto simProcesses = world.processes;
     for (bool supported : {true, false}) {
@@ -236,7 +240,22 @@ TEST_F(SettingsPagesTest, RowsWithoutTheirCapabilityAreDisabledWithTheReason) {
             for (QWidget* c = control; c && tip.isEmpty(); c = c->parentWidget())
                 tip = c->toolTip();
             EXPECT_EQ(tip, supported ? QString() : QCoreApplication::translate("SettingsWindow", r.reason));
+            if (auto* box = qobject_cast<QCheckBox*>(control)) {
+                EXPECT_EQ(box->isChecked(), supported);
+            }
         }
+        // A later refresh from the store keeps them off too.
+        w.checks().refresh();
+        for (const Row& r : rows) {
+            if (auto* box = w.page(r.page)->findChild<QCheckBox*>(r.name)) {
+                EXPECT_EQ(box->isChecked(), supported) << r.name;
+            }
+        }
+        // The panel's heading line says when its rows apply only where they can.
+        bool appliesLine = false;
+        for (QLabel* l : w.page("system")->findChildren<QLabel*>())
+            appliesLine = appliesLine || l->text().startsWith("Applies when the desktop panel is visible");
+        EXPECT_EQ(appliesLine, supported);
         // The taskbar switch brings its other rows back, never the panel's two.
         w.checks().checkboxes("taskbarEnabled").first()->click();
         w.checks().checkboxes("taskbarEnabled").first()->click();

@@ -55,6 +55,13 @@ TEST(WebAppIcons, WhatCountsAsAnIcon) {
     QImage(1, 1, QImage::Format_RGB32).save(&b, "PNG");
     ASSERT_LT(tiny.size(), 201);
     EXPECT_TRUE(WebAppIcons::decode(tiny).isNull());
+    // Most sites have only a favicon.ico, told by its content whatever the address says.
+    QByteArray ico;
+    QBuffer i(&ico);
+    i.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImage::fromData(png(32, 32)).save(&i, "ICO"));
+    ASSERT_GE(ico.size(), 201);
+    EXPECT_EQ(WebAppIcons::decode(ico).size(), QSize(32, 32));
 }
 
 struct FetchResult {

@@ -327,6 +327,7 @@ TEST(WebAppDesktopEntry, ExecQuotingSurvivesTheReader) {
         const auto entry = platform::linux_backend::DesktopEntry::read(f.fileName());
         ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(entry->arguments(), QStringList{path});
+        EXPECT_EQ(entry->icon, "web-browser");
     }
 }
 

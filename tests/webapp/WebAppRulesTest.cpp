@@ -169,5 +169,30 @@ TEST(WebAppPolicy, ZoomIsClampedAndStepped) {
         EXPECT_DOUBLE_EQ(WebAppPolicy::steppedZoom(s.from, s.direction), s.to) << s.from;
 }
 
+// The frame the window manager adds must stay inside the work area, on small screens too.
+TEST(WebAppPolicy, StartGeometryKeepsTheFrameInsideTheWorkArea) {
+    const QMargins frame(8, 40, 8, 8);
+    const QRect areas[] = {
+        {0, 0, 1920, 1080}, {0, 0, 1280, 760}, {0, 0, 1024, 768}, {1920, 30, 1280, 800}, {0, 0, 800, 600}};
+    for (const QRect& area : areas) {
+        SCOPED_TRACE(QString("%1,%2 %3x%4")
+                         .arg(area.x())
+                         .arg(area.y())
+                         .arg(area.width())
+                         .arg(area.height())
+                         .toStdString());
+        const QRect content = WebAppPolicy::startGeometry(area);
+        const QRect outer = content.marginsAdded(frame);
+        EXPECT_TRUE(area.contains(outer)) << outer.y();
+        EXPECT_LE(content.width(), 1200);
+        EXPECT_LE(content.height(), 800);
+        // Centred, give or take the rounding of a half pixel.
+        EXPECT_LE(std::abs((outer.left() - area.left()) - (area.right() - outer.right())), 1);
+        EXPECT_LE(std::abs((outer.top() - area.top()) - (area.bottom() - outer.bottom())), 1);
+    }
+    // Where it fits, the window keeps its full size.
+    EXPECT_EQ(WebAppPolicy::startGeometry({0, 0, 1920, 1080}).size(), QSize(1200, 800));
+}
+
 } // namespace
 } // namespace tovrika

@@ -297,6 +297,8 @@ TEST_F(WebAppCreatorTest, BuildsInstallsAndOpensTheWebApp) {
     const auto desktop = platform::linux_backend::DesktopEntry::read(entry);
     ASSERT_TRUE(desktop.has_value());
     EXPECT_EQ(desktop->arguments(), QStringList{app + "/Contents/MacOS/Loopback_Mail"});
+    EXPECT_EQ(desktop->icon, app + "/Contents/Resources/AppIcon.png");
+    EXPECT_FALSE(QImage(desktop->icon).isNull());
     EXPECT_EQ(world.workspace->revealed, QStringList{app});
     ASSERT_EQ(world.workspace->openedApplications.size(), 1);
     EXPECT_EQ(world.workspace->openedApplications.first().bundlePath, app);
@@ -326,9 +328,11 @@ TEST_F(WebAppCreatorTest, RefusalsMakeNothing) {
         bool error;
     };
     const Case cases[] = {
-        {std::nullopt, false},                             // cancelled
-        {WebAppCreatorUi::Fields{"https://", "X"}, false}, // no address: nothing, silently
-        {WebAppCreatorUi::Fields{"", "X"}, false},
+        {std::nullopt, false}, // cancelled
+        // No address, or none that parses: nothing is made, and the user is told why.
+        {WebAppCreatorUi::Fields{"https://", "X"}, true},
+        {WebAppCreatorUi::Fields{" ", "X"}, true},
+        {WebAppCreatorUi::Fields{"https://exa mple.org", "X"}, true},
         {WebAppCreatorUi::Fields{"example.org", "../../escape"}, true},
         {WebAppCreatorUi::Fields{"example.org", ".hidden"}, true},
     };
@@ -338,6 +342,12 @@ TEST_F(WebAppCreatorTest, RefusalsMakeNothing) {
         WebAppCreator::promptAndCreate(services());
         EXPECT_FALSE(WebAppCreator::isCreating());
         EXPECT_EQ(ui->errors.size(), c.error ? 1 : 0);
+        if (c.answer && !WebAppNames::normalizeAddress(c.answer->address)) {
+            ASSERT_EQ(ui->errors.size(), 1);
+            EXPECT_EQ(ui->errors.first(), WebAppNames::addressProblem(c.answer->address));
+            EXPECT_FALSE(ui->errors.first().isEmpty());
+            EXPECT_TRUE(world.log->contains("Tovrika webapp: nothing created — " + ui->errors.first()));
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/Applications"));
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());

@@ -59,6 +59,20 @@ TEST_F(WindowPositionManagerTest, TileMarginPreference) {
     }
 }
 
+// Where the window manager's restart tool does not exist, nothing is stored and nothing is run.
+TEST_F(WindowPositionManagerTest, TileMarginPreferenceIsLeftAloneWithoutItsWindowManager) {
+    class NoKillall : public platform::sim::SimProcesses {
+    public:
+        bool supports(const QString& program) const override { return program != "/usr/bin/killall"; }
+    };
+    NoKillall processes;
+    for (bool disabled : {true, false})
+        WindowPositionManager::applyTileMarginPreference(*world.defaults, processes, disabled);
+    EXPECT_FALSE(world.defaults->value("com.apple.WindowManager", "EnableTiledWindowMargins").isValid());
+    EXPECT_TRUE(processes.commandLines().isEmpty());
+    EXPECT_EQ(log().lines().filter("tiled window margins left alone").size(), 1);
+}
+
 // The sim's usable frame is (0, 0, 1920, 1040): the left half is (0, 0, 960, 1040).
 TEST_F(WindowPositionManagerTest, SnapZoneTolerance) {
     const auto screen = world.windowSystem.screens->screens().first();

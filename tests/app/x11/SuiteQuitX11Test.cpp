@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -120,6 +121,9 @@ protected:
                 ::dup2(fd, 1);
                 ::dup2(fd, 2);
             }
+            // As a terminal starts it: a test runner started in the background ignores SIGINT.
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGHUP, SIG_DFL);
             char* argv[] = {const_cast<char*>(program.constData()), nullptr};
             ::execve(argv[0], argv, envp.data());
             ::_exit(127);
@@ -271,18 +275,31 @@ TEST_P(SuiteQuit, LeavesTheAccessibilitySwitchesAsItFoundThem) {
                            QVariant::fromValue(QDBusVariant(on))});
         return bus.call(call, QDBus::Block, 30000).type() == QDBusMessage::ReplyMessage;
     };
-    for (const bool before : {false, true}) {
+    // The Quit item, and the signals a session's end, a closed terminal and Ctrl-C send: each ends
+    // the same way.
+    const struct {
+        bool before;
+        int signal; // 0: the status menu's Quit
+    } rounds[] = {{false, 0}, {true, 0}, {false, SIGTERM}, {true, SIGINT}, {false, SIGHUP}};
+    int copies = 0;
+    for (const auto& round : rounds) {
+        const bool before = round.before;
         SCOPED_TRACE(before ? "turned on by another program" : "off");
+        SCOPED_TRACE(round.signal == 0 ? "Quit" : strsignal(round.signal));
         ASSERT_TRUE(set(before)) << "no accessibility bus on the session bus";
         ASSERT_EQ(status("ScreenReaderEnabled"), std::optional<bool>(false));
         const pid_t suite = start();
         ASSERT_GT(suite, 0);
-        waitForTaps(before ? 2 : 1);
+        waitForTaps(++copies);
         EXPECT_EQ(status("IsEnabled"), std::optional<bool>(before || GetParam().asksToExport));
         EXPECT_EQ(status("ScreenReaderEnabled"), std::optional<bool>(false));
-        ASSERT_TRUE(choose(suite, StatusMenu::quit));
+        if (round.signal == 0)
+            ASSERT_TRUE(choose(suite, StatusMenu::quit));
+        else
+            ASSERT_EQ(::kill(suite, round.signal), 0);
         const std::optional<End> end = endOf(suite);
         ASSERT_TRUE(end) << "the suite kept running\n" << log().toStdString();
+        EXPECT_TRUE(end->exited && end->code == 0) << describe(*end) << "\n" << log().toStdString();
         EXPECT_EQ(status("IsEnabled"), std::optional<bool>(before));
         EXPECT_EQ(status("ScreenReaderEnabled"), std::optional<bool>(false));
     }
