@@ -15,9 +15,10 @@ import sys
 
 LITERAL = r'"(?:[^"\\\n]|\\.)*"'
 # QString name(const char* text) { return QCoreApplication::translate("Context", text ...
+# (or { const QString own = QCoreApplication::translate("Context", text ...)
 HELPER = re.compile(
     r'QString\s+(\w+)\s*\(\s*const\s+char\s*\*\s*(\w+)[^)]*\)\s*(?:const\s*)?\{\s*'
-    r'return\s+QCoreApplication::translate\(\s*("(?:[^"\\]|\\.)*")\s*,\s*\2\b')
+    r'(?:return|const\s+QString\s+\w+\s*=)\s+QCoreApplication::translate\(\s*("(?:[^"\\]|\\.)*")\s*,\s*\2\b')
 # auto name = [](const char* text) { return QCoreApplication::translate("Context", text ...
 LAMBDA = re.compile(
     r'auto\s+(\w+)\s*=\s*\[[^\]]*\]\s*\(\s*const\s+char\s*\*\s*(\w+)\s*\)\s*\{\s*'

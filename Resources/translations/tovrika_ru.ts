@@ -75,6 +75,74 @@
         <source>Super+V / Alt+Super+V — paste clipboard as file in file manager</source>
         <translation>Super+V / Alt+Super+V — вставить буфер обмена как файл в файловом менеджере</translation>
     </message>
+    <message>
+        <source>Snap window</source>
+        <translation>Расположить окно</translation>
+    </message>
+    <message>
+        <source>Hotkeys</source>
+        <translation>Горячие клавиши</translation>
+    </message>
+    <message>
+        <source>Open Accessibility Settings…</source>
+        <translation>Открыть настройки универсального доступа…</translation>
+    </message>
+    <message>
+        <source>Help &amp; About…</source>
+        <translation>Справка и о программе…</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Проверить обновления…</translation>
+    </message>
+    <message>
+        <source>Restart Tovrika</source>
+        <translation>Перезапустить Tovrika</translation>
+    </message>
+    <message>
+        <source>Quit Tovrika</source>
+        <translation>Завершить Tovrika</translation>
+    </message>
+    <message>
+        <source>Tovrika</source>
+        <translation>Tovrika</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Настройки…</translation>
+    </message>
+    <message>
+        <source>Capture screen area to clipboard (Alt+Shift+S)</source>
+        <translation>Снимок области экрана в буфер (Alt+Shift+S)</translation>
+    </message>
+    <message>
+        <source>Record full-screen video</source>
+        <translation>Записать видео всего экрана</translation>
+    </message>
+    <message>
+        <source>Built-in screen / window / area recording (Ctrl+Super+V)</source>
+        <translation>Встроенная запись экрана / окна / области (Ctrl+Super+V)</translation>
+    </message>
+    <message>
+        <source>Record audio (Ctrl+Super+R)</source>
+        <translation>Записать звук (Ctrl+Super+R)</translation>
+    </message>
+    <message>
+        <source>Create web app from URL…</source>
+        <translation>Создать веб-приложение по адресу…</translation>
+    </message>
+    <message>
+        <source>Clipboard history…</source>
+        <translation>История буфера обмена…</translation>
+    </message>
+    <message>
+        <source>Recording — click to stop</source>
+        <translation>Идёт запись — нажмите, чтобы остановить</translation>
+    </message>
+    <message>
+        <source>Stop audio recording</source>
+        <translation>Остановить запись звука</translation>
+    </message>
 </context>
 <context>
     <name>AudioRecorder</name>
