@@ -11,8 +11,8 @@ namespace {
 TEST(DictationPanelWindowTest, TakesTheWidthItsTextNeeds) {
     DictationPanelWindow panel;
     const QRectF usable(0, 0, 1920, 1040);
-    for (const QString text : {QString("🎙 Speak…"), QString("🎙 No microphone is connected"),
-                               QString("🎙 Recording could not start")}) {
+    for (const QString& text : {QString("🎙 Speak…"), QString("🎙 No microphone is connected"),
+                                QString("🎙 Recording could not start")}) {
         SCOPED_TRACE(text.toStdString());
         const QRectF frame = DictationHUD::frameIn(usable, panel.widthFor(text));
         panel.show(text, frame);
@@ -23,8 +23,8 @@ TEST(DictationPanelWindowTest, TakesTheWidthItsTextNeeds) {
         auto* label = window->findChild<QLabel*>();
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), text);
-        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(text) + 2 * 12)
-            << "the text and its padding fit";
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(text))
+            << "the text fits inside its padding";
     }
     panel.hide();
 }

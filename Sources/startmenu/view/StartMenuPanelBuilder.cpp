@@ -73,8 +73,8 @@ void StartMenuPanelBuilder::addGridRow(const QList<StartRowButton*>& cells) {
     // Labels too long for a shared line (the same command takes more letters in some languages)
     // get a line each rather than being cut.
     const QMargins margins = stage_.panel()->list()->contentsMargins();
-    const int line = int(menuWidth) - margins.left() - margins.right() - scrollBarWidth;
-    const int cell = (line - int(cells.size() - 1) * (1 + 7)) / int(cells.size());
+    const int lineWidth = int(menuWidth) - margins.left() - margins.right() - scrollBarWidth;
+    const int cell = (lineWidth - int(cells.size() - 1) * (1 + 7)) / int(cells.size());
     for (StartRowButton* c : cells)
         if (c->wholeLabelWidth() > cell) {
             for (StartRowButton* row : cells)
