@@ -43,10 +43,14 @@ bench-idle: configure
 fuzz: setup
 	@cmake --preset fuzz >/dev/null && cmake --build build-fuzz -j $(JOBS)
 
-# Refreshes the Russian table from the tr() strings in the sources; translate the new entries by hand.
+# Refreshes the Russian table from the texts in the sources, with those a file passes through a
+# helper of its own (tools/wrapped_texts.py); translate the new entries by hand. An entry lupdate
+# no longer finds keeps its translation: some texts are looked up from data tables it cannot read.
 translations: setup
+	@mkdir -p $(BUILD) && python3 tools/wrapped_texts.py Sources > $(BUILD)/wrapped_texts.cpp
 	@lupdate=$$(ls /usr/lib/qt6/bin/lupdate 2>/dev/null || command -v lupdate); \
-	  $$lupdate -locations none Sources -ts Resources/translations/tovrika_ru.ts
+	  $$lupdate -locations none Sources $(BUILD)/wrapped_texts.cpp -ts Resources/translations/tovrika_ru.ts
+	@sed -i 's/ type="vanished"//' Resources/translations/tovrika_ru.ts
 
 clean:
 	rm -rf $(BUILD) build-fuzz

@@ -2,60 +2,157 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
-    <name>tovrika::Localization</name>
+    <name>AppDelegate</name>
     <message>
-        <source>English</source>
-        <translation>Английский</translation>
+        <source>Left half</source>
+        <translation>Левая половина</translation>
     </message>
     <message>
-        <source>Russian</source>
-        <translation>Русский</translation>
+        <source>Right half</source>
+        <translation>Правая половина</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Развернуть</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>По центру</translation>
+    </message>
+    <message>
+        <source>Top-left quarter</source>
+        <translation>Верхняя левая четверть</translation>
+    </message>
+    <message>
+        <source>Top-right quarter</source>
+        <translation>Верхняя правая четверть</translation>
+    </message>
+    <message>
+        <source>Bottom-left quarter</source>
+        <translation>Нижняя левая четверть</translation>
+    </message>
+    <message>
+        <source>Bottom-right quarter</source>
+        <translation>Нижняя правая четверть</translation>
+    </message>
+    <message>
+        <source>Auto-switch ON</source>
+        <translation>Автопереключение ВКЛ</translation>
+    </message>
+    <message>
+        <source>Auto-switch OFF</source>
+        <translation>Автопереключение ВЫКЛ</translation>
+    </message>
+    <message>
+        <source>/команда — auto-translate slash command to English</source>
+        <translation>/команда — автоперевод команды после косой черты на английский</translation>
+    </message>
+    <message>
+        <source>Alt+Shift+S — area screenshot to clipboard</source>
+        <translation>Alt+Shift+S — снимок области в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Ctrl+Super+V — record screen region video</source>
+        <translation>Ctrl+Super+V — запись видео области экрана</translation>
+    </message>
+    <message>
+        <source>Ctrl+Super+R — toggle audio recording</source>
+        <translation>Ctrl+Super+R — вкл./выкл. запись звука</translation>
+    </message>
+    <message>
+        <source>Ctrl+Super+S — toggle keep-awake</source>
+        <translation>Ctrl+Super+S — вкл./выкл. режим без сна</translation>
+    </message>
+    <message>
+        <source>Ctrl+Super+← / → / ↑ / ↓ — snap window: left / right / max / centre</source>
+        <translation>Ctrl+Super+← / → / ↑ / ↓ — окно: влево / вправо / развернуть / по центру</translation>
+    </message>
+    <message>
+        <source>Ctrl+Super+1 / 2 / 3 / 4 — snap window: TL / TR / BL / BR quarter</source>
+        <translation>Ctrl+Super+1 / 2 / 3 / 4 — окно в четверть: ВЛ / ВП / НЛ / НП</translation>
+    </message>
+    <message>
+        <source>Super+V / Alt+Super+V — paste clipboard as file in file manager</source>
+        <translation>Super+V / Alt+Super+V — вставить буфер обмена как файл в файловом менеджере</translation>
+    </message>
+    <message>
+        <source>Snap window</source>
+        <translation>Расположить окно</translation>
+    </message>
+    <message>
+        <source>Hotkeys</source>
+        <translation>Горячие клавиши</translation>
+    </message>
+    <message>
+        <source>Open Accessibility Settings…</source>
+        <translation>Открыть настройки универсального доступа…</translation>
+    </message>
+    <message>
+        <source>Help &amp; About…</source>
+        <translation>Справка и о программе…</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Проверить обновления…</translation>
+    </message>
+    <message>
+        <source>Restart Tovrika</source>
+        <translation>Перезапустить Tovrika</translation>
+    </message>
+    <message>
+        <source>Quit Tovrika</source>
+        <translation>Завершить Tovrika</translation>
+    </message>
+    <message>
+        <source>Tovrika</source>
+        <translation>Tovrika</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Настройки…</translation>
+    </message>
+    <message>
+        <source>Capture screen area to clipboard (Alt+Shift+S)</source>
+        <translation>Снимок области экрана в буфер (Alt+Shift+S)</translation>
+    </message>
+    <message>
+        <source>Record full-screen video</source>
+        <translation>Записать видео всего экрана</translation>
+    </message>
+    <message>
+        <source>Built-in screen / window / area recording (Ctrl+Super+V)</source>
+        <translation>Встроенная запись экрана / окна / области (Ctrl+Super+V)</translation>
+    </message>
+    <message>
+        <source>Record audio (Ctrl+Super+R)</source>
+        <translation>Записать звук (Ctrl+Super+R)</translation>
+    </message>
+    <message>
+        <source>Create web app from URL…</source>
+        <translation>Создать веб-приложение по адресу…</translation>
+    </message>
+    <message>
+        <source>Clipboard history…</source>
+        <translation>История буфера обмена…</translation>
+    </message>
+    <message>
+        <source>Recording — click to stop</source>
+        <translation>Идёт запись — нажмите, чтобы остановить</translation>
+    </message>
+    <message>
+        <source>Stop audio recording</source>
+        <translation>Остановить запись звука</translation>
     </message>
 </context>
 <context>
-    <name>ScriptEvaluator</name>
+    <name>AudioRecorder</name>
     <message>
-        <source>cannot be converted to LaTeX</source>
-        <translation>не удаётся преобразовать в LaTeX</translation>
-    </message>
-</context>
-<context>
-    <name>MatrixMath</name>
-    <message>
-        <source>Could not read the matrix: %1</source>
-        <translation>Не удалось прочитать матрицу: %1</translation>
+        <source>No microphone is connected, so nothing is recorded.</source>
+        <translation>Микрофон не подключён, поэтому запись не идёт.</translation>
     </message>
     <message>
-        <source>Sizes do not match: %1</source>
-        <translation>Размеры не согласованы: %1</translation>
-    </message>
-    <message>
-        <source>The matrix must be square</source>
-        <translation>Матрица должна быть квадратной</translation>
-    </message>
-    <message>
-        <source>The matrix is singular — no inverse exists</source>
-        <translation>Матрица вырождена — обратной матрицы нет</translation>
-    </message>
-    <message>
-        <source>The cross product needs two 3-component vectors</source>
-        <translation>Для векторного произведения нужны два трёхмерных вектора</translation>
-    </message>
-    <message>
-        <source>rows have different lengths</source>
-        <translation>строки разной длины</translation>
-    </message>
-    <message>
-        <source>both operands must be vectors</source>
-        <translation>оба операнда должны быть векторами</translation>
-    </message>
-    <message>
-        <source>the operand must be a vector</source>
-        <translation>операнд должен быть вектором</translation>
-    </message>
-    <message>
-        <source>zero vector</source>
-        <translation>нулевой вектор</translation>
+        <source>The recording could not start: %1.</source>
+        <translation>Запись не началась: %1.</translation>
     </message>
 </context>
 <context>
@@ -117,6 +214,1430 @@
     <message>
         <source>Matrices</source>
         <translation>Матрицы</translation>
+    </message>
+</context>
+<context>
+    <name>CalcTheme</name>
+    <message>
+        <source>Theme: as in system</source>
+        <translation>Тема: как в системе</translation>
+    </message>
+    <message>
+        <source>Theme: light</source>
+        <translation>Тема: светлая</translation>
+    </message>
+    <message>
+        <source>Theme: dark</source>
+        <translation>Тема: тёмная</translation>
+    </message>
+</context>
+<context>
+    <name>CalculationHistory</name>
+    <message>
+        <source>Calculator history</source>
+        <translation>История вычислений</translation>
+    </message>
+    <message>
+        <source>Expression</source>
+        <translation>Выражение</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+</context>
+<context>
+    <name>CalculatorAppDelegate</name>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Hide Others</source>
+        <translation>Скрыть остальные</translation>
+    </message>
+    <message>
+        <source>Show All</source>
+        <translation>Показать все</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Завершить</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>New Window</source>
+        <translation>Новое окно</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Вырезать</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выбрать все</translation>
+    </message>
+</context>
+<context>
+    <name>ColorCatalog</name>
+    <message>
+        <source>Web colors (CSS)</source>
+        <translation>Веб-цвета (CSS)</translation>
+    </message>
+    <message>
+        <source>Material Design</source>
+        <translation>Material Design</translation>
+    </message>
+</context>
+<context>
+    <name>ColorMode</name>
+    <message>
+        <source>Pick from screen</source>
+        <translation>Взять с экрана</translation>
+    </message>
+    <message>
+        <source>Palette…</source>
+        <translation>Палитра…</translation>
+    </message>
+    <message>
+        <source>Copy HEX</source>
+        <translation>Копировать HEX</translation>
+    </message>
+    <message>
+        <source>Copy RGB</source>
+        <translation>Копировать RGB</translation>
+    </message>
+    <message>
+        <source>Search by name or HEX</source>
+        <translation>Поиск по имени или HEX</translation>
+    </message>
+    <message>
+        <source>Import a color book…</source>
+        <translation>Импорт цветовой книги…</translation>
+    </message>
+    <message>
+        <source>Nearest:</source>
+        <translation>Ближайший:</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Память</translation>
+    </message>
+    <message>
+        <source>Load palette…</source>
+        <translation>Загрузить палитру…</translation>
+    </message>
+    <message>
+        <source>Save palette…</source>
+        <translation>Сохранить палитру…</translation>
+    </message>
+    <message>
+        <source>Save color</source>
+        <translation>Запомнить цвет</translation>
+    </message>
+    <message>
+        <source>Clear memory</source>
+        <translation>Очистить память</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Цвета</translation>
+    </message>
+    <message>
+        <source>Extension .md saves a readable table, any other saves JSON</source>
+        <translation>Расширение .md сохраняет читаемую таблицу, любое другое — JSON</translation>
+    </message>
+    <message>
+        <source>No colors found in the file</source>
+        <translation>В файле не найдено цветов</translation>
+    </message>
+    <message>
+        <source>Load palette</source>
+        <translation>Загрузка палитры</translation>
+    </message>
+    <message>
+        <source>The current palette is not empty. Replace it or add the loaded colors?</source>
+        <translation>Текущая палитра не пуста. Заменить её или добавить загруженные цвета?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>A color book: Adobe .acb/.ase, or «name,#RRGGBB» per line, or JSON.</source>
+        <translation>Цветовая книга: Adobe .acb/.ase, или «имя,#RRGGBB» в каждой строке, или JSON.</translation>
+    </message>
+    <message>
+        <source>Could not read the color book</source>
+        <translation>Не удалось прочитать цветовую книгу</translation>
+    </message>
+    <message>
+        <source>Expected «name,#RRGGBB» per line, or JSON with name/hex fields.</source>
+        <translation>Ожидается «имя,#RRGGBB» в каждой строке или JSON с полями name/hex.</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPalette</name>
+    <message>
+        <source>Color palette</source>
+        <translation>Цветовая палитра</translation>
+    </message>
+</context>
+<context>
+    <name>CommandHelp</name>
+    <message>
+        <source>assign a variable</source>
+        <translation>присвоить значение переменной</translation>
+    </message>
+    <message>
+        <source>use a variable in an expression</source>
+        <translation>использовать переменную в выражении</translation>
+    </message>
+    <message>
+        <source>define a function of x</source>
+        <translation>определить функцию от x</translation>
+    </message>
+    <message>
+        <source>draw a graph in the log and open the window</source>
+        <translation>построить график в журнале и открыть окно</translation>
+    </message>
+    <message>
+        <source>LaTeX source of the expression (also: latex x^2/3)</source>
+        <translation>исходный LaTeX выражения (также: latex x^2/3)</translation>
+    </message>
+    <message>
+        <source>dot product of two vectors</source>
+        <translation>скалярное произведение двух векторов</translation>
+    </message>
+    <message>
+        <source>cross product of two 3D vectors</source>
+        <translation>векторное произведение двух трёхмерных векторов</translation>
+    </message>
+    <message>
+        <source>length of a vector</source>
+        <translation>длина вектора</translation>
+    </message>
+    <message>
+        <source>angle between two vectors</source>
+        <translation>угол между двумя векторами</translation>
+    </message>
+    <message>
+        <source>determinant: 4 numbers (2×2) or 9 (3×3)</source>
+        <translation>определитель: 4 числа (2×2) или 9 (3×3)</translation>
+    </message>
+    <message>
+        <source>inverse of a 2×2 matrix</source>
+        <translation>обратная матрица 2×2</translation>
+    </message>
+    <message>
+        <source>system of equations: 6 numbers (2×2) or 12 (3×3)</source>
+        <translation>система уравнений: 6 чисел (2×2) или 12 (3×3)</translation>
+    </message>
+    <message>
+        <source>Cauchy problem y&apos; = f(x,y), Runge–Kutta 4</source>
+        <translation>задача Коши y&apos; = f(x,y), Рунге–Кутта 4</translation>
+    </message>
+    <message>
+        <source>arc length of a curve</source>
+        <translation>длина дуги кривой</translation>
+    </message>
+    <message>
+        <source>sum of a series over n</source>
+        <translation>сумма ряда по n</translation>
+    </message>
+    <message>
+        <source>Fibonacci number</source>
+        <translation>число Фибоначчи</translation>
+    </message>
+    <message>
+        <source>harmonic number</source>
+        <translation>гармоническое число</translation>
+    </message>
+    <message>
+        <source>sum of a geometric progression</source>
+        <translation>сумма геометрической прогрессии</translation>
+    </message>
+    <message>
+        <source>sum of an arithmetic progression</source>
+        <translation>сумма арифметической прогрессии</translation>
+    </message>
+    <message>
+        <source>binomial probability</source>
+        <translation>биномиальная вероятность</translation>
+    </message>
+    <message>
+        <source>binomial cumulative probability</source>
+        <translation>биномиальная функция распределения</translation>
+    </message>
+    <message>
+        <source>Poisson probability</source>
+        <translation>вероятность Пуассона</translation>
+    </message>
+    <message>
+        <source>normal cumulative distribution</source>
+        <translation>функция нормального распределения</translation>
+    </message>
+    <message>
+        <source>normal probability density</source>
+        <translation>плотность нормального распределения</translation>
+    </message>
+    <message>
+        <source>exponential distribution</source>
+        <translation>экспоненциальное распределение</translation>
+    </message>
+    <message>
+        <source>Bayes formula P(A|B)</source>
+        <translation>формула Байеса P(A|B)</translation>
+    </message>
+    <message>
+        <source>covariance of two samples</source>
+        <translation>ковариация двух выборок</translation>
+    </message>
+    <message>
+        <source>correlation of two samples</source>
+        <translation>корреляция двух выборок</translation>
+    </message>
+    <message>
+        <source>3D surface as a heat map</source>
+        <translation>трёхмерная поверхность в виде тепловой карты</translation>
+    </message>
+    <message>
+        <source>plot of the normal distribution</source>
+        <translation>график нормального распределения</translation>
+    </message>
+    <message>
+        <source>bar chart of the binomial distribution</source>
+        <translation>гистограмма биномиального распределения</translation>
+    </message>
+    <message>
+        <source>bar chart of the Poisson distribution</source>
+        <translation>гистограмма распределения Пуассона</translation>
+    </message>
+    <message>
+        <source>list variables and functions</source>
+        <translation>список переменных и функций</translation>
+    </message>
+    <message>
+        <source>clear variables and functions</source>
+        <translation>очистить переменные и функции</translation>
+    </message>
+    <message>
+        <source>constant π</source>
+        <translation>константа π</translation>
+    </message>
+    <message>
+        <source>constant e</source>
+        <translation>константа e</translation>
+    </message>
+    <message>
+        <source>square root</source>
+        <translation>квадратный корень</translation>
+    </message>
+    <message>
+        <source>absolute value</source>
+        <translation>модуль числа</translation>
+    </message>
+    <message>
+        <source>exponential function</source>
+        <translation>экспонента</translation>
+    </message>
+    <message>
+        <source>natural logarithm</source>
+        <translation>натуральный логарифм</translation>
+    </message>
+    <message>
+        <source>decimal logarithm</source>
+        <translation>десятичный логарифм</translation>
+    </message>
+    <message>
+        <source>sine</source>
+        <translation>синус</translation>
+    </message>
+    <message>
+        <source>cosine</source>
+        <translation>косинус</translation>
+    </message>
+    <message>
+        <source>tangent</source>
+        <translation>тангенс</translation>
+    </message>
+    <message>
+        <source>arcsine</source>
+        <translation>арксинус</translation>
+    </message>
+    <message>
+        <source>arccosine</source>
+        <translation>арккосинус</translation>
+    </message>
+    <message>
+        <source>arctangent</source>
+        <translation>арктангенс</translation>
+    </message>
+    <message>
+        <source>hyperbolic sine</source>
+        <translation>гиперболический синус</translation>
+    </message>
+    <message>
+        <source>hyperbolic cosine</source>
+        <translation>гиперболический косинус</translation>
+    </message>
+    <message>
+        <source>hyperbolic tangent</source>
+        <translation>гиперболический тангенс</translation>
+    </message>
+    <message>
+        <source>round down</source>
+        <translation>округление вниз</translation>
+    </message>
+    <message>
+        <source>round up</source>
+        <translation>округление вверх</translation>
+    </message>
+    <message>
+        <source>round to the nearest integer</source>
+        <translation>округление до ближайшего целого</translation>
+    </message>
+    <message>
+        <source>implicit multiplication: 2x = 2*x</source>
+        <translation>неявное умножение: 2x = 2*x</translation>
+    </message>
+    <message>
+        <source>power</source>
+        <translation>степень</translation>
+    </message>
+    <message>
+        <source>definite integral (Simpson)</source>
+        <translation>определённый интеграл (Симпсон)</translation>
+    </message>
+    <message>
+        <source>derivative at a point</source>
+        <translation>производная в точке</translation>
+    </message>
+    <message>
+        <source>root on an interval (bisection)</source>
+        <translation>корень на отрезке (бисекция)</translation>
+    </message>
+    <message>
+        <source>sum over integer k</source>
+        <translation>сумма по целому k</translation>
+    </message>
+    <message>
+        <source>product over integer k</source>
+        <translation>произведение по целому k</translation>
+    </message>
+    <message>
+        <source>binary logarithm</source>
+        <translation>двоичный логарифм</translation>
+    </message>
+    <message>
+        <source>cube root</source>
+        <translation>кубический корень</translation>
+    </message>
+    <message>
+        <source>factorial (via gamma)</source>
+        <translation>факториал (через гамму)</translation>
+    </message>
+    <message>
+        <source>gamma function</source>
+        <translation>гамма-функция</translation>
+    </message>
+    <message>
+        <source>sign of a number</source>
+        <translation>знак числа</translation>
+    </message>
+    <message>
+        <source>integer part</source>
+        <translation>целая часть</translation>
+    </message>
+    <message>
+        <source>inverse hyperbolic sine</source>
+        <translation>обратный гиперболический синус</translation>
+    </message>
+    <message>
+        <source>inverse hyperbolic cosine</source>
+        <translation>обратный гиперболический косинус</translation>
+    </message>
+    <message>
+        <source>inverse hyperbolic tangent</source>
+        <translation>обратный гиперболический тангенс</translation>
+    </message>
+    <message>
+        <source>secant</source>
+        <translation>секанс</translation>
+    </message>
+    <message>
+        <source>cosecant</source>
+        <translation>косеканс</translation>
+    </message>
+    <message>
+        <source>cotangent</source>
+        <translation>котангенс</translation>
+    </message>
+    <message>
+        <source>radians to degrees</source>
+        <translation>радианы в градусы</translation>
+    </message>
+    <message>
+        <source>degrees to radians</source>
+        <translation>градусы в радианы</translation>
+    </message>
+    <message>
+        <source>power of a number</source>
+        <translation>степень числа</translation>
+    </message>
+    <message>
+        <source>logarithm to a base</source>
+        <translation>логарифм по основанию</translation>
+    </message>
+    <message>
+        <source>root of degree n</source>
+        <translation>корень степени n</translation>
+    </message>
+    <message>
+        <source>angle of the point (x, y)</source>
+        <translation>угол точки (x, y)</translation>
+    </message>
+    <message>
+        <source>hypotenuse</source>
+        <translation>гипотенуза</translation>
+    </message>
+    <message>
+        <source>remainder of a division</source>
+        <translation>остаток от деления</translation>
+    </message>
+    <message>
+        <source>greatest common divisor</source>
+        <translation>наибольший общий делитель</translation>
+    </message>
+    <message>
+        <source>least common multiple</source>
+        <translation>наименьшее общее кратное</translation>
+    </message>
+    <message>
+        <source>combinations</source>
+        <translation>сочетания</translation>
+    </message>
+    <message>
+        <source>permutations</source>
+        <translation>размещения</translation>
+    </message>
+    <message>
+        <source>limit at a point</source>
+        <translation>предел в точке</translation>
+    </message>
+    <message>
+        <source>net present value</source>
+        <translation>чистая приведённая стоимость</translation>
+    </message>
+    <message>
+        <source>arithmetic mean</source>
+        <translation>среднее арифметическое</translation>
+    </message>
+    <message>
+        <source>median</source>
+        <translation>медиана</translation>
+    </message>
+    <message>
+        <source>sample standard deviation</source>
+        <translation>выборочное стандартное отклонение</translation>
+    </message>
+    <message>
+        <source>sample variance</source>
+        <translation>выборочная дисперсия</translation>
+    </message>
+    <message>
+        <source>smallest value</source>
+        <translation>наименьшее значение</translation>
+    </message>
+    <message>
+        <source>largest value</source>
+        <translation>наибольшее значение</translation>
+    </message>
+    <message>
+        <source>range of values</source>
+        <translation>размах значений</translation>
+    </message>
+    <message>
+        <source>constant τ = 2π</source>
+        <translation>константа τ = 2π</translation>
+    </message>
+    <message>
+        <source>golden ratio φ</source>
+        <translation>золотое сечение φ</translation>
+    </message>
+    <message>
+        <source>speed of light, m/s</source>
+        <translation>скорость света, м/с</translation>
+    </message>
+    <message>
+        <source>standard gravity, m/s²</source>
+        <translation>ускорение свободного падения, м/с²</translation>
+    </message>
+    <message>
+        <source>Planck constant, J·s</source>
+        <translation>постоянная Планка, Дж·с</translation>
+    </message>
+    <message>
+        <source>reduced Planck constant, J·s</source>
+        <translation>приведённая постоянная Планка, Дж·с</translation>
+    </message>
+    <message>
+        <source>Avogadro constant, 1/mol</source>
+        <translation>постоянная Авогадро, 1/моль</translation>
+    </message>
+    <message>
+        <source>Boltzmann constant, J/K</source>
+        <translation>постоянная Больцмана, Дж/К</translation>
+    </message>
+    <message>
+        <source>gas constant, J/(mol·K)</source>
+        <translation>газовая постоянная, Дж/(моль·К)</translation>
+    </message>
+    <message>
+        <source>electronvolt, J</source>
+        <translation>электронвольт, Дж</translation>
+    </message>
+    <message>
+        <source>electron mass, kg</source>
+        <translation>масса электрона, кг</translation>
+    </message>
+    <message>
+        <source>proton mass, kg</source>
+        <translation>масса протона, кг</translation>
+    </message>
+    <message>
+        <source>gravitational constant</source>
+        <translation>гравитационная постоянная</translation>
+    </message>
+    <message>
+        <source>determinant of an N×N matrix</source>
+        <translation>определитель матрицы N×N</translation>
+    </message>
+    <message>
+        <source>inverse of an N×N matrix</source>
+        <translation>обратная матрица N×N</translation>
+    </message>
+    <message>
+        <source>rank of a matrix</source>
+        <translation>ранг матрицы</translation>
+    </message>
+    <message>
+        <source>trace of a matrix</source>
+        <translation>след матрицы</translation>
+    </message>
+    <message>
+        <source>transposed matrix</source>
+        <translation>транспонированная матрица</translation>
+    </message>
+    <message>
+        <source>product of two matrices</source>
+        <translation>произведение двух матриц</translation>
+    </message>
+    <message>
+        <source>solve a linear system A·x = b, any N×N</source>
+        <translation>решить линейную систему A·x = b, любая N×N</translation>
+    </message>
+    <message>
+        <source>matrix of zeros</source>
+        <translation>матрица из нулей</translation>
+    </message>
+    <message>
+        <source>matrix of ones</source>
+        <translation>матрица из единиц</translation>
+    </message>
+    <message>
+        <source>identity matrix</source>
+        <translation>единичная матрица</translation>
+    </message>
+    <message>
+        <source>evenly spaced numbers</source>
+        <translation>равномерно распределённые числа</translation>
+    </message>
+    <message>
+        <source>eigenvalues of a symmetric matrix</source>
+        <translation>собственные значения симметричной матрицы</translation>
+    </message>
+    <message>
+        <source>eigenvectors of a symmetric matrix</source>
+        <translation>собственные векторы симметричной матрицы</translation>
+    </message>
+    <message>
+        <source>eigenvalues of a matrix</source>
+        <translation>собственные значения матрицы</translation>
+    </message>
+    <message>
+        <source>eigenvectors of a matrix</source>
+        <translation>собственные векторы матрицы</translation>
+    </message>
+    <message>
+        <source>complex arithmetic — i or j is the imaginary unit</source>
+        <translation>комплексная арифметика — i или j обозначает мнимую единицу</translation>
+    </message>
+    <message>
+        <source>complex roots of a quadratic</source>
+        <translation>комплексные корни квадратного уравнения</translation>
+    </message>
+    <message>
+        <source>complex square root (Re, Im)</source>
+        <translation>комплексный квадратный корень (Re, Im)</translation>
+    </message>
+    <message>
+        <source>complex exponential (Re, Im)</source>
+        <translation>комплексная экспонента (Re, Im)</translation>
+    </message>
+    <message>
+        <source>complex logarithm (Re, Im)</source>
+        <translation>комплексный логарифм (Re, Im)</translation>
+    </message>
+    <message>
+        <source>complex power (Re,Im base, Re,Im exponent)</source>
+        <translation>комплексная степень (Re,Im основания, Re,Im показателя)</translation>
+    </message>
+    <message>
+        <source>nonlinear system (Newton&apos;s method)</source>
+        <translation>нелинейная система (метод Ньютона)</translation>
+    </message>
+    <message>
+        <source>Taylor series coefficients at a point (n ≤ 6)</source>
+        <translation>коэффициенты ряда Тейлора в точке (n ≤ 6)</translation>
+    </message>
+    <message>
+        <source>standard score</source>
+        <translation>стандартизованная оценка</translation>
+    </message>
+    <message>
+        <source>uniform cumulative distribution</source>
+        <translation>функция равномерного распределения</translation>
+    </message>
+    <message>
+        <source>chi-squared cumulative distribution</source>
+        <translation>функция распределения хи-квадрат</translation>
+    </message>
+    <message>
+        <source>Student&apos;s t cumulative distribution</source>
+        <translation>функция распределения Стьюдента</translation>
+    </message>
+    <message>
+        <source>inverse of the normal distribution</source>
+        <translation>обратная функция нормального распределения</translation>
+    </message>
+    <message>
+        <source>expected value and variance of a discrete distribution</source>
+        <translation>математическое ожидание и дисперсия дискретного распределения</translation>
+    </message>
+    <message>
+        <source>convergence of the p-series</source>
+        <translation>сходимость p-ряда</translation>
+    </message>
+    <message>
+        <source>ratio test of a series</source>
+        <translation>признак Даламбера для ряда</translation>
+    </message>
+    <message>
+        <source>value of a polynomial</source>
+        <translation>значение многочлена</translation>
+    </message>
+    <message>
+        <source>roots of a polynomial</source>
+        <translation>корни многочлена</translation>
+    </message>
+    <message>
+        <source>least-squares polynomial fit</source>
+        <translation>многочлен наименьших квадратов</translation>
+    </message>
+    <message>
+        <source>No variables yet</source>
+        <translation>Переменных пока нет</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerPanel</name>
+    <message>
+        <source>Take %1 out of the group</source>
+        <translation>Убрать %1 из группы</translation>
+    </message>
+    <message>
+        <source>Ungroup</source>
+        <translation>Разгруппировать</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleDocument</name>
+    <message>
+        <source>%1 is not a number.</source>
+        <translation>%1 — не число.</translation>
+    </message>
+    <message>
+        <source>%1 is out of range.</source>
+        <translation>%1 вне допустимого диапазона.</translation>
+    </message>
+    <message>
+        <source>A block id</source>
+        <translation>Номер блока</translation>
+    </message>
+    <message>
+        <source>A font size is out of range.</source>
+        <translation>Размер шрифта вне допустимого диапазона.</translation>
+    </message>
+    <message>
+        <source>A function name is not valid.</source>
+        <translation>Недопустимое имя функции.</translation>
+    </message>
+    <message>
+        <source>A log index</source>
+        <translation>Номер записи журнала</translation>
+    </message>
+    <message>
+        <source>A run length</source>
+        <translation>Длина фрагмента</translation>
+    </message>
+    <message>
+        <source>A run start</source>
+        <translation>Начало фрагмента</translation>
+    </message>
+    <message>
+        <source>A variable name is not valid.</source>
+        <translation>Недопустимое имя переменной.</translation>
+    </message>
+    <message>
+        <source>An alignment</source>
+        <translation>Выравнивание</translation>
+    </message>
+    <message>
+        <source>An image is damaged or too large.</source>
+        <translation>Изображение повреждено или слишком велико.</translation>
+    </message>
+    <message>
+        <source>An image is not a PNG image.</source>
+        <translation>Изображение не в формате PNG.</translation>
+    </message>
+    <message>
+        <source>An image is not at an image character.</source>
+        <translation>Изображение стоит не на месте символа изображения.</translation>
+    </message>
+    <message>
+        <source>An image position</source>
+        <translation>Позиция изображения</translation>
+    </message>
+    <message>
+        <source>Functions</source>
+        <translation>Функции</translation>
+    </message>
+    <message>
+        <source>MAT LAB session</source>
+        <translation>Сеанс MAT LAB</translation>
+    </message>
+    <message>
+        <source>The document has too many functions.</source>
+        <translation>В документе слишком много функций.</translation>
+    </message>
+    <message>
+        <source>The document has too many hidden frames.</source>
+        <translation>В документе слишком много скрытых рамок.</translation>
+    </message>
+    <message>
+        <source>The document has too many images.</source>
+        <translation>В документе слишком много изображений.</translation>
+    </message>
+    <message>
+        <source>The document has too many text runs.</source>
+        <translation>В документе слишком много фрагментов текста.</translation>
+    </message>
+    <message>
+        <source>The document has too many variables.</source>
+        <translation>В документе слишком много переменных.</translation>
+    </message>
+    <message>
+        <source>The document text is missing.</source>
+        <translation>В документе нет текста.</translation>
+    </message>
+    <message>
+        <source>The document text is too long.</source>
+        <translation>Текст документа слишком длинный.</translation>
+    </message>
+    <message>
+        <source>The document was made by a newer version of Tovrika.</source>
+        <translation>Документ создан более новой версией Tovrika.</translation>
+    </message>
+    <message>
+        <source>The document&apos;s version is damaged.</source>
+        <translation>Версия документа повреждена.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>Не удалось прочитать файл: %1</translation>
+    </message>
+    <message>
+        <source>The file cannot be written: %1</source>
+        <translation>Не удалось записать файл: %1</translation>
+    </message>
+    <message>
+        <source>The file is too large to be a MAT LAB document.</source>
+        <translation>Файл слишком велик для документа MAT LAB.</translation>
+    </message>
+    <message>
+        <source>The functions are damaged.</source>
+        <translation>Функции повреждены.</translation>
+    </message>
+    <message>
+        <source>The hidden frames are damaged.</source>
+        <translation>Скрытые рамки повреждены.</translation>
+    </message>
+    <message>
+        <source>The images are damaged.</source>
+        <translation>Изображения повреждены.</translation>
+    </message>
+    <message>
+        <source>The text runs are damaged.</source>
+        <translation>Фрагменты текста повреждены.</translation>
+    </message>
+    <message>
+        <source>The text runs overlap.</source>
+        <translation>Фрагменты текста перекрываются.</translation>
+    </message>
+    <message>
+        <source>The variables are damaged.</source>
+        <translation>Переменные повреждены.</translation>
+    </message>
+    <message>
+        <source>This is not a MAT LAB document</source>
+        <translation>Это не документ MAT LAB</translation>
+    </message>
+    <message>
+        <source>Variables</source>
+        <translation>Переменные</translation>
+    </message>
+    <message>
+        <source>a hidden frame</source>
+        <translation>скрытой рамке</translation>
+    </message>
+    <message>
+        <source>a text run</source>
+        <translation>фрагменте текста</translation>
+    </message>
+    <message>
+        <source>an image</source>
+        <translation>изображении</translation>
+    </message>
+    <message>
+        <source>the document text</source>
+        <translation>тексте документа</translation>
+    </message>
+    <message>
+        <source>the document</source>
+        <translation>документе</translation>
+    </message>
+    <message>
+        <source>the hidden frames</source>
+        <translation>скрытых рамках</translation>
+    </message>
+    <message>
+        <source>Unknown field &quot;%1&quot; in %2.</source>
+        <translation>Неизвестное поле «%1» в %2.</translation>
+    </message>
+    <message>
+        <source>The value of variable &quot;%1&quot; is not a number.</source>
+        <translation>Значение переменной «%1» — не число.</translation>
+    </message>
+    <message>
+        <source>The body of function &quot;%1&quot; is damaged.</source>
+        <translation>Тело функции «%1» повреждено.</translation>
+    </message>
+    <message>
+        <source>The field &quot;%1&quot; of a text run is damaged.</source>
+        <translation>Поле «%1» фрагмента текста повреждено.</translation>
+    </message>
+    <message>
+        <source>A baseline offset is out of range.</source>
+        <translation>Смещение базовой линии вне допустимого диапазона.</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleFormatting</name>
+    <message>
+        <source>Paper: as in theme</source>
+        <translation>Бумага: как в теме</translation>
+    </message>
+    <message>
+        <source>Paper: white</source>
+        <translation>Бумага: белая</translation>
+    </message>
+    <message>
+        <source>Paper: sepia</source>
+        <translation>Бумага: сепия</translation>
+    </message>
+    <message>
+        <source>Paper: dark</source>
+        <translation>Бумага: тёмная</translation>
+    </message>
+    <message>
+        <source>Graphs: green</source>
+        <translation>Графики: зелёные</translation>
+    </message>
+    <message>
+        <source>Graphs: blue</source>
+        <translation>Графики: синие</translation>
+    </message>
+    <message>
+        <source>Graphs: purple</source>
+        <translation>Графики: фиолетовые</translation>
+    </message>
+    <message>
+        <source>Graphs: orange</source>
+        <translation>Графики: оранжевые</translation>
+    </message>
+    <message>
+        <source>Graphs: red</source>
+        <translation>Графики: красные</translation>
+    </message>
+    <message>
+        <source>Show formulas</source>
+        <translation>Показать формулы</translation>
+    </message>
+    <message>
+        <source>Hide formulas</source>
+        <translation>Скрыть формулы</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleModules</name>
+    <message>
+        <source>Fonts</source>
+        <translation>Шрифты</translation>
+    </message>
+</context>
+<context>
+    <name>ConsolePanel</name>
+    <message>
+        <source>MATLAB-like console. Examples: a = 2+3 · b = a^2 · sin(pi/4) · plot(sin(x)) · vars · clear</source>
+        <translation>Консоль в духе MATLAB. Примеры: a = 2+3 · b = a^2 · sin(pi/4) · plot(sin(x)) · vars · clear</translation>
+    </message>
+    <message>
+        <source>cannot be converted to LaTeX</source>
+        <translation>не удаётся преобразовать в LaTeX</translation>
+    </message>
+    <message>
+        <source>— context cleared —</source>
+        <translation>— контекст очищен —</translation>
+    </message>
+    <message>
+        <source>— project cleared —</source>
+        <translation>— проект очищен —</translation>
+    </message>
+    <message>
+        <source>Delete the block</source>
+        <translation>Удалить блок</translation>
+    </message>
+    <message>
+        <source>Save as .nml (keeps formatting) or Markdown</source>
+        <translation>Сохранить как .nml (с оформлением) или Markdown</translation>
+    </message>
+    <message>
+        <source>Load a .nml MAT LAB document</source>
+        <translation>Загрузить документ MAT LAB .nml</translation>
+    </message>
+    <message>
+        <source>Save the open file</source>
+        <translation>Сохранить открытый файл</translation>
+    </message>
+    <message>
+        <source>Align the block under the cursor</source>
+        <translation>Выровнять блок под курсором</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Жирный</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Курсив</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Подчёркнутый</translation>
+    </message>
+    <message>
+        <source>Strikethrough</source>
+        <translation>Зачёркнутый</translation>
+    </message>
+    <message>
+        <source>Superscript</source>
+        <translation>Верхний индекс</translation>
+    </message>
+    <message>
+        <source>Subscript</source>
+        <translation>Нижний индекс</translation>
+    </message>
+    <message>
+        <source>Fonts…</source>
+        <translation>Шрифты…</translation>
+    </message>
+    <message>
+        <source>Commands (%1)</source>
+        <translation>Команды (%1)</translation>
+    </message>
+    <message>
+        <source>Variables</source>
+        <translation>Переменные</translation>
+    </message>
+    <message>
+        <source>Reset variables</source>
+        <translation>Сбросить переменные</translation>
+    </message>
+    <message>
+        <source>Reset everything: variables, history, log</source>
+        <translation>Сбросить всё: переменные, историю, журнал</translation>
+    </message>
+    <message>
+        <source>Tip: type !expression right in the text — Enter turns the line into a formula</source>
+        <translation>Совет: наберите !выражение прямо в тексте — Enter превратит строку в формулу</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Save the document</source>
+        <translation>Сохранить документ</translation>
+    </message>
+</context>
+<context>
+    <name>ConsolePlots</name>
+    <message>
+        <source>plotnorm: μ and σ must be finite, and σ must not be too small next to μ</source>
+        <translation>plotnorm: μ и σ должны быть конечными, а σ — не слишком малой по сравнению с μ</translation>
+    </message>
+</context>
+<context>
+    <name>CurrencyRates</name>
+    <message>
+        <source>Offline rates</source>
+        <translation>Офлайн-курсы</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>Загрузка…</translation>
+    </message>
+    <message>
+        <source>live</source>
+        <translation>онлайн</translation>
+    </message>
+    <message>
+        <source>%1: not in this feed, older rate</source>
+        <translation>%1: нет в этом источнике, прежний курс</translation>
+    </message>
+    <message>
+        <source>Rate date:</source>
+        <translation>Курс на:</translation>
+    </message>
+    <message>
+        <source>latest only</source>
+        <translation>только последние</translation>
+    </message>
+    <message>
+        <source>Not a number</source>
+        <translation>Не число</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Сегодня</translation>
+    </message>
+    <message>
+        <source>Chart:</source>
+        <translation>График:</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>Rate history is available for the CBR source</source>
+        <translation>История курса доступна только для источника ЦБ РФ</translation>
+    </message>
+    <message>
+        <source>Pick two different currencies</source>
+        <translation>Выберите две разные валюты</translation>
+    </message>
+    <message>
+        <source>No data for this period</source>
+        <translation>Нет данных за этот период</translation>
+    </message>
+    <message>
+        <source>Could not load the rate history</source>
+        <translation>Не удалось загрузить историю курса</translation>
+    </message>
+</context>
+<context>
+    <name>DateCalculator</name>
+    <message>
+        <source>seconds</source>
+        <translation>секунд</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>минут</translation>
+    </message>
+    <message>
+        <source>hours</source>
+        <translation>часов</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>дней</translation>
+    </message>
+    <message>
+        <source>weeks</source>
+        <translation>недель</translation>
+    </message>
+    <message>
+        <source>months</source>
+        <translation>месяцев</translation>
+    </message>
+    <message>
+        <source>years</source>
+        <translation>лет</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Всего</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>г</translation>
+    </message>
+    <message>
+        <source>mo</source>
+        <translation>мес</translation>
+    </message>
+    <message>
+        <source>d</source>
+        <translation>дн</translation>
+    </message>
+    <message>
+        <source>h</source>
+        <translation>ч</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>мин</translation>
+    </message>
+    <message>
+        <source>In hours</source>
+        <translation>В часах</translation>
+    </message>
+    <message>
+        <source>In minutes</source>
+        <translation>В минутах</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Разница</translation>
+    </message>
+    <message>
+        <source>Add / subtract</source>
+        <translation>Прибавить / вычесть</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>По</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Not a whole number</source>
+        <translation>Не целое число</translation>
+    </message>
+    <message>
+        <source>Out of range</source>
+        <translation>Вне диапазона</translation>
+    </message>
+</context>
+<context>
+    <name>Dictation</name>
+    <message>
+        <source>🎙 No microphone is connected</source>
+        <translation>🎙 Микрофон не подключён</translation>
+    </message>
+    <message>
+        <source>🎙 Recording could not start</source>
+        <translation>🎙 Запись не началась</translation>
+    </message>
+    <message>
+        <source>🎙 Speak…</source>
+        <translation>🎙 Говорите…</translation>
+    </message>
+    <message>
+        <source>⏳ Recognizing…</source>
+        <translation>⏳ Распознаю…</translation>
+    </message>
+    <message>
+        <source>📋 Copied to clipboard</source>
+        <translation>📋 Скопировано в буфер обмена</translation>
+    </message>
+</context>
+<context>
+    <name>DirazireZadidurTray</name>
+    <message>
+        <source>Account %1</source>
+        <translation>Учётная запись %1</translation>
+    </message>
+    <message>
+        <source>VPN is on under another account</source>
+        <translation>VPN включён в другой учётной записи</translation>
+    </message>
+    <message>
+        <source>VPN connected</source>
+        <translation>VPN подключён</translation>
+    </message>
+    <message>
+        <source>VPN connecting…</source>
+        <translation>VPN подключается…</translation>
+    </message>
+    <message>
+        <source>VPN error</source>
+        <translation>Ошибка VPN</translation>
+    </message>
+    <message>
+        <source>VPN off</source>
+        <translation>VPN выключен</translation>
+    </message>
+    <message>
+        <source>My folder: shared over the internet</source>
+        <translation>Моя папка: доступ через интернет</translation>
+    </message>
+    <message>
+        <source>My folder: shared on the local network</source>
+        <translation>Моя папка: доступ в локальной сети</translation>
+    </message>
+    <message>
+        <source>My folder: sharing off</source>
+        <translation>Моя папка: доступ выключен</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentViewer</name>
+    <message>
+        <source>Paste JSON or XML, then Format</source>
+        <translation>Вставьте JSON или XML и нажмите «Форматировать»</translation>
+    </message>
+    <message>
+        <source>Nothing to format</source>
+        <translation>Нечего форматировать</translation>
+    </message>
+    <message>
+        <source>chars</source>
+        <translation>симв.</translation>
+    </message>
+    <message>
+        <source>Not valid JSON or XML</source>
+        <translation>Это не JSON и не XML</translation>
+    </message>
+    <message>
+        <source>XML nested deeper than %1 levels</source>
+        <translation>Вложенность XML глубже %1 уровней</translation>
+    </message>
+    <message>
+        <source>An XML element has more than %1 attributes</source>
+        <translation>У элемента XML больше %1 атрибутов</translation>
+    </message>
+    <message>
+        <source>The result would be longer than %L1 characters; the text is left as it was</source>
+        <translation>Результат был бы длиннее %L1 символов; текст оставлен как был</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Форматировать</translation>
+    </message>
+    <message>
+        <source>Minify</source>
+        <translation>Сжать</translation>
+    </message>
+    <message>
+        <source>Open file…</source>
+        <translation>Открыть файл…</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+</context>
+<context>
+    <name>EventTap</name>
+    <message>
+        <source>Auto-switch ON</source>
+        <translation>Автопереключение ВКЛ</translation>
+    </message>
+    <message>
+        <source>Auto-switch OFF</source>
+        <translation>Автопереключение ВЫКЛ</translation>
+    </message>
+</context>
+<context>
+    <name>FunctionGraph</name>
+    <message>
+        <source>Function graph</source>
+        <translation>График функции</translation>
+    </message>
+    <message>
+        <source>Plot</source>
+        <translation>Построить</translation>
+    </message>
+    <message>
+        <source>X range is invalid</source>
+        <translation>Неверный диапазон X</translation>
+    </message>
+    <message>
+        <source>Cannot parse the function</source>
+        <translation>Не удалось разобрать функцию</translation>
     </message>
 </context>
 <context>
@@ -191,153 +1712,40 @@
         <source>Change in percent: from, key, to, =</source>
         <translation>Изменение в процентах: от, клавиша, до, =</translation>
     </message>
-</context>
-<context>
-    <name>CalculationHistory</name>
     <message>
-        <source>Calculator history</source>
-        <translation>История вычислений</translation>
+        <source>+VAT</source>
+        <translation>+НДС</translation>
     </message>
     <message>
-        <source>Expression</source>
-        <translation>Выражение</translation>
+        <source>−VAT</source>
+        <translation>−НДС</translation>
     </message>
     <message>
-        <source>Result</source>
-        <translation>Результат</translation>
-    </message>
-</context>
-<context>
-    <name>tovrika::CalculatorWindowController</name>
-    <message>
-        <source>The history file is larger than %1 MB and was not loaded.</source>
-        <translation>Файл истории больше %1 МБ и не был загружен.</translation>
+        <source>Σ VAT</source>
+        <translation>Σ НДС</translation>
     </message>
     <message>
-        <source>Entries longer than %1 characters were left out: %2.</source>
-        <translation>Пропущено записей длиннее %1 символов: %2.</translation>
+        <source>Markup</source>
+        <translation>Наценка</translation>
     </message>
     <message>
-        <source>Load history…</source>
-        <translation>Загрузить историю…</translation>
+        <source>Disc.</source>
+        <translation>Скидка</translation>
     </message>
     <message>
-        <source>Save history…</source>
-        <translation>Сохранить историю…</translation>
-    </message>
-    <message>
-        <source>Clear history</source>
-        <translation>Очистить историю</translation>
-    </message>
-    <message>
-        <source>Load history</source>
-        <translation>Загрузка истории</translation>
-    </message>
-    <message>
-        <source>The current history is not empty. Replace it or add the loaded entries?</source>
-        <translation>Текущая история не пуста. Заменить её или добавить загруженные записи?</translation>
-    </message>
-    <message>
-        <source>Replace</source>
-        <translation>Заменить</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Добавить</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>VAT rate, %</source>
-        <translation>Ставка НДС, %</translation>
-    </message>
-    <message>
-        <source>e.g. 1000*1.2 + 15.50</source>
-        <translation>напр. 1000*1.2 + 15.50</translation>
-    </message>
-    <message>
-        <source>e.g. 2+3*sin(pi/4)</source>
-        <translation>напр. 2+3*sin(pi/4)</translation>
-    </message>
-    <message>
-        <source>e.g. 2+3*4</source>
-        <translation>напр. 2+3*4</translation>
-    </message>
-    <message>
-        <source>History</source>
-        <translation>История</translation>
-    </message>
-    <message>
-        <source>empty</source>
-        <translation>пусто</translation>
-    </message>
-    <message>
-        <source>Return to this step</source>
-        <translation>Вернуться к этому шагу</translation>
-    </message>
-    <message>
-        <source>Recall</source>
-        <translation>Вызвать</translation>
-    </message>
-    <message>
-        <source>Extension .md saves a readable table, any other saves JSON</source>
-        <translation>Расширение .md сохраняет читаемую таблицу, любое другое — JSON</translation>
-    </message>
-    <message>
-        <source>Could not read the history file</source>
-        <translation>Не удалось прочитать файл истории</translation>
+        <source>Round</source>
+        <translation>Округл.</translation>
     </message>
 </context>
 <context>
-    <name>CalcTheme</name>
-    <message>
-        <source>Theme: as in system</source>
-        <translation>Тема: как в системе</translation>
-    </message>
-    <message>
-        <source>Theme: light</source>
-        <translation>Тема: светлая</translation>
-    </message>
-    <message>
-        <source>Theme: dark</source>
-        <translation>Тема: тёмная</translation>
-    </message>
-</context>
-<context>
-    <name>CalculatorAppDelegate</name>
-    <message>
-        <source>About</source>
-        <translation>О программе</translation>
-    </message>
+    <name>MainMenu</name>
     <message>
         <source>Hide</source>
         <translation>Скрыть</translation>
     </message>
     <message>
-        <source>Hide Others</source>
-        <translation>Скрыть остальные</translation>
-    </message>
-    <message>
-        <source>Show All</source>
-        <translation>Показать все</translation>
-    </message>
-    <message>
         <source>Quit</source>
         <translation>Завершить</translation>
-    </message>
-    <message>
-        <source>File</source>
-        <translation>Файл</translation>
-    </message>
-    <message>
-        <source>New Window</source>
-        <translation>Новое окно</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Edit</source>
@@ -365,159 +1773,977 @@
     </message>
     <message>
         <source>Select All</source>
-        <translation>Выбрать все</translation>
+        <translation>Выделить всё</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Окно</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Свернуть</translation>
     </message>
 </context>
 <context>
-    <name>tovrika::UpdateManager</name>
+    <name>MatrixMath</name>
     <message>
-        <source>Update check failed</source>
-        <translation>Не удалось проверить обновления</translation>
+        <source>Could not read the matrix: %1</source>
+        <translation>Не удалось прочитать матрицу: %1</translation>
     </message>
     <message>
-        <source>Could not reach the update server at %1. Please try again later.</source>
-        <translation>Сервер обновлений %1 недоступен. Попробуйте позже.</translation>
+        <source>Sizes do not match: %1</source>
+        <translation>Размеры не согласованы: %1</translation>
     </message>
     <message>
-        <source>You’re up to date</source>
-        <translation>Установлена последняя версия</translation>
+        <source>The matrix must be square</source>
+        <translation>Матрица должна быть квадратной</translation>
     </message>
     <message>
-        <source>%1 %2 is the latest version.</source>
-        <translation>%1 %2 — последняя версия.</translation>
+        <source>The matrix is singular — no inverse exists</source>
+        <translation>Матрица вырождена — обратной матрицы нет</translation>
     </message>
     <message>
-        <source>%1 %2 is available</source>
-        <translation>Доступна версия %1 %2</translation>
+        <source>The cross product needs two 3-component vectors</source>
+        <translation>Для векторного произведения нужны два трёхмерных вектора</translation>
     </message>
     <message>
-        <source>You have version %1. Download and install the update?</source>
-        <translation>У вас версия %1. Загрузить и установить обновление?</translation>
+        <source>rows have different lengths</source>
+        <translation>строки разной длины</translation>
     </message>
     <message>
-        <source>Download size: %1 MB</source>
-        <translation>Размер загрузки: %1 МБ</translation>
+        <source>both operands must be vectors</source>
+        <translation>оба операнда должны быть векторами</translation>
     </message>
     <message>
-        <source>Update</source>
-        <translation>Обновить</translation>
+        <source>the operand must be a vector</source>
+        <translation>операнд должен быть вектором</translation>
     </message>
     <message>
-        <source>Later</source>
-        <translation>Позже</translation>
-    </message>
-    <message>
-        <source>Skip this version</source>
-        <translation>Пропустить эту версию</translation>
-    </message>
-    <message>
-        <source>Install now</source>
-        <translation>Установить сейчас</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Update failed</source>
-        <translation>Обновление не удалось</translation>
-    </message>
-    <message>
-        <source>Download failed. Check your internet connection and try again.</source>
-        <translation>Загрузка не удалась. Проверьте подключение к интернету и попробуйте снова.</translation>
-    </message>
-    <message>
-        <source>Could not save the downloaded file.</source>
-        <translation>Не удалось сохранить загруженный файл.</translation>
-    </message>
-    <message>
-        <source>The downloaded file is damaged or incomplete. Please try again.</source>
-        <translation>Загруженный файл повреждён или неполон. Попробуйте снова.</translation>
-    </message>
-    <message>
-        <source>The update cannot be checked, so it was not downloaded. Please try again later.</source>
-        <translation>Обновление нельзя проверить, поэтому оно не загружено. Попробуйте позже.</translation>
-    </message>
-    <message>
-        <source>The update is not offered over a secure connection, so it was not downloaded.</source>
-        <translation>Обновление предлагается не по защищённому соединению, поэтому оно не загружено.</translation>
-    </message>
-    <message>
-        <source>%1 %2 is downloaded</source>
-        <translation>%1 %2 загружена</translation>
-    </message>
-    <message>
-        <source>The update is ready to install. The app will close and the installer will open.</source>
-        <translation>Обновление готово к установке. Программа закроется, и откроется установщик.</translation>
-    </message>
-    <message>
-        <source>Could not open the installer. The update is saved in %1.</source>
-        <translation>Не удалось открыть установщик. Обновление сохранено в %1.</translation>
+        <source>zero vector</source>
+        <translation>нулевой вектор</translation>
     </message>
 </context>
 <context>
-    <name>tovrika::UpdateProgressWindow</name>
+    <name>MatrixMode</name>
     <message>
-        <source>Software Update</source>
-        <translation>Обновление программы</translation>
+        <source>rank A</source>
+        <translation>ранг A</translation>
     </message>
     <message>
-        <source>Downloading %1 %2…</source>
-        <translation>Загрузка %1 %2…</translation>
+        <source>trace A</source>
+        <translation>след A</translation>
+    </message>
+    <message>
+        <source>k is not a number: %1</source>
+        <translation>k — не число: %1</translation>
+    </message>
+    <message>
+        <source>Rows: new line or «;». Numbers: space, comma or tab. A vector is a single row or column.</source>
+        <translation>Строки: новая строка или «;». Числа: пробел, запятая или табуляция. Вектор — одна строка или один столбец.</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+</context>
+<context>
+    <name>ProgrammerBody</name>
+    <message>
+        <source>e.g. FF &amp; 0F · 1&lt;&lt;8 · 0xFF+10</source>
+        <translation>напр. FF &amp; 0F · 1&lt;&lt;8 · 0xFF+10</translation>
+    </message>
+    <message>
+        <source>HEX</source>
+        <translation>HEX</translation>
+    </message>
+    <message>
+        <source>DEC</source>
+        <translation>DEC</translation>
+    </message>
+    <message>
+        <source>OCT</source>
+        <translation>OCT</translation>
+    </message>
+    <message>
+        <source>BIN</source>
+        <translation>BIN</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenVideoCapture</name>
+    <message>
+        <source>No sound server: the screen is recorded without sound</source>
+        <translation>Нет звукового сервера: экран записывается без звука</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenVideoToolbar</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Record Entire Screen</source>
+        <translation>Записать весь экран</translation>
+    </message>
+    <message>
+        <source>Record Selected Window</source>
+        <translation>Записать выбранное окно</translation>
+    </message>
+    <message>
+        <source>Record Selected Portion</source>
+        <translation>Записать выбранную область</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptEvaluator</name>
+    <message>
+        <source>cannot be converted to LaTeX</source>
+        <translation>не удаётся преобразовать в LaTeX</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Isolated apps: activating an app hides all others</source>
+        <translation>Изолированные приложения: при активации приложения остальные скрываются</translation>
+    </message>
+    <message>
+        <source>Composer panel: recent windows at the bottom edge</source>
+        <translation>Панель компоновки: недавние окна у нижнего края</translation>
+    </message>
+    <message>
+        <source>Auto-switch layout (EN ↔ RU)</source>
+        <translation>Автопереключение раскладки (EN ↔ RU)</translation>
+    </message>
+    <message>
+        <source>Keep awake on lid close (Ctrl+Super+S)</source>
+        <translation>Не засыпать при закрытой крышке (Ctrl+Super+S)</translation>
+    </message>
+    <message>
+        <source>Quorrin Settings</source>
+        <translation>Настройки Quorrin</translation>
+    </message>
+    <message>
+        <source>Tovrika Settings</source>
+        <translation>Настройки Tovrika</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Основные</translation>
+    </message>
+    <message>
+        <source>Keyboard auto-switch</source>
+        <translation>Автопереключение клавиатуры</translation>
+    </message>
+    <message>
+        <source>Ostrevan Taskbar</source>
+        <translation>Панель задач Ostrevan</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Система</translation>
+    </message>
+    <message>
+        <source>Specific settings</source>
+        <translation>Особые настройки</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Обратная связь</translation>
+    </message>
+    <message>
+        <source>Windows tiles</source>
+        <translation>Плитки Windows</translation>
+    </message>
+    <message>
+        <source>System logo</source>
+        <translation>Логотип системы</translation>
+    </message>
+    <message>
+        <source>TK icon</source>
+        <translation>Значок TK</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Облако</translation>
+    </message>
+    <message>
+        <source>Custom…</source>
+        <translation>Своё…</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Text dictation</source>
+        <translation>Диктовка текста</translation>
+    </message>
+    <message>
+        <source>Dictate text (Ctrl+Shift+~)</source>
+        <translation>Диктовать текст (Ctrl+Shift+~)</translation>
+    </message>
+    <message>
+        <source>Porting Windows standards</source>
+        <translation>Привычки Windows</translation>
+    </message>
+    <message>
+        <source>Close button (✕) on last window → quit app (Windows-style)</source>
+        <translation>Кнопка закрытия (✕) на последнем окне → выход из приложения (как в Windows)</translation>
+    </message>
+    <message>
+        <source>Super+Shift → switch language</source>
+        <translation>Super+Shift → смена языка</translation>
+    </message>
+    <message>
+        <source>Ctrl or Fn + X/C/V/Z/B/I/U/N/Q → the program&apos;s shortcut (copy, paste, undo…)</source>
+        <translation>Ctrl или Fn + X/C/V/Z/B/I/U/N/Q → сочетание программы (копировать, вставить, отменить…)</translation>
+    </message>
+    <message>
+        <source>Punctuation: double-tap Shift or Fn + // → , (and ,, → ,, .. → .)</source>
+        <translation>Пунктуация: двойное нажатие Shift или Fn + // → , (и ,, → ,, .. → .)</translation>
+    </message>
+    <message>
+        <source>Fn + ⌫ → Del,  Fn + ↑/↓ → Home/End,  Fn + ←/→ → PgUp/PgDn</source>
+        <translation>Fn + ⌫ → Del,  Fn + ↑/↓ → Home/End,  Fn + ←/→ → PgUp/PgDn</translation>
+    </message>
+    <message>
+        <source>Alt+D → show desktop (Win+D)</source>
+        <translation>Alt+D → показать рабочий стол (Win+D)</translation>
+    </message>
+    <message>
+        <source>Invert mouse wheel scroll</source>
+        <translation>Обратная прокрутка колёсиком мыши</translation>
+    </message>
+    <message>
+        <source>Invert trackpad scroll direction</source>
+        <translation>Обратное направление прокрутки трекпада</translation>
+    </message>
+    <message>
+        <source>Switching the layout</source>
+        <translation>Переключение раскладки</translation>
+    </message>
+    <message>
+        <source>Super+\ or Super+ё converts the selection or the last word; a double-tap of Shift turns auto-switch on and off.</source>
+        <translation>Super+\ или Super+ё переводит выделение или последнее слово; двойное нажатие Shift включает и выключает автопереключение.</translation>
+    </message>
+    <message>
+        <source>Menu bar icon</source>
+        <translation>Значок в строке меню</translation>
+    </message>
+    <message>
+        <source>Show the current layout flag instead of the QN badge</source>
+        <translation>Показывать флаг текущей раскладки вместо значка QN</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Прочее</translation>
+    </message>
+    <message>
+        <source>Launch at login</source>
+        <translation>Запускать при входе в систему</translation>
+    </message>
+    <message>
+        <source>Auto-enable on launch</source>
+        <translation>Включать всё при запуске</translation>
+    </message>
+    <message>
+        <source>Automatically check for updates</source>
+        <translation>Автоматически проверять обновления</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Проверить обновления…</translation>
+    </message>
+    <message>
+        <source>Quorrin is free. Everything else — the taskbar, dictation, screenshots, the calculator and the Windows habits — lives in Ostrevan Tovrika.</source>
+        <translation>Quorrin бесплатен. Всё остальное — панель задач, диктовка, снимки экрана, калькулятор и привычки Windows — есть в Ostrevan Tovrika.</translation>
+    </message>
+    <message>
+        <source>Open the Ostrevan Tovrika page</source>
+        <translation>Открыть страницу Ostrevan Tovrika</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Язык:</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
+        <source>bundled</source>
+        <translation>встроенная</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Модель:</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Model “%1”: bundled ✓</source>
+        <translation>Модель «%1»: встроенная ✓</translation>
+    </message>
+    <message>
+        <source>Model “%1”: downloaded ✓</source>
+        <translation>Модель «%1»: загружена ✓</translation>
+    </message>
+    <message>
+        <source>Model “%1”: not downloaded</source>
+        <translation>Модель «%1»: не загружена</translation>
+    </message>
+    <message>
+        <source>Downloading %1… %2%</source>
+        <translation>Загрузка %1… %2%</translation>
+    </message>
+    <message>
+        <source>Model download failed</source>
+        <translation>Не удалось загрузить модель</translation>
+    </message>
+    <message>
+        <source>Always Russian layout</source>
+        <translation>Всегда русская раскладка</translation>
+    </message>
+    <message>
+        <source>Words that must always be Russian:</source>
+        <translation>Слова, которые всегда должны быть русскими:</translation>
+    </message>
+    <message>
+        <source>Always English layout</source>
+        <translation>Всегда английская раскладка</translation>
+    </message>
+    <message>
+        <source>Words that must always be English:</source>
+        <translation>Слова, которые всегда должны быть английскими:</translation>
+    </message>
+    <message>
+        <source>Never switch layout</source>
+        <translation>Никогда не переключать раскладку</translation>
+    </message>
+    <message>
+        <source>Words the auto-switch must never touch:</source>
+        <translation>Слова, которые автопереключение не должно трогать:</translation>
+    </message>
+    <message>
+        <source>Activate Ostrevan taskbar</source>
+        <translation>Включить панель задач Ostrevan</translation>
+    </message>
+    <message>
+        <source>Auto-hide taskbar (reveal at bottom edge)</source>
+        <translation>Автоматически скрывать панель задач (появляется у нижнего края)</translation>
+    </message>
+    <message>
+        <source>Window previews on icon hover</source>
+        <translation>Миниатюры окон при наведении на значок</translation>
+    </message>
+    <message>
+        <source>Minimize button hides the app into the taskbar</source>
+        <translation>Кнопка свёртывания прячет приложение в панель задач</translation>
+    </message>
+    <message>
+        <source>Recent-apps strip on the right</source>
+        <translation>Полоса недавних приложений справа</translation>
+    </message>
+    <message>
+        <source>Hide &amp; lock the desktop panel</source>
+        <translation>Скрыть и закрепить панель рабочего стола</translation>
+    </message>
+    <message>
+        <source>Ostrevan Connect icons in the tray (VPN shield, folder cloud)</source>
+        <translation>Значки Ostrevan Connect в трее (щит VPN, облако папок)</translation>
+    </message>
+    <message>
+        <source>Taskbar height:</source>
+        <translation>Высота панели задач:</translation>
+    </message>
+    <message>
+        <source>Start button:</source>
+        <translation>Кнопка «Пуск»:</translation>
+    </message>
+    <message>
+        <source>Choose image…</source>
+        <translation>Выбрать изображение…</translation>
+    </message>
+    <message>
+        <source>Windows</source>
+        <translation>Окна</translation>
+    </message>
+    <message>
+        <source>Auto-snap mouse-dragged windows to exact edges</source>
+        <translation>Прилипание перетаскиваемых окон точно к краям</translation>
+    </message>
+    <message>
+        <source>Restore window positions across launches</source>
+        <translation>Восстанавливать положение окон между запусками</translation>
+    </message>
+    <message>
+        <source>File manager</source>
+        <translation>Файловый менеджер</translation>
+    </message>
+    <message>
+        <source>Super + hover folder in the file manager → peek inside</source>
+        <translation>Super + наведение на папку в файловом менеджере → заглянуть внутрь</translation>
+    </message>
+    <message>
+        <source>Desktop folders → icon that shows their contents (2×2 grid)</source>
+        <translation>Папки на рабочем столе → значок с их содержимым (сетка 2×2)</translation>
+    </message>
+    <message>
+        <source>Paste clipboard as file (Super+V / Alt+Super+V)</source>
+        <translation>Вставлять буфер обмена как файл (Super+V / Alt+Super+V)</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Питание</translation>
+    </message>
+    <message>
+        <source>Lid-closed operation is used at your own risk: the computer heats up more, and the developer is not liable for damage to equipment.</source>
+        <translation>Работа с закрытой крышкой — на ваш страх и риск: компьютер нагревается сильнее, и разработчик не отвечает за повреждение оборудования.</translation>
+    </message>
+    <message>
+        <source>Desktop panel</source>
+        <translation>Панель рабочего стола</translation>
+    </message>
+    <message>
+        <source>Applies when the desktop panel is visible (Ostrevan taskbar off).</source>
+        <translation>Действует, когда панель рабочего стола видна (панель задач Ostrevan выключена).</translation>
+    </message>
+    <message>
+        <source>Enlarge icons under the pointer</source>
+        <translation>Увеличивать значки под указателем</translation>
+    </message>
+    <message>
+        <source>Not available on Linux: this desktop has no such panel to adjust.</source>
+        <translation>Недоступно в Linux: у этого рабочего стола нет такой панели.</translation>
+    </message>
+    <message>
+        <source>Not available here: Fn is not reported; programs already use Ctrl.</source>
+        <translation>Недоступно: клавиша Fn не видна, а Ctrl программы и так понимают.</translation>
+    </message>
+    <message>
+        <source>Icon size:</source>
+        <translation>Размер значков:</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Маленький</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Средний</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Большой</translation>
+    </message>
+    <message>
+        <source>Double-click → Ctrl+Enter (Pop when it fires)</source>
+        <translation>Двойной клик → Ctrl+Enter (Pop при срабатывании)</translation>
+    </message>
+    <message>
+        <source>For the 1С:Enterprise client, where a double click in a list may neither edit the cell nor fire “Выбор”: the double click also sends Ctrl+Enter.</source>
+        <translation>Для клиента 1С:Предприятие, где двойной щелчок в списке может не открыть ячейку для правки и не сработать как «Выбор»: двойной щелчок дополнительно посылает Ctrl+Enter.</translation>
+    </message>
+</context>
+<context>
+    <name>ShellMode</name>
+    <message>
+        <source>Choose</source>
+        <translation>Выбрать</translation>
+    </message>
+</context>
+<context>
+    <name>SpreadsheetMode</name>
+    <message>
+        <source>The workbook could not be saved to %1: %2</source>
+        <translation>Не удалось сохранить книгу в %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StartMenu</name>
+    <message>
+        <source>All programs</source>
+        <translation>Все программы</translation>
+    </message>
+    <message>
+        <source>My Documents</source>
+        <translation>Мои документы</translation>
+    </message>
+    <message>
+        <source>My Pictures</source>
+        <translation>Мои рисунки</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Загрузки</translation>
+    </message>
+    <message>
+        <source>My Music</source>
+        <translation>Моя музыка</translation>
+    </message>
+    <message>
+        <source>My Videos</source>
+        <translation>Мои видео</translation>
+    </message>
+    <message>
+        <source>Open in file manager</source>
+        <translation>Открыть в файловом менеджере</translation>
+    </message>
+    <message>
+        <source>Add to favorites</source>
+        <translation>Добавить в избранное</translation>
+    </message>
+    <message>
+        <source>Remove from favorites</source>
+        <translation>Убрать из избранного</translation>
+    </message>
+    <message>
+        <source>Add to folder</source>
+        <translation>Добавить в папку</translation>
+    </message>
+    <message>
+        <source>New folder…</source>
+        <translation>Новая папка…</translation>
+    </message>
+    <message>
+        <source>Open enclosing folder</source>
+        <translation>Открыть содержащую папку</translation>
+    </message>
+    <message>
+        <source>Copy path</source>
+        <translation>Скопировать путь</translation>
+    </message>
+    <message>
+        <source>Get Info</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>New folder</source>
+        <translation>Новая папка</translation>
+    </message>
+    <message>
+        <source>Rename folder</source>
+        <translation>Переименовать папку</translation>
+    </message>
+    <message>
+        <source>New subfolder…</source>
+        <translation>Новая подпапка…</translation>
+    </message>
+    <message>
+        <source>Create folder</source>
+        <translation>Создать папку</translation>
+    </message>
+    <message>
+        <source>Choose icon</source>
+        <translation>Выбрать значок</translation>
+    </message>
+    <message>
+        <source>Delete folder</source>
+        <translation>Удалить папку</translation>
+    </message>
+    <message>
+        <source>Search apps…</source>
+        <translation>Поиск программ…</translation>
+    </message>
+    <message>
+        <source>Search files…</source>
+        <translation>Поиск файлов…</translation>
+    </message>
+    <message>
+        <source>Create web app from URL…</source>
+        <translation>Создать веб-приложение по адресу…</translation>
+    </message>
+    <message>
+        <source>Run…</source>
+        <translation>Выполнить…</translation>
+    </message>
+    <message>
+        <source>Keep awake (lid closed)</source>
+        <translation>Не засыпать (крышка закрыта)</translation>
+    </message>
+    <message>
+        <source>Lock screen</source>
+        <translation>Заблокировать экран</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>Выйти</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
+        <source>Shut down</source>
+        <translation>Выключить</translation>
+    </message>
+    <message>
+        <source>Log out?</source>
+        <translation>Выйти из системы?</translation>
+    </message>
+    <message>
+        <source>Restart the computer?</source>
+        <translation>Перезагрузить компьютер?</translation>
+    </message>
+    <message>
+        <source>Shut down the computer?</source>
+        <translation>Выключить компьютер?</translation>
+    </message>
+    <message>
+        <source>Run command:</source>
+        <translation>Выполнить команду:</translation>
+    </message>
+    <message>
+        <source>ls -la</source>
+        <translation>ls -la</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Выполнить</translation>
     </message>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
     <message>
-        <source>Opening the installer…</source>
-        <translation>Открывается установщик…</translation>
+        <source>New folder name:</source>
+        <translation>Имя новой папки:</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Delete this folder?</source>
+        <translation>Удалить эту папку?</translation>
+    </message>
+    <message>
+        <source>Its apps will move to favorites.</source>
+        <translation>Её программы переместятся в избранное.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>%1 more items…</source>
+        <translation>Ещё элементов: %1…</translation>
     </message>
 </context>
 <context>
-    <name>tovrika::FeedbackClient</name>
+    <name>StartMenuCategories</name>
     <message>
-        <source>Cannot reach the server at %1. Check your internet connection and try again.</source>
-        <translation>Сервер %1 недоступен. Проверьте подключение к интернету и попробуйте снова.</translation>
+        <source>Office</source>
+        <translation>Офис</translation>
     </message>
     <message>
-        <source>Check the e-mail address.</source>
-        <translation>Проверьте адрес электронной почты.</translation>
+        <source>Internet</source>
+        <translation>Интернет</translation>
     </message>
     <message>
-        <source>The server did not accept the message. Please try again later.</source>
-        <translation>Сервер не принял сообщение. Попробуйте позже.</translation>
+        <source>System</source>
+        <translation>Система</translation>
+    </message>
+    <message>
+        <source>Utilities</source>
+        <translation>Утилиты</translation>
+    </message>
+    <message>
+        <source>Multimedia</source>
+        <translation>Мультимедиа</translation>
+    </message>
+    <message>
+        <source>Games</source>
+        <translation>Игры</translation>
+    </message>
+    <message>
+        <source>Development</source>
+        <translation>Разработка</translation>
+    </message>
+    <message>
+        <source>Social networks</source>
+        <translation>Социальные сети</translation>
+    </message>
+    <message>
+        <source>Travel</source>
+        <translation>Путешествия</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Видео</translation>
+    </message>
+    <message>
+        <source>Music</source>
+        <translation>Музыка</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Фото</translation>
+    </message>
+    <message>
+        <source>News &amp; Finance</source>
+        <translation>Новости и финансы</translation>
+    </message>
+    <message>
+        <source>Weather</source>
+        <translation>Погода</translation>
+    </message>
+    <message>
+        <source>Shopping</source>
+        <translation>Покупки</translation>
     </message>
 </context>
 <context>
-    <name>tovrika::FeedbackPage</name>
+    <name>StartMenuFolders</name>
     <message>
-        <source>Feedback</source>
-        <translation>Обратная связь</translation>
+        <source>New folder</source>
+        <translation>Новая папка</translation>
+    </message>
+</context>
+<context>
+    <name>SwitcherAppDelegate</name>
+    <message>
+        <source>Keyboard auto-switch</source>
+        <translation>Автопереключение клавиатуры</translation>
     </message>
     <message>
-        <source>Tell us what is broken or what you miss. If you leave an e-mail, we will reply.</source>
-        <translation>Расскажите, что сломалось или чего не хватает. Если оставите адрес почты, мы ответим.</translation>
+        <source>Super+Shift → switch language</source>
+        <translation>Super+Shift → смена языка</translation>
     </message>
     <message>
-        <source>Your e-mail (optional)</source>
-        <translation>Ваша почта (необязательно)</translation>
+        <source>Settings…</source>
+        <translation>Настройки…</translation>
     </message>
     <message>
-        <source>Send</source>
-        <translation>Отправить</translation>
+        <source>Hotkeys</source>
+        <translation>Горячие клавиши</translation>
     </message>
     <message>
-        <source>Write a message first.</source>
-        <translation>Сначала напишите сообщение.</translation>
+        <source>Super+\ or Super+ё — convert selection / word (even after space) / undo</source>
+        <translation>Super+\ или Super+ё — перевести выделение / слово (даже после пробела) / отменить</translation>
     </message>
     <message>
-        <source>Sending…</source>
-        <translation>Отправка…</translation>
+        <source>Double-tap Shift — toggle auto-switch</source>
+        <translation>Двойное нажатие Shift — вкл./выкл. автопереключение</translation>
     </message>
     <message>
-        <source>Thank you! The message has been sent.</source>
-        <translation>Спасибо! Сообщение отправлено.</translation>
+        <source>Launch at login</source>
+        <translation>Запускать при входе в систему</translation>
+    </message>
+    <message>
+        <source>Open Accessibility Settings…</source>
+        <translation>Открыть настройки универсального доступа…</translation>
+    </message>
+    <message>
+        <source>Open the Ostrevan Tovrika page</source>
+        <translation>Открыть страницу Ostrevan Tovrika</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Проверить обновления…</translation>
+    </message>
+    <message>
+        <source>Restart Quorrin</source>
+        <translation>Перезапустить Quorrin</translation>
+    </message>
+    <message>
+        <source>Quit Quorrin</source>
+        <translation>Завершить Quorrin</translation>
+    </message>
+    <message>
+        <source>No Accessibility access — click to fix</source>
+        <translation>Нет доступа к универсальному доступу — нажмите, чтобы исправить</translation>
+    </message>
+    <message>
+        <source>Quorrin is on: the layout will fix itself</source>
+        <translation>Quorrin включён: раскладка будет исправляться сама</translation>
+    </message>
+    <message>
+        <source>Quorrin needs Accessibility access</source>
+        <translation>Quorrin нужен универсальный доступ</translation>
+    </message>
+    <message>
+        <source>Without it Quorrin cannot see the keyboard, so nothing gets switched. Open your desktop&apos;s accessibility settings and allow assistive technologies. The app picks the change up on its own — no restart needed.</source>
+        <translation>Без него Quorrin не видит клавиатуру, и ничего не переключается. Откройте настройки специальных возможностей рабочего стола и разрешите вспомогательные технологии. Приложение само заметит изменение — перезапуск не нужен.</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Позже</translation>
+    </message>
+    <message>
+        <source>Ostrevan Tovrika is already running</source>
+        <translation>Ostrevan Tovrika уже запущен</translation>
+    </message>
+    <message>
+        <source>It switches the layout too, so both programs would correct the same word one after another. Keep just one of them: Quorrin is the layout switching alone, Ostrevan Tovrika has it plus everything else.</source>
+        <translation>Он тоже переключает раскладку, и обе программы исправляли бы одно и то же слово друг за другом. Оставьте одну из них: Quorrin — только переключение раскладки, Ostrevan Tovrika — это и всё остальное.</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Оставить обе</translation>
+    </message>
+</context>
+<context>
+    <name>TaskbarAppMenu</name>
+    <message>
+        <source>New window</source>
+        <translation>Новое окно</translation>
+    </message>
+    <message>
+        <source>Unpin from taskbar</source>
+        <translation>Открепить от панели задач</translation>
+    </message>
+    <message>
+        <source>Pin to taskbar</source>
+        <translation>Закрепить на панели задач</translation>
+    </message>
+    <message>
+        <source>Remove from tray</source>
+        <translation>Убрать из трея</translation>
+    </message>
+    <message>
+        <source>Show in tray near clock</source>
+        <translation>Показывать в трее у часов</translation>
+    </message>
+    <message>
+        <source>Show in file manager</source>
+        <translation>Показать в файловом менеджере</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Завершить</translation>
+    </message>
+</context>
+<context>
+    <name>TaskbarClock</name>
+    <message>
+        <source>No calendar program is installed.</source>
+        <translation>Программа календаря не установлена.</translation>
+    </message>
+    <message>
+        <source>This desktop has no date and time settings the suite knows how to open.</source>
+        <translation>У этого рабочего стола нет известных программе настроек даты и времени.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskbarTray</name>
+    <message>
+        <source>No settings program of this desktop is installed.</source>
+        <translation>Программа настроек рабочего стола не установлена.</translation>
+    </message>
+    <message>
+        <source>The trash could not be opened: no file manager answered.</source>
+        <translation>Не удалось открыть корзину: файловый менеджер не ответил.</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>вкл.</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выкл.</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Загрузки</translation>
+    </message>
+    <message>
+        <source>Clipboard history</source>
+        <translation>История буфера обмена</translation>
+    </message>
+    <message>
+        <source>Capture screen area to clipboard (Alt+Shift+S)</source>
+        <translation>Снимок области экрана в буфер (Alt+Shift+S)</translation>
+    </message>
+    <message>
+        <source>Dictate text (Ctrl+Shift+~)</source>
+        <translation>Диктовка текста (Ctrl+Shift+~)</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Корзина</translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation>Калькулятор</translation>
+    </message>
+    <message>
+        <source>Show hidden icons</source>
+        <translation>Показать скрытые значки</translation>
+    </message>
+    <message>
+        <source>Ostrevan Connect is not running — click to start</source>
+        <translation>Ostrevan Connect не запущен — нажмите, чтобы запустить</translation>
+    </message>
+    <message>
+        <source>Isolated apps mode</source>
+        <translation>Режим изолированных приложений</translation>
+    </message>
+    <message>
+        <source>Composer panel</source>
+        <translation>Панель компоновки</translation>
+    </message>
+    <message>
+        <source>Auto-switch layout (EN ↔ RU)</source>
+        <translation>Автопереключение раскладки (EN ↔ RU)</translation>
+    </message>
+    <message>
+        <source>Keep awake on lid close (Ctrl+Super+S)</source>
+        <translation>Не спать при закрытой крышке (Ctrl+Super+S)</translation>
+    </message>
+</context>
+<context>
+    <name>TovrikaPresence</name>
+    <message>
+        <source>Paused: Ostrevan Tovrika is handling the layout</source>
+        <translation>Пауза: раскладкой занимается Ostrevan Tovrika</translation>
+    </message>
+    <message>
+        <source>Super+Shift is handled by Ostrevan Tovrika</source>
+        <translation>Super+Shift обрабатывает Ostrevan Tovrika</translation>
+    </message>
+    <message>
+        <source>Auto-switch is handled by Ostrevan Tovrika</source>
+        <translation>Автопереключением занимается Ostrevan Tovrika</translation>
+    </message>
+</context>
+<context>
+    <name>TrayArrangement</name>
+    <message>
+        <source>Hide icon</source>
+        <translation>Скрыть значок</translation>
+    </message>
+    <message>
+        <source>Hold Alt to return an icon to the taskbar</source>
+        <translation>Удерживайте Alt, чтобы вернуть значок на панель задач</translation>
+    </message>
+    <message>
+        <source>No hidden icons</source>
+        <translation>Нет скрытых значков</translation>
     </message>
 </context>
 <context>
@@ -1264,7 +3490,393 @@
     </message>
 </context>
 <context>
-    <name>DateCalculator</name>
+    <name>UpdateManager</name>
+    <message>
+        <source>The downloaded file is damaged or incomplete. Please try again.</source>
+        <translation>Загруженный файл повреждён или неполон. Попробуйте снова.</translation>
+    </message>
+</context>
+<context>
+    <name>VpnTrayMenus</name>
+    <message>
+        <source>Turn VPN off</source>
+        <translation>Выключить VPN</translation>
+    </message>
+    <message>
+        <source>Turn VPN on</source>
+        <translation>Включить VPN</translation>
+    </message>
+    <message>
+        <source>Open Ostrevan Connect</source>
+        <translation>Открыть Ostrevan Connect</translation>
+    </message>
+    <message>
+        <source>Change server</source>
+        <translation>Сменить сервер</translation>
+    </message>
+    <message>
+        <source>Repair internet</source>
+        <translation>Починить интернет</translation>
+    </message>
+    <message>
+        <source>Open My folder</source>
+        <translation>Открыть «Мою папку»</translation>
+    </message>
+    <message>
+        <source>Stop sharing on the network</source>
+        <translation>Закрыть доступ в локальной сети</translation>
+    </message>
+    <message>
+        <source>Share on the network</source>
+        <translation>Открыть доступ в локальной сети</translation>
+    </message>
+    <message>
+        <source>Stop sharing over the internet</source>
+        <translation>Закрыть доступ через интернет</translation>
+    </message>
+    <message>
+        <source>Share over the internet</source>
+        <translation>Открыть доступ через интернет</translation>
+    </message>
+</context>
+<context>
+    <name>WordListEditor</name>
+    <message>
+        <source>New word</source>
+        <translation>Новое слово</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika</name>
+    <message>
+        <source>latest only</source>
+        <translation>только последние</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>По</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Разница</translation>
+    </message>
+    <message>
+        <source>Add / subtract</source>
+        <translation>Прибавить / вычесть</translation>
+    </message>
+    <message>
+        <source>e.g. FF &amp; 0F · 1&lt;&lt;8 · 0xFF+10</source>
+        <translation>напр. FF &amp; 0F · 1&lt;&lt;8 · 0xFF+10</translation>
+    </message>
+    <message>
+        <source>HEX</source>
+        <translation>HEX</translation>
+    </message>
+    <message>
+        <source>DEC</source>
+        <translation>DEC</translation>
+    </message>
+    <message>
+        <source>OCT</source>
+        <translation>OCT</translation>
+    </message>
+    <message>
+        <source>BIN</source>
+        <translation>BIN</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::AppRow</name>
+    <message>
+        <source>New window</source>
+        <translation>Новое окно</translation>
+    </message>
+    <message>
+        <source>Unpin from taskbar</source>
+        <translation>Открепить от панели задач</translation>
+    </message>
+    <message>
+        <source>Pin to taskbar</source>
+        <translation>Закрепить на панели задач</translation>
+    </message>
+    <message>
+        <source>Remove from tray</source>
+        <translation>Убрать из трея</translation>
+    </message>
+    <message>
+        <source>Show in tray near clock</source>
+        <translation>Показывать в трее у часов</translation>
+    </message>
+    <message>
+        <source>Show in file manager</source>
+        <translation>Показать в файловом менеджере</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Завершить</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::CalculationHistory</name>
+    <message>
+        <source>Calculator history</source>
+        <translation>История вычислений</translation>
+    </message>
+    <message>
+        <source>Expression</source>
+        <translation>Выражение</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::CalculatorAppDelegate</name>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Hide Others</source>
+        <translation>Скрыть остальные</translation>
+    </message>
+    <message>
+        <source>Show All</source>
+        <translation>Показать все</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Завершить</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>New Window</source>
+        <translation>Новое окно</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::CalculatorDialogs</name>
+    <message>
+        <source>Load history…</source>
+        <translation>Загрузить историю…</translation>
+    </message>
+    <message>
+        <source>Load history</source>
+        <translation>Загрузка истории</translation>
+    </message>
+    <message>
+        <source>The current history is not empty. Replace it or add the loaded entries?</source>
+        <translation>Текущая история не пуста. Заменить её или добавить загруженные записи?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::CalculatorWindowController</name>
+    <message>
+        <source>The history file is larger than %1 MB and was not loaded.</source>
+        <translation>Файл истории больше %1 МБ и не был загружен.</translation>
+    </message>
+    <message>
+        <source>Entries longer than %1 characters were left out: %2.</source>
+        <translation>Пропущено записей длиннее %1 символов: %2.</translation>
+    </message>
+    <message>
+        <source>Load history…</source>
+        <translation>Загрузить историю…</translation>
+    </message>
+    <message>
+        <source>Save history…</source>
+        <translation>Сохранить историю…</translation>
+    </message>
+    <message>
+        <source>Clear history</source>
+        <translation>Очистить историю</translation>
+    </message>
+    <message>
+        <source>Load history</source>
+        <translation>Загрузка истории</translation>
+    </message>
+    <message>
+        <source>The current history is not empty. Replace it or add the loaded entries?</source>
+        <translation>Текущая история не пуста. Заменить её или добавить загруженные записи?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>VAT rate, %</source>
+        <translation>Ставка НДС, %</translation>
+    </message>
+    <message>
+        <source>e.g. 1000*1.2 + 15.50</source>
+        <translation>напр. 1000*1.2 + 15.50</translation>
+    </message>
+    <message>
+        <source>e.g. 2+3*sin(pi/4)</source>
+        <translation>напр. 2+3*sin(pi/4)</translation>
+    </message>
+    <message>
+        <source>e.g. 2+3*4</source>
+        <translation>напр. 2+3*4</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>История</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>пусто</translation>
+    </message>
+    <message>
+        <source>Return to this step</source>
+        <translation>Вернуться к этому шагу</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>Вызвать</translation>
+    </message>
+    <message>
+        <source>Extension .md saves a readable table, any other saves JSON</source>
+        <translation>Расширение .md сохраняет читаемую таблицу, любое другое — JSON</translation>
+    </message>
+    <message>
+        <source>Could not read the history file</source>
+        <translation>Не удалось прочитать файл истории</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::ClipboardHistory</name>
+    <message>
+        <source>Clipboard history</source>
+        <translation>История буфера обмена</translation>
+    </message>
+    <message>
+        <source>Clipboard is empty</source>
+        <translation>Буфер обмена пуст</translation>
+    </message>
+    <message>
+        <source>Clear clipboard history</source>
+        <translation>Очистить историю буфера обмена</translation>
+    </message>
+    <message>
+        <source>Image %1×%2</source>
+        <translation>Изображение %1×%2</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::ClipboardMenu</name>
+    <message>
+        <source>Clipboard history</source>
+        <translation>История буфера обмена</translation>
+    </message>
+    <message>
+        <source>Clipboard is empty</source>
+        <translation>Буфер обмена пуст</translation>
+    </message>
+    <message>
+        <source>Clear clipboard history</source>
+        <translation>Очистить историю буфера обмена</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::ClipboardTrayPopup</name>
+    <message>
+        <source>Clipboard is empty</source>
+        <translation>Буфер обмена пуст</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::ClockCalendarPopover</name>
+    <message>
+        <source>Open Calendar</source>
+        <translation>Открыть Календарь</translation>
+    </message>
+    <message>
+        <source>Open Calculator</source>
+        <translation>Открыть Калькулятор</translation>
+    </message>
+    <message>
+        <source>Date &amp; Time settings…</source>
+        <translation>Настройки даты и времени…</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::CurrencyRates</name>
+    <message>
+        <source>Not a number</source>
+        <translation>Не число</translation>
+    </message>
+    <message>
+        <source>Rate date:</source>
+        <translation>Курс на:</translation>
+    </message>
+    <message>
+        <source>live</source>
+        <translation>онлайн</translation>
+    </message>
+    <message>
+        <source>%1: not in this feed, older rate</source>
+        <translation>%1: нет в этом источнике, прежний курс</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::DateCalculator</name>
     <message>
         <source>seconds</source>
         <translation>секунд</translation>
@@ -1325,96 +3937,263 @@
         <source>In minutes</source>
         <translation>В минутах</translation>
     </message>
+</context>
+<context>
+    <name>tovrika::DownloadsPopup</name>
     <message>
-        <source>Difference</source>
-        <translation>Разница</translation>
-    </message>
-    <message>
-        <source>Add / subtract</source>
-        <translation>Прибавить / вычесть</translation>
-    </message>
-    <message>
-        <source>From</source>
-        <translation>С</translation>
-    </message>
-    <message>
-        <source>To</source>
-        <translation>По</translation>
-    </message>
-    <message>
-        <source>Date</source>
-        <translation>Дата</translation>
-    </message>
-    <message>
-        <source>Not a whole number</source>
-        <translation>Не целое число</translation>
-    </message>
-    <message>
-        <source>Out of range</source>
-        <translation>Вне диапазона</translation>
+        <source>Open in file manager</source>
+        <translation>Открыть в файловом менеджере</translation>
     </message>
 </context>
 <context>
-    <name>CurrencyRates</name>
+    <name>tovrika::EventTap</name>
     <message>
-        <source>Offline rates</source>
-        <translation>Офлайн-курсы</translation>
+        <source>Auto-switch ON</source>
+        <translation>Автопереключение ВКЛ</translation>
     </message>
     <message>
-        <source>Loading…</source>
-        <translation>Загрузка…</translation>
+        <source>Auto-switch OFF</source>
+        <translation>Автопереключение ВЫКЛ</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::FeedbackClient</name>
+    <message>
+        <source>Cannot reach the server at %1. Check your internet connection and try again.</source>
+        <translation>Сервер %1 недоступен. Проверьте подключение к интернету и попробуйте снова.</translation>
     </message>
     <message>
-        <source>live</source>
-        <translation>онлайн</translation>
+        <source>Check the e-mail address.</source>
+        <translation>Проверьте адрес электронной почты.</translation>
     </message>
     <message>
-        <source>%1: not in this feed, older rate</source>
-        <translation>%1: нет в этом источнике, прежний курс</translation>
+        <source>The server did not accept the message. Please try again later.</source>
+        <translation>Сервер не принял сообщение. Попробуйте позже.</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::FeedbackPage</name>
+    <message>
+        <source>Feedback</source>
+        <translation>Обратная связь</translation>
     </message>
     <message>
-        <source>Rate date:</source>
-        <translation>Курс на:</translation>
+        <source>Tell us what is broken or what you miss. If you leave an e-mail, we will reply.</source>
+        <translation>Расскажите, что сломалось или чего не хватает. Если оставите адрес почты, мы ответим.</translation>
     </message>
     <message>
-        <source>latest only</source>
-        <translation>только последние</translation>
+        <source>Your e-mail (optional)</source>
+        <translation>Ваша почта (необязательно)</translation>
     </message>
     <message>
-        <source>Not a number</source>
-        <translation>Не число</translation>
+        <source>Send</source>
+        <translation>Отправить</translation>
     </message>
     <message>
-        <source>Today</source>
-        <translation>Сегодня</translation>
+        <source>Write a message first.</source>
+        <translation>Сначала напишите сообщение.</translation>
     </message>
     <message>
-        <source>Chart:</source>
-        <translation>График:</translation>
+        <source>Sending…</source>
+        <translation>Отправка…</translation>
     </message>
     <message>
-        <source>Month</source>
-        <translation>Месяц</translation>
+        <source>Thank you! The message has been sent.</source>
+        <translation>Спасибо! Сообщение отправлено.</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::KeypadKeys</name>
+    <message>
+        <source>+VAT</source>
+        <comment>начислить НДС</comment>
+        <translation>+НДС</translation>
     </message>
     <message>
-        <source>Year</source>
-        <translation>Год</translation>
+        <source>−VAT</source>
+        <comment>убрать НДС</comment>
+        <translation>−НДС</translation>
     </message>
     <message>
-        <source>Rate history is available for the CBR source</source>
-        <translation>История курса доступна только для источника ЦБ РФ</translation>
+        <source>Σ VAT</source>
+        <comment>сумма НДС</comment>
+        <translation>Σ НДС</translation>
     </message>
     <message>
-        <source>Pick two different currencies</source>
-        <translation>Выберите две разные валюты</translation>
+        <source>Markup</source>
+        <comment>наценка, клавиша</comment>
+        <translation>Наценка</translation>
     </message>
     <message>
-        <source>No data for this period</source>
-        <translation>Нет данных за этот период</translation>
+        <source>Disc.</source>
+        <comment>скидка, клавиша</comment>
+        <translation>Скидка</translation>
     </message>
     <message>
-        <source>Could not load the rate history</source>
-        <translation>Не удалось загрузить историю курса</translation>
+        <source>Round</source>
+        <comment>округление, клавиша</comment>
+        <translation>Округл.</translation>
+    </message>
+    <message>
+        <source>Add VAT to the amount</source>
+        <translation>Начислить НДС на сумму</translation>
+    </message>
+    <message>
+        <source>Amount without VAT</source>
+        <translation>Сумма без НДС</translation>
+    </message>
+    <message>
+        <source>VAT included in the amount</source>
+        <translation>НДС в составе суммы</translation>
+    </message>
+    <message>
+        <source>Markup: amount, key, percent, =</source>
+        <translation>Наценка: сумма, клавиша, процент, =</translation>
+    </message>
+    <message>
+        <source>Discount: amount, key, percent, =</source>
+        <translation>Скидка: сумма, клавиша, процент, =</translation>
+    </message>
+    <message>
+        <source>Add to the grand total</source>
+        <translation>Добавить к общему итогу</translation>
+    </message>
+    <message>
+        <source>Show the grand total</source>
+        <translation>Показать общий итог</translation>
+    </message>
+    <message>
+        <source>Reset the grand total</source>
+        <translation>Сбросить общий итог</translation>
+    </message>
+    <message>
+        <source>Round to 2 decimals</source>
+        <translation>Округлить до 2 знаков</translation>
+    </message>
+    <message>
+        <source>Change in percent: from, key, to, =</source>
+        <translation>Изменение в процентах: от, клавиша, до, =</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::Localization</name>
+    <message>
+        <source>English</source>
+        <translation>Английский</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Русский</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::PasteToFile</name>
+    <message>
+        <source>Clipboard is empty</source>
+        <translation>Буфер обмена пуст</translation>
+    </message>
+    <message>
+        <source>Pasted image as JPG</source>
+        <translation>Изображение вставлено как JPG</translation>
+    </message>
+    <message>
+        <source>Pasted text as MD</source>
+        <translation>Текст вставлен как MD</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::PeekPanel</name>
+    <message>
+        <source>Empty folder</source>
+        <translation>Пустая папка</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::ShellSession</name>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Folder…</source>
+        <translation>Папка…</translation>
+    </message>
+    <message>
+        <source>Choose the working directory</source>
+        <translation>Выбрать рабочую папку</translation>
+    </message>
+    <message>
+        <source>shell command, e.g. ls -la</source>
+        <translation>команда оболочки, например ls -la</translation>
+    </message>
+    <message>
+        <source>System console (zsh). Built-ins: cd, clear; everything else runs in the shell.</source>
+        <translation>Системная консоль (zsh). Встроенные команды: cd, clear; всё остальное выполняет оболочка.</translation>
+    </message>
+    <message>
+        <source>cd: no such directory: %1</source>
+        <translation>cd: нет такой папки: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::SleepBlocker</name>
+    <message>
+        <source>Keep awake with the lid closed — use at your own risk</source>
+        <translation>Не засыпать с закрытой крышкой — на ваш риск</translation>
+    </message>
+    <message>
+        <source>With the lid closed the laptop keeps running at full load, and the case and keyboard cannot dissipate heat the way they do when open. Prolonged overheating can damage components and shorten battery life.</source>
+        <translation>С закрытой крышкой ноутбук продолжает работать под полной нагрузкой, а корпус и клавиатура не отводят тепло так, как в открытом состоянии. Длительный перегрев может повредить компоненты и сократить срок службы аккумулятора.</translation>
+    </message>
+    <message>
+        <source>By enabling this mode you confirm that you have been warned, that you use it at your own risk, and that the developer is not liable for any damage to your equipment, data loss or lost profit.</source>
+        <translation>Включая этот режим, вы подтверждаете, что предупреждены, используете его на свой риск и что разработчик не несёт ответственности за повреждение оборудования, потерю данных или упущенную выгоду.</translation>
+    </message>
+    <message>
+        <source>Do not put a running laptop into a bag or case, leave it on a hard cool surface with the vents clear and keep an eye on the temperature.</source>
+        <translation>Не кладите работающий ноутбук в сумку или чехол, оставляйте его на твёрдой прохладной поверхности с открытыми вентиляционными отверстиями и следите за температурой.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>I understand the risk — enable</source>
+        <translation>Я понимаю риск — включить</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::SpreadsheetState</name>
+    <message>
+        <source>Spreadsheet assets not found</source>
+        <translation>Файлы таблицы не найдены</translation>
+    </message>
+    <message>
+        <source>Open workbook…</source>
+        <translation>Открыть книгу…</translation>
+    </message>
+    <message>
+        <source>The spreadsheet page stopped working</source>
+        <translation>Страница таблицы перестала работать</translation>
+    </message>
+    <message>
+        <source>Reopen</source>
+        <translation>Открыть снова</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::TaskbarBar</name>
+    <message>
+        <source>Show desktop</source>
+        <translation>Показать рабочий стол</translation>
+    </message>
+    <message>
+        <source>All applications</source>
+        <translation>Все приложения</translation>
     </message>
 </context>
 <context>
@@ -1429,127 +4208,221 @@
     </message>
 </context>
 <context>
-    <name>ComposerPanel</name>
+    <name>tovrika::TovrikaPresence</name>
     <message>
-        <source>Take %1 out of the group</source>
-        <translation>Убрать %1 из группы</translation>
+        <source>Paused: Ostrevan Tovrika is handling the layout</source>
+        <translation>Пауза: раскладкой занимается Ostrevan Tovrika</translation>
     </message>
     <message>
-        <source>Ungroup</source>
-        <translation>Разгруппировать</translation>
-    </message>
-</context>
-<context>
-    <name>ColorCatalog</name>
-    <message>
-        <source>Web colors (CSS)</source>
-        <translation>Веб-цвета (CSS)</translation>
+        <source>Super+Shift is handled by Ostrevan Tovrika</source>
+        <translation>Super+Shift обрабатывает Ostrevan Tovrika</translation>
     </message>
     <message>
-        <source>Material Design</source>
-        <translation>Material Design</translation>
+        <source>Auto-switch is handled by Ostrevan Tovrika</source>
+        <translation>Автопереключением занимается Ostrevan Tovrika</translation>
     </message>
 </context>
 <context>
-    <name>ColorPalette</name>
+    <name>tovrika::UnitConverter</name>
     <message>
-        <source>Color palette</source>
-        <translation>Цветовая палитра</translation>
+        <source>SI</source>
+        <translation>СИ</translation>
     </message>
 </context>
 <context>
-    <name>ColorMode</name>
+    <name>tovrika::UpdateManager</name>
     <message>
-        <source>Pick from screen</source>
-        <translation>Взять с экрана</translation>
+        <source>Update check failed</source>
+        <translation>Не удалось проверить обновления</translation>
     </message>
     <message>
-        <source>Palette…</source>
-        <translation>Палитра…</translation>
+        <source>Could not reach the update server at %1. Please try again later.</source>
+        <translation>Сервер обновлений %1 недоступен. Попробуйте позже.</translation>
     </message>
     <message>
-        <source>Copy HEX</source>
-        <translation>Копировать HEX</translation>
+        <source>You’re up to date</source>
+        <translation>Установлена последняя версия</translation>
     </message>
     <message>
-        <source>Copy RGB</source>
-        <translation>Копировать RGB</translation>
+        <source>%1 %2 is the latest version.</source>
+        <translation>%1 %2 — последняя версия.</translation>
     </message>
     <message>
-        <source>Search by name or HEX</source>
-        <translation>Поиск по имени или HEX</translation>
+        <source>%1 %2 is available</source>
+        <translation>Доступна версия %1 %2</translation>
     </message>
     <message>
-        <source>Import a color book…</source>
-        <translation>Импорт цветовой книги…</translation>
+        <source>You have version %1. Download and install the update?</source>
+        <translation>У вас версия %1. Загрузить и установить обновление?</translation>
     </message>
     <message>
-        <source>Nearest:</source>
-        <translation>Ближайший:</translation>
+        <source>Download size: %1 MB</source>
+        <translation>Размер загрузки: %1 МБ</translation>
     </message>
     <message>
-        <source>Memory</source>
-        <translation>Память</translation>
+        <source>Update</source>
+        <translation>Обновить</translation>
     </message>
     <message>
-        <source>Load palette…</source>
-        <translation>Загрузить палитру…</translation>
+        <source>Later</source>
+        <translation>Позже</translation>
     </message>
     <message>
-        <source>Save palette…</source>
-        <translation>Сохранить палитру…</translation>
+        <source>Skip this version</source>
+        <translation>Пропустить эту версию</translation>
     </message>
     <message>
-        <source>Save color</source>
-        <translation>Запомнить цвет</translation>
+        <source>Install now</source>
+        <translation>Установить сейчас</translation>
     </message>
     <message>
-        <source>Clear memory</source>
-        <translation>Очистить память</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-        <source>Colors</source>
-        <translation>Цвета</translation>
+        <source>Update failed</source>
+        <translation>Обновление не удалось</translation>
     </message>
     <message>
-        <source>Extension .md saves a readable table, any other saves JSON</source>
-        <translation>Расширение .md сохраняет читаемую таблицу, любое другое — JSON</translation>
+        <source>Download failed. Check your internet connection and try again.</source>
+        <translation>Загрузка не удалась. Проверьте подключение к интернету и попробуйте снова.</translation>
     </message>
     <message>
-        <source>No colors found in the file</source>
-        <translation>В файле не найдено цветов</translation>
+        <source>Could not save the downloaded file.</source>
+        <translation>Не удалось сохранить загруженный файл.</translation>
     </message>
     <message>
-        <source>Load palette</source>
-        <translation>Загрузка палитры</translation>
+        <source>The downloaded file is damaged or incomplete. Please try again.</source>
+        <translation>Загруженный файл повреждён или неполон. Попробуйте снова.</translation>
     </message>
     <message>
-        <source>The current palette is not empty. Replace it or add the loaded colors?</source>
-        <translation>Текущая палитра не пуста. Заменить её или добавить загруженные цвета?</translation>
+        <source>The update cannot be checked, so it was not downloaded. Please try again later.</source>
+        <translation>Обновление нельзя проверить, поэтому оно не загружено. Попробуйте позже.</translation>
     </message>
     <message>
-        <source>Replace</source>
-        <translation>Заменить</translation>
+        <source>The update is not offered over a secure connection, so it was not downloaded.</source>
+        <translation>Обновление предлагается не по защищённому соединению, поэтому оно не загружено.</translation>
     </message>
     <message>
-        <source>Add</source>
-        <translation>Добавить</translation>
+        <source>%1 %2 is downloaded</source>
+        <translation>%1 %2 загружена</translation>
+    </message>
+    <message>
+        <source>The update is ready to install. The app will close and the installer will open.</source>
+        <translation>Обновление готово к установке. Программа закроется, и откроется установщик.</translation>
+    </message>
+    <message>
+        <source>Could not open the installer. The update is saved in %1.</source>
+        <translation>Не удалось открыть установщик. Обновление сохранено в %1.</translation>
+    </message>
+    <message>
+        <source>The update is larger than allowed, so it was not downloaded.</source>
+        <translation>Обновление больше допустимого размера, поэтому оно не загружено.</translation>
+    </message>
+    <message>
+        <source>Could not install the update. The update is saved in %1.</source>
+        <translation>Не удалось установить обновление. Оно сохранено в %1.</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::UpdateProgressWindow</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Обновление программы</translation>
+    </message>
+    <message>
+        <source>Downloading %1 %2…</source>
+        <translation>Загрузка %1 %2…</translation>
     </message>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
     <message>
-        <source>A color book: Adobe .acb/.ase, or «name,#RRGGBB» per line, or JSON.</source>
-        <translation>Цветовая книга: Adobe .acb/.ase, или «имя,#RRGGBB» в каждой строке, или JSON.</translation>
+        <source>Opening the installer…</source>
+        <translation>Открывается установщик…</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::VpnTrayBridge</name>
+    <message>
+        <source>Account %1</source>
+        <translation>Учётная запись %1</translation>
     </message>
     <message>
-        <source>Could not read the color book</source>
-        <translation>Не удалось прочитать цветовую книгу</translation>
+        <source>VPN is on under another account</source>
+        <translation>VPN включён в другой учётной записи</translation>
     </message>
     <message>
-        <source>Expected «name,#RRGGBB» per line, or JSON with name/hex fields.</source>
-        <translation>Ожидается «имя,#RRGGBB» в каждой строке или JSON с полями name/hex.</translation>
+        <source>VPN connected</source>
+        <translation>VPN подключён</translation>
+    </message>
+    <message>
+        <source>VPN connecting…</source>
+        <translation>VPN подключается…</translation>
+    </message>
+    <message>
+        <source>VPN error</source>
+        <translation>Ошибка VPN</translation>
+    </message>
+    <message>
+        <source>VPN off</source>
+        <translation>VPN выключен</translation>
+    </message>
+    <message>
+        <source>My folder: shared over the internet</source>
+        <translation>Моя папка: доступ через интернет</translation>
+    </message>
+    <message>
+        <source>My folder: shared on the local network</source>
+        <translation>Моя папка: доступ в локальной сети</translation>
+    </message>
+    <message>
+        <source>My folder: sharing off</source>
+        <translation>Моя папка: доступ выключен</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::VpnTrayMenus</name>
+    <message>
+        <source>Turn VPN off</source>
+        <translation>Выключить VPN</translation>
+    </message>
+    <message>
+        <source>Turn VPN on</source>
+        <translation>Включить VPN</translation>
+    </message>
+    <message>
+        <source>Open Ostrevan Connect</source>
+        <translation>Открыть Ostrevan Connect</translation>
+    </message>
+    <message>
+        <source>Change server</source>
+        <translation>Сменить сервер</translation>
+    </message>
+    <message>
+        <source>Repair internet</source>
+        <translation>Починить интернет</translation>
+    </message>
+    <message>
+        <source>Open My folder</source>
+        <translation>Открыть «Мою папку»</translation>
+    </message>
+    <message>
+        <source>Stop sharing on the network</source>
+        <translation>Закрыть доступ в локальной сети</translation>
+    </message>
+    <message>
+        <source>Share on the network</source>
+        <translation>Открыть доступ в локальной сети</translation>
+    </message>
+    <message>
+        <source>Stop sharing over the internet</source>
+        <translation>Закрыть доступ через интернет</translation>
+    </message>
+    <message>
+        <source>Share over the internet</source>
+        <translation>Открыть доступ через интернет</translation>
     </message>
 </context>
 <context>
@@ -1559,15 +4432,15 @@
         <translation>Название не указано.</translation>
     </message>
     <message>
-        <source>The name can't start with a dot.</source>
+        <source>The name can&apos;t start with a dot.</source>
         <translation>Название не может начинаться с точки.</translation>
     </message>
     <message>
-        <source>The name can't contain "/" or "\".</source>
+        <source>The name can&apos;t contain &quot;/&quot; or &quot;\&quot;.</source>
         <translation>Название не может содержать «/» или «\».</translation>
     </message>
     <message>
-        <source>The name can't contain control characters or line breaks.</source>
+        <source>The name can&apos;t contain control characters or line breaks.</source>
         <translation>Название не может содержать управляющие символы или переводы строк.</translation>
     </message>
     <message>
@@ -1615,7 +4488,7 @@
         <translation>Создать веб-приложение</translation>
     </message>
     <message>
-        <source>A standalone web app will be created in ~/Applications, with an entry in the desktop's application menu. Logins are saved between launches inside this app (independent of your other browsers).</source>
+        <source>A standalone web app will be created in ~/Applications, with an entry in the desktop&apos;s application menu. Logins are saved between launches inside this app (independent of your other browsers).</source>
         <translation>Отдельное веб-приложение будет создано в ~/Applications, с ярлыком в меню приложений. Входы на сайты сохраняются между запусками внутри этого приложения (независимо от других браузеров).</translation>
     </message>
     <message>
@@ -1639,7 +4512,7 @@
         <translation>Отмена</translation>
     </message>
     <message>
-        <source>Couldn't create web app</source>
+        <source>Couldn&apos;t create web app</source>
         <translation>Не удалось создать веб-приложение</translation>
     </message>
     <message>
@@ -1758,7 +4631,7 @@
         <translation>Удалить cookie и данные сайтов?</translation>
     </message>
     <message>
-        <source>Cookies, localStorage, IndexedDB and other persisted website data will be removed. You'll be logged out of every site inside this web app.</source>
+        <source>Cookies, localStorage, IndexedDB and other persisted website data will be removed. You&apos;ll be logged out of every site inside this web app.</source>
         <translation>Будут удалены cookie, localStorage, IndexedDB и другие сохранённые данные сайтов. Вы выйдете из всех учётных записей в этом веб-приложении.</translation>
     </message>
     <message>
@@ -1794,998 +4667,31 @@
         <translation>Разрешить</translation>
     </message>
     <message>
-        <source>Don't Allow</source>
+        <source>Don&apos;t Allow</source>
         <translation>Запретить</translation>
     </message>
 </context>
 <context>
-    <name>DocumentViewer</name>
+    <name>tovrika::consoledoc</name>
     <message>
-        <source>Paste JSON or XML, then Format</source>
-        <translation>Вставьте JSON или XML и нажмите «Форматировать»</translation>
+        <source>This is not a MAT LAB document</source>
+        <translation>Это не документ MAT LAB</translation>
     </message>
     <message>
-        <source>Nothing to format</source>
-        <translation>Нечего форматировать</translation>
-    </message>
-    <message>
-        <source>chars</source>
-        <translation>симв.</translation>
-    </message>
-    <message>
-        <source>Not valid JSON or XML</source>
-        <translation>Это не JSON и не XML</translation>
-    </message>
-    <message>
-        <source>XML nested deeper than %1 levels</source>
-        <translation>Вложенность XML глубже %1 уровней</translation>
-    </message>
-    <message>
-        <source>An XML element has more than %1 attributes</source>
-        <translation>У элемента XML больше %1 атрибутов</translation>
-    </message>
-    <message>
-        <source>The result would be longer than %L1 characters; the text is left as it was</source>
-        <translation>Результат был бы длиннее %L1 символов; текст оставлен как был</translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation>Форматировать</translation>
-    </message>
-    <message>
-        <source>Minify</source>
-        <translation>Сжать</translation>
-    </message>
-    <message>
-        <source>Open file…</source>
-        <translation>Открыть файл…</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Копировать</translation>
-    </message>
-</context>
-<context>
-    <name>MatrixMode</name>
-    <message>
-        <source>rank A</source>
-        <translation>ранг A</translation>
-    </message>
-    <message>
-        <source>trace A</source>
-        <translation>след A</translation>
-    </message>
-    <message>
-        <source>k is not a number: %1</source>
-        <translation>k — не число: %1</translation>
-    </message>
-    <message>
-        <source>Rows: new line or «;». Numbers: space, comma or tab. A vector is a single row or column.</source>
-        <translation>Строки: новая строка или «;». Числа: пробел, запятая или табуляция. Вектор — одна строка или один столбец.</translation>
-    </message>
-    <message>
-        <source>Result</source>
-        <translation>Результат</translation>
-    </message>
-</context>
-<context>
-    <name>ShellMode</name>
-    <message>
-        <source>Choose</source>
-        <translation>Выбрать</translation>
-    </message>
-</context>
-<context>
-    <name>tovrika::ShellSession</name>
-    <message>
-        <source>Clear</source>
-        <translation>Очистить</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Остановить</translation>
-    </message>
-    <message>
-        <source>Folder…</source>
-        <translation>Папка…</translation>
-    </message>
-    <message>
-        <source>Choose the working directory</source>
-        <translation>Выбрать рабочую папку</translation>
-    </message>
-    <message>
-        <source>shell command, e.g. ls -la</source>
-        <translation>команда оболочки, например ls -la</translation>
-    </message>
-    <message>
-        <source>System console (zsh). Built-ins: cd, clear; everything else runs in the shell.</source>
-        <translation>Системная консоль (zsh). Встроенные команды: cd, clear; всё остальное выполняет оболочка.</translation>
-    </message>
-    <message>
-        <source>cd: no such directory: %1</source>
-        <translation>cd: нет такой папки: %1</translation>
-    </message>
-</context>
-<context>
-    <name>SpreadsheetMode</name>
-    <message>
-        <source>The workbook could not be saved to %1: %2</source>
-        <translation>Не удалось сохранить книгу в %1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>tovrika::SpreadsheetState</name>
-    <message>
-        <source>Spreadsheet assets not found</source>
-        <translation>Файлы таблицы не найдены</translation>
-    </message>
-    <message>
-        <source>Open workbook…</source>
-        <translation>Открыть книгу…</translation>
-    </message>
-    <message>
-        <source>The spreadsheet page stopped working</source>
-        <translation>Страница таблицы перестала работать</translation>
-    </message>
-    <message>
-        <source>Reopen</source>
-        <translation>Открыть снова</translation>
-    </message>
-</context>
-<context>
-    <name>SettingsWindow</name>
-    <message>
-        <source>Isolated apps: activating an app hides all others</source>
-        <translation>Изолированные приложения: при активации приложения остальные скрываются</translation>
-    </message>
-    <message>
-        <source>Composer panel: recent windows at the bottom edge</source>
-        <translation>Панель компоновки: недавние окна у нижнего края</translation>
-    </message>
-    <message>
-        <source>Auto-switch layout (EN ↔ RU)</source>
-        <translation>Автопереключение раскладки (EN ↔ RU)</translation>
-    </message>
-    <message>
-        <source>Keep awake on lid close (Ctrl+Super+S)</source>
-        <translation>Не засыпать при закрытой крышке (Ctrl+Super+S)</translation>
-    </message>
-    <message>
-        <source>Quorrin Settings</source>
-        <translation>Настройки Quorrin</translation>
-    </message>
-    <message>
-        <source>Tovrika Settings</source>
-        <translation>Настройки Tovrika</translation>
-    </message>
-    <message>
-        <source>General</source>
-        <translation>Основные</translation>
-    </message>
-    <message>
-        <source>Keyboard auto-switch</source>
-        <translation>Автопереключение клавиатуры</translation>
-    </message>
-    <message>
-        <source>Ostrevan Taskbar</source>
-        <translation>Панель задач Ostrevan</translation>
-    </message>
-    <message>
-        <source>System</source>
-        <translation>Система</translation>
-    </message>
-    <message>
-        <source>Specific settings</source>
-        <translation>Особые настройки</translation>
-    </message>
-    <message>
-        <source>Feedback</source>
-        <translation>Обратная связь</translation>
-    </message>
-    <message>
-        <source>Windows tiles</source>
-        <translation>Плитки Windows</translation>
-    </message>
-    <message>
-        <source>System logo</source>
-        <translation>Логотип системы</translation>
-    </message>
-    <message>
-        <source>TK icon</source>
-        <translation>Значок TK</translation>
-    </message>
-    <message>
-        <source>Cloud</source>
-        <translation>Облако</translation>
-    </message>
-    <message>
-        <source>Custom…</source>
-        <translation>Своё…</translation>
-    </message>
-    <message>
-        <source>Language</source>
-        <translation>Язык</translation>
-    </message>
-    <message>
-        <source>Text dictation</source>
-        <translation>Диктовка текста</translation>
-    </message>
-    <message>
-        <source>Dictate text (Ctrl+Shift+~)</source>
-        <translation>Диктовать текст (Ctrl+Shift+~)</translation>
-    </message>
-    <message>
-        <source>Porting Windows standards</source>
-        <translation>Привычки Windows</translation>
-    </message>
-    <message>
-        <source>Close button (✕) on last window → quit app (Windows-style)</source>
-        <translation>Кнопка закрытия (✕) на последнем окне → выход из приложения (как в Windows)</translation>
-    </message>
-    <message>
-        <source>Super+Shift → switch language</source>
-        <translation>Super+Shift → смена языка</translation>
-    </message>
-    <message>
-        <source>Ctrl or Fn + X/C/V/Z/B/I/U/N/Q → the program&apos;s shortcut (copy, paste, undo…)</source>
-        <translation>Ctrl или Fn + X/C/V/Z/B/I/U/N/Q → сочетание программы (копировать, вставить, отменить…)</translation>
-    </message>
-    <message>
-        <source>Punctuation: double-tap Shift or Fn + // → , (and ,, → ,, .. → .)</source>
-        <translation>Пунктуация: двойное нажатие Shift или Fn + // → , (и ,, → ,, .. → .)</translation>
-    </message>
-    <message>
-        <source>Fn + ⌫ → Del,  Fn + ↑/↓ → Home/End,  Fn + ←/→ → PgUp/PgDn</source>
-        <translation>Fn + ⌫ → Del,  Fn + ↑/↓ → Home/End,  Fn + ←/→ → PgUp/PgDn</translation>
-    </message>
-    <message>
-        <source>Alt+D → show desktop (Win+D)</source>
-        <translation>Alt+D → показать рабочий стол (Win+D)</translation>
-    </message>
-    <message>
-        <source>Invert mouse wheel scroll</source>
-        <translation>Обратная прокрутка колёсиком мыши</translation>
-    </message>
-    <message>
-        <source>Invert trackpad scroll direction</source>
-        <translation>Обратное направление прокрутки трекпада</translation>
-    </message>
-    <message>
-        <source>Switching the layout</source>
-        <translation>Переключение раскладки</translation>
-    </message>
-    <message>
-        <source>Super+\ or Super+ё converts the selection or the last word; a double-tap of Shift turns auto-switch on and off.</source>
-        <translation>Super+\ или Super+ё переводит выделение или последнее слово; двойное нажатие Shift включает и выключает автопереключение.</translation>
-    </message>
-    <message>
-        <source>Menu bar icon</source>
-        <translation>Значок в строке меню</translation>
-    </message>
-    <message>
-        <source>Show the current layout flag instead of the QN badge</source>
-        <translation>Показывать флаг текущей раскладки вместо значка QN</translation>
-    </message>
-    <message>
-        <source>Other</source>
-        <translation>Прочее</translation>
-    </message>
-    <message>
-        <source>Launch at login</source>
-        <translation>Запускать при входе в систему</translation>
-    </message>
-    <message>
-        <source>Auto-enable on launch</source>
-        <translation>Включать всё при запуске</translation>
-    </message>
-    <message>
-        <source>Automatically check for updates</source>
-        <translation>Автоматически проверять обновления</translation>
-    </message>
-    <message>
-        <source>Check for updates…</source>
-        <translation>Проверить обновления…</translation>
-    </message>
-    <message>
-        <source>Quorrin is free. Everything else — the taskbar, dictation, screenshots, the calculator and the Windows habits — lives in Ostrevan Tovrika.</source>
-        <translation>Quorrin бесплатен. Всё остальное — панель задач, диктовка, снимки экрана, калькулятор и привычки Windows — есть в Ostrevan Tovrika.</translation>
-    </message>
-    <message>
-        <source>Open the Ostrevan Tovrika page</source>
-        <translation>Открыть страницу Ostrevan Tovrika</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>Язык:</translation>
-    </message>
-    <message>
-        <source>GB</source>
-        <translation>ГБ</translation>
-    </message>
-    <message>
-        <source>MB</source>
-        <translation>МБ</translation>
-    </message>
-    <message>
-        <source>bundled</source>
-        <translation>встроенная</translation>
-    </message>
-    <message>
-        <source>Model:</source>
-        <translation>Модель:</translation>
-    </message>
-    <message>
-        <source>Download</source>
-        <translation>Загрузить</translation>
-    </message>
-    <message>
-        <source>Model “%1”: bundled ✓</source>
-        <translation>Модель «%1»: встроенная ✓</translation>
-    </message>
-    <message>
-        <source>Model “%1”: downloaded ✓</source>
-        <translation>Модель «%1»: загружена ✓</translation>
-    </message>
-    <message>
-        <source>Model “%1”: not downloaded</source>
-        <translation>Модель «%1»: не загружена</translation>
-    </message>
-    <message>
-        <source>Downloading %1… %2%</source>
-        <translation>Загрузка %1… %2%</translation>
-    </message>
-    <message>
-        <source>Model download failed</source>
-        <translation>Не удалось загрузить модель</translation>
-    </message>
-    <message>
-        <source>Always Russian layout</source>
-        <translation>Всегда русская раскладка</translation>
-    </message>
-    <message>
-        <source>Words that must always be Russian:</source>
-        <translation>Слова, которые всегда должны быть русскими:</translation>
-    </message>
-    <message>
-        <source>Always English layout</source>
-        <translation>Всегда английская раскладка</translation>
-    </message>
-    <message>
-        <source>Words that must always be English:</source>
-        <translation>Слова, которые всегда должны быть английскими:</translation>
-    </message>
-    <message>
-        <source>Never switch layout</source>
-        <translation>Никогда не переключать раскладку</translation>
-    </message>
-    <message>
-        <source>Words the auto-switch must never touch:</source>
-        <translation>Слова, которые автопереключение не должно трогать:</translation>
-    </message>
-    <message>
-        <source>Activate Ostrevan taskbar</source>
-        <translation>Включить панель задач Ostrevan</translation>
-    </message>
-    <message>
-        <source>Auto-hide taskbar (reveal at bottom edge)</source>
-        <translation>Автоматически скрывать панель задач (появляется у нижнего края)</translation>
-    </message>
-    <message>
-        <source>Window previews on icon hover</source>
-        <translation>Миниатюры окон при наведении на значок</translation>
-    </message>
-    <message>
-        <source>Minimize button hides the app into the taskbar</source>
-        <translation>Кнопка свёртывания прячет приложение в панель задач</translation>
-    </message>
-    <message>
-        <source>Recent-apps strip on the right</source>
-        <translation>Полоса недавних приложений справа</translation>
-    </message>
-    <message>
-        <source>Hide &amp; lock the desktop panel</source>
-        <translation>Скрыть и закрепить панель рабочего стола</translation>
-    </message>
-    <message>
-        <source>Ostrevan Connect icons in the tray (VPN shield, folder cloud)</source>
-        <translation>Значки Ostrevan Connect в трее (щит VPN, облако папок)</translation>
-    </message>
-    <message>
-        <source>Taskbar height:</source>
-        <translation>Высота панели задач:</translation>
-    </message>
-    <message>
-        <source>Start button:</source>
-        <translation>Кнопка «Пуск»:</translation>
-    </message>
-    <message>
-        <source>Choose image…</source>
-        <translation>Выбрать изображение…</translation>
-    </message>
-    <message>
-        <source>Windows</source>
-        <translation>Окна</translation>
-    </message>
-    <message>
-        <source>Auto-snap mouse-dragged windows to exact edges</source>
-        <translation>Прилипание перетаскиваемых окон точно к краям</translation>
-    </message>
-    <message>
-        <source>Restore window positions across launches</source>
-        <translation>Восстанавливать положение окон между запусками</translation>
-    </message>
-    <message>
-        <source>File manager</source>
-        <translation>Файловый менеджер</translation>
-    </message>
-    <message>
-        <source>Super + hover folder in the file manager → peek inside</source>
-        <translation>Super + наведение на папку в файловом менеджере → заглянуть внутрь</translation>
-    </message>
-    <message>
-        <source>Desktop folders → icon that shows their contents (2×2 grid)</source>
-        <translation>Папки на рабочем столе → значок с их содержимым (сетка 2×2)</translation>
-    </message>
-    <message>
-        <source>Paste clipboard as file (Super+V / Alt+Super+V)</source>
-        <translation>Вставлять буфер обмена как файл (Super+V / Alt+Super+V)</translation>
-    </message>
-    <message>
-        <source>Power</source>
-        <translation>Питание</translation>
-    </message>
-    <message>
-        <source>Lid-closed operation is used at your own risk: the computer heats up more, and the developer is not liable for damage to equipment.</source>
-        <translation>Работа с закрытой крышкой — на ваш страх и риск: компьютер нагревается сильнее, и разработчик не отвечает за повреждение оборудования.</translation>
-    </message>
-    <message>
-        <source>Desktop panel</source>
-        <translation>Панель рабочего стола</translation>
-    </message>
-    <message>
-        <source>Applies when the desktop panel is visible (Ostrevan taskbar off).</source>
-        <translation>Действует, когда панель рабочего стола видна (панель задач Ostrevan выключена).</translation>
-    </message>
-    <message>
-        <source>Enlarge icons under the pointer</source>
-        <translation>Увеличивать значки под указателем</translation>
-    </message>
-    <message>
-        <source>Not available on Linux: this desktop has no such panel to adjust.</source>
-        <translation>Недоступно в Linux: у этого рабочего стола нет такой панели.</translation>
-    </message>
-    <message>
-        <source>Not available here: Fn is not reported; programs already use Ctrl.</source>
-        <translation>Недоступно: клавиша Fn не видна, а Ctrl программы и так понимают.</translation>
-    </message>
-    <message>
-        <source>Icon size:</source>
-        <translation>Размер значков:</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>По умолчанию</translation>
-    </message>
-    <message>
-        <source>Small</source>
-        <translation>Маленький</translation>
-    </message>
-    <message>
-        <source>Medium</source>
-        <translation>Средний</translation>
-    </message>
-    <message>
-        <source>Large</source>
-        <translation>Большой</translation>
-    </message>
-    <message>
-        <source>Double-click → Ctrl+Enter (Pop when it fires)</source>
-        <translation>Двойной клик → Ctrl+Enter (Pop при срабатывании)</translation>
-    </message>
-    <message>
-        <source>For the 1С:Enterprise client, where a double click in a list may neither edit the cell nor fire “Выбор”: the double click also sends Ctrl+Enter.</source>
-        <translation>Для клиента 1С:Предприятие, где двойной щелчок в списке может не открыть ячейку для правки и не сработать как «Выбор»: двойной щелчок дополнительно посылает Ctrl+Enter.</translation>
-    </message>
-</context>
-<context>
-    <name>WordListEditor</name>
-    <message>
-        <source>New word</source>
-        <translation>Новое слово</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Добавить</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Удалить</translation>
-    </message>
-</context>
-<context>
-    <name>SwitcherAppDelegate</name>
-    <message>
-        <source>Keyboard auto-switch</source>
-        <translation>Автопереключение клавиатуры</translation>
-    </message>
-    <message>
-        <source>Super+Shift → switch language</source>
-        <translation>Super+Shift → смена языка</translation>
-    </message>
-    <message>
-        <source>Settings…</source>
-        <translation>Настройки…</translation>
-    </message>
-    <message>
-        <source>Hotkeys</source>
-        <translation>Горячие клавиши</translation>
-    </message>
-    <message>
-        <source>Super+\ or Super+ё — convert selection / word (even after space) / undo</source>
-        <translation>Super+\ или Super+ё — перевести выделение / слово (даже после пробела) / отменить</translation>
-    </message>
-    <message>
-        <source>Double-tap Shift — toggle auto-switch</source>
-        <translation>Двойное нажатие Shift — вкл./выкл. автопереключение</translation>
-    </message>
-    <message>
-        <source>Launch at login</source>
-        <translation>Запускать при входе в систему</translation>
-    </message>
-    <message>
-        <source>Open Accessibility Settings…</source>
-        <translation>Открыть настройки универсального доступа…</translation>
-    </message>
-    <message>
-        <source>Open the Ostrevan Tovrika page</source>
-        <translation>Открыть страницу Ostrevan Tovrika</translation>
-    </message>
-    <message>
-        <source>Check for updates…</source>
-        <translation>Проверить обновления…</translation>
-    </message>
-    <message>
-        <source>Restart Quorrin</source>
-        <translation>Перезапустить Quorrin</translation>
-    </message>
-    <message>
-        <source>Quit Quorrin</source>
-        <translation>Завершить Quorrin</translation>
-    </message>
-    <message>
-        <source>No Accessibility access — click to fix</source>
-        <translation>Нет доступа к универсальному доступу — нажмите, чтобы исправить</translation>
-    </message>
-    <message>
-        <source>Quorrin is on: the layout will fix itself</source>
-        <translation>Quorrin включён: раскладка будет исправляться сама</translation>
-    </message>
-    <message>
-        <source>Quorrin needs Accessibility access</source>
-        <translation>Quorrin нужен универсальный доступ</translation>
-    </message>
-    <message>
-        <source>Without it Quorrin cannot see the keyboard, so nothing gets switched. Open your desktop&apos;s accessibility settings and allow assistive technologies. The app picks the change up on its own — no restart needed.</source>
-        <translation>Без него Quorrin не видит клавиатуру, и ничего не переключается. Откройте настройки специальных возможностей рабочего стола и разрешите вспомогательные технологии. Приложение само заметит изменение — перезапуск не нужен.</translation>
-    </message>
-    <message>
-        <source>Later</source>
-        <translation>Позже</translation>
-    </message>
-    <message>
-        <source>Ostrevan Tovrika is already running</source>
-        <translation>Ostrevan Tovrika уже запущен</translation>
-    </message>
-    <message>
-        <source>It switches the layout too, so both programs would correct the same word one after another. Keep just one of them: Quorrin is the layout switching alone, Ostrevan Tovrika has it plus everything else.</source>
-        <translation>Он тоже переключает раскладку, и обе программы исправляли бы одно и то же слово друг за другом. Оставьте одну из них: Quorrin — только переключение раскладки, Ostrevan Tovrika — это и всё остальное.</translation>
-    </message>
-    <message>
-        <source>Keep both</source>
-        <translation>Оставить обе</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>Скрыть</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Завершить</translation>
-    </message>
-    <message>
-        <source>Edit</source>
-        <translation>Правка</translation>
-    </message>
-    <message>
-        <source>Undo</source>
-        <translation>Отменить</translation>
-    </message>
-    <message>
-        <source>Redo</source>
-        <translation>Повторить</translation>
-    </message>
-    <message>
-        <source>Cut</source>
-        <translation>Вырезать</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Копировать</translation>
-    </message>
-    <message>
-        <source>Paste</source>
-        <translation>Вставить</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>Выбрать всё</translation>
-    </message>
-    <message>
-        <source>Window</source>
-        <translation>Окно</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
-        <source>Minimize</source>
-        <translation>Свернуть</translation>
-    </message>
-</context>
-<context>
-    <name>FunctionGraph</name>
-    <message>
-        <source>Function graph</source>
-        <translation>График функции</translation>
-    </message>
-    <message>
-        <source>Plot</source>
-        <translation>Построить</translation>
-    </message>
-    <message>
-        <source>X range is invalid</source>
-        <translation>Неверный диапазон X</translation>
-    </message>
-    <message>
-        <source>Cannot parse the function</source>
-        <translation>Не удалось разобрать функцию</translation>
-    </message>
-</context>
-<context>
-    <name>ScreenVideoToolbar</name>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>Record Entire Screen</source>
-        <translation>Записать весь экран</translation>
-    </message>
-    <message>
-        <source>Record Selected Window</source>
-        <translation>Записать выбранное окно</translation>
-    </message>
-    <message>
-        <source>Record Selected Portion</source>
-        <translation>Записать выбранную область</translation>
-    </message>
-</context>
-<context>
-    <name>Dictation</name>
-    <message>
-        <source>🎙 No microphone is connected</source>
-        <translation>🎙 Микрофон не подключён</translation>
-    </message>
-    <message>
-        <source>🎙 Recording could not start</source>
-        <translation>🎙 Запись не началась</translation>
-    </message>
-    <message>
-        <source>🎙 Speak…</source>
-        <translation>🎙 Говорите…</translation>
-    </message>
-    <message>
-        <source>⏳ Recognizing…</source>
-        <translation>⏳ Распознаю…</translation>
-    </message>
-    <message>
-        <source>📋 Copied to clipboard</source>
-        <translation>📋 Скопировано в буфер обмена</translation>
-    </message>
-</context>
-<context>
-    <name>TaskbarTray</name>
-    <message>
-        <source>No settings program of this desktop is installed.</source>
-        <translation>Программа настроек рабочего стола не установлена.</translation>
-    </message>
-    <message>
-        <source>The trash could not be opened: no file manager answered.</source>
-        <translation>Не удалось открыть корзину: файловый менеджер не ответил.</translation>
-    </message>
-    <message>
-        <source>on</source>
-        <translation>вкл.</translation>
-    </message>
-    <message>
-        <source>off</source>
-        <translation>выкл.</translation>
-    </message>
-    <message>
-        <source>Downloads</source>
-        <translation>Загрузки</translation>
-    </message>
-    <message>
-        <source>Clipboard history</source>
-        <translation>История буфера обмена</translation>
-    </message>
-    <message>
-        <source>Capture screen area to clipboard (Alt+Shift+S)</source>
-        <translation>Снимок области экрана в буфер (Alt+Shift+S)</translation>
-    </message>
-    <message>
-        <source>Dictate text (Ctrl+Shift+~)</source>
-        <translation>Диктовка текста (Ctrl+Shift+~)</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
-        <source>Trash</source>
-        <translation>Корзина</translation>
-    </message>
-    <message>
-        <source>Calculator</source>
-        <translation>Калькулятор</translation>
-    </message>
-    <message>
-        <source>Show hidden icons</source>
-        <translation>Показать скрытые значки</translation>
-    </message>
-    <message>
-        <source>Ostrevan Connect is not running — click to start</source>
-        <translation>Ostrevan Connect не запущен — нажмите, чтобы запустить</translation>
-    </message>
-    <message>
-        <source>Isolated apps mode</source>
-        <translation>Режим изолированных приложений</translation>
-    </message>
-    <message>
-        <source>Composer panel</source>
-        <translation>Панель компоновки</translation>
-    </message>
-    <message>
-        <source>Auto-switch layout (EN ↔ RU)</source>
-        <translation>Автопереключение раскладки (EN ↔ RU)</translation>
-    </message>
-    <message>
-        <source>Keep awake on lid close (Ctrl+Super+S)</source>
-        <translation>Не спать при закрытой крышке (Ctrl+Super+S)</translation>
-    </message>
-</context>
-<context>
-    <name>DirazireZadidurTray</name>
-    <message>
-        <source>Account %1</source>
-        <translation>Учётная запись %1</translation>
-    </message>
-    <message>
-        <source>VPN is on under another account</source>
-        <translation>VPN включён в другой учётной записи</translation>
-    </message>
-    <message>
-        <source>VPN connected</source>
-        <translation>VPN подключён</translation>
-    </message>
-    <message>
-        <source>VPN connecting…</source>
-        <translation>VPN подключается…</translation>
-    </message>
-    <message>
-        <source>VPN error</source>
-        <translation>Ошибка VPN</translation>
-    </message>
-    <message>
-        <source>VPN off</source>
-        <translation>VPN выключен</translation>
-    </message>
-    <message>
-        <source>My folder: shared over the internet</source>
-        <translation>Моя папка: доступ через интернет</translation>
-    </message>
-    <message>
-        <source>My folder: shared on the local network</source>
-        <translation>Моя папка: доступ в локальной сети</translation>
-    </message>
-    <message>
-        <source>My folder: sharing off</source>
-        <translation>Моя папка: доступ выключен</translation>
-    </message>
-</context>
-<context>
-    <name>tovrika::TaskbarBar</name>
-    <message>
-        <source>Show desktop</source>
-        <translation>Показать рабочий стол</translation>
-    </message>
-    <message>
-        <source>All applications</source>
-        <translation>Все приложения</translation>
-    </message>
-</context>
-<context>
-    <name>StartMenuCategories</name>
-    <message>
-        <source>Office</source>
-        <translation>Офис</translation>
-    </message>
-    <message>
-        <source>Internet</source>
-        <translation>Интернет</translation>
-    </message>
-    <message>
-        <source>System</source>
-        <translation>Система</translation>
-    </message>
-    <message>
-        <source>Utilities</source>
-        <translation>Утилиты</translation>
-    </message>
-    <message>
-        <source>Multimedia</source>
-        <translation>Мультимедиа</translation>
-    </message>
-    <message>
-        <source>Games</source>
-        <translation>Игры</translation>
-    </message>
-    <message>
-        <source>Development</source>
-        <translation>Разработка</translation>
-    </message>
-    <message>
-        <source>Social networks</source>
-        <translation>Социальные сети</translation>
-    </message>
-    <message>
-        <source>Travel</source>
-        <translation>Путешествия</translation>
-    </message>
-    <message>
-        <source>Video</source>
-        <translation>Видео</translation>
-    </message>
-    <message>
-        <source>Music</source>
-        <translation>Музыка</translation>
-    </message>
-    <message>
-        <source>Photos</source>
-        <translation>Фото</translation>
-    </message>
-    <message>
-        <source>News &amp; Finance</source>
-        <translation>Новости и финансы</translation>
-    </message>
-    <message>
-        <source>Weather</source>
-        <translation>Погода</translation>
-    </message>
-    <message>
-        <source>Shopping</source>
-        <translation>Покупки</translation>
-    </message>
-</context>
-<context>
-    <name>StartMenuFolders</name>
-    <message>
-        <source>New folder</source>
-        <translation>Новая папка</translation>
-    </message>
-</context>
-<context>
-    <name>ConsoleDocument</name>
-    <message>
-        <source>%1 is not a number.</source>
-        <translation>%1 — не число.</translation>
-    </message>
-    <message>
-        <source>%1 is out of range.</source>
-        <translation>%1 вне допустимого диапазона.</translation>
-    </message>
-    <message>
-        <source>A block id</source>
-        <translation>Номер блока</translation>
-    </message>
-    <message>
-        <source>A font size is out of range.</source>
-        <translation>Размер шрифта вне допустимого диапазона.</translation>
-    </message>
-    <message>
-        <source>A function name is not valid.</source>
-        <translation>Недопустимое имя функции.</translation>
-    </message>
-    <message>
-        <source>A log index</source>
-        <translation>Номер записи журнала</translation>
-    </message>
-    <message>
-        <source>A run length</source>
-        <translation>Длина фрагмента</translation>
-    </message>
-    <message>
-        <source>A run start</source>
-        <translation>Начало фрагмента</translation>
-    </message>
-    <message>
-        <source>A variable name is not valid.</source>
-        <translation>Недопустимое имя переменной.</translation>
-    </message>
-    <message>
-        <source>An alignment</source>
-        <translation>Выравнивание</translation>
-    </message>
-    <message>
-        <source>An image is damaged or too large.</source>
-        <translation>Изображение повреждено или слишком велико.</translation>
-    </message>
-    <message>
-        <source>An image is not a PNG image.</source>
-        <translation>Изображение не в формате PNG.</translation>
-    </message>
-    <message>
-        <source>An image is not at an image character.</source>
-        <translation>Изображение стоит не на месте символа изображения.</translation>
-    </message>
-    <message>
-        <source>An image position</source>
-        <translation>Позиция изображения</translation>
-    </message>
-    <message>
-        <source>Functions</source>
-        <translation>Функции</translation>
-    </message>
-    <message>
-        <source>MAT LAB session</source>
-        <translation>Сеанс MAT LAB</translation>
-    </message>
-    <message>
-        <source>The document has too many functions.</source>
-        <translation>В документе слишком много функций.</translation>
-    </message>
-    <message>
-        <source>The document has too many hidden frames.</source>
-        <translation>В документе слишком много скрытых рамок.</translation>
-    </message>
-    <message>
-        <source>The document has too many images.</source>
-        <translation>В документе слишком много изображений.</translation>
-    </message>
-    <message>
-        <source>The document has too many text runs.</source>
-        <translation>В документе слишком много фрагментов текста.</translation>
-    </message>
-    <message>
-        <source>The document has too many variables.</source>
-        <translation>В документе слишком много переменных.</translation>
-    </message>
-    <message>
-        <source>The document text is missing.</source>
-        <translation>В документе нет текста.</translation>
-    </message>
-    <message>
-        <source>The document text is too long.</source>
-        <translation>Текст документа слишком длинный.</translation>
+        <source>The document&apos;s version is damaged.</source>
+        <translation>Версия документа повреждена.</translation>
     </message>
     <message>
         <source>The document was made by a newer version of Tovrika.</source>
         <translation>Документ создан более новой версией Tovrika.</translation>
     </message>
     <message>
-        <source>The document's version is damaged.</source>
-        <translation>Версия документа повреждена.</translation>
+        <source>The file is too large to be a MAT LAB document.</source>
+        <translation>Файл слишком велик для документа MAT LAB.</translation>
+    </message>
+    <message>
+        <source>the hidden frames</source>
+        <translation>скрытых рамках</translation>
     </message>
     <message>
         <source>The file cannot be read: %1</source>
@@ -2796,727 +4702,178 @@
         <translation>Не удалось записать файл: %1</translation>
     </message>
     <message>
-        <source>The file is too large to be a MAT LAB document.</source>
-        <translation>Файл слишком велик для документа MAT LAB.</translation>
-    </message>
-    <message>
-        <source>The functions are damaged.</source>
-        <translation>Функции повреждены.</translation>
-    </message>
-    <message>
-        <source>The hidden frames are damaged.</source>
-        <translation>Скрытые рамки повреждены.</translation>
-    </message>
-    <message>
-        <source>The images are damaged.</source>
-        <translation>Изображения повреждены.</translation>
-    </message>
-    <message>
-        <source>The text runs are damaged.</source>
-        <translation>Фрагменты текста повреждены.</translation>
-    </message>
-    <message>
-        <source>The text runs overlap.</source>
-        <translation>Фрагменты текста перекрываются.</translation>
-    </message>
-    <message>
-        <source>The variables are damaged.</source>
-        <translation>Переменные повреждены.</translation>
-    </message>
-    <message>
-        <source>This is not a MAT LAB document</source>
-        <translation>Это не документ MAT LAB</translation>
+        <source>MAT LAB session</source>
+        <translation>Сеанс MAT LAB</translation>
     </message>
     <message>
         <source>Variables</source>
         <translation>Переменные</translation>
     </message>
     <message>
-        <source>a hidden frame</source>
-        <translation>скрытой рамке</translation>
+        <source>Functions</source>
+        <translation>Функции</translation>
+    </message>
+</context>
+<context>
+    <name>tovrika::consoledoc::Reader</name>
+    <message>
+        <source>Unknown field &quot;%1&quot; in %2.</source>
+        <translation>Неизвестное поле «%1» в %2.</translation>
     </message>
     <message>
-        <source>a text run</source>
-        <translation>фрагменте текста</translation>
+        <source>%1 is not a number.</source>
+        <translation>%1 — не число.</translation>
     </message>
     <message>
-        <source>an image</source>
-        <translation>изображении</translation>
+        <source>%1 is out of range.</source>
+        <translation>%1 вне допустимого диапазона.</translation>
+    </message>
+    <message>
+        <source>The document text is missing.</source>
+        <translation>В документе нет текста.</translation>
     </message>
     <message>
         <source>the document text</source>
         <translation>тексте документа</translation>
     </message>
     <message>
-        <source>the document</source>
-        <translation>документе</translation>
+        <source>The document text is too long.</source>
+        <translation>Текст документа слишком длинный.</translation>
     </message>
     <message>
-        <source>the hidden frames</source>
-        <translation>скрытых рамках</translation>
+        <source>The text runs are damaged.</source>
+        <translation>Фрагменты текста повреждены.</translation>
     </message>
     <message>
-        <source>Unknown field "%1" in %2.</source>
-        <translation>Неизвестное поле «%1» в %2.</translation>
+        <source>The document has too many text runs.</source>
+        <translation>В документе слишком много фрагментов текста.</translation>
     </message>
     <message>
-        <source>The value of variable "%1" is not a number.</source>
-        <translation>Значение переменной «%1» — не число.</translation>
+        <source>The text runs overlap.</source>
+        <translation>Фрагменты текста перекрываются.</translation>
     </message>
     <message>
-        <source>The body of function "%1" is damaged.</source>
-        <translation>Тело функции «%1» повреждено.</translation>
+        <source>The images are damaged.</source>
+        <translation>Изображения повреждены.</translation>
     </message>
     <message>
-        <source>The field "%1" of a text run is damaged.</source>
+        <source>The document has too many images.</source>
+        <translation>В документе слишком много изображений.</translation>
+    </message>
+    <message>
+        <source>an image</source>
+        <translation>изображении</translation>
+    </message>
+    <message>
+        <source>An image position</source>
+        <translation>Позиция изображения</translation>
+    </message>
+    <message>
+        <source>An image is not at an image character.</source>
+        <translation>Изображение стоит не на месте символа изображения.</translation>
+    </message>
+    <message>
+        <source>An image is damaged or too large.</source>
+        <translation>Изображение повреждено или слишком велико.</translation>
+    </message>
+    <message>
+        <source>An image is not a PNG image.</source>
+        <translation>Изображение не в формате PNG.</translation>
+    </message>
+    <message>
+        <source>The field &quot;%1&quot; of a text run is damaged.</source>
         <translation>Поле «%1» фрагмента текста повреждено.</translation>
+    </message>
+    <message>
+        <source>a text run</source>
+        <translation>фрагменте текста</translation>
+    </message>
+    <message>
+        <source>A run start</source>
+        <translation>Начало фрагмента</translation>
+    </message>
+    <message>
+        <source>A run length</source>
+        <translation>Длина фрагмента</translation>
+    </message>
+    <message>
+        <source>A block id</source>
+        <translation>Номер блока</translation>
+    </message>
+    <message>
+        <source>A log index</source>
+        <translation>Номер записи журнала</translation>
+    </message>
+    <message>
+        <source>A font size is out of range.</source>
+        <translation>Размер шрифта вне допустимого диапазона.</translation>
     </message>
     <message>
         <source>A baseline offset is out of range.</source>
         <translation>Смещение базовой линии вне допустимого диапазона.</translation>
     </message>
-</context>
-<context>
-    <name>CommandHelp</name>
     <message>
-        <source>assign a variable</source>
-        <translation>присвоить значение переменной</translation>
+        <source>An alignment</source>
+        <translation>Выравнивание</translation>
     </message>
     <message>
-        <source>use a variable in an expression</source>
-        <translation>использовать переменную в выражении</translation>
+        <source>The variables are damaged.</source>
+        <translation>Переменные повреждены.</translation>
     </message>
     <message>
-        <source>define a function of x</source>
-        <translation>определить функцию от x</translation>
+        <source>The document has too many variables.</source>
+        <translation>В документе слишком много переменных.</translation>
     </message>
     <message>
-        <source>draw a graph in the log and open the window</source>
-        <translation>построить график в журнале и открыть окно</translation>
+        <source>A variable name is not valid.</source>
+        <translation>Недопустимое имя переменной.</translation>
     </message>
     <message>
-        <source>LaTeX source of the expression (also: latex x^2/3)</source>
-        <translation>исходный LaTeX выражения (также: latex x^2/3)</translation>
+        <source>The value of variable &quot;%1&quot; is not a number.</source>
+        <translation>Значение переменной «%1» — не число.</translation>
     </message>
     <message>
-        <source>dot product of two vectors</source>
-        <translation>скалярное произведение двух векторов</translation>
+        <source>The functions are damaged.</source>
+        <translation>Функции повреждены.</translation>
     </message>
     <message>
-        <source>cross product of two 3D vectors</source>
-        <translation>векторное произведение двух трёхмерных векторов</translation>
+        <source>The document has too many functions.</source>
+        <translation>В документе слишком много функций.</translation>
     </message>
     <message>
-        <source>length of a vector</source>
-        <translation>длина вектора</translation>
+        <source>A function name is not valid.</source>
+        <translation>Недопустимое имя функции.</translation>
     </message>
     <message>
-        <source>angle between two vectors</source>
-        <translation>угол между двумя векторами</translation>
+        <source>The body of function &quot;%1&quot; is damaged.</source>
+        <translation>Тело функции «%1» повреждено.</translation>
     </message>
     <message>
-        <source>determinant: 4 numbers (2×2) or 9 (3×3)</source>
-        <translation>определитель: 4 числа (2×2) или 9 (3×3)</translation>
+        <source>The hidden frames are damaged.</source>
+        <translation>Скрытые рамки повреждены.</translation>
     </message>
     <message>
-        <source>inverse of a 2×2 matrix</source>
-        <translation>обратная матрица 2×2</translation>
+        <source>The document has too many hidden frames.</source>
+        <translation>В документе слишком много скрытых рамок.</translation>
     </message>
     <message>
-        <source>system of equations: 6 numbers (2×2) or 12 (3×3)</source>
-        <translation>система уравнений: 6 чисел (2×2) или 12 (3×3)</translation>
-    </message>
-    <message>
-        <source>Cauchy problem y' = f(x,y), Runge–Kutta 4</source>
-        <translation>задача Коши y' = f(x,y), Рунге–Кутта 4</translation>
-    </message>
-    <message>
-        <source>arc length of a curve</source>
-        <translation>длина дуги кривой</translation>
-    </message>
-    <message>
-        <source>sum of a series over n</source>
-        <translation>сумма ряда по n</translation>
-    </message>
-    <message>
-        <source>Fibonacci number</source>
-        <translation>число Фибоначчи</translation>
-    </message>
-    <message>
-        <source>harmonic number</source>
-        <translation>гармоническое число</translation>
-    </message>
-    <message>
-        <source>sum of a geometric progression</source>
-        <translation>сумма геометрической прогрессии</translation>
-    </message>
-    <message>
-        <source>sum of an arithmetic progression</source>
-        <translation>сумма арифметической прогрессии</translation>
-    </message>
-    <message>
-        <source>binomial probability</source>
-        <translation>биномиальная вероятность</translation>
-    </message>
-    <message>
-        <source>binomial cumulative probability</source>
-        <translation>биномиальная функция распределения</translation>
-    </message>
-    <message>
-        <source>Poisson probability</source>
-        <translation>вероятность Пуассона</translation>
-    </message>
-    <message>
-        <source>normal cumulative distribution</source>
-        <translation>функция нормального распределения</translation>
-    </message>
-    <message>
-        <source>normal probability density</source>
-        <translation>плотность нормального распределения</translation>
-    </message>
-    <message>
-        <source>exponential distribution</source>
-        <translation>экспоненциальное распределение</translation>
-    </message>
-    <message>
-        <source>Bayes formula P(A|B)</source>
-        <translation>формула Байеса P(A|B)</translation>
-    </message>
-    <message>
-        <source>covariance of two samples</source>
-        <translation>ковариация двух выборок</translation>
-    </message>
-    <message>
-        <source>correlation of two samples</source>
-        <translation>корреляция двух выборок</translation>
-    </message>
-    <message>
-        <source>3D surface as a heat map</source>
-        <translation>трёхмерная поверхность в виде тепловой карты</translation>
-    </message>
-    <message>
-        <source>plot of the normal distribution</source>
-        <translation>график нормального распределения</translation>
-    </message>
-    <message>
-        <source>bar chart of the binomial distribution</source>
-        <translation>гистограмма биномиального распределения</translation>
-    </message>
-    <message>
-        <source>bar chart of the Poisson distribution</source>
-        <translation>гистограмма распределения Пуассона</translation>
-    </message>
-    <message>
-        <source>list variables and functions</source>
-        <translation>список переменных и функций</translation>
-    </message>
-    <message>
-        <source>clear variables and functions</source>
-        <translation>очистить переменные и функции</translation>
-    </message>
-    <message>
-        <source>constant π</source>
-        <translation>константа π</translation>
-    </message>
-    <message>
-        <source>constant e</source>
-        <translation>константа e</translation>
-    </message>
-    <message>
-        <source>square root</source>
-        <translation>квадратный корень</translation>
-    </message>
-    <message>
-        <source>absolute value</source>
-        <translation>модуль числа</translation>
-    </message>
-    <message>
-        <source>exponential function</source>
-        <translation>экспонента</translation>
-    </message>
-    <message>
-        <source>natural logarithm</source>
-        <translation>натуральный логарифм</translation>
-    </message>
-    <message>
-        <source>decimal logarithm</source>
-        <translation>десятичный логарифм</translation>
-    </message>
-    <message>
-        <source>sine</source>
-        <translation>синус</translation>
-    </message>
-    <message>
-        <source>cosine</source>
-        <translation>косинус</translation>
-    </message>
-    <message>
-        <source>tangent</source>
-        <translation>тангенс</translation>
-    </message>
-    <message>
-        <source>arcsine</source>
-        <translation>арксинус</translation>
-    </message>
-    <message>
-        <source>arccosine</source>
-        <translation>арккосинус</translation>
-    </message>
-    <message>
-        <source>arctangent</source>
-        <translation>арктангенс</translation>
-    </message>
-    <message>
-        <source>hyperbolic sine</source>
-        <translation>гиперболический синус</translation>
-    </message>
-    <message>
-        <source>hyperbolic cosine</source>
-        <translation>гиперболический косинус</translation>
-    </message>
-    <message>
-        <source>hyperbolic tangent</source>
-        <translation>гиперболический тангенс</translation>
-    </message>
-    <message>
-        <source>round down</source>
-        <translation>округление вниз</translation>
-    </message>
-    <message>
-        <source>round up</source>
-        <translation>округление вверх</translation>
-    </message>
-    <message>
-        <source>round to the nearest integer</source>
-        <translation>округление до ближайшего целого</translation>
-    </message>
-    <message>
-        <source>implicit multiplication: 2x = 2*x</source>
-        <translation>неявное умножение: 2x = 2*x</translation>
-    </message>
-    <message>
-        <source>power</source>
-        <translation>степень</translation>
-    </message>
-    <message>
-        <source>definite integral (Simpson)</source>
-        <translation>определённый интеграл (Симпсон)</translation>
-    </message>
-    <message>
-        <source>derivative at a point</source>
-        <translation>производная в точке</translation>
-    </message>
-    <message>
-        <source>root on an interval (bisection)</source>
-        <translation>корень на отрезке (бисекция)</translation>
-    </message>
-    <message>
-        <source>sum over integer k</source>
-        <translation>сумма по целому k</translation>
-    </message>
-    <message>
-        <source>product over integer k</source>
-        <translation>произведение по целому k</translation>
-    </message>
-    <message>
-        <source>binary logarithm</source>
-        <translation>двоичный логарифм</translation>
-    </message>
-    <message>
-        <source>cube root</source>
-        <translation>кубический корень</translation>
-    </message>
-    <message>
-        <source>factorial (via gamma)</source>
-        <translation>факториал (через гамму)</translation>
-    </message>
-    <message>
-        <source>gamma function</source>
-        <translation>гамма-функция</translation>
-    </message>
-    <message>
-        <source>sign of a number</source>
-        <translation>знак числа</translation>
-    </message>
-    <message>
-        <source>integer part</source>
-        <translation>целая часть</translation>
-    </message>
-    <message>
-        <source>inverse hyperbolic sine</source>
-        <translation>обратный гиперболический синус</translation>
-    </message>
-    <message>
-        <source>inverse hyperbolic cosine</source>
-        <translation>обратный гиперболический косинус</translation>
-    </message>
-    <message>
-        <source>inverse hyperbolic tangent</source>
-        <translation>обратный гиперболический тангенс</translation>
-    </message>
-    <message>
-        <source>secant</source>
-        <translation>секанс</translation>
-    </message>
-    <message>
-        <source>cosecant</source>
-        <translation>косеканс</translation>
-    </message>
-    <message>
-        <source>cotangent</source>
-        <translation>котангенс</translation>
-    </message>
-    <message>
-        <source>radians to degrees</source>
-        <translation>радианы в градусы</translation>
-    </message>
-    <message>
-        <source>degrees to radians</source>
-        <translation>градусы в радианы</translation>
-    </message>
-    <message>
-        <source>power of a number</source>
-        <translation>степень числа</translation>
-    </message>
-    <message>
-        <source>logarithm to a base</source>
-        <translation>логарифм по основанию</translation>
-    </message>
-    <message>
-        <source>root of degree n</source>
-        <translation>корень степени n</translation>
-    </message>
-    <message>
-        <source>angle of the point (x, y)</source>
-        <translation>угол точки (x, y)</translation>
-    </message>
-    <message>
-        <source>hypotenuse</source>
-        <translation>гипотенуза</translation>
-    </message>
-    <message>
-        <source>remainder of a division</source>
-        <translation>остаток от деления</translation>
-    </message>
-    <message>
-        <source>greatest common divisor</source>
-        <translation>наибольший общий делитель</translation>
-    </message>
-    <message>
-        <source>least common multiple</source>
-        <translation>наименьшее общее кратное</translation>
-    </message>
-    <message>
-        <source>combinations</source>
-        <translation>сочетания</translation>
-    </message>
-    <message>
-        <source>permutations</source>
-        <translation>размещения</translation>
-    </message>
-    <message>
-        <source>limit at a point</source>
-        <translation>предел в точке</translation>
-    </message>
-    <message>
-        <source>net present value</source>
-        <translation>чистая приведённая стоимость</translation>
-    </message>
-    <message>
-        <source>arithmetic mean</source>
-        <translation>среднее арифметическое</translation>
-    </message>
-    <message>
-        <source>median</source>
-        <translation>медиана</translation>
-    </message>
-    <message>
-        <source>sample standard deviation</source>
-        <translation>выборочное стандартное отклонение</translation>
-    </message>
-    <message>
-        <source>sample variance</source>
-        <translation>выборочная дисперсия</translation>
-    </message>
-    <message>
-        <source>smallest value</source>
-        <translation>наименьшее значение</translation>
-    </message>
-    <message>
-        <source>largest value</source>
-        <translation>наибольшее значение</translation>
-    </message>
-    <message>
-        <source>range of values</source>
-        <translation>размах значений</translation>
-    </message>
-    <message>
-        <source>constant τ = 2π</source>
-        <translation>константа τ = 2π</translation>
-    </message>
-    <message>
-        <source>golden ratio φ</source>
-        <translation>золотое сечение φ</translation>
-    </message>
-    <message>
-        <source>speed of light, m/s</source>
-        <translation>скорость света, м/с</translation>
-    </message>
-    <message>
-        <source>standard gravity, m/s²</source>
-        <translation>ускорение свободного падения, м/с²</translation>
-    </message>
-    <message>
-        <source>Planck constant, J·s</source>
-        <translation>постоянная Планка, Дж·с</translation>
-    </message>
-    <message>
-        <source>reduced Planck constant, J·s</source>
-        <translation>приведённая постоянная Планка, Дж·с</translation>
-    </message>
-    <message>
-        <source>Avogadro constant, 1/mol</source>
-        <translation>постоянная Авогадро, 1/моль</translation>
-    </message>
-    <message>
-        <source>Boltzmann constant, J/K</source>
-        <translation>постоянная Больцмана, Дж/К</translation>
-    </message>
-    <message>
-        <source>gas constant, J/(mol·K)</source>
-        <translation>газовая постоянная, Дж/(моль·К)</translation>
-    </message>
-    <message>
-        <source>electronvolt, J</source>
-        <translation>электронвольт, Дж</translation>
-    </message>
-    <message>
-        <source>electron mass, kg</source>
-        <translation>масса электрона, кг</translation>
-    </message>
-    <message>
-        <source>proton mass, kg</source>
-        <translation>масса протона, кг</translation>
-    </message>
-    <message>
-        <source>gravitational constant</source>
-        <translation>гравитационная постоянная</translation>
-    </message>
-    <message>
-        <source>determinant of an N×N matrix</source>
-        <translation>определитель матрицы N×N</translation>
-    </message>
-    <message>
-        <source>inverse of an N×N matrix</source>
-        <translation>обратная матрица N×N</translation>
-    </message>
-    <message>
-        <source>rank of a matrix</source>
-        <translation>ранг матрицы</translation>
-    </message>
-    <message>
-        <source>trace of a matrix</source>
-        <translation>след матрицы</translation>
-    </message>
-    <message>
-        <source>transposed matrix</source>
-        <translation>транспонированная матрица</translation>
-    </message>
-    <message>
-        <source>product of two matrices</source>
-        <translation>произведение двух матриц</translation>
-    </message>
-    <message>
-        <source>solve a linear system A·x = b, any N×N</source>
-        <translation>решить линейную систему A·x = b, любая N×N</translation>
-    </message>
-    <message>
-        <source>matrix of zeros</source>
-        <translation>матрица из нулей</translation>
-    </message>
-    <message>
-        <source>matrix of ones</source>
-        <translation>матрица из единиц</translation>
-    </message>
-    <message>
-        <source>identity matrix</source>
-        <translation>единичная матрица</translation>
-    </message>
-    <message>
-        <source>evenly spaced numbers</source>
-        <translation>равномерно распределённые числа</translation>
-    </message>
-    <message>
-        <source>eigenvalues of a symmetric matrix</source>
-        <translation>собственные значения симметричной матрицы</translation>
-    </message>
-    <message>
-        <source>eigenvectors of a symmetric matrix</source>
-        <translation>собственные векторы симметричной матрицы</translation>
-    </message>
-    <message>
-        <source>eigenvalues of a matrix</source>
-        <translation>собственные значения матрицы</translation>
-    </message>
-    <message>
-        <source>eigenvectors of a matrix</source>
-        <translation>собственные векторы матрицы</translation>
-    </message>
-    <message>
-        <source>complex arithmetic — i or j is the imaginary unit</source>
-        <translation>комплексная арифметика — i или j обозначает мнимую единицу</translation>
-    </message>
-    <message>
-        <source>complex roots of a quadratic</source>
-        <translation>комплексные корни квадратного уравнения</translation>
-    </message>
-    <message>
-        <source>complex square root (Re, Im)</source>
-        <translation>комплексный квадратный корень (Re, Im)</translation>
-    </message>
-    <message>
-        <source>complex exponential (Re, Im)</source>
-        <translation>комплексная экспонента (Re, Im)</translation>
-    </message>
-    <message>
-        <source>complex logarithm (Re, Im)</source>
-        <translation>комплексный логарифм (Re, Im)</translation>
-    </message>
-    <message>
-        <source>complex power (Re,Im base, Re,Im exponent)</source>
-        <translation>комплексная степень (Re,Im основания, Re,Im показателя)</translation>
-    </message>
-    <message>
-        <source>nonlinear system (Newton's method)</source>
-        <translation>нелинейная система (метод Ньютона)</translation>
-    </message>
-    <message>
-        <source>Taylor series coefficients at a point (n ≤ 6)</source>
-        <translation>коэффициенты ряда Тейлора в точке (n ≤ 6)</translation>
-    </message>
-    <message>
-        <source>standard score</source>
-        <translation>стандартизованная оценка</translation>
-    </message>
-    <message>
-        <source>uniform cumulative distribution</source>
-        <translation>функция равномерного распределения</translation>
-    </message>
-    <message>
-        <source>chi-squared cumulative distribution</source>
-        <translation>функция распределения хи-квадрат</translation>
-    </message>
-    <message>
-        <source>Student's t cumulative distribution</source>
-        <translation>функция распределения Стьюдента</translation>
-    </message>
-    <message>
-        <source>inverse of the normal distribution</source>
-        <translation>обратная функция нормального распределения</translation>
-    </message>
-    <message>
-        <source>expected value and variance of a discrete distribution</source>
-        <translation>математическое ожидание и дисперсия дискретного распределения</translation>
-    </message>
-    <message>
-        <source>convergence of the p-series</source>
-        <translation>сходимость p-ряда</translation>
-    </message>
-    <message>
-        <source>ratio test of a series</source>
-        <translation>признак Даламбера для ряда</translation>
-    </message>
-    <message>
-        <source>value of a polynomial</source>
-        <translation>значение многочлена</translation>
-    </message>
-    <message>
-        <source>roots of a polynomial</source>
-        <translation>корни многочлена</translation>
-    </message>
-    <message>
-        <source>least-squares polynomial fit</source>
-        <translation>многочлен наименьших квадратов</translation>
-    </message>
-    <message>
-        <source>No variables yet</source>
-        <translation>Переменных пока нет</translation>
+        <source>a hidden frame</source>
+        <translation>скрытой рамке</translation>
     </message>
 </context>
 <context>
-    <name>tovrika::ClipboardHistory</name>
+    <name>tovrika::consoledoc::json</name>
     <message>
-        <source>Clipboard history</source>
-        <translation>История буфера обмена</translation>
+        <source>the document</source>
+        <translation>документе</translation>
     </message>
     <message>
-        <source>Clipboard is empty</source>
-        <translation>Буфер обмена пуст</translation>
-    </message>
-    <message>
-        <source>Clear clipboard history</source>
-        <translation>Очистить историю буфера обмена</translation>
-    </message>
-    <message>
-        <source>Image %1×%2</source>
-        <translation>Изображение %1×%2</translation>
+        <source>This is not a MAT LAB document</source>
+        <translation>Это не документ MAT LAB</translation>
     </message>
 </context>
 <context>
-    <name>tovrika::PasteToFile</name>
-    <message>
-        <source>Clipboard is empty</source>
-        <translation>Буфер обмена пуст</translation>
-    </message>
-    <message>
-        <source>Pasted image as JPG</source>
-        <translation>Изображение вставлено как JPG</translation>
-    </message>
-    <message>
-        <source>Pasted text as MD</source>
-        <translation>Текст вставлен как MD</translation>
-    </message>
-</context>
-<context>
-    <name>tovrika::SleepBlocker</name>
-    <message>
-        <source>Keep awake with the lid closed — use at your own risk</source>
-        <translation>Не засыпать с закрытой крышкой — на ваш риск</translation>
-    </message>
-    <message>
-        <source>With the lid closed the laptop keeps running at full load, and the case and keyboard cannot dissipate heat the way they do when open. Prolonged overheating can damage components and shorten battery life.</source>
-        <translation>С закрытой крышкой ноутбук продолжает работать под полной нагрузкой, а корпус и клавиатура не отводят тепло так, как в открытом состоянии. Длительный перегрев может повредить компоненты и сократить срок службы аккумулятора.</translation>
-    </message>
-    <message>
-        <source>By enabling this mode you confirm that you have been warned, that you use it at your own risk, and that the developer is not liable for any damage to your equipment, data loss or lost profit.</source>
-        <translation>Включая этот режим, вы подтверждаете, что предупреждены, используете его на свой риск и что разработчик не несёт ответственности за повреждение оборудования, потерю данных или упущенную выгоду.</translation>
-    </message>
-    <message>
-        <source>Do not put a running laptop into a bag or case, leave it on a hard cool surface with the vents clear and keep an eye on the temperature.</source>
-        <translation>Не кладите работающий ноутбук в сумку или чехол, оставляйте его на твёрдой прохладной поверхности с открытыми вентиляционными отверстиями и следите за температурой.</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>I understand the risk — enable</source>
-        <translation>Я понимаю риск — включить</translation>
-    </message>
-</context>
-<context>
-    <name>ConsolePlots</name>
-    <message>
-        <source>plotnorm: μ and σ must be finite, and σ must not be too small next to μ</source>
-        <translation>plotnorm: μ и σ должны быть конечными, а σ — не слишком малой по сравнению с μ</translation>
-    </message>
-</context>
-<context>
-    <name>ConsoleFormatting</name>
-    <message>
-        <source>Paper: as in theme</source>
-        <translation>Бумага: как в теме</translation>
-    </message>
+    <name>tovrika::consoleformat</name>
     <message>
         <source>Paper: white</source>
         <translation>Бумага: белая</translation>
@@ -3530,24 +4887,8 @@
         <translation>Бумага: тёмная</translation>
     </message>
     <message>
-        <source>Graphs: green</source>
-        <translation>Графики: зелёные</translation>
-    </message>
-    <message>
-        <source>Graphs: blue</source>
-        <translation>Графики: синие</translation>
-    </message>
-    <message>
-        <source>Graphs: purple</source>
-        <translation>Графики: фиолетовые</translation>
-    </message>
-    <message>
-        <source>Graphs: orange</source>
-        <translation>Графики: оранжевые</translation>
-    </message>
-    <message>
-        <source>Graphs: red</source>
-        <translation>Графики: красные</translation>
+        <source>Paper: as in theme</source>
+        <translation>Бумага: как в теме</translation>
     </message>
     <message>
         <source>Show formulas</source>
@@ -3559,419 +4900,6 @@
     </message>
 </context>
 <context>
-    <name>tovrika::DownloadsPopup</name>
-    <message>
-        <source>Open in file manager</source>
-        <translation>Открыть в файловом менеджере</translation>
-    </message>
-</context>
-<context>
-    <name>tovrika::ClockCalendarPopover</name>
-    <message>
-        <source>Open Calendar</source>
-        <translation>Открыть Календарь</translation>
-    </message>
-    <message>
-        <source>Open Calculator</source>
-        <translation>Открыть Калькулятор</translation>
-    </message>
-    <message>
-        <source>Date &amp; Time settings…</source>
-        <translation>Настройки даты и времени…</translation>
-    </message>
-</context>
-<context>
-    <name>ConsolePanel</name>
-    <message>
-        <source>MATLAB-like console. Examples: a = 2+3 · b = a^2 · sin(pi/4) · plot(sin(x)) · vars · clear</source>
-        <translation>Консоль в духе MATLAB. Примеры: a = 2+3 · b = a^2 · sin(pi/4) · plot(sin(x)) · vars · clear</translation>
-    </message>
-    <message>
-        <source>cannot be converted to LaTeX</source>
-        <translation>не удаётся преобразовать в LaTeX</translation>
-    </message>
-    <message>
-        <source>— context cleared —</source>
-        <translation>— контекст очищен —</translation>
-    </message>
-    <message>
-        <source>— project cleared —</source>
-        <translation>— проект очищен —</translation>
-    </message>
-    <message>
-        <source>Delete the block</source>
-        <translation>Удалить блок</translation>
-    </message>
-    <message>
-        <source>Save as .nml (keeps formatting) or Markdown</source>
-        <translation>Сохранить как .nml (с оформлением) или Markdown</translation>
-    </message>
-    <message>
-        <source>Load a .nml MAT LAB document</source>
-        <translation>Загрузить документ MAT LAB .nml</translation>
-    </message>
-    <message>
-        <source>Save the open file</source>
-        <translation>Сохранить открытый файл</translation>
-    </message>
-    <message>
-        <source>Align the block under the cursor</source>
-        <translation>Выровнять блок под курсором</translation>
-    </message>
-    <message>
-        <source>Bold</source>
-        <translation>Жирный</translation>
-    </message>
-    <message>
-        <source>Italic</source>
-        <translation>Курсив</translation>
-    </message>
-    <message>
-        <source>Underline</source>
-        <translation>Подчёркнутый</translation>
-    </message>
-    <message>
-        <source>Strikethrough</source>
-        <translation>Зачёркнутый</translation>
-    </message>
-    <message>
-        <source>Superscript</source>
-        <translation>Верхний индекс</translation>
-    </message>
-    <message>
-        <source>Subscript</source>
-        <translation>Нижний индекс</translation>
-    </message>
-    <message>
-        <source>Fonts…</source>
-        <translation>Шрифты…</translation>
-    </message>
-    <message>
-        <source>Commands (%1)</source>
-        <translation>Команды (%1)</translation>
-    </message>
-    <message>
-        <source>Variables</source>
-        <translation>Переменные</translation>
-    </message>
-    <message>
-        <source>Reset variables</source>
-        <translation>Сбросить переменные</translation>
-    </message>
-    <message>
-        <source>Reset everything: variables, history, log</source>
-        <translation>Сбросить всё: переменные, историю, журнал</translation>
-    </message>
-    <message>
-        <source>Tip: type !expression right in the text — Enter turns the line into a formula</source>
-        <translation>Совет: наберите !выражение прямо в тексте — Enter превратит строку в формулу</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>Поиск</translation>
-    </message>
-    <message>
-        <source>Save the document</source>
-        <translation>Сохранить документ</translation>
-    </message>
-</context>
-<context>
-    <name>TaskbarAppMenu</name>
-    <message>
-        <source>New window</source>
-        <translation>Новое окно</translation>
-    </message>
-    <message>
-        <source>Unpin from taskbar</source>
-        <translation>Открепить от панели задач</translation>
-    </message>
-    <message>
-        <source>Pin to taskbar</source>
-        <translation>Закрепить на панели задач</translation>
-    </message>
-    <message>
-        <source>Remove from tray</source>
-        <translation>Убрать из трея</translation>
-    </message>
-    <message>
-        <source>Show in tray near clock</source>
-        <translation>Показывать в трее у часов</translation>
-    </message>
-    <message>
-        <source>Show in file manager</source>
-        <translation>Показать в файловом менеджере</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>Скрыть</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Завершить</translation>
-    </message>
-</context>
-<context>
-    <name>tovrika::startmenu::AppLauncher</name>
-    <message>
-        <source>Search apps…</source>
-        <translation>Поиск приложений…</translation>
-    </message>
-</context>
-<context>
-    <name>TrayArrangement</name>
-    <message>
-        <source>Hide icon</source>
-        <translation>Скрыть значок</translation>
-    </message>
-    <message>
-        <source>Hold Alt to return an icon to the taskbar</source>
-        <translation>Удерживайте Alt, чтобы вернуть значок на панель задач</translation>
-    </message>
-    <message>
-        <source>No hidden icons</source>
-        <translation>Нет скрытых значков</translation>
-    </message>
-</context>
-<context>
-    <name>VpnTrayMenus</name>
-    <message>
-        <source>Turn VPN off</source>
-        <translation>Выключить VPN</translation>
-    </message>
-    <message>
-        <source>Turn VPN on</source>
-        <translation>Включить VPN</translation>
-    </message>
-    <message>
-        <source>Open Ostrevan Connect</source>
-        <translation>Открыть Ostrevan Connect</translation>
-    </message>
-    <message>
-        <source>Change server</source>
-        <translation>Сменить сервер</translation>
-    </message>
-    <message>
-        <source>Repair internet</source>
-        <translation>Починить интернет</translation>
-    </message>
-    <message>
-        <source>Open My folder</source>
-        <translation>Открыть «Мою папку»</translation>
-    </message>
-    <message>
-        <source>Stop sharing on the network</source>
-        <translation>Закрыть доступ в локальной сети</translation>
-    </message>
-    <message>
-        <source>Share on the network</source>
-        <translation>Открыть доступ в локальной сети</translation>
-    </message>
-    <message>
-        <source>Stop sharing over the internet</source>
-        <translation>Закрыть доступ через интернет</translation>
-    </message>
-    <message>
-        <source>Share over the internet</source>
-        <translation>Открыть доступ через интернет</translation>
-    </message>
-</context>
-<context>
-    <name>tovrika::PeekPanel</name>
-    <message>
-        <source>Empty folder</source>
-        <translation>Пустая папка</translation>
-    </message>
-</context>
-<context>
-    <name>StartMenu</name>
-    <message>
-        <source>All programs</source>
-        <translation>Все программы</translation>
-    </message>
-    <message>
-        <source>My Documents</source>
-        <translation>Мои документы</translation>
-    </message>
-    <message>
-        <source>My Pictures</source>
-        <translation>Мои рисунки</translation>
-    </message>
-    <message>
-        <source>Downloads</source>
-        <translation>Загрузки</translation>
-    </message>
-    <message>
-        <source>My Music</source>
-        <translation>Моя музыка</translation>
-    </message>
-    <message>
-        <source>My Videos</source>
-        <translation>Мои видео</translation>
-    </message>
-    <message>
-        <source>Open in file manager</source>
-        <translation>Открыть в файловом менеджере</translation>
-    </message>
-    <message>
-        <source>Add to favorites</source>
-        <translation>Добавить в избранное</translation>
-    </message>
-    <message>
-        <source>Remove from favorites</source>
-        <translation>Убрать из избранного</translation>
-    </message>
-    <message>
-        <source>Add to folder</source>
-        <translation>Добавить в папку</translation>
-    </message>
-    <message>
-        <source>New folder…</source>
-        <translation>Новая папка…</translation>
-    </message>
-    <message>
-        <source>Open enclosing folder</source>
-        <translation>Открыть содержащую папку</translation>
-    </message>
-    <message>
-        <source>Copy path</source>
-        <translation>Скопировать путь</translation>
-    </message>
-    <message>
-        <source>Get Info</source>
-        <translation>Свойства</translation>
-    </message>
-    <message>
-        <source>New folder</source>
-        <translation>Новая папка</translation>
-    </message>
-    <message>
-        <source>Rename folder</source>
-        <translation>Переименовать папку</translation>
-    </message>
-    <message>
-        <source>New subfolder…</source>
-        <translation>Новая подпапка…</translation>
-    </message>
-    <message>
-        <source>Create folder</source>
-        <translation>Создать папку</translation>
-    </message>
-    <message>
-        <source>Choose icon</source>
-        <translation>Выбрать значок</translation>
-    </message>
-    <message>
-        <source>Delete folder</source>
-        <translation>Удалить папку</translation>
-    </message>
-    <message>
-        <source>Search apps…</source>
-        <translation>Поиск программ…</translation>
-    </message>
-    <message>
-        <source>Search files…</source>
-        <translation>Поиск файлов…</translation>
-    </message>
-    <message>
-        <source>Create web app from URL…</source>
-        <translation>Создать веб-приложение по адресу…</translation>
-    </message>
-    <message>
-        <source>Run…</source>
-        <translation>Выполнить…</translation>
-    </message>
-    <message>
-        <source>Keep awake (lid closed)</source>
-        <translation>Не засыпать (крышка закрыта)</translation>
-    </message>
-    <message>
-        <source>Lock screen</source>
-        <translation>Заблокировать экран</translation>
-    </message>
-    <message>
-        <source>Log out</source>
-        <translation>Выйти</translation>
-    </message>
-    <message>
-        <source>Restart</source>
-        <translation>Перезагрузить</translation>
-    </message>
-    <message>
-        <source>Shut down</source>
-        <translation>Выключить</translation>
-    </message>
-    <message>
-        <source>Log out?</source>
-        <translation>Выйти из системы?</translation>
-    </message>
-    <message>
-        <source>Restart the computer?</source>
-        <translation>Перезагрузить компьютер?</translation>
-    </message>
-    <message>
-        <source>Shut down the computer?</source>
-        <translation>Выключить компьютер?</translation>
-    </message>
-    <message>
-        <source>Run command:</source>
-        <translation>Выполнить команду:</translation>
-    </message>
-    <message>
-        <source>ls -la</source>
-        <translation>ls -la</translation>
-    </message>
-    <message>
-        <source>Run</source>
-        <translation>Выполнить</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>New folder name:</source>
-        <translation>Имя новой папки:</translation>
-    </message>
-    <message>
-        <source>Create</source>
-        <translation>Создать</translation>
-    </message>
-    <message>
-        <source>Delete this folder?</source>
-        <translation>Удалить эту папку?</translation>
-    </message>
-    <message>
-        <source>Its apps will move to favorites.</source>
-        <translation>Её программы переместятся в избранное.</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Удалить</translation>
-    </message>
-    <message>
-        <source>%1 more items…</source>
-        <translation>Ещё элементов: %1…</translation>
-    </message>
-</context>
-<context>
-    <name>ConsoleModules</name>
-    <message>
-        <source>Fonts</source>
-        <translation>Шрифты</translation>
-    </message>
-</context>
-<context>
-    <name>TaskbarClock</name>
-    <message>
-        <source>No calendar program is installed.</source>
-        <translation>Программа календаря не установлена.</translation>
-    </message>
-    <message>
-        <source>This desktop has no date and time settings the suite knows how to open.</source>
-        <translation>У этого рабочего стола нет известных программе настроек даты и времени.</translation>
-    </message>
-</context>
-<context>
     <name>tovrika::launch</name>
     <message>
         <source>This desktop has no accessibility settings the suite knows how to open.</source>
@@ -3979,14 +4907,10 @@
     </message>
 </context>
 <context>
-    <name>AudioRecorder</name>
+    <name>tovrika::startmenu::AppLauncher</name>
     <message>
-        <source>No microphone is connected, so nothing is recorded.</source>
-        <translation>Микрофон не подключён, поэтому запись не идёт.</translation>
-    </message>
-    <message>
-        <source>The recording could not start: %1.</source>
-        <translation>Запись не началась: %1.</translation>
+        <source>Search apps…</source>
+        <translation>Поиск приложений…</translation>
     </message>
 </context>
 </TS>

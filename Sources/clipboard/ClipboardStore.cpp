@@ -353,8 +353,8 @@ void ClipboardStore::run(const Job& job) {
     if (!lock.acquire(lockTimeoutMs)) {
         platform::logOnce(
             "clipboard-store-lock:" + folder_,
-            QStringLiteral("Tovrika clipboard: could not lock %1; the history goes with the next copy")
-                .arg(folder_));
+            QStringLiteral("Tovrika clipboard: could not lock %1 (%2); the history goes with the next copy")
+                .arg(folder_, lock.whyNot()));
         if (job.save && !unwrittenBase_) unwrittenBase_ = job.base;
         // The picture waits in memory: written now, another copy would delete it as unnamed.
         if (!png.isEmpty()) unwrittenImages_.append({job.image->id, png});

@@ -8,6 +8,7 @@
 #include <QAudioSink>
 #include <QBuffer>
 #include <QMediaDevices>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -85,10 +86,10 @@ void DictationHUD::play(const std::vector<Tone>& tones, const QString& fallback)
     });
 }
 
-QRectF DictationHUD::frameIn(const QRectF& usable) {
+QRectF DictationHUD::frameIn(const QRectF& usable, double textWidth) {
     using P = DictationStatusPanel;
-    return {usable.right() - P::width - P::inset, usable.bottom() - P::height - P::inset, P::width,
-            P::height};
+    const double w = std::max(P::width, std::min(textWidth, usable.width() - 2 * P::inset));
+    return {usable.right() - w - P::inset, usable.bottom() - P::height - P::inset, w, P::height};
 }
 
 void DictationHUD::show(const QString& text) {
@@ -99,7 +100,7 @@ void DictationHUD::show(const QString& text) {
         QRectF usable(0, 0, 1280, 800);
         if (screens)
             if (const auto main = screens->primary()) usable = main->visibleFrame;
-        panel->show(text, frameIn(usable));
+        panel->show(text, frameIn(usable, panel->widthFor(text)));
     });
 }
 

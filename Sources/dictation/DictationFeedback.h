@@ -33,6 +33,11 @@ class DictationStatusPanel {
 public:
     static constexpr double width = 260, height = 44, inset = 24;
     virtual ~DictationStatusPanel() = default;
+    // The width that shows `text` whole; the panel is never narrower than `width`.
+    virtual double widthFor(const QString& text) {
+        (void)text;
+        return width;
+    }
     virtual void show(const QString& text, const QRectF& frame) = 0;
     virtual void hide() = 0;
 };
@@ -50,8 +55,9 @@ public:
     DictationHUD& operator=(const DictationHUD&) = delete;
 
     // The panel's frame, Qt global coordinates: 24 points inside the bottom-right corner of the
-    // usable area (the screen less the taskbar and docks).
-    static QRectF frameIn(const QRectF& usableTopLeft);
+    // usable area (the screen less the taskbar and docks). A text wider than the panel widens it
+    // to the left, never past the usable area's inset on that side.
+    static QRectF frameIn(const QRectF& usableTopLeft, double textWidth = DictationStatusPanel::width);
     void show(const QString& text);
     void hide();
     // Plays the cue, or the named system sound when the samples cannot be played.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -15,7 +16,19 @@
 namespace tovrika::platform {
 
 FileLock::FileLock(const QString& path)
-    : path_(QFile::encodeName(path)), fd_(::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+    : path_(QFile::encodeName(path)), fd_(::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ < 0) error_ = errno;
+}
+
+QString fileErrorText(int error) {
+    if (error == ENOSPC || error == EDQUOT) return QStringLiteral("the disk is full");
+    if (error == EWOULDBLOCK) return QStringLiteral("another process holds it");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString FileLock::whyNot() const {
+    return locked_ ? QString() : fileErrorText(error_ ? error_ : EWOULDBLOCK);
+}
 
 FileLock::~FileLock() {
     if (fd_ < 0) return;
@@ -54,9 +67,12 @@ bool FileLock::acquire(int timeoutMs) {
 FileLock::Try FileLock::tryLock() {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         locked_ = true;
+        error_ = 0;
         return Try::locked;
     }
-    return errno == EWOULDBLOCK || errno == EINTR ? Try::busy : Try::failed;
+    const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+    error_ = busy ? EWOULDBLOCK : errno;
+    return busy ? Try::busy : Try::failed;
 }
 
 bool FileLock::acquireByPolling(const QDeadlineTimer& deadline) {

@@ -21,6 +21,8 @@ public:
     // file cannot be opened.
     bool acquire(int timeoutMs);
     bool isLocked() const { return locked_; }
+    // Why the last acquire failed, for a log line ("the disk is full", "another process holds it").
+    QString whyNot() const;
 
 private:
     enum class Try { locked, busy, failed };
@@ -29,7 +31,11 @@ private:
 
     QByteArray path_;
     int fd_;
+    int error_ = 0; // errno of the failure
     bool locked_ = false;
 };
+
+// A file operation's errno as a log line says it; a full disk (or a spent quota) says so plainly.
+QString fileErrorText(int error);
 
 } // namespace tovrika::platform

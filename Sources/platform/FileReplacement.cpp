@@ -55,6 +55,7 @@ bool FileReplacement::open() {
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue; // another machine's writer with the same pid
+            error_ = errno;
             return false;
         }
         // A sweep that opened the name before this lock may remove it; then start over.
@@ -71,13 +72,19 @@ bool FileReplacement::open() {
 
 bool FileReplacement::write(const QByteArray& bytes) {
     if (fd_ < 0 && !open()) return false;
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+        error_ = errno;
+        return false;
+    }
     const char* at = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd_, at, size_t(left));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : ENOSPC; // a write that takes nothing has no room
+            return false;
+        }
         at += n;
         left -= n;
     }
@@ -86,7 +93,10 @@ bool FileReplacement::write(const QByteArray& bytes) {
 
 bool FileReplacement::commit() {
     if (fd_ < 0) return false;
-    if (::rename(native(temporary_).constData(), native(path_).constData()) != 0) return false;
+    if (::rename(native(temporary_).constData(), native(path_).constData()) != 0) {
+        error_ = errno;
+        return false;
+    }
     // The name is gone before the lock is: a sweep never finds this file unheld under it.
     ::close(fd_);
     fd_ = -1;

@@ -22,6 +22,8 @@ public:
     // Renames the temporary over the file.
     bool commit();
     QString temporaryPath() const { return temporary_; }
+    // The errno of the last write or commit that failed (ENOSPC: the disk is full).
+    int error() const { return error_; }
 
     // Whether a file name is one of these temporaries.
     static bool isTemporaryName(const QString& name);
@@ -34,6 +36,7 @@ private:
 
     QString path_, temporary_;
     int fd_ = -1;
+    int error_ = 0;
 };
 
 } // namespace tovrika::platform

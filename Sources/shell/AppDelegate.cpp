@@ -41,8 +41,10 @@ namespace {
 Scheduler& scheduler() {
     return service<Scheduler>();
 }
+// Rows both editions show (the hotkeys, the feature switches) carry the switcher's context.
 QString localized(const char* text) {
-    return QCoreApplication::translate("AppDelegate", text);
+    const QString own = QCoreApplication::translate("AppDelegate", text);
+    return own != QString::fromUtf8(text) ? own : QCoreApplication::translate("SwitcherAppDelegate", text);
 }
 
 } // namespace
@@ -217,15 +219,15 @@ void addSnapMenu(QMenu& menu, AppDelegate* delegate, WindowActions& windows) {
         const char* name;
     };
     const SnapItem snaps[] = {
-        {"Left half", Qt::Key_Left, 0, "menuSnapLeft"},
-        {"Right half", Qt::Key_Right, 1, "menuSnapRight"},
-        {"Maximize", Qt::Key_Up, 8, "menuSnapMaximize"},
-        {"Centre", Qt::Key_Down, 9, "menuSnapCenter"},
+        {QT_TRANSLATE_NOOP("AppDelegate", "Left half"), Qt::Key_Left, 0, "menuSnapLeft"},
+        {QT_TRANSLATE_NOOP("AppDelegate", "Right half"), Qt::Key_Right, 1, "menuSnapRight"},
+        {QT_TRANSLATE_NOOP("AppDelegate", "Maximize"), Qt::Key_Up, 8, "menuSnapMaximize"},
+        {QT_TRANSLATE_NOOP("AppDelegate", "Centre"), Qt::Key_Down, 9, "menuSnapCenter"},
         {nullptr, Qt::Key_unknown, 0, nullptr},
-        {"Top-left quarter", Qt::Key_1, 4, "menuSnapTopLeft"},
-        {"Top-right quarter", Qt::Key_2, 5, "menuSnapTopRight"},
-        {"Bottom-left quarter", Qt::Key_3, 6, "menuSnapBottomLeft"},
-        {"Bottom-right quarter", Qt::Key_4, 7, "menuSnapBottomRight"},
+        {QT_TRANSLATE_NOOP("AppDelegate", "Top-left quarter"), Qt::Key_1, 4, "menuSnapTopLeft"},
+        {QT_TRANSLATE_NOOP("AppDelegate", "Top-right quarter"), Qt::Key_2, 5, "menuSnapTopRight"},
+        {QT_TRANSLATE_NOOP("AppDelegate", "Bottom-left quarter"), Qt::Key_3, 6, "menuSnapBottomLeft"},
+        {QT_TRANSLATE_NOOP("AppDelegate", "Bottom-right quarter"), Qt::Key_4, 7, "menuSnapBottomRight"},
     };
     for (const SnapItem& s : snaps) {
         if (!s.title) {
@@ -438,8 +440,7 @@ QAction* AppDelegate::autoSwitchItem() const {
 
 void AppDelegate::buildMainMenu() {
     const QString process = QCoreApplication::applicationName();
-    mainMenu_.install(
-        mainMenu_.standardMenus(process, platform::service<platform::ApplicationHost>(), localized));
+    mainMenu_.install(mainMenu_.standardMenus(process, platform::service<platform::ApplicationHost>()));
 }
 
 void AppDelegate::restartApp() {

@@ -336,8 +336,8 @@ void SwitcherAppDelegate::restartApp() {
 // The main menu: its commands go to the focused window.
 
 void SwitcherAppDelegate::buildMainMenu() {
-    mainMenu_.install(mainMenu_.standardMenus(QStringLiteral("Quorrin"),
-                                              platform::service<platform::ApplicationHost>(), localized));
+    mainMenu_.install(
+        mainMenu_.standardMenus(QStringLiteral("Quorrin"), platform::service<platform::ApplicationHost>()));
 }
 
 } // namespace tovrika

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <algorithm>
 
 namespace tovrika {
 namespace {
@@ -23,7 +24,6 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_DeleteOnClose);
-        setFixedSize(HUDOverlay::width, HUDOverlay::height);
     }
 
 protected:
@@ -36,7 +36,26 @@ protected:
     }
 };
 
+// A word wider than the line (a path, an address) may break anywhere rather than run off the panel.
+QString breakableWords(const QString& text, const QFontMetrics& metrics, int lineWidth) {
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (metrics.horizontalAdvance(word) <= lineWidth) continue;
+        QString broken;
+        for (QChar c : word) {
+            broken += c;
+            if (!c.isHighSurrogate()) broken += QChar(0x200B);
+        }
+        word = broken;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 } // namespace
+
+double HUDOverlay::holdSeconds(qsizetype characters) {
+    return std::clamp(double(characters) / 12.0, 3.0, 12.0);
+}
 
 void HUDOverlay::show(const QString& message) {
     std::weak_ptr<HUDOverlay*> overlay = self_;
@@ -56,16 +75,24 @@ void HUDOverlay::present(const QString& message) {
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet("color: white; background: transparent;");
-    // One line; the panel never grows, so a long message is cut at the margins.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(message);
     const int textWidth = width - 2 * margin;
-    label->setText(QFontMetrics(font).elidedText(message, Qt::ElideNone, textWidth));
-    label->setGeometry(margin, 0, textWidth, height);
-    label->setWordWrap(false);
-
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect visible = screen->availableGeometry();
-        panel->move(visible.center().x() - width / 2 + 1, visible.center().y() - height / 2 + 1);
+    const QRect visible =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    const bool wraps = QFontMetrics(font).horizontalAdvance(message) > textWidth;
+    int panelHeight = height;
+    if (wraps) {
+        label->setText(breakableWords(message, QFontMetrics(font), textWidth));
+        label->setWordWrap(true);
+        panelHeight = std::max(height, label->heightForWidth(textWidth) + 2 * margin);
+        if (!visible.isEmpty()) panelHeight = std::min(panelHeight, visible.height());
     }
+    panel->setFixedSize(width, panelHeight);
+    label->setGeometry(margin, wraps ? margin : 0, textWidth, wraps ? panelHeight - 2 * margin : height);
+
+    if (!visible.isEmpty())
+        panel->move(visible.center().x() - width / 2 + 1, visible.center().y() - panelHeight / 2 + 1);
     panel->setWindowOpacity(0.0);
     panel->show();
     window_ = panel;
@@ -78,7 +105,8 @@ void HUDOverlay::present(const QString& message) {
     QPointer<QWidget> self = panel;
     std::weak_ptr<HUDOverlay*> overlay = self_;
     platform::Scheduler& scheduler = scheduler_;
-    scheduler.after(1.0, [self, overlay, &scheduler] {
+    const double hold = wraps ? holdSeconds(message.size()) : shortHoldSeconds;
+    scheduler.after(hold, [self, overlay, &scheduler] {
         if (!self) return;
         auto* fadeOut = new QPropertyAnimation(self, "windowOpacity", self);
         fadeOut->setDuration(350);

@@ -10,6 +10,9 @@ namespace tovrika {
 
 // A transient message centred on the main screen; it fades in and out by itself and never takes
 // focus or clicks. The composition root makes one and hands it to whoever shows messages.
+// A short message stands on one line of the 320 by 80 panel for a second. A longer one, such as
+// the reason something did not happen, is never cut: it wraps, the panel grows downwards from the
+// same centre, and it stays long enough to be read.
 class HUDOverlay {
 public:
     explicit HUDOverlay(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
@@ -23,6 +26,11 @@ public:
     static constexpr int width = 320;
     static constexpr int height = 80;
     static constexpr int margin = 16;
+    static constexpr double shortHoldSeconds = 1.0;
+
+    // How long a wrapped message of this many characters stays before it fades: reading time at
+    // about twelve characters a second, between 3 and 12 seconds.
+    static double holdSeconds(qsizetype characters);
 
 private:
     void present(const QString& message);

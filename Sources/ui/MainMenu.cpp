@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -129,8 +130,8 @@ MainMenu::Command MainMenu::toFocus(const char* slot) {
     };
 }
 
-MainMenu::Menus MainMenu::standardMenus(const QString& appName, platform::ApplicationHost& application,
-                                        const std::function<QString(const char*)>& localize) {
+MainMenu::Menus MainMenu::standardMenus(const QString& appName, platform::ApplicationHost& application) {
+    const auto localize = [](const char* title) { return QCoreApplication::translate("MainMenu", title); };
     auto edit = [&](const char* title, QKeySequence keys, const char* slot) {
         return Item{localize(title), keys, toFocus(slot), slot};
     };
@@ -138,23 +139,27 @@ MainMenu::Menus MainMenu::standardMenus(const QString& appName, platform::Applic
     return {
         {appName,
          "applicationMenu",
-         {Item{localize("Hide") + ' ' + appName, QKeySequence(Qt::CTRL | Qt::Key_H),
-               [this](QWidget*) { hideApplication(); }, "hide"},
+         {Item{localize(QT_TRANSLATE_NOOP("MainMenu", "Hide")) + ' ' + appName,
+               QKeySequence(Qt::CTRL | Qt::Key_H), [this](QWidget*) { hideApplication(); }, "hide"},
           separator(),
-          Item{localize("Quit") + ' ' + appName, QKeySequence(Qt::CTRL | Qt::Key_Q),
-               [app = &application](QWidget*) { app->terminate(); }, "terminate"}}},
-        {localize("Edit"),
+          Item{localize(QT_TRANSLATE_NOOP("MainMenu", "Quit")) + ' ' + appName,
+               QKeySequence(Qt::CTRL | Qt::Key_Q), [app = &application](QWidget*) { app->terminate(); },
+               "terminate"}}},
+        {localize(QT_TRANSLATE_NOOP("MainMenu", "Edit")),
          "editMenu",
-         {edit("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"),
-          edit("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo"), separator(),
-          edit("Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut"),
-          edit("Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy"),
-          edit("Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste"),
-          edit("Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll")}},
-        {localize("Window"),
+         {edit(QT_TRANSLATE_NOOP("MainMenu", "Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"),
+          edit(QT_TRANSLATE_NOOP("MainMenu", "Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo"),
+          separator(), edit(QT_TRANSLATE_NOOP("MainMenu", "Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), "cut"),
+          edit(QT_TRANSLATE_NOOP("MainMenu", "Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), "copy"),
+          edit(QT_TRANSLATE_NOOP("MainMenu", "Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), "paste"),
+          edit(QT_TRANSLATE_NOOP("MainMenu", "Select All"), QKeySequence(Qt::CTRL | Qt::Key_A),
+               "selectAll")}},
+        {localize(QT_TRANSLATE_NOOP("MainMenu", "Window")),
          "windowMenu",
-         {Item{localize("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), closeWindow, "performClose"},
-          Item{localize("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), minimizeWindow, "miniaturize"}}},
+         {Item{localize(QT_TRANSLATE_NOOP("MainMenu", "Close")), QKeySequence(Qt::CTRL | Qt::Key_W),
+               closeWindow, "performClose"},
+          Item{localize(QT_TRANSLATE_NOOP("MainMenu", "Minimize")), QKeySequence(Qt::CTRL | Qt::Key_M),
+               minimizeWindow, "miniaturize"}}},
     };
 }
 

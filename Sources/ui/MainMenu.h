@@ -57,10 +57,9 @@ public:
     // An edit command for the focused widget (the slot of a text field: "copy", "undo", ...).
     static Command toFocus(const char* slot);
     // The menus of a menu-bar application named `appName`: application (Hide, Quit), Edit and
-    // Window; `localize` translates each title in the caller's own context. Hide hides through this
-    // menu; Quit ends `application`. Both outlive the menus.
-    Menus standardMenus(const QString& appName, platform::ApplicationHost& application,
-                        const std::function<QString(const char*)>& localize);
+    // Window, their titles translated in this menu's own context. Hide hides through this menu; Quit
+    // ends `application`. Both outlive the menus.
+    Menus standardMenus(const QString& appName, platform::ApplicationHost& application);
 
 private:
     Menus menus_;

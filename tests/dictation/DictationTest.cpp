@@ -36,6 +36,7 @@ private:
 
 class RecordingPanel : public DictationStatusPanel {
 public:
+    double widthFor(const QString& text) override { return 10.0 * double(text.size()); }
     void show(const QString& text, const QRectF& frame) override {
         events << "show " + text;
         frames << frame;
@@ -236,14 +237,21 @@ TEST_F(DictationTest, CueSamples) {
 TEST_F(DictationTest, PanelSitsInsideTheBottomRightCornerOfTheUsableArea) {
     const struct {
         QRectF usable;
+        double textWidth;
         QRectF frame;
     } cases[] = {
-        {{0, 0, 1920, 1040}, {1636, 972, 260, 44}},
-        {{0, 30, 1280, 770}, {996, 732, 260, 44}},
-        {{1920, 0, 1024, 768}, {2660, 700, 260, 44}},
+        {{0, 0, 1920, 1040}, 260, {1636, 972, 260, 44}},
+        {{0, 30, 1280, 770}, 260, {996, 732, 260, 44}},
+        {{1920, 0, 1024, 768}, 260, {2660, 700, 260, 44}},
+        // A narrow text keeps the panel's width; a wide one widens it to the left, its right edge
+        // staying 24 points inside the screen.
+        {{0, 0, 1920, 1040}, 120, {1636, 972, 260, 44}},
+        {{0, 0, 1920, 1040}, 340, {1556, 972, 340, 44}},
+        // Never wider than the usable area less both insets.
+        {{0, 0, 400, 300}, 900, {24, 232, 352, 44}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DictationHUD::frameIn(c.usable), c.frame);
+        EXPECT_EQ(DictationHUD::frameIn(c.usable, c.textWidth), c.frame) << c.textWidth;
 }
 
 TEST_F(DictationTest, ThePanelShowsInThePrimaryScreensCornerWhereverThatScreenLies) {
@@ -254,8 +262,11 @@ TEST_F(DictationTest, ThePanelShowsInThePrimaryScreensCornerWhereverThatScreenLi
     auto shown = std::make_shared<RecordingPanel>();
     DictationHUD hud(scheduler(), platform::services().find<platform::Screens>(), nullptr, shown);
     hud.show("Listening");
+    // The panel's own measure of a long text widens it.
+    hud.show("The microphone is not connected right now"); // 41 characters, 410 points
     scheduler().runPending();
-    EXPECT_EQ(shown->frames, QList<QRectF>({QRectF(3200 - 24 - 260, 1240 - 24 - 44, 260, 44)}));
+    EXPECT_EQ(shown->frames, QList<QRectF>({QRectF(3200 - 24 - 260, 1240 - 24 - 44, 260, 44),
+                                            QRectF(3200 - 24 - 410, 1240 - 24 - 44, 410, 44)}));
 }
 
 } // namespace

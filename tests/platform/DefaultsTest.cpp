@@ -445,6 +445,7 @@ TEST_F(FileDefaultsTest, AWriteNeverGoesOutWithoutTheLock) {
     a.set("during", 2);
     EXPECT_GE(clock.elapsed(), FileDefaults::lockTimeoutMs - 100);
     EXPECT_TRUE(log->contains("could not lock"));
+    EXPECT_TRUE(log->contains("another process holds it"));
     EXPECT_TRUE(a.hasPendingChanges());
     EXPECT_EQ(a.object("during"), QVariant(qlonglong(2))); // this process sees its own change
     FileDefaults onDisk(dir.path(), "d");
@@ -480,6 +481,42 @@ TEST(FileDefaultsProcesses, AChangeKeptPendingIsWrittenAtExit) {
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->toMap(),
               (QVariantMap{{"k0", qlonglong(0)}, {"k1", qlonglong(1)}, {"k2", qlonglong(2)}}));
+}
+
+// On a full disk the log says the disk is full: whether the lock file cannot be made (no room for
+// another file) or the new content cannot be written. A small memory file system, mounted in a
+// private namespace of the writer alone, is the full disk.
+TEST(FileDefaultsProcesses, AFullDiskIsNamedInTheLog) {
+    QProcess probe;
+    probe.start("unshare", {"--user", "--map-root-user", "--mount", "true"});
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    const struct {
+        const char* name;
+        QString fill; // how the disk is filled, in the shell
+        const char* line;
+    } cases[] = {
+        {"no room for the lock file", "mount -t tmpfs -o size=64k,nr_inodes=2 tmpfs \"$d\"",
+         "could not lock"},
+        {"no room for the content",
+         "mount -t tmpfs -o size=16k tmpfs \"$d\" && "
+         "dd if=/dev/zero of=\"$d/fill\" bs=4k 2>/dev/null; touch \"$d/d.plist.lock\"",
+         "cannot write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QProcess writer;
+        writer.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                 "d=\"$1\"; " + c.fill + "; exec \"$2\" \"$d\" d k 1", "sh", dir.path(),
+                                 TOVRIKA_DEFAULTS_WRITER});
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        const QString err = QString::fromUtf8(writer.readAllStandardError());
+        EXPECT_NE(writer.exitCode(), 0) << "the change stays pending";
+        EXPECT_TRUE(err.contains(c.line)) << err.toStdString();
+        EXPECT_TRUE(err.contains("(the disk is full)")) << err.toStdString();
+    }
 }
 
 // A burst of changes is one write of the file, once the burst is over.

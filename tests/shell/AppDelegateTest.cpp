@@ -9,6 +9,7 @@
 #include "support/ForeignTerms.h"
 #include "support/MenuTitles.h"
 #include "support/SettingsServicesOf.h"
+#include "support/TableTranslator.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
 #include "updates/UpdateManager.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <functional>
 
@@ -346,6 +348,45 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     QMenu* snap = menu->findChild<QAction*>("snapWindow")->menu();
     EXPECT_EQ(snap->actions().size(), 9);
     EXPECT_TRUE(delegate().autoSwitchItem()->isChecked());
+}
+
+// Under the Russian table every title of the status menu, its submenus and the in-window menu bar
+// is Russian: a title the table lacks shows in English beside the Russian ones.
+TEST_F(AppDelegateTest, StatusMenuAndMenuBarSpeakTheRussianTable) {
+    TableTranslator russian(TOVRIKA_SOURCE_DIR "/Resources/translations/tovrika_ru.ts");
+    ASSERT_TRUE(russian.loaded());
+    InstalledTranslator installed(russian);
+    // A delegate made under the translator, as at a start in Russian.
+    made = std::make_unique<AppDelegate>(settings(), *hotkeys, delegateProviders(), keyboard(), mainMenu);
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("Tovrika");
+    launch();
+    QCoreApplication::setApplicationName(name);
+    QWidget window;
+    QMenuBar* bar = mainMenu.attach(&window);
+    ASSERT_NE(bar, nullptr);
+
+    QStringList titles;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator()) continue;
+            titles << shownTitle(a->text());
+            if (a->menu()) walk(a->menu()->actions());
+        }
+    };
+    walk(delegate().statusMenu()->actions());
+    walk(bar->actions());
+    features->capture->audioRecording = true;
+    delegate().applyStatusItemAppearance();
+    titles << shownTitle(delegate().audioRecordItem()->text());
+    EXPECT_GT(titles.size(), 45);
+    // Names stay as they are: the heading and the application menu carry the product's name.
+    const QStringList names = {"Tovrika"};
+    static const QRegularExpression cyrillic("[\\x{0400}-\\x{04FF}]");
+    QStringList english;
+    for (const QString& title : titles)
+        if (!names.contains(title) && !title.contains(cyrillic)) english << title;
+    EXPECT_EQ(english, QStringList());
 }
 
 // The status menu and the help pages are written in the code, outside the Russian table.

@@ -7,6 +7,7 @@
 #include "desktop/SleepBlocker.h"
 #include "platform/sim/SimPowerManagement.h"
 #include "startmenu/view/StartMenuArt.h"
+#include "support/TableTranslator.h"
 #include "taskbar/DrawnIcons.h"
 
 #include <QElapsedTimer>
@@ -59,6 +60,29 @@ TEST_F(StartMenuPanelTest, WithoutFavouritesTheHomeFoldersFollowAllProgramsAfter
     ASSERT_GE(texts.size(), 3);
     EXPECT_EQ(texts.mid(0, 3),
               (QStringList{"All programs   ▸", "-", QFileInfo(QDir::homePath()).fileName() + "   ▸"}));
+}
+
+// Under the Russian table no label is cut: a line too narrow for two labels gives each its own.
+TEST_F(StartMenuPanelTest, RussianLabelsShowWhole) {
+    tovrika::test::TableTranslator russian(TOVRIKA_SOURCE_DIR "/Resources/translations/tovrika_ru.ts");
+    ASSERT_TRUE(russian.loaded());
+    tovrika::test::InstalledTranslator installed(russian);
+    QDir().mkpath(QDir::home().filePath("Documents"));
+    StartMenu& m = open();
+    ASSERT_TRUE(m.panel());
+    m.panel()->layout()->activate();
+    const QStringList texts = listTexts(m.panel());
+    EXPECT_TRUE(texts.contains("Поиск программ…")) << texts.join(", ").toStdString();
+    EXPECT_TRUE(texts.contains("Заблокировать экран")) << texts.join(", ").toStdString();
+    int rows = 0;
+    for (StartRowButton* row : m.panel()->findChildren<StartRowButton*>()) {
+        if (row->iconOnly || !row->isVisible()) continue;
+        ++rows;
+        EXPECT_GE(row->width(), row->wholeLabelWidth()) << row->text().toStdString();
+    }
+    EXPECT_GT(rows, 10);
+    // Two short labels still share a line.
+    EXPECT_TRUE(texts.contains("[Перезагрузить|Выключить]")) << texts.join(", ").toStdString();
 }
 
 TEST_F(StartMenuPanelTest, StandsEightPointsAboveTheClampedBarAndScrollsWhenTall) {

@@ -10,9 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace tovrika;
 
@@ -96,7 +98,7 @@ TEST_F(HUDOverlayTest, NewerMessageReplacesAndOutlivesTheOlder) {
     EXPECT_EQ(label->text(), "first");
 
     scheduler().advance(0.5);
-    hud.show("a message far too long to fit on the panel's single line, which never grows at all");
+    hud.show("second");
     scheduler().runPending();
     QPointer<QWidget> second = hud.window();
     ASSERT_TRUE(second);
@@ -110,6 +112,56 @@ TEST_F(HUDOverlayTest, NewerMessageReplacesAndOutlivesTheOlder) {
     scheduler().advance(1.0); // and the second's
     EXPECT_EQ(hud.window(), nullptr);
     QApplication::processEvents();
+}
+
+// A reason too long for one line is shown whole: it wraps inside the panel, which grows from the
+// same centre, and it stays for its reading time instead of the second a short message gets.
+TEST_F(HUDOverlayTest, LongMessagesWrapWholeAndStayToBeRead) {
+    const struct {
+        QString message;
+        bool wraps;
+    } cases[] = {
+        {"Auto-switch ON", false},
+        {"No microphone is connected, so nothing can be recorded. Connect one and try again.", true},
+        {"This desktop has no accessibility settings the suite knows how to open.", true},
+        {"could not open /home/someone/.local/share/a-rather-long-folder-name/and-its-file.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        HUDOverlay hud(platform::service<platform::Scheduler>());
+        hud.show(c.message);
+        scheduler().runPending();
+        QPointer<QWidget> panel = hud.window();
+        ASSERT_TRUE(panel);
+        auto* label = panel->findChild<QLabel*>();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text().remove(QChar(0x200B)), c.message) << "nothing is cut from the text";
+        EXPECT_EQ(panel->width(), HUDOverlay::width);
+        EXPECT_EQ(label->wordWrap(), c.wraps);
+        if (c.wraps) {
+            EXPECT_GT(panel->height(), HUDOverlay::height);
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line shows";
+        } else {
+            EXPECT_EQ(panel->height(), HUDOverlay::height);
+        }
+        EXPECT_LE(label->geometry().right(), panel->width() - HUDOverlay::margin);
+        EXPECT_GE(label->geometry().bottom(), 0);
+        EXPECT_LE(label->geometry().bottom(), panel->height());
+        const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_NEAR(panel->frameGeometry().center().y(), visible.center().y(), 2);
+
+        const double hold = c.wraps ? HUDOverlay::holdSeconds(c.message.size()) : 1.0;
+        EXPECT_GE(hold, c.wraps ? 3.0 : 1.0);
+        scheduler().advance(hold - 0.05);
+        EXPECT_EQ(hud.window(), panel) << "still up just before its time";
+        EXPECT_TRUE(panel->isVisible());
+        scheduler().advance(0.05 + 0.35);
+        EXPECT_EQ(hud.window(), nullptr);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(HUDOverlay::holdSeconds(10), 3.0);
+    EXPECT_EQ(HUDOverlay::holdSeconds(84), 7.0);
+    EXPECT_EQ(HUDOverlay::holdSeconds(1000), 12.0);
 }
 
 // The overlay is its owner's: a message or a fade-out still queued when it goes does nothing.
@@ -189,8 +241,7 @@ class MainMenuTest : public test::SimFixture {};
 TEST_F(MainMenuTest, QuitEndsTheApplicationTheMenusWereMadeFor) {
     platform::sim::SimApplicationHost own;
     MainMenu mainMenu;
-    const MainMenu::Menus menus =
-        mainMenu.standardMenus("Tovrika", own, [](const char* title) { return QString::fromUtf8(title); });
+    const MainMenu::Menus menus = mainMenu.standardMenus("Tovrika", own);
     const MainMenu::Item* quit = nullptr;
     for (const MainMenu::Menu& menu : menus)
         for (const MainMenu::Item& item : menu.items)
@@ -209,8 +260,7 @@ TEST_F(MainMenuTest, EachMenuKeepsItsOwnWindowsAndWhatItsHideHid) {
     QWidget first, second;
     one.attach(&first);
     other.attach(&second);
-    const auto same = [](const char* title) { return QString::fromUtf8(title); };
-    one.install(one.standardMenus("Tovrika", *world.application, same));
+    one.install(one.standardMenus("Tovrika", *world.application));
     auto barOf = [](QWidget& w) { return w.findChild<QMenuBar*>("mainMenuBar"); };
     ASSERT_NE(barOf(first), nullptr);
     EXPECT_EQ(barOf(second), nullptr) << "installed in another menu";

@@ -15,13 +15,14 @@ class DictationPanelWindow : public DictationStatusPanel {
 public:
     DictationPanelWindow();
     ~DictationPanelWindow() override;
+    double widthFor(const QString& text) override;
     void show(const QString& text, const QRectF& frame) override;
     void hide() override;
     QWidget* window() const { return panel_; }
 
 private:
     void build();
-    QPointer<QWidget> panel_;
+    QPointer<QWidget> panel_; // made at first use, by a show or a measure
     QLabel* label_ = nullptr;
 };
 

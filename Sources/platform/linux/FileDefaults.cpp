@@ -93,7 +93,8 @@ FileDefaults::FileDefaults(QString folder, QString appDomain, Writes writes, Sch
 FileDefaults::~FileDefaults() {
     alive_.reset();
     if (!flush(exitLockTimeoutMs))
-        log("Tovrika defaults: could not lock the preferences before exit; unwritten changes are lost");
+        log("Tovrika defaults: the preferences could not be written before exit (the line above says why); "
+            "unwritten changes are lost");
 }
 
 QString FileDefaults::fileFor(const QString& domain) const {
@@ -223,7 +224,8 @@ bool FileDefaults::flushDomain(const QString& domain, Domain& d, int lockWaitMs,
 
     FileLock fileLock(path + ".lock");
     if (!fileLock.acquire(lockWaitMs)) {
-        log(QString("Tovrika defaults: could not lock %1; the change is kept for the next write").arg(path));
+        log(QString("Tovrika defaults: could not lock %1 (%2); the change is kept for the next write")
+                .arg(path, fileLock.whyNot()));
         return false;
     }
 
@@ -264,12 +266,13 @@ bool FileDefaults::flushDomain(const QString& domain, Domain& d, int lockWaitMs,
             return true;
         }
         if (!replacement.write(bytes)) {
-            log(QString("Tovrika defaults: cannot write %1").arg(path));
+            log(QString("Tovrika defaults: cannot write %1 (%2)")
+                    .arg(path, fileErrorText(replacement.error())));
             return false;
         }
     }
     if (!replacement.commit()) {
-        log(QString("Tovrika defaults: cannot write %1").arg(path));
+        log(QString("Tovrika defaults: cannot write %1 (%2)").arg(path, fileErrorText(replacement.error())));
         return false;
     }
     d.values = onDisk;

@@ -18,6 +18,9 @@
 #include <QVBoxLayout>
 
 namespace tovrika::startmenu {
+namespace {
+constexpr int scrollBarWidth = 8; // the list's, when it shows
+} // namespace
 
 void StartMenuPanelBuilder::build() {
     const QStringList favorites = existingFavorites();
@@ -67,6 +70,17 @@ void StartMenuPanelBuilder::addSeparator() {
 
 void StartMenuPanelBuilder::addGridRow(const QList<StartRowButton*>& cells) {
     if (cells.isEmpty()) return;
+    // Labels too long for a shared line (the same command takes more letters in some languages)
+    // get a line each rather than being cut.
+    const QMargins margins = stage_.panel()->list()->contentsMargins();
+    const int lineWidth = int(menuWidth) - margins.left() - margins.right() - scrollBarWidth;
+    const int cell = (lineWidth - int(cells.size() - 1) * (1 + 7)) / int(cells.size());
+    for (StartRowButton* c : cells)
+        if (c->wholeLabelWidth() > cell) {
+            for (StartRowButton* row : cells)
+                addFullWidth(row);
+            return;
+        }
     auto* line = new QWidget;
     line->setFixedHeight(int(menuRowHeight));
     auto* h = new QHBoxLayout(line);

@@ -160,6 +160,17 @@ void StartRowButton::contextMenuEvent(QContextMenuEvent* e) {
     menu->popup(e->globalPos());
 }
 
+namespace {
+// The label starts after the picture's column and keeps this much room on its right.
+constexpr int labelX = 6 + 25 + 5;
+constexpr int labelRightMargin = 6;
+} // namespace
+
+int StartRowButton::wholeLabelWidth() const {
+    return labelX + fontMetrics().horizontalAdvance(text()) + labelRightMargin +
+           property("trailingReserve").toInt();
+}
+
 void StartRowButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (dimmed_) p.setOpacity(0.7);
@@ -200,9 +211,8 @@ void StartRowButton::paintEvent(QPaintEvent*) {
     } else if (!loadedIcon.isNull()) {
         loadedIcon.paint(&p, QRect(x, top + 2, 22, 22));
     }
-    const int textX = x + side + 5;
     const int reserved = property("trailingReserve").toInt();
-    const QRect textRect(textX, 0, std::max(0, width() - textX - 6 - reserved), height());
+    const QRect textRect(labelX, 0, std::max(0, width() - labelX - labelRightMargin - reserved), height());
     p.setPen(isEnabled() ? palette().color(QPalette::WindowText)
                          : palette().color(QPalette::PlaceholderText));
     p.setFont(font());

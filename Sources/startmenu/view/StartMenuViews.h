@@ -69,6 +69,8 @@ public:
     void setHovering(bool on);
     QColor currentBackground() const;
     bool iconLoaded() const { return iconLoaded_; }
+    // The width that shows the whole label beside the picture.
+    int wholeLabelWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
