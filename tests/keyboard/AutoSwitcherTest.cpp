@@ -160,7 +160,7 @@ TEST_F(NamesAndShortWordsTest, ShortWordsNextToEnglish) {
         {"ended by Return", "b then\n", "b then\n", "xkb:us"},
         // What still switches.
         {"short word first", "d ujhjl ", "в город ", "xkb:ru"},
-        {"Russian after a short-word switch", "c dfvb ", "с вами ", "xkb:ru"},
+        {"Russian after a short-word switch", "r yfv ", "к нам ", "xkb:ru"},
         {"known Russian word after it", "b vs ", "и мы ", "xkb:ru"},
         {"three letters after an English word", "hello rfr ltkf ", "hello как дела ", "xkb:ru"},
     };

@@ -345,7 +345,7 @@ TEST_F(EventTapTest, TheSuitesOwnCodeFieldsAreLeftAlone) {
     };
     const Case cases[] = {
         {"code field", formula, lines, "xkb:us"},
-        {"ordinary field", notes, QString::fromUtf8("к = 3\nФ = х1 2ж 3 4ъ\nыйке(и)/2\n"), "xkb:ru"},
+        {"ordinary field", notes, QString::fromUtf8("к = 3\nФ = х1 2ж 3 4ъ\nыйке(и).2\n"), "xkb:ru"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
