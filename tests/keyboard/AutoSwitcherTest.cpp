@@ -127,7 +127,7 @@ protected:
         scheduler().advance(5); // a fresh run of words
         typeUsKeys(r.usKeys);
         EXPECT_EQ(text(), r.text);
-        EXPECT_EQ(current(), r.source);
+        EXPECT_EQ(current(), QString::fromLatin1(r.source));
     }
 };
 
