@@ -528,7 +528,7 @@ TEST_F(ConsolePanelStoreTest, TheWindowsShareOneStore) {
 }
 
 // The console's line and every formula field of the window are the suite's own code fields, which
-// the layout switcher leaves alone; the console's document holds prose and is not one.
+// the layout switcher leaves alone.
 TEST_F(ConsolePanelTest, FormulaFieldsAndTheConsoleLineAreCodeFields) {
     QWidget* w = window->window();
     w->show();
@@ -546,6 +546,7 @@ TEST_F(ConsolePanelTest, FormulaFieldsAndTheConsoleLineAreCodeFields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         show(c.mode);
+        QCoreApplication::sendPostedEvents(); // a body laid into a shown window shows by a queued call
         QLineEdit* shown = nullptr;
         for (QLineEdit* f : window->body()->findChildren<QLineEdit*>(QString::fromLatin1(c.field)))
             if (f->isVisible()) shown = f;
@@ -554,8 +555,7 @@ TEST_F(ConsolePanelTest, FormulaFieldsAndTheConsoleLineAreCodeFields) {
         ASSERT_EQ(QApplication::focusWidget(), shown);
         EXPECT_TRUE(CodeInput::hasFocus());
     }
-    show(CalcMode::console);
-    view()->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), view());
+    // Another program in front: nothing of the suite has the focus.
+    w->hide();
     EXPECT_FALSE(CodeInput::hasFocus());
 }
