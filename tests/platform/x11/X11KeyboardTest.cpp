@@ -16,12 +16,16 @@
 #include "support/SimFixture.h"
 #include "support/doubles/RecordingClipboardActions.h"
 #include "support/doubles/RecordingTaskbarControl.h"
+#include "ui/CodeInput.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -438,6 +442,41 @@ TEST_F(X11KeyboardTest, SwitcherRetypesWrongLayoutWordAndLeavesEnglishAlone) {
         EXPECT_TRUE(textBecomes(before + QString::fromUtf8("привет hello "))) << text.toStdString();
         EXPECT_EQ(current(), "xkb:us");
         tap.reset();
+    }
+}
+
+// Keys from the server's devices while the suite's own code field (a calculator formula field)
+// has the focus in the suite's active window pass as typed and leave the group alone; with an
+// ordinary field of the suite focused the same keys are switched.
+TEST_F(X11KeyboardTest, KeysTypedInTheSuitesOwnCodeFieldAreLeftAlone) {
+    startTap(false);
+    QWidget suiteWindow;
+    auto* formula = new QLineEdit(&suiteWindow);
+    auto* ordinary = new QLineEdit(&suiteWindow);
+    CodeInput::mark(formula);
+    suiteWindow.show();
+    suiteWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&suiteWindow));
+    struct Case {
+        const char* name;
+        QLineEdit* focus;
+        QString text;
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"code field", formula, "r = 3 ", "xkb:us"},
+        {"ordinary field", ordinary, QString::fromUtf8("к = 3 "), "xkb:ru"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+        ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+        clearWindow();
+        keys({"r", "space", "equal", "space", "3", "space"});
+        EXPECT_TRUE(textBecomes(c.text)) << text.toStdString();
+        EXPECT_EQ(current(), c.layout);
     }
 }
 
