@@ -450,6 +450,15 @@ TEST_F(X11KeyboardTest, SwitcherRetypesWrongLayoutWordAndLeavesEnglishAlone) {
 // ordinary field of the suite focused the same keys are switched.
 TEST_F(X11KeyboardTest, KeysTypedInTheSuitesOwnCodeFieldAreLeftAlone) {
     startTap(false);
+    // A tap after the suite's sees the key-downs the suite let pass; the window alone cannot tell,
+    // as on X11 it gets the keys before the suite has decided on them.
+    int spacesPassed = 0;
+    auto& taps = service<EventTaps>();
+    const auto after = taps.createTap(eventMaskBit(EventType::KeyDown), [&](Event& e) {
+        if (e.keyCode() == KeyCode::Space && e.sourceUserData() != EventSynthesizer::tag) ++spacesPassed;
+        return true;
+    });
+    ASSERT_TRUE(after);
     QWidget suiteWindow;
     auto* formula = new QLineEdit(&suiteWindow);
     auto* ordinary = new QLineEdit(&suiteWindow);
@@ -457,27 +466,25 @@ TEST_F(X11KeyboardTest, KeysTypedInTheSuitesOwnCodeFieldAreLeftAlone) {
     suiteWindow.show();
     suiteWindow.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&suiteWindow));
-    struct Case {
-        const char* name;
-        QLineEdit* focus;
-        QString text;
-        const char* layout;
-    };
-    const Case cases[] = {
-        {"code field", formula, "r = 3 ", "xkb:us"},
-        {"ordinary field", ordinary, QString::fromUtf8("к = 3 "), "xkb:ru"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.focus->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), c.focus);
-        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-        ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-        clearWindow();
-        keys({"r", "space", "equal", "space", "3", "space"});
-        EXPECT_TRUE(textBecomes(c.text)) << text.toStdString();
-        EXPECT_EQ(current(), c.layout);
-    }
+    const QStringList typed = {"r", "space", "equal", "space", "3", "space"};
+
+    formula->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), formula);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+    clearWindow();
+    keys(typed);
+    EXPECT_TRUE(settle([&] { return spacesPassed == 3; }, 60)) << spacesPassed << " spaces passed";
+    EXPECT_TRUE(textBecomes("r = 3 ")) << text.toStdString();
+    EXPECT_EQ(current(), "xkb:us");
+
+    ordinary->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), ordinary);
+    clearWindow();
+    keys(typed);
+    EXPECT_TRUE(textBecomes(QString::fromUtf8("к = 3 "))) << text.toStdString();
+    EXPECT_EQ(current(), "xkb:ru");
+    taps.removeTap(*after);
 }
 
 TEST_F(X11KeyboardTest, SelectionLocksTheGroupAndTheServersNoticeReachesObservers) {
