@@ -633,7 +633,7 @@ bool AutoSwitcher::listedForSwitch(const QString& alt, Language altLang, const Q
         if (forcedRussian.contains(alt)) return says("user forced-RU word", "switching");
         if (!russianCommonWords().contains(alt)) return false;
         // A letter or two right after an English word are far more often English too ("list b.",
-        // "4 kb") than a Russian preposition.
+        // "size 4 kb") than a Russian preposition.
         if (alt.size() < 3) {
             if (previousKeptEnglish_) return false;
             shortListSwitch_ = true;
