@@ -159,6 +159,31 @@ bool markReadsAsLetter(const QString& core, const QString& full, const QSet<QStr
     return full.back() == u'б' && vowel;
 }
 
+// With the English layout current: a token holding a digit or "_" (report_v2, t2), or ending in a
+// known extension typed as such (t2.txt), is a name.
+bool readsAsName(const std::vector<AutoSwitcher::BufferEntry>& buffer, bool tokenIsName) {
+    if (tokenIsName) return true;
+    for (std::size_t i = buffer.size(); i-- > 0;) {
+        if (buffer[i].keyCode != kDotKey) continue;
+        if (buffer[i].character != U'.' || i + 1 == buffer.size()) return false;
+        QString tail;
+        for (std::size_t j = i + 1; j < buffer.size(); ++j)
+            tail += charString(buffer[j].character);
+        return switchwords::fileExtensions().contains(tail);
+    }
+    return false;
+}
+
+// The word right after a short-word switch, typed in Russian: the switch said little about the
+// language, so English stays the language unless the Russian reading wins by the full gap.
+bool readsAsEnglish(const QString& typed, const QString& alt, std::size_t entries, double strictGap) {
+    if (switchwords::russianCommonWords().contains(typed)) return false;
+    if (entries < 3) return true;
+    return Bigrams::score(typed, Bigrams::Language::russian) -
+               Bigrams::score(alt, Bigrams::Language::english) <
+           strictGap;
+}
+
 void playPop(platform::Sounds* sounds) {
     if (sounds) sounds->play("Pop");
 }
@@ -250,8 +275,11 @@ void AutoSwitcher::resetWord() {
     shiftedLetterCount_ = 0;
 }
 
+// The modes, and what the words before tell about the one being typed.
 void AutoSwitcher::clearModes() {
     inSlashCommand_ = inFlagToken_ = inEmail_ = false;
+    tokenIsName_ = previousKeptEnglish_ = false;
+    shortSwitch_.reset();
 }
 
 QString AutoSwitcher::applyCase(const std::vector<char32_t>& chars) const {
@@ -311,6 +339,7 @@ void AutoSwitcher::handleMouseDown() {
 bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, quint64 flags) {
     // Retyped words and re-posted keys come back through the tap; they are ours, not the user's.
     if (event.sourceUserData() == EventSynthesizer::tag) return false;
+    ++keysSinceWordEnd_;
     if (leavesWord(keyCode)) return false;
 
     // Undo and conversion after the fact last only until the next key.
@@ -349,6 +378,8 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
 
     // Backspace takes the last key back out of the word and passes.
     if (keyCode == KeyCode::Backspace) {
+        // Deleting before the word leaves nothing known about the text the next word follows.
+        if (buffer_.empty()) clearModes();
         if (!buffer_.empty()) {
             if (buffer_.back().shifted) shiftedLetterCount_ = std::max(0, shiftedLetterCount_ - 1);
             buffer_.pop_back();
@@ -403,10 +434,25 @@ std::optional<AutoSwitcher::Layouts> AutoSwitcher::currentLayouts() {
 
 // A word end: a token's flip, else the decision, else the file extension.
 bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layouts& l) {
-    if ((inSlashCommand_ || inFlagToken_) && !buffer_.empty())
+    if (buffer_.empty()) return false;
+    if (inSlashCommand_ || inFlagToken_) {
+        shortSwitch_.reset();
+        previousKeptEnglish_ = false;
+        keysSinceWordEnd_ = 0;
         return forceFlipSlashCommand(terminator, l.current, l.alt, l.currentLang);
-    return decideAndSwitch(terminator, l.current, l.alt, l.currentLang, l.altLang, 1.0) ||
-           tryConvertFileExtension(terminator, l.current, l.alt, l.currentLang);
+    }
+    shortListSwitch_ = false;
+    std::optional<ShortSwitch> shortSwitch;
+    const bool result = decideAndSwitch(terminator, l.current, l.alt, l.currentLang, l.altLang, 1.0) ||
+                        tryConvertFileExtension(terminator, l.current, l.alt, l.currentLang);
+    // What this word tells about the next one.
+    if (result && shortListSwitch_ && terminator && lastCommittedWord_)
+        shortSwitch = ShortSwitch{lastCommittedWord_->altChars, lastCommittedWord_->visibleChars, *terminator,
+                                  lastCommittedWord_->altSource};
+    shortSwitch_ = shortSwitch;
+    previousKeptEnglish_ = !result && l.currentLang == Language::english;
+    keysSinceWordEnd_ = 0;
+    return result;
 }
 
 // A key that types a character: it joins the word, starts a token or an address, or ends the word.
@@ -427,6 +473,8 @@ bool AutoSwitcher::typeKey(quint16 keyCode, bool shift, const Layouts& l) {
     }
 
     const auto altChar = LayoutTranslator::character(keyCode, l.alt, false);
+    const bool isDigit = c >= U'0' && c <= U'9';
+    if (isDigit && !shift) tokenIsName_ = true;
 
     // "@" makes the word an address's local part, which must be Latin.
     if (shift && !isLetter(c) && LayoutTranslator::character(keyCode, l.current, true) == U'@')
@@ -444,7 +492,6 @@ bool AutoSwitcher::typeKey(quint16 keyCode, bool shift, const Layouts& l) {
     // Letters, "-", keys that are letters in the other layout (the English "," "." ";" "'" "[" "]" are
     // Russian letters) and digits after letters extend the word. With Shift, a digit or hyphen key
     // types "!" or "_" and ends the word instead of joining it as the unshifted character.
-    const bool isDigit = c >= U'0' && c <= U'9';
     if (isLetter(c) || (!shift && c == U'-') || (!shift && altChar && isLetter(*altChar)) ||
         (!shift && isDigit && !buffer_.empty())) {
         const bool shifted = shift && isLetter(c);
@@ -457,8 +504,10 @@ bool AutoSwitcher::typeKey(quint16 keyCode, bool shift, const Layouts& l) {
     char32_t terminatorChar = c;
     if (shift)
         if (auto shifted = LayoutTranslator::character(keyCode, l.current, true)) terminatorChar = *shifted;
+    if (terminatorChar == U'_') tokenIsName_ = true;
     const bool result = endWord(charString(terminatorChar), l);
     inSlashCommand_ = inFlagToken_ = false;
+    if (QChar::isSpace(terminatorChar)) tokenIsName_ = false;
     resetWord();
     return result;
 }
@@ -468,7 +517,9 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
                                    double strictGap) {
     if (buffer_.empty()) return false;
     const bool acronym = looksLikeAcronym();
-    if (!acronym && switchesWithTrailingLetter(terminator, currentSource, altSource, altLang)) return true;
+    const bool name = currentLang == Language::english && readsAsName(buffer_, tokenIsName_);
+    if (!acronym && !name && switchesWithTrailingLetter(terminator, currentSource, altSource, altLang))
+        return true;
 
     // Trailing "," and "." are split off and decided apart from the letters before them.
     std::size_t coreEnd = buffer_.size();
@@ -492,9 +543,18 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     else
         lastCommittedWord_.reset();
 
+    // A Latin file or identifier name is no Russian word typed in the wrong layout.
+    if (name) return false;
     const QSet<QString> forcedRussian = forcedRussianSet();
     const QSet<QString> forcedEnglish = forcedEnglishSet();
     if (staysAsTyped(typed, alt, currentLang, forcedRussian, forcedEnglish)) return false;
+    // Right after a switch the short-word list alone made: a word that reads as English takes it back.
+    if (shortSwitch_ && keysSinceWordEnd_ == int(buffer_.size()) + 1 && currentLang == Language::russian &&
+        !acronym && readsAsEnglish(typed, alt, buffer_.size(), strictGap)) {
+        platform::log(kPrefix + "word after a short-word switch reads as English alt=" + dq + logged(alt) +
+                      dq + " — switching back");
+        return performSwitch(typedWord, altWord, terminator, currentSource, altSource, &*shortSwitch_);
+    }
 
     // One trailing mark may be the last letter of a Russian word (see markReadsAsLetter).
     auto doSwitch = [&] {
@@ -571,8 +631,14 @@ bool AutoSwitcher::listedForSwitch(const QString& alt, Language altLang, const Q
     };
     if (altLang == Language::russian) {
         if (forcedRussian.contains(alt)) return says("user forced-RU word", "switching");
-        if (russianCommonWords().contains(alt)) return says("common-word match", "switching EN→RU");
-        return false;
+        if (!russianCommonWords().contains(alt)) return false;
+        // A letter or two right after an English word are far more often English too ("list b.",
+        // "size 4 kb") than a Russian preposition.
+        if (alt.size() < 3) {
+            if (previousKeptEnglish_) return false;
+            shortListSwitch_ = true;
+        }
+        return says("common-word match", "switching EN→RU");
     }
     if (forcedEnglish.contains(alt)) return says("user forced-EN word", "switching");
     if (englishTechWords().contains(alt)) return says("tech word match", "switching");
@@ -585,16 +651,24 @@ const QSet<QString>& switchwords::knownWords(Bigrams::Language language) {
 
 bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& altWord,
                                  const std::optional<QString>& terminator, const Source& currentSource,
-                                 const Source& altSource) {
+                                 const Source& altSource, const ShortSwitch* before) {
     if (terminator)
         lastCommittedWord_ = CommittedWord{altWord, altSource, originalWord, currentSource, *terminator};
     else
         lastCommittedWord_.reset();
     const QString end = terminator.value_or(QString());
+    int deleteCount = int(buffer_.size());
+    QString text = altWord + end, undoText = originalWord + end;
+    // The word before and its terminator go back to what was typed in the same retype.
+    if (before) {
+        deleteCount += characterCount(before->visible) + characterCount(before->terminator);
+        text = before->typed + before->terminator + text;
+        undoText = before->visible + before->terminator + undoText;
+        shortSwitch_.reset();
+    }
     // A word ended by Return or Tab leaves no undo: the key that follows it may have sent the text
     // or moved the focus, so deleting back from the caret would hit other text.
-    queueRetype(int(buffer_.size()), altSource, altWord + end, originalWord + end, currentSource,
-                terminator.has_value());
+    queueRetype(deleteCount, altSource, text, undoText, currentSource, terminator.has_value());
     return true;
 }
 
@@ -677,6 +751,9 @@ void AutoSwitcher::performUndo(const PendingUndo& undo) {
 }
 
 bool AutoSwitcher::runConvertChain() {
+    // The user's conversion overrides what the words before said about the next one.
+    shortSwitch_.reset();
+    previousKeptEnglish_ = false;
     return forceConvertBuffer() || convertLastCommittedWord() || consumePendingUndoIfAny();
 }
 

@@ -86,6 +86,15 @@ private:
     using Source = platform::InputSourceRef;
     using Chars = std::vector<char32_t>;
 
+    // A word that only the short-word list switched to Russian, kept until the next word ends: if
+    // that one reads as English, the switch was false and both go back.
+    struct ShortSwitch {
+        QString typed;   // as the user typed it, cased
+        QString visible; // as the switch left it
+        QString terminator;
+        Source typedSource;
+    };
+
     // The two layouts of a word: the current one, the other one, and which is English.
     struct Layouts {
         Source current;
@@ -106,9 +115,10 @@ private:
                       const QSet<QString>& forcedRussian, const QSet<QString>& forcedEnglish) const;
     bool listedForSwitch(const QString& alt, Language altLang, const QSet<QString>& forcedRussian,
                          const QSet<QString>& forcedEnglish);
+    // With `before`, the short-word switch before this word is taken back in the same retype.
     bool performSwitch(const QString& originalWord, const QString& altWord,
                        const std::optional<QString>& terminator, const Source& currentSource,
-                       const Source& altSource);
+                       const Source& altSource, const ShortSwitch* before = nullptr);
     bool forceFlipSlashCommand(const std::optional<QString>& terminator, const Source& currentSource,
                                const Source& altSource, Language currentLang);
     bool handleEmailAtSign(const Source& englishSource, Language currentLang);
@@ -138,6 +148,16 @@ private:
     bool inSlashCommand_ = false;
     bool inFlagToken_ = false;
     bool inEmail_ = false;
+    // Since the last blank: a digit or "_" was typed, so the token is a name (t2.txt, report_v2).
+    bool tokenIsName_ = false;
+    // The word before this one stayed as typed with the English layout current.
+    bool previousKeptEnglish_ = false;
+    // Set by the decision when the short-word list alone switches the word.
+    bool shortListSwitch_ = false;
+    std::optional<ShortSwitch> shortSwitch_;
+    // Key-downs since the last word end; the short switch can be taken back only when they are
+    // exactly the next word and its end.
+    int keysSinceWordEnd_ = 0;
     // Queued retypes hold this weakly and do nothing once the switcher is gone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

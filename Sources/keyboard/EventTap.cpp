@@ -295,6 +295,11 @@ bool EventTap::keyDownSuite(Event& event) {
     }
 
     if (!flag(K::autoSwitchLayoutEnabled)) return true;
+    // A formula is code: "r = 3" must not become Russian, nor the group be left there.
+    if (hooks_ && hooks_->focusIsOwnCodeInput()) {
+        autoSwitcher.handleMouseDown(); // as after a click: it saw none of these keys
+        return true;
+    }
     return !autoSwitcher.handleKeyDown(event, keyCode, flags);
 }
 

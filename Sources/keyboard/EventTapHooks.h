@@ -26,6 +26,9 @@ public:
     virtual void closeButtonHandleMouseDown(QPointF at) = 0;
     // A transient centred message.
     virtual void showMessage(const QString& text) = 0;
+    // True while the keyboard focus is in one of the suite's own code fields (the calculator's
+    // formula fields and console): the layout switcher leaves what is typed there alone.
+    virtual bool focusIsOwnCodeInput() = 0;
 };
 
 } // namespace tovrika

@@ -12,6 +12,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "shell/HotkeyTable.h"
+#include "ui/CodeInput.h"
 
 namespace tovrika {
 
@@ -64,6 +65,10 @@ void GlobalHotkeys::closeButtonHandleMouseDown(QPointF at) {
 
 void GlobalHotkeys::showMessage(const QString& text) {
     callProvider(providers_.shell, &ShellMessages::showMessage, text);
+}
+
+bool GlobalHotkeys::focusIsOwnCodeInput() {
+    return CodeInput::hasFocus();
 }
 
 } // namespace tovrika

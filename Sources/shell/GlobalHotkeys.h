@@ -23,6 +23,7 @@ public:
     bool minimizeHandleMouseDown(QPointF at) override;
     void closeButtonHandleMouseDown(QPointF at) override;
     void showMessage(const QString& text) override;
+    bool focusIsOwnCodeInput() override;
 
 private:
     Settings& settings_;

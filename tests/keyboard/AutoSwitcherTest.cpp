@@ -89,12 +89,12 @@ TEST_F(AutoSwitcherTest, WordsEndToEnd) {
         {"common Russian word of one letter", false, "d ", "в ", "xkb:ru"},
         {"technical word from Russian", true, "пше ", "git ", "xkb:us"},
         {"half the gap with a hyphen", false, "ult-nj ", "где-то ", "xkb:ru"},
-        {"digit keeps the word", false, "ghbdtn2 ", "привет2 ", "xkb:ru"},
+        {"digit keeps the word", true, "руддщ2 ", "hello2 ", "xkb:us"},
         {"digit alone starts no word", false, "2 ", "2 ", "xkb:us"},
         {"Shift terminator on a digit key", false, "ghbdtn!", "привет!", "xkb:ru"},
         {"Shift terminator on the comma key", false, "ghbdtn<", "привет<", "xkb:ru"},
         {"Shift terminator on the slash key", false, "ghbdtn?", "привет?", "xkb:ru"},
-        {"underscore ends the word", false, "ghbdtn_", "привет_", "xkb:ru"},
+        {"underscore ends the word", true, "руддщ_", "hello_", "xkb:us"},
         {"only commas and periods stay", false, ",. ", ",. ", "xkb:us"},
         {"two short keys are not scored", false, "ku ", "ku ", "xkb:us"},
     };
@@ -107,6 +107,73 @@ TEST_F(AutoSwitcherTest, WordsEndToEnd) {
         EXPECT_EQ(text(), s.text);
         EXPECT_EQ(current(), s.source);
     }
+}
+
+// Keys pressed as on a U.S. keyboard whatever the layout (the positions a person's fingers take),
+// with the English layout current at the start, and what the field then shows.
+struct KeyRun {
+    const char* name;
+    QString usKeys;
+    QString text;
+    const char* source;
+};
+
+class NamesAndShortWordsTest : public AutoSwitcherTest {
+protected:
+    void run(const KeyRun& r) {
+        SCOPED_TRACE(r.name);
+        field->setText({});
+        selectSource(SimInputSources::english());
+        scheduler().advance(5); // a fresh run of words
+        typeUsKeys(r.usKeys);
+        EXPECT_EQ(text(), r.text);
+        EXPECT_EQ(current(), QString::fromLatin1(r.source));
+    }
+};
+
+// File names and identifiers typed with the English layout current stay Latin, and so does the
+// English that follows them.
+TEST_F(NamesAndShortWordsTest, NamesStayLatin) {
+    const KeyRun runs[] = {
+        {"name with a digit and an extension", "ls t2.txt ", "ls t2.txt ", "xkb:us"},
+        {"redirected to a file", "cat > t1.txt ", "cat > t1.txt ", "xkb:us"},
+        {"underscore, digit, extension", "see report_v2.pdf then lunch ", "see report_v2.pdf then lunch ",
+         "xkb:us"},
+        {"digit before a letter", "room 4b then lunch ", "room 4b then lunch ", "xkb:us"},
+        {"Latin word with a digit", "ghbdtn2 ", "ghbdtn2 ", "xkb:us"},
+        {"Latin word ended by an underscore", "ghbdtn_", "ghbdtn_", "xkb:us"},
+        {"extension typed as such", "report.pdf ", "report.pdf ", "xkb:us"},
+        // What still switches.
+        {"a blank ends the name", "t2 ghbdtn ", "t2 привет ", "xkb:ru"},
+    };
+    for (const KeyRun& r : runs)
+        run(r);
+}
+
+// A letter or two the short-word list would read as a Russian word stay English right after an
+// English word; a word that reads English right after such a switch takes it back.
+TEST_F(NamesAndShortWordsTest, ShortWordsNextToEnglish) {
+    const KeyRun runs[] = {
+        {"letter and period after an English word", "list b. ", "list b. ", "xkb:us"},
+        {"two letters after an English word", "size 4 kb ", "size 4 kb ", "xkb:us"},
+        {"English after a short-word switch", "b then lunch ", "b then lunch ", "xkb:us"},
+        {"ended by Return", "b then\n", "b then\n", "xkb:us"},
+        // What still switches.
+        {"short word first", "d ujhjl ", "в город ", "xkb:ru"},
+        {"Russian after a short-word switch", "r yfv ", "к нам ", "xkb:ru"},
+        {"known Russian word after it", "b vs ", "и мы ", "xkb:ru"},
+        {"three letters after an English word", "hello rfr ltkf ", "hello как дела ", "xkb:ru"},
+    };
+    for (const KeyRun& r : runs)
+        run(r);
+}
+
+// Taking the switch back is one retype of both words, which undo reverses whole.
+TEST_F(NamesAndShortWordsTest, SwitchBackIsOneRetype) {
+    run({"taken back", "b then ", "b then ", "xkb:us"});
+    ASSERT_TRUE(switcher->pendingUndo());
+    EXPECT_EQ(switcher->pendingUndo()->originalChars, "и ерут ");
+    EXPECT_EQ(switcher->pendingUndo()->replacementLength, 7);
 }
 
 // With the English layout current, "," and "." are the keys of б and ю: a Russian word ending in

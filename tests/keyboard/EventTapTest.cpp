@@ -8,6 +8,11 @@
 #include "support/KeyboardServicesInstalled.h"
 #include "support/RunningApp.h"
 #include "support/doubles/RecordingFeatures.h"
+#include "ui/CodeInput.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 namespace tovrika::test {
 namespace {
@@ -318,6 +323,45 @@ TEST_F(EventTapTest, TypingThroughTheTapReachesTheAutoSwitcherAndTheField) {
     typeKeys("ghbdtn ");
     settle();
     EXPECT_EQ(text(), "ghbdtn ");
+}
+
+// Formulas typed in the suite's own code fields (the calculator's formula fields and console) are
+// left alone: neither retyped nor left in the other layout. Another field of the suite is not.
+TEST_F(EventTapTest, TheSuitesOwnCodeFieldsAreLeftAlone) {
+    makeTap();
+    QWidget window;
+    auto* formula = new QLineEdit(&window);
+    auto* notes = new QLineEdit(&window);
+    CodeInput::mark(formula);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString lines = "r = 3\nA = [1 2; 3 4]\nsqrt(b)/2\n";
+    struct Case {
+        const char* name;
+        QLineEdit* focus;
+        QString text;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"code field", formula, lines, "xkb:us"},
+        {"ordinary field", notes, QString::fromUtf8("к = 3\nФ = х1 2ж 3 4ъ\nыйке(и).2\n"), "xkb:ru"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.focus->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        field->setText({});
+        selectSource(SimInputSources::english());
+        scheduler().advance(5);
+        typeUsKeys(lines);
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(currentSourceID(), c.source);
+    }
+    // With another program in front nothing of the suite has the focus.
+    window.hide();
+    EXPECT_FALSE(hotkeys->focusIsOwnCodeInput());
 }
 
 TEST_F(EventTapTest, ConvertHotkeyThroughTheTap) {

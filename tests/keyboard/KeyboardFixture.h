@@ -67,6 +67,28 @@ protected:
         }
     }
 
+    // Presses the keys that type `text` in the U.S. layout (Return for a line break), whatever
+    // layout is current, as a person's fingers go to the same keys.
+    void typeUsKeys(const QString& text) {
+        const auto& us = *platform::sim::SimInputSources::english()->layout;
+        for (QChar c : text) {
+            settle();
+            if (c == u'\n') {
+                press(platform::KeyCode::Return);
+                continue;
+            }
+            bool found = false;
+            for (bool shift : {false, true})
+                for (quint16 k = 0; k < 128 && !found; ++k)
+                    if (us.character(k, shift) == char32_t(c.unicode())) {
+                        press(k, shift ? platform::EventFlags::Shift : 0);
+                        found = true;
+                    }
+            if (!found) ADD_FAILURE() << "no U.S. key types " << QString(c).toStdString();
+        }
+        settle();
+    }
+
     // Runs the queued posting (and its pauses) to its end.
     void settle() {
         scheduler().runPending();

@@ -7,6 +7,7 @@
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
+#include "ui/CodeInput.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -339,6 +340,7 @@ private:
         input->setFont(consoleMonoFont(13));
         input->setPlaceholderText(QStringLiteral("a = 2+3 · sin(pi/4) · plot(sin(x))"));
         c_.consoleInput = input;
+        CodeInput::mark(input);
         input->installEventFilter(&c_);
         QObject::connect(input, &QLineEdit::textEdited, &c_, &ConsoleController::updateSuggestions);
         auto* row = new QHBoxLayout;

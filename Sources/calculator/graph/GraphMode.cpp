@@ -4,6 +4,7 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowServices.h"
 #include "calculator/window/ModeBuilderTable.h"
+#include "ui/CodeInput.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@ GraphModeBody::GraphModeBody(QString& lastExpression, const platform::Defaults& 
     label->setFont(calcFont(13, QFont::DemiBold, true));
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     graphExpr = new QLineEdit(lastExpression_);
+    CodeInput::mark(graphExpr);
     graphExpr->setObjectName(QStringLiteral("graphExpr"));
     graphExpr->setFont(calcFont(13, QFont::Normal, true));
     graphExpr->setPlaceholderText(QStringLiteral("sin(x), x^2-3, 2x+1, ln(x)…"));

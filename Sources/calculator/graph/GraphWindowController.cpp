@@ -4,6 +4,7 @@
 #include "calculator/window/CalculatorTheme.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Screens.h"
+#include "ui/CodeInput.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -99,6 +100,7 @@ void GraphWindowController::buildUI() {
     label->setFont(calcFont(14, QFont::DemiBold, true));
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     exprField_ = new QLineEdit(QStringLiteral("sin(x)"));
+    CodeInput::mark(exprField_);
     exprField_->setObjectName(QStringLiteral("exprField"));
     exprField_->setFont(calcFont(14, QFont::Normal, true));
     exprField_->setPlaceholderText(QStringLiteral("sin(x), x^2-3, ln(x)…"));

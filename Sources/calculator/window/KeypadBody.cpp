@@ -7,6 +7,7 @@
 #include "calculator/window/VatRate.h"
 #include "platform/Defaults.h"
 #include "platform/KeyCodes.h"
+#include "ui/CodeInput.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -129,6 +130,7 @@ private:
                                     : w.mode() == CalcMode::engineering ? trWindow("e.g. 2+3*sin(pi/4)")
                                                                         : trWindow("e.g. 2+3*4"));
         formula->setFocusPolicy(Qt::ClickFocus);
+        CodeInput::mark(formula);
         QObject::connect(formula, &QLineEdit::returnPressed, &w, [&w] { w.formulaEntered(); });
         w.formulaField_ = formula;
         top->addWidget(formula);

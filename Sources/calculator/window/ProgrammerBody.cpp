@@ -7,6 +7,7 @@
 #include "calculator/window/ModeBuilderTable.h"
 #include "calculator/window/ProgrammerKeypad.h"
 #include "platform/KeyCodes.h"
+#include "ui/CodeInput.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -173,6 +174,7 @@ void buildProgrammerBody(CalculatorWindowController& window, ProgrammerKeypad& p
     view->formulaField = new QLineEdit;
     view->formulaField->setObjectName(QStringLiteral("progFormulaField"));
     view->formulaField->setFont(monoFont(13));
+    CodeInput::mark(view->formulaField);
     view->formulaField->setPlaceholderText(tr("e.g. FF & 0F \u00B7 1<<8 \u00B7 0xFF+10"));
     QObject::connect(view->formulaField, &QLineEdit::returnPressed, view, [view] { view->formulaEntered(); });
     box->addWidget(view->formulaField);

@@ -11,6 +11,7 @@
 #include "calculator/window/RecordingCalculatorServices.h"
 #include "platform/Defaults.h"
 #include "platform/Services.h"
+#include "ui/CodeInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -524,4 +525,37 @@ TEST_F(ConsolePanelStoreTest, TheWindowsShareOneStore) {
     EXPECT_EQ(sources(), (QStringList{"a = 18", "b = a + 1"}));
     EXPECT_EQ(partsOf(window).evaluator.vars.value("b"), 19);
     EXPECT_FALSE(platform::service<platform::Defaults>().object("calcConsoleDoc").isValid());
+}
+
+// The console's line and every formula field of the window are the suite's own code fields, which
+// the layout switcher leaves alone.
+TEST_F(ConsolePanelTest, FormulaFieldsAndTheConsoleLineAreCodeFields) {
+    QWidget* w = window->window();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    struct Case {
+        CalcMode mode;
+        const char* field;
+    };
+    const Case cases[] = {
+        {CalcMode::console, "consoleInput"},        {CalcMode::simple, "formulaField"},
+        {CalcMode::engineering, "formulaField"},    {CalcMode::accounting, "formulaField"},
+        {CalcMode::programmer, "progFormulaField"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        show(c.mode);
+        QCoreApplication::sendPostedEvents(); // a body laid into a shown window shows by a queued call
+        QLineEdit* shown = nullptr;
+        for (QLineEdit* f : window->body()->findChildren<QLineEdit*>(QString::fromLatin1(c.field)))
+            if (f->isVisible()) shown = f;
+        ASSERT_NE(shown, nullptr);
+        shown->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), shown);
+        EXPECT_TRUE(CodeInput::hasFocus());
+    }
+    // Another program in front: nothing of the suite has the focus.
+    w->hide();
+    EXPECT_FALSE(CodeInput::hasFocus());
 }

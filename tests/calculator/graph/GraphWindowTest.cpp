@@ -9,6 +9,7 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "ui/CodeInput.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -71,6 +72,18 @@ TEST_F(GraphWindowTest, OpensCentredAndPlotsTheInitialFormula) {
     EXPECT_EQ(g->plotView()->xmin, -10);
     EXPECT_EQ(g->plotView()->xmax, 10);
     EXPECT_NEAR(valueAt(g->plotView(), 1), std::sin(1.0), 1e-12);
+}
+
+// The formula fields are the suite's own code fields: the layout switcher leaves them alone.
+TEST_F(GraphWindowTest, FormulaFieldsAreCodeFields) {
+    GraphWindowController* g = graphWindows->openNew("sin(x)");
+    EXPECT_TRUE(CodeInput::isMarked(g->exprField()));
+    EXPECT_FALSE(CodeInput::isMarked(g->xminField()));
+    CalculatorWindowController* c = calculatorWindows().openNew();
+    c->showMode(CalcMode::graph);
+    auto* body = c->body()->findChild<GraphModeBody*>("graphBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(CodeInput::isMarked(body->graphExpr));
 }
 
 TEST_F(GraphWindowTest, ReplotsFromEveryFieldAndTheButton) {

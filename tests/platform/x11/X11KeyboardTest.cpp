@@ -16,12 +16,16 @@
 #include "support/SimFixture.h"
 #include "support/doubles/RecordingClipboardActions.h"
 #include "support/doubles/RecordingTaskbarControl.h"
+#include "ui/CodeInput.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -439,6 +443,48 @@ TEST_F(X11KeyboardTest, SwitcherRetypesWrongLayoutWordAndLeavesEnglishAlone) {
         EXPECT_EQ(current(), "xkb:us");
         tap.reset();
     }
+}
+
+// Keys from the server's devices while the suite's own code field (a calculator formula field)
+// has the focus in the suite's active window pass as typed and leave the group alone; with an
+// ordinary field of the suite focused the same keys are switched.
+TEST_F(X11KeyboardTest, KeysTypedInTheSuitesOwnCodeFieldAreLeftAlone) {
+    startTap(false);
+    // A tap after the suite's sees the key-downs the suite let pass; the window alone cannot tell,
+    // as on X11 it gets the keys before the suite has decided on them.
+    int spacesPassed = 0;
+    auto& taps = service<EventTaps>();
+    const auto after = taps.createTap(eventMaskBit(EventType::KeyDown), [&](Event& e) {
+        if (e.keyCode() == KeyCode::Space && e.sourceUserData() != EventSynthesizer::tag) ++spacesPassed;
+        return true;
+    });
+    ASSERT_TRUE(after);
+    QWidget suiteWindow;
+    auto* formula = new QLineEdit(&suiteWindow);
+    auto* ordinary = new QLineEdit(&suiteWindow);
+    CodeInput::mark(formula);
+    suiteWindow.show();
+    suiteWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&suiteWindow));
+    const QStringList typed = {"r", "space", "equal", "space", "3", "space"};
+
+    formula->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), formula);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+    clearWindow();
+    keys(typed);
+    EXPECT_TRUE(settle([&] { return spacesPassed == 3; }, 60)) << spacesPassed << " spaces passed";
+    EXPECT_TRUE(textBecomes("r = 3 ")) << text.toStdString();
+    EXPECT_EQ(current(), "xkb:us");
+
+    ordinary->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), ordinary);
+    clearWindow();
+    keys(typed);
+    EXPECT_TRUE(textBecomes(QString::fromUtf8("к = 3 "))) << text.toStdString();
+    EXPECT_EQ(current(), "xkb:ru");
+    taps.removeTap(*after);
 }
 
 TEST_F(X11KeyboardTest, SelectionLocksTheGroupAndTheServersNoticeReachesObservers) {
