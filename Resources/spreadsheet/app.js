@@ -6,12 +6,27 @@
   var TEXTS = {
     en: { open: 'Open…', saveXlsx: 'Save .xlsx', saveCsv: 'Save .csv', addRow: '+ Row', addColumn: '+ Column',
           clearAll: 'Clear', opened: 'Opened %1', unreadable: 'This file could not be read as a workbook',
-          noBridge: 'Files can only be opened and saved inside the calculator' },
+          noBridge: 'Files can only be opened and saved inside the calculator',
+          tooManyCells: 'This workbook has %1 cells; the page holds at most %2, so it was not opened',
+          tooManyBytes: 'This file has %1 MB; the page opens at most %2 MB, so it was not opened',
+          setAside: 'The last workbook stopped the page, so it was set aside and the page starts empty',
+          saveAside: 'Save set-aside copy…' },
     ru: { open: 'Открыть…', saveXlsx: 'Сохранить .xlsx', saveCsv: 'Сохранить .csv', addRow: '+ Строка',
           addColumn: '+ Столбец', clearAll: 'Очистить', opened: 'Открыт файл %1',
-          unreadable: 'Этот файл не удалось прочитать как книгу', noBridge: 'Открывать и сохранять файлы можно только в калькуляторе' }
+          unreadable: 'Этот файл не удалось прочитать как книгу', noBridge: 'Открывать и сохранять файлы можно только в калькуляторе',
+          tooManyCells: 'В этой книге %1 ячеек; страница вмещает не больше %2, поэтому книга не открыта',
+          tooManyBytes: 'Этот файл занимает %1 МБ; страница открывает не больше %2 МБ, поэтому он не открыт',
+          setAside: 'Последняя книга остановила страницу, поэтому она отложена, а страница открыта пустой',
+          saveAside: 'Сохранить отложенную копию…' }
   };
   var STORE = 'tovrika.spreadsheet.cells';
+  // Set while the grid shows a workbook, cleared once the page has drawn it: still set at the next
+  // start, it means the page ended while showing that workbook, which then goes to ASIDE (a copy
+  // the user can save) instead of stopping every later start as well.
+  var SHOWING = 'tovrika.spreadsheet.showing', ASIDE = 'tovrika.spreadsheet.setAside';
+  // What the grid can hold: it makes elements for every cell, and past this a page grows by
+  // gigabytes and stops. A larger workbook is refused before it is parsed or shown.
+  var MAX_CELLS = 200000, MAX_BYTES = 8 * 1024 * 1024;
   var lang = String(window.OST_LANG || 'en').toLowerCase().split(/[-_]/)[0];
   var T = TEXTS[lang] || TEXTS.en;
   document.documentElement.lang = TEXTS[lang] ? lang : 'en';
@@ -28,11 +43,16 @@
     return data;
   }
 
-  function padded(data) {
-    var cols = 10, rows = 30;
+  function dimensions(data) {
+    var cols = 10;
     data.forEach(function (r) { cols = Math.max(cols, r.length); });
-    rows = Math.max(rows, data.length);
-    var out = emptyGrid(cols, rows);
+    return { cols: cols, rows: Math.max(30, data.length) };
+  }
+  function cellCount(data) { var d = dimensions(data); return d.cols * d.rows; }
+
+  function padded(data) {
+    var d = dimensions(data);
+    var out = emptyGrid(d.cols, d.rows);
     data.forEach(function (r, y) { r.forEach(function (v, x) { out[y][x] = v == null ? '' : String(v); }); });
     return out;
   }
@@ -41,6 +61,34 @@
     try { var d = JSON.parse(localStorage.getItem(STORE)); if (Array.isArray(d)) return d; } catch (e) {}
     return emptyGrid(10, 30);
   }
+
+  // The stored workbook, unless the page ended while showing it or it is larger than the grid
+  // holds: then it is set aside and the page starts empty.
+  var setAsideNow = false;
+  function startData() {
+    var data = stored(), showing = null;
+    try { showing = localStorage.getItem(SHOWING); } catch (e) {}
+    if (showing === null && cellCount(data) <= MAX_CELLS) return data;
+    try {
+      var kept = localStorage.getItem(STORE);
+      if (kept !== null) {
+        localStorage.setItem(ASIDE, kept);
+        setAsideNow = true;
+      }
+      localStorage.removeItem(STORE);
+      localStorage.removeItem(SHOWING);
+    } catch (e) {}
+    return setAsideNow ? emptyGrid(10, 30) : data;
+  }
+  // Nothing clears the mark when the page ends while drawing.
+  function show(data) {
+    try { localStorage.setItem(SHOWING, '1'); } catch (e) {}
+    table.setData(padded(data));
+    var drawn = function () { try { localStorage.removeItem(SHOWING); } catch (e) {} };
+    requestAnimationFrame(function () { setTimeout(drawn, 0); });
+  }
+  // A page closed in an orderly way did not stop.
+  window.addEventListener('pagehide', function () { try { localStorage.removeItem(SHOWING); } catch (e) {} });
 
   // The grid starts empty: its own formula engine hands cell text to the script engine, so ours
   // replaces it before any cell with a formula is shown.
@@ -60,11 +108,11 @@
     });
     return SheetFormula.evaluate(table.options.data, expression, x, y);
   };
-  table.setData(padded(stored()));
+  show(startData());
 
   function rawData() { return table.getData(false).map(function (r) { return r.map(function (v) { return v == null ? '' : String(v); }); }); }
   function save() { try { localStorage.setItem(STORE, JSON.stringify(rawData())); } catch (e) {} }
-  function load(data) { table.setData(padded(data)); save(); }
+  function load(data) { show(data); save(); }
 
   // ---------------------------------------------------------------- bridge
 
@@ -126,11 +174,22 @@
 
   // Called by the application with the file's bytes and its lower-case extension.
   window.loadWorkbookBase64 = function (base64, extension) {
-    var bytes;
-    try { bytes = fromBase64(String(base64)); } catch (e) { status(T.unreadable, true); return; }
+    var text = String(base64), bytes;
+    // Three base64 characters for every four bytes.
+    if (text.length / 4 * 3 > MAX_BYTES) {
+      status(T.tooManyBytes.replace('%1', (text.length / 4 * 3 / 1048576).toFixed(1))
+        .replace('%2', String(MAX_BYTES / 1048576)), true);
+      return;
+    }
+    try { bytes = fromBase64(text); } catch (e) { status(T.unreadable, true); return; }
     var ext = String(extension || '');
     var reader = (ext === 'csv' || ext === 'txt' || ext === 'tsv') ? readCsv : readXlsx;
     reader(bytes).then(function (data) {
+      var cells = cellCount(data);
+      if (cells > MAX_CELLS) {
+        status(T.tooManyCells.replace('%1', cells.toLocaleString(lang)).replace('%2', MAX_CELLS.toLocaleString(lang)), true);
+        return;
+      }
       load(data);
       status(T.opened.replace('%1', ext ? '.' + ext : ''));
     }, function () { status(T.unreadable, true); });
@@ -183,8 +242,17 @@
 
   // ---------------------------------------------------------------- toolbar
 
+  function saveAside() {
+    var kept = null;
+    try { kept = JSON.parse(localStorage.getItem(ASIDE)); } catch (e) {}
+    if (!Array.isArray(kept)) return;
+    var bytes = new TextEncoder().encode(Papa.unparse(trimmed(kept), { newline: '\n' }) + '\n');
+    post({ action: 'save', name: 'Set aside.csv', data: toBase64(bytes) });
+  }
+
   var actions = {
     open: window.spreadsheetOpen,
+    saveAside: saveAside,
     saveXlsx: function () { window.spreadsheetSave('xlsx'); },
     saveCsv: function () { window.spreadsheetSave('csv'); },
     addRow: function () { table.insertRow(); },
@@ -196,4 +264,8 @@
     b.textContent = T[id];
     b.addEventListener('click', actions[id]);
   });
+  var hasAside = false;
+  try { hasAside = localStorage.getItem(ASIDE) !== null; } catch (e) {}
+  document.getElementById('saveAside').hidden = !hasAside;
+  if (setAsideNow) status(T.setAside, true);
 })();

@@ -5,6 +5,9 @@
   'use strict';
 
   var MAX_LENGTH = 8192, MAX_DEPTH = 64, MAX_RANGE = 100000;
+  // Cells one evaluation may read through ranges, over all of them and the formulas it reaches:
+  // a short formula can name hundreds of large ranges. References spell out as many at most.
+  var MAX_CELLS = 1000000;
   // Beyond it y + 1 === y, and a loop over rows would never end: such a cell is "#REF!".
   var MAX_ROW = Number.MAX_SAFE_INTEGER - 1;
 
@@ -380,8 +383,9 @@
   }
 
   // Computes one formula (the text after "="). `cell(x, y)` gives a referenced cell's value:
-  // null when empty, a number, a text, or the result of its own formula.
-  function compute(text, cell) {
+  // null when empty, a number, a text, or the result of its own formula. `budget.cells` is what
+  // its ranges may still read; a range past it is "#REF!".
+  function compute(text, cell, budget) {
     if (String(text).length > MAX_LENGTH) return ERROR;
     var tree = parse(String(text));
     if (!tree) return ERROR;
@@ -390,7 +394,9 @@
         case 'lit': return node.v;
         case 'ref': return cell(node.x, node.y);
         case 'range': {
-          if ((node.x2 - node.x1 + 1) * (node.y2 - node.y1 + 1) > MAX_RANGE) return REF;
+          var size = (node.x2 - node.x1 + 1) * (node.y2 - node.y1 + 1);
+          if (size > MAX_RANGE || size > budget.cells) return REF;
+          budget.cells -= size;
           var values = [];
           for (var y = node.y1; y <= node.y2; y++)
             for (var x = node.x1; x <= node.x2; x++) values.push(cell(x, y));
@@ -413,7 +419,7 @@
 
   // The cells a formula reads, as names like "B3" (ranges spelt out), for recalculation.
   function references(text) {
-    var tokens = tokenize(String(text)) || [], out = [];
+    var tokens = tokenize(String(text)) || [], out = [], left = MAX_CELLS;
     for (var k = 0; k < tokens.length; k++) {
       var t = tokens[k];
       if (t.t !== 'ref') continue;
@@ -421,7 +427,9 @@
       if (e !== t) k += 2;
       if (t.bad || e.bad) continue;
       var x1 = Math.min(t.x, e.x), x2 = Math.max(t.x, e.x), y1 = Math.min(t.y, e.y), y2 = Math.max(t.y, e.y);
-      if ((x2 - x1 + 1) * (y2 - y1 + 1) > MAX_RANGE) continue;
+      var size = (x2 - x1 + 1) * (y2 - y1 + 1);
+      if (size > MAX_RANGE || size > left) continue;
+      left -= size;
       for (var y = y1; y <= y2; y++) for (var x = x1; x <= x2; x++) out.push(cellName(x, y));
     }
     return out;
@@ -447,7 +455,7 @@
   // `data` (rows of raw cell texts). Each formula it reaches is computed once; one that reaches
   // back to itself gives "#REF!".
   function evaluate(data, expression, x, y) {
-    var done = Object.create(null), busy = Object.create(null);
+    var done = Object.create(null), busy = Object.create(null), budget = { cells: MAX_CELLS };
     function value(cx, cy) {
       var row = data[cy], raw = row ? row[cx] : undefined;
       if (typeof raw !== 'string' || raw.charAt(0) !== '=') return cellValue(raw);
@@ -455,14 +463,14 @@
       if (key in done) return done[key];
       if (busy[key]) return REF;
       busy[key] = true;
-      var v = compute(raw.slice(1), value);
+      var v = compute(raw.slice(1), value, budget);
       busy[key] = false;
       done[key] = v;
       return v;
     }
     busy[cellName(x, y)] = true;
     try {
-      return compute(String(expression).replace(/^=/, ''), value);
+      return compute(String(expression).replace(/^=/, ''), value, budget);
     } catch (e) {
       // A chain of formulas too long for the stack.
       if (e instanceof RangeError) return ERROR;
@@ -471,7 +479,7 @@
   }
 
   window.SheetFormula = Object.freeze({
-    compute: function (text, cell) { return display(compute(text, cell)); },
+    compute: function (text, cell) { return display(compute(text, cell, { cells: MAX_CELLS })); },
     evaluate: function (data, expression, x, y) { return display(evaluate(data, expression, x, y)); },
     references: references,
     cellName: cellName

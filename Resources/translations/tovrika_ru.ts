@@ -1586,8 +1586,20 @@
         <translation>Вложенность XML глубже %1 уровней</translation>
     </message>
     <message>
-        <source>An XML element has more than %1 attributes</source>
-        <translation>У элемента XML больше %1 атрибутов</translation>
+        <source>JSON nested deeper than %1 levels</source>
+        <translation>Вложенность JSON глубже %1 уровней</translation>
+    </message>
+    <message>
+        <source>An XML element has too many attributes to check in a text of this length</source>
+        <translation>У элемента XML слишком много атрибутов, чтобы проверить их в тексте такой длины</translation>
+    </message>
+    <message>
+        <source>Working…</source>
+        <translation>Обработка…</translation>
+    </message>
+    <message>
+        <source>long lines shortened here (read-only); Copy takes the whole text</source>
+        <translation>длинные строки здесь укорочены (только чтение); «Копировать» берёт весь текст</translation>
     </message>
     <message>
         <source>The result would be longer than %L1 characters; the text is left as it was</source>
@@ -2273,6 +2285,10 @@
     <message>
         <source>The workbook could not be saved to %1: %2</source>
         <translation>Не удалось сохранить книгу в %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 has %2 MB; the spreadsheet opens files of at most %3 MB</source>
+        <translation>%1 занимает %2 МБ; таблица открывает файлы не больше %3 МБ</translation>
     </message>
 </context>
 <context>

@@ -35,6 +35,8 @@ public:
         if (pos_ != s_.size()) return std::nullopt;
         return v;
     }
+    // Whether the reading stopped at the nesting limit.
+    bool tooDeep() const { return tooDeep_; }
 
 private:
     void skipSpace() {
@@ -51,7 +53,11 @@ private:
 
     std::optional<JsonValue> value(int depth) {
         // The top level is depth 0.
-        if (depth >= DocumentFormatter::maxDepth || pos_ >= s_.size()) return std::nullopt;
+        if (depth >= DocumentFormatter::maxDepth) {
+            tooDeep_ = true;
+            return std::nullopt;
+        }
+        if (pos_ >= s_.size()) return std::nullopt;
         const char c = s_[pos_];
         JsonValue v;
         if (c == '{') return object(depth);
@@ -272,6 +278,7 @@ private:
 
     const QByteArray& s_;
     qsizetype pos_ = 0;
+    bool tooDeep_ = false;
 };
 
 void writeJsonString(const QString& s, QString& out) {
@@ -364,9 +371,11 @@ bool writeJson(const JsonValue& v, bool pretty, int depth, QString& out) {
     return true;
 }
 
-std::optional<JsonValue> readJson(const QByteArray& utf8) {
+std::optional<JsonValue> readJson(const QByteArray& utf8, bool* tooDeep = nullptr) {
     JsonReader reader(utf8);
-    return reader.document();
+    auto doc = reader.document();
+    if (tooDeep) *tooDeep = !doc && reader.tooDeep();
+    return doc;
 }
 
 // ---------------------------------------------------------------- XML
@@ -441,12 +450,13 @@ std::vector<XmlUnit> xmlUnits(const QString& s) {
     return units;
 }
 
-// The most attributes any start or empty-element tag has: its "=" outside quoted values.
-int mostAttributes(const QString& s, const std::vector<XmlUnit>& units) {
-    int most = 0;
+// The sum over start and empty-element tags of their attributes ("=" outside quoted values)
+// squared: what comparing each attribute with the others costs.
+qint64 attributePairs(const QString& s, const std::vector<XmlUnit>& units) {
+    qint64 work = 0;
     for (const XmlUnit& u : units) {
         if (u.type != XmlUnit::Type::start && u.type != XmlUnit::Type::empty) continue;
-        int count = 0;
+        qint64 count = 0;
         QChar quote;
         for (qsizetype i = u.from; i < u.to; ++i) {
             const QChar c = s[i];
@@ -458,9 +468,9 @@ int mostAttributes(const QString& s, const std::vector<XmlUnit>& units) {
                 ++count;
             }
         }
-        most = std::max(most, count);
+        work += count * count;
     }
-    return most;
+    return work;
 }
 
 bool blank(const QString& s, const XmlUnit& u) {
@@ -561,8 +571,11 @@ std::optional<QString> DocumentFormatter::formatJSON(const QByteArray& utf8, boo
 }
 
 DocumentFormatter::XmlCheck DocumentFormatter::checkXML(const QString& text) {
-    if (mostAttributes(text, xmlUnits(text)) > maxAttributes) return XmlCheck::tooManyAttributes;
+    if (attributePairs(text, xmlUnits(text)) > attributeWork(text.size())) return XmlCheck::tooManyAttributes;
     QXmlStreamReader reader(text);
+    // Well-formed XML needs no namespace declarations (xmllint accepts an undeclared prefix), and
+    // looking each prefix up along the declarations in scope would cost their number per name.
+    reader.setNamespaceProcessing(false);
     // Entities stay unresolved: the reader never fetches external ones, and the formatter
     // writes the source text, not what the reader made of it.
     bool sawRoot = false;
@@ -578,6 +591,12 @@ DocumentFormatter::XmlCheck DocumentFormatter::checkXML(const QString& text) {
         }
     }
     return !reader.hasError() && sawRoot ? XmlCheck::wellFormed : XmlCheck::malformed;
+}
+
+bool DocumentFormatter::isTooDeepJSON(const QByteArray& utf8) {
+    bool tooDeep = false;
+    readJson(utf8, &tooDeep);
+    return tooDeep;
 }
 
 bool DocumentFormatter::isWellFormedXML(const QString& text) {
@@ -596,7 +615,8 @@ DocumentTransform DocumentFormatter::transform(const QString& text, bool pretty)
         t.empty = true;
         return t;
     }
-    if (const auto json = readJson(trimmed.toUtf8())) {
+    bool jsonTooDeep = false;
+    if (const auto json = readJson(trimmed.toUtf8(), &jsonTooDeep)) {
         QString out;
         if (!writeJson(*json, pretty, 0, out)) {
             t.tooLong = true;
@@ -604,6 +624,11 @@ DocumentTransform DocumentFormatter::transform(const QString& text, bool pretty)
         }
         t.kind = DocumentKind::json;
         t.text = std::move(out);
+        return t;
+    }
+    if (jsonTooDeep) {
+        t.tooDeep = true;
+        t.deepKind = DocumentKind::json;
         return t;
     }
     switch (checkXML(trimmed)) {
@@ -617,6 +642,7 @@ DocumentTransform DocumentFormatter::transform(const QString& text, bool pretty)
         break;
     case XmlCheck::tooDeep:
         t.tooDeep = true;
+        t.deepKind = DocumentKind::xml;
         break;
     case XmlCheck::tooManyAttributes:
         t.tooManyAttributes = true;
@@ -625,6 +651,43 @@ DocumentTransform DocumentFormatter::transform(const QString& text, bool pretty)
         break;
     }
     return t;
+}
+
+DocumentFormatter::Shown DocumentFormatter::shown(const QString& text) {
+    const qsizetype n = text.size();
+    const auto lineEnd = [&](qsizetype from) {
+        const qsizetype at = text.indexOf(QLatin1Char('\n'), from);
+        return at < 0 ? n : at;
+    };
+    bool fits = n <= maxShownText;
+    for (qsizetype from = 0; fits && from <= n;) {
+        const qsizetype at = lineEnd(from);
+        fits = at - from <= maxShownLine;
+        from = at + 1;
+    }
+    Shown out;
+    if (fits) {
+        out.text = text;
+        return out;
+    }
+    out.shortened = true;
+    const QString mark = QStringLiteral(" …");
+    for (qsizetype from = 0; from <= n;) {
+        const qsizetype at = lineEnd(from);
+        qsizetype take = std::min(at - from, maxShownLine);
+        // Never half of a surrogate pair.
+        if (take < at - from && take > 0 && text[from + take - 1].isHighSurrogate()) --take;
+        if (out.text.size() + take > maxShownText) {
+            out.text += mark;
+            break;
+        }
+        out.text += QStringView(text).mid(from, take);
+        if (take < at - from) out.text += mark;
+        if (at == n) break;
+        out.text += QLatin1Char('\n');
+        from = at + 1;
+    }
+    return out;
 }
 
 qsizetype DocumentFormatter::characterCount(const QString& text) {
@@ -651,14 +714,19 @@ QString DocumentFormatter::status(const DocumentTransform& t) {
     case DocumentKind::none:
         break;
     }
+    if (t.tooDeep && t.deepKind == DocumentKind::json)
+        return QStringLiteral("⚠︎ ") +
+               QCoreApplication::translate("DocumentViewer", "JSON nested deeper than %1 levels")
+                   .arg(maxDepth);
     if (t.tooDeep)
         return QStringLiteral("⚠︎ ") +
                QCoreApplication::translate("DocumentViewer", "XML nested deeper than %1 levels")
                    .arg(maxDepth);
     if (t.tooManyAttributes)
         return QStringLiteral("⚠︎ ") +
-               QCoreApplication::translate("DocumentViewer", "An XML element has more than %1 attributes")
-                   .arg(maxAttributes);
+               QCoreApplication::translate("DocumentViewer",
+                                           "An XML element has too many attributes to check in a text "
+                                           "of this length");
     if (t.tooLong)
         return QStringLiteral("⚠︎ ") +
                QCoreApplication::translate("DocumentViewer",

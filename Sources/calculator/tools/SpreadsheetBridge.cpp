@@ -63,7 +63,17 @@ void SpreadsheetBridge::handle(const QVariant& message) {
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
+    if (file.size() > maxOpenBytes) {
+        if (showError)
+            showError(QCoreApplication::translate(
+                          "SpreadsheetMode", "%1 has %2 MB; the spreadsheet opens files of at most %3 MB")
+                          .arg(QFileInfo(path).fileName())
+                          .arg(double(file.size()) / (1024 * 1024), 0, 'f', 1)
+                          .arg(maxOpenBytes / (1024 * 1024)));
+        return;
+    }
+    const QByteArray bytes = file.read(maxOpenBytes + 1);
+    if (bytes.size() > maxOpenBytes) return;
     if (runScript) runScript(loaderScript(bytes, extensionOf(path)));
 }
 
@@ -73,8 +83,9 @@ QString SpreadsheetBridge::languageScript(const QString& code) {
 }
 
 QString SpreadsheetBridge::loaderScript(const QByteArray& bytes, const QString& extension) {
-    return QStringLiteral("window.loadWorkbookBase64(") + jsString(QString::fromLatin1(bytes.toBase64())) +
-           QLatin1Char(',') + jsString(extension) + QLatin1Char(')');
+    // Base64 text needs no escaping inside quotes; encoding megabytes of it as JSON took seconds.
+    return QStringLiteral("window.loadWorkbookBase64(\"") + QString::fromLatin1(bytes.toBase64()) +
+           QStringLiteral("\",") + jsString(extension) + QLatin1Char(')');
 }
 
 QString SpreadsheetBridge::skinScript(bool light) {

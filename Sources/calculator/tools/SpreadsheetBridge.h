@@ -19,6 +19,10 @@ struct SpreadsheetRequest {
 
 class SpreadsheetBridge {
 public:
+    // The largest file the page is given to open; the page holds no larger workbook, and the file
+    // travels to it as one base64 string.
+    static constexpr qint64 maxOpenBytes = 8 * 1024 * 1024;
+
     // What the handler needs from the window. A panel answers an empty path when cancelled.
     std::function<QString(const QString& proposedName)> chooseSavePath;
     std::function<QString()> chooseOpenPath;

@@ -7,15 +7,22 @@
 #include "calculator/window/CalculatorWindowController.h"
 #include "platform/Pasteboard.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 
 namespace tovrika {
 
@@ -43,33 +50,123 @@ QLabel* secondaryLabel(const QString& text, double points, QFont::Weight weight 
 
 // ---------------------------------------------------------------- viewer
 
-struct ViewerViews {
-    QPointer<CalcTextArea> input;
-    QPointer<QLabel> status;
+// The viewer's editor: a paste that would make a line too long to lay out, or any paste into the
+// shortened read-only view, goes through the session, which shows the text bounded.
+class ViewerEditor : public CalcTextArea {
+public:
+    std::function<void(const QString&)> replaceAll;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!replaceAll || !source->hasText()) return CalcTextArea::insertFromMimeData(source);
+        const QString pasted = source->text();
+        const QTextCursor cursor = textCursor();
+        const QString all = toPlainText();
+        const QString next = all.left(cursor.selectionStart()) + pasted + all.mid(cursor.selectionEnd());
+        if (!DocumentFormatter::shown(pasted).shortened && !DocumentFormatter::shown(next).shortened)
+            return CalcTextArea::insertFromMimeData(source);
+        replaceAll(next);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        // The shortened view is read-only; pasting there replaces the whole text.
+        if (isReadOnly() && replaceAll && event->matches(QKeySequence::Paste)) {
+            if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data && data->hasText())
+                replaceAll(data->text());
+            return;
+        }
+        CalcTextArea::keyPressEvent(event);
+    }
 };
 
-void viewerTransform(const ViewerViews& v, bool pretty) {
-    if (!v.input) return;
-    const DocumentTransform t = DocumentFormatter::transform(v.input->toPlainText(), pretty);
-    if (t.kind != DocumentKind::none) v.input->setPlainText(t.text);
-    if (v.status) v.status->setText(DocumentFormatter::status(t));
-}
-
-void viewerOpen(CalculatorWindowController& window, ToolDialogs& dialogs, const ViewerViews& v) {
-    QPointer<CalculatorWindowController> self(&window);
-    const QString path =
-        dialogs.openFile(window.window(), QCoreApplication::translate("DocumentViewer", "Open file…"));
-    if (path.isEmpty() || !self) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(file.readAll());
-    if (decoder.hasError() || !v.input) return;
-    v.input->setPlainText(text);
-    viewerTransform(v, true);
-}
-
 } // namespace
+
+struct ViewerOutcome {
+    bool replace = false; // show `text` as the editor's text
+    QString text;
+    std::optional<QString> status; // nothing: the status stays as it was
+};
+
+ViewerSession::ViewerSession(CalcTextArea* input, QLabel* status, QWidget* parent)
+    : QObject(parent), input_(input), status_(status) {}
+
+QString ViewerSession::text() const {
+    if (shortened_) return whole_;
+    return input_ ? input_->toPlainText() : QString();
+}
+
+void ViewerSession::show(const QString& text) {
+    if (!input_) return;
+    DocumentFormatter::Shown shown = DocumentFormatter::shown(text);
+    shortened_ = shown.shortened;
+    whole_ = shortened_ ? text : QString();
+    input_->setReadOnly(shortened_ || busy_);
+    input_->setPlainText(shown.text);
+}
+
+void ViewerSession::transform(bool pretty) {
+    if (busy_ || !input_) return;
+    start([input = text(), pretty] {
+        const DocumentTransform t = DocumentFormatter::transform(input, pretty);
+        ViewerOutcome out;
+        out.status = DocumentFormatter::status(t);
+        if (t.kind != DocumentKind::none) {
+            out.replace = true;
+            out.text = t.text;
+        }
+        return out;
+    });
+}
+
+void ViewerSession::open(const QString& path) {
+    if (busy_ || !input_) return;
+    start([path] {
+        ViewerOutcome out;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return out;
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(file.readAll());
+        if (decoder.hasError()) return out;
+        DocumentTransform t = DocumentFormatter::transform(text, true);
+        out.status = DocumentFormatter::status(t);
+        out.replace = true;
+        out.text = t.kind != DocumentKind::none ? std::move(t.text) : text;
+        return out;
+    });
+}
+
+void ViewerSession::start(std::function<ViewerOutcome()> work) {
+    busy_ = true;
+    // Nothing typed meanwhile could survive the result.
+    if (input_) input_->setReadOnly(true);
+    const QString before = status_ ? status_->text() : QString();
+    if (status_) status_->setText(QCoreApplication::translate("DocumentViewer", "Working…"));
+    QPointer<ViewerSession> self(this);
+    QThreadPool::globalInstance()->start([work = std::move(work), self, before]() mutable {
+        auto out = std::make_shared<ViewerOutcome>(work());
+        if (!out->status) out->status = before;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self = std::move(self), out] {
+                if (self) self->finish(*out);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ViewerSession::finish(const ViewerOutcome& outcome) {
+    busy_ = false;
+    if (outcome.replace) show(outcome.text);
+    if (input_) input_->setReadOnly(shortened_);
+    if (status_ && outcome.status) {
+        QString line = *outcome.status;
+        if (shortened_ && outcome.replace)
+            line += QStringLiteral("  · ") +
+                    QCoreApplication::translate(
+                        "DocumentViewer", "long lines shortened here (read-only); Copy takes the whole text");
+        status_->setText(line);
+    }
+    Q_EMIT finished();
+}
 
 void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDialogs& dialogs,
                      platform::Pasteboard& pasteboard) {
@@ -79,12 +176,16 @@ void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDial
     box->setContentsMargins(12, 10, 12, 12);
     box->setSpacing(6);
 
-    ViewerViews v;
-    v.input = new CalcTextArea;
-    v.input->setObjectName(QStringLiteral("viewerInput"));
-    v.input->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    v.status = secondaryLabel(DocumentFormatter::initialStatus(), 11);
-    v.status->setObjectName(QStringLiteral("viewerStatus"));
+    auto* input = new ViewerEditor;
+    input->setObjectName(QStringLiteral("viewerInput"));
+    input->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto* status = secondaryLabel(DocumentFormatter::initialStatus(), 11);
+    status->setObjectName(QStringLiteral("viewerStatus"));
+    QPointer<ViewerSession> session = new ViewerSession(input, status, column);
+    session->setObjectName(QStringLiteral("viewerSession"));
+    input->replaceAll = [session](const QString& text) {
+        if (session && !session->busy()) session->show(text);
+    };
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -94,24 +195,30 @@ void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDial
         QObject::connect(b, &QPushButton::clicked, column, std::move(action));
         buttons->addWidget(b);
     };
-    button("viewerFormat", QCoreApplication::translate("DocumentViewer", "Format"),
-           [v] { viewerTransform(v, true); });
-    button("viewerMinify", QCoreApplication::translate("DocumentViewer", "Minify"),
-           [v] { viewerTransform(v, false); });
-    QPointer<CalculatorWindowController> self(&window);
-    button("viewerOpen", QCoreApplication::translate("DocumentViewer", "Open file…"), [self, &dialogs, v] {
-        if (self) viewerOpen(*self, dialogs, v);
+    button("viewerFormat", QCoreApplication::translate("DocumentViewer", "Format"), [session] {
+        if (session) session->transform(true);
     });
-    button("viewerCopy", QCoreApplication::translate("DocumentViewer", "Copy"), [v, &pasteboard] {
-        if (!v.input) return;
+    button("viewerMinify", QCoreApplication::translate("DocumentViewer", "Minify"), [session] {
+        if (session) session->transform(false);
+    });
+    QPointer<CalculatorWindowController> self(&window);
+    button(
+        "viewerOpen", QCoreApplication::translate("DocumentViewer", "Open file…"), [self, &dialogs, session] {
+            if (!self || !session || session->busy()) return;
+            const QString path =
+                dialogs.openFile(self->window(), QCoreApplication::translate("DocumentViewer", "Open file…"));
+            if (!path.isEmpty() && self && session) session->open(path);
+        });
+    button("viewerCopy", QCoreApplication::translate("DocumentViewer", "Copy"), [session, &pasteboard] {
+        if (!session) return;
         pasteboard.clearContents();
-        pasteboard.setString(v.input->toPlainText());
+        pasteboard.setString(session->text());
     });
     buttons->addStretch(1);
 
     box->addLayout(buttons);
-    box->addWidget(v.status);
-    box->addWidget(v.input, 1);
+    box->addWidget(status);
+    box->addWidget(input, 1);
     body->layout()->addWidget(column);
 }
 

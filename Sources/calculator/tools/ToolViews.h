@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 
 namespace tovrika {
@@ -33,6 +34,41 @@ protected:
 
 void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDialogs& dialogs,
                      platform::Pasteboard& pasteboard);
+
+struct ViewerOutcome;
+
+// The viewer's text and its work. Reading, formatting and counting run off the main thread, and a
+// text with lines too long to lay out is shown shortened and read-only (DocumentFormatter::shown)
+// while the whole text stays here for Format, Minify and Copy.
+class ViewerSession : public QObject {
+    Q_OBJECT
+public:
+    ViewerSession(CalcTextArea* input, QLabel* status, QWidget* parent);
+
+    void transform(bool pretty);
+    // Reads the file as UTF-8 and formats it; a file that is not UTF-8 text is ignored.
+    void open(const QString& path);
+    // Shows `text` as the editor's whole text.
+    void show(const QString& text);
+    // The whole text, also where the editor shows it shortened.
+    QString text() const;
+    bool busy() const { return busy_; }
+    bool shortened() const { return shortened_; }
+
+Q_SIGNALS:
+    // A transform or an open has ended (also when it changed nothing).
+    void finished();
+
+private:
+    void start(std::function<ViewerOutcome()> work);
+    void finish(const ViewerOutcome& outcome);
+
+    QPointer<CalcTextArea> input_;
+    QPointer<QLabel> status_;
+    QString whole_; // the text while the editor shows it shortened
+    bool shortened_ = false;
+    bool busy_ = false;
+};
 void buildMatrixBody(CalculatorWindowController& window, QWidget* body);
 
 // The shell mode's state in one window: it lives as long as the window (as the controller's

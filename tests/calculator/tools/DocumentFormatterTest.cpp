@@ -163,6 +163,13 @@ TEST(Xml, NestingIsLimitedLikeJson) {
     for (const auto& c : cases) {
         const QByteArray json = QByteArray(c.levels, '[') + QByteArray(c.levels, ']');
         EXPECT_EQ(DocumentFormatter::isJSON(json), c.accepted) << c.levels;
+        EXPECT_EQ(DocumentFormatter::isTooDeepJSON(json), !c.accepted) << c.levels;
+        // Too deep JSON says so, not that the text is neither JSON nor XML.
+        const DocumentTransform j = DocumentFormatter::transform(QString::fromLatin1(json), true);
+        EXPECT_EQ(j.kind, c.accepted ? DocumentKind::json : DocumentKind::none) << c.levels;
+        EXPECT_EQ(DocumentFormatter::status(j) == QStringLiteral("⚠︎ JSON nested deeper than 512 levels"),
+                  !c.accepted)
+            << DocumentFormatter::status(j).toStdString();
         const QString xml = nestedXml(c.levels);
         for (bool pretty : {true, false}) {
             const DocumentTransform t = DocumentFormatter::transform(xml, pretty);
@@ -241,34 +248,44 @@ TEST(Transform, ResultsLongerThanTheLimitAreRefused) {
     EXPECT_FALSE(DocumentFormatter::formatXML(deepXml, true));
 }
 
-// The well-formedness check compares every attribute of an element with every other; an element
-// with more attributes than the limit is refused before that check, so the work stays linear.
-TEST(Xml, ElementsWithTooManyAttributesAreRefusedAtOnce) {
+// The well-formedness check compares every attribute of an element with every other: the work
+// that costs is bounded by the text's length, so elements with as many attributes as real files
+// have are read, while one element with 100,000 attributes is refused at once.
+TEST(Xml, AttributeWorkIsBoundedByTheTextsLength) {
     const auto element = [](int attributes, const QString& value = QStringLiteral("v")) {
-        QString s = QStringLiteral("<r><e");
+        QString s = QStringLiteral("<e");
         for (int k = 0; k < attributes; ++k)
             s += QStringLiteral(" a%1=\"%2\"").arg(k).arg(value);
-        return s + QStringLiteral("/></r>");
+        return s + QStringLiteral("/>");
     };
-    const QString tooMany = QStringLiteral("⚠︎ An XML element has more than %1 attributes")
-                                .arg(DocumentFormatter::maxAttributes);
+    const auto doc = [](const QString& inner) {
+        return QStringLiteral("<r>") + inner + QStringLiteral("</r>");
+    };
+    const QString tooMany =
+        QStringLiteral("⚠︎ An XML element has too many attributes to check in a text of this length");
     struct Case {
         const char* name;
         QString text;
         DocumentFormatter::XmlCheck check;
     };
     const Case cases[] = {
-        {"at the limit", element(DocumentFormatter::maxAttributes), DocumentFormatter::XmlCheck::wellFormed},
-        {"one more", element(DocumentFormatter::maxAttributes + 1),
+        {"300 attributes", doc(element(300)), DocumentFormatter::XmlCheck::wellFormed},
+        {"4,096 attributes", doc(element(4096)), DocumentFormatter::XmlCheck::wellFormed},
+        {"500 elements of 300 attributes", doc(element(300).repeated(500)),
+         DocumentFormatter::XmlCheck::wellFormed},
+        {"100,000 attributes", doc(element(100000)), DocumentFormatter::XmlCheck::tooManyAttributes},
+        {"100,000 attributes after 2 MB of text", doc(QString(2'000'000, u'x') + element(100000)),
          DocumentFormatter::XmlCheck::tooManyAttributes},
-        {"100,000", element(100000), DocumentFormatter::XmlCheck::tooManyAttributes},
         // "=" inside values and comments counts for nothing.
-        {"equals signs in values", element(3, QStringLiteral("=").repeated(1000)),
+        {"equals signs in values", doc(element(3, QStringLiteral("=").repeated(100000))),
          DocumentFormatter::XmlCheck::wellFormed},
         {"equals signs in a comment",
-         QStringLiteral("<r><!-- <e ") + QStringLiteral("a=1 ").repeated(1000) + QStringLiteral("> --></r>"),
+         QStringLiteral("<r><!-- <e ") + QStringLiteral("a=1 ").repeated(100000) +
+             QStringLiteral("> --></r>"),
          DocumentFormatter::XmlCheck::wellFormed},
         {"a repeated attribute", QStringLiteral("<r a=\"1\" b=\"2\" a=\"3\"/>"),
+         DocumentFormatter::XmlCheck::malformed},
+        {"a repeated prefixed attribute", QStringLiteral("<r xmlns:p=\"u\" p:a=\"1\" p:a=\"3\"/>"),
          DocumentFormatter::XmlCheck::malformed},
     };
     for (const Case& c : cases) {
@@ -276,13 +293,50 @@ TEST(Xml, ElementsWithTooManyAttributesAreRefusedAtOnce) {
         timer.start();
         EXPECT_EQ(DocumentFormatter::checkXML(c.text), c.check) << c.name;
         const DocumentTransform t = DocumentFormatter::transform(c.text, true);
-        EXPECT_LT(timer.elapsed(), 1000) << c.name;
+        EXPECT_LT(timer.elapsed(), 3000) << c.name;
         EXPECT_EQ(t.tooManyAttributes, c.check == DocumentFormatter::XmlCheck::tooManyAttributes) << c.name;
         EXPECT_EQ(t.kind == DocumentKind::xml, c.check == DocumentFormatter::XmlCheck::wellFormed) << c.name;
         if (t.tooManyAttributes) {
             EXPECT_EQ(DocumentFormatter::status(t), tooMany) << c.name;
         }
     }
+    // The 300 attributes are written as they were typed.
+    const auto pretty = DocumentFormatter::formatXML(doc(element(300)), true);
+    ASSERT_TRUE(pretty);
+    EXPECT_EQ(*pretty, QStringLiteral("<r>\n  ") + element(300) + QStringLiteral("\n</r>"));
+}
+
+// An editor lays out every line it holds; lines past maxShownLine characters are cut in what it
+// is given, and so is the text past maxShownText characters.
+TEST(Shown, LongLinesAndLongTextsAreCut) {
+    const qsizetype line = DocumentFormatter::maxShownLine;
+    const QString pair = QStringLiteral("😀");
+    struct Case {
+        const char* name;
+        QString text;
+        QString shown; // empty: as it is
+    };
+    const QString manyLines =
+        (QString(line, u'b') + u'\n').repeated(DocumentFormatter::maxShownText / line + 5);
+    const Case cases[] = {
+        {"short", QStringLiteral("{\n  \"a\": 1\n}\n"), QString()},
+        {"a line at the limit", QString(line, u'a') + QStringLiteral("\nb"), QString()},
+        {"a line one longer", QString(line + 1, u'a') + QStringLiteral("\nb"),
+         QString(line, u'a') + QStringLiteral(" …\nb")},
+        {"one 2 MB line", QString(2'000'000, u'c'), QString(line, u'c') + QStringLiteral(" …")},
+        {"a pair across the cut", QString(line - 1, u'd') + pair + QStringLiteral("e"),
+         QString(line - 1, u'd') + QStringLiteral(" …")},
+    };
+    for (const Case& c : cases) {
+        const DocumentFormatter::Shown s = DocumentFormatter::shown(c.text);
+        EXPECT_EQ(s.shortened, !c.shown.isEmpty()) << c.name;
+        EXPECT_EQ(s.text, c.shown.isEmpty() ? c.text : c.shown) << c.name;
+    }
+    const DocumentFormatter::Shown many = DocumentFormatter::shown(manyLines);
+    EXPECT_TRUE(many.shortened);
+    EXPECT_LE(many.text.size(), DocumentFormatter::maxShownText + 2);
+    EXPECT_TRUE(many.text.endsWith(QStringLiteral("\n …")));
+    EXPECT_TRUE(manyLines.startsWith(many.text.chopped(2)));
 }
 
 TEST(Xml, ExternalEntitiesStayUnresolved) {
@@ -323,6 +377,7 @@ TEST(XmlProcess, WellFormednessAgreesWithXmllint) {
         "<a b=\"<\"/>",
         "<1a/>",
         "<a:b xmlns:a=\"urn:x\"/>",
+        "<a:b/>", // an undeclared prefix is a namespace error, not a well-formedness one
         "<a>\x01</a>",
         "<?xml version=\"1.0\"?><?pi data?><a/><!-- tail -->",
         "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>",

@@ -140,6 +140,35 @@ TEST(SpreadsheetBridge, OpenSendsJsonEncodedArguments) {
     }
 }
 
+// A file larger than the page holds never travels to it: the user is told its size instead.
+TEST(SpreadsheetBridge, OpenRefusesFilesLargerThanThePageHolds) {
+    QTemporaryDir dir;
+    struct Case {
+        qint64 size;
+        bool sent;
+    };
+    const Case cases[] = {{SpreadsheetBridge::maxOpenBytes, true},
+                          {SpreadsheetBridge::maxOpenBytes + 1, false}};
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("rows.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(c.size));
+        f.close();
+        QStringList scripts, errors;
+        SpreadsheetBridge bridge;
+        bridge.chooseOpenPath = [&] { return path; };
+        bridge.runScript = [&](const QString& s) { return scripts << s, true; };
+        bridge.showError = [&](const QString& m) { errors << m; };
+        bridge.handle(QVariantMap{{QStringLiteral("action"), QStringLiteral("open")}});
+        EXPECT_EQ(scripts.size(), c.sent ? 1 : 0) << c.size;
+        EXPECT_EQ(errors, c.sent ? QStringList()
+                                 : QStringList{QStringLiteral(
+                                       "rows.csv has 8.0 MB; the spreadsheet opens files of at most 8 MB")})
+            << c.size;
+    }
+}
+
 TEST(SpreadsheetBridge, LanguageAndSkinScripts) {
     EXPECT_EQ(SpreadsheetBridge::languageScript(QStringLiteral("ru")),
               QStringLiteral("window.OST_LANG = \"ru\";"));

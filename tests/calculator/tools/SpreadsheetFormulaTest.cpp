@@ -99,4 +99,40 @@ TEST_F(SpreadsheetFormula, MinAndMaxOverMoreNumbersThanACallTakes) {
         EXPECT_EQ(results[qsizetype(k)], QString::fromLatin1(cases[k].second)) << cases[k].first;
 }
 
+// One cell of 580 ranges of 100,000 cells each (6 KB of formula) used to read 58 million cells and
+// spell out as many names for recalculation, holding the page for minutes: the cells read over all
+// ranges of one evaluation, and the names spelt out, are bounded together.
+TEST_F(SpreadsheetFormula, ManyLargeRangesInOneCellAreBoundedTogether) {
+    const auto ranges = [](int count, const char* range) {
+        QStringList list;
+        for (int k = 0; k < count; ++k)
+            list << QString::fromLatin1(range);
+        return list.join(u',');
+    };
+    const QString many = QStringLiteral("SUM(") + ranges(580, "A1:A100000") + u')';
+    ASSERT_GT(many.size(), 6000);
+    const QJsonArray data{QJsonArray{QStringLiteral("1"), QStringLiteral("=SUM(A1:A100000)")},
+                          QJsonArray{QStringLiteral("2")}};
+    const std::pair<QString, const char*> cases[] = {
+        {u'=' + many, R"("#REF!")"},
+        // Ten full ranges are within the bound; the eleventh is not, also when another cell reads it.
+        {QStringLiteral("=SUM(") + ranges(10, "A1:A100000") + u')', R"("30")"},
+        {QStringLiteral("=SUM(") + ranges(9, "A1:A100000") + QStringLiteral(",B1)"), R"("30")"},
+        {QStringLiteral("=SUM(") + ranges(10, "A1:A100000") + QStringLiteral(",B1)"), R"("#REF!")"},
+    };
+    QJsonArray input;
+    for (const auto& [expression, expected] : cases)
+        input.append(QJsonObject{{QStringLiteral("expression"), expression},
+                                 {QStringLiteral("data"), data},
+                                 {QStringLiteral("x"), 5},
+                                 {QStringLiteral("y"), 0}});
+    input.append(QJsonObject{{QStringLiteral("references"), many}});
+    const QStringList results = evaluate(input);
+    ASSERT_EQ(results.size(), input.size());
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(results[qsizetype(k)], QString::fromLatin1(cases[k].second))
+            << cases[k].first.left(40).toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(results.last().toUtf8()).array().size(), 1000000);
+}
+
 } // namespace

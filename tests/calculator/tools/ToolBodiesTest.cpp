@@ -13,11 +13,15 @@
 #include "platform/sim/SimPasteboard.h"
 #include "support/TestPaths.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -72,6 +76,14 @@ protected:
         ASSERT_NE(b, nullptr);
         b->click();
     }
+    // Clicks a viewer button and waits until its work, which runs off the main thread, has ended.
+    static void clickAndWait(Controller* c, const QString& name) {
+        auto* session = find<ViewerSession>(c, QStringLiteral("viewerSession"));
+        ASSERT_NE(session, nullptr);
+        QSignalSpy finished(session, &ViewerSession::finished);
+        click(c, name);
+        if (finished.isEmpty()) ASSERT_TRUE(finished.wait(120000)) << name.toStdString();
+    }
 
     // The processes the shell runs its commands with: the sim world's unless a fixture runs real ones.
     virtual platform::Processes& processes() { return *world.processes; }
@@ -119,7 +131,7 @@ TEST_F(ToolBodiesTest, ViewerFormatsMinifiesAndReports) {
     };
     for (const auto& s : steps) {
         input->setPlainText(s.typed);
-        click(c, QString::fromLatin1(s.button));
+        clickAndWait(c, QString::fromLatin1(s.button));
         EXPECT_EQ(input->toPlainText(), s.text) << s.typed.toStdString();
         EXPECT_EQ(status->text(), s.status) << s.typed.toStdString();
     }
@@ -152,17 +164,96 @@ TEST_F(ToolBodiesTest, ViewerOpensUtf8FilesAndFormatsThem) {
     auto* input = find<QPlainTextEdit>(c, QStringLiteral("viewerInput"));
     auto* status = find<QLabel>(c, QStringLiteral("viewerStatus"));
     openPath = good;
-    click(c, QStringLiteral("viewerOpen"));
+    clickAndWait(c, QStringLiteral("viewerOpen"));
     EXPECT_EQ(input->toPlainText(), QStringLiteral("[\n  12345678901234567890,\n  \"é\"\n]"));
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("JSON ✓")));
     // Not UTF-8: ignored without a word.
     openPath = bad;
-    click(c, QStringLiteral("viewerOpen"));
+    clickAndWait(c, QStringLiteral("viewerOpen"));
     EXPECT_EQ(input->toPlainText(), QStringLiteral("[\n  12345678901234567890,\n  \"é\"\n]"));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("JSON ✓")));
     // Cancelled.
     openPath.clear();
     click(c, QStringLiteral("viewerOpen"));
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("JSON ✓")));
+}
+
+// A 2 MB one-line JSON whose pretty form is refused, and a 500 KB line that is neither JSON nor
+// XML: the work runs off the main thread, and the editor holds the long line cut short and
+// read-only (laying out one such line took minutes), while Format, Minify and Copy use all of it.
+TEST_F(ToolBodiesTest, ViewerStaysResponsiveWithHugeLines) {
+    QTemporaryDir dir;
+    const int depth = DocumentFormatter::maxDepth - 1;
+    const QByteArray refused =
+        QByteArray(depth, '[') + QByteArray("1,").repeated(1'000'000) + "1" + QByteArray(depth, ']');
+    const QString path = dir.filePath(QStringLiteral("huge.json"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(refused);
+    }
+    Controller* c = open(CalcMode::viewer);
+    auto* input = find<QPlainTextEdit>(c, QStringLiteral("viewerInput"));
+    auto* status = find<QLabel>(c, QStringLiteral("viewerStatus"));
+    auto* session = find<ViewerSession>(c, QStringLiteral("viewerSession"));
+    ASSERT_TRUE(input && status && session);
+    const auto linesFit = [&] {
+        for (const QString& line : input->toPlainText().split(QLatin1Char('\n')))
+            if (line.size() > DocumentFormatter::maxShownLine + 2) return false;
+        return true;
+    };
+    const QString shortenedNote =
+        QStringLiteral("  · long lines shortened here (read-only); Copy takes the whole text");
+
+    openPath = path;
+    QSignalSpy finished(session, &ViewerSession::finished);
+    QElapsedTimer timer;
+    timer.start();
+    click(c, QStringLiteral("viewerOpen"));
+    // The click returns while the file is read and formatted elsewhere.
+    EXPECT_TRUE(session->busy());
+    EXPECT_EQ(status->text(), QStringLiteral("Working…"));
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_EQ(
+        status->text(),
+        QStringLiteral("⚠︎ The result would be longer than %L1 characters; the text is left as it was")
+                .arg(DocumentFormatter::maxOutput) +
+            shortenedNote);
+    EXPECT_TRUE(session->shortened());
+    EXPECT_TRUE(input->isReadOnly());
+    EXPECT_TRUE(linesFit());
+    input->viewport()->grab(); // lays out and paints what is shown
+    EXPECT_LT(timer.elapsed(), 60000);
+    click(c, QStringLiteral("viewerCopy"));
+    EXPECT_EQ(pasteboard->string(), QString::fromLatin1(refused));
+    // Minify works on the whole text: still one long line, shown cut.
+    clickAndWait(c, QStringLiteral("viewerMinify"));
+    EXPECT_EQ(status->text(), QStringLiteral("JSON ✓  (%1 chars)").arg(refused.size()) + shortenedNote);
+    EXPECT_EQ(session->text(), QString::fromLatin1(refused));
+    EXPECT_TRUE(linesFit());
+
+    // A pasted line too long to lay out is shown cut; pasting into the cut view replaces it.
+    const QString invalid = QStringLiteral("abcdefghij").repeated(50'000);
+    QGuiApplication::clipboard()->setText(invalid);
+    timer.restart();
+    input->selectAll();
+    QTest::keySequence(input, QKeySequence::Paste);
+    EXPECT_TRUE(session->shortened());
+    EXPECT_TRUE(linesFit());
+    EXPECT_EQ(session->text(), invalid);
+    clickAndWait(c, QStringLiteral("viewerFormat"));
+    EXPECT_EQ(status->text(), QStringLiteral("⚠︎ Not valid JSON or XML"));
+    EXPECT_EQ(session->text(), invalid);
+    input->viewport()->grab();
+    EXPECT_LT(timer.elapsed(), 60000);
+
+    // Text that fits is editable again.
+    QGuiApplication::clipboard()->setText(QStringLiteral("{\"a\":[1]}"));
+    QTest::keySequence(input, QKeySequence::Paste);
+    EXPECT_FALSE(session->shortened());
+    EXPECT_FALSE(input->isReadOnly());
+    clickAndWait(c, QStringLiteral("viewerFormat"));
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("{\n  \"a\": [\n    1\n  ]\n}"));
 }
 
 TEST_F(ToolBodiesTest, TextsSpeakRussian) {
@@ -172,7 +263,9 @@ TEST_F(ToolBodiesTest, TextsSpeakRussian) {
     const std::pair<const char*, std::vector<const char*>> contexts[] = {
         {"DocumentViewer",
          {"Paste JSON or XML, then Format", "Nothing to format", "chars", "Not valid JSON or XML",
-          "XML nested deeper than %1 levels", "An XML element has more than %1 attributes",
+          "XML nested deeper than %1 levels", "JSON nested deeper than %1 levels",
+          "An XML element has too many attributes to check in a text of this length", "Working…",
+          "long lines shortened here (read-only); Copy takes the whole text",
           "The result would be longer than %L1 characters; the text is left as it was", "Format", "Minify",
           "Open file…", "Copy"}},
         {"MatrixMode",
