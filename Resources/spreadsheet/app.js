@@ -24,9 +24,9 @@
   // start, it means the page ended while showing that workbook, which then goes to ASIDE (a copy
   // the user can save) instead of stopping every later start as well.
   var SHOWING = 'tovrika.spreadsheet.showing', ASIDE = 'tovrika.spreadsheet.setAside';
-  // What the grid can hold: it makes elements for every cell, and past this a page grows by
-  // gigabytes and stops. A larger workbook is refused before it is parsed or shown.
-  var MAX_CELLS = 200000, MAX_BYTES = 8 * 1024 * 1024;
+  // What the grid can hold: it makes elements for every cell, so 50,000 cells already take seconds
+  // to show and far more grow the page by gigabytes until it stops. A larger workbook is refused.
+  var MAX_CELLS = 50000, MAX_BYTES = 8 * 1024 * 1024;
   var lang = String(window.OST_LANG || 'en').toLowerCase().split(/[-_]/)[0];
   var T = TEXTS[lang] || TEXTS.en;
   document.documentElement.lang = TEXTS[lang] ? lang : 'en';

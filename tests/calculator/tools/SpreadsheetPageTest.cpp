@@ -36,6 +36,11 @@ QMap<QString, QString> probe(QStringList args) {
         const int eq = line.indexOf('=');
         if (eq > 0) seen[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
     }
+    // A probe that ends without tearing down its windows and pages has not shown that they work.
+    if (seen.value(QStringLiteral("ended")) != QLatin1String("0")) {
+        ADD_FAILURE() << "the probe did not end in order";
+        seen.clear();
+    }
     return seen;
 }
 
@@ -193,6 +198,68 @@ TEST(SpreadsheetPage, FarRowsComputeAndAnEndedPageCanBeReopened) {
     EXPECT_EQ(seen.value("viewAfterCrash"), QStringLiteral("hidden"));
     EXPECT_EQ(seen.value("stoppedAfterReopen"), QStringLiteral("hidden"));
     EXPECT_EQ(seen.value("reopened"), computed);
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+// A 200,000-row CSV grew the page to gigabytes and a 130,000-row one with MIN and MAX stopped it:
+// workbooks larger than the page holds are refused with their size, and the page keeps what it
+// showed. One cell of 580 ranges of 100,000 cells (6 KB) held the page 85 s; it is "#REF!" at once.
+TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
+    QTemporaryDir dir;
+    QByteArray rows, minMax;
+    for (int y = 0; y < 200000; ++y)
+        rows += QByteArray::number(y) + '\n';
+    for (int y = 0; y < 130000; ++y)
+        minMax +=
+            QByteArray::number(y) + (y % 2 ? ",=MAX(A1:A" : ",=MIN(A1:A") + QByteArray::number(y + 1) + ")\n";
+    QByteArray ranges = "1,\"=SUM(";
+    for (int k = 0; k < 580; ++k)
+        ranges += k ? ",A1:A100000" : "A1:A100000";
+    ranges += ")\"\n2\n";
+    ASSERT_GT(ranges.size(), 6000);
+    const QStringList files = {writeFile(dir, QStringLiteral("rows.csv"), rows),
+                               writeFile(dir, QStringLiteral("minmax.csv"), minMax),
+                               writeFile(dir, QStringLiteral("ranges.csv"), ranges)};
+    const QMap<QString, QString> seen = probe({QStringLiteral("--large"), files.join(QLatin1Char(';'))});
+    ASSERT_FALSE(seen.isEmpty());
+    const QString refused =
+        QStringLiteral("This workbook has %1 cells; the page holds at most 50,000, so it was not opened");
+    EXPECT_EQ(seen.value("status0"), refused.arg(QStringLiteral("2,000,000")));
+    EXPECT_EQ(seen.value("status1"), refused.arg(QStringLiteral("1,300,000")));
+    for (const char* key : {"first0", "first1"})
+        EXPECT_EQ(seen.value(key), QStringLiteral(R"(["kept","1"])")) << key;
+    EXPECT_EQ(seen.value("status2"), QStringLiteral("Opened .csv"));
+    EXPECT_EQ(seen.value("value2"), QStringLiteral("#REF!"));
+    for (const char* key : {"seconds0", "seconds1", "seconds2"})
+        EXPECT_LT(seen.value(key).toInt(), 60) << key;
+}
+
+// The page ends while it still shows a workbook (as a workbook too large for it did, at every
+// start after, since the page keeps its cells): Reopen sets that workbook aside and says so, the
+// page starts empty, and the copy can be saved.
+TEST(SpreadsheetPage, AWorkbookThatStoppedThePageIsSetAside) {
+    QTemporaryDir dir;
+    const QString book = writeFile(dir, QStringLiteral("book.csv"), "a,1\nb,=B1*2\n");
+    const QMap<QString, QString> seen =
+        probe({QStringLiteral("--stop-while-showing"), book, QStringLiteral("--out"), dir.path()});
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.value("stopped"), QStringLiteral("shown"));
+    EXPECT_EQ(
+        seen.value("statusAfterReopen"),
+        QStringLiteral("The last workbook stopped the page, so it was set aside and the page starts empty"));
+    EXPECT_EQ(seen.value("dataAfterReopen"), QStringLiteral("[]"));
+    EXPECT_EQ(seen.value("asideButton"), QStringLiteral("false"));
+    EXPECT_EQ(seen.value("savedAside"), QStringLiteral("a,1|b,=B1*2|"));
+    // Once set aside, later pages start as usual and still offer the copy.
+    EXPECT_EQ(seen.value("statusAfterRestart"), QString());
+    EXPECT_EQ(seen.value("asideButtonAfterRestart"), QStringLiteral("false"));
 }
 
 } // namespace

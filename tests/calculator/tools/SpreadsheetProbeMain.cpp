@@ -28,18 +28,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 using namespace tovrika;
@@ -58,18 +61,27 @@ void spin(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Runs a script in the page and waits at most a minute for its result. The answer may come later,
+// or when the page goes away (the page then answers every pending script): it lands in state
+// shared with the callback, never in this call's stack frame, which is gone by then.
 QVariant js(QWebEngineView* view, const QString& source) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(source, [&](const QVariant& v) {
-        result = v;
-        done = true;
+    struct Answer {
+        QVariant value;
+        bool done = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    view->page()->runJavaScript(source, [answer, waiting](const QVariant& v) {
+        answer->value = v;
+        answer->done = true;
+        if (waiting) waiting->quit();
     });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return result;
+    if (!answer->done) {
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return answer->value;
 }
 
 // Waits until the script gives something other than `unlike`.
@@ -162,6 +174,106 @@ int attack(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringLis
     return 0;
 }
 
+const QString showingMark = QStringLiteral("String(localStorage.getItem('tovrika.spreadsheet.showing'))");
+const QString statusText = QStringLiteral("document.getElementById('status').textContent");
+
+// Opens each of `workbooks` (with --large) into a page holding a small workbook and prints the
+// status the page shows, how long that took, and what the page holds afterwards.
+int large(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringList& workbooks) {
+    QString openPath;
+    dialogs.openFile = [&](QWidget*, const QString&) { return openPath; };
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    if (!view) return 2;
+    waitFor(view, QStringLiteral("typeof window.loadWorkbookBase64"), QStringLiteral("undefined"));
+    js(view, QStringLiteral("window.loadWorkbookBase64(btoa('kept,1\\n'), 'csv')"));
+    for (int i = 0; i < workbooks.size(); ++i) {
+        js(view, QStringLiteral("document.getElementById('status').textContent = ''"));
+        openPath = workbooks[i];
+        QElapsedTimer t;
+        t.start();
+        js(view, QStringLiteral("window.spreadsheetOpen()"));
+        const QString status = waitFor(view, statusText, QString(), 120000);
+        say(qPrintable(QStringLiteral("status%1").arg(i)), status);
+        say(qPrintable(QStringLiteral("seconds%1").arg(i)), QString::number(t.elapsed() / 1000));
+        say(qPrintable(QStringLiteral("rows%1").arg(i)),
+            js(view, QStringLiteral("String(window.spreadsheetData().length)")).toString());
+        say(qPrintable(QStringLiteral("first%1").arg(i)),
+            js(view, QStringLiteral("JSON.stringify(window.spreadsheetData()[0])")).toString());
+        say(qPrintable(QStringLiteral("value%1").arg(i)),
+            js(view, QStringLiteral("window.spreadsheetValue(1, 0)")).toString());
+    }
+    return 0;
+}
+
+// Opens `workbook` (with --stop-while-showing), and ends the page's renderer while the page is still
+// busy after showing it, as a workbook too large for the page would. Reopening sets the workbook
+// aside instead of showing it again, and its copy can be saved.
+int stopWhileShowing(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& workbook,
+                     const QString& out, const QString& shots) {
+    QString savedTo;
+    dialogs.saveFile = [&](QWidget*, const QString& name) {
+        savedTo = QDir(out).filePath(name);
+        return savedTo;
+    };
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    auto* stopped = c->body()->findChild<QWidget*>(QStringLiteral("tableStopped"));
+    auto* reopen = c->body()->findChild<QPushButton*>(QStringLiteral("tableReopen"));
+    if (!view || !stopped || !reopen) return 2;
+    waitFor(view, QStringLiteral("typeof window.loadWorkbookBase64"), QStringLiteral("undefined"));
+    QFile file(workbook);
+    if (!file.open(QIODevice::ReadOnly)) return 3;
+    QEventLoop busy;
+    QObject::connect(view, &QWebEngineView::titleChanged, &busy, [&](const QString& title) {
+        if (title == QLatin1String("busy")) busy.quit();
+    });
+    // The page shows the workbook, then stays busy before it can draw it.
+    js(view, QStringLiteral("window.loadWorkbookBase64('%1', 'csv');"
+                            "setTimeout(function () { document.title = 'busy';"
+                            " var t = Date.now(); while (Date.now() - t < 60000) {} }, 0); 'ok'")
+                 .arg(QString::fromLatin1(file.readAll().toBase64())));
+    QTimer::singleShot(60000, &busy, &QEventLoop::quit);
+    busy.exec();
+    const qint64 pid = view->page()->renderProcessPid();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return 4;
+    QElapsedTimer t;
+    t.start();
+    while (stopped->isHidden() && t.elapsed() < 30000)
+        spin(50);
+    say("stopped", stopped->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+
+    reopen->click();
+    waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    say("statusAfterReopen", waitFor(view, statusText, QString()));
+    say("dataAfterReopen", js(view, QStringLiteral("JSON.stringify(window.spreadsheetData())")).toString());
+    say("asideButton",
+        js(view, QStringLiteral("String(document.getElementById('saveAside').hidden)")).toString());
+    js(view, QStringLiteral("document.getElementById('saveAside').click()"));
+    t.restart();
+    while (!QFile::exists(savedTo.isEmpty() ? QStringLiteral("/nonexistent") : savedTo) &&
+           t.elapsed() < 30000)
+        spin(50);
+    QFile saved(savedTo);
+    // One line: its line breaks as "|".
+    say("savedAside", saved.open(QIODevice::ReadOnly)
+                          ? QString::fromUtf8(saved.readAll()).replace(u'\n', u'|')
+                          : QString());
+    if (!shots.isEmpty()) {
+        spin(1500); // the page's next frames
+        c->window()->grab().save(QDir(shots).filePath(QStringLiteral("table-set-aside.png")));
+    }
+    // A page built afresh starts as usual: the copy is kept, nothing is set aside again.
+    c->showMode(CalcMode::matrix);
+    c->showMode(CalcMode::table);
+    view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    say("statusAfterRestart", js(view, statusText).toString());
+    say("asideButtonAfterRestart",
+        js(view, QStringLiteral("String(document.getElementById('saveAside').hidden)")).toString());
+    return 0;
+}
+
 // Opens `workbook` (with --recover) and prints what the page computed; then ends the page's
 // renderer as a crash would, and reopens the page from the notice that stands in for it.
 int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& workbook,
@@ -183,6 +295,8 @@ int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& 
     js(view, QStringLiteral("window.spreadsheetOpen()"));
     say("computed", waitFor(view, grid, QStringLiteral("[]")));
     say("stoppedBefore", stopped->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+    // The page has drawn the workbook: ending now is not the workbook's doing.
+    waitFor(view, showingMark, QStringLiteral("1"));
 
     const qint64 pid = view->page()->renderProcessPid();
     if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return 3;
@@ -203,9 +317,7 @@ int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& 
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+int run(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const auto arg = [&](const char* name) {
@@ -239,6 +351,18 @@ int main(int argc, char** argv) {
     c->window()->resize(900, 640);
     if (args.contains(QStringLiteral("--recover"))) {
         const int code = recover(c, dialogs, arg("--recover"), shots);
+        c->window()->close();
+        spin(200);
+        return code;
+    }
+    if (args.contains(QStringLiteral("--large"))) {
+        const int code = large(c, dialogs, arg("--large").split(QLatin1Char(';')));
+        c->window()->close();
+        spin(200);
+        return code;
+    }
+    if (args.contains(QStringLiteral("--stop-while-showing"))) {
+        const int code = stopWhileShowing(c, dialogs, arg("--stop-while-showing"), out, shots);
         c->window()->close();
         spin(200);
         return code;
@@ -361,4 +485,13 @@ int main(int argc, char** argv) {
     c->window()->close();
     spin(200);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const int code = run(argc, argv);
+    // The last line: the windows, pages and application are gone without a fault.
+    say("ended", QString::number(code));
+    return code;
 }

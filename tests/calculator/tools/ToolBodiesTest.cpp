@@ -82,7 +82,9 @@ protected:
         ASSERT_NE(session, nullptr);
         QSignalSpy finished(session, &ViewerSession::finished);
         click(c, name);
-        if (finished.isEmpty()) ASSERT_TRUE(finished.wait(120000)) << name.toStdString();
+        if (finished.isEmpty()) {
+            ASSERT_TRUE(finished.wait(120000)) << name.toStdString();
+        }
     }
 
     // The processes the shell runs its commands with: the sim world's unless a fixture runs real ones.
