@@ -181,6 +181,8 @@ void buildViewerBody(CalculatorWindowController& window, QWidget* body, ToolDial
     input->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     auto* status = secondaryLabel(DocumentFormatter::initialStatus(), 11);
     status->setObjectName(QStringLiteral("viewerStatus"));
+    // A refusal with the cut view's note is longer than a narrow window.
+    status->setWordWrap(true);
     QPointer<ViewerSession> session = new ViewerSession(input, status, column);
     session->setObjectName(QStringLiteral("viewerSession"));
     input->replaceAll = [session](const QString& text) {

@@ -468,6 +468,25 @@ int run(int argc, char** argv) {
         c->body()->findChild<QPushButton*>(QStringLiteral("viewerFormat"))->click();
         spin(300);
         c->window()->grab().save(QDir(shots).filePath(QStringLiteral("viewer.png")));
+        // A 2 MB JSON on one line whose pretty form is too long: shown cut, the window still answers.
+        const QString huge = QDir(out).filePath(QStringLiteral("huge.json"));
+        {
+            QFile f(huge);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QByteArray(511, '[') + QByteArray("1,").repeated(1'000'000) + "1" +
+                        QByteArray(511, ']'));
+        }
+        openPath = huge;
+        auto* session = c->body()->findChild<ViewerSession*>(QStringLiteral("viewerSession"));
+        QEventLoop opened;
+        QObject::connect(session, &ViewerSession::finished, &opened, &QEventLoop::quit);
+        QElapsedTimer took;
+        took.start();
+        c->body()->findChild<QPushButton*>(QStringLiteral("viewerOpen"))->click();
+        opened.exec();
+        say("viewerHugeMs", QString::number(took.elapsed()));
+        spin(300); // the status line's new height
+        c->window()->grab().save(QDir(shots).filePath(QStringLiteral("viewer-huge.png")));
         c->showMode(CalcMode::matrix);
         c->body()->findChild<QPushButton*>(QStringLiteral("matrixOp3"))->click();
         spin(300);
