@@ -1,0 +1,2 @@
+add_executable(bench_document DocumentFormatterBench.cpp)
+target_link_libraries(bench_document PRIVATE tovrika_calc_tools_core benchmark::benchmark)
