@@ -18,10 +18,16 @@ using namespace tovrika;
 static void BM_TapCallbackLetterKey(benchmark::State& state) {
     platform::sim::SimWorld world;
     world.install();
-    platform::install<platform::EventTaps>(std::make_shared<platform::sim::SimEventTaps>(world));
-    platform::install<platform::InputSources>(std::make_shared<platform::sim::SimInputSources>(world));
-    platform::install<platform::Pasteboard>(std::make_shared<platform::sim::SimPasteboard>());
-    platform::install<platform::Sounds>(std::make_shared<platform::sim::SimSounds>());
+    // The tap keeps these by pointer and removes itself from the taps when it goes, after the
+    // registry is cleared below: they live here, past the tap.
+    const auto taps = std::make_shared<platform::sim::SimEventTaps>(world);
+    const auto sources = std::make_shared<platform::sim::SimInputSources>(world);
+    const auto pasteboard = std::make_shared<platform::sim::SimPasteboard>();
+    const auto sounds = std::make_shared<platform::sim::SimSounds>();
+    platform::install<platform::EventTaps>(taps);
+    platform::install<platform::InputSources>(sources);
+    platform::install<platform::Pasteboard>(pasteboard);
+    platform::install<platform::Sounds>(sounds);
     AppMode::overrideForTesting(false);
     Settings settings(*world.defaults, *world.notifications);
     auto& r = platform::services();

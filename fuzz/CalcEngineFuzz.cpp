@@ -22,11 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptEvaluator ev;
     const QStringList lines = text.split(u'\n');
     for (const QString& line : lines) {
-        const QString result = ev.run(line);
-        (void)result;
-        if (ev.lastPlotExpr) {
-            if (const auto f = FunctionCompiler::compileText(*ev.lastPlotExpr)) {
+        const ScriptResult result = ev.interpret(line);
+        const QString shown = resultText(result);
+        (void)shown;
+        if (result.plot) {
+            if (const auto f = FunctionCompiler::compileText(result.plot->expression)) {
                 volatile double sink = (*f)(0.5) + (*f)(-2);
+                (void)sink;
+            }
+            if (result.plot->function) {
+                volatile double sink = (*result.plot->function)(0.5);
                 (void)sink;
             }
         }

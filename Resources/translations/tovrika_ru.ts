@@ -4312,6 +4312,10 @@
         <translation>Загруженный файл повреждён или неполон. Попробуйте снова.</translation>
     </message>
     <message>
+        <source>The update could not be downloaded from %1: the server answered %2. Please try again later.</source>
+        <translation>Не удалось загрузить обновление с адреса %1: сервер ответил %2. Попробуйте позже.</translation>
+    </message>
+    <message>
         <source>The update cannot be checked, so it was not downloaded. Please try again later.</source>
         <translation>Обновление нельзя проверить, поэтому оно не загружено. Попробуйте позже.</translation>
     </message>

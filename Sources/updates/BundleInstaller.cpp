@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -111,10 +112,12 @@ public:
     // passes through something that is no folder, or goes round or through too many links.
     std::optional<QStringList> resolve(const QString& rel) {
         int hops = 0;
-        return resolve(rel, BundleInstaller::maxLinkHops, hops);
+        // Opening the link follows the link itself first.
+        return resolve(rel, BundleInstaller::maxLinkHops - 1, hops);
     }
 
 private:
+    // `hopsLeft` is how many links the walk may pass through after `rel`; `hops` says how many it did.
     std::optional<QStringList> resolve(const QString& rel, int hopsLeft, int& hops) {
         if (const auto it = done_.constFind(rel); it != done_.cend()) {
             if (it->second > hopsLeft) return std::nullopt;
@@ -125,6 +128,8 @@ private:
         walking_.insert(rel);
         QStringList at = rel.split(QLatin1Char('/'));
         at.removeLast();
+        // `here` is `at` joined, kept step by step so that each piece costs its own length.
+        QString here = at.join(QLatin1Char('/'));
         const QStringList pieces = targets_.value(rel).split(QLatin1Char('/'), Qt::SkipEmptyParts);
         int used = 0;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -132,17 +137,18 @@ private:
             if (p == QLatin1String(".")) continue;
             if (p == QLatin1String("..")) {
                 if (at.size() <= 1) return std::nullopt;
-                at.removeLast();
+                here.chop(at.takeLast().size() + 1);
                 continue;
             }
             at.append(p);
-            const QString here = at.join(QLatin1Char('/'));
+            here += QLatin1Char('/') + p;
             if (targets_.contains(here)) {
                 int inner = 0;
                 const auto through = resolve(here, hopsLeft - used - 1, inner);
                 if (!through) return std::nullopt;
                 used += inner + 1;
                 at = *through;
+                here = at.join(QLatin1Char('/'));
                 continue;
             }
             struct stat st {};
@@ -164,26 +170,35 @@ private:
     QHash<QString, std::pair<QStringList, int>> done_;
 };
 
-// Reads the records of a pax header ("<len> key=value\n").
-void readPax(const QByteArray& data, QString* path, QString* link) {
+// A name or link target the system would refuse to make: kept no longer than its path limit.
+bool overPathLimit(qsizetype bytes) {
+    return bytes >= PATH_MAX;
+}
+
+// Reads the records of a pax header ("<len> key=value\n"). False when a path or link target is
+// longer than the system's path limit.
+bool readPax(const QByteArray& data, QString* path, QString* link) {
     qsizetype pos = 0;
     while (pos < data.size()) {
         const qsizetype space = data.indexOf(' ', pos);
-        if (space < 0) return;
+        if (space < 0) return true;
         bool ok = false;
         const qsizetype len = data.mid(pos, space - pos).toLongLong(&ok);
-        if (!ok || len <= 0 || pos + len > data.size()) return;
-        const QByteArray record = data.mid(space + 1, pos + len - space - 2);
+        if (!ok || len <= 0 || pos + len > data.size()) return true;
+        const QByteArrayView record(data.constData() + space + 1, pos + len - space - 2);
         const qsizetype eq = record.indexOf('=');
         if (eq > 0) {
-            const QByteArray key = record.left(eq);
+            const QByteArrayView key = record.first(eq);
+            const QByteArrayView value = record.sliced(eq + 1);
+            if ((key == "path" || key == "linkpath") && overPathLimit(value.size())) return false;
             if (key == "path")
-                *path = QString::fromUtf8(record.mid(eq + 1));
+                *path = QString::fromUtf8(value);
             else if (key == "linkpath")
-                *link = QString::fromUtf8(record.mid(eq + 1));
+                *link = QString::fromUtf8(value);
         }
         pos += len;
     }
+    return true;
 }
 
 int spawn(const QString& program, int confirmFd) {
@@ -228,12 +243,15 @@ bool readExtendedHeader(GzReader& in, char type, qint64 size, QString* longName,
     QByteArray data(padded(size), '\0');
     if (!in.read(data.data(), data.size())) return refuse(why, QStringLiteral("the archive ends early"));
     data.truncate(size);
+    const QByteArray text = cString(data.constData(), int(data.size()));
+    if ((type == 'L' || type == 'K') && overPathLimit(text.size()))
+        return refuse(why, QStringLiteral("a name longer than the system's path limit"));
     if (type == 'L')
-        *longName = QString::fromUtf8(cString(data.constData(), int(data.size())));
+        *longName = QString::fromUtf8(text);
     else if (type == 'K')
-        *longLink = QString::fromUtf8(cString(data.constData(), int(data.size())));
-    else if (type == 'x')
-        readPax(data, longName, longLink);
+        *longLink = QString::fromUtf8(text);
+    else if (type == 'x' && !readPax(data, longName, longLink))
+        return refuse(why, QStringLiteral("a name longer than the system's path limit"));
     return true;
 }
 

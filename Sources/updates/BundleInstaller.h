@@ -4,8 +4,9 @@
 // the new one reports that it started, and puts the old one back when it does not.
 // The archive (gzip tar holding "<Name>.app/…") is read by our own bounded reader into
 // "<bundle>.new-XXXXXX", removed on every refusal: absolute names, "..", NUL bytes, paths over 32
-// pieces, entries through links, hard links and devices refuse it whole. Links are made last, once
-// each has been followed through the archive's other links (at most 40 hops) to a place inside the
+// pieces, names or link targets over the system's path limit, entries through links, hard links
+// and devices refuse it whole. Links are made last, once each has been followed through the
+// archive's other links (at most 40 links in all, as the system follows) to a place inside the
 // bundle. It must hold the executable and an Info.plist (a file of the bundle, at most 1 MiB) of
 // the feed's version. The unpack runs off the main thread (UpdateManager's worker).
 #include <QString>
@@ -26,7 +27,8 @@ struct BundleInstaller {
     static constexpr int maxEntries = 200000;
     // Paths with more pieces than this (the top folder counts) are refused.
     static constexpr int maxDepth = 32;
-    // A link that leads through more links than this is refused, as the system refuses to open it.
+    // A link whose opening follows more links than this (itself included) is refused, as the system
+    // refuses to open it.
     static constexpr int maxLinkHops = 40;
     // The Info.plist is read whole.
     static constexpr qint64 maxInfoBytes = 1 << 20;

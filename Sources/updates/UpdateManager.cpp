@@ -377,7 +377,10 @@ void UpdateManager::onFinished(quint64 id) {
     QNetworkReply* reply = d.reply;
     if (d.idleTimer) scheduler_.cancel(*d.idleTimer);
     d.idleTimer.reset();
-    const bool answered = reply && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const QVariant statusCode =
+        reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
+    const bool answered = statusCode.isValid();
+    const int status = statusCode.toInt();
     const auto error = reply ? reply->error() : QNetworkReply::UnknownNetworkError;
     if (reply && reply->isOpen() && !d.oversized) {
         const QByteArray rest = reply->read(packageLimit_ + 1 - d.received);
@@ -397,10 +400,24 @@ void UpdateManager::onFinished(quint64 id) {
         fail(id, oversizedMessage());
         return;
     }
-    // A transport failure ends here; an error page the server sent is judged by the package check.
+    // A transport failure ends here.
     if (!answered || (error > QNetworkReply::NoError && error < 100)) {
         QFile::remove(partPath);
         fail(id, tr("Download failed. Check your internet connection and try again."));
+        return;
+    }
+    // The server answered without the package (not found, refused, its own failure): the file was
+    // never there to be damaged, so the user learns which address failed and how.
+    if (status < 200 || status > 299) {
+        QFile::remove(partPath);
+        const QString address = QUrl(d.info.url).toDisplayString();
+        platform::log(QStringLiteral("Tovrika update: the package of version ") + d.info.versionName +
+                      QStringLiteral(" could not be downloaded from ") + address +
+                      QStringLiteral(": the server answered ") + QString::number(status));
+        fail(id,
+             tr("The update could not be downloaded from %1: the server answered %2. Please try again later.")
+                 .arg(address)
+                 .arg(status));
         return;
     }
     const QString dest = packagePath();

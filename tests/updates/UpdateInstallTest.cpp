@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <climits>
 #include <zlib.h>
 
 using namespace tovrika;
@@ -47,7 +48,8 @@ QByteArray octalField(qint64 v, int width) {
     return QByteArray::number(v, 8).rightJustified(width - 1, '0') + '\0';
 }
 
-QByteArray tarOf(const QList<Entry>& entries) {
+// The entries' headers and data, without the end of the archive.
+QByteArray tarEntries(const QList<Entry>& entries) {
     QByteArray out;
     for (const Entry& e : entries) {
         QByteArray h(512, '\0');
@@ -68,7 +70,11 @@ QByteArray tarOf(const QList<Entry>& entries) {
         h.replace(148, 8, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
         out += h + e.data + QByteArray((512 - e.data.size() % 512) % 512, '\0');
     }
-    return out + QByteArray(1024, '\0');
+    return out;
+}
+
+QByteArray tarOf(const QList<Entry>& entries) {
+    return tarEntries(entries) + QByteArray(1024, '\0');
 }
 
 QByteArray gzip(const QByteArray& data) {
@@ -146,6 +152,18 @@ QList<Entry> deepEntries(int depth) {
         out.append({"placeholder", '5', {}, {}, 0755});
     }
     return out;
+}
+
+// A link target of `length` bytes, from Contents/Resources to the Info.plist: "./" pieces and the way.
+QByteArray targetOfLength(qsizetype length) {
+    const QByteArray way = "../Info.plist";
+    const qsizetype dots = (length - way.size()) / 2;
+    return QByteArray("./").repeated(dots) + QByteArray((length - way.size()) % 2, '/') + way;
+}
+
+// A GNU header that gives the next entry's link target.
+Entry gnuLongLink(const QByteArray& target) {
+    return {"././@LongLink", 'K', target + '\0'};
 }
 
 QByteArray readAll(const QString& path) {
@@ -368,6 +386,105 @@ TEST_F(UpdateInstallTest, DeepArchiveIsRefusedQuickly) {
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(why.contains("deep")) << qPrintable(why);
     EXPECT_EQ(listing(root.path()), before);
+}
+
+// The system makes no link to a target of its path limit or more, so the reader keeps none: 2000
+// links of 1 MB each (a 2 MB archive) are refused at the first, where keeping them took gigabytes
+// and minutes.
+TEST_F(UpdateInstallTest, HugeLinkTargetsAreRefusedBeforeTheyAreKept) {
+    const QString archive = QDir(UpdateManager::packageFolder()).filePath("long-links.tar.gz");
+    QFile f(archive);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(gzip(tarEntries(bundleEntries("2.0", "confirm"))));
+    // One gzip member per entry (readers go on through them), so 2 GB pack without deflating 2 GB.
+    const QByteArray longTarget = gzip(tarEntries({pax("linkpath", targetOfLength(1000000))}));
+    for (int i = 0; i < 2000; ++i) {
+        f.write(longTarget);
+        f.write(gzip(
+            tarEntries({{"Tovrika.app/Contents/Resources/l" + QByteArray::number(i), '2', {}, "x", 0777}})));
+    }
+    f.write(gzip(QByteArray(1024, '\0')));
+    f.close();
+    EXPECT_LT(QFileInfo(archive).size(), 4 << 20);
+    const QStringList before = listing(root.path());
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    EXPECT_FALSE(BundleInstaller::prepare(archive, bundle, "2.0", &why).has_value());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(why.contains("path limit")) << qPrintable(why.left(200));
+    EXPECT_EQ(listing(root.path()), before);
+}
+
+// Names and link targets up to the system's path limit are taken; one byte more is refused as it
+// is read, whichever header gives it.
+TEST_F(UpdateInstallTest, NamesAndLinkTargetsAreBoundByThePathLimit) {
+    const QByteArray link = "Tovrika.app/Contents/Resources/long";
+    struct Case {
+        const char* name;
+        QList<Entry> entries;
+        bool taken;
+    };
+    const QList<Case> cases = {
+        {"pax target at the limit",
+         {pax("linkpath", targetOfLength(PATH_MAX - 1)), {link, '2', {}, "x", 0777}},
+         true},
+        {"pax target over it",
+         {pax("linkpath", targetOfLength(PATH_MAX)), {link, '2', {}, "x", 0777}},
+         false},
+        {"GNU target at the limit",
+         {gnuLongLink(targetOfLength(PATH_MAX - 1)), {link, '2', {}, "x", 0777}},
+         true},
+        {"GNU target over it", {gnuLongLink(targetOfLength(PATH_MAX)), {link, '2', {}, "x", 0777}}, false},
+        {"pax name over it",
+         {pax("path", "Tovrika.app/Contents/Resources/" + QByteArray(PATH_MAX, 'n')),
+          {"placeholder", '0', "x"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir target;
+        const QString archive = target.filePath("case.tar.gz");
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(gzip(tarOf(bundleEntries("2.0", "confirm") + c.entries)));
+        f.close();
+        ASSERT_TRUE(QDir(target.path()).mkdir("out"));
+        QString why;
+        const bool taken = BundleInstaller::unpack(archive, target.filePath("out"), "Tovrika.app", &why);
+        EXPECT_EQ(taken, c.taken) << qPrintable(why);
+        if (taken) {
+            EXPECT_EQ(readAll(target.filePath("out/" + link)), infoPlist("2.0")) << "the system follows it";
+        } else {
+            EXPECT_TRUE(why.contains("path limit")) << qPrintable(why.left(200));
+        }
+    }
+}
+
+// Opening a link follows at most 40 links, the link itself included: a chain of 40 is kept and
+// opens, one of 41 is refused.
+TEST_F(UpdateInstallTest, LinkChainsEndAtTheSystemsLimit) {
+    for (const int length : {BundleInstaller::maxLinkHops, BundleInstaller::maxLinkHops + 1}) {
+        SCOPED_TRACE(length);
+        QList<Entry> chain;
+        for (int i = 1; i <= length; ++i) {
+            const QByteArray next = i == length ? "../Info.plist" : "c" + QByteArray::number(i + 1);
+            chain.append({"Tovrika.app/Contents/Resources/c" + QByteArray::number(i), '2', {}, next, 0777});
+        }
+        QTemporaryDir target;
+        const QString archive = target.filePath("chain.tar.gz");
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(gzip(tarOf(bundleEntries("2.0", "confirm") + chain)));
+        f.close();
+        ASSERT_TRUE(QDir(target.path()).mkdir("out"));
+        QString why;
+        const bool taken = BundleInstaller::unpack(archive, target.filePath("out"), "Tovrika.app", &why);
+        EXPECT_EQ(taken, length <= BundleInstaller::maxLinkHops) << qPrintable(why);
+        if (taken) {
+            EXPECT_EQ(readAll(target.filePath("out/Tovrika.app/Contents/Resources/c1")), infoPlist("2.0"));
+        }
+    }
 }
 
 // A large archive: the main thread keeps turning while it unpacks, and nothing has started yet.

@@ -263,7 +263,7 @@ TEST_F(UpdateManagerTest, PackageChecksRefuseWhatIsNotTheUpdate) {
         {"digest with blanks", pkg, " " + sha(pkg) + " ", kDamaged},
         {"magic missing", "XAR!" + pkg.mid(4), sha("XAR!" + pkg.mid(4)), kDamaged},
         {"only the magic", "xar!", sha("xar!"), kDamaged},
-        {"HTML error page", "<html>502</html>", sha(pkg), kDamaged},
+        {"HTML page sent as the package", "<html>502</html>", sha(pkg), kDamaged},
     };
     for (const Case& c : cases) {
         world.processes = std::make_shared<platform::sim::SimProcesses>();
@@ -273,8 +273,7 @@ TEST_F(UpdateManagerTest, PackageChecksRefuseWhatIsNotTheUpdate) {
         QJsonObject o = feed("2.0", pkg);
         o["sha256"] = *c.digest;
         serveFeed(o);
-        server->route("/pkg",
-                      {c.served.startsWith("<html>") ? 502 : 200, "application/octet-stream", c.served});
+        server->route("/pkg", {200, "application/octet-stream", c.served});
         prompts->downloadAnswers = {Choice::accept};
         manager().checkNow();
         ASSERT_TRUE(pumpUntil([&] { return !installerLaunches().isEmpty() || !prompts->alerts.isEmpty(); }))
@@ -357,6 +356,12 @@ TEST_F(UpdateManagerTest, PackageChangedAfterItsCheckIsRefusedAtInstallTime) {
 
 TEST_F(UpdateManagerTest, DownloadFailuresAreShownToTheUser) {
     const QByteArray pkg = package(QByteArray(20000, 'f'));
+    const auto notDownloaded = [&](int status) {
+        return QString("The update could not be downloaded from %1: the server answered %2. Please try again "
+                       "later.")
+            .arg(server->url("/pkg").toString())
+            .arg(status);
+    };
     struct Case {
         const char* name;
         test::ServedResponse response;
@@ -366,7 +371,10 @@ TEST_F(UpdateManagerTest, DownloadFailuresAreShownToTheUser) {
         {"connection closed", {200, "", "", true, false, true}, 0, kDownloadFailed},
         {"cut short", {200, "application/octet-stream", pkg, true, false, false, 100}, 60, kDownloadFailed},
         {"never answers", {200, "", "", true, true}, 60, kDownloadFailed},
-        {"not found page", {404, "text/html", "<html>Not found</html>"}, 0, kDamaged},
+        // An error page is no damaged package: the user learns the address and the answer.
+        {"not found page", {404, "text/html", "<html>Not found</html>"}, 0, notDownloaded(404)},
+        {"server failure", {503, "text/plain", "busy"}, 0, notDownloaded(503)},
+        {"gateway error page", {502, "text/html", "<html>502</html>"}, 0, notDownloaded(502)},
     };
     for (const Case& c : cases) {
         prompts->alerts.clear();

@@ -135,8 +135,9 @@ void ApplicationChanges::update(const QList<RunningApplication>& now) {
         gone.active = false;
         events.append({Event::terminated, gone});
     }
-    for (const auto& [event, app] : events)
-        observers_.forEach([&](const Workspace::Handler& handler) { handler(event, app); });
+    // No structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (const auto& change : events)
+        observers_.forEach([&](const Workspace::Handler& handler) { handler(change.first, change.second); });
 }
 
 namespace {
