@@ -756,6 +756,9 @@ X11SpareKeys::X11SpareKeys(std::shared_ptr<X11Connection> x, std::function<void(
     : x_(std::move(x)), beforeMapping_(std::move(beforeMapping)) {
     giveBackTimer_.setSingleShot(true);
     giveBackTimer_.callOnTimeout([this] { giveBack(); });
+    clock_.start();
+    reuseTimer_.setSingleShot(true);
+    reuseTimer_.callOnTimeout([this] { wake(); });
     xcb_connection_t* c = x_->connection();
     markerWindow_ = xcb_generate_id(c);
     xcb_create_window(c, 0, markerWindow_, x_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
@@ -799,7 +802,7 @@ void X11SpareKeys::scan() {
 bool X11SpareKeys::whenFree(const QList<char32_t>& characters, std::function<void()> ready) {
     scan();
     // Codes a character of these needs anew, against those that may be taken: never mapped, or
-    // mapped to another character and handled by the server since.
+    // mapped to another character, handled by the server and old enough.
     int needed = 0;
     for (char32_t c : characters) {
         const quint32 keysym = keysymForCharacter(c);
@@ -808,13 +811,22 @@ bool X11SpareKeys::whenFree(const QList<char32_t>& characters, std::function<voi
             ++needed;
     }
     int available = int(free_.size());
-    for (const Mapped& m : mapped_)
-        if (!onItsWay(m) && std::none_of(characters.begin(), characters.end(),
-                                         [&](char32_t c) { return keysymForCharacter(c) == m.keysym; }))
+    bool unhandled = false;
+    for (const Mapped& m : mapped_) {
+        unhandled = unhandled || onItsWay(m);
+        if (reusable(m) && std::none_of(characters.begin(), characters.end(),
+                                        [&](char32_t c) { return keysymForCharacter(c) == m.keysym; }))
             ++available;
-    // With no code at all to spare, waiting would not help.
-    if (needed <= available || (free_.isEmpty() && mapped_.empty())) return true;
+    }
+    // With no code mapped that could be freed, waiting would not help.
+    if (needed <= available || mapped_.empty()) return true;
     waiting_.push_back(std::move(ready));
+    if (!unhandled) {
+        // All handled by the server: the least recently used may be taken once it is old enough.
+        if (!reuseTimer_.isActive())
+            reuseTimer_.start(int(std::max<qint64>(1, reuseMs - (clock_.elapsed() - mapped_.front().useMs))));
+        return false;
+    }
     if (markerAwaited_) return false;
     // A message to ourselves: when it comes back, every key posted before it has been handled.
     xcb_client_message_event_t message{};
@@ -835,6 +847,11 @@ void X11SpareKeys::handle(const xcb_generic_event_t* event) {
     if (message->window != markerWindow_ || message->type != markerAtom_ || !markerAwaited_) return;
     handled_ = std::max(handled_, message->data.data32[0]);
     markerAwaited_ = 0;
+    wake();
+}
+
+void X11SpareKeys::wake() {
+    // Those waiting ask again, and wait again where it is still too early.
     std::vector<std::function<void()>> ready;
     ready.swap(waiting_);
     for (auto& r : ready)
@@ -851,6 +868,7 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
             // Most recently used last: the first is the one to map anew when all are taken.
             Mapped used = *it;
             used.use = useCount_;
+            used.useMs = clock_.elapsed();
             mapped_.erase(it);
             mapped_.push_back(used);
             return used.code;
@@ -869,9 +887,10 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
     }
     if (!code) {
         if (mapped_.empty()) return std::nullopt;
-        // The least recently used of those handled; whenFree() has waited for one where it could.
+        // The least recently used of those that may be taken; whenFree() has waited for one
+        // where it could.
         auto it =
-            std::find_if(mapped_.begin(), mapped_.end(), [this](const Mapped& m) { return !onItsWay(m); });
+            std::find_if(mapped_.begin(), mapped_.end(), [this](const Mapped& m) { return reusable(m); });
         if (it == mapped_.end()) it = mapped_.begin();
         code = it->code;
         mapped_.erase(it);
@@ -881,7 +900,7 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
     // Both levels, so that a Shift the user holds types the same.
     const xcb_keysym_t syms[2] = {keysym, keysym};
     xcb_change_keyboard_mapping(conn, 1, code, 2, syms);
-    mapped_.push_back({code, keysym, useCount_});
+    mapped_.push_back({code, keysym, useCount_, clock_.elapsed()});
     return code;
 }
 

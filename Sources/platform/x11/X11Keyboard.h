@@ -17,6 +17,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11PointerTaps.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 #include <deque>
@@ -75,9 +76,9 @@ private:
 // Spare key codes (without symbols) mapped to the characters the user's layouts lack, as XTest
 // typing tools do. A mapping lasts while it is used and is given back `holdMs` after the last use,
 // since the programs read it only when they handle the key; with none to spare the least recently
-// used code is mapped anew, but only once the server has handled every key posted on it: a
-// program reads a key with the mapping of the moment it reads it, so a key still queued for it
-// would type the new character.
+// used code is mapped anew, but only once the server has handled every key posted on it and the
+// last is `reuseMs` old: a program reads a key with the mapping it fetches when it handles the
+// notice of a change, so a key still queued for it would type the new character.
 class X11SpareKeys {
 public:
     // `beforeMapping` runs before the mapping changes (a grabbed device would miss the change).
@@ -87,13 +88,14 @@ public:
     X11SpareKeys& operator=(const X11SpareKeys&) = delete;
 
     static constexpr int holdMs = 2000;
+    static constexpr int reuseMs = 250;
     // The key code that types `c` unshifted from now on; none for a control character, or when
     // the keyboard has no code to spare. Called for a key about to be posted: the code counts as
     // on its way until a marker sent after it comes back.
     std::optional<quint8> keyFor(char32_t c);
     // True when keyFor() can answer each of `characters` at once without mapping anew a code
     // that is on its way; otherwise false, and `ready` runs once the server has handled the keys
-    // posted so far.
+    // posted so far and the oldest code may be taken.
     bool whenFree(const QList<char32_t>& characters, std::function<void()> ready);
     void giveBack();
     // The key codes mapped now.
@@ -105,9 +107,12 @@ private:
     struct Mapped {
         quint8 code;
         quint32 keysym;
-        quint32 use; // useCount_ when last handed out
+        quint32 use;  // useCount_ when last handed out
+        qint64 useMs; // clock_ then
     };
     bool onItsWay(const Mapped& m) const { return m.use > handled_; }
+    bool reusable(const Mapped& m) const { return !onItsWay(m) && clock_.elapsed() - m.useMs >= reuseMs; }
+    void wake();
     void handle(const xcb_generic_event_t* event);
     void scan();
     std::shared_ptr<X11Connection> x_;
@@ -120,6 +125,8 @@ private:
     quint32 handled_ = 0;       // the uses that a returned marker shows handled
     quint32 markerAwaited_ = 0; // the use count a marker on its way carries; 0 when none
     std::vector<std::function<void()>> waiting_;
+    QElapsedTimer clock_;
+    QTimer reuseTimer_;
     xcb_window_t markerWindow_ = 0;
     xcb_atom_t markerAtom_ = 0;
     int handler_ = 0;

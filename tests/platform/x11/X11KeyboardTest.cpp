@@ -22,6 +22,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -1096,6 +1098,33 @@ TEST_F(X11KeyboardTest, TextIsTypedWhateverTheGroup) {
     }
 }
 
+// Long dictated paragraphs: Russian and Chinese, with more distinct characters than the server has
+// spare key codes.
+QString russianParagraph() {
+    return QString::fromUtf8(
+        "Вчера вечером мы долго гуляли по старому парку у реки. Листья уже пожелтели, и ветер гонял "
+        "их по дорожкам, будто играл с ними. Мы говорили о работе, о планах на зиму и о том, куда "
+        "поехать летом: может быть, на море, а может, в горы, где тихо и прохладно. Потом зашли в "
+        "маленькое кафе, выпили горячего чаю с лимоном и съели по куску яблочного пирога. Хозяйка "
+        "рассказала, что печёт его каждое утро по рецепту своей бабушки. Домой вернулись поздно, "
+        "уставшие, но довольные; завтра снова рабочий день, и нужно успеть всё, что отложили. №7");
+}
+QString chineseParagraph() {
+    return QString::fromUtf8(
+        "今天早上我们在河边的公园里散步，看见很多老人在打太极拳，孩子们在草地上放风筝。天气非常晴朗，"
+        "微风吹过湖面，柳树轻轻摇动。中午我们去了一家小饭馆，点了饺子、面条和一碗热汤。老板说他的店已"
+        "经开了三十年，每天都用新鲜的蔬菜和猪肉。下午我们参观了博物馆，看到了古代的瓷器、书法和绘画，"
+        "还学习了不少历史知识。晚上回家以前，我们买了水果和点心，准备明天带给朋友。");
+}
+
+// How many characters of `got` are those of `expected` at the same place.
+QString rightOf(const QString& got, const QString& expected) {
+    int right = 0;
+    for (qsizetype i = 0; i < std::min(got.size(), expected.size()); ++i)
+        right += got[i] == expected[i];
+    return QString("%1 of %2 right: %3").arg(right).arg(expected.size()).arg(got);
+}
+
 // Long dictated paragraphs come out exactly. Letters another of the user's groups has (Russian
 // under us) are typed in that group: no spare code is mapped, and the current source and its
 // observers never see the group go there. Characters no group has (Chinese) outnumber the spare
@@ -1103,18 +1132,6 @@ TEST_F(X11KeyboardTest, TextIsTypedWhateverTheGroup) {
 TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactly) {
     startTap(false);
     auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
-    const QString russian = QString::fromUtf8(
-        "Вчера вечером мы долго гуляли по старому парку у реки. Листья уже пожелтели, и ветер гонял "
-        "их по дорожкам, будто играл с ними. Мы говорили о работе, о планах на зиму и о том, куда "
-        "поехать летом: может быть, на море, а может, в горы, где тихо и прохладно. Потом зашли в "
-        "маленькое кафе, выпили горячего чаю с лимоном и съели по куску яблочного пирога. Хозяйка "
-        "рассказала, что печёт его каждое утро по рецепту своей бабушки. Домой вернулись поздно, "
-        "уставшие, но довольные; завтра снова рабочий день, и нужно успеть всё, что отложили. №7");
-    const QString chinese = QString::fromUtf8(
-        "今天早上我们在河边的公园里散步，看见很多老人在打太极拳，孩子们在草地上放风筝。天气非常晴朗，"
-        "微风吹过湖面，柳树轻轻摇动。中午我们去了一家小饭馆，点了饺子、面条和一碗热汤。老板说他的店已"
-        "经开了三十年，每天都用新鲜的蔬菜和猪肉。下午我们参观了博物馆，看到了古代的瓷器、书法和绘画，"
-        "还学习了不少历史知识。晚上回家以前，我们买了水果和点心，准备明天带给朋友。");
     int selections = 0;
     const ObserverToken token = sources->addSelectionObserver([&] { ++selections; });
     const struct {
@@ -1123,9 +1140,9 @@ TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactly) {
         QString text;
         bool spareCodes; // whether the text needs spare codes at all
     } cases[] = {
-        {"Russian under us", 0, russian, false},
-        {"Russian and English under ru", 1, russian + " The end.", false},
-        {"Chinese under us", 0, chinese, true},
+        {"Russian under us", 0, russianParagraph(), false},
+        {"Russian and English under ru", 1, russianParagraph() + " The end.", false},
+        {"Chinese under us", 0, chineseParagraph(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1140,11 +1157,7 @@ TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactly) {
         selections = 0;
         const int remappedBefore = backend.spareKeys().remapped();
         keyboard->synthesizer.sendUnicodeString(c.text);
-        const bool came = textBecomes(c.text, 120);
-        int right = 0;
-        for (qsizetype i = 0; i < std::min(text.size(), c.text.size()); ++i)
-            right += text[i] == c.text[i];
-        EXPECT_TRUE(came) << right << " of " << c.text.size() << " right: " << text.toStdString();
+        EXPECT_TRUE(textBecomes(c.text, 120)) << rightOf(text, c.text).toStdString();
         EXPECT_TRUE(settle([&] { return !keyboard->synthesizer.isBusy(); }, 20));
         EXPECT_EQ(selections, 0) << "the group typed in is never announced";
         EXPECT_EQ(current(), ids().at(c.group));
@@ -1155,6 +1168,50 @@ TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactly) {
         }
     }
     sources->removeSelectionObserver(token);
+}
+
+// The same paragraphs typed into a terminal, whose toolkit reads the key mapping anew as soon as
+// it has read the server's notice of a change, also for keys it read before and handles after.
+TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactlyInATerminal) {
+    if (QStandardPaths::findExecutable("xterm").isEmpty())
+        FAIL() << "xterm is needed (scripts/setup.sh installs it)";
+    startTap(false);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& paragraph : {russianParagraph(), chineseParagraph()}) {
+        SCOPED_TRACE(paragraph.left(10).toStdString());
+        const QString out = dir.filePath("typed.txt"), ready = dir.filePath("ready");
+        QFile::remove(out);
+        QFile::remove(ready);
+        QProcess terminal;
+        terminal.setProcessEnvironment([&] {
+            auto env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", session.display());
+            env.insert("LC_ALL", "C.UTF-8");
+            return env;
+        }());
+        // The line typed goes to the file once its Return arrives.
+        terminal.start("xterm", {"-u8", "-T", "Tovrika terminal", "-e", "sh", "-c",
+                                 "stty -echo; : > '" + ready + "'; exec cat > '" + out + "'"});
+        ASSERT_TRUE(terminal.waitForStarted(60000));
+        ASSERT_TRUE(X11Session::waitFor([&] { return QFile::exists(ready); }));
+        session.run("xdotool",
+                    {"search", "--sync", "--name", "Tovrika terminal", "windowactivate", "--sync"});
+        keyboard->synthesizer.sendUnicodeString(paragraph + "\n");
+        QString got;
+        const bool came = X11Session::waitFor(
+            [&] {
+                QFile f(out);
+                got = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+                return got.endsWith('\n');
+            },
+            120);
+        EXPECT_TRUE(came);
+        got.chop(got.endsWith('\n') ? 1 : 0);
+        EXPECT_EQ(got, paragraph) << rightOf(got, paragraph).toStdString();
+        terminal.kill();
+        terminal.waitForFinished(60000);
+    }
 }
 
 } // namespace
