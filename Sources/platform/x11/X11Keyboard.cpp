@@ -759,19 +759,15 @@ X11SpareKeys::X11SpareKeys(std::shared_ptr<X11Connection> x, std::function<void(
     clock_.start();
     reuseTimer_.setSingleShot(true);
     reuseTimer_.callOnTimeout([this] { wake(); });
-    xcb_connection_t* c = x_->connection();
-    markerWindow_ = xcb_generate_id(c);
-    xcb_create_window(c, 0, markerWindow_, x_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    markerAtom_ = x_->atom("_TOVRIKA_SPARE_KEYS_MARKER");
+    // The raw key events the event taps select tell when the server has handled our keys.
+    if (const auto* xi = xcb_get_extension_data(x_->connection(), &xcb_input_id); xi && xi->present)
+        xiOpcode_ = xi->major_opcode;
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
 }
 
 X11SpareKeys::~X11SpareKeys() {
     giveBack();
     if (handler_) x_->removeEventHandler(handler_);
-    if (markerWindow_) xcb_destroy_window(x_->connection(), markerWindow_);
-    x_->flush();
 }
 
 QList<quint8> X11SpareKeys::inUse() const {
@@ -823,31 +819,25 @@ bool X11SpareKeys::whenFree(const QList<char32_t>& characters, std::function<voi
     waiting_.push_back(std::move(ready));
     if (!unhandled) {
         // All handled by the server: the least recently used may be taken once it is old enough.
-        if (!reuseTimer_.isActive())
-            reuseTimer_.start(int(std::max<qint64>(1, reuseMs - (clock_.elapsed() - mapped_.front().useMs))));
+        reuseTimer_.start(int(std::max<qint64>(1, reuseMs - (clock_.elapsed() - mapped_.front().useMs))));
         return false;
     }
-    if (markerAwaited_) return false;
-    // A message to ourselves: when it comes back, every key posted before it has been handled.
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = markerWindow_;
-    message.type = markerAtom_;
-    message.data.data32[0] = markerAwaited_ = useCount_;
-    xcb_send_event(x_->connection(), 0, markerWindow_, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&message));
-    x_->flush();
+    // Woken by the release of one on its way, or at the latest when it counts as handled.
+    if (!reuseTimer_.isActive()) reuseTimer_.start(holdMs);
     return false;
 }
 
 void X11SpareKeys::handle(const xcb_generic_event_t* event) {
-    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return;
-    const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
-    if (message->window != markerWindow_ || message->type != markerAtom_ || !markerAwaited_) return;
-    handled_ = std::max(handled_, message->data.data32[0]);
-    markerAwaited_ = 0;
-    wake();
+    if (!xiOpcode_ || (event->response_type & 0x7f) != XCB_GE_GENERIC) return;
+    const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if (ge->extension != xiOpcode_ || ge->event_type != XCB_INPUT_RAW_KEY_RELEASE) return;
+    const auto* raw = reinterpret_cast<const xcb_input_raw_key_release_event_t*>(event);
+    for (Mapped& m : mapped_)
+        if (m.code == raw->detail && m.echoed < m.posted) {
+            ++m.echoed;
+            if (!onItsWay(m) && !waiting_.empty()) wake();
+            return;
+        }
 }
 
 void X11SpareKeys::wake() {
@@ -862,12 +852,11 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
     const quint32 keysym = keysymForCharacter(c);
     if (!keysym) return std::nullopt;
     giveBackTimer_.start(holdMs);
-    ++useCount_;
     for (auto it = mapped_.begin(); it != mapped_.end(); ++it)
         if (it->keysym == keysym) {
             // Most recently used last: the first is the one to map anew when all are taken.
             Mapped used = *it;
-            used.use = useCount_;
+            ++used.posted;
             used.useMs = clock_.elapsed();
             mapped_.erase(it);
             mapped_.push_back(used);
@@ -900,7 +889,7 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
     // Both levels, so that a Shift the user holds types the same.
     const xcb_keysym_t syms[2] = {keysym, keysym};
     xcb_change_keyboard_mapping(conn, 1, code, 2, syms);
-    mapped_.push_back({code, keysym, useCount_, clock_.elapsed()});
+    mapped_.push_back({code, keysym, 1, 0, clock_.elapsed()});
     return code;
 }
 

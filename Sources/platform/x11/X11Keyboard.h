@@ -91,11 +91,10 @@ public:
     static constexpr int reuseMs = 250;
     // The key code that types `c` unshifted from now on; none for a control character, or when
     // the keyboard has no code to spare. Called for a key about to be posted: the code counts as
-    // on its way until a marker sent after it comes back.
+    // on its way until the server's raw event of its release comes back.
     std::optional<quint8> keyFor(char32_t c);
     // True when keyFor() can answer each of `characters` at once without mapping anew a code
-    // that is on its way; otherwise false, and `ready` runs once the server has handled the keys
-    // posted so far and the oldest code may be taken.
+    // that is on its way; otherwise false, and `ready` runs once a code may be taken.
     bool whenFree(const QList<char32_t>& characters, std::function<void()> ready);
     void giveBack();
     // The key codes mapped now.
@@ -107,10 +106,14 @@ private:
     struct Mapped {
         quint8 code;
         quint32 keysym;
-        quint32 use;  // useCount_ when last handed out
-        qint64 useMs; // clock_ then
+        int posted;   // presses handed out for it
+        int echoed;   // releases of it the server has handled
+        qint64 useMs; // clock_ at the last press handed out
     };
-    bool onItsWay(const Mapped& m) const { return m.use > handled_; }
+    // A release that never comes back (no raw events) holds nothing up for longer than holdMs.
+    bool onItsWay(const Mapped& m) const {
+        return xiOpcode_ && m.echoed < m.posted && clock_.elapsed() - m.useMs < holdMs;
+    }
     bool reusable(const Mapped& m) const { return !onItsWay(m) && clock_.elapsed() - m.useMs >= reuseMs; }
     void wake();
     void handle(const xcb_generic_event_t* event);
@@ -121,14 +124,10 @@ private:
     QList<quint8> free_;         // key codes without symbols, not mapped by us
     bool scanned_ = false;
     QTimer giveBackTimer_;
-    quint32 useCount_ = 0;
-    quint32 handled_ = 0;       // the uses that a returned marker shows handled
-    quint32 markerAwaited_ = 0; // the use count a marker on its way carries; 0 when none
     std::vector<std::function<void()>> waiting_;
     QElapsedTimer clock_;
     QTimer reuseTimer_;
-    xcb_window_t markerWindow_ = 0;
-    xcb_atom_t markerAtom_ = 0;
+    quint8 xiOpcode_ = 0;
     int handler_ = 0;
     int remapped_ = 0;
 };
