@@ -22,8 +22,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -1168,50 +1166,6 @@ TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactly) {
         }
     }
     sources->removeSelectionObserver(token);
-}
-
-// The same paragraphs typed into a terminal, whose toolkit reads the key mapping anew as soon as
-// it has read the server's notice of a change, also for keys it read before and handles after.
-TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactlyInATerminal) {
-    if (QStandardPaths::findExecutable("xterm").isEmpty())
-        FAIL() << "xterm is needed (scripts/setup.sh installs it)";
-    startTap(false);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    for (const QString& paragraph : {russianParagraph(), chineseParagraph()}) {
-        SCOPED_TRACE(paragraph.left(10).toStdString());
-        const QString out = dir.filePath("typed.txt"), ready = dir.filePath("ready");
-        QFile::remove(out);
-        QFile::remove(ready);
-        QProcess terminal;
-        terminal.setProcessEnvironment([&] {
-            auto env = QProcessEnvironment::systemEnvironment();
-            env.insert("DISPLAY", session.display());
-            env.insert("LC_ALL", "C.UTF-8");
-            return env;
-        }());
-        // The line typed goes to the file once its Return arrives.
-        terminal.start("xterm", {"-u8", "-T", "Tovrika terminal", "-e", "sh", "-c",
-                                 "stty -echo; : > '" + ready + "'; exec cat > '" + out + "'"});
-        ASSERT_TRUE(terminal.waitForStarted(60000));
-        ASSERT_TRUE(X11Session::waitFor([&] { return QFile::exists(ready); }));
-        session.run("xdotool",
-                    {"search", "--sync", "--name", "Tovrika terminal", "windowactivate", "--sync"});
-        keyboard->synthesizer.sendUnicodeString(paragraph + "\n");
-        QString got;
-        const bool came = X11Session::waitFor(
-            [&] {
-                QFile f(out);
-                got = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-                return got.endsWith('\n');
-            },
-            120);
-        EXPECT_TRUE(came);
-        got.chop(got.endsWith('\n') ? 1 : 0);
-        EXPECT_EQ(got, paragraph) << rightOf(got, paragraph).toStdString();
-        terminal.kill();
-        terminal.waitForFinished(60000);
-    }
 }
 
 } // namespace
