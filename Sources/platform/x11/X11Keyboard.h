@@ -88,7 +88,7 @@ public:
     X11SpareKeys& operator=(const X11SpareKeys&) = delete;
 
     static constexpr int holdMs = 2000;
-    static constexpr int reuseMs = 250;
+    static constexpr int reuseMs = 1000;
     // The key code that types `c` unshifted from now on; none for a control character, or when
     // the keyboard has no code to spare. Called for a key about to be posted: the code counts as
     // on its way until the server's raw event of its release comes back.
