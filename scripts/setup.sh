@@ -24,7 +24,7 @@ PKGS=(
   at-spi2-core libatspi2.0-dev pcmanfm-qt
   stress-ng
   python3 universal-ctags
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils libpulse-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

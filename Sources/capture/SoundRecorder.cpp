@@ -9,19 +9,79 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QObject>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <thread>
 
 namespace tovrika {
 namespace {
 
+// The sound server's default input, connected to afresh at each start. Qt's audio engine connects
+// to the server once, at its first use, and never sees a server that starts (or starts again)
+// later. Blocks of 50 ms are read on a thread of their own and handed to the main thread.
+class SoundServerSource : public SoundSource {
+public:
+    ~SoundServerSource() override { stop(); }
+    bool start(Sink sink, std::function<void()> endedByItself, QString* error) override {
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(SoundRecorder::sampleRate), 1};
+        constexpr uint32_t blockBytes = SoundRecorder::sampleRate / 20 * 2;
+        const pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1), blockBytes};
+        int code = 0;
+        stream_ = pa_simple_new(nullptr, "Tovrika", PA_STREAM_RECORD, nullptr, "Recording", &spec, nullptr,
+                                &attr, &code);
+        if (!stream_) {
+            platform::log(QString("Tovrika audio: no input on the sound server: %1").arg(pa_strerror(code)));
+            if (error) *error = LevelRecorder::noInputDevice;
+            return false;
+        }
+        // Calls queued for the main thread go with this object, so none arrives after stop().
+        context_ = std::make_unique<QObject>();
+        running_ = true;
+        reader_ = std::thread([this, sink = std::move(sink), ended = std::move(endedByItself), blockBytes] {
+            QObject* context = context_.get();
+            while (running_) {
+                QByteArray block(blockBytes, Qt::Uninitialized);
+                int code = 0;
+                if (pa_simple_read(stream_, block.data(), size_t(block.size()), &code) < 0) {
+                    // The server went away: the recording ends as with an unplugged device.
+                    if (running_ && ended) QMetaObject::invokeMethod(context, ended, Qt::QueuedConnection);
+                    return;
+                }
+                QMetaObject::invokeMethod(
+                    context, [sink, block] { sink(block); }, Qt::QueuedConnection);
+            }
+        });
+        return true;
+    }
+    void stop() override {
+        running_ = false;
+        if (reader_.joinable()) reader_.join();
+        context_.reset();
+        if (stream_) pa_simple_free(stream_);
+        stream_ = nullptr;
+    }
+
+private:
+    pa_simple* stream_ = nullptr;
+    std::unique_ptr<QObject> context_;
+    std::atomic<bool> running_ = false;
+    std::thread reader_;
+};
+
+// Qt's default input where its audio engine has one, else the sound server asked afresh.
 class MicrophoneSource : public SoundSource {
 public:
     bool start(Sink sink, std::function<void()> endedByItself, QString* error) override {
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
         if (device.isNull()) {
-            if (error) *error = LevelRecorder::noInputDevice;
+            server_ = std::make_unique<SoundServerSource>();
+            if (server_->start(std::move(sink), std::move(endedByItself), error)) return true;
+            server_.reset();
             return false;
         }
         QAudioFormat format;
@@ -49,6 +109,8 @@ public:
         return true;
     }
     void stop() override {
+        if (server_) server_->stop();
+        server_.reset();
         if (!source_) return;
         source_->disconnect();
         if (io_) io_->disconnect();
@@ -60,6 +122,7 @@ public:
 private:
     std::unique_ptr<QAudioSource> source_;
     QIODevice* io_ = nullptr;
+    std::unique_ptr<SoundServerSource> server_;
 };
 
 } // namespace

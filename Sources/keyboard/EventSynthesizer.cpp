@@ -50,6 +50,13 @@ void EventSynthesizer::drain() {
         Step step = std::move(st.queue.front());
         st.queue.pop_front();
         if (auto* e = std::get_if<platform::Event>(&step)) {
+            // The queue stands still until the taps can post it as meant.
+            if (taps_ && !taps_->readyToPost(*e, [this, alive = std::weak_ptr<State>(state_)] {
+                    if (alive.lock()) drain();
+                })) {
+                st.queue.push_front(std::move(step));
+                return;
+            }
             if (taps_) taps_->post(*e);
         } else if (auto* p = std::get_if<Pause>(&step)) {
             scheduler_.after(p->seconds, [this, alive = std::weak_ptr<State>(state_)] {

@@ -41,6 +41,14 @@ public:
     virtual std::shared_ptr<EventSource> createSource() = 0;
     // Posts at the HID level: through the taps, then to the focused element.
     virtual void post(const Event& event) = 0;
+    // Whether `event` can be posted now as meant. Where typing a character needs a key that an
+    // earlier post still occupies on its way to the program, the answer is false and `ready` runs
+    // later on the main thread, once it can be posted; it is never run when the answer is true.
+    virtual bool readyToPost(const Event& event, std::function<void()> ready) {
+        (void)event;
+        (void)ready;
+        return true;
+    }
     // The key combinations the taps will swallow. Where the system only lets taps observe other
     // programs' keys, these are held back from the programs (grabbed); elsewhere nothing changes.
     virtual void setExclusiveKeys(const QList<KeyCombination>& keys) { (void)keys; }

@@ -6,8 +6,12 @@
 #include "platform/linux/LinuxServices.h"
 #include "support/SimFixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
 #include <optional>
@@ -188,6 +192,85 @@ TEST_F(AudioRecorderTest, MeterReadsTheLevelOfTheSamplesSinceTheLastReading) {
     for (const auto& c : cases)
         EXPECT_NEAR(SoundRecorder::power(tone(0.1, c.amplitude)), c.dbfs, 0.05) << c.amplitude;
     EXPECT_EQ(SoundRecorder::power({}), -160);
+}
+
+// A sound server of the test's own with one silent input, started when the test says: its runtime
+// folder and socket live in a temporary folder, so it never meets the user's sound server. This
+// process finds it through PULSE_SERVER, set before anything asks for one.
+class LateSoundServer {
+public:
+    LateSoundServer() {
+        QDir(dir_.path()).mkpath("run");
+        QFile::setPermissions(dir_.path() + "/run",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("HOME", dir_.path());
+        env_.insert("XDG_RUNTIME_DIR", dir_.path() + "/run");
+        qputenv("PULSE_SERVER", ("unix:" + socket()).toLocal8Bit());
+    }
+    QString socket() const { return dir_.path() + "/run/pa.sock"; }
+    bool start() {
+        QProcess daemon;
+        daemon.setProcessEnvironment(env_);
+        daemon.setProcessChannelMode(QProcess::ForwardedChannels);
+        // Daemonizing returns once the server takes clients.
+        daemon.start("pulseaudio", {"--daemonize=yes", "-n", "--exit-idle-time=-1", "--disable-shm=yes",
+                                    "--use-pid-file=yes", "-L", "module-null-source source_name=mic", "-L",
+                                    "module-native-protocol-unix auth-anonymous=1 socket=" + socket()});
+        started_ = daemon.waitForFinished(30000) && daemon.exitStatus() == QProcess::NormalExit &&
+                   daemon.exitCode() == 0;
+        return started_;
+    }
+    ~LateSoundServer() {
+        qunsetenv("PULSE_SERVER");
+        if (!started_) return;
+        QProcess kill;
+        kill.setProcessEnvironment(env_);
+        kill.start("pulseaudio", {"--kill"}); // by the pid file in this server's own runtime folder
+        kill.waitForFinished(30000);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcessEnvironment env_;
+    bool started_ = false;
+};
+
+// The microphone is looked for when a recording starts: a sound server that appears after the
+// program first found none is recorded from, through the source main() gives the recorders.
+TEST_F(AudioRecorderTest, AnInputThatAppearsLaterIsRecordedFrom) {
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty())
+        FAIL() << "pulseaudio is needed (scripts/setup.sh installs it)";
+    LateSoundServer server;
+    QStringList told;
+    recorder->tellUser = [&](const QString& text) { told << text; };
+    recorder->setSourceFactory(&makeMicrophoneSource);
+    recorder->toggle();
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(told, QStringList{"No microphone is connected, so nothing is recorded."});
+
+    ASSERT_TRUE(server.start()) << "the private sound server did not start";
+    // The samples of the input that appeared reach the sink.
+    std::unique_ptr<SoundSource> microphone = makeMicrophoneSource();
+    qsizetype heard = 0;
+    QString error;
+    ASSERT_TRUE(microphone->start([&](const QByteArray& b) { heard += b.size(); }, {}, &error))
+        << error.toStdString();
+    const QDeadlineTimer deadline(60000);
+    while (heard < SoundRecorder::sampleRate / 10 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    microphone->stop();
+    EXPECT_GE(heard, SoundRecorder::sampleRate / 10) << "a tenth of a second of samples";
+    const qsizetype afterStop = heard;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, afterStop) << "nothing arrives after stop()";
+
+    // And the recorder, as the user starts it again, records from it.
+    recorder->toggle();
+    EXPECT_TRUE(recorder->isRecording());
+    EXPECT_EQ(told.size(), 1);
+    recorder->stop();
+    EXPECT_FALSE(recorder->isRecording());
 }
 
 } // namespace

@@ -214,6 +214,36 @@ TEST_F(DictationTest, WithoutAMicrophoneThePanelSaysWhyAndGoes) {
     EXPECT_TRUE(requests.isEmpty());
 }
 
+// The input is looked for at each start: one that appears after a dictation found none is used
+// by the next.
+TEST_F(DictationTest, AnInputThatAppearsLaterIsUsedByTheNextDictation) {
+    bool connected = false;
+    int made = 0;
+    dictation->setRecorderFactory([&]() -> std::unique_ptr<LevelRecorder> {
+        ++made;
+        if (connected) return std::make_unique<ScriptedRecorder>(run({{-20, 5}, {-60, 20}}));
+        class NoDevice : public LevelRecorder {
+        public:
+            bool start(const QString&, QString* error) override {
+                if (error) *error = noInputDevice;
+                return false;
+            }
+            double averagePower() override { return -160; }
+            bool stop(QString*) override { return false; }
+        };
+        return std::make_unique<NoDevice>();
+    });
+    dictation->toggle();
+    scheduler().advance(Dictation::messageSeconds);
+    EXPECT_FALSE(dictation->isRecording());
+    connected = true;
+    dictation->toggle();
+    EXPECT_TRUE(dictation->isRecording());
+    EXPECT_EQ(made, 2);
+    dictation->toggle();
+    EXPECT_EQ(requests.size(), 1);
+}
+
 TEST_F(DictationTest, CueSamples) {
     EXPECT_TRUE(DictationTones::buffer({}).empty());
     EXPECT_EQ(DictationTones::buffer(DictationTones::startCue()).size(), 11466u);

@@ -95,6 +95,49 @@ TEST_F(EventSynthesizerTest, CallsFromAnotherThreadPostOnTheMainQueueInOrder) {
         EXPECT_EQ(e.sourceUserData(), EventSynthesizer::tag);
 }
 
+// Taps that cannot post one character yet, as where the key it needs is still on its way to a
+// program with an earlier character.
+class WaitingTaps : public sim::SimEventTaps {
+public:
+    using SimEventTaps::SimEventTaps;
+    bool readyToPost(const Event& event, std::function<void()> ready) override {
+        if (!event.isKeyDown() || event.unicodeString() != blocked) return true;
+        ++asked;
+        resume = std::move(ready);
+        return false;
+    }
+    QString blocked;
+    int asked = 0;
+    std::function<void()> resume;
+};
+
+// The queue stands still at such a character, whatever time passes, and goes on in its order
+// once the taps can post it; what follows is not posted ahead of it.
+TEST_F(EventSynthesizerTest, ACharacterTheTapsCannotPostYetHoldsTheQueue) {
+    auto waiting = std::make_shared<WaitingTaps>(world);
+    waiting->focusedField = field;
+    waiting->blocked = "b";
+    synthesizer = std::make_unique<EventSynthesizer>(scheduler(), waiting.get());
+    QStringList order;
+    synthesizer->sendUnicodeString("abc");
+    synthesizer->perform([&] { order << "after:" + text(); });
+    settle();
+    EXPECT_EQ(text(), "a");
+    EXPECT_EQ(waiting->posted.size(), 2);
+    EXPECT_TRUE(synthesizer->isBusy());
+    EXPECT_TRUE(order.isEmpty());
+    ASSERT_TRUE(waiting->resume);
+    waiting->blocked.clear();
+    waiting->resume();
+    settle();
+    EXPECT_EQ(text(), "abc");
+    EXPECT_EQ(waiting->posted.size(), 6) << "each character once";
+    EXPECT_EQ(order, QStringList{"after:abc"});
+    EXPECT_EQ(waiting->asked, 1);
+    EXPECT_FALSE(synthesizer->isBusy());
+    synthesizer.reset();
+}
+
 // What is still queued goes with the synthesizer: its pause comes due and posts nothing, and a
 // hop from another thread that arrives after it is gone does nothing.
 TEST_F(EventSynthesizerTest, WhatIsQueuedGoesWithTheSynthesizer) {

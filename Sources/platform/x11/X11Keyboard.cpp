@@ -197,7 +197,12 @@ void X11InputSources::handle(const xcb_generic_event_t* event) {
     if (!(state->changed & XCB_XKB_STATE_PART_GROUP_STATE) &&
         !(state->changed & XCB_XKB_STATE_PART_GROUP_LOCK))
         return;
-    group_ = serverGroup_ = state->group;
+    serverGroup_ = state->group;
+    if (passingLocks_ > 0 && (state->changed & XCB_XKB_STATE_PART_GROUP_LOCK)) {
+        --passingLocks_;
+        return;
+    }
+    group_ = state->group;
     observers_.forEach([](const std::function<void()>& handler) { handler(); });
 }
 
@@ -355,15 +360,52 @@ bool typesCharacter(const X11InputSources* sources, quint8 keycode, quint64 modi
            current->layout && current->layout->character(*vk, modifiers & EventFlags::Shift) != 0;
 }
 
-// The key (and whether Shift) that types `c` in the current layout.
-std::optional<std::pair<quint8, bool>> keyForCharacter(const X11InputSources* sources, char32_t c) {
-    const InputSourceRef current = sources ? sources->currentKeyboardSource() : nullptr;
-    if (!current || !current->layout) return std::nullopt;
+// The key (and whether Shift) that types `c` in the source's layout.
+std::optional<std::pair<quint8, bool>> keyForCharacter(const InputSourceRef& source, char32_t c) {
+    if (!source || !source->layout) return std::nullopt;
     for (auto [vk, evdev] : virtualKeyEvdevCodes()) {
         for (bool shift : {false, true})
-            if (current->layout->character(vk, shift) == c) return std::pair{quint8(evdev + 8), shift};
+            if (source->layout->character(vk, shift) == c) return std::pair{quint8(evdev + 8), shift};
     }
     return std::nullopt;
+}
+
+struct TypingKey {
+    quint8 code;
+    bool shift;
+    int group;
+};
+
+// The key that types `c` in the user's groups: the current one first, then the others.
+std::optional<TypingKey> layoutKey(const X11InputSources* sources, char32_t c) {
+    if (!sources) return std::nullopt;
+    const int current = sources->currentGroup();
+    const QList<InputSourceRef> groups = sources->keyboardSources();
+    if (const auto key = keyForCharacter(sources->currentKeyboardSource(), c))
+        return TypingKey{key->first, key->second, current};
+    // Another group of the user's has it on a key of its own: typed there, no code is mapped
+    // anew, and none waits for the one before.
+    for (int group = 0; group < groups.size(); ++group)
+        if (group != current)
+            if (const auto key = keyForCharacter(groups[group], c))
+                return TypingKey{key->first, key->second, group};
+    return std::nullopt;
+}
+
+// The same, else a spare code mapped to `c` in the current group.
+std::optional<TypingKey> typingKey(const X11InputSources* sources, X11SpareKeys& spareKeys, char32_t c) {
+    if (auto key = layoutKey(sources, c)) return key;
+    if (const auto spare = spareKeys.keyFor(c))
+        return TypingKey{*spare, false, sources ? sources->currentGroup() : -1};
+    return std::nullopt;
+}
+
+// Locks the device's group to the core keyboard's. A grabbed device floats apart from the core
+// keyboard and misses its group lock (the retype's above all); its keys would go out in the old
+// group.
+void syncGroup(X11Connection& x, const X11InputSources* sources, quint16 device) {
+    if (sources)
+        xcb_xkb_latch_lock_state(x.connection(), device, 0, 0, 1, uint8_t(sources->currentGroup()), 0, 0, 0);
 }
 
 } // namespace
@@ -413,7 +455,7 @@ void X11EventTaps::grabKeyboards(bool on) {
         catching_ = false;
         for (quint16 id : grabbed_) {
             xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, id);
-            syncGroup(id);
+            syncGroup(*x_, sources_.get(), id);
         }
         grabbed_.clear();
         x_->flush();
@@ -585,15 +627,7 @@ void X11EventTaps::releaseXTestGrab() {
     if (!xtestLineKeyDown_ && !grabbed_.contains(xtestKeyboard_)) return;
     xcb_input_xi_ungrab_device(x_->connection(), XCB_CURRENT_TIME, xtestKeyboard_);
     xtestLineKeyDown_ = false;
-    syncGroup(xtestKeyboard_);
-}
-
-void X11EventTaps::syncGroup(quint16 device) {
-    // A grabbed device floats apart from the core keyboard and misses its group lock (the
-    // retype's above all); its keys would go out in the old group.
-    if (sources_)
-        xcb_xkb_latch_lock_state(x_->connection(), device, 0, 0, 1, uint8_t(sources_->currentGroup()), 0, 0,
-                                 0);
+    syncGroup(*x_, sources_.get(), xtestKeyboard_);
 }
 
 void X11EventTaps::takeBack() {
@@ -626,22 +660,22 @@ void X11EventTaps::post(const Event& event) {
         const bool last = i + 1 == points.size();
         if (!down && !last) continue;
         std::optional<std::pair<quint8, bool>> key;
+        // The key was picked in our current group or in another of the user's groups that has
+        // the character; an input tool may have locked another just around a key of its own, so
+        // the press goes out in the group picked.
+        int group = sources_ ? sources_->currentGroup() : -1;
         if (!down && pressedText_.count(text)) {
             key = pressedText_[text];
             pressedText_.erase(text);
-        } else {
-            key = keyForCharacter(sources_.get(), points[i]);
-            if (!key)
-                if (const auto spare = spareKeys_.keyFor(points[i])) key = std::pair{*spare, false};
+        } else if (const auto typing = typingKey(sources_.get(), spareKeys_, points[i])) {
+            key = std::pair{typing->code, typing->shift};
+            group = typing->group;
         }
         if (!key) {
             platform::log(QString("Tovrika X11 keyboard: no key can type \"%1\"").arg(text));
             continue;
         }
         const quint64 flags = key->second ? EventFlags::Shift : 0;
-        // The key was picked in our current group; an input tool may have locked another just
-        // around a key of its own, so the press goes out in ours.
-        const int group = sources_ ? sources_->currentGroup() : -1;
         if (!last) {
             postKey(key->first, flags, true, userData, false, group);
             postKey(key->first, flags, false, userData);
@@ -651,6 +685,14 @@ void X11EventTaps::post(const Event& event) {
         postKey(key->first, flags, down, userData, false, group);
     }
     x_->flush();
+}
+
+bool X11EventTaps::readyToPost(const Event& event, std::function<void()> ready) {
+    if (!ready_ || event.type() != EventType::KeyDown) return true;
+    QList<char32_t> spare;
+    for (uint c : event.unicodeString().toUcs4())
+        if (!layoutKey(sources_.get(), c)) spare.append(c);
+    return spare.isEmpty() || spareKeys_.whenFree(spare, std::move(ready));
 }
 
 void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal, int group) {
@@ -714,17 +756,96 @@ X11SpareKeys::X11SpareKeys(std::shared_ptr<X11Connection> x, std::function<void(
     : x_(std::move(x)), beforeMapping_(std::move(beforeMapping)) {
     giveBackTimer_.setSingleShot(true);
     giveBackTimer_.callOnTimeout([this] { giveBack(); });
+    clock_.start();
+    reuseTimer_.setSingleShot(true);
+    reuseTimer_.callOnTimeout([this] { wake(); });
+    // The raw key events the event taps select tell when the server has handled our keys.
+    if (const auto* xi = xcb_get_extension_data(x_->connection(), &xcb_input_id); xi && xi->present)
+        xiOpcode_ = xi->major_opcode;
+    handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
 }
 
 X11SpareKeys::~X11SpareKeys() {
     giveBack();
+    if (handler_) x_->removeEventHandler(handler_);
 }
 
 QList<quint8> X11SpareKeys::inUse() const {
     QList<quint8> out;
-    for (const auto& [code, keysym] : mapped_)
-        out.append(code);
+    for (const Mapped& m : mapped_)
+        out.append(m.code);
     return out;
+}
+
+void X11SpareKeys::scan() {
+    if (scanned_) return;
+    scanned_ = true;
+    // Key codes without symbols, from the top: input tools take theirs from the bottom.
+    xcb_connection_t* conn = x_->connection();
+    const xcb_setup_t* setup = xcb_get_setup(conn);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    if (auto* map = xcb_get_keyboard_mapping_reply(
+            conn, xcb_get_keyboard_mapping(conn, setup->min_keycode, quint8(count)), nullptr)) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        const int per = map->keysyms_per_keycode;
+        for (int k = setup->max_keycode; k >= setup->min_keycode; --k)
+            if (unmapped(syms + (k - setup->min_keycode) * per, per) && !virtualKeyCodeForX11(quint8(k)))
+                free_.append(quint8(k));
+        free(map);
+    }
+}
+
+bool X11SpareKeys::whenFree(const QList<char32_t>& characters, std::function<void()> ready) {
+    scan();
+    // Codes a character of these needs anew, against those that may be taken: never mapped, or
+    // mapped to another character, handled by the server and old enough.
+    int needed = 0;
+    for (char32_t c : characters) {
+        const quint32 keysym = keysymForCharacter(c);
+        if (keysym &&
+            std::none_of(mapped_.begin(), mapped_.end(), [&](const Mapped& m) { return m.keysym == keysym; }))
+            ++needed;
+    }
+    int available = int(free_.size());
+    bool unhandled = false;
+    for (const Mapped& m : mapped_) {
+        unhandled = unhandled || onItsWay(m);
+        if (reusable(m) && std::none_of(characters.begin(), characters.end(),
+                                        [&](char32_t c) { return keysymForCharacter(c) == m.keysym; }))
+            ++available;
+    }
+    // With no code mapped that could be freed, waiting would not help.
+    if (needed <= available || mapped_.empty()) return true;
+    waiting_.push_back(std::move(ready));
+    if (!unhandled) {
+        // All handled by the server: the least recently used may be taken once it is old enough.
+        reuseTimer_.start(int(std::max<qint64>(1, reuseMs - (clock_.elapsed() - mapped_.front().useMs))));
+        return false;
+    }
+    // Woken by the release of one on its way, or at the latest when it counts as handled.
+    if (!reuseTimer_.isActive()) reuseTimer_.start(holdMs);
+    return false;
+}
+
+void X11SpareKeys::handle(const xcb_generic_event_t* event) {
+    if (!xiOpcode_ || (event->response_type & 0x7f) != XCB_GE_GENERIC) return;
+    const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if (ge->extension != xiOpcode_ || ge->event_type != XCB_INPUT_RAW_KEY_RELEASE) return;
+    const auto* raw = reinterpret_cast<const xcb_input_raw_key_release_event_t*>(event);
+    for (Mapped& m : mapped_)
+        if (m.code == raw->detail && m.echoed < m.posted) {
+            ++m.echoed;
+            if (!onItsWay(m) && !waiting_.empty()) wake();
+            return;
+        }
+}
+
+void X11SpareKeys::wake() {
+    // Those waiting ask again, and wait again where it is still too early.
+    std::vector<std::function<void()>> ready;
+    ready.swap(waiting_);
+    for (auto& r : ready)
+        r();
 }
 
 std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
@@ -732,29 +853,17 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
     if (!keysym) return std::nullopt;
     giveBackTimer_.start(holdMs);
     for (auto it = mapped_.begin(); it != mapped_.end(); ++it)
-        if (it->second == keysym) {
+        if (it->keysym == keysym) {
             // Most recently used last: the first is the one to map anew when all are taken.
-            const auto used = *it;
+            Mapped used = *it;
+            ++used.posted;
+            used.useMs = clock_.elapsed();
             mapped_.erase(it);
             mapped_.push_back(used);
-            return used.first;
+            return used.code;
         }
     xcb_connection_t* conn = x_->connection();
-    if (!scanned_) {
-        scanned_ = true;
-        // Key codes without symbols, from the top: input tools take theirs from the bottom.
-        const xcb_setup_t* setup = xcb_get_setup(conn);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        if (auto* map = xcb_get_keyboard_mapping_reply(
-                conn, xcb_get_keyboard_mapping(conn, setup->min_keycode, quint8(count)), nullptr)) {
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-            const int per = map->keysyms_per_keycode;
-            for (int k = setup->max_keycode; k >= setup->min_keycode; --k)
-                if (unmapped(syms + (k - setup->min_keycode) * per, per) && !virtualKeyCodeForX11(quint8(k)))
-                    free_.append(quint8(k));
-            free(map);
-        }
-    }
+    scan();
     quint8 code = 0;
     while (!code && !free_.isEmpty()) {
         // Another program may have taken it since.
@@ -767,23 +876,29 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
     }
     if (!code) {
         if (mapped_.empty()) return std::nullopt;
-        code = mapped_.front().first;
-        mapped_.erase(mapped_.begin());
+        // The least recently used of those that may be taken; whenFree() has waited for one
+        // where it could.
+        auto it =
+            std::find_if(mapped_.begin(), mapped_.end(), [this](const Mapped& m) { return reusable(m); });
+        if (it == mapped_.end()) it = mapped_.begin();
+        code = it->code;
+        mapped_.erase(it);
+        ++remapped_;
     }
     if (beforeMapping_) beforeMapping_();
     // Both levels, so that a Shift the user holds types the same.
     const xcb_keysym_t syms[2] = {keysym, keysym};
     xcb_change_keyboard_mapping(conn, 1, code, 2, syms);
-    mapped_.push_back({code, keysym});
+    mapped_.push_back({code, keysym, 1, 0, clock_.elapsed()});
     return code;
 }
 
 void X11SpareKeys::giveBack() {
     giveBackTimer_.stop();
     const xcb_keysym_t none[2] = {0, 0};
-    for (const auto& [code, keysym] : mapped_) {
-        xcb_change_keyboard_mapping(x_->connection(), 1, code, 2, none);
-        free_.append(code);
+    for (const Mapped& m : mapped_) {
+        xcb_change_keyboard_mapping(x_->connection(), 1, m.code, 2, none);
+        free_.append(m.code);
     }
     mapped_.clear();
     x_->flush();
@@ -991,8 +1106,10 @@ void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group, qint64 userData, bo
         locked = state->lockedGroup;
         free(state);
     }
-    if (locked != group)
+    if (locked != group) {
+        if (sources_) sources_->expectPassingLock();
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(group), 0, 0, 0);
+    }
     fakeKey(keycode, true, userData, internal);
     if (locked != group)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(locked), 0, 0, 0);

@@ -9,13 +9,15 @@
 // each of our posts. Return and Tab are held back the same way whenever they are pressed, so a
 // switched word's re-posted Return is the only one. A press posted for a key the user still holds
 // is preceded by its release, since the server drops a press of a key that is down. Characters
-// the current layout lacks are typed on spare key codes mapped for the while.
+// the current layout lacks are typed in another group of the user's that has them, else on spare
+// key codes mapped for the while.
 #include "platform/EventTaps.h"
 #include "platform/InputSources.h"
 #include "platform/TapTable.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11PointerTaps.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 #include <deque>
@@ -49,6 +51,9 @@ public:
     // The group the server has locked as far as its notices have come: that of a key arriving now,
     // whatever was selected here since.
     int serverGroup() const { return serverGroup_; }
+    // Our own lock of another group just around one key, and the lock back: the server's two
+    // notices of it reach serverGroup() but neither the current source nor the observers.
+    void expectPassingLock() { passingLocks_ += 2; }
     // Parses the server's XKB rule names ("evdev\0pc105\0us,ru\0,\0\0") into layout and variant
     // pairs, one per group.
     static QList<std::pair<QString, QString>> groupsFromRuleNames(const QByteArray& ruleNames);
@@ -64,13 +69,16 @@ private:
     QList<InputSourceRef> sources_;
     int group_ = 0;
     int serverGroup_ = 0;
+    int passingLocks_ = 0;
     ObserverList<std::function<void()>> observers_;
 };
 
-// Spare key codes (without symbols) mapped to the characters the current layout lacks, as XTest
+// Spare key codes (without symbols) mapped to the characters the user's layouts lack, as XTest
 // typing tools do. A mapping lasts while it is used and is given back `holdMs` after the last use,
 // since the programs read it only when they handle the key; with none to spare the least recently
-// used code is mapped anew.
+// used code is mapped anew, but only once the server has handled every key posted on it and the
+// last is `reuseMs` old: a program reads a key with the mapping it fetches when it handles the
+// notice of a change, so a key still queued for it would type the new character.
 class X11SpareKeys {
 public:
     // `beforeMapping` runs before the mapping changes (a grabbed device would miss the change).
@@ -80,20 +88,48 @@ public:
     X11SpareKeys& operator=(const X11SpareKeys&) = delete;
 
     static constexpr int holdMs = 2000;
+    static constexpr int reuseMs = 1000;
     // The key code that types `c` unshifted from now on; none for a control character, or when
-    // the keyboard has no code to spare.
+    // the keyboard has no code to spare. Called for a key about to be posted: the code counts as
+    // on its way until the server's raw event of its release comes back.
     std::optional<quint8> keyFor(char32_t c);
+    // True when keyFor() can answer each of `characters` at once without mapping anew a code
+    // that is on its way; otherwise false, and `ready` runs once a code may be taken.
+    bool whenFree(const QList<char32_t>& characters, std::function<void()> ready);
     void giveBack();
     // The key codes mapped now.
     QList<quint8> inUse() const;
+    // How many times a code was mapped anew while mapped to another character.
+    int remapped() const { return remapped_; }
 
 private:
+    struct Mapped {
+        quint8 code;
+        quint32 keysym;
+        int posted;   // presses handed out for it
+        int echoed;   // releases of it the server has handled
+        qint64 useMs; // clock_ at the last press handed out
+    };
+    // A release that never comes back (no raw events) holds nothing up for longer than holdMs.
+    bool onItsWay(const Mapped& m) const {
+        return xiOpcode_ && m.echoed < m.posted && clock_.elapsed() - m.useMs < holdMs;
+    }
+    bool reusable(const Mapped& m) const { return !onItsWay(m) && clock_.elapsed() - m.useMs >= reuseMs; }
+    void wake();
+    void handle(const xcb_generic_event_t* event);
+    void scan();
     std::shared_ptr<X11Connection> x_;
     std::function<void()> beforeMapping_;
-    std::vector<std::pair<quint8, quint32>> mapped_; // key code and keysym, most recently used last
-    QList<quint8> free_;                             // key codes without symbols, not mapped by us
+    std::vector<Mapped> mapped_; // most recently used last
+    QList<quint8> free_;         // key codes without symbols, not mapped by us
     bool scanned_ = false;
     QTimer giveBackTimer_;
+    std::vector<std::function<void()>> waiting_;
+    QElapsedTimer clock_;
+    QTimer reuseTimer_;
+    quint8 xiOpcode_ = 0;
+    int handler_ = 0;
+    int remapped_ = 0;
 };
 
 class X11EventTaps : public EventTaps {
@@ -111,6 +147,7 @@ public:
     bool isTapEnabled(TapId tap) const override;
     std::shared_ptr<EventSource> createSource() override;
     void post(const Event& event) override;
+    bool readyToPost(const Event& event, std::function<void()> ready) override;
     bool remapsFnAndCommandKeys() const override { return false; }
     void setExclusiveKeys(const QList<KeyCombination>& keys) override;
     void holdKeys() override;
@@ -176,8 +213,6 @@ private:
     // Lets go of the XTEST device (a hold's grab, or the one another program's line key
     // activated) so that our next post reaches the program.
     void releaseXTestGrab();
-    // Locks the device's group to the core keyboard's.
-    void syncGroup(quint16 device);
     void takeBack();
     // A press with `group` >= 0 goes out in that group.
     void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false,

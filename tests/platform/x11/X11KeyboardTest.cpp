@@ -1142,4 +1142,76 @@ TEST_F(X11KeyboardTest, TextIsTypedWhateverTheGroup) {
     }
 }
 
+// Long dictated paragraphs: Russian and Chinese, with more distinct characters than the server has
+// spare key codes.
+QString russianParagraph() {
+    return QString::fromUtf8(
+        "Вчера вечером мы долго гуляли по старому парку у реки. Листья уже пожелтели, и ветер гонял "
+        "их по дорожкам, будто играл с ними. Мы говорили о работе, о планах на зиму и о том, куда "
+        "поехать летом: может быть, на море, а может, в горы, где тихо и прохладно. Потом зашли в "
+        "маленькое кафе, выпили горячего чаю с лимоном и съели по куску яблочного пирога. Хозяйка "
+        "рассказала, что печёт его каждое утро по рецепту своей бабушки. Домой вернулись поздно, "
+        "уставшие, но довольные; завтра снова рабочий день, и нужно успеть всё, что отложили. №7");
+}
+QString chineseParagraph() {
+    return QString::fromUtf8(
+        "今天早上我们在河边的公园里散步，看见很多老人在打太极拳，孩子们在草地上放风筝。天气非常晴朗，"
+        "微风吹过湖面，柳树轻轻摇动。中午我们去了一家小饭馆，点了饺子、面条和一碗热汤。老板说他的店已"
+        "经开了三十年，每天都用新鲜的蔬菜和猪肉。下午我们参观了博物馆，看到了古代的瓷器、书法和绘画，"
+        "还学习了不少历史知识。晚上回家以前，我们买了水果和点心，准备明天带给朋友。");
+}
+
+// How many characters of `got` are those of `expected` at the same place.
+QString rightOf(const QString& got, const QString& expected) {
+    int right = 0;
+    for (qsizetype i = 0; i < std::min(got.size(), expected.size()); ++i)
+        right += got[i] == expected[i];
+    return QString("%1 of %2 right: %3").arg(right).arg(expected.size()).arg(got);
+}
+
+// Long dictated paragraphs come out exactly. Letters another of the user's groups has (Russian
+// under us) are typed in that group: no spare code is mapped, and the current source and its
+// observers never see the group go there. Characters no group has (Chinese) outnumber the spare
+// codes, so codes are mapped anew, each only once the server has handled the keys posted on it.
+TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactly) {
+    startTap(false);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    int selections = 0;
+    const ObserverToken token = sources->addSelectionObserver([&] { ++selections; });
+    const struct {
+        const char* name;
+        int group;
+        QString text;
+        bool spareCodes; // whether the text needs spare codes at all
+    } cases[] = {
+        {"Russian under us", 0, russianParagraph(), false},
+        {"Russian and English under ru", 1, russianParagraph() + " The end.", false},
+        {"Chinese under us", 0, chineseParagraph(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The server's notice of the selection has come before the typing starts.
+        const bool change = current() != ids().at(c.group);
+        const int noticed = selections;
+        ASSERT_TRUE(sources->select(sources->keyboardSources().at(c.group)));
+        ASSERT_TRUE(X11Session::waitFor([&] { return !change || selections > noticed; }));
+        ASSERT_EQ(current(), ids().at(c.group));
+        ASSERT_TRUE(settle([&] { return backend.spareKeys().inUse().isEmpty(); }, 20));
+        clearWindow();
+        selections = 0;
+        const int remappedBefore = backend.spareKeys().remapped();
+        keyboard->synthesizer.sendUnicodeString(c.text);
+        EXPECT_TRUE(textBecomes(c.text, 120)) << rightOf(text, c.text).toStdString();
+        EXPECT_TRUE(settle([&] { return !keyboard->synthesizer.isBusy(); }, 20));
+        EXPECT_EQ(selections, 0) << "the group typed in is never announced";
+        EXPECT_EQ(current(), ids().at(c.group));
+        if (c.spareCodes) {
+            EXPECT_GT(backend.spareKeys().remapped(), remappedBefore) << "more characters than spare codes";
+        } else {
+            EXPECT_TRUE(backend.spareKeys().inUse().isEmpty());
+        }
+    }
+    sources->removeSelectionObserver(token);
+}
+
 } // namespace
