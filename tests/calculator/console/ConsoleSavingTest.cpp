@@ -273,6 +273,17 @@ TEST_F(ConsoleSavingTest, RandomEditsAreSavedExactly) {
         }
         ws->saveConsoleState();
         ASSERT_EQ(store->saved().log, capture(ws->document)) << "step " << step << ", edit " << op;
+        if (step % 50 == 49) {
+            // What is on disk reads back as the document, as a killed program leaves it.
+            const QString folder = dir.filePath("console"),
+                          killed = dir.filePath(QStringLiteral("killed%1").arg(step));
+            QDir().mkpath(killed);
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                if (name != "lock") QFile::copy(folder + u'/' + name, killed + u'/' + name);
+            ConsoleStore reader(killed);
+            ASSERT_TRUE(reader.load());
+            ASSERT_EQ(reader.saved().log, capture(ws->document)) << "step " << step;
+        }
     }
 }
 
