@@ -247,22 +247,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// Writes the file whole under a temporary name, renames it into place and syncs it: the snapshot
-// replaces the files before it, so it must outlast a power cut as well as a kill.
-bool writeSnapshot(const QString& folder, qint64 generation, const QByteArray& bytes) {
-    const QString path = folder + u'/' + snapshotName(generation);
-    platform::FileReplacement replacement(path);
-    if (!replacement.write(bytes) || !replacement.commit()) return false;
-    for (const QString& synced : {path, folder}) {
-        const int fd = ::open(QFile::encodeName(synced).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        const bool ok = ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok) return false;
-    }
-    return true;
-}
-
 struct FolderFiles {
     QList<qint64> snapshots; // ascending
     QList<qint64> journals;  // ascending
@@ -290,6 +274,29 @@ void removeBefore(const QString& folder, qint64 generation) {
         if (g < generation) QFile::remove(folder + u'/' + snapshotName(g));
     for (qint64 g : files.journals)
         if (g < generation) QFile::remove(folder + u'/' + journalName(g));
+}
+
+bool syncPath(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Writes the file whole under a temporary name and syncs it, then, under the folder's lock (the
+// other copies' saves wait only for this part), renames it into place, syncs the folder and removes
+// what it replaces: the snapshot replaces the files before it, so it must outlast a power cut as
+// well as a kill.
+bool writeSnapshot(const QString& folder, qint64 generation, const QByteArray& bytes,
+                   const QString& lockFile) {
+    platform::FileReplacement replacement(folder + u'/' + snapshotName(generation));
+    if (!replacement.write(bytes) || !syncPath(replacement.temporaryPath())) return false;
+    platform::FileLock lock(lockFile);
+    if (!lock.acquire(ConsoleStore::kLongLockTimeoutMs)) return false;
+    if (!replacement.commit() || !syncPath(folder)) return false;
+    removeBefore(folder, generation);
+    return true;
 }
 
 // Keeps a file that does not read for the user instead of losing it; where it went, when it did.
@@ -690,11 +697,8 @@ void ConsoleStore::startSnapshot() {
         const QByteArray bytes = QJsonDocument(snapshotObject(state, next)).toJson(QJsonDocument::Compact);
         // Even when it is not written: the next fold waits until the journals are half as long.
         written->store(bytes.size());
-        if (bytes.size() > limit) return; // it would not be read: the journals keep the state
-        platform::FileLock lock(lockFile);
-        if (!lock.acquire(kLongLockTimeoutMs)) return;
-        if (!writeSnapshot(folder, next, bytes)) return; // the journals still hold everything
-        removeBefore(folder, next);
+        if (bytes.size() > limit) return;             // it would not be read: the journals keep the state
+        writeSnapshot(folder, next, bytes, lockFile); // when it fails, the journals still hold everything
     });
 }
 

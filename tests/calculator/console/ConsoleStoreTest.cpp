@@ -471,13 +471,13 @@ TEST_F(ConsoleStoreTest, TheReaderTakesEverythingTheWriterWrites) {
             const QString killed = copyOf(at, at + "-killed");
             ConsoleStore reader(killed);
             reader.setLimits(c.limits);
-            ASSERT_TRUE(reader.load());
+            EXPECT_TRUE(reader.load());
             EXPECT_EQ(reader.saved(), entered(steps.last()));
             EXPECT_TRUE(QDir(killed).entryList({"*.damaged"}).isEmpty());
         }
         ConsoleStore closed(at);
         closed.setLimits(c.limits);
-        ASSERT_TRUE(closed.load());
+        EXPECT_TRUE(closed.load());
         EXPECT_EQ(closed.saved(), entered(steps.last()));
         EXPECT_TRUE(QDir(at).entryList({"*.damaged"}).isEmpty());
     }
