@@ -1,7 +1,8 @@
 // Recomputing a console document of 200 formula blocks: every block evaluated, typeset and
 // written back in place; a skin change of 200 and 1,000 blocks shown in a view; and one Enter in
 // a console of 200 and 1,000 blocks with plots, with its save on its own, as the program saves
-// (a store on disk and the defaults in a file), on the offscreen platform.
+// (a store on disk and the defaults in a file), and reading a store of 1,000 saves at start, on the
+// offscreen platform.
 #include "calculator/console/ConsoleWorkspace.h"
 #include "platform/Services.h"
 #include "platform/linux/FileDefaults.h"
@@ -9,6 +10,8 @@
 #include "platform/sim/VirtualScheduler.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -16,6 +19,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
+#include <limits>
+#include <memory>
 
 using namespace tovrika;
 
@@ -241,6 +246,33 @@ void BM_Enter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Enter)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Reading the saved console at start from a journal of N Enters' saves, as a killed program leaves
+// it (not folded into a snapshot).
+void BM_StoreLoad(benchmark::State& state) {
+    SavingConsole console(0);
+    console.store->setCompactBytes(std::numeric_limits<qint64>::max());
+    for (int i = 0; i < state.range(0); ++i) {
+        console.appendBlock();
+        console.ws.saveConsoleState();
+    }
+    const QString from = console.dir.filePath("console");
+    int copies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString to = console.dir.filePath(QStringLiteral("copy%1").arg(++copies));
+        QDir().mkpath(to);
+        for (const QString& name : QDir(from).entryList(QDir::Files))
+            if (name != QLatin1String("lock")) QFile::copy(from + u'/' + name, to + u'/' + name);
+        auto store = std::make_unique<ConsoleStore>(to);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store->load());
+        state.PauseTiming();
+        store.reset(); // folds the journal: not part of the start
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StoreLoad)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -1264,6 +1264,10 @@
         <translation>— проект очищен —</translation>
     </message>
     <message>
+        <source>Part of the saved console could not be read; a copy of it was kept as %1</source>
+        <translation>Часть сохранённой консоли не удалось прочитать; её копия сохранена как %1</translation>
+    </message>
+    <message>
         <source>Delete the block</source>
         <translation>Удалить блок</translation>
     </message>

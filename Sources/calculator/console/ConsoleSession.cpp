@@ -120,6 +120,8 @@ bool ConsoleSession::saveConsoleState(const std::optional<ConsoleTextEdit>& edit
 
 void ConsoleSession::restoreConsoleState() {
     if (ConsoleStore* s = store(); s && s->load()) {
+        // The folder's state, with what other copies of the program saved: this console shows it now.
+        s->adopt();
         const ConsoleState& state = s->saved();
         consoleHistory = state.history;
         consoleHistoryIdx = consoleHistory.size();

@@ -24,7 +24,7 @@ class ConsoleSession {
     std::unique_ptr<ScriptEvaluator> ownEvaluator_;
 
 public:
-    static constexpr qsizetype kMaxHistory = 200;
+    static constexpr qsizetype kMaxHistory = ConsoleStore::kMaxHistory;
     static constexpr qsizetype kMaxSavedDocumentBytes = 12000000;
     static constexpr qsizetype kPlainTextTail = 8000;
     static constexpr int kLogFormat = 21;

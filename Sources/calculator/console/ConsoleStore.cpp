@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -31,73 +33,11 @@ QString journalName(qint64 generation) {
     return QStringLiteral("journal-%1.log").arg(generation);
 }
 
-// ---------------------------------------------------------------- changes of the fields
-
-struct ListEdit {
-    qsizetype drop = 0;
-    qsizetype at = 0;
-    qsizetype remove = 0;
-    QStringList insert;
-};
-
-ListEdit listEdit(const QStringList& old, const QStringList& now, qsizetype drop) {
-    const qsizetype oldSize = old.size() - drop;
-    qsizetype shorter = std::min(oldSize, now.size());
-    qsizetype head = 0;
-    while (head < shorter && old[drop + head] == now[head])
-        ++head;
-    shorter -= head;
-    qsizetype tail = 0;
-    while (tail < shorter && old[old.size() - 1 - tail] == now[now.size() - 1 - tail])
-        ++tail;
-    return {drop, head, oldSize - head - tail, now.mid(head, now.size() - head - tail)};
-}
-
-// The smallest edit. The history keeps only its last entries, so its first ones go as new ones
-// come: dropping a few from the front is tried as well.
-std::optional<ListEdit> diffList(const QStringList& old, const QStringList& now) {
-    auto cost = [](const ListEdit& e) { return e.remove + e.insert.size(); };
-    ListEdit best = listEdit(old, now, 0);
-    if (cost(best) == 0) return std::nullopt;
-    for (qsizetype drop = 1; drop <= std::min<qsizetype>(old.size(), 8) && cost(best) > 1; ++drop)
-        if (ListEdit e = listEdit(old, now, drop); cost(e) < cost(best)) best = std::move(e);
-    return best;
-}
-
-bool applyList(QStringList& list, const ListEdit& e) {
-    if (e.drop < 0 || e.drop > list.size()) return false;
-    const qsizetype size = list.size() - e.drop;
-    if (e.at < 0 || e.at > size || e.remove < 0 || e.remove > size - e.at) return false;
-    const qsizetype at = e.drop + e.at;
-    list = list.mid(e.drop, e.at) + e.insert + list.mid(at + e.remove);
-    return true;
-}
-
-bool sameNumber(double a, double b) {
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
-
-template <typename Map, typename Same>
-std::optional<std::pair<Map, QList<typename Map::key_type>>> diffMap(const Map& old, const Map& now,
-                                                                     Same same) {
-    Map set;
-    QList<typename Map::key_type> unset;
-    for (auto it = now.begin(); it != now.end(); ++it) {
-        const auto was = old.constFind(it.key());
-        if (was == old.constEnd() || !same(*was, *it)) set.insert(it.key(), *it);
-    }
-    for (auto it = old.begin(); it != old.end(); ++it)
-        if (!now.contains(it.key())) unset.append(it.key());
-    if (set.isEmpty() && unset.isEmpty()) return std::nullopt;
-    return std::pair{set, unset};
-}
-
-template <typename Map> void applyMap(Map& map, const Map& set, const QList<typename Map::key_type>& unset) {
-    for (const auto& key : unset)
-        map.remove(key);
-    for (auto it = set.begin(); it != set.end(); ++it)
-        map.insert(it.key(), *it);
-}
+using consolestore::applyList;
+using consolestore::applyMap;
+using consolestore::diffList;
+using consolestore::diffMap;
+using consolestore::ListEdit;
 
 // ---------------------------------------------------------------- JSON
 
@@ -137,7 +77,7 @@ std::optional<ListEdit> listFrom(const QJsonValue& value) {
     const QJsonObject o = value.toObject();
     const auto drop = count(o.value("drop")), at = count(o.value("at")), remove = count(o.value("remove"));
     const auto insert = stringList(o.value("insert"));
-    if (o.size() != 4 || !drop || !at || !remove || !insert) return std::nullopt;
+    if (!drop || !at || !remove || !insert) return std::nullopt;
     return ListEdit{*drop, *at, *remove, *insert};
 }
 
@@ -153,13 +93,14 @@ QJsonObject snapshotObject(const ConsoleState& s, qint64 generation) {
                        {"light", s.light}};
 }
 
+// Fields a newer version adds are ignored.
 std::optional<ConsoleState> snapshotFrom(const QByteArray& bytes, qint64 generation) {
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !json.isObject()) return std::nullopt;
     const QJsonObject top = json.object();
-    if (top.size() != 8 || top.value("format") != QJsonValue(kFormatName) ||
-        top.value("version") != QJsonValue(ConsoleStore::kFormatVersion) ||
+    const auto version = count(top.value("version"));
+    if (top.value("format") != QJsonValue(kFormatName) || !version || *version < 1 ||
         count(top.value("generation")) != generation || !top.value("document").isObject() ||
         !top.value("light").isBool())
         return std::nullopt;
@@ -171,60 +112,96 @@ std::optional<ConsoleState> snapshotFrom(const QByteArray& bytes, qint64 generat
                         *history, *commands, *aligns,    top.value("light").toBool()};
 }
 
-// Applies one record to the state; false, and the state unchanged, when it does not read.
-bool applyRecord(ConsoleState& state, const QJsonObject& record) {
-    ConsoleState next = state;
-    for (auto it = record.begin(); it != record.end(); ++it) {
-        const QString& key = it.key();
-        const QJsonValue& v = it.value();
-        if (key == QLatin1String("seq")) continue;
-        if (key == QLatin1String("text")) {
-            const QJsonObject o = v.toObject();
-            const auto at = count(o.value("at")), remove = count(o.value("remove"));
-            auto insert = consoledoc::json::text(o.value("insert"));
-            if (o.size() != 3 || !at || !remove || !insert ||
-                !consoletext::apply(next.log, ConsoleTextEdit{*at, *remove, *insert}))
-                return false;
-        } else if (key == QLatin1String("vars") || key == QLatin1String("funcs")) {
-            const QJsonObject o = v.toObject();
-            const auto unset = stringList(o.value("unset"));
-            if (o.size() != 2 || !unset) return false;
-            if (key == QLatin1String("vars")) {
-                auto set = consoledoc::json::vars(o.value("set"));
-                if (!set) return false;
-                applyMap(next.vars, *set, *unset);
-            } else {
-                auto set = consoledoc::json::funcs(o.value("set"));
-                if (!set) return false;
-                applyMap(next.funcs, *set, *unset);
-            }
-        } else if (key == QLatin1String("frames")) {
-            const QJsonObject o = v.toObject();
-            auto set = consoledoc::json::frames(o.value("set"));
-            if (o.size() != 2 || !set || !o.value("unset").isArray()) return false;
-            QList<qint64> unset;
-            for (const QJsonValue& id : o.value("unset").toArray()) {
-                const auto n = count(id);
-                if (!n) return false;
-                unset.append(*n);
-            }
-            applyMap(next.hiddenFrames, *set, unset);
-        } else if (key == QLatin1String("history") || key == QLatin1String("commands") ||
-                   key == QLatin1String("aligns")) {
-            QStringList& list = key == QLatin1String("history")    ? next.history
-                                : key == QLatin1String("commands") ? next.commands
-                                                                   : next.aligns;
-            const auto e = listFrom(v);
-            if (!e || !applyList(list, *e)) return false;
-        } else if (key == QLatin1String("light")) {
-            if (!v.isBool()) return false;
-            next.light = v.toBool();
-        } else {
-            return false;
-        }
+std::optional<QList<qint64>> ids(const QJsonValue& value) {
+    if (!value.isArray()) return std::nullopt;
+    QList<qint64> out;
+    for (const QJsonValue& id : value.toArray()) {
+        const auto n = count(id);
+        if (!n) return std::nullopt;
+        out.append(*n);
     }
-    state = std::move(next);
+    return out;
+}
+
+// Where a change of the document lands when the document is not the one it was made on (a record
+// before it did not read): a change nearer the end than the start keeps its distance from the end.
+// One that does not fit goes where it comes nearest; false then.
+bool place(qsizetype size, std::optional<qint64> length, qint64& at, qint64& remove) {
+    if (length && *length != size && *length - (at + remove) < at) at += size - *length;
+    if (at >= 0 && at <= size && remove <= size - at) return true;
+    at = std::clamp<qint64>(at, 0, size);
+    remove = std::clamp<qint64>(remove, 0, size - at);
+    return false;
+}
+
+// Reads one field of a record and, with a state, applies it. False, and the state unchanged, when
+// the field does not read or does not fit the state. A field no version of this program knows is
+// one a newer version adds: it is skipped.
+bool applyField(ConsoleState* state, const QString& key, const QJsonValue& v) {
+    const QJsonObject o = v.toObject();
+    if (key == QLatin1String("text")) {
+        auto at = count(o.value("at")), remove = count(o.value("remove"));
+        auto insert = consoledoc::json::text(o.value("insert"));
+        if (!v.isObject() || !at || !remove || !insert) return false;
+        if (!state) return true;
+        // What it inserts is kept even where it does not fit.
+        const bool fits = place(state->log.text.size(), count(o.value("length")), *at, *remove);
+        return consoletext::apply(state->log, ConsoleTextEdit{*at, *remove, std::move(*insert)}) && fits;
+    }
+    if (key == QLatin1String("vars") || key == QLatin1String("funcs") || key == QLatin1String("frames")) {
+        if (!v.isObject()) return false;
+        if (key == QLatin1String("vars")) {
+            const auto set = consoledoc::json::vars(o.value("set"));
+            const auto unset = stringList(o.value("unset"));
+            if (!set || !unset) return false;
+            if (state) applyMap(state->vars, *set, *unset);
+        } else if (key == QLatin1String("funcs")) {
+            const auto set = consoledoc::json::funcs(o.value("set"));
+            const auto unset = stringList(o.value("unset"));
+            if (!set || !unset) return false;
+            if (state) applyMap(state->funcs, *set, *unset);
+        } else {
+            const auto set = consoledoc::json::frames(o.value("set"));
+            const auto unset = ids(o.value("unset"));
+            if (!set || !unset) return false;
+            if (state) applyMap(state->hiddenFrames, *set, *unset);
+        }
+        return true;
+    }
+    if (key == QLatin1String("history") || key == QLatin1String("commands") ||
+        key == QLatin1String("aligns")) {
+        auto e = listFrom(v);
+        if (!e) return false;
+        if (!state) return true;
+        QStringList& list = key == QLatin1String("history")    ? state->history
+                            : key == QLatin1String("commands") ? state->commands
+                                                               : state->aligns;
+        // Entries that do not fit where they were made go where they come nearest.
+        const bool fits = applyList(list, *e);
+        if (!fits) {
+            e->drop = std::min(e->drop, list.size());
+            qint64 at = e->at, remove = e->remove;
+            place(list.size() - e->drop, std::nullopt, at, remove);
+            e->at = at;
+            e->remove = remove;
+            applyList(list, *e);
+        }
+        return fits;
+    }
+    if (key == QLatin1String("light")) {
+        if (!v.isBool()) return false;
+        if (state) state->light = v.toBool();
+        return true;
+    }
     return true;
+}
+
+// Applies every field of a record that reads and fits; false when one did not.
+bool applyRecord(ConsoleState* state, const QJsonObject& record) {
+    bool whole = true;
+    for (auto it = record.begin(); it != record.end(); ++it)
+        if (it.key() != QLatin1String("seq") && !applyField(state, it.key(), it.value())) whole = false;
+    return whole;
 }
 
 // Whether a snapshot of the state would read back: the document reader's limits.
@@ -270,22 +247,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// Writes the file whole under a temporary name, renames it into place and syncs it: the snapshot
-// replaces the files before it, so it must outlast a power cut as well as a kill.
-bool writeSnapshot(const QString& folder, qint64 generation, const QByteArray& bytes) {
-    const QString path = folder + u'/' + snapshotName(generation);
-    platform::FileReplacement replacement(path);
-    if (!replacement.write(bytes) || !replacement.commit()) return false;
-    for (const QString& synced : {path, folder}) {
-        const int fd = ::open(QFile::encodeName(synced).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        const bool ok = ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok) return false;
-    }
-    return true;
-}
-
 struct FolderFiles {
     QList<qint64> snapshots; // ascending
     QList<qint64> journals;  // ascending
@@ -315,15 +276,109 @@ void removeBefore(const QString& folder, qint64 generation) {
         if (g < generation) QFile::remove(folder + u'/' + journalName(g));
 }
 
-// Keeps a file that does not read for the user instead of losing it.
-void setAside(const QString& path) {
+bool syncPath(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Writes the file whole under a temporary name and syncs it, then, under the folder's lock (the
+// other copies' saves wait only for this part), renames it into place, syncs the folder and removes
+// what it replaces: the snapshot replaces the files before it, so it must outlast a power cut as
+// well as a kill.
+bool writeSnapshot(const QString& folder, qint64 generation, const QByteArray& bytes,
+                   const QString& lockFile) {
+    platform::FileReplacement replacement(folder + u'/' + snapshotName(generation));
+    if (!replacement.write(bytes) || !syncPath(replacement.temporaryPath())) return false;
+    platform::FileLock lock(lockFile);
+    if (!lock.acquire(ConsoleStore::kLongLockTimeoutMs)) return false;
+    if (!replacement.commit() || !syncPath(folder)) return false;
+    removeBefore(folder, generation);
+    return true;
+}
+
+// Keeps a file that does not read for the user instead of losing it; where it went, when it did.
+std::optional<QString> setAside(const QString& path) {
     const QString aside = path + QStringLiteral(".damaged");
     QFile::remove(aside);
-    if (QFile::rename(path, aside))
-        platform::log(QStringLiteral("Tovrika console: kept %1 aside").arg(aside));
+    if (!QFile::rename(path, aside)) return std::nullopt;
+    platform::log(QStringLiteral("Tovrika console: kept %1 aside").arg(aside));
+    return aside;
+}
+
+// ---------------------------------------------------------------- records
+
+// The record's fields for what changed from `old` to `now`, but for the document.
+QJsonObject changedFields(const ConsoleState& old, const ConsoleState& now) {
+    QJsonObject record;
+    if (const auto vars = diffMap(old.vars, now.vars, consolestore::sameNumber))
+        record["vars"] =
+            QJsonObject{{"set", consoledoc::json::vars(vars->first)}, {"unset", stringArray(vars->second)}};
+    if (const auto funcs = diffMap(old.funcs, now.funcs, std::equal_to<QString>()))
+        record["funcs"] = QJsonObject{{"set", consoledoc::json::funcs(funcs->first)},
+                                      {"unset", stringArray(funcs->second)}};
+    if (const auto frames = diffMap(old.hiddenFrames, now.hiddenFrames, std::equal_to<ConsoleText>())) {
+        QJsonArray unset;
+        for (qint64 id : frames->second)
+            unset.append(double(id));
+        record["frames"] = QJsonObject{{"set", consoledoc::json::frames(frames->first)}, {"unset", unset}};
+    }
+    if (const auto history = diffList(old.history, now.history)) record["history"] = listObject(*history);
+    if (const auto commands = diffList(old.commands, now.commands))
+        record["commands"] = listObject(*commands);
+    if (const auto aligns = diffList(old.aligns, now.aligns)) record["aligns"] = listObject(*aligns);
+    if (now.light != old.light) record["light"] = now.light;
+    return record;
+}
+
+// `length`: the document's length before the change, so a reader that lost a record before it can
+// still place it.
+QJsonObject textObject(const ConsoleTextEdit& e, qsizetype length) {
+    return QJsonObject{{"at", double(e.at)},
+                       {"remove", double(e.remove)},
+                       {"insert", consoledoc::json::text(e.insert)},
+                       {"length", double(length)}};
+}
+
+// More than the text's JSON can take: every character escaped, every image in base64, every run
+// with all its attributes.
+qint64 jsonBytesAtMost(const ConsoleText& t) {
+    qint64 bytes = 64 + 6 * qint64(t.text.size()) + 1024 * qint64(t.spans.size());
+    for (const ConsoleSpan& span : t.spans)
+        bytes += 6 * qint64(span.link.size() + span.fontFamily.size() +
+                            span.blockSource.value_or(QString()).size() +
+                            span.blockPlot.value_or(QString()).size());
+    for (const ConsoleImage& image : t.images)
+        bytes += 64 + 4 * (qint64(image.png.size()) + 2) / 3;
+    return bytes;
+}
+
+// Cuts a change of the document into changes one record each can hold (the reader's limits of a
+// text, and `maxBytes` of JSON), in order. A surrogate pair is never cut.
+void splitEdit(const ConsoleTextEdit& e, qint64 maxBytes, QList<ConsoleTextEdit>& out) {
+    const ConsoleText& t = e.insert;
+    const qsizetype n = t.text.size();
+    const bool fits = n <= consoledoc::kMaxTextChars && t.spans.size() <= consoledoc::kMaxSpans &&
+                      t.images.size() <= consoledoc::kMaxImages && jsonBytesAtMost(t) <= maxBytes;
+    qsizetype half = n / 2;
+    if (half > 0 && t.text[half - 1].isHighSurrogate()) ++half;
+    if (fits || half <= 0 || half >= n) {
+        out.append(e);
+        return;
+    }
+    splitEdit({e.at, e.remove, consoletext::slice(t, 0, half)}, maxBytes, out);
+    splitEdit({e.at + half, 0, consoletext::slice(t, half, n - half)}, maxBytes, out);
 }
 
 } // namespace
+
+struct ConsoleStore::Pending {
+    ConsoleState now;
+    std::optional<ConsoleTextEdit> textEdit;
+    const void* writer = nullptr;
+};
 
 ConsoleStore::ConsoleStore(QString folder)
     : folder_(std::move(folder)), writers_(std::make_unique<QThreadPool>()) {
@@ -331,13 +386,19 @@ ConsoleStore::ConsoleStore(QString folder)
 }
 
 ConsoleStore::~ConsoleStore() {
-    if (usable_ && seq_ > 0) compact();
+    if (const auto pending = std::move(pending_))
+        saveWithin(pending->now, pending->textEdit, pending->writer, kLongLockTimeoutMs);
+    if (usable_ && journalBytes_ > 0) compact();
     waitForWrites();
     closeJournal();
 }
 
 QString ConsoleStore::defaultFolder() {
     return platform::Paths::applicationSupport() + QStringLiteral("/Console");
+}
+
+QString ConsoleStore::lockPath() const {
+    return folder_ + QStringLiteral("/lock");
 }
 
 void ConsoleStore::waitForWrites() {
@@ -354,13 +415,6 @@ bool ConsoleStore::openFolder() {
         platform::log(QStringLiteral("Tovrika console: cannot use %1 for the saved console").arg(folder_));
         return false;
     }
-    // Held for the store's life: only one process appends to the journal.
-    lock_ = std::make_unique<platform::FileLock>(folder_ + QStringLiteral("/lock"));
-    if (!lock_->acquire(0)) {
-        platform::log(QStringLiteral("Tovrika console: %1 is written by another process").arg(folder_));
-        lock_.reset();
-        return false;
-    }
     return true;
 }
 
@@ -368,11 +422,25 @@ bool ConsoleStore::load() {
     if (loaded_) return hasState_;
     loaded_ = true;
     if (!openFolder()) return false;
+    // Copies of the program take turns: the lock is held for one read or one save.
+    platform::FileLock lock(lockPath());
+    if (!lock.acquire(kLongLockTimeoutMs)) {
+        platform::log(QStringLiteral("Tovrika console: %1 stays locked by another process").arg(folder_));
+        return false;
+    }
     usable_ = true;
     // A snapshot a killed writer left half-written may hold text the user has cleared since.
     platform::FileReplacement::removeAbandoned(folder_);
-    FolderFiles files = listFolder(folder_);
+    readFolder();
+    saved_ = stored_;
+    // Folded into a snapshot, the damaged journal is not read (nor reported) again at every start.
+    if (damagedCopy_) startSnapshot();
+    return hasState_;
+}
 
+void ConsoleStore::readFolder() {
+    closeJournal();
+    FolderFiles files = listFolder(folder_);
     ConsoleState state;
     qint64 base = 0;
     for (qsizetype i = files.snapshots.size() - 1; i >= 0 && base == 0; --i) {
@@ -380,67 +448,133 @@ bool ConsoleStore::load() {
         const QString path = folder_ + u'/' + snapshotName(g);
         QByteArray bytes;
         std::optional<ConsoleState> read;
-        if (g > 0 && readFile(path, kMaxSnapshotBytes, bytes) == Read::ok) read = snapshotFrom(bytes, g);
+        if (g > 0 && readFile(path, limits_.snapshotBytes, bytes) == Read::ok) read = snapshotFrom(bytes, g);
         if (read) {
             state = std::move(*read);
             base = g;
             snapshotBytes_->store(bytes.size());
         } else {
-            setAside(path);
+            putAside(path);
         }
     }
     const bool chainStarts = base > 0 || files.journals.contains(0);
     if (!chainStarts && !files.journals.isEmpty()) {
         // The journals left continue a snapshot that is gone: they cannot be read on their own.
         for (qint64 g : files.journals)
-            setAside(folder_ + u'/' + journalName(g));
+            putAside(folder_ + u'/' + journalName(g));
         files.journals.clear();
     }
     generation_ = base;
+    seq_ = 0;
+    journalBytes_ = 0;
     bool records = false;
     qint64 g = base;
     for (; chainStarts && files.journals.contains(g); ++g) {
-        const QString path = folder_ + u'/' + journalName(g);
-        QByteArray bytes;
-        if (readFile(path, kMaxJournalBytes, bytes) != Read::ok) {
-            setAside(path);
-            break;
-        }
-        qint64 seq = 0;
-        qsizetype good = 0;
-        while (good < bytes.size()) {
-            const qsizetype end = bytes.indexOf('\n', good);
-            if (end < 0) break;
-            QJsonParseError error;
-            const QJsonDocument json = QJsonDocument::fromJson(bytes.mid(good, end - good), &error);
-            if (error.error != QJsonParseError::NoError || !json.isObject() ||
-                count(json.object().value("seq")) != seq + 1 || !applyRecord(state, json.object()))
-                break;
-            ++seq;
-            records = true;
-            good = end + 1;
-        }
         generation_ = g;
-        seq_ = seq;
-        journalBytes_ = good;
-        if (good < bytes.size()) {
-            // A torn or damaged record ends the state here; the next record goes in its place.
-            if (::truncate(QFile::encodeName(path).constData(), good) != 0) {
-                // A record appended after the damage would never be read: save nothing here.
-                platform::log(QStringLiteral("Tovrika console: cannot repair %1").arg(path));
-                usable_ = false;
-            }
+        seq_ = 0;
+        journalBytes_ = 0;
+        if (!readJournal(g, state)) {
+            putAside(folder_ + u'/' + journalName(g));
             ++g;
             break;
         }
+        records = records || seq_ > 0;
     }
-    // Journals after a gap or a cut continue a state that was not read: they would not fit it.
+    // Journals after a gap or one that did not read continue a state that was not read.
     for (qint64 later : files.journals)
-        if (later >= g && later > generation_) setAside(folder_ + u'/' + journalName(later));
+        if (later >= g && later > generation_) putAside(folder_ + u'/' + journalName(later));
     removeBefore(folder_, base);
-    saved_ = std::move(state);
+    stored_ = std::move(state);
     hasState_ = base > 0 || records;
-    return hasState_;
+}
+
+void ConsoleStore::putAside(const QString& path) {
+    if (auto aside = setAside(path)) damagedCopy_ = std::move(aside);
+}
+
+void ConsoleStore::keepDamagedCopy(const QString& path) {
+    const QString aside = path + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    if (!QFile::copy(path, aside)) return;
+    QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    platform::log(
+        QStringLiteral("Tovrika console: part of %1 did not read; kept a copy as %2").arg(path, aside));
+    damagedCopy_ = aside;
+}
+
+bool ConsoleStore::readJournal(qint64 generation, ConsoleState& state) {
+    const QString path = folder_ + u'/' + journalName(generation);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return !f.exists();
+    const qint64 size = f.size();
+    // The size is checked before anything is read: the writer never goes past the bound.
+    if (size < journalBytes_ || size - journalBytes_ > limits_.journalBytes || !f.seek(journalBytes_))
+        return false;
+    const QByteArray bytes = f.read(size - journalBytes_);
+    if (bytes.size() != size - journalBytes_) return false;
+    f.close();
+    qsizetype good = 0;
+    bool damaged = false;
+    for (qsizetype end; good < bytes.size() && (end = bytes.indexOf('\n', good)) >= 0; good = end + 1) {
+        QJsonParseError error;
+        const QJsonDocument json =
+            QJsonDocument::fromJson(QByteArray::fromRawData(bytes.constData() + good, end - good), &error);
+        // A record that does not read is left out, and so is a field that does not read or does
+        // not fit: the rest still applies.
+        if (error.error != QJsonParseError::NoError || !json.isObject() ||
+            !applyRecord(&state, json.object()))
+            damaged = true;
+        ++seq_;
+    }
+    if (damaged) keepDamagedCopy(path);
+    journalBytes_ += good;
+    // A record without its line feed was cut short by a kill; the next record goes in its place.
+    if (good < bytes.size() && ::truncate(QFile::encodeName(path).constData(), journalBytes_) != 0) {
+        // A record appended after it would never be read: save nothing here.
+        platform::log(QStringLiteral("Tovrika console: cannot repair %1").arg(path));
+        usable_ = false;
+    }
+    return true;
+}
+
+bool ConsoleStore::catchUp() {
+    bool changed = false, unread = false;
+    for (;;) {
+        const QFileInfo journal(folder_ + u'/' + journalName(generation_));
+        if (!journal.exists()) break;
+        if (journal.size() != journalBytes_) {
+            const qint64 before = seq_;
+            if (!readJournal(generation_, stored_)) {
+                unread = true;
+                break;
+            }
+            changed = changed || seq_ != before;
+        }
+        if (!QFile::exists(folder_ + u'/' + journalName(generation_ + 1))) return changed;
+        // Another copy started the next generation: this one is complete.
+        closeJournal();
+        ++generation_;
+        seq_ = 0;
+        journalBytes_ = 0;
+    }
+    // This generation's journal is gone (another copy folded it) or never started.
+    const FolderFiles files = listFolder(folder_);
+    auto later = [this](qint64 g) { return g > generation_; };
+    const bool newer = std::any_of(files.snapshots.begin(), files.snapshots.end(), later) ||
+                       std::any_of(files.journals.begin(), files.journals.end(), later);
+    if (!unread && !newer && journalBytes_ == 0) return changed;
+    readFolder();
+    return true;
+}
+
+void ConsoleStore::startGeneration() {
+    closeJournal();
+    ++generation_;
+    seq_ = 0;
+    journalBytes_ = 0;
+    // The empty journal tells the other copies that the generation before is complete.
+    const QByteArray path = QFile::encodeName(folder_ + u'/' + journalName(generation_));
+    journalFd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
 }
 
 Result<bool> ConsoleStore::append(const QByteArray& line) {
@@ -460,68 +594,111 @@ Result<bool> ConsoleStore::append(const QByteArray& line) {
     return true;
 }
 
+Result<bool> ConsoleStore::writeRecords(const ConsoleState& target,
+                                        const std::optional<ConsoleTextEdit>& edit) {
+    const QJsonObject fields = changedFields(stored_, target);
+    QList<ConsoleTextEdit> pieces;
+    // Half a journal at most, so a journal always holds a record whole.
+    if (edit) splitEdit(*edit, limits_.journalBytes / 2, pieces);
+    QList<QByteArray> lines;
+    qsizetype length = stored_.log.text.size();
+    for (qsizetype i = 0; i < std::max<qsizetype>(1, pieces.size()); ++i) {
+        QJsonObject record = i == 0 ? fields : QJsonObject();
+        if (i < pieces.size()) {
+            record["text"] = textObject(pieces[i], length);
+            length += pieces[i].insert.text.size() - pieces[i].remove;
+        }
+        if (record.isEmpty()) continue;
+        record["seq"] = double(seq_ + 1 + lines.size());
+        // What the reader would not take is not written.
+        if (!applyRecord(nullptr, record))
+            return Error{QStringLiteral("the change does not fit the saved console")};
+        lines.append(QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n');
+        if (lines.last().size() > limits_.journalBytes)
+            return Error{QStringLiteral("the change is too large to save")};
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (journalBytes_ > 0 && journalBytes_ + lines[i].size() > limits_.journalBytes) startGeneration();
+        if (auto written = append(lines[i]); !written) {
+            // Part of the change is on disk: read it back, so the next save starts from there.
+            if (i > 0) {
+                readFolder();
+                diverged_ = true;
+            }
+            return written;
+        }
+        ++seq_;
+    }
+    return true;
+}
+
 Result<bool> ConsoleStore::save(const ConsoleState& now, const std::optional<ConsoleTextEdit>& textEdit,
                                 const void* writer) {
+    return saveWithin(now, textEdit, writer, limits_.saveLockTimeoutMs);
+}
+
+Result<bool> ConsoleStore::saveWithin(const ConsoleState& now, const std::optional<ConsoleTextEdit>& textEdit,
+                                      const void* writer, int lockTimeoutMs) {
     if (!loaded_) load();
     if (!usable_) return Error{QStringLiteral("the saved console's folder cannot be written")};
-    QJsonObject record{{"seq", double(seq_ + 1)}};
-    if (textEdit)
-        record["text"] = QJsonObject{{"at", double(textEdit->at)},
-                                     {"remove", double(textEdit->remove)},
-                                     {"insert", consoledoc::json::text(textEdit->insert)}};
-    const auto vars = diffMap(saved_.vars, now.vars, sameNumber);
-    if (vars)
-        record["vars"] =
-            QJsonObject{{"set", consoledoc::json::vars(vars->first)}, {"unset", stringArray(vars->second)}};
-    const auto funcs = diffMap(saved_.funcs, now.funcs, std::equal_to<QString>());
-    if (funcs)
-        record["funcs"] = QJsonObject{{"set", consoledoc::json::funcs(funcs->first)},
-                                      {"unset", stringArray(funcs->second)}};
-    const auto frames = diffMap(saved_.hiddenFrames, now.hiddenFrames, std::equal_to<ConsoleText>());
-    if (frames) {
-        QJsonArray unset;
-        for (qint64 id : frames->second)
-            unset.append(double(id));
-        record["frames"] = QJsonObject{{"set", consoledoc::json::frames(frames->first)}, {"unset", unset}};
-    }
-    const auto history = diffList(saved_.history, now.history);
-    if (history) record["history"] = listObject(*history);
-    const auto commands = diffList(saved_.commands, now.commands);
-    if (commands) record["commands"] = listObject(*commands);
-    const auto aligns = diffList(saved_.aligns, now.aligns);
-    if (aligns) record["aligns"] = listObject(*aligns);
-    if (now.light != saved_.light) record["light"] = now.light;
-
     lastWriter_ = writer;
-    if (record.size() == 1) return true;
-    ConsoleText log = saved_.log;
-    if (textEdit && !consoletext::apply(log, *textEdit))
+    if (!textEdit && changedFields(saved_, now).isEmpty()) {
+        pending_.reset();
+        return true;
+    }
+    ConsoleState mine = now;
+    mine.log = saved_.log;
+    if (textEdit && !consoletext::apply(mine.log, *textEdit))
         return Error{QStringLiteral("the document's change does not fit the saved document")};
-    if (auto written = append(QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n'); !written) {
+    platform::FileLock lock(lockPath());
+    if (!lock.acquire(lockTimeoutMs)) {
+        // Kept, and carried by the next save (saved() stays as it was) or made on closing.
+        pending_ = std::make_unique<Pending>(Pending{now, textEdit, writer});
+        platform::logOnce(
+            QStringLiteral("console-journal-busy"),
+            QStringLiteral("Tovrika console: %1 is busy; the save waits for the next").arg(folder_));
+        return Error{QStringLiteral("another process keeps the saved console busy")};
+    }
+    if (catchUp()) diverged_ = true;
+    std::optional<ConsoleTextEdit> edit = textEdit;
+    ConsoleState target = mine;
+    if (diverged_) {
+        target = consolestore::merge(saved_, stored_, mine, textEdit, edit, kMaxHistory);
+        if (edit && !consoletext::apply(target.log, *edit))
+            return Error{QStringLiteral("the document's change does not fit the saved document")};
+    }
+    if (auto written = writeRecords(target, edit); !written) {
         platform::logOnce(QStringLiteral("console-journal"),
                           QStringLiteral("Tovrika console: cannot save: %1").arg(written.error().message));
         return written.error();
     }
-    ++seq_;
-    saved_ = now;
-    saved_.log = std::move(log);
+    pending_.reset();
+    stored_ = std::move(target);
+    saved_ = std::move(mine);
     hasState_ = true;
-    if (journalBytes_ > std::max(compactBytes_, snapshotBytes_->load() / 2)) compact();
+    if (journalBytes_ > std::max(compactBytes_, snapshotBytes_->load() / 2)) startSnapshot();
     return true;
 }
 
 void ConsoleStore::compact() {
-    if (!usable_ || seq_ == 0 || !fitsSnapshot(saved_)) return;
-    closeJournal();
-    const qint64 next = ++generation_;
-    seq_ = 0;
-    journalBytes_ = 0;
-    // The copy shares its data with the saved state; the worker only reads it.
-    writers_->start([folder = folder_, next, state = saved_, written = snapshotBytes_] {
+    if (!usable_) return;
+    platform::FileLock lock(lockPath());
+    if (!lock.acquire(limits_.saveLockTimeoutMs)) return;
+    if (catchUp()) diverged_ = true;
+    startSnapshot();
+}
+
+void ConsoleStore::startSnapshot() {
+    if (!usable_ || journalBytes_ == 0 || !fitsSnapshot(stored_)) return;
+    startGeneration();
+    // The copy shares its data with the stored state; the worker only reads it.
+    writers_->start([folder = folder_, next = generation_, state = stored_, written = snapshotBytes_,
+                     limit = limits_.snapshotBytes, lockFile = lockPath()] {
         const QByteArray bytes = QJsonDocument(snapshotObject(state, next)).toJson(QJsonDocument::Compact);
-        if (!writeSnapshot(folder, next, bytes)) return; // the journals still hold everything
+        // Even when it is not written: the next fold waits until the journals are half as long.
         written->store(bytes.size());
-        removeBefore(folder, next);
+        if (bytes.size() > limit) return;             // it would not be read: the journals keep the state
+        writeSnapshot(folder, next, bytes, lockFile); // when it fails, the journals still hold everything
     });
 }
 

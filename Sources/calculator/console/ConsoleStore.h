@@ -5,25 +5,37 @@
 //
 // One folder (ConsoleStore::defaultFolder()) holds, for generations G = 0, 1, 2, ...:
 //   snapshot-G.json  the whole state at the start of generation G (there is none for G = 0: that
-//                    generation starts from the empty state); written as
-//                    "snapshot-G.json.new-PID-N" (platform/FileReplacement.h), renamed, then
-//                    synced
+//                    generation starts from the empty state, and a state too large for a snapshot
+//                    goes on in the journals); written as "snapshot-G.json.new-PID-N"
+//                    (platform/FileReplacement.h), renamed, then synced
 //   journal-G.log    the saves made in generation G, in order: one record per line, each compact
-//                    UTF-8 JSON ended by a line feed
-//   lock             held (flock) by the one process that writes the folder
+//                    UTF-8 JSON ended by a line feed; a new generation starts with its empty journal
+//   lock             held (flock) by the copy of the program that reads or writes the folder, for
+//                    the time of one read or save; copies of one account take turns
 // The state is the newest snapshot that reads, then its journal and every later one in turn. A
 // snapshot only repeats what the journals before it say, so one that was never finished loses
-// nothing. A record without its line feed, or one that does not read, ends the journals there (it
-// is cut off before the next record is appended).
+// nothing. A record without its line feed was cut short by a kill and is cut off. A record or a
+// field that does not read is left out and everything else applied; the journal is then copied
+// aside ("journal-G.log.damaged") and the console says so once. Fields a newer version adds are
+// ignored. Whatever the writer writes the reader reads: a journal never grows past the reader's
+// bound (the writer goes on in the next generation), a record never either (a long change of the
+// document is split), and a snapshot too large to be read is not written.
+//
+// Copies of the program that share the folder all save into it: before each save a copy reads
+// what the others saved since it last looked, and its own change goes on top of theirs
+// (consolestore::merge), so no copy's lines are lost.
 //
 // snapshot: {"format": "tovrika-console-state", "version": 1, "generation": G,
 //            "document": DOCUMENT, "history": [...], "commands": [...], "aligns": [...],
 //            "light": true}
 //   DOCUMENT is the object of an "nml" document (ConsoleDocument.h): log, vars, funcs and
 //   hiddenFrames.
-// record:   {"seq": N, ...} with N = 1, 2, ... in each journal, and only the fields that changed:
-//   "text":     {"at": A, "remove": R, "insert": TEXT}  the document's characters [A, A + R)
-//               replaced by TEXT, the text object of the "nml" format
+// record:   {"seq": N, ...} with N = 1, 2, ... in each journal, and only the fields that changed
+//           (a change too long for one record goes on in the next ones, each with "text" only):
+//   "text":     {"at": A, "remove": R, "insert": TEXT, "length": L}  the document's characters
+//               [A, A + R) replaced by TEXT, the text object of the "nml" format; L is the
+//               document's length before (a reader whose document differs places the change
+//               from the end when it is nearer the end; older records have no L)
 //   "vars":     {"set": {name: number}, "unset": [name]}
 //   "funcs":    {"set": {name: body}, "unset": [name]}
 //   "frames":   {"set": [{"id": I, "text": TEXT}], "unset": [I]}
@@ -32,6 +44,7 @@
 //               dropped, then the entries [A, A + R) replaced
 //   "light":    Boolean
 #include "calculator/console/ConsoleDocument.h"
+#include "calculator/console/ConsoleStoreChanges.h"
 #include "calculator/console/ConsoleText.h"
 #include "platform/Result.h"
 
@@ -40,28 +53,11 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QThreadPool;
 
 namespace tovrika {
-
-namespace platform {
-class FileLock;
-}
-
-// Everything a console saves.
-struct ConsoleState {
-    ConsoleText log;
-    ScriptVars vars;
-    ScriptFunctions funcs;
-    QMap<qint64, ConsoleText> hiddenFrames;
-    QStringList history;
-    QStringList commands;
-    QStringList aligns;
-    bool light = true;
-
-    bool operator==(const ConsoleState&) const = default;
-};
 
 class ConsoleStore {
 public:
@@ -69,9 +65,22 @@ public:
     // A journal longer than this, and than half the last snapshot, is folded into a new snapshot.
     static constexpr qint64 kCompactBytes = 4 * 1024 * 1024;
     // Larger files are not read: a snapshot holds at most one document's worth, a journal a few
-    // snapshots' worth before it is folded.
+    // snapshots' worth. The writer keeps to both.
     static constexpr qint64 kMaxSnapshotBytes = consoledoc::kMaxFileBytes + 16 * 1024 * 1024;
     static constexpr qint64 kMaxJournalBytes = 4 * kMaxSnapshotBytes;
+    // The entries of the history that are saved.
+    static constexpr qsizetype kMaxHistory = 200;
+    // How long a save waits while another copy reads or writes the folder; a save that cannot
+    // wait is made by the next one. Closing and the first read wait longer.
+    static constexpr int kSaveLockTimeoutMs = 5000;
+    static constexpr int kLongLockTimeoutMs = 30000;
+
+    // The reader's bounds, which the writer keeps to, and how long a save waits.
+    struct Limits {
+        qint64 snapshotBytes = kMaxSnapshotBytes;
+        qint64 journalBytes = kMaxJournalBytes;
+        int saveLockTimeoutMs = kSaveLockTimeoutMs;
+    };
 
     explicit ConsoleStore(QString folder);
     // Folds a journal that has records into a snapshot and waits for the writes.
@@ -83,22 +92,33 @@ public:
     static QString defaultFolder();
     QString folder() const { return folder_; }
 
-    // Reads the folder on the first call: takes its lock, removes the partial snapshots a killed
-    // writer left and the files the newest snapshot replaces, and cuts a torn record off. False
-    // when the store holds no state (then the older saved state in the defaults is the one).
+    // Reads the folder on the first call: removes the partial snapshots a killed writer left and
+    // the files the newest snapshot replaces, and cuts a torn record off. False when the store
+    // holds no state (then the older saved state in the defaults is the one).
     bool load();
-    // Whether saves can go here: the folder is this account's and no other process writes it.
+    // Whether saves can go here: the folder is this account's.
     bool usable() const { return usable_; }
+    // The state as this program's consoles saved it last: their changes are taken from it.
     const ConsoleState& saved() const { return saved_; }
+    // The folder's state as this program read it last: its own saves with the other copies'.
+    const ConsoleState& stored() const { return stored_; }
+    // A console that shows stored() now: saved() becomes it.
+    void adopt() {
+        saved_ = stored_;
+        diverged_ = false;
+    }
     // What the last save named as its writer (a console tracks its own changes since then).
     const void* lastWriter() const { return lastWriter_; }
+    // Where a file that did not read whole was put or copied aside, once; nothing when none was.
+    std::optional<QString> takeDamagedCopy() { return std::exchange(damagedCopy_, std::nullopt); }
 
-    // Appends what changed from saved() to `now` as one record and makes `now` the saved state.
-    // `now.log` is not read: the document's change is `textEdit` (none when the text is the same).
-    // On an error nothing is written and saved() stays as it was.
+    // Appends what changed from saved() to `now` as a record (on top of what other copies saved
+    // meanwhile) and makes `now` the saved state. `now.log` is not read: the document's change is
+    // `textEdit` (none when the text is the same). On an error nothing is written and saved()
+    // stays as it was, so the next save carries this one's change.
     Result<bool> save(const ConsoleState& now, const std::optional<ConsoleTextEdit>& textEdit,
                       const void* writer);
-    // Starts a new generation: the saved state is written as its snapshot off the main thread.
+    // Starts a new generation: the stored state is written as its snapshot off the main thread.
     // Nothing happens when the journal has no record yet, or when the state is larger than a
     // snapshot may be (the journal then goes on).
     void compact();
@@ -108,9 +128,23 @@ public:
     qint64 generation() const { return generation_; }
     // The journal length at which saves fold it (tests and the kill test's typist set it low).
     void setCompactBytes(qint64 bytes) { compactBytes_ = bytes; }
+    // Tests set them low.
+    void setLimits(Limits limits) { limits_ = limits; }
 
 private:
+    struct Pending;
     bool openFolder();
+    QString lockPath() const;
+    void readFolder();
+    bool readJournal(qint64 generation, ConsoleState& state);
+    bool catchUp();
+    void keepDamagedCopy(const QString& path);
+    void putAside(const QString& path);
+    void startGeneration();
+    void startSnapshot();
+    Result<bool> saveWithin(const ConsoleState& now, const std::optional<ConsoleTextEdit>& textEdit,
+                            const void* writer, int lockTimeoutMs);
+    Result<bool> writeRecords(const ConsoleState& target, const std::optional<ConsoleTextEdit>& edit);
     Result<bool> append(const QByteArray& line);
     void closeJournal();
 
@@ -118,15 +152,21 @@ private:
     bool loaded_ = false;
     bool usable_ = false;
     bool hasState_ = false;
-    std::unique_ptr<platform::FileLock> lock_;
+    // Another copy's saves are in stored_ that this program's consoles do not show.
+    bool diverged_ = false;
     int journalFd_ = -1;
     qint64 generation_ = 0;
     qint64 seq_ = 0;
     qint64 journalBytes_ = 0;
     qint64 compactBytes_ = kCompactBytes;
+    Limits limits_;
     std::shared_ptr<std::atomic<qint64>> snapshotBytes_ = std::make_shared<std::atomic<qint64>>(0);
     ConsoleState saved_;
+    ConsoleState stored_;
     const void* lastWriter_ = nullptr;
+    std::optional<QString> damagedCopy_;
+    // The last save that could not be made, made again when the store closes.
+    std::unique_ptr<Pending> pending_;
     std::unique_ptr<QThreadPool> writers_;
 };
 

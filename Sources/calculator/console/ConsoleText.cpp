@@ -178,7 +178,8 @@ ConsoleText slice(const ConsoleText& text, qsizetype start, qsizetype length) {
         ConsoleSpan piece = s;
         piece.start = std::max(s.start, start) - start;
         piece.length = std::min(endOf(s), end) - start - piece.start;
-        out.spans.append(std::move(piece));
+        // A run of no characters carries nothing, and no reader takes one.
+        if (piece.length > 0) out.spans.append(std::move(piece));
     }
     for (qsizetype i = firstImageAtOrAfter(text.images, start); i < text.images.size(); ++i) {
         const ConsoleImage& image = text.images[i];

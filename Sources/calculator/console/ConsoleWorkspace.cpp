@@ -81,6 +81,16 @@ void ConsoleWorkspace::restoreOnce() {
         session.consoleRestored = true;
         session.restoreConsoleState();
         if (textLength(document) == 0 && !session.consoleLog.isEmpty()) loadDocument(session.consoleLog);
+        // Told once, by the first console that opens.
+        if (ConsoleStore* store = session.store())
+            if (const auto copy = store->takeDamagedCopy())
+                appendConsole(QStringLiteral("⚠︎ ") +
+                                  QCoreApplication::translate("ConsolePanel",
+                                                              "Part of the saved console could not be read; "
+                                                              "a copy of it was kept as %1")
+                                      .arg(*copy) +
+                                  QStringLiteral("\n"),
+                              look.red());
     }
     addWelcomeIfEmpty();
     session.consoleHistoryIdx = session.consoleHistory.size();

@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -271,6 +273,17 @@ TEST_F(ConsoleSavingTest, RandomEditsAreSavedExactly) {
         }
         ws->saveConsoleState();
         ASSERT_EQ(store->saved().log, capture(ws->document)) << "step " << step << ", edit " << op;
+        if (step % 50 == 49) {
+            // What is on disk reads back as the document, as a killed program leaves it.
+            const QString folder = dir.filePath("console"),
+                          killed = dir.filePath(QStringLiteral("killed%1").arg(step));
+            QDir().mkpath(killed);
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                if (name != "lock") QFile::copy(folder + u'/' + name, killed + u'/' + name);
+            ConsoleStore reader(killed);
+            ASSERT_TRUE(reader.load());
+            ASSERT_EQ(reader.saved().log, capture(ws->document)) << "step " << step;
+        }
     }
 }
 
@@ -285,6 +298,61 @@ TEST_F(ConsoleSavingTest, TwoConsolesSaveInTurn) {
     ASSERT_TRUE(ws->consoleSubmit("b = 2"));
     EXPECT_EQ(store->saved().log, capture(ws->document));
     EXPECT_EQ(store->saved().history, (QStringList{"a = 1", "b = 2"}));
+}
+
+// A record of the journal that does not read (here a stray byte in the middle of one): the lines
+// around it are all there after the restart, and the console says once, in red, where the journal's
+// bytes were kept.
+TEST_F(ConsoleSavingTest, ADamagedJournalKeepsTheOtherLinesAndIsToldOnce) {
+    store->setCompactBytes(std::numeric_limits<qint64>::max());
+    QStringList lines;
+    for (int i = 0; i < 30; ++i) {
+        lines << QStringLiteral("v%1 = %1").arg(i);
+        ASSERT_TRUE(ws->consoleSubmit(lines.last()));
+    }
+    const QString journal = dir.filePath("console/journal-0.log");
+    QFile f(journal);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> records = f.readAll().split('\n');
+    f.close();
+    ASSERT_GT(records.size(), 30);
+    // The record that entered the fifth line.
+    const auto fifth = std::find_if(records.begin(), records.end(), [](const QByteArray& r) {
+        return r.contains("v4 = 4") && r.contains("\"text\"");
+    });
+    ASSERT_NE(fifth, records.end());
+    fifth->insert(fifth->size() / 2, '\x01');
+    // As a killed program leaves it: its store closes without folding the journal.
+    ws.reset();
+    const QString folder = dir.filePath("console"), damaged = dir.filePath("damaged");
+    QDir().mkpath(damaged);
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        if (name != "lock") QFile::copy(folder + u'/' + name, damaged + u'/' + name);
+    QFile out(damaged + "/journal-0.log");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(records.join('\n'));
+    out.close();
+
+    const QString told = "Part of the saved console could not be read";
+    for (int opening = 0; opening < 2; ++opening) {
+        store = std::make_shared<ConsoleStore>(damaged);
+        ScriptEvaluator fresh;
+        ConsoleWorkspace console(defaults, fresh, plots, store);
+        console.restoreOnce();
+        const QStringList kept = blockSources(console.document);
+        QStringList expected = lines;
+        expected.removeAt(4);
+        for (const QString& line : expected)
+            EXPECT_TRUE(kept.contains(line)) << line.toStdString() << " lost (opening " << opening << ")";
+        EXPECT_EQ(capture(console.document).text.count(told), opening == 0 ? 1 : 0) << "opening " << opening;
+        EXPECT_EQ(fresh.vars.value("v29"), 29);
+        // A second window's console of the same program is not told again.
+        ScriptEvaluator second;
+        ConsoleWorkspace other(defaults, second, plots, store);
+        other.restoreOnce();
+        EXPECT_FALSE(capture(other.document).text.contains(told));
+    }
+    EXPECT_TRUE(QFile::exists(damaged + "/journal-0.log.damaged"));
 }
 
 namespace {
@@ -349,4 +417,51 @@ TEST(ConsoleKill, EveryLineEnteredBeforeAKillIsThereOnReopen) {
         EXPECT_FALSE(evaluator.vars.contains(QStringLiteral("v%1").arg(kept))) << "round " << round;
         EXPECT_TRUE(QDir(folder).entryList({"*.damaged"}).isEmpty()) << "round " << round;
     }
+}
+
+// Two calculators of one home (two processes of one account) enter lines into one console folder
+// at once: every line of both is there afterwards.
+TEST(ConsoleKill, TwoProcessesOfOneAccountKeepEveryLine) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("console");
+    const int each = 10;
+    QProcess typists[2];
+    QStringList all;
+    for (int t = 0; t < 2; ++t) {
+        typists[t].start(QStringLiteral(TOVRIKA_CONSOLE_WRITER),
+                         {folder, dir.filePath(QStringLiteral("prefs%1").arg(t)), QStringLiteral("12000")});
+        ASSERT_TRUE(typists[t].waitForStarted());
+    }
+    for (int t = 0; t < 2; ++t) {
+        QByteArray lines;
+        for (int i = 0; i < each; ++i) {
+            all << QStringLiteral("p%1v%2 = %2").arg(t).arg(i);
+            lines += all.last().toUtf8() + '\n';
+        }
+        typists[t].write(lines);
+    }
+    for (QProcess& typist : typists) {
+        QByteArray out;
+        while (!out.contains(QByteArray("entered ") + QByteArray::number(each) + '\n')) {
+            ASSERT_TRUE(typist.waitForReadyRead(60000)) << typist.readAllStandardError().constData();
+            out += typist.readAllStandardOutput();
+        }
+    }
+    // Killed: what each saved is on disk, unfolded.
+    for (QProcess& typist : typists) {
+        ::kill(pid_t(typist.processId()), SIGKILL);
+        ASSERT_TRUE(typist.waitForFinished(60000));
+    }
+
+    SimDefaults defaults;
+    auto store = std::make_shared<ConsoleStore>(folder);
+    ScriptEvaluator evaluator;
+    ConsoleWorkspace reopened(defaults, evaluator, ConsolePlotImages::none(), store);
+    reopened.restoreOnce();
+    const QStringList sources = blockSources(reopened.document);
+    for (const QString& line : all)
+        EXPECT_EQ(sources.count(line), 1) << line.toStdString();
+    for (const QString& line : all)
+        EXPECT_TRUE(reopened.session.consoleHistory.contains(line)) << line.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList({"*.damaged"}).isEmpty());
 }

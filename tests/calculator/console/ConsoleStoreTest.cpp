@@ -2,11 +2,13 @@
 // changed, and whatever a killed program left behind (a torn record, an unfinished snapshot) reads
 // as the state of the last whole save.
 #include "calculator/console/ConsoleStore.h"
+#include "platform/FileLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -141,7 +143,7 @@ TEST_F(ConsoleStoreTest, ASaveWritesWhatChangedOnly) {
     EXPECT_EQ(store.journalBytes() - whole, oneBlock);
 }
 
-TEST_F(ConsoleStoreTest, ATornOrDamagedRecordEndsTheJournal) {
+TEST_F(ConsoleStoreTest, ARecordCutShortByAKillIsCutOff) {
     const ConsoleState first = blocks(2), second = blocks(3), third = blocks(4);
     ConsoleStore store(folder);
     store.load();
@@ -153,11 +155,7 @@ TEST_F(ConsoleStoreTest, ATornOrDamagedRecordEndsTheJournal) {
     } cases[] = {
         {"half a record, killed while writing", R"({"seq":3,"text":{"at":0,)"},
         {"a whole record but no line feed", R"({"seq":3,"light":false})"},
-        {"a record out of order", "{\"seq\":7,\"light\":false}\n"},
-        {"a record that does not fit the text", "{\"seq\":3,\"text\":{\"at\":9999,\"remove\":0,\"insert\":"
-                                                "{\"text\":\"x\"}}}\n{\"seq\":4,\"light\":false}\n"},
-        {"a field no version writes", "{\"seq\":3,\"colour\":1}\n"},
-        {"not JSON", "\x01\x02\n"},
+        {"a stray byte at the end", "\x01"},
     };
     for (const auto& c : cases) {
         const QString killed = copy();
@@ -167,11 +165,132 @@ TEST_F(ConsoleStoreTest, ATornOrDamagedRecordEndsTheJournal) {
             ConsoleStore again(killed);
             ASSERT_TRUE(again.load()) << c.name;
             EXPECT_EQ(again.saved(), second) << c.name;
-            EXPECT_EQ(QFileInfo(killed + "/journal-0.log").size(), good) << c.name << ": the damage stays";
+            EXPECT_EQ(QFileInfo(killed + "/journal-0.log").size(), good) << c.name << ": the cut part stays";
+            EXPECT_FALSE(again.takeDamagedCopy()) << c.name << ": a kill is no damage";
             // The next save follows the last whole record, and reads back.
             ASSERT_TRUE(save(again, third).ok()) << c.name;
             EXPECT_EQ(reopened(copyOf(killed, killed + "-next")), third) << c.name;
         }
+    }
+}
+
+namespace {
+
+// The state after n lines entered one by one: each a block with its image, its variable and its
+// history entry.
+ConsoleState entered(int n) {
+    ConsoleState s = blocks(n);
+    for (int k = 0; k < n; ++k)
+        s.history << QStringLiteral("v%1 = %1").arg(k);
+    return s;
+}
+
+QStringList sources(const ConsoleText& text) {
+    QStringList out;
+    for (const ConsoleSpan& span : text.spans)
+        if (span.blockSource) out << *span.blockSource;
+    return out;
+}
+
+// The entered lines a state holds, as the document, the variables and the history show them.
+struct Kept {
+    QStringList blocks;
+    QStringList vars;
+    QStringList history;
+    bool operator==(const Kept&) const = default;
+};
+
+Kept kept(const ConsoleState& s) {
+    Kept k{sources(s.log), {}, s.history};
+    for (auto it = s.vars.begin(); it != s.vars.end(); ++it)
+        k.vars << it.key();
+    k.vars.sort();
+    return k;
+}
+
+std::ostream& operator<<(std::ostream& out, const Kept& k) {
+    return out << k.blocks.size() << " blocks, " << k.vars.size() << " variables, " << k.history.size()
+               << " history entries";
+}
+
+} // namespace
+
+// 30 lines entered; one record of the journal is then damaged. Unknown fields are ignored, and
+// everything that can be applied is: the loss is at most the record that does not read. The
+// journal's bytes are copied aside and the store tells it once.
+TEST_F(ConsoleStoreTest, ADamagedRecordLosesOnlyWhatCannotBeApplied) {
+    const int lines = 30;
+    QByteArray journal; // as the 30 saves left it (closing folds it)
+    {
+        ConsoleStore store(folder);
+        store.load();
+        for (int n = 1; n <= lines; ++n)
+            ASSERT_TRUE(save(store, entered(n)).ok());
+        journal = readAll(folder + "/journal-0.log");
+    }
+    const ConsoleState all = entered(lines);
+    // Without the line the damaged record entered: the block, its variable, its history entry.
+    ConsoleState withoutLine4 = all;
+    withoutLine4.vars.remove("v4");
+    withoutLine4.history.removeAt(4);
+    withoutLine4.log = blocks(4).log;
+    for (int k = 5; k < lines; ++k) {
+        const ConsoleText next = blocks(k + 1).log;
+        const qsizetype start = blocks(k).log.text.size();
+        ASSERT_TRUE(consoletext::apply(
+            withoutLine4.log,
+            {withoutLine4.log.text.size(), 0, consoletext::slice(next, start, next.text.size() - start)}));
+    }
+    ASSERT_EQ(sources(withoutLine4.log).size(), lines - 1);
+    const struct {
+        const char* name;
+        std::function<void(QList<QByteArray>&)> damage;
+        const ConsoleState& expected;
+        bool damaged;
+    } cases[] = {
+        {"a field a newer version adds",
+         [](QList<QByteArray>& r) { r[4].insert(1, "\"colour\":{\"x\":1},"); }, all, false},
+        {"a newer version's field inside a change",
+         [](QList<QByteArray>& r) { r[4].replace("\"remove\":", "\"anchor\":7,\"remove\":"); }, all, false},
+        {"a record out of order", [](QList<QByteArray>& r) { r[4].replace("\"seq\":5", "\"seq\":9"); }, all,
+         false},
+        {"a stray line between two records", [](QList<QByteArray>& r) { r.insert(4, "\x01"); }, all, true},
+        {"an offset out of range",
+         [](QList<QByteArray>& r) {
+             const qsizetype at = r[4].indexOf("\"at\":");
+             r[4].insert(at + 5, "9999");
+         },
+         all, true},
+        {"a stray byte inside a record", [](QList<QByteArray>& r) { r[4].insert(r[4].size() / 2, '\x01'); },
+         withoutLine4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString damaged = dir.filePath(QStringLiteral("damaged%1").arg(++copies));
+        QDir().mkpath(damaged);
+        QList<QByteArray> records = journal.split('\n');
+        ASSERT_EQ(records.size(), lines + 1);
+        records.removeLast(); // after the last line feed
+        c.damage(records);
+        const QByteArray bytes = records.join('\n') + '\n';
+        writeAll(damaged + "/journal-0.log", bytes);
+        {
+            ConsoleStore store(damaged);
+            ASSERT_TRUE(store.load());
+            EXPECT_EQ(kept(store.saved()), kept(c.expected));
+            EXPECT_EQ(store.saved(), c.expected);
+            const auto copy = store.takeDamagedCopy();
+            EXPECT_EQ(copy.has_value(), c.damaged);
+            if (copy) {
+                EXPECT_EQ(readAll(*copy), bytes) << "the journal's bytes are kept aside";
+            }
+            EXPECT_FALSE(store.takeDamagedCopy()) << "told once";
+        }
+        // Folded when it was read: not read, nor told, again.
+        ConsoleStore again(damaged);
+        ASSERT_TRUE(again.load());
+        EXPECT_EQ(again.saved(), c.expected);
+        EXPECT_FALSE(again.takeDamagedCopy());
     }
 }
 
@@ -196,7 +315,7 @@ TEST_F(ConsoleStoreTest, ASnapshotThatWasNeverFinishedLosesNothing) {
     store.compact();
     store.waitForWrites();
     // The snapshot replaces what came before it.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"lock", "snapshot-1.json"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"journal-1.log", "lock", "snapshot-1.json"}));
     ASSERT_TRUE(save(store, blocks(4)).ok());
 
     // Killed while the snapshot was being written: the old journal, the new one, half a snapshot.
@@ -228,16 +347,72 @@ TEST_F(ConsoleStoreTest, ClearedTextLeavesTheFolderWithTheNextSnapshot) {
     EXPECT_EQ(reopened(copy()), cleared);
 }
 
-TEST_F(ConsoleStoreTest, OnlyOneStoreWritesAFolder) {
-    ConsoleStore first(folder);
-    first.load();
-    ASSERT_TRUE(save(first, blocks(1)).ok());
-    ConsoleStore second(folder);
+namespace {
+
+// One more line entered in a copy's state: a block "name = n" at the end, its variable and its
+// history entry.
+void enterLine(ConsoleState& s, const QString& name, int n) {
+    const QString line = QStringLiteral("%1 = %2").arg(name).arg(n);
+    ConsoleSpan span;
+    span.start = s.log.text.size();
+    span.length = line.size() + 1;
+    span.blockUnit = n + 1;
+    span.blockSource = line;
+    s.log.spans.append(span);
+    s.log.text += line + u'\n';
+    s.vars.insert(name, n);
+    s.history << line;
+}
+
+} // namespace
+
+// Two copies of the program of one account (two stores on one folder, each with its own lock
+// file handle, as two processes have) enter lines in turn: every line of both is kept, in the
+// order they were saved, and each copy's saves still describe its own console.
+TEST_F(ConsoleStoreTest, TwoCopiesOfTheProgramKeepEveryLineOfBoth) {
+    ConsoleStore first(folder), second(folder);
+    EXPECT_FALSE(first.load());
     EXPECT_FALSE(second.load());
-    EXPECT_FALSE(second.usable());
-    EXPECT_FALSE(save(second, blocks(2)).ok());
-    EXPECT_TRUE(save(first, blocks(2)).ok());
-    EXPECT_EQ(reopened(copy()), blocks(2));
+    ASSERT_TRUE(second.usable());
+    ConsoleState a, b;
+    QStringList order;
+    for (int i = 0; i < 10; ++i) {
+        enterLine(a, QStringLiteral("a%1").arg(i), i);
+        ASSERT_TRUE(save(first, a).ok()) << i;
+        EXPECT_EQ(first.saved(), a) << "the copy's own console";
+        enterLine(b, QStringLiteral("b%1").arg(i), i);
+        ASSERT_TRUE(save(second, b).ok()) << i;
+        EXPECT_EQ(second.saved(), b);
+        order << QStringLiteral("a%1 = %1").arg(i) << QStringLiteral("b%1 = %1").arg(i);
+    }
+    // Killed now, or closed: the folder holds both.
+    for (const ConsoleState& state : {reopened(copy()), second.stored()}) {
+        EXPECT_EQ(sources(state.log), order);
+        EXPECT_EQ(state.history, order);
+        EXPECT_EQ(state.vars.size(), 20);
+    }
+    // A change of an old line by one copy is put where that line is in the merged document.
+    ConsoleState changed = a;
+    changed.log.text.replace(0, 1, QStringLiteral("A"));
+    ASSERT_TRUE(save(first, changed).ok());
+    EXPECT_TRUE(reopened(copy()).log.text.startsWith(QStringLiteral("A0 = 0\nb0 = 0\n")))
+        << reopened(copy()).log.text.left(40).toStdString();
+}
+
+// A copy that cannot have the folder in time leaves its save to the next one: nothing is lost.
+TEST_F(ConsoleStoreTest, ASaveThatCannotWaitIsMadeByTheNext) {
+    ConsoleStore store(folder);
+    store.load();
+    store.setLimits({ConsoleStore::kMaxSnapshotBytes, ConsoleStore::kMaxJournalBytes, 50});
+    ASSERT_TRUE(save(store, blocks(1)).ok());
+    {
+        platform::FileLock other(folder + "/lock");
+        ASSERT_TRUE(other.acquire(0));
+        EXPECT_FALSE(save(store, blocks(2)).ok());
+        EXPECT_EQ(store.saved(), blocks(1));
+    }
+    ASSERT_TRUE(save(store, blocks(3)).ok());
+    EXPECT_EQ(reopened(copy()), blocks(3));
 }
 
 TEST_F(ConsoleStoreTest, AFolderThatCannotBeMadeIsNotUsed) {
@@ -246,4 +421,99 @@ TEST_F(ConsoleStoreTest, AFolderThatCannotBeMadeIsNotUsed) {
     EXPECT_FALSE(store.load());
     EXPECT_FALSE(store.usable());
     EXPECT_FALSE(save(store, blocks(1)).ok());
+}
+
+namespace {
+
+qint64 largestFile(const QString& folder, const QString& pattern) {
+    qint64 largest = 0;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({pattern}, QDir::Files))
+        largest = std::max(largest, f.size());
+    return largest;
+}
+
+} // namespace
+
+// Whatever the writer writes the reader takes: journals and records stay within the journal bound
+// (the writer goes on in the next journal, a long change is split), and a snapshot too large to be
+// read is not written (the journals keep the state). The bounds are set low here.
+TEST_F(ConsoleStoreTest, TheReaderTakesEverythingTheWriterWrites) {
+    const qint64 bound = 16 * 1024;
+    const struct {
+        const char* name;
+        ConsoleStore::Limits limits;
+        qint64 compactBytes;
+        QList<int> steps; // the number of blocks after each save
+    } cases[] = {
+        {"many saves, never folded", {1 << 30, bound}, std::numeric_limits<qint64>::max(), {}},
+        {"one change larger than a journal", {1 << 30, bound}, std::numeric_limits<qint64>::max(), {1, 400}},
+        {"a state larger than a snapshot", {4 * 1024, bound}, 1024, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString at = dir.filePath(QStringLiteral("bounded%1").arg(++copies));
+        QList<int> steps = c.steps;
+        if (steps.isEmpty())
+            for (int n = 1; n <= 150; ++n)
+                steps << n;
+        {
+            ConsoleStore store(at);
+            store.setLimits(c.limits);
+            store.setCompactBytes(c.compactBytes);
+            store.load();
+            for (int n : steps)
+                ASSERT_TRUE(save(store, entered(n)).ok()) << n;
+            store.waitForWrites();
+            // More than one journal's worth was written.
+            EXPECT_GT(QDir(at).entryList({"journal-*.log"}).size(), 1);
+            EXPECT_LE(largestFile(at, "journal-*.log"), bound);
+            EXPECT_LE(largestFile(at, "snapshot-*.json"), c.limits.snapshotBytes);
+            const QString killed = copyOf(at, at + "-killed");
+            ConsoleStore reader(killed);
+            reader.setLimits(c.limits);
+            EXPECT_TRUE(reader.load());
+            EXPECT_EQ(reader.saved(), entered(steps.last()));
+            EXPECT_TRUE(QDir(killed).entryList({"*.damaged"}).isEmpty());
+        }
+        ConsoleStore closed(at);
+        closed.setLimits(c.limits);
+        EXPECT_TRUE(closed.load());
+        EXPECT_EQ(closed.saved(), entered(steps.last()));
+        EXPECT_TRUE(QDir(at).entryList({"*.damaged"}).isEmpty());
+    }
+}
+
+// The reader's bound on a journal, at its edge: a journal of exactly the bound is read, one byte
+// more is put aside whole (its size is checked before anything is read).
+TEST_F(ConsoleStoreTest, AJournalAtTheBoundIsReadAndOneByteMoreIsPutAside) {
+    const qint64 bound = 64 * 1024;
+    for (const qint64 extra : {qint64(0), qint64(1)}) {
+        SCOPED_TRACE(extra);
+        const QString at = dir.filePath(QStringLiteral("edge%1").arg(extra));
+        QDir().mkpath(at);
+        // Records that turn the look dark and light in turn, padded with a field no version
+        // knows; the last one, light, is padded to end the file at the size wanted.
+        QByteArray journal;
+        int seq = 0;
+        while (journal.size() < bound - 200) {
+            ++seq;
+            journal += QStringLiteral("{\"seq\":%1,\"light\":%2,\"pad\":\"%3\"}\n")
+                           .arg(seq)
+                           .arg(seq % 2 ? "false" : "true")
+                           .arg(QString(100, u'x'))
+                           .toUtf8();
+        }
+        if (seq % 2) journal += QStringLiteral("{\"seq\":%1,\"light\":true}\n").arg(++seq).toUtf8();
+        const QByteArray head = QStringLiteral("{\"seq\":%1,\"light\":false,\"pad\":\"").arg(++seq).toUtf8();
+        const qint64 pad = bound + extra - journal.size() - head.size() - 3;
+        ASSERT_GT(pad, 0);
+        journal += head + QByteArray(pad, 'x') + "\"}\n";
+        ASSERT_EQ(journal.size(), bound + extra);
+        writeAll(at + "/journal-0.log", journal);
+        ConsoleStore store(at);
+        store.setLimits({ConsoleStore::kMaxSnapshotBytes, bound});
+        EXPECT_EQ(store.load(), extra == 0);
+        EXPECT_EQ(store.saved().light, extra != 0); // the last record turned it dark
+        EXPECT_EQ(QFile::exists(at + "/journal-0.log.damaged"), extra != 0);
+    }
 }

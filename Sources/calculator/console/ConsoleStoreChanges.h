@@ -1,0 +1,79 @@
+#pragma once
+// What a save of the console changes, field by field, and how two copies' changes of one saved
+// state come together: the journal of ConsoleStore.h writes these changes, and a copy of the
+// program that finds another copy's saves before its own puts its own after theirs.
+#include "calculator/console/ConsoleText.h"
+#include "calculator/engine/ScriptEvaluator.h"
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+namespace tovrika {
+
+// Everything a console saves.
+struct ConsoleState {
+    ConsoleText log;
+    ScriptVars vars;
+    ScriptFunctions funcs;
+    QMap<qint64, ConsoleText> hiddenFrames;
+    QStringList history;
+    QStringList commands;
+    QStringList aligns;
+    bool light = true;
+
+    bool operator==(const ConsoleState&) const = default;
+};
+
+namespace consolestore {
+
+// The first `drop` entries dropped, then the entries [at, at + remove) replaced by `insert`.
+struct ListEdit {
+    qsizetype drop = 0;
+    qsizetype at = 0;
+    qsizetype remove = 0;
+    QStringList insert;
+};
+
+// The smallest edit (none when the lists are equal).
+std::optional<ListEdit> diffList(const QStringList& old, const QStringList& now);
+// False, and the list unchanged, when the edit does not fit it.
+bool applyList(QStringList& list, const ListEdit& e);
+
+bool sameNumber(double a, double b);
+
+template <typename Map, typename Same>
+std::optional<std::pair<Map, QList<typename Map::key_type>>> diffMap(const Map& old, const Map& now,
+                                                                     Same same) {
+    Map set;
+    QList<typename Map::key_type> unset;
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        const auto was = old.constFind(it.key());
+        if (was == old.constEnd() || !same(*was, *it)) set.insert(it.key(), *it);
+    }
+    for (auto it = old.begin(); it != old.end(); ++it)
+        if (!now.contains(it.key())) unset.append(it.key());
+    if (set.isEmpty() && unset.isEmpty()) return std::nullopt;
+    return std::pair{set, unset};
+}
+
+template <typename Map> void applyMap(Map& map, const Map& set, const QList<typename Map::key_type>& unset) {
+    for (const auto& key : unset)
+        map.remove(key);
+    for (auto it = set.begin(); it != set.end(); ++it)
+        map.insert(it.key(), *it);
+}
+
+// `mine` and `theirs` both changed `base`; `mineEdit` is mine's change of base's document. The
+// result keeps every change of theirs and puts mine's on top: a value both changed takes mine's,
+// an entry mine added to the history follows theirs, and where both changed the same stretch of
+// the document or a list, mine's new part goes after theirs and nothing of theirs is removed.
+// `edit` is the change of theirs' document that gives the result's (the result's log is theirs').
+ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const ConsoleState& mine,
+                   const std::optional<ConsoleTextEdit>& mineEdit, std::optional<ConsoleTextEdit>& edit,
+                   qsizetype historyKept);
+
+} // namespace consolestore
+} // namespace tovrika
