@@ -115,7 +115,12 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::map<ObserverToken, WindowChangeHandler> changeObservers_;
     ObserverToken nextChangeObserver_ = 1;
-    std::unordered_map<quint32, WindowElement> announced_; // as last announced
+    mutable std::unordered_map<quint32, WindowElement> announced_; // as last announced
+    std::unordered_set<quint32> toAnnounce_;                       // named by events since the last look
+    std::unordered_set<quint32> leaving_;                          // unmapped or destroyed, still listed
+    std::unordered_set<quint32> destroyed_;                        // gone for good, however the list reads
+    bool announceListChange_ = false;
+    xcb_atom_t wmState_ = XCB_ATOM_NONE;
     bool announcePending_ = false;
     std::unique_ptr<X11WindowContents> contents_;
 };
