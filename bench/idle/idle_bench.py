@@ -8,10 +8,10 @@ when installed, of a peer panel (tint2) running beside it. Only processes starte
     python3 bench/idle/idle_bench.py --build build            # taskbar on and off, 60 s each
     python3 bench/idle/idle_bench.py --seconds 120 --counts 0,40,100 --modes on
     python3 bench/idle/idle_bench.py --seconds 5 --settle 2    # a quick smoke run
-    python3 bench/idle/idle_bench.py --churn 100 --modes off --compare /tmp/before/Tovrika
-        # window churn: the cost of each window opened and closed, this build against another's
+    python3 bench/idle/idle_bench.py --counts "" --modes off --compare /tmp/before/Tovrika
+        # window churn alone: the cost of each window opened and closed, this build against another's
 
-Window churn (--churn N): one client opens a window, waits until the window manager shows it,
+Window churn (--churn N, 40 unless 0): after the idle counts, one client opens a window, waits until the window manager shows it,
 closes it, and again, N times at --churn-interval. The cost per window is what the suite (and the
 peer) spent from the first window until --settle seconds after the last, less what they spend idle
 over as long (read just before), divided by N. With --compare, each of the given executables runs
@@ -312,14 +312,14 @@ def main():
     parser.add_argument("--warmup", type=float, default=30,
                         help="time after the suite starts before the first count: its one-off start-up work "
                              "(the first update check comes 15 s in) is not idle cost")
-    parser.add_argument("--counts", default="0,40,100", help="client window counts, ascending")
+    parser.add_argument("--counts", default="0,40,100", help="client window counts, ascending (empty: none)")
     parser.add_argument("--modes", default="on,off", help="taskbar on, off or both")
     parser.add_argument("--no-peer", action="store_true", help="leave tint2 out")
     parser.add_argument("--strace", type=float, default=0, help="seconds of strace -c after the last count")
     parser.add_argument("--timeout", type=float, default=60, help="deadline for each start-up step")
     parser.add_argument("--keep-logs", action="store_true")
-    parser.add_argument("--churn", type=int, default=0, help="windows to open and close, one at a time, "
-                        "instead of the idle counts")
+    parser.add_argument("--churn", type=int, default=40, help="windows to open and close, one at a time, "
+                        "after the idle counts (0: none)")
     parser.add_argument("--churn-interval", type=int, default=200, help="milliseconds between two churn windows")
     parser.add_argument("--compare", action="append", default=[],
                         help="another build's suite executable for the churn case (repeatable)")
@@ -328,23 +328,21 @@ def main():
     build = os.path.abspath(args.build)
     args.suite = args.suite or os.path.join(build, "bundles/Tovrika.app/Contents/MacOS/Tovrika")
     args.client = args.client or os.path.join(build, "bench/tovrika_idle_client")
-    for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop", args.suite, args.client):
+    for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop", args.suite, args.client, *args.compare):
         if not shutil.which(tool):
             sys.exit(f"missing: {tool}")
     peer = not args.no_peer and shutil.which("tint2") is not None
     if not peer and not args.no_peer:
         print("note: tint2 is not installed; the peer column is left out", file=sys.stderr)
-    counts = [int(c) for c in args.counts.split(",")]
-    if args.churn > 0:
-        run_churn(args, peer)
-        return
+    counts = [int(c) for c in args.counts.split(",") if c.strip()]
 
-    print(f"window {args.seconds:g} s after {args.settle:g} s settling; CPU in % of one core; "
-          f"wake-ups = voluntary + involuntary context switches of all threads per second "
-          f"(threads marked * lost one that ended inside the window: its wake-ups are not counted)")
-    print(f"{'taskbar':8} {'windows':>7}  {'process':8} {'CPU %':>7} {'CPU s/min':>9} {'wake/s':>8} "
-          f"{'RSS MiB':>8} {'threads':>7}")
-    for mode in args.modes.split(","):
+    if counts:
+        print(f"window {args.seconds:g} s after {args.settle:g} s settling; CPU in % of one core; "
+              f"wake-ups = voluntary + involuntary context switches of all threads per second "
+              f"(threads marked * lost one that ended inside the window: its wake-ups are not counted)")
+        print(f"{'taskbar':8} {'windows':>7}  {'process':8} {'CPU %':>7} {'CPU s/min':>9} {'wake/s':>8} "
+              f"{'RSS MiB':>8} {'threads':>7}")
+    for mode in args.modes.split(",") if counts else []:
         session = Session(args, mode == "on", peer)
         try:
             time.sleep(args.warmup)
@@ -360,6 +358,8 @@ def main():
                 print(strace_summary(session, args.strace), flush=True)
         finally:
             session.close()
+    if args.churn > 0:
+        run_churn(args, peer)
 
 
 if __name__ == "__main__":
