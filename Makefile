@@ -34,7 +34,9 @@ bench: build
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" --benchmark_min_time=0.2 || exit 1; fi; \
 	done
 
-# The suite left idle on a private Xvfb with 0, 40 and 100 windows, taskbar on and off; minutes long.
+# The suite left idle on a private Xvfb with 0, 40 and 100 windows, taskbar on and off, then the cost
+# of each window opened and closed (window churn); minutes long. IDLE_ARGS="--compare OTHER/Tovrika"
+# runs the churn case for another build too, in the same run.
 # IDLE_ARGS passes options on, e.g. IDLE_ARGS="--seconds 120 --modes on --strace 20".
 bench-idle: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tovrika tovrika_idle_client

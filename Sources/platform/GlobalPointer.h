@@ -3,7 +3,9 @@
 #include "platform/NotificationCenter.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <functional>
+#include <optional>
 
 namespace tovrika::platform {
 
@@ -29,6 +31,17 @@ public:
     virtual double doubleClickInterval() const = 0;
     // The modifier keys held now (the Event.h flag bits); 0 where they cannot be known.
     virtual quint64 modifierFlags() const { return 0; }
+
+    // Tells where the pointer is whenever it comes into or moves inside `region` (Qt global
+    // coordinates), however it got there: moved by a device or placed by a program. Only watched
+    // regions cost anything. Nothing where the platform cannot tell.
+    using RegionHandler = std::function<void(const QPointF& at)>;
+    virtual std::optional<ObserverToken> watchRegion(const QRectF& region, RegionHandler entered) {
+        Q_UNUSED(region);
+        Q_UNUSED(entered);
+        return std::nullopt;
+    }
+    virtual void unwatchRegion(ObserverToken token) { Q_UNUSED(token); }
 };
 
 // Counts clicks: a press within the interval and a few pixels of the previous one adds one.

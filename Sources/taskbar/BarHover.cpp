@@ -53,8 +53,13 @@ void BarHover::start() {
             if (e.type != platform::PointerEvent::Type::down) guard_.windowsMayHaveChanged();
         }));
     if (auto* app = QCoreApplication::instance()) {
-        localMonitor_ = std::make_unique<LocalPointerMonitor>([this](const QPointF& at) { mouseMoved(at); },
-                                                              [this] { popupMayHaveOpened(); }, pointer_);
+        // The pointer over the bar and leaving it is all the auto-hide rule needs while the bar shows.
+        localMonitor_ = std::make_unique<LocalPointerMonitor>(
+            [this](const QPointF& at) {
+                mouseMoved(at);
+                guard_.windowsMayHaveChanged();
+            },
+            [this] { popupMayHaveOpened(); }, pointer_);
         app->installEventFilter(localMonitor_.get());
     }
 }

@@ -21,6 +21,7 @@ bool autoHideOn(const Settings& settings) {
 } // namespace
 
 WindowGuard::~WindowGuard() {
+    watchEdge(std::nullopt);
     unsubscribe();
     if (timer_) scheduler_.cancel(*timer_);
 }
@@ -44,6 +45,7 @@ void WindowGuard::start() {
 }
 
 void WindowGuard::stop() {
+    watchEdge(std::nullopt);
     unsubscribe();
     if (timer_) scheduler_.cancel(*timer_);
     timer_.reset();
@@ -201,23 +203,40 @@ void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
     if (!screen) return;
     if (!fullscreenActive && !autoHideOn(bar_.settings())) {
         ++nonFullscreenScans_;
-        if (hiddenForFullscreen_ && nonFullscreenScans_ > 1) {
-            view->setShown(true);
-            hiddenForFullscreen_ = false;
-        }
+        if (hiddenForFullscreen_ && nonFullscreenScans_ > 1) setHidden(false);
         return;
     }
     nonFullscreenScans_ = 0;
     auto* pointer = pointer_;
     if (!pointer) return;
     const double y = pointer->cursorPosition().y();
-    if (hiddenForFullscreen_ && y >= screen->bottom() - 2) {
-        view->setShown(true);
-        hiddenForFullscreen_ = false;
-    } else if (!hiddenForFullscreen_ && y < screen->bottom() - bar_.height()) {
-        view->setShown(false);
-        hiddenForFullscreen_ = true;
+    if (hiddenForFullscreen_ && y >= screen->bottom() - 2)
+        setHidden(false);
+    else if (!hiddenForFullscreen_ && y < screen->bottom() - bar_.height() && !view->popupOpen())
+        setHidden(true); // a menu of the bar keeps it up: the menu would be left hanging in the air
+    // The bottom two points, watched while hidden: the pointer placed there makes no device motion
+    // that the pointer monitor could report.
+    watchEdge(hiddenForFullscreen_
+                  ? std::optional<QRectF>(QRectF(screen->x(), screen->bottom() - 2, screen->width(), 2))
+                  : std::nullopt);
+}
+
+void WindowGuard::setHidden(bool hidden) {
+    if (TaskbarView* view = bar_.view()) view->setShown(!hidden);
+    hiddenForFullscreen_ = hidden;
+    if (!hidden) watchEdge(std::nullopt);
+}
+
+void WindowGuard::watchEdge(const std::optional<QRectF>& strip) {
+    auto* pointer = pointer_;
+    if (!pointer) return;
+    if (edgeWatch_ && (!strip || *strip != edgeStrip_)) {
+        pointer->unwatchRegion(*edgeWatch_);
+        edgeWatch_.reset();
     }
+    if (!strip || edgeWatch_) return;
+    edgeStrip_ = *strip;
+    edgeWatch_ = pointer->watchRegion(*strip, [this](const QPointF&) { windowsMayHaveChanged(); });
 }
 
 } // namespace tovrika

@@ -2,10 +2,12 @@
 // The window guard: pushes windows of the frontmost application up off the bar, and hides the bar
 // behind a full-screen window (and for auto-hide) until the pointer touches the bottom edge.
 // It scans when something may have changed a window (an application event, the pointer, a setting,
-// the screens), at most four times a second; a quarter-second timer runs only while such events
-// keep coming or a scan waits for its confirming second look. Window moves, focus changes and
-// windows opening or closing come from the platform's window events; only where it announces none
-// does a slow timer look while another program is in front.
+// the screens), at most four times a second; while the guard keeps the bar hidden, the platform
+// watches the screen's bottom edge for the pointer, and while the bar shows, the bar hears it leave; a
+// quarter-second timer runs only while such events keep coming or a scan waits for its confirming second
+// look. Window moves, focus changes and windows opening or closing come from the platform's window events;
+// only where it announces none does a slow timer look while another program is in front.
+#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 
 #include <QList>
@@ -56,6 +58,8 @@ public:
     bool liftIntrudingWindows();
     void updatePanelVisibility(bool fullscreenActive);
     bool panelHiddenForFullscreen() const { return hiddenForFullscreen_; }
+    // The bottom strip watched for the pointer while the bar is hidden.
+    bool watchingEdge() const { return edgeWatch_.has_value(); }
     // The frontmost application's on-screen window bounds, sorted: changes when one opens,
     // closes, moves or resizes.
     QString frontWindowsSignature(qint64 pid) const;
@@ -71,6 +75,8 @@ private:
     void armNext();
     bool needsSecondLook() const;
     void nudge(quint32 window, QRectF lifted, int generation, int step);
+    void setHidden(bool hidden);
+    void watchEdge(const std::optional<QRectF>& strip);
 
     TaskbarStage& bar_;
     InsistentFrames& frames_;
@@ -93,6 +99,8 @@ private:
     int scans_ = 0;
     std::optional<quint64> windowsObserver_;
     std::optional<quint64> listObserver_;
+    std::optional<platform::ObserverToken> edgeWatch_;
+    QRectF edgeStrip_;
 };
 
 } // namespace tovrika

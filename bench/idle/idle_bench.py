@@ -8,6 +8,14 @@ when installed, of a peer panel (tint2) running beside it. Only processes starte
     python3 bench/idle/idle_bench.py --build build            # taskbar on and off, 60 s each
     python3 bench/idle/idle_bench.py --seconds 120 --counts 0,40,100 --modes on
     python3 bench/idle/idle_bench.py --seconds 5 --settle 2    # a quick smoke run
+    python3 bench/idle/idle_bench.py --counts "" --modes off --compare /tmp/before/Tovrika
+        # window churn alone: the cost of each window opened and closed, this build against another's
+
+Window churn (--churn N, 40 unless 0): after the idle counts, one client opens a window, waits until the window manager shows it,
+closes it, and again, N times at --churn-interval. The cost per window is what the suite (and the
+peer) spent from the first window until --settle seconds after the last, less what they spend idle
+over as long (read just before), divided by N. With --compare, each of the given executables runs
+the same case in turn in this run, alternating for --rounds rounds.
 """
 import argparse
 import os
@@ -152,10 +160,10 @@ class Session:
                               stdout=subprocess.PIPE, stderr=open(self.log("bus"), "ab"))
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().decode().strip()
 
-    def _private_bundle(self):
+    def _private_bundle(self, suite):
         # A copy under an identifier of its own: at start the suite ends every running copy that
         # shares its identifier, which must not reach any other copy on this machine.
-        source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(self.args.suite))))
+        source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(suite))))
         bundle = os.path.join(self.tmp, "Tovrika.app")
         shutil.copytree(source, bundle, symlinks=True)
         info = os.path.join(bundle, "Contents", "Info.plist")
@@ -164,10 +172,10 @@ class Session:
         plist["CFBundleIdentifier"] = f"com.kolbar.tovrika.idlebench.p{os.getpid()}"
         with open(info, "wb") as f:
             plistlib.dump(plist, f)
-        return os.path.join(bundle, "Contents", "MacOS", os.path.basename(self.args.suite))
+        return os.path.join(bundle, "Contents", "MacOS", os.path.basename(suite))
 
     def _start_suite(self):
-        exe = self._private_bundle()
+        exe = self._private_bundle(self.args.suite)
         self.suite = self.spawn([exe], "suite", stdout=open(self.log("suite"), "ab"), stderr=subprocess.PIPE)
         drain = Drain(self.suite.stderr, self.log("suite"), b"Tovrika: event tap started")
         if not drain.seen.wait(self.args.timeout):
@@ -192,6 +200,12 @@ class Session:
                     raise RuntimeError("a client window did not map")
                 p.ready = True
 
+    def named(self):
+        named = [("suite", self.suite.pid)]
+        if self.peer:
+            named.append(("tint2", self.peer.pid))
+        return named + [("Xvfb", self.xvfb.pid), ("openbox", self.openbox.pid)]
+
     def close(self):
         for p in reversed(self.procs):
             if p.poll() is None:
@@ -205,6 +219,39 @@ class Session:
             print(f"logs in {self.tmp}", file=sys.stderr)
         else:
             shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def usage(named):
+    return {label: (cpu_ticks(pid), switches(pid)) for label, pid in named}
+
+
+def spent(named, start):
+    """named, usage() at the start -> {label: (CPU seconds, wake-ups)} since then"""
+    out = {}
+    for label, pid in named:
+        sw, _ = switches_between(start[label][1], switches(pid))
+        out[label] = ((cpu_ticks(pid) - start[label][0]) / CLK_TCK, sw)
+    return out
+
+
+def churn(session, args):
+    """The cost of each window opened and closed: [(label, CPU ms, wake-ups)] per window, net of
+    the idle rate read just before over as long."""
+    named = session.named()
+    p = subprocess.Popen([args.client, "--churn", str(args.churn), str(args.churn_interval), "Churn client"],
+                         env=session.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    session.procs.append(p)
+    start, t0 = usage(named), time.monotonic()
+    if p.stdout.readline().strip() != b"done":
+        raise RuntimeError("the churn client did not finish")
+    time.sleep(args.settle)
+    busy = spent(named, start)
+    elapsed = time.monotonic() - t0
+    start = usage(named)
+    time.sleep(elapsed)
+    idle = spent(named, start)
+    return [(label, 1000.0 * max(0.0, busy[label][0] - idle[label][0]) / args.churn,
+             max(0, busy[label][1] - idle[label][1]) / args.churn) for label, _ in named]
 
 
 def measure(named, seconds):
@@ -235,6 +282,25 @@ def strace_summary(session, seconds):
         return detail + "\n" + f.read()
 
 
+def run_churn(args, peer):
+    suites = [args.suite] + [os.path.abspath(s) for s in args.compare]
+    print(f"window churn: {args.churn} windows opened and closed one every {args.churn_interval} ms; "
+          f"cost per window net of idle, after {args.settle:g} s settling")
+    print(f"{'suite':40} {'taskbar':8} {'round':>5}  {'process':8} {'CPU ms':>8} {'wake-ups':>9}")
+    for mode in args.modes.split(","):
+        for r in range(args.rounds):
+            for suite in suites:
+                args.suite = suite
+                session = Session(args, mode == "on", peer)
+                try:
+                    time.sleep(args.warmup)
+                    for label, cpu, wake in churn(session, args):
+                        print(f"{suite[-40:]:40} {mode:8} {r + 1:>5}  {label:8} {cpu:8.2f} {wake:9.1f}", flush=True)
+                finally:
+                    session.close()
+    args.suite = suites[0]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -246,40 +312,44 @@ def main():
     parser.add_argument("--warmup", type=float, default=30,
                         help="time after the suite starts before the first count: its one-off start-up work "
                              "(the first update check comes 15 s in) is not idle cost")
-    parser.add_argument("--counts", default="0,40,100", help="client window counts, ascending")
+    parser.add_argument("--counts", default="0,40,100", help="client window counts, ascending (empty: none)")
     parser.add_argument("--modes", default="on,off", help="taskbar on, off or both")
     parser.add_argument("--no-peer", action="store_true", help="leave tint2 out")
     parser.add_argument("--strace", type=float, default=0, help="seconds of strace -c after the last count")
     parser.add_argument("--timeout", type=float, default=60, help="deadline for each start-up step")
     parser.add_argument("--keep-logs", action="store_true")
+    parser.add_argument("--churn", type=int, default=40, help="windows to open and close, one at a time, "
+                        "after the idle counts (0: none)")
+    parser.add_argument("--churn-interval", type=int, default=200, help="milliseconds between two churn windows")
+    parser.add_argument("--compare", action="append", default=[],
+                        help="another build's suite executable for the churn case (repeatable)")
+    parser.add_argument("--rounds", type=int, default=2, help="churn rounds per executable")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     args.suite = args.suite or os.path.join(build, "bundles/Tovrika.app/Contents/MacOS/Tovrika")
     args.client = args.client or os.path.join(build, "bench/tovrika_idle_client")
-    for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop", args.suite, args.client):
+    for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop", args.suite, args.client, *args.compare):
         if not shutil.which(tool):
             sys.exit(f"missing: {tool}")
     peer = not args.no_peer and shutil.which("tint2") is not None
     if not peer and not args.no_peer:
         print("note: tint2 is not installed; the peer column is left out", file=sys.stderr)
-    counts = [int(c) for c in args.counts.split(",")]
+    counts = [int(c) for c in args.counts.split(",") if c.strip()]
 
-    print(f"window {args.seconds:g} s after {args.settle:g} s settling; CPU in % of one core; "
-          f"wake-ups = voluntary + involuntary context switches of all threads per second "
-          f"(threads marked * lost one that ended inside the window: its wake-ups are not counted)")
-    print(f"{'taskbar':8} {'windows':>7}  {'process':8} {'CPU %':>7} {'CPU s/min':>9} {'wake/s':>8} "
-          f"{'RSS MiB':>8} {'threads':>7}")
-    for mode in args.modes.split(","):
+    if counts:
+        print(f"window {args.seconds:g} s after {args.settle:g} s settling; CPU in % of one core; "
+              f"wake-ups = voluntary + involuntary context switches of all threads per second "
+              f"(threads marked * lost one that ended inside the window: its wake-ups are not counted)")
+        print(f"{'taskbar':8} {'windows':>7}  {'process':8} {'CPU %':>7} {'CPU s/min':>9} {'wake/s':>8} "
+              f"{'RSS MiB':>8} {'threads':>7}")
+    for mode in args.modes.split(",") if counts else []:
         session = Session(args, mode == "on", peer)
         try:
             time.sleep(args.warmup)
             for n in counts:
                 session.open_clients(n)
                 time.sleep(args.settle)
-                named = [("suite", session.suite.pid)]
-                if session.peer:
-                    named.append(("tint2", session.peer.pid))
-                named += [("Xvfb", session.xvfb.pid), ("openbox", session.openbox.pid)]
+                named = session.named()
                 for label, cpu, wake, rss, nthreads in measure(named, args.seconds):
                     print(f"{mode:8} {n:>7}  {label:8} {cpu:7.3f} {cpu * 0.6:9.3f} {wake:8.1f} {rss:8.1f} "
                           f"{nthreads:>7}", flush=True)
@@ -288,6 +358,8 @@ def main():
                 print(strace_summary(session, args.strace), flush=True)
         finally:
             session.close()
+    if args.churn > 0:
+        run_churn(args, peer)
 
 
 if __name__ == "__main__":

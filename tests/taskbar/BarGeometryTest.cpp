@@ -332,6 +332,50 @@ TEST_F(BarGeometryTest, AutoHideLiftsNothingAndHidesWithThePointerRule) {
     EXPECT_TRUE(view.shown);
 }
 
+// A pointer placed rather than moved (a remote session, a tool) makes no device motion: only the
+// watched bottom edge hears it, and the edge is watched only while the bar is hidden.
+TEST_F(BarGeometryTest, HiddenBarHearsThePointerPlacedOnTheBottomEdge) {
+    struct Case {
+        const char* what;
+        bool autoHide;
+        bool fullScreen;
+    };
+    for (const Case& c : {Case{"auto-hide", true, false}, Case{"full screen", false, true}}) {
+        SCOPED_TRACE(c.what);
+        settings.set(c.autoHide, Settings::Key::taskbarAutoHideEnabled);
+        front(500);
+        bar().start();
+        auto& pointer = *world.windowSystem.pointer;
+        const auto w = openAt(500, c.fullScreen ? QRectF(0, 0, 1920, 1080) : QRectF(0, 100, 600, 400));
+        windows().find(w)->element.fullScreen = c.fullScreen;
+        pointTo(QPointF(500, 480));
+        letGo();
+        scheduler().advance(1);
+        ASSERT_FALSE(view.shown);
+        EXPECT_EQ(pointer.watchedRegions(), 1);
+        pointer.place(QPointF(500, 1060)); // over where the bar would be: not yet the edge
+        scheduler().advance(1);
+        EXPECT_FALSE(view.shown);
+        pointer.place(QPointF(500, 1079));
+        scheduler().advance(0.25);
+        EXPECT_TRUE(view.shown);
+        EXPECT_EQ(pointer.watchedRegions(), 0) << "nothing watched while the bar shows";
+        // Above the bar with one of its menus open: the bar stays under its menu.
+        view.popupOpen = true;
+        pointTo(QPointF(500, 700));
+        scheduler().advance(1);
+        EXPECT_TRUE(view.shown);
+        view.popupOpen = false;
+        pointTo(QPointF(500, 690));
+        scheduler().advance(0.25);
+        EXPECT_FALSE(view.shown);
+        EXPECT_EQ(pointer.watchedRegions(), 1);
+        bar().teardown(false);
+        EXPECT_EQ(pointer.watchedRegions(), 0);
+        windows().table.clear();
+    }
+}
+
 // ---------------------------------------------------------------- title-bar maximize
 
 class TitleBarTest : public BarGeometryTest {

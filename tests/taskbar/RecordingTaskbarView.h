@@ -25,6 +25,7 @@ public:
         // Tooltip regions: global rectangles with their texts.
         QList<std::pair<QRectF, QString>> tips;
         QSizeF textSize{60, 14};
+        bool popupOpen = false;
     };
     explicit RecordingTaskbarView(Log& log) : log_(log) {}
     ~RecordingTaskbarView() override = default;
@@ -42,6 +43,7 @@ public:
     void setFrame(const QRectF& frame) override { log_.frame = frame; }
     bool isShown() const override { return log_.shown; }
     void setShown(bool shown) override { log_.shown = shown; }
+    bool popupOpen() const override { return log_.popupOpen; }
     QRectF frame() const override { return log_.frame; }
     void setRow(const QList<RowEntry>& row) override {
         log_.row = row;

@@ -207,6 +207,33 @@ void SimGlobalPointer::deliver(PointerEvent e) {
 
 void SimGlobalPointer::move(const QPointF& p, quint64 flags) {
     deliver({PointerEvent::Type::moved, 0, p, flags, 0});
+    tellRegions();
+}
+
+void SimGlobalPointer::place(const QPointF& p) {
+    position = p;
+    tellRegions();
+}
+
+std::optional<ObserverToken> SimGlobalPointer::watchRegion(const QRectF& region, RegionHandler entered) {
+    const ObserverToken t = next_++;
+    regions_.emplace(t, std::make_pair(region, std::move(entered)));
+    // A watch that starts with the pointer inside tells, as a window mapped under it does: from the
+    // loop, as the X11 backend tells.
+    if (region.contains(position) && scheduler_)
+        scheduler_->async([this, t] {
+            auto it = regions_.find(t);
+            if (it == regions_.end() || !it->second.first.contains(position)) return;
+            const auto entered = it->second.second;
+            entered(position);
+        });
+    return t;
+}
+
+void SimGlobalPointer::tellRegions() {
+    auto copy = regions_;
+    for (auto& [token, watch] : copy)
+        if (regions_.count(token) && watch.first.contains(position)) watch.second(position);
 }
 
 void SimGlobalPointer::press(int button, const QPointF& p, quint64 flags) {

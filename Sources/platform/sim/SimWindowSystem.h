@@ -143,10 +143,16 @@ public:
     QPointF cursorPosition() const override { return position; }
     double doubleClickInterval() const override { return interval; }
     quint64 modifierFlags() const override { return modifiers; }
+    std::optional<ObserverToken> watchRegion(const QRectF& region, RegionHandler entered) override;
+    void unwatchRegion(ObserverToken token) override { regions_.erase(token); }
+    int watchedRegions() const { return int(regions_.size()); }
 
     // Test controls: deliver events to the monitors the way the X11 backend does (click counts
     // from the interval, the cursor position follows).
     void move(const QPointF& globalPoint, quint64 flags = 0);
+    // The pointer placed by a program: no device moved, so the monitors hear nothing; watched
+    // regions do.
+    void place(const QPointF& globalPoint);
     void press(int button, const QPointF& globalPoint, quint64 flags = 0);
     void release(int button, const QPointF& globalPoint, quint64 flags = 0);
 
@@ -157,8 +163,10 @@ public:
 
 private:
     void deliver(PointerEvent e);
+    void tellRegions();
     Scheduler* scheduler_;
     std::map<ObserverToken, Handler> monitors_;
+    std::map<ObserverToken, std::pair<QRectF, RegionHandler>> regions_;
     ObserverToken next_ = 1;
     ClickCounter clicks_;
     int lastCount_ = 0;

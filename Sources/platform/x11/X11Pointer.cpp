@@ -73,6 +73,99 @@ X11GlobalPointer::X11GlobalPointer(std::shared_ptr<X11Connection> x, Scheduler* 
 
 X11GlobalPointer::~X11GlobalPointer() {
     if (handler_) x_->removeEventHandler(handler_);
+    if (regionHandler_) x_->removeEventHandler(regionHandler_);
+    for (const auto& [token, region] : regions_)
+        xcb_destroy_window(x_->connection(), region.window);
+    if (!regions_.empty()) x_->flush();
+}
+
+std::optional<ObserverToken> X11GlobalPointer::watchRegion(const QRectF& region, RegionHandler entered) {
+    const QRect r = region.toAlignedRect();
+    if (r.isEmpty()) return std::nullopt;
+    xcb_connection_t* c = x_->connection();
+    if (!regionHandler_) {
+        // The root's children, to see a window stacked over a region: the window-model on this
+        // connection asks for them too, so its mask is kept and only added to.
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, x_->root()), nullptr);
+        if (a && !(a->your_event_mask & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY)) {
+            const uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c, x_->root(), XCB_CW_EVENT_MASK, &mask);
+        }
+        free(a);
+        regionHandler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { onRegionEvent(e); });
+    }
+    const xcb_window_t w = xcb_generate_id(c);
+    // Override-redirect: no window manager frames, moves or stacks it.
+    const uint32_t values[] = {1, XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_POINTER_MOTION};
+    xcb_create_window(c, 0, w, x_->root(), int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()),
+                      uint16_t(r.height()), 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(c, w); // under the pointer already, it hears the pointer enter at once
+    x_->flush();
+    const ObserverToken t = next_++;
+    regions_.emplace(t, Region{w, std::move(entered)});
+    return t;
+}
+
+void X11GlobalPointer::unwatchRegion(ObserverToken token) {
+    auto it = regions_.find(token);
+    if (it == regions_.end()) return;
+    xcb_destroy_window(x_->connection(), it->second.window);
+    x_->flush();
+    regions_.erase(it);
+}
+
+void X11GlobalPointer::raiseRegions() {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    for (const auto& [token, region] : regions_)
+        xcb_configure_window(x_->connection(), region.window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    x_->flush();
+}
+
+void X11GlobalPointer::onRegionEvent(const xcb_generic_event_t* e) {
+    if (regions_.empty()) return;
+    auto ours = [this](xcb_window_t w) {
+        for (const auto& [token, region] : regions_)
+            if (region.window == w) return token;
+        return ObserverToken(0);
+    };
+    switch (e->response_type & 0x7f) {
+    case XCB_CREATE_NOTIFY: {
+        // A new window starts on top of its siblings.
+        const auto* n = reinterpret_cast<const xcb_create_notify_event_t*>(e);
+        if (n->parent == x_->root() && !ours(n->window)) raiseRegions();
+        return;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        // Another window stacked right above a region: the region goes back on top.
+        const auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+        if (n->event == x_->root() && !ours(n->window) && ours(n->above_sibling)) raiseRegions();
+        return;
+    }
+    case XCB_ENTER_NOTIFY:
+    case XCB_MOTION_NOTIFY:
+        break;
+    default:
+        return;
+    }
+    // Enter and motion events share the layout of their window and root position.
+    const auto* n = reinterpret_cast<const xcb_enter_notify_event_t*>(e);
+    const ObserverToken token = ours(n->event);
+    if (!token) return;
+    const QPointF at(n->root_x, n->root_y);
+    auto tell = [this, token, at] {
+        auto it = regions_.find(token);
+        if (it == regions_.end()) return;
+        const RegionHandler entered = it->second.entered;
+        entered(at);
+    };
+    // Told from the loop, not from inside the event dispatch.
+    if (scheduler_)
+        scheduler_->async([tell, alive = std::weak_ptr<int>(alive_)] {
+            if (!alive.expired()) tell();
+        });
+    else
+        tell();
 }
 
 ObserverToken X11GlobalPointer::addMonitor(Handler handler) {

@@ -115,7 +115,12 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::map<ObserverToken, WindowChangeHandler> changeObservers_;
     ObserverToken nextChangeObserver_ = 1;
-    std::unordered_map<quint32, WindowElement> announced_; // as last announced
+    mutable std::unordered_map<quint32, WindowElement> announced_; // as last announced
+    std::unordered_set<quint32> toAnnounce_;                       // named by events since the last look
+    std::unordered_set<quint32> leaving_;                          // unmapped or destroyed, still listed
+    std::unordered_set<quint32> destroyed_;                        // gone for good, however the list reads
+    bool announceListChange_ = false;
+    xcb_atom_t wmState_ = XCB_ATOM_NONE;
     bool announcePending_ = false;
     std::unique_ptr<X11WindowContents> contents_;
 };
@@ -132,11 +137,24 @@ public:
     double doubleClickInterval() const override;
     quint64 modifierFlags() const override;
     bool listening() const { return opcode_ != 0; }
+    // A region is an input-only window of its own, kept above every other, that hears the pointer
+    // come in and move inside (placed pointers too, which no device motion reports).
+    std::optional<ObserverToken> watchRegion(const QRectF& region, RegionHandler entered) override;
+    void unwatchRegion(ObserverToken token) override;
 
 private:
     void onEvent(const xcb_generic_event_t* e);
+    void onRegionEvent(const xcb_generic_event_t* e);
+    void raiseRegions();
     std::shared_ptr<X11Connection> x_;
     Scheduler* scheduler_;
+    struct Region {
+        xcb_window_t window = 0;
+        RegionHandler entered;
+    };
+    std::map<ObserverToken, Region> regions_;
+    int regionHandler_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     uint8_t opcode_ = 0;
     int handler_ = 0;
     std::map<ObserverToken, Handler> monitors_;

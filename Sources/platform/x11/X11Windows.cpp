@@ -150,6 +150,7 @@ X11Windows::X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens
         XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x_->connection(), x_->root(), XCB_CW_EVENT_MASK, &mask);
     x_->flush();
+    wmState_ = x_->atom("WM_STATE");
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { onEvent(e); });
 }
 
@@ -180,6 +181,7 @@ quint32 X11Windows::markChanged(xcb_window_t window) {
 
 void X11Windows::onEvent(const xcb_generic_event_t* e) {
     xcb_ewmh_connection_t* ewmh = x_->ewmh();
+    const bool announcing = !changeObservers_.empty();
     switch (e->response_type & 0x7f) {
     case XCB_PROPERTY_NOTIFY: {
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
@@ -188,36 +190,56 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
             // A state the window manager set (maximized, full screen) may come without a move.
             if (client && p->atom == ewmh->_NET_WM_STATE && hasWindowsObservers())
                 notifyWindowsChanged(client);
-        } else if (p->atom == ewmh->_NET_CLIENT_LIST_STACKING || p->atom == ewmh->_NET_CLIENT_LIST)
+            // A state minimises a window; the frame extents are its title bar.
+            if (client && announcing && announced_.count(client) &&
+                (p->atom == ewmh->_NET_WM_STATE || p->atom == wmState_ ||
+                 p->atom == ewmh->_NET_FRAME_EXTENTS))
+                toAnnounce_.insert(client);
+        } else if (p->atom == ewmh->_NET_CLIENT_LIST_STACKING || p->atom == ewmh->_NET_CLIENT_LIST) {
             listChanged();
-        else if (p->atom == ewmh->_NET_ACTIVE_WINDOW) {
+            announceListChange_ = announcing; // windows that came, or left it
+        } else if (p->atom == ewmh->_NET_ACTIVE_WINDOW) {
             activeChanged_ = true;
             if (hasWindowsObservers()) notifyWindowsChanged(0);
         }
         break;
     }
     case XCB_CONFIGURE_NOTIFY:
-        // A move of the frame or a resize of the client.
+        // A move of the frame or a resize of the client: the element is read again, so a window
+        // closed next is known where it last was.
         if (const quint32 client =
-                markChanged(reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window))
+                markChanged(reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window)) {
             if (hasWindowsObservers()) notifyWindowsChanged(client);
+            if (announcing && announced_.count(client)) toAnnounce_.insert(client);
+        }
         break;
     case XCB_MAP_NOTIFY:
         markChanged(reinterpret_cast<const xcb_map_notify_event_t*>(e)->window);
         break;
     case XCB_UNMAP_NOTIFY:
-        markChanged(reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window);
+        // Going, or only hidden: told by the list the window manager keeps.
+        if (const quint32 client = markChanged(reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window);
+            client && announcing && announced_.count(client)) {
+            leaving_.insert(client);
+            toAnnounce_.insert(client);
+        }
         break;
     case XCB_REPARENT_NOTIFY:
         markChanged(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window);
         break;
-    case XCB_DESTROY_NOTIFY:
-        if (model_.contains(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window)) listChanged();
+    case XCB_DESTROY_NOTIFY: {
+        const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
+        if (model_.contains(window)) listChanged();
+        if (announcing && announced_.count(window)) {
+            destroyed_.insert(window);
+            toAnnounce_.insert(window);
+        }
         break;
+    }
     default:
         break;
     }
-    if (changeObservers_.empty() || announcePending_ || (!listChanged_ && changed_.empty())) return;
+    if (!announcing || announcePending_ || (toAnnounce_.empty() && !announceListChange_)) return;
     // One look for a burst of events, after the loop has read them all.
     announcePending_ = true;
     scheduler_.async([this, alive = std::weak_ptr<int>(alive_)] {
@@ -230,6 +252,9 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
 ObserverToken X11Windows::addWindowChangeObserver(WindowChangeHandler handler) {
     if (changeObservers_.empty()) {
         announced_.clear();
+        leaving_.clear();
+        destroyed_.clear();
+        toAnnounce_.clear();
         for (const ClientWindow& w : snapshot())
             announced_[w.id] = element(w);
     }
@@ -238,19 +263,33 @@ ObserverToken X11Windows::addWindowChangeObserver(WindowChangeHandler handler) {
     return t;
 }
 
+// Only the windows the events named are looked at: a state changed, or unmapped or destroyed and
+// waiting for the list to drop them.
 void X11Windows::announceChanges() {
-    std::unordered_map<quint32, WindowElement> now;
-    for (const ClientWindow& w : snapshot())
-        now[w.id] = element(w);
+    sync();
     std::vector<std::pair<WindowElement, WindowChange>> changes;
-    for (const auto& [id, before] : announced_) {
-        auto it = now.find(id);
-        if (it == now.end())
-            changes.emplace_back(before, WindowChange::closed);
-        else if (it->second.minimized && !before.minimized)
-            changes.emplace_back(before, WindowChange::minimized);
+    std::unordered_set<quint32> look;
+    look.swap(toAnnounce_);
+    if (announceListChange_) look.insert(leaving_.begin(), leaving_.end());
+    announceListChange_ = false;
+    for (quint32 id : look) {
+        const ClientWindow* now = destroyed_.count(id) ? nullptr : model_.window(id);
+        auto before = announced_.find(id);
+        if (!now) {
+            if (before != announced_.end()) {
+                changes.emplace_back(before->second, WindowChange::closed);
+                announced_.erase(before);
+            }
+            leaving_.erase(id);
+            continue;
+        }
+        if (now->viewable || now->minimized) leaving_.erase(id); // shown again, or only minimised
+        WindowElement element = this->element(*now);
+        if (before != announced_.end() && element.minimized && !before->second.minimized)
+            changes.emplace_back(before->second, WindowChange::minimized);
+        announced_[id] = std::move(element);
     }
-    announced_ = std::move(now);
+    destroyed_.clear();
     for (const auto& [window, change] : changes) {
         auto copy = changeObservers_;
         for (auto& [token, handler] : copy)
@@ -295,6 +334,7 @@ void X11Windows::sync() const {
     xcb_connection_t* c = x_->connection();
     xcb_ewmh_connection_t* e = x_->ewmh();
     std::optional<xcb_get_property_cookie_t> list, active;
+    std::vector<quint32> fresh; // new in the list: known as they first were, for a change later
     if (listChanged_) list = xcb_ewmh_get_client_list_stacking(e, x_->screenNumber());
     if (activeChanged_) active = xcb_ewmh_get_active_window(e, x_->screenNumber());
     // Events that arrive while the replies are read mark things again.
@@ -311,6 +351,7 @@ void X11Windows::sync() const {
         for (quint32 id : model_.setStacking(ids)) {
             xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
             changed_.insert(id);
+            if (!changeObservers_.empty()) fresh.push_back(id);
         }
     }
     if (active) {
@@ -322,6 +363,8 @@ void X11Windows::sync() const {
     const std::vector<quint32> ids(changed_.begin(), changed_.end());
     changed_.clear();
     fetch(ids);
+    for (quint32 id : fresh)
+        if (const ClientWindow* w = model_.window(id)) announced_.emplace(id, element(*w));
 }
 
 namespace {

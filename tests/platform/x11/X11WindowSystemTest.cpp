@@ -280,6 +280,55 @@ TEST_F(X11Backend, MinimisesRestoresActivatesAndCloses) {
     EXPECT_TRUE(windows->window(b));
 }
 
+// Each notice names the window as it was last seen, though the backend reads only the windows the
+// events name: windows opened after the observer, one moved by another program and closed, one
+// minimised, and one left alone.
+TEST_F(X11Backend, ChangeNoticesNameTheWindowAsItWasLastSeen) {
+    QList<std::pair<WindowElement, WindowChange>> notices;
+    const ObserverToken token = windows->addWindowChangeObserver([&](const WindowElement& w, WindowChange c) {
+        notices.append({w, c});
+    });
+    auto [pc, c] = client("Bystander", 300, 200);
+    auto [pb, b] = client("Minimised", 300, 200);
+    auto [pa, a] = client("Mover", 300, 200);
+    ASSERT_TRUE(pa && pb && pc);
+    auto until = [&](int count) {
+        return X11Session::waitFor([&] {
+            scheduler().advance(0); // the notices come from the loop
+            return notices.size() >= count;
+        });
+    };
+    const QRect minimised = session->frameGeometry(b);
+    session->run("xdotool", {"windowminimize", QString::number(b)});
+    ASSERT_TRUE(until(1));
+    // Moved by another program, and not asked about since.
+    const QPoint opened = clientCorner(*session, a);
+    session->run("xdotool", {"windowmove", QString::number(a), "400", "300"});
+    ASSERT_TRUE(X11Session::waitFor([&] { return clientCorner(*session, a) != opened; }));
+    const QRect moved = session->frameGeometry(a);
+    // Heard by the backend (the question reads the events waiting), then told by the loop.
+    ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(a)->frame == QRectF(moved); }));
+    scheduler().advance(0);
+    session->run("xdotool", {"windowclose", QString::number(a)});
+    ASSERT_TRUE(until(2));
+    ASSERT_EQ(notices.size(), 2);
+    const struct {
+        quint32 window;
+        QProcess* owner;
+        WindowChange change;
+        QRect frame;
+    } expected[] = {{b, pb, WindowChange::minimized, minimised}, {a, pa, WindowChange::closed, moved}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& [w, change] = notices[i];
+        EXPECT_EQ(w.number, expected[i].window);
+        EXPECT_EQ(w.pid, expected[i].owner->processId());
+        EXPECT_EQ(change, expected[i].change);
+        EXPECT_EQ(w.frame, QRectF(expected[i].frame)) << i;
+        EXPECT_GT(w.titleBarHeight, 0);
+    }
+    windows->removeWindowChangeObserver(token);
+}
+
 TEST_F(X11Backend, ImagesShowWhatIsOnScreen) {
     auto [p, id] = client("Red", 200, 150, "ff0000");
     ASSERT_TRUE(p);

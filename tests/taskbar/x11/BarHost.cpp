@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     for (const QString& p : qEnvironmentVariable("TOVRIKA_BAR_PINS").split(':', Qt::SkipEmptyParts))
         pins << p;
     if (!pins.isEmpty()) world.defaults->set("taskbarPinnedApps", pins);
+    if (qEnvironmentVariableIsSet("TOVRIKA_BAR_AUTOHIDE"))
+        world.defaults->set("taskbarAutoHideEnabled", true);
     Settings settings{*world.defaults, *world.notifications};
     const auto vpn = test::installedVpnBridge(settings);
     TaskbarComponents parts(settings, *vpn, test::installedTaskbarServices(), taskbarBarParts());

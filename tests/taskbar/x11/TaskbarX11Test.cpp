@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tovrika::test {
 namespace {
@@ -198,6 +199,77 @@ TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
         << out.toStdString();
     host.terminate();
     host.waitForFinished(60000);
+}
+
+// The bar hidden by auto-hide or behind a full-screen window comes back when the pointer is put on
+// the bottom edge and goes again when it is put above the bar. The pointer is placed, not moved by a
+// device, as a remote session or a tool does: the window under it hears it, no device motion does.
+TEST(TaskbarX11, HiddenBarFollowsThePointerOnTheBottomEdge) {
+    struct Case {
+        const char* what;
+        bool autoHide;
+        bool fullScreen;
+    };
+    for (const Case& c : {Case{"auto-hide", true, false}, Case{"full screen", false, true}}) {
+        SCOPED_TRACE(c.what);
+        X11Session session(true, "1280x800");
+        ASSERT_TRUE(session.started()) << session.error().toStdString();
+        if (c.fullScreen) {
+            QProcess* client = session.startClient("Full screen", 400, 300, "cc3333");
+            ASSERT_TRUE(client);
+            while (!client->canReadLine() && client->waitForReadyRead(60000)) {
+            }
+            const QString id = QString::fromUtf8(client->readLine()).trimmed();
+            session.run("wmctrl", {"-i", "-r", id, "-b", "add,fullscreen"});
+            session.run("wmctrl", {"-i", "-a", id});
+            ASSERT_TRUE(X11Session::waitFor(
+                [&] {
+                    return session.run("xprop", {"-id", id, "_NET_WM_STATE"}).contains("FULLSCREEN");
+                },
+                60));
+        }
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", session.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("XAUTHORITY");
+        if (c.autoHide) env.insert("TOVRIKA_BAR_AUTOHIDE", "1");
+        host.setProcessEnvironment(env);
+        host.start(TOVRIKA_BAR_HOST, {});
+        ASSERT_TRUE(host.waitForStarted(60000));
+        QString out;
+        // Whether the last report of the host has the bar up, once it has reported at all.
+        auto shown = [&]() -> std::optional<bool> {
+            out += QString::fromUtf8(host.readAllStandardOutput());
+            if (!out.contains("\n--\n")) return std::nullopt;
+            return parse(out).frame.isValid();
+        };
+        auto place = [&](int y) { session.run("xdotool", {"mousemove", "640", QString::number(y)}); };
+        place(300);
+        EXPECT_TRUE(X11Session::waitFor([&] { return shown() == false; }, 60)) << out.toStdString();
+        for (int round = 0; round < 2; ++round) {
+            place(799); // the last row of the screen
+            EXPECT_TRUE(X11Session::waitFor([&] { return shown() == true; }, 30))
+                << "round " << round << ": " << out.toStdString();
+            EXPECT_EQ(parse(out).frame, QRect(0, 760, 1280, 40));
+            // The window manager keeps an active full-screen window above every dock, so the bar
+            // brought back there lies under it and never hears the pointer leave.
+            if (c.fullScreen) break;
+            place(780); // over the bar: it stays
+            place(300);
+            EXPECT_TRUE(X11Session::waitFor([&] { return shown() == false; }, 30))
+                << "round " << round << ": " << out.toStdString();
+        }
+        if (qEnvironmentVariableIsSet("TOVRIKA_TASKBAR_SHOT")) {
+            place(799);
+            X11Session::waitFor([&] { return shown() == true; }, 30);
+            session.run("import", {"-window", "root",
+                                   qEnvironmentVariable("TOVRIKA_TASKBAR_SHOT") + "-" +
+                                       QString(c.what).replace(' ', '-') + ".png"});
+        }
+        host.terminate();
+        host.waitForFinished(60000);
+    }
 }
 
 // Every row the bar showed, each as its buttons' "pid:name"; a line still being written is left out.
