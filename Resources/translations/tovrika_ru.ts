@@ -4547,6 +4547,14 @@
         <source>A web app is already being created. Please wait until it finishes.</source>
         <translation>Веб-приложение уже создаётся. Дождитесь окончания.</translation>
     </message>
+    <message>
+        <source>No web address was entered. Type the address of the site, such as https://mail.example.org.</source>
+        <translation>Адрес сайта не введён. Введите адрес сайта, например https://mail.example.org.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a web address. Type the address of the site, such as https://mail.example.org.</source>
+        <translation>«%1» — не адрес сайта. Введите адрес сайта, например https://mail.example.org.</translation>
+    </message>
 </context>
 <context>
     <name>tovrika::WebAppDelegate</name>
