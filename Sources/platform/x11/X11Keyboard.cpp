@@ -676,10 +676,22 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
                 fakeKey(m.x11, true, userData, internal);
+    // Our own chord (the paste after a clipboard pick or of a staged file) is for the program: a
+    // grab of ours would take it back to us, whatever the modifiers and locks.
+    QList<KeyCombination> grabbedHere;
+    if (const auto vk = virtualKeyCodeForX11(code); down && vk)
+        for (const KeyCombination& k : exclusive_)
+            if (k.keyCode == *vk) grabbedHere.append(k);
+    if (!grabbedHere.isEmpty()) x_->holdServer(true);
+    for (const KeyCombination& k : grabbedHere)
+        grab(k, false);
     if (down && group >= 0)
         fakeKeyInGroup(code, group, userData, internal);
     else
         fakeKey(code, down, userData, internal);
+    for (const KeyCombination& k : grabbedHere)
+        grab(k, true);
+    if (!grabbedHere.isEmpty()) x_->holdServer(false);
     if (!down) {
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
@@ -848,7 +860,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
 void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice) {
     const Posted own = takePosted(keycode, down, sourceDevice);
     if (own.internal) return;
-    if (own.userData == 0 && keptFromTaps(keycode, down, repeat, sourceDevice)) return;
+    if (!own.ours && keptFromTaps(keycode, down, repeat, sourceDevice)) return;
     if (const ModifierKey* m = modifierKey(keycode)) {
         modifiers_ = down ? (modifiers_ | m->flag) : (modifiers_ & ~m->flag);
         Event e(EventType::FlagsChanged);
@@ -858,7 +870,7 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
         taps_.dispatch(e);
         return;
     }
-    dispatchKey(keycode, down, repeat, own.userData);
+    dispatchKey(keycode, down, repeat, own.userData, own.ours);
 }
 
 X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16 sourceDevice) {
@@ -868,6 +880,7 @@ X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16
     for (auto it = posted_.begin(); it != posted_.end(); ++it) {
         if (it->keycode == keycode && it->down == down) {
             found = *it;
+            found.ours = true;
             posted_.erase(posted_.begin(), it + 1);
             break;
         }
@@ -886,6 +899,7 @@ X11EventTaps::Posted X11EventTaps::takeGrabbedPosted(quint8 keycode, bool down) 
         if (it->keycode != keycode) continue;
         if (it->down != down || it->clearing) return found;
         found = *it;
+        found.ours = true;
         posted_.erase(posted_.begin(), it + 1);
         break;
     }
@@ -904,17 +918,16 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
         userDown_.erase(keycode);
     if (const ModifierKey* m = modifierKey(keycode))
         liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
-    if (!down && !holding() && held_.empty() && postedDown_.count(keycode)) {
-        // The user let go of a key whose press we posted for them: the XTEST device lets go
-        // too, or the server would drop our next press of that key. A key of the XTEST device
-        // itself has just let go there.
+    if (!down && postedDown_.count(keycode) && (modifierKey(keycode) || (!holding() && held_.empty()))) {
+        // The user let go of a key whose press we posted for them: the XTEST device lets go too,
+        // or the key stays down there (a modifier for every later key and click) and the server
+        // drops our next press of it. Also when the user's key is on the XTEST device itself: its
+        // release may have come before our press, which then holds the key. A modifier is let go
+        // at once, even while keys are held back: what we type meanwhile lifts none the user
+        // no longer holds.
         replayedDown_.erase(keycode);
-        if (fromXTest) {
-            postedDown_.erase(keycode);
-        } else {
-            fakeKey(keycode, false, 0, true);
-            x_->flush();
-        }
+        fakeKey(keycode, false, 0, true);
+        x_->flush();
     }
     if (!holding() && held_.empty()) return false;
     // The program got this key before the grab took hold: its character is erased now and
@@ -929,7 +942,7 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
     return true;
 }
 
-void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData) {
+void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData, bool ours) {
     const auto vk = virtualKeyCodeForX11(keycode);
     if (!vk) return;
     Event e = Event::keyboard(nullptr, *vk, down);
@@ -937,7 +950,8 @@ void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 us
     e.setIntegerValue(EventField::KeyboardAutorepeat, repeat ? 1 : 0);
     e.setFlags(modifiers_);
     const bool passed = taps_.dispatch(e);
-    if (userData != 0 || !down) return;
+    // Ours went around our grabs (postKey): the program has it already.
+    if (userData != 0 || ours || !down) return;
     const KeyCombination combination{*vk, modifiers_ & mainModifiers};
     if (exclusive_.contains(combination)) {
         // Grabbed, so the program has not seen it: a key the taps let pass goes on to it.
