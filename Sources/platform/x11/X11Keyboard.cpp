@@ -563,6 +563,7 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
         xcb_test_fake_input(c, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         posted_.push_back({keycode, false, 0, true, true});
         userDown_.erase(keycode);
+        toolDown_.erase(keycode);
         xtestDown_.erase(keycode);
     }
     xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
@@ -664,11 +665,23 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
                 userDown_.insert(k);
             }
         lifted_.clear();
+        quint64 letGo = 0;
         for (const ModifierKey& m : modifierKeys)
             if ((modifiers_ & mainModifiers & ~flags & m.flag) && userDown_.count(m.x11)) {
                 fakeKey(m.x11, false, 0, true);
-                lifted_.push_back(m.x11);
+                if (!toolDown_.count(m.x11)) {
+                    lifted_.push_back(m.x11);
+                    continue;
+                }
+                // An input tool's modifier, on the device we post through: the tool lets go only of
+                // what the server shows down, so one we pressed again for it could stay down for
+                // good. It stays up, as the server has it now, and the tool's release is dropped.
+                toolDown_.erase(m.x11);
+                userDown_.erase(m.x11);
+                letGo |= m.flag;
             }
+        modifiers_ &= ~letGo;
+        liveModifiers_ &= ~letGo;
     }
     // The modifiers the event names and the user does not hold go down around the key.
     const quint64 missing = flags & ~modifiers_;
@@ -916,6 +929,10 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
         userDown_.insert(keycode);
     else
         userDown_.erase(keycode);
+    if (down && fromXTest)
+        toolDown_.insert(keycode);
+    else
+        toolDown_.erase(keycode);
     if (const ModifierKey* m = modifierKey(keycode))
         liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
     if (!down && postedDown_.count(keycode) && (modifierKey(keycode) || (!holding() && held_.empty()))) {

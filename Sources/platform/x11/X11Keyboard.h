@@ -213,6 +213,7 @@ private:
     int activeTaps_ = 0; // taps that may swallow; Return and Tab are grabbed while any
     std::set<TapId> swallowing_;
     std::set<quint8> userDown_;     // keys the user holds down on the master device
+    std::set<quint8> toolDown_;     // those of them an input tool holds on the XTEST device
     std::set<quint8> postedDown_;   // keys our posts left down on the XTEST device
     std::set<quint8> xtestDown_;    // other programs' XTest keys held back while down
     std::set<quint8> replayedDown_; // held presses posted whose release is still to come

@@ -30,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tovrika::test {
 namespace {
@@ -37,7 +38,8 @@ namespace {
 // The desktop every test of this program shares; this program's own clipboard is on it.
 X11Session* desktopSession = nullptr;
 
-constexpr quint8 shiftKey = 50, ctrlKey = 37, altKey = 64, superKey = 133, vKey = 55, sKey = 39;
+constexpr quint8 shiftKey = 50, ctrlKey = 37, altKey = 64, superKey = 133, vKey = 55, sKey = 39,
+                 graveKey = 49;
 constexpr quint8 capsMask = XCB_MOD_MASK_LOCK, numMask = XCB_MOD_MASK_2;
 // Shift, Control, Alt and Super as the server's core state has them.
 constexpr quint16 heldMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
@@ -184,14 +186,24 @@ protected:
         std::function<bool(const std::vector<Typist::Stroke>&)> type;
     };
     std::vector<Device> devices() {
-        return {{"keyboard",
-                 [this](const std::vector<Typist::Stroke>& strokes) {
-                     typist->start(strokes);
-                     return X11Session::waitFor([&] { return typist->done(); }, 20);
-                 }},
-                {"XTest", [this](const std::vector<Typist::Stroke>& strokes) {
-                     return xdotool(xdotoolStrokes(strokes));
-                 }}};
+        return {
+            {"keyboard",
+             [this](const std::vector<Typist::Stroke>& strokes) {
+                 typist->start(strokes);
+                 return X11Session::waitFor([&] { return typist->done(); }, 20);
+             }},
+            {"XTest",
+             [this](const std::vector<Typist::Stroke>& strokes) { return xdotool(xdotoolStrokes(strokes)); }},
+            // One "xdotool key" command, which lets go of the modifiers it finds down.
+            {"XTest key command", [this](const std::vector<Typist::Stroke>& strokes) {
+                 static const std::map<quint8, QString> names{
+                     {shiftKey, "shift"}, {ctrlKey, "ctrl"}, {altKey, "alt"},    {superKey, "super"},
+                     {vKey, "v"},         {sKey, "s"},       {graveKey, "grave"}};
+                 QStringList keys;
+                 for (const Typist::Stroke& s : strokes)
+                     if (s.down) keys << names.at(s.keycode);
+                 return xdotool({"key", keys.join('+')});
+             }}};
     }
 
     X11Session* session = nullptr;
@@ -263,31 +275,25 @@ TEST_F(SuitePasteX11Test, ChordsTheSuiteActsOnNeverReachTheWindow) {
         }
 }
 
-// Text the suite types (dictation) while the user still holds Shift or Control and lets go in the
-// middle of it, from either device: once every key is let go, no modifier is down on the server.
-TEST_F(SuitePasteX11Test, ModifiersTheUserLetsGoWhileTheSuiteTypesStayUp) {
+// Dictated text typed right after the chord that ends the dictation (Ctrl+Shift+grave), while
+// its modifiers are still going up, from every device: the text comes out as typed, and no modifier
+// the suite pressed again for the user stays down on the server (an input tool lets go only of
+// what the server shows down).
+TEST_F(SuitePasteX11Test, ModifiersPressedForTheUserNeverStayDownAfterTyping) {
     startWindow();
-    const QString dictated = "the quick brown fox jumps over the lazy dog ";
+    const QString dictated[] = {"hello world. ", QString::fromUtf8("привет мир. ")};
     for (const Device& device : devices())
-        for (quint8 modifier : {shiftKey, ctrlKey, superKey})
-            for (int round = 0; round < 4; ++round) {
-                SCOPED_TRACE(std::string(device.name) + " key " + std::to_string(modifier) + " round " +
-                             std::to_string(round));
-                // Down before the typing starts, up 5 to 65 ms into it.
-                ASSERT_TRUE(device.type({{0, modifier, true}}));
-                ASSERT_TRUE(X11Session::waitFor([&] { return heldModifiers() != 0; }, 10));
-                synthesizer->sendUnicodeString(dictated);
-                ASSERT_TRUE(device.type({{5 + 20 * round, modifier, false}}));
-                ASSERT_TRUE(X11Session::waitFor([&] { return !synthesizer->isBusy(); }, 20));
-                // Everything posted has come back to the suite once a marker key has.
-                clearWindow();
-                ASSERT_TRUE(xdotool({"key", "F6"}));
-                EXPECT_TRUE(X11Session::waitFor([&] { return heldModifiers() == 0; }, 5))
-                    << "held " << heldModifiers();
-                // A plain key typed now arrives plain.
-                ASSERT_TRUE(xdotool({"key", "x"}));
-                EXPECT_TRUE(textBecomes("x")) << text.toStdString();
-            }
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(std::string(device.name) + " round " + std::to_string(round));
+            clearWindow();
+            ASSERT_TRUE(device.type(chord({ctrlKey, shiftKey}, graveKey, 20)));
+            const QString typed = dictated[round % 2];
+            synthesizer->sendUnicodeString(typed);
+            ASSERT_TRUE(X11Session::waitFor([&] { return !synthesizer->isBusy(); }, 20));
+            EXPECT_TRUE(textBecomes(typed)) << text.toStdString();
+            EXPECT_TRUE(X11Session::waitFor([&] { return heldModifiers() == 0; }, 5))
+                << "held " << heldModifiers();
+        }
 }
 
 // Paste to file with pcmanfm-qt in front: Super+V, Ctrl+V and Super+Alt+V from either device put
