@@ -979,10 +979,31 @@ void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 us
             x_->flush();
             return;
         }
+        // The server may have let go of the chord's modifiers by now (an input tool's quick chord,
+        // a busy moment here): those go down around the key again, or the program would get a
+        // bare key. The server is held so that its state stays what it said.
+        x_->holdServer(true);
+        quint16 held = 0;
+        xcb_connection_t* c = x_->connection();
+        if (auto* state =
+                xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+            held = state->mods;
+            free(state);
+        }
+        std::vector<quint8> pressed;
+        for (quint8 k : {quint8(50), quint8(37), quint8(64), quint8(133)}) {
+            const quint64 flag = modifierKey(k)->flag;
+            if (!(combination.flags & flag) || (held & modifierStateForFlags(flag))) continue;
+            fakeKey(k, true, 0, true);
+            pressed.push_back(k);
+        }
         grab(combination, false);
         fakeKey(keycode, true, 0, true);
         fakeKey(keycode, false, 0, true);
         grab(combination, true);
+        for (quint8 k : pressed)
+            fakeKey(k, false, 0, true);
+        x_->holdServer(false);
         x_->flush();
         return;
     }

@@ -283,7 +283,7 @@ TEST_F(SuitePasteX11Test, ModifiersPressedForTheUserNeverStayDownAfterTyping) {
     startWindow();
     const QString dictated[] = {"hello world. ", QString::fromUtf8("привет мир. ")};
     for (const Device& device : devices())
-        for (int round = 0; round < 8; ++round) {
+        for (int round = 0; round < 16; ++round) {
             SCOPED_TRACE(std::string(device.name) + " round " + std::to_string(round));
             clearWindow();
             ASSERT_TRUE(device.type(chord({ctrlKey, shiftKey}, graveKey, 20)));
