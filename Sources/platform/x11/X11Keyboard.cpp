@@ -938,13 +938,16 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
     if (!down && postedDown_.count(keycode) && (modifierKey(keycode) || (!holding() && held_.empty()))) {
         // The user let go of a key whose press we posted for them: the XTEST device lets go too,
         // or the key stays down there (a modifier for every later key and click) and the server
-        // drops our next press of it. Also when the user's key is on the XTEST device itself: its
-        // release may have come before our press, which then holds the key. A modifier is let go
-        // at once, even while keys are held back: what we type meanwhile lifts none the user
-        // no longer holds.
+        // drops our next press of it. A modifier is let go even when the user's key is on the
+        // XTEST device itself, whose release may have come before our press, and at once, even
+        // while keys are held back: what we type meanwhile lifts none the user no longer holds.
         replayedDown_.erase(keycode);
-        fakeKey(keycode, false, 0, true);
-        x_->flush();
+        if (fromXTest && !modifierKey(keycode)) {
+            postedDown_.erase(keycode);
+        } else {
+            fakeKey(keycode, false, 0, true);
+            x_->flush();
+        }
     }
     if (!holding() && held_.empty()) return false;
     // The program got this key before the grab took hold: its character is erased now and
