@@ -158,10 +158,6 @@ void X11InputSources::reload() {
     }
 }
 
-int X11InputSources::groupBeforeChangeWithin(qint64 ms) const {
-    return groupChanged_.isValid() && groupChanged_.elapsed() <= ms ? previousGroup_ : -1;
-}
-
 InputSourceRef X11InputSources::currentKeyboardSource() const {
     if (sources_.isEmpty()) return nullptr;
     return sources_.value(group_ < sources_.size() ? group_ : 0);
@@ -201,10 +197,6 @@ void X11InputSources::handle(const xcb_generic_event_t* event) {
     if (!(state->changed & XCB_XKB_STATE_PART_GROUP_STATE) &&
         !(state->changed & XCB_XKB_STATE_PART_GROUP_LOCK))
         return;
-    if (state->group != serverGroup_) {
-        previousGroup_ = serverGroup_;
-        groupChanged_.start();
-    }
     group_ = serverGroup_ = state->group;
     observers_.forEach([](const std::function<void()>& handler) { handler(); });
 }
@@ -294,13 +286,11 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
         if (!holding()) grabKeyboards(false);
     });
     ready_ = true;
-    if (sources_) groupObserver_ = sources_->addSelectionObserver([this] { toolGroupBack(); });
     pointer_ = std::make_unique<X11PointerTaps>(
         x_, [this](Event& e) { return taps_.dispatch(e); }, std::move(pointer));
 }
 
 X11EventTaps::~X11EventTaps() {
-    if (groupObserver_ && sources_) sources_->removeSelectionObserver(groupObserver_);
     spareKeys_.giveBack();
     setExclusiveKeys({});
     if (activeTaps_ > 0) grabLineKeys(false);
@@ -890,46 +880,10 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
         e.setIntegerValue(EventField::KeyboardKeycode, m->virtualKey);
         e.setIntegerValue(EventField::SourceUserData, own.userData);
         e.setFlags(modifiers_);
-        dispatchModifier(e, !own.ours && xtestKeyboard_ && sourceDevice == xtestKeyboard_);
-        return;
-    }
-    dispatchKey(keycode, down, repeat, own.userData, own.ours);
-}
-
-void X11EventTaps::dispatchModifier(Event& e, bool fromTool) {
-    // An input tool (xdotool) locks a group of its own just before each of its keys and puts the
-    // user's back after them: a gesture of its modifiers (Super+Shift) switches from the user's
-    // group, not the tool's.
-    constexpr qint64 toolLockMs = 50;
-    const int original = fromTool && sources_ ? sources_->groupBeforeChangeWithin(toolLockMs) : -1;
-    const int locked = sources_ ? sources_->currentGroup() : -1;
-    // A key outside a tool's lock ends what was left to make again of the last one.
-    if (original < 0) reselect_ = -1;
-    if (original < 0 || original == locked) {
         taps_.dispatch(e);
         return;
     }
-    sources_->presentGroup(original);
-    taps_.dispatch(e);
-    if (sources_->currentGroup() == original) {
-        sources_->presentGroup(locked);
-        return;
-    }
-    reselect_ = sources_->currentGroup();
-    toolOriginal_ = original;
-    reselectClock_.start();
-}
-
-void X11EventTaps::toolGroupBack() {
-    // The tool's own restore comes right after its keys; later changes are someone's choice.
-    constexpr qint64 reselectMs = 500;
-    if (reselect_ < 0 || !sources_) return;
-    if (reselectClock_.elapsed() > reselectMs) {
-        reselect_ = -1;
-        return;
-    }
-    if (sources_->serverGroup() != toolOriginal_) return;
-    if (const InputSourceRef target = sources_->keyboardSources().value(reselect_)) sources_->select(target);
+    dispatchKey(keycode, down, repeat, own.userData, own.ours);
 }
 
 X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16 sourceDevice) {

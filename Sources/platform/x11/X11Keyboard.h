@@ -16,7 +16,6 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11PointerTaps.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 #include <deque>
@@ -50,9 +49,6 @@ public:
     // The group the server has locked as far as its notices have come: that of a key arriving now,
     // whatever was selected here since.
     int serverGroup() const { return serverGroup_; }
-    // The group the server had before its last change when that change came within `ms`, else
-    // -1: an input tool locks a group of its own just around each of its keys.
-    int groupBeforeChangeWithin(qint64 ms) const;
     // Parses the server's XKB rule names ("evdev\0pc105\0us,ru\0,\0\0") into layout and variant
     // pairs, one per group.
     static QList<std::pair<QString, QString>> groupsFromRuleNames(const QByteArray& ruleNames);
@@ -68,8 +64,6 @@ private:
     QList<InputSourceRef> sources_;
     int group_ = 0;
     int serverGroup_ = 0;
-    int previousGroup_ = 0;
-    QElapsedTimer groupChanged_;
     ObserverList<std::function<void()>> observers_;
 };
 
@@ -162,12 +156,6 @@ private:
     // A held or grabbed key through the taps and then, if they pass it, to the program.
     void deliver(const Held& key);
     void deliverInGroup(const Held& key);
-    // A modifier's change through the taps; for an input tool's key, in the group the tool puts
-    // back after it (see toolGroupBack).
-    void dispatchModifier(Event& e, bool fromTool);
-    // A selection made while an input tool had its own group locked is made again once the tool
-    // has put its group back over it.
-    void toolGroupBack();
     // Posts the press of an input tool's key in the group the tool typed it in.
     void fakeKeyInGroup(quint8 keycode, int group, qint64 userData = 0, bool internal = true);
     int toolGroup(quint16 sourceDevice) const;
@@ -233,10 +221,6 @@ private:
     quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
     std::map<QString, std::pair<quint8, bool>> pressedText_; // posted characters still down
     X11SpareKeys spareKeys_;
-    ObserverToken groupObserver_{};
-    int reselect_ = -1;     // the group selected during an input tool's lock, -1 when none
-    int toolOriginal_ = -1; // the group that tool puts back
-    QElapsedTimer reselectClock_;
     std::unique_ptr<X11PointerTaps> pointer_; // clicks and wheel steps, on the same connection
 };
 

@@ -158,13 +158,6 @@ protected:
         ASSERT_TRUE(X11Session::waitFor(
             [&] { return (lockedModifiers(session->display()) & (numMask | capsMask)) == locks; }, 10));
     }
-    int serverGroup() {
-        auto* state = xcb_xkb_get_state_reply(
-            x->connection(), xcb_xkb_get_state(x->connection(), XCB_XKB_ID_USE_CORE_KBD), nullptr);
-        const int group = state ? state->group : -1;
-        free(state);
-        return group;
-    }
     // The modifiers the server applies to the next key, whichever device types it.
     quint16 heldModifiers() {
         auto* state = xcb_xkb_get_state_reply(
@@ -301,32 +294,6 @@ TEST_F(SuitePasteX11Test, ModifiersPressedForTheUserNeverStayDownAfterTyping) {
             EXPECT_TRUE(X11Session::waitFor([&] { return heldModifiers() == 0; }, 5))
                 << "held " << heldModifiers();
         }
-}
-
-// Super+Shift typed through xdotool, which locks the first group just around each of its keys and
-// puts the one before back after them: every tap switches the layout, back and forth.
-TEST_F(SuitePasteX11Test, SuperShiftFromAnInputToolSwitchesBackAndForth) {
-    startWindow();
-    platform::InputSources& sources = installed->services.inputSources;
-    ASSERT_TRUE(sources.select(sources.keyboardSources().at(0)));
-    ASSERT_TRUE(X11Session::waitFor([&] { return serverGroup() == 0; }));
-    for (int press = 1; press <= 6; ++press) {
-        SCOPED_TRACE("press " + std::to_string(press));
-        readWindow();
-        const qsizetype before = keyLines.size();
-        ASSERT_TRUE(xdotool({"key", "super+shift"}));
-        // Once the window has the key typed after, the tool's group locks are all done.
-        ASSERT_TRUE(xdotool({"key", "F6"}));
-        ASSERT_TRUE(X11Session::waitFor([&] {
-            readWindow();
-            return !keyLines.mid(before)
-                        .filter(QRegularExpression("^" + QString::number(Qt::Key_F6) + ":"))
-                        .isEmpty();
-        }));
-        const int expected = press % 2;
-        EXPECT_TRUE(X11Session::waitFor([&] { return serverGroup() == expected; }, 5))
-            << "group " << serverGroup();
-    }
 }
 
 // Paste to file with pcmanfm-qt in front: Super+V, Ctrl+V and Super+Alt+V from either device put
