@@ -2,6 +2,7 @@
 #include "api/FileManagerNames.h"
 #include "api/ShellActions.h"
 #include "platform/EventTaps.h"
+#include "platform/FileReadWatch.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
@@ -39,6 +40,12 @@ QString freshPath(const QString& folder, const QString& stem, const QString& suf
         path = folder + '/' + stem + '-' + QString::number(n) + suffix;
     return path;
 }
+
+// Whether the file manager has read a staged file, watched until it has or the limit passed.
+struct Taken {
+    std::unique_ptr<platform::FileReadWatch> watch;
+    bool read = false;
+};
 
 bool offersType(const QList<Pasteboard::Item>& items, const char* type) {
     for (const Pasteboard::Item& item : items)
@@ -153,8 +160,26 @@ void PasteToFile::run(ShellMessages& messages, platform::Scheduler& scheduler, P
                                              {Pasteboard::transientMarker, "1"}}});
     const qint64 ourChange = pasteboard->changeCount();
     scheduler.after(pasteDelay, [&messages, &scheduler, pb = pasteboard, taps, snapshot, ourChange,
-                                 message = staged->hudMessage] {
+                                 path = staged->path, message = staged->hudMessage] {
         if (taps) {
+            // Said once the file manager has read the staged file, that is, copied it into its
+            // folder: a paste that never arrives is not reported as done.
+            auto taken = std::make_shared<Taken>();
+            taken->watch = std::make_unique<platform::FileReadWatch>(
+                path, [&messages, weak = std::weak_ptr<Taken>(taken), message] {
+                    if (auto t = weak.lock()) t->read = true;
+                    messages.showMessage(message);
+                });
+            if (!taken->watch->watching()) {
+                taken->watch.reset();
+                messages.showMessage(message);
+            } else {
+                scheduler.after(takeLimit, [taken, path] {
+                    if (!taken->read)
+                        platform::log("Tovrika PasteToFile: no program took the staged file " + path);
+                    taken->watch.reset();
+                });
+            }
             const platform::EventSource source{syntheticEventTag};
             for (bool down : {true, false}) {
                 platform::Event key = platform::Event::keyboard(&source, platform::KeyCode::V, down);
@@ -162,7 +187,6 @@ void PasteToFile::run(ShellMessages& messages, platform::Scheduler& scheduler, P
                 taps->post(key);
             }
         }
-        messages.showMessage(message);
         scheduler.after(restoreDelay, [pb, snapshot, ourChange] {
             if (snapshot.isEmpty()) return;
             // The user copied something in the meantime: that stays.

@@ -18,6 +18,9 @@ struct PasteToFile {
 
     static constexpr double pasteDelay = 0.12;
     static constexpr double restoreDelay = 0.6;
+    // How long after the paste the file manager may take to read the staged file; the message
+    // comes when it has.
+    static constexpr double takeLimit = 10;
 
     struct Staged {
         QString path;
@@ -30,7 +33,8 @@ struct PasteToFile {
     // without a clipboard).
     static bool clipboardHasFileableContent(platform::Pasteboard* pasteboard);
     // Stages, pastes and restores; main thread. Its outcome is said through `messages`, which
-    // outlives the paste. Without a clipboard nothing happens; without taps nothing is pasted.
+    // outlives the paste: the staged file's message once a program (the file manager) has read
+    // the file. Without a clipboard nothing happens; without taps nothing is pasted.
     static void run(ShellMessages& messages, platform::Scheduler& scheduler, platform::Pasteboard* pasteboard,
                     platform::EventTaps* taps);
     // The staging folder "Tovrika-paste" in the user's temporary directory, private to the user.

@@ -38,17 +38,18 @@ enum : quint16 {
     kUp = 126,
 };
 
-// Paste-to-file only where a file manager is in front and the clipboard holds something to make a
-// file of; anywhere else the keys belong to the application. The paste chords are grabbed for it,
-// and the platform lets a chord it holds back go on.
+// Super+Alt+V pastes as a file in any application. The ordinary paste chords do so only where a
+// file manager is in front and the clipboard holds something to make a file of; anywhere else they
+// belong to the application. The paste chords are grabbed for it, and the platform lets a chord it
+// holds back go on.
 bool fileManagerPaste(const HotkeyPress& press) {
     const quint64 m = press.modifiers;
     const bool copyKeys = press.settings.flag(K::copyKeysEnabled);
-    const bool cmdOption = m == (Command | Option);
+    if (m == (Command | Option)) return true;
     const bool pasteChord = !(m & (Shift | Option)) && (((m & Command) && !(m & Control)) ||
                                                         ((m & Control) && !(m & Command) && copyKeys) ||
                                                         ((press.flags & Fn) && !(m & Command) && copyKeys));
-    if (!cmdOption && !pasteChord) return false;
+    if (!pasteChord) return false;
     const auto& clipboard = press.providers.clipboard;
     return askProvider(clipboard, &ClipboardHotkeyActions::isFrontmostFileManager, false) &&
            askProvider(clipboard, &ClipboardHotkeyActions::clipboardHasFileableContent, false);

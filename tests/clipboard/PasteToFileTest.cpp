@@ -6,7 +6,9 @@
 #include "support/doubles/RecordingShellActions.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QUrl>
@@ -40,6 +42,19 @@ protected:
         return QUrl::fromEncoded(list.trimmed()).toLocalFile();
     }
     QStringList messages() const { return shell->log->calls; }
+    // What the file manager does with the pasted file: reads it, to copy it into its folder.
+    void fileManagerReads(const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        file.readAll();
+        file.close();
+        // The kernel's notice of the read comes on the event loop.
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype before = messages().size();
+        while (messages().size() == before && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 
     std::shared_ptr<platform::sim::SimPasteboard> pasteboard =
         std::make_shared<platform::sim::SimPasteboard>();
@@ -83,9 +98,13 @@ TEST_F(PasteToFileTest, StagesPicturesAsJpegAndTextsAsMarkdown) {
             EXPECT_TRUE(taps->posted.isEmpty());
             continue;
         }
-        EXPECT_EQ(stagedPath(), PasteToFile::stagingDir() + "/" + c.file);
+        const QString staged = stagedPath();
+        EXPECT_EQ(staged, PasteToFile::stagingDir() + "/" + c.file);
         EXPECT_TRUE(platform::Pasteboard::isConcealedOrTransient(pasteboard->items()));
         scheduler().advance(0.12);
+        // Said once the file manager has read the file, not before.
+        EXPECT_EQ(messages(), QStringList{});
+        fileManagerReads(staged);
         EXPECT_EQ(messages(), QStringList{"showMessage(" + c.message + ")"});
         scheduler().advance(0.6);
     }
@@ -148,6 +167,27 @@ TEST_F(PasteToFileTest, PastesWithTheTaggedCommandVThenRestoresTheClipboardItemB
     EXPECT_TRUE(platform::Pasteboard::isConcealedOrTransient(pasteboard->items()));
     restored.remove(platform::Pasteboard::transientMarker);
     EXPECT_EQ(restored, before.first());
+}
+
+// A paste that no program takes (nothing in front accepts a file) is not reported as done: no
+// message, one log line, and the clipboard is put back all the same.
+TEST_F(PasteToFileTest, APasteNobodyTakesSaysNothingDone) {
+    pasteboard->setString("left alone");
+    PasteToFile::run(*shell, scheduler(), pasteboard.get(), taps.get());
+    const QString staged = stagedPath();
+    scheduler().advance(0.12);
+    ASSERT_EQ(taps->posted.size(), 2);
+    scheduler().advance(PasteToFile::takeLimit);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages(), QStringList{});
+    EXPECT_TRUE(log().contains("Tovrika PasteToFile: no program took the staged file " + staged));
+    EXPECT_EQ(pasteboard->string(), QString("left alone"));
+    // A read after the limit says nothing either.
+    QFile late(staged);
+    ASSERT_TRUE(late.open(QIODevice::ReadOnly));
+    late.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages(), QStringList{});
 }
 
 TEST_F(PasteToFileTest, WhatTheUserCopiesBeforeTheRestoreStays) {

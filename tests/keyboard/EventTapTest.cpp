@@ -113,7 +113,9 @@ TEST_F(EventTapTest, FullSuiteKeyTable) {
         {"Cmd+Ctrl+Shift+left snaps nothing", 123, Command | Control | Shift, true, ""},
         {"Cmd+Ctrl+Shift+2 snaps nothing", 19, Command | Control | Shift, true, ""},
         {"Shift+Opt+V clipboard popup", 9, Shift | Option, false, "showClipboardPopup(none)"},
-        {"Cmd+Opt+V outside a file manager passes", 9, Command | Option, true, ""},
+        {"Cmd+Opt+V pastes as a file in any application", 9, Command | Option, false, "pasteToFile"},
+        {"Cmd+Opt+V with paste-to-file off passes", 9, Command | Option, true, "", 0, -1,
+         [](EventTapTest& t) { t.set(K::pasteToFileEnabled, false); }},
         {"Cmd+Opt+V in a file manager with an image", 9, Command | Option, false, "pasteToFile", 0, -1,
          [](EventTapTest& t) {
              t.features->clipboard->fileManager = t.features->clipboard->fileable = true;

@@ -605,6 +605,7 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
         xcb_test_fake_input(c, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         posted_.push_back({keycode, false, 0, true, true});
         userDown_.erase(keycode);
+        toolDown_.erase(keycode);
         xtestDown_.erase(keycode);
     }
     xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
@@ -706,11 +707,23 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
                 userDown_.insert(k);
             }
         lifted_.clear();
+        quint64 letGo = 0;
         for (const ModifierKey& m : modifierKeys)
             if ((modifiers_ & mainModifiers & ~flags & m.flag) && userDown_.count(m.x11)) {
                 fakeKey(m.x11, false, 0, true);
-                lifted_.push_back(m.x11);
+                if (!toolDown_.count(m.x11)) {
+                    lifted_.push_back(m.x11);
+                    continue;
+                }
+                // An input tool's modifier, on the device we post through: the tool lets go only of
+                // what the server shows down, so one we pressed again for it could stay down for
+                // good. It stays up, as the server has it now, and the tool's release is dropped.
+                toolDown_.erase(m.x11);
+                userDown_.erase(m.x11);
+                letGo |= m.flag;
             }
+        modifiers_ &= ~letGo;
+        liveModifiers_ &= ~letGo;
     }
     // The modifiers the event names and the user does not hold go down around the key.
     const quint64 missing = flags & ~modifiers_;
@@ -718,10 +731,22 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
                 fakeKey(m.x11, true, userData, internal);
+    // Our own chord (the paste after a clipboard pick or of a staged file) is for the program: a
+    // grab of ours would take it back to us, whatever the modifiers and locks.
+    QList<KeyCombination> grabbedHere;
+    if (const auto vk = virtualKeyCodeForX11(code); down && vk)
+        for (const KeyCombination& k : exclusive_)
+            if (k.keyCode == *vk) grabbedHere.append(k);
+    if (!grabbedHere.isEmpty()) x_->holdServer(true);
+    for (const KeyCombination& k : grabbedHere)
+        grab(k, false);
     if (down && group >= 0)
         fakeKeyInGroup(code, group, userData, internal);
     else
         fakeKey(code, down, userData, internal);
+    for (const KeyCombination& k : grabbedHere)
+        grab(k, true);
+    if (!grabbedHere.isEmpty()) x_->holdServer(false);
     if (!down) {
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
@@ -963,7 +988,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
 void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice) {
     const Posted own = takePosted(keycode, down, sourceDevice);
     if (own.internal) return;
-    if (own.userData == 0 && keptFromTaps(keycode, down, repeat, sourceDevice)) return;
+    if (!own.ours && keptFromTaps(keycode, down, repeat, sourceDevice)) return;
     if (const ModifierKey* m = modifierKey(keycode)) {
         modifiers_ = down ? (modifiers_ | m->flag) : (modifiers_ & ~m->flag);
         Event e(EventType::FlagsChanged);
@@ -973,7 +998,7 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
         taps_.dispatch(e);
         return;
     }
-    dispatchKey(keycode, down, repeat, own.userData);
+    dispatchKey(keycode, down, repeat, own.userData, own.ours);
 }
 
 X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16 sourceDevice) {
@@ -983,6 +1008,7 @@ X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16
     for (auto it = posted_.begin(); it != posted_.end(); ++it) {
         if (it->keycode == keycode && it->down == down) {
             found = *it;
+            found.ours = true;
             posted_.erase(posted_.begin(), it + 1);
             break;
         }
@@ -1001,6 +1027,7 @@ X11EventTaps::Posted X11EventTaps::takeGrabbedPosted(quint8 keycode, bool down) 
         if (it->keycode != keycode) continue;
         if (it->down != down || it->clearing) return found;
         found = *it;
+        found.ours = true;
         posted_.erase(posted_.begin(), it + 1);
         break;
     }
@@ -1017,14 +1044,20 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
         userDown_.insert(keycode);
     else
         userDown_.erase(keycode);
+    if (down && fromXTest)
+        toolDown_.insert(keycode);
+    else
+        toolDown_.erase(keycode);
     if (const ModifierKey* m = modifierKey(keycode))
         liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
-    if (!down && !holding() && held_.empty() && postedDown_.count(keycode)) {
-        // The user let go of a key whose press we posted for them: the XTEST device lets go
-        // too, or the server would drop our next press of that key. A key of the XTEST device
-        // itself has just let go there.
+    if (!down && postedDown_.count(keycode) && (modifierKey(keycode) || (!holding() && held_.empty()))) {
+        // The user let go of a key whose press we posted for them: the XTEST device lets go too,
+        // or the key stays down there (a modifier for every later key and click) and the server
+        // drops our next press of it. A modifier is let go even when the user's key is on the
+        // XTEST device itself, whose release may have come before our press, and at once, even
+        // while keys are held back: what we type meanwhile lifts none the user no longer holds.
         replayedDown_.erase(keycode);
-        if (fromXTest) {
+        if (fromXTest && !modifierKey(keycode)) {
             postedDown_.erase(keycode);
         } else {
             fakeKey(keycode, false, 0, true);
@@ -1044,7 +1077,7 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
     return true;
 }
 
-void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData) {
+void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData, bool ours) {
     const auto vk = virtualKeyCodeForX11(keycode);
     if (!vk) return;
     Event e = Event::keyboard(nullptr, *vk, down);
@@ -1052,7 +1085,8 @@ void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 us
     e.setIntegerValue(EventField::KeyboardAutorepeat, repeat ? 1 : 0);
     e.setFlags(modifiers_);
     const bool passed = taps_.dispatch(e);
-    if (userData != 0 || !down) return;
+    // Ours went around our grabs (postKey): the program has it already.
+    if (userData != 0 || ours || !down) return;
     const KeyCombination combination{*vk, modifiers_ & mainModifiers};
     if (exclusive_.contains(combination)) {
         // Grabbed, so the program has not seen it: a key the taps let pass goes on to it.
@@ -1063,10 +1097,31 @@ void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 us
             x_->flush();
             return;
         }
+        // The server may have let go of the chord's modifiers by now (an input tool's quick chord,
+        // a busy moment here): those go down around the key again, or the program would get a
+        // bare key. The server is held so that its state stays what it said.
+        x_->holdServer(true);
+        quint16 held = 0;
+        xcb_connection_t* c = x_->connection();
+        if (auto* state =
+                xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+            held = state->mods;
+            free(state);
+        }
+        std::vector<quint8> pressed;
+        for (quint8 k : {quint8(50), quint8(37), quint8(64), quint8(133)}) {
+            const quint64 flag = modifierKey(k)->flag;
+            if (!(combination.flags & flag) || (held & modifierStateForFlags(flag))) continue;
+            fakeKey(k, true, 0, true);
+            pressed.push_back(k);
+        }
         grab(combination, false);
         fakeKey(keycode, true, 0, true);
         fakeKey(keycode, false, 0, true);
         grab(combination, true);
+        for (quint8 k : pressed)
+            fakeKey(k, false, 0, true);
+        x_->holdServer(false);
         x_->flush();
         return;
     }

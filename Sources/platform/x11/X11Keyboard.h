@@ -167,6 +167,7 @@ private:
         qint64 userData;
         bool internal;         // the backend's own correction, never shown to the taps
         bool clearing = false; // a release of a key held down, so that our press of it counts
+        bool ours = false;     // set on the echo: this event is one of ours, tagged or not
     };
     // A key of the user's that the taps have not seen yet: `seen` when the program got it anyway
     // (it came before the grab took hold), `takenBack` when its character was erased since.
@@ -186,8 +187,9 @@ private:
     Posted takeGrabbedPosted(quint8 keycode, bool down);
     // Notes a key of the user's; true when the taps do not see it now (held back or grabbed again).
     bool keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
-    // A non-modifier key through the taps, then to the program or taken back.
-    void dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData);
+    // A non-modifier key through the taps, then to the program or taken back; one of `ours` has
+    // reached the program already.
+    void dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData, bool ours);
     // A held or grabbed key through the taps and then, if they pass it, to the program.
     void deliver(const Held& key);
     void deliverInGroup(const Held& key);
@@ -246,6 +248,7 @@ private:
     int activeTaps_ = 0; // taps that may swallow; Return and Tab are grabbed while any
     std::set<TapId> swallowing_;
     std::set<quint8> userDown_;     // keys the user holds down on the master device
+    std::set<quint8> toolDown_;     // those of them an input tool holds on the XTEST device
     std::set<quint8> postedDown_;   // keys our posts left down on the XTEST device
     std::set<quint8> xtestDown_;    // other programs' XTest keys held back while down
     std::set<quint8> replayedDown_; // held presses posted whose release is still to come

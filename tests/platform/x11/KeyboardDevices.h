@@ -1,0 +1,128 @@
+#pragma once
+// Keys as the tests type them on a private X server: a person at the server's own keyboard device,
+// the same strokes through xdotool (the XTEST device), and the lock modifiers the server holds.
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
+// The XKB header names a member "explicit".
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+namespace tovrika::test {
+
+// A person at the server's own keyboard device (not the XTEST one our posts use): each key is
+// pressed and released at its time from a thread of its own, so keys overlap as in fast typing.
+class Typist {
+public:
+    struct Stroke {
+        qint64 atMs;
+        quint8 keycode;
+        bool down;
+    };
+    explicit Typist(const QString& display) {
+        c_ = xcb_connect(display.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(c_)) return;
+        const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id);
+        if (!xi || !xi->present) return;
+        // XInput 1 device events: DeviceKeyPress and DeviceKeyRelease follow the first event.
+        press_ = quint8(xi->first_event + 1);
+        release_ = quint8(xi->first_event + 2);
+        free(xcb_input_xi_query_version_reply(c_, xcb_input_xi_query_version(c_, 2, 2), nullptr));
+        auto* r =
+            xcb_input_xi_query_device_reply(c_, xcb_input_xi_query_device(c_, XCB_INPUT_DEVICE_ALL), nullptr);
+        if (!r) return;
+        for (auto it = xcb_input_xi_query_device_infos_iterator(r); it.rem;
+             xcb_input_xi_device_info_next(&it)) {
+            const QByteArray name(xcb_input_xi_device_info_name(it.data),
+                                  xcb_input_xi_device_info_name_length(it.data));
+            if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD && !name.contains("XTEST"))
+                device_ = quint8(it.data->deviceid);
+        }
+        free(r);
+    }
+    ~Typist() {
+        if (thread_.joinable()) thread_.join();
+        xcb_disconnect(c_);
+    }
+    bool ready() const { return device_ != 0; }
+    void send(quint8 keycode, bool down) {
+        xcb_test_fake_input(c_, down ? press_ : release_, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, device_);
+        xcb_flush(c_);
+    }
+    // Types the strokes on the thread; done() turns true after the last.
+    void start(std::vector<Stroke> strokes) {
+        if (thread_.joinable()) thread_.join();
+        done_ = false;
+        thread_ = std::thread([this, strokes = std::move(strokes)] {
+            QElapsedTimer clock;
+            clock.start();
+            for (const Stroke& s : strokes) {
+                const qint64 wait = s.atMs - clock.elapsed();
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+                send(s.keycode, s.down);
+            }
+            done_ = true;
+        });
+    }
+    bool done() const { return done_; }
+    // Returns once the server has handled every key sent.
+    void sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+    // Each key held 80 ms, the next pressed 150 ms after it.
+    void startSlowly(const QList<quint8>& keycodes) {
+        std::vector<Stroke> strokes;
+        qint64 t = 0;
+        for (quint8 k : keycodes) {
+            strokes.push_back({t, k, true});
+            strokes.push_back({t + 80, k, false});
+            t += 150;
+        }
+        start(std::move(strokes));
+    }
+
+private:
+    xcb_connection_t* c_ = nullptr;
+    quint8 press_ = 0, release_ = 0, device_ = 0;
+    std::thread thread_;
+    std::atomic<bool> done_{true};
+};
+
+// The same strokes as one xdotool run: its keys come from the server's XTEST device, as those of
+// on-screen keyboards, remote-desktop servers and input tools do. Keys go by key code; xdotool
+// locks the first group around each, so they type what the us layout has on them.
+inline QStringList xdotoolStrokes(const std::vector<Typist::Stroke>& strokes) {
+    QStringList args;
+    qint64 t = 0;
+    for (const Typist::Stroke& s : strokes) {
+        if (s.atMs > t) args << "sleep" << QString::number((s.atMs - t) / 1000.0, 'f', 3);
+        t = std::max(t, s.atMs);
+        args << (s.down ? "keydown" : "keyup") << "--delay"
+             << "0" << QString::number(s.keycode);
+    }
+    return args;
+}
+
+// The server's locked modifiers (Caps Lock, Num Lock) as X11 modifier bits.
+inline quint8 lockedModifiers(const QString& display) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    quint8 mods = 0xff;
+    if (!xcb_connection_has_error(c)) {
+        free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));
+        if (auto* state =
+                xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+            mods = state->lockedMods;
+            free(state);
+        }
+    }
+    xcb_disconnect(c);
+    return mods;
+}
+
+} // namespace tovrika::test
