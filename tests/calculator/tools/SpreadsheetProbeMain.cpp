@@ -228,12 +228,12 @@ int stopWhileShowing(CalculatorWindowController* c, ToolDialogs& dialogs, const 
     QObject::connect(view, &QWebEngineView::titleChanged, &busy, [&](const QString& title) {
         if (title == QLatin1String("busy")) busy.quit();
     });
-    // The page shows the workbook, then stays busy before it can draw it.
+    // The page shows the workbook, then stays busy until it is ended, before it can draw it. The
+    // title that says so may not leave a page this busy, so the deadline below ends it as well.
     js(view, QStringLiteral("window.loadWorkbookBase64('%1', 'csv');"
-                            "setTimeout(function () { document.title = 'busy';"
-                            " var t = Date.now(); while (Date.now() - t < 60000) {} }, 0); 'ok'")
+                            "setTimeout(function () { document.title = 'busy'; for (;;) {} }, 0); 'ok'")
                  .arg(QString::fromLatin1(file.readAll().toBase64())));
-    QTimer::singleShot(60000, &busy, &QEventLoop::quit);
+    QTimer::singleShot(10000, &busy, &QEventLoop::quit);
     busy.exec();
     const qint64 pid = view->page()->renderProcessPid();
     if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return 4;
