@@ -1,38 +1,25 @@
 // The Russian table holds every translatable interface text with its English source: both sides
 // name what the Linux build acts on, and every entry is translated.
 #include "support/ForeignTerms.h"
+#include "support/TableTranslator.h"
 
-#include <QFile>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace tovrika::test {
 namespace {
 
 TEST(UiTexts, TheRussianTableNamesNoPartOfTheOtherSystem) {
-    QFile file(QStringLiteral(TOVRIKA_SOURCE_DIR "/Resources/translations/tovrika_ru.ts"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(file.readAll());
-    QString context, source;
     int messages = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("source")) {
-            source = xml.readElementText();
+    const QString error = readTsTable(
+        QStringLiteral(TOVRIKA_SOURCE_DIR "/Resources/translations/tovrika_ru.ts"), [&](const TsMessage& m) {
             ++messages;
-        } else if (xml.name() == QLatin1String("translation")) {
-            const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
-            const QString translation = xml.readElementText();
-            SCOPED_TRACE((context + ": " + source).toStdString());
-            EXPECT_FALSE(unfinished || translation.isEmpty());
-            for (const QString& text : {source, translation}) {
+            SCOPED_TRACE((m.context + ": " + m.source).toStdString());
+            EXPECT_FALSE(m.type == QLatin1String("unfinished") || m.translation.isEmpty());
+            for (const QString& text : {m.source, m.translation}) {
                 EXPECT_EQ(foreignTerms(text), QStringList()) << text.toStdString();
             }
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+        });
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_GT(messages, 500);
 }
 

@@ -7,30 +7,47 @@
 #include <QHash>
 #include <QTranslator>
 #include <QXmlStreamReader>
+#include <functional>
 
 namespace tovrika::test {
+
+struct TsMessage {
+    QString context, source, translation;
+    QString type; // empty for a finished entry; "unfinished", "vanished", "obsolete"
+};
+
+// Hands every message of a translation table to `each` in file order; answers why the file could
+// not be read whole, or an empty string.
+inline QString readTsTable(const QString& tsPath, const std::function<void(const TsMessage&)>& each) {
+    QFile file(tsPath);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    QXmlStreamReader xml(file.readAll());
+    TsMessage message;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("name")) {
+            message.context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            message.source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            message.type = xml.attributes().value("type").toString();
+            message.translation = xml.readElementText();
+            each(message);
+        }
+    }
+    if (xml.hasError())
+        return xml.errorString() + QStringLiteral(" at line ") + QString::number(xml.lineNumber());
+    return {};
+}
 
 class TableTranslator : public QTranslator {
 public:
     explicit TableTranslator(const QString& tsPath) {
-        QFile file(tsPath);
-        if (!file.open(QIODevice::ReadOnly)) return;
-        QXmlStreamReader xml(file.readAll());
-        QString context, source;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-            if (xml.name() == QLatin1String("name")) {
-                context = xml.readElementText();
-            } else if (xml.name() == QLatin1String("source")) {
-                source = xml.readElementText();
-            } else if (xml.name() == QLatin1String("translation")) {
-                const auto type = xml.attributes().value("type");
-                const bool used = type.isEmpty();
-                const QString text = xml.readElementText();
-                if (used && !text.isEmpty()) entries_.insert(context + QChar(4) + source, text);
-            }
-        }
-        loaded_ = !xml.hasError() && !entries_.isEmpty();
+        const bool read = readTsTable(tsPath, [this](const TsMessage& m) {
+                              if (m.type.isEmpty() && !m.translation.isEmpty())
+                                  entries_.insert(m.context + QChar(4) + m.source, m.translation);
+                          }).isEmpty();
+        loaded_ = read && !entries_.isEmpty();
     }
     bool loaded() const { return loaded_; }
     bool isEmpty() const override { return entries_.isEmpty(); }

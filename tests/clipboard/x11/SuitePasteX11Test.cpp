@@ -13,12 +13,12 @@
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
 #include "keyboard/TovrikaPresence.h"
-#include "platform/PropertyList.h"
 #include "platform/Services.h"
 #include "platform/x11/X11Connection.h"
 #include "shell/BackendTable.h"
 #include "shell/FeatureServices.h"
 #include "shell/GlobalHotkeys.h"
+#include "support/SuiteBundle.h"
 #include "support/doubles/RecordingDesktopActions.h"
 #include "support/doubles/RecordingShellActions.h"
 
@@ -52,12 +52,9 @@ protected:
         session->run("setxkbmap", {"-layout", "us,ru"});
         platform::services().clear();
         ASSERT_TRUE(bundle.isValid());
-        const QString contents = bundle.path() + "/Tovrika.app/Contents";
-        ASSERT_TRUE(QDir().mkpath(contents + "/MacOS"));
-        ASSERT_TRUE(platform::PropertyList::writeFile(
-            contents + "/Info.plist",
-            QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleName", "Tovrika"}}));
-        installed = std::make_unique<InstalledPlatform>(installPlatformServices(contents + "/MacOS/Tovrika"));
+        const QString executable = writeSuiteBundle(bundle.path());
+        ASSERT_FALSE(executable.isEmpty());
+        installed = std::make_unique<InstalledPlatform>(installPlatformServices(executable));
         ASSERT_TRUE(installed->facts.windowSystemX11 && installed->facts.keyboardX11);
         const platform::PlatformServices& os = installed->services;
         ASSERT_TRUE(X11Session::waitFor([&] { return os.inputSources.keyboardSources().size() == 2; }));

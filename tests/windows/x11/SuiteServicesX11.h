@@ -11,7 +11,6 @@
 #include "keyboard/TovrikaPresence.h"
 #include "platform/Defaults.h"
 #include "platform/DockWindows.h"
-#include "platform/PropertyList.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
@@ -22,6 +21,7 @@
 #include "shell/GlobalHotkeys.h"
 #include "support/AtspiSession.h"
 #include "support/SimFixture.h"
+#include "support/SuiteBundle.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
@@ -51,13 +51,9 @@ protected:
         setEnvironment("DBUS_SESSION_BUS_ADDRESS", atspi->address());
         // Its own bundle, whose windows the hooks leave alone.
         ASSERT_TRUE(bundle.isValid());
-        const QString contents = bundle.path() + "/Tovrika.app/Contents";
-        ASSERT_TRUE(QDir().mkpath(contents + "/MacOS"));
-        ASSERT_TRUE(platform::PropertyList::writeFile(
-            contents + "/Info.plist",
-            QVariantMap{{"CFBundleIdentifier", "com.kolbar.tovrika"}, {"CFBundleName", "Tovrika"}}));
-
-        installed = std::make_unique<InstalledPlatform>(installPlatformServices(contents + "/MacOS/Tovrika"));
+        const QString executable = writeSuiteBundle(bundle.path());
+        ASSERT_FALSE(executable.isEmpty());
+        installed = std::make_unique<InstalledPlatform>(installPlatformServices(executable));
         ASSERT_TRUE(installed->facts.windowSystemX11 && installed->facts.keyboardX11);
         installed = std::make_unique<InstalledPlatform>(
             installAccessibilityBusFor(AppRole::suite, *installed, atspi->session()));
