@@ -168,11 +168,13 @@ QString enteredLine(int i) {
 }
 
 // A console as the program has it: its saved state in a store folder, the defaults in a file whose
-// changes are written together (the benchmark writes them once per Enter).
+// changes are written together (the benchmark writes them once per Enter). The defaults are given a
+// scheduler, as the program gives them one: without it every key a save sets replaces the file at
+// once, and each replacement waits for the disk.
 struct SavingConsole {
     explicit SavingConsole(int blocks)
         : defaults(dir.filePath("prefs"), QStringLiteral("bench.console"),
-                   platform::linux_backend::FileDefaults::Writes::coalesced),
+                   platform::linux_backend::FileDefaults::Writes::coalesced, &scheduler),
           store(std::make_shared<ConsoleStore>(dir.filePath("console"))),
           ws(defaults, evaluator, plots, store) {
         ws.restoreOnce();
@@ -212,6 +214,8 @@ struct SavingConsole {
         }
     }
     QTemporaryDir dir;
+    // Never runs: the benchmarks flush.
+    platform::sim::VirtualScheduler scheduler;
     platform::linux_backend::FileDefaults defaults;
     ScriptEvaluator evaluator;
     ConsolePlotImages plots = benchPlots();
@@ -279,7 +283,7 @@ BENCHMARK(BM_StoreLoad)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Coalesced defaults wait for a scheduler; this one never runs, the benchmarks flush.
+    // Anything that asks the services for a scheduler gets one that never runs.
     platform::services().install<platform::Scheduler>(std::make_shared<platform::sim::VirtualScheduler>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
