@@ -662,8 +662,16 @@ Result<bool> ConsoleStore::saveWithin(const ConsoleState& now, const std::option
     if (catchUp()) diverged_ = true;
     std::optional<ConsoleTextEdit> edit = textEdit;
     ConsoleState target = mine;
+    QMap<qint64, qint64> chosenIds = savedIds_;
     if (diverged_) {
-        target = consolestore::merge(saved_, stored_, mine, textEdit, edit, kMaxHistory);
+        // Both sides in the folder's ids, so the merge compares like with like.
+        const QMap<qint64, qint64> ids = consolestore::savedIds(chosenIds, saved_, stored_, mine);
+        ConsoleState base = saved_, ours = mine;
+        std::optional<ConsoleTextEdit> ourEdit = textEdit;
+        consolestore::renumber(base, ids);
+        consolestore::renumber(ours, ids);
+        if (ourEdit) consolestore::renumber(ourEdit->insert, ids);
+        target = consolestore::merge(base, stored_, ours, ourEdit, edit, kMaxHistory);
         if (edit && !consoletext::apply(target.log, *edit))
             return Error{QStringLiteral("the document's change does not fit the saved document")};
     }
@@ -675,6 +683,7 @@ Result<bool> ConsoleStore::saveWithin(const ConsoleState& now, const std::option
     pending_.reset();
     stored_ = std::move(target);
     saved_ = std::move(mine);
+    savedIds_ = std::move(chosenIds);
     hasState_ = true;
     if (journalBytes_ > std::max(compactBytes_, snapshotBytes_->load() / 2)) startSnapshot();
     return true;

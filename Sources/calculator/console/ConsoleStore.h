@@ -23,7 +23,8 @@
 //
 // Copies of the program that share the folder all save into it: before each save a copy reads
 // what the others saved since it last looked, and its own change goes on top of theirs
-// (consolestore::merge), so no copy's lines are lost.
+// (consolestore::merge), so no copy's lines are lost. A block id that another copy gave its own
+// block first is saved under a new one (consolestore::savedIds), so ids stay unique in the folder.
 //
 // snapshot: {"format": "tovrika-console-state", "version": 1, "generation": G,
 //            "document": DOCUMENT, "history": [...], "commands": [...], "aligns": [...],
@@ -106,6 +107,7 @@ public:
     void adopt() {
         saved_ = stored_;
         diverged_ = false;
+        savedIds_.clear();
     }
     // What the last save named as its writer (a console tracks its own changes since then).
     const void* lastWriter() const { return lastWriter_; }
@@ -154,6 +156,9 @@ private:
     bool hasState_ = false;
     // Another copy's saves are in stored_ that this program's consoles do not show.
     bool diverged_ = false;
+    // While diverged: the block ids of this program's consoles that are saved under other ids,
+    // because another copy had given them to its own blocks first (consolestore::savedIds).
+    QMap<qint64, qint64> savedIds_;
     int journalFd_ = -1;
     qint64 generation_ = 0;
     qint64 seq_ = 0;

@@ -59,6 +59,38 @@ QStringList mergeHistory(const QStringList& base, const QStringList& theirs, con
     return out.mid(std::max<qsizetype>(0, out.size() - kept));
 }
 
+// The characters of the block with the id, when they stand together and no other block has it.
+std::optional<std::pair<qsizetype, qsizetype>> blockExtent(const ConsoleText& text, qint64 id) {
+    qsizetype start = -1, end = -1;
+    for (const ConsoleSpan& span : text.spans) {
+        if (span.blockUnit != id) continue;
+        if (start < 0)
+            start = span.start;
+        else if (span.start != end)
+            return std::nullopt;
+        end = span.start + span.length;
+    }
+    if (start < 0) return std::nullopt;
+    return std::pair{start, end};
+}
+
+// A change of `base` inside one block, put where that block is in `theirs` when theirs has the
+// block as base has it; nothing when it has not (or the change is not inside one block).
+std::optional<qsizetype> inSameBlock(const ConsoleText& base, const ConsoleText& theirs, qsizetype at,
+                                     qsizetype remove) {
+    const auto span = std::find_if(base.spans.begin(), base.spans.end(), [at](const ConsoleSpan& s) {
+        return s.blockUnit && s.start <= at && at < s.start + s.length;
+    });
+    if (span == base.spans.end()) return std::nullopt;
+    const auto was = blockExtent(base, *span->blockUnit), is = blockExtent(theirs, *span->blockUnit);
+    if (!was || !is || at + remove > was->second || was->second - was->first != is->second - is->first)
+        return std::nullopt;
+    const qsizetype length = was->second - was->first;
+    if (consoletext::slice(base, was->first, length) != consoletext::slice(theirs, is->first, length))
+        return std::nullopt;
+    return is->first + (at - was->first);
+}
+
 template <typename Map, typename Same>
 Map mergeMap(const Map& base, const Map& theirs, const Map& mine, Same same) {
     Map out = theirs;
@@ -92,6 +124,75 @@ bool sameNumber(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+QSet<qint64> blockIds(const ConsoleState& state) {
+    QSet<qint64> out;
+    auto add = [&out](const ConsoleText& text) {
+        for (const ConsoleSpan& span : text.spans)
+            if (span.blockUnit) out.insert(*span.blockUnit);
+    };
+    add(state.log);
+    for (auto it = state.hiddenFrames.begin(); it != state.hiddenFrames.end(); ++it) {
+        out.insert(it.key());
+        add(it.value());
+    }
+    return out;
+}
+
+void renumber(ConsoleText& text, const QMap<qint64, qint64>& ids) {
+    if (ids.isEmpty()) return;
+    for (ConsoleSpan& span : text.spans)
+        if (span.blockUnit)
+            if (const auto it = ids.constFind(*span.blockUnit); it != ids.constEnd()) span.blockUnit = *it;
+}
+
+void renumber(ConsoleState& state, const QMap<qint64, qint64>& ids) {
+    if (ids.isEmpty()) return;
+    renumber(state.log, ids);
+    QMap<qint64, ConsoleText> frames;
+    for (auto it = state.hiddenFrames.begin(); it != state.hiddenFrames.end(); ++it) {
+        ConsoleText frame = it.value();
+        renumber(frame, ids);
+        frames.insert(ids.value(it.key(), it.key()), std::move(frame));
+    }
+    state.hiddenFrames = std::move(frames);
+}
+
+QMap<qint64, qint64> savedIds(QMap<qint64, qint64>& chosen, const ConsoleState& base,
+                              const ConsoleState& stored, const ConsoleState& mine) {
+    const QSet<qint64> known = blockIds(base);
+    QSet<qint64> taken = blockIds(stored);
+    QMap<qint64, qint64> out;
+    // The ids mine already had are saved under the ids chosen for them before.
+    for (qint64 id : known) {
+        const qint64 saved = chosen.value(id, id);
+        taken.insert(saved);
+        if (saved != id) out.insert(id, saved);
+    }
+    QList<qint64> added;
+    for (qint64 id : blockIds(mine))
+        if (!known.contains(id)) added.append(id);
+    std::sort(added.begin(), added.end());
+    qint64 next = 0;
+    for (qint64 id : taken)
+        next = std::max(next, id);
+    for (qint64 id : added)
+        next = std::max(next, id);
+    for (auto it = chosen.begin(); it != chosen.end(); ++it)
+        next = std::max({next, it.key(), it.value()});
+    for (qint64 id : added) {
+        qint64 saved = chosen.value(id, id);
+        if (taken.contains(saved)) saved = ++next;
+        taken.insert(saved);
+        if (saved != id) {
+            out.insert(id, saved);
+            chosen.insert(id, saved);
+        } else {
+            chosen.remove(id);
+        }
+    }
+    return out;
+}
+
 ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const ConsoleState& mine,
                    const std::optional<ConsoleTextEdit>& mineEdit, std::optional<ConsoleTextEdit>& edit,
                    qsizetype historyKept) {
@@ -100,10 +201,16 @@ ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const C
     edit = mineEdit;
     if (edit)
         if (const auto their = consoletext::diff(base.log, theirs.log)) {
-            const auto [at, remove] =
-                rebase(edit->at, edit->remove, {their->at, their->remove, their->insert.text.size()});
-            edit->at = at;
-            edit->remove = remove;
+            // A change inside a block that theirs has as it was goes into that block (block ids
+            // are unique), even where theirs changed the stretch around it.
+            if (const auto into = inSameBlock(base.log, theirs.log, edit->at, edit->remove)) {
+                edit->at = *into;
+            } else {
+                const auto [at, remove] =
+                    rebase(edit->at, edit->remove, {their->at, their->remove, their->insert.text.size()});
+                edit->at = at;
+                edit->remove = remove;
+            }
         }
     out.vars = mergeMap(base.vars, theirs.vars, mine.vars, sameNumber);
     out.funcs = mergeMap(base.funcs, theirs.funcs, mine.funcs, std::equal_to<QString>());

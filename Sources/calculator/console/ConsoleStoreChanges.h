@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <optional>
 #include <utility>
@@ -65,6 +66,24 @@ template <typename Map> void applyMap(Map& map, const Map& set, const QList<type
     for (auto it = set.begin(); it != set.end(); ++it)
         map.insert(it.key(), *it);
 }
+
+// Block ids. A copy of the program numbers its new blocks after the largest id it has seen, so two
+// copies that save into one folder can give one id to two different blocks. Before its change goes
+// on top of the others', a copy gives each id of its own that the folder's state holds for another
+// block a new one, and keeps to that choice for as long as its console shows its own ids.
+//
+// Every block id the state uses: the document's, and the hidden frames' keys and texts'.
+QSet<qint64> blockIds(const ConsoleState& state);
+// The ids of the text (or the state) put through `ids`; an id it does not hold stays.
+void renumber(ConsoleText& text, const QMap<qint64, qint64>& ids);
+void renumber(ConsoleState& state, const QMap<qint64, qint64>& ids);
+// The ids `mine` (a change of `base`, the state the copy saved last) uses as they are to be saved
+// on top of `stored`: an id `base` holds keeps what `chosen` says (itself when nothing); a new one
+// keeps itself unless a block of `stored` or another of mine's already has it, and takes an id no
+// one uses then. `chosen` (own id -> saved id) learns the new choices. Only the ids that change are
+// in the result.
+QMap<qint64, qint64> savedIds(QMap<qint64, qint64>& chosen, const ConsoleState& base,
+                              const ConsoleState& stored, const ConsoleState& mine);
 
 // `mine` and `theirs` both changed `base`; `mineEdit` is mine's change of base's document. The
 // result keeps every change of theirs and puts mine's on top: a value both changed takes mine's,

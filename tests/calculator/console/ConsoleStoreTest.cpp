@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <tuple>
 
 using namespace tovrika;
 
@@ -397,6 +399,102 @@ TEST_F(ConsoleStoreTest, TwoCopiesOfTheProgramKeepEveryLineOfBoth) {
     ASSERT_TRUE(save(first, changed).ok());
     EXPECT_TRUE(reopened(copy()).log.text.startsWith(QStringLiteral("A0 = 0\nb0 = 0\n")))
         << reopened(copy()).log.text.left(40).toStdString();
+}
+
+namespace {
+
+QByteArray outputOf(const QString& line) {
+    return png(0) + line.toUtf8();
+}
+
+// A block as a console numbers it: its line, then its output (an image), all under its id; with a
+// hidden frame, the frame keyed by the id and carrying it too.
+void enterBlock(ConsoleState& s, const QString& line, qint64 id, bool hideFrame) {
+    ConsoleSpan span;
+    span.start = s.log.text.size();
+    span.length = line.size() + 2;
+    span.blockUnit = id;
+    span.blockSource = line;
+    s.log.spans.append(span);
+    s.log.images.append({s.log.text.size() + line.size() + 1, outputOf(line)});
+    s.log.text += line + u'\n' + QChar::ObjectReplacementCharacter + u'\n';
+    s.history << line;
+    if (hideFrame) {
+        ConsoleSpan framed;
+        framed.length = line.size() + 2;
+        framed.blockUnit = id;
+        framed.blockFrame = true;
+        s.hiddenFrames.insert(id, ConsoleText{QStringLiteral("[%1]").arg(line), {framed}, {}});
+    }
+}
+
+// Each block's line with its output, frame and id, checked: every id once, every output and frame
+// with the line that made it.
+QMap<QString, qint64> checkedBlocks(const ConsoleState& s) {
+    QMap<QString, qint64> out;
+    QSet<qint64> ids;
+    for (const ConsoleSpan& span : s.log.spans) {
+        if (!span.blockUnit) continue;
+        const QString line = span.blockSource.value_or(QString());
+        EXPECT_FALSE(ids.contains(*span.blockUnit))
+            << "id " << *span.blockUnit << " again at " << line.toStdString();
+        ids.insert(*span.blockUnit);
+        out.insert(line, *span.blockUnit);
+        for (const ConsoleImage& image : s.log.images) {
+            if (image.position >= span.start && image.position < span.start + span.length) {
+                EXPECT_TRUE(image.png.startsWith(outputOf(line)))
+                    << line.toStdString() << " shows another output";
+            }
+        }
+    }
+    for (auto it = s.hiddenFrames.begin(); it != s.hiddenFrames.end(); ++it) {
+        const QString line = out.key(it.key());
+        EXPECT_EQ(it.value().text, QStringLiteral("[%1]").arg(line)) << "the frame of block " << it.key();
+        for (const ConsoleSpan& span : it.value().spans)
+            EXPECT_EQ(span.blockUnit, it.key());
+    }
+    return out;
+}
+
+} // namespace
+
+// Two copies number their new blocks alike (each after the largest id it has seen), and both save
+// into one folder: every block keeps one id of its own, with its output and its hidden frame, and
+// a later change of a block a copy had to renumber goes to that block.
+TEST_F(ConsoleStoreTest, BlocksOfTwoCopiesKeepAnIdEachWithTheirOutputs) {
+    ConsoleStore first(folder), second(folder);
+    first.load();
+    second.load();
+    ConsoleState a, b;
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        for (auto [state, store, name] : {std::tuple{&a, &first, "a"}, std::tuple{&b, &second, "b"}}) {
+            const QString line = QStringLiteral("%1%2 = %2").arg(name).arg(i);
+            enterBlock(*state, line, i + 1, i % 2 == 0);
+            ASSERT_TRUE(save(*store, *state).ok()) << line.toStdString();
+            EXPECT_EQ(store->saved(), *state) << "the copy's own console keeps its own ids";
+            order << line;
+        }
+    }
+    // The second copy's first block shows a new output, and its second block's frame is hidden.
+    b.log.images[0].png = outputOf("b0 = 0") + "again";
+    ConsoleSpan framed;
+    framed.length = 8;
+    framed.blockUnit = 2;
+    b.hiddenFrames.insert(2, ConsoleText{"[b1 = 1]", {framed}, {}});
+    ASSERT_TRUE(save(second, b).ok());
+
+    for (const ConsoleState& state : {reopened(copy()), second.stored()}) {
+        EXPECT_EQ(sources(state.log), order);
+        const QMap<QString, qint64> ids = checkedBlocks(state);
+        EXPECT_EQ(ids.size(), order.size());
+        EXPECT_EQ(state.hiddenFrames.size(), 7);
+        const auto b0 = std::find_if(state.log.images.begin(), state.log.images.end(),
+                                     [](const ConsoleImage& image) { return image.png.endsWith("again"); });
+        ASSERT_NE(b0, state.log.images.end());
+        EXPECT_LT(b0->position, state.log.text.indexOf(QStringLiteral("a1 = 1")));
+        EXPECT_GT(b0->position, state.log.text.indexOf(QStringLiteral("b0 = 0")));
+    }
 }
 
 // A copy that cannot have the folder in time leaves its save to the next one: nothing is lost.
