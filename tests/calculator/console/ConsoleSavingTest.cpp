@@ -419,8 +419,23 @@ TEST(ConsoleKill, EveryLineEnteredBeforeAKillIsThereOnReopen) {
     }
 }
 
+namespace {
+
+// Whether the image is the typist's plot of x/n: one blue pixel in each column, where the line is.
+bool isPlotOfXOver(const QImage& image, int n) {
+    if (image.size() != QSize(64, 32)) return false;
+    for (int x = 0; x < image.width(); ++x) {
+        const int y = std::clamp(int(16 - 4 * ((x / 4.0 - 8) / n)), 0, 31);
+        if (image.pixel(x, y) != qRgb(0, 0, 255)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // Two calculators of one home (two processes of one account) enter lines into one console folder
-// at once: every line of both is there afterwards.
+// at once: every line of both is there afterwards, each block under an id of its own (both number
+// their blocks from the same start) and with its own output.
 TEST(ConsoleKill, TwoProcessesOfOneAccountKeepEveryLine) {
     QTemporaryDir dir;
     const QString folder = dir.filePath("console");
@@ -435,7 +450,9 @@ TEST(ConsoleKill, TwoProcessesOfOneAccountKeepEveryLine) {
     for (int t = 0; t < 2; ++t) {
         QByteArray lines;
         for (int i = 0; i < each; ++i) {
-            all << QStringLiteral("p%1v%2 = %2").arg(t).arg(i);
+            // Every fifth line plots x/1 ... x/4.
+            all << (i % 5 == 4 ? QStringLiteral("plot(x/%1)").arg(1 + 2 * t + i / 5)
+                               : QStringLiteral("p%1v%2 = %2").arg(t).arg(i));
             lines += all.last().toUtf8() + '\n';
         }
         typists[t].write(lines);
@@ -464,4 +481,29 @@ TEST(ConsoleKill, TwoProcessesOfOneAccountKeepEveryLine) {
     for (const QString& line : all)
         EXPECT_TRUE(reopened.session.consoleHistory.contains(line)) << line.toStdString();
     EXPECT_TRUE(QDir(folder).entryList({"*.damaged"}).isEmpty());
+
+    QSet<qint64> ids;
+    const ConsoleText shown = capture(reopened.document);
+    for (const consolerich::Run& block : runs(reopened.document, BlockUnit)) {
+        const QString line = formatAt(reopened.document, block.range.start).stringProperty(BlockSource);
+        EXPECT_FALSE(ids.contains(block.value)) << "id " << block.value << " again at " << line.toStdString();
+        ids.insert(block.value);
+        if (!line.startsWith("plot(")) continue;
+        QImage plot;
+        for (const ConsoleImage& image : shown.images)
+            if (image.position >= block.range.start && image.position < block.range.end())
+                plot = QImage::fromData(image.png, "PNG");
+        EXPECT_TRUE(isPlotOfXOver(plot, line.mid(7, 1).toInt()))
+            << line.toStdString() << " shows another plot";
+    }
+    // The block a delete names by its id is the one that goes: here the last one, whose id the
+    // other typist had given its own block too.
+    const consolerich::Run doomed = runs(reopened.document, BlockUnit).last();
+    const QString last = formatAt(reopened.document, doomed.range.start).stringProperty(BlockSource);
+    ASSERT_TRUE(reopened.deleteBlock(doomed.value));
+    QStringList left = all, after = blockSources(reopened.document);
+    left.removeAll(last);
+    left.sort();
+    after.sort();
+    EXPECT_EQ(after, left);
 }
