@@ -88,8 +88,10 @@ QMap<qint64, qint64> savedIds(QMap<qint64, qint64>& chosen, const ConsoleState& 
 // `mine` and `theirs` both changed `base`; `mineEdit` is mine's change of base's document. The
 // result keeps every change of theirs and puts mine's on top: a value both changed takes mine's,
 // an entry mine added to the history follows theirs, and where both changed the same stretch of
-// the document or a list, mine's new part goes after theirs and nothing of theirs is removed.
-// `edit` is the change of theirs' document that gives the result's (the result's log is theirs').
+// the document or a list, mine's new part goes after theirs and nothing of theirs is removed. A
+// change inside one block that theirs still has as base had it goes into that block wherever it
+// now stands. Both states number their blocks alike (savedIds, renumber). `edit` is the change of theirs'
+// document that gives the result's (the result's log is theirs').
 ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const ConsoleState& mine,
                    const std::optional<ConsoleTextEdit>& mineEdit, std::optional<ConsoleTextEdit>& edit,
                    qsizetype historyKept);
