@@ -41,7 +41,12 @@ bool ConsoleSession::hideFormulas() const {
     return v.typeId() == QMetaType::Bool && v.toBool();
 }
 
+ConsoleSession::~ConsoleSession() {
+    if (store_) store_->release(this);
+}
+
 void ConsoleSession::useStore(std::shared_ptr<ConsoleStore> store) {
+    if (store_) store_->release(this);
     store_ = std::move(store);
     if (store_) store_->load();
 }
@@ -81,7 +86,7 @@ void ConsoleSession::saveSmallKeys() {
 
 void ConsoleSession::saveConsoleState() {
     if (store()) {
-        saveConsoleState(consoletext::diff(store_->saved().log, consoleLog));
+        saveConsoleState(consoletext::diff(store_->saved(this).log, consoleLog));
         return;
     }
     saveSmallKeys();
@@ -106,12 +111,12 @@ bool ConsoleSession::saveConsoleState(const std::optional<ConsoleTextEdit>& edit
     ++storeWrites_;
     const bool saved = s->save(storedFields(), edit, this).ok();
     if (saved) {
-        consoleLog = s->saved().log;
+        consoleLog = s->saved(this).log;
         // The store holds the document now: the older keys would only bring back an old one.
         for (const char* key : {"calcConsoleDoc", "calcConsoleLogRTFD", "calcConsoleHiddenFrames"})
             if (defaults_.object(key).isValid()) defaults_.remove(key);
     } else if (edit) {
-        ConsoleText log = s->saved().log;
+        ConsoleText log = s->saved(this).log;
         if (consoletext::apply(log, *edit)) consoleLog = log;
     }
     saveSmallKeys();
@@ -121,8 +126,8 @@ bool ConsoleSession::saveConsoleState(const std::optional<ConsoleTextEdit>& edit
 void ConsoleSession::restoreConsoleState() {
     if (ConsoleStore* s = store(); s && s->load()) {
         // The folder's state, with what other copies of the program saved: this console shows it now.
-        s->adopt();
-        const ConsoleState& state = s->saved();
+        s->adopt(this);
+        const ConsoleState& state = s->saved(this);
         consoleHistory = state.history;
         consoleHistoryIdx = consoleHistory.size();
         consoleCommands = state.commands;

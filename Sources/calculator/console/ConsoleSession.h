@@ -34,6 +34,9 @@ public:
           defaults_(defaults) {}
     ConsoleSession(platform::Defaults& defaults, ScriptEvaluator& evaluator)
         : consoleEvaluator(evaluator), defaults_(defaults) {}
+    ~ConsoleSession();
+    ConsoleSession(const ConsoleSession&) = delete;
+    ConsoleSession& operator=(const ConsoleSession&) = delete;
 
     ScriptEvaluator& consoleEvaluator;
     ConsoleText consoleLog;

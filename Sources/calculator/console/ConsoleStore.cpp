@@ -377,7 +377,21 @@ void splitEdit(const ConsoleTextEdit& e, qint64 maxBytes, QList<ConsoleTextEdit>
 struct ConsoleStore::Pending {
     ConsoleState now;
     std::optional<ConsoleTextEdit> textEdit;
-    const void* writer = nullptr;
+};
+
+// One console of this copy: what it saved last, and how that stands to the folder's state.
+struct ConsoleStore::Console {
+    const void* writer = nullptr; // none once the console is gone
+    ConsoleState saved;
+    // stored_'s count when the console last saw all of it.
+    qint64 version = 0;
+    // Other saves are in stored_ that the console does not show (it merges until it adopts).
+    bool diverged = false;
+    // While diverged: its block ids that are saved under other ids, because another console had
+    // given them to its own blocks first (consolestore::savedIds).
+    QMap<qint64, qint64> savedIds;
+    // Its last save that could not be made: made by its next one, or when the store closes.
+    std::unique_ptr<Pending> pending;
 };
 
 ConsoleStore::ConsoleStore(QString folder)
@@ -386,8 +400,9 @@ ConsoleStore::ConsoleStore(QString folder)
 }
 
 ConsoleStore::~ConsoleStore() {
-    if (const auto pending = std::move(pending_))
-        saveWithin(pending->now, pending->textEdit, pending->writer, kLongLockTimeoutMs);
+    for (Console& c : consoles_)
+        if (const auto pending = std::move(c.pending))
+            saveWithin(c, pending->now, pending->textEdit, kLongLockTimeoutMs);
     if (usable_ && journalBytes_ > 0) compact();
     waitForWrites();
     closeJournal();
@@ -395,6 +410,38 @@ ConsoleStore::~ConsoleStore() {
 
 QString ConsoleStore::defaultFolder() {
     return platform::Paths::applicationSupport() + QStringLiteral("/Console");
+}
+
+ConsoleStore::Console* ConsoleStore::console(const void* writer) {
+    const auto it = std::find_if(consoles_.begin(), consoles_.end(),
+                                 [writer](const Console& c) { return writer && c.writer == writer; });
+    return it == consoles_.end() ? nullptr : &*it;
+}
+
+const ConsoleState& ConsoleStore::saved(const void* writer) const {
+    const auto it = std::find_if(consoles_.begin(), consoles_.end(),
+                                 [writer](const Console& c) { return writer && c.writer == writer; });
+    return it == consoles_.end() ? loadedState_ : it->saved;
+}
+
+void ConsoleStore::adopt(const void* writer) {
+    Console* c = console(writer);
+    if (!c) c = &consoles_.emplace_back();
+    c->writer = writer;
+    c->saved = stored_;
+    c->version = storedVersion_;
+    c->diverged = false;
+    c->savedIds.clear();
+}
+
+void ConsoleStore::release(const void* writer) {
+    if (lastWriter_ == writer) lastWriter_ = nullptr;
+    Console* c = console(writer);
+    if (!c) return;
+    if (c->pending)
+        c->writer = nullptr;
+    else
+        consoles_.remove_if([c](const Console& other) { return &other == c; });
 }
 
 QString ConsoleStore::lockPath() const {
@@ -432,7 +479,7 @@ bool ConsoleStore::load() {
     // A snapshot a killed writer left half-written may hold text the user has cleared since.
     platform::FileReplacement::removeAbandoned(folder_);
     readFolder();
-    saved_ = stored_;
+    loadedState_ = stored_;
     // Folded into a snapshot, the damaged journal is not read (nor reported) again at every start.
     if (damagedCopy_) startSnapshot();
     return hasState_;
@@ -623,7 +670,7 @@ Result<bool> ConsoleStore::writeRecords(const ConsoleState& target,
             // Part of the change is on disk: read it back, so the next save starts from there.
             if (i > 0) {
                 readFolder();
-                diverged_ = true;
+                ++storedVersion_;
             }
             return written;
         }
@@ -634,39 +681,48 @@ Result<bool> ConsoleStore::writeRecords(const ConsoleState& target,
 
 Result<bool> ConsoleStore::save(const ConsoleState& now, const std::optional<ConsoleTextEdit>& textEdit,
                                 const void* writer) {
-    return saveWithin(now, textEdit, writer, limits_.saveLockTimeoutMs);
+    if (!loaded_) load();
+    Console* c = console(writer);
+    if (!c) {
+        // A console that never adopted the folder's state started from what load() read.
+        c = &consoles_.emplace_back();
+        c->writer = writer;
+        c->saved = loadedState_;
+    }
+    lastWriter_ = writer;
+    return saveWithin(*c, now, textEdit, limits_.saveLockTimeoutMs);
 }
 
-Result<bool> ConsoleStore::saveWithin(const ConsoleState& now, const std::optional<ConsoleTextEdit>& textEdit,
-                                      const void* writer, int lockTimeoutMs) {
-    if (!loaded_) load();
+Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
+                                      const std::optional<ConsoleTextEdit>& textEdit, int lockTimeoutMs) {
     if (!usable_) return Error{QStringLiteral("the saved console's folder cannot be written")};
-    lastWriter_ = writer;
-    if (!textEdit && changedFields(saved_, now).isEmpty()) {
-        pending_.reset();
+    if (!textEdit && changedFields(console.saved, now).isEmpty()) {
+        console.pending.reset();
         return true;
     }
     ConsoleState mine = now;
-    mine.log = saved_.log;
+    mine.log = console.saved.log;
     if (textEdit && !consoletext::apply(mine.log, *textEdit))
         return Error{QStringLiteral("the document's change does not fit the saved document")};
     platform::FileLock lock(lockPath());
     if (!lock.acquire(lockTimeoutMs)) {
         // Kept, and carried by the next save (saved() stays as it was) or made on closing.
-        pending_ = std::make_unique<Pending>(Pending{now, textEdit, writer});
+        console.pending = std::make_unique<Pending>(Pending{now, textEdit});
         platform::logOnce(
             QStringLiteral("console-journal-busy"),
             QStringLiteral("Tovrika console: %1 is busy; the save waits for the next").arg(folder_));
         return Error{QStringLiteral("another process keeps the saved console busy")};
     }
-    if (catchUp()) diverged_ = true;
+    if (catchUp()) ++storedVersion_;
+    // Another copy, or another console of this one, saved since this console last saw the folder.
+    const bool diverged = console.diverged || console.version != storedVersion_;
     std::optional<ConsoleTextEdit> edit = textEdit;
     ConsoleState target = mine;
-    QMap<qint64, qint64> chosenIds = savedIds_;
-    if (diverged_) {
+    QMap<qint64, qint64> chosenIds = console.savedIds;
+    if (diverged) {
         // Both sides in the folder's ids, so the merge compares like with like.
-        const QMap<qint64, qint64> ids = consolestore::savedIds(chosenIds, saved_, stored_, mine);
-        ConsoleState base = saved_, ours = mine;
+        const QMap<qint64, qint64> ids = consolestore::savedIds(chosenIds, console.saved, stored_, mine);
+        ConsoleState base = console.saved, ours = mine;
         std::optional<ConsoleTextEdit> ourEdit = textEdit;
         consolestore::renumber(base, ids);
         consolestore::renumber(ours, ids);
@@ -680,10 +736,12 @@ Result<bool> ConsoleStore::saveWithin(const ConsoleState& now, const std::option
                           QStringLiteral("Tovrika console: cannot save: %1").arg(written.error().message));
         return written.error();
     }
-    pending_.reset();
+    console.pending.reset();
     stored_ = std::move(target);
-    saved_ = std::move(mine);
-    savedIds_ = std::move(chosenIds);
+    console.saved = std::move(mine);
+    console.savedIds = std::move(chosenIds);
+    console.diverged = diverged;
+    console.version = ++storedVersion_;
     hasState_ = true;
     if (journalBytes_ > std::max(compactBytes_, snapshotBytes_->load() / 2)) startSnapshot();
     return true;
@@ -693,7 +751,7 @@ void ConsoleStore::compact() {
     if (!usable_) return;
     platform::FileLock lock(lockPath());
     if (!lock.acquire(limits_.saveLockTimeoutMs)) return;
-    if (catchUp()) diverged_ = true;
+    if (catchUp()) ++storedVersion_;
     startSnapshot();
 }
 

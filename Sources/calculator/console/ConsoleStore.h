@@ -25,6 +25,8 @@
 // what the others saved since it last looked, and its own change goes on top of theirs
 // (consolestore::merge), so no copy's lines are lost. A block id that another copy gave its own
 // block first is saved under a new one (consolestore::savedIds), so ids stay unique in the folder.
+// The consoles of one copy (its windows) share one store and each is merged the same way: each
+// saves its own changes on top of what the folder holds, never its whole console over the others'.
 //
 // snapshot: {"format": "tovrika-console-state", "version": 1, "generation": G,
 //            "document": DOCUMENT, "history": [...], "commands": [...], "aligns": [...],
@@ -52,6 +54,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -99,25 +102,25 @@ public:
     bool load();
     // Whether saves can go here: the folder is this account's.
     bool usable() const { return usable_; }
-    // The state as this program's consoles saved it last: their changes are taken from it.
-    const ConsoleState& saved() const { return saved_; }
+    // The state as the console `writer` saved it last, or adopted it: its changes are taken from
+    // it. A console that did neither starts from the state load() read.
+    const ConsoleState& saved(const void* writer) const;
+    // The same for the console that saved last.
+    const ConsoleState& saved() const { return saved(lastWriter_); }
     // The folder's state as this program read it last: its own saves with the other copies'.
     const ConsoleState& stored() const { return stored_; }
-    // A console that shows stored() now: saved() becomes it.
-    void adopt() {
-        saved_ = stored_;
-        diverged_ = false;
-        savedIds_.clear();
-    }
-    // What the last save named as its writer (a console tracks its own changes since then).
-    const void* lastWriter() const { return lastWriter_; }
+    // A console that shows stored() now: saved(writer) becomes it.
+    void adopt(const void* writer);
+    // The console is gone: a save of it that is still to be made is made when the store closes.
+    void release(const void* writer);
     // Where a file that did not read whole was put or copied aside, once; nothing when none was.
     std::optional<QString> takeDamagedCopy() { return std::exchange(damagedCopy_, std::nullopt); }
 
-    // Appends what changed from saved() to `now` as a record (on top of what other copies saved
-    // meanwhile) and makes `now` the saved state. `now.log` is not read: the document's change is
-    // `textEdit` (none when the text is the same). On an error nothing is written and saved()
-    // stays as it was, so the next save carries this one's change.
+    // Appends what changed from saved(writer) to `now` as a record (on top of what other copies saved
+    // or this copy's other consoles saved meanwhile) and makes `now` the writer's saved state.
+    // `now.log` is not read: the document's change is `textEdit` (none when the text is the same).
+    // On an error nothing is written and saved(writer) stays as it was, so the next save carries
+    // this one's change.
     Result<bool> save(const ConsoleState& now, const std::optional<ConsoleTextEdit>& textEdit,
                       const void* writer);
     // Starts a new generation: the stored state is written as its snapshot off the main thread.
@@ -135,6 +138,8 @@ public:
 
 private:
     struct Pending;
+    struct Console;
+    Console* console(const void* writer);
     bool openFolder();
     QString lockPath() const;
     void readFolder();
@@ -144,8 +149,8 @@ private:
     void putAside(const QString& path);
     void startGeneration();
     void startSnapshot();
-    Result<bool> saveWithin(const ConsoleState& now, const std::optional<ConsoleTextEdit>& textEdit,
-                            const void* writer, int lockTimeoutMs);
+    Result<bool> saveWithin(Console& console, const ConsoleState& now,
+                            const std::optional<ConsoleTextEdit>& textEdit, int lockTimeoutMs);
     Result<bool> writeRecords(const ConsoleState& target, const std::optional<ConsoleTextEdit>& edit);
     Result<bool> append(const QByteArray& line);
     void closeJournal();
@@ -154,11 +159,9 @@ private:
     bool loaded_ = false;
     bool usable_ = false;
     bool hasState_ = false;
-    // Another copy's saves are in stored_ that this program's consoles do not show.
-    bool diverged_ = false;
-    // While diverged: the block ids of this program's consoles that are saved under other ids,
-    // because another copy had given them to its own blocks first (consolestore::savedIds).
-    QMap<qint64, qint64> savedIds_;
+    // Counts the changes of stored_: a console that saved or adopted at another count does not
+    // show all of it.
+    qint64 storedVersion_ = 0;
     int journalFd_ = -1;
     qint64 generation_ = 0;
     qint64 seq_ = 0;
@@ -166,12 +169,13 @@ private:
     qint64 compactBytes_ = kCompactBytes;
     Limits limits_;
     std::shared_ptr<std::atomic<qint64>> snapshotBytes_ = std::make_shared<std::atomic<qint64>>(0);
-    ConsoleState saved_;
+    // The state load() read.
+    ConsoleState loadedState_;
     ConsoleState stored_;
+    // Each console's saved state; one whose console is gone stays while its save is pending.
+    std::list<Console> consoles_;
     const void* lastWriter_ = nullptr;
     std::optional<QString> damagedCopy_;
-    // The last save that could not be made, made again when the store closes.
-    std::unique_ptr<Pending> pending_;
     std::unique_ptr<QThreadPool> writers_;
 };
 

@@ -1,5 +1,7 @@
 #include "calculator/console/ConsoleStoreChanges.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +43,113 @@ QStringList mergeList(const QStringList& base, const QStringList& theirs, const 
     const ListEdit ours = listEdit(base, mine, 0), their = listEdit(base, theirs, 0);
     const auto [at, remove] = rebase(ours.at, ours.remove, {their.at, their.remove, their.insert.size()});
     return theirs.mid(0, at) + ours.insert + theirs.mid(at + remove);
+}
+
+// The log's entries merged as mergeList does, with where each entry of theirs and of mine stands
+// in the result (-1: it is not there), so the document's marks can follow their entries.
+struct EntryMerge {
+    QStringList list;
+    QList<qsizetype> theirs;
+    QList<qsizetype> mine;
+};
+
+// Where each entry of `before` stands in `after`, matched in order (-1: not there); each step
+// looks only forward, so it takes time linear in both.
+QList<qsizetype> keptEntries(const QStringList& before, const QStringList& after) {
+    QHash<QString, QList<qsizetype>> places;
+    for (qsizetype k = 0; k < after.size(); ++k)
+        places[after[k]].append(k);
+    QHash<QString, qsizetype> next;
+    QList<qsizetype> out;
+    qsizetype last = -1;
+    for (const QString& entry : before) {
+        const auto found = places.constFind(entry);
+        qsizetype& i = next[entry];
+        while (found != places.constEnd() && i < found->size() && (*found)[i] <= last)
+            ++i;
+        if (found == places.constEnd() || i >= found->size()) {
+            out.append(-1);
+            continue;
+        }
+        last = (*found)[i++];
+        out.append(last);
+    }
+    return out;
+}
+
+EntryMerge mergeEntries(const QStringList& base, const QStringList& theirs, const QStringList& mine) {
+    const ListEdit ours = listEdit(base, mine, 0), their = listEdit(base, theirs, 0);
+    const auto [at, remove] = rebase(ours.at, ours.remove, {their.at, their.remove, their.insert.size()});
+    const qsizetype added = ours.insert.size();
+    auto fromTheirs = [&, at = at, remove = remove](qsizetype k) -> qsizetype {
+        if (k < at) return k;
+        return k >= at + remove ? k - remove + added : -1;
+    };
+    // The entries of base that theirs replaced and still has among what it put there (a change
+    // that moves entries, or one that inserts between them), found in order.
+    const QList<qsizetype> kept = keptEntries(base.mid(their.at, their.remove), their.insert);
+    auto fromBase = [&](qsizetype j) -> qsizetype {
+        if (j < their.at) return fromTheirs(j);
+        if (j >= their.at + their.remove) return fromTheirs(j - their.remove + their.insert.size());
+        const qsizetype in = kept[j - their.at];
+        return in < 0 ? -1 : fromTheirs(their.at + in);
+    };
+    EntryMerge out{theirs.mid(0, at) + ours.insert + theirs.mid(at + remove), {}, {}};
+    for (qsizetype k = 0; k < theirs.size(); ++k)
+        out.theirs.append(fromTheirs(k));
+    for (qsizetype i = 0; i < mine.size(); ++i) {
+        if (i < ours.at)
+            out.mine.append(fromBase(i));
+        else if (i < ours.at + added)
+            out.mine.append(at + (i - ours.at));
+        else
+            out.mine.append(fromBase(i - added + ours.remove));
+    }
+    return out;
+}
+
+bool unmoved(const QList<qsizetype>& places) {
+    for (qsizetype i = 0; i < places.size(); ++i)
+        if (places[i] != i) return false;
+    return true;
+}
+
+// An entry's own link: "ostedit://N", "ostdel://N" or "osttex://N".
+const QRegularExpression& entryLink() {
+    static const QRegularExpression link(QStringLiteral("^(ostedit|ostdel|osttex)://(\\d+)$"));
+    return link;
+}
+
+// The entries' marks and links put to their entries' new places; a mark or link of an entry the
+// list no longer has goes, so it never acts on another entry.
+void moveEntries(ConsoleText& text, const QList<qsizetype>& places) {
+    auto placeOf = [&places](qint64 index) -> qint64 {
+        return index >= 0 && index < places.size() ? places[index] : -1;
+    };
+    QList<ConsoleSpan> spans;
+    for (ConsoleSpan span : text.spans) {
+        if (span.logIndex) {
+            const qint64 to = placeOf(*span.logIndex);
+            span.logIndex = to >= 0 ? std::optional<qint64>(to) : std::nullopt;
+        }
+        if (const auto m = entryLink().match(span.link); m.hasMatch()) {
+            const qint64 to = placeOf(m.captured(2).toLongLong());
+            span.link = to >= 0 ? m.captured(1) + QStringLiteral("://") + QString::number(to) : QString();
+        }
+        // Runs left alike by it are one run, as a capture of the text has them.
+        if (!spans.isEmpty()) {
+            ConsoleSpan& last = spans.last();
+            ConsoleSpan joined = span;
+            joined.start = last.start;
+            joined.length = last.length;
+            if (last.start + last.length == span.start && joined == last) {
+                last.length += span.length;
+                continue;
+            }
+        }
+        spans.append(span);
+    }
+    text.spans = std::move(spans);
 }
 
 // The history grows at its end and loses its oldest entries past its length: what mine entered
@@ -199,6 +308,7 @@ ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const C
     ConsoleState out;
     out.log = theirs.log;
     edit = mineEdit;
+    const EntryMerge entries = mergeEntries(base.commands, theirs.commands, mine.commands);
     if (edit)
         if (const auto their = consoletext::diff(base.log, theirs.log)) {
             // A change inside a block that theirs has as it was goes into that block (block ids
@@ -212,12 +322,19 @@ ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const C
                 edit->remove = remove;
             }
         }
+    // Both sides mark their log entries by their places in their own lists.
+    if (edit) moveEntries(edit->insert, entries.mine);
+    if (!unmoved(entries.theirs)) {
+        ConsoleText moved = theirs.log;
+        moveEntries(moved, entries.theirs);
+        if (!edit || consoletext::apply(moved, *edit)) edit = consoletext::diff(theirs.log, moved);
+    }
     out.vars = mergeMap(base.vars, theirs.vars, mine.vars, sameNumber);
     out.funcs = mergeMap(base.funcs, theirs.funcs, mine.funcs, std::equal_to<QString>());
     out.hiddenFrames =
         mergeMap(base.hiddenFrames, theirs.hiddenFrames, mine.hiddenFrames, std::equal_to<ConsoleText>());
     out.history = mergeHistory(base.history, theirs.history, mine.history, historyKept);
-    out.commands = mergeList(base.commands, theirs.commands, mine.commands);
+    out.commands = entries.list;
     out.aligns = mergeList(base.aligns, theirs.aligns, mine.aligns);
     out.light = mine.light != base.light ? mine.light : theirs.light;
     return out;

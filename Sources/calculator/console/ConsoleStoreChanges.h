@@ -90,7 +90,10 @@ QMap<qint64, qint64> savedIds(QMap<qint64, qint64>& chosen, const ConsoleState& 
 // an entry mine added to the history follows theirs, and where both changed the same stretch of
 // the document or a list, mine's new part goes after theirs and nothing of theirs is removed. A
 // change inside one block that theirs still has as base had it goes into that block wherever it
-// now stands. Both states number their blocks alike (savedIds, renumber). `edit` is the change of theirs'
+// now stands. Log entries are marked (and linked) in each document by their places in its own
+// list: the marks of both go to where their entries stand in the merged list, and a mark of an
+// entry the merged list no longer has is dropped, so none names another entry. Both states number
+// their blocks alike (savedIds, renumber). `edit` is the change of theirs'
 // document that gives the result's (the result's log is theirs').
 ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const ConsoleState& mine,
                    const std::optional<ConsoleTextEdit>& mineEdit, std::optional<ConsoleTextEdit>& edit,

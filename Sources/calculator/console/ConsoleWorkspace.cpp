@@ -395,9 +395,10 @@ void ConsoleWorkspace::noteChange(int from, int added) {
 }
 
 std::optional<ConsoleTextEdit> ConsoleWorkspace::documentEdit(const ConsoleStore& store) const {
-    const ConsoleText& saved = store.saved().log;
-    const bool known = store.lastWriter() == &session && changes_.storeWrites == session.storeWrites() &&
-                       changes_.imagesRevision == document.imagesRevision();
+    // The store keeps this console's own saved state, whatever other consoles saved since.
+    const ConsoleText& saved = store.saved(&session).log;
+    const bool known =
+        changes_.storeWrites == session.storeWrites() && changes_.imagesRevision == document.imagesRevision();
     if (!known) return consoletext::diff(saved, capture(document));
     if (!changes_.changed) return std::nullopt;
     const int length = textLength(document);

@@ -287,7 +287,7 @@ TEST_F(ConsoleSavingTest, RandomEditsAreSavedExactly) {
     }
 }
 
-// Two windows' consoles share the store; the one that saves last is what a restart shows.
+// Two windows' consoles share the store; each one's saved state is the console it shows.
 TEST_F(ConsoleSavingTest, TwoConsolesSaveInTurn) {
     ScriptEvaluator otherEvaluator;
     ConsoleWorkspace other(defaults, otherEvaluator, plots, store);
@@ -298,6 +298,154 @@ TEST_F(ConsoleSavingTest, TwoConsolesSaveInTurn) {
     ASSERT_TRUE(ws->consoleSubmit("b = 2"));
     EXPECT_EQ(store->saved().log, capture(ws->document));
     EXPECT_EQ(store->saved().history, (QStringList{"a = 1", "b = 2"}));
+}
+
+namespace {
+
+// What a user does in one of two consoles on one folder.
+struct Step {
+    enum Kind { enter, enterFirst, open, close };
+    int console;
+    Kind kind;
+    QString line = {};
+};
+
+// The console windows of the steps: each with its own interpreter and defaults, and with one store
+// for all (windows of one program) or one each (copies of the program).
+class Consoles {
+public:
+    Consoles(QString folder, bool oneStore) : folder_(std::move(folder)), oneStore_(oneStore) {}
+
+    void run(const Step& step) {
+        Window& w = windows_[step.console];
+        if (step.kind == Step::close) {
+            w.console.reset();
+            w.store.reset();
+            return;
+        }
+        if (!w.console || step.kind == Step::open) {
+            w.console.reset();
+            w.store = oneStore_ ? shared_.lock() : nullptr;
+            if (!w.store) w.store = std::make_shared<ConsoleStore>(folder_);
+            if (oneStore_) shared_ = w.store;
+            w.console = std::make_unique<ConsoleWorkspace>(w.defaults, w.evaluator, ConsolePlotImages::none(),
+                                                           w.store);
+            w.console->restoreOnce();
+        }
+        if (step.kind == Step::open) return;
+        if (step.kind == Step::enterFirst) w.console->consoleInsertIndex = 0;
+        w.console->submitConsoleEntry(step.line);
+        w.console->saveConsoleState();
+    }
+    const QStringList* commands(int console) const {
+        const Window& w = windows_[console];
+        return w.console ? &w.console->session.consoleCommands : nullptr;
+    }
+
+private:
+    struct Window {
+        SimDefaults defaults;
+        ScriptEvaluator evaluator;
+        std::shared_ptr<ConsoleStore> store;
+        std::unique_ptr<ConsoleWorkspace> console;
+    };
+    QString folder_;
+    bool oneStore_;
+    std::weak_ptr<ConsoleStore> shared_;
+    Window windows_[2];
+};
+
+// Where the saved document shows log entries: each entry's mark (its place in the list) with the
+// text of its run of characters. Its link names that place too.
+QList<std::pair<qint64, QString>> shownEntries(const ConsoleText& log) {
+    QList<std::pair<qint64, QString>> out;
+    qsizetype end = -1;
+    for (const ConsoleSpan& span : log.spans) {
+        if (!span.logIndex) continue;
+        const QString text = log.text.mid(span.start, span.length);
+        if (!out.isEmpty() && out.last().first == *span.logIndex && span.start == end)
+            out.last().second += text;
+        else
+            out.append({*span.logIndex, text});
+        end = span.start + span.length;
+        if (!span.link.isEmpty()) {
+            EXPECT_EQ(span.link, QStringLiteral("ostedit://%1").arg(*span.logIndex))
+                << "a link of another entry";
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Two consoles on one folder enter log entries in turn: two windows of one program, a window
+// opened again, two copies of the program. Every entry of both is in the folder afterwards, and
+// each entry's mark in the document names its own command, also where one console's entry went
+// in before the other's.
+TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
+    using K = Step::Kind;
+    const QList<Step> inTurn{{0, K::enter, "# a0"}, {1, K::enter, "# b0"}, {0, K::enter, "# a1"},
+                             {1, K::enter, "# b1"}, {0, K::enter, "# a2"}, {1, K::enter, "b = 2"}};
+    const QList<Step> firstBefore{{0, K::enter, "# a0"}, {1, K::open},          {0, K::enter, "a = 1"},
+                                  {1, K::enter, "# b0"}, {0, K::enter, "# a1"}, {1, K::enterFirst, "# b1"},
+                                  {0, K::enter, "# a2"}, {1, K::enter, "# b2"}};
+    const QList<Step> reopened{{0, K::enter, "# a0"}, {1, K::open},          {0, K::enter, "# a1"},
+                               {1, K::enter, "# b0"}, {0, K::close},         {0, K::open},
+                               {0, K::enter, "# a2"}, {1, K::enter, "# b1"}, {1, K::close},
+                               {0, K::enter, "# a3"}};
+    const struct {
+        const char* name;
+        bool oneStore;
+        QList<Step> steps;
+        bool shownOnce;
+    } cases[] = {
+        {"two windows in turn", true, inTurn, true},
+        {"two copies in turn", false, inTurn, true},
+        {"a window's entry before the other's", true, firstBefore, false},
+        {"a copy's entry before the other's", false, firstBefore, false},
+        {"windows closed and opened again", true, reopened, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("console");
+        QStringList entered;
+        {
+            Consoles consoles(folder, c.oneStore);
+            for (const Step& step : c.steps) {
+                consoles.run(step);
+                if (step.kind == K::enter || step.kind == K::enterFirst) {
+                    entered << step.line;
+                    // The console itself still shows its own entries.
+                    ASSERT_TRUE(consoles.commands(step.console));
+                    EXPECT_TRUE(consoles.commands(step.console)->contains(step.line));
+                }
+            }
+        }
+        ConsoleStore store(folder);
+        ASSERT_TRUE(store.load());
+        const ConsoleState& state = store.saved();
+        QStringList commands = state.commands, all = entered;
+        commands.sort();
+        all.sort();
+        EXPECT_EQ(commands, all) << "every entry of both, once";
+        QList<qint64> marks;
+        for (const auto& [index, text] : shownEntries(state.log)) {
+            ASSERT_LT(index, state.commands.size());
+            marks << index;
+            const QString& command = state.commands[index];
+            if (command.startsWith(u'#')) {
+                EXPECT_EQ(text, command.mid(2)) << "entry " << index << " shows another command";
+            }
+        }
+        for (qint64 i = 0; i < state.commands.size(); ++i)
+            EXPECT_GE(marks.count(i), 1) << "entry " << i << " is not shown";
+        // Where one console went over the whole log (an entry put before the others), the merge
+        // keeps both consoles' texts of it; otherwise each entry is shown once.
+        if (c.shownOnce) {
+            EXPECT_EQ(marks.size(), state.commands.size());
+        }
+    }
 }
 
 // A record of the journal that does not read (here a stray byte in the middle of one): the lines

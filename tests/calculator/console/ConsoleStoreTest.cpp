@@ -401,6 +401,43 @@ TEST_F(ConsoleStoreTest, TwoCopiesOfTheProgramKeepEveryLineOfBoth) {
         << reopened(copy()).log.text.left(40).toStdString();
 }
 
+// The consoles of two windows share one store: each saves what it entered on top of the other's
+// saves, and a save one could not make while another copy held the folder is made later, though
+// the other console saved meanwhile and the first one's window is closed by then.
+TEST_F(ConsoleStoreTest, ConsolesOfOneStoreKeepEveryLineOfEach) {
+    const int first = 1, second = 2;
+    auto saveAs = [](ConsoleStore& store, const ConsoleState& now, const void* writer) {
+        return store.save(now, consoletext::diff(store.saved(writer).log, now.log), writer);
+    };
+    QStringList order;
+    {
+        ConsoleStore store(folder);
+        EXPECT_FALSE(store.load());
+        store.setLimits({ConsoleStore::kMaxSnapshotBytes, ConsoleStore::kMaxJournalBytes, 50});
+        ConsoleState a, b;
+        for (int i = 0; i < 5; ++i) {
+            for (auto [state, writer, name] : {std::tuple{&a, &first, "a"}, std::tuple{&b, &second, "b"}}) {
+                enterLine(*state, QStringLiteral("%1%2").arg(name).arg(i), i);
+                if (i == 4 && writer == &first) {
+                    platform::FileLock other(folder + "/lock");
+                    ASSERT_TRUE(other.acquire(0));
+                    EXPECT_FALSE(saveAs(store, *state, writer).ok());
+                    continue;
+                }
+                ASSERT_TRUE(saveAs(store, *state, writer).ok()) << name << i;
+                EXPECT_EQ(store.saved(writer), *state) << "each console's saved state is its own";
+                order << QStringLiteral("%1%2 = %2").arg(name).arg(i);
+            }
+        }
+        store.release(&first);
+    }
+    order << QStringLiteral("a4 = 4");
+    const ConsoleState state = reopened(folder);
+    EXPECT_EQ(sources(state.log), order);
+    EXPECT_EQ(state.history, order);
+    EXPECT_EQ(state.vars.size(), 10);
+}
+
 namespace {
 
 QByteArray outputOf(const QString& line) {
