@@ -61,6 +61,9 @@ public:
     virtual void setFrame(const QRectF& frame) = 0;
     virtual bool isShown() const = 0;
     virtual void setShown(bool shown) = 0;
+    // Stacks the shown bar above `window`, a full-screen window the window manager would otherwise
+    // keep over it; none puts it back among the docks. Showing the bar again undoes it.
+    virtual void setStackedAbove(std::optional<quint64> window) { (void)window; }
     virtual QRectF frame() const = 0;
 
     virtual void setRow(const QList<RowEntry>& row) = 0;

@@ -55,6 +55,8 @@ void WindowGuard::stop() {
     pending_.clear();
     lastSignature_.clear();
     lastFullscreen_ = false;
+    fullScreenWindow_.reset();
+    stackedAbove_.reset();
     nonFullscreenScans_ = 0;
     watchingFront_ = false;
 }
@@ -143,6 +145,7 @@ bool WindowGuard::liftIntrudingWindows() {
     const double barTop = screen->bottom() - bar_.height();
     const bool autoHide = autoHideOn(bar_.settings());
     bool result = false;
+    std::optional<quint32> fullScreenWindow;
     // Every window over the bar at the last scan and still there now is lifted; the rest wait a
     // scan. One pending set for all windows, so two windows over the bar are both lifted.
     QList<quint32> stillPending;
@@ -152,6 +155,7 @@ bool WindowGuard::liftIntrudingWindows() {
         if (!w.standard) continue;
         if (w.fullScreen) {
             result = true;
+            if (!fullScreenWindow) fullScreenWindow = w.number; // the front one
             continue;
         }
         if (autoHide) continue;
@@ -172,6 +176,7 @@ bool WindowGuard::liftIntrudingWindows() {
     }
     pending_ = stillPending;
     lastFullscreen_ = result;
+    fullScreenWindow_ = fullScreenWindow;
     return result;
 }
 
@@ -204,6 +209,7 @@ void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
     if (!fullscreenActive && !autoHideOn(bar_.settings())) {
         ++nonFullscreenScans_;
         if (hiddenForFullscreen_ && nonFullscreenScans_ > 1) setHidden(false);
+        stackAbove(std::nullopt);
         return;
     }
     nonFullscreenScans_ = 0;
@@ -219,12 +225,21 @@ void WindowGuard::updatePanelVisibility(bool fullscreenActive) {
     watchEdge(hiddenForFullscreen_
                   ? std::optional<QRectF>(QRectF(screen->x(), screen->bottom() - 2, screen->width(), 2))
                   : std::nullopt);
+    // A window manager keeps the focused full-screen window above every dock: the bar brought back
+    // over it would lie underneath, unseen and deaf to the pointer leaving.
+    stackAbove(hiddenForFullscreen_ || !fullscreenActive ? std::nullopt : fullScreenWindow_);
 }
 
 void WindowGuard::setHidden(bool hidden) {
     if (TaskbarView* view = bar_.view()) view->setShown(!hidden);
     hiddenForFullscreen_ = hidden;
     if (!hidden) watchEdge(std::nullopt);
+}
+
+void WindowGuard::stackAbove(std::optional<quint32> window) {
+    if (window == stackedAbove_) return;
+    stackedAbove_ = window;
+    if (TaskbarView* view = bar_.view()) view->setStackedAbove(window);
 }
 
 void WindowGuard::watchEdge(const std::optional<QRectF>& strip) {

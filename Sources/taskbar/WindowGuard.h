@@ -77,6 +77,7 @@ private:
     void nudge(quint32 window, QRectF lifted, int generation, int step);
     void setHidden(bool hidden);
     void watchEdge(const std::optional<QRectF>& strip);
+    void stackAbove(std::optional<quint32> window);
 
     TaskbarStage& bar_;
     InsistentFrames& frames_;
@@ -91,6 +92,10 @@ private:
     QList<quint32> pending_;
     QString lastSignature_;
     bool lastFullscreen_ = false;
+    // The full-screen window of the last scan that found one, and the one the shown bar is
+    // stacked above.
+    std::optional<quint32> fullScreenWindow_;
+    std::optional<quint32> stackedAbove_;
     int nonFullscreenScans_ = 0;
     std::optional<platform::TimerId> timer_;
     bool timerIsWatch_ = false;

@@ -317,6 +317,40 @@ TEST_F(BarGeometryTest, FullScreenHidesTheBarUntilThePointerTouchesTheBottom) {
     EXPECT_TRUE(view.shown);
 }
 
+// The window manager keeps a focused full-screen window over every dock: the bar brought back by
+// the pointer stands above that window, after every showing, and only while it is full screen.
+TEST_F(BarGeometryTest, BarBroughtBackOverAFullScreenWindowStandsAboveIt) {
+    front(500);
+    bar().start();
+    const auto w = openAt(500, QRectF(0, 0, 1920, 1080));
+    windows().find(w)->element.fullScreen = true;
+    openAt(500, QRectF(0, 0, 600, 400)); // another window of the program
+    pointTo(QPointF(500, 480));
+    scheduler().advance(1);
+    ASSERT_FALSE(view.shown);
+    EXPECT_FALSE(view.stackedAbove);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        pointTo(QPointF(500, 1079));
+        scheduler().advance(0.25);
+        EXPECT_TRUE(view.shown);
+        EXPECT_EQ(view.stackedAbove, std::optional<quint64>(w));
+        pointTo(QPointF(500, 480));
+        scheduler().advance(0.25);
+        EXPECT_FALSE(view.shown);
+    }
+    // The window leaves full screen while the bar stands over it: back among the docks.
+    pointTo(QPointF(500, 1079));
+    scheduler().advance(0.25);
+    ASSERT_EQ(view.stackedAbove, std::optional<quint64>(w));
+    windows().find(w)->element.fullScreen = false;
+    windows().find(w)->element.frame = QRectF(100, 100, 800, 600);
+    letGo();
+    scheduler().advance(0.5);
+    EXPECT_TRUE(view.shown);
+    EXPECT_FALSE(view.stackedAbove);
+}
+
 TEST_F(BarGeometryTest, AutoHideLiftsNothingAndHidesWithThePointerRule) {
     settings.set(true, Settings::Key::taskbarAutoHideEnabled);
     front(500);
@@ -330,6 +364,7 @@ TEST_F(BarGeometryTest, AutoHideLiftsNothingAndHidesWithThePointerRule) {
     pointTo(QPointF(500, 1079));
     scheduler().advance(0.25);
     EXPECT_TRUE(view.shown);
+    EXPECT_FALSE(view.stackedAbove) << "no full-screen window to stand above";
 }
 
 // A pointer placed rather than moved (a remote session, a tool) makes no device motion: only the

@@ -13,6 +13,7 @@ public:
         QRectF frame;
         int barHeight = 0;
         bool shown = false;
+        std::optional<quint64> stackedAbove;
         QList<RowEntry> row;
         QList<TrayItem> tray;
         int rowSets = 0, traySets = 0;
@@ -42,7 +43,12 @@ public:
     }
     void setFrame(const QRectF& frame) override { log_.frame = frame; }
     bool isShown() const override { return log_.shown; }
-    void setShown(bool shown) override { log_.shown = shown; }
+    void setShown(bool shown) override {
+        // Showing the window again puts it back among the docks.
+        if (shown && !log_.shown) log_.stackedAbove.reset();
+        log_.shown = shown;
+    }
+    void setStackedAbove(std::optional<quint64> window) override { log_.stackedAbove = window; }
     bool popupOpen() const override { return log_.popupOpen; }
     QRectF frame() const override { return log_.frame; }
     void setRow(const QList<RowEntry>& row) override {

@@ -265,6 +265,15 @@ bool SimDockWindows::makeDock(quint64 window, Edge edge, const QRect& strip) {
     return true;
 }
 
+bool SimDockWindows::stackAbove(quint64 window, quint64 over) {
+    if (window == 0) return false;
+    if (over)
+        stackedAbove.insert(window, over);
+    else
+        stackedAbove.remove(window);
+    return true;
+}
+
 void SimWindowSystem::install() {
     Registry& r = services();
     r.install<Screens>(screens);

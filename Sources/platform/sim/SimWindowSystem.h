@@ -225,12 +225,15 @@ private:
 class SimDockWindows : public DockWindows {
 public:
     bool makeDock(quint64 window, Edge edge, const QRect& strip) override;
+    bool stackAbove(quint64 window, quint64 over) override;
     struct Dock {
         quint64 window;
         Edge edge;
         QRect strip;
     };
     QList<Dock> docks;
+    // The window each dock stands above, for the docks told so.
+    QMap<quint64, quint64> stackedAbove;
 };
 
 // Every window-system sim, installed together.

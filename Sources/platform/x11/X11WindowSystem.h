@@ -170,6 +170,7 @@ class X11DockWindows : public DockWindows {
 public:
     explicit X11DockWindows(std::shared_ptr<X11Connection> x) : x_(std::move(x)) {}
     bool makeDock(quint64 window, Edge edge, const QRect& strip) override;
+    bool stackAbove(quint64 window, quint64 over) override;
 
 private:
     std::shared_ptr<X11Connection> x_;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
@@ -726,6 +727,29 @@ bool X11DockWindows::makeDock(quint64 window, Edge edge, const QRect& strip) {
     // on the server first, so the window manager meets a dock rather than a window to frame.
     xcb_connection_t* c = x_->connection();
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return true;
+}
+
+// A window is kept above the window it is transient for, in that window's layer, even the layer of
+// a focused full-screen window that stands over every dock. No focus moves and nothing is polled:
+// the window manager restacks the pair whenever the full-screen window is raised.
+bool X11DockWindows::stackAbove(quint64 window, quint64 over) {
+    if (window == 0) return false;
+    // The toolkit deletes the property each time it maps the window, on its own connection: a
+    // round trip there puts its requests on the server before ours.
+    if (auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        if (xcb_connection_t* toolkit = app->connection())
+            free(xcb_get_input_focus_reply(toolkit, xcb_get_input_focus(toolkit), nullptr));
+    xcb_connection_t* c = x_->connection();
+    const auto w = xcb_window_t(window);
+    if (over) {
+        const auto owner = xcb_window_t(over);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                            &owner);
+    } else {
+        xcb_delete_property(c, w, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    x_->flush();
     return true;
 }
 

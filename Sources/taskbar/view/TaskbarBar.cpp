@@ -123,6 +123,9 @@ bool TaskbarBar::isShown() const {
 void TaskbarBar::setShown(bool shown) {
     setVisible(shown);
 }
+void TaskbarBar::setStackedAbove(std::optional<quint64> window) {
+    if (auto* docks = docks_) docks->stackAbove(winId(), window.value_or(0));
+}
 QRectF TaskbarBar::frame() const {
     return QRectF(geometry());
 }

@@ -45,6 +45,7 @@ public:
     void setFrame(const QRectF& frame) override;
     bool isShown() const override;
     void setShown(bool shown) override;
+    void setStackedAbove(std::optional<quint64> window) override;
     QRectF frame() const override;
     void setRow(const QList<RowEntry>& row) override;
     void updateButton(int rowIndex, const AppButton& button) override;

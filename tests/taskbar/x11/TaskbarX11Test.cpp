@@ -47,6 +47,25 @@ qulonglong activeWindow(const X11Session& s) {
     return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
 }
 
+// The window of type dock that the process owns, by its id as xdotool writes it.
+QString dockOf(const X11Session& s, qint64 pid) {
+    // Docks are often left out of the window manager's list: find it by its type.
+    const QString tree = s.run("xdotool", {"search", "--pid", QString::number(pid)});
+    for (const QString& id : tree.split('\n', Qt::SkipEmptyParts))
+        if (s.run("xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"}).contains("DOCK")) return id;
+    return {};
+}
+
+// The managed windows from the bottom of the stack to the top.
+QList<qulonglong> stackingOrder(const X11Session& s) {
+    const QString out = s.run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).section('#', 1);
+    QList<qulonglong> ids;
+    auto it = QRegularExpression("0x[0-9a-f]+").globalMatch(out);
+    while (it.hasNext())
+        ids << it.next().captured(0).toULongLong(nullptr, 16);
+    return ids;
+}
+
 TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
     X11Session session(true, "1280x800");
     ASSERT_TRUE(session.started()) << session.error().toStdString();
@@ -86,18 +105,8 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
     EXPECT_EQ(view.frame, QRect(0, 760, 1280, 40)) << "along the bottom of the first screen";
 
     // The dock window and its reserved strip.
-    const QString windows = session.run("wmctrl", {"-l", "-p"});
-    const auto m =
-        QRegularExpression(R"((0x[0-9a-f]+)\s+-?\d+\s+)" + QString::number(host.processId())).match(windows);
-    QString barId;
-    if (m.hasMatch()) barId = m.captured(1);
-    if (barId.isEmpty()) {
-        // Docks are often left out of the window manager's list: find it by its type.
-        const QString tree = session.run("xdotool", {"search", "--pid", QString::number(host.processId())});
-        for (const QString& id : tree.split('\n', Qt::SkipEmptyParts))
-            if (session.run("xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"}).contains("DOCK")) barId = id;
-    }
-    ASSERT_FALSE(barId.isEmpty()) << windows.toStdString();
+    const QString barId = dockOf(session, host.processId());
+    ASSERT_FALSE(barId.isEmpty()) << session.run("wmctrl", {"-l", "-p"}).toStdString();
     EXPECT_TRUE(
         session.run("xprop", {"-id", barId, "_NET_WM_WINDOW_TYPE"}).contains("_NET_WM_WINDOW_TYPE_DOCK"));
     EXPECT_TRUE(session.run("xprop", {"-id", barId, "_NET_WM_STRUT_PARTIAL"}).contains("0, 0, 0, 40, "));
@@ -204,6 +213,8 @@ TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
 // The bar hidden by auto-hide or behind a full-screen window comes back when the pointer is put on
 // the bottom edge and goes again when it is put above the bar. The pointer is placed, not moved by a
 // device, as a remote session or a tool does: the window under it hears it, no device motion does.
+// Over a full-screen window, which the window manager keeps above every dock, the bar comes back on
+// top of it and takes clicks, and the full-screen program keeps the focus.
 TEST(TaskbarX11, HiddenBarFollowsThePointerOnTheBottomEdge) {
     struct Case {
         const char* what;
@@ -214,17 +225,20 @@ TEST(TaskbarX11, HiddenBarFollowsThePointerOnTheBottomEdge) {
         SCOPED_TRACE(c.what);
         X11Session session(true, "1280x800");
         ASSERT_TRUE(session.started()) << session.error().toStdString();
+        qulonglong fullScreenId = 0;
         if (c.fullScreen) {
             QProcess* client = session.startClient("Full screen", 400, 300, "cc3333");
             ASSERT_TRUE(client);
             while (!client->canReadLine() && client->waitForReadyRead(60000)) {
             }
             const QString id = QString::fromUtf8(client->readLine()).trimmed();
+            fullScreenId = id.toULongLong(nullptr, 16);
             session.run("wmctrl", {"-i", "-r", id, "-b", "add,fullscreen"});
             session.run("wmctrl", {"-i", "-a", id});
             ASSERT_TRUE(X11Session::waitFor(
                 [&] {
-                    return session.run("xprop", {"-id", id, "_NET_WM_STATE"}).contains("FULLSCREEN");
+                    return session.run("xprop", {"-id", id, "_NET_WM_STATE"}).contains("FULLSCREEN") &&
+                           activeWindow(session) == fullScreenId;
                 },
                 60));
         }
@@ -244,21 +258,49 @@ TEST(TaskbarX11, HiddenBarFollowsThePointerOnTheBottomEdge) {
             if (!out.contains("\n--\n")) return std::nullopt;
             return parse(out).frame.isValid();
         };
+        // A line "name: ..." of the host's last report.
+        auto reported = [&](const QString& name) {
+            shown();
+            const QString last = out.section("\n--\n", -2, -2);
+            const auto m = QRegularExpression("(?:^|\n)" + name + ": ([^\n]*)").match(last);
+            return m.hasMatch() ? m.captured(1) : QString();
+        };
         auto place = [&](int y) { session.run("xdotool", {"mousemove", "640", QString::number(y)}); };
         place(300);
         EXPECT_TRUE(X11Session::waitFor([&] { return shown() == false; }, 60)) << out.toStdString();
+        const qulonglong barId = dockOf(session, host.processId()).toULongLong();
+        ASSERT_NE(barId, 0u);
         for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
             place(799); // the last row of the screen
-            EXPECT_TRUE(X11Session::waitFor([&] { return shown() == true; }, 30))
-                << "round " << round << ": " << out.toStdString();
+            EXPECT_TRUE(X11Session::waitFor([&] { return shown() == true; }, 30)) << out.toStdString();
             EXPECT_EQ(parse(out).frame, QRect(0, 760, 1280, 40));
-            // The window manager keeps an active full-screen window above every dock, so the bar
-            // brought back there lies under it and never hears the pointer leave.
-            if (c.fullScreen) break;
+            if (c.fullScreen) {
+                ASSERT_TRUE(X11Session::waitFor(
+                    [&] {
+                        const QList<qulonglong> order = stackingOrder(session);
+                        return order.contains(fullScreenId) &&
+                               order.indexOf(barId) > order.indexOf(fullScreenId);
+                    },
+                    30))
+                    << "the bar is stacked under the full-screen window";
+                // A click at the clock's spot reaches the bar: its calendar opens, and closes with
+                // a second click. The full-screen program keeps the focus throughout.
+                const QStringList clock = reported("clock").split(' ');
+                ASSERT_EQ(clock.size(), 2);
+                for (const char* open : {"1", "0"}) {
+                    session.run("xdotool", {"mousemove", clock[0], clock[1], "click", "1"});
+                    EXPECT_TRUE(X11Session::waitFor([&] { return reported("calendar") == open; }, 30))
+                        << "calendar " << open << ": " << out.toStdString();
+                    EXPECT_EQ(activeWindow(session), fullScreenId);
+                }
+            }
             place(780); // over the bar: it stays
             place(300);
-            EXPECT_TRUE(X11Session::waitFor([&] { return shown() == false; }, 30))
-                << "round " << round << ": " << out.toStdString();
+            EXPECT_TRUE(X11Session::waitFor([&] { return shown() == false; }, 30)) << out.toStdString();
+        }
+        if (c.fullScreen) {
+            EXPECT_EQ(activeWindow(session), fullScreenId);
         }
         if (qEnvironmentVariableIsSet("TOVRIKA_TASKBAR_SHOT")) {
             place(799);
