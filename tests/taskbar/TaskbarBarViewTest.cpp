@@ -54,6 +54,33 @@ TEST_F(TaskbarBarViewTest, TheBarIsADockAlongTheBottomWithAButtonPerApplication)
     EXPECT_FALSE(bar());
 }
 
+// Brought back by the pointer over a full-screen window, the bar's own window asks to stand above it.
+TEST_F(TaskbarBarViewTest, TheBarBroughtBackOverAFullScreenWindowStandsAboveIt) {
+    launch(500, "Player");
+    world.workspace->activate(500);
+    const auto film = world.windowSystem.windows->open(500, "Player", "Film", QRectF(0, 0, 1920, 1080));
+    world.windowSystem.windows->find(film)->element.fullScreen = true;
+    auto& pointer = *world.windowSystem.pointer;
+    auto pointTo = [&](const QPointF& at) {
+        pointer.position = at;
+        pointer.move(at);
+        world.scheduler->advance(0.25);
+    };
+    pointer.position = QPointF(900, 500);
+    panel().start();
+    world.scheduler->advance(1);
+    ASSERT_FALSE(bar());
+    pointTo(QPointF(900, 1079));
+    TaskbarBar* b = bar();
+    ASSERT_TRUE(b);
+    const auto& stacked = world.windowSystem.docks->stackedAbove;
+    EXPECT_EQ(stacked.value(b->winId()), film);
+    const quint64 barWindow = b->winId();
+    pointTo(QPointF(900, 500));
+    EXPECT_FALSE(bar());
+    EXPECT_FALSE(stacked.contains(barWindow)) << "a hidden bar stands above nothing";
+}
+
 TEST_F(TaskbarBarViewTest, BadgePillIsRedAtTheTopRightCorner) {
     launch(1, "Mail");
     world.launcherBadges->entries = {{"Mail.desktop", "12"}};
