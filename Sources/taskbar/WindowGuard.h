@@ -1,6 +1,7 @@
 #pragma once
 // The window guard: pushes windows of the frontmost application up off the bar, and hides the bar
-// behind a full-screen window (and for auto-hide) until the pointer touches the bottom edge.
+// behind a full-screen window (and for auto-hide) until the pointer touches the bottom edge; brought
+// back over a full-screen window, the bar stands above it.
 // It scans when something may have changed a window (an application event, the pointer, a setting,
 // the screens), at most four times a second; while the guard keeps the bar hidden, the platform
 // watches the screen's bottom edge for the pointer, and while the bar shows, the bar hears it leave; a
