@@ -167,6 +167,29 @@ static QImage appIcon(const AppButton& b, int side, const QFont& base) {
     return img;
 }
 
+// A button's state and looks from its application; `label` is the bar's text colour.
+static void applyButtonState(TaskbarIconButton* b, const AppButton& button, QColor label) {
+    b->bundlePath = button.bundlePath;
+    b->pid = button.pid;
+    b->isPinnedSection = button.isPinnedSection;
+    b->running = button.pid.has_value();
+    b->active = button.active;
+    b->tip = button.name;
+    b->setAccessibleName(button.name);
+    b->baseBackgroundColor.reset();
+    if (button.active) {
+        label.setAlphaF(0.22f);
+        b->baseBackgroundColor = label;
+    }
+    if (button.hidden && !b->graphicsEffect()) {
+        auto* dim = new QGraphicsOpacityEffect(b);
+        dim->setOpacity(0.8);
+        b->setGraphicsEffect(dim);
+    } else if (!button.hidden && b->graphicsEffect()) {
+        b->setGraphicsEffect(nullptr);
+    }
+}
+
 void TaskbarBar::setRow(const QList<RowEntry>& row) {
     // A click's own button may be replaced by the rebuild it causes: delete later, not now.
     // Its picture goes now: a burst of rebuilds (many applications starting) would otherwise keep
@@ -195,7 +218,8 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
         b->picture = appIcon(e.button, h - 16, font());
         b->pictureSide = h - 16;
         b->setFixedSize(h - 8, h - 2);
-        applyButtonState(b, e.button);
+        applyButtonState(b, e.button, palette().color(QPalette::WindowText));
+        configureAppButton(b, e.button);
         const int index = int(i);
         connect(b, &QPushButton::clicked, this, [this, index] {
             parts_.appRow.iconClicked(index, QApplication::keyboardModifiers() & Qt::ShiftModifier);
@@ -207,35 +231,12 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
     layout()->activate(); // places the new buttons now, so hit tests see them at once
 }
 
-void TaskbarBar::applyButtonState(TaskbarIconButton* b, const AppButton& button) {
-    b->bundlePath = button.bundlePath;
-    b->pid = button.pid;
-    b->isPinnedSection = button.isPinnedSection;
-    b->running = button.pid.has_value();
-    b->active = button.active;
-    b->tip = button.name;
-    b->setAccessibleName(button.name);
-    b->baseBackgroundColor.reset();
-    if (button.active) {
-        QColor base = palette().color(QPalette::WindowText);
-        base.setAlphaF(0.22f);
-        b->baseBackgroundColor = base;
-    }
-    if (button.hidden && !b->graphicsEffect()) {
-        auto* dim = new QGraphicsOpacityEffect(b);
-        dim->setOpacity(0.8);
-        b->setGraphicsEffect(dim);
-    } else if (!button.hidden && b->graphicsEffect()) {
-        b->setGraphicsEffect(nullptr);
-    }
-    configureAppButton(b, button);
-}
-
 void TaskbarBar::updateButton(int rowIndex, const AppButton& button) {
     if (rowIndex < 0 || rowIndex >= rowWidgets_.size()) return;
     auto* b = qobject_cast<TaskbarIconButton*>(rowWidgets_[rowIndex]);
     if (!b) return;
-    applyButtonState(b, button);
+    applyButtonState(b, button, palette().color(QPalette::WindowText));
+    configureAppButton(b, button);
     b->update();
 }
 

@@ -89,7 +89,6 @@ protected:
 
 private:
     void configureAppButton(TaskbarIconButton* button, const AppButton& app);
-    void applyButtonState(TaskbarIconButton* button, const AppButton& app);
 
     TaskbarComponents& parts_;
     platform::Appearance* appearance_;
