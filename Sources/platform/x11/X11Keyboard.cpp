@@ -95,10 +95,25 @@ X11InputSources::X11InputSources(std::shared_ptr<X11Connection> x) : x_(std::mov
     if (ext && ext->present) {
         free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));
         xkbEvent_ = ext->first_event;
+        xkbOpcode_ = ext->major_opcode;
         const uint16_t events = XCB_XKB_EVENT_TYPE_STATE_NOTIFY | XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY;
         xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, 0, 0, nullptr);
     }
     reload();
+    toolLockLimit_.setSingleShot(true);
+    toolLockLimit_.callOnTimeout([this] { endToolLock(); });
+    staleRestore_.setSingleShot(true);
+    staleRestore_.callOnTimeout([this] {
+        if (!toolSwitch_ || serverGroup_ != toolSwitch_->from) return;
+        // The tool's lock back to the group it read before our switch: the switch again.
+        const int to = toolSwitch_->to;
+        toolSwitch_.reset();
+        xcb_xkb_latch_lock_state(x_->connection(), XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(to), 0, 0, 0);
+        x_->flush();
+        ownLock_ = to;
+        group_ = to;
+        observers_.forEach([](const std::function<void()>& handler) { handler(); });
+    });
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
     x_->flush();
 }
@@ -169,6 +184,13 @@ bool X11InputSources::select(const InputSourceRef& source) {
         if (sources_[i]->identifier != source->identifier) continue;
         xcb_xkb_latch_lock_state(x_->connection(), XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(i), 0, 0, 0);
         x_->flush();
+        // A lock that changes nothing brings no notice.
+        if (i != serverGroup_) ownLock_ = i;
+        toolSwitch_.reset();
+        if ((forTool_ || lastKeyFromTool_) && i != group_) {
+            toolSwitch_ = ToolSwitch{group_, i};
+            toolSwitchClock_.start();
+        }
         // Current at once, so that what is typed next is read in the new layout; the observers
         // hear of it when the server's state notice comes back.
         group_ = i;
@@ -204,6 +226,51 @@ void X11InputSources::handle(const xcb_generic_event_t* event) {
     }
     group_ = state->group;
     observers_.forEach([](const std::function<void()>& handler) { handler(); });
+    if (state->changed & XCB_XKB_STATE_PART_GROUP_LOCK)
+        lockNoticed(state->lockedGroup, xkbOpcode_ && state->requestMajor == xkbOpcode_ &&
+                                            state->requestMinor == XCB_XKB_LATCH_LOCK_STATE);
+}
+
+void X11InputSources::lockNoticed(int lockedGroup, bool byRequest) {
+    if (ownLock_ && *ownLock_ == lockedGroup) {
+        ownLock_.reset();
+        lockJustCame_ = false;
+        return;
+    }
+    staleRestore_.stop();
+    if (toolSwitch_ && byRequest && !toolLock_ && lockedGroup == toolSwitch_->from &&
+        toolSwitchClock_.elapsed() < staleRestoreMs)
+        staleRestore_.start(staleRestoreWaitMs);
+    if (toolLock_) {
+        // The tool has locked its group back.
+        lockJustCame_ = false;
+        endToolLock();
+        return;
+    }
+    lockJustCame_ = byRequest;
+}
+
+void X11InputSources::keyArrived(bool fromTool) {
+    lastKeyFromTool_ = fromTool;
+    // A key after the lock: the tool types in that group (or the user does), nothing to undo.
+    staleRestore_.stop();
+    if (!fromTool) toolSwitch_.reset();
+    if (fromTool && lockJustCame_ && !toolLock_) {
+        toolLock_ = true;
+        toolLockLimit_.start(toolLockMs);
+    }
+    lockJustCame_ = false;
+    // A keyboard's key: whatever a tool locked has long been put back.
+    if (!fromTool && toolLock_) endToolLock();
+}
+
+void X11InputSources::endToolLock() {
+    if (!toolLock_) return;
+    toolLock_ = false;
+    toolLockLimit_.stop();
+    forTool_ = true;
+    if (toolLockEnded_) toolLockEnded_();
+    forTool_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,12 +357,18 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
         replayHeld();
         if (!holding()) grabKeyboards(false);
     });
+    if (sources_)
+        sources_->setToolLockEnded([this] {
+            dispatchDeferredFlags();
+            x_->flush();
+        });
     ready_ = true;
     pointer_ = std::make_unique<X11PointerTaps>(
         x_, [this](Event& e) { return taps_.dispatch(e); }, std::move(pointer));
 }
 
 X11EventTaps::~X11EventTaps() {
+    if (sources_) sources_->setToolLockEnded({});
     spareKeys_.giveBack();
     setExclusiveKeys({});
     if (activeTaps_ > 0) grabLineKeys(false);
@@ -988,6 +1061,8 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
 void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice) {
     const Posted own = takePosted(keycode, down, sourceDevice);
     if (own.internal) return;
+    const bool fromTool = !own.ours && xtestKeyboard_ && sourceDevice == xtestKeyboard_;
+    if (!own.ours && sources_) sources_->keyArrived(fromTool);
     if (!own.ours && keptFromTaps(keycode, down, repeat, sourceDevice)) return;
     if (const ModifierKey* m = modifierKey(keycode)) {
         modifiers_ = down ? (modifiers_ | m->flag) : (modifiers_ & ~m->flag);
@@ -995,10 +1070,23 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
         e.setIntegerValue(EventField::KeyboardKeycode, m->virtualKey);
         e.setIntegerValue(EventField::SourceUserData, own.userData);
         e.setFlags(modifiers_);
+        if (fromTool && sources_ && sources_->toolLocked()) {
+            deferredFlags_.push_back(e);
+            return;
+        }
+        dispatchDeferredFlags();
         taps_.dispatch(e);
         return;
     }
+    dispatchDeferredFlags();
     dispatchKey(keycode, down, repeat, own.userData, own.ours);
+}
+
+void X11EventTaps::dispatchDeferredFlags() {
+    std::vector<Event> events;
+    events.swap(deferredFlags_);
+    for (Event& e : events)
+        taps_.dispatch(e);
 }
 
 X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16 sourceDevice) {

@@ -54,6 +54,20 @@ public:
     // Our own lock of another group just around one key, and the lock back: the server's two
     // notices of it reach serverGroup() but neither the current source nor the observers.
     void expectPassingLock() { passingLocks_ += 2; }
+    // A key has arrived, from an input tool on the XTEST device or from a keyboard. A tool locks
+    // the group it types in just before its key and the old one back after it (xdotool): a lock
+    // another client makes right before a tool's key opens such a passing lock, which lasts until
+    // the next lock, a keyboard's key, or toolLockMs.
+    void keyArrived(bool fromTool);
+    bool toolLocked() const { return toolLock_; }
+    // Runs when a tool's passing lock is over and the group is the lasting one again.
+    void setToolLockEnded(std::function<void()> handler) { toolLockEnded_ = std::move(handler); }
+    static constexpr int toolLockMs = 1000;
+    // A tool that read the group before our switch and locks it back after its last keys undoes
+    // the switch: such a lock this soon after a switch made for the tool's keys, and followed by
+    // no key of the tool's within staleRestoreWaitMs (it would open a passing lock), is undone.
+    static constexpr int staleRestoreMs = 500;
+    static constexpr int staleRestoreWaitMs = 100;
     // Parses the server's XKB rule names ("evdev\0pc105\0us,ru\0,\0\0") into layout and variant
     // pairs, one per group.
     static QList<std::pair<QString, QString>> groupsFromRuleNames(const QByteArray& ruleNames);
@@ -63,13 +77,30 @@ public:
 private:
     void reload();
     void handle(const xcb_generic_event_t* event);
+    void lockNoticed(int lockedGroup, bool byRequest);
+    void endToolLock();
     std::shared_ptr<X11Connection> x_;
     int handler_ = 0;
     quint8 xkbEvent_ = 0;
+    quint8 xkbOpcode_ = 0;
     QList<InputSourceRef> sources_;
     int group_ = 0;
     int serverGroup_ = 0;
     int passingLocks_ = 0;
+    std::optional<int> ownLock_; // the group select() locked, until its notice comes
+    bool lockJustCame_ = false;  // another client's lock is the last thing the server did
+    bool toolLock_ = false;      // an input tool's passing lock is in effect
+    QTimer toolLockLimit_;
+    std::function<void()> toolLockEnded_;
+    bool forTool_ = false; // the taps are handling keys a tool's lock held back
+    bool lastKeyFromTool_ = false;
+    struct ToolSwitch {
+        int from;
+        int to;
+    };
+    std::optional<ToolSwitch> toolSwitch_;
+    QElapsedTimer toolSwitchClock_;
+    QTimer staleRestore_; // runs while a lock back to the group before the switch may be stale
     ObserverList<std::function<void()>> observers_;
 };
 
@@ -181,6 +212,8 @@ private:
     };
     void handle(const xcb_generic_event_t* event);
     void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
+    // The modifier changes an input tool's passing lock held back, to the taps in order.
+    void dispatchDeferredFlags();
     // The post this key event is the echo of, dropped from the queue; userData 0 when none.
     Posted takePosted(quint8 keycode, bool down, quint16 sourceDevice);
     // The same for a key of the XTEST device that a grab took; userData 0 when it is not ours.
@@ -227,6 +260,9 @@ private:
     quint8 xiOpcode_ = 0;
     TapTable taps_;
     quint64 modifiers_ = 0; // flags of the modifier keys held, from the raw events
+    // An input tool's modifier keys seen while its group lock around them lasts: the taps get them
+    // once the lasting group is back, so that a switch they make starts from it and comes after.
+    std::vector<Event> deferredFlags_;
     std::deque<Posted> posted_;
     QList<KeyCombination> exclusive_;
 

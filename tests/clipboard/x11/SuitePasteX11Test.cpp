@@ -163,6 +163,25 @@ protected:
         free(state);
         return mods & heldMask;
     }
+    // The group the server has locked, and so types the next key in.
+    int lockedGroup() {
+        auto* state = xcb_xkb_get_state_reply(
+            x->connection(), xcb_xkb_get_state(x->connection(), XCB_XKB_ID_USE_CORE_KBD), nullptr);
+        const int group = state ? state->lockedGroup : -1;
+        free(state);
+        return group;
+    }
+    // Modifiers alone as a person taps them: down one after the other, then up in the same order.
+    static std::vector<Typist::Stroke> modifierTap(const std::vector<quint8>& modifiers) {
+        std::vector<Typist::Stroke> strokes;
+        qint64 t = 0;
+        for (quint8 m : modifiers)
+            strokes.push_back({t, m, true}), t += 40;
+        t += 60;
+        for (quint8 m : modifiers)
+            strokes.push_back({t, m, false}), t += 20;
+        return strokes;
+    }
     // A chord as a person presses it: the modifiers one after the other, the key held `holdMs`,
     // then everything let go in the order it went down.
     static std::vector<Typist::Stroke> chord(const std::vector<quint8>& modifiers, quint8 key,
@@ -270,6 +289,33 @@ TEST_F(SuitePasteX11Test, ChordsTheSuiteActsOnNeverReachTheWindow) {
                 << keyLines.mid(before).join(' ').toStdString();
             EXPECT_EQ(heldModifiers(), 0);
         }
+}
+
+// A tap of Super+Shift alone switches to the other layout every time, from the keyboard device
+// and through XTest, where xdotool locks the first group just around each key it posts and the
+// old one back after it: the tap must switch from the group the user has, and after the tool's
+// lock back, or the switch is lost or undone.
+TEST_F(SuitePasteX11Test, EverySuperShiftTapSwitchesTheLayout) {
+    platform::InputSources& sources = installed->services.inputSources;
+    auto current = [&] {
+        const platform::InputSourceRef source = sources.currentKeyboardSource();
+        return source ? source->identifier : QString();
+    };
+    for (const Device& device : devices()) {
+        ASSERT_TRUE(sources.select(sources.keyboardSources().at(0)));
+        ASSERT_TRUE(X11Session::waitFor([&] { return lockedGroup() == 0; }, 10));
+        for (int tap = 1; tap <= 10; ++tap) {
+            SCOPED_TRACE(std::string(device.name) + " tap " + std::to_string(tap));
+            ASSERT_TRUE(device.type(modifierTap({superKey, shiftKey})));
+            const int expected = tap % 2;
+            EXPECT_TRUE(X11Session::waitFor([&] { return lockedGroup() == expected; }, 10))
+                << "the server has group " << lockedGroup();
+            EXPECT_TRUE(X11Session::waitFor(
+                [&] { return current() == sources.keyboardSources().at(expected)->identifier; }, 10));
+            if (lockedGroup() != expected) break; // every later tap would fail the same way
+        }
+        EXPECT_TRUE(X11Session::waitFor([&] { return heldModifiers() == 0; }, 5));
+    }
 }
 
 // Dictated text typed right after the chord that ends the dictation (Ctrl+Shift+grave), while
