@@ -769,6 +769,30 @@ bool X11EventTaps::readyToPost(const Event& event, std::function<void()> ready) 
     return spare.isEmpty() || spareKeys_.whenFree(spare, std::move(ready));
 }
 
+quint64 X11EventTaps::serverModifiers() {
+    xcb_connection_t* c = x_->connection();
+    quint16 mods = 0;
+    if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+        mods = state->mods;
+        free(state);
+    }
+    const quint64 has = flagsForModifierState(mods) & mainModifiers;
+    // A tool's modifier the server has let go of is up, whatever we read: later keys are not
+    // read with it.
+    for (const ModifierKey& m : modifierKeys)
+        if (!(has & m.flag) && toolDown_.erase(m.x11)) {
+            userDown_.erase(m.x11);
+            bool other = false;
+            for (const ModifierKey& o : modifierKeys)
+                other = other || (o.flag == m.flag && o.x11 != m.x11 && userDown_.count(o.x11));
+            if (!other) {
+                modifiers_ &= ~m.flag;
+                liveModifiers_ &= ~m.flag;
+            }
+        }
+    return has;
+}
+
 void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal, int group) {
     // The modifiers the user holds and the event does not name (the Command of the convert hotkey,
     // a Shift held for the next word) are lifted around the key, since the server applies the
@@ -798,8 +822,26 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
         modifiers_ &= ~letGo;
         liveModifiers_ &= ~letGo;
     }
-    // The modifiers the event names and the user does not hold go down around the key.
-    const quint64 missing = flags & ~modifiers_;
+    // The modifiers the event names and the server does not have go down around the key. The
+    // server's word, not the keys read so far: an input tool's quick chord may have let go of its
+    // Control before we read it (or with no key event we see), and a bare V would reach the
+    // program. The server is held so that its state stays what it said until the key is in.
+    quint64 missing = 0;
+    const bool serverHeld = down && (flags & mainModifiers);
+    if (down) {
+        quint64 has = modifiers_;
+        if (serverHeld) {
+            x_->holdServer(true);
+            has = serverModifiers();
+        }
+        missing = flags & ~has;
+        pressedAround_[code] = missing;
+    } else if (const auto it = pressedAround_.find(code); it != pressedAround_.end()) {
+        missing = it->second;
+        pressedAround_.erase(it);
+    } else {
+        missing = flags & ~modifiers_;
+    }
     if (down)
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))
@@ -820,6 +862,7 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
     for (const KeyCombination& k : grabbedHere)
         grab(k, true);
     if (!grabbedHere.isEmpty()) x_->holdServer(false);
+    if (serverHeld) x_->holdServer(false);
     if (!down) {
         for (const ModifierKey& m : modifierKeys)
             if ((missing & m.flag) && (m.x11 == 50 || m.x11 == 37 || m.x11 == 64 || m.x11 == 133))

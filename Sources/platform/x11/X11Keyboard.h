@@ -252,6 +252,9 @@ private:
     // A press with `group` >= 0 goes out in that group.
     void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false,
                  int group = -1);
+    // The main modifiers the server applies to the next key (call with the server held); a tool's
+    // modifier it has let go of is forgotten here too.
+    quint64 serverModifiers();
 
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11InputSources> sources_;
@@ -291,6 +294,7 @@ private:
     std::vector<quint8> lifted_;    // the user's modifier keys let up around the key being posted
     quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
     std::map<QString, std::pair<quint8, bool>> pressedText_; // posted characters still down
+    std::map<quint8, quint64> pressedAround_; // modifiers we pressed around a posted key still down
     X11SpareKeys spareKeys_;
     std::unique_ptr<X11PointerTaps> pointer_; // clicks and wheel steps, on the same connection
 };

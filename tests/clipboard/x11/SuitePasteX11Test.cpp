@@ -368,11 +368,7 @@ TEST_F(SuitePasteX11Test, PasteToFileReallyPutsTheFileIntoTheFolderShown) {
     const Chord chords[] = {
         {"Super+V", {superKey}}, {"Ctrl+V", {ctrlKey}}, {"Super+Alt+V", {superKey, altKey}}};
     int n = 0;
-    // The quick "xdotool key" chord is left out: the posted paste can still meet a Control the
-    // tool has let go of before the suite read it (not fixed yet).
-    std::vector<Device> slow = devices();
-    slow.pop_back();
-    for (const Device& device : slow)
+    for (const Device& device : devices())
         for (const Chord& c : chords) {
             SCOPED_TRACE(std::string(c.name) + " from the " + device.name);
             const QString content = QString("pasted as a file %1").arg(++n);
