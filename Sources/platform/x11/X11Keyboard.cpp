@@ -250,10 +250,11 @@ void X11InputSources::lockNoticed(int lockedGroup, bool byRequest) {
     lockJustCame_ = byRequest;
 }
 
-void X11InputSources::keyArrived(bool fromTool) {
+void X11InputSources::keyArrived(bool fromTool, bool acts) {
     lastKeyFromTool_ = fromTool;
-    // A key after the lock: the tool types in that group (or the user does), nothing to undo.
-    staleRestore_.stop();
+    // A key after the lock: the tool types in that group (or the user does), nothing to undo. The
+    // releases of keys already up that a tool sends when it is done change nothing.
+    if (acts) staleRestore_.stop();
     if (!fromTool) toolSwitch_.reset();
     if (fromTool && lockJustCame_ && !toolLock_) {
         toolLock_ = true;
@@ -1105,7 +1106,7 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
     const Posted own = takePosted(keycode, down, sourceDevice);
     if (own.internal) return;
     const bool fromTool = !own.ours && xtestKeyboard_ && sourceDevice == xtestKeyboard_;
-    if (!own.ours && sources_) sources_->keyArrived(fromTool);
+    if (!own.ours && sources_) sources_->keyArrived(fromTool, down || userDown_.count(keycode));
     if (!own.ours && keptFromTaps(keycode, down, repeat, sourceDevice)) return;
     if (const ModifierKey* m = modifierKey(keycode)) {
         modifiers_ = down ? (modifiers_ | m->flag) : (modifiers_ & ~m->flag);

@@ -54,11 +54,12 @@ public:
     // Our own lock of another group just around one key, and the lock back: the server's two
     // notices of it reach serverGroup() but neither the current source nor the observers.
     void expectPassingLock() { passingLocks_ += 2; }
-    // A key has arrived, from an input tool on the XTEST device or from a keyboard. A tool locks
-    // the group it types in just before its key and the old one back after it (xdotool): a lock
-    // another client makes right before a tool's key opens such a passing lock, which lasts until
-    // the next lock, a keyboard's key, or toolLockMs.
-    void keyArrived(bool fromTool);
+    // A key has arrived, from an input tool on the XTEST device or from a keyboard; `acts` is
+    // false for a release of a key that is up. A tool locks the group it types in just before its
+    // key and the old one back after it (xdotool): a lock another client makes right before a
+    // tool's key opens such a passing lock, which lasts until the next lock, a keyboard's key, or
+    // toolLockMs.
+    void keyArrived(bool fromTool, bool acts = true);
     bool toolLocked() const { return toolLock_; }
     // Runs when a tool's passing lock is over and the group is the lasting one again.
     void setToolLockEnded(std::function<void()> handler) { toolLockEnded_ = std::move(handler); }

@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(tap->createTap());
     }
     void TearDown() override {
-        for (QProcess* p : {&window, &fileManager})
+        for (QProcess* p : {&window, &fileManager, &editor})
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
                 p->waitForFinished(60000);
@@ -235,7 +235,7 @@ protected:
     std::unique_ptr<EventSynthesizer> synthesizer;
     std::unique_ptr<TovrikaPresence> presence;
     std::unique_ptr<EventTap> tap;
-    QProcess window, fileManager;
+    QProcess window, fileManager, editor;
     QByteArray buffer;
     QString text;
     QStringList keyLines;
@@ -288,6 +288,53 @@ TEST_F(SuitePasteX11Test, ChordsTheSuiteActsOnNeverReachTheWindow) {
                             .isEmpty())
                 << keyLines.mid(before).join(' ').toStdString();
             EXPECT_EQ(heldModifiers(), 0);
+        }
+}
+
+// Ctrl+Super+S from every device with a GTK text editor in front: the keep-awake question opens
+// and the editor never gets Ctrl+S (its Save As dialog would take the key typed next).
+TEST_F(SuitePasteX11Test, TheKeepAwakeChordNeverReachesAGtkEditor) {
+    setLocks(0);
+    platform::InputSources& sources = installed->services.inputSources;
+    ASSERT_TRUE(sources.select(sources.keyboardSources().at(0)));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto activeTitle = [&] {
+        return session->run("xdotool", {"getactivewindow", "getwindowname"}).trimmed();
+    };
+    int n = 0;
+    for (const Device& device : devices())
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(std::string(device.name) + " round " + std::to_string(round));
+            // A fresh file each time, so that the first key typed into it shows in the title.
+            const QString name = QString("note%1.txt").arg(++n);
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            editor.setProcessEnvironment(environment());
+            editor.start("mousepad", {folder.filePath(name)});
+            if (!editor.waitForStarted(60000)) GTEST_SKIP() << "no mousepad";
+            ASSERT_TRUE(X11Session::waitFor([&] { return activeTitle().endsWith(name + " - Mousepad"); }))
+                << activeTitle().toStdString();
+            const int asked = int(desktop->log->calls.filter("requestSleepBlockerToggle").size());
+            ASSERT_TRUE(device.type(chord({ctrlKey, superKey}, sKey)));
+            EXPECT_TRUE(X11Session::waitFor(
+                [&] { return int(desktop->log->calls.filter("requestSleepBlockerToggle").size()) > asked; },
+                20));
+            // The next key reaches the text, not a dialog.
+            typist->start({{0, 53, true}, {40, 53, false}});
+            ASSERT_TRUE(X11Session::waitFor([&] { return typist->done(); }, 20));
+            EXPECT_TRUE(X11Session::waitFor(
+                [&] {
+                    const QString title = activeTitle();
+                    return title.startsWith("*") && title.endsWith(name + " - Mousepad");
+                },
+                20))
+                << activeTitle().toStdString();
+            EXPECT_TRUE(session->run("xdotool", {"search", "--name", "^Save As$"}).trimmed().isEmpty());
+            EXPECT_TRUE(X11Session::waitFor([&] { return heldModifiers() == 0; }, 5));
+            editor.kill();
+            editor.waitForFinished(60000);
         }
 }
 
