@@ -292,6 +292,14 @@ constexpr ModifierKey modifierKeys[] = {
     {133, EventFlags::Command, 55}, {134, EventFlags::Command, 54},
 };
 
+// Hands the events to the taps in order; those the taps queue meanwhile wait for the next call.
+void dispatchEach(TapTable& taps, std::vector<Event>& events) {
+    std::vector<Event> now;
+    now.swap(events);
+    for (Event& e : now)
+        taps.dispatch(e);
+}
+
 const ModifierKey* modifierKey(quint8 x11) {
     for (const ModifierKey& m : modifierKeys)
         if (m.x11 == x11) return &m;
@@ -360,7 +368,7 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
     });
     if (sources_)
         sources_->setToolLockEnded([this] {
-            dispatchDeferredFlags();
+            dispatchEach(taps_, deferredFlags_);
             x_->flush();
         });
     ready_ = true;
@@ -770,29 +778,35 @@ bool X11EventTaps::readyToPost(const Event& event, std::function<void()> ready) 
     return spare.isEmpty() || spareKeys_.whenFree(spare, std::move(ready));
 }
 
-quint64 X11EventTaps::serverModifiers() {
-    xcb_connection_t* c = x_->connection();
+namespace {
+
+// The main modifiers the server applies to the next key (call with the server held). A tool's
+// modifier key the server has let go of is up here too, whatever was read: later keys are not
+// read with it.
+quint64 serverModifiers(X11Connection& x, std::set<quint8>& toolDown, std::set<quint8>& userDown,
+                        quint64& modifiers, quint64& live) {
+    xcb_connection_t* c = x.connection();
     quint16 mods = 0;
     if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
         mods = state->mods;
         free(state);
     }
     const quint64 has = flagsForModifierState(mods) & mainModifiers;
-    // A tool's modifier the server has let go of is up, whatever we read: later keys are not
-    // read with it.
     for (const ModifierKey& m : modifierKeys)
-        if (!(has & m.flag) && toolDown_.erase(m.x11)) {
-            userDown_.erase(m.x11);
+        if (!(has & m.flag) && toolDown.erase(m.x11)) {
+            userDown.erase(m.x11);
             bool other = false;
             for (const ModifierKey& o : modifierKeys)
-                other = other || (o.flag == m.flag && o.x11 != m.x11 && userDown_.count(o.x11));
+                other = other || (o.flag == m.flag && o.x11 != m.x11 && userDown.count(o.x11));
             if (!other) {
-                modifiers_ &= ~m.flag;
-                liveModifiers_ &= ~m.flag;
+                modifiers &= ~m.flag;
+                live &= ~m.flag;
             }
         }
     return has;
 }
+
+} // namespace
 
 void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal, int group) {
     // The modifiers the user holds and the event does not name (the Command of the convert hotkey,
@@ -827,21 +841,16 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
     // server's word, not the keys read so far: an input tool's quick chord may have let go of its
     // Control before we read it (or with no key event we see), and a bare V would reach the
     // program. The server is held so that its state stays what it said until the key is in.
-    quint64 missing = 0;
     const bool serverHeld = down && (flags & mainModifiers);
+    if (serverHeld) x_->holdServer(true);
+    quint64 missing =
+        flags &
+        ~(serverHeld ? serverModifiers(*x_, toolDown_, userDown_, modifiers_, liveModifiers_) : modifiers_);
     if (down) {
-        quint64 has = modifiers_;
-        if (serverHeld) {
-            x_->holdServer(true);
-            has = serverModifiers();
-        }
-        missing = flags & ~has;
         pressedAround_[code] = missing;
     } else if (const auto it = pressedAround_.find(code); it != pressedAround_.end()) {
         missing = it->second;
         pressedAround_.erase(it);
-    } else {
-        missing = flags & ~modifiers_;
     }
     if (down)
         for (const ModifierKey& m : modifierKeys)
@@ -1118,19 +1127,12 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
             deferredFlags_.push_back(e);
             return;
         }
-        dispatchDeferredFlags();
+        dispatchEach(taps_, deferredFlags_);
         taps_.dispatch(e);
         return;
     }
-    dispatchDeferredFlags();
+    dispatchEach(taps_, deferredFlags_);
     dispatchKey(keycode, down, repeat, own.userData, own.ours);
-}
-
-void X11EventTaps::dispatchDeferredFlags() {
-    std::vector<Event> events;
-    events.swap(deferredFlags_);
-    for (Event& e : events)
-        taps_.dispatch(e);
 }
 
 X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16 sourceDevice) {

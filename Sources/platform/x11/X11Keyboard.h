@@ -213,8 +213,6 @@ private:
     };
     void handle(const xcb_generic_event_t* event);
     void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
-    // The modifier changes an input tool's passing lock held back, to the taps in order.
-    void dispatchDeferredFlags();
     // The post this key event is the echo of, dropped from the queue; userData 0 when none.
     Posted takePosted(quint8 keycode, bool down, quint16 sourceDevice);
     // The same for a key of the XTEST device that a grab took; userData 0 when it is not ours.
@@ -253,9 +251,6 @@ private:
     // A press with `group` >= 0 goes out in that group.
     void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false,
                  int group = -1);
-    // The main modifiers the server applies to the next key (call with the server held); a tool's
-    // modifier it has let go of is forgotten here too.
-    quint64 serverModifiers();
 
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11InputSources> sources_;
