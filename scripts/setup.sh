@@ -9,7 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libmuparser-dev libeigen3-dev
   xvfb xauth fonts-noto-color-emoji fonts-dejavu-core dbus dbus-x11
-  xdotool openbox trayer scrot openssl wmctrl x11-utils clang-format
+  xdotool openbox trayer scrot openssl wmctrl x11-utils clang-format xterm
   nodejs katex
   fonts-stix
   fonts-wqy-microhei

@@ -742,6 +742,7 @@ void X11EventTaps::post(const Event& event) {
     for (qsizetype i = 0; i < points.size(); ++i) {
         const bool last = i + 1 == points.size();
         if (!down && !last) continue;
+        if (down) spareKeys_.notePosted();
         std::optional<std::pair<quint8, bool>> key;
         // The key was picked in our current group or in another of the user's groups that has
         // the character; an input tool may have locked another just around a key of its own, so
@@ -999,16 +1000,22 @@ void X11SpareKeys::wake() {
         r();
 }
 
+void X11SpareKeys::notePosted() {
+    handledByMs_ = std::max(handledByMs_, clock_.elapsed()) + keyMs;
+}
+
 std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
     const quint32 keysym = keysymForCharacter(c);
     if (!keysym) return std::nullopt;
-    giveBackTimer_.start(holdMs);
+    const qint64 now = clock_.elapsed();
+    const qint64 handledBy = std::max(handledByMs_, now);
+    giveBackTimer_.start(int(holdMs + handledBy - now));
     for (auto it = mapped_.begin(); it != mapped_.end(); ++it)
         if (it->keysym == keysym) {
             // Most recently used last: the first is the one to map anew when all are taken.
             Mapped used = *it;
             ++used.posted;
-            used.useMs = clock_.elapsed();
+            used.useMs = handledBy;
             mapped_.erase(it);
             mapped_.push_back(used);
             return used.code;
@@ -1040,7 +1047,7 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
     // Both levels, so that a Shift the user holds types the same.
     const xcb_keysym_t syms[2] = {keysym, keysym};
     xcb_change_keyboard_mapping(conn, 1, code, 2, syms);
-    mapped_.push_back({code, keysym, 1, 0, clock_.elapsed()});
+    mapped_.push_back({code, keysym, 1, 0, handledBy});
     return code;
 }
 

@@ -110,7 +110,9 @@ private:
 // since the programs read it only when they handle the key; with none to spare the least recently
 // used code is mapped anew, but only once the server has handled every key posted on it and the
 // last is `reuseMs` old: a program reads a key with the mapping it fetches when it handles the
-// notice of a change, so a key still queued for it would type the new character.
+// notice of a change, so a key still queued for it would type the new character (or none, once
+// given back). A busy program falls behind a long text typed at full speed, so each key counts
+// from when a program that takes `keyMs` over every key posted would have handled it.
 class X11SpareKeys {
 public:
     // `beforeMapping` runs before the mapping changes (a grabbed device would miss the change).
@@ -121,6 +123,7 @@ public:
 
     static constexpr int holdMs = 2000;
     static constexpr int reuseMs = 1000;
+    static constexpr int keyMs = 40;
     // The key code that types `c` unshifted from now on; none for a control character, or when
     // the keyboard has no code to spare. Called for a key about to be posted: the code counts as
     // on its way until the server's raw event of its release comes back.
@@ -129,6 +132,8 @@ public:
     // that is on its way; otherwise false, and `ready` runs once a code may be taken.
     bool whenFree(const QList<char32_t>& characters, std::function<void()> ready);
     void giveBack();
+    // A key press of text is about to be posted, on a spare code or not.
+    void notePosted();
     // The key codes mapped now.
     QList<quint8> inUse() const;
     // How many times a code was mapped anew while mapped to another character.
@@ -140,7 +145,7 @@ private:
         quint32 keysym;
         int posted;   // presses handed out for it
         int echoed;   // releases of it the server has handled
-        qint64 useMs; // clock_ at the last press handed out
+        qint64 useMs; // handledByMs_ at the last press handed out
     };
     // A release that never comes back (no raw events) holds nothing up for longer than holdMs.
     bool onItsWay(const Mapped& m) const {
@@ -162,6 +167,7 @@ private:
     quint8 xiOpcode_ = 0;
     int handler_ = 0;
     int remapped_ = 0;
+    qint64 handledByMs_ = 0; // clock_ when a program taking keyMs a key has handled the last
 };
 
 class X11EventTaps : public EventTaps {

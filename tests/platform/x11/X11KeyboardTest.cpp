@@ -22,10 +22,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -1058,6 +1061,15 @@ QString chineseParagraph() {
         "还学习了不少历史知识。晚上回家以前，我们买了水果和点心，准备明天带给朋友。");
 }
 
+QString kanaParagraph() {
+    return QString::fromUtf8(
+        "きょうはあさからあめがふっていたので、わたしはいえでほんをよみながらゆっくりすごしました。ひるごろ"
+        "にともだちからでんわがあり、ゆうがたにえきのちかくのカフェであうことになりました。カフェではコー"
+        "ヒーとチーズケーキをたのみ、さいきんみたえいがやりょこうのけいかくについてはなしました。かえりにス"
+        "ーパーでトマトとピーマンとレモンをかい、ホテルのロビーでピアノのコンサートをききました。ぬいぐるみ"
+        "やおもちゃのセールもあり、ワインとパンもかいました。");
+}
+
 // How many characters of `got` are those of `expected` at the same place.
 QString rightOf(const QString& got, const QString& expected) {
     int right = 0;
@@ -1109,6 +1121,65 @@ TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactly) {
         }
     }
     sources->removeSelectionObserver(token);
+}
+
+// The same paragraphs typed into a terminal, a program that reads its keys late when busy drawing
+// glyphs it has no font for, and that reads a key with the mapping the server has when it handles
+// the key, not the one it had when the key was typed: a spare code mapped anew while the terminal
+// still has a key of it unread types the new character.
+TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactlyInATerminal) {
+    if (QStandardPaths::findExecutable("xterm").isEmpty())
+        FAIL() << "xterm is needed (scripts/setup.sh installs it)";
+    startTap(false);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"Chinese", chineseParagraph()},
+        {"kana", kanaParagraph()},
+        {"Russian", russianParagraph()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir.filePath(QString("%1.txt").arg(c.name));
+        QProcess terminal;
+        terminal.setProcessEnvironment([&] {
+            auto env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", session.display());
+            env.insert("LC_ALL", "C.UTF-8");
+            return env;
+        }());
+        // The terminal ends once the first line typed is in the file. A title of its own, since
+        // the last one's window may still be there.
+        const QString title = QString("Tovrika terminal %1").arg(c.name);
+        terminal.start("xterm", {"-u8", "-fa", "WenQuanYi Micro Hei Mono", "-fs", "14", "-T", title, "-e",
+                                 "sh", "-c", "exec head -n 1 > \"$0\"", out});
+        ASSERT_TRUE(terminal.waitForStarted(60000));
+        const QString id = session.run("xdotool", {"search", "--sync", "--name", title}).trimmed();
+        // The keys go out once it has the focus, which the window manager may first give elsewhere.
+        ASSERT_TRUE(X11Session::waitFor([&] {
+            if (session.run("xdotool", {"getwindowfocus"}).trimmed() == id) return true;
+            session.run("xdotool", {"windowactivate", "--sync", id});
+            return false;
+        }));
+        keyboard->synthesizer.sendUnicodeString(c.text + "\n");
+        QEventLoop loop;
+        QObject::connect(&terminal, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(180000, &loop, &QEventLoop::quit);
+        if (terminal.state() != QProcess::NotRunning) loop.exec();
+        EXPECT_EQ(terminal.state(), QProcess::NotRunning) << "no line reached the terminal";
+        QFile file(out);
+        QString got = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        got.chop(got.endsWith('\n') ? 1 : 0);
+        EXPECT_EQ(got, c.text) << rightOf(got, c.text).toStdString();
+        if (terminal.state() != QProcess::NotRunning) {
+            terminal.kill();
+            terminal.waitForFinished(60000);
+        }
+        EXPECT_TRUE(settle([&] { return !keyboard->synthesizer.isBusy(); }, 20));
+    }
 }
 
 } // namespace
