@@ -100,6 +100,7 @@ platform::PlatformServices installedPlatformServices() {
         r.get<Sounds>(),
         r.find<ScrollDirections>(),
         r.find<UiElements>(),
+        r.find<CodeFields>(),
     };
 }
 
