@@ -296,7 +296,7 @@ bool EventTap::keyDownSuite(Event& event) {
 
     if (!flag(K::autoSwitchLayoutEnabled)) return true;
     // A formula is code: "r = 3" must not become Russian, nor the group be left there.
-    if (hooks_ && hooks_->focusIsOwnCodeInput()) {
+    if (focusIsInCodeField()) {
         autoSwitcher.handleMouseDown(); // as after a click: it saw none of these keys
         return true;
     }
@@ -319,7 +319,16 @@ bool EventTap::keyDownSwitcher(Event& event) {
     if (!flag(K::autoSwitchLayoutEnabled)) return true;
     services_.presence.refreshIfNeeded();
     if (services_.presence.running() && services_.presence.foreignAutoSwitch()) return true;
+    if (focusIsInCodeField()) {
+        autoSwitcher.handleMouseDown();
+        return true;
+    }
     return !autoSwitcher.handleKeyDown(event, keyCode, flags);
+}
+
+bool EventTap::focusIsInCodeField() const {
+    return (hooks_ && hooks_->focusIsOwnCodeInput()) ||
+           (services_.codeFields && services_.codeFields->activeWindowHasCodeFocus());
 }
 
 bool EventTap::flagsChanged(Event& event) {

@@ -3,6 +3,7 @@
 // services, and the program's one queue of posted keys and its look at the suite, which others
 // (dictation, the switcher's menu) share. The optional services are null where the session lacks
 // them; the parts cope.
+#include "platform/CodeFields.h"
 #include "platform/EventTaps.h"
 #include "platform/InputSources.h"
 #include "platform/Pasteboard.h"
@@ -26,6 +27,9 @@ struct KeyboardServices {
     platform::Pasteboard* pasteboard = nullptr;
     platform::Sounds* sounds = nullptr;
     platform::StatusBar* statusBar = nullptr;
+    // Whether another program's active window (the stand-alone calculator's) has its focus in a
+    // code field.
+    platform::CodeFields* codeFields = nullptr;
 };
 
 } // namespace tovrika

@@ -7,6 +7,7 @@
 #include "platform/ApplicationHost.h"
 #include "platform/Applications.h"
 #include "platform/Bundle.h"
+#include "platform/CodeFields.h"
 #include "platform/Defaults.h"
 #include "platform/DockWindows.h"
 #include "platform/EventTaps.h"
@@ -73,6 +74,8 @@ struct PlatformServices {
     ScrollDirections* scrollDirections = nullptr;
     // Only with an accessibility bus.
     UiElements* uiElements = nullptr;
+    // Only with a window system that tells which window is active.
+    CodeFields* codeFields = nullptr;
 };
 
 } // namespace tovrika::platform

@@ -4,7 +4,7 @@ list(APPEND PLATFORM_WINDOW_SYSTEM_SOURCES
   Screens.h Screens.cpp
   WindowServer.h Accessibility.h
   GlobalPointer.h GlobalPointer.cpp
-  Appearance.h SessionPower.h FileManager.h DockWindows.h
+  Appearance.h SessionPower.h FileManager.h DockWindows.h CodeFields.h
   SymbolImages.h SymbolImages.cpp
   sim/SimWindowSystem.h sim/SimWindowSystem.cpp
   linux/DesktopEntry.h linux/DesktopEntry.cpp

@@ -40,7 +40,8 @@ QList<BackendRow> backendTable(const BackendFacts& f) {
     else
         rows.append({"Workspace", "linux", windowSystemReason(f) + ": what this program launched"});
     const QString windows = f.windowSystemX11 ? "x11" : "unsupported";
-    for (const char* service : {"WindowServer", "Screens", "Accessibility", "GlobalPointer", "DockWindows"}) {
+    for (const char* service :
+         {"WindowServer", "Screens", "Accessibility", "GlobalPointer", "DockWindows", "CodeFields"}) {
         if (QLatin1String(service) == QLatin1String("Screens") && !f.windowSystemX11 && f.qtScreens)
             rows.append({service, "qt", windowSystemReason(f) + ": the screens Qt knows"});
         else
@@ -100,6 +101,7 @@ platform::PlatformServices installedPlatformServices() {
         r.get<Sounds>(),
         r.find<ScrollDirections>(),
         r.find<UiElements>(),
+        r.find<CodeFields>(),
     };
 }
 

@@ -27,8 +27,8 @@ inline TaskbarServices taskbarServices(const platform::PlatformServices& os) {
 // and the switcher's menu.
 inline KeyboardServices keyboardServices(const platform::PlatformServices& os, EventSynthesizer& synthesizer,
                                          TovrikaPresence& presence) {
-    return {os.scheduler,     os.workspace,   synthesizer, presence,     &os.eventTaps,
-            &os.inputSources, &os.pasteboard, &os.sounds,  &os.statusBar};
+    return {os.scheduler,     os.workspace,   synthesizer, presence,      &os.eventTaps,
+            &os.inputSources, &os.pasteboard, &os.sounds,  &os.statusBar, os.codeFields};
 }
 
 inline DesktopServices desktopServices(const platform::PlatformServices& os) {

@@ -72,6 +72,7 @@
 #include "taskbar/TaskbarProvider.h"
 #include "taskbar/TaskbarServices.h"
 #include "taskbar/view/TaskbarBar.h"
+#include "ui/CodeInput.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
 #include "updates/BundleInstaller.h"
@@ -353,6 +354,9 @@ int runRole(int argc, char** argv) {
 
     Settings settings(started.services.defaults, started.services.notifications);
     Application app;
+    // The calculator's code fields are told to the display, for the switcher of any copy.
+    std::optional<CodeInput::FocusAnnouncer> codeFocus;
+    if (started.services.codeFields) codeFocus.emplace(*started.services.codeFields);
     // The role's menus, shown in the menu bar of each of its windows.
     MainMenu mainMenu;
     WebContentLoader webContent;

@@ -366,6 +366,46 @@ TEST_F(EventTapTest, TheSuitesOwnCodeFieldsAreLeftAlone) {
     EXPECT_FALSE(hotkeys->focusIsOwnCodeInput());
 }
 
+// The stand-alone calculator is another program: its console line is known only by what its window
+// said. Its keys are left alone in both editions while that window is in front and has said so, and
+// switched when another window is in front or the calculator's focus has left the code field.
+TEST_F(EventTapTest, AnotherCopysCodeFieldInTheActiveWindowIsLeftAlone) {
+    auto& windows = *world.windowSystem.windows;
+    auto& codeFields = *world.windowSystem.codeFields;
+    const auto calculator =
+        windows.open(4242, "Ostrevan Calculator", "Ostrevan Calculator", {0, 0, 640, 600});
+    const auto editor = windows.open(4343, "Editor", "notes.txt", {700, 0, 400, 300});
+    const QString typed = "r = 3\nsqrt(b)/2\n";
+    const QString switched = QString::fromUtf8("к = 3\nыйке(и).2\n");
+    struct Case {
+        const char* name;
+        platform::WindowNumber active;
+        bool calculatorSaysCode;
+        QString text;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"calculator's console line in front", calculator, true, typed, "xkb:us"},
+        {"another window in front", editor, true, switched, "xkb:ru"},
+        {"calculator's focus left the code field", calculator, false, switched, "xkb:ru"},
+    };
+    for (bool switcher : {false, true}) {
+        AppMode::overrideForTesting(switcher);
+        makeTap();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(switcher ? "switcher edition: " : "suite: ") + c.name);
+            codeFields.setCodeFocus(calculator, c.calculatorSaysCode);
+            windows.focused = c.active;
+            field->setText({});
+            selectSource(SimInputSources::english());
+            scheduler().advance(5);
+            typeUsKeys(typed);
+            EXPECT_EQ(text(), c.text);
+            EXPECT_EQ(currentSourceID(), c.source);
+        }
+    }
+}
+
 TEST_F(EventTapTest, ConvertHotkeyThroughTheTap) {
     makeTap();
     // Nothing selected: the word being typed converts, a second press undoes.

@@ -20,7 +20,8 @@ inline KeyboardServices installedKeyboardServices(EventSynthesizer& synthesizer,
             r.find<platform::InputSources>(),
             r.find<platform::Pasteboard>(),
             r.find<platform::Sounds>(),
-            r.find<platform::StatusBar>()};
+            r.find<platform::StatusBar>(),
+            r.find<platform::CodeFields>()};
 }
 
 // Made after the services are installed; goes before them.

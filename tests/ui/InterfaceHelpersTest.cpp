@@ -2,6 +2,7 @@
 #include "platform/sim/SimServices.h"
 #include "support/SimFixture.h"
 #include "support/WindowShape.h"
+#include "ui/CodeInput.h"
 #include "ui/Emblem.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
@@ -12,9 +13,11 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 using namespace tovrika;
 
@@ -276,4 +279,45 @@ TEST_F(MainMenuTest, EachMenuKeepsItsOwnWindowsAndWhatItsHideHid) {
     EXPECT_FALSE(first.isVisible() || second.isVisible()) << "the other menu hid nothing";
     one.showAll();
     EXPECT_TRUE(first.isVisible() && second.isVisible());
+}
+
+class CodeFocusTest : public test::SimFixture {};
+
+// Each window says whether its own focus is in a code field as the focus moves, and keeps saying
+// it while another window is in front: the switcher asks only about the window in front, and a
+// window brought back must answer before the first key.
+TEST_F(CodeFocusTest, EachWindowSaysWhereItsOwnFocusIs) {
+    auto& fields = *world.windowSystem.codeFields;
+    CodeInput::FocusAnnouncer announcer(fields);
+    QWidget calculator, editor;
+    auto* formula = new QLineEdit(&calculator);
+    auto* label = new QLineEdit(&calculator);
+    auto* notes = new QLineEdit(&editor);
+    CodeInput::mark(formula);
+    calculator.show();
+    editor.show();
+    const quint64 c = calculator.winId();
+    struct Step {
+        const char* name;
+        QWidget* window;
+        QLineEdit* focus;
+        QSet<quint64> said;
+    };
+    const Step steps[] = {
+        {"the formula", &calculator, formula, {c}},
+        {"another field of its window", &calculator, label, {}},
+        {"the formula again", &calculator, formula, {c}},
+        {"another window in front", &editor, notes, {c}},
+        {"back to the calculator", &calculator, formula, {c}},
+        {"its other field, then away", &calculator, label, {}},
+        {"the editor in front", &editor, notes, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.window));
+        s.focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), s.focus);
+        EXPECT_EQ(fields.said, s.said);
+    }
 }

@@ -284,6 +284,7 @@ void SimWindowSystem::install() {
     r.install<SessionPower>(power);
     r.install<FileManager>(fileManager);
     r.install<DockWindows>(docks);
+    r.install<CodeFields>(codeFields);
 }
 
 } // namespace tovrika::platform::sim

@@ -3,6 +3,7 @@
 // power, the file manager and docks, all in memory and driven by tests.
 #include "platform/Accessibility.h"
 #include "platform/Appearance.h"
+#include "platform/CodeFields.h"
 #include "platform/DockWindows.h"
 #include "platform/FileManager.h"
 #include "platform/GlobalPointer.h"
@@ -133,6 +134,27 @@ private:
     QSet<WindowNumber> announced_;
 };
 
+// Code-field focus in the simulated desktop: what windows said, asked of the focused window.
+class SimCodeFields : public CodeFields {
+public:
+    explicit SimCodeFields(const SimWindows& windows) : windows_(windows) {}
+    void setCodeFocus(quint64 window, bool inCodeField) override {
+        if (inCodeField)
+            said.insert(window);
+        else
+            said.remove(window);
+    }
+    bool activeWindowHasCodeFocus() const override {
+        return windows_.focused && said.contains(quint64(*windows_.focused));
+    }
+
+    // The windows whose focus is in a code field, as last said.
+    QSet<quint64> said;
+
+private:
+    const SimWindows& windows_;
+};
+
 class SimGlobalPointer : public GlobalPointer {
 public:
     // Events carry the scheduler's time; without one they carry 0.
@@ -240,11 +262,13 @@ public:
 struct SimWindowSystem {
     explicit SimWindowSystem(Scheduler& scheduler)
         : windows(std::make_shared<SimWindows>(scheduler)),
-          pointer(std::make_shared<SimGlobalPointer>(&scheduler)) {}
+          pointer(std::make_shared<SimGlobalPointer>(&scheduler)),
+          codeFields(std::make_shared<SimCodeFields>(*windows)) {}
 
     std::shared_ptr<SimScreens> screens = std::make_shared<SimScreens>();
     std::shared_ptr<SimWindows> windows;
     std::shared_ptr<SimGlobalPointer> pointer;
+    std::shared_ptr<SimCodeFields> codeFields;
     std::shared_ptr<SimAppearance> appearance = std::make_shared<SimAppearance>();
     std::shared_ptr<SimSessionPower> power = std::make_shared<SimSessionPower>();
     std::shared_ptr<SimFileManager> fileManager = std::make_shared<SimFileManager>();

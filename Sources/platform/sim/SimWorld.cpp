@@ -48,12 +48,12 @@ void SimWorld::install() {
 PlatformServices SimWorld::platformServices() const {
     const SimWindowSystem& w = windowSystem;
     return PlatformServices{
-        *bundle,       *log,         *defaults,      *scheduler,    *processes, *permissions,
-        *distributed,  *application, *notifications, *workspace,    *power,     *eventTaps,
-        *inputSources, *pasteboard,  *loginItems,    *urlEvents,    *instances, *launcherBadges,
-        *statusItems,  *folderIcons, *applications,  *w.appearance, *w.power,   *w.fileManager,
-        *w.screens,    *w.windows,   *w.windows,     *w.pointer,    *w.docks,   *statusBar,
-        *sounds,       nullptr,      nullptr,
+        *bundle,       *log,         *defaults,      *scheduler,         *processes, *permissions,
+        *distributed,  *application, *notifications, *workspace,         *power,     *eventTaps,
+        *inputSources, *pasteboard,  *loginItems,    *urlEvents,         *instances, *launcherBadges,
+        *statusItems,  *folderIcons, *applications,  *w.appearance,      *w.power,   *w.fileManager,
+        *w.screens,    *w.windows,   *w.windows,     *w.pointer,         *w.docks,   *statusBar,
+        *sounds,       nullptr,      nullptr,        w.codeFields.get(),
     };
 }
 

@@ -6,6 +6,7 @@
 #include "platform/linux/DBusDesktopServices.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/Unsupported.h"
+#include "platform/x11/X11CodeFields.h"
 #include "platform/x11/X11PointerTaps.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -51,6 +52,8 @@ bool installWindowSystemServices(const QString& display) {
     r.install<Workspace>(std::make_shared<X11Workspace>(x, windows, r.get<Processes>(), r.find<Bundle>(),
                                                         r.find<ApplicationHost>()));
     r.install<ScrollDirections>(std::make_shared<X11ScrollDirections>(x));
+    if (auto own = X11Connection::open(display))
+        r.install<CodeFields>(std::make_shared<X11CodeFields>(std::move(own)));
     log(QString("window system: X11 (window manager \"%1\")").arg(manager));
     return true;
 }

@@ -9,20 +9,27 @@
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
 #include "platform/KeyCodes.h"
+#include "platform/PropertyList.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimSounds.h"
+#include "platform/x11/X11CodeFields.h"
 #include "shell/GlobalHotkeys.h"
 #include "support/KeyboardServicesInstalled.h"
 #include "support/SimFixture.h"
+#include "support/TestPaths.h"
 #include "support/doubles/RecordingClipboardActions.h"
 #include "support/doubles/RecordingTaskbarControl.h"
 #include "ui/CodeInput.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -34,6 +41,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <ostream>
 #include <thread>
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
@@ -41,6 +49,11 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace tovrika;
 using namespace tovrika::platform;
@@ -401,6 +414,127 @@ TEST_F(X11KeyboardTest, KeysTypedInTheSuitesOwnCodeFieldAreLeftAlone) {
     EXPECT_TRUE(textBecomes(QString::fromUtf8("к = 3 "))) << text.toStdString();
     EXPECT_EQ(current(), "xkb:ru");
     taps.removeTap(*after);
+}
+
+namespace {
+
+// The console lines the stand-alone calculator has saved in its history, from its journal.
+QStringList savedConsoleHistory(const QString& home) {
+    QFile journal(home + "/.local/share/Tovrika/Console/journal-0.log");
+    QStringList commands;
+    if (!journal.open(QIODevice::ReadOnly)) return commands;
+    for (const QByteArray& line : journal.readAll().split('\n')) {
+        const QJsonObject change = QJsonDocument::fromJson(line).object().value("history").toObject();
+        if (change.isEmpty()) continue;
+        commands = commands.mid(change.value("drop").toInt());
+        const qsizetype at = std::min<qsizetype>(change.value("at").toInt(), commands.size());
+        commands.remove(at, std::min<qsizetype>(change.value("remove").toInt(), commands.size() - at));
+        const QJsonArray insert = change.value("insert").toArray();
+        for (qsizetype i = 0; i < insert.size(); ++i)
+            commands.insert(at + i, insert.at(i).toString());
+    }
+    return commands;
+}
+
+} // namespace
+
+// The stand-alone calculator is a program of its own beside the suite or the switcher-only edition:
+// with its console line focused, the switcher hears from the display that the active window's
+// focus is in a code field, and "r = 3" typed through XTest reaches the console as typed; in the
+// ordinary text window the same keys are switched.
+TEST_F(X11KeyboardTest, KeysTypedInTheStandaloneCalculatorsConsoleAreLeftAlone) {
+    auto own = x11::X11Connection::open(session.display());
+    ASSERT_TRUE(own);
+    auto codeFields = std::make_shared<x11::X11CodeFields>(std::move(own));
+    install<CodeFields>(codeFields);
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString prefs = home.path() + "/.config/Tovrika/Preferences";
+    ASSERT_TRUE(QDir().mkpath(prefs));
+    {
+        QFile f(prefs + "/com.kolbar.ostrevan-calculator.plist");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(PropertyList::toXml(QVariantMap{{"calcLastMode", qlonglong(3)}})); // the console
+    }
+    QProcess calculator;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", session.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+    env.insert("XDG_CACHE_HOME", home.path() + "/.cache");
+    // Not the session's bus, where a calculator of another test would take this start over.
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    calculator.setProcessEnvironment(env);
+    calculator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    calculator.start(test::bundlesDir() + "/Ostrevan Calculator.app/Contents/MacOS/Ostrevan Calculator", {});
+    ASSERT_TRUE(calculator.waitForStarted(60000));
+    struct Ender {
+        QProcess& p;
+        ~Ender() {
+            p.terminate();
+            if (!p.waitForFinished(30000)) p.kill();
+            p.waitForFinished(30000);
+        }
+    } ender{calculator};
+    QString calculatorWindow;
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        calculatorWindow =
+            session
+                .run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(calculator.processId()),
+                                 "--name", "^Ostrevan Calculator$"})
+                .section('\n', 0, 0)
+                .trimmed();
+        return !calculatorWindow.isEmpty() || calculator.state() != QProcess::Running;
+    }));
+    ASSERT_FALSE(calculatorWindow.isEmpty()) << "the calculator ended before its window showed";
+
+    // A tap after the suite's: the keys have been decided on once their Return has passed it.
+    int returnsPassed = 0;
+    auto& taps = service<EventTaps>();
+    const auto after = taps.createTap(eventMaskBit(EventType::KeyDown), [&](Event& e) {
+        if (e.keyCode() == KeyCode::Return && e.sourceUserData() != EventSynthesizer::tag) ++returnsPassed;
+        return true;
+    });
+    ASSERT_TRUE(after);
+    struct TapEnder {
+        EventTaps& taps;
+        TapId tap;
+        ~TapEnder() { taps.removeTap(tap); }
+    } tapEnder{taps, *after};
+    struct Round {
+        bool switcher;
+        QString digit;
+    };
+    QStringList history;
+    for (const Round& round : {Round{false, "3"}, Round{true, "4"}}) {
+        SCOPED_TRACE(round.switcher ? "switcher edition" : "suite");
+        startTap(round.switcher);
+        const QStringList typed = {"r", "space", "equal", "space", round.digit, "Return"};
+        session.run("xdotool", {"windowactivate", "--sync", calculatorWindow});
+        ASSERT_TRUE(settle([&] { return codeFields->activeWindowHasCodeFocus(); }, 60))
+            << "the calculator's console line never said it had the focus";
+        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+        ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+        const int returnsBefore = returnsPassed;
+        ASSERT_TRUE(xdotool(QStringList{"key", "--delay", "20"} + typed));
+        EXPECT_TRUE(settle([&] { return returnsPassed > returnsBefore; }, 60));
+        history << "r = " + round.digit;
+        EXPECT_TRUE(
+            X11Session::waitFor([&] { return savedConsoleHistory(home.path()).size() >= history.size(); }));
+        EXPECT_EQ(savedConsoleHistory(home.path()), history);
+        EXPECT_EQ(current(), "xkb:us");
+
+        session.run("xdotool", {"search", "--name", "Tovrika text", "windowactivate", "--sync"});
+        ASSERT_TRUE(settle([&] { return !codeFields->activeWindowHasCodeFocus(); }, 60));
+        clearWindow();
+        keys(typed);
+        EXPECT_TRUE(textBecomes(QString::fromUtf8("к = ") + round.digit)) << text.toStdString();
+        EXPECT_EQ(current(), "xkb:ru");
+        tap.reset();
+    }
 }
 
 TEST_F(X11KeyboardTest, SelectionLocksTheGroupAndTheServersNoticeReachesObservers) {
