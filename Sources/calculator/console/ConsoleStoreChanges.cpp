@@ -120,6 +120,21 @@ const QRegularExpression& entryLink() {
     return link;
 }
 
+// Runs that meet with equal attributes are one run, as a capture of the text has them.
+void addSpan(QList<ConsoleSpan>& spans, ConsoleSpan span) {
+    if (!spans.isEmpty()) {
+        ConsoleSpan& last = spans.last();
+        ConsoleSpan joined = span;
+        joined.start = last.start;
+        joined.length = last.length;
+        if (last.start + last.length == span.start && joined == last) {
+            last.length += span.length;
+            return;
+        }
+    }
+    spans.append(std::move(span));
+}
+
 // The entries' marks and links put to their entries' new places; a mark or link of an entry the
 // list no longer has goes, so it never acts on another entry.
 void moveEntries(ConsoleText& text, const QList<qsizetype>& places) {
@@ -136,20 +151,132 @@ void moveEntries(ConsoleText& text, const QList<qsizetype>& places) {
             const qint64 to = placeOf(m.captured(2).toLongLong());
             span.link = to >= 0 ? m.captured(1) + QStringLiteral("://") + QString::number(to) : QString();
         }
-        // Runs left alike by it are one run, as a capture of the text has them.
-        if (!spans.isEmpty()) {
-            ConsoleSpan& last = spans.last();
-            ConsoleSpan joined = span;
-            joined.start = last.start;
-            joined.length = last.length;
-            if (last.start + last.length == span.start && joined == last) {
-                last.length += span.length;
-                continue;
-            }
-        }
-        spans.append(span);
+        addSpan(spans, std::move(span));
     }
     text.spans = std::move(spans);
+}
+
+// `piece` put at the end of `to`.
+void append(ConsoleText& to, const ConsoleText& piece) {
+    const qsizetype offset = to.text.size();
+    to.text += piece.text;
+    for (ConsoleSpan span : piece.spans) {
+        span.start += offset;
+        addSpan(to.spans, std::move(span));
+    }
+    for (const ConsoleImage& image : piece.images)
+        to.images.append({image.position + offset, image.png});
+}
+
+// A line feed that ends the line before it, in that line's look but of no entry, block or link.
+void endLine(ConsoleText& text) {
+    if (text.text.isEmpty() || text.text.endsWith(u'\n')) return;
+    ConsoleSpan span;
+    if (!text.spans.isEmpty() && text.spans.last().start + text.spans.last().length == text.text.size()) {
+        span = text.spans.last();
+        span.blockUnit.reset();
+        span.logIndex.reset();
+        span.blockSource.reset();
+        span.blockPlot.reset();
+        span.blockFrame = false;
+        span.link.clear();
+    }
+    span.start = text.text.size();
+    span.length = 1;
+    text.text += u'\n';
+    addSpan(text.spans, std::move(span));
+}
+
+// Where a document shows a log entry: the characters of its mark, and the line feed after them.
+struct EntryRun {
+    qint64 index = 0;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+QList<EntryRun> entryRuns(const ConsoleText& text) {
+    QList<EntryRun> out;
+    for (const ConsoleSpan& span : text.spans) {
+        if (!span.logIndex) continue;
+        if (!out.isEmpty() && out.last().index == *span.logIndex && out.last().end == span.start)
+            out.last().end = span.start + span.length;
+        else
+            out.append({*span.logIndex, span.start, span.start + span.length});
+    }
+    for (qsizetype k = 0; k < out.size(); ++k) {
+        EntryRun& run = out[k];
+        const bool nextStartsThere = k + 1 < out.size() && out[k + 1].start == run.end;
+        if (!nextStartsThere && run.end < text.text.size() && text.text[run.end] == u'\n') ++run.end;
+    }
+    return out;
+}
+
+// Each entry shown once at most, and in the list's order.
+bool onceInOrder(const QList<EntryRun>& runs) {
+    qint64 last = -1;
+    for (const EntryRun& run : runs) {
+        if (run.index <= last) return false;
+        last = run.index;
+    }
+    return true;
+}
+
+// Each entry on lines of its own.
+bool onOwnLines(const ConsoleText& text, const QList<EntryRun>& runs) {
+    for (const EntryRun& run : runs) {
+        if (run.start > 0 && text.text[run.start - 1] != u'\n') return false;
+        if (run.end < text.text.size() && text.text[run.end - 1] != u'\n') return false;
+    }
+    return true;
+}
+
+// Whether the spliced texts of both show the log worse than either did: an entry twice or out of
+// the list's order, or an entry run into another line where both had each on lines of its own (a
+// user may have typed next to an entry: that is left as it is).
+bool entriesSpoilt(const ConsoleText& merged, const QList<EntryRun>& runs, const ConsoleText& theirs,
+                   const ConsoleText& mine) {
+    if (!onceInOrder(runs)) return true;
+    return !onOwnLines(merged, runs) && onOwnLines(theirs, entryRuns(theirs)) &&
+           onOwnLines(mine, entryRuns(mine));
+}
+
+// The document with each entry once (its first text), in the list's order and on lines of its own;
+// the rest of the document stays, and each entry stands where it first stood unless a later entry
+// stands before that.
+ConsoleText putEntriesInOrder(const ConsoleText& text, const QList<EntryRun>& runs) {
+    QMap<qint64, std::pair<ConsoleText, qsizetype>> entries; // index -> its text, its place in `rest`
+    ConsoleText rest;
+    qsizetype from = 0;
+    for (const EntryRun& run : runs) {
+        append(rest, consoletext::slice(text, from, run.start - from));
+        if (!entries.contains(run.index))
+            entries.insert(run.index,
+                           {consoletext::slice(text, run.start, run.end - run.start), rest.text.size()});
+        from = run.end;
+    }
+    append(rest, consoletext::slice(text, from, text.text.size() - from));
+    qsizetype bound = rest.text.size();
+    for (auto it = entries.end(); it != entries.begin();) {
+        --it;
+        it->second = std::min(it->second, bound);
+        bound = it->second;
+    }
+    ConsoleText out;
+    qsizetype done = 0;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->second > done) {
+            endLine(out);
+            append(out, consoletext::slice(rest, done, it->second - done));
+            done = it->second;
+        }
+        endLine(out);
+        append(out, it->first);
+    }
+    if (done < rest.text.size()) {
+        endLine(out);
+        append(out, consoletext::slice(rest, done, rest.text.size() - done));
+    }
+    return out;
 }
 
 // The history grows at its end and loses its oldest entries past its length: what mine entered
@@ -329,6 +456,11 @@ ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const C
         moveEntries(moved, entries.theirs);
         if (!edit || consoletext::apply(moved, *edit)) edit = consoletext::diff(theirs.log, moved);
     }
+    // Where mine went over entries theirs has too (a whole log drawn again), the spliced texts
+    // show those entries twice or run one into another line: the log is laid out again.
+    if (ConsoleText merged = theirs.log; edit && consoletext::apply(merged, *edit))
+        if (const QList<EntryRun> runs = entryRuns(merged); entriesSpoilt(merged, runs, theirs.log, mine.log))
+            edit = consoletext::diff(theirs.log, putEntriesInOrder(merged, runs));
     out.vars = mergeMap(base.vars, theirs.vars, mine.vars, sameNumber);
     out.funcs = mergeMap(base.funcs, theirs.funcs, mine.funcs, std::equal_to<QString>());
     out.hiddenFrames =

@@ -356,18 +356,25 @@ private:
 };
 
 // Where the saved document shows log entries: each entry's mark (its place in the list) with the
-// text of its run of characters. Its link names that place too.
-QList<std::pair<qint64, QString>> shownEntries(const ConsoleText& log) {
-    QList<std::pair<qint64, QString>> out;
-    qsizetype end = -1;
+// text of its run of characters and where that run stands. Its link names that place too.
+struct ShownEntry {
+    qint64 index;
+    QString text;
+    qsizetype start;
+    qsizetype end;
+};
+
+QList<ShownEntry> shownEntries(const ConsoleText& log) {
+    QList<ShownEntry> out;
     for (const ConsoleSpan& span : log.spans) {
         if (!span.logIndex) continue;
         const QString text = log.text.mid(span.start, span.length);
-        if (!out.isEmpty() && out.last().first == *span.logIndex && span.start == end)
-            out.last().second += text;
-        else
-            out.append({*span.logIndex, text});
-        end = span.start + span.length;
+        if (!out.isEmpty() && out.last().index == *span.logIndex && span.start == out.last().end) {
+            out.last().text += text;
+            out.last().end = span.start + span.length;
+        } else {
+            out.append({*span.logIndex, text, span.start, span.start + span.length});
+        }
         if (!span.link.isEmpty()) {
             EXPECT_EQ(span.link, QStringLiteral("ostedit://%1").arg(*span.logIndex))
                 << "a link of another entry";
@@ -380,8 +387,8 @@ QList<std::pair<qint64, QString>> shownEntries(const ConsoleText& log) {
 
 // Two consoles on one folder enter log entries in turn: two windows of one program, a window
 // opened again, two copies of the program. Every entry of both is in the folder afterwards, and
-// each entry's mark in the document names its own command, also where one console's entry went
-// in before the other's.
+// the document shows each entry once, in the list's order, on lines of its own, with its mark
+// naming its own command, also where one console's entry went in before the other's.
 TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
     using K = Step::Kind;
     const QList<Step> inTurn{{0, K::enter, "# a0"}, {1, K::enter, "# b0"}, {0, K::enter, "# a1"},
@@ -397,13 +404,12 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
         const char* name;
         bool oneStore;
         QList<Step> steps;
-        bool shownOnce;
     } cases[] = {
-        {"two windows in turn", true, inTurn, true},
-        {"two copies in turn", false, inTurn, true},
-        {"a window's entry before the other's", true, firstBefore, false},
-        {"a copy's entry before the other's", false, firstBefore, false},
-        {"windows closed and opened again", true, reopened, true},
+        {"two windows in turn", true, inTurn},
+        {"two copies in turn", false, inTurn},
+        {"a window's entry before the other's", true, firstBefore},
+        {"a copy's entry before the other's", false, firstBefore},
+        {"windows closed and opened again", true, reopened},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,22 +435,24 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
         commands.sort();
         all.sort();
         EXPECT_EQ(commands, all) << "every entry of both, once";
+        // Each entry is shown once, in the list's order, on lines of its own.
         QList<qint64> marks;
-        for (const auto& [index, text] : shownEntries(state.log)) {
-            ASSERT_LT(index, state.commands.size());
-            marks << index;
-            const QString& command = state.commands[index];
+        for (const ShownEntry& shown : shownEntries(state.log)) {
+            ASSERT_LT(shown.index, state.commands.size());
+            marks << shown.index;
+            const QString& command = state.commands[shown.index];
             if (command.startsWith(u'#')) {
-                EXPECT_EQ(text, command.mid(2)) << "entry " << index << " shows another command";
+                EXPECT_EQ(shown.text, command.mid(2)) << "entry " << shown.index << " shows another command";
             }
+            EXPECT_TRUE(shown.start == 0 || state.log.text[shown.start - 1] == u'\n')
+                << "entry " << shown.index << " joins the line before it";
+            EXPECT_TRUE(shown.end == state.log.text.size() || state.log.text[shown.end] == u'\n')
+                << "entry " << shown.index << " runs into the line after it";
         }
+        QList<qint64> inOrder;
         for (qint64 i = 0; i < state.commands.size(); ++i)
-            EXPECT_GE(marks.count(i), 1) << "entry " << i << " is not shown";
-        // Where one console went over the whole log (an entry put before the others), the merge
-        // keeps both consoles' texts of it; otherwise each entry is shown once.
-        if (c.shownOnce) {
-            EXPECT_EQ(marks.size(), state.commands.size());
-        }
+            inOrder << i;
+        EXPECT_EQ(marks, inOrder) << state.log.text.toStdString();
     }
 }
 

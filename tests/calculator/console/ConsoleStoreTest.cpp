@@ -652,3 +652,97 @@ TEST_F(ConsoleStoreTest, AJournalAtTheBoundIsReadAndOneByteMoreIsPutAside) {
         EXPECT_EQ(QFile::exists(at + "/journal-0.log.damaged"), extra != 0);
     }
 }
+
+namespace {
+
+// A log of lines: a line with an entry number is that entry's mark; a line feed with a colour is
+// one its paragraph gave another look.
+struct LogLine {
+    QString text;
+    std::optional<qint64> entry = {};
+    QString lineFeedColor = {};
+};
+
+ConsoleState logOf(const QStringList& commands, const QList<LogLine>& lines) {
+    ConsoleState s;
+    s.commands = commands;
+    for (const LogLine& line : lines) {
+        ConsoleSpan span;
+        span.start = s.log.text.size();
+        span.length = line.text.size();
+        span.logIndex = line.entry;
+        s.log.text += line.text;
+        if (span.length > 0) s.log.spans.append(span);
+        ConsoleSpan feed;
+        feed.start = s.log.text.size();
+        feed.length = 1;
+        feed.color = line.lineFeedColor;
+        s.log.text += u'\n';
+        s.log.spans.append(feed);
+    }
+    return s;
+}
+
+} // namespace
+
+// One console drew its whole log again (an entry put before the others) while the other added an
+// entry at the end: the merged document shows every entry once, in the merged list's order, each on
+// lines of its own, and keeps the other lines.
+TEST(ConsoleMerge, ALogDrawnAgainShowsEachEntryOnceInTheListsOrder) {
+    const ConsoleState base = logOf({"# a0"}, {{"a0", 0}});
+    const struct {
+        const char* name;
+        QList<LogLine> theirs;
+        QStringList theirCommands;
+        QList<LogLine> mine;
+        QStringList myCommands;
+        QStringList otherLines;
+        bool myLastLineFeed = true;
+    } cases[] = {
+        {"their entry after the last",
+         {{"a0", 0, "#111111"}, {"b0", 1}},
+         {"# a0", "# b0"},
+         {{"m", 0}, {"a0", 1, "#222222"}},
+         {"# m", "# a0"},
+         {}},
+        {"their entry after a line of no entry",
+         {{"a0", 0, "#111111"}, {"context cleared"}, {"b0", 1}},
+         {"# a0", "# b0"},
+         {{"m", 0}, {"a0", 1, "#222222"}},
+         {"# m", "# a0"},
+         {"context cleared"}},
+        {"my entry ends without a line feed",
+         {{"a0", 0, "#111111"}, {"b0", 1}},
+         {"# a0", "# b0"},
+         {{"m", 0}, {"a0", 1, "#222222"}},
+         {"# m", "# a0"},
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConsoleState theirs = logOf(c.theirCommands, c.theirs);
+        ConsoleState mine = logOf(c.myCommands, c.mine);
+        if (!c.myLastLineFeed) mine.log = consoletext::slice(mine.log, 0, mine.log.text.size() - 1);
+        std::optional<ConsoleTextEdit> edit;
+        const ConsoleState merged =
+            consolestore::merge(base, theirs, mine, consoletext::diff(base.log, mine.log), edit, 100);
+        ConsoleText log = theirs.log;
+        ASSERT_TRUE(!edit || consoletext::apply(log, *edit));
+        const QStringList lines = log.text.split(u'\n', Qt::SkipEmptyParts);
+        QStringList shown;
+        for (const QString& line : lines)
+            if (!c.otherLines.contains(line)) shown << QStringLiteral("# ") + line;
+        // Every line is whole: an entry's line of its own, or one of the other lines, once each.
+        EXPECT_EQ(shown, merged.commands) << log.text.toStdString();
+        for (const QString& other : c.otherLines)
+            EXPECT_EQ(lines.count(other), 1) << other.toStdString();
+        // Each line's mark is its entry's place in the merged list.
+        for (const ConsoleSpan& span : log.spans)
+            if (span.logIndex) {
+                ASSERT_LT(*span.logIndex, merged.commands.size());
+                EXPECT_EQ(QStringLiteral("# ") + log.text.mid(span.start, span.length),
+                          merged.commands[*span.logIndex]);
+            }
+    }
+}
