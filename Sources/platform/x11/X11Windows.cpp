@@ -265,6 +265,7 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
     case XCB_DESTROY_NOTIFY: {
         const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
         if (model_.contains(window)) listChanged();
+        changed_.erase(window); // nothing left to read of it: the list drops it
         if (announcing && announced_.count(window)) {
             destroyed_.insert(window);
             toAnnounce_.insert(window);
