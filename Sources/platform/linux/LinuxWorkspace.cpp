@@ -66,9 +66,14 @@ QList<RunningApplication> LaunchedBundles::applications() const {
     QList<RunningApplication> out;
     const Bundle* bundle = bundle_;
     if (bundle && !bundle->bundlePath().isEmpty()) {
-        const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                         : bundleExecutable(bundle->bundlePath());
-        RunningApplication own = bundleApplication(processes_.currentPid(), bundle->bundlePath(), exe);
+        // Read once for each place the bundle is at: asked at every window event.
+        if (!own_ || own_->bundlePath != bundle->bundlePath()) {
+            const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                             : bundleExecutable(bundle->bundlePath());
+            own_ = bundleApplication(processes_.currentPid(), bundle->bundlePath(), exe);
+        }
+        RunningApplication own = *own_;
+        own.pid = processes_.currentPid();
         // This program runs as an accessory most of the time: it is no taskbar application then.
         if (host_) own.activationPolicy = host_->activationPolicy();
         out.append(own);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace tovrika::platform::linux_backend {
 
@@ -46,6 +47,7 @@ private:
     const Bundle* bundle_;
     const ApplicationHost* host_;
     std::map<qint64, std::unique_ptr<Child>> children_;
+    mutable std::optional<RunningApplication> own_; // this program's entry, without its policy
     quint64 generation_ = 1;
 };
 

@@ -1,17 +1,16 @@
 #include "platform/x11/DesktopModel.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace tovrika::platform::x11 {
 
 std::vector<quint32> DesktopModel::setStacking(const std::vector<quint32>& bottomToTop) {
-    const std::unordered_set<quint32> listed(bottomToTop.begin(), bottomToTop.end());
+    listed_ = std::unordered_set<quint32>(bottomToTop.begin(), bottomToTop.end());
     std::vector<quint32> fresh;
     for (quint32 id : bottomToTop)
         if (!byId_.count(id)) fresh.push_back(id);
     for (auto it = byId_.begin(); it != byId_.end();) {
-        if (listed.count(it->first)) {
+        if (listed_.count(it->first)) {
             ++it;
             continue;
         }
@@ -40,7 +39,7 @@ qint64 DesktopModel::groupOf(const ClientWindow& window) {
 }
 
 void DesktopModel::updateWindow(ClientWindow window) {
-    if (std::find(stacking_.begin(), stacking_.end(), window.id) == stacking_.end()) return;
+    if (!listed_.count(window.id)) return;
     if (window.pid <= 0) window.pid = groupOf(window);
     auto it = byId_.find(window.id);
     if (it == byId_.end()) {

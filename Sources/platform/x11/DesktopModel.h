@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tovrika::platform::x11 {
@@ -76,6 +77,8 @@ public:
     // so stays among the normal windows).
     const ClientWindow* windowAt(QPoint point) const;
     bool contains(quint32 id) const { return byId_.count(id) > 0; }
+    // In the manager's list, read yet or not.
+    bool listed(quint32 id) const { return listed_.count(id) > 0; }
     // The client a window manager frame holds, or 0.
     quint32 clientOfFrame(quint32 frame) const;
     quint32 activeWindow() const { return active_; }
@@ -94,6 +97,7 @@ private:
 
     ProcessReader reader_;
     std::vector<quint32> stacking_; // bottom to top
+    std::unordered_set<quint32> listed_;
     std::unordered_map<quint32, ClientWindow> byId_;
     std::unordered_map<quint32, quint32> frames_;
     std::unordered_map<qint64, int> owners_; // pid -> windows

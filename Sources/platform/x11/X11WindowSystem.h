@@ -96,11 +96,11 @@ private:
     std::optional<ClientWindow> client(WindowNumber number) const;
     void fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler done);
     void onEvent(const xcb_generic_event_t* e);
-    // The client the window is or frames, marked for the next read; 0 when it is neither.
-    quint32 markChanged(xcb_window_t window);
+    // The client the window is or frames, with `parts` of it marked for the next read; 0 when it
+    // is neither.
+    quint32 markChanged(xcb_window_t window, unsigned parts);
     void listChanged();
     void sync() const;
-    void fetch(const std::vector<quint32>& ids) const;
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<Screens> screens_;
     Scheduler& scheduler_;
@@ -108,7 +108,7 @@ private:
     mutable DesktopModel model_;
     mutable bool listChanged_ = true;
     mutable bool activeChanged_ = true;
-    mutable std::unordered_set<quint32> changed_;
+    mutable std::unordered_map<quint32, unsigned> changed_; // client -> parts to read again
     std::map<quint64, ListHandler> listObservers_;
     quint64 nextListObserver_ = 1;
     bool listNoticePending_ = false;
@@ -121,6 +121,7 @@ private:
     std::unordered_set<quint32> destroyed_;                        // gone for good, however the list reads
     bool announceListChange_ = false;
     xcb_atom_t wmState_ = XCB_ATOM_NONE;
+    xcb_atom_t clientLeader_ = XCB_ATOM_NONE;
     bool announcePending_ = false;
     std::unique_ptr<X11WindowContents> contents_;
 };
@@ -204,6 +205,8 @@ public:
 
 private:
     RunningApplication describe(const ClientWindow& w) const;
+    // One look for every event until the loop comes round, and its changes posted.
+    void lookSoon();
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11Windows> windows_;
     Processes& processes_;
@@ -216,6 +219,9 @@ private:
     mutable quint64 cacheOwn_ = 0;
     mutable ActivationPolicy cachePolicy_ = ActivationPolicy::Regular;
     mutable QHash<qint64, RunningApplication> described_; // per window owner
+    bool lookPending_ = false;
+    bool looking_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     linux_backend::ApplicationChanges changes_;
     linux_backend::LaunchedBundles launched_;
 };

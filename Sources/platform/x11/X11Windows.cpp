@@ -39,6 +39,35 @@ std::vector<uint32_t> propertyWords(xcb_get_property_reply_t* r) {
     return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r) / 4);
 }
 
+// What of a known window is read again after an event: each part is the requests behind some of
+// its fields. A new window is read whole.
+enum Part : unsigned {
+    ownerPart = 1 << 0,    // _NET_WM_PID
+    leaderPart = 1 << 1,   // WM_CLIENT_LEADER
+    classPart = 1 << 2,    // WM_CLASS
+    titlePart = 1 << 3,    // _NET_WM_NAME and WM_NAME: the first one set is the title
+    kindPart = 1 << 4,     // state, type and transient-for: the layer and standard follow from all three
+    geometryPart = 1 << 5, // size, place on the root and the frame extents around it
+    mappingPart = 1 << 6,  // viewable
+    parentPart = 1 << 7,   // the frame the window manager put around it
+    allParts = (1 << 8) - 1,
+};
+
+// The parts a change of `atom` on a client makes stale; none for a property nothing here reads.
+unsigned propertyParts(xcb_ewmh_connection_t* e, xcb_atom_t atom, xcb_atom_t clientLeader,
+                       xcb_atom_t wmState) {
+    if (atom == e->_NET_WM_PID) return ownerPart;
+    if (atom == clientLeader) return leaderPart;
+    if (atom == XCB_ATOM_WM_CLASS) return classPart;
+    if (atom == e->_NET_WM_NAME || atom == XCB_ATOM_WM_NAME) return titlePart;
+    if (atom == e->_NET_WM_STATE || atom == e->_NET_WM_WINDOW_TYPE || atom == XCB_ATOM_WM_TRANSIENT_FOR)
+        return kindPart;
+    if (atom == e->_NET_FRAME_EXTENTS) return geometryPart;
+    // Iconic or normal: the window is unmapped or mapped along with it.
+    if (atom == wmState) return mappingPart;
+    return 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- screens
@@ -152,6 +181,7 @@ X11Windows::X11Windows(std::shared_ptr<X11Connection> x, std::shared_ptr<Screens
     xcb_change_window_attributes(x_->connection(), x_->root(), XCB_CW_EVENT_MASK, &mask);
     x_->flush();
     wmState_ = x_->atom("WM_STATE");
+    clientLeader_ = x_->atom("WM_CLIENT_LEADER");
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { onEvent(e); });
 }
 
@@ -174,9 +204,9 @@ ProcessFacts X11Windows::readProcess(qint64 pid) {
     return facts;
 }
 
-quint32 X11Windows::markChanged(xcb_window_t window) {
+quint32 X11Windows::markChanged(xcb_window_t window, unsigned parts) {
     quint32 client = model_.contains(window) ? window : model_.clientOfFrame(window);
-    if (client) changed_.insert(client);
+    if (client && parts) changed_[client] |= parts;
     return client;
 }
 
@@ -187,7 +217,8 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
     case XCB_PROPERTY_NOTIFY: {
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
         if (p->window != x_->root()) {
-            const quint32 client = markChanged(p->window);
+            const quint32 client =
+                markChanged(p->window, propertyParts(ewmh, p->atom, clientLeader_, wmState_));
             // A state the window manager set (maximized, full screen) may come without a move.
             if (client && p->atom == ewmh->_NET_WM_STATE && hasWindowsObservers())
                 notifyWindowsChanged(client);
@@ -209,28 +240,32 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
         // A move of the frame or a resize of the client: the element is read again, so a window
         // closed next is known where it last was.
         if (const quint32 client =
-                markChanged(reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window)) {
+                markChanged(reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window, geometryPart)) {
             if (hasWindowsObservers()) notifyWindowsChanged(client);
             if (announcing && announced_.count(client)) toAnnounce_.insert(client);
         }
         break;
     case XCB_MAP_NOTIFY:
-        markChanged(reinterpret_cast<const xcb_map_notify_event_t*>(e)->window);
+        markChanged(reinterpret_cast<const xcb_map_notify_event_t*>(e)->window, mappingPart);
         break;
     case XCB_UNMAP_NOTIFY:
         // Going, or only hidden: told by the list the window manager keeps.
-        if (const quint32 client = markChanged(reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window);
+        if (const quint32 client =
+                markChanged(reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window, mappingPart);
             client && announcing && announced_.count(client)) {
             leaving_.insert(client);
             toAnnounce_.insert(client);
         }
         break;
     case XCB_REPARENT_NOTIFY:
-        markChanged(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window);
+        // Framed or let go: its place on the root changes with its parent.
+        markChanged(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window,
+                    parentPart | geometryPart | mappingPart);
         break;
     case XCB_DESTROY_NOTIFY: {
         const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
         if (model_.contains(window)) listChanged();
+        changed_.erase(window); // nothing left to read of it: the list drops it
         if (announcing && announced_.count(window)) {
             destroyed_.insert(window);
             toAnnounce_.insert(window);
@@ -327,93 +362,83 @@ DesktopModel& X11Windows::model() const {
     return model_;
 }
 
-void X11Windows::sync() const {
-    // Events the server has sent but the loop has not yet dispatched (xcb keeps those it read along
-    // with a reply) come first: the answer must not lag behind what the caller saw elsewhere.
-    x_->dispatchPending();
-    if (!listChanged_ && !activeChanged_ && changed_.empty()) return;
-    xcb_connection_t* c = x_->connection();
-    xcb_ewmh_connection_t* e = x_->ewmh();
-    std::optional<xcb_get_property_cookie_t> list, active;
-    std::vector<quint32> fresh; // new in the list: known as they first were, for a change later
-    if (listChanged_) list = xcb_ewmh_get_client_list_stacking(e, x_->screenNumber());
-    if (activeChanged_) active = xcb_ewmh_get_active_window(e, x_->screenNumber());
-    // Events that arrive while the replies are read mark things again.
-    listChanged_ = activeChanged_ = false;
-    if (list) {
-        xcb_ewmh_get_windows_reply_t reply{};
-        std::vector<quint32> ids;
-        if (xcb_ewmh_get_client_list_stacking_reply(e, *list, &reply, nullptr)) {
-            ids.assign(reply.windows, reply.windows + reply.windows_len);
-            xcb_ewmh_get_windows_reply_wipe(&reply);
-        }
-        // Selected before the first read, so no change between the two is missed.
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        for (quint32 id : model_.setStacking(ids)) {
-            xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
-            changed_.insert(id);
-            if (!changeObservers_.empty()) fresh.push_back(id);
-        }
-    }
-    if (active) {
-        xcb_window_t window = XCB_NONE;
-        if (!xcb_ewmh_get_active_window_reply(e, *active, &window, nullptr)) window = XCB_NONE;
-        model_.setActiveWindow(window);
-    }
-    if (changed_.empty()) return;
-    const std::vector<quint32> ids(changed_.begin(), changed_.end());
-    changed_.clear();
-    fetch(ids);
-    for (quint32 id : fresh)
-        if (const ClientWindow* w = model_.window(id)) announced_.emplace(id, element(*w));
-}
-
 namespace {
-// Every request about one window.
+// The requests about the marked parts of one window; a cookie of a part not asked for is unused.
 struct WindowRequests {
-    xcb_get_property_cookie_t pid, netName, name, state, type, extents, cls, transient, leader;
-    xcb_get_geometry_cookie_t geometry;
-    xcb_translate_coordinates_cookie_t origin;
-    xcb_get_window_attributes_cookie_t attributes;
-    xcb_query_tree_cookie_t tree;
+    unsigned parts = 0;
+    xcb_get_property_cookie_t pid{}, netName{}, name{}, state{}, type{}, extents{}, cls{}, transient{},
+        leader{};
+    xcb_get_geometry_cookie_t geometry{};
+    xcb_translate_coordinates_cookie_t origin{};
+    xcb_get_window_attributes_cookie_t attributes{};
+    xcb_query_tree_cookie_t tree{};
 };
 
 WindowRequests requestWindow(xcb_connection_t* c, xcb_ewmh_connection_t* e, xcb_atom_t clientLeader,
-                             xcb_window_t root, xcb_window_t w) {
-    const xcb_atom_t utf8 = e->UTF8_STRING;
-    return {
-        xcb_get_property(c, 0, w, e->_NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1),
-        xcb_get_property(c, 0, w, e->_NET_WM_NAME, utf8, 0, 256),
-        xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-        xcb_get_property(c, 0, w, e->_NET_WM_STATE, XCB_ATOM_ATOM, 0, 32),
-        xcb_get_property(c, 0, w, e->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 8),
-        xcb_get_property(c, 0, w, e->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4),
-        xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
-        xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
-        xcb_get_property(c, 0, w, clientLeader, XCB_ATOM_WINDOW, 0, 1),
-        xcb_get_geometry(c, w),
-        xcb_translate_coordinates(c, w, root, 0, 0),
-        xcb_get_window_attributes(c, w),
-        xcb_query_tree(c, w),
-    };
+                             xcb_window_t root, xcb_window_t w, unsigned parts) {
+    WindowRequests k;
+    k.parts = parts;
+    if (parts & ownerPart) k.pid = xcb_get_property(c, 0, w, e->_NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1);
+    if (parts & titlePart) {
+        k.netName = xcb_get_property(c, 0, w, e->_NET_WM_NAME, e->UTF8_STRING, 0, 256);
+        k.name = xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+    }
+    if (parts & kindPart) {
+        k.state = xcb_get_property(c, 0, w, e->_NET_WM_STATE, XCB_ATOM_ATOM, 0, 32);
+        k.type = xcb_get_property(c, 0, w, e->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 8);
+        k.transient = xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
+    }
+    if (parts & classPart) k.cls = xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64);
+    if (parts & leaderPart) k.leader = xcb_get_property(c, 0, w, clientLeader, XCB_ATOM_WINDOW, 0, 1);
+    if (parts & geometryPart) {
+        k.extents = xcb_get_property(c, 0, w, e->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4);
+        k.geometry = xcb_get_geometry(c, w);
+        k.origin = xcb_translate_coordinates(c, w, root, 0, 0);
+    }
+    if (parts & mappingPart) k.attributes = xcb_get_window_attributes(c, w);
+    if (parts & parentPart) k.tree = xcb_query_tree(c, w);
+    return k;
 }
 
-// The answers to one window's requests; a missing one is null.
+template <class T, class Cookie, class Read>
+T* replyOf(xcb_connection_t* c, bool asked, Cookie cookie, Read read) {
+    return asked ? read(c, cookie, nullptr) : nullptr;
+}
+
+// The answers to one window's requests; one not asked for, or refused, is null.
 struct WindowReplies {
     WindowReplies(xcb_connection_t* c, const WindowRequests& k)
-        : pid(xcb_get_property_reply(c, k.pid, nullptr)),
-          netName(xcb_get_property_reply(c, k.netName, nullptr)),
-          name(xcb_get_property_reply(c, k.name, nullptr)),
-          state(xcb_get_property_reply(c, k.state, nullptr)),
-          type(xcb_get_property_reply(c, k.type, nullptr)),
-          extents(xcb_get_property_reply(c, k.extents, nullptr)),
-          cls(xcb_get_property_reply(c, k.cls, nullptr)),
-          transient(xcb_get_property_reply(c, k.transient, nullptr)),
-          leader(xcb_get_property_reply(c, k.leader, nullptr)),
-          geometry(xcb_get_geometry_reply(c, k.geometry, nullptr)),
-          origin(xcb_translate_coordinates_reply(c, k.origin, nullptr)),
-          attributes(xcb_get_window_attributes_reply(c, k.attributes, nullptr)),
-          tree(xcb_query_tree_reply(c, k.tree, nullptr)) {}
+        : parts(k.parts),
+          pid(replyOf<xcb_get_property_reply_t>(c, k.parts & ownerPart, k.pid, xcb_get_property_reply)),
+          netName(
+              replyOf<xcb_get_property_reply_t>(c, k.parts & titlePart, k.netName, xcb_get_property_reply)),
+          name(replyOf<xcb_get_property_reply_t>(c, k.parts & titlePart, k.name, xcb_get_property_reply)),
+          state(replyOf<xcb_get_property_reply_t>(c, k.parts & kindPart, k.state, xcb_get_property_reply)),
+          type(replyOf<xcb_get_property_reply_t>(c, k.parts & kindPart, k.type, xcb_get_property_reply)),
+          extents(replyOf<xcb_get_property_reply_t>(c, k.parts & geometryPart, k.extents,
+                                                    xcb_get_property_reply)),
+          cls(replyOf<xcb_get_property_reply_t>(c, k.parts & classPart, k.cls, xcb_get_property_reply)),
+          transient(
+              replyOf<xcb_get_property_reply_t>(c, k.parts & kindPart, k.transient, xcb_get_property_reply)),
+          leader(
+              replyOf<xcb_get_property_reply_t>(c, k.parts & leaderPart, k.leader, xcb_get_property_reply)),
+          geometry(replyOf<xcb_get_geometry_reply_t>(c, k.parts & geometryPart, k.geometry,
+                                                     xcb_get_geometry_reply)),
+          origin(replyOf<xcb_translate_coordinates_reply_t>(c, k.parts & geometryPart, k.origin,
+                                                            xcb_translate_coordinates_reply)),
+          attributes(replyOf<xcb_get_window_attributes_reply_t>(c, k.parts & mappingPart, k.attributes,
+                                                                xcb_get_window_attributes_reply)),
+          tree(replyOf<xcb_query_tree_reply_t>(c, k.parts & parentPart, k.tree, xcb_query_tree_reply)) {}
+    // Every part asked for was answered: a refused request means the window is gone, and the list
+    // drops it.
+    bool complete() const {
+        auto answered = [this](unsigned part, bool all) { return !(parts & part) || all; };
+        return answered(ownerPart, bool(pid)) && answered(titlePart, netName && name) &&
+               answered(kindPart, state && type && transient) && answered(classPart, bool(cls)) &&
+               answered(leaderPart, bool(leader)) && answered(geometryPart, extents && geometry && origin) &&
+               answered(mappingPart, bool(attributes)) && answered(parentPart, bool(tree));
+    }
+    unsigned parts;
     Freed<xcb_get_property_reply_t> pid, netName, name, state, type, extents, cls, transient, leader;
     Freed<xcb_get_geometry_reply_t> geometry;
     Freed<xcb_translate_coordinates_reply_t> origin;
@@ -423,6 +448,8 @@ struct WindowReplies {
 
 // WM_CLASS holds two NUL-terminated strings: instance, then class.
 void readClass(ClientWindow& w, xcb_get_property_reply_t* cls) {
+    w.wmInstance.clear();
+    w.wmClass.clear();
     if (!cls || cls->format != 8) return;
     const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls)),
                          xcb_get_property_value_length(cls));
@@ -443,6 +470,7 @@ void readGeometry(ClientWindow& w, const WindowReplies& r) {
 // States, type, and what follows from them: the layer and whether it is a standard window.
 void readKind(ClientWindow& w, const WindowReplies& r, xcb_ewmh_connection_t* e) {
     bool vertical = false, horizontal = false;
+    w.minimized = w.fullScreen = w.above = w.skipTaskbar = false;
     for (uint32_t a : propertyWords(r.state.p)) {
         if (a == e->_NET_WM_STATE_HIDDEN)
             w.minimized = true;
@@ -461,45 +489,110 @@ void readKind(ClientWindow& w, const WindowReplies& r, xcb_ewmh_connection_t* e)
     const auto types = propertyWords(r.type.p);
     w.type = types.empty() ? quint32(XCB_ATOM_NONE) : types[0];
     w.transient = !propertyWords(r.transient.p).empty();
-    if (w.type == e->_NET_WM_WINDOW_TYPE_DESKTOP)
-        w.layer = desktopLayer;
-    else if (w.type == e->_NET_WM_WINDOW_TYPE_DOCK)
-        w.layer = dockLayer;
-    else if (w.above)
-        w.layer = floatingLayer;
+    w.layer = w.type == e->_NET_WM_WINDOW_TYPE_DESKTOP ? desktopLayer
+              : w.type == e->_NET_WM_WINDOW_TYPE_DOCK  ? dockLayer
+              : w.above                                ? floatingLayer
+                                                       : normalLayer;
     const bool normalType = w.type == XCB_ATOM_NONE || w.type == e->_NET_WM_WINDOW_TYPE_NORMAL;
     w.standard = normalType && !(w.type == XCB_ATOM_NONE && w.transient);
 }
-} // namespace
 
-void X11Windows::fetch(const std::vector<quint32>& ids) const {
-    xcb_connection_t* c = x_->connection();
-    xcb_ewmh_connection_t* e = x_->ewmh();
-    // Every request for every window goes out before the first reply is read: one round trip in all.
-    const xcb_atom_t clientLeader = x_->atom("WM_CLIENT_LEADER");
-    std::vector<WindowRequests> requests;
-    requests.reserve(ids.size());
-    for (xcb_window_t w : ids)
-        requests.push_back(requestWindow(c, e, clientLeader, x_->root(), w));
-
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const WindowReplies r(c, requests[i]);
-        if (!r.geometry || !r.origin || !r.attributes) continue; // gone meanwhile: the list drops it
-        ClientWindow w;
-        w.id = ids[i];
-        const auto pidWords = propertyWords(r.pid.p);
-        w.pid = pidWords.empty() ? 0 : pidWords[0];
-        const auto leaderWords = propertyWords(r.leader.p);
-        w.leader = leaderWords.empty() ? 0 : leaderWords[0];
+// The answered parts over what was known of the window.
+void readParts(ClientWindow& w, const WindowReplies& r, xcb_ewmh_connection_t* e, xcb_window_t root) {
+    if (r.parts & ownerPart) {
+        const auto words = propertyWords(r.pid.p);
+        w.pid = words.empty() ? 0 : words[0];
+    } else if (DesktopModel::isWindowGroup(w.pid)) {
+        w.pid = 0; // no process of its own: the model finds its group again from the leader or class
+    }
+    if (r.parts & leaderPart) {
+        const auto words = propertyWords(r.leader.p);
+        w.leader = words.empty() ? 0 : words[0];
+    }
+    if (r.parts & titlePart) {
         w.title = propertyText(r.netName.p);
         if (w.title.isEmpty()) w.title = propertyText(r.name.p);
-        readClass(w, r.cls.p);
-        if (r.tree && r.tree->parent != x_->root()) w.parent = r.tree->parent;
-        readGeometry(w, r);
-        w.viewable = r.attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        readKind(w, r, e);
-        model_.updateWindow(w);
     }
+    if (r.parts & classPart) readClass(w, r.cls.p);
+    if (r.parts & parentPart) w.parent = r.tree->parent != root ? r.tree->parent : 0;
+    if (r.parts & geometryPart) readGeometry(w, r);
+    if (r.parts & mappingPart) w.viewable = r.attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    if (r.parts & kindPart) readKind(w, r, e);
+}
+} // namespace
+
+namespace {
+using MarkedReads = std::vector<std::pair<quint32, WindowRequests>>;
+
+// Asks for the marked parts of each listed window, and forgets the marks; a window new to the
+// model is asked about whole, one the list dropped not at all.
+MarkedReads requestMarked(X11Connection& x, const DesktopModel& model, xcb_atom_t clientLeader,
+                          std::unordered_map<quint32, unsigned>& marked) {
+    MarkedReads out;
+    out.reserve(marked.size());
+    for (const auto& [id, parts] : marked)
+        if (model.listed(id))
+            out.emplace_back(id, requestWindow(x.connection(), x.ewmh(), clientLeader, x.root(), id,
+                                               model.contains(id) ? parts : unsigned(allParts)));
+    marked.clear();
+    return out;
+}
+
+void readMarked(X11Connection& x, DesktopModel& model, const MarkedReads& reads) {
+    for (const auto& [id, request] : reads) {
+        const WindowReplies r(x.connection(), request);
+        if (!r.complete()) continue;
+        const ClientWindow* known = model.window(id);
+        ClientWindow w = known ? *known : ClientWindow{};
+        w.id = id;
+        readParts(w, r, x.ewmh(), x.root());
+        model.updateWindow(w);
+    }
+}
+} // namespace
+
+void X11Windows::sync() const {
+    // Events the server has sent but the loop has not yet dispatched (xcb keeps those it read along
+    // with a reply) come first: the answer must not lag behind what the caller saw elsewhere.
+    x_->dispatchPending();
+    if (!listChanged_ && !activeChanged_ && changed_.empty()) return;
+    xcb_connection_t* c = x_->connection();
+    xcb_ewmh_connection_t* e = x_->ewmh();
+    std::optional<xcb_get_property_cookie_t> list, active;
+    if (listChanged_) list = xcb_ewmh_get_client_list_stacking(e, x_->screenNumber());
+    if (activeChanged_) active = xcb_ewmh_get_active_window(e, x_->screenNumber());
+    // Events that arrive while the replies are read mark things again.
+    listChanged_ = activeChanged_ = false;
+    // What changed of known windows goes out with the list: one round trip, and a second only for
+    // windows new to the list. Every request is out before the first reply is read.
+    const MarkedReads known = requestMarked(*x_, model_, clientLeader_, changed_);
+    std::vector<quint32> fresh; // new in the list: known as they first were, for a change later
+    if (list) {
+        xcb_ewmh_get_windows_reply_t reply{};
+        std::vector<quint32> ids;
+        if (xcb_ewmh_get_client_list_stacking_reply(e, *list, &reply, nullptr)) {
+            ids.assign(reply.windows, reply.windows + reply.windows_len);
+            xcb_ewmh_get_windows_reply_wipe(&reply);
+        }
+        // Selected before the first read, so no change between the two is missed.
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        fresh = model_.setStacking(ids);
+        for (quint32 id : fresh) {
+            xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
+            changed_[id] = allParts;
+        }
+    }
+    if (active) {
+        xcb_window_t window = XCB_NONE;
+        if (!xcb_ewmh_get_active_window_reply(e, *active, &window, nullptr)) window = XCB_NONE;
+        model_.setActiveWindow(window);
+    }
+    const MarkedReads added = requestMarked(*x_, model_, clientLeader_, changed_);
+    readMarked(*x_, model_, known);
+    readMarked(*x_, model_, added);
+    if (changeObservers_.empty()) return;
+    for (quint32 id : fresh)
+        if (const ClientWindow* w = model_.window(id)) announced_.emplace(id, element(*w));
 }
 
 std::vector<ClientWindow> X11Windows::snapshot() const {

@@ -3,6 +3,7 @@
 #include "platform/linux/DesktopEntry.h"
 #include "platform/x11/X11WindowSystem.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -42,8 +43,7 @@ X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
       launched_([this] { changes_.update(runningApplications()); }, processes, bundle, host) {
     xcb_ewmh_connection_t* e = x_->ewmh();
     // What can change an application's entry: the lists and the active window on the root, and a
-    // window's owner, class, type or state. The window model has seen each event before this
-    // handler (it was added first), so the look below reads what changed.
+    // window's owner, class, type or state. A burst of them is looked at once, from the loop.
     const xcb_atom_t rootAtoms[] = {e->_NET_CLIENT_LIST, e->_NET_CLIENT_LIST_STACKING, e->_NET_ACTIVE_WINDOW};
     const xcb_atom_t windowAtoms[] = {e->_NET_WM_PID, e->_NET_WM_STATE, e->_NET_WM_WINDOW_TYPE,
                                       XCB_ATOM_WM_CLASS, x_->atom("WM_CLIENT_LEADER")};
@@ -54,13 +54,31 @@ X11Workspace::X11Workspace(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
             p->window == x_->root()
                 ? std::find(std::begin(rootAtoms), std::end(rootAtoms), p->atom) != std::end(rootAtoms)
                 : std::find(std::begin(windowAtoms), std::end(windowAtoms), p->atom) != std::end(windowAtoms);
-        if (relevant) changes_.update(runningApplications());
+        if (relevant) lookSoon();
     });
     changes_.update(runningApplications());
 }
 
 X11Workspace::~X11Workspace() {
     x_->removeEventHandler(handler_);
+}
+
+void X11Workspace::lookSoon() {
+    // Events read while a look brings the model up to date are in that look already.
+    if (lookPending_ || looking_) return;
+    lookPending_ = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive = std::weak_ptr<int>(alive_)] {
+            if (alive.expired()) return;
+            lookPending_ = false;
+            looking_ = true;
+            const QList<RunningApplication> now = runningApplications();
+            looking_ = false;
+            // Observers may read the server again: what they bring in gets a look of its own.
+            changes_.update(now);
+        },
+        Qt::QueuedConnection);
 }
 
 RunningApplication X11Workspace::describe(const ClientWindow& w) const {

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -76,6 +77,24 @@ QPoint clientCorner(const X11Session& s, quint32 id) {
     const auto y = QRegularExpression(R"(Absolute upper-left Y:\s+(-?\d+))").match(info);
     return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt())
                                         : QPoint(-99999, -99999);
+}
+
+// A round trip on `c`, answering its request's number: xcb numbers every request, so two fences
+// tell how many requests went out between them.
+unsigned fence(xcb_connection_t* c) {
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
+    free(xcb_get_input_focus_reply(c, cookie, nullptr));
+    return cookie.sequence;
+}
+
+void setProperty(X11Connection& x, quint32 window, const char* name, xcb_atom_t type, int format,
+                 const QByteArray& data) {
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, window, x.atom(name), type, uint8_t(format),
+                        uint32_t(data.size() / (format / 8)), data.constData());
+}
+
+QByteArray word(quint32 value) {
+    return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 quint32 xpropWindow(const QString& xpropLine) {
@@ -329,6 +348,74 @@ TEST_F(X11Backend, ChangeNoticesNameTheWindowAsItWasLastSeen) {
     windows->removeWindowChangeObserver(token);
 }
 
+TEST_F(X11Backend, APropertyChangeReadsOnlyThatPropertyAgain) {
+    auto [p, id] = client("Before", 300, 200);
+    ASSERT_TRUE(p);
+    std::shared_ptr<X11Connection> other = X11Connection::open(session->display());
+    ASSERT_TRUE(other);
+    const xcb_atom_t utf8 = other->atom("UTF8_STRING");
+    const struct {
+        const char* what;
+        const char* property;
+        xcb_atom_t type;
+        int format;
+        QByteArray value;
+        unsigned requests;
+        std::function<bool(const ClientWindow&)> read;
+    } cases[] = {
+        {"title", "_NET_WM_NAME", utf8, 8, "Renamed", 2,
+         [](const ClientWindow& w) { return w.title == "Renamed"; }},
+        {"class", "WM_CLASS", XCB_ATOM_STRING, 8, QByteArray("inst\0Cls\0", 9), 1,
+         [](const ClientWindow& w) { return w.wmClass == "Cls" && w.wmInstance == "inst"; }},
+        {"owner", "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, word(3999001), 1,
+         [](const ClientWindow& w) { return w.pid == 3999001; }},
+        {"leader", "WM_CLIENT_LEADER", XCB_ATOM_WINDOW, 32, word(id), 1,
+         [id = id](const ClientWindow& w) { return w.leader == id; }},
+        {"a property nothing here reads", "WM_ICON_NAME", XCB_ATOM_STRING, 8, "icon", 0,
+         [](const ClientWindow& w) { return w.title == "Renamed"; }},
+    };
+    for (const auto& c : cases) {
+        const ClientWindow before = *windows->model().window(id);
+        setProperty(*other, id, c.property, c.type, c.format, c.value);
+        fence(other->connection()); // the server has made the change and sent its notice
+        const unsigned start = fence(x->connection());
+        const ClientWindow after = *windows->model().window(id);
+        EXPECT_EQ(fence(x->connection()) - start - 1, c.requests) << c.what;
+        EXPECT_TRUE(c.read(after)) << c.what;
+        // Everything else is as it was.
+        EXPECT_EQ(after.frame, before.frame) << c.what;
+        EXPECT_EQ(after.viewable, before.viewable) << c.what;
+        EXPECT_EQ(after.standard, before.standard) << c.what;
+    }
+}
+
+TEST_F(X11Backend, ABurstOfChangesIsLookedAtOnce) {
+    auto [p, id] = client("Burst", 300, 200);
+    ASSERT_TRUE(p);
+    const qint64 pid = p->processId();
+    X11Workspace workspace(x, windows, service<Processes>(), services().find<Bundle>(),
+                           services().find<ApplicationHost>());
+    QList<std::pair<Workspace::Event, qint64>> events;
+    workspace.addObserver([&](Workspace::Event e, const RunningApplication& app) {
+        if (e == Workspace::Event::launched || e == Workspace::Event::terminated) events.append({e, app.pid});
+    });
+    std::shared_ptr<X11Connection> other = X11Connection::open(session->display());
+    ASSERT_TRUE(other);
+    // Three owners in a row, sent at once: only the last is still there when the loop comes round.
+    for (quint32 owner : {3999001u, 3999002u, 3999003u})
+        setProperty(*other, id, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, word(owner));
+    fence(other->connection());
+    const unsigned start = fence(x->connection());
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        x->dispatchPending();
+        return events.contains({Workspace::Event::launched, 3999003});
+    }));
+    EXPECT_EQ(fence(x->connection()) - start - 1, 1u) << "one read of the owner for the three notices";
+    const QList<std::pair<Workspace::Event, qint64>> expected = {{Workspace::Event::launched, 3999003},
+                                                                 {Workspace::Event::terminated, pid}};
+    EXPECT_EQ(events, expected);
+}
+
 TEST_F(X11Backend, ImagesShowWhatIsOnScreen) {
     auto [p, id] = client("Red", 200, 150, "ff0000");
     ASSERT_TRUE(p);
@@ -501,9 +588,11 @@ TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
 
     auto [pb, b] = client("App two", 300, 200);
     ASSERT_TRUE(pb);
+    // Kept: once the client has ended, its QProcess answers 0 for its number.
+    const qint64 second = pb->processId();
     ASSERT_TRUE(X11Session::waitFor([&] {
         x->dispatchPending();
-        return events.contains({Workspace::Event::launched, pb->processId()});
+        return events.contains({Workspace::Event::launched, second});
     }));
     ASSERT_TRUE(
         X11Session::waitFor([&] { return workspace.frontmostApplication()->pid == pb->processId(); }));
@@ -520,9 +609,9 @@ TEST_F(X11Backend, WorkspaceListsWindowOwnersWithTheirDesktopEntries) {
     windows->close(b);
     ASSERT_TRUE(X11Session::waitFor([&] {
         x->dispatchPending();
-        return events.contains({Workspace::Event::terminated, pb->processId()});
+        return events.contains({Workspace::Event::terminated, second});
     }));
-    EXPECT_FALSE(app(pb->processId()));
+    EXPECT_FALSE(app(second));
 
     // Terminating signals our own processes only, for real: a workspace over the system's processes.
     linux_backend::QtProcesses processes;
