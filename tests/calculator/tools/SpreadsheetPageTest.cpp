@@ -194,6 +194,8 @@ TEST(SpreadsheetPage, FarRowsComputeAndAnEndedPageCanBeReopened) {
     const QString computed = QStringLiteral(R"([["1","#REF!"],["2","1"]])");
     EXPECT_EQ(seen.value("computed"), computed);
     EXPECT_EQ(seen.value("stoppedBefore"), QStringLiteral("hidden"));
+    // Ended only once drawn, so the page did not stop on the workbook and Reopen shows it again.
+    EXPECT_EQ(seen.value("drawn"), QStringLiteral("drawn"));
     EXPECT_EQ(seen.value("stopped"), QStringLiteral("The spreadsheet page stopped working"));
     EXPECT_EQ(seen.value("viewAfterCrash"), QStringLiteral("hidden"));
     EXPECT_EQ(seen.value("stoppedAfterReopen"), QStringLiteral("hidden"));

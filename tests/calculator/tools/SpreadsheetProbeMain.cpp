@@ -174,7 +174,9 @@ int attack(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringLis
     return 0;
 }
 
-const QString showingMark = QStringLiteral("String(localStorage.getItem('tovrika.spreadsheet.showing'))");
+// "drawing" while a workbook's show has not ended: the page has not drawn it yet.
+const QString showingMark =
+    QStringLiteral("localStorage.getItem('tovrika.spreadsheet.showing') === null ? 'drawn' : 'drawing'");
 const QString statusText = QStringLiteral("document.getElementById('status').textContent");
 
 // Opens each of `workbooks` (with --large) into a page holding a small workbook and prints the
@@ -307,7 +309,7 @@ int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& 
     say("computed", waitFor(view, grid, QStringLiteral("[]")));
     say("stoppedBefore", stopped->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
     // The page has drawn the workbook: ending now is not the workbook's doing.
-    waitFor(view, showingMark, QStringLiteral("1"));
+    say("drawn", waitFor(view, showingMark, QStringLiteral("drawing")));
 
     const qint64 pid = view->page()->renderProcessPid();
     if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return 3;
