@@ -80,15 +80,24 @@
     } catch (e) {}
     return setAsideNow ? emptyGrid(10, 30) : data;
   }
-  // Nothing clears the mark when the page ends while drawing.
+  // Nothing clears the mark when the page ends while drawing. Each show marks with its own token and
+  // clears only that token: the end of an earlier show's drawing, still due when a later workbook
+  // comes, must not clear the later one's mark (nor may another window's page).
+  var pageId = Date.now().toString(36) + Math.random().toString(36).slice(2), shows = 0;
+  function clearMark(owns) {
+    try { if (owns(String(localStorage.getItem(SHOWING)))) localStorage.removeItem(SHOWING); } catch (e) {}
+  }
   function show(data) {
-    try { localStorage.setItem(SHOWING, '1'); } catch (e) {}
+    var token = pageId + ':' + (++shows);
+    try { localStorage.setItem(SHOWING, token); } catch (e) {}
     table.setData(padded(data));
-    var drawn = function () { try { localStorage.removeItem(SHOWING); } catch (e) {} };
+    var drawn = function () { clearMark(function (mark) { return mark === token; }); };
     requestAnimationFrame(function () { setTimeout(drawn, 0); });
   }
   // A page closed in an orderly way did not stop.
-  window.addEventListener('pagehide', function () { try { localStorage.removeItem(SHOWING); } catch (e) {} });
+  window.addEventListener('pagehide', function () {
+    clearMark(function (mark) { return mark.indexOf(pageId + ':') === 0; });
+  });
 
   // The grid starts empty: its own formula engine hands cell text to the script engine, so ours
   // replaces it before any cell with a formula is shown.

@@ -194,6 +194,8 @@ TEST(SpreadsheetPage, FarRowsComputeAndAnEndedPageCanBeReopened) {
     const QString computed = QStringLiteral(R"([["1","#REF!"],["2","1"]])");
     EXPECT_EQ(seen.value("computed"), computed);
     EXPECT_EQ(seen.value("stoppedBefore"), QStringLiteral("hidden"));
+    // Ended only once drawn, so the page did not stop on the workbook and Reopen shows it again.
+    EXPECT_EQ(seen.value("drawn"), QStringLiteral("drawn"));
     EXPECT_EQ(seen.value("stopped"), QStringLiteral("The spreadsheet page stopped working"));
     EXPECT_EQ(seen.value("viewAfterCrash"), QStringLiteral("hidden"));
     EXPECT_EQ(seen.value("stoppedAfterReopen"), QStringLiteral("hidden"));
@@ -243,25 +245,28 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
 
 // The page ends while it still shows a workbook (as a workbook too large for it did, at every
 // start after, since the page keeps its cells): Reopen sets that workbook aside and says so, the
-// page starts empty, and the copy can be saved.
-// Disabled: in a fresh clone's run the page's mark does not survive the ended renderer, so Reopen
-// shows the workbook again, while it passes in a working tree; the cause is not found yet.
-TEST(SpreadsheetPage, DISABLED_AWorkbookThatStoppedThePageIsSetAside) {
-    QTemporaryDir dir;
-    const QString book = writeFile(dir, QStringLiteral("book.csv"), "a,1\nb,=B1*2\n");
-    const QMap<QString, QString> seen =
-        probe({QStringLiteral("--stop-while-showing"), book, QStringLiteral("--out"), dir.path()});
-    ASSERT_FALSE(seen.isEmpty());
-    EXPECT_EQ(seen.value("stopped"), QStringLiteral("shown"));
-    EXPECT_EQ(
-        seen.value("statusAfterReopen"),
-        QStringLiteral("The last workbook stopped the page, so it was set aside and the page starts empty"));
-    EXPECT_EQ(seen.value("dataAfterReopen"), QStringLiteral("[]"));
-    EXPECT_EQ(seen.value("asideButton"), QStringLiteral("false"));
-    EXPECT_EQ(seen.value("savedAside"), QStringLiteral("a,1|b,=B1*2|"));
-    // Once set aside, later pages start as usual and still offer the copy.
-    EXPECT_EQ(seen.value("statusAfterRestart"), QString());
-    EXPECT_EQ(seen.value("asideButtonAfterRestart"), QStringLiteral("false"));
+// page starts empty, and the copy can be saved. It does so also when the page ends while a workbook
+// shown just before is still being drawn: the end of that drawing does not clear the later mark.
+TEST(SpreadsheetPage, AWorkbookThatStoppedThePageIsSetAside) {
+    for (const char* when : {"loaded", "earlier-draw"}) {
+        SCOPED_TRACE(when);
+        QTemporaryDir dir;
+        const QString book = writeFile(dir, QStringLiteral("book.csv"), "a,1\nb,=B1*2\n");
+        const QMap<QString, QString> seen =
+            probe({QStringLiteral("--stop-while-showing"), book, QStringLiteral("--when"),
+                   QString::fromLatin1(when), QStringLiteral("--out"), dir.path()});
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.value("stopped"), QStringLiteral("shown"));
+        EXPECT_EQ(seen.value("statusAfterReopen"),
+                  QStringLiteral(
+                      "The last workbook stopped the page, so it was set aside and the page starts empty"));
+        EXPECT_EQ(seen.value("dataAfterReopen"), QStringLiteral("[]"));
+        EXPECT_EQ(seen.value("asideButton"), QStringLiteral("false"));
+        EXPECT_EQ(seen.value("savedAside"), QStringLiteral("a,1|b,=B1*2|"));
+        // Once set aside, later pages start as usual and still offer the copy.
+        EXPECT_EQ(seen.value("statusAfterRestart"), QString());
+        EXPECT_EQ(seen.value("asideButtonAfterRestart"), QStringLiteral("false"));
+    }
 }
 
 } // namespace

@@ -174,7 +174,9 @@ int attack(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringLis
     return 0;
 }
 
-const QString showingMark = QStringLiteral("String(localStorage.getItem('tovrika.spreadsheet.showing'))");
+// "drawing" while a workbook's show has not ended: the page has not drawn it yet.
+const QString showingMark =
+    QStringLiteral("localStorage.getItem('tovrika.spreadsheet.showing') === null ? 'drawn' : 'drawing'");
 const QString statusText = QStringLiteral("document.getElementById('status').textContent");
 
 // Opens each of `workbooks` (with --large) into a page holding a small workbook and prints the
@@ -208,9 +210,11 @@ int large(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringList
 
 // Opens `workbook` (with --stop-while-showing), and ends the page's renderer while the page is still
 // busy after showing it, as a workbook too large for the page would. Reopening sets the workbook
-// aside instead of showing it again, and its copy can be saved.
+// aside instead of showing it again, and its copy can be saved. With --when earlier-draw, the
+// workbook comes in the frame that draws an earlier one, so the earlier one's end of drawing is
+// still due when the page stops.
 int stopWhileShowing(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& workbook,
-                     const QString& out, const QString& shots) {
+                     const QString& when, const QString& out, const QString& shots) {
     QString savedTo;
     dialogs.saveFile = [&](QWidget*, const QString& name) {
         savedTo = QDir(out).filePath(name);
@@ -230,9 +234,18 @@ int stopWhileShowing(CalculatorWindowController* c, ToolDialogs& dialogs, const 
     });
     // The page shows the workbook, then stays busy until it is ended, before it can draw it. The
     // title that says so may not leave a page this busy, so the deadline below ends it as well.
-    js(view, QStringLiteral("window.loadWorkbookBase64('%1', 'csv');"
-                            "setTimeout(function () { document.title = 'busy'; for (;;) {} }, 0); 'ok'")
-                 .arg(QString::fromLatin1(file.readAll().toBase64())));
+    const QString stop =
+        QStringLiteral("window.loadWorkbookBase64('%1', 'csv');"
+                       "setTimeout(function () { document.title = 'busy'; for (;;) {} }, 0);")
+            .arg(QString::fromLatin1(file.readAll().toBase64()));
+    if (when == QLatin1String("earlier-draw"))
+        // The earlier workbook's frame is asked for first, so it is drawn just before this one comes.
+        js(view, QStringLiteral("window.loadWorkbookBase64(btoa('x,0\\n'), 'csv');"
+                                "Promise.resolve().then(function () {"
+                                " requestAnimationFrame(function () { %1 }); }); 'ok'")
+                     .arg(stop));
+    else
+        js(view, stop + QStringLiteral(" 'ok'"));
     QTimer::singleShot(10000, &busy, &QEventLoop::quit);
     busy.exec();
     const qint64 pid = view->page()->renderProcessPid();
@@ -296,7 +309,7 @@ int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& 
     say("computed", waitFor(view, grid, QStringLiteral("[]")));
     say("stoppedBefore", stopped->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
     // The page has drawn the workbook: ending now is not the workbook's doing.
-    waitFor(view, showingMark, QStringLiteral("1"));
+    say("drawn", waitFor(view, showingMark, QStringLiteral("drawing")));
 
     const qint64 pid = view->page()->renderProcessPid();
     if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return 3;
@@ -362,7 +375,7 @@ int run(int argc, char** argv) {
         return code;
     }
     if (args.contains(QStringLiteral("--stop-while-showing"))) {
-        const int code = stopWhileShowing(c, dialogs, arg("--stop-while-showing"), out, shots);
+        const int code = stopWhileShowing(c, dialogs, arg("--stop-while-showing"), arg("--when"), out, shots);
         c->window()->close();
         spin(200);
         return code;
