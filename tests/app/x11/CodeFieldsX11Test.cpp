@@ -3,15 +3,13 @@
 // line reach it as typed, and the same keys in an ordinary text window are switched.
 #include "X11Session.h"
 #include "platform/PropertyList.h"
+#include "support/ConsoleHistory.h"
 #include "support/PrivateBus.h"
 #include "support/PrivateHome.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,24 +40,6 @@ struct Program {
         process->waitForFinished(5000);
     }
 };
-
-// The console lines the calculator has saved in its history, from its journal.
-QStringList savedConsoleHistory(const QString& home) {
-    QFile journal(home + "/.local/share/Tovrika/Console/journal-0.log");
-    QStringList history;
-    if (!journal.open(QIODevice::ReadOnly)) return history;
-    for (const QByteArray& line : journal.readAll().split('\n')) {
-        const QJsonObject change = QJsonDocument::fromJson(line).object().value("history").toObject();
-        if (change.isEmpty()) continue;
-        history = history.mid(change.value("drop").toInt());
-        const qsizetype at = std::min<qsizetype>(change.value("at").toInt(), history.size());
-        history.remove(at, std::min<qsizetype>(change.value("remove").toInt(), history.size() - at));
-        const QJsonArray insert = change.value("insert").toArray();
-        for (qsizetype i = 0; i < insert.size(); ++i)
-            history.insert(at + i, insert.at(i).toString());
-    }
-    return history;
-}
 
 TEST(SwitcherBesideTheCalculator, TheConsoleLineGetsKeysAsTypedAndOtherWindowsAreSwitched) {
     X11Session session;

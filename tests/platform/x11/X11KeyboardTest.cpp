@@ -15,6 +15,7 @@
 #include "platform/sim/SimSounds.h"
 #include "platform/x11/X11CodeFields.h"
 #include "shell/GlobalHotkeys.h"
+#include "support/ConsoleHistory.h"
 #include "support/KeyboardServicesInstalled.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
@@ -27,9 +28,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -58,6 +56,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 using namespace tovrika;
 using namespace tovrika::platform;
 using tovrika::test::lockedModifiers;
+using tovrika::test::savedConsoleHistory;
 using tovrika::test::Typist;
 using tovrika::test::X11Session;
 using tovrika::test::xdotoolStrokes;
@@ -415,28 +414,6 @@ TEST_F(X11KeyboardTest, KeysTypedInTheSuitesOwnCodeFieldAreLeftAlone) {
     EXPECT_EQ(current(), "xkb:ru");
     taps.removeTap(*after);
 }
-
-namespace {
-
-// The console lines the stand-alone calculator has saved in its history, from its journal.
-QStringList savedConsoleHistory(const QString& home) {
-    QFile journal(home + "/.local/share/Tovrika/Console/journal-0.log");
-    QStringList commands;
-    if (!journal.open(QIODevice::ReadOnly)) return commands;
-    for (const QByteArray& line : journal.readAll().split('\n')) {
-        const QJsonObject change = QJsonDocument::fromJson(line).object().value("history").toObject();
-        if (change.isEmpty()) continue;
-        commands = commands.mid(change.value("drop").toInt());
-        const qsizetype at = std::min<qsizetype>(change.value("at").toInt(), commands.size());
-        commands.remove(at, std::min<qsizetype>(change.value("remove").toInt(), commands.size() - at));
-        const QJsonArray insert = change.value("insert").toArray();
-        for (qsizetype i = 0; i < insert.size(); ++i)
-            commands.insert(at + i, insert.at(i).toString());
-    }
-    return commands;
-}
-
-} // namespace
 
 // The stand-alone calculator is a program of its own beside the suite or the switcher-only edition:
 // with its console line focused, the switcher hears from the display that the active window's
