@@ -317,7 +317,12 @@ TEST_F(X11Backend, ChangeNoticesNameTheWindowAsItWasLastSeen) {
             return notices.size() >= count;
         });
     };
+    // Where the window manager placed it, which can settle after the window is listed.
     const QRect minimised = session->frameGeometry(b);
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        const auto seen = windows->window(b);
+        return seen && seen->frame == QRectF(minimised);
+    }));
     session->run("xdotool", {"windowminimize", QString::number(b)});
     ASSERT_TRUE(until(1));
     // Moved by another program, and not asked about since.
