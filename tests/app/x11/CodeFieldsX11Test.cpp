@@ -2,8 +2,7 @@
 // display with openbox and an us,ru keymap: keys typed through XTest into the calculator's console
 // line reach it as typed, and the same keys in an ordinary text window are switched.
 #include "X11Session.h"
-#include "platform/PropertyList.h"
-#include "support/ConsoleHistory.h"
+#include "support/CalculatorHome.h"
 #include "support/PrivateBus.h"
 #include "support/PrivateHome.h"
 #include "support/TestPaths.h"
@@ -50,13 +49,7 @@ TEST(SwitcherBesideTheCalculator, TheConsoleLineGetsKeysAsTypedAndOtherWindowsAr
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString prefs = home.path() + "/.config/Tovrika/Preferences";
-    ASSERT_TRUE(QDir().mkpath(prefs));
-    {
-        QFile f(prefs + "/com.kolbar.ostrevan-calculator.plist");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(platform::PropertyList::toXml(QVariantMap{{"calcLastMode", qlonglong(3)}})); // the console
-    }
+    ASSERT_TRUE(startCalculatorInConsole(home.path()));
     const QProcessEnvironment env = privateSessionEnvironment(home.path(), session.display(), address);
     auto start = [&](Program& p, const QString& exe, const QStringList& args) {
         p.process->setProcessEnvironment(env);

@@ -9,14 +9,15 @@
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
 #include "platform/KeyCodes.h"
-#include "platform/PropertyList.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimSounds.h"
 #include "platform/x11/X11CodeFields.h"
 #include "shell/GlobalHotkeys.h"
-#include "support/ConsoleHistory.h"
+#include "support/CalculatorHome.h"
 #include "support/KeyboardServicesInstalled.h"
+#include "support/PrivateBus.h"
+#include "support/PrivateHome.h"
 #include "support/SimFixture.h"
 #include "support/TestPaths.h"
 #include "support/doubles/RecordingClipboardActions.h"
@@ -56,7 +57,10 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 using namespace tovrika;
 using namespace tovrika::platform;
 using tovrika::test::lockedModifiers;
+using tovrika::test::PrivateBus;
+using tovrika::test::privateSessionEnvironment;
 using tovrika::test::savedConsoleHistory;
+using tovrika::test::startCalculatorInConsole;
 using tovrika::test::Typist;
 using tovrika::test::X11Session;
 using tovrika::test::xdotoolStrokes;
@@ -427,23 +431,13 @@ TEST_F(X11KeyboardTest, KeysTypedInTheStandaloneCalculatorsConsoleAreLeftAlone) 
 
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString prefs = home.path() + "/.config/Tovrika/Preferences";
-    ASSERT_TRUE(QDir().mkpath(prefs));
-    {
-        QFile f(prefs + "/com.kolbar.ostrevan-calculator.plist");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(PropertyList::toXml(QVariantMap{{"calcLastMode", qlonglong(3)}})); // the console
-    }
+    ASSERT_TRUE(startCalculatorInConsole(home.path()));
+    // A bus of its own: on the session's, a calculator of another test would take this start over.
+    PrivateBus bus;
+    const QString address = bus.start();
+    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
     QProcess calculator;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", session.display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-    env.insert("XDG_CACHE_HOME", home.path() + "/.cache");
-    // Not the session's bus, where a calculator of another test would take this start over.
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    const QProcessEnvironment env = privateSessionEnvironment(home.path(), session.display(), address);
     calculator.setProcessEnvironment(env);
     calculator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     calculator.start(test::bundlesDir() + "/Ostrevan Calculator.app/Contents/MacOS/Ostrevan Calculator", {});

@@ -1,6 +1,10 @@
 #pragma once
-// The console lines a calculator has saved in its history, replayed from its journal, so a test can
-// read what another process entered without loading the store.
+// A private home for a calculator started as a program of its own: one that opens in its console,
+// and the console lines it has saved, replayed from its journal, so a test can read what the other
+// process entered without loading the store.
+#include "platform/PropertyList.h"
+
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +14,15 @@
 
 namespace tovrika::test {
 
+// Prepares `home` so the stand-alone calculator opens in its console; false when it cannot be written.
+inline bool startCalculatorInConsole(const QString& home) {
+    const QString prefs = home + "/.config/Tovrika/Preferences";
+    QFile f(prefs + "/com.kolbar.ostrevan-calculator.plist");
+    return QDir().mkpath(prefs) && f.open(QIODevice::WriteOnly) &&
+           f.write(platform::PropertyList::toXml(QVariantMap{{"calcLastMode", qlonglong(3)}})) > 0;
+}
+
+// The console lines the calculator in `home` has saved.
 inline QStringList savedConsoleHistory(const QString& home) {
     QFile journal(home + "/.local/share/Tovrika/Console/journal-0.log");
     QStringList history;
