@@ -20,10 +20,16 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-// Runs the probe on the bundle and gives its "key=value" lines; empty when it failed.
-QMap<QString, QString> probe(QStringList args) {
+// Runs the probe on the bundle and gives its "key=value" lines; empty when it failed. With
+// `dataHome`, the pages keep their storage there instead of in the test's home.
+QMap<QString, QString> probe(QStringList args, const QString& dataHome = QString()) {
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!dataHome.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        probe.setProcessEnvironment(env);
+    }
     probe.start(QStringLiteral(TOVRIKA_SPREADSHEET_PROBE),
                 QStringList{QStringLiteral("--bundle"), QStringLiteral(TOVRIKA_BUNDLE)} + args);
     QMap<QString, QString> seen;
@@ -247,15 +253,32 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
 // start after, since the page keeps its cells): Reopen sets that workbook aside and says so, the
 // page starts empty, and the copy can be saved. It does so also when the page ends while a workbook
 // shown just before is still being drawn: the end of that drawing does not clear the later mark.
+// Another window's page that starts, shows and draws a workbook meanwhile neither sets this one
+// aside nor takes its mark, and what it shows is not set aside.
 TEST(SpreadsheetPage, AWorkbookThatStoppedThePageIsSetAside) {
-    for (const char* when : {"loaded", "earlier-draw"}) {
-        SCOPED_TRACE(when);
+    struct Case {
+        const char* when;
+        const char* dataAfterRestart; // the stored cells a new page shows
+        const char* otherAtStart;     // what the other window's page shows at its start
+    };
+    const Case cases[] = {
+        {"loaded", "[]", nullptr},
+        {"earlier-draw", "[]", nullptr},
+        {"other-window", R"([["c","3"]])", R"([["a","1"],["b","=B1*2"]])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
         QTemporaryDir dir;
         const QString book = writeFile(dir, QStringLiteral("book.csv"), "a,1\nb,=B1*2\n");
         const QMap<QString, QString> seen =
             probe({QStringLiteral("--stop-while-showing"), book, QStringLiteral("--when"),
-                   QString::fromLatin1(when), QStringLiteral("--out"), dir.path()});
+                   QString::fromLatin1(c.when), QStringLiteral("--out"), dir.path()},
+                  dir.filePath(QStringLiteral("data")));
         ASSERT_FALSE(seen.isEmpty());
+        if (c.otherAtStart) {
+            EXPECT_EQ(seen.value("otherStatus"), QString());
+            EXPECT_EQ(seen.value("otherData"), QString::fromUtf8(c.otherAtStart));
+        }
         EXPECT_EQ(seen.value("stopped"), QStringLiteral("shown"));
         EXPECT_EQ(seen.value("statusAfterReopen"),
                   QStringLiteral(
@@ -266,6 +289,7 @@ TEST(SpreadsheetPage, AWorkbookThatStoppedThePageIsSetAside) {
         // Once set aside, later pages start as usual and still offer the copy.
         EXPECT_EQ(seen.value("statusAfterRestart"), QString());
         EXPECT_EQ(seen.value("asideButtonAfterRestart"), QStringLiteral("false"));
+        EXPECT_EQ(seen.value("dataAfterRestart"), QString::fromUtf8(c.dataAfterRestart));
     }
 }
 

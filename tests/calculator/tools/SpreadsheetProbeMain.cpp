@@ -208,13 +208,39 @@ int large(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringList
     return 0;
 }
 
+// While the first window's page is busy, a second window opens its own page, then shows and draws
+// a workbook of its own ("c,3"). Prints the second page's status and cells at its start; gives that
+// window, or null when it failed or shares the busy page's renderer (it could not run then).
+CalculatorWindowController* otherWindowShows(CalculatorWindows& windows, ToolDialogs& dialogs,
+                                             QWebEngineView* busy) {
+    auto* other = windows.openNew();
+    other->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*other, dialogs).tableWeb();
+    if (!view || view->page()->renderProcessPid() == busy->page()->renderProcessPid()) return nullptr;
+    waitFor(view, QStringLiteral("typeof window.loadWorkbookBase64"), QStringLiteral("undefined"));
+    say("otherStatus", js(view, statusText).toString());
+    say("otherData", js(view, QStringLiteral("JSON.stringify(window.spreadsheetData())")).toString());
+    js(view, QStringLiteral("window.loadWorkbookBase64(btoa('c,3\\n'), 'csv')"));
+    if (waitFor(view, QStringLiteral("JSON.stringify(window.spreadsheetData())"), QStringLiteral("[]")) !=
+        QLatin1String(R"([["c","3"]])"))
+        return nullptr;
+    // A frame and a task after the page showed it: the page's own end of drawing, asked for
+    // before, has run.
+    js(view, QStringLiteral("window.__framed = 'no'; requestAnimationFrame(function () {"
+                            " setTimeout(function () { window.__framed = 'yes'; }, 0); })"));
+    if (waitFor(view, QStringLiteral("window.__framed"), QStringLiteral("no")) != QLatin1String("yes"))
+        return nullptr;
+    return other;
+}
+
 // Opens `workbook` (with --stop-while-showing), and ends the page's renderer while the page is still
 // busy after showing it, as a workbook too large for the page would. Reopening sets the workbook
 // aside instead of showing it again, and its copy can be saved. With --when earlier-draw, the
 // workbook comes in the frame that draws an earlier one, so the earlier one's end of drawing is
-// still due when the page stops.
-int stopWhileShowing(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& workbook,
-                     const QString& when, const QString& out, const QString& shots) {
+// still due when the page stops. With --when other-window, another window's page starts, shows
+// and draws its own workbook while this page is busy.
+int stopWhileShowing(CalculatorWindows& windows, CalculatorWindowController* c, ToolDialogs& dialogs,
+                     const QString& workbook, const QString& when, const QString& out, const QString& shots) {
     QString savedTo;
     dialogs.saveFile = [&](QWidget*, const QString& name) {
         savedTo = QDir(out).filePath(name);
@@ -248,6 +274,9 @@ int stopWhileShowing(CalculatorWindowController* c, ToolDialogs& dialogs, const 
         js(view, stop + QStringLiteral(" 'ok'"));
     QTimer::singleShot(10000, &busy, &QEventLoop::quit);
     busy.exec();
+    CalculatorWindowController* other = nullptr;
+    if (when == QLatin1String("other-window") && !(other = otherWindowShows(windows, dialogs, view)))
+        return 5;
     const qint64 pid = view->page()->renderProcessPid();
     if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return 4;
     QElapsedTimer t;
@@ -284,6 +313,8 @@ int stopWhileShowing(CalculatorWindowController* c, ToolDialogs& dialogs, const 
     say("statusAfterRestart", js(view, statusText).toString());
     say("asideButtonAfterRestart",
         js(view, QStringLiteral("String(document.getElementById('saveAside').hidden)")).toString());
+    say("dataAfterRestart", js(view, QStringLiteral("JSON.stringify(window.spreadsheetData())")).toString());
+    if (other) other->window()->close();
     return 0;
 }
 
@@ -375,7 +406,8 @@ int run(int argc, char** argv) {
         return code;
     }
     if (args.contains(QStringLiteral("--stop-while-showing"))) {
-        const int code = stopWhileShowing(c, dialogs, arg("--stop-while-showing"), arg("--when"), out, shots);
+        const int code = stopWhileShowing(calculatorWindows, c, dialogs, arg("--stop-while-showing"),
+                                          arg("--when"), out, shots);
         c->window()->close();
         spin(200);
         return code;
