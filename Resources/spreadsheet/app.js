@@ -20,10 +20,13 @@
           saveAside: 'Сохранить отложенную копию…' }
   };
   var STORE = 'tovrika.spreadsheet.cells';
-  // Set while the grid shows a workbook, cleared once the page has drawn it: still set at the next
-  // start, it means the page ended while showing that workbook, which then goes to ASIDE (a copy
-  // the user can save) instead of stopping every later start as well.
+  // Each page marks the workbook it shows under its own key, SHOWING and the page's id, and clears
+  // the mark once it has drawn it; as long as the page lives it holds the lock of that name. Pages
+  // in other windows share the storage, so a mark whose lock is free belongs to a page that ended
+  // while showing that workbook, which then goes to ASIDE (a copy the user can save) instead of
+  // stopping every later start as well.
   var SHOWING = 'tovrika.spreadsheet.showing', ASIDE = 'tovrika.spreadsheet.setAside';
+  var MARK = SHOWING + '.' + Date.now().toString(36) + Math.random().toString(36).slice(2);
   // What the grid can hold: it makes elements for every cell, so 50,000 cells already take seconds
   // to show and far more grow the page by gigabytes until it stops. A larger workbook is refused.
   var MAX_CELLS = 50000, MAX_BYTES = 8 * 1024 * 1024;
@@ -62,13 +65,70 @@
     return emptyGrid(10, 30);
   }
 
-  // The stored workbook, unless the page ended while showing it or it is larger than the grid
+  // Resolves once this page holds the lock of its mark, before it makes one: another page that
+  // starts meanwhile must not take it for the mark of a page that stopped.
+  function holdLock() {
+    if (!navigator.locks) return Promise.resolve();
+    return new Promise(function (held) {
+      navigator.locks.request(MARK, function () { held(); return new Promise(function () {}); })
+        .catch(function () { held(); });
+    });
+  }
+
+  // Takes the marks of pages that ended while showing a workbook and gives what they held. Without
+  // locks every mark counts as such.
+  function takeStoppedMarks() {
+    var keys = [];
+    try {
+      for (var i = 0; i < localStorage.length; i++) {
+        var key = localStorage.key(i);
+        if (key.indexOf(SHOWING) === 0 && key !== MARK) keys.push(key);
+      }
+    } catch (e) {}
+    function take(key) {
+      var mark = null;
+      try { mark = localStorage.getItem(key); localStorage.removeItem(key); } catch (e) {}
+      return mark;
+    }
+    if (!navigator.locks) return Promise.resolve(keys.map(take));
+    return Promise.all(keys.map(function (key) {
+      return navigator.locks.request(key, { ifAvailable: true }, function (lock) { return lock ? take(key) : null; })
+        .catch(function () { return null; });
+    })).then(function (marks) { return marks.filter(function (mark) { return mark !== null; }); });
+  }
+
+  function sameCells(a, b) {
+    try { return JSON.stringify(trimmed(JSON.parse(a))) === JSON.stringify(trimmed(JSON.parse(b))); } catch (e) {}
+    return false;
+  }
+
+  // Sets aside the workbooks that stopped pages were showing; the stored workbook too when it is
+  // one of them, since it would stop this page as well. True when something was set aside.
+  function setAsideStopped(marks) {
+    var any = false;
+    marks.forEach(function (text) {
+      try {
+        var mark = null, kept = localStorage.getItem(STORE);
+        try { mark = JSON.parse(text); } catch (e) {}
+        // A mark without its cells stands for the stored workbook.
+        var cells = mark && Array.isArray(mark.cells) ? JSON.stringify(mark.cells) : kept;
+        if (cells === null || !trimmed(JSON.parse(cells)).length) return;
+        if (kept !== null && sameCells(kept, cells)) localStorage.removeItem(STORE);
+        localStorage.setItem(ASIDE, cells);
+        any = true;
+      } catch (e) {}
+    });
+    return any;
+  }
+
+  // The stored workbook, unless a page ended while showing it or it is larger than the grid
   // holds: then it is set aside and the page starts empty.
   var setAsideNow = false;
-  function startData() {
-    var data = stored(), showing = null;
-    try { showing = localStorage.getItem(SHOWING); } catch (e) {}
-    if (showing === null && cellCount(data) <= MAX_CELLS) return data;
+  function startData(stoppedMarks) {
+    setAsideNow = setAsideStopped(stoppedMarks);
+    if (setAsideNow) return emptyGrid(10, 30);
+    var data = stored();
+    if (cellCount(data) <= MAX_CELLS) return data;
     try {
       var kept = localStorage.getItem(STORE);
       if (kept !== null) {
@@ -76,27 +136,32 @@
         setAsideNow = true;
       }
       localStorage.removeItem(STORE);
-      localStorage.removeItem(SHOWING);
     } catch (e) {}
-    return setAsideNow ? emptyGrid(10, 30) : data;
+    return emptyGrid(10, 30);
   }
-  // Nothing clears the mark when the page ends while drawing. Each show marks with its own token and
-  // clears only that token: the end of an earlier show's drawing, still due when a later workbook
-  // comes, must not clear the later one's mark (nor may another window's page).
-  var pageId = Date.now().toString(36) + Math.random().toString(36).slice(2), shows = 0;
-  function clearMark(owns) {
-    try { if (owns(String(localStorage.getItem(SHOWING)))) localStorage.removeItem(SHOWING); } catch (e) {}
-  }
+  // Nothing clears the mark when the page ends while drawing. The mark holds the workbook's cells,
+  // so the one that stopped the page is set aside even when another window has stored its own
+  // since. Only the last show's drawing clears it: the end of an earlier show's drawing, still due
+  // when a later workbook comes, must not.
+  var shows = 0;
   function show(data) {
-    var token = pageId + ':' + (++shows);
-    try { localStorage.setItem(SHOWING, token); } catch (e) {}
-    table.setData(padded(data));
-    var drawn = function () { clearMark(function (mark) { return mark === token; }); };
+    var cells = padded(data), token = ++shows;
+    try {
+      localStorage.setItem(MARK, JSON.stringify({ cells: cells }));
+    } catch (e) {
+      // Too large to keep twice: the mark stands for the stored workbook.
+      try { localStorage.setItem(MARK, '{}'); } catch (e2) {}
+    }
+    table.setData(cells);
+    var drawn = function () {
+      if (token !== shows) return;
+      try { localStorage.removeItem(MARK); } catch (e) {}
+    };
     requestAnimationFrame(function () { setTimeout(drawn, 0); });
   }
   // A page closed in an orderly way did not stop.
   window.addEventListener('pagehide', function () {
-    clearMark(function (mark) { return mark.indexOf(pageId + ':') === 0; });
+    try { localStorage.removeItem(MARK); } catch (e) {}
   });
 
   // The grid starts empty: its own formula engine hands cell text to the script engine, so ours
@@ -117,7 +182,6 @@
     });
     return SheetFormula.evaluate(table.options.data, expression, x, y);
   };
-  show(startData());
 
   function rawData() { return table.getData(false).map(function (r) { return r.map(function (v) { return v == null ? '' : String(v); }); }); }
   function save() { try { localStorage.setItem(STORE, JSON.stringify(rawData())); } catch (e) {} }
@@ -182,7 +246,7 @@
   }
 
   // Called by the application with the file's bytes and its lower-case extension.
-  window.loadWorkbookBase64 = function (base64, extension) {
+  function loadWorkbookBase64(base64, extension) {
     var text = String(base64), bytes;
     // Three base64 characters for every four bytes.
     if (text.length / 4 * 3 > MAX_BYTES) {
@@ -202,7 +266,7 @@
       load(data);
       status(T.opened.replace('%1', ext ? '.' + ext : ''));
     }, function () { status(T.unreadable, true); });
-  };
+  }
 
   // Called by the application on every skin change: true for light.
   window.__setSkin = function (light) {
@@ -238,16 +302,20 @@
     return Promise.resolve(new TextEncoder().encode(Papa.unparse(trimmed(rawData()), { newline: '\n' }) + '\n'));
   }
 
-  window.spreadsheetSave = function (kind) {
-    var make = kind === 'csv' ? csvBytes : xlsxBytes;
-    return make().then(function (bytes) {
-      post({ action: 'save', name: 'Book.' + (kind === 'csv' ? 'csv' : 'xlsx'), data: toBase64(bytes) });
-    });
+  // What the page offers the application, once it has started.
+  var api = {
+    loadWorkbookBase64: loadWorkbookBase64,
+    spreadsheetSave: function (kind) {
+      var make = kind === 'csv' ? csvBytes : xlsxBytes;
+      return make().then(function (bytes) {
+        post({ action: 'save', name: 'Book.' + (kind === 'csv' ? 'csv' : 'xlsx'), data: toBase64(bytes) });
+      });
+    },
+    spreadsheetOpen: function () { post({ action: 'open' }); },
+    spreadsheetData: function () { return trimmed(rawData()); },
+    spreadsheetValue: function (x, y) { return String(table.getValueFromCoords(x, y, true)); },
+    spreadsheetSetCell: function (x, y, value) { table.setValueFromCoords(x, y, String(value)); }
   };
-  window.spreadsheetOpen = function () { post({ action: 'open' }); };
-  window.spreadsheetData = function () { return trimmed(rawData()); };
-  window.spreadsheetValue = function (x, y) { return String(table.getValueFromCoords(x, y, true)); };
-  window.spreadsheetSetCell = function (x, y, value) { table.setValueFromCoords(x, y, String(value)); };
 
   // ---------------------------------------------------------------- toolbar
 
@@ -260,21 +328,24 @@
   }
 
   var actions = {
-    open: window.spreadsheetOpen,
+    open: api.spreadsheetOpen,
     saveAside: saveAside,
-    saveXlsx: function () { window.spreadsheetSave('xlsx'); },
-    saveCsv: function () { window.spreadsheetSave('csv'); },
+    saveXlsx: function () { api.spreadsheetSave('xlsx'); },
+    saveCsv: function () { api.spreadsheetSave('csv'); },
     addRow: function () { table.insertRow(); },
     addColumn: function () { table.insertColumn(); },
     clearAll: function () { load([]); }
   };
-  Object.keys(actions).forEach(function (id) {
-    var b = document.getElementById(id);
-    b.textContent = T[id];
-    b.addEventListener('click', actions[id]);
+  Object.keys(actions).forEach(function (id) { document.getElementById(id).textContent = T[id]; });
+
+  // The page starts once it holds its lock and has set aside what stopped other pages.
+  holdLock().then(takeStoppedMarks).then(function (stoppedMarks) {
+    show(startData(stoppedMarks));
+    Object.keys(api).forEach(function (name) { window[name] = api[name]; });
+    Object.keys(actions).forEach(function (id) { document.getElementById(id).addEventListener('click', actions[id]); });
+    var hasAside = false;
+    try { hasAside = localStorage.getItem(ASIDE) !== null; } catch (e) {}
+    document.getElementById('saveAside').hidden = !hasAside;
+    if (setAsideNow) status(T.setAside, true);
   });
-  var hasAside = false;
-  try { hasAside = localStorage.getItem(ASIDE) !== null; } catch (e) {}
-  document.getElementById('saveAside').hidden = !hasAside;
-  if (setAsideNow) status(T.setAside, true);
 })();

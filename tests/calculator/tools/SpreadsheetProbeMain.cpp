@@ -174,9 +174,10 @@ int attack(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringLis
     return 0;
 }
 
-// "drawing" while a workbook's show has not ended: the page has not drawn it yet.
+// "drawing" while a workbook's show has not ended: some page has not drawn it yet.
 const QString showingMark =
-    QStringLiteral("localStorage.getItem('tovrika.spreadsheet.showing') === null ? 'drawn' : 'drawing'");
+    QStringLiteral("Object.keys(localStorage).some(function (key) {"
+                   " return key.indexOf('tovrika.spreadsheet.showing') === 0; }) ? 'drawing' : 'drawn'");
 const QString statusText = QStringLiteral("document.getElementById('status').textContent");
 
 // Opens each of `workbooks` (with --large) into a page holding a small workbook and prints the
