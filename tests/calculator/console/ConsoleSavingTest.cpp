@@ -1,6 +1,7 @@
 // The console's saved state in its store: images encoded once, a save that writes what changed,
 // the store equal to the document after every kind of change, and a console killed while typing
 // that loses at most the line it was entering.
+#include "calculator/console/ConsoleFormatting.h"
 #include "calculator/console/ConsoleWorkspace.h"
 #include "platform/linux/FileDefaults.h"
 #include "platform/sim/SimDefaults.h"
@@ -304,7 +305,9 @@ namespace {
 
 // What a user does in one of two consoles on one folder.
 struct Step {
-    enum Kind { enter, enterFirst, open, close };
+    // block: a formula block at the end; alignRight: the entry with the line right-aligned, and
+    // the log's list read again from the document, as the next log operation does.
+    enum Kind { enter, enterFirst, block, alignRight, open, close };
     int console;
     Kind kind;
     QString line = {};
@@ -333,9 +336,22 @@ public:
             w.console->restoreOnce();
         }
         if (step.kind == Step::open) return;
-        if (step.kind == Step::enterFirst) w.console->consoleInsertIndex = 0;
-        w.console->submitConsoleEntry(step.line);
-        w.console->saveConsoleState();
+        ConsoleWorkspace& ws = *w.console;
+        if (step.kind == Step::block) {
+            ws.insertFormulaBlock(step.line, textLength(ws.document));
+        } else if (step.kind == Step::alignRight) {
+            const auto run = firstRun(ws.document, LogIndex, ws.session.consoleCommands.indexOf(step.line));
+            ASSERT_TRUE(run);
+            QTextCursor cursor(&ws.document);
+            cursor.setPosition(run->start);
+            cursor.setPosition(run->end(), QTextCursor::KeepAnchor);
+            consoleformat::setConsoleAlign(cursor, Qt::AlignRight);
+            ws.harvestConsoleDocument();
+        } else {
+            if (step.kind == Step::enterFirst) ws.consoleInsertIndex = 0;
+            ws.submitConsoleEntry(step.line);
+        }
+        ws.saveConsoleState();
     }
     const QStringList* commands(int console) const {
         const Window& w = windows_[console];
@@ -400,6 +416,14 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
                                {1, K::enter, "# b0"}, {0, K::close},         {0, K::open},
                                {0, K::enter, "# a2"}, {1, K::enter, "# b1"}, {1, K::close},
                                {0, K::enter, "# a3"}};
+    // Both draw the log again around a formula block, and one then appends.
+    const QList<Step> bothFirst{{0, K::enter, "# a0"}, {0, K::block, "x = 1"},     {0, K::enter, "# a1"},
+                                {1, K::open},          {1, K::enterFirst, "# b0"}, {0, K::enterFirst, "# a2"},
+                                {1, K::enter, "# b1"}, {0, K::block, "y = x + 1"}, {0, K::enter, "# a3"}};
+    // One right-aligns a line while the other puts an entry first and then appends.
+    const QList<Step> aligned{{0, K::enter, "# a0"},      {0, K::enter, "# a1"},      {1, K::open},
+                              {1, K::alignRight, "# a1"}, {0, K::enterFirst, "# a2"}, {1, K::enter, "# b0"},
+                              {0, K::enter, "# a3"}};
     const struct {
         const char* name;
         bool oneStore;
@@ -410,16 +434,22 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
         {"a window's entry before the other's", true, firstBefore},
         {"a copy's entry before the other's", false, firstBefore},
         {"windows closed and opened again", true, reopened},
+        {"two windows draw the log again around a block", true, bothFirst},
+        {"two copies draw the log again around a block", false, bothFirst},
+        {"a window's right-aligned line and the other's entry before it", true, aligned},
+        {"a copy's right-aligned line and the other's entry before it", false, aligned},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString folder = dir.filePath("console");
-        QStringList entered;
+        QStringList entered, blocks, right;
         {
             Consoles consoles(folder, c.oneStore);
             for (const Step& step : c.steps) {
                 consoles.run(step);
+                if (step.kind == K::block) blocks << step.line;
+                if (step.kind == K::alignRight) right << step.line;
                 if (step.kind == K::enter || step.kind == K::enterFirst) {
                     entered << step.line;
                     // The console itself still shows its own entries.
@@ -453,6 +483,33 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
         for (qint64 i = 0; i < state.commands.size(); ++i)
             inOrder << i;
         EXPECT_EQ(marks, inOrder) << state.log.text.toStdString();
+        // Each formula block once, under an id of its own.
+        QStringList shownBlocks;
+        QList<qint64> ids;
+        qsizetype blockEnd = -1;
+        for (const ConsoleSpan& span : state.log.spans) {
+            if (!span.blockUnit) continue;
+            if (ids.isEmpty() || ids.last() != *span.blockUnit || span.start != blockEnd) {
+                EXPECT_FALSE(ids.contains(*span.blockUnit)) << "block " << *span.blockUnit << " shown twice";
+                ids << *span.blockUnit;
+                shownBlocks << span.blockSource.value_or(QString());
+            }
+            blockEnd = span.start + span.length;
+        }
+        EXPECT_EQ(shownBlocks, blocks) << state.log.text.toStdString();
+        // A line's alignment stays with it, in the list and in the document.
+        for (qsizetype i = 0; i < state.commands.size(); ++i) {
+            const bool isRight = right.contains(state.commands[i]);
+            EXPECT_EQ(consoleformat::consoleAlignment(state.aligns, i),
+                      isRight ? Qt::AlignRight : Qt::AlignLeft)
+                << state.commands[i].toStdString() << " in " << state.aligns.join(' ').toStdString();
+            for (const ConsoleSpan& span : state.log.spans)
+                if (span.logIndex == i) {
+                    EXPECT_EQ(span.align == ConsoleAlign::Right, isRight)
+                        << state.commands[i].toStdString() << " shown with another alignment";
+                }
+        }
+        EXPECT_LE(state.aligns.size(), state.commands.size()) << state.aligns.join(' ').toStdString();
     }
 }
 
