@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <limits>
@@ -404,7 +405,9 @@ QList<ShownEntry> shownEntries(const ConsoleText& log) {
 // Two consoles on one folder enter log entries in turn: two windows of one program, a window
 // opened again, two copies of the program. Every entry of both is in the folder afterwards, and
 // the document shows each entry once, in the list's order, on lines of its own, with its mark
-// naming its own command, also where one console's entry went in before the other's.
+// naming its own command, also where one console's entry went in before the other's. Each formula
+// block is shown once, and a right-aligned line stays right-aligned and the others left, also
+// where both drew the log again and in random orders of the same steps.
 TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
     using K = Step::Kind;
     const QList<Step> inTurn{{0, K::enter, "# a0"}, {1, K::enter, "# b0"}, {0, K::enter, "# a1"},
@@ -424,11 +427,12 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
     const QList<Step> aligned{{0, K::enter, "# a0"},      {0, K::enter, "# a1"},      {1, K::open},
                               {1, K::alignRight, "# a1"}, {0, K::enterFirst, "# a2"}, {1, K::enter, "# b0"},
                               {0, K::enter, "# a3"}};
-    const struct {
-        const char* name;
+    struct Case {
+        std::string name;
         bool oneStore;
         QList<Step> steps;
-    } cases[] = {
+    };
+    QList<Case> cases{
         {"two windows in turn", true, inTurn},
         {"two copies in turn", false, inTurn},
         {"a window's entry before the other's", true, firstBefore},
@@ -439,6 +443,21 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
         {"a window's right-aligned line and the other's entry before it", true, aligned},
         {"a copy's right-aligned line and the other's entry before it", false, aligned},
     };
+    // Both consoles in a random order: entries at the end and first, blocks, aligned lines.
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        QList<Step> steps;
+        for (int i = 0; i < 14; ++i) {
+            const int console = int(random() % 2);
+            const auto kind =
+                std::array{K::enter, K::enter, K::enterFirst, K::block, K::alignRight}[random() % 5];
+            const QString line = kind == K::block        ? QStringLiteral("v%1x%2 = %2").arg(console).arg(i)
+                                 : kind == K::alignRight ? QString()
+                                                         : QStringLiteral("# c%1e%2").arg(console).arg(i);
+            steps.append({console, kind, line});
+        }
+        cases.append({"random " + std::to_string(seed), seed % 2 == 0, steps});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
@@ -446,7 +465,12 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
         QStringList entered, blocks, right;
         {
             Consoles consoles(folder, c.oneStore);
-            for (const Step& step : c.steps) {
+            for (Step step : c.steps) {
+                if (step.kind == K::alignRight && step.line.isEmpty()) {
+                    const QStringList* own = consoles.commands(step.console);
+                    if (!own || own->isEmpty()) continue;
+                    step.line = own->value(qsizetype(own->size() / 2));
+                }
                 consoles.run(step);
                 if (step.kind == K::block) blocks << step.line;
                 if (step.kind == K::alignRight) right << step.line;
@@ -496,6 +520,8 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
             }
             blockEnd = span.start + span.length;
         }
+        shownBlocks.sort();
+        blocks.sort();
         EXPECT_EQ(shownBlocks, blocks) << state.log.text.toStdString();
         // A line's alignment stays with it, in the list and in the document.
         for (qsizetype i = 0; i < state.commands.size(); ++i) {
