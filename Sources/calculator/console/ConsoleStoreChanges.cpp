@@ -240,7 +240,8 @@ struct Piece {
     qsizetype end = 0;
 };
 
-QList<Piece> pieces(const ConsoleText& text) {
+// Without `lines`, the entries and blocks only.
+QList<Piece> pieces(const ConsoleText& text, bool lines = true) {
     struct Marked {
         QString name;
         qsizetype start, end;
@@ -261,7 +262,7 @@ QList<Piece> pieces(const ConsoleText& text) {
         out.append({name + QStringLiteral(" #") + QString::number(seen[name]++), start, end});
     };
     auto addLines = [&](qsizetype from, qsizetype to) {
-        while (from < to) {
+        while (lines && from < to) {
             const qsizetype feed = text.text.indexOf(u'\n', from);
             const qsizetype end = feed < 0 || feed >= to ? to : feed + 1;
             add(QStringLiteral("line ") + text.text.mid(from, end - from), from, end);
@@ -378,10 +379,9 @@ bool onOwnLines(const ConsoleText& text, const QList<EntryRun>& runs) {
 // The text each entry and block of the document shows, by its piece's name, without its line feed.
 QHash<QString, QString> shownTexts(const ConsoleText& text) {
     QHash<QString, QString> out;
-    for (const Piece& p : pieces(text))
-        if (!p.name.startsWith(QLatin1String("line ")))
-            out.insert(p.name, text.text.mid(p.start, p.end - p.start)
-                                   .chopped(p.end > p.start && text.text[p.end - 1] == u'\n' ? 1 : 0));
+    for (const Piece& p : pieces(text, false))
+        out.insert(p.name, text.text.mid(p.start, p.end - p.start)
+                               .chopped(p.end > p.start && text.text[p.end - 1] == u'\n' ? 1 : 0));
     return out;
 }
 
